@@ -1,0 +1,25 @@
+// The process as the system sees it: its instance, its command line and the program entry.
+#pragma once
+
+#include "platform/core/types.h"
+
+namespace win {
+
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOW = 5;
+
+// Keeps the process's arguments (UTF-8 on Linux) as one command line in code page 1251, quoted
+// the Windows way, for GetCommandLineA. Called once by the program's main.
+void set_process_arguments(int argc, char** argv);
+// The program and its arguments.
+LPSTR GetCommandLineA();
+// The arguments after the program name, as WinMain receives them.
+LPSTR command_line_arguments();
+HINSTANCE GetModuleHandleA(LPCSTR name);
+
+} // namespace win
+
+// The system's own entry point, which main() calls.
+int WinMain(win::HINSTANCE instance, win::HINSTANCE previous, win::LPSTR command_line,
+            int show_command);
