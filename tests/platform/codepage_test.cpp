@@ -13,7 +13,8 @@ TEST(CodePage, EveryByteRoundTripsThroughWideAndUtf8) {
 }
 
 TEST(CodePage, CyrillicAndPunctuationMapToUnicode) {
-    EXPECT_EQ(win::cp1251_to_wide("\xC0\xFF\xA8\xB8\xB9\x88"), L"\u0410\u044F\u0401\u0451\u2116\u20AC");
+    EXPECT_EQ(win::cp1251_to_wide("\xC0\xFF\xA8\xB8\xB9\x88"),
+              L"\u0410\u044F\u0401\u0451\u2116\u20AC");
     EXPECT_EQ(win::cp1251_to_utf8("\xCF\xF0\xE8"), "\xD0\x9F\xD1\x80\xD0\xB8"); // "При"
     EXPECT_EQ(win::wide_to_cp1251(L"a\u4E2D\u0416"), "a?\xC6");
     EXPECT_EQ(win::utf8_to_cp1251("x\xFFy"), "x?y");

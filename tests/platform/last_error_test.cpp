@@ -30,8 +30,8 @@ TEST(LastError, ErrnoMapsToWindowsCodes) {
 TEST(LastError, FormatMessageGivesTextWithLineEndAndCutsToBuffer) {
     char buffer[256];
     win::DWORD length =
-        win::FormatMessageA(win::FORMAT_MESSAGE_FROM_SYSTEM, nullptr, win::ERROR_FILE_NOT_FOUND,
-                            0, buffer, sizeof buffer, nullptr);
+        win::FormatMessageA(win::FORMAT_MESSAGE_FROM_SYSTEM, nullptr, win::ERROR_FILE_NOT_FOUND, 0,
+                            buffer, sizeof buffer, nullptr);
     EXPECT_STREQ(buffer, "The system cannot find the file specified.\r\n");
     EXPECT_EQ(length, std::strlen(buffer));
 

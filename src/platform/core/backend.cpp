@@ -23,6 +23,8 @@ Backend backend() {
     return chosen;
 }
 
-void force_backend(Backend kind) { g_forced = static_cast<int>(kind); }
+void force_backend(Backend kind) {
+    g_forced = static_cast<int>(kind);
+}
 
 } // namespace win

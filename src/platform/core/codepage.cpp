@@ -176,22 +176,22 @@ int copy_out_(const Out& converted, typename Out::value_type* out, int out_size)
 
 int MultiByteToWideChar(UINT code_page, DWORD, const char* text, int length, wchar_t* out,
                         int out_size) {
-    if (!text || out_size < 0 || (code_page != CP_ACP && code_page != CP_1251 &&
-                                  code_page != CP_UTF8)) {
+    if (!text || out_size < 0 ||
+        (code_page != CP_ACP && code_page != CP_1251 && code_page != CP_UTF8)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::string_view view =
-        length < 0 ? std::string_view(text, std::char_traits<char>::length(text) + 1)
-                   : std::string_view(text, static_cast<std::size_t>(length));
+    std::string_view view = length < 0
+                                ? std::string_view(text, std::char_traits<char>::length(text) + 1)
+                                : std::string_view(text, static_cast<std::size_t>(length));
     std::wstring converted = code_page == CP_UTF8 ? utf8_to_wide(view) : cp1251_to_wide(view);
     return copy_out_(converted, out, out_size);
 }
 
 int WideCharToMultiByte(UINT code_page, DWORD, const wchar_t* text, int length, char* out,
                         int out_size, const char*, BOOL* used_default) {
-    if (!text || out_size < 0 || (code_page != CP_ACP && code_page != CP_1251 &&
-                                  code_page != CP_UTF8)) {
+    if (!text || out_size < 0 ||
+        (code_page != CP_ACP && code_page != CP_1251 && code_page != CP_UTF8)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }

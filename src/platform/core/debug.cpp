@@ -69,6 +69,8 @@ DebugOutputSink set_debug_output_sink(DebugOutputSink sink) {
     return previous;
 }
 
-void override_debugger_present(int present) { g_present_override = present; }
+void override_debugger_present(int present) {
+    g_present_override = present;
+}
 
 } // namespace win

@@ -67,9 +67,13 @@ constexpr ErrorText k_texts[] = {
 
 } // namespace
 
-DWORD GetLastError() { return t_last_error; }
+DWORD GetLastError() {
+    return t_last_error;
+}
 
-void SetLastError(DWORD code) { t_last_error = code; }
+void SetLastError(DWORD code) {
+    t_last_error = code;
+}
 
 DWORD error_from_errno(int err) {
     switch (err) {

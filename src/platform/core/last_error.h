@@ -63,7 +63,9 @@ constexpr DWORD FORMAT_MESSAGE_FROM_HMODULE = 0x00000800;
 constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
 constexpr DWORD LANG_NEUTRAL = 0x00;
 constexpr DWORD SUBLANG_DEFAULT = 0x01;
-constexpr DWORD make_lang_id(DWORD primary, DWORD sub) { return (sub << 10) | primary; }
+constexpr DWORD make_lang_id(DWORD primary, DWORD sub) {
+    return (sub << 10) | primary;
+}
 
 // Only FORMAT_MESSAGE_FROM_SYSTEM is served: the system's text for an error code, ending in
 // CR LF as the system's texts do. Answers the number of characters written (the text is cut to

@@ -51,10 +51,16 @@ void set_process_arguments(int argc, char** argv) {
         g_arguments_start = g_command_line.size();
 }
 
-LPSTR GetCommandLineA() { return g_command_line.data(); }
+LPSTR GetCommandLineA() {
+    return g_command_line.data();
+}
 
-LPSTR command_line_arguments() { return g_command_line.data() + g_arguments_start; }
+LPSTR command_line_arguments() {
+    return g_command_line.data() + g_arguments_start;
+}
 
-HINSTANCE GetModuleHandleA(LPCSTR) { return reinterpret_cast<HINSTANCE>(&g_instance_tag); }
+HINSTANCE GetModuleHandleA(LPCSTR) {
+    return reinterpret_cast<HINSTANCE>(&g_instance_tag);
+}
 
 } // namespace win

@@ -19,12 +19,16 @@ void DeleteCriticalSection(CRITICAL_SECTION* section) {
     section->lock = nullptr;
 }
 
-void EnterCriticalSection(CRITICAL_SECTION* section) { mutex_of_(section).lock(); }
+void EnterCriticalSection(CRITICAL_SECTION* section) {
+    mutex_of_(section).lock();
+}
 
 BOOL TryEnterCriticalSection(CRITICAL_SECTION* section) {
     return mutex_of_(section).try_lock() ? TRUE : FALSE;
 }
 
-void LeaveCriticalSection(CRITICAL_SECTION* section) { mutex_of_(section).unlock(); }
+void LeaveCriticalSection(CRITICAL_SECTION* section) {
+    mutex_of_(section).unlock();
+}
 
 } // namespace win

@@ -14,10 +14,13 @@ MessageBoxSink g_sink;
 
 // The buttons of each box type, in their order on the box.
 int button_of_(UINT type, int index) {
-    static constexpr int k_buttons[7][3] = {
-        {IDOK, 0, 0},           {IDOK, IDCANCEL, 0},        {IDABORT, IDRETRY, IDIGNORE},
-        {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO, 0},          {IDRETRY, IDCANCEL, 0},
-        {IDCANCEL, IDTRYAGAIN, IDCONTINUE}};
+    static constexpr int k_buttons[7][3] = {{IDOK, 0, 0},
+                                            {IDOK, IDCANCEL, 0},
+                                            {IDABORT, IDRETRY, IDIGNORE},
+                                            {IDYES, IDNO, IDCANCEL},
+                                            {IDYES, IDNO, 0},
+                                            {IDRETRY, IDCANCEL, 0},
+                                            {IDCANCEL, IDTRYAGAIN, IDCONTINUE}};
     UINT kind = type & MB_TYPEMASK;
     if (kind > 6)
         kind = 0;

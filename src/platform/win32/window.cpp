@@ -2,8 +2,12 @@
 
 namespace win {
 
-HWND GetActiveWindow() { return nullptr; }
+HWND GetActiveWindow() {
+    return nullptr;
+}
 
-HWND GetLastActivePopup(HWND owner) { return owner; }
+HWND GetLastActivePopup(HWND owner) {
+    return owner;
+}
 
 } // namespace win

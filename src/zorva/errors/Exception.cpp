@@ -9,9 +9,13 @@
 
 namespace zorva {
 
-Exception::Exception(const char* text) { set_message_(text); }
+Exception::Exception(const char* text) {
+    set_message_(text);
+}
 
-Exception::Exception(const ErrorInfo& detail) { detail.text(m_message, k_message_size); }
+Exception::Exception(const ErrorInfo& detail) {
+    detail.text(m_message, k_message_size);
+}
 
 void Exception::set_message_(const char* text) {
     if (!text || !*text) {

@@ -32,6 +32,8 @@ void raise_domain_error(const SourcePosition& position, const std::string& text)
     raise_<std::domain_error>(position, text);
 }
 
-void raise_exception(const char* text) { throw Exception(text); }
+void raise_exception(const char* text) {
+    throw Exception(text);
+}
 
 } // namespace zorva

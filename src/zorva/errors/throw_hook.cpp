@@ -45,8 +45,11 @@ struct DialogLockGuard {
     ~DialogLockGuard() { win::LeaveCriticalSection(&dialog_lock_()); }
 };
 
-// The last lines of the log, oldest first, read from where the log was actually opened.
-void write_recent_lines_(std::ostream& out, const std::string& path) {
+} // namespace
+
+// Read from where the log was actually opened, whole lines however long, so that one long line
+// does not end the report early.
+void write_recent_log_lines(std::ostream& out, const std::string& path) {
     if (path.empty())
         return;
     std::ifstream log(path, std::ios::binary);
@@ -65,6 +68,8 @@ void write_recent_lines_(std::ostream& out, const std::string& path) {
         if (!kept.empty())
             out << kept << "\n";
 }
+
+namespace {
 
 win::UINT box_type_(int buttons) {
     if (!(buttons & (k_report_retry | k_report_ignore)))
@@ -95,9 +100,13 @@ int report_result_(int pressed) {
 
 } // namespace
 
-void set_show_assertion_dialog(bool show) { g_show_dialog = show; }
+void set_show_assertion_dialog(bool show) {
+    g_show_dialog = show;
+}
 
-bool show_assertion_dialog() { return g_show_dialog; }
+bool show_assertion_dialog() {
+    return g_show_dialog;
+}
 
 std::string position_text(const SourcePosition& position) {
     std::string text;
@@ -182,7 +191,7 @@ int report_error(const char* text, const char* caption, int buttons, win::HWND o
         if (log && log->file_buf()) {
             LogFileBuf* buffer = log->file_buf();
             box << "Recent log entries (\"" << buffer->file_name() << "\"):\n";
-            write_recent_lines_(box, buffer->opened_path());
+            write_recent_log_lines(box, buffer->opened_path());
             box << "\n";
         }
         if (extra_text)

@@ -7,6 +7,7 @@
 #include "platform/core/types.h"
 
 #include <exception>
+#include <iosfwd>
 #include <string>
 
 namespace zorva {
@@ -37,6 +38,9 @@ int report_exception(const std::exception& error, int buttons, win::HWND owner,
 // The process-wide switch that makes the throw hook show the dialog; nothing sets it in play.
 void set_show_assertion_dialog(bool show);
 bool show_assertion_dialog();
+
+// The last nine non-empty lines of the log at path, oldest first, each cut to 259 characters.
+void write_recent_log_lines(std::ostream& out, const std::string& path);
 
 // "file(line) : function : ", each part only when given.
 std::string position_text(const SourcePosition& position);

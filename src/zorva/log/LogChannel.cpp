@@ -15,7 +15,9 @@ namespace {
 
 std::once_flag g_level_file_once;
 
-void read_level_file_once_() { std::call_once(g_level_file_once, read_log_level_file); }
+void read_level_file_once_() {
+    std::call_once(g_level_file_once, read_log_level_file);
+}
 
 } // namespace
 
@@ -32,7 +34,9 @@ struct LogMessage::Sentry {
 LogMessage::LogMessage(LogStream* stream, std::shared_ptr<Sentry> sentry)
     : m_stream(stream), m_sentry(std::move(sentry)) {}
 
-std::ostream* LogMessage::stream_() const { return m_stream; }
+std::ostream* LogMessage::stream_() const {
+    return m_stream;
+}
 
 LogMessage& LogMessage::write_text(const std::string& text) {
     if (m_stream)

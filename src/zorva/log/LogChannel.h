@@ -75,8 +75,7 @@ public:
     bool enabled(std::int32_t kind, std::int32_t level) const;
     LogMessage open_sentry(std::int32_t level) const;
     LogMessage open_named(const std::string& name, std::int32_t level) const;
-    LogMessage start_message(const std::string& name, std::int32_t kind,
-                             std::int32_t level) const;
+    LogMessage start_message(const std::string& name, std::int32_t kind, std::int32_t level) const;
     LogMessage begin_message() const { return open_sentry(m_level); }
     LogMessage message(const char* first) const;
     LogMessage message(const std::string& first) const { return message(first.c_str()); }
@@ -113,13 +112,13 @@ std::recursive_mutex& logging_lock();
 } // namespace zorva
 
 // A soft check: a failed condition is logged as "EXPECT: <condition>" and execution goes on.
-#define ZORVA_EXPECT(condition)                                                                \
-    do {                                                                                       \
-        if (!(condition))                                                                      \
-            ::zorva::log_error.message("EXPECT: " #condition) << std::endl;                    \
+#define ZORVA_EXPECT(condition)                                                                    \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            ::zorva::log_error.message("EXPECT: " #condition) << std::endl;                        \
     } while (0)
-#define ZORVA_EXPECT_MSG(condition, text)                                                      \
-    do {                                                                                       \
-        if (!(condition))                                                                      \
-            ::zorva::log_error.message("EXPECT: ") << (text) << std::endl;                     \
+#define ZORVA_EXPECT_MSG(condition, text)                                                          \
+    do {                                                                                           \
+        if (!(condition))                                                                          \
+            ::zorva::log_error.message("EXPECT: ") << (text) << std::endl;                         \
     } while (0)

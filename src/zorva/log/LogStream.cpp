@@ -69,8 +69,7 @@ LogFileBuf::int_type LogFileBuf::overflow(int_type ch) {
 }
 
 int LogFileBuf::sync() {
-    return traits_type::eq_int_type(write_pending(traits_type::eof()), traits_type::eof()) ? -1
-                                                                                          : 0;
+    return traits_type::eq_int_type(write_pending(traits_type::eof()), traits_type::eof()) ? -1 : 0;
 }
 
 LogFileBuf::int_type LogFileBuf::write_pending(int_type ch) {
@@ -131,12 +130,13 @@ bool LogFileBuf::open_file_() {
     return m_file != nullptr;
 }
 
-LogStream::Sentry::Sentry(LogStream& stream)
-    : m_sentry(stream), m_lock(stream.file_buf()->lock()) {
+LogStream::Sentry::Sentry(LogStream& stream) : m_sentry(stream), m_lock(stream.file_buf()->lock()) {
     win::EnterCriticalSection(m_lock);
 }
 
-LogStream::Sentry::~Sentry() { win::LeaveCriticalSection(m_lock); }
+LogStream::Sentry::~Sentry() {
+    win::LeaveCriticalSection(m_lock);
+}
 
 LogStream::LogStream(LogFileBuf* buffer) : std::ostream(buffer), m_buffer(buffer) {}
 
