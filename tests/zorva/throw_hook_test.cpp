@@ -178,8 +178,10 @@ TEST(AssertionDialog, DetailsTextAndBoxStyle) {
                                          win::MB_TOPMOST);
 
     // Line 0 and a null function leave their lines out; an empty function keeps its label.
-    EXPECT_TRUE(boxes.shown()[1].text.ends_with("t\n\nFile:     a.cpp\n" + press));
-    EXPECT_TRUE(boxes.shown()[2].text.ends_with("t\n\nLine:     3\nFunction: \n" + press));
+    EXPECT_TRUE(boxes.shown()[1].text.ends_with("\nFile:     a.cpp\n" + press));
+    EXPECT_EQ(boxes.shown()[1].text.find("Line:"), std::string::npos);
+    EXPECT_TRUE(boxes.shown()[2].text.ends_with("\nLine:     3\nFunction: \n" + press));
+    EXPECT_EQ(boxes.shown()[2].text.find("File:"), std::string::npos);
 }
 
 TEST(AssertionDialog, NestedFailureAnswersContinueWithoutASecondBox) {
