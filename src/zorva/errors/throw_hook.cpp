@@ -112,7 +112,9 @@ std::string position_text(const SourcePosition& position) {
     std::string text;
     if (position.file && *position.file) {
         text += position.file;
-        text += "(" + std::to_string(position.line) + ") : ";
+        text += '(';
+        text += std::to_string(position.line);
+        text += ") : ";
     }
     if (position.function && *position.function) {
         text += position.function;
