@@ -1,5 +1,8 @@
 #include "platform/win32/message_queue.h"
 
+#include "platform/core/backend.h"
+#include "platform/sys/virtual_clock.h"
+
 #include <deque>
 
 namespace win {
@@ -45,6 +48,9 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filter_min, UINT filter_max, UINT 
             queue.quit = false;
         return TRUE;
     }
+    // An idle pass of the main loop is a wait: headless time moves on by a millisecond.
+    if (backend() == Backend::headless && headless::on_main_thread())
+        headless::advance_virtual_time_ms(1);
     return FALSE;
 }
 

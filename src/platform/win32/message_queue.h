@@ -22,7 +22,8 @@ struct MSG {
     POINT pt;
 };
 
-// Posted messages come first, in order; the quit request after them, as on Windows.
+// Posted messages come first, in order; the quit request after them, as on Windows. An empty
+// look on the headless backend's main thread advances the virtual clock by a millisecond.
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filter_min, UINT filter_max, UINT remove);
 void PostQuitMessage(int exit_code);
 

@@ -1,0 +1,45 @@
+// Threads as the system creates them: started suspended or at once, given a priority (best effort:
+// an unprivileged process cannot raise its threads) and pinned to processors with
+// pthread_setaffinity_np. Every thread is joined: closing the handle of a thread that never ran
+// releases it without running its routine and joins it; closing the handle of a running thread
+// lets it finish on its own, as on Windows.
+#pragma once
+
+#include "platform/core/types.h"
+
+namespace win {
+
+using LPTHREAD_START_ROUTINE = DWORD (*)(LPVOID parameter);
+
+constexpr DWORD CREATE_SUSPENDED = 0x00000004;
+
+constexpr int THREAD_PRIORITY_IDLE = -15;
+constexpr int THREAD_PRIORITY_LOWEST = -2;
+constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;
+constexpr int THREAD_PRIORITY_NORMAL = 0;
+constexpr int THREAD_PRIORITY_ABOVE_NORMAL = 1;
+constexpr int THREAD_PRIORITY_HIGHEST = 2;
+constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
+constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
+
+constexpr DWORD STILL_ACTIVE = 259;
+
+// The security attributes are not used; a stack size of 0 takes the default.
+HANDLE CreateThread(LPVOID security, SIZE_T stack_size, LPTHREAD_START_ROUTINE start,
+                    LPVOID parameter, DWORD flags, DWORD* thread_id);
+// Answers the previous suspend count (1 for a suspended thread, else 0), or -1 for a bad handle.
+DWORD ResumeThread(HANDLE thread);
+BOOL GetExitCodeThread(HANDLE thread, DWORD* exit_code);
+
+// The calling thread's pseudo handle; it needs no closing.
+HANDLE GetCurrentThread();
+DWORD GetCurrentThreadId();
+
+// Keeps the priority, which GetThreadPriority answers, and maps it to the thread's nice value as
+// far as the process may.
+BOOL SetThreadPriority(HANDLE thread, int priority);
+int GetThreadPriority(HANDLE thread);
+// Answers the previous mask, or 0 when the thread cannot run on the processors asked for.
+DWORD_PTR SetThreadAffinityMask(HANDLE thread, DWORD_PTR mask);
+
+} // namespace win

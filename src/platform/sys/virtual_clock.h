@@ -1,0 +1,25 @@
+// The headless backend's clock. It starts at one minute and moves only when the main thread waits
+// (Sleep, an empty PeekMessage) or a test advances it; the clock functions of
+// platform/sys/clock.h read it under LUMO_PLATFORM=headless.
+#pragma once
+
+#include "platform/core/types.h"
+
+namespace win::headless {
+
+constexpr ULONGLONG k_virtual_clock_start_ns = 60'000'000'000ull;
+
+ULONGLONG virtual_time_ns();
+// Moves the clock forward and wakes the threads sleeping on it.
+void advance_virtual_time(ULONGLONG nanoseconds);
+void advance_virtual_time_ms(DWORD milliseconds);
+// Puts the clock at a given time, e.g. just before GetTickCount wraps.
+void set_virtual_time(ULONGLONG nanoseconds);
+// Blocks until the virtual clock reaches the deadline or real_limit_ns of real time passed,
+// whichever comes first; threads other than the main one sleep this way.
+void wait_virtual_time(ULONGLONG deadline_ns, ULONGLONG real_limit_ns);
+
+// Whether the caller is the process's main thread, the one whose waits move the virtual clock.
+bool on_main_thread();
+
+} // namespace win::headless

@@ -1,0 +1,102 @@
+#include "platform/core/last_error.h"
+#include "platform/sys/kernel_object.h"
+#include "platform/sys/thread.h"
+#include "platform/sys/tls.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+std::atomic<int> g_runs{0};
+
+win::DWORD count_run_(win::LPVOID parameter) {
+    ++g_runs;
+    return static_cast<win::DWORD>(reinterpret_cast<std::uintptr_t>(parameter));
+}
+
+TEST(Threads, SuspendedThreadRunsOnlyOnceResumed) {
+    g_runs = 0;
+    win::DWORD id = 0;
+    win::HANDLE thread = win::CreateThread(nullptr, 0, count_run_, reinterpret_cast<win::LPVOID>(7),
+                                           win::CREATE_SUSPENDED, &id);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(win::WaitForSingleObject(thread, 20), win::WAIT_TIMEOUT);
+    EXPECT_EQ(g_runs.load(), 0);
+    win::DWORD code = 0;
+    EXPECT_TRUE(win::GetExitCodeThread(thread, &code));
+    EXPECT_EQ(code, win::STILL_ACTIVE);
+
+    EXPECT_EQ(win::ResumeThread(thread), 1u);
+    EXPECT_EQ(win::WaitForSingleObject(thread, win::INFINITE), win::WAIT_OBJECT_0);
+    EXPECT_EQ(g_runs.load(), 1);
+    EXPECT_TRUE(win::GetExitCodeThread(thread, &code));
+    EXPECT_EQ(code, 7u);
+    EXPECT_EQ(win::ResumeThread(thread), 0u);
+    EXPECT_TRUE(win::CloseHandle(thread));
+}
+
+TEST(Threads, ClosingANeverResumedThreadNeverRunsItsRoutine) {
+    g_runs = 0;
+    win::HANDLE thread =
+        win::CreateThread(nullptr, 0, count_run_, nullptr, win::CREATE_SUSPENDED, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(win::CloseHandle(thread)); // joins the released thread
+    EXPECT_EQ(g_runs.load(), 0);
+    EXPECT_FALSE(win::CloseHandle(thread));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_HANDLE);
+    EXPECT_EQ(win::WaitForSingleObject(thread, 0), win::WAIT_FAILED);
+}
+
+TEST(Threads, AffinityPinsToExistingProcessorsOnly) {
+    win::HANDLE thread =
+        win::CreateThread(nullptr, 0, count_run_, nullptr, win::CREATE_SUSPENDED, nullptr);
+    ASSERT_NE(thread, nullptr);
+    win::DWORD_PTR all = win::SetThreadAffinityMask(thread, ~win::DWORD_PTR(0));
+    ASSERT_NE(all, 0u);
+    win::DWORD_PTR first = all & (~all + 1); // the lowest processor the process may use
+    EXPECT_EQ(win::SetThreadAffinityMask(thread, first), all);
+    EXPECT_EQ(win::SetThreadAffinityMask(thread, 0), 0u);
+    if (std::thread::hardware_concurrency() < 64) {
+        EXPECT_EQ(win::SetThreadAffinityMask(thread, win::DWORD_PTR(1) << 63), 0u);
+        EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_PARAMETER);
+    }
+    EXPECT_TRUE(win::CloseHandle(thread));
+}
+
+TEST(Threads, PriorityIsKeptAsAsked) {
+    win::HANDLE thread =
+        win::CreateThread(nullptr, 0, count_run_, nullptr, win::CREATE_SUSPENDED, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(win::GetThreadPriority(thread), win::THREAD_PRIORITY_NORMAL);
+    EXPECT_TRUE(win::SetThreadPriority(thread, win::THREAD_PRIORITY_TIME_CRITICAL));
+    EXPECT_EQ(win::GetThreadPriority(thread), win::THREAD_PRIORITY_TIME_CRITICAL);
+    EXPECT_TRUE(win::CloseHandle(thread));
+    EXPECT_EQ(win::GetThreadPriority(thread), win::THREAD_PRIORITY_ERROR_RETURN);
+}
+
+TEST(ThreadLocalStorage, EachThreadSeesItsOwnValue) {
+    win::DWORD index = win::TlsAlloc();
+    ASSERT_NE(index, win::TLS_OUT_OF_INDEXES);
+    int mine = 1;
+    int theirs = 2;
+    EXPECT_EQ(win::TlsGetValue(index), nullptr);
+    EXPECT_TRUE(win::TlsSetValue(index, &mine));
+    win::LPVOID seen_before = &mine;
+    win::LPVOID seen_after = nullptr;
+    std::thread([&] {
+        seen_before = win::TlsGetValue(index);
+        win::TlsSetValue(index, &theirs);
+        seen_after = win::TlsGetValue(index);
+    }).join();
+    EXPECT_EQ(seen_before, nullptr);
+    EXPECT_EQ(seen_after, &theirs);
+    EXPECT_EQ(win::TlsGetValue(index), &mine);
+
+    EXPECT_EQ(win::TlsGetValue(win::TLS_OUT_OF_INDEXES - 1), nullptr);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_PARAMETER);
+}
+
+} // namespace
