@@ -19,6 +19,9 @@ struct FakeMachine {
     bool extended_mirrors_standard = false;
     std::int64_t counter = 1000;   // performance counter
     std::int64_t counter_step = 0; // added after every read
+    std::int64_t reads = 0;
+    std::int64_t jump_at_read = -1; // the read after which the counter jumps by jump_by
+    std::int64_t jump_by = 0;
     std::int64_t frequency = 1'000'000;
     std::uint64_t stamps_per_count = 30; // time-stamp counter = this × performance counter
     std::uint32_t milliseconds = 5000;
@@ -48,6 +51,8 @@ struct FakeMachine {
                 return false;
             *value = machine->counter;
             machine->counter += machine->counter_step;
+            if (++machine->reads == machine->jump_at_read)
+                machine->counter += machine->jump_by;
             return true;
         };
         sources.performance_frequency = [machine](std::int64_t* value) {

@@ -51,6 +51,21 @@ TEST_F(ProfileScopes, FirstScopeOfTheProcessCalibratesOnce) {
     EXPECT_EQ(count, 100u);
 }
 
+// Only meaningful as the process's first scope, which it is when run on its own.
+TEST_F(ProfileScopes, CalibratedCostSaturatesWhenTheCounterStepsBack) {
+    if (zorva::profiler_calibrated())
+        GTEST_SKIP() << "an earlier test in this process calibrated the profiler";
+    static const char k_name[] = "calibration_backstep";
+    FakeMachine& machine = m_ticks.machine();
+    machine.counter = 1'000'000;
+    machine.counter_step = 10;
+    machine.reads = 0;
+    machine.jump_at_read = 300; // inside the hundred measuring scopes
+    machine.jump_by = -900'000;
+    { ProfileScope scope(k_name); }
+    EXPECT_EQ(zorva::calibrated_scope_cost(), 0u);
+}
+
 TEST_F(ProfileScopes, CallersGlobalsAndNamePointersMakeTheNodes) {
     static const char k_caller_a[] = "caller_a";
     static const char k_caller_b[] = "caller_b";

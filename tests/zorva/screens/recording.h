@@ -17,8 +17,11 @@ struct Trace {
 
     std::string joined() const {
         std::string text;
-        for (const std::string& event : events)
-            text += (text.empty() ? "" : " ") + event;
+        for (const std::string& event : events) {
+            if (!text.empty())
+                text += ' ';
+            text += event;
+        }
         return text;
     }
 };

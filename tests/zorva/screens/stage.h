@@ -83,8 +83,11 @@ public:
 
     static std::string names_(const std::vector<Screen*>& screens) {
         std::string text;
-        for (Screen* screen : screens)
-            text += (text.empty() ? "" : " ") + name_of(screen);
+        for (Screen* screen : screens) {
+            if (!text.empty())
+                text += ' ';
+            text += name_of(screen);
+        }
         return text;
     }
 
@@ -94,8 +97,13 @@ public:
         for (const auto& [name, screen] : m_screens) {
             if (!screen)
                 continue;
-            text += (text.empty() ? "" : " ") + name + ":" + (screen->is_shown() ? "s" : "-") +
-                    (screen->is_active() ? "a" : "-") + (screen->is_modal() ? "m" : "-");
+            if (!text.empty())
+                text += ' ';
+            text += name;
+            text += ':';
+            text += screen->is_shown() ? 's' : '-';
+            text += screen->is_active() ? 'a' : '-';
+            text += screen->is_modal() ? 'm' : '-';
         }
         return text;
     }
