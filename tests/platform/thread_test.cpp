@@ -25,15 +25,10 @@ TEST(Threads, SuspendedThreadRunsOnlyOnceResumed) {
     EXPECT_NE(id, 0u);
     EXPECT_EQ(win::WaitForSingleObject(thread, 20), win::WAIT_TIMEOUT);
     EXPECT_EQ(g_runs.load(), 0);
-    win::DWORD code = 0;
-    EXPECT_TRUE(win::GetExitCodeThread(thread, &code));
-    EXPECT_EQ(code, win::STILL_ACTIVE);
 
     EXPECT_EQ(win::ResumeThread(thread), 1u);
     EXPECT_EQ(win::WaitForSingleObject(thread, win::INFINITE), win::WAIT_OBJECT_0);
     EXPECT_EQ(g_runs.load(), 1);
-    EXPECT_TRUE(win::GetExitCodeThread(thread, &code));
-    EXPECT_EQ(code, 7u);
     EXPECT_EQ(win::ResumeThread(thread), 0u);
     EXPECT_TRUE(win::CloseHandle(thread));
 }

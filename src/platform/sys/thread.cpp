@@ -28,7 +28,6 @@ struct ThreadState {
     bool has_tid = false;
     pid_t tid = 0;
     bool done = false;
-    DWORD exit_code = STILL_ACTIVE;
     int priority = THREAD_PRIORITY_NORMAL;
     LPTHREAD_START_ROUTINE start = nullptr;
     LPVOID parameter = nullptr;
@@ -80,15 +79,13 @@ private:
             state.changed.wait(lock, [&] { return state.gate != Gate::suspended; });
             if (state.gate == Gate::cancelled) {
                 state.done = true;
-                state.exit_code = 0;
                 state.changed.notify_all();
                 return;
             }
         }
-        DWORD code = state.start(state.parameter);
+        state.start(state.parameter);
         std::lock_guard lock(state.mutex);
         state.done = true;
-        state.exit_code = code;
         state.changed.notify_all();
     }
 
@@ -162,21 +159,8 @@ DWORD ResumeThread(HANDLE handle) {
     return 1;
 }
 
-BOOL GetExitCodeThread(HANDLE handle, DWORD* exit_code) {
-    ThreadObject* thread = thread_of_(handle);
-    if (!thread || !exit_code)
-        return FALSE;
-    std::lock_guard lock(thread->state().mutex);
-    *exit_code = thread->state().exit_code;
-    return TRUE;
-}
-
 HANDLE GetCurrentThread() {
     return k_current_thread;
-}
-
-DWORD GetCurrentThreadId() {
-    return static_cast<DWORD>(gettid());
 }
 
 BOOL SetThreadPriority(HANDLE handle, int priority) {

@@ -22,18 +22,14 @@ constexpr int THREAD_PRIORITY_HIGHEST = 2;
 constexpr int THREAD_PRIORITY_TIME_CRITICAL = 15;
 constexpr int THREAD_PRIORITY_ERROR_RETURN = 0x7FFFFFFF;
 
-constexpr DWORD STILL_ACTIVE = 259;
-
 // The security attributes are not used; a stack size of 0 takes the default.
 HANDLE CreateThread(LPVOID security, SIZE_T stack_size, LPTHREAD_START_ROUTINE start,
                     LPVOID parameter, DWORD flags, DWORD* thread_id);
 // Answers the previous suspend count (1 for a suspended thread, else 0), or -1 for a bad handle.
 DWORD ResumeThread(HANDLE thread);
-BOOL GetExitCodeThread(HANDLE thread, DWORD* exit_code);
 
 // The calling thread's pseudo handle; it needs no closing.
 HANDLE GetCurrentThread();
-DWORD GetCurrentThreadId();
 
 // Keeps the priority, which GetThreadPriority answers, and maps it to the thread's nice value as
 // far as the process may.
