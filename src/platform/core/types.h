@@ -29,6 +29,7 @@ using LPCWSTR = const wchar_t*;
 using LPVOID = void*;
 using LPCVOID = const void*;
 using HANDLE = void*;
+using HRESULT = LONG;
 
 constexpr BOOL FALSE = 0;
 constexpr BOOL TRUE = 1;

@@ -1,0 +1,36 @@
+#include "platform/core/filetime.h"
+
+namespace win {
+
+std::uint64_t filetime_value(const FILETIME& time) {
+    return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+FILETIME make_filetime(std::uint64_t value) {
+    FILETIME time;
+    time.dwLowDateTime = static_cast<DWORD>(value);
+    time.dwHighDateTime = static_cast<DWORD>(value >> 32);
+    return time;
+}
+
+FILETIME filetime_from_unix(std::int64_t seconds, long nanoseconds) {
+    constexpr std::int64_t k_epoch_seconds = FILETIME_UNIX_EPOCH / 10000000;
+    if (seconds < -k_epoch_seconds)
+        return make_filetime(0);
+    std::uint64_t units = static_cast<std::uint64_t>(seconds + k_epoch_seconds) * 10000000u;
+    return make_filetime(units + static_cast<std::uint64_t>(nanoseconds / 100));
+}
+
+void unix_from_filetime(const FILETIME& time, std::int64_t& seconds, long& nanoseconds) {
+    std::int64_t units = static_cast<std::int64_t>(filetime_value(time)) -
+                         static_cast<std::int64_t>(FILETIME_UNIX_EPOCH);
+    seconds = units / 10000000;
+    std::int64_t rest = units % 10000000;
+    if (rest < 0) {
+        rest += 10000000;
+        --seconds;
+    }
+    nanoseconds = static_cast<long>(rest * 100);
+}
+
+} // namespace win
