@@ -13,7 +13,8 @@ namespace {
 // Outlives the tracker: static destructors that run after it may still ask for a report.
 constinit std::atomic<bool> g_tracker_active{false};
 
-LeakTracker g_leak_tracker;
+// Built before the entry point, for allocations made before main.
+LeakTracker& g_leak_tracker = LeakTracker::instance();
 
 void both_(std::FILE* file, const char* text) {
     win::OutputDebugStringA(text);
@@ -23,19 +24,18 @@ void both_(std::FILE* file, const char* text) {
 } // namespace
 
 LeakTracker::LeakTracker() {
-    if (this == &g_leak_tracker)
-        g_tracker_active = true;
+    g_tracker_active = true;
 }
 
 LeakTracker::~LeakTracker() {
     if (m_report_at_exit)
         write_report();
-    if (this == &g_leak_tracker)
-        g_tracker_active = false;
+    g_tracker_active = false;
 }
 
 LeakTracker& LeakTracker::instance() {
-    return g_leak_tracker;
+    static LeakTracker tracker;
+    return tracker;
 }
 
 void LeakTracker::add_record(std::uintptr_t address, int size, const char* file, int line) {

@@ -12,10 +12,11 @@ namespace Lumo {
 
 class LeakTracker {
 public:
-    LeakTracker();
     ~LeakTracker();
+    LeakTracker(const LeakTracker&) = delete;
+    LeakTracker& operator=(const LeakTracker&) = delete;
 
-    // The one process-wide tracker.
+    // The one process-wide tracker, built before the entry point.
     static LeakTracker& instance();
 
     void add_record(std::uintptr_t address, int size, const char* file, int line);
@@ -25,6 +26,8 @@ public:
     void write_report();
 
 private:
+    LeakTracker();
+
     struct Record {
         int size = 0;     // bytes
         std::string file; // source file of the allocation, at most 260 characters
