@@ -2,10 +2,8 @@
 
 #include "framework/services/perf.h"
 
-#include <chrono>
-#if defined(__x86_64__) || defined(__i386__)
-#include <x86intrin.h>
-#endif
+#include "platform/sys/clock.h"
+#include "platform/sys/processor.h"
 
 namespace Lumo {
 
@@ -13,36 +11,39 @@ namespace {
 
 CounterSource g_source;
 
-std::int64_t steady_nanoseconds_() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 } // namespace
 
 bool query_performance_counter(std::int64_t& value) {
     if (g_source.query_counter)
         return g_source.query_counter(value);
-    value = steady_nanoseconds_();
+    win::LARGE_INTEGER count;
+    if (!win::QueryPerformanceCounter(&count))
+        return false;
+    value = count.QuadPart;
     return true;
 }
 
 bool query_performance_frequency(std::int64_t& value) {
     if (g_source.query_frequency)
         return g_source.query_frequency(value);
-    value = 1000000000;
+    win::LARGE_INTEGER frequency;
+    if (!win::QueryPerformanceFrequency(&frequency))
+        return false;
+    value = frequency.QuadPart;
     return true;
 }
 
 std::uint64_t read_time_stamp() {
     if (g_source.read_time_stamp)
         return g_source.read_time_stamp();
-#if defined(__x86_64__) || defined(__i386__)
-    return __rdtsc();
-#else
-    return static_cast<std::uint64_t>(steady_nanoseconds_());
-#endif
+    // Without a readable time-stamp counter (or on the virtual clock) the performance counter
+    // stands in, so every stamp follows one time.
+    win::ULONGLONG stamp = 0;
+    if (win::read_time_stamp_counter(&stamp))
+        return stamp;
+    std::int64_t count = 0;
+    query_performance_counter(count);
+    return static_cast<std::uint64_t>(count);
 }
 
 void set_counter_source(CounterSource source) {

@@ -2,6 +2,8 @@
 
 #include "framework/services/counters.h"
 
+#include "platform/sys/clock.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -67,16 +69,23 @@ std::int64_t measure_cpu_speed() {
     std::int64_t frequency = 0;
     if (!query_performance_frequency(frequency) || frequency <= 0)
         return 0;
-    std::int64_t now = 0;
-    query_performance_counter(now);
-    std::int64_t target = now + frequency / 100;
+    std::int64_t start = 0;
+    query_performance_counter(start);
+    std::int64_t now = start;
+    std::int64_t target = start + frequency / 100;
+    // A counter that does not move (a virtual clock nobody advances) must not hang the spin.
+    win::ULONGLONG give_up = win::monotonic_nanoseconds() + 1000000000ull;
     std::uint64_t first = read_time_stamp();
     do {
         if (!query_performance_counter(now))
             break;
-    } while (now < target);
+    } while (now < target && win::monotonic_nanoseconds() < give_up);
     std::uint64_t last = read_time_stamp();
-    return static_cast<std::int64_t>((last - first) * 100);
+    if (now <= start)
+        return frequency;
+    return static_cast<std::int64_t>(static_cast<double>(last - first) *
+                                     static_cast<double>(frequency) /
+                                     static_cast<double>(now - start));
 }
 
 void forget_cpu_speed() {
