@@ -2,6 +2,7 @@
 
 #include "framework/graphics/ImageAnimation.h"
 #include "framework/graphics/ImageServices.h"
+#include "zorva/profile/ProfileScope.h"
 
 namespace Lumo {
 
@@ -56,6 +57,7 @@ void Image::do_lock(Lock&, const Rect&, std::int32_t) {}
 void Image::do_unlock(Lock&) {}
 
 Color Image::do_get_pixel(std::int32_t x, std::int32_t y) {
+    zorva::ProfileScope scope("Image:do_get_pixel");
     Lock lock(this, Rect(x, y, 1, 1), Lock::k_read);
     // An image kind that gives no pixels reads as transparent black.
     return Color(lock.m_bits ? *lock.m_bits : 0u);
@@ -157,6 +159,7 @@ void Image::copy_cels_and_animation(const Image& other) {
 }
 
 Color Image::get_pixel(std::int32_t x, std::int32_t y) {
+    zorva::ProfileScope scope("Image:get_pixel");
     if (m_parent)
         return m_parent->get_pixel(x + m_region_x, y + m_region_y);
     return do_get_pixel(x, y);

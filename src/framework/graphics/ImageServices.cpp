@@ -17,33 +17,33 @@ DefaultImageServices::DefaultImageServices() {
 }
 
 void DefaultImageServices::add_memory_image(MemoryImage* image) {
-    std::lock_guard lock(m_lock);
+    CriticalSectionLock lock(m_lock);
     m_memory_images.insert(image);
 }
 
 void DefaultImageServices::remove_memory_image(MemoryImage* image) {
-    std::lock_guard lock(m_lock);
+    CriticalSectionLock lock(m_lock);
     m_memory_images.erase(image);
     release_image_data(image);
 }
 
 void DefaultImageServices::set_shared_images_changed() {
-    std::lock_guard lock(m_lock);
+    CriticalSectionLock lock(m_lock);
     m_shared_images_changed = true;
 }
 
 std::size_t DefaultImageServices::memory_image_count() const {
-    std::lock_guard lock(m_lock);
+    CriticalSectionLock lock(m_lock);
     return m_memory_images.size();
 }
 
 bool DefaultImageServices::shared_images_changed() const {
-    std::lock_guard lock(m_lock);
+    CriticalSectionLock lock(m_lock);
     return m_shared_images_changed;
 }
 
 void DefaultImageServices::clear_shared_images_changed() {
-    std::lock_guard lock(m_lock);
+    CriticalSectionLock lock(m_lock);
     m_shared_images_changed = false;
 }
 

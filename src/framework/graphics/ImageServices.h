@@ -5,9 +5,10 @@
 // does a process-wide DefaultImageServices stands in.
 #pragma once
 
+#include "framework/services/CriticalSection.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <set>
 
 namespace Lumo {
@@ -64,7 +65,7 @@ public:
 
 private:
     std::uint8_t m_saturation_table[512];
-    mutable std::recursive_mutex m_lock; // stands in for the display lock
+    mutable CriticalSection m_lock; // stands in for the display lock
     std::set<MemoryImage*> m_memory_images;
     bool m_shared_images_changed = false; // guarded by m_lock
 };
