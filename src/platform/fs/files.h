@@ -1,0 +1,64 @@
+// Files and folders through Windows calls, on POSIX underneath. Every path goes through the
+// path resolver; failures set the last error from errno. Sharing modes are accepted and not
+// enforced.
+#pragma once
+
+#include "platform/core/types.h"
+
+namespace win {
+
+constexpr DWORD MAX_PATH = 260;
+
+constexpr DWORD GENERIC_READ = 0x80000000u;
+constexpr DWORD GENERIC_WRITE = 0x40000000u;
+
+constexpr DWORD FILE_SHARE_READ = 0x00000001;
+constexpr DWORD FILE_SHARE_WRITE = 0x00000002;
+constexpr DWORD FILE_SHARE_DELETE = 0x00000004;
+
+constexpr DWORD CREATE_NEW = 1;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD TRUNCATE_EXISTING = 5;
+
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;
+constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x00000002;
+constexpr DWORD FILE_ATTRIBUTE_SYSTEM = 0x00000004;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
+constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x00000020;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x00000080;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+
+constexpr DWORD FILE_BEGIN = 0;
+constexpr DWORD FILE_CURRENT = 1;
+constexpr DWORD FILE_END = 2;
+constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
+constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
+
+// A file handle, closed with CloseHandle. A folder cannot be opened as a file.
+HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share_mode, void* security, DWORD creation,
+                   DWORD flags_and_attributes, HANDLE template_file);
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, DWORD* read, void* overlapped);
+BOOL WriteFile(HANDLE file, LPCVOID data, DWORD to_write, DWORD* written, void* overlapped);
+// Without a high part the distance is a signed 32-bit value.
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distance_high, DWORD method);
+BOOL SetEndOfFile(HANDLE file);
+DWORD GetFileSize(HANDLE file, DWORD* size_high);
+BOOL FlushFileBuffers(HANDLE file);
+
+// Regular files carry the archive attribute; names beginning with a dot are hidden; a file or
+// folder without its owner's write permission is read-only.
+DWORD GetFileAttributesA(LPCSTR name);
+// Only the read-only attribute has an effect.
+BOOL SetFileAttributesA(LPCSTR name, DWORD attributes);
+// A read-only file is not deleted.
+BOOL DeleteFileA(LPCSTR name);
+// Fails when the destination exists.
+BOOL MoveFileA(LPCSTR from, LPCSTR to);
+// Copies through a temporary file beside the destination, so a failed copy leaves it whole.
+BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL fail_if_exists);
+BOOL CreateDirectoryA(LPCSTR name, void* security);
+BOOL RemoveDirectoryA(LPCSTR name);
+
+} // namespace win
