@@ -3,6 +3,7 @@
 #include "zorva/log/LogStream.h"
 #include "zorva/log/level_file.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace zorva {
@@ -13,10 +14,27 @@ constinit LogChannel log_info(&main_log_stream, k_log_info);
 
 namespace {
 
-std::once_flag g_level_file_once;
+thread_local int t_suspension = 0; // the calling thread's open ThreadLogSuspension scopes
+
+// 0 unread, 1 being read, 2 read. The file counts as read from the moment a thread starts on
+// it, so nothing done while reading can start a second read; other threads wait until the
+// tables are set.
+std::atomic<int> g_level_file_state{0};
 
 void read_level_file_once_() {
-    std::call_once(g_level_file_once, read_log_level_file);
+    if (g_level_file_state.load(std::memory_order_acquire) == 2)
+        return;
+    int expected = 0;
+    if (g_level_file_state.compare_exchange_strong(expected, 1)) {
+        read_log_level_file();
+        g_level_file_state.store(2, std::memory_order_release);
+        g_level_file_state.notify_all();
+        return;
+    }
+    while (expected == 1) {
+        g_level_file_state.wait(1);
+        expected = g_level_file_state.load(std::memory_order_acquire);
+    }
 }
 
 } // namespace
@@ -64,12 +82,30 @@ LogChannel::LogChannel(LogStream* stream, std::int32_t flags, std::int32_t level
     : m_stream(stream), m_stream_source(nullptr), m_name(), m_levels(nullptr),
       m_kind(kind_from_flags(flags)), m_level(level) {}
 
+ThreadLogSuspension::ThreadLogSuspension() {
+    ++t_suspension;
+}
+
+ThreadLogSuspension::~ThreadLogSuspension() {
+    --t_suspension;
+}
+
+bool ThreadLogSuspension::active() {
+    return t_suspension > 0;
+}
+
 bool LogChannel::enabled(std::int32_t kind, std::int32_t level) const {
+    if (t_suspension > 0)
+        return false;
     const LogLevels& own = m_levels ? *m_levels : default_log_levels();
     return master_log_levels().passes(kind, level) && own.passes(kind, level);
 }
 
 LogMessage LogChannel::open_sentry(std::int32_t level) const {
+    // A suspended thread is inside the log or the level file: it must neither read the level
+    // file again nor take the logging lock while it may hold the buffer's.
+    if (t_suspension > 0)
+        return LogMessage();
     read_level_file_once_();
     if (!enabled(m_kind, level))
         return LogMessage();
@@ -77,6 +113,8 @@ LogMessage LogChannel::open_sentry(std::int32_t level) const {
 }
 
 LogMessage LogChannel::open_named(const std::string& name, std::int32_t level) const {
+    if (t_suspension > 0)
+        return LogMessage();
     read_level_file_once_();
     if (!log_levels_pass_for_name(name, m_kind, level))
         return LogMessage();

@@ -72,6 +72,8 @@ public:
     LogChannel(const LogChannel&) = delete;
     LogChannel& operator=(const LogChannel&) = delete;
 
+    // False while the calling thread's logging is suspended; otherwise the master table and the
+    // channel's own (or the default) table must pass.
     bool enabled(std::int32_t kind, std::int32_t level) const;
     LogMessage open_sentry(std::int32_t level) const;
     LogMessage open_named(const std::string& name, std::int32_t level) const;
@@ -108,6 +110,19 @@ bool log_level_enabled(std::int32_t kind, std::int32_t level);
 bool log_levels_pass_for_name(const std::string& name, std::int32_t kind, std::int32_t level);
 // The process-wide lock over the level tables and the creation of streams.
 std::recursive_mutex& logging_lock();
+
+// Holds back the calling thread's own messages while it lives, as while the log file is opened
+// or the level file read: other threads go on logging. Scopes nest.
+class ThreadLogSuspension {
+public:
+    ThreadLogSuspension();
+    ~ThreadLogSuspension();
+    ThreadLogSuspension(const ThreadLogSuspension&) = delete;
+    ThreadLogSuspension& operator=(const ThreadLogSuspension&) = delete;
+
+    // Whether the calling thread's messages are held back now.
+    static bool active();
+};
 
 } // namespace zorva
 

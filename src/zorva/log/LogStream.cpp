@@ -1,14 +1,16 @@
 #include "zorva/log/LogStream.h"
 
+#include "zorva/io/paths.h"
 #include "zorva/log/LogChannel.h"
+#include "zorva/log/open_with_fallback.h"
 
 #include "platform/core/debug.h"
+#include "platform/fs/path_resolver.h"
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <unistd.h>
 
 namespace zorva {
 
@@ -19,8 +21,7 @@ LogFileBuf::LogFileBuf() : m_debugger_attached(win::IsDebuggerPresent() != 0) {
 LogFileBuf::~LogFileBuf() {
     // What is still pending is dropped, as the last message already answered its flush.
     delete[] m_buffer;
-    if (m_file)
-        std::fclose(m_file);
+    m_file.close();
     win::DeleteCriticalSection(&m_lock);
 }
 
@@ -54,7 +55,7 @@ void LogFileBuf::begin_message(const char* name, std::int32_t kind, std::int32_t
 
 LogFileBuf::int_type LogFileBuf::overflow(int_type ch) {
     // A buffer without a file still collects while a debugger takes the copy.
-    if (!(m_open_mode & k_log_mode_output) && !m_debugger_attached)
+    if (!(m_open_mode & k_mode_output) && !m_debugger_attached)
         return traits_type::eof();
     if (!m_buffer) {
         m_buffer = new char[k_buffer_size];
@@ -83,8 +84,11 @@ LogFileBuf::int_type LogFileBuf::write_pending(int_type ch) {
     if (pending.empty())
         return success;
 
-    if (!m_file && !m_file_name.empty() && !open_file_())
-        m_file_name.clear();
+    // Whatever this thread would log from here on (the file's own messages, a failed write)
+    // would come back into this buffer: it stays out. Other threads wait on the buffer's lock.
+    ThreadLogSuspension quiet;
+    if (!m_file.is_open() && !m_file_name.empty())
+        open_file_();
 
     std::string indent(m_line_prefix.size(), ' ');
     std::string out;
@@ -109,25 +113,22 @@ LogFileBuf::int_type LogFileBuf::write_pending(int_type ch) {
             win::OutputDebugStringA(out.c_str());
         written = true;
     }
-    if (m_file && std::fwrite(out.data(), 1, out.size(), m_file) > 0) {
-        std::fflush(m_file);
+    if (m_file.is_open() && m_file.write(out.data(), static_cast<std::uint32_t>(out.size())) > 0)
         written = true;
-    }
     if (m_buffer)
         setp(m_buffer, m_buffer + k_buffer_size - 2);
     return written ? success : traits_type::eof();
 }
 
-bool LogFileBuf::open_file_() {
-    // Whatever is logged while the file opens stays out of it.
-    master_log_levels().add_suspend(1);
-    m_file = std::fopen(m_file_name.c_str(), (m_open_mode & k_log_mode_truncate) ? "wb" : "ab");
-    if (m_file) {
-        char resolved[PATH_MAX];
-        m_opened_path = ::realpath(m_file_name.c_str(), resolved) ? resolved : m_file_name;
-    }
-    master_log_levels().add_suspend(-1);
-    return m_file != nullptr;
+void LogFileBuf::open_file_() {
+    std::string opened;
+    if (open_with_fallback(m_file, m_file_name.c_str(), m_open_mode, &opened)) {
+        // Absolute, so that it still names the file after the current folder changes.
+        std::string native = win::resolve_path(opened);
+        char absolute[PATH_MAX];
+        m_opened_path = ::realpath(native.c_str(), absolute) ? absolute : native;
+    } else
+        m_file_name.clear();
 }
 
 LogStream::Sentry::Sentry(LogStream& stream) : m_sentry(stream), m_lock(stream.file_buf()->lock()) {
@@ -142,29 +143,23 @@ LogStream::LogStream(LogFileBuf* buffer) : std::ostream(buffer), m_buffer(buffer
 
 LogStream::LogStream(LogFileBuf* buffer, const char* file_name, std::int32_t mode)
     : std::ostream(buffer), m_buffer(buffer) {
-    buffer->set_file(file_name, mode | k_log_mode_output);
+    buffer->set_file(file_name, static_cast<std::int32_t>(mode | k_mode_output));
 }
 
 LogStream* main_log_stream() {
     std::lock_guard<std::recursive_mutex> guard(logging_lock());
     static LogFileBuf buffer;
-    static LogStream stream(&buffer, log_file_name(), k_log_mode_output | k_log_mode_truncate);
+    static LogStream stream(&buffer, log_file_name(), k_mode_output | k_mode_truncate);
     return &stream;
 }
 
 namespace {
 
-void build_log_name_(char (&out)[260], const char* extension) {
+void build_log_name_(char (&out)[PathBuffer::k_capacity + 1], const char* extension) {
     std::string base = "_zorva";
-    char path[PATH_MAX];
-    ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length > 0) {
-        std::string exe(path, static_cast<std::size_t>(length));
-        std::size_t slash = exe.find_last_of("/\\");
-        std::string name = slash == std::string::npos ? exe : exe.substr(slash + 1);
-        std::size_t dot = name.find_last_of('.');
-        if (dot != std::string::npos && dot > 0)
-            name.resize(dot);
+    PathBuffer module;
+    if (get_module_path(module)) {
+        std::string_view name = split_path(module.view()).name;
         if (!name.empty())
             base = name;
     }
@@ -174,14 +169,14 @@ void build_log_name_(char (&out)[260], const char* extension) {
 } // namespace
 
 const char* log_file_name() {
-    static char name[260];
+    static char name[PathBuffer::k_capacity + 1];
     static std::once_flag once;
     std::call_once(once, [] { build_log_name_(name, ".log"); });
     return name;
 }
 
 const char* log_level_file_name() {
-    static char name[260];
+    static char name[PathBuffer::k_capacity + 1];
     static std::once_flag once;
     std::call_once(once, [] { build_log_name_(name, ".log.ini"); });
     return name;

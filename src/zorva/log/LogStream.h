@@ -3,24 +3,20 @@
 // the debugger when one was attached, and writes everything to the log file.
 #pragma once
 
+#include "zorva/io/File.h"
+
 #include "platform/sys/critical_section.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <ostream>
 #include <streambuf>
 #include <string>
 
 namespace zorva {
 
-// Open-mode bits shared with the files: input 1, output 2, truncate 16.
-constexpr std::int32_t k_log_mode_input = 1;
-constexpr std::int32_t k_log_mode_output = 2;
-constexpr std::int32_t k_log_mode_truncate = 16;
-
 class LogFileBuf : public std::basic_streambuf<char> {
 public:
-    static constexpr std::size_t k_buffer_size = 4096;
+    static constexpr std::size_t k_buffer_size = k_io_buffer_size;
 
     LogFileBuf();
     ~LogFileBuf() override;
@@ -40,23 +36,24 @@ public:
     win::CRITICAL_SECTION* lock() { return &m_lock; }
     // The name the log file was asked to open under; empty after a failed open.
     const std::string& file_name() const { return m_file_name; }
-    // Where the file was actually opened; empty while it is not open.
+    // Where the file was actually opened, as a path on disk; empty while it is not open.
     const std::string& opened_path() const { return m_opened_path; }
-    bool file_open() const { return m_file != nullptr; }
+    bool file_open() const { return m_file.is_open(); }
 
 protected:
     int_type overflow(int_type ch) override;
     int sync() override;
 
 private:
-    bool open_file_();
+    // Opens the file where it can; empties the name for good when it cannot.
+    void open_file_();
 
     win::CRITICAL_SECTION m_lock;    // entered by every message's sentry
     bool m_debugger_attached;        // a debugger was attached when the buffer was built
-    std::FILE* m_file = nullptr;     // the log file, opened on the first write
+    File m_file;                     // the log file, opened on the first write
     std::int32_t m_open_mode = 0;    // 0 when there is no file name
     std::string m_file_name;         // the name to open; emptied for good when opening fails
-    std::string m_opened_path;       // the path the file was opened at
+    std::string m_opened_path;       // where the file was opened, on disk
     char* m_buffer = nullptr;        // the collecting area, allocated on the first output
     std::string m_current_name;      // the current channel's name
     std::int32_t m_current_kind = 2; // kind of the message being collected
