@@ -22,6 +22,8 @@ const std::string& main_log_path_() {
     return path;
 }
 
+std::string g_folder; // where the main log of the test process lives
+
 class MainLogHome : public ::testing::Environment {
 public:
     void SetUp() override {
@@ -29,11 +31,16 @@ public:
         std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/lumo-log-XXXXXX";
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("cannot make the test log's folder");
-        m_folder = pattern;
+        g_folder = pattern;
+        // Death-test children end with exit(): the folder goes then too.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(g_folder, ignored);
+        });
         char exe[PATH_MAX];
         ssize_t length = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
         std::string name = length > 0 ? std::string(exe, static_cast<std::size_t>(length)) : "t";
-        win::override_module_path(m_folder + "/" + name.substr(name.find_last_of('/') + 1));
+        win::override_module_path(g_folder + "/" + name.substr(name.find_last_of('/') + 1));
         // One line written straight into the buffer opens the log beside the "program".
         LogStream* log = main_log_stream();
         win::EnterCriticalSection(log->file_buf()->lock());
@@ -43,13 +50,6 @@ public:
         win::override_module_path("");
         main_log_path_();
     }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-
-private:
-    std::string m_folder;
 };
 
 [[maybe_unused]] ::testing::Environment* const g_home =
