@@ -1,8 +1,8 @@
 #include "platform/fs/files.h"
 
-#include "platform/core/kernel_object.h"
 #include "platform/core/last_error.h"
 #include "platform/fs/path_resolver.h"
+#include "platform/sys/kernel_object.h"
 
 #include <cerrno>
 #include <climits>
@@ -65,7 +65,7 @@ std::string native_(LPCSTR name) {
 }
 
 int file_descriptor_(HANDLE handle) {
-    FileObject* object = handle_object<FileObject>(handle);
+    auto* object = dynamic_cast<FileObject*>(object_of(handle));
     return object ? object->fd() : -1;
 }
 

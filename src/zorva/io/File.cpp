@@ -2,9 +2,9 @@
 
 #include "zorva/log/LogChannel.h"
 
-#include "platform/core/kernel_object.h"
 #include "platform/core/last_error.h"
 #include "platform/fs/files.h"
+#include "platform/sys/kernel_object.h"
 
 #include <ostream>
 

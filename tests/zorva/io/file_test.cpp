@@ -1,11 +1,11 @@
 #include "zorva/io/File.h"
 #include "zorva/io/file_functions.h"
 
-#include "zorva/main_log.h"
+#include "zorva/log_capture.h"
 
-#include "platform/core/kernel_object.h"
 #include "platform/core/last_error.h"
 #include "platform/fs/files.h"
+#include "platform/sys/kernel_object.h"
 #include "platform/testing/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +148,7 @@ TEST_F(FileTest, TextModeReads) {
 }
 
 TEST_F(FileTest, FailuresAndOpensAreLogged) {
-    zorva::testing::MainLogCapture log;
+    zorva::testing::LogCapture log;
     zorva::File file;
     EXPECT_FALSE(file.open("missing.txt", 1));
     EXPECT_EQ(file.error_detail().code(), win::ERROR_FILE_NOT_FOUND);

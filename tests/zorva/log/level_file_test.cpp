@@ -4,8 +4,6 @@
 #include "zorva/log/LogStream.h"
 #include "zorva/log/level_file.h"
 
-#include "zorva/main_log.h"
-
 #include "platform/testing/Sandbox.h"
 
 #include <cstdlib>
@@ -164,14 +162,16 @@ TEST(LevelFileFirstMessage, ABrokenFileLeavesLoggingWorking) {
                 box.write_file(box.program_folder() + "/" + zorva::log_level_file_name(),
                                "[!] +* [*] +* [broken] + = 1 [zorva.io] -*");
                 zorva::set_log_levels(7, k_off);
-                zorva::testing::MainLogCapture log;
+                // The child's main log goes into its own sandbox.
+                std::string path = box.path("child.log");
+                zorva::main_log_stream()->file_buf()->set_file(path.c_str(), 18);
                 try {
                     zorva::log_info.message("after the level file") << std::endl;
                 } catch (...) {
                     ok = false;
                 }
                 ok = ok && !zorva::ThreadLogSuspension::active() &&
-                     log.text() == "[] after the level file\n" &&
+                     box.read_file(path) == "[] after the level file\n" &&
                      zorva::find_log_levels("broken") != nullptr &&
                      zorva::find_log_levels("zorva.io")->passes(I, 0);
             }
