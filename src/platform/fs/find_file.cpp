@@ -85,11 +85,11 @@ bool match_wildcard(std::string_view pattern, std::string_view name) {
 }
 
 std::intptr_t _findfirst(const char* pattern, _finddata_t* data) {
-    std::string spec = pattern ? pattern : "";
-    std::size_t separator = spec.find_last_of("\\/");
+    std::string whole = pattern ? pattern : "";
+    std::size_t separator = whole.find_last_of("\\/");
     std::string folder =
-        separator == std::string::npos ? "." : spec.substr(0, separator == 0 ? 1 : separator);
-    std::string name_pattern = separator == std::string::npos ? spec : spec.substr(separator + 1);
+        separator == std::string::npos ? "." : whole.substr(0, separator == 0 ? 1 : separator);
+    std::string name_pattern = separator == std::string::npos ? whole : whole.substr(separator + 1);
     std::string native_folder = resolve_path(folder);
     DIR* dir = name_pattern.empty() ? nullptr : ::opendir(native_folder.c_str());
     if (!dir) {
