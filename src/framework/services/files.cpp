@@ -1,43 +1,14 @@
 #include "framework/services/files.h"
 
-#include "platform/core/codepage.h"
 #include "platform/core/filetime.h"
+#include "platform/fs/files.h"
+#include "platform/fs/find_file.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
-
-// Until the platform layer's file calls serve the framework, these few go straight to POSIX
-// through native_path_: both separators, code page 1251 names as UTF-8 on disk.
 
 namespace Lumo {
 
 namespace {
-
-std::string native_path_(const std::string& path) {
-    std::string native = win::cp1251_to_utf8(path);
-    for (char& c : native)
-        if (c == '\\')
-            c = '/';
-    return native;
-}
-
-bool stat_entry_(const std::string& path, struct stat& info) {
-    return !path.empty() && ::lstat(native_path_(path).c_str(), &info) == 0;
-}
-
-bool make_folder_(const std::string& path) {
-    return !path.empty() && ::mkdir(native_path_(path).c_str(), 0777) == 0;
-}
-
-bool delete_file_(const std::string& path) {
-    return ::unlink(native_path_(path).c_str()) == 0;
-}
-
-bool remove_folder_(const std::string& path) {
-    return ::rmdir(native_path_(path).c_str()) == 0;
-}
 
 struct Entry {
     std::string name; // code page 1251
@@ -47,44 +18,45 @@ struct Entry {
 // The entries of a folder, "." and ".." left out; false when the folder cannot be read. A link
 // counts as a file, so removing a tree never follows one out of it.
 bool list_folder_(const std::string& folder, std::vector<Entry>& entries) {
-    DIR* dir = ::opendir(native_path_(folder).c_str());
-    if (!dir)
+    win::_finddata_t found;
+    std::intptr_t search = win::_findfirst((folder + "*.*").c_str(), &found);
+    if (search == -1)
         return false;
-    while (dirent* item = ::readdir(dir)) {
-        std::string name = item->d_name;
+    do {
+        std::string name = found.name;
         if (name == "." || name == "..")
             continue;
-        Entry entry;
-        entry.name = win::utf8_to_cp1251(name);
-        struct stat info;
-        entry.folder = stat_entry_(folder + entry.name, info) && S_ISDIR(info.st_mode);
-        entries.push_back(entry);
-    }
-    ::closedir(dir);
+        bool folder_entry = (found.attrib & win::FILE_ATTRIBUTE_DIRECTORY) &&
+                            !(found.attrib & win::FILE_ATTRIBUTE_REPARSE_POINT);
+        entries.push_back({name, folder_entry});
+    } while (win::_findnext(search, &found) == 0);
+    win::_findclose(search);
     return true;
 }
 
 } // namespace
 
 bool file_exists(const std::string& path) {
-    struct stat info;
-    return stat_entry_(path, info);
+    return !path.empty() && win::GetFileAttributesA(path.c_str()) != win::INVALID_FILE_ATTRIBUTES;
 }
 
 std::int64_t get_file_date(const std::string& path) {
-    struct stat info;
-    if (!stat_entry_(path, info))
+    if (path.empty())
         return 0;
-    win::FILETIME written = win::filetime_from_unix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
-    std::int64_t units = static_cast<std::int64_t>(win::filetime_value(written));
-    return (units - static_cast<std::int64_t>(win::FILETIME_UNIX_EPOCH)) / 10000000;
+    win::_finddata_t found;
+    std::intptr_t search = win::_findfirst(path.c_str(), &found);
+    if (search == -1)
+        return 0;
+    win::_findclose(search);
+    return found.time_write;
 }
 
 void create_folders(const std::string& path) {
     for (std::size_t i = 0; i < path.size(); ++i)
-        if (path[i] == '\\' || path[i] == '/')
-            make_folder_(path.substr(0, i));
-    make_folder_(path);
+        if ((path[i] == '\\' || path[i] == '/') && i > 0)
+            win::CreateDirectoryA(path.substr(0, i).c_str(), nullptr);
+    if (!path.empty())
+        win::CreateDirectoryA(path.c_str(), nullptr);
 }
 
 bool delete_tree(const std::string& folder) {
@@ -101,11 +73,11 @@ bool delete_tree(const std::string& folder) {
         if (entry.folder) {
             if (!delete_tree(work + entry.name))
                 all = false;
-        } else if (!delete_file_(work + entry.name)) {
+        } else if (!win::DeleteFileA((work + entry.name).c_str())) {
             all = false;
         }
     }
-    if (!remove_folder_(folder))
+    if (!win::RemoveDirectoryA(folder.c_str()))
         all = false;
     return all;
 }

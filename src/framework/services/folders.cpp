@@ -3,10 +3,8 @@
 #include "framework/app/app_pointer.h"
 #include "framework/services/os_version.h"
 #include "platform/core/codepage.h"
-
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
+#include "platform/fs/files.h"
+#include "platform/fs/folders.h"
 
 namespace Lumo {
 
@@ -16,22 +14,13 @@ std::string g_app_data_folder;
 std::string g_user_data_subfolder;
 std::string g_user_data_path;
 
-// The user's roaming application-data folder, created when missing. Until the platform layer
-// answers the special-folder query, it is $XDG_DATA_HOME or ~/.local/share.
+// The user's roaming application-data folder, created when missing.
 bool shell_app_data_folder_(std::string& folder) {
-    std::filesystem::path path;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-        path = data;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        path = std::filesystem::path(home) / ".local" / "share";
-    else
+    wchar_t path[win::MAX_PATH] = {};
+    if (!win::SHGetSpecialFolderPathW(nullptr, path, win::CSIDL_APPDATA, win::TRUE))
         return false;
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (!std::filesystem::is_directory(path, error))
-        return false;
-    folder = win::utf8_to_cp1251(path.string());
-    return true;
+    folder = win::wide_to_cp1251(path);
+    return !folder.empty();
 }
 
 } // namespace

@@ -1,9 +1,6 @@
 #include "framework/services/paths.h"
 
-#include "platform/core/codepage.h"
-
-#include <filesystem>
-#include <system_error>
+#include "platform/fs/folders.h"
 
 namespace Lumo {
 
@@ -42,11 +39,14 @@ void fold_parent_(std::string& base, char separator) {
 } // namespace
 
 std::string get_current_dir() {
-    std::error_code error;
-    std::filesystem::path current = std::filesystem::current_path(error);
-    if (error)
+    // Asked for its size first, so that no folder is too long.
+    win::DWORD needed = win::GetCurrentDirectoryA(0, nullptr);
+    if (needed == 0)
         return std::string();
-    return win::utf8_to_cp1251(current.string());
+    std::string current(needed, '\0');
+    win::DWORD length = win::GetCurrentDirectoryA(needed, current.data());
+    current.resize(length < needed ? length : 0);
+    return current;
 }
 
 std::string get_full_path(const std::string& path) {

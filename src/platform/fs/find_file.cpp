@@ -107,6 +107,9 @@ std::intptr_t _findfirst(const char* pattern, _finddata_t* data) {
             continue;
         _finddata_t found;
         found.attrib = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+        struct stat link;
+        if (::lstat(native.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            found.attrib |= FILE_ATTRIBUTE_REPARSE_POINT;
         if (!(st.st_mode & S_IWUSR))
             found.attrib |= FILE_ATTRIBUTE_READONLY;
         if (name.size() > 1 && name[0] == '.' && name != "..")
