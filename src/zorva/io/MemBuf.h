@@ -1,0 +1,47 @@
+// A stream buffer over one growing heap block that it owns: the level editor's undo snapshots
+// are object streams written into one and read back from it. The data ends at the write
+// position; reading stops there.
+#pragma once
+
+#include <cstddef>
+#include <streambuf>
+
+namespace zorva::io {
+
+class MemBuf : public std::basic_streambuf<char> {
+public:
+    static constexpr std::size_t k_min_capacity = 4096;
+
+    MemBuf() = default;
+    ~MemBuf() override;
+    MemBuf(const MemBuf&) = delete;
+    MemBuf& operator=(const MemBuf&) = delete;
+
+    // The allocated block; empty until the first write.
+    const char* block() const { return m_block; }
+    std::size_t capacity() const { return m_capacity; }
+    // Bytes from the block's start to the write position.
+    std::size_t data_size() const;
+
+protected:
+    int_type overflow(int_type ch) override;
+    int_type underflow() override;
+    int_type pbackfail(int_type ch) override;
+    std::streamsize showmanyc() override;
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction,
+                     std::ios_base::openmode which) override;
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
+    int sync() override;
+    void imbue(const std::locale& locale) override;
+
+private:
+    std::size_t read_offset_() const;
+    std::size_t write_offset_() const;
+    // Keeps the readable range from passing the write position.
+    void clamp_get_area_();
+
+    char* m_block = nullptr;    // the owned heap block; null before the first write
+    std::size_t m_capacity = 0; // the block's size in bytes
+};
+
+} // namespace zorva::io

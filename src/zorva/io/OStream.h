@@ -1,0 +1,59 @@
+// The writing object stream over any stream buffer: raw bytes, plain values, strings, positions
+// and the header of file streams. Savers write their data through it in a fixed order;
+// zorva::io::OFStream writes files, a bare OStream over a zorva::io::MemBuf writes the editor's
+// undo snapshots (no header).
+#pragma once
+
+#include "zorva/io/PlainValue.h"
+#include "zorva/io/Stream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace zorva::io {
+
+class OStream : public virtual Stream {
+public:
+    // Neither buffer nor registry is owned; no header is written.
+    explicit OStream(std::streambuf* buffer = nullptr, Registry* registry = nullptr);
+    ~OStream() override;
+
+    // All n bytes; fewer taken set end of data and failure. True when all were taken.
+    bool write(const void* source, std::size_t n);
+
+    // A plain value as its raw bytes; a stream that is not good writes nothing.
+    template <PlainValue T>
+    OStream& operator<<(const T& value) {
+        if (begin_value_())
+            write(&value, sizeof value);
+        return *this;
+    }
+    // u32 byte count and the bytes.
+    bool write_string(const char* data, std::size_t length);
+    bool write_string(const std::string& text) { return write_string(text.data(), text.size()); }
+    // u32 count of UTF-16 units and the units.
+    bool write_wstring(const std::wstring& text);
+
+    // Positions answer -1 without buffer or after a failure.
+    std::streamoff tellp();
+    std::streamoff seekp(std::streamoff position);
+
+    // Writes the header of a file stream with the flags word; an output that cannot tell its
+    // position is written unframed.
+    void write_header();
+    std::uint32_t header_length() const { return m_header_length; }
+
+protected:
+    OStream(std::streambuf* buffer, StreamBufEx* extended, Registry* registry);
+
+    void reset_output_() { m_header_length = 0; }
+
+private:
+    // The check before every value: true when the value may be written.
+    bool begin_value_();
+
+    std::uint32_t m_header_length = 0; // bytes the header occupies; 0 when there is none
+};
+
+} // namespace zorva::io
