@@ -85,8 +85,7 @@ TEST(MemBuf, RelativeSeeksMoveOneSide) {
     zorva::io::MemBuf buffer;
     buffer.sputn("0123456789", 10);
     buffer.pubseekpos(2, std::ios_base::in);
-    EXPECT_EQ(buffer.pubseekoff(3, std::ios_base::cur, std::ios_base::in | std::ios_base::out),
-              5);
+    EXPECT_EQ(buffer.pubseekoff(3, std::ios_base::cur, std::ios_base::in | std::ios_base::out), 5);
     EXPECT_EQ(buffer.pubseekoff(0, std::ios_base::cur, std::ios_base::out), 10);
     EXPECT_EQ(buffer.pubseekoff(-10, std::ios_base::cur, std::ios_base::out), 0);
     EXPECT_EQ(buffer.pubseekoff(0, std::ios_base::cur, std::ios_base::in), 5);
