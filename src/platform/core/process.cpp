@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 namespace win {
 
 namespace {
@@ -61,6 +63,10 @@ LPSTR command_line_arguments() {
 
 HINSTANCE GetModuleHandleA(LPCSTR) {
     return reinterpret_cast<HINSTANCE>(&g_instance_tag);
+}
+
+DWORD GetCurrentProcessId() {
+    return static_cast<DWORD>(::getpid());
 }
 
 } // namespace win

@@ -17,6 +17,7 @@ LPSTR GetCommandLineA();
 // The arguments after the program name, as WinMain receives them.
 LPSTR command_line_arguments();
 HINSTANCE GetModuleHandleA(LPCSTR name);
+DWORD GetCurrentProcessId();
 
 } // namespace win
 

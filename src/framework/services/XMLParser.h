@@ -1,0 +1,79 @@
+// The framework's XML reader: hands a file to its caller one element at a time (start tag with
+// attributes, end tag, text, instruction), checking that end tags match and counting lines for
+// error messages. Lenient: unquoted values, attributes without values, collapsed text. The
+// resource manager and the application layer's documents, settings and skins read through it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct PakFileHandle;
+
+namespace Lumo {
+
+// One element, filled by XMLParser::next_element; owned by the caller and reused.
+class XMLElement {
+public:
+    enum Kind : std::int32_t {
+        kind_none = 0,
+        kind_start = 1,
+        kind_end = 2,
+        kind_text = 3,
+        kind_instruction = 4, // a tag whose name begins with "?"
+        kind_comment = 5,
+    };
+
+    std::int32_t kind = kind_none;
+    std::wstring section;     // the open tags when the element began, joined by "/"
+    std::wstring value;       // tag name, instruction name, or the text
+    std::wstring instruction; // body of an instruction or comment
+    std::map<std::wstring, std::wstring> attributes;
+};
+
+class XMLParser {
+public:
+    XMLParser();
+    virtual ~XMLParser();
+
+    // Opens through the pak layer and detects the encoding from the BOM.
+    bool open_file(const std::string& path);
+    // False at the end of the file or on an error; has_failed tells which.
+    bool next_element(XMLElement* element);
+
+    bool has_failed() const { return m_has_failed; }
+    std::wstring get_error_text() const { return m_error_text; }
+    std::string get_file_name() const { return m_file_name; }
+    std::int32_t get_current_line() const { return m_line; }
+    void fail(const std::wstring& text);
+
+    void set_allow_comments(bool allow) { m_allow_comments = allow; }
+    void set_force_utf8(bool force) { m_force_utf8 = force; }
+
+private:
+    enum class Reader { bytes, utf8, utf16 };
+
+    bool next_char_(wchar_t* out);
+    bool read_byte_(unsigned char* out);
+    bool read_byte_char_(wchar_t* out);
+    bool read_utf8_char_(wchar_t* out);
+    bool read_utf16_char_(wchar_t* out);
+    bool read_utf16_unit_(std::uint16_t* out);
+    void close_();
+
+    std::string m_file_name;
+    std::wstring m_error_text;
+    std::int32_t m_line = 0; // 1 after a successful open, 0 after a failed one
+    PakFileHandle* m_file = nullptr;
+    bool m_has_failed = false;
+    bool m_allow_comments = false;    // false: comments are skipped
+    std::vector<wchar_t> m_push_back; // read again before the file; the last entry first
+    std::wstring m_section;           // the open tags, joined by "/"
+    Reader m_reader = Reader::utf8;
+    bool m_force_utf8 = false; // skip encoding detection
+    bool m_first_char = false; // a BOM may still come
+    bool m_swap_bytes = false; // UTF-16 input is big-endian
+};
+
+} // namespace Lumo

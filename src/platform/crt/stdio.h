@@ -1,0 +1,13 @@
+// The C runtime's file open as the system calls it: a Windows path ("data\x.xml", cp1251)
+// reaching the file it names on this disk. Reading and writing then use the standard stdio calls
+// on the returned stream.
+#pragma once
+
+#include <cstdio>
+
+namespace win {
+
+// Null (errno set) when the file cannot be opened in this mode.
+std::FILE* fopen(const char* path, const char* mode);
+
+} // namespace win
