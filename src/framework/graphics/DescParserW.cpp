@@ -1,7 +1,7 @@
 #include "framework/graphics/DescParserW.h"
 
 #include "framework/graphics/DataElement.h"
-#include "framework/services/common.h"
+#include "framework/services/numbers.h"
 #include "framework/services/pak.h"
 
 #include <memory>
@@ -326,7 +326,7 @@ bool DescParserW::get_int_list(const DataElement* element, std::vector<std::int3
         return false;
     for (const std::wstring& text : texts) {
         std::int32_t value;
-        if (!string_to_int(text, &value))
+        if (!string_to_int(text, value))
             return false;
         out.push_back(value);
     }
@@ -340,7 +340,7 @@ bool DescParserW::get_double_list(const DataElement* element, std::vector<double
         return false;
     for (const std::wstring& text : texts) {
         double value;
-        if (!string_to_double(text, &value))
+        if (!string_to_double(text, value))
             return false;
         out.push_back(value);
     }

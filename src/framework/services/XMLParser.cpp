@@ -1,7 +1,7 @@
 #include "framework/services/XMLParser.h"
 
-#include "framework/services/common.h"
 #include "framework/services/pak.h"
+#include "framework/services/strings.h"
 
 #include "platform/core/codepage.h"
 

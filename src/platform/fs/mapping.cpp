@@ -1,6 +1,7 @@
 #include "platform/fs/mapping.h"
 
 #include "platform/core/last_error.h"
+#include "platform/sys/kernel_object.h"
 
 #include <map>
 #include <memory>
@@ -18,7 +19,7 @@ struct Block {
     std::size_t size = 0;
 };
 
-struct Mapping {
+struct Mapping : KernelObject {
     std::shared_ptr<Block> block; // page-file backed mappings
     std::string name;
 };
@@ -30,18 +31,12 @@ struct View {
 std::mutex g_lock;
 std::map<std::string, std::weak_ptr<Block>> g_named; // by name, while some handle or view holds it
 std::multimap<const void*, View> g_views;            // one record per view handed out
-std::map<const void*, std::unique_ptr<Mapping>> g_mappings; // the open mapping handles
-
 HANDLE open_handle_(std::unique_ptr<Mapping> mapping) {
-    HANDLE handle = mapping.get();
-    g_mappings[handle] = std::move(mapping);
-    return handle;
+    return make_handle(mapping.release());
 }
 
 Mapping* mapping_of_(HANDLE handle) {
-    std::lock_guard<std::mutex> guard(g_lock);
-    auto found = g_mappings.find(handle);
-    return found == g_mappings.end() ? nullptr : found->second.get();
+    return dynamic_cast<Mapping*>(object_of(handle));
 }
 
 } // namespace
