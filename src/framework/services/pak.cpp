@@ -2,11 +2,11 @@
 
 #include "platform/core/process.h"
 #include "platform/crt/stdio.h"
+#include "platform/fs/disk_path.h"
 #include "platform/fs/mapping.h"
 
 #include <atomic>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace {
 
@@ -25,15 +25,6 @@ std::uintptr_t* slot_() {
             win::MapViewOfFile(mapping, win::FILE_MAP_ALL_ACCESS, 0, 0, sizeof(std::uintptr_t)));
     }();
     return slot;
-}
-
-bool disk_path_exists_(const char* path) {
-    std::string native = path;
-    for (char& c : native)
-        if (c == '\\')
-            c = '/';
-    struct stat info {};
-    return ::stat(native.c_str(), &info) == 0;
 }
 
 } // namespace
@@ -134,7 +125,7 @@ int pak_feof(PakFileHandle* handle) {
 bool pak_file_exists(const char* path) {
     if (PakInterfaceBase* pak = GetPakPtr())
         return pak->file_exists(path);
-    return disk_path_exists_(path);
+    return path && win::disk_path_exists(path);
 }
 
 bool pak_any_ext_exists(const std::string& path) {

@@ -1,6 +1,6 @@
 #include "platform/crt/stdio.h"
 
-#include "platform/core/codepage.h"
+#include "platform/fs/disk_path.h"
 
 #include <string>
 
@@ -9,12 +9,7 @@ namespace win {
 std::FILE* fopen(const char* path, const char* mode) {
     if (!path || !mode)
         return nullptr;
-    // Until the shared path resolver is in: both separators, cp1251 names as UTF-8.
-    std::string native = cp1251_to_utf8(path);
-    for (char& c : native)
-        if (c == '\\')
-            c = '/';
-    return std::fopen(native.c_str(), mode);
+    return std::fopen(disk_path(path).c_str(), mode);
 }
 
 } // namespace win

@@ -1,6 +1,7 @@
 #include "platform/fs/mapping.h"
 
 #include "platform/core/last_error.h"
+#include "platform/fs/disk_path.h"
 #include "platform/sys/kernel_object.h"
 
 #include <map>
@@ -8,6 +9,11 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace win {
 
@@ -20,12 +26,20 @@ struct Block {
 };
 
 struct Mapping : KernelObject {
+    ~Mapping() override {
+        if (fd >= 0)
+            ::close(fd);
+    }
     std::shared_ptr<Block> block; // page-file backed mappings
     std::string name;
+    int fd = -1;          // file mappings: the file, read-only
+    std::size_t size = 0; // file mappings: the bytes mapped
 };
 
 struct View {
     std::shared_ptr<Block> block; // keeps the memory while the view lives
+    void* mapped = nullptr;       // a file view: the mmap'd region
+    std::size_t mapped_size = 0;
 };
 
 std::mutex g_lock;
@@ -88,6 +102,21 @@ HANDLE OpenFileMappingA(DWORD, BOOL, LPCSTR name) {
 
 LPVOID MapViewOfFile(HANDLE handle, DWORD, DWORD offset_high, DWORD offset_low, std::size_t bytes) {
     Mapping* mapping = mapping_of_(handle);
+    if (mapping && mapping->fd >= 0) {
+        if (offset_high != 0 || offset_low != 0 || bytes > mapping->size) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return nullptr;
+        }
+        std::size_t length = bytes ? bytes : mapping->size;
+        void* view = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, mapping->fd, 0);
+        if (view == MAP_FAILED) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
+        std::lock_guard<std::mutex> guard(g_lock);
+        g_views.emplace(view, View{nullptr, view, length});
+        return view;
+    }
     if (!mapping || !mapping->block) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
@@ -111,8 +140,35 @@ BOOL UnmapViewOfFile(LPCVOID view) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    if (found->second.mapped)
+        ::munmap(found->second.mapped, found->second.mapped_size);
     g_views.erase(found);
     return TRUE;
+}
+
+HANDLE open_read_only_file_mapping(LPCSTR path, DWORD* size) {
+    *size = 0;
+    int fd = ::open(disk_path(path ? path : "").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+        ::close(fd);
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    auto mapping = std::make_unique<Mapping>();
+    mapping->fd = fd;
+    // The archive format keeps 32-bit sizes: the low 32 bits, as the size query gives them.
+    mapping->size = static_cast<std::size_t>(static_cast<DWORD>(info.st_size));
+    *size = static_cast<DWORD>(mapping->size);
+    if (mapping->size == 0) {
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    return open_handle_(std::move(mapping));
 }
 
 } // namespace win
