@@ -294,6 +294,21 @@ TEST_F(PakHelpersTest, WithoutAnInstanceTheHelpersUseTheDisk) {
     EXPECT_FALSE(pak_any_ext_exists("data/file"));
 }
 
+TEST_F(PakHelpersTest, DiskTextModeDropsCarriageReturnsAndStopsAtCtrlZ) {
+    write_file("t.txt", "a\r\nb\rc\x1A"
+                        "after");
+    PakFileHandle* handle = pak_fopen("t.txt", "r");
+    ASSERT_NE(handle, nullptr);
+    char line[16];
+    EXPECT_STREQ(pak_fgets(line, sizeof line, handle), "a\n");
+    EXPECT_STREQ(pak_fgets(line, sizeof line, handle), "b\rc");
+    EXPECT_EQ(pak_fgets(line, sizeof line, handle), nullptr);
+    pak_fclose(handle);
+    handle = pak_fopen("t.txt", "rb");
+    EXPECT_STREQ(pak_fgets(line, sizeof line, handle), "a\r\n");
+    pak_fclose(handle);
+}
+
 TEST_F(PakHelpersTest, FirstInstanceRegisters) {
     auto first = std::make_unique<PakInterface>();
     PakInterface second;

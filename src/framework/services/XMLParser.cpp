@@ -47,6 +47,7 @@ bool XMLParser::open_file(const std::string& path) {
         fail(L"Unable to open file " + win::cp1251_to_wide(path));
         return false;
     }
+    m_reader = Reader::utf8;
     if (!m_force_utf8) {
         pak_fseek(m_file, 0, 2);
         std::int32_t size = pak_ftell(m_file);

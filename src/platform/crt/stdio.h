@@ -7,7 +7,8 @@
 
 namespace win {
 
-// Null (errno set) when the file cannot be opened in this mode.
+// Null (errno set) when the file cannot be opened in this mode. Read-only text modes ("r", "rt")
+// read CR LF as LF and stop at Ctrl-Z; positions are those of the file's bytes.
 std::FILE* fopen(const char* path, const char* mode);
 
 } // namespace win
