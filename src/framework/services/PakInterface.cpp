@@ -4,14 +4,14 @@
 #include "framework/services/pak_format.h"
 
 #include "platform/crt/stdio.h"
-#include "platform/fs/disk_path.h"
+#include "platform/fs/files.h"
 #include "platform/fs/find_first_file.h"
+#include "platform/fs/folders.h"
 #include "platform/fs/mapping.h"
 #include "platform/sys/kernel_object.h"
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -71,9 +71,12 @@ PakInterface::~PakInterface() {
 std::string PakInterface::normalise_path(const std::string& path) {
     std::size_t start = 0;
     if ((path.size() >= 2 && path[1] == ':') || (!path.empty() && path[0] == '/')) {
-        std::error_code failure;
-        std::string current = std::filesystem::current_path(failure).string() + "\\";
-        if (!failure && path.size() >= current.size()) {
+        std::string current(win::GetCurrentDirectoryA(0, nullptr), '\0');
+        const win::DWORD length =
+            win::GetCurrentDirectoryA(static_cast<win::DWORD>(current.size()), current.data());
+        current.resize(length < current.size() ? length : 0);
+        current += '\\';
+        if (current.size() > 1 && path.size() >= current.size()) {
             bool under = true;
             for (std::size_t i = 0; i < current.size() && under; ++i) {
                 char a = path[i];
@@ -109,16 +112,24 @@ std::string PakInterface::normalise_path(const std::string& path) {
 }
 
 bool PakInterface::add_pak_file(const std::string& path) {
-    win::DWORD size = 0;
-    win::HANDLE mapping = win::open_read_only_file_mapping(path.c_str(), &size);
-    if (!mapping)
+    win::HANDLE file = win::CreateFileA(path.c_str(), win::GENERIC_READ, win::FILE_SHARE_READ,
+                                        nullptr, win::OPEN_EXISTING, 0, nullptr);
+    if (file == win::INVALID_HANDLE_VALUE)
         return false;
-    void* view = win::MapViewOfFile(mapping, win::FILE_MAP_READ, 0, 0, 0);
+    const win::DWORD size = win::GetFileSize(file, nullptr);
+    win::HANDLE mapping =
+        size == win::INVALID_FILE_SIZE
+            ? nullptr
+            : win::CreateFileMappingA(file, nullptr, win::PAGE_READONLY, 0, size, nullptr);
+    void* view = mapping ? win::MapViewOfFile(mapping, win::FILE_MAP_READ, 0, 0, 0) : nullptr;
     if (!view) {
-        win::CloseHandle(mapping);
+        if (mapping)
+            win::CloseHandle(mapping);
+        win::CloseHandle(file);
         return false;
     }
     PakArchive& archive = m_archives.emplace_back();
+    archive.file = file;
     archive.mapping = mapping;
     archive.view = static_cast<const unsigned char*>(view);
     archive.size = size;
@@ -308,7 +319,8 @@ int PakInterface::feof(PakFileHandle* handle) {
 }
 
 bool PakInterface::file_exists(const char* path) {
-    return is_in_archive(path) || (path && win::disk_path_exists(path));
+    return is_in_archive(path) ||
+           (path && win::GetFileAttributesA(path) != win::INVALID_FILE_ATTRIBUTES);
 }
 
 bool PakInterface::is_in_archive(const char* path) {

@@ -14,7 +14,7 @@
 #include <string>
 
 struct PakArchive {
-    win::HANDLE file = nullptr;    // the archive file (none while mapped by path)
+    win::HANDLE file = nullptr;    // the archive file, opened for shared reading
     win::HANDLE mapping = nullptr; // the read-only mapping of the whole file
     const unsigned char* view = nullptr;
     std::uint32_t size = 0; // bytes mapped

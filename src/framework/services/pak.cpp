@@ -2,7 +2,7 @@
 
 #include "platform/core/process.h"
 #include "platform/crt/stdio.h"
-#include "platform/fs/disk_path.h"
+#include "platform/fs/files.h"
 #include "platform/fs/mapping.h"
 
 #include <atomic>
@@ -125,7 +125,7 @@ int pak_feof(PakFileHandle* handle) {
 bool pak_file_exists(const char* path) {
     if (PakInterfaceBase* pak = GetPakPtr())
         return pak->file_exists(path);
-    return path && win::disk_path_exists(path);
+    return win::GetFileAttributesA(path) != win::INVALID_FILE_ATTRIBUTES;
 }
 
 bool pak_any_ext_exists(const std::string& path) {

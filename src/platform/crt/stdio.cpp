@@ -1,6 +1,6 @@
 #include "platform/crt/stdio.h"
 
-#include "platform/fs/disk_path.h"
+#include "platform/fs/path_resolver.h"
 
 #include <cstring>
 #include <string>
@@ -67,7 +67,7 @@ std::FILE* fopen(const char* path, const char* mode) {
     for (const char* c = mode; *c; ++c)
         if (*c != 't')
             native_mode += *c;
-    std::FILE* file = std::fopen(disk_path(path).c_str(), native_mode.c_str());
+    std::FILE* file = std::fopen(resolve_path(path).c_str(), native_mode.c_str());
     if (!file || !is_text_read_(mode))
         return file;
     auto* reader = new TextReader{file};

@@ -179,6 +179,10 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, void*, DWORD creation,
     return make_handle(new FileObject(fd));
 }
 
+int file_descriptor(HANDLE file) {
+    return file_descriptor_(file);
+}
+
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, DWORD* read, void*) {
     if (read)
         *read = 0;

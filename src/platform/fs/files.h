@@ -49,6 +49,9 @@ BOOL SetEndOfFile(HANDLE file);
 DWORD GetFileSize(HANDLE file, DWORD* size_high);
 BOOL FlushFileBuffers(HANDLE file);
 
+// The descriptor behind a file handle, for the layer's own mappings; -1 for other handles.
+int file_descriptor(HANDLE file);
+
 // Regular files carry the archive attribute; names beginning with a dot are hidden; a file or
 // folder without its owner's write permission is read-only.
 DWORD GetFileAttributesA(LPCSTR name);

@@ -1,7 +1,7 @@
 #include "platform/fs/mapping.h"
 
 #include "platform/core/last_error.h"
-#include "platform/fs/disk_path.h"
+#include "platform/fs/files.h"
 #include "platform/sys/kernel_object.h"
 
 #include <map>
@@ -53,12 +53,38 @@ Mapping* mapping_of_(HANDLE handle) {
     return dynamic_cast<Mapping*>(object_of(handle));
 }
 
+// Read-only mappings of files only; the mapping holds its own descriptor.
+HANDLE map_file_(HANDLE file, DWORD protect, DWORD size_high, DWORD size_low) {
+    int fd = file_descriptor(file);
+    struct stat info {};
+    if (fd < 0 || protect != PAGE_READONLY || ::fstat(fd, &info) != 0) {
+        SetLastError(fd < 0 ? ERROR_INVALID_HANDLE : ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    std::uint64_t size = (static_cast<std::uint64_t>(size_high) << 32) | size_low;
+    if (size == 0)
+        size = static_cast<std::uint64_t>(info.st_size);
+    if (size == 0 || size > static_cast<std::uint64_t>(info.st_size)) {
+        SetLastError(ERROR_INVALID_DATA); // an empty file cannot be mapped
+        return nullptr;
+    }
+    auto mapping = std::make_unique<Mapping>();
+    mapping->fd = ::dup(fd);
+    if (mapping->fd < 0) {
+        SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+        return nullptr;
+    }
+    mapping->size = static_cast<std::size_t>(size);
+    return open_handle_(std::move(mapping));
+}
+
 } // namespace
 
 HANDLE CreateFileMappingA(HANDLE file, void*, DWORD protect, DWORD size_high, DWORD size_low,
                           LPCSTR name) {
-    if (file != INVALID_HANDLE_VALUE || size_high != 0 ||
-        (protect != PAGE_READWRITE && protect != PAGE_READONLY)) {
+    if (file != INVALID_HANDLE_VALUE)
+        return map_file_(file, protect, size_high, size_low);
+    if (size_high != 0 || (protect != PAGE_READWRITE && protect != PAGE_READONLY)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -144,31 +170,6 @@ BOOL UnmapViewOfFile(LPCVOID view) {
         ::munmap(found->second.mapped, found->second.mapped_size);
     g_views.erase(found);
     return TRUE;
-}
-
-HANDLE open_read_only_file_mapping(LPCSTR path, DWORD* size) {
-    *size = 0;
-    int fd = ::open(disk_path(path ? path : "").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return nullptr;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
-        ::close(fd);
-        SetLastError(ERROR_INVALID_DATA);
-        return nullptr;
-    }
-    auto mapping = std::make_unique<Mapping>();
-    mapping->fd = fd;
-    // The archive format keeps 32-bit sizes: the low 32 bits, as the size query gives them.
-    mapping->size = static_cast<std::size_t>(static_cast<DWORD>(info.st_size));
-    *size = static_cast<DWORD>(mapping->size);
-    if (mapping->size == 0) {
-        SetLastError(ERROR_INVALID_DATA);
-        return nullptr;
-    }
-    return open_handle_(std::move(mapping));
 }
 
 } // namespace win

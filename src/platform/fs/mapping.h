@@ -26,8 +26,4 @@ LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offset_high, DWORD offs
                      std::size_t bytes);
 BOOL UnmapViewOfFile(LPCVOID view);
 
-// Interim, until the platform's file handles are in: opens the file for reading and answers a
-// read-only mapping of all of it (null when it cannot be opened or is empty), its size in *size.
-HANDLE open_read_only_file_mapping(LPCSTR path, DWORD* size);
-
 } // namespace win
