@@ -1,8 +1,10 @@
-// A fresh folder per test, made the current folder while the test runs.
+// A fresh sandbox per test; its current folder is where the test's files live.
 #pragma once
 
+#include "platform/testing/Sandbox.h"
+
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,25 +12,16 @@
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_previous = std::filesystem::current_path();
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumo_fw_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
-        std::filesystem::current_path(m_root);
+        m_sandbox = std::make_unique<win::testing::Sandbox>();
+        m_root = m_sandbox->current_folder();
     }
-    void TearDown() override {
-        std::filesystem::current_path(m_previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
+    void TearDown() override { m_sandbox.reset(); }
 
-    // Writes a file below the folder (a relative native path), creating its folders.
+    // Writes a file below the current folder (a relative native path), creating its folders.
     void write_file(const std::string& name, const std::string& bytes) {
-        std::filesystem::path path = m_root / name;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
+        m_sandbox->write_file((m_root / name).string(), bytes);
     }
 
-    std::filesystem::path m_root;     // the test's folder
-    std::filesystem::path m_previous; // the current folder before the test
+    std::unique_ptr<win::testing::Sandbox> m_sandbox;
+    std::filesystem::path m_root; // the sandbox's current folder
 };
