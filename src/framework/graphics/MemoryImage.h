@@ -35,6 +35,43 @@ public:
     Color do_get_pixel(std::int32_t x, std::int32_t y) override;
     void clear_rect(const Rect& rect) override;
     void Create(std::int32_t width, std::int32_t height) override;
+    // Software drawing into the bits. Sources must be memory images; draw modes 0 normal,
+    // 1 additive, 2 multiply (drawn only where stated).
+    // Ignores the mode.
+    void fill_rect(const Rect& rect, const Color& color, std::int32_t mode) override;
+    void draw_line(double x1, double y1, double x2, double y2, const Color& color,
+                   std::int32_t mode) override;
+    void draw_line_smooth(double x1, double y1, double x2, double y2, const Color& color,
+                          std::int32_t mode) override;
+    void fill_spans_coverage(const std::int32_t* spans, std::int32_t count, const Color& color,
+                             std::int32_t mode, const std::uint8_t* coverage,
+                             std::int32_t coverage_left, std::int32_t coverage_top,
+                             std::int32_t coverage_pitch, std::int32_t extra) override;
+    void blit(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
+              const Color& color, std::int32_t mode) override;
+    void blit_f(Image* source, float x, float y, const Rect& source_rect, const Rect& clip,
+                const Color& color, std::int32_t mode) override;
+    void blit_rotated(Image* source, float x, float y, const Rect& source_rect, const Rect& clip,
+                      const Color& color, std::int32_t mode, double angle, float centre_x,
+                      float centre_y) override;
+    void blit_stretched(Image* source, const Rect& dest_rect, const Rect& source_rect,
+                        const Rect& clip, const Color& color, std::int32_t mode,
+                        bool fast_stretch) override;
+    void blit_mirror(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
+                     const Color& color, std::int32_t mode) override;
+
+    // The clipped destination of a stretched blit and the source part it shows, as doubles;
+    // false when that part is empty. The mirrored form takes the part cut off on the right.
+    static bool map_stretch_rect(const Rect& source_rect, const Rect& clip, const Rect& dest_rect,
+                                 DoubleRect& mapped_source, Rect& clipped_dest);
+    static bool map_stretch_rect_mirror(const Rect& source_rect, const Rect& clip,
+                                        const Rect& dest_rect, DoubleRect& mapped_source,
+                                        Rect& clipped_dest);
+    // The clipped bounding box of a source of the given size rotated about the centre (relative
+    // to x, y); false when empty.
+    static bool rotated_bounds(float x, float y, std::int32_t width, std::int32_t height,
+                               const Rect& clip, double angle, DoubleRect& box, float centre_x,
+                               float centre_y);
 
     virtual std::uint32_t* get_native_alpha(NativeDisplay* display);
     virtual std::uint8_t* get_rl_alpha();
@@ -87,6 +124,12 @@ protected:
     void allocate_bits_();
 
 private:
+    void blit_plain_(MemoryImage* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
+                     const Color& color, bool mirror);
+    void blit_additive_(MemoryImage* source, std::int32_t x, std::int32_t y,
+                        const Rect& source_rect, const Color& color, bool mirror);
+    void fast_stretch_(MemoryImage* source, const DoubleRect& source_rect, const Rect& dest);
+    void smooth_stretch_(MemoryImage* source, const DoubleRect& source_rect, const Rect& dest);
     std::unique_ptr<std::uint8_t[]> build_runs_(const std::uint32_t* words,
                                                 const std::uint8_t* indices, bool by_colour) const;
 };
