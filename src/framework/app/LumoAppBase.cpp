@@ -1,0 +1,451 @@
+#include "framework/app/LumoAppBase.h"
+
+#include "platform/core/codepage.h"
+#include "platform/win32/message_box.h"
+
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+namespace Lumo {
+
+LumoAppBase* g_app = nullptr;
+
+namespace {
+
+// The libraries the application binds at run time; null while one is missing.
+win::HMODULE g_version_module = nullptr;
+
+bool g_screensaver_log_started = false; // the error log was emptied once in this process
+
+} // namespace
+
+win::HMODULE g_ddraw_module = nullptr;
+win::HMODULE g_dsound_module = nullptr;
+
+LumoAppBase::LumoAppBase() {
+    win::InitializeCriticalSection(&m_critical_section);
+    g_app = this;
+
+    std::string program = standin::module_file_name();
+    m_product_version = get_product_version(program);
+    std::size_t separator = program.find_last_of("\\/");
+    m_change_dir = separator == std::string::npos ? std::string() : program.substr(0, separator);
+
+    m_time_loaded = standin::tick_count();
+    m_product_name = "Product";
+    m_title = L"LumoApp";
+    m_last_present_time = standin::tick_count();
+    m_next_draw_time = m_last_present_time;
+    m_last_timer_tick = m_last_present_time;
+    m_last_input_time = m_last_present_time;
+
+    for (int i = 0; i < 512; ++i)
+        m_saturation_table[i] = static_cast<std::uint8_t>(i < 256 ? i : 255);
+
+    set_string("DIALOG_BUTTON_OK", L"OK");
+    set_string("DIALOG_BUTTON_CANCEL", L"CANCEL");
+    set_string("UPDATE_CHECK_TITLE", L"Update Check");
+    set_string("UPDATE_CHECK_BODY",
+               L"Checking if there are any updates available for this product ...");
+    set_string("UP_TO_DATE_TITLE", L"Up to Date");
+    set_string("UP_TO_DATE_BODY", L"There are no updates available for this product at this time.");
+    set_string("NEW_VERSION_TITLE", L"New Version");
+    set_string("NEW_VERSION_BODY", L"There is an update available for this product.  Would you "
+                                   L"like to visit the web site to download it?");
+
+    m_demo_prefix = "lumoapp";
+    m_demo_file_name = m_demo_prefix + ".dmo";
+}
+
+LumoAppBase::~LumoAppBase() {
+    m_cursor_images.fill(nullptr);
+    shutdown();
+    if (m_3d_changed)
+        reg_write_boolean("Is3D", is_3d_accelerated());
+    m_dialog_map.clear();
+    m_dialog_list.clear();
+    m_shared_images.clear();
+    wait_for_loading_thread();
+    g_app = nullptr;
+    write_demo_file();
+    g_ddraw_module = nullptr;
+    g_dsound_module = nullptr;
+    g_version_module = nullptr;
+    win::DeleteCriticalSection(&m_critical_section);
+}
+
+// --- Buttons and dialogs.
+
+void LumoAppBase::button_press(int id, int click_count) {
+    (void)click_count;
+    button_press(id);
+}
+void LumoAppBase::button_press(int) {}
+void LumoAppBase::button_release(int) {}
+void LumoAppBase::button_held(int) {}
+void LumoAppBase::button_mouse_enter(int) {}
+void LumoAppBase::button_mouse_leave(int) {}
+void LumoAppBase::button_mouse_move(int, int, int) {}
+
+void LumoAppBase::dialog_button_press(int dialog_id, int button_id) {
+    if (button_id == 1000)
+        button_press(dialog_id + 2000);
+    else if (button_id == 1001)
+        button_press(dialog_id + 3000);
+}
+
+void LumoAppBase::dialog_button_release(int dialog_id, int button_id) {
+    if (button_id == 1000)
+        button_release(dialog_id + 2000);
+    else if (button_id == 1001)
+        button_release(dialog_id + 3000);
+}
+
+// --- Main loop, window and display: the loop's own issue fills these.
+
+bool LumoAppBase::update_frame(bool) {
+    return false;
+}
+void LumoAppBase::run_update() {
+    ++m_update_count;
+}
+bool LumoAppBase::try_update() {
+    return false;
+}
+void LumoAppBase::update_fraction(float) {}
+void LumoAppBase::make_window() {}
+void LumoAppBase::update_cursor() {}
+void LumoAppBase::reinit_images() {}
+void LumoAppBase::release_image_buffers() {}
+void LumoAppBase::release_image_3d_data() {}
+void LumoAppBase::on_loading_completed() {}
+MusicInterface* LumoAppBase::create_music_interface(win::HWND) {
+    return nullptr;
+}
+void LumoAppBase::on_init_done() {}
+void LumoAppBase::on_shutdown() {}
+void LumoAppBase::on_loop_ended() {}
+void LumoAppBase::load_in_thread() {}
+Dialog* LumoAppBase::create_dialog(int, bool, const std::wstring&, const std::wstring&,
+                                   const std::wstring&, int) {
+    return nullptr;
+}
+void LumoAppBase::on_window_classes_made() {}
+void LumoAppBase::begin_popup() {}
+void LumoAppBase::end_popup() {}
+
+int LumoAppBase::message_box_w(const std::wstring& text, const std::wstring& caption,
+                               win::UINT type) {
+    if (m_screensaver_mode) {
+        log_screensaver_error(standin::wstring_to_string(text));
+        return 1;
+    }
+    begin_popup();
+    int answer = win::MessageBoxW(m_hwnd, text.c_str(), caption.c_str(), type);
+    end_popup();
+    return answer;
+}
+
+int LumoAppBase::message_box(const std::string& text, const std::string& caption, win::UINT type) {
+    if (m_screensaver_mode) {
+        log_screensaver_error(text);
+        return 1;
+    }
+    begin_popup();
+    int answer = win::MessageBoxA(m_hwnd, text.c_str(), caption.c_str(), type);
+    end_popup();
+    return answer;
+}
+
+void LumoAppBase::popup_fatal_error_w(const std::wstring& text) {
+    if (m_screensaver_mode) {
+        log_screensaver_error(standin::wstring_to_string(text));
+        return;
+    }
+    begin_popup();
+    if (!m_shutdown)
+        win::MessageBoxW(m_hwnd, text.c_str(), get_string("FATAL_ERROR", L"FATAL ERROR").c_str(),
+                         win::MB_ICONERROR);
+    end_popup();
+}
+
+void LumoAppBase::popup_fatal_error(const std::string& text) {
+    if (m_screensaver_mode) {
+        log_screensaver_error(text);
+        return;
+    }
+    begin_popup();
+    if (!m_shutdown) {
+        std::string caption = standin::wstring_to_string(get_string("FATAL_ERROR", L"FATAL ERROR"));
+        win::MessageBoxA(m_hwnd, text.c_str(), caption.c_str(), win::MB_ICONERROR);
+    }
+    end_popup();
+}
+
+void LumoAppBase::log_screensaver_error(const std::string& text) {
+    std::FILE* file = standin::pak_fopen("ScrError.txt", g_screensaver_log_started ? "a" : "w");
+    g_screensaver_log_started = true;
+    if (!file)
+        return;
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char clock[16];
+    std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+    std::fprintf(file, "%s %s %u\n", text.c_str(), clock, standin::tick_count());
+    std::fclose(file);
+}
+
+void LumoAppBase::safe_delete(Widget*) {}
+
+void LumoAppBase::on_url_open_failed(const std::string&) {
+    m_url_open_pending = false;
+}
+
+void LumoAppBase::on_url_opened(const std::string&) {
+    m_url_open_pending = false;
+    if (m_shutdown_after_url)
+        shutdown();
+}
+
+bool LumoAppBase::open_url(const std::string&, bool) {
+    return false;
+}
+
+std::string LumoAppBase::get_product_version(const std::string&) {
+    return {};
+}
+
+void LumoAppBase::enter_fatal_error_state() {
+    set_music_volume(0);
+    m_fatal_error = true;
+    update_cursor();
+}
+
+std::string LumoAppBase::get_crash_info() {
+    std::uint32_t seconds = (standin::tick_count() - m_time_loaded) / 1000;
+    char loaded[32];
+    std::snprintf(loaded, sizeof loaded, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    char thread[32];
+    std::snprintf(thread, sizeof thread, "%llX", static_cast<unsigned long long>(m_main_thread_id));
+    return "Product: " + m_product_name + "\r\nVersion: " + m_product_version +
+           "\r\nTime Loaded: " + loaded + "\r\nFullscreen: " + (m_windowed ? "No" : "Yes") +
+           "\r\nPrimary ThreadId: " + thread + "\r\n";
+}
+
+void LumoAppBase::add_crash_report_fields(std::map<std::string, std::string>&) {}
+
+void LumoAppBase::shutdown() {
+    if (m_main_thread_id != 0 && m_main_thread_id != standin::current_thread_id()) {
+        m_shutdown_requested = true;
+        return;
+    }
+    if (m_shutdown)
+        return;
+    m_exit_to_top = true;
+    m_shutdown = true;
+    on_shutdown();
+    if (m_registry_read)
+        write_registry_settings();
+}
+
+void LumoAppBase::on_instance_notify(win::WPARAM, win::LPARAM) {}
+void LumoAppBase::on_second_instance() {}
+void LumoAppBase::start() {}
+void LumoAppBase::init() {}
+void LumoAppBase::on_before_display_init() {}
+void LumoAppBase::on_after_display_init() {}
+bool LumoAppBase::change_directory(const std::string&) {
+    return false;
+}
+
+// --- Sound: the sound manager and music interface come with the sound issue; without them
+// the volumes are only kept.
+
+void LumoAppBase::play_sample(int, int) {}
+void LumoAppBase::play_sample(int) {}
+double LumoAppBase::get_master_volume() {
+    return 0;
+}
+double LumoAppBase::get_music_volume() {
+    return m_music_volume;
+}
+double LumoAppBase::get_sfx_volume() {
+    return m_sfx_volume;
+}
+bool LumoAppBase::is_muted() {
+    return m_mute_count > 0;
+}
+void LumoAppBase::set_master_volume(double volume) {
+    m_sfx_volume = volume;
+}
+void LumoAppBase::set_music_volume(double volume) {
+    m_music_volume = volume;
+}
+void LumoAppBase::set_sfx_volume(double volume) {
+    m_sfx_volume = volume;
+}
+
+void LumoAppBase::mute(bool automatic) {
+    ++m_mute_count;
+    if (automatic)
+        ++m_auto_mute_count;
+    set_music_volume(m_music_volume);
+    set_sfx_volume(m_sfx_volume);
+}
+
+void LumoAppBase::unmute(bool automatic) {
+    if (m_mute_count > 0) {
+        --m_mute_count;
+        if (automatic)
+            --m_auto_mute_count;
+    }
+    set_music_volume(m_music_volume);
+    set_sfx_volume(m_sfx_volume);
+}
+
+double LumoAppBase::get_loading_progress() {
+    if (m_loaded)
+        return 1;
+    if (!m_loading_thread_started || m_loading_total == 0)
+        return 0;
+    double fraction = static_cast<double>(m_loading_done) / m_loading_total;
+    return fraction > 1 ? 1 : fraction;
+}
+
+DDImage* LumoAppBase::get_image(const std::string&, bool) {
+    return nullptr;
+}
+SharedImage* LumoAppBase::get_shared_image(const std::string&, const std::string&, bool* created) {
+    if (created)
+        *created = false;
+    return nullptr;
+}
+void LumoAppBase::switch_screen_mode(bool, bool, bool) {}
+void LumoAppBase::switch_screen_mode_keep_3d(bool windowed) {
+    switch_screen_mode(windowed, false, false);
+}
+void LumoAppBase::reapply_screen_mode() {
+    switch_screen_mode(m_windowed, false, true);
+}
+void LumoAppBase::set_screen_image_option(bool on) {
+    m_screen_image_option = on;
+}
+
+// --- Dialogs: the dialog widgets come with the widget issues.
+
+Dialog* LumoAppBase::do_dialog(int id, bool modal, const std::wstring& header,
+                               const std::wstring& lines, const std::wstring& footer,
+                               int button_mode) {
+    kill_dialog_by_id(id);
+    Dialog* dialog = create_dialog(id, modal, header, lines, footer, button_mode);
+    if (dialog)
+        add_dialog_with_id(id, dialog);
+    return dialog;
+}
+Dialog* LumoAppBase::get_dialog(int id) {
+    auto found = m_dialog_map.find(id);
+    return found == m_dialog_map.end() ? nullptr : found->second;
+}
+void LumoAppBase::add_dialog(Dialog*) {}
+void LumoAppBase::add_dialog_with_id(int, Dialog*) {}
+bool LumoAppBase::kill_dialog(Dialog*) {
+    return false;
+}
+bool LumoAppBase::kill_dialog_by_id(int id) {
+    return kill_dialog_ex(id, true, true);
+}
+bool LumoAppBase::kill_dialog_ex(int, bool, bool) {
+    return false;
+}
+int LumoAppBase::get_dialog_count() {
+    return static_cast<int>(m_dialog_map.size());
+}
+void LumoAppBase::on_modal_dialog_added() {}
+void LumoAppBase::on_modal_dialog_removed() {}
+void LumoAppBase::on_got_focus() {}
+void LumoAppBase::on_lost_focus() {}
+
+bool LumoAppBase::swallow_sys_char(int character) {
+    return character == '\r' || character == 'r' || character == 'R';
+}
+bool LumoAppBase::debug_key_down(int) {
+    return false;
+}
+bool LumoAppBase::intercept_key_down(int, bool, bool) {
+    return false;
+}
+void LumoAppBase::on_close_requested() {}
+void LumoAppBase::unnamed_hook() {}
+std::string LumoAppBase::get_crash_extra_info() {
+    return {};
+}
+bool LumoAppBase::unnamed_query(int, int) {
+    return false;
+}
+bool LumoAppBase::draw_dirty() {
+    return false;
+}
+void LumoAppBase::redraw(const win::RECT*) {}
+void LumoAppBase::on_before_registry_read() {}
+
+void LumoAppBase::do_main_loop() {
+    while (!m_shutdown) {
+        if (m_exit_to_top)
+            m_exit_to_top = false;
+        UpdateApp();
+    }
+}
+
+bool LumoAppBase::update_app_step(bool* updated) {
+    if (updated)
+        *updated = !m_exit_to_top;
+    return !m_exit_to_top;
+}
+
+bool LumoAppBase::UpdateApp() {
+    for (;;) {
+        bool updated = false;
+        if (!update_app_step(&updated))
+            return false;
+        if (updated)
+            return true;
+    }
+}
+
+bool LumoAppBase::is_window_enabled() {
+    return !m_disabled;
+}
+
+void LumoAppBase::wait_for_loading_thread() {
+    while (m_loading_thread_started && !m_loading_thread_completed)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+void LumoAppBase::set_custom_cursors(bool on) {
+    m_custom_cursors = on;
+    update_cursor();
+}
+
+bool LumoAppBase::is_3d_accelerated() const {
+    // The display interface holds the 3D flag; without one nothing runs in 3D.
+    return false;
+}
+
+void LumoAppBase::exit_process(int code) {
+    standin::fatal_exit(code);
+}
+
+std::wstring LumoAppBase::get_string(const std::string& id,
+                                     const std::wstring& default_text) const {
+    auto found = m_string_table.find(id);
+    return found == m_string_table.end() ? default_text : found->second;
+}
+
+void LumoAppBase::set_string(const std::string& id, const std::wstring& text) {
+    m_string_table[id] = text;
+}
+
+} // namespace Lumo

@@ -1,0 +1,81 @@
+// A sandbox folder per test, an empty registry in memory, captured message boxes, and an
+// application that notes the hooks it is given.
+#pragma once
+
+#include "framework/app/LumoAppBase.h"
+#include "platform/registry/registry.h"
+#include "platform/win32/message_box.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace lumo_test {
+
+class TestApp : public Lumo::LumoAppBase {
+public:
+    void button_press(int id) override { m_events.push_back("press " + std::to_string(id)); }
+    void button_release(int id) override { m_events.push_back("release " + std::to_string(id)); }
+    using Lumo::LumoAppBase::button_press;
+
+    std::vector<std::string> m_events; // the hooks called, in order
+};
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lumo_app_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern + "/";
+        Lumo::standin::set_app_data_folder(m_folder);
+        win::set_registry_file("");
+        win::clear_registry();
+        win::set_message_box_sink([this](const win::MessageBoxRequest& box) {
+            m_boxes.push_back(box);
+            return win::IDOK;
+        });
+    }
+    void TearDown() override {
+        win::set_message_box_sink(nullptr);
+        win::set_registry_observer(nullptr);
+        win::clear_registry();
+        Lumo::standin::set_app_data_folder("");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    std::string path(const std::string& name) const { return m_folder + name; }
+    void write_file(const std::string& name, const std::string& bytes) const {
+        std::ofstream out(path(name), std::ios::binary);
+        out << bytes;
+    }
+    std::string read_file(const std::string& name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+
+    std::string m_folder;                        // ends with '/'
+    std::vector<win::MessageBoxRequest> m_boxes; // boxes shown, in order
+};
+
+// The bytes of a buffer in hex, "0A FF ...".
+inline std::string hex_of(const Lumo::Buffer& buffer) {
+    std::string out;
+    static const char k_hex[] = "0123456789ABCDEF";
+    for (int i = 0; i < buffer.get_data_len(); ++i) {
+        if (i)
+            out += ' ';
+        out += k_hex[buffer.get_data()[i] >> 4];
+        out += k_hex[buffer.get_data()[i] & 15];
+    }
+    return out;
+}
+
+} // namespace lumo_test
