@@ -3,6 +3,7 @@
 #pragma once
 
 #include "framework/app/LumoAppBase.h"
+#include "framework/services/folders.h"
 #include "platform/registry/registry.h"
 #include "platform/win32/message_box.h"
 
@@ -32,7 +33,7 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "lumo_app_XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_folder = pattern + "/";
-        Lumo::standin::set_app_data_folder(m_folder);
+        Lumo::set_app_data_folder(m_folder);
         win::set_registry_file("");
         win::clear_registry();
         win::set_message_box_sink([this](const win::MessageBoxRequest& box) {
@@ -44,7 +45,7 @@ protected:
         win::set_message_box_sink(nullptr);
         win::set_registry_observer(nullptr);
         win::clear_registry();
-        Lumo::standin::set_app_data_folder("");
+        Lumo::set_app_data_folder("");
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }

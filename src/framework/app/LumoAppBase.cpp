@@ -1,6 +1,10 @@
 #include "framework/app/LumoAppBase.h"
 
+#include "framework/services/strings.h"
 #include "platform/core/codepage.h"
+#include "platform/core/fatal_exit.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/thread.h"
 #include "platform/win32/message_box.h"
 
 #include <cstdio>
@@ -13,8 +17,11 @@ LumoAppBase* g_app = nullptr;
 
 namespace {
 
-// The libraries the application binds at run time; null while one is missing.
+// The version library, bound by the constructor; null when missing.
 win::HMODULE g_version_module = nullptr;
+// "user32.dll" and its GetLastInputInfo, for the idle watch; null when absent.
+win::HMODULE g_user32_module = nullptr;
+win::FARPROC g_get_last_input_info = nullptr;
 
 bool g_screensaver_log_started = false; // the error log was emptied once in this process
 
@@ -26,16 +33,22 @@ win::HMODULE g_dsound_module = nullptr;
 LumoAppBase::LumoAppBase() {
     win::InitializeCriticalSection(&m_critical_section);
     g_app = this;
+    g_version_module = win::LoadLibraryA("version.dll");
+    g_ddraw_module = win::LoadLibraryA("ddraw.dll");
+    g_dsound_module = win::LoadLibraryA("dsound.dll");
+    g_user32_module = win::LoadLibraryA("user32.dll");
+    g_get_last_input_info =
+        g_user32_module ? win::GetProcAddress(g_user32_module, "GetLastInputInfo") : nullptr;
 
     std::string program = standin::module_file_name();
     m_product_version = get_product_version(program);
     std::size_t separator = program.find_last_of("\\/");
     m_change_dir = separator == std::string::npos ? std::string() : program.substr(0, separator);
 
-    m_time_loaded = standin::tick_count();
+    m_time_loaded = win::GetTickCount();
     m_product_name = "Product";
     m_title = L"LumoApp";
-    m_last_present_time = standin::tick_count();
+    m_last_present_time = win::GetTickCount();
     m_next_draw_time = m_last_present_time;
     m_last_timer_tick = m_last_present_time;
     m_last_input_time = m_last_present_time;
@@ -69,9 +82,13 @@ LumoAppBase::~LumoAppBase() {
     wait_for_loading_thread();
     g_app = nullptr;
     write_demo_file();
-    g_ddraw_module = nullptr;
-    g_dsound_module = nullptr;
-    g_version_module = nullptr;
+    for (win::HMODULE* module :
+         {&g_ddraw_module, &g_dsound_module, &g_version_module, &g_user32_module}) {
+        if (*module)
+            win::FreeLibrary(*module);
+        *module = nullptr;
+    }
+    g_get_last_input_info = nullptr;
     win::DeleteCriticalSection(&m_critical_section);
 }
 
@@ -138,7 +155,7 @@ void LumoAppBase::end_popup() {}
 int LumoAppBase::message_box_w(const std::wstring& text, const std::wstring& caption,
                                win::UINT type) {
     if (m_screensaver_mode) {
-        log_screensaver_error(standin::wstring_to_string(text));
+        log_screensaver_error(wstring_to_string(text));
         return 1;
     }
     begin_popup();
@@ -160,7 +177,7 @@ int LumoAppBase::message_box(const std::string& text, const std::string& caption
 
 void LumoAppBase::popup_fatal_error_w(const std::wstring& text) {
     if (m_screensaver_mode) {
-        log_screensaver_error(standin::wstring_to_string(text));
+        log_screensaver_error(wstring_to_string(text));
         return;
     }
     begin_popup();
@@ -177,7 +194,7 @@ void LumoAppBase::popup_fatal_error(const std::string& text) {
     }
     begin_popup();
     if (!m_shutdown) {
-        std::string caption = standin::wstring_to_string(get_string("FATAL_ERROR", L"FATAL ERROR"));
+        std::string caption = wstring_to_string(get_string("FATAL_ERROR", L"FATAL ERROR"));
         win::MessageBoxA(m_hwnd, text.c_str(), caption.c_str(), win::MB_ICONERROR);
     }
     end_popup();
@@ -193,7 +210,7 @@ void LumoAppBase::log_screensaver_error(const std::string& text) {
     localtime_r(&now, &local);
     char clock[16];
     std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-    std::fprintf(file, "%s %s %u\n", text.c_str(), clock, standin::tick_count());
+    std::fprintf(file, "%s %s %u\n", text.c_str(), clock, win::GetTickCount());
     std::fclose(file);
 }
 
@@ -224,12 +241,12 @@ void LumoAppBase::enter_fatal_error_state() {
 }
 
 std::string LumoAppBase::get_crash_info() {
-    std::uint32_t seconds = (standin::tick_count() - m_time_loaded) / 1000;
+    std::uint32_t seconds = (win::GetTickCount() - m_time_loaded) / 1000;
     char loaded[32];
     std::snprintf(loaded, sizeof loaded, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60,
                   seconds % 60);
     char thread[32];
-    std::snprintf(thread, sizeof thread, "%llX", static_cast<unsigned long long>(m_main_thread_id));
+    std::snprintf(thread, sizeof thread, "%X", static_cast<unsigned>(m_main_thread_id));
     return "Product: " + m_product_name + "\r\nVersion: " + m_product_version +
            "\r\nTime Loaded: " + loaded + "\r\nFullscreen: " + (m_windowed ? "No" : "Yes") +
            "\r\nPrimary ThreadId: " + thread + "\r\n";
@@ -238,7 +255,7 @@ std::string LumoAppBase::get_crash_info() {
 void LumoAppBase::add_crash_report_fields(std::map<std::string, std::string>&) {}
 
 void LumoAppBase::shutdown() {
-    if (m_main_thread_id != 0 && m_main_thread_id != standin::current_thread_id()) {
+    if (m_main_thread_id != 0 && m_main_thread_id != win::GetCurrentThreadId()) {
         m_shutdown_requested = true;
         return;
     }
@@ -435,7 +452,7 @@ bool LumoAppBase::is_3d_accelerated() const {
 }
 
 void LumoAppBase::exit_process(int code) {
-    standin::fatal_exit(code);
+    plat::fatal_exit(code);
 }
 
 std::wstring LumoAppBase::get_string(const std::string& id,

@@ -8,6 +8,7 @@
 #include "framework/app/standins.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/DialogListener.h"
+#include "platform/core/module.h"
 #include "platform/core/types.h"
 #include "platform/registry/registry.h"
 #include "platform/sys/critical_section.h"
@@ -39,6 +40,9 @@ class LumoAppBase;
 // The one application of the process: set at the start of construction, cleared during
 // destruction.
 extern LumoAppBase* g_app;
+// "ddraw.dll" and "dsound.dll", bound by the application's constructor; null when missing.
+extern win::HMODULE g_ddraw_module;
+extern win::HMODULE g_dsound_module;
 
 class LumoAppBase : public ButtonListener, public DialogListener {
 public:
@@ -230,8 +234,8 @@ public:
     FrameRateOverlay* m_fps_overlay_image = nullptr; // the frame-rate overlay image
 
     // Threads and times.
-    std::uint64_t m_main_thread_id = 0; // the thread that ran init; 0 before
-    std::uint32_t m_time_loaded = 0;    // system ticks at construction
+    win::DWORD m_main_thread_id = 0; // the thread that ran init; 0 before
+    std::uint32_t m_time_loaded = 0; // system ticks at construction
 
     bool m_screensaver_mode = false;    // running as a screen saver
     bool m_registry_read = false;       // the settings were read; they are written back at shutdown

@@ -2,6 +2,9 @@
 // the folder to start in and a fault on request. Any other switch ends the program.
 #include "framework/app/LumoAppBase.h"
 
+#include "framework/services/folders.h"
+#include "framework/services/numbers.h"
+#include "framework/services/strings.h"
 #include "platform/core/process.h"
 
 #include <algorithm>
@@ -86,9 +89,8 @@ void LumoAppBase::split_arguments(const std::string& text) {
 
 void LumoAppBase::parse_command_line(const std::string& name, const std::string& value) {
     // Numbered demos are searched for, and written, in the folder the demo file goes to.
-    std::string numbered_base = is_absolute_(m_demo_prefix)
-                                    ? m_demo_prefix
-                                    : standin::get_app_data_folder() + m_demo_prefix;
+    std::string numbered_base =
+        is_absolute_(m_demo_prefix) ? m_demo_prefix : get_app_data_folder() + m_demo_prefix;
     if (name == "-play") {
         m_playing_demo = true;
         m_recording_demo = false;
@@ -96,10 +98,10 @@ void LumoAppBase::parse_command_line(const std::string& name, const std::string&
         m_recording_demo = true;
         m_playing_demo = false;
     } else if (name == "-demofile") {
-        m_demo_file_name = is_absolute_(value) ? value : standin::get_app_data_folder() + value;
+        m_demo_file_name = is_absolute_(value) ? value : get_app_data_folder() + value;
     } else if (name == "-recnum") {
         int count = 0;
-        if (!standin::string_to_int(value, &count) || count < 1)
+        if (!string_to_int(value, count) || count < 1)
             count = 5;
         int number = find_demo_number(numbered_base, count, true);
         m_demo_file_name =
@@ -108,7 +110,7 @@ void LumoAppBase::parse_command_line(const std::string& name, const std::string&
         m_playing_demo = false;
     } else if (name == "-playnum") {
         int position = 0;
-        standin::string_to_int(value, &position);
+        string_to_int(value, position);
         int back = position - 1 < 0 ? 0 : position - 1;
         m_demo_file_name =
             numbered_demo_name_(numbered_base, find_demo_number(numbered_base, back, false) - back);
@@ -124,7 +126,7 @@ void LumoAppBase::parse_command_line(const std::string& name, const std::string&
     } else {
         popup_fatal_error_w(
             get_string("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
-            standin::string_to_wstring(name));
+            string_to_wstring(name));
         exit_process(0);
     }
 }

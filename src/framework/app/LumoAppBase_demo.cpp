@@ -2,6 +2,8 @@
 // blocks, and the demo file.
 #include "framework/app/LumoAppBase.h"
 
+#include "framework/services/MersenneTwister.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -166,7 +168,7 @@ bool LumoAppBase::read_demo_file(std::string* error) {
     }
     std::uint32_t version = in.read(4);
     m_random_seed = in.read(4);
-    standin::seed_random(m_random_seed);
+    seed_random(m_random_seed);
     // The whole version field is read, so that a longer one written by an older program does
     // not lose the reader its place; the first 255 bytes are what is compared.
     std::size_t length = in.read(2);

@@ -2,7 +2,7 @@
 // other part uses. Each read and write takes part in a demo being recorded or played.
 #include "framework/app/LumoAppBase.h"
 
-#include "platform/core/codepage.h"
+#include "framework/services/strings.h"
 #include "platform/core/last_error.h"
 
 #include <cstring>
@@ -163,7 +163,7 @@ bool LumoAppBase::reg_read_boolean(const std::string& name, bool* value) {
 
 void LumoAppBase::reg_erase_value(const std::wstring& name) {
     std::string key_path, value_name;
-    if (!registry_location_(standin::wstring_to_string(name), &key_path, &value_name))
+    if (!registry_location_(wstring_to_string(name), &key_path, &value_name))
         return;
     win::HKEY key = nullptr;
     if (win::RegOpenKeyExA(win::HKEY_CURRENT_USER, key_path.c_str(), 0, win::KEY_WRITE, &key) ==
@@ -175,8 +175,8 @@ void LumoAppBase::reg_erase_value(const std::wstring& name) {
 
 void LumoAppBase::read_registry_settings() {
     m_registry_read = true;
-    m_registry_key = standin::wstring_to_string(
-        get_string("RegistryKey", standin::string_to_wstring(m_registry_key)));
+    m_registry_key =
+        wstring_to_string(get_string("RegistryKey", string_to_wstring(m_registry_key)));
     if (m_registry_key.empty())
         return;
     int value = 0;

@@ -3,13 +3,11 @@
 // recording and playback code and the window procedure write and read records through these.
 #pragma once
 
-#include "framework/app/standins.h"
+#include "framework/services/Buffer.h"
 
 #include <cstdint>
 
 namespace Lumo {
-
-using Buffer = standin::Buffer;
 
 constexpr std::uint32_t k_demo_signature = 0x42BEEF78;
 constexpr std::uint32_t k_demo_version = 2;

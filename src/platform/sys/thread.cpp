@@ -163,6 +163,10 @@ HANDLE GetCurrentThread() {
     return k_current_thread;
 }
 
+DWORD GetCurrentThreadId() {
+    return static_cast<DWORD>(gettid());
+}
+
 BOOL SetThreadPriority(HANDLE handle, int priority) {
     pid_t tid = 0;
     if (handle == k_current_thread) {

@@ -30,6 +30,8 @@ DWORD ResumeThread(HANDLE thread);
 
 // The calling thread's pseudo handle; it needs no closing.
 HANDLE GetCurrentThread();
+// The calling thread's id, the same number CreateThread reports; never 0.
+DWORD GetCurrentThreadId();
 
 // Keeps the priority, which GetThreadPriority answers, and maps it to the thread's nice value as
 // far as the process may.
