@@ -151,3 +151,20 @@ TEST_F(AppTest, AFatalErrorBoxHasTheLocalisedCaptionUnlessShuttingDown) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AppTest, TheDisplayAndSoundLibrariesAreBoundForTheObjectsLifeWhenPresent) {
+    win::register_module("ddraw.dll", {});
+    win::register_module("dsound.dll", {});
+    win::remove_module("dsound.dll");
+    {
+        TestApp app;
+        EXPECT_NE(Lumo::g_ddraw_module, nullptr);
+        EXPECT_EQ(Lumo::g_dsound_module, nullptr); // missing: a null handle, nothing else
+    }
+    EXPECT_EQ(Lumo::g_ddraw_module, nullptr);
+    win::restore_modules();
+}
+
+} // namespace

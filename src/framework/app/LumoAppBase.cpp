@@ -342,10 +342,10 @@ SharedImage* LumoAppBase::get_shared_image(const std::string&, const std::string
 }
 void LumoAppBase::switch_screen_mode(bool, bool, bool) {}
 void LumoAppBase::switch_screen_mode_keep_3d(bool windowed) {
-    switch_screen_mode(windowed, false, false);
+    switch_screen_mode(windowed, is_3d_accelerated(), false);
 }
 void LumoAppBase::reapply_screen_mode() {
-    switch_screen_mode(m_windowed, false, true);
+    switch_screen_mode(m_windowed, is_3d_accelerated(), true);
 }
 void LumoAppBase::set_screen_image_option(bool on) {
     m_screen_image_option = on;

@@ -48,10 +48,9 @@ void write_demo_mouse_button(Buffer& buffer, bool down, int button);
 // Only 12 bits per coordinate are kept: positions are clamped to 0...4095 so that a drag
 // outside the window replays at the window's edge instead of far away.
 void write_demo_absolute_mouse(Buffer& buffer, int x, int y);
-// The record a mouse position needs after the last recorded one: absolute when either axis
-// moved by more than 31, relative when it moved at all, none otherwise. Answers whether a
-// record was written (the caller has written the header only when it answers true, so it asks
-// demo_mouse_move_needed first).
+// Whether a mouse position needs a record after the last recorded one (the caller writes the
+// header first); then the record: absolute when either axis moved by more than 31, else
+// relative.
 bool demo_mouse_move_needed(int last_x, int last_y, int x, int y);
 void write_demo_mouse_move(Buffer& buffer, int last_x, int last_y, int x, int y);
 void write_demo_active(Buffer& buffer, bool active);
