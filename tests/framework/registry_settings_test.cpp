@@ -132,6 +132,26 @@ TEST_F(RegistrySettingsTest, ReadsAndWritesGoInTheirOrderAndRoundTripTheMembers)
     EXPECT_TRUE(next.m_last_shutdown_clean);
 }
 
+TEST_F(RegistrySettingsTest, SettingsLiveOnInTheFileStoreFromOneRunToTheNext) {
+    win::set_registry_file(path("registry.txt"));
+    {
+        TestApp app;
+        app.m_registry_key = "Maker\\Game";
+        app.read_registry_settings();
+        app.m_preferred_x = 321;
+        app.m_sfx_volume = 0.5;
+    } // written back at shutdown
+    win::clear_registry();
+    win::set_registry_file(path("registry.txt"));
+    TestApp next;
+    next.m_registry_key = "Maker\\Game";
+    next.read_registry_settings();
+    EXPECT_EQ(next.m_preferred_x, 321);
+    EXPECT_DOUBLE_EQ(next.m_sfx_volume, 0.5);
+    EXPECT_TRUE(next.m_last_shutdown_clean);
+    win::set_registry_file("");
+}
+
 TEST_F(RegistrySettingsTest, VolumesAreStoredAsTruncatedHundredthsAndSurviveEveryRun) {
     TestApp app;
     app.m_registry_key = "Maker\\Game";
