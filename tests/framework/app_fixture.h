@@ -1,10 +1,12 @@
-// A sandbox folder per test, an empty registry in memory, captured message boxes, and an
+// A sandbox per test (the program, data, configuration and current folders), an empty registry
+// in memory, captured message boxes, and an
 // application that notes the hooks it is given.
 #pragma once
 
 #include "framework/app/LumoAppBase.h"
 #include "framework/services/folders.h"
 #include "platform/registry/registry.h"
+#include "platform/testing/Sandbox.h"
 #include "platform/win32/message_box.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,9 +33,8 @@ public:
 class AppTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumo_app_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern + "/";
+        m_sandbox = std::make_unique<win::testing::Sandbox>();
+        m_folder = m_sandbox->app_data_folder() + "/";
         Lumo::set_app_data_folder(m_folder);
         win::set_registry_file("");
         win::clear_registry();
@@ -46,8 +48,7 @@ protected:
         win::set_registry_observer(nullptr);
         win::clear_registry();
         Lumo::set_app_data_folder("");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
+        m_sandbox.reset();
     }
 
     std::string path(const std::string& name) const { return m_folder + name; }
@@ -62,7 +63,8 @@ protected:
         return all.str();
     }
 
-    std::string m_folder;                        // ends with '/'
+    std::unique_ptr<win::testing::Sandbox> m_sandbox;
+    std::string m_folder; // the sandbox's application-data folder, ending with '/'
     std::vector<win::MessageBoxRequest> m_boxes; // boxes shown, in order
 };
 

@@ -30,8 +30,7 @@ TEST_F(AppTest, AFreshObjectHoldsItsDefaults) {
     EXPECT_EQ(app.m_fullscreen_bits, 32);
     EXPECT_FALSE(app.is_screensaver_mode());
     // The folder of the running program, without its last separator.
-    std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-    EXPECT_EQ(app.m_change_dir + "/" + std::filesystem::path(program).filename().string(), program);
+    EXPECT_EQ(app.m_change_dir, m_sandbox->program_folder());
     for (int i = 0; i < 512; ++i)
         ASSERT_EQ(app.m_saturation_table[i], i < 256 ? i : 255) << i;
 }
@@ -119,17 +118,14 @@ TEST_F(AppTest, DestructionWritesTheSettingsThenIs3DThenTheDemo) {
 }
 
 TEST_F(AppTest, ScreensaverModeLogsBoxesToTheErrorFileInsteadOfShowingThem) {
-    std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(m_folder);
     {
         TestApp app;
         app.m_screensaver_mode = true;
         EXPECT_EQ(app.message_box("first", "caption", win::MB_YESNO), 1);
         app.popup_fatal_error_w(L"second");
     }
-    std::filesystem::current_path(previous);
     EXPECT_TRUE(m_boxes.empty());
-    std::string log = read_file("ScrError.txt");
+    std::string log = m_sandbox->read_file(m_sandbox->current_folder() + "/ScrError.txt");
     EXPECT_EQ(log.substr(0, 6), "first ");
     EXPECT_NE(log.find("\nsecond "), std::string::npos);
     // "first hh:mm:ss ticks\n"

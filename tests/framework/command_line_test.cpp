@@ -117,10 +117,8 @@ TEST_F(CommandLineTest, NumberedRecordingsAreCountedWhereTheyAreWritten) {
                              "lumoappX.dmo", "lumoapp3.dmo.bak", "other5.dmo"})
         write_file(name, "d");
     // Recordings in the current folder are not the ones numbering counts.
-    std::filesystem::create_directory(path("cwd"));
-    write_file("cwd/lumoapp20.dmo", "d");
-    std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(path("cwd"));
+    std::string in_current = m_sandbox->current_folder() + "/lumoapp20.dmo";
+    m_sandbox->write_file(in_current, "d");
 
     TestApp app;
     app.parse_command_line("-recnum", "3");
@@ -142,8 +140,7 @@ TEST_F(CommandLineTest, NumberedRecordingsAreCountedWhereTheyAreWritten) {
     app.parse_command_line("-recnum", "0");
     EXPECT_EQ(app.m_demo_file_name, m_folder + "lumoapp10.dmo");
     EXPECT_TRUE(exists("lumoapp7.dmo"));
-    std::filesystem::current_path(previous);
-    EXPECT_TRUE(exists("cwd/lumoapp20.dmo"));
+    EXPECT_TRUE(m_sandbox->exists(in_current));
 }
 
 TEST_F(CommandLineTest, TheFirstNumberedRecordingIsOne) {

@@ -3,6 +3,7 @@
 #include "framework/services/strings.h"
 #include "platform/core/codepage.h"
 #include "platform/core/fatal_exit.h"
+#include "platform/fs/folders.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/thread.h"
 #include "platform/win32/message_box.h"
@@ -40,7 +41,9 @@ LumoAppBase::LumoAppBase() {
     g_get_last_input_info =
         g_user32_module ? win::GetProcAddress(g_user32_module, "GetLastInputInfo") : nullptr;
 
-    std::string program = standin::module_file_name();
+    wchar_t module_path[4096] = {};
+    win::GetModuleFileNameW(nullptr, module_path, 4096);
+    std::string program = wstring_to_string(module_path);
     m_product_version = get_product_version(program);
     std::size_t separator = program.find_last_of("\\/");
     m_change_dir = separator == std::string::npos ? std::string() : program.substr(0, separator);

@@ -6,6 +6,9 @@
 #include "framework/services/numbers.h"
 #include "framework/services/strings.h"
 #include "platform/core/process.h"
+#include "platform/fs/files.h"
+#include "platform/fs/find_file.h"
+#include "platform/fs/path_resolver.h"
 
 #include <algorithm>
 #include <climits>
@@ -28,13 +31,6 @@ std::string numbered_demo_name_(const std::string& base, int number) {
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, "%d.dmo", number);
     return base + suffix;
-}
-
-bool equal_folded_(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-        return fold(x) == fold(y);
-    });
 }
 
 } // namespace
@@ -135,12 +131,16 @@ int LumoAppBase::find_demo_number(const std::string& base, int count, bool delet
     std::size_t split = base.find_last_of("\\/");
     std::string folder = split == std::string::npos ? std::string() : base.substr(0, split + 1);
     std::string stem = split == std::string::npos ? base : base.substr(split + 1);
-    std::vector<std::string> files = standin::list_files(folder, stem, ".dmo");
-    if (files.empty())
+    win::_finddata_t entry;
+    std::intptr_t search = win::_findfirst((base + "*.dmo").c_str(), &entry);
+    if (search == -1)
         return 0;
     std::vector<std::pair<int, std::string>> numbered;
-    for (const std::string& file : files) {
-        if (file.size() <= stem.size() + 4 || !equal_folded_(file.substr(file.size() - 4), ".dmo"))
+    do {
+        std::string file = entry.name;
+        if (file.size() <= stem.size() + 4 ||
+            !win::names_equal_nocase(std::string_view(file).substr(0, stem.size()), stem) ||
+            !win::names_equal_nocase(std::string_view(file).substr(file.size() - 4), ".dmo"))
             continue;
         std::string digits = file.substr(stem.size(), file.size() - stem.size() - 4);
         if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
@@ -149,12 +149,13 @@ int LumoAppBase::find_demo_number(const std::string& base, int count, bool delet
         for (char c : digits)
             number = std::min<long long>(number * 10 + (c - '0'), INT_MAX);
         numbered.emplace_back(static_cast<int>(number), file);
-    }
+    } while (win::_findnext(search, &entry) == 0);
+    win::_findclose(search);
     if (numbered.empty())
         return 0;
     std::sort(numbered.begin(), numbered.end());
     if (delete_oldest && static_cast<int>(numbered.size()) >= count)
-        standin::delete_file(folder + numbered.front().second);
+        win::DeleteFileA((folder + numbered.front().second).c_str());
     return numbered.back().first;
 }
 
