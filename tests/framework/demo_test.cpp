@@ -1,5 +1,9 @@
 #include "app_fixture.h"
 
+#include "framework/services/PakInterface.h"
+#include "framework/services/pak.h"
+#include "framework/services/pak_writer.h"
+
 #include <cstring>
 
 namespace {
@@ -387,6 +391,23 @@ TEST_F(DemoTest, ARecordThatClaimsMoreBytesThanTheStreamHoldsStopsAtItsEnd) {
     Lumo::Buffer replayed;
     EXPECT_TRUE(player.read_file_to_buffer("any", replayed, false));
     EXPECT_EQ(replayed.get_data_len(), 1);
+}
+
+TEST_F(DemoTest, WholeFilesAreReadFromTheArchiveFirst) {
+    std::string error;
+    ASSERT_TRUE(Lumo::pak_write_archive(m_sandbox->current_folder() + "/main.pak",
+                                        {{"data\\level.xml", "<archived/>", 0}}, &error))
+        << error;
+    m_sandbox->write_file(m_sandbox->current_folder() + "/data/level.xml", "<on disk/>");
+    PakInterface archive;
+    ASSERT_TRUE(archive.add_pak_file("main.pak"));
+    ASSERT_EQ(GetPakPtr(), &archive);
+    TestApp app;
+    Lumo::Buffer file;
+    bool read = app.read_file_to_buffer("data/level.xml", file, true);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.get_data()), file.get_data_len()),
+              "<archived/>");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/fatal_exit.h"
 #include "platform/fs/folders.h"
+#include "platform/fs/path_resolver.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/thread.h"
 #include "platform/win32/message_box.h"
@@ -204,7 +205,8 @@ void LumoAppBase::popup_fatal_error(const std::string& text) {
 }
 
 void LumoAppBase::log_screensaver_error(const std::string& text) {
-    std::FILE* file = standin::pak_fopen("ScrError.txt", g_screensaver_log_started ? "a" : "w");
+    std::FILE* file = std::fopen(win::resolve_path("ScrError.txt").c_str(),
+                                 g_screensaver_log_started ? "a" : "w");
     g_screensaver_log_started = true;
     if (!file)
         return;

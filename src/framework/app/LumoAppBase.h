@@ -5,7 +5,6 @@
 #pragma once
 
 #include "framework/app/demo_records.h"
-#include "framework/app/standins.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/DialogListener.h"
 #include "platform/core/module.h"

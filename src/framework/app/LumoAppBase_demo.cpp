@@ -3,6 +3,8 @@
 #include "framework/app/LumoAppBase.h"
 
 #include "framework/services/MersenneTwister.h"
+#include "framework/services/pak.h"
+#include "platform/fs/path_resolver.h"
 
 #include <cstdio>
 #include <vector>
@@ -124,19 +126,19 @@ bool LumoAppBase::read_file_to_buffer(const std::string& path, Buffer& buffer, b
         return true;
     }
     bool record = m_recording_demo && !skip_demo;
-    standin::PakFile* file = standin::pak_fopen(path.c_str(), "rb");
+    PakFileHandle* file = pak_fopen(path.c_str(), "rb");
     if (!file) {
         if (record) {
             record_demo_result_(DemoCommand::file_read, false);
         }
         return false;
     }
-    standin::pak_fseek(file, 0, SEEK_END);
-    long size = standin::pak_ftell(file);
-    standin::pak_fseek(file, 0, SEEK_SET);
+    pak_fseek(file, 0, SEEK_END);
+    long size = pak_ftell(file);
+    pak_fseek(file, 0, SEEK_SET);
     std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
-    std::size_t got = bytes.empty() ? 0 : standin::pak_fread(bytes.data(), 1, bytes.size(), file);
-    standin::pak_fclose(file);
+    std::size_t got = bytes.empty() ? 0 : pak_fread(bytes.data(), 1, bytes.size(), file);
+    pak_fclose(file);
     bytes.resize(got);
     buffer.clear();
     buffer.set_data(bytes.data(), static_cast<int>(bytes.size()));
@@ -149,7 +151,7 @@ bool LumoAppBase::read_file_to_buffer(const std::string& path, Buffer& buffer, b
 }
 
 bool LumoAppBase::read_demo_file(std::string* error) {
-    std::FILE* file = standin::pak_fopen(m_demo_file_name.c_str(), "rb");
+    std::FILE* file = std::fopen(win::resolve_path(m_demo_file_name).c_str(), "rb");
     if (!file) {
         *error = "Demo file not found: " + m_demo_file_name;
         return false;
@@ -222,7 +224,7 @@ bool LumoAppBase::read_demo_file(std::string* error) {
 void LumoAppBase::write_demo_file() {
     if (!m_recording_demo)
         return;
-    std::FILE* file = standin::pak_fopen(m_demo_file_name.c_str(), "wb");
+    std::FILE* file = std::fopen(win::resolve_path(m_demo_file_name).c_str(), "wb");
     if (!file)
         return;
     std::vector<std::uint8_t> out;
