@@ -1,5 +1,9 @@
 #include "app_fixture.h"
 
+#include "framework/graphics/MemoryImage.h"
+
+#include <memory>
+
 namespace {
 
 using lumo_test::AppTest;
@@ -161,6 +165,25 @@ TEST_F(AppTest, TheDisplayAndSoundLibrariesAreBoundForTheObjectsLifeWhenPresent)
     }
     EXPECT_EQ(Lumo::g_ddraw_module, nullptr);
     win::restore_modules();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AppTest, TheApplicationServesImagesWhileItLives) {
+    auto app = std::make_unique<TestApp>();
+    EXPECT_EQ(&Lumo::image_services(), app.get());
+    EXPECT_EQ(Lumo::image_services().saturation_table(), app->m_saturation_table.data());
+    {
+        Lumo::MemoryImage first;
+        Lumo::MemoryImage second;
+        EXPECT_EQ(app->m_memory_images.size(), 2u);
+        EXPECT_EQ(app->m_memory_images.count(&first), 1u);
+    }
+    EXPECT_TRUE(app->m_memory_images.empty());
+    app.reset();
+    EXPECT_EQ(&Lumo::image_services(), &Lumo::default_image_services());
 }
 
 } // namespace

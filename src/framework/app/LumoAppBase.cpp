@@ -1,5 +1,7 @@
 #include "framework/app/LumoAppBase.h"
 
+#include "framework/graphics/MemoryImage.h"
+
 #include "framework/services/strings.h"
 #include "platform/core/codepage.h"
 #include "platform/core/fatal_exit.h"
@@ -35,6 +37,7 @@ win::HMODULE g_dsound_module = nullptr;
 LumoAppBase::LumoAppBase() {
     win::InitializeCriticalSection(&m_critical_section);
     g_app = this;
+    set_image_services(this);
     g_version_module = win::LoadLibraryA("version.dll");
     g_ddraw_module = win::LoadLibraryA("ddraw.dll");
     g_dsound_module = win::LoadLibraryA("dsound.dll");
@@ -76,15 +79,20 @@ LumoAppBase::LumoAppBase() {
 }
 
 LumoAppBase::~LumoAppBase() {
-    m_cursor_images.fill(nullptr);
+    m_cursor_images.fill(SharedImageHandle());
     shutdown();
     if (m_3d_changed)
         reg_write_boolean("Is3D", is_3d_accelerated());
     m_dialog_map.clear();
     m_dialog_list.clear();
+    for (auto& [key, entry] : m_shared_images) {
+        delete entry->m_image;
+        delete entry;
+    }
     m_shared_images.clear();
     wait_for_loading_thread();
     g_app = nullptr;
+    set_image_services(nullptr);
     write_demo_file();
     for (win::HMODULE* module :
          {&g_ddraw_module, &g_dsound_module, &g_version_module, &g_user32_module}) {
@@ -340,11 +348,39 @@ double LumoAppBase::get_loading_progress() {
 DDImage* LumoAppBase::get_image(const std::string&, bool) {
     return nullptr;
 }
-SharedImage* LumoAppBase::get_shared_image(const std::string&, const std::string&, bool* created) {
+SharedImageHandle LumoAppBase::get_shared_image(const std::string&, const std::string&,
+                                                bool* created) {
     if (created)
         *created = false;
+    return SharedImageHandle();
+}
+
+void LumoAppBase::add_memory_image(MemoryImage* image) {
+    win::EnterCriticalSection(&m_critical_section);
+    m_memory_images.insert(image);
+    win::LeaveCriticalSection(&m_critical_section);
+}
+
+void LumoAppBase::remove_memory_image(MemoryImage* image) {
+    win::EnterCriticalSection(&m_critical_section);
+    m_memory_images.erase(image);
+    win::LeaveCriticalSection(&m_critical_section);
+    release_image_data(image);
+}
+
+NativeDisplay* LumoAppBase::native_display() {
     return nullptr;
 }
+
+void LumoAppBase::release_image_data(MemoryImage*) {}
+
+bool LumoAppBase::copy_texture_to_bits(MemoryImage*) {
+    return false;
+}
+
+void LumoAppBase::add_shared_texture_use(Image*) {}
+
+void LumoAppBase::release_shared_texture(Image*) {}
 void LumoAppBase::switch_screen_mode(bool, bool, bool) {}
 void LumoAppBase::switch_screen_mode_keep_3d(bool windowed) {
     switch_screen_mode(windowed, is_3d_accelerated(), false);

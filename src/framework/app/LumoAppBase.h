@@ -4,7 +4,10 @@
 // application layer derives its application from it, and the game its own from that.
 #pragma once
 
+#include "framework/app/app_pointer.h"
 #include "framework/app/demo_records.h"
+#include "framework/graphics/ImageServices.h"
+#include "framework/graphics/SharedImageHandle.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/DialogListener.h"
 #include "platform/core/module.h"
@@ -29,21 +32,16 @@ class Dialog;
 class DDInterface;
 class DDImage;
 class MemoryImage;
-class SharedImage;
 class SoundManager;
 class MusicInterface;
 class ResourceManager;
 class FrameRateOverlay;
 
-class LumoAppBase;
-// The one application of the process: set at the start of construction, cleared during
-// destruction.
-extern LumoAppBase* g_app;
 // "ddraw.dll" and "dsound.dll", bound by the application's constructor; null when missing.
 extern win::HMODULE g_ddraw_module;
 extern win::HMODULE g_dsound_module;
 
-class LumoAppBase : public ButtonListener, public DialogListener {
+class LumoAppBase : public ButtonListener, public DialogListener, public ImageServices {
 public:
     LumoAppBase();
 
@@ -119,8 +117,8 @@ public:
     virtual void unmute(bool automatic);
     virtual double get_loading_progress();
     virtual DDImage* get_image(const std::string& path, bool commit_bits);
-    virtual SharedImage* get_shared_image(const std::string& path, const std::string& variant,
-                                          bool* created);
+    virtual SharedImageHandle get_shared_image(const std::string& path, const std::string& variant,
+                                               bool* created);
     virtual void switch_screen_mode(bool windowed, bool is_3d, bool force);
     virtual void switch_screen_mode_keep_3d(bool windowed);
     virtual void reapply_screen_mode();
@@ -164,7 +162,18 @@ public:
     void wait_for_loading_thread();
     void set_custom_cursors(bool on);
     void exit_process(int code);
-    bool is_3d_accelerated() const;
+    bool is_3d_accelerated() const override;
+
+    // --- What images ask of the application (the display parts answer once a display exists).
+    void add_memory_image(MemoryImage* image) override;
+    void remove_memory_image(MemoryImage* image) override;
+    const std::uint8_t* saturation_table() const override { return m_saturation_table.data(); }
+    NativeDisplay* native_display() override;
+    void release_image_data(MemoryImage* image) override;
+    bool copy_texture_to_bits(MemoryImage* image) override;
+    void set_shared_images_changed() override { m_shared_images_changed = true; }
+    void add_shared_texture_use(Image* texture) override;
+    void release_shared_texture(Image* texture) override;
 
     // --- The string table: localised texts by identifier, each use with its built-in default.
     std::wstring get_string(const std::string& id, const std::wstring& default_text) const;
@@ -257,13 +266,14 @@ public:
     bool m_wireframe = false;                 // a developer key draws 3D as wire frames
 
     // Images and cursors.
-    std::array<SharedImage*, 13> m_cursor_images{}; // image cursor per cursor number
-    std::set<MemoryImage*> m_memory_images;         // every memory image of the process
-    std::map<std::pair<std::string, std::string>, SharedImage*> m_shared_images; // by name
-    bool m_shared_images_changed = false; // a shared image lost its last holder
-    int m_cursor_num = 0;                 // current cursor number, 0 to 12
-    void* m_override_cursor = nullptr;    // replaces the system cursors while set
-    void* m_hand_cursor = nullptr;        // cursors 1 and 2, made by init
+    std::array<SharedImageHandle, 13> m_cursor_images; // image cursor per cursor number
+    std::set<MemoryImage*> m_memory_images;            // every memory image of the process
+    std::map<std::pair<std::string, std::string>, SharedImageEntry*> m_shared_images; // by name
+    std::atomic<bool> m_shared_images_changed{
+        false};           // a shared image lost its last holder; set by loading threads too
+    int m_cursor_num = 0; // current cursor number, 0 to 12
+    void* m_override_cursor = nullptr; // replaces the system cursors while set
+    void* m_hand_cursor = nullptr;     // cursors 1 and 2, made by init
     void* m_dragging_cursor = nullptr;
     int m_cursor_area_width = 64; // the display's cursor save area
     int m_cursor_area_height = 64;
