@@ -6,10 +6,15 @@
 
 #include "zorva/factory/fnv1_hash.h"
 
+#include <new>
 #include <string>
 #include <unordered_map>
 
 namespace zorva {
+
+namespace io {
+class Object;
+}
 
 class AbstractFactory {
 public:
@@ -30,6 +35,11 @@ public:
     virtual void* create_obj() = 0;
     // Builds a copy of source in memory from allocate; answers the copy.
     virtual void* uninitialized_copy(void* memory, const void* source) = 0;
+    // Gives back memory from allocate that holds no object (a copy that failed to build).
+    virtual void deallocate(void* memory) { ::operator delete(memory); }
+    // An object made by this factory seen as a serialisable object; null when its class is not
+    // one. The streams call the object's own write and read through it.
+    virtual io::Object* to_object(void*) { return nullptr; }
 
     const std::string& name() const { return m_name; }
     // The factory this one shadows; null when none.

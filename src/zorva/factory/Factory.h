@@ -6,15 +6,22 @@
 
 #include "zorva/factory/AbstractFactory.h"
 #include "zorva/factory/StreamName.h"
+#include "zorva/factory/class_names.h"
+#include "zorva/io/Object.h"
 
 #include <new>
+#include <type_traits>
+#include <typeinfo>
 
 namespace zorva {
 
 template <class T, int Kind>
 class Factory : public AbstractFactory {
 public:
-    Factory() : AbstractFactory(stream_name<T>()) {}
+    // Also teaches writers the class's stream name, found from an object's dynamic type.
+    Factory() : AbstractFactory(stream_name<T>()) {
+        register_class_name(typeid(T), stream_name<T>());
+    }
 
     void* allocate() override {
         if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
@@ -28,6 +35,18 @@ public:
         if (!memory)
             return nullptr;
         return ::new (memory) T(*static_cast<const T*>(source));
+    }
+    void deallocate(void* memory) override {
+        if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+            ::operator delete(memory, std::align_val_t(alignof(T)));
+        else
+            ::operator delete(memory);
+    }
+    io::Object* to_object(void* object) override {
+        if constexpr (std::is_base_of_v<io::Object, T>)
+            return static_cast<T*>(object);
+        else
+            return nullptr;
     }
 };
 

@@ -1,7 +1,10 @@
 #include "zorva/io/IStream.h"
 
 #include "zorva/errors/ErrorInfo.h"
+#include "zorva/factory/AbstractFactory.h"
+#include "zorva/factory/Allocator.h"
 #include "zorva/factory/Registry1.h"
+#include "zorva/log/LogChannel.h"
 
 #include "platform/core/codepage.h"
 
@@ -15,6 +18,10 @@ namespace {
 // Strings are read in slices of this size, so that memory follows the data actually present.
 constexpr std::size_t k_string_slice = 64 * 1024;
 constexpr std::uint32_t k_no_string = 0xFFFFFFFFu;
+constexpr std::uint32_t k_unknown_length = 0xFFFFFFFFu;
+
+LogChannel g_io_errors("zorva.io", 1, 0);
+LogChannel g_io_warnings("zorva.io", 2, 0);
 
 } // namespace
 
@@ -36,6 +43,11 @@ void IStream::drop_legacy_registry_() {
 void IStream::reset_input_() {
     m_header_length = 0;
     drop_legacy_registry_();
+    m_read_records.clear();
+    m_last_key = 0;
+    m_last_factory = nullptr;
+    m_last_object = nullptr;
+    m_last_made = nullptr;
 }
 
 std::size_t IStream::get_bytes_(void* destination, std::size_t n) {
@@ -215,6 +227,187 @@ void IStream::read_header() {
         TextualErrorInfo detail("Failed to open legacy stream.");
         setstate(k_failure, &detail);
     }
+}
+
+} // namespace zorva::io
+
+namespace zorva::io {
+
+Object* IStream::read_object_into(AbstractFactory* factory) {
+    bool fresh = false;
+    return read_record_(factory, fresh);
+}
+
+Object* IStream::read_record_(AbstractFactory* factory, bool& fresh) {
+    fresh = false;
+    Registry& registry = ensure_registry();
+    ObjectHolder holder;
+    holder.factory = factory;
+    std::uint32_t key = Registry::k_null_key;
+    if (!registry.read_object_header(*this, holder, key)) {
+        if (key == Registry::k_null_key || fail() || !check_back_reference_(key, false))
+            return nullptr;
+        return static_cast<Object*>(holder.object);
+    }
+    if (fail())
+        return nullptr;
+    if (!holder.factory) {
+        skip_object();
+        registry.remember_object(nullptr, key);
+        if (key != Registry::k_unshared_key)
+            m_read_records[key] = ReadRecord{};
+        g_io_warnings.message("Object skipped.") << std::endl;
+        TextualErrorInfo detail("Object skipped.");
+        setstate(k_object_lost, &detail);
+        return nullptr;
+    }
+    Object* object = read_object_body_(holder.factory, key);
+    fresh = object != nullptr;
+    m_last_key = key;
+    m_last_factory = holder.factory;
+    m_last_object = object;
+    m_last_made = m_made_;
+    return object;
+}
+
+Object* IStream::read_object_body_(AbstractFactory* factory, std::uint32_t key) {
+    bool framed = (flags() & k_flag_framed) != 0;
+    std::uint32_t length = 0;
+    std::streamoff start = -1;
+    if (framed) {
+        *this >> length;
+        if (fail())
+            return nullptr;
+        start = tellg();
+    }
+    void* made = factory->create_obj();
+    m_made_ = made;
+    Object* object = made ? factory->to_object(made) : nullptr;
+    if (!object) {
+        // A factory of a class that cannot read itself has nothing to fill.
+        factory->destroy(made);
+        TextualErrorInfo detail("Object: factory makes no serialisable object.");
+        setstate(k_failure, &detail);
+        return nullptr;
+    }
+    // Remembered before its body is read, so that references to it inside resolve.
+    Registry& registry = ensure_registry();
+    registry.remember_object(object, key);
+    if (key != Registry::k_unshared_key)
+        m_read_records[key] = ReadRecord{false, factory};
+    try {
+        object->read(*this);
+        std::streamoff end = framed ? tellg() : -1;
+        if (framed && length != k_unknown_length && start >= 0 && end >= 0 &&
+            end - start != std::streamoff(length)) {
+            std::string text = "Object: " + factory->name() + " - " +
+                               (end - start > std::streamoff(length) ? "loaded more than must"
+                                                                     : "loaded less than must");
+            g_io_errors.message(text) << std::endl;
+            TextualErrorInfo detail(text.c_str());
+            setstate(k_no_buffer | k_failure, &detail);
+        }
+    } catch (...) {
+        registry.forget_object(key);
+        m_read_records.erase(key);
+        factory->destroy(made);
+        throw;
+    }
+    return object;
+}
+
+void IStream::reject_object_(Object* object, bool fresh) {
+    if (fresh) {
+        ensure_registry().forget_object(m_last_key);
+        m_read_records.erase(m_last_key);
+        if (object == m_last_object)
+            m_last_factory->destroy(m_last_made);
+    }
+    TextualErrorInfo detail("Object of an unexpected class.");
+    setstate(k_failure, &detail);
+}
+
+bool IStream::check_back_reference_(std::uint32_t key, bool raw) {
+    auto record = m_read_records.find(key);
+    if (record != m_read_records.end() && record->second.raw == raw)
+        return true;
+    TextualErrorInfo detail("Reference to a record of another kind.");
+    setstate(k_failure, &detail);
+    return false;
+}
+
+void* IStream::load_object(AbstractFactory* factory, std::size_t capacity) {
+    Registry& registry = ensure_registry();
+    ObjectHolder holder;
+    holder.factory = factory;
+    std::uint32_t key = Registry::k_null_key;
+    if (!registry.read_object_header(*this, holder, key)) {
+        if (key == Registry::k_null_key || fail() || !check_back_reference_(key, true))
+            return nullptr;
+        return holder.object;
+    }
+    if (fail())
+        return nullptr;
+    std::uint32_t size = 0;
+    *this >> size;
+    if (fail())
+        return nullptr;
+    // A factory's block is only as large as its caller says; raw memory only as large as the
+    // data that can still fill it.
+    std::streamoff left = holder.factory ? 0 : bytes_left();
+    if (holder.factory ? size > capacity : left < 0 || std::streamoff(size) > left) {
+        TextualErrorInfo detail("Raw record larger than its block.");
+        setstate(k_failure, &detail);
+        return nullptr;
+    }
+    void* block = holder.factory ? holder.factory->create_obj() : Allocator::allocate(size);
+    auto discard = [&] {
+        if (holder.factory)
+            holder.factory->destroy(block);
+        else
+            Allocator::deallocate(block);
+    };
+    bool complete = false;
+    try {
+        complete = block && read(block, size);
+    } catch (...) {
+        discard();
+        throw;
+    }
+    if (!complete) {
+        discard();
+        return nullptr;
+    }
+    registry.remember_object(block, key);
+    if (key != Registry::k_unshared_key)
+        m_read_records[key] = ReadRecord{true, holder.factory};
+    return block;
+}
+
+bool IStream::skip_object() {
+    std::uint32_t length = 0;
+    *this >> length;
+    if (fail())
+        return false;
+    const char* problem = nullptr;
+    if (!(flags() & k_flag_framed)) {
+        problem = "Failed to skip object.";
+    } else if (length == k_unknown_length) {
+        problem = "Data length is not available for skipping.";
+    } else {
+        std::streamoff here = tellg();
+        std::streamoff left = bytes_left();
+        if (here < 0 || left < std::streamoff(length) ||
+            rdbuf()->pubseekoff(length, std::ios_base::cur, std::ios_base::in) !=
+                here + std::streamoff(length))
+            problem = "Seek failed while skipping data.";
+    }
+    if (!problem)
+        return true;
+    g_io_errors.message(problem) << std::endl;
+    TextualErrorInfo detail(problem);
+    setstate(k_failure, &detail);
+    return false;
 }
 
 } // namespace zorva::io

@@ -4,6 +4,7 @@
 // undo snapshots (no header).
 #pragma once
 
+#include "zorva/io/Object.h"
 #include "zorva/io/PlainValue.h"
 #include "zorva/io/Stream.h"
 
@@ -11,6 +12,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+
+namespace zorva {
+class AbstractFactory;
+}
 
 namespace zorva::io {
 
@@ -42,6 +48,32 @@ public:
     // u32 count of UTF-16 units and the units.
     bool read_wstring(std::wstring& text);
 
+    // An object record. A new object is made by the factory given, else by the one registered
+    // under the class name read, and read by its own read operation; it belongs to the caller. A
+    // back-reference answers the object read earlier under its key (null when that was skipped);
+    // key 0 answers null. An object of a class without factory is skipped and lost (bit 8).
+    Object* read_object_into(AbstractFactory* factory);
+    // As read_object_into without factory, for a T: an object of another class fails the
+    // stream and answers null.
+    template <class T>
+    T* read_object() {
+        bool fresh = false;
+        Object* object = read_record_(nullptr, fresh);
+        if (!object)
+            return nullptr;
+        if (T* typed = dynamic_cast<T*>(object))
+            return typed;
+        reject_object_(object, fresh);
+        return nullptr;
+    }
+    // A raw record: a block made by the factory (which must hold capacity bytes) or, without
+    // one, raw memory from zorva::Allocator, filled with the stored bytes. A back-reference
+    // answers the block read earlier. A size larger than the block or than the data left fails
+    // the stream and answers null.
+    void* load_object(AbstractFactory* factory, std::size_t capacity = 0);
+    // Reads a framed body's length and seeks past it. True when it did.
+    bool skip_object();
+
     // Positions answer -1 without buffer or after a failure.
     std::streamoff tellg();
     std::streamoff seekg(std::streamoff position);
@@ -59,10 +91,26 @@ public:
 protected:
     IStream(std::streambuf* buffer, StreamBufEx* extended, Registry* registry);
 
-    // Forgets the header and the legacy registry of an earlier input.
+    // Forgets the header, the legacy registry and the records of an earlier input.
     void reset_input_();
 
 private:
+    // Objects and raw blocks remembered under their keys; a back-reference must name a record of
+    // the kind it is read as.
+    struct ReadRecord {
+        bool raw = false;                   // a raw record, not an object record
+        AbstractFactory* factory = nullptr; // made the object; null for a skipped one
+    };
+
+    // The object record under read_object_into; fresh when the object was made here.
+    Object* read_record_(AbstractFactory* factory, bool& fresh);
+    // Makes the object, remembers it and reads its body; the object goes when that raises.
+    Object* read_object_body_(AbstractFactory* factory, std::uint32_t key);
+    // An object of the wrong class: the stream fails; one made here is forgotten and destroyed.
+    void reject_object_(Object* object, bool fresh);
+    // The kind check of a back-reference; false (and the stream failed) when it does not fit.
+    bool check_back_reference_(std::uint32_t key, bool raw);
+
     // The check before every value: true when the value may be read.
     bool begin_value_();
     // Bytes from the buffer, with the state bits of an exception that the buffer raises.
@@ -74,6 +122,12 @@ private:
 
     std::unique_ptr<Registry1> m_legacy_registry; // while reading a legacy input
     std::uint32_t m_header_length = 0;
+    std::unordered_map<std::uint32_t, ReadRecord> m_read_records; // by object key
+    std::uint32_t m_last_key = 0;              // of the last object made by a record
+    AbstractFactory* m_last_factory = nullptr; // the factory that made it
+    Object* m_last_object = nullptr;           // that object
+    void* m_last_made = nullptr;               // the same as the factory answered it
+    void* m_made_ = nullptr;                   // the last object a factory made here
 };
 
 } // namespace zorva::io

@@ -1,5 +1,7 @@
 #include "zorva/io/OStream.h"
 
+#include "zorva/factory/Registry.h"
+
 #include "platform/core/codepage.h"
 
 namespace zorva::io {
@@ -8,6 +10,8 @@ namespace {
 
 // The largest length a u32 field holds; 0xFFFFFFFF itself means "no string".
 constexpr std::size_t k_max_string = 0xFFFFFFFEu;
+// A frame's length before it is known; stays when the writer cannot go back to it.
+constexpr std::uint32_t k_unknown_length = 0xFFFFFFFFu;
 
 } // namespace
 
@@ -69,6 +73,53 @@ bool OStream::write_wstring(const std::wstring& text) {
     }
     std::uint32_t count = static_cast<std::uint32_t>(units.size());
     return write(&count, sizeof count) && write(bytes.data(), bytes.size());
+}
+
+bool OStream::write_object(const Object* object, const std::string& class_name, bool by_value) {
+    // There is nothing to write by value without an object: it goes as a null key.
+    if (!object)
+        by_value = false;
+    if (!ensure_registry().write_object_header(*this, object, class_name, by_value))
+        return good();
+    if (!(flags() & k_flag_framed)) {
+        object->write(*this);
+        return good();
+    }
+    std::streamoff start = tellp();
+    *this << k_unknown_length;
+    object->write(*this);
+    std::streamoff end = tellp();
+    if (start < 0 || end < 0 || seekp(start) != start) {
+        setstate(k_object_lost);
+        return good();
+    }
+    std::streamoff body = end - start - 4;
+    if (body < 0 || body >= std::streamoff(k_unknown_length)) {
+        // Too long for its frame: the placeholder stays, the stream moves on.
+        seekp(end);
+        setstate(k_object_lost);
+        return good();
+    }
+    *this << static_cast<std::uint32_t>(body);
+    if (seekp(end) != end)
+        setstate(k_failure);
+    return good();
+}
+
+bool OStream::write_field(const void* data, std::size_t size, const std::string& type_name,
+                          bool by_value) {
+    if (!data)
+        by_value = false;
+    if (!ensure_registry().write_object_header(*this, data, type_name, by_value))
+        return good();
+    if (!good())
+        return false;
+    if (size > k_max_string) {
+        setstate(k_failure);
+        return false;
+    }
+    *this << static_cast<std::uint32_t>(size);
+    return good() && write(data, size);
 }
 
 std::streamoff OStream::tellp() {

@@ -4,6 +4,8 @@
 // undo snapshots (no header).
 #pragma once
 
+#include "zorva/factory/class_names.h"
+#include "zorva/io/Object.h"
 #include "zorva/io/PlainValue.h"
 #include "zorva/io/Stream.h"
 
@@ -34,6 +36,20 @@ public:
     bool write_string(const std::string& text) { return write_string(text.data(), text.size()); }
     // u32 count of UTF-16 units and the units.
     bool write_wstring(const std::wstring& text);
+
+    // An object record: the key, for an object new to the stream its class identity under the
+    // class name and, on a framed stream, its body behind a back-patched length. A null object
+    // is its key 0 alone; one written before, its key alone. By value: key 1, never remembered.
+    // True when the stream is still good.
+    bool write_object(const Object* object, const std::string& class_name, bool by_value = false);
+    // As above under the stream name of the object's dynamic class.
+    template <class T>
+    bool write_object(const T* object) {
+        return write_object(static_cast<const Object*>(object), runtime_class_name(object), false);
+    }
+    // A raw record: key, type identity, u32 size and a copy of the size bytes at data.
+    bool write_field(const void* data, std::size_t size, const std::string& type_name,
+                     bool by_value = false);
 
     // Positions answer -1 without buffer or after a failure.
     std::streamoff tellp();
