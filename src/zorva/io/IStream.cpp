@@ -5,6 +5,7 @@
 #include "zorva/factory/Allocator.h"
 #include "zorva/factory/Registry1.h"
 #include "zorva/log/LogChannel.h"
+#include "zorva/refs/PtrRefs.h"
 
 #include "platform/core/codepage.h"
 
@@ -32,6 +33,16 @@ IStream::IStream(std::streambuf* buffer, StreamBufEx* extended, Registry* regist
 
 IStream::~IStream() {
     drop_legacy_registry_();
+    release_counts_();
+}
+
+void IStream::release_counts_() {
+    m_kept_objects.clear();
+    auto held = std::move(m_read_counts);
+    m_read_counts.clear();
+    m_counts_records.clear();
+    for (auto& [record, entry] : held)
+        entry.counts->release();
 }
 
 void IStream::drop_legacy_registry_() {
@@ -44,6 +55,8 @@ void IStream::reset_input_() {
     m_header_length = 0;
     drop_legacy_registry_();
     m_read_records.clear();
+    release_counts_();
+    drop_boost_registry_();
     m_last_key = 0;
     m_last_factory = nullptr;
     m_last_object = nullptr;
@@ -408,6 +421,52 @@ bool IStream::skip_object() {
     TextualErrorInfo detail(problem);
     setstate(k_failure, &detail);
     return false;
+}
+
+} // namespace zorva::io
+
+namespace zorva::io {
+
+bool IStream::counts_refused_(const char* text) {
+    TextualErrorInfo detail(text);
+    setstate(k_failure, &detail);
+    return false;
+}
+
+PtrRefs* IStream::take_counts(void* record, const Object* object, PtrRefs* created,
+                              bool for_shared) {
+    bool fresh = created && record && record == created->use_count_address();
+    if (!record || !object) {
+        if (fresh)
+            created->destroy();
+        if (record || object)
+            counts_refused_("Reference without its object or counts.");
+        return nullptr;
+    }
+    if (fresh) {
+        if (m_counts_records.count(object)) {
+            created->destroy();
+            counts_refused_("Object read with two counts blocks.");
+            return nullptr;
+        }
+        // Writers store 0; whatever a damaged file says instead must not become a count.
+        created->set_use_count(0);
+        created->add_ref();
+        m_read_counts[record] = ReadCounts{created, object, !for_shared, for_shared};
+        m_counts_records[object] = record;
+        return created;
+    }
+    auto found = m_read_counts.find(record);
+    if (found == m_read_counts.end() || found->second.object != object) {
+        counts_refused_("Counts record of another object.");
+        return nullptr;
+    }
+    ReadCounts& entry = found->second;
+    if (for_shared ? entry.handles : entry.shared) {
+        counts_refused_("Object read both as a handle and as a shared pointer.");
+        return nullptr;
+    }
+    return entry.counts;
 }
 
 } // namespace zorva::io

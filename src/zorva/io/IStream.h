@@ -11,12 +11,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 
 namespace zorva {
 class AbstractFactory;
-}
+class PtrRefs;
+} // namespace zorva
 
 namespace zorva::io {
 
@@ -74,6 +76,17 @@ public:
     // Reads a framed body's length and seeks past it. True when it did.
     bool skip_object();
 
+    // After a handle's counts record (zorva/io/ref_streams.h): the block for the object, either
+    // the fresh one just made (taken and held while the stream lives) or the one read earlier
+    // under that record. A record that does not fit the object, a second block for one object,
+    // or one object read both as a handle and as a shared pointer fails the stream and answers
+    // null.
+    PtrRefs* take_counts(void* record, const Object* object, PtrRefs* created, bool for_shared);
+
+    // Objects read only through weak pointers, kept alive while the stream lives.
+    using KeptObjects = std::set<std::shared_ptr<Object>, std::owner_less<std::shared_ptr<Object>>>;
+    KeptObjects& kept_objects() { return m_kept_objects; }
+
     // Positions answer -1 without buffer or after a failure.
     std::streamoff tellg();
     std::streamoff seekg(std::streamoff position);
@@ -123,6 +136,19 @@ private:
     std::unique_ptr<Registry1> m_legacy_registry; // while reading a legacy input
     std::uint32_t m_header_length = 0;
     std::unordered_map<std::uint32_t, ReadRecord> m_read_records; // by object key
+    // A counts block read, held by the stream until it goes.
+    struct ReadCounts {
+        PtrRefs* counts = nullptr;
+        const Object* object = nullptr;
+        bool handles = false; // read for a handle
+        bool shared = false;  // read for a shared pointer
+    };
+    bool counts_refused_(const char* text);
+    void release_counts_();
+
+    std::unordered_map<void*, ReadCounts> m_read_counts;       // by the counts record's block
+    std::unordered_map<const Object*, void*> m_counts_records; // the record of each object
+    KeptObjects m_kept_objects;
     std::uint32_t m_last_key = 0;              // of the last object made by a record
     AbstractFactory* m_last_factory = nullptr; // the factory that made it
     Object* m_last_object = nullptr;           // that object

@@ -1,6 +1,8 @@
 #include "zorva/io/OStream.h"
 
+#include "zorva/errors/ErrorInfo.h"
 #include "zorva/factory/Registry.h"
+#include "zorva/refs/PtrRefs.h"
 
 #include "platform/core/codepage.h"
 
@@ -20,7 +22,37 @@ OStream::OStream(std::streambuf* buffer, Registry* registry) : Stream(buffer, nu
 OStream::OStream(std::streambuf* buffer, StreamBufEx* extended, Registry* registry)
     : Stream(buffer, extended, registry) {}
 
-OStream::~OStream() = default;
+OStream::~OStream() {
+    release_held_();
+}
+
+void OStream::reset_output_() {
+    m_header_length = 0;
+    release_held_();
+    drop_boost_registry_();
+}
+
+void OStream::release_held_() {
+    auto held = std::move(m_held);
+    m_held.clear();
+    for (auto& [object, counts] : held)
+        counts->release();
+}
+
+bool OStream::hold_handle(const Object* object, PtrRefs* counts) {
+    if (!object || !counts)
+        return true;
+    auto [entry, inserted] = m_held.try_emplace(object, counts);
+    if (inserted) {
+        counts->add_ref();
+        return true;
+    }
+    if (entry->second == counts)
+        return true;
+    TextualErrorInfo detail("Object written with two counts blocks.");
+    setstate(k_failure, &detail);
+    return false;
+}
 
 bool OStream::write(const void* source, std::size_t n) {
     if (n == 0)

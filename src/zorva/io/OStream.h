@@ -12,6 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+
+namespace zorva {
+class PtrRefs;
+}
 
 namespace zorva::io {
 
@@ -51,6 +56,12 @@ public:
     bool write_field(const void* data, std::size_t size, const std::string& type_name,
                      bool by_value = false);
 
+    // Before a handle is written: keeps its block, and so its object, alive while the stream
+    // lives, so that no other object can take its address and key meanwhile. An object written
+    // with two different blocks (a handle and a shared pointer, say) would come back with two
+    // owners: that fails the stream and answers false.
+    bool hold_handle(const Object* object, PtrRefs* counts);
+
     // Positions answer -1 without buffer or after a failure.
     std::streamoff tellp();
     std::streamoff seekp(std::streamoff position);
@@ -63,13 +74,17 @@ public:
 protected:
     OStream(std::streambuf* buffer, StreamBufEx* extended, Registry* registry);
 
-    void reset_output_() { m_header_length = 0; }
+    // Forgets the header and lets go of the objects of an earlier output.
+    void reset_output_();
 
 private:
     // The check before every value: true when the value may be written.
     bool begin_value_();
 
+    void release_held_();
+
     std::uint32_t m_header_length = 0; // bytes the header occupies; 0 when there is none
+    std::unordered_map<const Object*, PtrRefs*> m_held; // blocks written, one reference each
 };
 
 } // namespace zorva::io

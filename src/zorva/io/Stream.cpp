@@ -5,6 +5,7 @@
 #include "zorva/errors/raise.h"
 #include "zorva/errors/type_name.h"
 #include "zorva/factory/Registry2.h"
+#include "zorva/io/BoostRegistry.h"
 #include "zorva/io/StreamBufEx.h"
 
 #include <typeinfo>
@@ -18,6 +19,16 @@ Stream::Stream(std::streambuf* buffer, StreamBufEx* extended, Registry* registry
 Stream::~Stream() {
     if (m_owns_registry)
         delete m_registry;
+}
+
+stream::BoostRegistry& Stream::boost_registry() {
+    if (!m_boost_registry)
+        m_boost_registry = std::make_unique<stream::BoostRegistry>();
+    return *m_boost_registry;
+}
+
+void Stream::drop_boost_registry_() {
+    m_boost_registry.reset();
 }
 
 void Stream::setstate(std::uint32_t bits, const ErrorInfo* detail) {

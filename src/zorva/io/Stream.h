@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ios>
+#include <memory>
 #include <streambuf>
 #include <string>
 
@@ -18,6 +19,10 @@ namespace zorva::io {
 
 class Registry;
 class StreamBufEx;
+
+namespace stream {
+class BoostRegistry;
+}
 
 class Stream {
 public:
@@ -72,6 +77,9 @@ public:
     // The registry, creating a current-form one, owned by the stream, when there is none.
     Registry& ensure_registry();
 
+    // The shared-pointer table; made on first use, gone with the stream or when it reopens.
+    stream::BoostRegistry& boost_registry();
+
     // Empty in every stream of the system; the last fallback name of failure texts.
     const std::string& name() const { return m_name; }
 
@@ -84,6 +92,7 @@ protected:
     // For the header check, which must not raise on its trial read.
     void set_exceptions_(std::uint32_t mask) { m_exceptions = mask; }
     void set_state_(std::uint32_t state) { m_state = state; }
+    void drop_boost_registry_();
 
 private:
     // Raises zorva::io::Failure through the throw hook: the detail (or "i/o error") named after
@@ -98,6 +107,7 @@ private:
     std::uint32_t m_state;                             // state bits
     std::uint32_t m_exceptions = k_default_exceptions; // bits that raise as soon as they are set
     std::uint32_t m_flags = k_default_flags;           // flags word of the stream format
+    std::unique_ptr<stream::BoostRegistry> m_boost_registry; // see boost_registry()
 };
 
 } // namespace zorva::io

@@ -40,8 +40,25 @@ public:
         return use_count;
     }
 
+    // Total count - 1, destroying below 1; the use count, and with it the object, is left alone.
+    void release_block() {
+        if (--m_counts.total_count < 1)
+            destroy();
+    }
+    // Releases a handle's block, when it has one, and empties the handle.
+    template <class T>
+    static void reset_handle(T*& object, PtrRefs*& counts) {
+        PtrRefs* held = counts;
+        object = nullptr;
+        counts = nullptr;
+        if (held)
+            held->release();
+    }
+
     // The stored identity of the block in object streams.
     int* use_count_address() { return &m_counts.use_count; }
+    // For zorva::io::RefCountSuspend and the stream readers only.
+    void set_use_count(int count) { m_counts.use_count = count; }
     int use_count() const { return m_counts.use_count; }
     int total_count() const { return m_counts.total_count; }
 
@@ -74,6 +91,12 @@ public:
     }
 
     T* object() const { return m_object; }
+    // Lets go of the object without deleting it; disposal then deletes nothing.
+    T* detach() {
+        T* object = m_object;
+        m_object = nullptr;
+        return object;
+    }
 
 private:
     T* m_object; // null after disposal
