@@ -144,6 +144,27 @@ TEST(Files, FailuresGiveTheSystemsErrorCodes) {
     EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
 }
 
+TEST(Files, MoveReplacingExistingFiles) {
+    Sandbox box;
+    box.write_file(box.path("current/old.txt"), "old");
+    box.write_file(box.path("current/new.txt"), "new");
+    box.write_file(box.path("current/ro.txt"), "ro");
+    box.set_writable(box.path("current/ro.txt"), false);
+    std::filesystem::create_directories(box.path("current/folder"));
+
+    EXPECT_FALSE(win::MoveFileExA("new.txt", "old.txt", 0));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_ALREADY_EXISTS);
+    EXPECT_TRUE(win::MoveFileExA("new.txt", "old.txt", win::MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(box.read_file(box.path("current/old.txt")), "new");
+    EXPECT_EQ(win::GetFileAttributesA("new.txt"), win::INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(win::MoveFileExA("old.txt", "folder", win::MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(win::MoveFileExA("old.txt", "ro.txt", win::MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(box.read_file(box.path("current/ro.txt")), "ro");
+    EXPECT_FALSE(win::MoveFileExA("missing.txt", "old.txt", win::MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(win::GetLastError(), win::ERROR_FILE_NOT_FOUND);
+}
+
 TEST(Folders, SpecialFoldersFollowTheEnvironment) {
     Sandbox box;
     wchar_t path[win::MAX_PATH];

@@ -353,6 +353,27 @@ BOOL MoveFileA(LPCSTR from, LPCSTR to) {
     return TRUE;
 }
 
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
+    if (!(flags & MOVEFILE_REPLACE_EXISTING))
+        return MoveFileA(from, to);
+    std::string source = native_(from);
+    std::string target = native_(to);
+    struct stat st;
+    if (source.empty() || ::lstat(source.c_str(), &st) != 0)
+        return fail_(source.empty() ? ERROR_PATH_NOT_FOUND : not_found_error_(source));
+    if (target.empty())
+        return fail_(ERROR_PATH_NOT_FOUND);
+    struct stat target_st;
+    if (::lstat(target.c_str(), &target_st) == 0 &&
+        (S_ISDIR(target_st.st_mode) || !owner_may_write_(target_st)))
+        return fail_(ERROR_ACCESS_DENIED);
+    if (folder_denies_changes_(source) || folder_denies_changes_(target))
+        return fail_(ERROR_ACCESS_DENIED);
+    if (::rename(source.c_str(), target.c_str()) != 0)
+        return errno == ENOENT ? fail_(ERROR_PATH_NOT_FOUND) : fail_errno_();
+    return TRUE;
+}
+
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL fail_if_exists) {
     std::string source = native_(from);
     std::string target = native_(to);

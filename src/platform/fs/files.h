@@ -61,6 +61,10 @@ BOOL SetFileAttributesA(LPCSTR name, DWORD attributes);
 BOOL DeleteFileA(LPCSTR name);
 // Fails when the destination exists.
 BOOL MoveFileA(LPCSTR from, LPCSTR to);
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
+// As MoveFileA; with MOVEFILE_REPLACE_EXISTING an existing file (never a folder) is replaced in
+// one step, so a reader sees either the old file or the new one.
+BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 // Copies through a temporary file beside the destination, so a failed copy leaves it whole.
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL fail_if_exists);
 BOOL CreateDirectoryA(LPCSTR name, void* security);

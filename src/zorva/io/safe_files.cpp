@@ -1,0 +1,73 @@
+#include "zorva/io/safe_files.h"
+
+#include "zorva/io/FStream.h"
+#include "zorva/io/file_functions.h"
+#include "zorva/io/paths.h"
+#include "zorva/log/LogChannel.h"
+
+#include "platform/fs/files.h"
+
+#include <exception>
+#include <string>
+
+namespace zorva::io {
+
+namespace {
+
+LogChannel g_io_errors("zorva.io", 1, 0);
+
+constexpr std::uint32_t k_save_mode = 0x12; // write, truncate
+constexpr std::uint32_t k_load_mode = 1;
+constexpr std::uint32_t k_mask = Stream::k_default_exceptions;
+
+// Runs the action; an exception becomes a logged failure.
+bool logged_(const char* what, const char* path, const std::function<bool()>& action) {
+    try {
+        if (action())
+            return true;
+        g_io_errors.message(what) << path << std::endl;
+    } catch (const std::exception& error) {
+        g_io_errors.message(what) << path << ": " << error.what() << std::endl;
+    } catch (...) {
+        g_io_errors.message(what) << path << std::endl;
+    }
+    return false;
+}
+
+} // namespace
+
+bool save_object_file(const char* path, const std::function<void(OStream&)>& write) {
+    if (!path || !*path)
+        return false;
+    const std::string temporary = std::string(path) + ".tmp";
+    bool written = logged_("Failed to save ", path, [&] {
+        if (!create_directories(path))
+            return false;
+        OFStream out;
+        if (!out.open(temporary.c_str(), k_save_mode, k_mask))
+            return false;
+        write(out);
+        bool good = out.good();
+        return out.close() && good;
+    });
+    if (written && win::MoveFileExA(temporary.c_str(), path, win::MOVEFILE_REPLACE_EXISTING))
+        return true;
+    if (written)
+        g_io_errors.message("Failed to replace ") << path << std::endl;
+    delete_file(temporary.c_str());
+    return false;
+}
+
+bool read_object_file(const char* path, const std::function<void(IStream&)>& read) {
+    if (!path || !*path)
+        return false;
+    return logged_("Failed to load ", path, [&] {
+        IFStream in;
+        if (!in.open(path, k_load_mode, k_mask))
+            return false;
+        read(in);
+        return in.good();
+    });
+}
+
+} // namespace zorva::io
