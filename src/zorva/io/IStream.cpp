@@ -436,11 +436,14 @@ bool IStream::counts_refused_(const char* text) {
 PtrRefs* IStream::take_counts(void* record, const Object* object, PtrRefs* created,
                               bool for_shared) {
     bool fresh = created && record && record == created->use_count_address();
-    if (!record || !object) {
+    // A skipped object leaves its handle empty; an object without counts would have no owner.
+    if (!object) {
         if (fresh)
             created->destroy();
-        if (record || object)
-            counts_refused_("Reference without its object or counts.");
+        return nullptr;
+    }
+    if (!record) {
+        counts_refused_("Object without its counts.");
         return nullptr;
     }
     if (fresh) {

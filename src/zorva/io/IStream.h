@@ -78,9 +78,9 @@ public:
 
     // After a handle's counts record (zorva/io/ref_streams.h): the block for the object, either
     // the fresh one just made (taken and held while the stream lives) or the one read earlier
-    // under that record. A record that does not fit the object, a second block for one object,
-    // or one object read both as a handle and as a shared pointer fails the stream and answers
-    // null.
+    // under that record; null for a null or skipped object. A record that does not fit the
+    // object, a second block for one object, or one object read both as a handle and as a shared
+    // pointer fails the stream and answers null.
     PtrRefs* take_counts(void* record, const Object* object, PtrRefs* created, bool for_shared);
 
     // Objects read only through weak pointers, kept alive while the stream lives.

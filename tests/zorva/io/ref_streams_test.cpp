@@ -66,22 +66,30 @@ protected:
 TEST_F(RefStreamsTest, HandlesSharingABlockComeBackSharingOne) {
     RefHandle<Example> first(new Example);
     RefHandle<Example> second = first;
+    RefHandle<Example> another(new Example);
     MemBuf buffer;
     {
         OStream out(&buffer);
-        out << first << second;
+        out << first << second << another;
     }
     EXPECT_EQ(first.use_count(), 2);
     EXPECT_EQ(first.counts()->total_count(), 2);
-    EXPECT_EQ(contents(buffer), k_example_record + k_counts_record + Bytes().u32(2).u32(3).str());
+    // The counts record's "long" took class id 2.
+    EXPECT_EQ(contents(buffer),
+              k_example_record + k_counts_record +
+                  Bytes().u32(2).u32(3).u32(4).u32(1).u32(11).u32(7).name("abc").str() +
+                  Bytes().u32(5).u32(2).u32(4).u32(0).str());
 
     RefHandle<Example> a;
     RefHandle<Example> b;
+    RefHandle<Example> c;
     {
         IStream in(&buffer);
-        in >> a >> b;
+        in >> a >> b >> c;
         EXPECT_TRUE(in.good());
     }
+    EXPECT_EQ(c.use_count(), 1);
+    EXPECT_NE(c.get(), a.get());
     ASSERT_TRUE(a);
     EXPECT_NE(a.get(), first.get());
     EXPECT_EQ(a.get(), b.get());
@@ -234,6 +242,23 @@ TEST_F(RefStreamsTest, ObjectReadAsHandleAndSharedPointerIsRefused) {
     in >> read;
     EXPECT_THROW(in >> shared, zorva::io::Failure);
     EXPECT_FALSE(shared);
+}
+
+// A handle to an object of an unknown class comes back empty when the stream is told not to
+// raise on lost objects.
+TEST_F(RefStreamsTest, HandleOfUnknownClassComesBackEmpty) {
+    MemBuf buffer;
+    fill(buffer, Bytes().u32(2).u32(0).name("class Unknown").u32(0).str() + k_counts_record +
+                     Bytes().u32(2).u32(3).str());
+    IStream in(&buffer);
+    in.exceptions(5);
+    RefHandle<Example> first(new Example);
+    RefHandle<Example> second;
+    in >> first >> second;
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    EXPECT_TRUE(in.good());
+    EXPECT_EQ(in.rdstate(), zorva::io::Stream::k_object_lost);
 }
 
 // A reader's fresh block handed over for the object already held would otherwise leak.
