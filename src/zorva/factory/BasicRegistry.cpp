@@ -20,6 +20,13 @@ bool read_u32_(IStream& stream, std::uint32_t& value) {
 
 } // namespace
 
+bool BasicRegistry::write_u32_(OStream& stream, std::uint32_t value) {
+    if (!stream.good())
+        return false;
+    stream << value;
+    return !stream.fail();
+}
+
 void BasicRegistry::clear_objects() {
     m_read_objects.clear();
     m_written_objects.clear();

@@ -12,6 +12,8 @@
 
 namespace zorva::io {
 
+class OStream;
+
 class BasicRegistry : public Registry {
 public:
     // Longest class name a reader accepts.
@@ -38,6 +40,8 @@ public:
     AbstractFactory* class_entry(std::uint32_t id) const;
 
 protected:
+    // Written only on a good stream; true when it went out.
+    static bool write_u32_(OStream& stream, std::uint32_t value);
     // The name of length n that follows in the stream, looked up and given the next id.
     AbstractFactory* read_name_(IStream& stream, std::uint32_t n, bool report_missing);
     // An id outside the table: logged and the stream failed.

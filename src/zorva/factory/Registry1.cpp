@@ -12,13 +12,6 @@ namespace {
 
 LogChannel g_io_errors("zorva.io", 1, 0);
 
-bool write_u32_(OStream& stream, std::uint32_t value) {
-    if (!stream.good())
-        return false;
-    stream << value;
-    return !stream.fail();
-}
-
 } // namespace
 
 bool Registry1::write_factory(OStream& stream, const std::string& class_name) {

@@ -12,14 +12,6 @@ namespace {
 
 LogChannel g_io_errors("zorva.io", 1, 0);
 
-// Written only on a good stream; true when it went out.
-bool write_u32_(OStream& stream, std::uint32_t value) {
-    if (!stream.good())
-        return false;
-    stream << value;
-    return !stream.fail();
-}
-
 } // namespace
 
 bool Registry2::write_factory(OStream& stream, const std::string& class_name) {

@@ -38,22 +38,9 @@ using zorva::testing::LogCapture;
 const std::string k_a = "struct registry_tests::A";
 const std::string k_b = "struct registry_tests::B";
 
-std::string contents(MemBuf& buffer) {
-    return std::string(buffer.block(), buffer.data_size());
-}
-
-void fill(MemBuf& buffer, const std::string& bytes) {
-    buffer.sputn(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string failure_text(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const zorva::io::Failure& failure) {
-        return failure.what();
-    }
-    return "(no failure)";
-}
+using zorva::testing::contents;
+using zorva::testing::failure_text;
+using zorva::testing::fill;
 
 TEST(Registry2, IdentitiesSpellNewClassesAndReuseIds) {
     MemBuf buffer;

@@ -36,22 +36,9 @@ using zorva::testing::Thrower;
 
 constexpr std::uint32_t k_no_object_lost = 5; // raises on failure and no buffer only
 
-std::string contents(MemBuf& buffer) {
-    return std::string(buffer.block(), buffer.data_size());
-}
-
-void fill(MemBuf& buffer, const std::string& bytes) {
-    buffer.sputn(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string failure_text(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const zorva::io::Failure& failure) {
-        return failure.what();
-    }
-    return "(no failure)";
-}
+using zorva::testing::contents;
+using zorva::testing::failure_text;
+using zorva::testing::fill;
 
 // The body of the worked example's class.
 std::string example_body() {

@@ -1,7 +1,11 @@
 // Byte fixtures for object stream tests: little-endian u32 values and texts appended in order.
 #pragma once
 
+#include "zorva/errors/Exception.h"
+#include "zorva/io/MemBuf.h"
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace zorva::testing {
@@ -26,5 +30,23 @@ public:
 private:
     std::string m_bytes;
 };
+
+// What the buffer holds, and appending raw bytes to it.
+inline std::string contents(io::MemBuf& buffer) {
+    return std::string(buffer.block(), buffer.data_size());
+}
+inline void fill(io::MemBuf& buffer, const std::string& bytes) {
+    buffer.sputn(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The text of the failure the action raises.
+inline std::string failure_text(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const io::Failure& failure) {
+        return failure.what();
+    }
+    return "(no failure)";
+}
 
 } // namespace zorva::testing

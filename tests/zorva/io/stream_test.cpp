@@ -25,22 +25,9 @@ using zorva::testing::Bytes;
 
 constexpr std::uint32_t k_quiet = 0; // exception mask that raises nothing
 
-std::string contents(MemBuf& buffer) {
-    return std::string(buffer.block(), buffer.data_size());
-}
-
-void fill(MemBuf& buffer, const std::string& bytes) {
-    buffer.sputn(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-std::string failure_text(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const zorva::io::Failure& failure) {
-        return failure.what();
-    }
-    return "(no failure)";
-}
+using zorva::testing::contents;
+using zorva::testing::failure_text;
+using zorva::testing::fill;
 
 // A buffer with a name of its own, as file buffers opened on a path have.
 class NamedBuf : public zorva::io::StreamBufEx {
