@@ -96,6 +96,28 @@ public:
     virtual void set_volatile(bool is_volatile);
     virtual bool palettize();
 
+    // Matrix blits and textured triangles go to the software triangle rasterizer.
+    void blit_matrix(Image* source, float x, float y, const Matrix3x3& matrix, const Rect& clip,
+                     const Color& color, std::int32_t mode, const Rect& source_rect,
+                     bool linear_blend) override;
+    void draw_triangles(Image* texture, const TexVertex* vertices, std::int32_t triangle_count,
+                        const Rect& clip, const Color& color, std::int32_t mode, float trans_x,
+                        float trans_y, bool linear_blend) override;
+    // The source rectangle as a quad about its centre, through the matrix, placed at (x, y).
+    void draw_matrix_quad(Image* source, float x, float y, const Matrix3x3& matrix,
+                          const Rect& clip, const Color& color, std::int32_t mode,
+                          const Rect& source_rect, std::uint32_t* bits, std::int32_t pitch,
+                          std::int32_t format, bool linear_blend);
+    // Each triangle on its own, moved by the translation, its u, v mapped by scale and offset.
+    void draw_triangle_list(Image* texture, const TexVertex* vertices, std::int32_t count,
+                            const Rect& clip, const Color& color, std::int32_t mode,
+                            std::uint32_t* bits, std::int32_t pitch, std::int32_t format,
+                            float trans_x, float trans_y, bool linear_blend, float u_offset,
+                            float v_offset, float u_scale, float v_scale);
+    // The rasterizer's destination format: alpha is not kept when the owner forced both
+    // transparency flags off.
+    std::int32_t raster_format() const;
+
     // Width · height, 0 for a negative size.
     std::size_t pixel_count() const;
 
