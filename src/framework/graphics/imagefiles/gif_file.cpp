@@ -1,5 +1,7 @@
 #include "framework/graphics/imagefiles/gif_file.h"
 
+#include "framework/graphics/imagefiles/pak_file_closer.h"
+
 #include <cstring>
 #include <vector>
 
@@ -10,23 +12,23 @@ namespace {
 constexpr int k_max_codes = 4096;
 constexpr int k_none = -1;
 
-bool read_u8_(ImageFile* file, std::uint8_t& value) {
-    return image_fread(&value, 1, 1, file) == 1;
+bool read_u8_(PakFileHandle* file, std::uint8_t& value) {
+    return pak_fread(&value, 1, 1, file) == 1;
 }
 
-bool read_u16_(ImageFile* file, std::uint16_t& value) {
+bool read_u16_(PakFileHandle* file, std::uint16_t& value) {
     std::uint8_t bytes[2];
-    if (image_fread(bytes, 1, 2, file) != 2)
+    if (pak_fread(bytes, 1, 2, file) != 2)
         return false;
     value = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
     return true;
 }
 
 // Entries of 2^(n+1) colours as opaque pixels; a short read leaves the rest black.
-std::vector<std::uint32_t> read_colour_table_(ImageFile* file, int size_bits) {
+std::vector<std::uint32_t> read_colour_table_(PakFileHandle* file, int size_bits) {
     const int count = 1 << ((size_bits & 7) + 1);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count) * 3);
-    image_fread(bytes.data(), 1, bytes.size(), file);
+    pak_fread(bytes.data(), 1, bytes.size(), file);
     std::vector<std::uint32_t> table(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         table[i] = 0xFF000000u | std::uint32_t{bytes[i * 3]} << 16 |
@@ -34,7 +36,7 @@ std::vector<std::uint32_t> read_colour_table_(ImageFile* file, int size_bits) {
     return table;
 }
 
-void skip_blocks_(ImageFile* file) {
+void skip_blocks_(PakFileHandle* file) {
     std::uint8_t buffer[256];
     while (gif_read_block(file, buffer) > 0) {
     }
@@ -43,7 +45,7 @@ void skip_blocks_(ImageFile* file) {
 // The variable-width LZW decoder, least significant bit first, codes up to 12 bits.
 class LzwDecoder {
 public:
-    LzwDecoder(ImageFile* file, int min_code_size) : m_file(file) {
+    LzwDecoder(PakFileHandle* file, int min_code_size) : m_file(file) {
         // A minimum code size past 11 could never add a table entry; clamp it so every table
         // index stays in range.
         m_min_size = min_code_size < 1 ? 1 : (min_code_size > 11 ? 11 : min_code_size);
@@ -128,7 +130,7 @@ private:
         }
     }
 
-    ImageFile* m_file;
+    PakFileHandle* m_file;
     int m_min_size = 0;
     int m_clear = 0;
     int m_end = 0;
@@ -150,19 +152,19 @@ private:
 
 } // namespace
 
-int gif_read_block(ImageFile* file, std::uint8_t* buffer) {
+int gif_read_block(PakFileHandle* file, std::uint8_t* buffer) {
     std::uint8_t length = 0;
     if (!read_u8_(file, length))
         return 0;
-    return static_cast<int>(image_fread(buffer, 1, length, file));
+    return static_cast<int>(pak_fread(buffer, 1, length, file));
 }
 
 std::unique_ptr<Image> read_gif(const std::string& path) {
-    std::unique_ptr<ImageFile, ImageFileCloser> file(image_fopen(path.c_str(), "rb"));
+    PakFilePtr file(pak_fopen(path.c_str(), "rb"));
     if (!file)
         return nullptr;
     char signature[6];
-    if (image_fread(signature, 1, 6, file.get()) != 6 ||
+    if (pak_fread(signature, 1, 6, file.get()) != 6 ||
         (std::memcmp(signature, "GIF87", 5) != 0 && std::memcmp(signature, "GIF89", 5) != 0))
         return nullptr;
     std::uint16_t screen_width = 0, screen_height = 0;

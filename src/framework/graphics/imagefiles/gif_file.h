@@ -3,11 +3,12 @@
 #pragma once
 
 #include "framework/graphics/imagefiles/Image.h"
-#include "framework/graphics/imagefiles/image_file.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+
+struct PakFileHandle;
 
 namespace ImageLib {
 
@@ -17,6 +18,6 @@ namespace ImageLib {
 std::unique_ptr<Image> read_gif(const std::string& path);
 // Reads one data sub-block into the 256-byte buffer and returns its length (0 also when the
 // length byte cannot be read).
-int gif_read_block(ImageFile* file, std::uint8_t* buffer);
+int gif_read_block(PakFileHandle* file, std::uint8_t* buffer);
 
 } // namespace ImageLib

@@ -1,6 +1,6 @@
 #include "framework/graphics/imagefiles/j2k_file.h"
 
-#include "framework/graphics/imagefiles/image_file.h"
+#include "framework/graphics/imagefiles/pak_file_closer.h"
 #include "platform/codecs/j2k_codec.h"
 #include "platform/core/module.h"
 
@@ -61,14 +61,14 @@ void bind_entry_points_(J2KBinding& b) {
 }
 
 int j2k_seek_(void* stream, std::int32_t offset) {
-    return image_fseek(static_cast<ImageFile*>(stream), offset, SEEK_SET);
+    return pak_fseek(static_cast<PakFileHandle*>(stream), offset, SEEK_SET);
 }
 
 std::int32_t j2k_read_(void* buffer, std::int32_t count, void* stream) {
     if (count <= 0)
         return 0;
     return static_cast<std::int32_t>(
-        image_fread(buffer, 1, static_cast<std::size_t>(count), static_cast<ImageFile*>(stream)));
+        pak_fread(buffer, 1, static_cast<std::size_t>(count), static_cast<PakFileHandle*>(stream)));
 }
 
 void j2k_close_(void*) {}
@@ -101,7 +101,7 @@ std::unique_ptr<Image> read_j2k(const std::string& path) {
     const std::shared_ptr<J2KBinding> binding = current_();
     if (!binding)
         return nullptr;
-    std::unique_ptr<ImageFile, ImageFileCloser> file(image_fopen(path.c_str(), "rb"));
+    PakFilePtr file(pak_fopen(path.c_str(), "rb"));
     if (!file)
         return nullptr;
     std::call_once(binding->first_use, bind_entry_points_, std::ref(*binding));

@@ -1,6 +1,6 @@
 #include "framework/graphics/imagefiles/jpeg_file.h"
 
-#include "framework/graphics/imagefiles/image_file.h"
+#include "framework/services/pak.h"
 #include "platform/fs/path_resolver.h"
 
 #include <csetjmp>
@@ -27,7 +27,7 @@ void jpeg_error_exit_(j_common_ptr info) {
 
 struct JpegPakSource {
     jpeg_source_mgr manager; // first, so the library's pointer is this record
-    ImageFile* file;
+    PakFileHandle* file;
     JOCTET buffer[k_source_buffer];
     bool start_of_file;
 };
@@ -38,7 +38,7 @@ void source_init_(j_decompress_ptr info) {
 
 boolean source_fill_(j_decompress_ptr info) {
     auto* source = reinterpret_cast<JpegPakSource*>(info->src);
-    std::size_t got = image_fread(source->buffer, 1, k_source_buffer, source->file);
+    std::size_t got = pak_fread(source->buffer, 1, k_source_buffer, source->file);
     if (got == 0) {
         if (source->start_of_file)
             ERREXIT(info, JERR_INPUT_EMPTY);
@@ -67,7 +67,7 @@ void source_skip_(j_decompress_ptr info, long count) {
 
 void source_term_(j_decompress_ptr) {}
 
-void jpeg_pak_source_(j_decompress_ptr info, ImageFile* file) {
+void jpeg_pak_source_(j_decompress_ptr info, PakFileHandle* file) {
     if (!info->src)
         info->src = static_cast<jpeg_source_mgr*>((*info->mem->alloc_small)(
             reinterpret_cast<j_common_ptr>(info), JPOOL_PERMANENT, sizeof(JpegPakSource)));
@@ -84,7 +84,8 @@ void jpeg_pak_source_(j_decompress_ptr info, ImageFile* file) {
 
 // Nothing with a destructor lives across the library's long jumps; the pixels are handed out
 // only when the read got through.
-std::uint32_t* decode_jpeg_(ImageFile* file, std::int32_t& width_out, std::int32_t& height_out) {
+std::uint32_t* decode_jpeg_(PakFileHandle* file, std::int32_t& width_out,
+                            std::int32_t& height_out) {
     jpeg_decompress_struct info{};
     JpegError error{};
     info.err = jpeg_std_error(&error.manager);
@@ -173,12 +174,12 @@ bool encode_jpeg_(std::FILE* file, const Image& image, int quality) {
 } // namespace
 
 std::unique_ptr<Image> read_jpeg(const std::string& path) {
-    ImageFile* file = image_fopen(path.c_str(), "rb");
+    PakFileHandle* file = pak_fopen(path.c_str(), "rb");
     if (!file)
         return nullptr;
     std::int32_t width = 0, height = 0;
     std::uint32_t* pixels = decode_jpeg_(file, width, height);
-    image_fclose(file);
+    pak_fclose(file);
     if (!pixels)
         return nullptr;
     auto image = std::make_unique<Image>();

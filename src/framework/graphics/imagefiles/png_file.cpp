@@ -1,6 +1,6 @@
 #include "framework/graphics/imagefiles/png_file.h"
 
-#include "framework/graphics/imagefiles/image_file.h"
+#include "framework/services/pak.h"
 #include "platform/fs/path_resolver.h"
 
 #include <png.h>
@@ -13,14 +13,14 @@ namespace ImageLib {
 namespace {
 
 void png_pak_read_(png_structp png, png_bytep data, png_size_t length) {
-    auto* file = static_cast<ImageFile*>(png_get_io_ptr(png));
-    if (image_fread(data, 1, length, file) < length)
+    auto* file = static_cast<PakFileHandle*>(png_get_io_ptr(png));
+    if (pak_fread(data, 1, length, file) < length)
         png_error(png, "Read Error");
 }
 
 // The decode proper, apart from the file so that nothing with a destructor lives across the
 // decoder's long jumps. The pixels are handed out only when the whole read succeeded.
-std::uint32_t* decode_png_(ImageFile* file, std::int32_t& width_out, std::int32_t& height_out) {
+std::uint32_t* decode_png_(PakFileHandle* file, std::int32_t& width_out, std::int32_t& height_out) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png)
         return nullptr;
@@ -98,12 +98,12 @@ bool encode_png_(std::FILE* file, const Image& image) {
 } // namespace
 
 std::unique_ptr<Image> read_png(const std::string& path) {
-    ImageFile* file = image_fopen(path.c_str(), "rb");
+    PakFileHandle* file = pak_fopen(path.c_str(), "rb");
     if (!file)
         return nullptr;
     std::int32_t width = 0, height = 0;
     std::uint32_t* pixels = decode_png_(file, width, height);
-    image_fclose(file);
+    pak_fclose(file);
     if (!pixels)
         return nullptr;
     auto image = std::make_unique<Image>();

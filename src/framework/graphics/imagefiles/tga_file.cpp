@@ -1,6 +1,6 @@
 #include "framework/graphics/imagefiles/tga_file.h"
 
-#include "framework/graphics/imagefiles/image_file.h"
+#include "framework/graphics/imagefiles/pak_file_closer.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,13 +11,13 @@ namespace {
 
 constexpr std::uint8_t k_true_colour = 2; // uncompressed, no colour map
 
-bool read_u8_(ImageFile* file, std::uint8_t& value) {
-    return image_fread(&value, 1, 1, file) == 1;
+bool read_u8_(PakFileHandle* file, std::uint8_t& value) {
+    return pak_fread(&value, 1, 1, file) == 1;
 }
 
-bool read_u16_(ImageFile* file, std::uint16_t& value) {
+bool read_u16_(PakFileHandle* file, std::uint16_t& value) {
     std::uint8_t bytes[2];
-    if (image_fread(bytes, 1, 2, file) != 2)
+    if (pak_fread(bytes, 1, 2, file) != 2)
         return false;
     value = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
     return true;
@@ -26,7 +26,7 @@ bool read_u16_(ImageFile* file, std::uint16_t& value) {
 } // namespace
 
 std::unique_ptr<Image> read_tga(const std::string& path) {
-    std::unique_ptr<ImageFile, ImageFileCloser> file(image_fopen(path.c_str(), "rb"));
+    PakFilePtr file(pak_fopen(path.c_str(), "rb"));
     if (!file)
         return nullptr;
     std::uint8_t id_length = 0, map_type = 0, image_type = 0, map_entry_size = 0, bits = 0,
@@ -44,14 +44,14 @@ std::unique_ptr<Image> read_tga(const std::string& path) {
     // Run-length and colour-mapped files would be read as garbage.
     if (image_type != k_true_colour || map_type != 0)
         return nullptr;
-    if (id_length != 0 && image_fseek(file.get(), id_length, SEEK_CUR) != 0)
+    if (id_length != 0 && pak_fseek(file.get(), id_length, SEEK_CUR) != 0)
         return nullptr;
     auto image = Image::create(width, height);
     if (!image)
         return nullptr;
     std::vector<std::uint8_t> row(std::size_t{width} * 4);
     for (int i = 0; i < height; ++i) {
-        const std::size_t got = image_fread(row.data(), 1, row.size(), file.get());
+        const std::size_t got = pak_fread(row.data(), 1, row.size(), file.get());
         std::uint32_t* out = image->m_bits.get() + std::size_t(height - 1 - i) * width;
         for (std::size_t x = 0; x < got / 4; ++x) {
             const std::uint8_t* p = &row[x * 4];
