@@ -266,19 +266,18 @@ FARPROC as_proc_(F function) {
 
 } // namespace
 
-void register_j2k_codec_module() {
-    register_module("j2k-codec.dll",
-                    {
-                        {"_J2K_getVersion@0", as_proc_(getVersion_)},
-                        {"_J2K_OpenCustom@8", as_proc_(OpenCustom_)},
-                        {"_J2K_OpenFile@4", as_proc_(OpenFile_)},
-                        {"_J2K_Close@4", as_proc_(Close_)},
-                        {"_J2K_GetInfo@16", as_proc_(GetInfo_)},
-                        {"_J2K_GetResolutionDimensions@16", as_proc_(GetResolutionDimensions_)},
-                        {"_J2K_Decode@20", as_proc_(Decode_)},
-                        {"_J2K_getLastError@0", as_proc_(getLastError_)},
-                        {"_J2K_getErrorStr@4", as_proc_(getErrorStr_)},
-                    });
+std::vector<ModuleSymbol> j2k_codec_symbols() {
+    return {
+        {"_J2K_getVersion@0", as_proc_(getVersion_)},
+        {"_J2K_OpenCustom@8", as_proc_(OpenCustom_)},
+        {"_J2K_OpenFile@4", as_proc_(OpenFile_)},
+        {"_J2K_Close@4", as_proc_(Close_)},
+        {"_J2K_GetInfo@16", as_proc_(GetInfo_)},
+        {"_J2K_GetResolutionDimensions@16", as_proc_(GetResolutionDimensions_)},
+        {"_J2K_Decode@20", as_proc_(Decode_)},
+        {"_J2K_getLastError@0", as_proc_(getLastError_)},
+        {"_J2K_getErrorStr@4", as_proc_(getErrorStr_)},
+    };
 }
 
 } // namespace win

@@ -1,8 +1,12 @@
 // The "j2k-codec.dll" module: a JPEG 2000 decoder over OpenJPEG, bound by name at run time
-// through the module registry. The image-file library's JPEG 2000 reader is its one caller.
+// through the module registry, where it is built in. The image-file library's JPEG 2000 reader is
+// its one caller.
 #pragma once
 
+#include "platform/core/module.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace win {
 
@@ -32,7 +36,8 @@ using J2K_getErrorStr = const char* (*)(std::int32_t code);
 // The version this module reports.
 constexpr std::int32_t k_j2k_codec_version = 0x120000;
 
-// Registers the module with its nine entry points under their decorated names.
-void register_j2k_codec_module();
+// The nine entry points under their decorated names; the module registry adds them as
+// "j2k-codec.dll".
+std::vector<ModuleSymbol> j2k_codec_symbols();
 
 } // namespace win

@@ -1,5 +1,6 @@
 #include "platform/core/module.h"
 
+#include "platform/core/builtin_modules.h"
 #include "platform/core/last_error.h"
 
 #include <algorithm>
@@ -24,11 +25,6 @@ struct Registry {
     std::vector<std::unique_ptr<Module>> modules; // records never move, so handles stay valid
 };
 
-Registry& registry_() {
-    static Registry registry;
-    return registry;
-}
-
 std::string key_of_(std::string name) {
     if (name.size() >= 2 && name[0] == '.' && (name[1] == '\\' || name[1] == '/'))
         name.erase(0, 2);
@@ -38,6 +34,21 @@ std::string key_of_(std::string name) {
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dll") == 0)
         name.erase(name.size() - 4);
     return name;
+}
+
+Registry& registry_() {
+    static Registry registry;
+    // The modules the layer itself provides are there before the first call.
+    static const bool builtins_added = [] {
+        for (BuiltinModule& builtin : builtin_modules()) {
+            registry.modules.push_back(std::make_unique<Module>());
+            registry.modules.back()->key = key_of_(builtin.name);
+            registry.modules.back()->symbols = std::move(builtin.symbols);
+        }
+        return true;
+    }();
+    (void)builtins_added;
+    return registry;
 }
 
 Module* find_(Registry& registry, const std::string& key) {

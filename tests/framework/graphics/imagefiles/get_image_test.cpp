@@ -17,11 +17,12 @@ using namespace lumo_test;
 
 class GetImageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        win::register_j2k_codec_module();
-        ImageLib::load_j2k_codec();
+    void SetUp() override { ImageLib::load_j2k_codec(); }
+    void TearDown() override {
+        ImageLib::free_j2k_codec();
+        win::restore_modules();
+        win::register_module("j2k-codec.dll", win::j2k_codec_symbols());
     }
-    void TearDown() override { ImageLib::free_j2k_codec(); }
 
     std::string path(const std::string& name) const { return (m_folder.path() / name).string(); }
 
@@ -134,7 +135,16 @@ TEST_F(GetImageTest, JpegTwoThousandDecodesOpaqueAndAMissingCodecLetsTheOthersTr
     for (std::int64_t i = 0; i < image->pixel_count(); ++i)
         ASSERT_EQ(image->m_bits[i], 0xFFA0B0C0u ^ std::uint32_t((i & 1) << 16)) << i;
 
-    // Without the library the extension-less path goes on to the readers after it.
+    // Broken files give nothing: junk, a codestream cut short, one that is only a marker.
+    Bytes bytes = read_bytes(path("p.j2k"));
+    const Bytes junk = {0xFF, 0x4F, 0xFF, 0x51, 1, 2, 3, 4, 5, 6, 7, 8};
+    for (const Bytes& broken : {Bytes(bytes.begin(), bytes.begin() + long(bytes.size() / 2)), junk,
+                                Bytes{0xFF, 0x4F}, Bytes(40, 0x20)}) {
+        write_bytes(path("broken.j2k"), broken);
+        EXPECT_EQ(ImageLib::read_j2k(path("broken.j2k")), nullptr) << broken.size();
+    }
+
+    // Without the library JPEG 2000 files read as nothing, and the other readers still serve.
     ImageLib::free_j2k_codec();
     win::remove_module("j2k-codec.dll");
     ImageLib::load_j2k_codec();
@@ -145,7 +155,6 @@ TEST_F(GetImageTest, JpegTwoThousandDecodesOpaqueAndAMissingCodecLetsTheOthersTr
     EXPECT_EQ(width_of("q"), 7);
     std::filesystem::remove(path("q.png"));
     EXPECT_EQ(width_of("q"), 0);
-    win::restore_modules();
 }
 
 std::int32_t old_version_() {
@@ -155,17 +164,15 @@ std::int32_t old_version_() {
 TEST_F(GetImageTest, AnOldCodecIsReleasedOnTheFirstRead) {
     make("p.j2k", 4);
     ImageLib::free_j2k_codec();
-    std::vector<win::ModuleSymbol> symbols;
-    for (const char* name : {"_J2K_getVersion@0", "_J2K_OpenCustom@8", "_J2K_OpenFile@4",
-                             "_J2K_Close@4", "_J2K_GetInfo@16", "_J2K_GetResolutionDimensions@16",
-                             "_J2K_Decode@20", "_J2K_getLastError@0", "_J2K_getErrorStr@4"})
-        symbols.push_back({name, win::GetProcAddress(win::LoadLibraryA("j2k-codec"), name)});
+    std::vector<win::ModuleSymbol> symbols = win::j2k_codec_symbols();
+    ASSERT_EQ(symbols[0].name, "_J2K_getVersion@0");
     symbols[0].address = reinterpret_cast<win::FARPROC>(reinterpret_cast<void (*)()>(old_version_));
     win::register_module("j2k-codec.dll", symbols);
     ImageLib::load_j2k_codec();
     EXPECT_EQ(ImageLib::read_j2k(path("p.j2k")), nullptr);
     EXPECT_EQ(ImageLib::free_j2k_codec(), 0); // already released
-    win::register_j2k_codec_module();
+    EXPECT_EQ(ImageLib::read_j2k(path("p.j2k")), nullptr);
+    win::register_module("j2k-codec.dll", win::j2k_codec_symbols());
     ImageLib::load_j2k_codec();
     EXPECT_NE(ImageLib::read_j2k(path("p.j2k")), nullptr);
 }
