@@ -43,10 +43,10 @@ protected:
             write_bytes(file, make_tga({0, 0, 2, std::uint16_t(width), std::uint16_t(height), 32},
                                        pixels_of(*image)));
         } else if (ext == ".gif") {
-            GifSpec spec = gif_spec(width, height, {colour & 0xFFFFFF, 0});
-            spec.min_code_size = 2;
-            write_bytes(file, make_gif(spec, LzwEncoder(2).encode(std::vector<std::uint8_t>(
-                                                 std::size_t(width) * height, 0))));
+            GifLayout layout = gif_layout(width, height, {colour & 0xFFFFFF, 0});
+            layout.min_code_size = 2;
+            write_bytes(file, make_gif(layout, LzwEncoder(2).encode(std::vector<std::uint8_t>(
+                                                   std::size_t(width) * height, 0))));
         } else {
             write_j2k(file, width, height, colour);
         }

@@ -31,8 +31,8 @@ TEST_F(GifTest, HeaderAndTrailerOnlyGiveNothing) {
 
 TEST_F(GifTest, TransparencyOnAndOff) {
     const std::vector<std::uint8_t> indices = {0, 1, 2, 3, 1, 1};
-    GifSpec spec = gif_spec(3, 2, k_four);
-    spec.min_code_size = 2;
+    GifLayout layout = gif_layout(3, 2, k_four);
+    layout.min_code_size = 2;
     struct Case {
         int transparent;
         bool flag;
@@ -44,9 +44,9 @@ TEST_F(GifTest, TransparencyOnAndOff) {
         {1, false, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF00FF00, 0xFF00FF00}},
     };
     for (const Case& c : cases) {
-        spec.transparent = c.transparent;
-        spec.transparency_flag = c.flag;
-        auto image = read(make_gif(spec, LzwEncoder(2).encode(indices)));
+        layout.transparent = c.transparent;
+        layout.transparency_flag = c.flag;
+        auto image = read(make_gif(layout, LzwEncoder(2).encode(indices)));
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->m_width, 3);
         EXPECT_EQ(image->m_height, 2);
@@ -55,33 +55,33 @@ TEST_F(GifTest, TransparencyOnAndOff) {
 }
 
 TEST_F(GifTest, LocalTableReplacesTheGlobalOneAndIndicesPastTheTableAreBlack) {
-    GifSpec spec = gif_spec(4, 1, {0x111111, 0x222222});
-    spec.local_table = {0xABCDEF, 0x123456};
-    spec.min_code_size = 2;
-    auto image = read(make_gif(spec, LzwEncoder(2).encode({1, 0, 3, 2})));
+    GifLayout layout = gif_layout(4, 1, {0x111111, 0x222222});
+    layout.local_table = {0xABCDEF, 0x123456};
+    layout.min_code_size = 2;
+    auto image = read(make_gif(layout, LzwEncoder(2).encode({1, 0, 3, 2})));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(pixels_of(*image),
               (std::vector<std::uint32_t>{0xFF123456, 0xFFABCDEF, 0xFF000000, 0xFF000000}));
 
-    spec.global_table.clear();
-    spec.local_table.clear();
-    image = read(make_gif(spec, LzwEncoder(2).encode({1, 0, 3, 2})));
+    layout.global_table.clear();
+    layout.local_table.clear();
+    image = read(make_gif(layout, LzwEncoder(2).encode({1, 0, 3, 2})));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(pixels_of(*image), std::vector<std::uint32_t>(4, 0xFF000000));
 }
 
 TEST_F(GifTest, InterlacedRowsGoInPassOrder) {
     // Rows in file order carry colours 0, 1, 2; with height 3 they land on rows 0, 2, 1.
-    GifSpec spec = gif_spec(2, 3, k_four);
-    spec.interlaced = true;
-    spec.min_code_size = 2;
-    auto image = read(make_gif(spec, LzwEncoder(2).encode({0, 0, 1, 1, 2, 2})));
+    GifLayout layout = gif_layout(2, 3, k_four);
+    layout.interlaced = true;
+    layout.min_code_size = 2;
+    auto image = read(make_gif(layout, LzwEncoder(2).encode({0, 0, 1, 1, 2, 2})));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(pixels_of(*image), (std::vector<std::uint32_t>{0xFFFF0000, 0xFFFF0000, 0xFF0000FF,
                                                              0xFF0000FF, 0xFF00FF00, 0xFF00FF00}));
 
-    spec.height = 1;
-    image = read(make_gif(spec, LzwEncoder(2).encode({3, 3})));
+    layout.height = 1;
+    image = read(make_gif(layout, LzwEncoder(2).encode({3, 3})));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(pixels_of(*image), std::vector<std::uint32_t>(2, 0xFFFFFFFF));
 }
@@ -104,7 +104,7 @@ TEST_F(GifTest, CodeWidthGrowsToTwelveAndClearCodesRestart) {
     LzwEncoder encoder(8);
     const Bytes data = encoder.encode(indices);
     ASSERT_EQ(encoder.max_width_seen(), 12);
-    auto image = read(make_gif(gif_spec(64, 256, table), data));
+    auto image = read(make_gif(gif_layout(64, 256, table), data));
     ASSERT_NE(image, nullptr);
     for (std::size_t i = 0; i < indices.size(); ++i)
         ASSERT_EQ(image->m_bits[i], 0xFF000000u | indices[i] * 0x010101u) << i;
@@ -120,24 +120,24 @@ TEST_F(GifTest, AFullTableWithoutAClearCodeStops) {
     const long decoded = encoder.pixels_before_full();
     ASSERT_GT(decoded, 0);
     ASSERT_LT(decoded, long(indices.size()));
-    auto image = read(make_gif(gif_spec(64, 256, table), data));
+    auto image = read(make_gif(gif_layout(64, 256, table), data));
     ASSERT_NE(image, nullptr);
     for (long i = 0; i < long(indices.size()); ++i)
         ASSERT_EQ(image->m_bits[i], i < decoded ? 0xFF800000u | indices[i] : 0u) << i;
 }
 
 TEST_F(GifTest, BrokenStreamsStayInsideTheirTables) {
-    GifSpec spec = gif_spec(8, 8, k_four);
-    spec.min_code_size = 2;
+    GifLayout layout = gif_layout(8, 8, k_four);
+    layout.min_code_size = 2;
     // Garbage codes, a huge minimum code size and data that end early: no crash, zeros after.
     Bytes garbage(40);
     for (std::size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = std::uint8_t(i * 37 + 11);
-    EXPECT_NE(read(make_gif(spec, garbage)), nullptr);
-    spec.min_code_size = 15;
-    EXPECT_NE(read(make_gif(spec, garbage)), nullptr);
-    spec.min_code_size = 2;
-    auto image = read(make_gif(spec, LzwEncoder(2).encode({1, 1, 1})));
+    EXPECT_NE(read(make_gif(layout, garbage)), nullptr);
+    layout.min_code_size = 15;
+    EXPECT_NE(read(make_gif(layout, garbage)), nullptr);
+    layout.min_code_size = 2;
+    auto image = read(make_gif(layout, LzwEncoder(2).encode({1, 1, 1})));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->m_bits[2], 0xFF00FF00u);
     EXPECT_EQ(image->m_bits[3], 0u);
@@ -145,9 +145,9 @@ TEST_F(GifTest, BrokenStreamsStayInsideTheirTables) {
 
 TEST_F(GifTest, EmptyAndOversizedImagesGiveNothing) {
     for (auto [w, h] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{65535, 65535}}) {
-        GifSpec spec = gif_spec(w, h, k_four);
-        spec.min_code_size = 2;
-        EXPECT_EQ(read(make_gif(spec, LzwEncoder(2).encode({0}))), nullptr) << w << "x" << h;
+        GifLayout layout = gif_layout(w, h, k_four);
+        layout.min_code_size = 2;
+        EXPECT_EQ(read(make_gif(layout, LzwEncoder(2).encode({0}))), nullptr) << w << "x" << h;
     }
 }
 

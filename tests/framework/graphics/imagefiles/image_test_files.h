@@ -165,7 +165,7 @@ private:
     long m_pixels_before_full = -1;
 };
 
-struct GifSpec {
+struct GifLayout {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> global_table; // 0xRRGGBB; empty: none
@@ -176,12 +176,12 @@ struct GifSpec {
     int min_code_size = 8;
 };
 
-inline GifSpec gif_spec(int width, int height, std::vector<std::uint32_t> global_table) {
-    GifSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.global_table = std::move(global_table);
-    return spec;
+inline GifLayout gif_layout(int width, int height, std::vector<std::uint32_t> global_table) {
+    GifLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.global_table = std::move(global_table);
+    return layout;
 }
 
 inline void put_table(Bytes& bytes, const std::vector<std::uint32_t>& table) {
@@ -209,31 +209,32 @@ inline void put_blocks(Bytes& bytes, const Bytes& data) {
     bytes.push_back(0);
 }
 
-inline Bytes make_gif(const GifSpec& spec, const Bytes& lzw_data) {
+inline Bytes make_gif(const GifLayout& layout, const Bytes& lzw_data) {
     Bytes bytes = {'G', 'I', 'F', '8', '9', 'a'};
-    put16(bytes, unsigned(spec.width));
-    put16(bytes, unsigned(spec.height));
-    bytes.push_back(
-        spec.global_table.empty() ? 0 : std::uint8_t(0x80 | table_bits(spec.global_table.size())));
+    put16(bytes, unsigned(layout.width));
+    put16(bytes, unsigned(layout.height));
+    bytes.push_back(layout.global_table.empty()
+                        ? 0
+                        : std::uint8_t(0x80 | table_bits(layout.global_table.size())));
     bytes.push_back(0);
     bytes.push_back(0);
-    put_table(bytes, spec.global_table);
+    put_table(bytes, layout.global_table);
     // A comment first: other extensions are skipped.
     bytes.insert(bytes.end(), {0x21, 0xFE, 3, 'h', 'i', '!', 0});
-    if (spec.transparent >= 0)
-        bytes.insert(bytes.end(), {0x21, 0xF9, 4, std::uint8_t(spec.transparency_flag ? 1 : 0), 0,
-                                   0, std::uint8_t(spec.transparent), 0});
+    if (layout.transparent >= 0)
+        bytes.insert(bytes.end(), {0x21, 0xF9, 4, std::uint8_t(layout.transparency_flag ? 1 : 0), 0,
+                                   0, std::uint8_t(layout.transparent), 0});
     bytes.push_back(0x2C);
     put16(bytes, 0);
     put16(bytes, 0);
-    put16(bytes, unsigned(spec.width));
-    put16(bytes, unsigned(spec.height));
-    std::uint8_t flags = spec.interlaced ? 0x40 : 0;
-    if (!spec.local_table.empty())
-        flags |= std::uint8_t(0x80 | table_bits(spec.local_table.size()));
+    put16(bytes, unsigned(layout.width));
+    put16(bytes, unsigned(layout.height));
+    std::uint8_t flags = layout.interlaced ? 0x40 : 0;
+    if (!layout.local_table.empty())
+        flags |= std::uint8_t(0x80 | table_bits(layout.local_table.size()));
     bytes.push_back(flags);
-    put_table(bytes, spec.local_table);
-    bytes.push_back(std::uint8_t(spec.min_code_size));
+    put_table(bytes, layout.local_table);
+    bytes.push_back(std::uint8_t(layout.min_code_size));
     put_blocks(bytes, lzw_data);
     bytes.push_back(0x3B);
     return bytes;
