@@ -482,6 +482,11 @@ void LumoAppBase::wait_for_loading_thread() {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
+void LumoAppBase::set_cursor(int number) {
+    m_cursor_num = number;
+    update_cursor();
+}
+
 void LumoAppBase::set_custom_cursors(bool on) {
     m_custom_cursors = on;
     update_cursor();

@@ -161,6 +161,9 @@ public:
     bool is_screensaver_mode() const { return m_screensaver_mode; }
     void wait_for_loading_thread();
     void set_custom_cursors(bool on);
+    // The cursor by number: 0 arrow, 1 hand, 2 dragging, 3 text.
+    void set_cursor(int number);
+    int get_cursor() const { return m_cursor_num; }
     void exit_process(int code);
     bool is_3d_accelerated() const override;
 
