@@ -1,12 +1,14 @@
 #include "platform/core/builtin_modules.h"
 
 #include "platform/codecs/j2k_codec.h"
+#include "platform/ddraw/ddraw.h"
 
 namespace win {
 
 std::vector<BuiltinModule> builtin_modules() {
     return {
         {"j2k-codec.dll", j2k_codec_symbols()},
+        {"ddraw.dll", ddraw_module_symbols()},
     };
 }
 

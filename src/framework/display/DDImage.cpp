@@ -1,0 +1,550 @@
+#include "framework/display/DDImage.h"
+
+#include "framework/display/DDInterface.h"
+#include "framework/display/DisplayHost.h"
+#include "framework/graphics/ImageServices.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Lumo {
+
+namespace {
+
+using namespace win;
+
+DDInterface* running_display_() {
+    return dynamic_cast<DDInterface*>(image_services().native_display());
+}
+
+ImageServices* services_of_(DDInterface* display) {
+    if (display && display->m_app)
+        return display->m_app;
+    return &image_services();
+}
+
+} // namespace
+
+DDImage::DDImage(DDInterface* display) : MemoryImage(services_of_(display)), m_display(display) {
+    init();
+}
+
+DDImage::DDImage() : DDImage(running_display_()) {}
+
+DDImage::~DDImage() {
+    release_surface_();
+    if (m_display)
+        m_display->remove_image(this);
+}
+
+void DDImage::init() {
+    m_surface = nullptr;
+    if (m_display)
+        m_display->add_image(this);
+    m_surface_set = false;
+    m_no_lock = false;
+    m_video_memory = false;
+    m_first_pixel_transparent = false;
+    m_want_surface = false;
+    m_draw_to_bits = false;
+    m_lock_count = 0;
+}
+
+bool DDImage::is_3d_screen() const {
+    return m_display && m_display->m_is_3d && m_display->m_screen_image == this;
+}
+
+bool DDImage::is_3d_screen_image(Image* image) {
+    auto* surface_image = dynamic_cast<DDImage*>(image);
+    return surface_image && surface_image->is_3d_screen();
+}
+
+void DDImage::release_surface_() {
+    if (m_surface) {
+        m_surface->Release();
+        m_surface = nullptr;
+    }
+}
+
+IDirectDrawSurface* DDImage::get_surface() {
+    if (!m_surface)
+        generate_surface();
+    return m_surface;
+}
+
+bool DDImage::lock_surface() {
+    if (is_3d_screen())
+        return false;
+    if (m_lock_count == 0) {
+        m_lock_desc = DDSURFACEDESC{};
+        m_lock_desc.dwSize = k_ddsurfacedesc_size;
+        IDirectDrawSurface* surface = get_surface();
+        if (!surface || surface->Lock(nullptr, &m_lock_desc, DDLOCK_WAIT, nullptr) < 0)
+            return false;
+    }
+    ++m_lock_count;
+    return true;
+}
+
+bool DDImage::unlock_surface() {
+    if (is_3d_screen())
+        return false;
+    // An unlock without its lock has nothing to undo.
+    if (m_lock_count <= 0)
+        return false;
+    if (--m_lock_count == 0 && m_surface)
+        m_surface->Unlock(nullptr);
+    return true;
+}
+
+void DDImage::set_surface(IDirectDrawSurface* surface) {
+    m_surface_set = true;
+    if (surface)
+        surface->AddRef();
+    release_surface_();
+    m_surface = surface;
+    if (surface) {
+        DDSURFACEDESC desc;
+        desc.dwSize = k_ddsurfacedesc_size;
+        desc.dwFlags = DDSD_WIDTH | DDSD_HEIGHT;
+        if (surface->GetSurfaceDesc(&desc) >= 0) {
+            m_width = static_cast<std::int32_t>(desc.dwWidth);
+            m_height = static_cast<std::int32_t>(desc.dwHeight);
+        }
+    }
+    m_no_lock = false;
+}
+
+std::uint32_t DDImage::convert_(std::uint32_t p) const {
+    const DDInterface& d = *m_display;
+    const DDPIXELFORMAT& f = m_lock_desc.ddpfPixelFormat;
+    return (((p >> (24 - d.m_red_bits)) << d.m_red_shift) & f.dwRBitMask) |
+           (((p >> (16 - d.m_green_bits)) << d.m_green_shift) & f.dwGBitMask) |
+           (((p >> (8 - d.m_blue_bits)) << d.m_blue_shift) & f.dwBBitMask);
+}
+
+bool DDImage::generate_surface() {
+    if (m_surface)
+        return true;
+    analyse_alpha();
+    if (m_has_alpha)
+        return false;
+    m_want_surface = true;
+    if (m_palette)
+        GetBits();
+    if (!m_display)
+        return false;
+    {
+        CriticalSectionLock guard(m_display->m_lock);
+        DDSURFACEDESC2 desc;
+        desc.dwSize = k_ddsurfacedesc2_size;
+        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+        desc.ddsCaps.dwCaps = m_video_memory ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY;
+        desc.dwWidth = static_cast<DWORD>(m_width);
+        desc.dwHeight = static_cast<DWORD>(m_height);
+        if (m_display->create_surface(&desc, &m_surface) < 0) {
+            m_surface = nullptr;
+            return false;
+        }
+    }
+    if (!lock_surface())
+        return false;
+
+    const std::size_t count = pixel_count();
+    const std::uint32_t* bits = m_bits.get();
+    const std::int32_t bit_count =
+        static_cast<std::int32_t>(m_lock_desc.ddpfPixelFormat.dwRGBBitCount);
+    if (bit_count == 16) {
+        auto* surface = static_cast<std::uint16_t*>(m_lock_desc.lpSurface);
+        const std::int32_t pitch = m_lock_desc.lPitch / 2;
+        std::vector<std::uint16_t> t;
+        std::uint16_t key = 0;
+        if (bits) {
+            t.resize(count);
+            bool found = false;
+            for (std::size_t i = 0; i < count; ++i) {
+                t[i] = static_cast<std::uint16_t>(convert_(bits[i]));
+                if (!found && bits[i] < 0xFF000000u) {
+                    key = t[i];
+                    found = true;
+                }
+            }
+        }
+        auto write = [&](auto value_of) {
+            if (!surface)
+                return;
+            for (std::int32_t y = 0; y < m_height; ++y)
+                for (std::int32_t x = 0; x < m_width; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y) * m_width + x;
+                    surface[static_cast<std::size_t>(y) * pitch + x] = value_of(i);
+                }
+        };
+        if (m_has_trans && bits) {
+            if (m_first_pixel_transparent) {
+                key = t[0];
+                write([&](std::size_t i) { return t[i]; });
+            } else {
+                bool collides = false;
+                for (std::size_t i = 0; i < count && !collides; ++i)
+                    collides = bits[i] >= 0xFF000000u && t[i] == key;
+                if (collides) {
+                    std::vector<std::uint8_t> used(65536 / 8, 0);
+                    for (std::size_t i = 0; i < count; ++i)
+                        if (bits[i] >= 0x01000000u)
+                            used[t[i] >> 3] |= static_cast<std::uint8_t>(1u << (t[i] & 7));
+                    for (std::uint32_t v = 0; v < 65536; ++v)
+                        if (!(used[v >> 3] & (1u << (v & 7)))) {
+                            key = static_cast<std::uint16_t>(v);
+                            break;
+                        }
+                }
+                write([&](std::size_t i) { return bits[i] >= 0xFF000000u ? t[i] : key; });
+            }
+        } else if (bits) {
+            write([&](std::size_t i) { return t[i]; });
+        }
+        if (m_has_trans) {
+            DDCOLORKEY colour_key{key, key};
+            m_surface->SetColorKey(DDCKEY_SRCBLT, &colour_key);
+        }
+    } else if (bit_count == 32) {
+        auto* surface = static_cast<std::uint32_t*>(m_lock_desc.lpSurface);
+        const std::int32_t pitch = m_lock_desc.lPitch / 4;
+        auto write = [&](auto value_of) {
+            if (!surface)
+                return;
+            for (std::int32_t y = 0; y < m_height; ++y)
+                for (std::int32_t x = 0; x < m_width; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y) * m_width + x;
+                    surface[static_cast<std::size_t>(y) * pitch + x] = value_of(i);
+                }
+        };
+        if (m_has_trans && bits) {
+            std::uint32_t key = 0;
+            if (m_first_pixel_transparent) {
+                key = convert_(bits[0]);
+                write([&](std::size_t i) { return convert_(bits[i]); });
+            } else {
+                for (std::size_t i = 0; i < count; ++i)
+                    if (bits[i] < 0xFF000000u) {
+                        key = bits[i];
+                        break;
+                    }
+                // Opaque pixels land on the surface converted: compare them so with the key.
+                bool collides = false;
+                for (std::size_t i = 0; i < count && !collides; ++i)
+                    collides = bits[i] >= 0xFF000000u && (convert_(bits[i]) & 0xFFFFFF) == key;
+                if (collides) {
+                    std::vector<std::uint8_t> used((1u << 24) / 8, 0);
+                    for (std::size_t i = 0; i < count; ++i)
+                        if (bits[i] >= 0x01000000u) {
+                            const std::uint32_t v = convert_(bits[i]) & 0xFFFFFF;
+                            used[v >> 3] |= static_cast<std::uint8_t>(1u << (v & 7));
+                        }
+                    for (std::uint32_t v = 0; v < (1u << 24); ++v)
+                        if (!(used[v >> 3] & (1u << (v & 7)))) {
+                            key = v;
+                            break;
+                        }
+                }
+                write([&](std::size_t i) {
+                    return bits[i] >= 0xFF000000u ? convert_(bits[i]) : key;
+                });
+            }
+            DDCOLORKEY colour_key{key, key};
+            m_surface->SetColorKey(DDCKEY_SRCBLT, &colour_key);
+        } else if (bits) {
+            write([&](std::size_t i) { return convert_(bits[i]); });
+        }
+    } else {
+        unlock_surface();
+        return false;
+    }
+    unlock_surface();
+    return true;
+}
+
+void DDImage::generate_surface_first_pixel_key() {
+    if (!generate_surface() || m_no_lock || !m_has_trans || !m_first_pixel_transparent)
+        return;
+    if (!m_display || !m_display->m_primary_surface)
+        return;
+    DDSURFACEDESC primary;
+    primary.dwSize = k_ddsurfacedesc_size;
+    primary.dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    if (m_display->m_primary_surface->GetSurfaceDesc(&primary) < 0)
+        return;
+    const DWORD bits = primary.ddpfPixelFormat.dwRGBBitCount;
+    if (bits != 16 && bits != 24 && bits != 32)
+        return;
+    if (!lock_surface())
+        return;
+    DWORD key = 0;
+    if (m_lock_desc.lpSurface)
+        key = bits == 16 ? *static_cast<std::uint16_t*>(m_lock_desc.lpSurface)
+                         : *static_cast<std::uint32_t*>(m_lock_desc.lpSurface);
+    DDCOLORKEY colour_key{key, key};
+    m_surface->SetColorKey(DDCKEY_SRCBLT, &colour_key);
+    unlock_surface();
+}
+
+std::uint32_t* DDImage::GetBits() {
+    if (m_bits)
+        return m_bits.get();
+    if (!m_surface)
+        return MemoryImage::GetBits();
+    if (m_no_lock || !m_display)
+        return nullptr;
+    if (!lock_surface())
+        return nullptr;
+    allocate_bits_();
+    const DDInterface& d = *m_display;
+    const DDPIXELFORMAT& f = m_lock_desc.ddpfPixelFormat;
+    auto channels = [&](std::uint32_t q) {
+        return ((((q >> d.m_red_shift) << (8 - d.m_red_bits)) & 0xFF) << 16) |
+               ((((q >> d.m_green_shift) << (8 - d.m_green_bits)) & 0xFF) << 8) |
+               (((q >> d.m_blue_shift) << (8 - d.m_blue_bits)) & 0xFF);
+    };
+    if (m_lock_desc.lpSurface) {
+        if (f.dwRGBBitCount == 16) {
+            const auto* surface = static_cast<const std::uint16_t*>(m_lock_desc.lpSurface);
+            const std::int32_t pitch = m_lock_desc.lPitch / 2;
+            for (std::int32_t y = 0; y < m_height; ++y)
+                for (std::int32_t x = 0; x < m_width; ++x)
+                    m_bits[static_cast<std::size_t>(y) * m_width + x] =
+                        0xFF000000u | channels(surface[static_cast<std::size_t>(y) * pitch + x]);
+        } else if (f.dwRGBBitCount == 32) {
+            const auto* surface = static_cast<const std::uint32_t*>(m_lock_desc.lpSurface);
+            const std::int32_t pitch = m_lock_desc.lPitch / 4;
+            const bool alpha = f.dwRGBAlphaBitMask == 0xFF000000u;
+            for (std::int32_t y = 0; y < m_height; ++y)
+                for (std::int32_t x = 0; x < m_width; ++x) {
+                    const std::uint32_t q = surface[static_cast<std::size_t>(y) * pitch + x];
+                    m_bits[static_cast<std::size_t>(y) * m_width + x] =
+                        (alpha ? (q & 0xFF000000u) : 0xFF000000u) | channels(q);
+                }
+        }
+    }
+    unlock_surface();
+    return m_bits.get();
+}
+
+void DDImage::delete_surface() {
+    if (m_surface && !m_bits && !m_palette && !m_renderer_data)
+        GetBits();
+    release_surface_();
+}
+
+void DDImage::drop_memory_copies() {
+    m_bits.reset();
+    m_native_alpha.reset();
+    m_rl_additive.reset();
+    m_rl_alpha.reset();
+    m_palette.reset();
+    m_palette_indices.reset();
+}
+
+void DDImage::set_video_memory(bool video_memory) {
+    if (video_memory == m_video_memory)
+        return;
+    m_video_memory = video_memory;
+    GetBits();
+    delete_surface();
+}
+
+void DDImage::analyse_alpha() {
+    if (!m_surface)
+        MemoryImage::analyse_alpha();
+}
+
+void DDImage::bits_changed() {
+    MemoryImage::bits_changed();
+    // The display's own surfaces stay: they are the frame and the cursor areas.
+    if (!m_surface_set)
+        release_surface_();
+}
+
+void DDImage::apply_deferred() {
+    MemoryImage::apply_deferred();
+    if (m_want_surface)
+        generate_surface();
+}
+
+void DDImage::purge_bits() {
+    if (m_surface_set)
+        return;
+    m_purge_pending = true;
+    analyse_alpha();
+    if (image_services().is_3d_accelerated()) {
+        if (m_surface) {
+            GetBits();
+            delete_surface();
+        }
+        MemoryImage::purge_bits();
+        return;
+    }
+    if (m_want_surface && generate_surface()) {
+        m_bits.reset();
+        m_palette_indices.reset();
+        m_palette.reset();
+        return;
+    }
+    MemoryImage::purge_bits();
+}
+
+void DDImage::delete_all_buffers() {
+    if (m_surface_set)
+        return;
+    MemoryImage::delete_all_buffers();
+    delete_surface();
+}
+
+void DDImage::delete_native_data() {
+    if (m_surface_set)
+        return;
+    MemoryImage::delete_native_data();
+    delete_surface();
+}
+
+bool DDImage::palettize() {
+    if (!MemoryImage::palettize())
+        return false;
+    delete_surface();
+    return true;
+}
+
+void DDImage::Create(std::int32_t width, std::int32_t height) {
+    m_bits.reset();
+    m_width = width;
+    m_height = height;
+    bits_changed();
+}
+
+bool DDImage::fill_polygon(const std::int32_t*, std::int32_t, const Rect*, const Color&,
+                           std::int32_t, std::int32_t, std::int32_t, bool) {
+    // The renderer draws the 3D screen's polygons; the others have no software polygon.
+    return is_3d_screen();
+}
+
+bool DDImage::draw_in_memory_(bool plain) const {
+    const bool trans = plain ? (m_has_trans && !m_first_pixel_transparent) : m_has_trans;
+    return m_draw_to_bits || m_has_alpha || trans || (m_display && m_display->m_is_3d);
+}
+
+std::uint32_t DDImage::read_pixel_(std::int32_t x, std::int32_t y) const {
+    const auto* row = static_cast<const std::uint8_t*>(m_lock_desc.lpSurface) +
+                      static_cast<std::ptrdiff_t>(y) * m_lock_desc.lPitch;
+    if (m_lock_desc.ddpfPixelFormat.dwRGBBitCount == 16)
+        return reinterpret_cast<const std::uint16_t*>(row)[x];
+    return reinterpret_cast<const std::uint32_t*>(row)[x];
+}
+
+void DDImage::write_pixel_(std::int32_t x, std::int32_t y, std::uint32_t value) {
+    auto* row = static_cast<std::uint8_t*>(m_lock_desc.lpSurface) +
+                static_cast<std::ptrdiff_t>(y) * m_lock_desc.lPitch;
+    if (m_lock_desc.ddpfPixelFormat.dwRGBBitCount == 16)
+        reinterpret_cast<std::uint16_t*>(row)[x] = static_cast<std::uint16_t>(value);
+    else
+        reinterpret_cast<std::uint32_t*>(row)[x] = value;
+}
+
+namespace {
+
+// A source-over mix of one 8-bit channel.
+std::uint32_t mix_(std::uint32_t source, std::uint32_t dest, std::uint32_t alpha) {
+    return (source * alpha + dest * (255 - alpha)) / 255;
+}
+
+} // namespace
+
+void DDImage::fill_rect(const Rect& rect, const Color& color, std::int32_t mode) {
+    if (is_3d_screen())
+        return;
+    if (draw_in_memory_(true)) {
+        MemoryImage::fill_rect(rect, color, mode);
+        return;
+    }
+    if (mode == 0)
+        surface_fill_rect_(rect, color);
+    drop_memory_copies();
+}
+
+void DDImage::blit(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
+                   const Color& color, std::int32_t mode) {
+    if (is_3d_screen())
+        return;
+    if (draw_in_memory_(true)) {
+        MemoryImage::blit(source, x, y, source_rect, color, mode);
+        return;
+    }
+    auto* memory_source = dynamic_cast<MemoryImage*>(source);
+    if (mode == 0 && memory_source)
+        surface_blit_(memory_source, x, y, source_rect, color);
+    drop_memory_copies();
+}
+
+void DDImage::surface_fill_rect_(const Rect& rect, const Color& color) {
+    if (m_no_lock || !m_display || !get_surface() || !lock_surface())
+        return;
+    const Rect area = rect.intersection(Rect(0, 0, m_width, m_height));
+    const DDInterface& d = *m_display;
+    const std::uint32_t alpha = static_cast<std::uint32_t>(std::clamp(color.m_alpha, 0, 255));
+    const std::uint32_t red = static_cast<std::uint32_t>(std::clamp(color.m_red, 0, 255));
+    const std::uint32_t green = static_cast<std::uint32_t>(std::clamp(color.m_green, 0, 255));
+    const std::uint32_t blue = static_cast<std::uint32_t>(std::clamp(color.m_blue, 0, 255));
+    for (std::int32_t y = area.m_y; m_lock_desc.lpSurface && y < area.m_y + area.m_height; ++y)
+        for (std::int32_t x = area.m_x; x < area.m_x + area.m_width; ++x) {
+            std::uint32_t r = red, g = green, b = blue;
+            if (alpha < 255) {
+                const std::uint32_t q = read_pixel_(x, y);
+                r = mix_(r, ((q >> d.m_red_shift) << (8 - d.m_red_bits)) & 0xFF, alpha);
+                g = mix_(g, ((q >> d.m_green_shift) << (8 - d.m_green_bits)) & 0xFF, alpha);
+                b = mix_(b, ((q >> d.m_blue_shift) << (8 - d.m_blue_bits)) & 0xFF, alpha);
+            }
+            write_pixel_(x, y,
+                         d.m_red_convert_table[r] | d.m_green_convert_table[g] |
+                             d.m_blue_convert_table[b]);
+        }
+    unlock_surface();
+}
+
+void DDImage::surface_blit_(MemoryImage* source, std::int32_t x, std::int32_t y,
+                            const Rect& source_rect, const Color& color) {
+    if (m_no_lock || !m_display || !get_surface() || !lock_surface())
+        return;
+    const std::uint32_t* bits = source->GetBits();
+    const Rect from = source_rect.intersection(Rect(0, 0, source->m_width, source->m_height));
+    const DDInterface& d = *m_display;
+    for (std::int32_t row = 0; bits && m_lock_desc.lpSurface && row < from.m_height; ++row) {
+        const std::int32_t dy = y + row;
+        if (dy < 0 || dy >= m_height)
+            continue;
+        for (std::int32_t column = 0; column < from.m_width; ++column) {
+            const std::int32_t dx = x + column;
+            if (dx < 0 || dx >= m_width)
+                continue;
+            const std::uint32_t p =
+                bits[static_cast<std::size_t>(from.m_y + row) * source->m_width + from.m_x +
+                     column];
+            const std::uint32_t alpha = (p >> 24) * static_cast<std::uint32_t>(color.m_alpha) / 255;
+            if (alpha == 0)
+                continue;
+            std::uint32_t r = ((p >> 16) & 0xFF) * static_cast<std::uint32_t>(color.m_red) / 255;
+            std::uint32_t g = ((p >> 8) & 0xFF) * static_cast<std::uint32_t>(color.m_green) / 255;
+            std::uint32_t b = (p & 0xFF) * static_cast<std::uint32_t>(color.m_blue) / 255;
+            if (alpha < 255) {
+                const std::uint32_t q = read_pixel_(dx, dy);
+                r = mix_(r, ((q >> d.m_red_shift) << (8 - d.m_red_bits)) & 0xFF, alpha);
+                g = mix_(g, ((q >> d.m_green_shift) << (8 - d.m_green_bits)) & 0xFF, alpha);
+                b = mix_(b, ((q >> d.m_blue_shift) << (8 - d.m_blue_bits)) & 0xFF, alpha);
+            }
+            write_pixel_(dx, dy,
+                         d.m_red_convert_table[r & 0xFF] | d.m_green_convert_table[g & 0xFF] |
+                             d.m_blue_convert_table[b & 0xFF]);
+        }
+    }
+    source->m_drawn = true;
+    unlock_surface();
+}
+
+} // namespace Lumo

@@ -1,0 +1,87 @@
+// The display's image: a memory image that can also keep its pixels on a DirectDraw surface in
+// the screen's format, converting between the two forms on demand. Each drawing operation goes
+// to the renderer (the 3D screen image), to the memory bits, or to the surface. The display makes
+// the screen image and the cursor save areas over its own surfaces; loaders make the rest.
+// Keep the virtual operations in this order.
+#pragma once
+
+#include "framework/graphics/MemoryImage.h"
+#include "platform/ddraw/ddraw.h"
+
+#include <cstdint>
+
+namespace Lumo {
+
+class DDInterface;
+
+class DDImage : public MemoryImage {
+public:
+    explicit DDImage(DDInterface* display);
+    // For the running application's display.
+    DDImage();
+    DDImage(const DDImage&) = delete;
+    DDImage& operator=(const DDImage&) = delete;
+
+    ~DDImage() override;
+    bool fill_polygon(const std::int32_t* points, std::int32_t count, const Rect* clip,
+                      const Color& color, std::int32_t mode, std::int32_t offset_x,
+                      std::int32_t offset_y, bool flag) override;
+    void fill_rect(const Rect& rect, const Color& color, std::int32_t mode) override;
+    void blit(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
+              const Color& color, std::int32_t mode) override;
+    void Create(std::int32_t width, std::int32_t height) override;
+    void purge_bits() override;
+    void delete_all_buffers() override;
+    void apply_deferred() override;
+    void bits_changed() override;
+    void analyse_alpha() override;
+    void delete_native_data() override;
+    std::uint32_t* GetBits() override;
+    bool palettize() override;
+    // Moves the surface to the other memory at its next generation.
+    virtual void set_video_memory(bool video_memory);
+    // Generates the surface, then keys it with its first pixel.
+    virtual void generate_surface_first_pixel_key();
+    // Locks nest; only the first locks the surface. False for the 3D screen image or a failed
+    // lock.
+    virtual bool lock_surface();
+    virtual bool unlock_surface();
+    // Adopts a surface its caller keeps owning: it is never regenerated, purged or deleted here.
+    virtual void set_surface(win::IDirectDrawSurface* surface);
+
+    void init();
+    bool is_3d_screen() const;
+    static bool is_3d_screen_image(Image* image);
+    win::IDirectDrawSurface* get_surface();
+    bool generate_surface();
+    // Keeps the pixels in memory, then releases the surface.
+    void delete_surface();
+    // After a software draw into the surface: the surface alone holds the pixels.
+    void drop_memory_copies();
+
+    DDInterface* m_display = nullptr;             // not owned
+    win::IDirectDrawSurface* m_surface = nullptr; // one reference owned
+    bool m_surface_set = false;                   // adopted from the display
+    bool m_no_lock = false;                       // never locked: no read-back, no surface drawing
+    bool m_video_memory = false;                  // generate in video memory
+    bool m_first_pixel_transparent = false;       // the colour key is the first pixel's colour
+    bool m_want_surface = false;                  // regenerate the surface after changes
+    bool m_draw_to_bits = false;                  // draw into the bits even when a surface exists
+    std::int32_t m_lock_count = 0;
+    win::DDSURFACEDESC m_lock_desc; // filled by the first lock
+
+private:
+    // The ARGB pixel in the locked surface's format.
+    std::uint32_t convert_(std::uint32_t argb) const;
+    // Whether a draw goes to the memory bits rather than the surface.
+    bool draw_in_memory_(bool plain) const;
+    void release_surface_();
+    // Interim surface routines: the normal draw mode, source over destination.
+    void surface_fill_rect_(const Rect& rect, const Color& color);
+    void surface_blit_(MemoryImage* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
+                       const Color& color);
+    std::uint32_t read_pixel_(std::int32_t x, std::int32_t y) const;
+    void write_pixel_(std::int32_t x, std::int32_t y, std::uint32_t value);
+};
+
+} // namespace Lumo

@@ -1,0 +1,78 @@
+// The screen under our DirectDraw: the desktop's size and pixel format, the monitor's refresh
+// rate and beam, and what the layer was asked to do. The backend presents the primary surface
+// after every change to it; tests set the desktop up, script the scan lines, make single calls
+// fail and read the call log and the presented frame.
+#pragma once
+
+#include "platform/core/types.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace win {
+
+struct Desktop {
+    DWORD width = 1280;
+    DWORD height = 1024;
+    DWORD bit_count = 32; // 16 (565 or, with the masks below, 555), 24 or 32
+    DWORD red_mask = 0xFF0000;
+    DWORD green_mask = 0xFF00;
+    DWORD blue_mask = 0xFF;
+    DWORD refresh_rate = 60;              // what GetMonitorFrequency gives
+    HRESULT monitor_frequency_result = 0; // a failure makes GetMonitorFrequency fail
+};
+
+struct ScanLineResult {
+    HRESULT result = 0;
+    DWORD line = 0;
+};
+
+struct DDrawCall {
+    std::string name;   // "IDirectDrawSurface::Blt", "IDirectDraw::SetCooperativeLevel"...
+    std::string detail; // the arguments that matter to tests, e.g. "primary 0,0-1024,384"
+};
+
+// The frame last presented: the window's client area (or the whole screen in full screen) as
+// 0xAARRGGBB words with alpha 255.
+struct PresentedFrame {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::int32_t count = 0; // presents so far
+};
+
+// The desktop of the current backend: headless defaults, or the real display's under SDL.
+Desktop& desktop();
+// Sets the format from a bit count: 16 → 565, 15 → 555 (16 bits), 24 and 32 → 888.
+void set_desktop_format(DWORD bits);
+
+// Scan-line reads come from the script while it has entries; then the beam is simulated.
+void script_scan_lines(std::vector<ScanLineResult> results);
+
+// The next `times` calls of the named method fail with the result (negative); 0 times clears.
+void fail_ddraw_call(const std::string& name, HRESULT result, int times = 1);
+// Every call of the named method fails until cleared.
+void fail_ddraw_call_always(const std::string& name, HRESULT result);
+
+const std::vector<DDrawCall>& ddraw_calls();
+void clear_ddraw_calls();
+// The names of the logged calls, in order, that begin with the prefix.
+std::vector<std::string> ddraw_call_names(const std::string& prefix = "");
+
+const PresentedFrame& presented_frame();
+
+// Restores the defaults: desktop, script, failures, log and frame.
+void reset_ddraw();
+
+// Layer internals shared by the DirectDraw objects.
+namespace ddraw_detail {
+// Logs the call and answers its injected failure, or 0.
+HRESULT enter_call(const std::string& name, const std::string& detail = "");
+bool next_scripted_scan_line(ScanLineResult& result);
+// Hands the client area of the primary (as 0xAARRGGBB) to the backend.
+void present(std::vector<std::uint32_t> pixels, std::int32_t width, std::int32_t height);
+} // namespace ddraw_detail
+
+} // namespace win

@@ -1,0 +1,39 @@
+// The place and size of windows, as far as the display asks: client rectangle and origin, the
+// window's styles, frame adjustment, moving, and the screen size. Until the window system proper
+// exists a window here is a record with its client rectangle on the screen and no frame.
+#pragma once
+
+#include "platform/core/types.h"
+
+namespace win {
+
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+
+struct WINDOWINFO {
+    DWORD cbSize = sizeof(WINDOWINFO);
+    RECT rcWindow;
+    RECT rcClient;
+    DWORD dwStyle = 0;
+    DWORD dwExStyle = 0;
+    DWORD dwWindowStatus = 0;
+    UINT cxWindowBorders = 0;
+    UINT cyWindowBorders = 0;
+    WORD atomWindowType = 0;
+    WORD wCreatorVersion = 0;
+};
+
+// A frameless window whose client area lies at (x, y) on the screen.
+HWND create_plain_window(int x, int y, int width, int height);
+void destroy_plain_window(HWND window);
+
+BOOL GetClientRect(HWND window, RECT* rect);
+BOOL ClientToScreen(HWND window, POINT* point);
+BOOL GetWindowInfo(HWND window, WINDOWINFO* info);
+// Windows without a frame style keep their rectangle.
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD ex_style);
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+// SM_CXSCREEN and SM_CYSCREEN: the desktop's size.
+int GetSystemMetrics(int index);
+
+} // namespace win
