@@ -1,0 +1,193 @@
+#include "platform/core/module.h"
+#include "platform/ddraw/ddraw.h"
+#include "platform/ddraw/desktop.h"
+#include "platform/win32/window_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace win;
+
+class DirectDrawLayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_ddraw();
+        ASSERT_EQ(DirectDrawCreate(nullptr, &m_dd, nullptr), DD_OK);
+    }
+    void TearDown() override {
+        if (m_dd)
+            m_dd->Release();
+        reset_ddraw();
+    }
+
+    IDirectDrawSurface* make_surface_(DWORD width, DWORD height, DWORD bits = 32) {
+        DDSURFACEDESC desc;
+        desc.dwSize = k_ddsurfacedesc_size;
+        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+        desc.dwWidth = width;
+        desc.dwHeight = height;
+        desc.ddpfPixelFormat.dwRGBBitCount = bits;
+        desc.ddpfPixelFormat.dwRBitMask = bits == 16 ? 0xF800 : 0xFF0000;
+        desc.ddpfPixelFormat.dwGBitMask = bits == 16 ? 0x7E0 : 0xFF00;
+        desc.ddpfPixelFormat.dwBBitMask = bits == 16 ? 0x1F : 0xFF;
+        IDirectDrawSurface* surface = nullptr;
+        EXPECT_EQ(m_dd->CreateSurface(&desc, &surface, nullptr), DD_OK);
+        return surface;
+    }
+
+    static DWORD pixel_(IDirectDrawSurface* surface, int x, int y) {
+        DDSURFACEDESC desc;
+        desc.dwSize = k_ddsurfacedesc_size;
+        EXPECT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+        const auto* row = static_cast<const BYTE*>(desc.lpSurface) + y * desc.lPitch;
+        DWORD value = desc.ddpfPixelFormat.dwRGBBitCount == 16
+                          ? reinterpret_cast<const WORD*>(row)[x]
+                          : reinterpret_cast<const DWORD*>(row)[x];
+        surface->Unlock(nullptr);
+        return value;
+    }
+
+    static void set_pixel_(IDirectDrawSurface* surface, int x, int y, DWORD value) {
+        DDSURFACEDESC desc;
+        desc.dwSize = k_ddsurfacedesc_size;
+        ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+        auto* row = static_cast<BYTE*>(desc.lpSurface) + y * desc.lPitch;
+        if (desc.ddpfPixelFormat.dwRGBBitCount == 16)
+            reinterpret_cast<WORD*>(row)[x] = static_cast<WORD>(value);
+        else
+            reinterpret_cast<DWORD*>(row)[x] = value;
+        surface->Unlock(nullptr);
+    }
+
+    IDirectDraw* m_dd = nullptr;
+};
+
+TEST(DirectDrawModule, CreationFunctionsAreSymbolsOfDdrawDll) {
+    HMODULE module = LoadLibraryA("ddraw.dll");
+    ASSERT_NE(module, nullptr);
+    EXPECT_NE(GetProcAddress(module, "DirectDrawCreate"), nullptr);
+    EXPECT_NE(GetProcAddress(module, "DirectDrawCreateEx"), nullptr);
+    FreeLibrary(module);
+}
+
+TEST_F(DirectDrawLayer, StretchingBltSkipsTheSourceColourKey) {
+    IDirectDrawSurface* source = make_surface_(2, 1);
+    IDirectDrawSurface* dest = make_surface_(4, 2);
+    set_pixel_(source, 0, 0, 0x00FF00FF);
+    set_pixel_(source, 1, 0, 0x00123456);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            set_pixel_(dest, x, y, 0x00777777);
+    DDCOLORKEY key{0x00FF00FF, 0x00FF00FF};
+    ASSERT_EQ(source->SetColorKey(DDCKEY_SRCBLT, &key), DD_OK);
+    DDBLTFX fx;
+    fx.dwSize = k_ddbltfx_size;
+    ASSERT_EQ(dest->Blt(nullptr, source, nullptr, DDBLT_WAIT | DDBLT_KEYSRC, &fx), DD_OK);
+    for (int y = 0; y < 2; ++y) {
+        EXPECT_EQ(pixel_(dest, 0, y), 0x00777777u);
+        EXPECT_EQ(pixel_(dest, 1, y), 0x00777777u);
+        EXPECT_EQ(pixel_(dest, 2, y), 0x00123456u);
+        EXPECT_EQ(pixel_(dest, 3, y), 0x00123456u);
+    }
+    // Without the key flag the key colour is copied like any other.
+    ASSERT_EQ(dest->Blt(nullptr, source, nullptr, DDBLT_WAIT, &fx), DD_OK);
+    EXPECT_EQ(pixel_(dest, 0, 0), 0x00FF00FFu);
+    // Between formats the channels are converted.
+    IDirectDrawSurface* wide = make_surface_(4, 2, 16);
+    ASSERT_EQ(wide->Blt(nullptr, source, nullptr, DDBLT_WAIT, &fx), DD_OK);
+    EXPECT_EQ(pixel_(wide, 0, 0), 0xF81Fu);
+    wide->Release();
+    source->Release();
+    dest->Release();
+}
+
+TEST_F(DirectDrawLayer, WindowedPrimaryPresentsTheClientAreaOfTheDesktop) {
+    set_desktop_format(16);
+    HWND window = create_plain_window(10, 20, 4, 2);
+    ASSERT_EQ(m_dd->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+    DDSURFACEDESC desc;
+    desc.dwSize = k_ddsurfacedesc_size;
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    IDirectDrawSurface* primary = nullptr;
+    ASSERT_EQ(m_dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    ASSERT_EQ(primary->GetSurfaceDesc(&desc), DD_OK);
+    EXPECT_EQ(desc.dwWidth, 1280u);
+    EXPECT_EQ(desc.ddpfPixelFormat.dwRGBBitCount, 16u);
+    EXPECT_EQ(desc.ddpfPixelFormat.dwGBitMask, 0x7E0u);
+    IDirectDrawClipper* clipper = nullptr;
+    ASSERT_EQ(m_dd->CreateClipper(0, &clipper, nullptr), DD_OK);
+    ASSERT_EQ(clipper->SetHWnd(0, window), DD_OK);
+    ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
+    clipper->Release();
+
+    IDirectDrawSurface* frame = make_surface_(4, 2, 16);
+    set_pixel_(frame, 1, 1, 0xF800);
+    RECT dest{10, 20, 14, 22};
+    DDBLTFX fx;
+    fx.dwSize = k_ddbltfx_size;
+    ASSERT_EQ(primary->Blt(&dest, frame, nullptr, DDBLT_WAIT, &fx), DD_OK);
+    const PresentedFrame& shown = presented_frame();
+    ASSERT_EQ(shown.width, 4);
+    ASSERT_EQ(shown.height, 2);
+    EXPECT_EQ(shown.count, 1);
+    EXPECT_EQ(shown.pixels[1 * 4 + 1], 0xFFFF0000u);
+    EXPECT_EQ(shown.pixels[0], 0xFF000000u);
+    frame->Release();
+    primary->Release();
+    destroy_plain_window(window);
+}
+
+TEST_F(DirectDrawLayer, FullScreenFlipSwapsTheBackBufferOntoTheScreen) {
+    HWND window = create_plain_window(0, 0, 8, 8);
+    EXPECT_EQ(m_dd->SetDisplayMode(8, 4, 32), DDERR_NOEXCLUSIVEMODE);
+    ASSERT_EQ(m_dd->SetCooperativeLevel(window, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
+    ASSERT_EQ(m_dd->SetDisplayMode(8, 4, 32), DD_OK);
+    DDSURFACEDESC desc;
+    desc.dwSize = k_ddsurfacedesc_size;
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    desc.dwBackBufferCount = 1;
+    IDirectDrawSurface* primary = nullptr;
+    ASSERT_EQ(m_dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    DDSCAPS caps;
+    caps.dwCaps = DDSCAPS_BACKBUFFER;
+    IDirectDrawSurface* back = nullptr;
+    ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+    set_pixel_(back, 7, 3, 0x0000FF00);
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    EXPECT_EQ(pixel_(primary, 7, 3), 0x0000FF00u);
+    EXPECT_EQ(presented_frame().width, 8);
+    EXPECT_EQ(presented_frame().pixels[3 * 8 + 7], 0xFF00FF00u);
+    back->Release();
+    primary->Release();
+    destroy_plain_window(window);
+}
+
+TEST_F(DirectDrawLayer, InjectedFailuresAndTheCallLog) {
+    fail_ddraw_call("IDirectDraw::CreateClipper", DDERR_GENERIC);
+    IDirectDrawClipper* clipper = nullptr;
+    EXPECT_EQ(m_dd->CreateClipper(0, &clipper, nullptr), DDERR_GENERIC);
+    EXPECT_EQ(clipper, nullptr);
+    ASSERT_EQ(m_dd->CreateClipper(0, &clipper, nullptr), DD_OK);
+    clipper->Release();
+    EXPECT_EQ(
+        ddraw_call_names("IDirectDraw::"),
+        (std::vector<std::string>{"IDirectDraw::CreateClipper", "IDirectDraw::CreateClipper"}));
+
+    script_scan_lines({{DD_OK, 5}, {DDERR_VERTICALBLANKINPROGRESS, 0}});
+    DWORD line = 0;
+    EXPECT_EQ(m_dd->GetScanLine(&line), DD_OK);
+    EXPECT_EQ(line, 5u);
+    EXPECT_EQ(m_dd->GetScanLine(&line), DDERR_VERTICALBLANKINPROGRESS);
+    desktop().refresh_rate = 75;
+    DWORD rate = 0;
+    EXPECT_EQ(m_dd->GetMonitorFrequency(&rate), DD_OK);
+    EXPECT_EQ(rate, 75u);
+}
+
+} // namespace
