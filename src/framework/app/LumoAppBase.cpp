@@ -1,5 +1,6 @@
 #include "framework/app/LumoAppBase.h"
 
+#include "framework/display/DDInterface.h"
 #include "framework/graphics/MemoryImage.h"
 
 #include "framework/services/strings.h"
@@ -369,10 +370,13 @@ void LumoAppBase::remove_memory_image(MemoryImage* image) {
 }
 
 NativeDisplay* LumoAppBase::native_display() {
-    return nullptr;
+    return m_display;
 }
 
-void LumoAppBase::release_image_data(MemoryImage*) {}
+void LumoAppBase::release_image_data(MemoryImage* image) {
+    if (m_display)
+        m_display->forget_image_texture(image);
+}
 
 bool LumoAppBase::copy_texture_to_bits(MemoryImage*) {
     return false;
@@ -494,7 +498,7 @@ void LumoAppBase::set_custom_cursors(bool on) {
 
 bool LumoAppBase::is_3d_accelerated() const {
     // The display interface holds the 3D flag; without one nothing runs in 3D.
-    return false;
+    return m_display && m_display->m_is_3d;
 }
 
 void LumoAppBase::exit_process(int code) {

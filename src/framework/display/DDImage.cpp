@@ -1,7 +1,7 @@
 #include "framework/display/DDImage.h"
 
+#include "framework/app/LumoAppBase.h"
 #include "framework/display/DDInterface.h"
-#include "framework/display/DisplayHost.h"
 #include "framework/graphics/ImageServices.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@ DDInterface* running_display_() {
 
 ImageServices* services_of_(DDInterface* display) {
     if (display && display->m_app)
-        return display->m_app;
+        return static_cast<ImageServices*>(display->m_app);
     return &image_services();
 }
 

@@ -1,8 +1,8 @@
 #include "framework/display/DDInterface.h"
 
+#include "framework/app/LumoAppBase.h"
 #include "framework/display/D3DInterface.h"
 #include "framework/display/DDImage.h"
-#include "framework/display/DisplayHost.h"
 #include "framework/services/directx_error.h"
 #include "framework/services/format.h"
 #include "platform/core/module.h"
@@ -73,7 +73,7 @@ void make_convert_table_(std::uint32_t* table, std::uint32_t mask) {
 
 } // namespace
 
-DDInterface::DDInterface(DisplayHost* app) : m_app(app) {
+DDInterface::DDInterface(LumoAppBase* app) : m_app(app) {
     m_d3d = new D3DInterface();
     if (g_ddraw_module) {
         m_direct_draw_create = reinterpret_cast<LPDIRECTDRAWCREATE>(
@@ -135,7 +135,7 @@ std::int32_t DDInterface::init(HWND window, bool windowed) {
 std::int32_t DDInterface::init_locked_(HWND window, bool windowed) {
     m_initialized = false;
     cleanup();
-    m_is_3d = m_app->m_is_3d;
+    m_is_3d = m_app->m_want_3d;
 
     HRESULT create_result = DD_OK;
     if (!m_is_3d) {
@@ -157,8 +157,7 @@ std::int32_t DDInterface::init_locked_(HWND window, bool windowed) {
         }
     }
 
-    m_is_3d = m_app->m_is_3d;
-    m_app->notify_display_init();
+    m_is_3d = m_app->m_want_3d;
 
     RECT client;
     GetClientRect(window, &client);
@@ -552,7 +551,7 @@ bool DDInterface::redraw(const Rect* rect) {
         draw_cursor(m_back_surface, false);
         hr = m_primary_surface->Blt(&dest, m_back_surface, &source, DDBLT_WAIT, &fx);
         context = "Redraw Windowed";
-    } else if (!m_app->m_system_dialog_showing && m_app->m_page_flip) {
+    } else if (!m_app->m_in_system_popup && m_app->m_page_flip) {
         if (!m_video_memory)
             m_back_surface->Blt(&dest, m_draw_surface, &source, DDBLT_WAIT, &fx);
         m_cursor_drawn_x = m_cursor_x;

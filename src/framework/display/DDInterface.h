@@ -21,7 +21,7 @@ namespace Lumo {
 class BaseCursorDrawer;
 class D3DInterface;
 class DDImage;
-class DisplayHost;
+class LumoAppBase;
 class MemoryImage;
 
 // True when the primary's masks satisfy blue < green < red; set by every surface creation.
@@ -40,7 +40,7 @@ public:
         RESULT_RENDERER_FAIL = 7,
     };
 
-    explicit DDInterface(DisplayHost* app);
+    explicit DDInterface(LumoAppBase* app);
     ~DDInterface() override;
     DDInterface(const DDInterface&) = delete;
     DDInterface& operator=(const DDInterface&) = delete;
@@ -65,7 +65,7 @@ public:
     void draw_cursor(win::IDirectDrawSurface* surface, bool screen_coordinates);
     void erase_cursor(win::IDirectDrawSurface* surface, bool screen_coordinates);
 
-    DisplayHost* m_app = nullptr;
+    LumoAppBase* m_app = nullptr;         // not owned
     D3DInterface* m_d3d = nullptr;        // owned
     bool m_is_3d = false;                 // presents through the renderer
     CriticalSection m_lock;               // the display lock

@@ -14,7 +14,7 @@ using Lumo::DDInterface;
 
 struct InitCase {
     const char* what;
-    std::function<void(Lumo::DisplayHost&)> prepare;
+    std::function<void(Lumo::LumoAppBase&)> prepare;
     bool windowed;
     std::int32_t result;
     std::string error_text;
@@ -22,36 +22,36 @@ struct InitCase {
 
 TEST_F(DisplayTest, InitResultCodesAndTheirTexts) {
     const std::vector<InitCase> cases = {
-        {"ok", [](Lumo::DisplayHost&) {}, true, 0, ""},
-        {"24-bit desktop", [](Lumo::DisplayHost&) { set_desktop_format(24); }, true, 6, ""},
-        {"full screen at 24 bits", [](Lumo::DisplayHost& h) { h.m_fullscreen_bits = 24; }, false, 3,
+        {"ok", [](Lumo::LumoAppBase&) {}, true, 0, ""},
+        {"24-bit desktop", [](Lumo::LumoAppBase&) { set_desktop_format(24); }, true, 6, ""},
+        {"full screen at 24 bits", [](Lumo::LumoAppBase& h) { h.m_fullscreen_bits = 24; }, false, 3,
          "CreateSurface FullScreen Primary: DDERR_INVALIDPIXELFORMAT"},
         {"exclusive refused",
-         [](Lumo::DisplayHost&) {
+         [](Lumo::LumoAppBase&) {
              fail_ddraw_call("IDirectDraw::SetCooperativeLevel", DDERR_EXCLUSIVEMODEALREADYSET);
          },
          false, 4, "SetCooperativeLevel FullScreen: DDERR_EXCLUSIVEMODEALREADYSET"},
         {"mode refused",
-         [](Lumo::DisplayHost&) {
+         [](Lumo::LumoAppBase&) {
              fail_ddraw_call("IDirectDraw::SetDisplayMode", DDERR_UNSUPPORTEDMODE);
          },
          false, 5, "SetDisplayMode FullScreen: DDERR_UNSUPPORTEDMODE"},
         {"clipper",
-         [](Lumo::DisplayHost&) { fail_ddraw_call("IDirectDraw::CreateClipper", E_OUTOFMEMORY); },
+         [](Lumo::LumoAppBase&) { fail_ddraw_call("IDirectDraw::CreateClipper", E_OUTOFMEMORY); },
          true, 1, "CreateClipper Windowed: E_OUTOFMEMORY"},
         {"create ex",
-         [](Lumo::DisplayHost&) { fail_ddraw_call("DirectDrawCreateEx", DDERR_GENERIC); }, true, 2,
+         [](Lumo::LumoAppBase&) { fail_ddraw_call("DirectDrawCreateEx", DDERR_GENERIC); }, true, 2,
          "DirectDrawCreateEx: E_FAIL"},
         {"query",
-         [](Lumo::DisplayHost&) { fail_ddraw_call("IDirectDraw7::QueryInterface", E_NOINTERFACE); },
+         [](Lumo::LumoAppBase&) { fail_ddraw_call("IDirectDraw7::QueryInterface", E_NOINTERFACE); },
          true, 2, "QueryrInterface IID_IDirectDraw: E_NOINTERFACE"},
         {"create",
-         [](Lumo::DisplayHost&) {
+         [](Lumo::LumoAppBase&) {
              remove_module_symbol("ddraw.dll", "DirectDrawCreateEx");
              fail_ddraw_call("DirectDrawCreate", DDERR_GENERIC);
          },
          true, 2, "DirectDrawCreate: E_FAIL"},
-        {"renderer", [](Lumo::DisplayHost& h) { h.m_is_3d = true; }, true, 7,
+        {"renderer", [](Lumo::LumoAppBase& h) { h.m_want_3d = true; }, true, 7,
          "3D init error: no Direct3D device"},
     };
     for (const InitCase& c : cases) {
@@ -70,7 +70,7 @@ TEST_F(DisplayTest, InitResultCodesAndTheirTexts) {
 }
 
 TEST_F(DisplayTest, ThreeDimensionalInitMakesNoDirectDrawObjects) {
-    m_host->m_is_3d = true;
+    m_host->m_want_3d = true;
     EXPECT_EQ(init(), 7);
     EXPECT_TRUE(ddraw_calls().empty());
     EXPECT_EQ(display().m_dd, nullptr);
@@ -178,6 +178,7 @@ TEST_F(DisplayTest, HackAspectWidensTheWindowAndCentresTheFrame) {
     m_host->m_height = 720;
     m_host->m_hack_aspect_resize = false;
     m_host->m_aspect_ratio = {4, 3};
+    m_host->m_display = nullptr;
     m_display.reset();
     ASSERT_EQ(init(), 0);
     EXPECT_FALSE(display().m_aspect_corrected);
