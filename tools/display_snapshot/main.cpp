@@ -1,0 +1,162 @@
+// Brings the display up in a window (32-bit and 565), draws a test scene of filled rectangles and
+// blitted images into the screen image, presents it and writes each presented frame to a PNG.
+// Usage: display_snapshot [output folder]. Runs on the backend LUMO_PLATFORM chooses.
+#include "framework/app/LumoAppBase.h"
+#include "framework/display/DDImage.h"
+#include "framework/display/DDInterface.h"
+#include "platform/ddraw/desktop.h"
+#include "platform/registry/registry.h"
+#include "platform/sys/clock.h"
+#include "platform/win32/window_geometry.h"
+
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool write_png(const std::string& path, const win::PresentedFrame& frame) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
+                 static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(static_cast<std::size_t>(frame.width) * 3);
+    for (std::int32_t y = 0; y < frame.height; ++y) {
+        for (std::int32_t x = 0; x < frame.width; ++x) {
+            const std::uint32_t p = frame.pixels[static_cast<std::size_t>(y) * frame.width + x];
+            row[x * 3] = static_cast<png_byte>(p >> 16);
+            row[x * 3 + 1] = static_cast<png_byte>(p >> 8);
+            row[x * 3 + 2] = static_cast<png_byte>(p);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+// A ball with a soft-free edge: opaque inside, transparent outside.
+std::unique_ptr<Lumo::DDImage> make_ball(Lumo::DDInterface& display, int size,
+                                         std::uint32_t colour) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size, 0);
+    const double r = size / 2.0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double dx = x + 0.5 - r;
+            const double dy = y + 0.5 - r;
+            const double d = std::sqrt(dx * dx + dy * dy) / r;
+            if (d < 1.0) {
+                const auto shade = static_cast<std::uint32_t>(255 * (1.0 - 0.6 * d));
+                const std::uint32_t red = ((colour >> 16) & 0xFF) * shade / 255;
+                const std::uint32_t green = ((colour >> 8) & 0xFF) * shade / 255;
+                const std::uint32_t blue = (colour & 0xFF) * shade / 255;
+                pixels[static_cast<std::size_t>(y) * size + x] =
+                    0xFF000000u | red << 16 | green << 8 | blue;
+            }
+        }
+    auto image = std::make_unique<Lumo::DDImage>(&display);
+    image->set_bits(pixels.data(), size, size, true);
+    return image;
+}
+
+std::unique_ptr<Lumo::DDImage> make_gradient(Lumo::DDInterface& display, int width, int height) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<std::size_t>(y) * width + x] =
+                0xFF000000u | static_cast<std::uint32_t>(x * 255 / (width - 1)) << 16 |
+                static_cast<std::uint32_t>(y * 255 / (height - 1)) << 8 | 0x80;
+    auto image = std::make_unique<Lumo::DDImage>(&display);
+    image->set_bits(pixels.data(), width, height, true);
+    return image;
+}
+
+void draw_scene(Lumo::DDInterface& display) {
+    Lumo::DDImage* screen = display.get_screen_image();
+    const int w = screen->m_width;
+    const int h = screen->m_height;
+    screen->fill_rect(Lumo::Rect(0, 0, w, h), Lumo::Color(16, 24, 64), 0);
+    screen->fill_rect(Lumo::Rect(40, 40, 300, 200), Lumo::Color(220, 40, 40), 0);
+    screen->fill_rect(Lumo::Rect(380, 40, 300, 200), Lumo::Color(40, 200, 60), 0);
+    screen->fill_rect(Lumo::Rect(720, 40, 260, 200), Lumo::Color(50, 90, 230), 0);
+    // Half-transparent white across the three.
+    screen->fill_rect(Lumo::Rect(20, 180, w - 40, 90), Lumo::Color(255, 255, 255, 128), 0);
+    auto gradient = make_gradient(display, 400, 300);
+    screen->blit(gradient.get(), 40, 320, Lumo::Rect(0, 0, 400, 300), Lumo::Color::White, 0);
+    const std::uint32_t colours[] = {0xFFD040, 0x40E0FF, 0xFF60C0, 0xA0FF60};
+    for (int i = 0; i < 4; ++i) {
+        auto ball = make_ball(display, 120, colours[i]);
+        screen->blit(ball.get(), 500 + (i % 2) * 150, 320 + (i / 2) * 150,
+                     Lumo::Rect(0, 0, 120, 120), Lumo::Color::White, 0);
+    }
+    // A colour-modulated ball.
+    auto ball = make_ball(display, 160, 0xFFFFFF);
+    screen->blit(ball.get(), 820, 400, Lumo::Rect(0, 0, 160, 160), Lumo::Color(255, 128, 0), 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string folder = argc > 1 ? argv[1] : ".";
+    win::set_registry_file("");
+    const struct {
+        const char* name;
+        win::DWORD bits;
+    } modes[] = {{"display_32.png", 32}, {"display_565.png", 16}};
+    int failures = 0;
+    for (const auto& mode : modes) {
+        win::set_desktop_format(mode.bits);
+        win::HWND window = win::create_plain_window(40, 30, 1024, 768);
+        auto app = std::make_unique<Lumo::LumoAppBase>();
+        app->m_width = 1024;
+        app->m_height = 768;
+        app->m_want_3d = false;
+        auto display = std::make_unique<Lumo::DDInterface>(app.get());
+        app->m_display = display.get();
+        const std::int32_t result = display->init(window, true);
+        if (result != Lumo::DDInterface::RESULT_OK) {
+            std::fprintf(stderr, "%s: init gave %s (%s)\n", mode.name,
+                         Lumo::DDInterface::result_name(result).c_str(),
+                         display->m_error_text.c_str());
+            ++failures;
+        } else {
+            draw_scene(*display);
+            if (!display->redraw()) {
+                std::fprintf(stderr, "%s: present failed: %s\n", mode.name,
+                             display->m_error_text.c_str());
+                ++failures;
+            } else {
+                // Leave the frame on the screen a moment for whoever watches.
+                win::Sleep(500);
+                const std::string path = folder + "/" + mode.name;
+                if (write_png(path, win::presented_frame())) {
+                    std::printf("%s: %dx%d frame written\n", path.c_str(),
+                                win::presented_frame().width, win::presented_frame().height);
+                } else {
+                    std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+                    ++failures;
+                }
+            }
+        }
+        app->m_display = nullptr;
+        display.reset();
+        app.reset();
+        win::destroy_plain_window(window);
+    }
+    return failures == 0 ? 0 : 1;
+}
