@@ -155,7 +155,7 @@ TEST_F(AppTest, AFatalErrorBoxHasTheLocalisedCaptionUnlessShuttingDown) {
 namespace {
 
 TEST_F(AppTest, TheDisplayAndSoundLibrariesAreBoundForTheObjectsLifeWhenPresent) {
-    win::register_module("ddraw.dll", {});
+    // "ddraw.dll" is built in.
     win::register_module("dsound.dll", {});
     win::remove_module("dsound.dll");
     {

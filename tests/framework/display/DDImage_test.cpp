@@ -71,6 +71,20 @@ TEST_F(SurfaceImage, ColourKeyChoice) {
     }
 }
 
+TEST_F(SurfaceImage, ThirtyTwoBitCollisionIsFoundInTheSurfacesChannelOrder) {
+    desktop().red_mask = 0xFF;
+    desktop().blue_mask = 0xFF0000;
+    ASSERT_EQ(init(), 0);
+    EXPECT_FALSE(Lumo::g_screen_rgb_order);
+    // The opaque pixel lands on the surface as 0x123456, the transparent one's raw key.
+    auto image = image_({0xFF563412, 0x00123456}, 2);
+    clear_ddraw_calls();
+    ASSERT_TRUE(image->generate_surface());
+    EXPECT_EQ(keys_(), std::vector<std::string>{"0"});
+    EXPECT_EQ(surface_pixel_(*image, 0), 0x123456u);
+    EXPECT_EQ(surface_pixel_(*image, 1), 0u);
+}
+
 TEST_F(SurfaceImage, FirstPixelKeyKeepsEveryPixel) {
     set_desktop_format(16);
     ASSERT_EQ(init(), 0);

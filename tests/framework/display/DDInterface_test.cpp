@@ -187,7 +187,10 @@ TEST_F(DisplayTest, HackAspectWidensTheWindowAndCentresTheFrame) {
 
 TEST_F(DisplayTest, DebuggerOutputAtInit) {
     std::string lines;
-    DebugOutputSink previous = set_debug_output_sink([&](std::string_view text) { lines += text; });
+    struct SinkGuard {
+        DebugOutputSink previous;
+        ~SinkGuard() { set_debug_output_sink(previous); }
+    } guard{set_debug_output_sink([&](std::string_view text) { lines += text; })};
     ASSERT_EQ(init(true), 0);
     EXPECT_EQ(lines, "Application requests 1024 x  768 [ 4: 3]\n"
                      "Hack aspect is                   [ 4: 3]\n"
@@ -199,7 +202,6 @@ TEST_F(DisplayTest, DebuggerOutputAtInit) {
                      "Desktop is           1280 x 1024 [ 5: 4]\n"
                      "Display is           1024 x  768 [ 4: 3]\n"
                      "Draw buffer is       1024 x  768 [ 4: 3]\n");
-    set_debug_output_sink(previous);
 }
 
 std::vector<std::string> blits_() {

@@ -20,6 +20,8 @@ class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         win::reset_ddraw();
+        // Another test may have replaced the built-in library's table.
+        win::register_module("ddraw.dll", win::ddraw_module_symbols());
         m_sandbox = std::make_unique<win::testing::Sandbox>();
         win::set_registry_file("");
         win::clear_registry();
