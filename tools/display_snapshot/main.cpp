@@ -4,6 +4,7 @@
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
+#include "framework/graphics/Graphics.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/registry/registry.h"
 #include "platform/sys/clock.h"
@@ -89,24 +90,30 @@ std::unique_ptr<Lumo::DDImage> make_gradient(Lumo::DDInterface& display, int wid
 void draw_scene(Lumo::DDInterface& display) {
     Lumo::DDImage* screen = display.get_screen_image();
     const int w = screen->m_width;
-    const int h = screen->m_height;
-    screen->fill_rect(Lumo::Rect(0, 0, w, h), Lumo::Color(16, 24, 64), 0);
-    screen->fill_rect(Lumo::Rect(40, 40, 300, 200), Lumo::Color(220, 40, 40), 0);
-    screen->fill_rect(Lumo::Rect(380, 40, 300, 200), Lumo::Color(40, 200, 60), 0);
-    screen->fill_rect(Lumo::Rect(720, 40, 260, 200), Lumo::Color(50, 90, 230), 0);
+    Lumo::Graphics g(screen);
+    g.set_color(Lumo::Color(16, 24, 64));
+    g.fill_rect(0, 0, w, screen->m_height);
+    g.set_color(Lumo::Color(220, 40, 40));
+    g.fill_rect(40, 40, 300, 200);
+    g.set_color(Lumo::Color(40, 200, 60));
+    g.fill_rect(380, 40, 300, 200);
+    g.set_color(Lumo::Color(50, 90, 230));
+    g.fill_rect(720, 40, 260, 200);
     // Half-transparent white across the three.
-    screen->fill_rect(Lumo::Rect(20, 180, w - 40, 90), Lumo::Color(255, 255, 255, 128), 0);
+    g.set_color(Lumo::Color(255, 255, 255, 128));
+    g.fill_rect(20, 180, w - 40, 90);
     auto gradient = make_gradient(display, 400, 300);
-    screen->blit(gradient.get(), 40, 320, Lumo::Rect(0, 0, 400, 300), Lumo::Color::White, 0);
+    g.draw_image(gradient.get(), 40, 320);
     const std::uint32_t colours[] = {0xFFD040, 0x40E0FF, 0xFF60C0, 0xA0FF60};
     for (int i = 0; i < 4; ++i) {
         auto ball = make_ball(display, 120, colours[i]);
-        screen->blit(ball.get(), 500 + (i % 2) * 150, 320 + (i / 2) * 150,
-                     Lumo::Rect(0, 0, 120, 120), Lumo::Color::White, 0);
+        g.draw_image(ball.get(), 500 + (i % 2) * 150, 320 + (i / 2) * 150);
     }
     // A colour-modulated ball.
     auto ball = make_ball(display, 160, 0xFFFFFF);
-    screen->blit(ball.get(), 820, 400, Lumo::Rect(0, 0, 160, 160), Lumo::Color(255, 128, 0), 0);
+    g.set_color(Lumo::Color(255, 128, 0));
+    g.set_colorize_images(true);
+    g.draw_image(ball.get(), 820, 400);
 }
 
 } // namespace
