@@ -2,6 +2,7 @@
 
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/imagefiles/get_image.h"
 
 #include "framework/services/strings.h"
 #include "platform/core/codepage.h"
@@ -14,6 +15,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <thread>
 
 namespace Lumo {
@@ -349,11 +351,46 @@ double LumoAppBase::get_loading_progress() {
 DDImage* LumoAppBase::get_image(const std::string&, bool) {
     return nullptr;
 }
-SharedImageHandle LumoAppBase::get_shared_image(const std::string&, const std::string&,
+namespace {
+
+// Shared-image keys fold ASCII letters only, never by the process locale.
+std::string upper_key_(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+} // namespace
+
+// No display exists yet, so the framework lock stands in for the display's and images are plain
+// memory images.
+SharedImageHandle LumoAppBase::get_shared_image(const std::string& path, const std::string& variant,
                                                 bool* created) {
+    const std::pair<std::string, std::string> key(upper_key_(path), upper_key_(variant));
+    SharedImageHandle handle;
+    bool is_new = false;
+    win::EnterCriticalSection(&m_critical_section);
+    SharedImageEntry*& entry = m_shared_images[key];
+    if (!entry) {
+        entry = new SharedImageEntry;
+        is_new = true;
+    }
+    handle = entry;
+    win::LeaveCriticalSection(&m_critical_section);
     if (created)
-        *created = false;
-    return SharedImageHandle();
+        *created = is_new;
+    if (is_new) {
+        if (!path.empty() && path[0] == '!') {
+            entry->m_image = new MemoryImage(this);
+        } else if (std::unique_ptr<ImageLib::Image> file = ImageLib::get_image(path, true)) {
+            auto* image = new MemoryImage(this);
+            image->set_bits(file->m_bits.get(), file->m_width, file->m_height, true);
+            entry->m_image = image;
+        }
+    }
+    return handle;
 }
 
 void LumoAppBase::add_memory_image(MemoryImage* image) {
