@@ -4,6 +4,8 @@
 #include "framework/graphics/fonts/FontData.h"
 #include "framework/graphics/fonts/ImageFont.h"
 
+#include <algorithm>
+
 namespace lumo_test {
 namespace {
 
@@ -251,6 +253,29 @@ TEST_F(ImageFontTest, AFailedFontMeasuresAndDrawsNothing) {
     f->draw_string_ex(&g, 0, 3, L"ab", Color::White, Rect(), nullptr, &width);
     EXPECT_EQ(width, 0);
     EXPECT_EQ(f->get_height(), 0);
+}
+
+
+// The font our own tool made from a DejaVu face.
+TEST_F(ImageFontTest, OwnFontLoadsAndDraws) {
+    ImageFont f(m_app.get(), std::string(LUMO_DATA_DIR) + "/fonts/dejavu_sans_16.txt");
+    ASSERT_TRUE(f.m_font_data->m_initialized);
+    EXPECT_TRUE(m_app->m_errors.empty());
+    EXPECT_EQ(f.get_point_size(), 16);
+    EXPECT_GT(f.get_ascent(), 10);
+    EXPECT_GT(f.get_height(), f.get_ascent());
+    EXPECT_LT(f.char_width_kern(L'V', L'A'), f.char_width(L'V'));
+
+    auto image = canvas(200, f.get_height());
+    Graphics g(image.get());
+    std::int32_t width = 0;
+    f.draw_string_ex_narrow(&g, 0, f.get_ascent(), "Hello, fonts!", Color::White, Rect(), nullptr,
+                            &width);
+    EXPECT_EQ(width, f.string_width_narrow("Hello, fonts!"));
+    int inked = 0;
+    for (const std::string& row : grid(*image))
+        inked += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+    EXPECT_GT(inked, 50);
 }
 
 } // namespace
