@@ -28,7 +28,7 @@ struct DescriptorCase {
     std::function<void(FontData&)> m_check;
 };
 
-class FontDescriptorTest : public FontTest {};
+class FontDescriptorTest : public FontFileTest {};
 
 TEST_F(FontDescriptorTest, LanguageCases) {
     write_white_image("g.png", 24, 16);
@@ -355,6 +355,31 @@ TEST_F(FontDescriptorTest, MetricsFile) {
     FontData absent;
     EXPECT_FALSE(absent.load_from_image(&image, path("none.txt")));
     EXPECT_FALSE(absent.m_initialized);
+}
+
+} // namespace
+} // namespace lumo_test
+
+namespace lumo_test {
+namespace {
+
+TEST_F(FontFileTest, SharedImagesLoadOncePerNameInAnyCase) {
+    write_white_image("g.png", 5, 3);
+    bool created = false;
+    Lumo::SharedImageHandle first = m_app->get_shared_image(path("g.png"), "v", &created);
+    EXPECT_TRUE(created);
+    ASSERT_NE(first.get(), nullptr);
+    EXPECT_EQ(first.get()->get_width(), 5);
+    Lumo::SharedImageHandle second = m_app->get_shared_image(path("g.png"), "V", &created);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(second.get(), first.get());
+
+    Lumo::SharedImageHandle empty = m_app->get_shared_image("!blank", "", &created);
+    EXPECT_TRUE(created);
+    ASSERT_NE(empty.get(), nullptr);
+    EXPECT_EQ(empty.get()->get_width(), 0);
+
+    EXPECT_EQ(m_app->get_shared_image(path("missing.png"), "", nullptr).get(), nullptr);
 }
 
 } // namespace

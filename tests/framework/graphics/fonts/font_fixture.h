@@ -20,7 +20,7 @@ public:
     std::vector<std::string> m_errors; // every message shown, in order
 };
 
-class FontTest : public AppTest {
+class FontFileTest : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();

@@ -15,7 +15,7 @@ using Lumo::ImageFont;
 using Lumo::MemoryImage;
 using Lumo::Rect;
 
-class ImageFontTest : public FontTest {
+class ImageFontTest : public FontFileTest {
 protected:
     std::unique_ptr<ImageFont> font(const std::string& text) {
         write_file("font.txt", text);
@@ -254,7 +254,6 @@ TEST_F(ImageFontTest, AFailedFontMeasuresAndDrawsNothing) {
     EXPECT_EQ(width, 0);
     EXPECT_EQ(f->get_height(), 0);
 }
-
 
 // The font our own tool made from a DejaVu face.
 TEST_F(ImageFontTest, OwnFontLoadsAndDraws) {
