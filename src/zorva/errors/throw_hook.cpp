@@ -23,6 +23,7 @@ namespace {
 
 LogChannel g_exception_log("exception", 1, 0);
 LogChannel g_assertion_log("assertion", 1, 0);
+LogChannel g_assertion_info("assertion", 4, 0); // declared beside the error channel; unused
 
 std::atomic<bool> g_show_dialog{false};
 int g_nesting = -1; // 0 while a dialog is open; read and written under the dialog lock

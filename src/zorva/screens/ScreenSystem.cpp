@@ -12,7 +12,7 @@ namespace zorva::screens {
 
 namespace {
 
-LogChannel g_log("ScreenSystem", 1, 0);
+LogChannel g_log("ScreenSystem", 4, 0);
 
 // A command of these kinds whose screen was destroyed is dropped.
 bool names_screen_(std::int32_t kind) {

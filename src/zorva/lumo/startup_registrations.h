@@ -1,0 +1,30 @@
+// What the application layer's units declare at start-up, for the units still to come. Nothing
+// here is compiled into a library yet; each entry moves into its unit when the unit is written.
+//
+// Log channels (name, kind flags, level 0), one static zorva::LogChannel per unit:
+//   "LumoWrapper.PathManager"  4  the path manager writes its messages here
+//   "LumoWrapper.MessageEntry" 4  declared; nothing writes to it
+//
+// Configuration values, each a static zorva::lumo::ConfigValueReadOnly<T> that adds itself to
+// the list of configuration values when constructed and frees its key at exit:
+//   "debug/@create_path_in_language_xml"  bool   false  skin texts: create missing text paths
+//                                                       in the language file
+//   "debug/@can_edit_text"                bool   false  text spots accept editing of their texts
+//   "app/@dt"                             float  0.032  fixed step in seconds; the tick uses 32 ms
+//   "app/@dt_fixed"                       bool   true   fixed-step mode of the tick
+//   "app/@use_visual_property_holders"    bool   false  work with the visual property holders
+//   "app/@mouse_hover_time"               int    -1     mouse tracking hover time; -1 is the
+//                                                       system's default
+//   "app/@save_window_pos"                bool   false  keep the window position in the registry
+//
+// Object factories of the 3D-animation units, one static zorva::Factory<T,3> each, registered
+// under the class's stream name: the a3d Material, MeshMorph, Map, Camera, the texture
+// transformation, discrete texture transformation and texture animation controllers,
+// TextureSequence, TextureSwitcher; zorva::g::VisibilityController; the method linear
+// controllers of Material alpha and diffuse colour, MeshMorph morph time and Camera field of
+// view; the linear interpolators of float keys (both key types), Vector3<float>,
+// Quaternion<float> and RgbaF keys; the discrete interpolators of Vector3<float>,
+// Quaternion<float> and std::string keys.
+//
+// The two property-manager ids are defined once in zorva/properties/property_manager_ids.h.
+#pragma once
