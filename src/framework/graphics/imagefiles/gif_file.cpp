@@ -1,6 +1,6 @@
 #include "framework/graphics/imagefiles/gif_file.h"
 
-#include "framework/graphics/imagefiles/pak_file_closer.h"
+#include "framework/graphics/imagefiles/reading.h"
 
 #include <cstring>
 #include <vector>
@@ -11,18 +11,6 @@ namespace {
 
 constexpr int k_max_codes = 4096;
 constexpr int k_none = -1;
-
-bool read_u8_(PakFileHandle* file, std::uint8_t& value) {
-    return pak_fread(&value, 1, 1, file) == 1;
-}
-
-bool read_u16_(PakFileHandle* file, std::uint16_t& value) {
-    std::uint8_t bytes[2];
-    if (pak_fread(bytes, 1, 2, file) != 2)
-        return false;
-    value = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-    return true;
-}
 
 // Entries of 2^(n+1) colours as opaque pixels; a short read leaves the rest black.
 std::vector<std::uint32_t> read_colour_table_(PakFileHandle* file, int size_bits) {
@@ -154,7 +142,7 @@ private:
 
 int gif_read_block(PakFileHandle* file, std::uint8_t* buffer) {
     std::uint8_t length = 0;
-    if (!read_u8_(file, length))
+    if (!read_u8(file, length))
         return 0;
     return static_cast<int>(pak_fread(buffer, 1, length, file));
 }
@@ -169,9 +157,9 @@ std::unique_ptr<Image> read_gif(const std::string& path) {
         return nullptr;
     std::uint16_t screen_width = 0, screen_height = 0;
     std::uint8_t screen_flags = 0, background = 0, aspect = 0;
-    if (!read_u16_(file.get(), screen_width) || !read_u16_(file.get(), screen_height) ||
-        !read_u8_(file.get(), screen_flags) || !read_u8_(file.get(), background) ||
-        !read_u8_(file.get(), aspect))
+    if (!read_u16(file.get(), screen_width) || !read_u16(file.get(), screen_height) ||
+        !read_u8(file.get(), screen_flags) || !read_u8(file.get(), background) ||
+        !read_u8(file.get(), aspect))
         return nullptr;
     std::vector<std::uint32_t> table;
     if (screen_flags & 0x80)
@@ -180,14 +168,14 @@ std::unique_ptr<Image> read_gif(const std::string& path) {
     int transparent = k_none;
     for (;;) {
         std::uint8_t kind = 0;
-        if (!read_u8_(file.get(), kind) || kind == 0x3B)
+        if (!read_u8(file.get(), kind) || kind == 0x3B)
             return nullptr;
         if (kind == 0x2C)
             break;
         if (kind != 0x21)
             continue;
         std::uint8_t label = 0;
-        if (!read_u8_(file.get(), label))
+        if (!read_u8(file.get(), label))
             return nullptr;
         if (label != 0xF9) {
             skip_blocks_(file.get());
@@ -202,9 +190,8 @@ std::unique_ptr<Image> read_gif(const std::string& path) {
 
     std::uint16_t left = 0, top = 0, width = 0, height = 0;
     std::uint8_t flags = 0;
-    if (!read_u16_(file.get(), left) || !read_u16_(file.get(), top) ||
-        !read_u16_(file.get(), width) || !read_u16_(file.get(), height) ||
-        !read_u8_(file.get(), flags))
+    if (!read_u16(file.get(), left) || !read_u16(file.get(), top) || !read_u16(file.get(), width) ||
+        !read_u16(file.get(), height) || !read_u8(file.get(), flags))
         return nullptr;
     if (flags & 0x80)
         table = read_colour_table_(file.get(), flags);
@@ -215,7 +202,7 @@ std::unique_ptr<Image> read_gif(const std::string& path) {
         return nullptr;
 
     std::uint8_t min_code_size = 0;
-    if (!read_u8_(file.get(), min_code_size))
+    if (!read_u8(file.get(), min_code_size))
         return image;
     LzwDecoder decoder(file.get(), min_code_size);
     const bool interlaced = (flags & 0x40) != 0;

@@ -1,6 +1,6 @@
 #include "framework/graphics/imagefiles/j2k_file.h"
 
-#include "framework/graphics/imagefiles/pak_file_closer.h"
+#include "framework/graphics/imagefiles/reading.h"
 #include "platform/codecs/j2k_codec.h"
 #include "platform/core/module.h"
 

@@ -1,5 +1,7 @@
 #include "framework/graphics/imagefiles/jpeg_file.h"
 
+#include "framework/graphics/imagefiles/reading.h"
+
 #include "framework/services/pak.h"
 #include "platform/fs/path_resolver.h"
 
@@ -174,19 +176,7 @@ bool encode_jpeg_(std::FILE* file, const Image& image, int quality) {
 } // namespace
 
 std::unique_ptr<Image> read_jpeg(const std::string& path) {
-    PakFileHandle* file = pak_fopen(path.c_str(), "rb");
-    if (!file)
-        return nullptr;
-    std::int32_t width = 0, height = 0;
-    std::uint32_t* pixels = decode_jpeg_(file, width, height);
-    pak_fclose(file);
-    if (!pixels)
-        return nullptr;
-    auto image = std::make_unique<Image>();
-    image->m_width = width;
-    image->m_height = height;
-    image->m_bits.reset(pixels);
-    return image;
+    return read_decoded_image(path, decode_jpeg_);
 }
 
 bool write_jpeg(const std::string& path, const Image& image, int quality) {

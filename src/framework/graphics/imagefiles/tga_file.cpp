@@ -1,6 +1,6 @@
 #include "framework/graphics/imagefiles/tga_file.h"
 
-#include "framework/graphics/imagefiles/pak_file_closer.h"
+#include "framework/graphics/imagefiles/reading.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,18 +11,6 @@ namespace {
 
 constexpr std::uint8_t k_true_colour = 2; // uncompressed, no colour map
 
-bool read_u8_(PakFileHandle* file, std::uint8_t& value) {
-    return pak_fread(&value, 1, 1, file) == 1;
-}
-
-bool read_u16_(PakFileHandle* file, std::uint16_t& value) {
-    std::uint8_t bytes[2];
-    if (pak_fread(bytes, 1, 2, file) != 2)
-        return false;
-    value = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-    return true;
-}
-
 } // namespace
 
 std::unique_ptr<Image> read_tga(const std::string& path) {
@@ -32,12 +20,12 @@ std::unique_ptr<Image> read_tga(const std::string& path) {
     std::uint8_t id_length = 0, map_type = 0, image_type = 0, map_entry_size = 0, bits = 0,
                  descriptor = 0;
     std::uint16_t map_first = 0, map_length = 0, x_origin = 0, y_origin = 0, width = 0, height = 0;
-    if (!read_u8_(file.get(), id_length) || !read_u8_(file.get(), map_type) ||
-        !read_u8_(file.get(), image_type) || !read_u16_(file.get(), map_first) ||
-        !read_u16_(file.get(), map_length) || !read_u8_(file.get(), map_entry_size) ||
-        !read_u16_(file.get(), x_origin) || !read_u16_(file.get(), y_origin) ||
-        !read_u16_(file.get(), width) || !read_u16_(file.get(), height) ||
-        !read_u8_(file.get(), bits) || !read_u8_(file.get(), descriptor))
+    if (!read_u8(file.get(), id_length) || !read_u8(file.get(), map_type) ||
+        !read_u8(file.get(), image_type) || !read_u16(file.get(), map_first) ||
+        !read_u16(file.get(), map_length) || !read_u8(file.get(), map_entry_size) ||
+        !read_u16(file.get(), x_origin) || !read_u16(file.get(), y_origin) ||
+        !read_u16(file.get(), width) || !read_u16(file.get(), height) ||
+        !read_u8(file.get(), bits) || !read_u8(file.get(), descriptor))
         return nullptr;
     if (bits != 32)
         return nullptr;
