@@ -3,20 +3,13 @@
 #include "framework/graphics/DataElement.h"
 #include "framework/services/numbers.h"
 #include "framework/services/pak.h"
+#include "framework/services/strings.h"
 
 #include <memory>
 
 namespace Lumo {
 
 namespace {
-
-std::wstring upper_(const std::wstring& text) {
-    std::wstring out = text;
-    for (wchar_t& c : out)
-        if (c >= L'a' && c <= L'z')
-            c = static_cast<wchar_t>(c - L'a' + L'A');
-    return out;
-}
 
 std::wstring dereference_error_(const std::wstring& name) {
     return L"Unable to Dereference \"" + name + L"\"";
@@ -34,7 +27,7 @@ bool DescParserW::error(const std::wstring& text) {
 }
 
 DataElement* DescParserW::find_define(const std::wstring& name) {
-    auto found = m_defines.find(upper_(name));
+    auto found = m_defines.find(wstring_to_upper(name));
     return found == m_defines.end() ? nullptr : found->second;
 }
 
