@@ -1,43 +1,38 @@
 #include "platform/win32/window_geometry.h"
 
 #include "platform/ddraw/desktop.h"
-
-#include <memory>
-#include <mutex>
-#include <set>
+#include "platform/sys/thread.h"
+#include "platform/win32/message_queue.h"
+#include "platform/win32/window_object.h"
 
 namespace win {
 
-struct HWND__ {
-    RECT client; // on the screen
-};
-
 namespace {
 
-std::mutex g_windows_lock;
-std::set<HWND> g_windows; // guarded by g_windows_lock
+using Guard = std::lock_guard<std::recursive_mutex>;
 
 HWND__* find_(HWND window) {
-    return g_windows.count(window) ? window : nullptr;
+    return detail::live_window(window);
 }
 
 } // namespace
 
 HWND create_plain_window(int x, int y, int width, int height) {
-    auto* window = new HWND__{RECT{x, y, x + width, y + height}};
-    std::lock_guard<std::mutex> guard(g_windows_lock);
-    g_windows.insert(window);
+    auto* window = new HWND__{};
+    window->client = RECT{x, y, x + width, y + height};
+    window->style = WS_POPUP | WS_VISIBLE;
+    window->visible = true;
+    window->thread_id = GetCurrentThreadId();
+    detail::add_window(window);
     return window;
 }
 
 void destroy_plain_window(HWND window) {
-    std::lock_guard<std::mutex> guard(g_windows_lock);
-    if (g_windows.erase(window))
-        delete window;
+    DestroyWindow(window);
 }
 
 BOOL GetClientRect(HWND window, RECT* rect) {
-    std::lock_guard<std::mutex> guard(g_windows_lock);
+    Guard guard(detail::windows_lock());
     HWND__* record = find_(window);
     if (!record || !rect)
         return FALSE;
@@ -47,7 +42,7 @@ BOOL GetClientRect(HWND window, RECT* rect) {
 }
 
 BOOL ClientToScreen(HWND window, POINT* point) {
-    std::lock_guard<std::mutex> guard(g_windows_lock);
+    Guard guard(detail::windows_lock());
     HWND__* record = find_(window);
     if (!record || !point)
         return FALSE;
@@ -57,14 +52,14 @@ BOOL ClientToScreen(HWND window, POINT* point) {
 }
 
 BOOL GetWindowInfo(HWND window, WINDOWINFO* info) {
-    std::lock_guard<std::mutex> guard(g_windows_lock);
+    Guard guard(detail::windows_lock());
     HWND__* record = find_(window);
     if (!record || !info)
         return FALSE;
     info->rcWindow = record->client;
     info->rcClient = record->client;
-    info->dwStyle = 0;
-    info->dwExStyle = 0;
+    info->dwStyle = record->style;
+    info->dwExStyle = record->ex_style;
     return TRUE;
 }
 
@@ -73,11 +68,18 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD, BOOL, DWORD) {
 }
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
-    std::lock_guard<std::mutex> guard(g_windows_lock);
+    Guard guard(detail::windows_lock());
     HWND__* record = find_(window);
     if (!record)
         return FALSE;
+    RECT old = record->client;
     record->client = RECT{x, y, x + width, y + height};
+    // The window hears of its new place as the system's own position change tells it.
+    if (old.right - old.left != width || old.bottom - old.top != height)
+        SendMessageW(window, WM_SIZE, record->minimised ? SIZE_MINIMIZED : SIZE_RESTORED,
+                     MAKELPARAM(width, height));
+    if (old.left != x || old.top != y)
+        SendMessageW(window, WM_MOVE, 0, MAKELPARAM(x, y));
     return TRUE;
 }
 

@@ -1,6 +1,6 @@
 // The place and size of windows, as far as the display asks: client rectangle and origin, the
-// window's styles, frame adjustment, moving, and the screen size. Until the window system proper
-// exists a window here is a record with its client rectangle on the screen and no frame.
+// window's styles, frame adjustment, moving, and the screen size. Windows have no frame: the
+// window rectangle is the client rectangle on the screen.
 #pragma once
 
 #include "platform/core/types.h"
@@ -23,7 +23,8 @@ struct WINDOWINFO {
     WORD wCreatorVersion = 0;
 };
 
-// A frameless window whose client area lies at (x, y) on the screen.
+// A visible window of no class whose client area lies at (x, y) on the screen, for tools and
+// tests that need only a place to present to.
 HWND create_plain_window(int x, int y, int width, int height);
 void destroy_plain_window(HWND window);
 

@@ -1,0 +1,43 @@
+// The window objects behind HWND, shared by the window, geometry, queue and input parts of the
+// layer. Records live from creation to DestroyWindow; the lock guards the set and the fields.
+#pragma once
+
+#include "platform/core/types.h"
+#include "platform/win32/window.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace win {
+
+struct HWND__ {
+    RECT client;                 // on the screen
+    std::wstring class_name;     // as registered
+    UINT class_style = 0;        // CS_ flags of the class
+    WNDPROC procedure = nullptr; // null: the default handling only
+    DWORD style = 0;
+    DWORD ex_style = 0;
+    std::wstring title;
+    HWND parent = nullptr;
+    DWORD thread_id = 0; // the thread whose queue gets the window's messages
+    bool visible = false;
+    bool minimised = false;
+    bool enabled = true;
+    bool tracking_leave = false; // TrackMouseEvent asked for WM_MOUSELEAVE
+    LONG_PTR user_data = 0;
+};
+
+namespace detail {
+
+std::recursive_mutex& windows_lock();
+// The record of a live window, or null; call with the lock held.
+HWND__* live_window(HWND window);
+// Registers a record made by the caller (a plain window or a created one).
+void add_window(HWND__* record);
+// Every live window, in order of creation; call with the lock held.
+const std::vector<HWND>& all_windows();
+
+} // namespace detail
+
+} // namespace win
