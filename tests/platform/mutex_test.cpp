@@ -1,0 +1,46 @@
+#include "platform/core/last_error.h"
+#include "platform/sys/kernel_object.h"
+#include "platform/sys/mutex.h"
+#include "platform/testing/Sandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(Mutex, SecondCreationOfANameIsSeenInThisProcessAndInAnother) {
+    win::testing::Sandbox sandbox;
+    win::HANDLE first = win::CreateMutexA(nullptr, win::TRUE, "LumoSingleInstance");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_SUCCESS);
+
+    win::HANDLE second = win::CreateMutexA(nullptr, win::FALSE, "LumoSingleInstance");
+    EXPECT_EQ(win::GetLastError(), win::ERROR_ALREADY_EXISTS);
+    // Another process holding the name is seen through its lock file in the temp folder.
+    int held = open((sandbox.temp_folder() + "/lumo-mutex-Elsewhere.lock").c_str(),
+                    O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    win::HANDLE elsewhere = win::CreateMutexA(nullptr, win::FALSE, "Elsewhere");
+    EXPECT_NE(elsewhere, nullptr);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_ALREADY_EXISTS);
+    win::CloseHandle(elsewhere);
+    close(held);
+
+    // Ownership is recursive for the owner and released in pairs.
+    EXPECT_EQ(win::WaitForSingleObject(first, 0), win::WAIT_OBJECT_0);
+    EXPECT_TRUE(win::ReleaseMutex(first));
+    EXPECT_TRUE(win::ReleaseMutex(first));
+    EXPECT_FALSE(win::ReleaseMutex(first));
+    win::CloseHandle(second);
+    win::CloseHandle(first);
+    // Every handle closed: the name is free again.
+    win::HANDLE again = win::CreateMutexA(nullptr, win::FALSE, "LumoSingleInstance");
+    EXPECT_EQ(win::GetLastError(), win::ERROR_SUCCESS);
+    win::CloseHandle(again);
+}
+
+} // namespace
