@@ -136,15 +136,6 @@ void LumoAppBase::dialog_button_release(int dialog_id, int button_id) {
 
 // --- Main loop, window and display: the loop's own issue fills these.
 
-bool LumoAppBase::update_frame(bool) {
-    return false;
-}
-void LumoAppBase::run_update() {
-    ++m_update_count;
-}
-bool LumoAppBase::try_update() {
-    return false;
-}
 void LumoAppBase::update_fraction(float) {}
 void LumoAppBase::make_window() {}
 void LumoAppBase::update_cursor() {}
@@ -230,8 +221,6 @@ void LumoAppBase::log_screensaver_error(const std::string& text) {
     std::fclose(file);
 }
 
-void LumoAppBase::safe_delete(Widget*) {}
-
 void LumoAppBase::on_url_open_failed(const std::string&) {
     m_url_open_pending = false;
 }
@@ -270,23 +259,8 @@ std::string LumoAppBase::get_crash_info() {
 
 void LumoAppBase::add_crash_report_fields(std::map<std::string, std::string>&) {}
 
-void LumoAppBase::shutdown() {
-    if (m_main_thread_id != 0 && m_main_thread_id != win::GetCurrentThreadId()) {
-        m_shutdown_requested = true;
-        return;
-    }
-    if (m_shutdown)
-        return;
-    m_exit_to_top = true;
-    m_shutdown = true;
-    on_shutdown();
-    if (m_registry_read)
-        write_registry_settings();
-}
-
 void LumoAppBase::on_instance_notify(win::WPARAM, win::LPARAM) {}
 void LumoAppBase::on_second_instance() {}
-void LumoAppBase::start() {}
 void LumoAppBase::init() {}
 void LumoAppBase::on_before_display_init() {}
 void LumoAppBase::on_after_display_init() {}
@@ -484,35 +458,7 @@ std::string LumoAppBase::get_crash_extra_info() {
 bool LumoAppBase::unnamed_query(int, int) {
     return false;
 }
-bool LumoAppBase::draw_dirty() {
-    return false;
-}
-void LumoAppBase::redraw(const win::RECT*) {}
 void LumoAppBase::on_before_registry_read() {}
-
-void LumoAppBase::do_main_loop() {
-    while (!m_shutdown) {
-        if (m_exit_to_top)
-            m_exit_to_top = false;
-        UpdateApp();
-    }
-}
-
-bool LumoAppBase::update_app_step(bool* updated) {
-    if (updated)
-        *updated = !m_exit_to_top;
-    return !m_exit_to_top;
-}
-
-bool LumoAppBase::UpdateApp() {
-    for (;;) {
-        bool updated = false;
-        if (!update_app_step(&updated))
-            return false;
-        if (updated)
-            return true;
-    }
-}
 
 bool LumoAppBase::is_window_enabled() {
     return !m_disabled;

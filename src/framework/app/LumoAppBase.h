@@ -158,6 +158,21 @@ public:
     void dialog_button_press(int dialog_id, int button_id) override;
     void dialog_button_release(int dialog_id, int button_id) override;
 
+    // --- Main loop bookkeeping.
+    void update_pending_time();
+    // After anything that stalls the loop: the stalled time is not caught up.
+    void reset_timing();
+    void reset_frame_stats();
+
+    // --- Window procedure and deferred input.
+    static win::LRESULT window_proc(win::HWND hwnd, win::UINT message, win::WPARAM wparam,
+                                    win::LPARAM lparam);
+    bool process_deferred_messages(bool single);
+    void process_demo();
+    void rehup_focus();
+    void clear_keys();
+    void process_safe_deletes();
+
     bool is_screensaver_mode() const { return m_screensaver_mode; }
     void wait_for_loading_thread();
     void set_custom_cursors(bool on);
@@ -343,6 +358,18 @@ public:
     bool m_demo_muted = false;
 
     // Window procedure.
+    struct DeferredMessage {
+        win::HWND hwnd;
+        win::UINT message;
+        win::WPARAM wparam;
+        win::LPARAM lparam;
+    };
+    struct SafeDelete {
+        int depth;      // m_update_app_depth when it was queued
+        Widget* object; // deleted through its virtual destructor
+    };
+    std::list<DeferredMessage> m_deferred_messages; // waiting for the main loop, oldest first
+    std::list<SafeDelete> m_safe_deletes;
     win::HWND m_hwnd = nullptr;             // the main window
     win::HWND m_invisible_window = nullptr; // the hidden window
     win::UINT m_notify_message = 0;         // what a second instance broadcasts
@@ -391,6 +418,10 @@ public:
     std::list<std::pair<std::string, int>> m_demo_markers; // named positions of a demo file
 
 private:
+    void demo_key_(int character);
+    void record_deferred_(const DeferredMessage& deferred);
+    void set_minimised_(bool minimised);
+    void check_mouse_in_();
     bool registry_location_(const std::string& name, std::string* key_path,
                             std::string* value_name) const;
     void record_demo_result_(DemoCommand kind, bool result);

@@ -507,6 +507,13 @@ public:
         return DD_OK;
     }
 
+    HRESULT RestoreDisplayMode() override {
+        if (HRESULT hr = enter_call("IDirectDraw::RestoreDisplayMode", ""))
+            return hr;
+        m_device->mode_set = false;
+        return DD_OK;
+    }
+
     HRESULT CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out, Unknown*) override {
         if (HRESULT hr = enter_call("IDirectDraw::CreateSurface",
                                     desc ? caps_text_(desc->ddsCaps.dwCaps) : ""))

@@ -186,6 +186,7 @@ class IDirectDraw : public Unknown {
 public:
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
     virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bit_count) = 0;
+    virtual HRESULT RestoreDisplayMode() = 0;
     virtual HRESULT CreateSurface(DDSURFACEDESC* desc, IDirectDrawSurface** out,
                                   Unknown* outer) = 0;
     virtual HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** out, Unknown* outer) = 0;

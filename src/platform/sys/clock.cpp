@@ -57,4 +57,16 @@ void Sleep(DWORD milliseconds) {
     headless::wait_virtual_time(headless::virtual_time_ns() + span, span);
 }
 
+DWORD timeGetTime() {
+    return GetTickCount();
+}
+
+UINT timeBeginPeriod(UINT) {
+    return 0;
+}
+
+UINT timeEndPeriod(UINT) {
+    return 0;
+}
+
 } // namespace win

@@ -12,6 +12,10 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 // Milliseconds, wrapping at 2^32 as on Windows.
 DWORD GetTickCount();
+// The multimedia clock: the same milliseconds. Its resolution requests change nothing here.
+DWORD timeGetTime();
+UINT timeBeginPeriod(UINT milliseconds);
+UINT timeEndPeriod(UINT milliseconds);
 // On the headless backend a sleep of the main thread advances the virtual clock; another thread
 // waits until the virtual clock (or, at the latest, the real one) has passed the time.
 void Sleep(DWORD milliseconds);

@@ -404,6 +404,10 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
     }
 }
 
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
 LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wparam,
                         LPARAM lparam) {
     return procedure ? procedure(window, message, wparam, lparam)
@@ -538,6 +542,34 @@ SHORT GetKeyState(int virtual_key) {
 
 SHORT GetAsyncKeyState(int virtual_key) {
     return static_cast<SHORT>(input::key_down_now(virtual_key) ? 0x8000 : 0);
+}
+
+BOOL GetCursorPos(POINT* point) {
+    if (!point)
+        return FALSE;
+    input::cursor_position(point);
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+    input::set_cursor_position(POINT{x, y});
+    return TRUE;
+}
+
+HWND WindowFromPoint(POINT point) {
+    POINT cursor;
+    if (!input::cursor_position(&cursor))
+        return nullptr;
+    Guard guard(g_lock);
+    // The latest window is the topmost.
+    for (auto it = g_windows.rbegin(); it != g_windows.rend(); ++it) {
+        HWND window = *it;
+        const RECT& r = window->client;
+        if (window->visible && point.x >= r.left && point.x < r.right && point.y >= r.top &&
+            point.y < r.bottom)
+            return window;
+    }
+    return nullptr;
 }
 
 UINT GetDoubleClickTime() {

@@ -203,6 +203,7 @@ HWND GetParent(HWND window);
 // What the system does with messages a procedure leaves alone: Alt+F4 and the close command end
 // in WM_CLOSE, WM_CLOSE destroys the window, the minimise and restore commands show it so.
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Activation and focus. The active window is the top-level window owning the focus.
@@ -226,6 +227,12 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* request);
 // is now (GetAsyncKeyState): bit 15 down, bit 0 toggled (Caps Lock).
 SHORT GetKeyState(int virtual_key);
 SHORT GetAsyncKeyState(int virtual_key);
+
+// The pointer's last position on the screen, and the window under a point (none while the
+// pointer is outside the game's window).
+BOOL GetCursorPos(POINT* point);
+BOOL SetCursorPos(int x, int y);
+HWND WindowFromPoint(POINT point);
 
 // The double-click limits: time in milliseconds, and the rectangle around the first click.
 UINT GetDoubleClickTime();

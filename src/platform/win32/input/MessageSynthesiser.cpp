@@ -27,6 +27,8 @@ struct State {
     DWORD click_time = 0;
     int click_x = 0;
     int click_y = 0;
+    POINT cursor;           // on the screen
+    bool cursor_in = false; // the pointer is over one of our windows
 };
 
 std::mutex g_lock;
@@ -76,8 +78,16 @@ HWND keyboard_target_(HWND window) {
     return focus ? focus : window;
 }
 
+void note_cursor_(HWND window, int x, int y) {
+    POINT point{x, y};
+    ClientToScreen(window, &point);
+    g_state.cursor = point;
+    g_state.cursor_in = true;
+}
+
 // Mouse messages go to the capturing window, in its own client coordinates.
 HWND mouse_target_(HWND window, int* x, int* y) {
+    note_cursor_(window, *x, *y);
     HWND capture = GetCapture();
     if (!capture || capture == window)
         return window;
@@ -201,6 +211,7 @@ void feed(HWND window, const InputRecord& record) {
         break;
     }
     case InputKind::mouse_leave: {
+        g_state.cursor_in = false;
         bool tracking = false;
         {
             std::lock_guard<std::recursive_mutex> guard(detail::windows_lock());
@@ -240,6 +251,17 @@ void feed(HWND window, const InputRecord& record) {
         ShowWindow(window, SW_RESTORE);
         break;
     }
+}
+
+bool cursor_position(POINT* point) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    *point = g_state.cursor;
+    return g_state.cursor_in;
+}
+
+void set_cursor_position(POINT point) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_state.cursor = point;
 }
 
 bool key_down_now(int virtual_key) {

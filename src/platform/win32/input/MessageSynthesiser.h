@@ -38,6 +38,10 @@ struct InputRecord {
 // nothing has the focus).
 void feed(HWND window, const InputRecord& record);
 
+// The pointer's last screen position; whether it is over one of our windows.
+bool cursor_position(POINT* point);
+void set_cursor_position(POINT point);
+
 // The key as it is now, before the queue has been read.
 bool key_down_now(int virtual_key);
 // The window is gone: a pending double click on it is forgotten.

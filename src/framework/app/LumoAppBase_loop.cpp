@@ -1,0 +1,415 @@
+// The main loop: message phases, fixed-period updates against the multimedia clock with a capped
+// catch-up, drawing and presenting only what changed, the demo fast-forward and step mode, the
+// present's display recovery, and shutdown.
+#include "framework/app/LumoAppBase.h"
+#include "framework/app/loop_state.h"
+
+#include "framework/display/DDImage.h"
+#include "framework/display/DDInterface.h"
+#include "framework/widgets/WidgetManager.h"
+#include "platform/core/debug.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/thread.h"
+#include "platform/win32/message_queue.h"
+#include "platform/win32/window.h"
+#include "platform/win32/window_geometry.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace Lumo {
+
+namespace {
+
+// Differences of the millisecond clocks, taken modulo 2^32.
+std::int32_t since_(std::uint32_t now, std::uint32_t then) {
+    return static_cast<std::int32_t>(now - then);
+}
+
+void debug_line_(const char* format, double value) {
+    char line[64];
+    std::snprintf(line, sizeof line, format, value);
+    win::OutputDebugStringA(line);
+}
+
+void debug_line_(const char* format, int value) {
+    char line[64];
+    std::snprintf(line, sizeof line, format, value);
+    win::OutputDebugStringA(line);
+}
+
+} // namespace
+
+LoopState& loop_state() {
+    static LoopState state;
+    return state;
+}
+
+void LumoAppBase::start() {
+    if (m_shutdown)
+        return;
+    if (m_hwnd) {
+        win::ShowWindow(m_hwnd, win::SW_SHOWNORMAL);
+        win::SetFocus(m_hwnd);
+    }
+    win::timeBeginPeriod(1);
+    std::uint32_t start_time = win::timeGetTime();
+    m_loop_running = true;
+    m_last_input_time = start_time;
+    m_last_timer_tick = start_time;
+
+    do_main_loop();
+
+    process_safe_deletes();
+    m_loop_running = false;
+    wait_for_loading_thread();
+
+    debug_line_("Seconds       = %g\r\n", since_(win::timeGetTime(), start_time) / 1000.0);
+    debug_line_("Sleep Count   = %d\r\n", m_sleep_count);
+    debug_line_("Update Count  = %d\r\n", m_update_count);
+    debug_line_("Draw Count    = %d\r\n", m_draw_count);
+    debug_line_("Draw Time     = %d\r\n", m_draw_time);
+    debug_line_("Screen Blt    = %d\r\n", m_screen_blt_time);
+    int measured = m_draw_time + m_screen_blt_time;
+    if (measured > 0)
+        debug_line_("Avg FPS       = %d\r\n", m_draw_count * 1000 / measured);
+
+    win::timeEndPeriod(1);
+    on_loop_ended();
+    write_registry_settings();
+}
+
+void LumoAppBase::do_main_loop() {
+    while (!m_shutdown) {
+        if (m_exit_to_top)
+            m_exit_to_top = false;
+        UpdateApp();
+    }
+}
+
+bool LumoAppBase::UpdateApp() {
+    for (;;) {
+        bool updated = false;
+        if (!update_app_step(&updated))
+            return false;
+        if (updated)
+            return true;
+    }
+}
+
+bool LumoAppBase::update_app_step(bool* updated) {
+    if (updated)
+        *updated = false;
+    if (m_exit_to_top)
+        return false;
+    if (m_update_app_state == 3)
+        m_update_app_state = 0;
+    ++m_update_app_depth;
+    if (m_update_app_state == 0) {
+        win::MSG msg;
+        while (!m_shutdown && win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+            win::TranslateMessage(&msg);
+            win::DispatchMessageW(&msg);
+        }
+        process_demo();
+        while (process_deferred_messages(false)) {
+        }
+        m_update_app_state = 1;
+    } else if (m_step_mode == 0) {
+        int count = m_update_count;
+        update_frame(true);
+        if (updated)
+            *updated = m_update_count != count;
+    } else if (m_step_mode == 2) {
+        win::Sleep(static_cast<win::DWORD>(m_frame_time));
+        m_update_app_state = 3;
+    } else if (m_step_mode == 1) {
+        m_step_mode = 2;
+        try_update();
+        update_fraction(1.0f);
+        draw_dirty();
+    }
+    --m_update_app_depth;
+    return true;
+}
+
+bool LumoAppBase::update_frame(bool) {
+    if (m_shutdown_requested)
+        shutdown();
+    double period = m_frame_time / m_update_multiplier;
+
+    if (m_playing_demo) {
+        if (m_update_count < m_demo_target_update || m_demo_fast_forward) {
+            if (!m_demo_muted && !m_demo_step_draw) {
+                m_demo_muted = true;
+                mute(true);
+            }
+            while (m_update_count < m_demo_target_update || m_demo_fast_forward) {
+                reset_timing();
+                int count = m_update_count;
+                if (try_update()) {
+                    process_safe_deletes();
+                    update_fraction(1.0f);
+                    process_safe_deletes();
+                }
+                if (m_update_count == count)
+                    return false;
+                std::uint32_t ticks = win::GetTickCount();
+                if (since_(ticks, loop_state().last_fast_forward_present) > 999 ||
+                    m_demo_step_draw) {
+                    m_demo_step_draw = false;
+                    loop_state().last_fast_forward_present = ticks;
+                    draw_dirty();
+                    return false;
+                }
+            }
+        }
+        if (m_demo_muted) {
+            m_demo_muted = false;
+            // Stopping the playing sound instances is the sound manager's, once it exists.
+            unmute(true);
+        }
+    }
+
+    bool updated = false;
+    if (m_paused || m_update_multiplier <= 0) {
+        // The pass is done, so that the next one takes the messages and demo records again.
+        if (m_update_app_state == 1 || m_update_app_state == 2)
+            m_update_app_state = 3;
+    } else {
+        update_pending_time();
+        if (m_update_app_state == 1) {
+            ++m_non_draw_count;
+            bool draw_due =
+                m_non_draw_count >= static_cast<int>(std::ceil(10 * m_update_multiplier)) &&
+                m_loaded;
+            if (!draw_due && period <= m_pending_time) {
+                if (try_update())
+                    m_update_app_state = 2;
+                m_has_pending_draw = true;
+                updated = true;
+            }
+        } else if (m_update_app_state == 2) {
+            m_update_app_state = 3;
+            process_safe_deletes();
+            update_fraction(1.0f);
+            process_safe_deletes();
+            m_pending_time -= period;
+            updated = true;
+        }
+        if (!updated) {
+            m_update_app_state = 3;
+            m_non_draw_count = 0;
+            if (!m_has_pending_draw)
+                return false; // where a paced loop would wait for the rest of the period
+            draw_dirty();
+        }
+    }
+    process_safe_deletes();
+    return updated;
+}
+
+bool LumoAppBase::try_update() {
+    if (loop_state().idle_suspended)
+        return false;
+    if (m_playing_demo) {
+        if (m_loading_thread_completed && !m_loaded && m_demo_loading_completed) {
+            m_loaded = true;
+            win::SetThreadPriority(win::GetCurrentThread(), win::THREAD_PRIORITY_NORMAL);
+            m_loading_priority_boost = false;
+            on_loading_completed();
+        }
+        if (m_loaded == m_demo_loading_completed && m_update_count != m_demo_record_update) {
+            run_update();
+            return true;
+        }
+        return false;
+    }
+    if (m_loading_thread_completed && !m_loaded) {
+        win::SetThreadPriority(win::GetCurrentThread(), win::THREAD_PRIORITY_NORMAL);
+        m_loaded = true;
+        m_loading_priority_boost = false;
+        on_loading_completed();
+        if (m_recording_demo) {
+            begin_demo_record();
+            write_demo_empty(m_demo_buffer, DemoCommand::loading_completed);
+        }
+    }
+    run_update();
+    return true;
+}
+
+void LumoAppBase::run_update() {
+    ++m_update_count;
+    if (!m_minimised && m_widget_manager)
+        m_widget_manager->update_widgets();
+    // The music interface and the sound manager update here once they exist; shared images
+    // nobody holds are released by their owner's issue.
+}
+
+void LumoAppBase::update_pending_time() {
+    std::uint32_t now = win::timeGetTime();
+    if (m_last_time != 0) {
+        m_pending_time += since_(now, m_last_time);
+        if (m_pending_time > 200)
+            m_pending_time = 200;
+    }
+    m_last_time = now;
+}
+
+void LumoAppBase::reset_timing() {
+    m_last_time = win::timeGetTime();
+    m_pending_time = 0;
+}
+
+void LumoAppBase::reset_frame_stats() {
+    m_frame_triangles = 0;
+    m_frame_pixels = 0;
+    m_frame_texels = 0;
+    m_frame_draw_calls = 0;
+    if (--m_peak_countdown <= 0) {
+        m_peak_countdown = 100;
+        m_peak_triangles = 0;
+        m_peak_pixels = 0;
+        m_peak_texels = 0;
+        m_peak_draw_calls = 0;
+    }
+}
+
+bool LumoAppBase::draw_dirty() {
+    LoopState& state = loop_state();
+    if (state.display_lost) {
+        redraw(nullptr);
+        m_has_pending_draw = false;
+        m_last_draw_skipped = true;
+        return false;
+    }
+    std::uint32_t start = win::timeGetTime();
+    if (since_(start, state.last_idle_watch) > 1000)
+        state.last_idle_watch = start; // the idle watch runs here once it exists
+    if (state.idle_suspended) {
+        m_has_pending_draw = false;
+        m_last_draw_skipped = true;
+        return false;
+    }
+    m_drawing = true;
+    reset_frame_stats();
+    bool drew = m_widget_manager && m_widget_manager->draw_screen();
+    if (m_frame_triangles > m_peak_triangles)
+        m_peak_triangles = m_frame_triangles;
+    if (m_frame_pixels > m_peak_pixels)
+        m_peak_pixels = m_frame_pixels;
+    if (m_frame_texels > m_peak_texels)
+        m_peak_texels = m_frame_texels;
+    if (m_frame_draw_calls > m_peak_draw_calls)
+        m_peak_draw_calls = m_frame_draw_calls;
+    m_drawing = false;
+
+    std::uint32_t now = win::timeGetTime();
+    if ((!drew && since_(now, m_last_present_time) < 1000 && !m_force_draw) ||
+        since_(now, m_next_draw_time) < 0) {
+        m_has_pending_draw = false;
+        m_last_draw_skipped = true;
+        return false;
+    }
+    m_last_draw_skipped = false;
+    ++m_draw_count;
+    m_draw_time += since_(win::timeGetTime(), start);
+
+    std::uint32_t before_present = win::timeGetTime();
+    m_last_present_time = before_present;
+    redraw(nullptr);
+    update_pending_time();
+    m_screen_blt_time = since_(win::timeGetTime(), before_present);
+
+    now = win::timeGetTime();
+    if (m_loading_thread_started && !m_loading_thread_completed) {
+        int spent = since_(now, start);
+        m_next_draw_time += static_cast<std::uint32_t>((spent > 15 ? spent : 15) + 35);
+        if (since_(now, m_next_draw_time) >= 0)
+            m_next_draw_time = now;
+    } else {
+        m_next_draw_time = now;
+    }
+    m_has_pending_draw = false;
+    m_force_draw = false;
+    return true;
+}
+
+void LumoAppBase::redraw(const win::RECT*) {
+    LoopState& state = loop_state();
+    if (m_drawing || m_shutdown || state.idle_suspended || !m_display)
+        return;
+    if (m_display->redraw(nullptr)) {
+        if (state.display_lost) {
+            state.display_lost = false;
+            state.last_recovery_attempt = 0;
+        }
+        return;
+    }
+    state.display_lost = true;
+    bool minimised = (m_hwnd && win::IsIconic(m_hwnd)) || m_minimised;
+    std::uint32_t ticks = win::GetTickCount();
+    bool attempt =
+        !minimised &&
+        (m_active || (since_(ticks, state.last_recovery_attempt) > 1000 && m_running_windowed));
+    if (!attempt)
+        return;
+    state.last_recovery_attempt = ticks;
+    if (m_widget_manager)
+        m_widget_manager->m_image = nullptr;
+    int full_width = win::GetSystemMetrics(win::SM_CXSCREEN);
+    int full_height = win::GetSystemMetrics(win::SM_CYSCREEN);
+    if (m_windowed && (m_width >= full_width || m_height >= full_height)) {
+        if (m_force_windowed) {
+            popup_fatal_error_w(get_string("PLEASE_SET_COLOR_DEPTH",
+                                           L"Please set your desktop color depth to 16 bit."));
+            shutdown();
+        } else {
+            m_force_fullscreen = true;
+            switch_screen_mode(false, true, false);
+        }
+        return;
+    }
+    std::int32_t result = m_display->init(m_hwnd, m_windowed);
+    if (result == DDInterface::RESULT_INVALID_COLORDEPTH && m_windowed) {
+        if (m_active) {
+            switch_screen_mode(false, true, false);
+            m_force_fullscreen = true;
+        }
+        return;
+    }
+    if (result != DDInterface::RESULT_OK)
+        return;
+    reinit_images();
+    if (m_widget_manager) {
+        m_widget_manager->m_image = m_display->get_screen_image();
+        m_widget_manager->mark_all_dirty();
+    }
+}
+
+void LumoAppBase::shutdown() {
+    if (m_main_thread_id != 0 && m_main_thread_id != win::GetCurrentThreadId()) {
+        m_shutdown_requested = true;
+        return;
+    }
+    if (m_shutdown)
+        return;
+    m_exit_to_top = true;
+    m_shutdown = true;
+    on_shutdown();
+    if (m_playing_demo) {
+        set_music_volume(m_saved_music_volume);
+        set_sfx_volume(m_saved_sfx_volume);
+    }
+    while (m_cursor_thread_running)
+        win::Sleep(10);
+    if (!m_running_windowed && m_display && m_display->m_dd)
+        m_display->m_dd->RestoreDisplayMode();
+    if (m_hwnd)
+        win::ShowWindow(m_hwnd, win::SW_HIDE);
+    if (m_registry_read)
+        write_registry_settings();
+}
+
+} // namespace Lumo
