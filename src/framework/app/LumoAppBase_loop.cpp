@@ -180,8 +180,9 @@ bool LumoAppBase::update_frame(bool) {
         update_pending_time();
         if (m_update_app_state == 1) {
             ++m_non_draw_count;
+            // The count includes this pass: a draw follows every ceil(10 x multiplier)th update.
             bool draw_due =
-                m_non_draw_count >= static_cast<int>(std::ceil(10 * m_update_multiplier)) &&
+                m_non_draw_count > static_cast<int>(std::ceil(10 * m_update_multiplier)) &&
                 m_loaded;
             if (!draw_due && period <= m_pending_time) {
                 if (try_update())
