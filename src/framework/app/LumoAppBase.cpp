@@ -137,7 +137,6 @@ void LumoAppBase::dialog_button_release(int dialog_id, int button_id) {
 // --- Main loop, window and display: the loop's own issue fills these.
 
 void LumoAppBase::update_fraction(float) {}
-void LumoAppBase::make_window() {}
 void LumoAppBase::update_cursor() {}
 void LumoAppBase::reinit_images() {}
 void LumoAppBase::release_image_buffers() {}
@@ -260,8 +259,6 @@ std::string LumoAppBase::get_crash_info() {
 void LumoAppBase::add_crash_report_fields(std::map<std::string, std::string>&) {}
 
 void LumoAppBase::on_instance_notify(win::WPARAM, win::LPARAM) {}
-void LumoAppBase::on_second_instance() {}
-void LumoAppBase::init() {}
 void LumoAppBase::on_before_display_init() {}
 void LumoAppBase::on_after_display_init() {}
 bool LumoAppBase::change_directory(const std::string&) {
@@ -396,16 +393,6 @@ bool LumoAppBase::copy_texture_to_bits(MemoryImage*) {
 void LumoAppBase::add_shared_texture_use(Image*) {}
 
 void LumoAppBase::release_shared_texture(Image*) {}
-void LumoAppBase::switch_screen_mode(bool, bool, bool) {}
-void LumoAppBase::switch_screen_mode_keep_3d(bool windowed) {
-    switch_screen_mode(windowed, is_3d_accelerated(), false);
-}
-void LumoAppBase::reapply_screen_mode() {
-    switch_screen_mode(m_windowed, is_3d_accelerated(), true);
-}
-void LumoAppBase::set_screen_image_option(bool on) {
-    m_screen_image_option = on;
-}
 
 // --- Dialogs: the dialog widgets come with the widget issues.
 

@@ -164,6 +164,12 @@ public:
     void reset_timing();
     void reset_frame_stats();
 
+    // --- Display mode.
+    std::int32_t init_display();
+    void set_3d_acceleration(bool on, bool reinit);
+    bool is_3d_supported() const { return true; }
+    bool is_3d_recommended() const { return true; }
+
     // --- Window procedure and deferred input.
     static win::LRESULT window_proc(win::HWND hwnd, win::UINT message, win::WPARAM wparam,
                                     win::LPARAM lparam);
@@ -422,6 +428,7 @@ private:
     void record_deferred_(const DeferredMessage& deferred);
     void set_minimised_(bool minimised);
     void check_mouse_in_();
+    [[noreturn]] void fail_display_(std::int32_t result);
     bool registry_location_(const std::string& name, std::string* key_path,
                             std::string* value_name) const;
     void record_demo_result_(DemoCommand kind, bool result);

@@ -91,4 +91,12 @@ int GetSystemMetrics(int index) {
     return 0;
 }
 
+BOOL SystemParametersInfoA(UINT action, UINT, void* value, UINT) {
+    if (action != SPI_GETWORKAREA || !value)
+        return FALSE;
+    *static_cast<RECT*>(value) =
+        RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    return TRUE;
+}
+
 } // namespace win

@@ -37,4 +37,8 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 // SM_CXSCREEN and SM_CYSCREEN: the desktop's size.
 int GetSystemMetrics(int index);
 
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+// SPI_GETWORKAREA: the desktop without task bars, which here is the whole desktop.
+BOOL SystemParametersInfoA(UINT action, UINT param, void* value, UINT update);
+
 } // namespace win
