@@ -210,14 +210,11 @@ void LumoAppBase::make_window() {
                         result == DDInterface::RESULT_DISPCHANGE_FAIL)) {
         m_force_windowed = true;
         switch_screen_mode_keep_3d(true);
-    } else if (result == DDInterface::RESULT_RENDERER_FAIL) {
+    } else if (result == DDInterface::RESULT_RENDERER_FAIL ||
+               (result != DDInterface::RESULT_OK && is_3d_accelerated())) {
+        // Drawing without 3D; the window then goes on as after a good start, timer included.
         set_3d_acceleration(false, true);
-        return;
     } else if (result != DDInterface::RESULT_OK) {
-        if (is_3d_accelerated()) {
-            set_3d_acceleration(false, true);
-            return;
-        }
         fail_display_(result);
     }
 
