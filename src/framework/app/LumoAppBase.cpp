@@ -10,8 +10,10 @@
 #include "platform/fs/folders.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/kernel_object.h"
 #include "platform/sys/thread.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/window.h"
 
 #include <cstdio>
 #include <ctime>
@@ -94,6 +96,18 @@ LumoAppBase::~LumoAppBase() {
     }
     m_shared_images.clear();
     wait_for_loading_thread();
+    delete m_display;
+    m_display = nullptr;
+    for (win::HWND* window : {&m_hwnd, &m_invisible_window}) {
+        if (*window) {
+            win::SetWindowLongPtrW(*window, win::GWLP_USERDATA, 0);
+            win::DestroyWindow(*window);
+        }
+        *window = nullptr;
+    }
+    if (m_mutex)
+        win::CloseHandle(m_mutex);
+    m_mutex = nullptr;
     g_app = nullptr;
     set_image_services(nullptr);
     write_demo_file();

@@ -41,16 +41,6 @@ public:
         return nullptr;
     }
     void on_init_done() override { note("done"); }
-    ~InitApp() override {
-        delete m_display;
-        m_display = nullptr;
-        if (m_hwnd)
-            win::DestroyWindow(m_hwnd);
-        if (m_invisible_window)
-            win::DestroyWindow(m_invisible_window);
-        if (m_mutex)
-            win::CloseHandle(m_mutex);
-    }
     void note(const std::string& what) { m_steps.push_back(what); }
 
     std::vector<std::string> m_steps;
