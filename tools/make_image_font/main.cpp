@@ -138,8 +138,15 @@ int main(int argc, char** argv) {
                     static_cast<int>(kern.x >= 0 ? (kern.x + 32) >> 6 : -((-kern.x + 32) >> 6));
                 if (amount == 0)
                     continue;
-                pairs += std::string(pairs.empty() ? "" : " ") + "'" + a.m_char + b.m_char + "'";
-                amounts += (amounts.empty() ? "" : " ") + std::to_string(amount);
+                if (!pairs.empty())
+                    pairs += ' ';
+                pairs += '\'';
+                pairs += a.m_char;
+                pairs += b.m_char;
+                pairs += '\'';
+                if (!amounts.empty())
+                    amounts += ' ';
+                amounts += std::to_string(amount);
             }
         }
         if (!pairs.empty())

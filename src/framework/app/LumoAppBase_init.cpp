@@ -6,7 +6,9 @@
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/Rect.h"
 #include "framework/services/MersenneTwister.h"
+#include "framework/services/PakInterface.h"
 #include "framework/services/folders.h"
+#include "framework/services/pak.h"
 #include "framework/services/strings.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/core/codepage.h"
@@ -69,6 +71,9 @@ void LumoAppBase::init() {
         m_exit_on_second_instance = false;
     if (!change_directory(m_change_dir) && !m_change_dir.empty())
         win::SetCurrentDirectoryA(m_change_dir.c_str());
+    // A missing archive adds nothing: files are then read from the disk alone.
+    if (auto* archive = dynamic_cast<PakInterface*>(GetPakPtr()))
+        archive->add_pak_file("main.pak");
 
     m_notify_message = win::RegisterWindowMessageA(("Notify" + m_product_name).c_str());
     m_mutex = win::CreateMutexA(nullptr, win::TRUE, (m_product_name + "Mutex").c_str());

@@ -42,9 +42,19 @@ struct View {
     std::size_t mapped_size = 0;
 };
 
-std::mutex g_lock;
-std::map<std::string, std::weak_ptr<Block>> g_named; // by name, while some handle or view holds it
-std::multimap<const void*, View> g_views;            // one record per view handed out
+// Made on first use and never destroyed: the process's archive interface maps its slot from a
+// static constructor and may unmap it from a static destructor.
+struct MappingTables {
+    std::mutex lock;
+    std::map<std::string, std::weak_ptr<Block>>
+        named;                              // by name, while some handle or view holds it
+    std::multimap<const void*, View> views; // one record per view handed out
+};
+
+MappingTables& tables_() {
+    static MappingTables* tables = new MappingTables;
+    return *tables;
+}
 HANDLE open_handle_(std::unique_ptr<Mapping> mapping) {
     return make_handle(mapping.release());
 }
@@ -88,11 +98,11 @@ HANDLE CreateFileMappingA(HANDLE file, void*, DWORD protect, DWORD size_high, DW
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(tables_().lock);
     auto mapping = std::make_unique<Mapping>();
     if (name) {
         mapping->name = name;
-        if (auto existing = g_named[mapping->name].lock()) {
+        if (auto existing = tables_().named[mapping->name].lock()) {
             mapping->block = existing;
             SetLastError(ERROR_ALREADY_EXISTS);
             return open_handle_(std::move(mapping));
@@ -107,15 +117,15 @@ HANDLE CreateFileMappingA(HANDLE file, void*, DWORD protect, DWORD size_high, DW
     mapping->block->words.assign((size_low + sizeof(std::uintptr_t) - 1) / sizeof(std::uintptr_t),
                                  0);
     if (name)
-        g_named[mapping->name] = mapping->block;
+        tables_().named[mapping->name] = mapping->block;
     SetLastError(ERROR_SUCCESS);
     return open_handle_(std::move(mapping));
 }
 
 HANDLE OpenFileMappingA(DWORD, BOOL, LPCSTR name) {
-    std::lock_guard<std::mutex> guard(g_lock);
-    auto found = name ? g_named.find(name) : g_named.end();
-    std::shared_ptr<Block> block = found != g_named.end() ? found->second.lock() : nullptr;
+    std::lock_guard<std::mutex> guard(tables_().lock);
+    auto found = name ? tables_().named.find(name) : tables_().named.end();
+    std::shared_ptr<Block> block = found != tables_().named.end() ? found->second.lock() : nullptr;
     if (!block) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;
@@ -139,8 +149,8 @@ LPVOID MapViewOfFile(HANDLE handle, DWORD, DWORD offset_high, DWORD offset_low, 
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
             return nullptr;
         }
-        std::lock_guard<std::mutex> guard(g_lock);
-        g_views.emplace(view, View{nullptr, view, length});
+        std::lock_guard<std::mutex> guard(tables_().lock);
+        tables_().views.emplace(view, View{nullptr, view, length});
         return view;
     }
     if (!mapping || !mapping->block) {
@@ -152,23 +162,23 @@ LPVOID MapViewOfFile(HANDLE handle, DWORD, DWORD offset_high, DWORD offset_low, 
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(tables_().lock);
     auto* base = reinterpret_cast<unsigned char*>(mapping->block->words.data());
     void* view = base + offset_low;
-    g_views.emplace(view, View{mapping->block});
+    tables_().views.emplace(view, View{mapping->block});
     return view;
 }
 
 BOOL UnmapViewOfFile(LPCVOID view) {
-    std::lock_guard<std::mutex> guard(g_lock);
-    auto found = g_views.find(view);
-    if (found == g_views.end()) {
+    std::lock_guard<std::mutex> guard(tables_().lock);
+    auto found = tables_().views.find(view);
+    if (found == tables_().views.end()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     if (found->second.mapped)
         ::munmap(found->second.mapped, found->second.mapped_size);
-    g_views.erase(found);
+    tables_().views.erase(found);
     return TRUE;
 }
 
