@@ -3,6 +3,9 @@
 #include "framework/app_fixture.h"
 
 #include "framework/display/DDInterface.h"
+#include "framework/services/PakInterface.h"
+#include "framework/services/pak.h"
+#include "framework/services/pak_writer.h"
 #include "platform/core/module.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/desktop.h"
@@ -156,6 +159,26 @@ TEST_F(InitTest, SecondInstanceExitsAndABrokenDemoEndsWithItsError) {
             app.init();
         },
         ::testing::ExitedWithCode(0), "FATAL ERROR");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InitTest, RegistersTheArchiveBesideTheProgram) {
+    PakInterface archive; // the process's archive interface, as the game makes it
+    std::string error;
+    ASSERT_TRUE(Lumo::pak_write_archive(m_sandbox->program_folder() + "/main.pak",
+                                        {{"data\\hello.txt", "packed", 0}}, &error))
+        << error;
+    InitApp app;
+    app.init();
+    PakFileHandle* file = pak_fopen("data/hello.txt", "rb");
+    ASSERT_NE(file, nullptr);
+    char text[7] = {};
+    EXPECT_EQ(pak_fread(text, 1, 6, file), 6u);
+    pak_fclose(file);
+    EXPECT_STREQ(text, "packed");
 }
 
 } // namespace
