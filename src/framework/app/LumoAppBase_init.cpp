@@ -13,6 +13,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "platform/core/codepage.h"
 #include "platform/core/last_error.h"
+#include "platform/crt/stdlib.h"
 #include "platform/fs/files.h"
 #include "platform/fs/folders.h"
 #include "platform/registry/registry.h"
@@ -91,6 +92,8 @@ void LumoAppBase::init() {
             exit_process(0);
         }
     }
+
+    win::srand(win::GetTickCount());
 
     m_wide_window = true;
     win::WNDCLASSEXW main_class;
