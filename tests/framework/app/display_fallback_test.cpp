@@ -1,7 +1,7 @@
 // The display's failures at start-up and in the loop: which screen mode, 3D setting or fatal
 // message each result leads to, when a lost display is recovered, and where the logical screen
 // lies in a wider display.
-#include "framework/app_fixture.h"
+#include "framework/app/display_app_fixture.h"
 
 #include "framework/app/loop_state.h"
 #include "framework/display/DDInterface.h"
@@ -18,36 +18,19 @@
 
 namespace {
 
-using lumo_test::AppTest;
+using lumo_test::DisplayAppTest;
 
-class DisplayFallbackTest : public AppTest {
+class DisplayFallbackTest : public DisplayAppTest {
 protected:
     void SetUp() override {
-        AppTest::SetUp();
-        win::reset_ddraw();
-        win::register_module("ddraw.dll", win::ddraw_module_symbols());
-        win::register_module("dsound.dll", {});
+        DisplayAppTest::SetUp();
         Lumo::loop_state().display_lost = false;
         Lumo::loop_state().last_recovery_attempt = 0;
     }
     void TearDown() override {
         Lumo::loop_state().display_lost = false;
         Lumo::loop_state().last_recovery_attempt = 0;
-        win::UnregisterClassW(L"MainWindow", nullptr);
-        win::UnregisterClassW(L"InvisWindow", nullptr);
-        win::restore_modules();
-        win::reset_ddraw();
-        AppTest::TearDown();
-    }
-    static void print_boxes() {
-        win::set_message_box_sink([](const win::MessageBoxRequest& box) {
-            std::fprintf(stderr, "[%s] %s\n", box.caption.c_str(), box.text.c_str());
-            return win::IDOK;
-        });
-    }
-    void unregister_classes() {
-        win::UnregisterClassW(L"MainWindow", nullptr);
-        win::UnregisterClassW(L"InvisWindow", nullptr);
+        DisplayAppTest::TearDown();
     }
 };
 

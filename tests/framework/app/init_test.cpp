@@ -1,6 +1,6 @@
 // Initialisation on the headless backend: the order of its steps, the start-up exits, the
 // window's placement and its activity timer.
-#include "framework/app_fixture.h"
+#include "framework/app/display_app_fixture.h"
 
 #include "framework/display/DDInterface.h"
 #include "framework/services/PakInterface.h"
@@ -22,7 +22,7 @@
 
 namespace {
 
-using lumo_test::AppTest;
+using lumo_test::DisplayAppTest;
 
 class InitApp : public Lumo::LumoAppBase {
 public:
@@ -49,29 +49,7 @@ public:
     std::vector<std::string> m_steps;
 };
 
-class InitTest : public AppTest {
-protected:
-    void SetUp() override {
-        AppTest::SetUp();
-        win::reset_ddraw();
-        win::register_module("ddraw.dll", win::ddraw_module_symbols());
-        // The sound layer's library stands in empty until it lands.
-        win::register_module("dsound.dll", {});
-    }
-    void TearDown() override {
-        win::UnregisterClassW(L"MainWindow", nullptr);
-        win::UnregisterClassW(L"InvisWindow", nullptr);
-        win::restore_modules();
-        win::reset_ddraw();
-        AppTest::TearDown();
-    }
-    static void print_boxes() {
-        win::set_message_box_sink([](const win::MessageBoxRequest& box) {
-            std::fprintf(stderr, "[%s] %s\n", box.caption.c_str(), box.text.c_str());
-            return win::IDOK;
-        });
-    }
-};
+using InitTest = DisplayAppTest;
 
 TEST_F(InitTest, StepsRunInOrderAndLeaveAWindowWithADisplayAndATimer) {
     InitApp app;
