@@ -25,10 +25,6 @@ const IID IID_IDirectDrawSurface = {
 const IID IID_IDirectDrawSurface7 = {
     0x06675A80, 0x3B9B, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
 
-bool operator==(const GUID& a, const GUID& b) {
-    return std::memcmp(&a, &b, sizeof(GUID)) == 0;
-}
-
 namespace {
 
 using ddraw_detail::enter_call;

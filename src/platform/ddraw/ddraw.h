@@ -3,6 +3,7 @@
 // 16, 24 or 32 bits; the primary is the desktop image that the backend presents.
 #pragma once
 
+#include "platform/core/com.h"
 #include "platform/core/dxerror.h"
 #include "platform/core/module.h"
 #include "platform/core/types.h"
@@ -11,32 +12,10 @@
 
 namespace win {
 
-struct GUID {
-    DWORD Data1;
-    WORD Data2;
-    WORD Data3;
-    BYTE Data4[8];
-};
-using IID = GUID;
-using REFIID = const IID&;
-
-bool operator==(const GUID& a, const GUID& b);
-
 extern const IID IID_IDirectDraw;
 extern const IID IID_IDirectDraw7;
 extern const IID IID_IDirectDrawSurface;
 extern const IID IID_IDirectDrawSurface7;
-
-// The COM base: reference counted, asked for other interfaces by identifier.
-class Unknown {
-public:
-    virtual HRESULT QueryInterface(REFIID iid, void** out) = 0;
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
-
-protected:
-    virtual ~Unknown() = default;
-};
 
 constexpr HRESULT DD_OK = 0;
 constexpr HRESULT DDERR_GENERIC = E_FAIL;

@@ -1,0 +1,31 @@
+// The COM pieces the DirectX layers share: interface identifiers and the reference-counted base
+// every DirectDraw, Direct3D and DirectSound object derives from.
+#pragma once
+
+#include "platform/core/types.h"
+
+namespace win {
+
+struct GUID {
+    DWORD Data1;
+    WORD Data2;
+    WORD Data3;
+    BYTE Data4[8];
+};
+using IID = GUID;
+using REFIID = const IID&;
+
+bool operator==(const GUID& a, const GUID& b);
+
+// The COM base: reference counted, asked for other interfaces by identifier.
+class Unknown {
+public:
+    virtual HRESULT QueryInterface(REFIID iid, void** out) = 0;
+    virtual ULONG AddRef() = 0;
+    virtual ULONG Release() = 0;
+
+protected:
+    virtual ~Unknown() = default;
+};
+
+} // namespace win
