@@ -1,6 +1,6 @@
 // The process's archive interface exists before the entry point runs, so every file the game
 // opens is looked up in "main.pak" first once initialisation has registered it.
-#include "framework/services/PakInterface.h"
+#include "framework/services/archive/PakInterface.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "framework/services/Buffer.h"
+#include "framework/services/values/Buffer.h"
 
 #include <gtest/gtest.h>
 #include <vector>

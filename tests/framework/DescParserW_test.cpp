@@ -1,5 +1,5 @@
-#include "framework/graphics/DataElement.h"
-#include "framework/graphics/DescParserW.h"
+#include "framework/graphics/desc/DataElement.h"
+#include "framework/graphics/desc/DescParserW.h"
 
 #include "TempFolder.h"
 

@@ -1,4 +1,4 @@
-#include "framework/services/LeakTracker.h"
+#include "framework/services/values/LeakTracker.h"
 #include "platform/core/debug.h"
 #include "temp_folder.h"
 

@@ -1,8 +1,8 @@
-#include "framework/services/PakInterface.h"
-#include "framework/services/XMLParser.h"
-#include "framework/services/pak.h"
-#include "framework/services/pak_format.h"
-#include "framework/services/pak_writer.h"
+#include "framework/services/archive/PakInterface.h"
+#include "framework/services/archive/pak.h"
+#include "framework/services/archive/pak_format.h"
+#include "framework/services/archive/pak_writer.h"
+#include "framework/services/xml/XMLParser.h"
 
 #include "platform/fs/find_first_file.h"
 

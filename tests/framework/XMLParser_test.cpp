@@ -1,4 +1,4 @@
-#include "framework/services/XMLParser.h"
+#include "framework/services/xml/XMLParser.h"
 
 #include "TempFolder.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/app/LumoAppBase.h"
-#include "framework/services/folders.h"
+#include "framework/services/files/folders.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/Sandbox.h"
 #include "platform/win32/message_box.h"

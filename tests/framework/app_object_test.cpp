@@ -1,6 +1,6 @@
 #include "app_fixture.h"
 
-#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/images/MemoryImage.h"
 
 #include <memory>
 

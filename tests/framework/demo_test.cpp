@@ -1,8 +1,8 @@
 #include "app_fixture.h"
 
-#include "framework/services/PakInterface.h"
-#include "framework/services/pak.h"
-#include "framework/services/pak_writer.h"
+#include "framework/services/archive/PakInterface.h"
+#include "framework/services/archive/pak.h"
+#include "framework/services/archive/pak_writer.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "framework/services/files.h"
+#include "framework/services/files/files.h"
 #include "temp_folder.h"
 
 #include <fcntl.h>

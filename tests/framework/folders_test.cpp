@@ -1,6 +1,6 @@
 #include "framework/app/app_pointer.h"
-#include "framework/services/folders.h"
-#include "framework/services/os_version.h"
+#include "framework/services/files/folders.h"
+#include "framework/services/system/os_version.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

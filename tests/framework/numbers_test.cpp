@@ -1,4 +1,4 @@
-#include "framework/services/numbers.h"
+#include "framework/services/text/numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "framework/services/paths.h"
+#include "framework/services/files/paths.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "framework/services/PrecisionTimer.h"
-#include "framework/services/counters.h"
-#include "framework/services/perf.h"
+#include "framework/services/timing/PrecisionTimer.h"
+#include "framework/services/timing/counters.h"
+#include "framework/services/timing/perf.h"
 
 #include <gtest/gtest.h>
 

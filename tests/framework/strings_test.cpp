@@ -1,5 +1,5 @@
-#include "framework/services/format.h"
-#include "framework/services/strings.h"
+#include "framework/services/text/format.h"
+#include "framework/services/text/strings.h"
 #include "platform/core/debug.h"
 
 #include <gtest/gtest.h>

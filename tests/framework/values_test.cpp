@@ -1,7 +1,7 @@
-#include "framework/services/CriticalSection.h"
-#include "framework/services/MersenneTwister.h"
-#include "framework/services/Ratio.h"
-#include "framework/services/directx_error.h"
+#include "framework/services/system/directx_error.h"
+#include "framework/services/values/CriticalSection.h"
+#include "framework/services/values/MersenneTwister.h"
+#include "framework/services/values/Ratio.h"
 #include "platform/core/dxerror.h"
 
 #include <atomic>

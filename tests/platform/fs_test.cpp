@@ -1,7 +1,7 @@
 #include "platform/core/codepage.h"
 #include "platform/core/last_error.h"
+#include "platform/crt/io.h"
 #include "platform/fs/files.h"
-#include "platform/fs/find_file.h"
 #include "platform/fs/folders.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/sys/kernel_object.h"

@@ -1,7 +1,7 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/virtual_clock.h"
 #include "platform/testing/ScriptedInput.h"
-#include "platform/win32/input/MessageSynthesiser.h"
+#include "platform/win32/input/InputRecord.h"
 #include "platform/win32/input/key_layout.h"
 #include "platform/win32/keys.h"
 #include "platform/win32/message_queue.h"

@@ -1,7 +1,7 @@
 // Full-screen software blit speeds: each memory-image blit kind into a 1024 by 768 image, in
 // megapixels per second beside a memcpy of the same bytes. A developer tool; the tests never run
 // it. Usage: blit_bench [seconds per case, default 0.5]
-#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/images/MemoryImage.h"
 
 #include <chrono>
 #include <cstdio>

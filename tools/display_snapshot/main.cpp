@@ -4,7 +4,7 @@
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
-#include "framework/graphics/Graphics.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/registry/registry.h"
 #include "platform/sys/clock.h"

@@ -4,8 +4,8 @@
 // Usage: first_light [seconds]. Under LUMO_PLATFORM=headless a scripted click presses the first
 // button and the program reports whether its listener heard it.
 #include "framework/app/LumoAppBase.h"
-#include "framework/graphics/Color.h"
-#include "framework/graphics/Graphics.h"
+#include "framework/graphics/drawing/Color.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/core/backend.h"

@@ -1,12 +1,12 @@
 // Draws a line of text with an image font into a PNG, for a person to look at:
 // font_sample <descriptor> <out.png> [text]
 #include "framework/app/LumoAppBase.h"
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/fonts/FontData.h"
 #include "framework/graphics/fonts/ImageFont.h"
 #include "framework/graphics/imagefiles/png_file.h"
-#include "framework/services/strings.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "framework/services/text/strings.h"
 
 #include <cstdio>
 #include <string>

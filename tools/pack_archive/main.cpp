@@ -1,6 +1,6 @@
 // Packs a data folder into a resource archive: pack_archive <folder> [<archive>], the archive
 // being "main.pak" in the current folder when not given.
-#include "framework/services/pak_writer.h"
+#include "framework/services/archive/pak_writer.h"
 
 #include <cstdio>
 #include <string>

@@ -1,10 +1,10 @@
 #include "framework/app/LumoAppBase.h"
 
 #include "framework/display/DDInterface.h"
-#include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/imagefiles/get_image.h"
+#include "framework/graphics/images/MemoryImage.h"
 
-#include "framework/services/strings.h"
+#include "framework/services/text/strings.h"
 #include "platform/core/codepage.h"
 #include "platform/core/fatal_exit.h"
 #include "platform/fs/folders.h"

@@ -6,8 +6,8 @@
 
 #include "framework/app/app_pointer.h"
 #include "framework/app/demo_records.h"
-#include "framework/graphics/ImageServices.h"
-#include "framework/graphics/SharedImageHandle.h"
+#include "framework/graphics/images/ImageServices.h"
+#include "framework/graphics/images/SharedImageHandle.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/DialogListener.h"
 #include "platform/core/module.h"

@@ -2,12 +2,12 @@
 // the folder to start in and a fault on request. Any other switch ends the program.
 #include "framework/app/LumoAppBase.h"
 
-#include "framework/services/folders.h"
-#include "framework/services/numbers.h"
-#include "framework/services/strings.h"
+#include "framework/services/files/folders.h"
+#include "framework/services/text/numbers.h"
+#include "framework/services/text/strings.h"
 #include "platform/core/process.h"
+#include "platform/crt/io.h"
 #include "platform/fs/files.h"
-#include "platform/fs/find_file.h"
 #include "platform/fs/path_resolver.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // blocks, and the demo file.
 #include "framework/app/LumoAppBase.h"
 
-#include "framework/services/MersenneTwister.h"
-#include "framework/services/pak.h"
+#include "framework/services/archive/pak.h"
+#include "framework/services/values/MersenneTwister.h"
 #include "platform/fs/path_resolver.h"
 
 #include <cstdio>

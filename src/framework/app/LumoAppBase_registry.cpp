@@ -2,7 +2,7 @@
 // other part uses. Each read and write takes part in a demo being recorded or played.
 #include "framework/app/LumoAppBase.h"
 
-#include "framework/services/strings.h"
+#include "framework/services/text/strings.h"
 #include "platform/core/last_error.h"
 
 #include <cstring>

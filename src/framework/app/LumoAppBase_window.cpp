@@ -3,7 +3,7 @@
 #include "framework/app/LumoAppBase.h"
 
 #include "framework/display/DDInterface.h"
-#include "framework/graphics/Rect.h"
+#include "framework/graphics/geometry/Rect.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/core/debug.h"

@@ -3,7 +3,7 @@
 // recording and playback code and the window procedure write and read records through these.
 #pragma once
 
-#include "framework/services/Buffer.h"
+#include "framework/services/values/Buffer.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/DDInterface.h"
-#include "framework/graphics/ImageServices.h"
+#include "framework/graphics/images/ImageServices.h"
 
 #include <algorithm>
 #include <vector>

@@ -5,7 +5,7 @@
 // Keep the virtual operations in this order.
 #pragma once
 
-#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "platform/ddraw/ddraw.h"
 
 #include <cstdint>

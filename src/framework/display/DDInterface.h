@@ -4,10 +4,10 @@
 // One per application, owned by it; the cursor thread comes in through the cursor operations.
 #pragma once
 
-#include "framework/graphics/NativeDisplay.h"
-#include "framework/graphics/Rect.h"
-#include "framework/services/CriticalSection.h"
-#include "framework/services/Ratio.h"
+#include "framework/graphics/geometry/Rect.h"
+#include "framework/graphics/images/NativeDisplay.h"
+#include "framework/services/values/CriticalSection.h"
+#include "framework/services/values/Ratio.h"
 #include "platform/ddraw/ddraw.h"
 
 #include <atomic>

@@ -1,9 +1,9 @@
 #include "framework/widgets/Widget.h"
 
 #include "framework/app/LumoAppBase.h"
-#include "framework/graphics/Font.h"
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/Image.h"
+#include "framework/graphics/drawing/Font.h"
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/Image.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/win32/keys.h"
 

@@ -4,8 +4,8 @@
 // application layer's controls derive from it.
 #pragma once
 
-#include "framework/graphics/Color.h"
-#include "framework/graphics/Insets.h"
+#include "framework/graphics/drawing/Color.h"
+#include "framework/graphics/geometry/Insets.h"
 #include "framework/widgets/WidgetContainer.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "framework/widgets/WidgetContainer.h"
 
-#include "framework/graphics/Graphics.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 

@@ -3,8 +3,8 @@
 // The widget manager (the root) and every widget derive from it. Main thread only.
 #pragma once
 
-#include "framework/graphics/Point.h"
-#include "framework/graphics/Rect.h"
+#include "framework/graphics/geometry/Point.h"
+#include "framework/graphics/geometry/Rect.h"
 #include "framework/widgets/WidgetFlags.h"
 
 #include <list>

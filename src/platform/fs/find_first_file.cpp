@@ -1,7 +1,7 @@
 #include "platform/fs/find_first_file.h"
 
 #include "platform/core/last_error.h"
-#include "platform/fs/find_file.h"
+#include "platform/crt/io.h"
 #include "platform/sys/kernel_object.h"
 
 #include <cstring>

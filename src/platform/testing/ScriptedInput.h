@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/core/types.h"
-#include "platform/win32/input/MessageSynthesiser.h"
+#include "platform/win32/input/InputRecord.h"
 
 namespace win::testing {
 

@@ -1,7 +1,7 @@
 // Message queues, one per thread, and the pump: posting and sending, peeking and waiting,
 // translating key-downs into characters, dispatching to window procedures, timers and the
 // registered message numbers. Input from the backends arrives through the message synthesiser
-// (input/MessageSynthesiser.h), which posts into these queues.
+// (input/InputRecord.h), which posts into these queues.
 #pragma once
 
 #include "platform/core/types.h"

@@ -2,7 +2,7 @@
 
 #include "platform/core/last_error.h"
 #include "platform/sys/thread.h"
-#include "platform/win32/input/MessageSynthesiser.h"
+#include "platform/win32/input/InputRecord.h"
 #include "platform/win32/keys.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/window_object.h"

@@ -1,6 +1,6 @@
 // Windows: classes, windows and their procedures, the default handling, focus, capture, hover and
 // the keyboard state. The message queue and the pump are in message_queue.h; input reaches windows
-// through the message synthesiser (input/MessageSynthesiser.h).
+// through the message synthesiser (input/InputRecord.h).
 #pragma once
 
 #include "platform/core/types.h"

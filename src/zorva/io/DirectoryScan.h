@@ -3,7 +3,7 @@
 //     for (const DirectoryScan::Entry& entry : DirectoryScan("levels/*.*", 2)) ...
 #pragma once
 
-#include "platform/fs/find_file.h"
+#include "platform/crt/io.h"
 
 #include <cstdint>
 #include <string>

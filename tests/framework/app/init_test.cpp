@@ -3,9 +3,9 @@
 #include "framework/app/display_app_fixture.h"
 
 #include "framework/display/DDInterface.h"
-#include "framework/services/PakInterface.h"
-#include "framework/services/pak.h"
-#include "framework/services/pak_writer.h"
+#include "framework/services/archive/PakInterface.h"
+#include "framework/services/archive/pak.h"
+#include "framework/services/archive/pak_writer.h"
 #include "platform/core/module.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/desktop.h"

@@ -1,8 +1,8 @@
-#include "framework/graphics/DrawTransform.h"
-#include "framework/graphics/GraphicsState.h"
-#include "framework/graphics/Matrix3x3.h"
-#include "framework/graphics/NativeDisplay.h"
-#include "framework/graphics/Rect.h"
+#include "framework/graphics/drawing/GraphicsState.h"
+#include "framework/graphics/geometry/DrawTransform.h"
+#include "framework/graphics/geometry/Matrix3x3.h"
+#include "framework/graphics/geometry/Rect.h"
+#include "framework/graphics/images/NativeDisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "framework/graphics/DrawTransform.h"
-#include "framework/graphics/Graphics.h"
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/geometry/DrawTransform.h"
 
 #include "framework/graphics/recording_image.h"
 #include "framework/graphics/test_services.h"

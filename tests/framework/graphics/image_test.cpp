@@ -1,6 +1,6 @@
-#include "framework/graphics/Image.h"
-#include "framework/graphics/ImageAnimation.h"
-#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/images/Image.h"
+#include "framework/graphics/images/ImageAnimation.h"
+#include "framework/graphics/images/MemoryImage.h"
 
 #include "framework/graphics/test_services.h"
 

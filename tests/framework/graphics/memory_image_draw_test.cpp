@@ -1,5 +1,5 @@
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
 
 #include "framework/graphics/test_services.h"
 

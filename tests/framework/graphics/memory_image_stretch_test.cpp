@@ -1,4 +1,4 @@
-#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/images/MemoryImage.h"
 
 #include "framework/graphics/test_services.h"
 

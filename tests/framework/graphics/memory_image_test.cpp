@@ -1,5 +1,5 @@
-#include "framework/graphics/MemoryImage.h"
-#include "framework/graphics/quantize_palette.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "framework/graphics/images/quantize_palette.h"
 
 #include "framework/graphics/test_services.h"
 

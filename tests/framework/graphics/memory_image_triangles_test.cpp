@@ -1,6 +1,6 @@
-#include "framework/graphics/Matrix3x3.h"
-#include "framework/graphics/MemoryImage.h"
-#include "framework/graphics/TexVertex.h"
+#include "framework/graphics/geometry/Matrix3x3.h"
+#include "framework/graphics/geometry/TexVertex.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "framework/rasterizer/rasterize_triangle_strip.h"
 
 #include "framework/graphics/test_services.h"

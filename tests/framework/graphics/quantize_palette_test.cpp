@@ -1,4 +1,4 @@
-#include "framework/graphics/quantize_palette.h"
+#include "framework/graphics/images/quantize_palette.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // per call, so that tests can check the context's routing.
 #pragma once
 
-#include "framework/graphics/Image.h"
+#include "framework/graphics/images/Image.h"
 
 #include <memory>
 #include <sstream>

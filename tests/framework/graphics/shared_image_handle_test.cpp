@@ -1,5 +1,5 @@
-#include "framework/graphics/MemoryImage.h"
-#include "framework/graphics/SharedImageHandle.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "framework/graphics/images/SharedImageHandle.h"
 
 #include "framework/graphics/test_services.h"
 

@@ -2,8 +2,8 @@
 // and counted image-link texture uses; installed for the lifetime of the object.
 #pragma once
 
-#include "framework/graphics/ImageServices.h"
-#include "framework/graphics/NativeDisplay.h"
+#include "framework/graphics/images/ImageServices.h"
+#include "framework/graphics/images/NativeDisplay.h"
 
 #include <map>
 

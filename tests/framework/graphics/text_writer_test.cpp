@@ -1,5 +1,5 @@
-#include "framework/graphics/Font.h"
-#include "framework/graphics/Graphics.h"
+#include "framework/graphics/drawing/Font.h"
+#include "framework/graphics/drawing/Graphics.h"
 
 #include "framework/graphics/recording_image.h"
 #include "framework/graphics/test_services.h"

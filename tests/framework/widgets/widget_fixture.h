@@ -3,8 +3,8 @@
 #pragma once
 
 #include "framework/app_fixture.h"
-#include "framework/graphics/Font.h"
-#include "framework/graphics/Graphics.h"
+#include "framework/graphics/drawing/Font.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 

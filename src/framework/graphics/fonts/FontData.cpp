@@ -1,9 +1,9 @@
 #include "framework/graphics/fonts/FontData.h"
 
 #include "framework/app/LumoAppBase.h"
-#include "framework/graphics/DataElement.h"
-#include "framework/graphics/MemoryImage.h"
-#include "framework/services/strings.h"
+#include "framework/graphics/desc/DataElement.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "framework/services/text/strings.h"
 #include "platform/fs/path_resolver.h"
 
 #include <fstream>

@@ -3,10 +3,10 @@
 // the descriptor itself and is shared, counted, by every image font made from it.
 #pragma once
 
-#include "framework/graphics/Color.h"
-#include "framework/graphics/DescParserW.h"
-#include "framework/graphics/Rect.h"
-#include "framework/graphics/SharedImageHandle.h"
+#include "framework/graphics/desc/DescParserW.h"
+#include "framework/graphics/drawing/Color.h"
+#include "framework/graphics/geometry/Rect.h"
+#include "framework/graphics/images/SharedImageHandle.h"
 
 #include <array>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // The commands of the font descriptor language.
 #include "framework/app/LumoAppBase.h"
-#include "framework/graphics/DataElement.h"
-#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/desc/DataElement.h"
 #include "framework/graphics/fonts/FontData.h"
-#include "framework/services/numbers.h"
-#include "framework/services/paths.h"
-#include "framework/services/strings.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "framework/services/files/paths.h"
+#include "framework/services/text/numbers.h"
+#include "framework/services/text/strings.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,12 +1,12 @@
 #include "framework/graphics/fonts/ImageFont.h"
 
 #include "framework/app/LumoAppBase.h"
-#include "framework/graphics/Color.h"
-#include "framework/graphics/DataElement.h"
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/desc/DataElement.h"
+#include "framework/graphics/drawing/Color.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/fonts/FontData.h"
-#include "framework/services/strings.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "framework/services/text/strings.h"
 #include "platform/sys/critical_section.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 // make them; the drawing context draws text through them.
 #pragma once
 
-#include "framework/graphics/Font.h"
-#include "framework/graphics/Rect.h"
+#include "framework/graphics/drawing/Font.h"
+#include "framework/graphics/geometry/Rect.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "framework/graphics/imagefiles/reading.h"
 
-#include "framework/services/pak.h"
+#include "framework/services/archive/pak.h"
 #include "platform/fs/path_resolver.h"
 
 #include <csetjmp>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/graphics/imagefiles/Image.h"
-#include "framework/services/pak.h"
+#include "framework/services/archive/pak.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "platform/backend/sdl/sdl_events.h"
 
-#include "platform/win32/input/MessageSynthesiser.h"
+#include "platform/win32/input/InputRecord.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_object.h"
 

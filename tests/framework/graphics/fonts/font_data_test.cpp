@@ -1,6 +1,6 @@
 #include "font_fixture.h"
 
-#include "framework/graphics/DataElement.h"
+#include "framework/graphics/desc/DataElement.h"
 #include "framework/graphics/fonts/FontData.h"
 
 namespace lumo_test {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "../../app_fixture.h"
-#include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/imagefiles/png_file.h"
+#include "framework/graphics/images/MemoryImage.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "font_fixture.h"
 
-#include "framework/graphics/Graphics.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/fonts/FontData.h"
 #include "framework/graphics/fonts/ImageFont.h"
 

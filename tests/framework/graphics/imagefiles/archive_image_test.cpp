@@ -1,8 +1,8 @@
 #include "framework/graphics/imagefiles/get_image.h"
 #include "framework/graphics/imagefiles/image_test_files.h"
 #include "framework/graphics/imagefiles/png_file.h"
-#include "framework/services/PakInterface.h"
-#include "framework/services/pak_writer.h"
+#include "framework/services/archive/PakInterface.h"
+#include "framework/services/archive/pak_writer.h"
 
 #include "framework/TempFolder.h"
 

@@ -1,7 +1,0 @@
-#include "framework/graphics/Color.h"
-
-namespace Lumo {
-
-const Color Color::White(255, 255, 255, 255);
-
-} // namespace Lumo

@@ -1,0 +1,402 @@
+// The memory image's resampling blits: the bilinear rotated and sub-pixel blit, the
+// nearest-sample fast stretch and the smooth area-averaging stretch.
+#include "framework/graphics/images/ImageServices.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "framework/graphics/images/pixel_blend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Lumo {
+
+using namespace pixels;
+
+bool MemoryImage::map_stretch_rect(const Rect& source_rect, const Rect& clip, const Rect& dest_rect,
+                                   DoubleRect& mapped_source, Rect& clipped_dest) {
+    if (dest_rect.m_width <= 0 || dest_rect.m_height <= 0)
+        return false;
+    clipped_dest = dest_rect.intersection(clip);
+    const double sx = double(source_rect.m_width) / dest_rect.m_width;
+    const double sy = double(source_rect.m_height) / dest_rect.m_height;
+    mapped_source =
+        DoubleRect(source_rect.m_x + (clipped_dest.m_x - dest_rect.m_x) * sx,
+                   source_rect.m_y + (clipped_dest.m_y - dest_rect.m_y) * sy,
+                   source_rect.m_width + (clipped_dest.m_width - dest_rect.m_width) * sx,
+                   source_rect.m_height + (clipped_dest.m_height - dest_rect.m_height) * sy);
+    return mapped_source.m_width > 0 && mapped_source.m_height > 0;
+}
+
+bool MemoryImage::map_stretch_rect_mirror(const Rect& source_rect, const Rect& clip,
+                                          const Rect& dest_rect, DoubleRect& mapped_source,
+                                          Rect& clipped_dest) {
+    if (!map_stretch_rect(source_rect, clip, dest_rect, mapped_source, clipped_dest))
+        return false;
+    const double sx = double(source_rect.m_width) / dest_rect.m_width;
+    mapped_source.m_x =
+        source_rect.m_x +
+        ((dest_rect.m_x + dest_rect.m_width) - (clipped_dest.m_x + clipped_dest.m_width)) * sx;
+    return true;
+}
+
+bool MemoryImage::rotated_bounds(float x, float y, std::int32_t width, std::int32_t height,
+                                 const Rect& clip, double angle, DoubleRect& box, float centre_x,
+                                 float centre_y) {
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    const double corners[4][2] = {
+        {0, 0}, {double(width), 0}, {double(width), double(height)}, {0, double(height)}};
+    double left = 10000000, top = 10000000, right = -10000000, bottom = -10000000;
+    for (const auto& corner : corners) {
+        const double dx = corner[0] - centre_x;
+        const double dy = corner[1] - centre_y;
+        const double px = centre_x + dx * c + dy * s + x;
+        const double py = centre_y + dy * c - dx * s + y;
+        left = std::min(left, px);
+        right = std::max(right, px);
+        top = std::min(top, py);
+        bottom = std::max(bottom, py);
+    }
+    box = DoubleRect(left, top, right - left, bottom - top)
+              .intersection(DoubleRect(clip.m_x, clip.m_y, clip.m_width, clip.m_height));
+    return box.m_width > 0 && box.m_height > 0;
+}
+
+void MemoryImage::blit_f(Image* source, float x, float y, const Rect& source_rect, const Rect& clip,
+                         const Color& color, std::int32_t mode) {
+    blit_rotated(source, x, y, source_rect, clip, color, mode, 0, 0, 0);
+}
+
+void MemoryImage::blit_rotated(Image* source, float x, float y, const Rect& source_rect,
+                               const Rect& clip, const Color& color, std::int32_t mode,
+                               double angle, float centre_x, float centre_y) {
+    Rect rect = source_rect;
+    MemoryImage* memory = memory_source(source, rect);
+    if (!memory)
+        return;
+    const Source src = read_source(memory);
+    // Samples must stay inside the source image, writes inside this one.
+    if (rect.intersection(Rect(0, 0, src.width, src.height)) != rect)
+        return;
+    DoubleRect box;
+    if (!rotated_bounds(x, y, rect.m_width, rect.m_height,
+                        clip.intersection(Rect(0, 0, m_width, m_height)), angle, box, centre_x,
+                        centre_y))
+        return;
+    std::uint32_t* bits = GetBits();
+    const double cos_a = std::cos(angle);
+    const double sin_a = std::sin(angle);
+    const auto C = static_cast<std::int64_t>(cos_a * 65536);
+    const auto D = static_cast<std::int64_t>(sin_a * 65536);
+    const std::int64_t w = rect.m_width;
+    const std::int64_t h = rect.m_height;
+    const auto x0 = static_cast<std::int32_t>(box.m_x);
+    const auto y0 = static_cast<std::int32_t>(box.m_y);
+    const auto last = static_cast<std::int64_t>(box.m_width - 1);
+    const std::uint8_t* table = image_services().saturation_table();
+    const auto ca = static_cast<std::uint32_t>(color.m_alpha);
+    const std::uint32_t cc[3] = {static_cast<std::uint32_t>(color.m_red),
+                                 static_cast<std::uint32_t>(color.m_green),
+                                 static_cast<std::uint32_t>(color.m_blue)};
+    const bool white = is_white(color.m_red, color.m_green, color.m_blue, color.m_alpha);
+    const int shifts[3] = {16, 8, 0};
+
+    with_reader(src, [&](auto read) {
+        for (std::int32_t i = 0; i < box.m_height; ++i) {
+            const std::int32_t row = y0 + i;
+            if (row < 0 || row >= m_height)
+                continue;
+            const float dx = static_cast<float>(x0) - centre_x - x;
+            const float dy = static_cast<float>(row) - centre_y - y;
+            auto E = static_cast<std::int64_t>((centre_y + cos_a * dy + sin_a * dx) * 65536);
+            auto F = static_cast<std::int64_t>((centre_x + cos_a * dx - sin_a * dy) * 65536);
+            std::int64_t first = 0;
+            std::int64_t end = last;
+            // Narrow the columns so that every 2x2 neighbourhood lies inside the source.
+            if (C < 0) {
+                if (F < 0)
+                    continue;
+                first = std::max<std::int64_t>(0, (w * 65536 - F - 0x27FFF) / C);
+                end = std::min(end, (0x7FFF - F) / C);
+            } else if (C == 0) {
+                if (F < 0 || F >= (w - 1) * 65536)
+                    continue;
+            } else {
+                if ((F >> 16) >= w - 1)
+                    continue;
+                first = (0x10000 - F) / C;
+                if (first < 1)
+                    first = 0;
+                end = std::min(end, (w * 65536 - F - 98303) / C);
+            }
+            if (D < 0) {
+                if (E < 0)
+                    continue;
+                first = std::max(first, (h * 65536 - E - 0x27FFF) / D);
+                end = std::min(end, -E / D);
+            } else if (D == 0) {
+                if (E < 0 || E >= (h - 1) * 65536)
+                    continue;
+            } else {
+                if ((E >> 16) >= h - 1)
+                    continue;
+                first = std::max(first, (0x10000 - E) / D);
+                end = std::min(end, (h * 65536 - E - 98303) / D);
+            }
+            // Columns outside this image are not written.
+            first = std::max<std::int64_t>(first, -x0);
+            end = std::min<std::int64_t>(end, std::int64_t{m_width} - 1 - x0);
+            if (first > end)
+                continue;
+            E += first * D;
+            F += first * C;
+            std::uint32_t* out = bits + std::int64_t{row} * m_width + x0;
+            for (std::int64_t col = first; col <= end; ++col, E += D, F += C) {
+                const std::int64_t index =
+                    (rect.m_y + (E >> 16)) * std::int64_t{src.width} + rect.m_x + (F >> 16);
+                const std::uint32_t p[4] = {read(index), read(index + 1), read(index + src.width),
+                                            read(index + src.width + 1)};
+                const std::uint32_t fx = (static_cast<std::uint32_t>(F) & 0xFFFE) | 1;
+                const std::uint32_t fy = (static_cast<std::uint32_t>(E) & 0xFFFE) | 1;
+                std::uint32_t wt[4] = {((0x10000 - fx) * (0x10000 - fy) / 0x10000 * (p[0] >> 24)) >>
+                                           16,
+                                       ((p[1] >> 24) * ((0x10000 - fy) * fx >> 16)) >> 16,
+                                       ((p[2] >> 24) * ((0x10000 - fx) * fy >> 16)) >> 16,
+                                       (fx * fy / 0x10000 * (p[3] >> 24)) >> 16};
+                std::uint32_t& d = out[col];
+                if (mode != 0) {
+                    std::uint32_t result = d & 0xFF000000;
+                    for (int c = 0; c < 3; ++c) {
+                        std::uint32_t sum = 0;
+                        for (int n = 0; n < 4; ++n)
+                            sum += channel(p[n], shifts[c]) * wt[n];
+                        std::uint32_t add;
+                        if (white) {
+                            add = sum >> 8;
+                        } else {
+                            if (c == 0)
+                                sum &= ~0xFFu;
+                            add = (ca * cc[c] / 255 * sum) >> 16;
+                        }
+                        result |= std::uint32_t{table[channel(d, shifts[c]) + add]} << shifts[c];
+                    }
+                    d = result;
+                    continue;
+                }
+                if (!white)
+                    for (auto& weight : wt)
+                        weight = ca * weight >> 8;
+                const std::uint32_t k = wt[0] + wt[1] + wt[2] + wt[3];
+                if (k == 0)
+                    continue;
+                std::uint32_t sums[3];
+                for (int c = 0; c < 3; ++c) {
+                    std::uint32_t sum = 0;
+                    for (int n = 0; n < 4; ++n)
+                        sum += channel(p[n], shifts[c]) * wt[n];
+                    sums[c] = white ? sum : sum * (cc[c] + 1) / 256;
+                }
+                if (k >= 251) {
+                    d = 0xFF000000 | (sums[0] >> 8 & 0xFF) << 16 | (sums[1] >> 8 & 0xFF) << 8 |
+                        (sums[2] >> 8 & 0xFF);
+                    continue;
+                }
+                const std::uint32_t da = d >> 24;
+                const std::uint32_t alpha = 256 - (256 - k) * (256 - da) / 256;
+                std::uint32_t result = (alpha - 1) << 24;
+                for (int c = 0; c < 3; ++c) {
+                    const std::uint32_t premultiplied = channel(d, shifts[c]) * da >> 8;
+                    result |= (((sums[c] & ~0xFFu) + (256 - k) * premultiplied) / alpha & 0xFF)
+                              << shifts[c];
+                }
+                d = result;
+            }
+        }
+    });
+    bits_changed();
+}
+
+void MemoryImage::blit_stretched(Image* source, const Rect& dest_rect, const Rect& source_rect,
+                                 const Rect& clip, const Color& color, std::int32_t,
+                                 bool fast_stretch) {
+    Rect rect = source_rect;
+    MemoryImage* memory = memory_source(source, rect);
+    if (!memory)
+        return;
+    DoubleRect mapped;
+    Rect dest;
+    if (!map_stretch_rect(rect, clip.intersection(Rect(0, 0, m_width, m_height)), dest_rect, mapped,
+                          dest))
+        return;
+    if (dest.m_width <= 0 || dest.m_height <= 0)
+        return;
+    if (fast_stretch) {
+        if (is_white(color.m_red, color.m_green, color.m_blue, color.m_alpha))
+            fast_stretch_(memory, mapped, dest);
+        return;
+    }
+    smooth_stretch_(memory, mapped, dest);
+}
+
+void MemoryImage::fast_stretch_(MemoryImage* source, const DoubleRect& rect, const Rect& dest) {
+    const Source src = read_source(source);
+    std::uint32_t* bits = GetBits();
+    const double step_x = rect.m_width / dest.m_width;
+    const double step_y = rect.m_height / dest.m_height;
+    with_reader(src, [&](auto read) {
+        double sy = rect.m_y;
+        for (std::int32_t row = 0; row < dest.m_height; ++row, sy += step_y) {
+            const auto source_row = static_cast<std::int64_t>(sy);
+            if (source_row < 0 || source_row >= src.height)
+                continue;
+            std::uint32_t* out = bits + std::int64_t{dest.m_y + row} * m_width + dest.m_x;
+            double sx = rect.m_x;
+            for (std::int32_t col = 0; col < dest.m_width; ++col, sx += step_x) {
+                const auto source_col = static_cast<std::int64_t>(sx);
+                if (source_col < 0 || source_col >= src.width)
+                    continue;
+                const std::uint32_t s = read(source_row * src.width + source_col);
+                if (s >> 24)
+                    out[col] = blend(out[col], s, s >> 24);
+            }
+        }
+    });
+    bits_changed();
+}
+
+namespace {
+
+// Blue, green, red and alpha sums of one accumulator cell.
+struct Cell {
+    std::uint32_t sum[4] = {0, 0, 0, 0};
+
+    void add(std::uint32_t word, std::uint32_t weight) {
+        for (int c = 0; c < 4; ++c)
+            sum[c] += ((word >> (8 * c)) & 0xFF) * weight;
+    }
+    void add(const Cell& other, std::uint32_t weight) {
+        for (int c = 0; c < 4; ++c)
+            sum[c] += other.sum[c] * weight;
+    }
+};
+
+// Spreads source item i over the cells it covers (shrinking): position
+// i·scale + start·scale + 1, weights out of unit.
+template <class Add>
+void spread(std::int64_t i, double scale, double start, std::uint32_t unit, std::int64_t cells,
+            Add&& add) {
+    const double z = i * scale + start * scale + 1;
+    const auto first = static_cast<std::int64_t>(z);
+    const auto next = static_cast<std::int64_t>(z + scale);
+    auto put = [&](std::int64_t cell, std::uint32_t weight) {
+        if (cell >= 0 && cell < cells)
+            add(cell, weight);
+    };
+    if (first == next) {
+        put(first, static_cast<std::uint32_t>(scale * unit));
+    } else {
+        put(first, static_cast<std::uint32_t>((next - z) * unit));
+        put(next, static_cast<std::uint32_t>((z + scale - next) * unit));
+    }
+}
+
+} // namespace
+
+void MemoryImage::smooth_stretch_(MemoryImage* source, const DoubleRect& rect, const Rect& dest) {
+    const Source src = read_source(source);
+    const auto o = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(rect.m_x)));
+    const auto t = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(rect.m_y)));
+    const std::int64_t columns = std::min<std::int64_t>(
+        static_cast<std::int64_t>(std::ceil(rect.m_width + rect.m_x - o)), src.width - o);
+    const std::int64_t rows = std::min<std::int64_t>(
+        static_cast<std::int64_t>(std::ceil(rect.m_height + rect.m_y - t)), src.height - t);
+    if (columns <= 0 || rows <= 0)
+        return;
+    const std::int64_t stride = dest.m_width + 4;
+    std::vector<Cell> across(static_cast<std::size_t>(rows * stride));
+
+    // Horizontal pass, weights out of 257.
+    for (std::int64_t r = 0; r < rows; ++r) {
+        Cell* line = &across[static_cast<std::size_t>(r * stride)];
+        const std::int64_t from = (t + r) * src.width;
+        if (dest.m_width <= rect.m_width) {
+            const double scale = dest.m_width / rect.m_width;
+            for (std::int64_t i = 0; i < columns; ++i) {
+                const std::uint32_t word = src.at(from + o + i);
+                spread(
+                    i, scale, double(o) - rect.m_x, 257, stride,
+                    [&](std::int64_t cell, std::uint32_t weight) { line[cell].add(word, weight); });
+            }
+        } else {
+            const double step =
+                dest.m_width == 1 ? rect.m_width : (rect.m_width - 1) / (dest.m_width - 1);
+            // Clamped to the last used column: enlarging must not sample past the source.
+            const std::int64_t last_column = o + columns - 1;
+            for (std::int64_t i = 1; i <= dest.m_width + 2; ++i) {
+                const double position = rect.m_x + (i - 1) * step;
+                const auto left = static_cast<std::int64_t>(position);
+                const auto v = static_cast<std::uint32_t>((1 - (position - left)) * 257);
+                const std::int64_t a = std::clamp(left, o, last_column);
+                const std::int64_t b = std::clamp(left + 1, o, last_column);
+                line[i].add(src.at(from + a), v);
+                line[i].add(src.at(from + b), 257 - v);
+            }
+        }
+    }
+
+    // Vertical pass, weights out of 256.
+    const std::int64_t cell_rows = dest.m_height + 4;
+    std::vector<Cell> cells(static_cast<std::size_t>(cell_rows * stride));
+    auto add_row = [&](std::int64_t target, std::int64_t source_row, std::uint32_t weight) {
+        Cell* to = &cells[static_cast<std::size_t>(target * stride)];
+        const Cell* from = &across[static_cast<std::size_t>(source_row * stride)];
+        for (std::int64_t c = 0; c < stride; ++c)
+            to[c].add(from[c], weight);
+    };
+    if (dest.m_height <= rect.m_height) {
+        const double scale = dest.m_height / rect.m_height;
+        for (std::int64_t r = 0; r < rows; ++r)
+            spread(r, scale, double(t) - rect.m_y, 256, cell_rows,
+                   [&](std::int64_t cell, std::uint32_t weight) { add_row(cell, r, weight); });
+    } else {
+        const double step =
+            dest.m_height == 1 ? rect.m_height : (rect.m_height - 1) / (dest.m_height - 1);
+        for (std::int64_t i = 1; i <= dest.m_height + 2; ++i) {
+            const double position = (rect.m_y - std::floor(rect.m_y)) + (i - 1) * step;
+            const auto upper = static_cast<std::int64_t>(position);
+            const auto v = static_cast<std::uint32_t>((1 - (position - upper)) * 256);
+            add_row(i, std::min(upper, rows - 1), v);
+            add_row(i, std::min(upper + 1, rows - 1), 256 - v);
+        }
+    }
+
+    std::uint32_t* bits = GetBits();
+    for (std::int32_t i = 0; i < dest.m_height; ++i) {
+        std::uint32_t* out = bits + std::int64_t{dest.m_y + i} * m_width + dest.m_x;
+        const Cell* line = &cells[static_cast<std::size_t>((i + 1) * stride)];
+        for (std::int32_t j = 0; j < dest.m_width; ++j) {
+            const Cell& cell = line[j + 1];
+            if (cell.sum[3] <= 0xFFFF)
+                continue;
+            const std::uint32_t a = std::min<std::uint32_t>(cell.sum[3] >> 16, 255);
+            std::uint32_t& d = out[j];
+            if (a == 255) {
+                // A fully covered opaque pixel is copied.
+                d = 0xFF000000 | (cell.sum[2] >> 16 & 0xFF) << 16 |
+                    (cell.sum[1] >> 16 & 0xFF) << 8 | (cell.sum[0] >> 16 & 0xFF);
+                continue;
+            }
+            const std::uint32_t da = d >> 24;
+            std::uint32_t result = (da + (255 - da) * a / 255) << 24;
+            for (int c = 0; c < 3; ++c) {
+                const std::uint32_t value =
+                    (channel(d, 8 * c) * (256 - a) >> 8) + ((cell.sum[c] >> 16) * a >> 8);
+                result |= (value & 0xFF) << (8 * c);
+            }
+            d = result;
+        }
+    }
+    bits_changed();
+}
+
+} // namespace Lumo
