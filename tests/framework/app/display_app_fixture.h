@@ -2,7 +2,7 @@
 // window classes and display state cleared after each test.
 #pragma once
 
-#include "framework/app_fixture.h"
+#include "framework/app/app_fixture.h"
 
 #include "platform/core/module.h"
 #include "platform/ddraw/ddraw.h"

@@ -1,5 +1,5 @@
 // The main loop on the headless virtual clock: every empty message look is a millisecond.
-#include "framework/app_fixture.h"
+#include "framework/app/app_fixture.h"
 
 #include "framework/app/loop_state.h"
 #include "platform/core/debug.h"

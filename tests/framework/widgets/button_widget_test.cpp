@@ -1,6 +1,6 @@
 #include "framework/widgets/widget_fixture.h"
 
-#include "framework/graphics/recording_image.h"
+#include "framework/graphics/drawing/recording_image.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/system_font.h"

@@ -2,7 +2,7 @@
 // fixture with an application and a 200x200 manager.
 #pragma once
 
-#include "framework/app_fixture.h"
+#include "framework/app/app_fixture.h"
 #include "framework/graphics/drawing/Font.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/widgets/Widget.h"

@@ -1,6 +1,6 @@
 #include "framework/widgets/widget_fixture.h"
 
-#include "framework/graphics/recording_image.h"
+#include "framework/graphics/drawing/recording_image.h"
 #include "platform/win32/keys.h"
 
 namespace {

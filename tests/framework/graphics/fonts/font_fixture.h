@@ -2,7 +2,7 @@
 // descriptors and glyph images for the font tests.
 #pragma once
 
-#include "../../app_fixture.h"
+#include "framework/app/app_fixture.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "framework/graphics/images/MemoryImage.h"
 

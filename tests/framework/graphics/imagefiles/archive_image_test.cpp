@@ -4,7 +4,7 @@
 #include "framework/services/archive/PakInterface.h"
 #include "framework/services/archive/pak_writer.h"
 
-#include "framework/TempFolder.h"
+#include "framework/temp_folder.h"
 
 namespace {
 
