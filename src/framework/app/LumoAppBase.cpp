@@ -3,6 +3,7 @@
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/imagefiles/get_image.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "platform/core/ascii.h"
 
 #include "framework/services/text/strings.h"
 #include "platform/core/codepage.h"
@@ -336,24 +337,13 @@ double LumoAppBase::get_loading_progress() {
 DDImage* LumoAppBase::get_image(const std::string&, bool) {
     return nullptr;
 }
-namespace {
-
-// Shared-image keys fold ASCII letters only, never by the process locale.
-std::string upper_key_(const std::string& text) {
-    std::string out = text;
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-} // namespace
 
 // No display exists yet, so the framework lock stands in for the display's and images are plain
-// memory images.
+// memory images. Keys fold ASCII letters only, never by the process locale.
 SharedImageHandle LumoAppBase::get_shared_image(const std::string& path, const std::string& variant,
                                                 bool* created) {
-    const std::pair<std::string, std::string> key(upper_key_(path), upper_key_(variant));
+    const std::pair<std::string, std::string> key(win::ascii_upper(path),
+                                                  win::ascii_upper(variant));
     SharedImageHandle handle;
     bool is_new = false;
     win::EnterCriticalSection(&m_critical_section);

@@ -1,5 +1,6 @@
 #include "platform/fs/path_resolver.h"
 
+#include "platform/core/ascii.h"
 #include "platform/core/codepage.h"
 
 #include <dirent.h>
@@ -8,10 +9,6 @@
 namespace win {
 
 namespace {
-
-bool is_separator_(char c) {
-    return c == '\\' || c == '/';
-}
 
 std::string joined_(const std::string& folder, const std::string& name) {
     if (folder.empty())
@@ -44,10 +41,8 @@ bool find_nocase_(const std::string& folder, std::string_view component, std::st
 
 char fold_name_char(char c) {
     unsigned char byte = static_cast<unsigned char>(c);
-    if (byte >= 'a' && byte <= 'z')
-        return static_cast<char>(byte - 'a' + 'A');
     if (byte < 0x80)
-        return c;
+        return ascii_upper(c);
     char32_t ch = cp1251_to_unicode(byte);
     if (ch >= 0x0430 && ch <= 0x044F)
         return unicode_to_cp1251(ch - 0x20);
@@ -70,16 +65,16 @@ bool names_equal_nocase(std::string_view a, std::string_view b) {
 std::string resolve_path(std::string_view system_path) {
     if (system_path.empty())
         return {};
-    std::string out = is_separator_(system_path[0]) ? "/" : "";
+    std::string out = is_separator(system_path[0]) ? "/" : "";
     bool matching = true; // false once a folder is missing: nothing below it can exist
     std::size_t i = 0;
     while (i < system_path.size()) {
-        if (is_separator_(system_path[i])) {
+        if (is_separator(system_path[i])) {
             ++i;
             continue;
         }
         std::size_t end = i;
-        while (end < system_path.size() && !is_separator_(system_path[end]))
+        while (end < system_path.size() && !is_separator(system_path[end]))
             ++end;
         std::string_view component = system_path.substr(i, end - i);
         i = end;
@@ -98,7 +93,7 @@ std::string resolve_path(std::string_view system_path) {
     }
     if (out.empty())
         return ".";
-    if (is_separator_(system_path.back()) && out.back() != '/')
+    if (is_separator(system_path.back()) && out.back() != '/')
         out += '/';
     return out;
 }

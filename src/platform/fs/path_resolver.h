@@ -9,6 +9,11 @@
 
 namespace win {
 
+// Both separate the components of a system path.
+constexpr bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
+
 // The native path for a system path; empty for an empty path. Components that do not exist
 // (yet) are kept as written, so the result also names files about to be created.
 std::string resolve_path(std::string_view system_path);

@@ -1,5 +1,6 @@
 #include "platform/registry/registry.h"
 
+#include "platform/core/ascii.h"
 #include "platform/core/backend.h"
 #include "platform/core/debug.h"
 #include "platform/core/last_error.h"
@@ -20,16 +21,12 @@ namespace win {
 
 namespace {
 
-char fold_(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 struct CaseLess {
     bool operator()(const std::string& a, const std::string& b) const {
         std::size_t n = a.size() < b.size() ? a.size() : b.size();
         for (std::size_t i = 0; i < n; ++i) {
-            unsigned char x = static_cast<unsigned char>(fold_(a[i]));
-            unsigned char y = static_cast<unsigned char>(fold_(b[i]));
+            unsigned char x = static_cast<unsigned char>(ascii_upper(a[i]));
+            unsigned char y = static_cast<unsigned char>(ascii_upper(b[i]));
             if (x != y)
                 return x < y;
         }

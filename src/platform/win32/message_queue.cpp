@@ -1,6 +1,7 @@
 #include "platform/win32/message_queue.h"
 
 #include "platform/backend/sdl/sdl_events.h"
+#include "platform/core/ascii.h"
 #include "platform/core/backend.h"
 #include "platform/core/codepage.h"
 #include "platform/core/last_error.h"
@@ -186,13 +187,6 @@ BOOL peek_(MSG* msg, HWND window, UINT filter_min, UINT filter_max, UINT remove)
     return FALSE;
 }
 
-std::string upper_ascii_(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 } // namespace
 
 BOOL PeekMessageA(MSG* msg, HWND window, UINT filter_min, UINT filter_max, UINT remove) {
@@ -354,7 +348,7 @@ UINT RegisterWindowMessageA(LPCSTR name) {
         return 0;
     }
     std::lock_guard<std::mutex> guard(g_lock);
-    std::string key = upper_ascii_(name);
+    std::string key = ascii_upper(std::string(name));
     auto found = g_registered.find(key);
     if (found != g_registered.end())
         return found->second;

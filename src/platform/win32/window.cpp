@@ -1,5 +1,6 @@
 #include "platform/win32/window.h"
 
+#include "platform/core/ascii.h"
 #include "platform/core/last_error.h"
 #include "platform/sys/thread.h"
 #include "platform/win32/input/InputRecord.h"
@@ -30,14 +31,10 @@ HWND g_focus = nullptr;
 HWND g_active = nullptr;
 HWND g_capture = nullptr;
 
-wchar_t fold_(wchar_t c) {
-    return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - L'a' + L'A') : c;
-}
-
 bool same_name_(const std::wstring& a, const std::wstring& b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(),
-                      [](wchar_t x, wchar_t y) { return fold_(x) == fold_(y); });
+                      [](wchar_t x, wchar_t y) { return ascii_upper(x) == ascii_upper(y); });
 }
 
 WindowClass* find_class_(const std::wstring& name) {

@@ -1,5 +1,6 @@
 #include "zorva/io/paths.h"
 
+#include "platform/fs/path_resolver.h"
 #include "zorva/io/DirectoryScan.h"
 #include "zorva/text/text_helpers.h"
 
@@ -11,10 +12,6 @@
 namespace zorva {
 
 namespace {
-
-bool is_separator_(char c) {
-    return c == '\\' || c == '/';
-}
 
 // The wide path in its short form when it has one, as narrow text.
 std::size_t narrow_path_(PathBuffer& out, const wchar_t* wide) {
@@ -51,7 +48,7 @@ bool join_path(PathBuffer& out, std::string_view folder, std::string_view name,
                std::string_view extension) {
     out.clear();
     bool fits = out.assign(folder);
-    if (fits && !folder.empty() && !is_separator_(folder.back()))
+    if (fits && !folder.empty() && !win::is_separator(folder.back()))
         fits = out.append("/");
     fits = fits && out.append(name) && out.append(extension);
     if (!fits)
@@ -72,25 +69,25 @@ bool create_directories(const char* path) {
     std::string_view folders =
         last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
     std::size_t i = 0;
-    if (folders.size() >= 2 && is_separator_(folders[0]) && is_separator_(folders[1])) {
+    if (folders.size() >= 2 && win::is_separator(folders[0]) && win::is_separator(folders[1])) {
         // A network path: the two separators and the server name are its root.
         i = 2;
-        while (i < folders.size() && !is_separator_(folders[i]))
+        while (i < folders.size() && !win::is_separator(folders[i]))
             ++i;
         built.append(folders.substr(0, i));
-    } else if (!folders.empty() && is_separator_(folders[0])) {
+    } else if (!folders.empty() && win::is_separator(folders[0])) {
         built += folders[0];
         i = 1;
     }
     while (i < folders.size()) {
         std::size_t end = i;
-        while (end < folders.size() && !is_separator_(folders[end]))
+        while (end < folders.size() && !win::is_separator(folders[end]))
             ++end;
         std::string_view part = folders.substr(i, end - i);
         i = end + 1;
         if (part.empty())
             continue;
-        if (!built.empty() && !is_separator_(built.back()))
+        if (!built.empty() && !win::is_separator(built.back()))
             built += '/';
         built.append(part);
         if (part == "." || part == "..")
@@ -110,7 +107,7 @@ bool remove_directory_tree(const std::string& path) {
     if (path.empty())
         return false;
     std::string folder = path;
-    if (is_separator_(folder.back()))
+    if (win::is_separator(folder.back()))
         folder.pop_back();
     bool all_deleted = true;
     {

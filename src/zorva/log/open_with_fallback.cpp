@@ -1,5 +1,6 @@
 #include "zorva/log/open_with_fallback.h"
 
+#include "platform/fs/path_resolver.h"
 #include "zorva/io/File.h"
 #include "zorva/io/file_functions.h"
 #include "zorva/io/paths.h"
@@ -10,10 +11,6 @@
 namespace zorva {
 
 namespace {
-
-bool is_separator_(char c) {
-    return c == '\\' || c == '/';
-}
 
 std::string base36_(int n) {
     static const char k_digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -28,7 +25,7 @@ std::string base36_(int n) {
 bool try_folder_(File& file, const std::string& folder, const PathParts& parts, std::uint32_t mode,
                  std::string* opened_path) {
     std::string stem = folder;
-    if (!stem.empty() && !is_separator_(stem.back()))
+    if (!stem.empty() && !win::is_separator(stem.back()))
         stem += '\\';
     stem.append(parts.name);
     std::string extension(parts.extension);

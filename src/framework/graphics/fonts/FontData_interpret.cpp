@@ -6,6 +6,7 @@
 #include "framework/services/files/paths.h"
 #include "framework/services/text/numbers.h"
 #include "framework/services/text/strings.h"
+#include "platform/core/ascii.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -82,13 +83,7 @@ const CommandInfo k_commands[] = {
 bool same_ascii_nocase_(const std::wstring& a, const wchar_t* b) {
     std::size_t i = 0;
     for (; i < a.size() && b[i]; ++i) {
-        wchar_t x = a[i];
-        wchar_t y = b[i];
-        if (x >= L'a' && x <= L'z')
-            x = static_cast<wchar_t>(x - 32);
-        if (y >= L'a' && y <= L'z')
-            y = static_cast<wchar_t>(y - 32);
-        if (x != y)
+        if (win::ascii_upper(a[i]) != win::ascii_upper(b[i]))
             return false;
     }
     return i == a.size() && !b[i];

@@ -2,6 +2,8 @@
 
 #include "framework/services/archive/pak.h"
 #include "framework/services/archive/pak_format.h"
+#include "platform/core/ascii.h"
+#include "platform/fs/path_resolver.h"
 
 #include "platform/crt/stdio.h"
 #include "platform/fs/files.h"
@@ -15,27 +17,13 @@
 
 namespace {
 
-char upper_(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool is_separator_(char c) {
-    return c == '\\' || c == '/';
-}
-
-std::string upper_key_(const std::string& name) {
-    std::string key = name;
-    std::transform(key.begin(), key.end(), key.begin(), upper_);
-    return key;
-}
-
 std::uint32_t get_u32_(const unsigned char* bytes) {
     return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) |
            (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
 bool mode_reads_(const char* mode) {
-    std::string text = upper_key_(mode ? mode : "");
+    std::string text = win::ascii_upper(std::string(mode ? mode : ""));
     return text == "R" || text == "RB" || text == "RT";
 }
 
@@ -81,7 +69,8 @@ std::string PakInterface::normalise_path(const std::string& path) {
             for (std::size_t i = 0; i < current.size() && under; ++i) {
                 char a = path[i];
                 char b = current[i];
-                under = (is_separator_(a) && is_separator_(b)) || upper_(a) == upper_(b);
+                under = (win::is_separator(a) && win::is_separator(b)) ||
+                        win::ascii_upper(a) == win::ascii_upper(b);
             }
             if (under)
                 start = current.size();
@@ -90,21 +79,21 @@ std::string PakInterface::normalise_path(const std::string& path) {
     std::string out;
     for (std::size_t i = start; i < path.size();) {
         char c = path[i];
-        if (is_separator_(c)) {
+        if (win::is_separator(c)) {
             if (out.empty() || out.back() != '\\')
                 out += '\\';
             ++i;
-        } else if (c == '.' && i > start && is_separator_(path[i - 1]) && i + 1 < path.size() &&
+        } else if (c == '.' && i > start && win::is_separator(path[i - 1]) && i + 1 < path.size() &&
                    path[i + 1] == '.') {
             if (!out.empty() && out.back() == '\\')
                 out.pop_back();
             std::size_t cut = out.rfind('\\');
             out.resize(cut == std::string::npos ? 0 : cut + 1);
             i += 2;
-            while (i < path.size() && is_separator_(path[i]))
+            while (i < path.size() && win::is_separator(path[i]))
                 ++i;
         } else {
-            out += upper_(c);
+            out += win::ascii_upper(c);
             ++i;
         }
     }
@@ -139,7 +128,7 @@ bool PakInterface::add_pak_file(const std::string& path) {
         name.erase(0, slash + 1);
     if (std::size_t slash = name.rfind('\\'); slash != std::string::npos)
         name.erase(0, slash + 1);
-    PakEntry& own = m_entries[upper_key_(name)];
+    PakEntry& own = m_entries[win::ascii_upper(name)];
     own = PakEntry{
         &archive, name, {}, 0, static_cast<std::int32_t>(std::min<win::DWORD>(size, 0x7FFFFFFF))};
 
@@ -168,7 +157,7 @@ bool PakInterface::add_pak_file(const std::string& path) {
             break; // a truncated record ends the directory
         stored[length] = '\0';
         std::string entry_name(stored, length);
-        std::string key = upper_key_(entry_name);
+        std::string key = win::ascii_upper(entry_name);
         PakEntry& entry = m_entries[key];
         entry.archive = &archive;
         entry.name = entry_name;

@@ -1,14 +1,11 @@
 #include "framework/services/files/paths.h"
 
 #include "platform/fs/folders.h"
+#include "platform/fs/path_resolver.h"
 
 namespace Lumo {
 
 namespace {
-
-bool is_separator_(char c) {
-    return c == '\\' || c == '/';
-}
 
 std::size_t last_separator_(const std::string& path) {
     return path.find_last_of("\\/");
@@ -26,7 +23,7 @@ void fold_parent_(std::string& base, char separator) {
     }
     std::size_t end = base.size() - 1; // the final separator
     std::size_t start = end;
-    while (start > 0 && !is_separator_(base[start - 1]))
+    while (start > 0 && !win::is_separator(base[start - 1]))
         --start;
     if (start == end)
         return; // the root, or a run of separators: nothing above to fold into
@@ -67,7 +64,7 @@ std::string resolve_path(const std::string& path, const std::string& base_folder
         drive = base.substr(0, 2);
         base.erase(0, 2);
     }
-    if (!base.empty() && !is_separator_(base.back()))
+    if (!base.empty() && !win::is_separator(base.back()))
         base += separator;
 
     while (!rest.empty()) {
@@ -114,7 +111,7 @@ std::string get_file_dir(const std::string& path, bool keep_separator) {
 }
 
 std::string remove_trailing_slash(const std::string& path) {
-    if (!path.empty() && is_separator_(path.back()))
+    if (!path.empty() && win::is_separator(path.back()))
         return path.substr(0, path.size() - 1);
     return path;
 }

@@ -1,5 +1,6 @@
 #include "framework/services/text/strings.h"
 
+#include "platform/core/ascii.h"
 #include "platform/core/codepage.h"
 
 namespace Lumo {
@@ -33,11 +34,7 @@ std::string text_to_string(const DisplayText& text) {
 }
 
 std::wstring wstring_to_upper(const std::wstring& text) {
-    std::wstring out = text;
-    for (wchar_t& c : out)
-        if (c >= L'a' && c <= L'z')
-            c = static_cast<wchar_t>(c - L'a' + L'A');
-    return out;
+    return win::ascii_upper(text);
 }
 
 std::string string_to_lower(const std::string& text) {

@@ -1,5 +1,6 @@
 #include "framework/graphics/desc/DataElement.h"
 #include "framework/graphics/desc/DescParserW.h"
+#include "platform/core/ascii.h"
 
 #include "framework/temp_folder.h"
 
@@ -27,10 +28,8 @@ public:
         if (name == L"Fail")
             return error(L"failed");
         if (name == L"Define" && command.m_values.size() == 3) {
-            std::wstring key = static_cast<SingleDataElementW*>(command.m_values[1])->m_value;
-            for (wchar_t& c : key)
-                if (c >= L'a' && c <= L'z')
-                    c = static_cast<wchar_t>(c - L'a' + L'A');
+            std::wstring key =
+                win::ascii_upper(static_cast<SingleDataElementW*>(command.m_values[1])->m_value);
             DataElement* value = command.m_values[2];
             if (value->m_is_list) {
                 auto* list = new ListDataElement;
