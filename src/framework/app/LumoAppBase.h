@@ -41,6 +41,22 @@ class FrameRateOverlay;
 extern win::HMODULE g_ddraw_module;
 extern win::HMODULE g_dsound_module;
 
+// The phase of update_app_step: messages → process one → (process two after an update) →
+// process done → messages. The numbers are the stored ones.
+enum class UpdateAppState : int {
+    messages = 0,
+    process_one = 1,
+    process_two = 2,
+    process_done = 3,
+};
+
+// Single-step mode, set by the debug keys. The numbers are the stored ones.
+enum class StepMode : int {
+    run = 0,
+    one_step = 1,           // one step requested
+    stopped_after_step = 2, // stopped after a step; each pass only waits one frame time
+};
+
 class LumoAppBase : public ButtonListener, public DialogListener, public ImageServices {
 public:
     LumoAppBase();
@@ -337,13 +353,13 @@ public:
     int m_sleep_count = 0;
     int m_draw_time = 0;
     int m_screen_blt_time = 0;
-    int m_update_app_state = 0; // 0 messages, 1 process one, 2 process two, 3 process done
+    UpdateAppState m_update_app_state = UpdateAppState::messages;
     int m_update_app_depth = 0;
     int m_non_draw_count = 0;
     double m_pending_time = 0; // ms not yet consumed by updates; at most 200
     std::uint32_t m_last_time = 0;
     bool m_paused = false;
-    int m_step_mode = 0; // 0 run, 1 one step requested, 2 stopped after a step
+    StepMode m_step_mode = StepMode::run;
     bool m_has_pending_draw = true;
     bool m_last_draw_skipped = false;
     bool m_drawing = false;

@@ -102,10 +102,10 @@ bool LumoAppBase::update_app_step(bool* updated) {
         *updated = false;
     if (m_exit_to_top)
         return false;
-    if (m_update_app_state == 3)
-        m_update_app_state = 0;
+    if (m_update_app_state == UpdateAppState::process_done)
+        m_update_app_state = UpdateAppState::messages;
     ++m_update_app_depth;
-    if (m_update_app_state == 0) {
+    if (m_update_app_state == UpdateAppState::messages) {
         win::MSG msg;
         while (!m_shutdown && win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
             win::TranslateMessage(&msg);
@@ -114,17 +114,17 @@ bool LumoAppBase::update_app_step(bool* updated) {
         process_demo();
         while (process_deferred_messages(false)) {
         }
-        m_update_app_state = 1;
-    } else if (m_step_mode == 0) {
+        m_update_app_state = UpdateAppState::process_one;
+    } else if (m_step_mode == StepMode::run) {
         int count = m_update_count;
         update_frame(true);
         if (updated)
             *updated = m_update_count != count;
-    } else if (m_step_mode == 2) {
+    } else if (m_step_mode == StepMode::stopped_after_step) {
         win::Sleep(static_cast<win::DWORD>(m_frame_time));
-        m_update_app_state = 3;
-    } else if (m_step_mode == 1) {
-        m_step_mode = 2;
+        m_update_app_state = UpdateAppState::process_done;
+    } else if (m_step_mode == StepMode::one_step) {
+        m_step_mode = StepMode::stopped_after_step;
         try_update();
         update_fraction(1.0f);
         draw_dirty();
@@ -174,11 +174,12 @@ bool LumoAppBase::update_frame(bool) {
     bool updated = false;
     if (m_paused || m_update_multiplier <= 0) {
         // The pass is done, so that the next one takes the messages and demo records again.
-        if (m_update_app_state == 1 || m_update_app_state == 2)
-            m_update_app_state = 3;
+        if (m_update_app_state == UpdateAppState::process_one ||
+            m_update_app_state == UpdateAppState::process_two)
+            m_update_app_state = UpdateAppState::process_done;
     } else {
         update_pending_time();
-        if (m_update_app_state == 1) {
+        if (m_update_app_state == UpdateAppState::process_one) {
             ++m_non_draw_count;
             // The count includes this pass: a draw follows every ceil(10 x multiplier)th update.
             bool draw_due =
@@ -186,12 +187,12 @@ bool LumoAppBase::update_frame(bool) {
                 m_loaded;
             if (!draw_due && period <= m_pending_time) {
                 if (try_update())
-                    m_update_app_state = 2;
+                    m_update_app_state = UpdateAppState::process_two;
                 m_has_pending_draw = true;
                 updated = true;
             }
-        } else if (m_update_app_state == 2) {
-            m_update_app_state = 3;
+        } else if (m_update_app_state == UpdateAppState::process_two) {
+            m_update_app_state = UpdateAppState::process_done;
             process_safe_deletes();
             update_fraction(1.0f);
             process_safe_deletes();
@@ -199,7 +200,7 @@ bool LumoAppBase::update_frame(bool) {
             updated = true;
         }
         if (!updated) {
-            m_update_app_state = 3;
+            m_update_app_state = UpdateAppState::process_done;
             m_non_draw_count = 0;
             if (!m_has_pending_draw)
                 return false; // where a paced loop would wait for the rest of the period

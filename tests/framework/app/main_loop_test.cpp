@@ -135,13 +135,13 @@ TEST_F(MainLoopTest, PausedOrStoppedClockRunsNoUpdateButStillTakesMessages) {
 }
 
 TEST_F(MainLoopTest, StepModeGivesExactlyOneUpdateAndFrame) {
-    m_app->m_step_mode = 1;
+    m_app->m_step_mode = Lumo::StepMode::one_step;
     m_app->reset_timing();
     run_for(300);
     EXPECT_EQ(m_app->m_update_count, 1);
     EXPECT_EQ(m_app->m_draws.size(), 1u);
-    EXPECT_EQ(m_app->m_step_mode, 2);
-    m_app->m_step_mode = 1;
+    EXPECT_EQ(m_app->m_step_mode, Lumo::StepMode::stopped_after_step);
+    m_app->m_step_mode = Lumo::StepMode::one_step;
     run_for(300);
     EXPECT_EQ(m_app->m_update_count, 2);
     EXPECT_EQ(m_app->m_draws.size(), 2u);
