@@ -5,12 +5,11 @@
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/imagefiles/png_file.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/registry/registry.h"
 #include "platform/sys/clock.h"
 #include "platform/win32/window_geometry.h"
-
-#include <png.h>
 
 #include <cmath>
 #include <cstdio>
@@ -20,35 +19,15 @@
 
 namespace {
 
-bool write_png(const std::string& path, const win::PresentedFrame& frame) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+// The presented frame as an opaque image, written through the framework's PNG writer.
+bool write_frame_png(const std::string& path, const win::PresentedFrame& frame) {
+    std::unique_ptr<ImageLib::Image> image = ImageLib::Image::create(frame.width, frame.height);
+    if (!image)
         return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(frame.width),
-                 static_cast<png_uint_32>(frame.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<std::size_t>(frame.width) * 3);
-    for (std::int32_t y = 0; y < frame.height; ++y) {
-        for (std::int32_t x = 0; x < frame.width; ++x) {
-            const std::uint32_t p = frame.pixels[static_cast<std::size_t>(y) * frame.width + x];
-            row[x * 3] = static_cast<png_byte>(p >> 16);
-            row[x * 3 + 1] = static_cast<png_byte>(p >> 8);
-            row[x * 3 + 2] = static_cast<png_byte>(p);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    for (std::size_t i = 0;
+         i < frame.pixels.size() && i < static_cast<std::size_t>(image->pixel_count()); ++i)
+        image->m_bits[i] = 0xFF000000u | frame.pixels[i];
+    return ImageLib::write_png(path, *image);
 }
 
 // A ball with a soft-free edge: opaque inside, transparent outside.
@@ -151,7 +130,7 @@ int main(int argc, char** argv) {
                 // Leave the frame on the screen a moment for whoever watches.
                 win::Sleep(500);
                 const std::string path = folder + "/" + mode.name;
-                if (write_png(path, win::presented_frame())) {
+                if (write_frame_png(path, win::presented_frame())) {
                     std::printf("%s: %dx%d frame written\n", path.c_str(),
                                 win::presented_frame().width, win::presented_frame().height);
                 } else {
