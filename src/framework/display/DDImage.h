@@ -114,9 +114,15 @@ private:
     bool lock_for_drawing_();
     // The source's surface copied onto this one by DirectDraw, around any lock held.
     void blt_surface_(DDImage* source, std::int32_t x, std::int32_t y, const Rect& source_rect);
-    // The blend, additive and multiply routines share one walk over the source's runs.
-    void blit_runs_(MemoryImage* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
+    // The blend, additive and multiply routines share one walk over the source's runs; the
+    // first resolves the source, the second draws from a resolved one.
+    void blit_runs_(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
                     const Color& color, std::int32_t mode, bool mirror);
+    void draw_runs_(MemoryImage* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
+                    const Color& color, std::int32_t mode, bool mirror);
+    // draw_line and draw_line_smooth: the same routing, a different surface routine.
+    void line_(double x1, double y1, double x2, double y2, const Color& color, std::int32_t mode,
+               bool smooth);
     void blit_plain_(MemoryImage* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
                      bool volatile_path);
 };

@@ -207,7 +207,7 @@ void DDImage::blit_mode_normal(Image* source, std::int32_t x, std::int32_t y,
     if (image->m_volatile && !has_surface && !m_no_lock && white) {
         blit_plain_(image, x, y, from, true);
     } else if (image->m_has_alpha || !white) {
-        blit_runs_(image, x, y, from, color, k_blend, false);
+        draw_runs_(image, x, y, from, color, k_blend, false);
     } else if (has_surface && (m_video_memory || !surface_source->m_video_memory)) {
         blt_surface_(surface_source, x, y, from);
     } else {
@@ -217,37 +217,27 @@ void DDImage::blit_mode_normal(Image* source, std::int32_t x, std::int32_t y,
 
 void DDImage::blit_mode_additive(Image* source, std::int32_t x, std::int32_t y,
                                  const Rect& source_rect, const Color& color) {
-    Rect from = source_rect;
-    if (MemoryImage* image = mode_source_(source, from))
-        blit_runs_(image, x, y, from, color, k_add, false);
+    blit_runs_(source, x, y, source_rect, color, k_add, false);
 }
 
 void DDImage::blit_mode_multiply(Image* source, std::int32_t x, std::int32_t y,
                                  const Rect& source_rect, const Color& color) {
-    Rect from = source_rect;
-    if (MemoryImage* image = mode_source_(source, from))
-        blit_runs_(image, x, y, from, color, k_multiply, false);
+    blit_runs_(source, x, y, source_rect, color, k_multiply, false);
 }
 
 void DDImage::blit_mode_normal_mirrored(Image* source, std::int32_t x, std::int32_t y,
                                         const Rect& source_rect, const Color& color) {
-    Rect from = source_rect;
-    if (MemoryImage* image = mode_source_(source, from))
-        blit_runs_(image, x, y, from, color, k_blend, true);
+    blit_runs_(source, x, y, source_rect, color, k_blend, true);
 }
 
 void DDImage::blit_mode_additive_mirrored(Image* source, std::int32_t x, std::int32_t y,
                                           const Rect& source_rect, const Color& color) {
-    Rect from = source_rect;
-    if (MemoryImage* image = mode_source_(source, from))
-        blit_runs_(image, x, y, from, color, k_add, true);
+    blit_runs_(source, x, y, source_rect, color, k_add, true);
 }
 
 void DDImage::blit_mode_multiply_mirrored(Image* source, std::int32_t x, std::int32_t y,
                                           const Rect& source_rect, const Color& color) {
-    Rect from = source_rect;
-    if (MemoryImage* image = mode_source_(source, from))
-        blit_runs_(image, x, y, from, color, k_multiply, true);
+    blit_runs_(source, x, y, source_rect, color, k_multiply, true);
 }
 
 // The volatile path reads the plain ARGB bits; the copy path writes the native data unblended.
@@ -304,7 +294,14 @@ void DDImage::blit_plain_(MemoryImage* image, std::int32_t x, std::int32_t y, co
     unlock_surface();
 }
 
-void DDImage::blit_runs_(MemoryImage* image, std::int32_t x, std::int32_t y, const Rect& from,
+void DDImage::blit_runs_(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
+                         const Color& color, std::int32_t mode, bool mirror) {
+    Rect from = source_rect;
+    if (MemoryImage* image = mode_source_(source, from))
+        draw_runs_(image, x, y, from, color, mode, mirror);
+}
+
+void DDImage::draw_runs_(MemoryImage* image, std::int32_t x, std::int32_t y, const Rect& from,
                          const Color& color, std::int32_t mode, bool mirror) {
     if (!inside_(from, image->m_width, image->m_height) ||
         !inside_(Rect(x, y, from.m_width, from.m_height), m_width, m_height) ||

@@ -148,30 +148,21 @@ void DDImage::fill_rect(const Rect& rect, const Color& color, std::int32_t mode)
 
 void DDImage::draw_line(double x1, double y1, double x2, double y2, const Color& color,
                         std::int32_t mode) {
-    if (is_3d_screen()) {
-        m_display->m_d3d->draw_line(x1, y1, x2, y2, color, mode, m_current_graphics);
-        return;
-    }
-    if (draw_in_memory_(DrawKind::k_line)) {
-        MemoryImage::draw_line(x1, y1, x2, y2, color, mode);
-        return;
-    }
-    if (straight_line_(*this, x1, y1, x2, y2, color, mode))
-        return;
-    analyse_alpha();
-    if (mode == 0)
-        line_normal(x1, y1, x2, y2, color);
-    else if (mode == 1)
-        line_additive(x1, y1, x2, y2, color);
-    drop_memory_copies();
+    line_(x1, y1, x2, y2, color, mode, false);
 }
 
 void DDImage::draw_line_smooth(double x1, double y1, double x2, double y2, const Color& color,
                                std::int32_t mode) {
+    line_(x1, y1, x2, y2, color, mode, true);
+}
+
+void DDImage::line_(double x1, double y1, double x2, double y2, const Color& color,
+                    std::int32_t mode, bool smooth) {
     if (is_3d_screen()) {
         m_display->m_d3d->draw_line(x1, y1, x2, y2, color, mode, m_current_graphics);
         return;
     }
+    // The memory fallback of both is the plain line.
     if (draw_in_memory_(DrawKind::k_line)) {
         MemoryImage::draw_line(x1, y1, x2, y2, color, mode);
         return;
@@ -180,8 +171,12 @@ void DDImage::draw_line_smooth(double x1, double y1, double x2, double y2, const
         return;
     analyse_alpha();
     // No additive anti-aliased line on surfaces: mode 1 only drops the copies.
-    if (mode == 0)
+    if (smooth && mode == 0)
         line_aa(x1, y1, x2, y2, color);
+    else if (!smooth && mode == 0)
+        line_normal(x1, y1, x2, y2, color);
+    else if (!smooth && mode == 1)
+        line_additive(x1, y1, x2, y2, color);
     drop_memory_copies();
 }
 
