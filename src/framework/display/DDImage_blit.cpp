@@ -8,6 +8,7 @@
 #include "framework/graphics/images/pixel_blend.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 namespace Lumo {
@@ -47,25 +48,33 @@ bool inside_(const Rect& r, std::int32_t width, std::int32_t height) {
            std::int64_t{r.m_x} + r.m_width <= width && std::int64_t{r.m_y} + r.m_height <= height;
 }
 
-// Walks a rectangle in runs: run(destination, step, source index, length) for each, the
-// destination row written leftward from its right end when mirrored. A run is cut at the
-// rectangle's edge.
-template <class Pixel, class Run>
+// Walks a rectangle in runs: run(destination, source index, length) for each, the destination
+// row written leftward from its right end when the step is -1. A run is cut at the rectangle's
+// edge. The step is a constant, so each direction gets its own loop.
+template <class Pixel, class Step, class Run>
 void walk_runs_(Pixel* dest, std::int64_t pitch, const Rect& from, std::int32_t source_width,
-                const std::uint8_t* runs, bool mirror, Run&& run) {
-    const std::int32_t step = mirror ? -1 : 1;
+                const std::uint8_t* runs, Step step, Run&& run) {
     for (std::int32_t row = 0; row < from.m_height; ++row) {
-        Pixel* d = dest + row * pitch + (mirror ? from.m_width - 1 : 0);
+        Pixel* d = dest + row * pitch + (step < 0 ? from.m_width - 1 : 0);
         std::int64_t s = std::int64_t{from.m_y + row} * source_width + from.m_x;
         std::int32_t left = from.m_width;
         while (left > 0) {
             const std::int32_t n = std::min<std::int32_t>(std::max<std::int32_t>(runs[s], 1), left);
-            run(d, step, s, n);
+            run(d, s, n);
             d += step * n;
             s += n;
             left -= n;
         }
     }
+}
+
+// body(step) with the step as a constant: -1 when mirrored, else 1.
+template <class Body>
+void with_step_(bool mirror, Body&& body) {
+    if (mirror)
+        body(std::integral_constant<std::int32_t, -1>{});
+    else
+        body(std::integral_constant<std::int32_t, 1>{});
 }
 
 // Every pixel of a rectangle: body(destination pixel, source index).
@@ -82,36 +91,34 @@ void walk_pixels_(Pixel* dest, std::int64_t pitch, const Rect& from, std::int32_
 
 // The blend path over alpha runs: transparent runs skipped, opaque ones written with opaque(n)
 // when copy_opaque, the rest blended pixel by pixel with blend(d, n).
-template <class Pixel, class Reader, class Opaque, class Blend>
+template <class Pixel, class Step, class Reader, class Opaque, class Blend>
 void blend_runs_(Pixel* dest, std::int64_t pitch, const Rect& from, std::int32_t width,
-                 const std::uint8_t* runs, bool mirror, Reader read, bool copy_opaque,
-                 Opaque opaque, Blend blend) {
-    walk_runs_(dest, pitch, from, width, runs, mirror,
-               [&](Pixel* d, std::int32_t step, std::int64_t s, std::int32_t n) {
-                   const std::uint32_t a = alpha_of(read(s));
-                   if (a == 0)
-                       return;
-                   if (a == 255 && copy_opaque) {
-                       for (std::int32_t i = 0; i < n; ++i)
-                           d[i * step] = static_cast<Pixel>(opaque(read(s + i)));
-                       return;
-                   }
-                   for (std::int32_t i = 0; i < n; ++i)
-                       d[i * step] = static_cast<Pixel>(blend(d[i * step], read(s + i)));
-               });
+                 const std::uint8_t* runs, Step step, Reader read, bool copy_opaque, Opaque opaque,
+                 Blend blend) {
+    walk_runs_(dest, pitch, from, width, runs, step, [&](Pixel* d, std::int64_t s, std::int32_t n) {
+        const std::uint32_t a = alpha_of(read(s));
+        if (a == 0)
+            return;
+        if (a == 255 && copy_opaque) {
+            for (std::int32_t i = 0; i < n; ++i)
+                d[i * step] = static_cast<Pixel>(opaque(read(s + i)));
+            return;
+        }
+        for (std::int32_t i = 0; i < n; ++i)
+            d[i * step] = static_cast<Pixel>(blend(d[i * step], read(s + i)));
+    });
 }
 
 // Additive and multiply over colour runs: runs of black native colour are skipped.
-template <class Pixel, class Reader, class Op>
+template <class Pixel, class Step, class Reader, class Op>
 void colour_runs_(Pixel* dest, std::int64_t pitch, const Rect& from, std::int32_t width,
-                  const std::uint8_t* runs, bool mirror, Reader read, Op op) {
-    walk_runs_(dest, pitch, from, width, runs, mirror,
-               [&](Pixel* d, std::int32_t step, std::int64_t s, std::int32_t n) {
-                   if ((read(s) & 0x00FFFFFF) == 0)
-                       return;
-                   for (std::int32_t i = 0; i < n; ++i)
-                       d[i * step] = static_cast<Pixel>(op(d[i * step], read(s + i)));
-               });
+                  const std::uint8_t* runs, Step step, Reader read, Op op) {
+    walk_runs_(dest, pitch, from, width, runs, step, [&](Pixel* d, std::int64_t s, std::int32_t n) {
+        if ((read(s) & 0x00FFFFFF) == 0)
+            return;
+        for (std::int32_t i = 0; i < n; ++i)
+            d[i * step] = static_cast<Pixel>(op(d[i * step], read(s + i)));
+    });
 }
 
 } // namespace
@@ -261,6 +268,14 @@ void DDImage::blit_plain_(MemoryImage* image, std::int32_t x, std::int32_t y, co
         with_surface(m_lock_desc, x, y, [&](auto* dest, std::int64_t pitch, Format f, Masks k) {
             using Pixel = std::remove_reference_t<decltype(*dest)>;
             pixels::with_reader(view, [&](auto read) {
+                if (!volatile_path && sizeof(Pixel) == 4 && !keyed && !view.indices) {
+                    // Every native word as it is: whole rows at once.
+                    for (std::int32_t row = 0; row < from.m_height; ++row)
+                        std::memcpy(dest + row * pitch,
+                                    view.bits + std::int64_t{from.m_y + row} * width + from.m_x,
+                                    static_cast<std::size_t>(from.m_width) * 4);
+                    return;
+                }
                 if (!volatile_path) {
                     walk_pixels_(dest, pitch, from, width, [&](Pixel& d, std::int64_t s) {
                         const std::uint32_t n = read(s);
@@ -319,65 +334,71 @@ void DDImage::draw_runs_(MemoryImage* image, std::int32_t x, std::int32_t y, con
     const DDInterface& display = *m_display;
     if (view.bits && runs)
         with_surface(m_lock_desc, x, y, [&](auto* dest, std::int64_t pitch, Format f, Masks k) {
-            pixels::with_reader(view, [&](auto read) {
-                auto blend = [&](bool copy_opaque, auto opaque, auto blended) {
-                    blend_runs_(dest, pitch, from, width, runs, mirror, read, copy_opaque, opaque,
-                                blended);
-                };
-                auto colour = [&](auto op) {
-                    colour_runs_(dest, pitch, from, width, runs, mirror, read, op);
-                };
-                const bool spread_format = f == Format::k_565 || f == Format::k_555;
-                const std::uint32_t m = spread_format ? spread_mask(f) : 0;
-                auto same = [](std::uint32_t n) { return n; };
-                if (mode == k_add) {
-                    const Channels ch = channels_of(display, k);
-                    if (white) {
+            with_step_(mirror, [&](auto step) {
+                pixels::with_reader(view, [&](auto read) {
+                    auto blend = [&](bool copy_opaque, auto opaque, auto blended) {
+                        blend_runs_(dest, pitch, from, width, runs, step, read, copy_opaque, opaque,
+                                    blended);
+                    };
+                    auto colour = [&](auto op) {
+                        colour_runs_(dest, pitch, from, width, runs, step, read, op);
+                    };
+                    const bool spread_format = f == Format::k_565 || f == Format::k_555;
+                    const std::uint32_t m = spread_format ? spread_mask(f) : 0;
+                    auto same = [](std::uint32_t n) { return n; };
+                    if (mode == k_add) {
+                        const Channels ch = channels_of(display, k);
+                        if (white) {
+                            colour([&](std::uint32_t d, std::uint32_t n) {
+                                return add_white(d, n, ch);
+                            });
+                        } else {
+                            const std::uint32_t w[3] = {tint.red, tint.green, tint.blue};
+                            colour([&](std::uint32_t d, std::uint32_t n) {
+                                return add_tinted(d, n, w, ch);
+                            });
+                        }
+                    } else if (mode == k_multiply) {
+                        const Channels ch = channels_of(display, k);
                         colour(
-                            [&](std::uint32_t d, std::uint32_t n) { return add_white(d, n, ch); });
-                    } else {
-                        const std::uint32_t w[3] = {tint.red, tint.green, tint.blue};
-                        colour([&](std::uint32_t d, std::uint32_t n) {
-                            return add_tinted(d, n, w, ch);
-                        });
-                    }
-                } else if (mode == k_multiply) {
-                    const Channels ch = channels_of(display, k);
-                    colour([&](std::uint32_t d, std::uint32_t n) { return multiply(d, n, ch); });
-                } else if (white) {
-                    if (spread_format)
-                        blend(true, same, [&](std::uint32_t d, std::uint32_t n) {
-                            return blend_spread(d, n, m);
-                        });
-                    else if (f == Format::k_32)
-                        blend(true, same, blend_32);
-                    else
-                        blend(true, same, [&](std::uint32_t d, std::uint32_t n) {
-                            return blend_masks(d, n, k);
-                        });
-                } else {
-                    const bool copy_opaque = tint.alpha == 255;
-                    if (spread_format && tint.grey) {
-                        const std::uint32_t c5 = tint.red >> 3;
-                        blend(
-                            copy_opaque, [&](std::uint32_t n) { return tint_spread(n, c5, m); },
-                            [&](std::uint32_t d, std::uint32_t n) {
-                                return tint_blend_spread(d, n, tint.keep(n), c5, m);
+                            [&](std::uint32_t d, std::uint32_t n) { return multiply(d, n, ch); });
+                    } else if (white) {
+                        if (spread_format)
+                            blend(true, same, [&](std::uint32_t d, std::uint32_t n) {
+                                return blend_spread(d, n, m);
                             });
-                    } else if (f == Format::k_32 && tint.grey) {
-                        blend(
-                            copy_opaque, [&](std::uint32_t n) { return tint_32_grey(n, tint.red); },
-                            [&](std::uint32_t d, std::uint32_t n) {
-                                return tint_blend_32_grey(d, n, tint.keep(n), tint.red);
+                        else if (f == Format::k_32)
+                            blend(true, same, blend_32);
+                        else
+                            blend(true, same, [&](std::uint32_t d, std::uint32_t n) {
+                                return blend_masks(d, n, k);
                             });
                     } else {
-                        blend(
-                            copy_opaque, [&](std::uint32_t n) { return tint_masks(n, tint, k); },
-                            [&](std::uint32_t d, std::uint32_t n) {
-                                return tint_blend_masks(d, n, tint.keep(n), tint, k);
-                            });
+                        const bool copy_opaque = tint.alpha == 255;
+                        if (spread_format && tint.grey) {
+                            const std::uint32_t c5 = tint.red >> 3;
+                            blend(
+                                copy_opaque, [&](std::uint32_t n) { return tint_spread(n, c5, m); },
+                                [&](std::uint32_t d, std::uint32_t n) {
+                                    return tint_blend_spread(d, n, tint.keep(n), c5, m);
+                                });
+                        } else if (f == Format::k_32 && tint.grey) {
+                            blend(
+                                copy_opaque,
+                                [&](std::uint32_t n) { return tint_32_grey(n, tint.red); },
+                                [&](std::uint32_t d, std::uint32_t n) {
+                                    return tint_blend_32_grey(d, n, tint.keep(n), tint.red);
+                                });
+                        } else {
+                            blend(
+                                copy_opaque,
+                                [&](std::uint32_t n) { return tint_masks(n, tint, k); },
+                                [&](std::uint32_t d, std::uint32_t n) {
+                                    return tint_blend_masks(d, n, tint.keep(n), tint, k);
+                                });
+                        }
                     }
-                }
+                });
             });
         });
     unlock_surface();
