@@ -1,6 +1,7 @@
 // The memory image's fills, lines and plain, mirrored and additive blits.
 #include "framework/graphics/images/ImageServices.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "framework/graphics/images/kernels/pixel_kernels.h"
 #include "framework/graphics/images/pixel_blend.h"
 
 #include <algorithm>
@@ -66,23 +67,31 @@ bool clip_blit(std::int32_t& x, std::int32_t& y, Rect& source_rect, const Source
     return true;
 }
 
-// Walks the rows of a blit: body(destination pixel, source index) for each pixel, the
-// destination row written leftward from its right end when mirrored.
-template <class Body>
-void for_each_pixel(std::uint32_t* bits, std::int32_t pitch, std::int32_t x, std::int32_t y,
-                    const Rect& source_rect, std::int32_t source_pitch, bool mirror, Body&& body) {
-    for (std::int32_t row = 0; row < source_rect.m_height; ++row) {
-        std::uint32_t* dest = bits + std::int64_t{y + row} * pitch + x;
+// Walks the rows of a blit: row(destination, source, count) with the source in destination
+// order. A plain source that is not mirrored is handed over in place; a palettized or mirrored
+// one is read into a buffer a slice at a time.
+template <class Row>
+void for_each_row(std::uint32_t* bits, std::int32_t pitch, std::int32_t x, std::int32_t y,
+                  const Rect& source_rect, const Source& source, bool mirror, Row&& row) {
+    constexpr std::int32_t k_slice = 256;
+    std::uint32_t buffer[k_slice];
+    const std::int32_t width = source_rect.m_width;
+    for (std::int32_t r = 0; r < source_rect.m_height; ++r) {
+        std::uint32_t* dest = bits + std::int64_t{y + r} * pitch + x;
         const std::int64_t from =
-            std::int64_t{source_rect.m_y + row} * source_pitch + source_rect.m_x;
-        if (mirror) {
-            std::uint32_t* out = dest + source_rect.m_width - 1;
-            for (std::int32_t col = 0; col < source_rect.m_width; ++col)
-                body(*(out - col), from + col);
-        } else {
-            for (std::int32_t col = 0; col < source_rect.m_width; ++col)
-                body(dest[col], from + col);
+            std::int64_t{source_rect.m_y + r} * source.width + source_rect.m_x;
+        if (!source.indices && !mirror) {
+            row(dest, source.bits + from, width);
+            continue;
         }
+        with_reader(source, [&](auto read) {
+            for (std::int32_t col = 0; col < width; col += k_slice) {
+                const std::int32_t count = std::min(k_slice, width - col);
+                for (std::int32_t i = 0; i < count; ++i)
+                    buffer[i] = read(from + (mirror ? width - 1 - (col + i) : col + i));
+                row(dest + col, buffer, count);
+            }
+        });
     }
 }
 
@@ -96,14 +105,14 @@ void MemoryImage::fill_rect(const Rect& rect, const Color& color, std::int32_t) 
     std::uint32_t* bits = GetBits();
     const std::uint32_t word = color.to_argb();
     const auto a = static_cast<std::uint32_t>(color.m_alpha) & 0xFF;
+    const pixel_kernels::FillRow fill_row = pixel_kernels::kernels().fill;
     for (std::int32_t row = 0; row < area.m_height; ++row) {
         std::uint32_t* p = bits + std::int64_t{area.m_y + row} * m_width + area.m_x;
         if (a == 255) {
             std::fill(p, p + area.m_width, word);
             continue;
         }
-        for (std::int32_t col = 0; col < area.m_width; ++col)
-            p[col] = blend_summed(p[col], word, a);
+        fill_row(p, area.m_width, word, a);
     }
     bits_changed();
 }
@@ -378,8 +387,11 @@ void MemoryImage::blit_plain_(MemoryImage* source, std::int32_t x, std::int32_t 
     std::uint32_t* bits = GetBits();
     const std::int32_t pitch = m_width;
 
+    const pixel_kernels::Kernels& k = pixel_kernels::kernels();
     if (runs) {
+        const bool in_place = !src.indices && !mirror;
         with_reader(src, [&](auto read) {
+            std::uint32_t buffer[255];
             for (std::int32_t row = 0; row < rect.m_height; ++row) {
                 std::uint32_t* dest = bits + std::int64_t{y + row} * pitch + x;
                 const std::int64_t from = std::int64_t{rect.m_y + row} * src.width + rect.m_x;
@@ -388,74 +400,39 @@ void MemoryImage::blit_plain_(MemoryImage* source, std::int32_t x, std::int32_t 
                     const std::int32_t run = std::max<std::int32_t>(
                         1, std::min<std::int32_t>(runs[from + col], rect.m_width - col));
                     const std::uint32_t a = read(from + col) >> 24;
-                    if (a == 255) {
-                        for (std::int32_t k = col; k < col + run; ++k)
-                            dest[mirror ? rect.m_width - 1 - k : k] = read(from + k);
-                    } else if (a != 0) {
-                        for (std::int32_t k = col; k < col + run; ++k) {
-                            const std::uint32_t s = read(from + k);
-                            const std::uint32_t sa = s >> 24;
-                            std::uint32_t& d = dest[mirror ? rect.m_width - 1 - k : k];
-                            const std::uint32_t rb = (((d & 0x00FF00FF) * (256 - sa) >> 8) +
-                                                      ((s & 0x00FF00FF) * sa >> 8)) &
-                                                     0x00FF00FF;
-                            const std::uint32_t g = (((d & 0x0000FF00) * (256 - sa) >> 8) +
-                                                     ((s & 0x0000FF00) * sa >> 8)) &
-                                                    0x0000FF00;
-                            d = 0xFF000000 | rb | g;
+                    if (a != 0) {
+                        // The run's pixels in destination order.
+                        std::uint32_t* to = mirror ? dest + (rect.m_width - col - run) : dest + col;
+                        const std::uint32_t* pixels = src.bits + from + col;
+                        if (!in_place) {
+                            for (std::int32_t i = 0; i < run; ++i)
+                                buffer[mirror ? run - 1 - i : i] = read(from + col + i);
+                            pixels = buffer;
                         }
+                        if (a == 255)
+                            std::memcpy(to, pixels, static_cast<std::size_t>(run) * 4);
+                        else
+                            k.blend_opaque(to, pixels, run);
                     }
                     col += run;
                 }
             }
         });
     } else if (white) {
-        with_reader(src, [&](auto read) {
-            for_each_pixel(bits, pitch, x, y, rect, src.width, mirror,
-                           [&](std::uint32_t& d, std::int64_t index) {
-                               const std::uint32_t s = read(index);
-                               if (s >> 24)
-                                   d = blend(d, s, s >> 24);
-                           });
-        });
+        for_each_row(
+            bits, pitch, x, y, rect, src, mirror,
+            [&](std::uint32_t* d, const std::uint32_t* s, std::int32_t n) { k.blend(d, s, n); });
     } else {
-        const auto cr = static_cast<std::uint32_t>(color.m_red);
-        const auto cg = static_cast<std::uint32_t>(color.m_green);
-        const auto cb = static_cast<std::uint32_t>(color.m_blue);
-        const auto ca = static_cast<std::uint32_t>(color.m_alpha);
-        const bool grey = cr == cg && cg == cb;
-        with_reader(src, [&](auto read) {
-            for_each_pixel(
-                bits, pitch, x, y, rect, src.width, mirror,
-                [&](std::uint32_t& d, std::int64_t index) {
-                    const std::uint32_t s = read(index);
-                    const std::uint32_t a = (s >> 24) * ca / 255;
-                    if (a == 0)
-                        return;
-                    const std::uint32_t da = d >> 24;
-                    const std::uint32_t alpha = (255 - da) * a / 255 + da;
-                    const std::uint32_t w = a * 255 / alpha;
-                    const std::uint32_t v = 256 - w;
-                    if (grey) {
-                        const std::uint32_t srb = ((s & 0x00FF00FF) * cr >> 8) & 0x00FF00FF;
-                        const std::uint32_t rb =
-                            (((d & 0x00FF00FF) * v >> 8) + (srb * w >> 8)) & 0x00FF00FF;
-                        const std::uint32_t g =
-                            (((d & 0x0000FF00) * v >> 8) + ((s & 0xFF00) * cr * w >> 16)) &
-                            0x0000FF00;
-                        d = alpha << 24 | rb | g;
-                        return;
-                    }
-                    const std::uint32_t r =
-                        (((d & 0xFF0000) * v >> 8) + ((((s & 0xFF0000) * w) >> 8) * cr >> 8)) &
-                        0xFF0000;
-                    const std::uint32_t g =
-                        (((d & 0xFF00) * v >> 8) + ((s & 0xFF00) * w * cg >> 16)) & 0xFF00;
-                    const std::uint32_t b =
-                        (((d & 0xFF) * v >> 8) + (s & 0xFF) * w * cb / 65536) & 0xFF;
-                    d = alpha << 24 | r | g | b;
-                });
-        });
+        pixel_kernels::Tint tint;
+        tint.red = static_cast<std::uint32_t>(color.m_red);
+        tint.green = static_cast<std::uint32_t>(color.m_green);
+        tint.blue = static_cast<std::uint32_t>(color.m_blue);
+        tint.alpha = static_cast<std::uint32_t>(color.m_alpha);
+        tint.grey = tint.red == tint.green && tint.green == tint.blue;
+        for_each_row(bits, pitch, x, y, rect, src, mirror,
+                     [&](std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
+                         k.tint(d, s, n, tint);
+                     });
     }
     bits_changed();
 }
@@ -469,38 +446,24 @@ void MemoryImage::blit_additive_(MemoryImage* source, std::int32_t x, std::int32
     if (!clip_blit(x, y, rect, src, m_width, m_height, mirror))
         return;
     std::uint32_t* bits = GetBits();
-    const std::uint8_t* table = image_services().saturation_table();
     const bool white = is_white(color.m_red, color.m_green, color.m_blue, color.m_alpha);
     const auto ca = static_cast<std::uint32_t>(color.m_alpha);
     const std::uint32_t k[3] = {ca * static_cast<std::uint32_t>(color.m_red) / 255,
                                 ca * static_cast<std::uint32_t>(color.m_green) / 255,
                                 ca * static_cast<std::uint32_t>(color.m_blue) / 255};
-    const int shifts[3] = {16, 8, 0};
-    // The four cases, each its own loop: contribution(source channel, its alpha, channel).
-    auto run = [&](auto contribution) {
-        with_reader(src, [&](auto read) {
-            for_each_pixel(
-                bits, m_width, x, y, rect, src.width, mirror,
-                [&](std::uint32_t& d, std::int64_t index) {
-                    const std::uint32_t s = read(index);
-                    const std::uint32_t sa = s >> 24;
-                    std::uint32_t out = d & 0xFF000000;
-                    for (int i = 0; i < 3; ++i)
-                        out |= std::uint32_t{table[channel(d, shifts[i]) +
-                                                   contribution(channel(s, shifts[i]), sa, i)]}
-                               << shifts[i];
-                    d = out;
-                });
-        });
-    };
+    // The four cases, each its own row kernel.
+    const pixel_kernels::Kernels& rows = pixel_kernels::kernels();
+    auto run = [&](auto row) { for_each_row(bits, m_width, x, y, rect, src, mirror, row); };
+    using Row = std::uint32_t*;
+    using From = const std::uint32_t*;
     if (white && !source_alpha)
-        run([](std::uint32_t c, std::uint32_t, int) { return c; });
+        run([&](Row d, From s, std::int32_t n) { rows.add(d, s, n); });
     else if (white)
-        run([](std::uint32_t c, std::uint32_t sa, int) { return c * sa >> 8; });
+        run([&](Row d, From s, std::int32_t n) { rows.add_alpha(d, s, n); });
     else if (!source_alpha)
-        run([&](std::uint32_t c, std::uint32_t, int i) { return c * k[i] >> 8; });
+        run([&](Row d, From s, std::int32_t n) { rows.add_tint(d, s, n, k); });
     else
-        run([&](std::uint32_t c, std::uint32_t sa, int i) { return (c * k[i] >> 8) * sa >> 8; });
+        run([&](Row d, From s, std::int32_t n) { rows.add_tint_alpha(d, s, n, k); });
     bits_changed();
 }
 

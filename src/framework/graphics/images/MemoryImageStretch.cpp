@@ -2,6 +2,7 @@
 // nearest-sample fast stretch and the smooth area-averaging stretch.
 #include "framework/graphics/images/ImageServices.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "framework/graphics/images/kernels/pixel_kernels.h"
 #include "framework/graphics/images/pixel_blend.h"
 
 #include <algorithm>
@@ -243,6 +244,11 @@ void MemoryImage::fast_stretch_(MemoryImage* source, const DoubleRect& rect, con
     std::uint32_t* bits = GetBits();
     const double step_x = rect.m_width / dest.m_width;
     const double step_y = rect.m_height / dest.m_height;
+    // Each row's samples are gathered a slice at a time and blended by the row kernel; samples
+    // outside the source leave their pixel alone.
+    const pixel_kernels::BlendRow blend_row = pixel_kernels::kernels().blend;
+    constexpr std::int32_t k_slice = 256;
+    std::uint32_t samples[k_slice];
     with_reader(src, [&](auto read) {
         double sy = rect.m_y;
         for (std::int32_t row = 0; row < dest.m_height; ++row, sy += step_y) {
@@ -251,13 +257,15 @@ void MemoryImage::fast_stretch_(MemoryImage* source, const DoubleRect& rect, con
                 continue;
             std::uint32_t* out = bits + std::int64_t{dest.m_y + row} * m_width + dest.m_x;
             double sx = rect.m_x;
-            for (std::int32_t col = 0; col < dest.m_width; ++col, sx += step_x) {
-                const auto source_col = static_cast<std::int64_t>(sx);
-                if (source_col < 0 || source_col >= src.width)
-                    continue;
-                const std::uint32_t s = read(source_row * src.width + source_col);
-                if (s >> 24)
-                    out[col] = blend(out[col], s, s >> 24);
+            for (std::int32_t col = 0; col < dest.m_width; col += k_slice) {
+                const std::int32_t count = std::min(k_slice, dest.m_width - col);
+                for (std::int32_t i = 0; i < count; ++i, sx += step_x) {
+                    const auto source_col = static_cast<std::int64_t>(sx);
+                    samples[i] = source_col < 0 || source_col >= src.width
+                                     ? 0
+                                     : read(source_row * src.width + source_col);
+                }
+                blend_row(out + col, samples, count);
             }
         }
     });

@@ -1,0 +1,128 @@
+// The scalar reference rows and the choice of the level in use.
+#include "framework/graphics/images/kernels/pixel_kernels.h"
+
+#include "framework/graphics/images/kernels/scalar_pixels.h"
+
+#include <atomic>
+
+namespace Lumo::pixel_kernels {
+
+namespace {
+
+void blend_opaque_row(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i)
+        d[i] = scalar::blend_opaque(d[i], s[i]);
+}
+
+void blend_row(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i)
+        d[i] = scalar::blend(d[i], s[i]);
+}
+
+void tint_row(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, const Tint& t) {
+    for (std::int32_t i = 0; i < n; ++i)
+        d[i] = scalar::tint(d[i], s[i], t);
+}
+
+void add_row(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i)
+        d[i] = scalar::add(d[i], s[i]);
+}
+
+void add_alpha_row(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i)
+        d[i] = scalar::add_alpha(d[i], s[i]);
+}
+
+void add_tint_row(std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
+                  const std::uint32_t* k) {
+    for (std::int32_t i = 0; i < n; ++i)
+        d[i] = scalar::add_tint(d[i], s[i], k);
+}
+
+void add_tint_alpha_row(std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
+                        const std::uint32_t* k) {
+    for (std::int32_t i = 0; i < n; ++i)
+        d[i] = scalar::add_tint_alpha(d[i], s[i], k);
+}
+
+void fill_row(std::uint32_t* d, std::int32_t n, std::uint32_t word, std::uint32_t a) {
+    for (std::int32_t i = 0; i < n; ++i)
+        d[i] = scalar::fill(d[i], word, a);
+}
+
+const Kernels k_scalar_kernels{blend_opaque_row, blend_row,    tint_row,           add_row,
+                               add_alpha_row,    add_tint_row, add_tint_alpha_row, fill_row};
+
+const Kernels* table_of(KernelLevel level) {
+    switch (level) {
+    case KernelLevel::k_scalar:
+        return &k_scalar_kernels;
+    case KernelLevel::k_sse2:
+        return sse2_kernels();
+    case KernelLevel::k_avx2:
+        return avx2_kernels();
+    }
+    return nullptr;
+}
+
+const Kernels* best_kernels() {
+    if (const Kernels* k = avx2_kernels())
+        return k;
+    if (const Kernels* k = sse2_kernels())
+        return k;
+    return &k_scalar_kernels;
+}
+
+struct Active {
+    std::atomic<const Kernels*> table{best_kernels()};
+    std::atomic<KernelLevel> level{avx2_kernels()   ? KernelLevel::k_avx2
+                                   : sse2_kernels() ? KernelLevel::k_sse2
+                                                    : KernelLevel::k_scalar};
+};
+
+Active& active() {
+    static Active instance;
+    return instance;
+}
+
+} // namespace
+
+const Kernels& scalar_kernels() {
+    return k_scalar_kernels;
+}
+
+const Kernels& kernels() {
+    return *active().table.load(std::memory_order_relaxed);
+}
+
+KernelLevel kernel_level() {
+    return active().level.load(std::memory_order_relaxed);
+}
+
+bool level_supported(KernelLevel level) {
+    return table_of(level) != nullptr;
+}
+
+bool set_kernel_level(KernelLevel level) {
+    const Kernels* table = table_of(level);
+    if (!table)
+        return false;
+    active().table.store(table, std::memory_order_relaxed);
+    active().level.store(level, std::memory_order_relaxed);
+    return true;
+}
+
+const char* level_name(KernelLevel level) {
+    switch (level) {
+    case KernelLevel::k_scalar:
+        return "scalar";
+    case KernelLevel::k_sse2:
+        return "SSE2";
+    case KernelLevel::k_avx2:
+        return "AVX2";
+    }
+    return "?";
+}
+
+} // namespace Lumo::pixel_kernels

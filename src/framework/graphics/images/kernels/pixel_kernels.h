@@ -1,0 +1,64 @@
+// The row kernels of the software blends: one row of 32-bit 0xAARRGGBB pixels at a time, in a
+// scalar form (the reference every other form must match byte for byte), an SSE2 form (every
+// x86-64 has it) and an AVX2 form chosen at run time where the processor has it. The memory
+// image's blits, fills and stretches walk their rows and source forms and hand each row here; the
+// surface image's 32-bit paths can call the same rows.
+#pragma once
+
+#include <cstdint>
+
+namespace Lumo::pixel_kernels {
+
+enum class KernelLevel { k_scalar, k_sse2, k_avx2 };
+
+// A colourised blit's colour: the pixel's alpha is scaled by alpha / 255, red, green and blue by
+// their factors out of 256; grey when the three are equal (one factor, a rounding of its own).
+struct Tint {
+    std::uint32_t red = 0;
+    std::uint32_t green = 0;
+    std::uint32_t blue = 0;
+    std::uint32_t alpha = 0;
+    bool grey = false;
+};
+
+// One row: d is the destination, s the source in destination order, n pixels.
+using BlendRow = void (*)(std::uint32_t* d, const std::uint32_t* s, std::int32_t n);
+using TintRow = void (*)(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, const Tint& t);
+using AddTintRow = void (*)(std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
+                            const std::uint32_t* k);
+using FillRow = void (*)(std::uint32_t* d, std::int32_t n, std::uint32_t word, std::uint32_t a);
+
+struct Kernels {
+    // The source over a destination taken as opaque: channels weighed 256 - a and a, each
+    // product shifted on its own, the result opaque (the run-length alpha blit's partial runs).
+    BlendRow blend_opaque = nullptr;
+    // The normal blend with destination alpha; pixels of source alpha 0 are left alone.
+    BlendRow blend = nullptr;
+    // The colourised blend with destination alpha; pixels whose scaled alpha is 0 are left alone.
+    TintRow tint = nullptr;
+    // Additive: each colour channel plus the source's, saturated at 255; the destination keeps
+    // its alpha. add_alpha weighs the source by its alpha, add_tint by k (red, green, blue out
+    // of 256), add_tint_alpha by both.
+    BlendRow add = nullptr;
+    BlendRow add_alpha = nullptr;
+    AddTintRow add_tint = nullptr;
+    AddTintRow add_tint_alpha = nullptr;
+    // A translucent fill of word at alpha a (0 to 254), the products summed before the shift.
+    FillRow fill = nullptr;
+};
+
+// The kernels in use: the best level the processor has unless set_kernel_level chose another.
+const Kernels& kernels();
+KernelLevel kernel_level();
+bool level_supported(KernelLevel level);
+// Tests and benchmarks force a level; false (and nothing changes) when the processor or the
+// build lacks it.
+bool set_kernel_level(KernelLevel level);
+const char* level_name(KernelLevel level);
+
+// The tables of each level; null where the build or the processor has none.
+const Kernels& scalar_kernels();
+const Kernels* sse2_kernels();
+const Kernels* avx2_kernels();
+
+} // namespace Lumo::pixel_kernels

@@ -1,0 +1,83 @@
+// One pixel of each row kernel, as the blits have always computed it: the reference rows loop
+// over these, and the vector rows finish their tails and destination pixels that are not opaque
+// with them.
+#pragma once
+
+#include "framework/graphics/images/kernels/pixel_kernels.h"
+#include "framework/graphics/images/pixel_blend.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Lumo::pixel_kernels::scalar {
+
+inline std::uint32_t blend_opaque(std::uint32_t d, std::uint32_t s) {
+    const std::uint32_t sa = s >> 24;
+    const std::uint32_t rb =
+        (((d & 0x00FF00FF) * (256 - sa) >> 8) + ((s & 0x00FF00FF) * sa >> 8)) & 0x00FF00FF;
+    const std::uint32_t g =
+        (((d & 0x0000FF00) * (256 - sa) >> 8) + ((s & 0x0000FF00) * sa >> 8)) & 0x0000FF00;
+    return 0xFF000000 | rb | g;
+}
+
+inline std::uint32_t blend(std::uint32_t d, std::uint32_t s) {
+    return s >> 24 ? pixels::blend(d, s, s >> 24) : d;
+}
+
+inline std::uint32_t tint(std::uint32_t d, std::uint32_t s, const Tint& t) {
+    const std::uint32_t a = (s >> 24) * t.alpha / 255;
+    if (a == 0)
+        return d;
+    const std::uint32_t da = d >> 24;
+    const std::uint32_t alpha = (255 - da) * a / 255 + da;
+    const std::uint32_t w = a * 255 / alpha;
+    const std::uint32_t v = 256 - w;
+    if (t.grey) {
+        const std::uint32_t srb = ((s & 0x00FF00FF) * t.red >> 8) & 0x00FF00FF;
+        const std::uint32_t rb = (((d & 0x00FF00FF) * v >> 8) + (srb * w >> 8)) & 0x00FF00FF;
+        const std::uint32_t g =
+            (((d & 0x0000FF00) * v >> 8) + ((s & 0xFF00) * t.red * w >> 16)) & 0x0000FF00;
+        return alpha << 24 | rb | g;
+    }
+    const std::uint32_t r =
+        (((d & 0xFF0000) * v >> 8) + ((((s & 0xFF0000) * w) >> 8) * t.red >> 8)) & 0xFF0000;
+    const std::uint32_t g = (((d & 0xFF00) * v >> 8) + ((s & 0xFF00) * w * t.green >> 16)) & 0xFF00;
+    const std::uint32_t b = (((d & 0xFF) * v >> 8) + (s & 0xFF) * w * t.blue / 65536) & 0xFF;
+    return alpha << 24 | r | g | b;
+}
+
+// contribution(source channel, its alpha, channel index 0 red .. 2 blue) added with saturation.
+template <class Contribution>
+std::uint32_t add_with(std::uint32_t d, std::uint32_t s, Contribution&& contribution) {
+    const int shifts[3] = {16, 8, 0};
+    std::uint32_t out = d & 0xFF000000;
+    for (int i = 0; i < 3; ++i)
+        out |= std::min<std::uint32_t>(pixels::channel(d, shifts[i]) +
+                                           contribution(pixels::channel(s, shifts[i]), s >> 24, i),
+                                       255)
+               << shifts[i];
+    return out;
+}
+
+inline std::uint32_t add(std::uint32_t d, std::uint32_t s) {
+    return add_with(d, s, [](std::uint32_t c, std::uint32_t, int) { return c; });
+}
+
+inline std::uint32_t add_alpha(std::uint32_t d, std::uint32_t s) {
+    return add_with(d, s, [](std::uint32_t c, std::uint32_t sa, int) { return c * sa >> 8; });
+}
+
+inline std::uint32_t add_tint(std::uint32_t d, std::uint32_t s, const std::uint32_t* k) {
+    return add_with(d, s, [k](std::uint32_t c, std::uint32_t, int i) { return c * k[i] >> 8; });
+}
+
+inline std::uint32_t add_tint_alpha(std::uint32_t d, std::uint32_t s, const std::uint32_t* k) {
+    return add_with(
+        d, s, [k](std::uint32_t c, std::uint32_t sa, int i) { return (c * k[i] >> 8) * sa >> 8; });
+}
+
+inline std::uint32_t fill(std::uint32_t d, std::uint32_t word, std::uint32_t a) {
+    return pixels::blend_summed(d, word, a);
+}
+
+} // namespace Lumo::pixel_kernels::scalar

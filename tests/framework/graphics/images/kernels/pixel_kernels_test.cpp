@@ -1,0 +1,276 @@
+// Every vector level of the row kernels gives the scalar reference's bytes: row by row over
+// random pixels, and through the memory image's blits over every source form.
+#include "framework/graphics/images/kernels/pixel_kernels.h"
+
+#include "framework/graphics/images/MemoryImage.h"
+#include "framework/graphics/images/test_services.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace Lumo {
+namespace {
+
+using pixel_kernels::KernelLevel;
+using Pixels = std::vector<std::uint32_t>;
+
+// Forces a level for one test and restores the one in use before.
+class LevelScope {
+public:
+    explicit LevelScope(KernelLevel level) : m_previous(pixel_kernels::kernel_level()) {
+        m_set = pixel_kernels::set_kernel_level(level);
+    }
+    ~LevelScope() { pixel_kernels::set_kernel_level(m_previous); }
+    bool set() const { return m_set; }
+
+private:
+    KernelLevel m_previous;
+    bool m_set = false;
+};
+
+// Random pixels whose alphas run through every value 0 to 255 from a random start, 0 and 255 at
+// the two ends; every fourth destination row is opaque throughout.
+Pixels random_pixels(std::mt19937& random, std::size_t count, bool opaque) {
+    Pixels out(count);
+    const std::uint32_t start = random() & 0xFF;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t alpha = (start + static_cast<std::uint32_t>(i) * 97) & 0xFF;
+        if (i == 0)
+            alpha = 0;
+        else if (i + 1 == count)
+            alpha = 255;
+        if (opaque)
+            alpha = 255;
+        out[i] = alpha << 24 | (random() & 0xFFFFFF);
+    }
+    return out;
+}
+
+class PixelKernelsTest : public ::testing::TestWithParam<KernelLevel> {
+protected:
+    void SetUp() override {
+        if (!pixel_kernels::level_supported(GetParam()))
+            GTEST_SKIP() << pixel_kernels::level_name(GetParam())
+                         << " is not available on this processor; its rows are not tested here";
+    }
+    const pixel_kernels::Kernels& vector() const {
+        return GetParam() == KernelLevel::k_avx2 ? *pixel_kernels::avx2_kernels()
+                                                 : *pixel_kernels::sse2_kernels();
+    }
+
+    // Runs both tables' row over the same random rows at every width up to 40 and a long odd one,
+    // from each of four misalignments, and compares.
+    template <class Call>
+    void compare_rows(Call&& call) {
+        std::mt19937 random(1234);
+        std::vector<std::int32_t> widths;
+        for (std::int32_t w = 0; w <= 40; ++w)
+            widths.push_back(w);
+        widths.push_back(1023);
+        int trial = 0;
+        for (const std::int32_t width : widths) {
+            for (std::size_t offset = 0; offset < 4; ++offset, ++trial) {
+                const bool opaque = trial % 4 != 3;
+                const Pixels source = random_pixels(random, width + offset, false);
+                const Pixels dest = random_pixels(random, width + offset, opaque);
+                Pixels expected = dest;
+                Pixels actual = dest;
+                // Both calls draw the same random parameters.
+                std::mt19937 same = random;
+                call(pixel_kernels::scalar_kernels(), expected.data() + offset,
+                     source.data() + offset, width, random);
+                call(vector(), actual.data() + offset, source.data() + offset, width, same);
+                ASSERT_EQ(actual, expected) << "width " << width << " offset " << offset;
+            }
+        }
+    }
+};
+
+TEST_P(PixelKernelsTest, BlendRowsMatchTheReference) {
+    compare_rows([](const pixel_kernels::Kernels& k, std::uint32_t* d, const std::uint32_t* s,
+                    std::int32_t n, std::mt19937&) { k.blend_opaque(d, s, n); });
+    compare_rows([](const pixel_kernels::Kernels& k, std::uint32_t* d, const std::uint32_t* s,
+                    std::int32_t n, std::mt19937&) { k.blend(d, s, n); });
+}
+
+TEST_P(PixelKernelsTest, TintRowsMatchTheReference) {
+    // Each row with a new colour, grey or not; 0 and 255 among the alphas.
+    compare_rows([](const pixel_kernels::Kernels& k, std::uint32_t* d, const std::uint32_t* s,
+                    std::int32_t n, std::mt19937& random) {
+        pixel_kernels::Tint tint;
+        tint.alpha = std::min<std::uint32_t>(random() % 270, 255);
+        if (random() % 16 == 0)
+            tint.alpha = 0;
+        tint.red = random() & 0xFF;
+        const bool grey = random() % 2 == 0;
+        tint.green = grey ? tint.red : random() & 0xFF;
+        tint.blue = grey ? tint.red : random() & 0xFF;
+        tint.grey = grey;
+        k.tint(d, s, n, tint);
+    });
+}
+
+TEST_P(PixelKernelsTest, AdditiveRowsMatchTheReference) {
+    for (int kind = 0; kind < 4; ++kind) {
+        SCOPED_TRACE(kind);
+        compare_rows([kind](const pixel_kernels::Kernels& k, std::uint32_t* d,
+                            const std::uint32_t* s, std::int32_t n, std::mt19937& random) {
+            const std::uint32_t factors[3] = {static_cast<std::uint32_t>(random() % 256),
+                                              static_cast<std::uint32_t>(random() % 256),
+                                              static_cast<std::uint32_t>(random() % 256)};
+            switch (kind) {
+            case 0:
+                k.add(d, s, n);
+                break;
+            case 1:
+                k.add_alpha(d, s, n);
+                break;
+            case 2:
+                k.add_tint(d, s, n, factors);
+                break;
+            default:
+                k.add_tint_alpha(d, s, n, factors);
+                break;
+            }
+        });
+    }
+}
+
+TEST_P(PixelKernelsTest, FillRowsMatchTheReference) {
+    compare_rows([](const pixel_kernels::Kernels& k, std::uint32_t* d, const std::uint32_t*,
+                    std::int32_t n, std::mt19937& random) {
+        const std::uint32_t word = static_cast<std::uint32_t>(random());
+        k.fill(d, n, word, random() % 255);
+    });
+}
+
+// Through the blits: one source of each form (plain, palettized, and the run-length alpha read
+// when the destination is opaque), each kind of blit, mirrored or not, clipped at the edges.
+class BlitLevelsTest : public PixelKernelsTest {
+protected:
+    static void set(MemoryImage& image, std::int32_t width, std::int32_t height,
+                    const Pixels& pixels) {
+        image.set_bits(pixels.data(), width, height, true);
+    }
+    static Pixels pixels(MemoryImage& image) {
+        return Pixels(image.GetBits(), image.GetBits() + image.pixel_count());
+    }
+
+    testing::TestServices m_services;
+};
+
+// A source with at most 256 colours, so that it palettizes, and alphas in runs of 0, 255 and
+// partial values.
+Pixels source_pixels(std::int32_t width, std::int32_t height) {
+    std::mt19937 random(99);
+    Pixels colours(256);
+    for (std::uint32_t i = 0; i < 256; ++i)
+        colours[i] = i << 24 | (random() & 0xFFFFFF);
+    colours[1] = 0xFF000000 | colours[1];
+    Pixels out(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const std::uint32_t band = static_cast<std::uint32_t>(i / 7) % 5;
+        out[i] = band == 0   ? colours[0]
+                 : band == 1 ? colours[1] | 0xFF000000
+                             : colours[random() % 256];
+    }
+    return out;
+}
+
+TEST_P(BlitLevelsTest, BlitsMatchTheReferenceOverEverySourceForm) {
+    const std::int32_t sw = 37;
+    const std::int32_t sh = 9;
+    const Pixels words = source_pixels(sw, sh);
+    const Color colours[] = {Color(255, 255, 255, 255), Color(128, 128, 128, 200),
+                             Color(255, 40, 90, 255), Color(17, 230, 99, 131)};
+    const Rect rects[] = {Rect(0, 0, sw, sh), Rect(3, 1, 30, 7), Rect(1, 0, 2, sh)};
+    const std::int32_t places[][2] = {{0, 0}, {5, 3}, {-4, -2}, {30, 6}};
+    std::mt19937 random(7);
+    int cases = 0;
+    int drawn = 0; // cases where the blit changed the destination
+    for (bool palettized : {false, true}) {
+        for (bool opaque_dest : {true, false}) {
+            const Pixels background = random_pixels(random, 41 * 13, opaque_dest);
+            for (const Color& colour : colours) {
+                for (std::int32_t mode : {0, 1}) {
+                    for (bool mirror : {false, true}) {
+                        for (const Rect& rect : rects) {
+                            for (const auto& place : places) {
+                                Pixels results[2];
+                                for (int pass = 0; pass < 2; ++pass) {
+                                    LevelScope level(pass == 0 ? KernelLevel::k_scalar
+                                                               : GetParam());
+                                    ASSERT_TRUE(level.set());
+                                    MemoryImage source;
+                                    set(source, sw, sh, words);
+                                    if (palettized) {
+                                        ASSERT_TRUE(source.palettize());
+                                    }
+                                    MemoryImage dest;
+                                    set(dest, 41, 13, background);
+                                    if (mirror) {
+                                        dest.blit_mirror(&source, place[0], place[1], rect, colour,
+                                                         mode);
+                                    } else {
+                                        dest.blit(&source, place[0], place[1], rect, colour, mode);
+                                    }
+                                    results[pass] = pixels(dest);
+                                }
+                                ASSERT_EQ(results[1], results[0])
+                                    << "palettized " << palettized << " opaque " << opaque_dest
+                                    << " mode " << mode << " mirror " << mirror << " at "
+                                    << place[0] << "," << place[1] << " colour " << colour.m_red
+                                    << "," << colour.m_green << "," << colour.m_blue << ","
+                                    << colour.m_alpha;
+                                ++cases;
+                                if (results[0] != background)
+                                    ++drawn;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // Only blits placed wholly outside leave it alone.
+    EXPECT_GT(drawn, cases * 3 / 4);
+}
+
+TEST_P(BlitLevelsTest, FillsAndFastStretchesMatchTheReference) {
+    const Pixels words = source_pixels(23, 11);
+    std::mt19937 random(5);
+    for (bool opaque_dest : {true, false}) {
+        const Pixels background = random_pixels(random, 50 * 20, opaque_dest);
+        Pixels results[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            LevelScope level(pass == 0 ? KernelLevel::k_scalar : GetParam());
+            MemoryImage source;
+            set(source, 23, 11, words);
+            MemoryImage dest;
+            set(dest, 50, 20, background);
+            for (std::int32_t a = 0; a < 256; a += 17)
+                dest.fill_rect(Rect(a % 40 - 3, a % 17 - 2, 13 + a % 9, 5), Color(200, 10, 77, a),
+                               0);
+            dest.blit_stretched(&source, Rect(-3, 2, 47, 15), Rect(1, 1, 20, 9), Rect(0, 0, 45, 20),
+                                Color(255, 255, 255, 255), 0, true);
+            results[pass] = pixels(dest);
+        }
+        EXPECT_EQ(results[1], results[0]) << "opaque " << opaque_dest;
+    }
+}
+
+std::string level_label(const ::testing::TestParamInfo<KernelLevel>& info) {
+    return pixel_kernels::level_name(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PixelKernelsTest,
+                         ::testing::Values(KernelLevel::k_sse2, KernelLevel::k_avx2), level_label);
+INSTANTIATE_TEST_SUITE_P(Levels, BlitLevelsTest,
+                         ::testing::Values(KernelLevel::k_sse2, KernelLevel::k_avx2), level_label);
+
+} // namespace
+} // namespace Lumo
