@@ -1,21 +1,28 @@
-// Full-screen software blit speeds: each memory-image blit kind into a 1024 by 768 image, and
-// each surface-image path into the display's 1024 by 768 frame in 565 and 32 bits, in megapixels
-// per second beside a memcpy of the same bytes. A developer tool; the tests never run it.
-// Usage: blit_bench [seconds per case, default 0.5]
+// Full-screen software blit speeds: each memory-image blit kind into a 1024 by 768 image, in
+// megapixels per second, beside a memcpy of the same bytes and SDL2's software blitter doing the
+// same kind of blit where it has one (each figure the best of several repetitions, ours and the
+// peer's alternated); then each surface-image path into the display's 1024 by 768 frame in 565
+// and 32 bits beside a memcpy. A developer tool; the tests never run it.
+// Usage: blit_bench [seconds per case, default 0.5] [repetitions, default 5]
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "framework/graphics/images/kernels/pixel_kernels.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/registry/registry.h"
 #include "platform/win32/window_geometry.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -137,10 +144,19 @@ bool surface_rows(double seconds) {
     }
     return true;
 }
+
+// An SDL surface over the same pixels, ARGB 8888.
+SDL_Surface* sdl_surface(Lumo::MemoryImage& image) {
+    return SDL_CreateRGBSurfaceWithFormatFrom(image.GetBits(), image.get_width(),
+                                              image.get_height(), 32, image.get_width() * 4,
+                                              SDL_PIXELFORMAT_ARGB8888);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0.5;
+    const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     Lumo::MemoryImage screen;
     Lumo::MemoryImage opaque;
     Lumo::MemoryImage alpha;
@@ -149,41 +165,117 @@ int main(int argc, char** argv) {
     fill_image(opaque, k_width, k_height, opaque_pixel);
     fill_image(alpha, k_width, k_height, alpha_pixel);
     fill_image(small, 800, 600, alpha_pixel);
+    Lumo::MemoryImage small_opaque;
+    fill_image(small_opaque, 800, 600, opaque_pixel);
     const Lumo::Rect whole(0, 0, k_width, k_height);
     const Lumo::Color white(255, 255, 255, 255);
     const Lumo::Color tint(255, 128, 64, 200);
 
+    // SDL's copies of the same images; its destination is a screen of its own.
+    Lumo::MemoryImage sdl_screen_image;
+    fill_image(sdl_screen_image, k_width, k_height, opaque_pixel);
+    SDL_Surface* sdl_screen = sdl_surface(sdl_screen_image);
+    SDL_Surface* sdl_opaque = sdl_surface(opaque);
+    SDL_Surface* sdl_alpha = sdl_surface(alpha);
+    SDL_Surface* sdl_add = sdl_surface(alpha);
+    SDL_Surface* sdl_tint = sdl_surface(alpha);
+    SDL_Surface* sdl_small = sdl_surface(small);
+    SDL_Surface* sdl_small_opaque = sdl_surface(small_opaque);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_Renderer* renderer = sdl_screen ? SDL_CreateSoftwareRenderer(sdl_screen) : nullptr;
+    SDL_Texture* sdl_texture =
+        renderer && sdl_alpha ? SDL_CreateTextureFromSurface(renderer, sdl_alpha) : nullptr;
+    if (!sdl_screen || !sdl_opaque || !sdl_alpha || !sdl_add || !sdl_tint || !sdl_small ||
+        !sdl_small_opaque || !renderer || !sdl_texture) {
+        std::fprintf(stderr, "blit_bench: SDL could not make its surfaces: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_SetSurfaceBlendMode(sdl_opaque, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceBlendMode(sdl_alpha, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceBlendMode(sdl_add, SDL_BLENDMODE_ADD);
+    SDL_SetSurfaceBlendMode(sdl_tint, SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceColorMod(sdl_tint, 255, 128, 64);
+    SDL_SetSurfaceAlphaMod(sdl_tint, 200);
+    SDL_SetSurfaceBlendMode(sdl_small, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(sdl_texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, 20, 30, 60, 128);
+    SDL_Rect sdl_whole{0, 0, k_width, k_height};
+    SDL_Rect sdl_small_rect{0, 0, 800, 600};
+
     std::vector<std::uint32_t> from(static_cast<std::size_t>(k_pixels));
     std::vector<std::uint32_t> to(from.size());
+    using Body = std::function<void()>;
     struct Case {
         const char* name;
-        std::function<void()> body;
+        Body body;
+        const char* peer_name; // null: no peer but memcpy
+        Body peer;
     };
+    const Body copy = [&] { std::memcpy(to.data(), from.data(), to.size() * 4); };
     const Case cases[] = {
-        {"memcpy", [&] { std::memcpy(to.data(), from.data(), to.size() * 4); }},
-        {"opaque", [&] { screen.blit(&opaque, 0, 0, whole, white, 0); }},
-        {"alpha", [&] { screen.blit(&alpha, 0, 0, whole, white, 0); }},
-        {"alpha tinted", [&] { screen.blit(&alpha, 0, 0, whole, tint, 0); }},
-        {"additive", [&] { screen.blit(&alpha, 0, 0, whole, white, 1); }},
+        {"opaque", [&] { screen.blit(&opaque, 0, 0, whole, white, 0); }, "memcpy", copy},
+        {"alpha", [&] { screen.blit(&alpha, 0, 0, whole, white, 0); }, "SDL blend",
+         [&] { SDL_BlitSurface(sdl_alpha, nullptr, sdl_screen, nullptr); }},
+        {"alpha tinted", [&] { screen.blit(&alpha, 0, 0, whole, tint, 0); }, "SDL colour+alpha mod",
+         [&] { SDL_BlitSurface(sdl_tint, nullptr, sdl_screen, nullptr); }},
+        {"additive", [&] { screen.blit(&alpha, 0, 0, whole, white, 1); }, "SDL add",
+         [&] { SDL_BlitSurface(sdl_add, nullptr, sdl_screen, nullptr); }},
+        {"fill alpha 128", [&] { screen.fill_rect(whole, Lumo::Color(20, 30, 60, 128), 0); },
+         "SDL blended fill",
+         [&] {
+             SDL_RenderFillRect(renderer, &sdl_whole);
+             SDL_RenderFlush(renderer);
+         }},
         {"stretched fast",
          [&] {
              screen.blit_stretched(&small, whole, Lumo::Rect(0, 0, 800, 600), whole, white, 0,
                                    true);
-         }},
+         },
+         "SDL scaled blend",
+         [&] { SDL_BlitScaled(sdl_small, &sdl_small_rect, sdl_screen, &sdl_whole); }},
         {"stretched smooth",
          [&] {
              screen.blit_stretched(&small, whole, Lumo::Rect(0, 0, 800, 600), whole, white, 0,
                                    false);
-         }},
-        {"sub-pixel", [&] { screen.blit_f(&alpha, 0.5f, 0.25f, whole, whole, white, 0); }},
+         },
+         "SDL linear stretch",
+         [&] { SDL_SoftStretchLinear(sdl_small_opaque, &sdl_small_rect, sdl_screen, &sdl_whole); }},
+        {"sub-pixel", [&] { screen.blit_f(&alpha, 0.5f, 0.25f, whole, whole, white, 0); }, nullptr,
+         copy},
         {"rotated",
          [&] {
              screen.blit_rotated(&alpha, 0, 0, whole, whole, white, 0, 0.1, k_width / 2.0f,
                                  k_height / 2.0f);
+         },
+         "SDL rotated linear",
+         [&] {
+             const SDL_Point centre{k_width / 2, k_height / 2};
+             SDL_RenderCopyEx(renderer, sdl_texture, nullptr, &sdl_whole,
+                              0.1 * 180 / std::numbers::pi, &centre, SDL_FLIP_NONE);
+             SDL_RenderFlush(renderer);
          }},
     };
-    std::printf("%d x %d, %.2f s per case\n", k_width, k_height, seconds);
-    for (const Case& c : cases)
-        std::printf("%-18s %10.1f Mpixel/s\n", c.name, measure(seconds, c.body));
+    std::printf("%d x %d, best of %d x %.2f s per case, %s kernels\n", k_width, k_height,
+                repetitions, seconds,
+                Lumo::pixel_kernels::level_name(Lumo::pixel_kernels::kernel_level()));
+    std::printf("%-18s %10s   %-22s %10s %7s\n", "case", "Mpixel/s", "peer", "Mpixel/s", "ratio");
+    for (const Case& c : cases) {
+        c.body(); // warm caches and build derived forms once
+        c.peer();
+        double ours = 0;
+        double theirs = 0;
+        for (int r = 0; r < repetitions; ++r) {
+            ours = std::max(ours, measure(seconds / repetitions, c.body));
+            theirs = std::max(theirs, measure(seconds / repetitions, c.peer));
+        }
+        std::printf("%-18s %10.1f   %-22s %10.1f %7.2f\n", c.name, ours,
+                    c.peer_name ? c.peer_name : "memcpy", theirs, ours / theirs);
+    }
+    SDL_DestroyTexture(sdl_texture);
+    SDL_DestroyRenderer(renderer);
+    for (SDL_Surface* surface :
+         {sdl_screen, sdl_opaque, sdl_alpha, sdl_add, sdl_tint, sdl_small, sdl_small_opaque})
+        SDL_FreeSurface(surface);
     return surface_rows(seconds) ? 0 : 1;
 }
