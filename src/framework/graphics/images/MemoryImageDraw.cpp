@@ -397,9 +397,15 @@ void MemoryImage::blit_plain_(MemoryImage* source, std::int32_t x, std::int32_t 
                 const std::int64_t from = std::int64_t{rect.m_y + row} * src.width + rect.m_x;
                 std::int32_t col = 0;
                 while (col < rect.m_width) {
-                    const std::int32_t run = std::max<std::int32_t>(
+                    std::int32_t run = std::max<std::int32_t>(
                         1, std::min<std::int32_t>(runs[from + col], rect.m_width - col));
                     const std::uint32_t a = read(from + col) >> 24;
+                    // Opaque runs are cut at 255 pixels; joined, a row copies whole.
+                    if (a == 255 && in_place)
+                        while (col + run < rect.m_width && read(from + col + run) >> 24 == 255)
+                            run += std::max<std::int32_t>(
+                                1, std::min<std::int32_t>(runs[from + col + run],
+                                                          rect.m_width - col - run));
                     if (a != 0) {
                         // The run's pixels in destination order.
                         std::uint32_t* to = mirror ? dest + (rect.m_width - col - run) : dest + col;
