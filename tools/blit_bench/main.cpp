@@ -261,8 +261,6 @@ int main(int argc, char** argv) {
                 Lumo::pixel_kernels::level_name(Lumo::pixel_kernels::kernel_level()));
     std::printf("%-18s %10s   %-22s %10s %7s\n", "case", "Mpixel/s", "peer", "Mpixel/s", "ratio");
     for (const Case& c : cases) {
-        c.body(); // warm caches and build derived forms once
-        c.peer();
         double ours = 0;
         double theirs = 0;
         for (int r = 0; r < repetitions; ++r) {
