@@ -274,19 +274,11 @@ void MemoryImage::fast_stretch_(MemoryImage* source, const DoubleRect& rect, con
 
 namespace {
 
-// Blue, green, red and alpha sums of one accumulator cell.
-struct Cell {
-    std::uint32_t sum[4] = {0, 0, 0, 0};
-
-    void add(std::uint32_t word, std::uint32_t weight) {
-        for (int c = 0; c < 4; ++c)
-            sum[c] += ((word >> (8 * c)) & 0xFF) * weight;
-    }
-    void add(const Cell& other, std::uint32_t weight) {
-        for (int c = 0; c < 4; ++c)
-            sum[c] += other.sum[c] * weight;
-    }
-};
+// Adds a word's blue, green, red and alpha, weighed, to one accumulator cell of four sums.
+void add_word(std::uint32_t* cell, std::uint32_t word, std::uint32_t weight) {
+    for (int c = 0; c < 4; ++c)
+        cell[c] += ((word >> (8 * c)) & 0xFF) * weight;
+}
 
 // Spreads source item i over the cells it covers (shrinking): position
 // i·scale + start·scale + 1, weights out of unit.
@@ -320,47 +312,107 @@ void MemoryImage::smooth_stretch_(MemoryImage* source, const DoubleRect& rect, c
         static_cast<std::int64_t>(std::ceil(rect.m_height + rect.m_y - t)), src.height - t);
     if (columns <= 0 || rows <= 0)
         return;
+    const pixel_kernels::Kernels& kernels = pixel_kernels::kernels();
+    // Cells of four sums (blue, green, red, alpha), dest.m_width + 4 to a row.
     const std::int64_t stride = dest.m_width + 4;
-    std::vector<Cell> across(static_cast<std::size_t>(rows * stride));
+    const auto sums_per_row = static_cast<std::size_t>(4 * stride);
 
-    // Horizontal pass, weights out of 257.
-    for (std::int64_t r = 0; r < rows; ++r) {
-        Cell* line = &across[static_cast<std::size_t>(r * stride)];
-        const std::int64_t from = (t + r) * src.width;
-        if (dest.m_width <= rect.m_width) {
-            const double scale = dest.m_width / rect.m_width;
-            for (std::int64_t i = 0; i < columns; ++i) {
-                const std::uint32_t word = src.at(from + o + i);
-                spread(
-                    i, scale, double(o) - rect.m_x, 257, stride,
-                    [&](std::int64_t cell, std::uint32_t weight) { line[cell].add(word, weight); });
-            }
-        } else {
-            const double step =
-                dest.m_width == 1 ? rect.m_width : (rect.m_width - 1) / (dest.m_width - 1);
-            // Clamped to the last used column: enlarging must not sample past the source.
-            const std::int64_t last_column = o + columns - 1;
-            for (std::int64_t i = 1; i <= dest.m_width + 2; ++i) {
-                const double position = rect.m_x + (i - 1) * step;
-                const auto left = static_cast<std::int64_t>(position);
-                const auto v = static_cast<std::uint32_t>((1 - (position - left)) * 257);
-                const std::int64_t a = std::clamp(left, o, last_column);
-                const std::int64_t b = std::clamp(left + 1, o, last_column);
-                line[i].add(src.at(from + a), v);
-                line[i].add(src.at(from + b), 257 - v);
-            }
+    // The buffers stay with the thread between calls: two source rows after the horizontal pass
+    // (the ones the current output row reads), the output row's sums and the column taps.
+    struct Buffers {
+        std::vector<std::uint32_t> across[2];
+        std::vector<std::uint32_t> sums;
+        std::vector<std::uint32_t> left, right, weights; // enlarging: samples and weight pairs
+        std::vector<std::int64_t> cell_of;               // shrinking: each column's two cells
+        std::vector<std::uint32_t> weight_of;            // and their weights
+    };
+    thread_local Buffers buffers;
+    std::int64_t across_row[2] = {-1, -1};
+
+    // The horizontal taps, the same for every row, weights out of 257.
+    const bool shrinking = dest.m_width <= rect.m_width;
+    std::vector<std::int64_t> first_column; // enlarging: the two source columns of each cell
+    std::vector<std::int64_t> second_column;
+    if (shrinking) {
+        const double scale = dest.m_width / rect.m_width;
+        buffers.cell_of.assign(static_cast<std::size_t>(2 * columns), -1);
+        buffers.weight_of.assign(static_cast<std::size_t>(2 * columns), 0);
+        for (std::int64_t i = 0; i < columns; ++i) {
+            int k = 0;
+            spread(i, scale, double(o) - rect.m_x, 257, stride,
+                   [&](std::int64_t cell, std::uint32_t weight) {
+                       buffers.cell_of[static_cast<std::size_t>(2 * i + k)] = cell;
+                       buffers.weight_of[static_cast<std::size_t>(2 * i + k)] = weight;
+                       ++k;
+                   });
+        }
+    } else {
+        const double step =
+            dest.m_width == 1 ? rect.m_width : (rect.m_width - 1) / (dest.m_width - 1);
+        // Clamped to the last used column: enlarging must not sample past the source.
+        const std::int64_t last_column = o + columns - 1;
+        const std::int64_t cells = dest.m_width + 2; // cells 1 to dest.m_width + 2
+        first_column.resize(static_cast<std::size_t>(cells));
+        second_column.resize(static_cast<std::size_t>(cells));
+        buffers.weights.resize(static_cast<std::size_t>(cells));
+        buffers.left.resize(static_cast<std::size_t>(cells));
+        buffers.right.resize(static_cast<std::size_t>(cells));
+        for (std::int64_t i = 1; i <= cells; ++i) {
+            const double position = rect.m_x + (i - 1) * step;
+            const auto left = static_cast<std::int64_t>(position);
+            const auto v = static_cast<std::uint32_t>((1 - (position - left)) * 257);
+            const auto n = static_cast<std::size_t>(i - 1);
+            first_column[n] = std::clamp(left, o, last_column);
+            second_column[n] = std::clamp(left + 1, o, last_column);
+            buffers.weights[n] = v | (257 - v) << 16;
         }
     }
 
-    // Vertical pass, weights out of 256.
-    const std::int64_t cell_rows = dest.m_height + 4;
-    std::vector<Cell> cells(static_cast<std::size_t>(cell_rows * stride));
-    auto add_row = [&](std::int64_t target, std::int64_t source_row, std::uint32_t weight) {
-        Cell* to = &cells[static_cast<std::size_t>(target * stride)];
-        const Cell* from = &across[static_cast<std::size_t>(source_row * stride)];
-        for (std::int64_t c = 0; c < stride; ++c)
-            to[c].add(from[c], weight);
+    // Horizontal pass of one source row.
+    auto horizontal = [&](std::int64_t r) -> const std::uint32_t* {
+        for (int k = 0; k < 2; ++k)
+            if (across_row[k] == r)
+                return buffers.across[k].data();
+        const int slot = across_row[0] < across_row[1] ? 0 : 1;
+        across_row[slot] = r;
+        buffers.across[slot].assign(sums_per_row, 0);
+        std::uint32_t* line = buffers.across[slot].data();
+        const std::int64_t from = (t + r) * src.width;
+        if (shrinking) {
+            for (std::int64_t i = 0; i < columns; ++i) {
+                const std::uint32_t word = src.at(from + o + i);
+                for (int k = 0; k < 2; ++k) {
+                    const std::int64_t cell = buffers.cell_of[static_cast<std::size_t>(2 * i + k)];
+                    if (cell >= 0)
+                        add_word(line + 4 * cell, word,
+                                 buffers.weight_of[static_cast<std::size_t>(2 * i + k)]);
+                }
+            }
+        } else {
+            const std::size_t cells = first_column.size();
+            for (std::size_t n = 0; n < cells; ++n) {
+                buffers.left[n] = src.at(from + first_column[n]);
+                buffers.right[n] = src.at(from + second_column[n]);
+            }
+            kernels.weigh_pairs(line + 4, buffers.left.data(), buffers.right.data(),
+                                buffers.weights.data(), static_cast<std::int32_t>(cells));
+        }
+        return line;
     };
+
+    // Vertical pass, weights out of 256: what each output row adds of which source row; only
+    // the rows that are drawn are kept.
+    struct Share {
+        std::int64_t target; // cell row: output row + 1
+        std::int64_t row;    // source row
+        std::uint32_t weight;
+    };
+    std::vector<Share> shares;
+    auto add_row = [&](std::int64_t target, std::int64_t source_row, std::uint32_t weight) {
+        if (target >= 1 && target <= dest.m_height)
+            shares.push_back({target, source_row, weight});
+    };
+    const std::int64_t cell_rows = dest.m_height + 4;
     if (dest.m_height <= rect.m_height) {
         const double scale = dest.m_height / rect.m_height;
         for (std::int64_t r = 0; r < rows; ++r)
@@ -377,28 +429,35 @@ void MemoryImage::smooth_stretch_(MemoryImage* source, const DoubleRect& rect, c
             add_row(i, std::min(upper + 1, rows - 1), 256 - v);
         }
     }
+    std::stable_sort(shares.begin(), shares.end(),
+                     [](const Share& a, const Share& b) { return a.target < b.target; });
 
     std::uint32_t* bits = GetBits();
+    auto share = shares.begin();
     for (std::int32_t i = 0; i < dest.m_height; ++i) {
         std::uint32_t* out = bits + std::int64_t{dest.m_y + i} * m_width + dest.m_x;
-        const Cell* line = &cells[static_cast<std::size_t>((i + 1) * stride)];
+        buffers.sums.assign(sums_per_row, 0);
+        std::uint32_t* line = buffers.sums.data();
+        for (; share != shares.end() && share->target == i + 1; ++share)
+            kernels.accumulate(line, horizontal(share->row), static_cast<std::int32_t>(4 * stride),
+                               share->weight);
         for (std::int32_t j = 0; j < dest.m_width; ++j) {
-            const Cell& cell = line[j + 1];
-            if (cell.sum[3] <= 0xFFFF)
+            const std::uint32_t* cell = line + 4 * (j + 1);
+            if (cell[3] <= 0xFFFF)
                 continue;
-            const std::uint32_t a = std::min<std::uint32_t>(cell.sum[3] >> 16, 255);
+            const std::uint32_t a = std::min<std::uint32_t>(cell[3] >> 16, 255);
             std::uint32_t& d = out[j];
             if (a == 255) {
                 // A fully covered opaque pixel is copied.
-                d = 0xFF000000 | (cell.sum[2] >> 16 & 0xFF) << 16 |
-                    (cell.sum[1] >> 16 & 0xFF) << 8 | (cell.sum[0] >> 16 & 0xFF);
+                d = 0xFF000000 | (cell[2] >> 16 & 0xFF) << 16 | (cell[1] >> 16 & 0xFF) << 8 |
+                    (cell[0] >> 16 & 0xFF);
                 continue;
             }
             const std::uint32_t da = d >> 24;
             std::uint32_t result = (da + (255 - da) * a / 255) << 24;
             for (int c = 0; c < 3; ++c) {
                 const std::uint32_t value =
-                    (channel(d, 8 * c) * (256 - a) >> 8) + ((cell.sum[c] >> 16) * a >> 8);
+                    (channel(d, 8 * c) * (256 - a) >> 8) + ((cell[c] >> 16) * a >> 8);
                 result |= (value & 0xFF) << (8 * c);
             }
             d = result;

@@ -45,6 +45,36 @@ struct Avx2 {
     static R or_(R a, R b) { return _mm256_or_si256(a, b); }
     static R srl8(R a) { return _mm256_srli_epi16(a, 8); }
     static R adds8(R a, R b) { return _mm256_adds_epu8(a, b); }
+    static R add32(R a, R b) { return _mm256_add_epi32(a, b); }
+    static R mul32(R a, R b) { return _mm256_mullo_epi32(a, b); }
+    // Each pixel's two words widened to 32-bit channels and weighed.
+    static void weigh_four(std::uint32_t* to, const std::uint32_t* a, const std::uint32_t* b,
+                           const std::uint32_t* weights) {
+        for (int k = 0; k < 4; k += 2) {
+            const R av =
+                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + k)));
+            const R bv =
+                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + k)));
+            const R low = _mm256_setr_epi32(
+                static_cast<int>(weights[k] & 0xFFFF), static_cast<int>(weights[k] & 0xFFFF),
+                static_cast<int>(weights[k] & 0xFFFF), static_cast<int>(weights[k] & 0xFFFF),
+                static_cast<int>(weights[k + 1] & 0xFFFF),
+                static_cast<int>(weights[k + 1] & 0xFFFF),
+                static_cast<int>(weights[k + 1] & 0xFFFF),
+                static_cast<int>(weights[k + 1] & 0xFFFF));
+            const R high = _mm256_srli_epi32(
+                _mm256_setr_epi32(
+                    static_cast<int>(weights[k]), static_cast<int>(weights[k]),
+                    static_cast<int>(weights[k]), static_cast<int>(weights[k]),
+                    static_cast<int>(weights[k + 1]), static_cast<int>(weights[k + 1]),
+                    static_cast<int>(weights[k + 1]), static_cast<int>(weights[k + 1])),
+                16);
+            R* cell = reinterpret_cast<R*>(to + 4 * k);
+            const R sum =
+                _mm256_add_epi32(_mm256_mullo_epi32(av, low), _mm256_mullo_epi32(bv, high));
+            _mm256_storeu_si256(cell, _mm256_add_epi32(_mm256_loadu_si256(cell), sum));
+        }
+    }
     static R alpha16(R x) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF); }
     static bool opaque(R d) {
         const R alpha = set32(0xFF000000);

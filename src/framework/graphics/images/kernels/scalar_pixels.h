@@ -80,4 +80,10 @@ inline std::uint32_t fill(std::uint32_t d, std::uint32_t word, std::uint32_t a) 
     return pixels::blend_summed(d, word, a);
 }
 
+inline void weigh_pair(std::uint32_t* to, std::uint32_t a, std::uint32_t b, std::uint32_t weights) {
+    for (int c = 0; c < 4; ++c)
+        to[c] += ((a >> (8 * c)) & 0xFF) * (weights & 0xFFFF) +
+                 ((b >> (8 * c)) & 0xFF) * (weights >> 16);
+}
+
 } // namespace Lumo::pixel_kernels::scalar

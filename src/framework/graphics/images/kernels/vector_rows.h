@@ -207,8 +207,29 @@ struct VectorRows {
             d[i] = scalar::fill(d[i], word, a);
     }
 
+    static void accumulate(std::uint32_t* to, const std::uint32_t* from, std::int32_t n,
+                           std::uint32_t weight) {
+        const R w = V::set32(weight);
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width)
+            V::store(to + i, V::add32(V::load(to + i), V::mul32(V::load(from + i), w)));
+        for (; i < n; ++i)
+            to[i] += from[i] * weight;
+    }
+
+    // Four pixels at a time: each pixel's channels weighed against its two 16-bit weights.
+    static void weigh_pairs(std::uint32_t* to, const std::uint32_t* a, const std::uint32_t* b,
+                            const std::uint32_t* weights, std::int32_t n) {
+        std::int32_t i = 0;
+        for (; i + 4 <= n; i += 4)
+            V::weigh_four(to + 4 * i, a + i, b + i, weights + i);
+        for (; i < n; ++i)
+            scalar::weigh_pair(to + 4 * i, a[i], b[i], weights[i]);
+    }
+
     static Kernels table() {
-        return Kernels{blend_opaque, blend, tint, add, add_alpha, add_tint, add_tint_alpha, fill};
+        return Kernels{blend_opaque, blend,          tint, add,        add_alpha,
+                       add_tint,     add_tint_alpha, fill, accumulate, weigh_pairs};
     }
 };
 

@@ -148,6 +148,24 @@ TEST_P(PixelKernelsTest, FillRowsMatchTheReference) {
     });
 }
 
+TEST_P(PixelKernelsTest, StretchSumsMatchTheReference) {
+    // The sources serve as sums of any size and as words; the sums wrap alike.
+    compare_rows([](const pixel_kernels::Kernels& k, std::uint32_t* d, const std::uint32_t* s,
+                    std::int32_t n, std::mt19937& random) {
+        k.accumulate(d, s, n, static_cast<std::uint32_t>(random() % 257));
+    });
+    compare_rows([](const pixel_kernels::Kernels& k, std::uint32_t* d, const std::uint32_t* s,
+                    std::int32_t n, std::mt19937& random) {
+        // n / 4 pixels over the n sums; weight pairs v and 257 - v, v from 0 to 257.
+        std::vector<std::uint32_t> weights(static_cast<std::size_t>(n / 4) + 1);
+        for (auto& weight : weights) {
+            const auto v = static_cast<std::uint32_t>(random() % 258);
+            weight = v | (257 - v) << 16;
+        }
+        k.weigh_pairs(d, s, s + n / 4, weights.data(), n / 4);
+    });
+}
+
 // Through the blits: one source of each form (plain, palettized, and the run-length alpha read
 // when the destination is opaque), each kind of blit, mirrored or not, clipped at the edges.
 class BlitLevelsTest : public PixelKernelsTest {
