@@ -8,6 +8,7 @@
 #include "framework/services/text/strings.h"
 #include "platform/core/codepage.h"
 #include "platform/core/fatal_exit.h"
+#include "platform/core/filetime.h"
 #include "platform/fs/folders.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/sys/clock.h"
@@ -17,9 +18,7 @@
 #include "platform/win32/window.h"
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
-#include <thread>
 
 namespace Lumo {
 
@@ -226,11 +225,10 @@ void LumoAppBase::log_screensaver_error(const std::string& text) {
     g_screensaver_log_started = true;
     if (!file)
         return;
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char clock[16];
-    std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+    win::SYSTEMTIME local;
+    win::GetLocalTime(&local);
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", local.wHour, local.wMinute, local.wSecond);
     std::fprintf(file, "%s %s %u\n", text.c_str(), clock, win::GetTickCount());
     std::fclose(file);
 }
@@ -457,7 +455,7 @@ bool LumoAppBase::is_window_enabled() {
 
 void LumoAppBase::wait_for_loading_thread() {
     while (m_loading_thread_started && !m_loading_thread_completed)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        win::Sleep(20);
 }
 
 void LumoAppBase::set_cursor(int number) {

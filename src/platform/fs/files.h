@@ -69,5 +69,10 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL fail_if_exists);
 BOOL CreateDirectoryA(LPCSTR name, void* security);
 BOOL RemoveDirectoryA(LPCSTR name);
+// The path as an absolute one that names the same file whatever the current folder becomes
+// (the native path, beginning with "/"). Answers its length without the terminator, or the size
+// the buffer needs with it when it is too small; `file_part`, when given, points at the last
+// component in the buffer.
+DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* file_part);
 
 } // namespace win
