@@ -8,7 +8,7 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "platform/core/backend.h"
+#include "platform/backend/backend.h"
 #include "platform/core/module.h"
 #include "platform/registry/registry.h"
 #include "platform/sys/clock.h"
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     app->m_widget_manager->add_widget(&hello);
     app->m_widget_manager->add_widget(&quit);
 
-    const bool headless = win::backend() == win::Backend::headless;
+    const bool headless = &win::backend() == &win::headless_backend();
     if (headless) {
         win::testing::ScriptedInput input(app->m_hwnd);
         input.focus(true);

@@ -18,6 +18,7 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         win::reset_ddraw();
+        win::record_ddraw_calls(true);
         win::register_module("ddraw.dll", win::ddraw_module_symbols());
         // The sound layer's library stands in empty until it lands.
         win::register_module("dsound.dll", {});
@@ -26,6 +27,7 @@ protected:
         unregister_classes();
         win::restore_modules();
         win::reset_ddraw();
+        win::record_ddraw_calls(false);
         AppTest::TearDown();
     }
     // Death tests' children cannot report through the sink: they print their boxes.

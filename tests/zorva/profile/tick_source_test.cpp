@@ -1,7 +1,7 @@
 #include "zorva/profile/CpuInfo.h"
 #include "zorva/profile/TickTimer.h"
 
-#include "platform/core/backend.h"
+#include "platform/backend/backend.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/processor.h"
 
@@ -178,14 +178,14 @@ TEST(TickTimer, StartOffsetsAndRestart) {
 #if defined(__x86_64__)
 // A loose check of the measurement against the monotonic clock over a longer span.
 TEST(TickSource, MeasuredCounterFrequencyMatchesTheClock) {
-    win::force_backend(win::Backend::sdl);
+    win::use_backend(&win::sdl_backend());
     bool close = false;
     std::uint64_t measured = 0;
     double reference = 0;
     for (int attempt = 0; attempt < 5 && !close; ++attempt) {
         CpuInfo info(0, 3);
         if (!info.counter_usable()) {
-            win::force_backend(win::Backend::headless);
+            win::use_backend(nullptr);
             GTEST_SKIP() << "no usable time-stamp counter on processor 0";
         }
         measured = info.counter_frequency();
@@ -199,7 +199,7 @@ TEST(TickSource, MeasuredCounterFrequencyMatchesTheClock) {
         reference = double(stamp_end - stamp_start) * 1e9 / double(clock_end - clock_start);
         close = std::abs(double(measured) - reference) < reference * 0.01;
     }
-    win::force_backend(win::Backend::headless);
+    win::use_backend(nullptr);
     EXPECT_TRUE(close) << "measured " << measured << ", reference " << reference;
 }
 #endif
