@@ -97,6 +97,7 @@ public:
     }
     ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override {
+        enter_call_("IDirectSoundBuffer::Release", m_primary ? "primary" : "");
         ULONG left = --m_refs;
         if (left == 0)
             delete this;
