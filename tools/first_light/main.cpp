@@ -9,7 +9,6 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/core/backend.h"
-#include "platform/core/module.h"
 #include "platform/registry/registry.h"
 #include "platform/sys/clock.h"
 #include "platform/testing/ScriptedInput.h"
@@ -78,8 +77,6 @@ public:
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
     win::set_registry_file("");
-    // The sound layer's library is not built in yet; an empty stand-in keeps init going.
-    win::register_module("dsound.dll", {});
 
     auto app = std::make_unique<FirstLightApp>();
     app->m_product_name = "FirstLight";
