@@ -20,6 +20,19 @@ bool is_mixer_(HMIXEROBJ mixer) {
     return value >= 0x4D580000 && value < g_next_handle.load();
 }
 
+// A value request for the volume control: one unsigned value, the same for every channel.
+MMRESULT check_details_(HMIXEROBJ mixer, const MIXERCONTROLDETAILS* details, DWORD flags,
+                        DWORD wanted_flags) {
+    if (!is_mixer_(mixer))
+        return MMSYSERR_INVALHANDLE;
+    if (!details || flags != wanted_flags || !details->paDetails ||
+        details->cbDetails < sizeof(MIXERCONTROLDETAILS_UNSIGNED))
+        return MMSYSERR_INVALPARAM;
+    if (details->dwControlID != k_volume_control)
+        return MIXERR_INVALCONTROL;
+    return MMSYSERR_NOERROR;
+}
+
 } // namespace
 
 MMRESULT mixerOpen(HMIXER* mixer, UINT device, DWORD_PTR, DWORD_PTR, DWORD) {
@@ -77,28 +90,16 @@ MMRESULT mixerGetLineControlsA(HMIXEROBJ mixer, MIXERLINECONTROLSA* controls, DW
 }
 
 MMRESULT mixerGetControlDetailsA(HMIXEROBJ mixer, MIXERCONTROLDETAILS* details, DWORD flags) {
-    if (!is_mixer_(mixer))
-        return MMSYSERR_INVALHANDLE;
-    if (!details || flags != MIXER_GETCONTROLDETAILSF_VALUE || !details->paDetails ||
-        details->cbDetails < sizeof(MIXERCONTROLDETAILS_UNSIGNED))
-        return MMSYSERR_INVALPARAM;
-    if (details->dwControlID != k_volume_control)
-        return MIXERR_INVALCONTROL;
-    auto* values = static_cast<MIXERCONTROLDETAILS_UNSIGNED*>(details->paDetails);
-    DWORD channels = details->cChannels == 0 ? 1 : details->cChannels;
-    for (DWORD i = 0; i < channels; ++i)
-        values[i].dwValue = audio::output_volume();
+    if (MMRESULT result = check_details_(mixer, details, flags, MIXER_GETCONTROLDETAILSF_VALUE))
+        return result;
+    static_cast<MIXERCONTROLDETAILS_UNSIGNED*>(details->paDetails)->dwValue =
+        audio::output_volume();
     return MMSYSERR_NOERROR;
 }
 
 MMRESULT mixerSetControlDetails(HMIXEROBJ mixer, MIXERCONTROLDETAILS* details, DWORD flags) {
-    if (!is_mixer_(mixer))
-        return MMSYSERR_INVALHANDLE;
-    if (!details || flags != MIXER_SETCONTROLDETAILSF_VALUE || !details->paDetails ||
-        details->cbDetails < sizeof(MIXERCONTROLDETAILS_UNSIGNED))
-        return MMSYSERR_INVALPARAM;
-    if (details->dwControlID != k_volume_control)
-        return MIXERR_INVALCONTROL;
+    if (MMRESULT result = check_details_(mixer, details, flags, MIXER_SETCONTROLDETAILSF_VALUE))
+        return result;
     audio::set_output_volume(
         static_cast<MIXERCONTROLDETAILS_UNSIGNED*>(details->paDetails)->dwValue);
     return MMSYSERR_NOERROR;

@@ -129,6 +129,16 @@ long ogg_tell_(void* source) {
     return pak_ftell(static_cast<PakFileHandle*>(source));
 }
 
+// The file a reader of the id reads, with its length; none without a device to load into.
+PakFile open_for_(bool can_load, const std::string& path, std::int64_t& length) {
+    if (!can_load)
+        return nullptr;
+    PakFile file(pak_fopen(path.c_str(), "rb"));
+    if (file)
+        length = file_length_(file.get());
+    return file;
+}
+
 } // namespace
 
 bool DSoundManager::create_buffer_(int id, int channels, int samples_per_second, int bits,
@@ -174,12 +184,10 @@ bool DSoundManager::drop_buffer_(int id) {
 }
 
 bool DSoundManager::read_cached_wav(int id, const std::string& path) {
-    if (!in_range_(id) || !m_direct_sound)
-        return false;
-    PakFile file(pak_fopen(path.c_str(), "rb"));
+    std::int64_t length = 0;
+    PakFile file = open_for_(in_range_(id) && m_direct_sound, path, length);
     if (!file)
         return false;
-    std::int64_t length = file_length_(file.get());
     char tag[5];
     std::uint32_t size = 0;
     if (!read_tag_(file.get(), tag) || std::strcmp(tag, "RIFF") != 0 ||
@@ -258,12 +266,11 @@ bool DSoundManager::load_with_fmod(int, const std::string&) {
 }
 
 bool DSoundManager::load_ogg(int id, const std::string& path) {
-    if (!in_range_(id) || !m_direct_sound)
-        return false;
-    PakFileHandle* file = pak_fopen(path.c_str(), "rb");
+    std::int64_t length = 0;
+    // Tremor closes the file through its callback once it has it.
+    PakFileHandle* file = open_for_(in_range_(id) && m_direct_sound, path, length).release();
     if (!file)
         return false;
-    std::int64_t length = file_length_(file);
     OggVorbis_File vorbis;
     ov_callbacks callbacks{&ogg_read_, &ogg_seek_, &ogg_close_, &ogg_tell_};
     if (ov_open_callbacks(file, &vorbis, nullptr, 0, callbacks) < 0) {
@@ -309,12 +316,10 @@ bool DSoundManager::load_ogg(int id, const std::string& path) {
 }
 
 bool DSoundManager::read_au(int id, const std::string& path) {
-    if (!in_range_(id) || !m_direct_sound)
-        return false;
-    PakFile file(pak_fopen(path.c_str(), "rb"));
+    std::int64_t length = 0;
+    PakFile file = open_for_(in_range_(id) && m_direct_sound, path, length);
     if (!file)
         return false;
-    std::int64_t length = file_length_(file.get());
     char tag[5];
     if (!read_tag_(file.get(), tag) || std::strcmp(tag, ".snd") != 0)
         return false;

@@ -277,8 +277,9 @@ TEST_F(FilesTest, TruncatedAndRandomBytesFailCleanly) {
         for (std::size_t length = 0; length < source.bytes.size(); length += step) {
             write(source.name, Bytes(source.bytes.begin(), source.bytes.begin() + length));
             bool loaded = (manager().*source.reader)(2, source.name);
-            if (source.every_prefix_fails)
+            if (source.every_prefix_fails) {
                 EXPECT_FALSE(loaded) << source.name << " cut to " << length;
+            }
             manager().release_sound(2);
         }
         for (int round = 0; round < 60; ++round) {
