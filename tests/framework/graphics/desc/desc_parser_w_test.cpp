@@ -47,7 +47,6 @@ public:
         return true;
     }
 
-    std::wstring error_text() const { return m_error; }
     std::int32_t current_line() const { return m_current_line; }
 
     std::vector<std::wstring> m_commands; // each command as element_to_text gives it

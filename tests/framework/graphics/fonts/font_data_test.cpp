@@ -357,6 +357,25 @@ TEST_F(FontDescriptorTest, MetricsFile) {
     EXPECT_FALSE(absent.m_initialized);
 }
 
+// Glyphs lie side by side in the strip: a width that is negative, or that runs past the strip's
+// right edge (however large, the running position summed without overflow), fails the load.
+TEST_F(FontDescriptorTest, MetricsFileGlyphsMustFitTheStrip) {
+    Lumo::MemoryImage image(m_app.get());
+    image.Create(13, 40);
+    const char* const refused[] = {"4 10 a 6 b 8", "4 10 a -1", "4 10 a 2147483647 b 2147483647",
+                                   "4 10 a 14"};
+    for (const char* text : refused) {
+        write_file("m.txt", text);
+        FontData data;
+        EXPECT_FALSE(data.load_from_image(&image, path("m.txt"))) << text;
+        EXPECT_FALSE(data.m_initialized) << text;
+        EXPECT_EQ(data.error_text(), L"Glyph Outside The Image") << text;
+    }
+    write_file("m.txt", "4 10 a 6 b 7 c 0");
+    FontData exact;
+    EXPECT_TRUE(exact.load_from_image(&image, path("m.txt")));
+}
+
 } // namespace
 } // namespace lumo_test
 

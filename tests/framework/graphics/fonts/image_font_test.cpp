@@ -116,6 +116,26 @@ TEST_F(ImageFontTest, ScalesLayersToThePointSize) {
     EXPECT_EQ(f->char_width(L'a'), 12);
 }
 
+// The scaled glyphs go into one image: one that would pass 16384 pixels a side is never made;
+// the font fails to prepare, with its error, and measures nothing.
+TEST_F(ImageFontTest, AScaledImagePastTheImageBoundFailsToPrepare) {
+    MemoryImage strip(m_app.get());
+    strip.Create(200, 1);
+    write_file("m.txt", "4 10 a 100 b 100");
+    ImageFont f(&strip, path("m.txt"));
+    ASSERT_EQ(f.m_active_layer_list.size(), 1u);
+    f.set_scale(81.0); // 200 * 81 = 16200 wide: still allowed
+    EXPECT_EQ(f.char_width(L'a'), 8100);
+    EXPECT_EQ(f.m_active_layer_list.front().m_image->get_width(), 16200);
+    f.set_scale(82.0); // 16400 wide
+    EXPECT_EQ(f.char_width(L'a'), 0);
+    EXPECT_TRUE(f.m_active_layer_list.empty());
+    EXPECT_EQ(f.m_font_data->error_text(), L"Scaled Font Image Too Large");
+    f.set_scale(1e12); // far past what a 32-bit metric holds
+    EXPECT_EQ(f.char_width(L'a'), 0);
+    EXPECT_TRUE(f.m_active_layer_list.empty());
+}
+
 TEST_F(ImageFontTest, TagsAndPointRange) {
     write_white_image("g.png", 3, 3);
     auto f = font(std::string(k_small) + "LayerPointRange Main 10 20;\nCreateLayer Open;\n"
