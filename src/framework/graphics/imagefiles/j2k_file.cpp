@@ -126,8 +126,11 @@ std::unique_ptr<Image> read_j2k(const std::string& path) {
     }
     b.get_resolution_dimensions(j2k, 0, &width, &height);
     // The codec's buffer size is 32-bit; the decode writes every pixel it answers success for.
+    // While decoding, the codec holds every component as 32-bit samples: those stay within the
+    // memory one image may take, so a header alone cannot ask for gigabytes.
     std::unique_ptr<Image> image;
-    if (std::int64_t{width} * height * 4 <= INT32_MAX)
+    const std::int64_t pixels = std::int64_t{width} * height;
+    if (pixels * 4 <= INT32_MAX && components > 0 && pixels * components <= Image::k_max_pixels)
         image = Image::create_unfilled(width, height);
     if (!image) {
         b.close(j2k);
