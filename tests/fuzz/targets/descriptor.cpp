@@ -22,7 +22,7 @@ public:
     bool handle_command(Lumo::ListDataElement& command) override {
         const std::wstring& name =
             static_cast<Lumo::SingleDataElementW*>(command.m_values[0])->m_value;
-        if (name == L"Define" && command.m_values.size() == 3) {
+        if (name == L"Define" && command.m_values.size() == 3 && !command.m_values[1]->m_is_list) {
             std::wstring key = static_cast<Lumo::SingleDataElementW*>(command.m_values[1])->m_value;
             for (wchar_t& c : key)
                 if (c >= L'a' && c <= L'z')
