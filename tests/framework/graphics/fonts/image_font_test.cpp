@@ -103,7 +103,7 @@ TEST_F(ImageFontTest, ScalesLayersToThePointSize) {
         const Lumo::ActiveFontLayer& active = f->m_active_layer_list.front();
         ASSERT_TRUE(active.m_owns_image);
         EXPECT_EQ(active.m_image->get_width(), row.m_image_width);
-        EXPECT_EQ(active.m_pages[0]['b'], Rect(row.m_width, 0, row.m_width, row.m_width * 2));
+        EXPECT_EQ(active.m_pages[0][L'b'], Rect(row.m_width, 0, row.m_width, row.m_width * 2));
 
         auto image = canvas(64, 32);
         Graphics g(image.get());
