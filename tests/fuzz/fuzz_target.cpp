@@ -1,7 +1,7 @@
 #include "fuzz_target.h"
 
 #include "framework/graphics/imagefiles/get_image.h"
-#include "framework/services/pak.h"
+#include "framework/services/archive/pak.h"
 #include "zorva/log/LogLevels.h"
 #include "zorva/log/LogStream.h"
 

@@ -2,8 +2,8 @@
 // characters and with seeks, as the units that read data through the archive do.
 #include "fuzz_target.h"
 
-#include "framework/services/PakInterface.h"
-#include "framework/services/pak_writer.h"
+#include "framework/services/archive/PakInterface.h"
+#include "framework/services/archive/pak_writer.h"
 #include "platform/fs/files.h"
 #include "platform/fs/find_first_file.h"
 

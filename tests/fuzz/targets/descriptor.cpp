@@ -2,8 +2,8 @@
 // every argument converted the ways the font commands convert theirs.
 #include "fuzz_target.h"
 
-#include "framework/graphics/DataElement.h"
-#include "framework/graphics/DescParserW.h"
+#include "framework/graphics/desc/DataElement.h"
+#include "framework/graphics/desc/DescParserW.h"
 
 #include <string>
 #include <vector>

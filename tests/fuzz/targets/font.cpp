@@ -4,13 +4,13 @@
 #include "fuzz_target.h"
 
 #include "framework/app/LumoAppBase.h"
-#include "framework/graphics/Color.h"
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/MemoryImage.h"
-#include "framework/graphics/Rect.h"
+#include "framework/graphics/drawing/Color.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/fonts/ImageFont.h"
+#include "framework/graphics/geometry/Rect.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
+#include "framework/graphics/images/MemoryImage.h"
 
 #include <memory>
 #include <string>

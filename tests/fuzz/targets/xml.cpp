@@ -2,7 +2,7 @@
 // modes its callers choose.
 #include "fuzz_target.h"
 
-#include "framework/services/XMLParser.h"
+#include "framework/services/xml/XMLParser.h"
 
 #include <string>
 #include <vector>
