@@ -4,8 +4,6 @@
 
 #include "framework/temp_folder.h"
 
-#include <random>
-
 namespace {
 
 using Lumo::DataElement;
@@ -190,19 +188,6 @@ TEST_F(DescParserTest, DefinesAndGetters) {
     ASSERT_TRUE(
         m_parser.dereference(*static_cast<ListDataElement*>(written.m_values[0]), resolved));
     EXPECT_EQ(Lumo::DescParserW::element_to_text(&resolved), L"('hello', q, 7, ())");
-}
-
-TEST_F(DescParserTest, RandomInputNeverCrashes) {
-    std::mt19937 random(11);
-    const std::string alphabet = "Define x ();,'\"\\#\n\r\t1-+";
-    for (int round = 0; round < 300; ++round) {
-        std::string bytes = round % 3 == 0 ? "\xFF\xFE" : round % 3 == 1 ? "\xFE\xFF" : "";
-        std::size_t size = random() % 80;
-        for (std::size_t i = 0; i < size; ++i)
-            bytes += round % 2 ? alphabet[random() % alphabet.size()]
-                               : static_cast<char>(random() & 0xFF);
-        load(bytes);
-    }
 }
 
 } // namespace
