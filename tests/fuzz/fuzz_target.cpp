@@ -23,12 +23,14 @@ std::vector<Target>& table_() {
     return table;
 }
 
+// The log writes nowhere, from before the first message on: a fuzzer's millions of lines are of
+// no use to anyone, and a log file would land outside the private folder.
+const bool g_log_silenced = (zorva::main_log_stream()->file_buf()->set_file("", 0), true);
+
 // Made on first use and removed at exit; an input that crashes the process leaves it in temp.
-// The log writes nowhere: a fuzzer's millions of lines are of no use to anyone.
 win::testing::Sandbox& sandbox_() {
     static const std::unique_ptr<win::testing::Sandbox> box = [] {
         win::force_backend(win::Backend::headless);
-        zorva::main_log_stream()->file_buf()->set_file("", 0);
         return std::make_unique<win::testing::Sandbox>();
     }();
     return *box;

@@ -3,7 +3,7 @@
 #include "fuzz_target.h"
 
 #include "framework/graphics/desc/DataElement.h"
-#include "framework/graphics/desc/DescParserW.h"
+#include "framework/graphics/desc/defining_parser.h"
 
 #include <string>
 #include <vector>
@@ -12,36 +12,13 @@ namespace {
 
 // "Define name value" keeps the value (lists resolved); every other command's arguments go
 // through each conversion.
-class ConvertingParser : public Lumo::DescParserW {
+class ConvertingParser : public lumo_test::DefiningParser {
 public:
-    ~ConvertingParser() override {
-        for (auto& define : m_defines)
-            delete define.second;
-    }
-
     bool handle_command(Lumo::ListDataElement& command) override {
         const std::wstring& name =
             static_cast<Lumo::SingleDataElementW*>(command.m_values[0])->m_value;
-        if (name == L"Define" && command.m_values.size() == 3 && !command.m_values[1]->m_is_list) {
-            std::wstring key = static_cast<Lumo::SingleDataElementW*>(command.m_values[1])->m_value;
-            for (wchar_t& c : key)
-                if (c >= L'a' && c <= L'z')
-                    c = static_cast<wchar_t>(c - L'a' + L'A');
-            Lumo::DataElement* value = command.m_values[2];
-            if (value->m_is_list) {
-                auto* list = new Lumo::ListDataElement;
-                if (!dereference(*static_cast<Lumo::ListDataElement*>(value), *list)) {
-                    delete list;
-                    return false;
-                }
-                value = list;
-            } else {
-                value = value->duplicate();
-            }
-            delete m_defines[key];
-            m_defines[key] = value;
-            return true;
-        }
+        if (is_define_(command))
+            return define_(command);
         for (std::size_t i = 1; i < command.m_values.size(); ++i) {
             const Lumo::DataElement* value = command.m_values[i];
             std::wstring text;

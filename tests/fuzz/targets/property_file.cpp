@@ -19,6 +19,8 @@ using zorva::properties::PropertyManager;
 const char* const k_path = "props\\common.dat";
 
 std::vector<std::string> seeds_() {
+    // The managers save relative to the current folder: the private folder must be made first.
+    const std::string saved = lumo_fuzz::scratch_folder() + "/props/common.dat";
     std::vector<std::string> seeds;
     {
         PropertyManager manager;
@@ -30,12 +32,12 @@ std::vector<std::string> seeds_() {
         manager.save(k_path);
         manager.set_modified(false);
     }
-    seeds.push_back(lumo_fuzz::read_native_file(lumo_fuzz::scratch_folder() + "/props/common.dat"));
+    seeds.push_back(lumo_fuzz::read_native_file(saved));
     {
         PropertyManager manager;
         manager.save(k_path);
     }
-    seeds.push_back(lumo_fuzz::read_native_file(lumo_fuzz::scratch_folder() + "/props/common.dat"));
+    seeds.push_back(lumo_fuzz::read_native_file(saved));
     return seeds;
 }
 

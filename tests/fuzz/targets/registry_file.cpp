@@ -14,22 +14,24 @@ const char* const k_keys[] = {"SOFTWARE", "SOFTWARE\\Maker", "SOFTWARE\\Maker\\G
                               "SOFTWARE\\Maker\\Game\\Settings"};
 const char* const k_values[] = {"", "Volume", "Is3D", "ScreenMode", "Text"};
 
+// One value under the game's key, as the application's settings write theirs.
+void set_value_(const char* name, win::DWORD type, const std::string& bytes) {
+    win::HKEY key = nullptr;
+    if (win::RegCreateKeyExA(win::HKEY_CURRENT_USER, "SOFTWARE\\Maker\\Game", 0, nullptr, 0,
+                             win::KEY_ALL_ACCESS, nullptr, &key, nullptr) != win::ERROR_SUCCESS)
+        return;
+    win::RegSetValueExA(key, name, 0, type, reinterpret_cast<const win::BYTE*>(bytes.data()),
+                        static_cast<win::DWORD>(bytes.size()));
+    win::RegCloseKey(key);
+}
+
 std::vector<std::string> seeds_() {
     std::vector<std::string> seeds;
     const std::string path = lumo_fuzz::scratch_folder() + "/seed_registry.txt";
     win::set_registry_file(path);
     win::clear_registry();
-    win::HKEY key = nullptr;
-    if (win::RegCreateKeyExA(win::HKEY_CURRENT_USER, "SOFTWARE\\Maker\\Game", 0, nullptr, 0,
-                             win::KEY_ALL_ACCESS, nullptr, &key, nullptr) == win::ERROR_SUCCESS) {
-        const win::DWORD volume = 85;
-        win::RegSetValueExA(key, "Volume", 0, win::REG_DWORD,
-                            reinterpret_cast<const win::BYTE*>(&volume), sizeof volume);
-        const char text[] = "a=b[c]%\xE9";
-        win::RegSetValueExA(key, "Text", 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(text),
-                            sizeof text);
-        win::RegCloseKey(key);
-    }
+    set_value_("Volume", win::REG_DWORD, std::string("\x55\x00\x00\x00", 4));
+    set_value_("Text", win::REG_SZ, std::string("a=b[c]%\xE9", 9));
     win::set_registry_file("");
     seeds.push_back(lumo_fuzz::read_native_file(path));
     seeds.push_back("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Maker]\nIs3D=4:01000000\n=1:41\n");
@@ -55,13 +57,6 @@ LUMO_FUZZ_TARGET(registry_file, seeds_) {
             win::RegCloseKey(key);
         }
     }
-    win::HKEY key = nullptr;
-    if (win::RegCreateKeyExA(win::HKEY_CURRENT_USER, "SOFTWARE\\Maker\\Game", 0, nullptr, 0,
-                             win::KEY_ALL_ACCESS, nullptr, &key, nullptr) == win::ERROR_SUCCESS) {
-        const win::DWORD value = 1;
-        win::RegSetValueExA(key, "Written", 0, win::REG_DWORD,
-                            reinterpret_cast<const win::BYTE*>(&value), sizeof value);
-        win::RegCloseKey(key);
-    }
+    set_value_("Written", win::REG_DWORD, std::string("\x01\x00\x00\x00", 4));
     lumo_fuzz::reset_process_state();
 }

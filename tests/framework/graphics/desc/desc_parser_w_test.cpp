@@ -1,6 +1,4 @@
-#include "framework/graphics/desc/DataElement.h"
-#include "framework/graphics/desc/DescParserW.h"
-#include "platform/core/ascii.h"
+#include "framework/graphics/desc/defining_parser.h"
 
 #include "framework/temp_folder.h"
 
@@ -12,37 +10,15 @@ using Lumo::SingleDataElementW;
 
 // Records every command as text; "Define name value" stores the value (lists resolved), and
 // "Fail" fails the command.
-class RecordingParser : public Lumo::DescParserW {
+class RecordingParser : public lumo_test::DefiningParser {
 public:
-    ~RecordingParser() override {
-        for (auto& define : m_defines)
-            delete define.second;
-    }
-
     bool handle_command(ListDataElement& command) override {
         m_commands.push_back(element_to_text(&command));
         m_lines.push_back(m_current_line);
         const std::wstring& name = static_cast<SingleDataElementW*>(command.m_values[0])->m_value;
         if (name == L"Fail")
             return error(L"failed");
-        if (name == L"Define" && command.m_values.size() == 3) {
-            std::wstring key =
-                win::ascii_upper(static_cast<SingleDataElementW*>(command.m_values[1])->m_value);
-            DataElement* value = command.m_values[2];
-            if (value->m_is_list) {
-                auto* list = new ListDataElement;
-                if (!dereference(*static_cast<ListDataElement*>(value), *list)) {
-                    delete list;
-                    return false;
-                }
-                value = list;
-            } else {
-                value = value->duplicate();
-            }
-            delete m_defines[key];
-            m_defines[key] = value;
-        }
-        return true;
+        return !is_define_(command) || define_(command);
     }
 
     std::int32_t current_line() const { return m_current_line; }
