@@ -1,11 +1,16 @@
-// Full-screen software blit speeds: each memory-image blit kind into a 1024 by 768 image, and
+// Full-screen software blit speeds: each memory-image blit kind into a 1024 by 768 image,
 // the DirectDraw layer's windowed present (32-bit and 565 primary) and surface-to-surface Blt,
-// in megapixels per second beside a memcpy of the same bytes. A developer tool; the tests never
+// and each surface-image path into the display's 1024 by 768 frame in 565 and 32 bits, in
+// megapixels per second beside a memcpy of the same bytes. A developer tool; the tests never
 // run it. Usage: blit_bench [seconds per case, default 0.5]
+#include "framework/app/LumoAppBase.h"
+#include "framework/display/DDImage.h"
+#include "framework/display/DDInterface.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "platform/backend/backend.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/desktop.h"
+#include "platform/registry/registry.h"
 #include "platform/win32/window_geometry.h"
 
 #include <chrono>
@@ -13,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -123,6 +129,87 @@ struct DDrawBench {
     void blt() { to->Blt(nullptr, from, nullptr, win::DDBLT_WAIT, nullptr); }
 };
 
+// ---- Surface rows: the display's frame on the headless desktop, drawn through the surface
+// image's software paths, in 565 and 32 bits.
+
+struct SurfaceCase {
+    const char* name;
+    std::function<void()> body;
+};
+
+// False when the display could not be brought up.
+bool surface_rows(double seconds) {
+    win::set_registry_file("");
+    const struct {
+        const char* name;
+        win::DWORD bits;
+        std::size_t bytes; // per pixel, for the memcpy beside it
+    } formats[] = {{"565", 16, 2}, {"32-bit", 32, 4}};
+    for (const auto& format : formats) {
+        win::set_desktop_format(format.bits);
+        win::HWND window = win::create_plain_window(0, 0, k_width, k_height);
+        auto app = std::make_unique<Lumo::LumoAppBase>();
+        app->m_width = k_width;
+        app->m_height = k_height;
+        app->m_want_3d = false;
+        auto display = std::make_unique<Lumo::DDInterface>(app.get());
+        app->m_display = display.get();
+        if (display->init(window, true) != Lumo::DDInterface::RESULT_OK) {
+            std::fprintf(stderr, "surface rows: the display did not start: %s\n",
+                         display->m_error_text.c_str());
+            return false;
+        }
+        Lumo::DDImage* screen = display->get_screen_image();
+        {
+            Lumo::MemoryImage opaque(app.get());
+            Lumo::MemoryImage alpha(app.get());
+            Lumo::MemoryImage changing(app.get());
+            fill_image(opaque, k_width, k_height, opaque_pixel);
+            fill_image(alpha, k_width, k_height, alpha_pixel);
+            fill_image(changing, k_width, k_height, alpha_pixel);
+            changing.set_volatile(true);
+            const Lumo::Rect whole(0, 0, k_width, k_height);
+            const Lumo::Color white(255, 255, 255, 255);
+            const Lumo::Color tint(255, 128, 64, 200);
+            std::vector<std::uint8_t> from(static_cast<std::size_t>(k_pixels) * format.bytes);
+            std::vector<std::uint8_t> to(from.size());
+            // One lock for the whole run, as the widget manager holds it for a frame.
+            screen->lock_surface();
+            const SurfaceCase cases[] = {
+                {"copy", [&] { screen->blit(&opaque, 0, 0, whole, white, 0); }},
+                {"blend", [&] { screen->blit(&alpha, 0, 0, whole, white, 0); }},
+                {"blend colourised", [&] { screen->blit(&alpha, 0, 0, whole, tint, 0); }},
+                {"additive", [&] { screen->blit(&alpha, 0, 0, whole, white, 1); }},
+                {"multiply", [&] { screen->blit(&alpha, 0, 0, whole, white, 2); }},
+                {"mirrored", [&] { screen->blit_mirror(&alpha, 0, 0, whole, white, 0); }},
+                {"volatile", [&] { screen->blit(&changing, 0, 0, whole, white, 0); }},
+                {"fill opaque", [&] { screen->fill_rect(whole, Lumo::Color(40, 80, 160), 0); }},
+                {"fill translucent",
+                 [&] { screen->fill_rect(whole, Lumo::Color(40, 80, 160, 100), 0); }},
+                // 768 slanted lines of 1024 pixels each: one frame's worth of pixels.
+                {"lines",
+                 [&] {
+                     for (std::int32_t y = 0; y < k_height; ++y)
+                         screen->draw_line(0, y % 700, k_width - 1, y % 700 + 60,
+                                           Lumo::Color(200, 220, 255), 0);
+                 }},
+            };
+            const double copy_rate =
+                measure(seconds, [&] { std::memcpy(to.data(), from.data(), to.size()); });
+            std::printf("surface %s, memcpy of %zu bytes per pixel: %.1f Mpixel/s\n", format.name,
+                        format.bytes, copy_rate);
+            for (const SurfaceCase& c : cases)
+                std::printf("  %-18s %10.1f Mpixel/s   memcpy %10.1f\n", c.name,
+                            measure(seconds, c.body), copy_rate);
+            screen->unlock_surface();
+        }
+        app->m_display = nullptr;
+        display.reset();
+        app.reset();
+        win::destroy_plain_window(window);
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -195,5 +282,5 @@ int main(int argc, char** argv) {
         const double speed = measure(seconds, [&] { c.present ? bench.present() : bench.blt(); });
         std::printf("%-18s %10.1f Mpixel/s  %.2f x memcpy\n", c.name, speed, speed / copy_speed);
     }
-    return 0;
+    return surface_rows(seconds) ? 0 : 1;
 }

@@ -1,5 +1,7 @@
-// Brings the display up in a window (32-bit and 565), draws a test scene of filled rectangles and
-// blitted images into the screen image, presents it and writes each presented frame to a PNG.
+// Brings the display up in a window (32-bit and 565), draws a test scene into the screen image
+// (opaque, keyed, alpha-blended, colourised, additive, multiplied and mirrored images; opaque,
+// translucent and additive fills; plain and anti-aliased lines) with an image cursor the display
+// draws at the present, and writes each presented frame to a PNG.
 // Usage: display_snapshot [output folder]. Runs on the backend LUMO_PLATFORM chooses.
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/DDImage.h"
@@ -13,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,7 +69,86 @@ std::unique_ptr<Lumo::DDImage> make_gradient(Lumo::DDInterface& display, int wid
     return image;
 }
 
-void draw_scene(Lumo::DDInterface& display) {
+// A soft glow: colour fading out by alpha from the centre (partial alpha: the blend path), or,
+// for additive drawing, opaque with the colour fading to black.
+std::unique_ptr<Lumo::DDImage> make_glow(Lumo::DDInterface& display, int size, std::uint32_t colour,
+                                         bool by_alpha) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size);
+    const double r = size / 2.0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double d = std::hypot(x + 0.5 - r, y + 0.5 - r) / r;
+            const double k = d < 1.0 ? (1.0 - d) * (1.0 - d) : 0.0;
+            const auto level = static_cast<std::uint32_t>(255 * k);
+            std::uint32_t& p = pixels[static_cast<std::size_t>(y) * size + x];
+            if (by_alpha)
+                p = level << 24 | (colour & 0xFFFFFF);
+            else
+                p = 0xFF000000u | (((colour >> 16) & 0xFF) * level / 255) << 16 |
+                    (((colour >> 8) & 0xFF) * level / 255) << 8 | ((colour & 0xFF) * level / 255);
+        }
+    auto image = std::make_unique<Lumo::DDImage>(&display);
+    image->set_bits(pixels.data(), size, size, true);
+    return image;
+}
+
+// Opaque stripes for the multiply mode: white, light grey and a warm tint.
+std::unique_ptr<Lumo::DDImage> make_stripes(Lumo::DDInterface& display, int width, int height) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    const std::uint32_t shades[] = {0xFFFFFFFF, 0xFFA0A0A0, 0xFFFFC080, 0xFF606060};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<std::size_t>(y) * width + x] = shades[((x + y) / 12) % 4];
+    auto image = std::make_unique<Lumo::DDImage>(&display);
+    image->set_bits(pixels.data(), width, height, true);
+    return image;
+}
+
+// An arrow pointing right with a translucent shadow, so that a mirrored copy shows.
+std::unique_ptr<Lumo::DDImage> make_arrow(Lumo::DDInterface& display, int width, int height) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int half = height / 2;
+            const int dy = std::abs(y - half);
+            const bool shaft = x < width * 2 / 3 && dy < height / 6;
+            const bool head = x >= width * 2 / 3 && dy < (width - x) * half / (width / 3);
+            std::uint32_t& p = pixels[static_cast<std::size_t>(y) * width + x];
+            if (shaft || head)
+                p = 0xFFF0C000 | static_cast<std::uint32_t>(0x40 + x * 0x80 / width);
+            else if (dy < height / 4 + 4 && x > 2)
+                p = 0x60000000;
+        }
+    auto image = std::make_unique<Lumo::DDImage>(&display);
+    image->set_bits(pixels.data(), width, height, true);
+    return image;
+}
+
+// The mouse cursor the display draws itself: a white pointer with a black rim.
+std::unique_ptr<Lumo::DDImage> make_pointer(Lumo::DDInterface& display) {
+    const int size = 48; // the tip at the centre, where the display puts the cursor point
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size, 0);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x <= y * 2 / 3 && x < size; ++x) {
+            const bool rim = x == 0 || x == y * 2 / 3 || y == 23;
+            pixels[static_cast<std::size_t>(y + 24) * size + x + 24] =
+                rim ? 0xFF000000 : 0xFFFFFFFF;
+        }
+    auto image = std::make_unique<Lumo::DDImage>(&display);
+    image->set_bits(pixels.data(), size, size, true);
+    return image;
+}
+
+// Keeps the scene's images until the frame is presented (the cursor image is drawn then).
+struct Scene {
+    std::vector<std::unique_ptr<Lumo::DDImage>> images;
+    Lumo::DDImage* add(std::unique_ptr<Lumo::DDImage> image) {
+        images.push_back(std::move(image));
+        return images.back().get();
+    }
+};
+
+void draw_scene(Lumo::DDInterface& display, Scene& scene) {
     Lumo::DDImage* screen = display.get_screen_image();
     const int w = screen->m_width;
     Lumo::Graphics g(screen);
@@ -78,23 +160,68 @@ void draw_scene(Lumo::DDInterface& display) {
     g.fill_rect(380, 40, 300, 200);
     g.set_color(Lumo::Color(50, 90, 230));
     g.fill_rect(720, 40, 260, 200);
-    // Half-transparent white across the three.
+    // Translucent white across the three, and an additive red band below it.
     g.set_color(Lumo::Color(255, 255, 255, 128));
-    g.fill_rect(20, 180, w - 40, 90);
-    auto gradient = make_gradient(display, 400, 300);
-    g.draw_image(gradient.get(), 40, 320);
+    g.fill_rect(20, 180, w - 40, 50);
+    g.set_draw_mode(1);
+    g.set_color(Lumo::Color(255, 64, 0, 160));
+    g.fill_rect(20, 240, w - 40, 30);
+    g.set_draw_mode(0);
+    // Multiplied stripes over the left half of each rectangle.
+    Lumo::DDImage* stripes = scene.add(make_stripes(display, 120, 120));
+    g.set_draw_mode(2);
+    for (int x : {60, 400, 740})
+        g.draw_image(stripes, x, 60);
+    g.set_draw_mode(0);
+
+    Lumo::DDImage* gradient = scene.add(make_gradient(display, 400, 300));
+    g.draw_image(gradient, 40, 320);
+    // Additive glows on the gradient.
+    Lumo::DDImage* glow = scene.add(make_glow(display, 140, 0x80C0FF, false));
+    g.set_draw_mode(1);
+    g.draw_image(glow, 70, 350);
+    g.draw_image(glow, 230, 440);
+    g.set_draw_mode(0);
+    // Alpha-blended glows, one white, one colourised.
+    Lumo::DDImage* soft = scene.add(make_glow(display, 160, 0xFFFFFF, true));
+    g.draw_image(soft, 300, 300);
+    g.set_colorize_images(true);
+    g.set_color(Lumo::Color(255, 80, 200, 220));
+    g.draw_image(soft, 300, 480);
+    g.set_colorize_images(false);
+
     const std::uint32_t colours[] = {0xFFD040, 0x40E0FF, 0xFF60C0, 0xA0FF60};
     for (int i = 0; i < 4; ++i) {
-        auto ball = make_ball(display, 120, colours[i]);
-        g.draw_image(ball.get(), 500 + (i % 2) * 150, 320 + (i / 2) * 150);
+        Lumo::DDImage* ball = scene.add(make_ball(display, 120, colours[i]));
+        g.draw_image(ball, 500 + (i % 2) * 150, 320 + (i / 2) * 150);
     }
     // A colour-modulated ball.
-    auto ball = make_ball(display, 160, 0xFFFFFF);
+    Lumo::DDImage* ball = scene.add(make_ball(display, 160, 0xFFFFFF));
     g.set_color(Lumo::Color(255, 128, 0));
     g.set_colorize_images(true);
-    g.draw_image(ball.get(), 820, 400);
-}
+    g.draw_image(ball, 820, 400);
+    g.set_colorize_images(false);
 
+    // An arrow and its mirror image.
+    Lumo::DDImage* arrow = scene.add(make_arrow(display, 120, 60));
+    g.draw_image(arrow, 820, 600);
+    g.draw_image_mirror(arrow, 680, 600, Lumo::Rect(0, 0, 120, 60), true);
+
+    // A fan of plain lines, and one of anti-aliased lines drawn on the image directly.
+    g.set_color(Lumo::Color(255, 255, 160));
+    for (int i = 0; i <= 8; ++i)
+        g.draw_line(40, 740, 40 + i * 25, 640);
+    for (int i = 0; i <= 8; ++i)
+        screen->draw_line_smooth(300.5, 740.5, 300.5 + i * 25.3, 640.25, Lumo::Color(160, 255, 255),
+                                 0);
+    g.set_color(Lumo::Color(255, 255, 255, 96));
+    g.draw_line(20, 760, w - 20, 700);
+
+    // The display draws the image cursor into the frame at the present.
+    display.set_cursor_image(scene.add(make_pointer(display)));
+    display.m_cursor_x = 620;
+    display.m_cursor_y = 660;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -121,7 +248,8 @@ int main(int argc, char** argv) {
                          display->m_error_text.c_str());
             ++failures;
         } else {
-            draw_scene(*display);
+            Scene scene;
+            draw_scene(*display, scene);
             if (!display->redraw()) {
                 std::fprintf(stderr, "%s: present failed: %s\n", mode.name,
                              display->m_error_text.c_str());
@@ -138,6 +266,7 @@ int main(int argc, char** argv) {
                     ++failures;
                 }
             }
+            display->set_cursor_image(nullptr); // the pointer image goes with the scene
         }
         app->m_display = nullptr;
         display.reset();

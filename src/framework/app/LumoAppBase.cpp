@@ -5,6 +5,7 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "platform/core/ascii.h"
 
+#include "framework/services/sound/SoundManager.h"
 #include "framework/services/text/strings.h"
 #include "platform/core/codepage.h"
 #include "platform/core/fatal_exit.h"
@@ -98,6 +99,8 @@ LumoAppBase::~LumoAppBase() {
     wait_for_loading_thread();
     delete m_display;
     m_display = nullptr;
+    delete m_sound_manager;
+    m_sound_manager = nullptr;
     for (win::HWND* window : {&m_hwnd, &m_invisible_window}) {
         if (*window) {
             win::SetWindowLongPtrW(*window, win::GWLP_USERDATA, 0);
@@ -278,8 +281,7 @@ bool LumoAppBase::change_directory(const std::string&) {
     return false;
 }
 
-// --- Sound: the sound manager and music interface come with the sound issue; without them
-// the volumes are only kept.
+// --- Sound: the music interface comes with its own issue; until then its volume is only kept.
 
 void LumoAppBase::play_sample(int, int) {}
 void LumoAppBase::play_sample(int) {}
@@ -303,6 +305,8 @@ void LumoAppBase::set_music_volume(double volume) {
 }
 void LumoAppBase::set_sfx_volume(double volume) {
     m_sfx_volume = volume;
+    if (m_sound_manager)
+        m_sound_manager->set_volume(m_mute_count > 0 ? 0 : volume);
 }
 
 void LumoAppBase::mute(bool automatic) {

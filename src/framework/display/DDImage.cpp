@@ -4,7 +4,6 @@
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/images/ImageServices.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace Lumo {
@@ -336,6 +335,9 @@ void DDImage::delete_surface() {
 }
 
 void DDImage::drop_memory_copies() {
+    // Without a surface (it could not be made) the memory copies are the only pixels.
+    if (!m_surface)
+        return;
     m_bits.reset();
     m_native_alpha.reset();
     m_rl_additive.reset();
@@ -426,125 +428,23 @@ bool DDImage::fill_polygon(const std::int32_t*, std::int32_t, const Rect*, const
     return is_3d_screen();
 }
 
-bool DDImage::draw_in_memory_(bool plain) const {
-    const bool trans = plain ? (m_has_trans && !m_first_pixel_transparent) : m_has_trans;
-    return m_draw_to_bits || m_has_alpha || trans || (m_display && m_display->m_is_3d);
+bool DDImage::draw_in_memory_(DrawKind kind) const {
+    const bool trans =
+        kind == DrawKind::k_line ? m_has_trans : (m_has_trans && !m_first_pixel_transparent);
+    if (m_draw_to_bits || m_has_alpha || trans)
+        return true;
+    if (!m_display || !m_display->m_is_3d)
+        return false;
+    // Blits into the cursor save areas stay on their surfaces.
+    return kind != DrawKind::k_blit || (this != m_display->m_old_cursor_area_image &&
+                                        this != m_display->m_new_cursor_area_image);
 }
 
-std::uint32_t DDImage::read_pixel_(std::int32_t x, std::int32_t y) const {
-    const auto* row = static_cast<const std::uint8_t*>(m_lock_desc.lpSurface) +
-                      static_cast<std::ptrdiff_t>(y) * m_lock_desc.lPitch;
-    if (m_lock_desc.ddpfPixelFormat.dwRGBBitCount == 16)
-        return reinterpret_cast<const std::uint16_t*>(row)[x];
-    return reinterpret_cast<const std::uint32_t*>(row)[x];
-}
-
-void DDImage::write_pixel_(std::int32_t x, std::int32_t y, std::uint32_t value) {
-    auto* row = static_cast<std::uint8_t*>(m_lock_desc.lpSurface) +
-                static_cast<std::ptrdiff_t>(y) * m_lock_desc.lPitch;
-    if (m_lock_desc.ddpfPixelFormat.dwRGBBitCount == 16)
-        reinterpret_cast<std::uint16_t*>(row)[x] = static_cast<std::uint16_t>(value);
-    else
-        reinterpret_cast<std::uint32_t*>(row)[x] = value;
-}
-
-namespace {
-
-// A source-over mix of one 8-bit channel.
-std::uint32_t mix_(std::uint32_t source, std::uint32_t dest, std::uint32_t alpha) {
-    return (source * alpha + dest * (255 - alpha)) / 255;
-}
-
-} // namespace
-
-void DDImage::fill_rect(const Rect& rect, const Color& color, std::int32_t mode) {
-    if (is_3d_screen())
-        return;
-    if (draw_in_memory_(true)) {
-        MemoryImage::fill_rect(rect, color, mode);
-        return;
-    }
-    if (mode == 0)
-        surface_fill_rect_(rect, color);
-    drop_memory_copies();
-}
-
-void DDImage::blit(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
-                   const Color& color, std::int32_t mode) {
-    if (is_3d_screen())
-        return;
-    if (draw_in_memory_(true)) {
-        MemoryImage::blit(source, x, y, source_rect, color, mode);
-        return;
-    }
-    auto* memory_source = dynamic_cast<MemoryImage*>(source);
-    if (mode == 0 && memory_source)
-        surface_blit_(memory_source, x, y, source_rect, color);
-    drop_memory_copies();
-}
-
-void DDImage::surface_fill_rect_(const Rect& rect, const Color& color) {
-    if (m_no_lock || !m_display || !get_surface() || !lock_surface())
-        return;
-    const Rect area = rect.intersection(Rect(0, 0, m_width, m_height));
-    const DDInterface& d = *m_display;
-    const std::uint32_t alpha = static_cast<std::uint32_t>(std::clamp(color.m_alpha, 0, 255));
-    const std::uint32_t red = static_cast<std::uint32_t>(std::clamp(color.m_red, 0, 255));
-    const std::uint32_t green = static_cast<std::uint32_t>(std::clamp(color.m_green, 0, 255));
-    const std::uint32_t blue = static_cast<std::uint32_t>(std::clamp(color.m_blue, 0, 255));
-    for (std::int32_t y = area.m_y; m_lock_desc.lpSurface && y < area.m_y + area.m_height; ++y)
-        for (std::int32_t x = area.m_x; x < area.m_x + area.m_width; ++x) {
-            std::uint32_t r = red, g = green, b = blue;
-            if (alpha < 255) {
-                const std::uint32_t q = read_pixel_(x, y);
-                r = mix_(r, ((q >> d.m_red_shift) << (8 - d.m_red_bits)) & 0xFF, alpha);
-                g = mix_(g, ((q >> d.m_green_shift) << (8 - d.m_green_bits)) & 0xFF, alpha);
-                b = mix_(b, ((q >> d.m_blue_shift) << (8 - d.m_blue_bits)) & 0xFF, alpha);
-            }
-            write_pixel_(x, y,
-                         d.m_red_convert_table[r] | d.m_green_convert_table[g] |
-                             d.m_blue_convert_table[b]);
-        }
-    unlock_surface();
-}
-
-void DDImage::surface_blit_(MemoryImage* source, std::int32_t x, std::int32_t y,
-                            const Rect& source_rect, const Color& color) {
-    if (m_no_lock || !m_display || !get_surface() || !lock_surface())
-        return;
-    const std::uint32_t* bits = source->GetBits();
-    const Rect from = source_rect.intersection(Rect(0, 0, source->m_width, source->m_height));
-    const DDInterface& d = *m_display;
-    for (std::int32_t row = 0; bits && m_lock_desc.lpSurface && row < from.m_height; ++row) {
-        const std::int32_t dy = y + row;
-        if (dy < 0 || dy >= m_height)
-            continue;
-        for (std::int32_t column = 0; column < from.m_width; ++column) {
-            const std::int32_t dx = x + column;
-            if (dx < 0 || dx >= m_width)
-                continue;
-            const std::uint32_t p =
-                bits[static_cast<std::size_t>(from.m_y + row) * source->m_width + from.m_x +
-                     column];
-            const std::uint32_t alpha = (p >> 24) * static_cast<std::uint32_t>(color.m_alpha) / 255;
-            if (alpha == 0)
-                continue;
-            std::uint32_t r = ((p >> 16) & 0xFF) * static_cast<std::uint32_t>(color.m_red) / 255;
-            std::uint32_t g = ((p >> 8) & 0xFF) * static_cast<std::uint32_t>(color.m_green) / 255;
-            std::uint32_t b = (p & 0xFF) * static_cast<std::uint32_t>(color.m_blue) / 255;
-            if (alpha < 255) {
-                const std::uint32_t q = read_pixel_(dx, dy);
-                r = mix_(r, ((q >> d.m_red_shift) << (8 - d.m_red_bits)) & 0xFF, alpha);
-                g = mix_(g, ((q >> d.m_green_shift) << (8 - d.m_green_bits)) & 0xFF, alpha);
-                b = mix_(b, ((q >> d.m_blue_shift) << (8 - d.m_blue_bits)) & 0xFF, alpha);
-            }
-            write_pixel_(dx, dy,
-                         d.m_red_convert_table[r & 0xFF] | d.m_green_convert_table[g & 0xFF] |
-                             d.m_blue_convert_table[b & 0xFF]);
-        }
-    }
-    source->m_drawn = true;
-    unlock_surface();
+bool DDImage::lock_for_drawing_() {
+    if (m_no_lock || !m_display)
+        return false;
+    get_surface();
+    return lock_surface();
 }
 
 } // namespace Lumo

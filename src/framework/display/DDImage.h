@@ -27,8 +27,15 @@ public:
                       const Color& color, std::int32_t mode, std::int32_t offset_x,
                       std::int32_t offset_y, bool flag) override;
     void fill_rect(const Rect& rect, const Color& color, std::int32_t mode) override;
+    void draw_line(double x1, double y1, double x2, double y2, const Color& color,
+                   std::int32_t mode) override;
+    void draw_line_smooth(double x1, double y1, double x2, double y2, const Color& color,
+                          std::int32_t mode) override;
     void blit(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
               const Color& color, std::int32_t mode) override;
+    // The caller has clipped: the rectangle lies inside this image.
+    void blit_mirror(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
+                     const Color& color, std::int32_t mode) override;
     void Create(std::int32_t width, std::int32_t height) override;
     void purge_bits() override;
     void delete_all_buffers() override;
@@ -59,6 +66,30 @@ public:
     // After a software draw into the surface: the surface alone holds the pixels.
     void drop_memory_copies();
 
+    // Software draws into the locked surface in the screen's format, one per draw mode and
+    // direction (the mirrored ones write each row from its right end). They draw the whole
+    // rectangle they are given; a source other than a memory image draws nothing.
+    void blit_mode_normal(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
+                          const Color& color);
+    void blit_mode_additive(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
+                            const Color& color);
+    // The colour is not used.
+    void blit_mode_multiply(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
+                            const Color& color);
+    void blit_mode_normal_mirrored(Image* source, std::int32_t x, std::int32_t y,
+                                   const Rect& source_rect, const Color& color);
+    void blit_mode_additive_mirrored(Image* source, std::int32_t x, std::int32_t y,
+                                     const Rect& source_rect, const Color& color);
+    void blit_mode_multiply_mirrored(Image* source, std::int32_t x, std::int32_t y,
+                                     const Rect& source_rect, const Color& color);
+    // Fills and lines into the locked surface; the rectangle and the end points lie inside.
+    void fill_rect_normal(const Rect& rect, const Color& color);
+    void fill_rect_additive(const Rect& rect, const Color& color);
+    void line_normal(double x1, double y1, double x2, double y2, const Color& color);
+    void line_additive(double x1, double y1, double x2, double y2, const Color& color);
+    // Anti-aliased, in 16.16 fixed point.
+    void line_aa(double x1, double y1, double x2, double y2, const Color& color);
+
     DDInterface* m_display = nullptr;             // not owned
     win::IDirectDrawSurface* m_surface = nullptr; // one reference owned
     bool m_surface_set = false;                   // adopted from the display
@@ -73,15 +104,27 @@ public:
 private:
     // The ARGB pixel in the locked surface's format.
     std::uint32_t convert_(std::uint32_t argb) const;
-    // Whether a draw goes to the memory bits rather than the surface.
-    bool draw_in_memory_(bool plain) const;
+    enum class DrawKind { k_blit, k_fill, k_line };
+    // Whether a draw goes to the memory bits rather than the surface; blits and fills accept
+    // transparency keyed by the first pixel.
+    bool draw_in_memory_(DrawKind kind) const;
     void release_surface_();
-    // Interim surface routines: the normal draw mode, source over destination.
-    void surface_fill_rect_(const Rect& rect, const Color& color);
-    void surface_blit_(MemoryImage* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
-                       const Color& color);
-    std::uint32_t read_pixel_(std::int32_t x, std::int32_t y) const;
-    void write_pixel_(std::int32_t x, std::int32_t y, std::uint32_t value);
+    // The common start of the surface routines: false (nothing to draw) with m_no_lock, without
+    // a surface or when the lock fails.
+    bool lock_for_drawing_();
+    // The source's surface copied onto this one by DirectDraw, around any lock held.
+    void blt_surface_(DDImage* source, std::int32_t x, std::int32_t y, const Rect& source_rect);
+    // The blend, additive and multiply routines share one walk over the source's runs; the
+    // first resolves the source, the second draws from a resolved one.
+    void blit_runs_(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
+                    const Color& color, std::int32_t mode, bool mirror);
+    void draw_runs_(MemoryImage* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
+                    const Color& color, std::int32_t mode, bool mirror);
+    // draw_line and draw_line_smooth: the same routing, a different surface routine.
+    void line_(double x1, double y1, double x2, double y2, const Color& color, std::int32_t mode,
+               bool smooth);
+    void blit_plain_(MemoryImage* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
+                     bool volatile_path);
 };
 
 } // namespace Lumo

@@ -1,8 +1,10 @@
 #include "framework/display/DDInterface.h"
 
 #include "framework/app/LumoAppBase.h"
+#include "framework/display/CursorDrawer.h"
 #include "framework/display/D3DInterface.h"
 #include "framework/display/DDImage.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "framework/services/system/directx_error.h"
 #include "framework/services/text/format.h"
 #include "platform/core/module.h"
@@ -498,6 +500,10 @@ bool DDInterface::redraw(const Rect* rect) {
             m_is_3d = false;
             return false;
         }
+        if (m_cursor_drawer) {
+            Graphics g(m_screen_image);
+            m_cursor_drawer->draw(&g, m_cursor_x, m_cursor_y);
+        }
         return m_d3d->present();
     }
     if (!m_draw_surface || !m_primary_surface)
@@ -672,25 +678,6 @@ void DDInterface::forget_image_texture(MemoryImage* image) {
 void DDInterface::release_textures() {
     if (m_d3d)
         m_d3d->release_textures();
-}
-
-void DDInterface::set_cursor_pos(std::int32_t x, std::int32_t y) {
-    m_cursor_x = x;
-    m_cursor_y = y;
-}
-
-// This program hands the display no cursor drawer that draws, so there is nothing to draw or
-// restore until one is set.
-void DDInterface::draw_cursor(IDirectDrawSurface*, bool) {
-    CriticalSectionLock guard(m_lock);
-    if (!m_cursor_drawer)
-        return;
-}
-
-void DDInterface::erase_cursor(IDirectDrawSurface*, bool) {
-    CriticalSectionLock guard(m_lock);
-    if (!m_cursor_drawer)
-        return;
 }
 
 } // namespace Lumo

@@ -21,6 +21,7 @@ namespace Lumo {
 class BaseCursorDrawer;
 class D3DInterface;
 class DDImage;
+class Image;
 class LumoAppBase;
 class MemoryImage;
 
@@ -60,10 +61,25 @@ public:
     void remove_image(DDImage* image);
     void forget_image_texture(MemoryImage* image);
     void release_textures();
-    // The cursor thread's position; the present draws the cursor there.
+    // The software cursor. A new drawer replaces the current one under the display lock; true
+    // when it was not the current one.
+    bool set_cursor_drawer(std::shared_ptr<BaseCursorDrawer> drawer);
+    // A new image drawer (no image draws nothing); always true.
+    bool set_cursor_image(Image* image);
+    // The current drawer, for the application layer's tick to advance; empty when none.
+    std::shared_ptr<BaseCursorDrawer> get_cursor_drawer();
+    // From the cursor thread: during a present only stored (the present draws the cursor there),
+    // otherwise the cursor moves on the primary at once.
     void set_cursor_pos(std::int32_t x, std::int32_t y);
+    // The screen flag moves every rectangle on the destination by the client origin.
+    // Saves the background under the drawn point and draws the cursor there.
     void draw_cursor(win::IDirectDrawSurface* surface, bool screen_coordinates);
+    // Puts the saved background back.
     void erase_cursor(win::IDirectDrawSurface* surface, bool screen_coordinates);
+    // Moves a drawn cursor to (x, y) without its vanishing and without a trace, also where the
+    // old and new places overlap.
+    void move_cursor(win::IDirectDrawSurface* surface, bool screen_coordinates, std::int32_t x,
+                     std::int32_t y);
 
     LumoAppBase* m_app = nullptr;         // not owned
     D3DInterface* m_d3d = nullptr;        // owned
@@ -124,6 +140,19 @@ private:
     void setup_pixel_format_();
     bool create_clipper_(const char* context);
     win::HRESULT tear_free_blit_(win::RECT& source, win::RECT& dest);
+    // A cursor area's visible part at a point: inside the area, and on the destination.
+    struct CursorPlace {
+        win::RECT source;
+        win::RECT target;
+    };
+    CursorPlace cursor_place_(std::int32_t x, std::int32_t y, bool screen_coordinates) const;
+    // The primary's whole rectangle; false without a primary.
+    bool screen_rect_(win::RECT& screen) const;
+    // Copies the destination's background into a save area, once more clipped to the screen
+    // when the first copy fails.
+    bool save_cursor_background_(win::IDirectDrawSurface* area, win::IDirectDrawSurface* surface,
+                                 const CursorPlace& place, const win::RECT& screen);
+    void draw_cursor_into_(DDImage* image, std::int32_t x, std::int32_t y);
 
     win::LPDIRECTDRAWCREATE m_direct_draw_create = nullptr;
     win::LPDIRECTDRAWCREATEEX m_direct_draw_create_ex = nullptr;

@@ -1,6 +1,7 @@
 #include "framework/widgets/WidgetManager.h"
 
 #include "framework/app/LumoAppBase.h"
+#include "framework/display/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/widgets/Widget.h"
 #include "platform/win32/keys.h"
@@ -27,6 +28,22 @@ public:
 
 private:
     WidgetManager& m_manager;
+};
+
+// Holds the surface image's lock while the frame is drawn; released only when it was taken.
+class FrameLock {
+public:
+    explicit FrameLock(DDImage* image)
+        : m_image(image && image->lock_surface() ? image : nullptr) {}
+    ~FrameLock() {
+        if (m_image)
+            m_image->unlock_surface();
+    }
+    FrameLock(const FrameLock&) = delete;
+    FrameLock& operator=(const FrameLock&) = delete;
+
+private:
+    DDImage* m_image; // locked; null when nothing was locked
 };
 
 } // namespace
@@ -266,6 +283,8 @@ bool WidgetManager::draw_screen() {
         return false;
     Graphics g(m_image);
     CurrentGraphics current(*this, &g);
+    // One lock of the screen surface for the whole frame, so no draw locks on its own.
+    FrameLock frame_lock(dynamic_cast<DDImage*>(m_image));
     bool drew = false;
     if (dirty_count > 0) {
         Graphics translated(&g);

@@ -220,7 +220,8 @@ std::shared_ptr<SurfaceData> make_surface_(std::shared_ptr<Device> device, std::
     data->codec = codec_of_(format);
     data->caps = caps;
     // Rows are padded to 4 bytes, as display drivers align them.
-    data->pitch = static_cast<LONG>((width * data->bytes_per_pixel() + 3) & ~3u);
+    data->pitch =
+        static_cast<LONG>(((width * data->bytes_per_pixel() + 3) & ~3u) + desktop().pitch_padding);
     data->pixels.assign(static_cast<std::size_t>(data->pitch) * height, 0);
     return data;
 }

@@ -24,6 +24,9 @@ struct Desktop {
     DWORD blue_mask = 0xFF;
     DWORD refresh_rate = 60;              // what GetMonitorFrequency gives
     HRESULT monitor_frequency_result = 0; // a failure makes GetMonitorFrequency fail
+    // Tests: bytes added to every surface row beyond the 4-byte rounding, so a pitch mistaken for
+    // a width shows.
+    DWORD pitch_padding = 0;
 };
 
 struct ScanLineResult {

@@ -291,6 +291,23 @@ DWORD GetFileSize(HANDLE file, DWORD* size_high) {
     return static_cast<DWORD>(size & 0xFFFFFFFFu);
 }
 
+BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* last_access, FILETIME* last_write) {
+    int fd = file_descriptor_(file);
+    struct stat st;
+    if (fd < 0)
+        return fail_(ERROR_INVALID_HANDLE);
+    if (::fstat(fd, &st) != 0)
+        return fail_errno_();
+    // POSIX keeps no creation time; the status change time stands in for it.
+    if (creation)
+        *creation = filetime_from_unix(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+    if (last_access)
+        *last_access = filetime_from_unix(st.st_atim.tv_sec, st.st_atim.tv_nsec);
+    if (last_write)
+        *last_write = filetime_from_unix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    return TRUE;
+}
+
 BOOL FlushFileBuffers(HANDLE file) {
     int fd = file_descriptor_(file);
     if (fd < 0)

@@ -3,6 +3,7 @@
 // enforced.
 #pragma once
 
+#include "platform/core/filetime.h"
 #include "platform/core/types.h"
 
 namespace win {
@@ -47,6 +48,8 @@ BOOL WriteFile(HANDLE file, LPCVOID data, DWORD to_write, DWORD* written, void* 
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distance_high, DWORD method);
 BOOL SetEndOfFile(HANDLE file);
 DWORD GetFileSize(HANDLE file, DWORD* size_high);
+// Any of the three may be null.
+BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* last_access, FILETIME* last_write);
 BOOL FlushFileBuffers(HANDLE file);
 
 // The descriptor behind a file handle, for the layer's own mappings; -1 for other handles.

@@ -263,8 +263,9 @@ TEST_F(DisplayTest, PresentedFrameShowsTheScreenImage) {
     const PresentedFrame& frame = presented_frame();
     ASSERT_EQ(frame.width, 1024);
     ASSERT_EQ(frame.height, 768);
-    EXPECT_EQ(frame.pixels[25 * 1024 + 15], 0xFFFF0000u);
-    EXPECT_EQ(frame.pixels[0], 0xFF0000FFu);
+    // An opaque 32-bit fill writes a full channel as 254.
+    EXPECT_EQ(frame.pixels[25 * 1024 + 15], 0xFFFE0000u);
+    EXPECT_EQ(frame.pixels[0], 0xFF0000FEu);
 }
 
 class TearFree : public DisplayTest {

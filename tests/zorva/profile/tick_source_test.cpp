@@ -4,10 +4,13 @@
 #include "platform/backend/backend.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/processor.h"
+#include "platform/sys/thread.h"
 
 #include "zorva/profile/fake_machine.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
 
 namespace {
 
@@ -182,11 +185,13 @@ TEST(TickSource, MeasuredCounterFrequencyMatchesTheClock) {
     bool close = false;
     std::uint64_t measured = 0;
     double reference = 0;
+    // The lowest processor the process may run on, whichever set it was given.
+    const int processor = std::countr_zero(win::process_affinity_mask());
     for (int attempt = 0; attempt < 5 && !close; ++attempt) {
-        CpuInfo info(0, 3);
+        CpuInfo info(processor, 3);
         if (!info.counter_usable()) {
             win::use_backend(nullptr);
-            GTEST_SKIP() << "no usable time-stamp counter on processor 0";
+            GTEST_SKIP() << "no usable time-stamp counter on processor " << processor;
         }
         measured = info.counter_frequency();
         win::ULONGLONG stamp_start = 0;
