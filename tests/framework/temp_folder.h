@@ -1,10 +1,9 @@
-// Temporary folders for the framework's tests: a fresh sandbox per test (TempFolderTest), and a
-// plain temporary folder removed with everything in it afterwards (lumo_test::TempFolder).
+// Temporary folders for the framework's tests, each a fresh sandbox: the fixture TempFolderTest,
+// and lumo_test::TempFolder for tests without it.
 #pragma once
 
 #include "platform/testing/Sandbox.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,19 +30,11 @@ protected:
 
 namespace lumo_test {
 
-// A fresh temporary folder, removed with everything in it afterwards.
+// A fresh sandbox for a test without the fixture: path() is its current folder, where the
+// test's files go; nothing is written outside it, and it is removed afterwards.
 class TempFolder {
 public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "lumo_test_XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data()))
-            m_path = made;
-    }
-    ~TempFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
+    TempFolder() = default;
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
@@ -52,10 +43,11 @@ public:
     std::string text() const { return m_path.string() + "/"; }
 
 private:
-    std::filesystem::path m_path;
+    win::testing::Sandbox m_sandbox;
+    std::filesystem::path m_path = m_sandbox.current_folder();
 };
 
-// Runs in the folder for the scope, then goes back.
+// Runs in a folder inside the sandbox for the scope, then goes back.
 class InFolder {
 public:
     explicit InFolder(const std::filesystem::path& folder)

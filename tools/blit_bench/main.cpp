@@ -1,14 +1,17 @@
 // Full-screen software blit speeds: each memory-image blit kind into a 1024 by 768 image, in
 // megapixels per second, beside a memcpy of the same bytes and SDL2's software blitter doing the
 // same kind of blit where it has one (each figure the best of several repetitions, ours and the
-// peer's alternated); then each surface-image path into the display's 1024 by 768 frame in 565
-// and 32 bits beside a memcpy. A developer tool; the tests never run it.
+// peer's alternated); the DirectDraw layer's windowed present (32-bit and 565 primary) and
+// surface-to-surface Blt beside a memcpy; then each surface-image path into the display's 1024
+// by 768 frame in 565 and 32 bits beside a memcpy. A developer tool; the tests never run it.
 // Usage: blit_bench [seconds per case, default 0.5] [repetitions, default 5]
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/graphics/images/kernels/pixel_kernels.h"
+#include "platform/backend/backend.h"
+#include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/registry/registry.h"
 #include "platform/win32/window_geometry.h"
@@ -62,6 +65,76 @@ std::uint32_t opaque_pixel(std::int32_t x, std::int32_t y) {
 std::uint32_t alpha_pixel(std::int32_t x, std::int32_t y) {
     return static_cast<std::uint32_t>((x + y) & 0xFF) << 24 | (opaque_pixel(x, y) & 0xFFFFFF);
 }
+
+// An offscreen surface of the DirectDraw layer in 32 or 16 (565) bits, filled with a pattern.
+win::IDirectDrawSurface* make_ddraw_surface(win::IDirectDraw* dd, win::DWORD bits) {
+    win::DDSURFACEDESC desc;
+    desc.dwSize = win::k_ddsurfacedesc_size;
+    desc.dwFlags = win::DDSD_CAPS | win::DDSD_WIDTH | win::DDSD_HEIGHT | win::DDSD_PIXELFORMAT;
+    desc.ddsCaps.dwCaps = win::DDSCAPS_OFFSCREENPLAIN | win::DDSCAPS_SYSTEMMEMORY;
+    desc.dwWidth = k_width;
+    desc.dwHeight = k_height;
+    desc.ddpfPixelFormat.dwRGBBitCount = bits;
+    desc.ddpfPixelFormat.dwRBitMask = bits == 16 ? 0xF800 : 0xFF0000;
+    desc.ddpfPixelFormat.dwGBitMask = bits == 16 ? 0x7E0 : 0xFF00;
+    desc.ddpfPixelFormat.dwBBitMask = bits == 16 ? 0x1F : 0xFF;
+    win::IDirectDrawSurface* surface = nullptr;
+    if (dd->CreateSurface(&desc, &surface, nullptr) != win::DD_OK)
+        return nullptr;
+    if (surface->Lock(nullptr, &desc, win::DDLOCK_WAIT, nullptr) == win::DD_OK) {
+        auto* bytes = static_cast<unsigned char*>(desc.lpSurface);
+        for (std::size_t i = 0; i < std::size_t(desc.lPitch) * k_height; ++i)
+            bytes[i] = static_cast<unsigned char>(i * 31 + (i >> 11));
+        surface->Unlock(nullptr);
+    }
+    return surface;
+}
+
+// The DirectDraw rows: a windowed primary of the given depth presenting a 1024 x 768 client area
+// (a one-pixel Blt onto it presents the whole area), and a whole-surface Blt between two
+// offscreen surfaces of one format.
+struct DDrawBench {
+    win::IDirectDraw* dd = nullptr;
+    win::IDirectDrawSurface* primary = nullptr;
+    win::IDirectDrawClipper* clipper = nullptr;
+    win::IDirectDrawSurface* from = nullptr;
+    win::IDirectDrawSurface* to = nullptr;
+    win::HWND window = nullptr;
+
+    explicit DDrawBench(win::DWORD primary_bits) {
+        win::reset_ddraw();
+        win::set_desktop_format(primary_bits);
+        window = win::create_plain_window(0, 0, k_width, k_height);
+        win::DirectDrawCreate(nullptr, &dd, nullptr);
+        dd->SetCooperativeLevel(window, win::DDSCL_NORMAL);
+        win::DDSURFACEDESC desc;
+        desc.dwSize = win::k_ddsurfacedesc_size;
+        desc.dwFlags = win::DDSD_CAPS;
+        desc.ddsCaps.dwCaps = win::DDSCAPS_PRIMARYSURFACE;
+        dd->CreateSurface(&desc, &primary, nullptr);
+        dd->CreateClipper(0, &clipper, nullptr);
+        clipper->SetHWnd(0, window);
+        primary->SetClipper(clipper);
+        from = make_ddraw_surface(dd, 32);
+        to = make_ddraw_surface(dd, 32);
+    }
+    ~DDrawBench() {
+        for (win::Unknown* object :
+             {static_cast<win::Unknown*>(to), static_cast<win::Unknown*>(from),
+              static_cast<win::Unknown*>(clipper), static_cast<win::Unknown*>(primary),
+              static_cast<win::Unknown*>(dd)})
+            if (object)
+                object->Release();
+        win::destroy_plain_window(window);
+        win::reset_ddraw();
+    }
+    bool ready() const { return primary && from && to && clipper; }
+    void present() {
+        win::RECT one{0, 0, 1, 1};
+        primary->Blt(&one, from, &one, win::DDBLT_WAIT, nullptr);
+    }
+    void blt() { to->Blt(nullptr, from, nullptr, win::DDBLT_WAIT, nullptr); }
+};
 
 // ---- Surface rows: the display's frame on the headless desktop, drawn through the surface
 // image's software paths, in 565 and 32 bits.
@@ -275,5 +348,25 @@ int main(int argc, char** argv) {
     for (SDL_Surface* surface :
          {sdl_screen, sdl_opaque, sdl_alpha, sdl_add, sdl_tint, sdl_small, sdl_small_opaque})
         SDL_FreeSurface(surface);
+
+    const double copy_speed = measure(seconds, copy);
+    // The DirectDraw layer on the headless backend, so nothing but our own code is timed.
+    win::use_backend(&win::headless_backend());
+    struct DDrawCase {
+        const char* name;
+        win::DWORD primary_bits;
+        bool present;
+    };
+    const DDrawCase ddraw_cases[] = {
+        {"present 32-bit", 32, true}, {"present 565", 16, true}, {"ddraw Blt 32-bit", 32, false}};
+    for (const DDrawCase& c : ddraw_cases) {
+        DDrawBench bench(c.primary_bits);
+        if (!bench.ready()) {
+            std::printf("%-18s could not be set up\n", c.name);
+            return 1;
+        }
+        const double speed = measure(seconds, [&] { c.present ? bench.present() : bench.blt(); });
+        std::printf("%-18s %10.1f Mpixel/s  %.2f x memcpy\n", c.name, speed, speed / copy_speed);
+    }
     return surface_rows(seconds) ? 0 : 1;
 }

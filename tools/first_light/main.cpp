@@ -8,8 +8,7 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "platform/core/backend.h"
-#include "platform/core/module.h"
+#include "platform/backend/backend.h"
 #include "platform/registry/registry.h"
 #include "platform/sys/clock.h"
 #include "platform/testing/ScriptedInput.h"
@@ -64,6 +63,15 @@ public:
     }
     using Lumo::LumoAppBase::button_press;
     void read_command_line() override {} // the tool takes its own argument
+    // A second copy leaves quietly, as the game does; the self-test then tested nothing and
+    // must say so.
+    void on_second_instance() override {
+        if (m_self_test) {
+            std::printf("another copy holds the single-instance mutex: nothing was tested\n");
+            exit_process(1);
+        }
+        Lumo::LumoAppBase::on_second_instance();
+    }
     void run_update() override {
         Lumo::LumoAppBase::run_update();
         if (m_update_count >= m_last_update)
@@ -71,6 +79,7 @@ public:
     }
     int m_last_update = 300;
     bool m_hello_pressed = false;
+    bool m_self_test = false; // headless: a scripted click must reach the listener
 };
 
 } // namespace
@@ -78,8 +87,6 @@ public:
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
     win::set_registry_file("");
-    // The sound layer's library is not built in yet; an empty stand-in keeps init going.
-    win::register_module("dsound.dll", {});
 
     auto app = std::make_unique<FirstLightApp>();
     app->m_product_name = "FirstLight";
@@ -89,7 +96,13 @@ int main(int argc, char** argv) {
     app->m_want_3d = false;
     app->m_last_update = static_cast<int>(seconds * 1000 / app->m_frame_time);
     app->m_widget_manager = new Lumo::WidgetManager(app.get());
+    const bool headless = &win::backend() == &win::headless_backend();
+    app->m_self_test = headless;
     app->init();
+    if (!app->m_initialized) {
+        std::printf("the application did not initialise\n");
+        return 1;
+    }
 
     Scene scene;
     scene.resize(0, 0, app->m_width, app->m_height);
@@ -103,7 +116,6 @@ int main(int argc, char** argv) {
     app->m_widget_manager->add_widget(&hello);
     app->m_widget_manager->add_widget(&quit);
 
-    const bool headless = win::backend() == win::Backend::headless;
     if (headless) {
         win::testing::ScriptedInput input(app->m_hwnd);
         input.focus(true);

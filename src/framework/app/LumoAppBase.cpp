@@ -5,9 +5,11 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "platform/core/ascii.h"
 
+#include "framework/services/sound/SoundManager.h"
 #include "framework/services/text/strings.h"
 #include "platform/core/codepage.h"
 #include "platform/core/fatal_exit.h"
+#include "platform/core/filetime.h"
 #include "platform/fs/folders.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/sys/clock.h"
@@ -17,9 +19,7 @@
 #include "platform/win32/window.h"
 
 #include <cstdio>
-#include <ctime>
 #include <memory>
-#include <thread>
 
 namespace Lumo {
 
@@ -99,6 +99,8 @@ LumoAppBase::~LumoAppBase() {
     wait_for_loading_thread();
     delete m_display;
     m_display = nullptr;
+    delete m_sound_manager;
+    m_sound_manager = nullptr;
     for (win::HWND* window : {&m_hwnd, &m_invisible_window}) {
         if (*window) {
             win::SetWindowLongPtrW(*window, win::GWLP_USERDATA, 0);
@@ -226,11 +228,10 @@ void LumoAppBase::log_screensaver_error(const std::string& text) {
     g_screensaver_log_started = true;
     if (!file)
         return;
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char clock[16];
-    std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+    win::SYSTEMTIME local;
+    win::GetLocalTime(&local);
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", local.wHour, local.wMinute, local.wSecond);
     std::fprintf(file, "%s %s %u\n", text.c_str(), clock, win::GetTickCount());
     std::fclose(file);
 }
@@ -280,8 +281,7 @@ bool LumoAppBase::change_directory(const std::string&) {
     return false;
 }
 
-// --- Sound: the sound manager and music interface come with the sound issue; without them
-// the volumes are only kept.
+// --- Sound: the music interface comes with its own issue; until then its volume is only kept.
 
 void LumoAppBase::play_sample(int, int) {}
 void LumoAppBase::play_sample(int) {}
@@ -305,6 +305,8 @@ void LumoAppBase::set_music_volume(double volume) {
 }
 void LumoAppBase::set_sfx_volume(double volume) {
     m_sfx_volume = volume;
+    if (m_sound_manager)
+        m_sound_manager->set_volume(m_mute_count > 0 ? 0 : volume);
 }
 
 void LumoAppBase::mute(bool automatic) {
@@ -457,7 +459,7 @@ bool LumoAppBase::is_window_enabled() {
 
 void LumoAppBase::wait_for_loading_thread() {
     while (m_loading_thread_started && !m_loading_thread_completed)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        win::Sleep(20);
 }
 
 void LumoAppBase::set_cursor(int number) {

@@ -58,8 +58,7 @@ private:
 
 // Appends count bytes of the stream to the buffer, never more than the stream holds.
 void copy_from_stream_(Buffer& stream, Buffer& buffer, std::uint32_t count) {
-    for (std::uint32_t i = 0; i < count && !stream.at_end(); ++i)
-        buffer.write_byte(stream.read_byte());
+    read_demo_bytes(stream, count, [&](std::uint8_t byte) { buffer.write_byte(byte); });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "framework/services/archive/PakInterface.h"
 #include "framework/services/archive/pak.h"
 #include "framework/services/files/folders.h"
+#include "framework/services/sound/DSoundManager.h"
 #include "framework/services/text/strings.h"
 #include "framework/services/values/MersenneTwister.h"
 #include "framework/widgets/WidgetManager.h"
@@ -127,6 +128,10 @@ void LumoAppBase::init() {
             m_refresh_rate = input.b;
         }
     }
+    // This program has no switch that turns sound off, so the manager always plays for the
+    // main window.
+    if (!m_sound_manager)
+        m_sound_manager = new DSoundManager(m_hwnd, m_use_fmod);
     set_sfx_volume(m_sfx_volume);
     m_music_interface = create_music_interface(m_invisible_window);
     set_music_volume(m_music_volume);
@@ -290,7 +295,8 @@ void LumoAppBase::switch_screen_mode(bool windowed, bool is_3d, bool force) {
             win::SetForegroundWindow(m_hwnd);
         }
     }
-    // The sound manager hears of the new window once it exists.
+    if (m_sound_manager)
+        m_sound_manager->set_cooperation(m_hwnd, 1);
 }
 
 void LumoAppBase::switch_screen_mode_keep_3d(bool windowed) {

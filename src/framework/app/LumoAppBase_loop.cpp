@@ -6,6 +6,7 @@
 
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
+#include "framework/services/sound/SoundManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/core/debug.h"
 #include "platform/sys/clock.h"
@@ -166,7 +167,8 @@ bool LumoAppBase::update_frame(bool) {
         }
         if (m_demo_muted) {
             m_demo_muted = false;
-            // Stopping the playing sound instances is the sound manager's, once it exists.
+            if (m_sound_manager)
+                m_sound_manager->stop_all_sounds();
             unmute(true);
         }
     }
@@ -245,8 +247,10 @@ void LumoAppBase::run_update() {
     ++m_update_count;
     if (!m_minimised && m_widget_manager)
         m_widget_manager->update_widgets();
-    // The music interface and the sound manager update here once they exist; shared images
-    // nobody holds are released by their owner's issue.
+    // The music interface updates here once it exists; shared images nobody holds are released
+    // by their owner's issue.
+    if (m_sound_manager)
+        m_sound_manager->update();
 }
 
 void LumoAppBase::update_pending_time() {

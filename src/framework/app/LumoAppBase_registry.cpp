@@ -111,15 +111,16 @@ bool LumoAppBase::reg_read_value_root(const std::string& name, win::DWORD* type,
         win::DWORD recorded_type = m_demo_buffer.read_long();
         win::DWORD recorded_size = m_demo_buffer.read_long();
         if (recorded_size <= *size) {
-            for (win::DWORD i = 0; i < recorded_size; ++i)
-                data[i] = m_demo_buffer.read_byte();
+            win::DWORD at = 0;
+            if (!read_demo_bytes(m_demo_buffer, recorded_size,
+                                 [&](std::uint8_t byte) { data[at++] = byte; }))
+                return false;
             *type = recorded_type;
             *size = recorded_size;
             return true;
         }
         // Too large for the caller: skip it, so the stream stays in step with the next record.
-        for (win::DWORD i = 0; i < recorded_size && !m_demo_buffer.at_end(); ++i)
-            m_demo_buffer.read_byte();
+        read_demo_bytes(m_demo_buffer, recorded_size, [](std::uint8_t) {});
         return false;
     }
     win::HKEY key = nullptr;

@@ -1,5 +1,7 @@
 #include "framework/app/demo_records.h"
 
+#include "zorva/log/LogChannel.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -125,6 +127,11 @@ DemoInput read_demo_input(Buffer& buffer, bool short_record, int command) {
         break;
     }
     return input;
+}
+
+void log_demo_ran_out() {
+    zorva::log_error.message("Demo: the recording ends inside a record; playback ends here.")
+        << std::endl;
 }
 
 } // namespace Lumo

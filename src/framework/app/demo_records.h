@@ -73,4 +73,20 @@ struct DemoInput {
 };
 DemoInput read_demo_input(Buffer& buffer, bool short_record, int command);
 
+// The recorded bytes of a replayed read, each handed to take, as many as the stream still holds.
+// A record cut short by the end of the stream is where playback ends: the error is logged and
+// false answered.
+void log_demo_ran_out();
+template <class Take>
+bool read_demo_bytes(Buffer& stream, std::uint32_t count, Take take) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (stream.at_end()) {
+            log_demo_ran_out();
+            return false;
+        }
+        take(stream.read_byte());
+    }
+    return true;
+}
+
 } // namespace Lumo

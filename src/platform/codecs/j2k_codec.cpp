@@ -74,6 +74,32 @@ void destroy_(J2KImage* j2k) {
     delete j2k;
 }
 
+std::uint64_t be_(const std::uint8_t* bytes, int count) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+// Every tile takes at least its start-of-tile and start-of-data markers (14 bytes) in the
+// codestream. The decoder sets up every tile the size marker announces as soon as it reads the
+// header, so a header whose tiles the data could not hold is refused before that.
+bool tiles_fit_(const std::vector<std::uint8_t>& data) {
+    static const std::uint8_t k_start[] = {0xFF, 0x4F, 0xFF, 0x51};
+    auto at = std::search(data.begin(), data.end(), std::begin(k_start), std::end(k_start));
+    if (at == data.end() || data.end() - at < 4 + 38)
+        return true; // the decoder finds its own fault in a header it cannot read
+    const std::uint8_t* size = &*at + 4;
+    const std::uint64_t width = be_(size + 4, 4), height = be_(size + 8, 4);
+    const std::uint64_t tile_width = be_(size + 20, 4), tile_height = be_(size + 24, 4);
+    const std::uint64_t tile_x = be_(size + 28, 4), tile_y = be_(size + 32, 4);
+    if (tile_width == 0 || tile_height == 0 || tile_x >= width || tile_y >= height)
+        return true;
+    const std::uint64_t tiles = ((width - tile_x + tile_width - 1) / tile_width) *
+                                ((height - tile_y + tile_height - 1) / tile_height);
+    return tiles <= data.size() / 14;
+}
+
 J2KImage* open_(std::vector<std::uint8_t> data) {
     static const std::uint8_t k_codestream[] = {0xFF, 0x4F, 0xFF, 0x51};
     static const std::uint8_t k_jp2[] = {0, 0, 0, 0x0C, 'j', 'P', ' ', ' '};
@@ -84,6 +110,10 @@ J2KImage* open_(std::vector<std::uint8_t> data) {
         format = OPJ_CODEC_JP2;
     else {
         t_last_error = k_unknown_format;
+        return nullptr;
+    }
+    if (!tiles_fit_(data)) {
+        t_last_error = k_bad_header;
         return nullptr;
     }
     auto* j2k = new J2KImage;

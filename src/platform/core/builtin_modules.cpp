@@ -2,6 +2,7 @@
 
 #include "platform/codecs/j2k_codec.h"
 #include "platform/ddraw/ddraw.h"
+#include "platform/dsound/dsound.h"
 
 namespace win {
 
@@ -9,6 +10,7 @@ std::vector<BuiltinModule> builtin_modules() {
     return {
         {"j2k-codec.dll", j2k_codec_symbols()},
         {"ddraw.dll", ddraw_module_symbols()},
+        {"dsound.dll", dsound_module_symbols()},
     };
 }
 

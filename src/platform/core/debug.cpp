@@ -5,6 +5,8 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -71,6 +73,16 @@ DebugOutputSink set_debug_output_sink(DebugOutputSink sink) {
 
 void override_debugger_present(int present) {
     g_present_override = present;
+}
+
+std::string demangled_name(const char* mangled) {
+    if (!mangled)
+        return {};
+    int status = 0;
+    char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : mangled;
+    std::free(readable);
+    return name;
 }
 
 } // namespace win

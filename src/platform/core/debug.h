@@ -4,6 +4,7 @@
 #include "platform/core/types.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace win {
@@ -23,5 +24,9 @@ using DebugOutputSink = std::function<void(std::string_view)>;
 DebugOutputSink set_debug_output_sink(DebugOutputSink sink);
 // Makes IsDebuggerPresent answer as told (tests), or read the process state again (-1).
 void override_debugger_present(int present);
+
+// The readable form of a compiler's type or symbol name ("N5zorva3FooE" → "zorva::Foo"); the name
+// itself when it is not a mangled one.
+std::string demangled_name(const char* mangled);
 
 } // namespace win

@@ -1,5 +1,7 @@
 #include "platform/core/filetime.h"
 
+#include <time.h>
+
 namespace win {
 
 std::uint64_t filetime_value(const FILETIME& time) {
@@ -31,6 +33,23 @@ void unix_from_filetime(const FILETIME& time, std::int64_t& seconds, long& nanos
         --seconds;
     }
     nanoseconds = static_cast<long>(rest * 100);
+}
+
+void GetLocalTime(SYSTEMTIME* time) {
+    if (!time)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    time->wYear = static_cast<WORD>(local.tm_year + 1900);
+    time->wMonth = static_cast<WORD>(local.tm_mon + 1);
+    time->wDayOfWeek = static_cast<WORD>(local.tm_wday);
+    time->wDay = static_cast<WORD>(local.tm_mday);
+    time->wHour = static_cast<WORD>(local.tm_hour);
+    time->wMinute = static_cast<WORD>(local.tm_min);
+    time->wSecond = static_cast<WORD>(local.tm_sec);
+    time->wMilliseconds = static_cast<WORD>(now.tv_nsec / 1'000'000);
 }
 
 } // namespace win

@@ -1,5 +1,5 @@
 // File times: Windows keeps them in 100-nanosecond units since 1601-01-01 (UTC), POSIX in
-// seconds and nanoseconds since 1970-01-01.
+// seconds and nanoseconds since 1970-01-01. And the wall clock in the user's time zone.
 #pragma once
 
 #include "platform/core/types.h"
@@ -23,5 +23,19 @@ FILETIME make_filetime(std::uint64_t value);
 FILETIME filetime_from_unix(std::int64_t seconds, long nanoseconds);
 // A time before 1970 gives negative seconds; the nanoseconds are always 0 to 999999999.
 void unix_from_filetime(const FILETIME& time, std::int64_t& seconds, long& nanoseconds);
+
+struct SYSTEMTIME {
+    WORD wYear = 0;
+    WORD wMonth = 0;     // 1 to 12
+    WORD wDayOfWeek = 0; // 0 Sunday to 6 Saturday
+    WORD wDay = 0;       // 1 to 31
+    WORD wHour = 0;
+    WORD wMinute = 0;
+    WORD wSecond = 0;
+    WORD wMilliseconds = 0;
+};
+
+// The wall clock now, in the time zone of the user (TZ and the system's zone files).
+void GetLocalTime(SYSTEMTIME* time);
 
 } // namespace win

@@ -1,5 +1,6 @@
 #include "platform/core/process.h"
 
+#include "platform/backend/backend.h"
 #include "platform/core/codepage.h"
 
 #include <string>
@@ -40,6 +41,8 @@ char g_instance_tag;
 } // namespace
 
 void set_process_arguments(int argc, char** argv) {
+    // The process starts here: an unknown backend stops it before the system runs.
+    choose_backend();
     g_command_line.clear();
     g_arguments_start = 0;
     for (int i = 0; i < argc; ++i) {

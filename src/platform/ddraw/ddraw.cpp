@@ -1,16 +1,17 @@
 #include "platform/ddraw/ddraw.h"
 
-#include "platform/core/backend.h"
+#include "platform/backend/backend.h"
 #include "platform/core/module.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/sys/clock.h"
-#include "platform/sys/virtual_clock.h"
+#include "platform/win32/window.h"
 #include "platform/win32/window_geometry.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,132 @@ struct Format {
     DWORD red = 0xFF0000;
     DWORD green = 0xFF00;
     DWORD blue = 0xFF;
+
+    bool operator==(const Format&) const = default;
 };
+
+// One mask's channel, worked out once per surface format: a pixel's channel as 0..255 is
+// ((pixel >> shift) & max) · 255 / max, the top bits repeated into the low ones.
+struct Channel {
+    DWORD shift = 0;
+    DWORD max = 0;                  // the channel's largest value; 0 for a missing channel
+    std::uint32_t from_8[256] = {}; // 0..255 back into the channel, in place in the pixel
+
+    explicit Channel(DWORD mask = 0) {
+        if (mask == 0)
+            return;
+        while (!(mask & (1u << shift)))
+            ++shift;
+        max = mask >> shift;
+        for (DWORD value = 0; value < 256; ++value)
+            from_8[value] = static_cast<std::uint32_t>(((value * max + 127) / 255) << shift);
+    }
+
+    DWORD to_8(DWORD pixel) const { return max ? ((pixel >> shift) & max) * 255 / max : 0; }
+};
+
+// A surface format's conversions to and from 0xAARRGGBB, made once per surface.
+struct Codec {
+    Format format;
+    Channel red;
+    Channel green;
+    Channel blue;
+    bool plain_888 = false;             // 32-bit 0xRRGGBB: to 0xAARRGGBB is a copy with alpha set
+    std::vector<std::uint32_t> from_16; // every 16-bit pixel as 0xAARRGGBB (16-bit formats)
+
+    explicit Codec(const Format& f)
+        : format(f), red(f.red), green(f.green), blue(f.blue),
+          plain_888(f.bit_count == 32 && f.red == 0xFF0000 && f.green == 0xFF00 && f.blue == 0xFF) {
+        // A 16-bit screen is presented a table look-up a pixel.
+        if (f.bit_count == 16) {
+            from_16.resize(65536);
+            for (DWORD pixel = 0; pixel < 65536; ++pixel)
+                from_16[pixel] = to_argb(pixel);
+        }
+    }
+
+    std::uint32_t to_argb(DWORD pixel) const {
+        return 0xFF000000u | (red.to_8(pixel) << 16) | (green.to_8(pixel) << 8) | blue.to_8(pixel);
+    }
+    DWORD from_argb(std::uint32_t argb) const {
+        return red.from_8[(argb >> 16) & 0xFF] | green.from_8[(argb >> 8) & 0xFF] |
+               blue.from_8[argb & 0xFF];
+    }
+};
+
+// Every format the process has made surfaces in keeps its codec: there are only a few.
+std::shared_ptr<const Codec> codec_of_(const Format& format) {
+    static std::mutex lock;
+    static std::vector<std::shared_ptr<const Codec>> made;
+    std::lock_guard guard(lock);
+    for (const auto& codec : made)
+        if (codec->format == format)
+            return codec;
+    made.push_back(std::make_shared<Codec>(format));
+    return made.back();
+}
+
+// Pixels in memory are bytes: whole pixels are read and written through memcpy, which the
+// compiler makes one move.
+template <class Word>
+Word load_(const BYTE* p) {
+    Word value;
+    std::memcpy(&value, p, sizeof value);
+    return value;
+}
+
+template <class Word>
+void store_(BYTE* p, Word value) {
+    std::memcpy(p, &value, sizeof value);
+}
+
+DWORD load_pixel_(const BYTE* p, DWORD bytes) {
+    switch (bytes) {
+    case 4:
+        return load_<std::uint32_t>(p);
+    case 2:
+        return load_<std::uint16_t>(p);
+    default: {
+        DWORD value = 0;
+        for (DWORD i = 0; i < bytes; ++i)
+            value |= static_cast<DWORD>(p[i]) << (8 * i);
+        return value;
+    }
+    }
+}
+
+void store_pixel_(BYTE* p, DWORD bytes, DWORD value) {
+    switch (bytes) {
+    case 4:
+        store_<std::uint32_t>(p, value);
+        break;
+    case 2:
+        store_<std::uint16_t>(p, static_cast<std::uint16_t>(value));
+        break;
+    default:
+        for (DWORD i = 0; i < bytes; ++i)
+            p[i] = static_cast<BYTE>(value >> (8 * i));
+    }
+}
+
+// A run of pixels to 0xAARRGGBB. The two common screen formats get loops of their own.
+void row_to_argb_(const Codec& codec, const BYTE* __restrict source, std::uint32_t* __restrict out,
+                  std::size_t count) {
+    if (codec.plain_888) {
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = load_<std::uint32_t>(source + 4 * i) | 0xFF000000u;
+        return;
+    }
+    if (!codec.from_16.empty()) {
+        const std::uint32_t* table = codec.from_16.data();
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = table[load_<std::uint16_t>(source + 2 * i)];
+        return;
+    }
+    const DWORD bytes = (codec.format.bit_count + 7) / 8;
+    for (std::size_t i = 0; i < count; ++i)
+        out[i] = codec.to_argb(load_pixel_(source + bytes * i, bytes));
+}
 
 Format format_of_bits_(DWORD bits) {
     if (bits == 16)
@@ -46,6 +172,7 @@ Format format_of_bits_(DWORD bits) {
 
 // What one DirectDraw object knows: its cooperative level and display mode.
 struct Device {
+    bool level_set = false; // SetCooperativeLevel succeeded: a primary may be made
     bool exclusive = false;
     bool mode_set = false;
     Format mode_format;
@@ -70,6 +197,7 @@ struct SurfaceData {
     Format format;
     DWORD caps = 0;
     LONG pitch = 0;
+    std::shared_ptr<const Codec> codec; // the format's conversions
     std::vector<BYTE> pixels;
     std::shared_ptr<SurfaceData> back; // the flip chain's back buffer
     HWND clipper_window = nullptr;     // the window of the attached clipper
@@ -79,19 +207,6 @@ struct SurfaceData {
 
     DWORD bytes_per_pixel() const { return (format.bit_count + 7) / 8; }
     BYTE* row(DWORD y) { return pixels.data() + static_cast<std::size_t>(y) * pitch; }
-
-    DWORD read(DWORD x, DWORD y) {
-        const BYTE* p = row(y) + x * bytes_per_pixel();
-        DWORD value = 0;
-        for (DWORD i = 0; i < bytes_per_pixel(); ++i)
-            value |= static_cast<DWORD>(p[i]) << (8 * i);
-        return value;
-    }
-    void write(DWORD x, DWORD y, DWORD value) {
-        BYTE* p = row(y) + x * bytes_per_pixel();
-        for (DWORD i = 0; i < bytes_per_pixel(); ++i)
-            p[i] = static_cast<BYTE>(value >> (8 * i));
-    }
 };
 
 std::shared_ptr<SurfaceData> make_surface_(std::shared_ptr<Device> device, std::string tag,
@@ -102,6 +217,7 @@ std::shared_ptr<SurfaceData> make_surface_(std::shared_ptr<Device> device, std::
     data->width = width;
     data->height = height;
     data->format = format;
+    data->codec = codec_of_(format);
     data->caps = caps;
     // Rows are padded to 4 bytes, as display drivers align them.
     data->pitch =
@@ -110,35 +226,87 @@ std::shared_ptr<SurfaceData> make_surface_(std::shared_ptr<Device> device, std::
     return data;
 }
 
-// One mask's channel of a pixel as 0..255, the top bits repeated into the low ones.
-DWORD channel_to_8_(DWORD pixel, DWORD mask) {
-    if (mask == 0)
-        return 0;
-    int shift = 0;
-    while (!(mask & (1u << shift)))
-        ++shift;
-    const DWORD max = mask >> shift;
-    return ((pixel & mask) >> shift) * 255 / max;
+// A run of one colour.
+void fill_row_(BYTE* out, std::size_t count, DWORD bytes, DWORD colour) {
+    if (bytes == 4) {
+        for (std::size_t i = 0; i < count; ++i)
+            store_<std::uint32_t>(out + 4 * i, colour);
+    } else if (bytes == 2) {
+        for (std::size_t i = 0; i < count; ++i)
+            store_<std::uint16_t>(out + 2 * i, static_cast<std::uint16_t>(colour));
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            store_pixel_(out + bytes * i, bytes, colour);
+    }
 }
 
-DWORD channel_from_8_(DWORD value, DWORD mask) {
-    if (mask == 0)
-        return 0;
-    int shift = 0;
-    while (!(mask & (1u << shift)))
-        ++shift;
-    const DWORD max = mask >> shift;
-    return ((value * max + 127) / 255) << shift;
+// One row of a stretched copy in one format without a key: each column from its source column.
+template <class Word>
+void gather_row_(BYTE* out, const BYTE* source, const LONG* columns, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        store_<Word>(out + sizeof(Word) * i,
+                     load_<Word>(source + sizeof(Word) * static_cast<std::size_t>(columns[i])));
 }
 
-DWORD to_argb_(DWORD pixel, const Format& f) {
-    return 0xFF000000u | (channel_to_8_(pixel, f.red) << 16) |
-           (channel_to_8_(pixel, f.green) << 8) | channel_to_8_(pixel, f.blue);
-}
-
-DWORD from_argb_(DWORD argb, const Format& f) {
-    return channel_from_8_((argb >> 16) & 0xFF, f.red) |
-           channel_from_8_((argb >> 8) & 0xFF, f.green) | channel_from_8_(argb & 0xFF, f.blue);
+// Copies the source rectangle onto the destination rectangle, stretching it to fit; `clip` is
+// the part of the destination on the surface. Rows of one format without a key are copied
+// whole; a stretched row takes its columns from a table made once; a row that repeats the
+// source row before it is a copy of the row already made.
+void copy_rect_(SurfaceData& dest, const SurfaceData& src, const RECT& dr, const RECT& sr,
+                const RECT& clip, bool keyed) {
+    const LONG dw = dr.right - dr.left;
+    const LONG dh = dr.bottom - dr.top;
+    const LONG sw = sr.right - sr.left;
+    const LONG sh = sr.bottom - sr.top;
+    if (clip.left >= clip.right || clip.top >= clip.bottom)
+        return;
+    const std::size_t count = static_cast<std::size_t>(clip.right - clip.left);
+    const DWORD dpp = dest.bytes_per_pixel();
+    const DWORD spp = src.bytes_per_pixel();
+    const bool same_format = src.format == dest.format;
+    // Overlapping blits within one surface read a copy.
+    std::vector<BYTE> copy;
+    if (&src == &dest)
+        copy = src.pixels;
+    const BYTE* src_base = &src == &dest ? copy.data() : src.pixels.data();
+    std::vector<LONG> columns(count);
+    for (std::size_t i = 0; i < count; ++i)
+        columns[i] =
+            sr.left +
+            static_cast<LONG>(static_cast<long long>(clip.left + static_cast<LONG>(i) - dr.left) *
+                              sw / dw);
+    const bool straight = sw == dw;
+    LONG previous_sy = -1;
+    for (LONG y = clip.top; y < clip.bottom; ++y) {
+        const LONG sy = sr.top + static_cast<LONG>(static_cast<long long>(y - dr.top) * sh / dh);
+        const BYTE* src_row = src_base + static_cast<std::size_t>(sy) * src.pitch;
+        BYTE* out = dest.row(static_cast<DWORD>(y)) + clip.left * dpp;
+        if (same_format && !keyed) {
+            if (sy == previous_sy)
+                std::memcpy(out, out - dest.pitch, count * dpp);
+            else if (straight)
+                std::memcpy(out, src_row + columns[0] * spp, count * dpp);
+            else if (dpp == 4)
+                gather_row_<std::uint32_t>(out, src_row, columns.data(), count);
+            else if (dpp == 2)
+                gather_row_<std::uint16_t>(out, src_row, columns.data(), count);
+            else
+                for (std::size_t i = 0; i < count; ++i)
+                    std::memcpy(out + dpp * i, src_row + spp * columns[i], dpp);
+            previous_sy = sy;
+            continue;
+        }
+        const DWORD low = src.key.dwColorSpaceLowValue;
+        const DWORD high = src.key.dwColorSpaceHighValue;
+        for (std::size_t i = 0; i < count; ++i) {
+            DWORD value = load_pixel_(src_row + spp * static_cast<std::size_t>(columns[i]), spp);
+            if (keyed && value >= low && value <= high)
+                continue;
+            if (!same_format)
+                value = dest.codec->from_argb(src.codec->to_argb(value));
+            store_pixel_(out + dpp * i, dpp, value);
+        }
+    }
 }
 
 std::string rect_text_(const RECT& r) {
@@ -150,7 +318,8 @@ RECT whole_(const SurfaceData& s) {
     return RECT{0, 0, static_cast<LONG>(s.width), static_cast<LONG>(s.height)};
 }
 
-// The part of the primary that the window shows, and hands it to the backend.
+// The part of the primary that the window shows, and hands it to the backend. Whatever of the
+// window lies off the primary is black.
 void present_primary_(SurfaceData& primary) {
     RECT area = whole_(primary);
     if (!primary.device->exclusive && primary.clipper_window) {
@@ -162,20 +331,24 @@ void present_primary_(SurfaceData& primary) {
     }
     const LONG width = std::max<LONG>(0, area.right - area.left);
     const LONG height = std::max<LONG>(0, area.bottom - area.top);
-    std::vector<std::uint32_t> frame(static_cast<std::size_t>(width) * height, 0xFF000000u);
-    for (LONG y = 0; y < height; ++y) {
-        const LONG sy = area.top + y;
-        if (sy < 0 || sy >= static_cast<LONG>(primary.height))
-            continue;
-        for (LONG x = 0; x < width; ++x) {
-            const LONG sx = area.left + x;
-            if (sx < 0 || sx >= static_cast<LONG>(primary.width))
+    const LONG x0 = std::clamp<LONG>(-area.left, 0, width); // the columns on the primary
+    const LONG x1 = std::clamp<LONG>(static_cast<LONG>(primary.width) - area.left, x0, width);
+    const DWORD bytes = primary.bytes_per_pixel();
+    ddraw_detail::present(width, height, [&](std::uint32_t* frame) {
+        for (LONG y = 0; y < height; ++y) {
+            std::uint32_t* out = frame + static_cast<std::size_t>(y) * width;
+            const LONG sy = area.top + y;
+            if (sy < 0 || sy >= static_cast<LONG>(primary.height) || x0 == x1) {
+                std::fill(out, out + width, 0xFF000000u);
                 continue;
-            frame[static_cast<std::size_t>(y) * width + x] = to_argb_(
-                primary.read(static_cast<DWORD>(sx), static_cast<DWORD>(sy)), primary.format);
+            }
+            std::fill(out, out + x0, 0xFF000000u);
+            row_to_argb_(*primary.codec,
+                         primary.row(static_cast<DWORD>(sy)) + (area.left + x0) * bytes, out + x0,
+                         static_cast<std::size_t>(x1 - x0));
+            std::fill(out + x1, out + width, 0xFF000000u);
         }
-    }
-    ddraw_detail::present(std::move(frame), width, height);
+    });
 }
 
 template <class Base>
@@ -203,6 +376,9 @@ public:
     HRESULT SetHWnd(DWORD, HWND window) override {
         if (HRESULT hr = enter_call("IDirectDrawClipper::SetHWnd"))
             return hr;
+        // A clipper clips to a window that exists.
+        if (!IsWindow(window))
+            return DDERR_INVALIDPARAMS;
         m_window = window;
         return DD_OK;
     }
@@ -289,22 +465,29 @@ public:
         RECT sr{};
         if (src)
             sr = source_rect ? *source_rect : whole_(*src);
-        std::string detail = dest.tag + " " + rect_text_(dr);
-        if (src)
-            detail += " <- " + src->tag + " " + rect_text_(sr);
+        std::string detail;
+        if (ddraw_detail::recording()) {
+            detail = dest.tag + " " + rect_text_(dr);
+            if (src)
+                detail += " <- " + src->tag + " " + rect_text_(sr);
+        }
         if (HRESULT hr = enter_call("IDirectDrawSurface::Blt", detail))
             return hr;
         const LONG dw = dr.right - dr.left;
         const LONG dh = dr.bottom - dr.top;
         if (dw <= 0 || dh <= 0)
             return dw < 0 || dh < 0 ? DDERR_INVALIDRECT : DD_OK;
+        // What of the destination rectangle lies on the surface.
+        const LONG y0 = std::max<LONG>(dr.top, 0);
+        const LONG y1 = std::min<LONG>(dr.bottom, static_cast<LONG>(dest.height));
+        const LONG x0 = std::max<LONG>(dr.left, 0);
+        const LONG x1 = std::max<LONG>(x0, std::min<LONG>(dr.right, static_cast<LONG>(dest.width)));
+        const std::size_t count = static_cast<std::size_t>(x1 - x0);
+        const DWORD dpp = dest.bytes_per_pixel();
         if (flags & DDBLT_COLORFILL) {
             const DWORD colour = fx ? fx->dwFillColor : 0;
-            for (LONG y = std::max<LONG>(dr.top, 0);
-                 y < std::min<LONG>(dr.bottom, static_cast<LONG>(dest.height)); ++y)
-                for (LONG x = std::max<LONG>(dr.left, 0);
-                     x < std::min<LONG>(dr.right, static_cast<LONG>(dest.width)); ++x)
-                    dest.write(static_cast<DWORD>(x), static_cast<DWORD>(y), colour);
+            for (LONG y = y0; y < y1; ++y)
+                fill_row_(dest.row(static_cast<DWORD>(y)) + x0 * dpp, count, dpp, colour);
         } else {
             if (!src)
                 return DDERR_INVALIDPARAMS;
@@ -314,37 +497,8 @@ public:
                 sr.right > static_cast<LONG>(src->width) ||
                 sr.bottom > static_cast<LONG>(src->height))
                 return DDERR_INVALIDRECT;
-            const bool keyed = (flags & DDBLT_KEYSRC) && src->has_key;
-            const bool same_format = src->format.bit_count == dest.format.bit_count &&
-                                     src->format.red == dest.format.red &&
-                                     src->format.green == dest.format.green &&
-                                     src->format.blue == dest.format.blue;
-            // Overlapping blits within one surface read a copy.
-            std::vector<BYTE> copy;
-            if (src == &dest)
-                copy = src->pixels;
-            const BYTE* src_base = src == &dest ? copy.data() : src->pixels.data();
-            const DWORD spp = src->bytes_per_pixel();
-            for (LONG y = std::max<LONG>(dr.top, 0);
-                 y < std::min<LONG>(dr.bottom, static_cast<LONG>(dest.height)); ++y) {
-                const LONG sy =
-                    sr.top + static_cast<LONG>(static_cast<long long>(y - dr.top) * sh / dh);
-                const BYTE* src_row = src_base + static_cast<std::size_t>(sy) * src->pitch;
-                for (LONG x = std::max<LONG>(dr.left, 0);
-                     x < std::min<LONG>(dr.right, static_cast<LONG>(dest.width)); ++x) {
-                    const LONG sx =
-                        sr.left + static_cast<LONG>(static_cast<long long>(x - dr.left) * sw / dw);
-                    DWORD value = 0;
-                    for (DWORD i = 0; i < spp; ++i)
-                        value |= static_cast<DWORD>(src_row[sx * spp + i]) << (8 * i);
-                    if (keyed && value >= src->key.dwColorSpaceLowValue &&
-                        value <= src->key.dwColorSpaceHighValue)
-                        continue;
-                    if (!same_format)
-                        value = from_argb_(to_argb_(value, src->format), dest.format);
-                    dest.write(static_cast<DWORD>(x), static_cast<DWORD>(y), value);
-                }
-            }
+            copy_rect_(dest, *src, dr, sr, RECT{x0, y0, x1, y1},
+                       (flags & DDBLT_KEYSRC) && src->has_key);
         }
         if (dest.caps & DDSCAPS_PRIMARYSURFACE)
             present_primary_(dest);
@@ -421,6 +575,8 @@ HRESULT create_surface_data_(const std::shared_ptr<Device>& device, DWORD flags,
     if (!(flags & DDSD_CAPS))
         caps = DDSCAPS_OFFSCREENPLAIN;
     if (caps & DDSCAPS_PRIMARYSURFACE) {
+        if (!device->level_set)
+            return DDERR_NOCOOPERATIVELEVELSET;
         if (flags & (DDSD_WIDTH | DDSD_HEIGHT))
             return DDERR_INVALIDPARAMS;
         const bool flipping = (caps & DDSCAPS_FLIP) != 0;
@@ -472,10 +628,15 @@ public:
         return E_NOINTERFACE;
     }
 
-    HRESULT SetCooperativeLevel(HWND, DWORD flags) override {
+    HRESULT SetCooperativeLevel(HWND window, DWORD flags) override {
         if (HRESULT hr = enter_call("IDirectDraw::SetCooperativeLevel",
                                     (flags & DDSCL_EXCLUSIVE) ? "exclusive" : "normal"))
             return hr;
+        // The screen is shared through a window: without one (the machine gave none) there is
+        // no level, and no primary surface to show.
+        if (!IsWindow(window))
+            return DDERR_INVALIDPARAMS;
+        m_device->level_set = true;
         if (flags & DDSCL_EXCLUSIVE) {
             if (!(flags & DDSCL_FULLSCREEN))
                 return DDERR_INVALIDPARAMS;
@@ -552,9 +713,8 @@ public:
 
     HRESULT GetScanLine(DWORD* line) override {
         HRESULT hr = enter_call("IDirectDraw::GetScanLine");
-        // Reading the beam takes time: on the virtual clock a read is one millisecond.
-        if (backend() == Backend::headless)
-            headless::advance_virtual_time_ms(1);
+        // Reading the beam takes time: a millisecond a read (the virtual clock moves by it).
+        backend().spend(1'000'000);
         if (hr < 0)
             return hr;
         if (!line)

@@ -24,6 +24,7 @@ constexpr HRESULT DDERR_NOTFOUND = make_hresult(1, 0x876, 255);
 constexpr HRESULT DDERR_NOTLOCKED = make_hresult(1, 0x876, 584);
 constexpr HRESULT DDERR_VERTICALBLANKINPROGRESS = make_hresult(1, 0x876, 537);
 constexpr HRESULT DDERR_NOCLIPPERATTACHED = make_hresult(1, 0x876, 205);
+constexpr HRESULT DDERR_NOCOOPERATIVELEVELSET = make_hresult(1, 0x876, 212);
 
 constexpr DWORD DDSD_CAPS = 0x1;
 constexpr DWORD DDSD_HEIGHT = 0x2;

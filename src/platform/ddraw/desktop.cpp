@@ -1,8 +1,8 @@
 #include "platform/ddraw/desktop.h"
 
-#include "platform/core/backend.h"
-#include "platform/ddraw/presenter.h"
+#include "platform/backend/backend.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -20,7 +20,8 @@ struct State {
     Desktop desktop;
     bool desktop_ready = false;
     std::deque<ScanLineResult> scan_lines;
-    std::map<std::string, Failure> failures;
+    std::map<std::string, Failure, std::less<>> failures;
+    std::atomic<bool> recording{false}; // tests switch the call log on
     std::vector<DDrawCall> calls;
     PresentedFrame frame;
 };
@@ -30,40 +31,7 @@ State& state_() {
     return state;
 }
 
-} // namespace
-
-bool sdl_desktop_size(DWORD& width, DWORD& height);
-
-namespace {
-
-Desktop default_desktop_() {
-    Desktop desktop;
-    if (backend() == Backend::sdl) {
-        // The real screen's size; the window's frames are converted to its format when shown.
-        DWORD width = 0;
-        DWORD height = 0;
-        if (sdl_desktop_size(width, height)) {
-            desktop.width = width;
-            desktop.height = height;
-        }
-    }
-    return desktop;
-}
-
-} // namespace
-
-Desktop& desktop() {
-    State& s = state_();
-    std::lock_guard<std::recursive_mutex> guard(s.lock);
-    if (!s.desktop_ready) {
-        s.desktop = default_desktop_();
-        s.desktop_ready = true;
-    }
-    return s.desktop;
-}
-
-void set_desktop_format(DWORD bits) {
-    Desktop& d = desktop();
+void set_format_(Desktop& d, DWORD bits) {
     if (bits == 16) {
         d.bit_count = 16;
         d.red_mask = 0xF800;
@@ -80,6 +48,42 @@ void set_desktop_format(DWORD bits) {
         d.green_mask = 0xFF00;
         d.blue_mask = 0xFF;
     }
+}
+
+Desktop default_desktop_() {
+    // The backend's screen; frames are converted to its format when shown.
+    const DisplayMode mode = backend().display_mode();
+    Desktop desktop;
+    desktop.width = mode.width;
+    desktop.height = mode.height;
+    desktop.refresh_rate = mode.refresh_rate;
+    set_format_(desktop, mode.bit_count);
+    return desktop;
+}
+
+} // namespace
+
+Desktop& desktop() {
+    State& s = state_();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (!s.desktop_ready) {
+        s.desktop = default_desktop_();
+        s.desktop_ready = true;
+    }
+    return s.desktop;
+}
+
+void set_desktop_format(DWORD bits) {
+    set_format_(desktop(), bits);
+}
+
+bool record_ddraw_calls(bool on) {
+    State& s = state_();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    const bool was = s.recording.exchange(on);
+    if (!on)
+        s.calls.clear();
+    return was;
 }
 
 void script_scan_lines(std::vector<ScanLineResult> results) {
@@ -140,10 +144,22 @@ void reset_ddraw() {
 
 namespace ddraw_detail {
 
-HRESULT enter_call(const std::string& name, const std::string& detail) {
+bool recording() {
+    return state_().recording.load(std::memory_order_relaxed);
+}
+
+HRESULT enter_call(std::string_view name, std::string_view detail) {
     State& s = state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
-    s.calls.push_back(DDrawCall{name, detail});
+    if (s.recording.load(std::memory_order_relaxed)) {
+        // A long recorded run keeps the newest calls: the older half goes at the bound.
+        if (s.calls.size() >= k_ddraw_call_log_bound)
+            s.calls.erase(s.calls.begin(), s.calls.begin() + static_cast<std::ptrdiff_t>(
+                                                                 k_ddraw_call_log_bound / 2));
+        s.calls.push_back(DDrawCall{std::string(name), std::string(detail)});
+    }
+    if (s.failures.empty())
+        return 0;
     auto found = s.failures.find(name);
     if (found == s.failures.end())
         return 0;
@@ -163,16 +179,19 @@ bool next_scripted_scan_line(ScanLineResult& result) {
     return true;
 }
 
-void present(std::vector<std::uint32_t> pixels, std::int32_t width, std::int32_t height) {
+void present(std::int32_t width, std::int32_t height,
+             const std::function<void(std::uint32_t* pixels)>& fill) {
     State& s = state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    // The frame's memory is kept from present to present: a frame a present is no allocation.
+    if (s.frame.pixels.size() != count)
+        s.frame.pixels.assign(count, 0xFF000000u);
     s.frame.width = width;
     s.frame.height = height;
-    s.frame.pixels = std::move(pixels);
+    fill(s.frame.pixels.data());
     ++s.frame.count;
-    if (backend() == Backend::sdl)
-        if (Presenter* presenter = sdl_presenter())
-            presenter->present(s.frame.pixels.data(), width, height);
+    backend().present(s.frame.pixels.data(), width, height);
 }
 
 } // namespace ddraw_detail

@@ -1,14 +1,16 @@
 // The screen under our DirectDraw: the desktop's size and pixel format, the monitor's refresh
 // rate and beam, and what the layer was asked to do. The backend presents the primary surface
 // after every change to it; tests set the desktop up, script the scan lines, make single calls
-// fail and read the call log and the presented frame.
+// fail, switch the call log on and read it, and read the presented frame.
 #pragma once
 
 #include "platform/core/types.h"
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win {
@@ -59,6 +61,11 @@ void fail_ddraw_call(const std::string& name, HRESULT result, int times = 1);
 // Every call of the named method fails until cleared.
 void fail_ddraw_call_always(const std::string& name, HRESULT result);
 
+// The call log records only while switched on, and then keeps the newest calls up to the bound
+// (the older half goes when it is reached). Switching it off empties it. Answers the previous
+// setting.
+constexpr std::size_t k_ddraw_call_log_bound = 65536;
+bool record_ddraw_calls(bool on);
 const std::vector<DDrawCall>& ddraw_calls();
 void clear_ddraw_calls();
 // The names of the logged calls, in order, that begin with the prefix.
@@ -66,16 +73,20 @@ std::vector<std::string> ddraw_call_names(const std::string& prefix = "");
 
 const PresentedFrame& presented_frame();
 
-// Restores the defaults: desktop, script, failures, log and frame.
+// Restores the defaults: desktop, script, failures, log and frame (not the log's switch).
 void reset_ddraw();
 
 // Layer internals shared by the DirectDraw objects.
 namespace ddraw_detail {
-// Logs the call and answers its injected failure, or 0.
-HRESULT enter_call(const std::string& name, const std::string& detail = "");
+// Logs the call while the log records and answers its injected failure, or 0.
+HRESULT enter_call(std::string_view name, std::string_view detail = {});
+// Whether the log records: callers skip building details nobody reads.
+bool recording();
 bool next_scripted_scan_line(ScanLineResult& result);
-// Hands the client area of the primary (as 0xAARRGGBB) to the backend.
-void present(std::vector<std::uint32_t> pixels, std::int32_t width, std::int32_t height);
+// Lets `fill` write the frame (width · height words of 0xAARRGGBB, holding the last frame of
+// that size) and hands it to the backend.
+void present(std::int32_t width, std::int32_t height,
+             const std::function<void(std::uint32_t* pixels)>& fill);
 } // namespace ddraw_detail
 
 } // namespace win

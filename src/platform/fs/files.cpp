@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -290,6 +291,23 @@ DWORD GetFileSize(HANDLE file, DWORD* size_high) {
     return static_cast<DWORD>(size & 0xFFFFFFFFu);
 }
 
+BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* last_access, FILETIME* last_write) {
+    int fd = file_descriptor_(file);
+    struct stat st;
+    if (fd < 0)
+        return fail_(ERROR_INVALID_HANDLE);
+    if (::fstat(fd, &st) != 0)
+        return fail_errno_();
+    // POSIX keeps no creation time; the status change time stands in for it.
+    if (creation)
+        *creation = filetime_from_unix(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+    if (last_access)
+        *last_access = filetime_from_unix(st.st_atim.tv_sec, st.st_atim.tv_nsec);
+    if (last_write)
+        *last_write = filetime_from_unix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    return TRUE;
+}
+
 BOOL FlushFileBuffers(HANDLE file) {
     int fd = file_descriptor_(file);
     if (fd < 0)
@@ -443,6 +461,48 @@ BOOL RemoveDirectoryA(LPCSTR name) {
     if (::rmdir(path.c_str()) != 0)
         return errno == EEXIST ? fail_(ERROR_DIR_NOT_EMPTY) : fail_errno_();
     return TRUE;
+}
+
+DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* file_part) {
+    if (!name || !*name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    std::string path = native_(name);
+    if (path.empty() || path[0] != '/') {
+        char current[PATH_MAX];
+        if (!::getcwd(current, sizeof current)) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return 0;
+        }
+        path = std::string(current) + "/" + path;
+    }
+    // "." and ".." are taken out, as Windows takes them out of a full path.
+    std::vector<std::string> parts;
+    for (std::size_t begin = 1; begin <= path.size();) {
+        std::size_t end = path.find('/', begin);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string part = path.substr(begin, end - begin);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        begin = end + 1;
+    }
+    path.clear();
+    for (const std::string& part : parts)
+        path += "/" + part;
+    if (path.empty())
+        path = "/";
+    if (path.size() + 1 > size || !buffer)
+        return static_cast<DWORD>(path.size() + 1);
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    if (file_part)
+        *file_part = buffer + path.find_last_of('/') + 1;
+    return static_cast<DWORD>(path.size());
 }
 
 } // namespace win

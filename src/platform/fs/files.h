@@ -3,6 +3,7 @@
 // enforced.
 #pragma once
 
+#include "platform/core/filetime.h"
 #include "platform/core/types.h"
 
 namespace win {
@@ -47,6 +48,8 @@ BOOL WriteFile(HANDLE file, LPCVOID data, DWORD to_write, DWORD* written, void* 
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distance_high, DWORD method);
 BOOL SetEndOfFile(HANDLE file);
 DWORD GetFileSize(HANDLE file, DWORD* size_high);
+// Any of the three may be null.
+BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* last_access, FILETIME* last_write);
 BOOL FlushFileBuffers(HANDLE file);
 
 // The descriptor behind a file handle, for the layer's own mappings; -1 for other handles.
@@ -69,5 +72,10 @@ BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 BOOL CopyFileA(LPCSTR from, LPCSTR to, BOOL fail_if_exists);
 BOOL CreateDirectoryA(LPCSTR name, void* security);
 BOOL RemoveDirectoryA(LPCSTR name);
+// The path as an absolute one that names the same file whatever the current folder becomes
+// (the native path, beginning with "/"). Answers its length without the terminator, or the size
+// the buffer needs with it when it is too small; `file_part`, when given, points at the last
+// component in the buffer.
+DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* file_part);
 
 } // namespace win

@@ -1,7 +1,7 @@
 #include "platform/registry/registry.h"
 
+#include "platform/backend/backend.h"
 #include "platform/core/ascii.h"
-#include "platform/core/backend.h"
 #include "platform/core/debug.h"
 #include "platform/core/last_error.h"
 
@@ -76,7 +76,7 @@ public:
         if (loaded)
             return;
         loaded = true;
-        if (backend() == Backend::headless)
+        if (!backend().keeps_settings())
             return;
         const char* config = std::getenv("XDG_CONFIG_HOME");
         std::string folder;

@@ -1,10 +1,7 @@
 #include "platform/sys/clock.h"
 
-#include "platform/core/backend.h"
-#include "platform/sys/virtual_clock.h"
+#include "platform/backend/backend.h"
 
-#include <chrono>
-#include <thread>
 #include <time.h>
 
 namespace win {
@@ -12,7 +9,7 @@ namespace win {
 namespace {
 
 ULONGLONG now_ns_() {
-    return backend() == Backend::headless ? headless::virtual_time_ns() : monotonic_nanoseconds();
+    return backend().now_ns();
 }
 
 } // namespace
@@ -42,19 +39,7 @@ DWORD GetTickCount() {
 }
 
 void Sleep(DWORD milliseconds) {
-    const ULONGLONG span = ULONGLONG(milliseconds) * 1'000'000ull;
-    if (backend() != Backend::headless) {
-        if (milliseconds == 0)
-            std::this_thread::yield();
-        else
-            std::this_thread::sleep_for(std::chrono::nanoseconds(span));
-        return;
-    }
-    if (headless::on_main_thread()) {
-        headless::advance_virtual_time(span);
-        return;
-    }
-    headless::wait_virtual_time(headless::virtual_time_ns() + span, span);
+    backend().sleep(ULONGLONG(milliseconds) * 1'000'000ull);
 }
 
 DWORD timeGetTime() {

@@ -31,13 +31,18 @@ struct MutexState {
 std::mutex g_names_lock;
 std::map<std::string, std::weak_ptr<MutexState>> g_names; // guarded by g_names_lock
 
+// The user's runtime folder keeps the lock files, so two users of one machine do not block each
+// other; without one, the temp folder does, with the user's id in the name.
 std::string lock_path_(const std::string& name) {
-    const char* temp = std::getenv("TMPDIR");
-    std::string folder = temp && *temp ? temp : "/tmp";
     std::string file;
     for (char c : name)
         file += (c == '/' || c == '\\') ? '_' : c;
-    return folder + "/lumo-mutex-" + file + ".lock";
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime)
+        return std::string(runtime) + "/lumo-mutex-" + file + ".lock";
+    const char* temp = std::getenv("TMPDIR");
+    std::string folder = temp && *temp ? temp : "/tmp";
+    return folder + "/lumo-mutex-" + std::to_string(::getuid()) + "-" + file + ".lock";
 }
 
 class MutexHandle : public KernelObject {

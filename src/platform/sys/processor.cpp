@@ -1,6 +1,6 @@
 #include "platform/sys/processor.h"
 
-#include "platform/core/backend.h"
+#include "platform/backend/backend.h"
 
 #include <sys/prctl.h>
 
@@ -77,7 +77,8 @@ void cpuid(DWORD leaf, DWORD registers[4]) {
 
 bool read_time_stamp_counter(ULONGLONG* value) {
 #if defined(__x86_64__)
-    if (!value || backend() == Backend::headless || !counter_allowed_())
+    // The cycle counter runs with real time: beside a virtual clock it would measure nothing.
+    if (!value || !backend().real_time() || !counter_allowed_())
         return false;
     *value = __rdtsc();
     return true;

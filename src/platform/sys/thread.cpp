@@ -195,6 +195,34 @@ int GetThreadPriority(HANDLE handle) {
     return thread->state().priority;
 }
 
+namespace {
+
+DWORD_PTR mask_of_(const cpu_set_t& set) {
+    DWORD_PTR mask = 0;
+    for (unsigned bit = 0; bit < sizeof(DWORD_PTR) * 8; ++bit)
+        if (CPU_ISSET(bit, &set))
+            mask |= DWORD_PTR(1) << bit;
+    return mask;
+}
+
+DWORD_PTR starting_affinity_() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return 0;
+    return mask_of_(set);
+}
+
+// Taken while the process starts, before any thread of the system has been pinned.
+const DWORD_PTR g_taken_at_start = process_affinity_mask();
+
+} // namespace
+
+DWORD_PTR process_affinity_mask() {
+    static const DWORD_PTR mask = starting_affinity_();
+    return mask;
+}
+
 DWORD_PTR SetThreadAffinityMask(HANDLE handle, DWORD_PTR mask) {
     pthread_t native{};
     if (handle == k_current_thread) {
@@ -207,7 +235,8 @@ DWORD_PTR SetThreadAffinityMask(HANDLE handle, DWORD_PTR mask) {
     }
     cpu_set_t previous;
     CPU_ZERO(&previous);
-    if (mask == 0 || pthread_getaffinity_np(native, sizeof previous, &previous) != 0) {
+    if (mask == 0 || (mask & ~process_affinity_mask()) != 0 ||
+        pthread_getaffinity_np(native, sizeof previous, &previous) != 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
@@ -220,11 +249,7 @@ DWORD_PTR SetThreadAffinityMask(HANDLE handle, DWORD_PTR mask) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    DWORD_PTR answer = 0;
-    for (unsigned bit = 0; bit < sizeof(DWORD_PTR) * 8; ++bit)
-        if (CPU_ISSET(bit, &previous))
-            answer |= DWORD_PTR(1) << bit;
-    return answer;
+    return mask_of_(previous);
 }
 
 } // namespace win

@@ -37,7 +37,11 @@ DWORD GetCurrentThreadId();
 // far as the process may.
 BOOL SetThreadPriority(HANDLE thread, int priority);
 int GetThreadPriority(HANDLE thread);
-// Answers the previous mask, or 0 when the thread cannot run on the processors asked for.
+// Answers the previous mask, or 0 (ERROR_INVALID_PARAMETER) when the mask is empty or not within
+// the process's mask, as on Windows.
 DWORD_PTR SetThreadAffinityMask(HANDLE thread, DWORD_PTR mask);
+// The process's affinity mask: the processors the process was started on. A thread may be
+// narrowed within it, never widened past it.
+DWORD_PTR process_affinity_mask();
 
 } // namespace win

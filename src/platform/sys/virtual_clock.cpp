@@ -16,6 +16,8 @@ struct VirtualClock {
     std::atomic<ULONGLONG> now_ns{k_virtual_clock_start_ns};
     std::mutex mutex; // orders advances against sleepers' checks
     std::condition_variable moved;
+    std::mutex listener_lock; // held while the listener runs
+    std::function<void(ULONGLONG)> listener;
 };
 
 VirtualClock& clock_() {
@@ -25,6 +27,12 @@ VirtualClock& clock_() {
 
 // Static initialisation runs on the process's main thread.
 const std::thread::id g_main_thread = std::this_thread::get_id();
+
+void tell_listener_(VirtualClock& clock) {
+    std::lock_guard lock(clock.listener_lock);
+    if (clock.listener)
+        clock.listener(clock.now_ns.load());
+}
 
 } // namespace
 
@@ -39,6 +47,7 @@ void advance_virtual_time(ULONGLONG nanoseconds) {
         clock.now_ns += nanoseconds;
     }
     clock.moved.notify_all();
+    tell_listener_(clock);
 }
 
 void advance_virtual_time_ms(DWORD milliseconds) {
@@ -52,6 +61,7 @@ void set_virtual_time(ULONGLONG nanoseconds) {
         clock.now_ns = nanoseconds;
     }
     clock.moved.notify_all();
+    tell_listener_(clock);
 }
 
 void wait_virtual_time(ULONGLONG deadline_ns, ULONGLONG real_limit_ns) {
@@ -59,6 +69,12 @@ void wait_virtual_time(ULONGLONG deadline_ns, ULONGLONG real_limit_ns) {
     std::unique_lock lock(clock.mutex);
     clock.moved.wait_for(lock, std::chrono::nanoseconds(real_limit_ns),
                          [&] { return clock.now_ns.load() >= deadline_ns; });
+}
+
+void set_virtual_time_listener(std::function<void(ULONGLONG now_ns)> listener) {
+    VirtualClock& clock = clock_();
+    std::lock_guard lock(clock.listener_lock);
+    clock.listener = std::move(listener);
 }
 
 bool on_main_thread() {

@@ -5,6 +5,8 @@
 
 #include "platform/core/types.h"
 
+#include <functional>
+
 namespace win::headless {
 
 constexpr ULONGLONG k_virtual_clock_start_ns = 60'000'000'000ull;
@@ -18,6 +20,11 @@ void set_virtual_time(ULONGLONG nanoseconds);
 // Blocks until the virtual clock reaches the deadline or real_limit_ns of real time passed,
 // whichever comes first; threads other than the main one sleep this way.
 void wait_virtual_time(ULONGLONG deadline_ns, ULONGLONG real_limit_ns);
+
+// Called with the new time after every move of the clock, on the thread that moved it; one
+// listener at a time (the headless audio device). An empty one removes it; no call of the old one
+// is running when this returns.
+void set_virtual_time_listener(std::function<void(ULONGLONG now_ns)> listener);
 
 // Whether the caller is the process's main thread, the one whose waits move the virtual clock.
 bool on_main_thread();

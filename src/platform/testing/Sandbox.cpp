@@ -27,7 +27,8 @@ Sandbox::Sandbox()
     : m_program_name(real_program_name_()), m_saved{{"TMPDIR", false, {}},
                                                     {"XDG_DATA_HOME", false, {}},
                                                     {"XDG_CONFIG_HOME", false, {}},
-                                                    {"HOME", false, {}}} {
+                                                    {"HOME", false, {}},
+                                                    {"XDG_RUNTIME_DIR", false, {}}} {
     for (SavedVariable& saved : m_saved)
         if (const char* value = std::getenv(saved.name)) {
             saved.was_set = true;
@@ -38,14 +39,16 @@ Sandbox::Sandbox()
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("cannot make a sandbox under " + base);
     m_root = pattern;
-    for (const std::string& folder : {program_folder(), app_data_folder(), config_folder(),
-                                      temp_folder(), home_folder(), current_folder()})
+    for (const std::string& folder :
+         {program_folder(), app_data_folder(), config_folder(), temp_folder(), runtime_folder(),
+          home_folder(), current_folder()})
         std::filesystem::create_directories(folder);
 
     ::setenv("TMPDIR", temp_folder().c_str(), 1);
     ::setenv("XDG_DATA_HOME", app_data_folder().c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", config_folder().c_str(), 1);
     ::setenv("HOME", home_folder().c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime_folder().c_str(), 1);
     m_previous_folder = std::filesystem::current_path().string();
     std::filesystem::current_path(current_folder());
     override_module_path(program_path());

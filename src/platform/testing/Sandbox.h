@@ -1,5 +1,6 @@
 // A fresh temporary root for one test, under which the program's folder, the application data,
-// the user configuration, temp, the home folder and the current folder live. Everything is put
+// the user configuration, temp, the user's runtime folder, the home folder and the current
+// folder live. Everything is put
 // back, and the root removed, when the sandbox goes. Tests create one sandbox at a time.
 #pragma once
 
@@ -21,6 +22,7 @@ public:
     std::string app_data_folder() const { return m_root + "/data"; }
     std::string config_folder() const { return m_root + "/config"; }
     std::string temp_folder() const { return m_root + "/temp"; }
+    std::string runtime_folder() const { return m_root + "/runtime"; }
     std::string home_folder() const { return m_root + "/home"; }
     std::string current_folder() const { return m_root + "/current"; }
     // The module path the program reports while the sandbox lives.
@@ -45,7 +47,7 @@ private:
     std::string m_root;
     std::string m_program_name; // the running program's file name
     std::string m_previous_folder;
-    SavedVariable m_saved[4];
+    SavedVariable m_saved[5];
 };
 
 } // namespace win::testing

@@ -1,5 +1,6 @@
 #include "platform/win32/message_box.h"
 
+#include "platform/backend/backend.h"
 #include "platform/core/codepage.h"
 
 #include <cstdio>
@@ -43,6 +44,9 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     }
     if (sink)
         return sink(request);
+    int answer = 0;
+    if (backend().show_message_box(request, &answer))
+        return answer;
     // No window system to ask: the box is shown on the error output and takes its default.
     std::fprintf(stderr, "[%s]\n%s\n", cp1251_to_utf8(request.caption).c_str(),
                  cp1251_to_utf8(request.text).c_str());

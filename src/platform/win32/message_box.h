@@ -1,5 +1,5 @@
-// Message boxes. The headless backend answers them from a script (tests install a sink); the
-// real backend shows them.
+// Message boxes. A test's sink answers them first; else the backend shows them; a backend that
+// cannot show one writes it to the error output, and the box takes its default button.
 #pragma once
 
 #include "platform/core/types.h"

@@ -1,8 +1,7 @@
 #include "platform/win32/message_queue.h"
 
-#include "platform/backend/sdl/sdl_events.h"
+#include "platform/backend/backend.h"
 #include "platform/core/ascii.h"
-#include "platform/core/backend.h"
 #include "platform/core/codepage.h"
 #include "platform/core/last_error.h"
 #include "platform/sys/clock.h"
@@ -147,11 +146,13 @@ bool due_timer_(DWORD thread_id, MSG* msg, HWND filter, UINT filter_min, UINT fi
     return false;
 }
 
-BOOL peek_(MSG* msg, HWND window, UINT filter_min, UINT filter_max, UINT remove) {
+// An empty look of the main thread is a wait; `moved` tells whether it moved the clock on.
+BOOL peek_(MSG* msg, HWND window, UINT filter_min, UINT filter_max, UINT remove,
+           bool* moved = nullptr) {
     DWORD thread_id = GetCurrentThreadId();
     bool main_thread = headless::on_main_thread();
-    if (backend() == Backend::sdl && main_thread)
-        sdl_pump_events();
+    if (main_thread)
+        backend().pump_events();
     {
         std::lock_guard<std::mutex> guard(g_lock);
         ThreadQueue& queue = queue_of_(thread_id);
@@ -181,9 +182,9 @@ BOOL peek_(MSG* msg, HWND window, UINT filter_min, UINT filter_max, UINT remove)
         if (due_timer_(thread_id, msg, window, filter_min, filter_max, remove))
             return TRUE;
     }
-    // An idle pass of the main loop is a wait: headless time moves on by a millisecond.
-    if (backend() == Backend::headless && main_thread)
-        headless::advance_virtual_time_ms(1);
+    const bool clock_moved = main_thread && backend().idle();
+    if (moved)
+        *moved = clock_moved;
     return FALSE;
 }
 
@@ -201,10 +202,11 @@ BOOL GetMessageW(MSG* msg, HWND window, UINT filter_min, UINT filter_max) {
     MSG local;
     MSG* out = msg ? msg : &local;
     for (;;) {
-        if (peek_(out, window, filter_min, filter_max, PM_REMOVE))
+        bool moved = false;
+        if (peek_(out, window, filter_min, filter_max, PM_REMOVE, &moved))
             return out->message == WM_QUIT ? FALSE : TRUE;
-        // The headless main thread's empty look has moved its clock; others wait a little.
-        if (backend() == Backend::headless && headless::on_main_thread())
+        // An empty look that moved the clock (the headless main thread's) needs no wait.
+        if (moved)
             continue;
         std::unique_lock<std::mutex> lock(g_lock);
         g_posted.wait_for(lock, std::chrono::milliseconds(5));

@@ -1,5 +1,6 @@
 #include "platform/win32/window.h"
 
+#include "platform/backend/backend.h"
 #include "platform/core/ascii.h"
 #include "platform/core/last_error.h"
 #include "platform/sys/thread.h"
@@ -74,6 +75,16 @@ const std::vector<HWND>& all_windows() {
     return g_windows;
 }
 
+HWND shown_window() {
+    Guard guard(g_lock);
+    if (g_active)
+        return g_active;
+    for (HWND window : g_windows)
+        if (!window->parent && window->visible && window->procedure)
+            return window;
+    return nullptr;
+}
+
 } // namespace detail
 
 ATOM RegisterClassExW(const WNDCLASSEXW* window_class) {
@@ -146,6 +157,17 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD st
         g_windows.push_back(record);
     }
     HWND window = record;
+    // A top-level window needs the machine's window; with none to be had the call fails before
+    // the window hears anything, as Windows fails it without a desktop.
+    if (!record->parent && !backend().open_window(window)) {
+        {
+            Guard guard(g_lock);
+            g_windows.erase(std::find(g_windows.begin(), g_windows.end(), window));
+        }
+        delete record;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     CREATESTRUCTW create;
     create.lpCreateParams = param;
     create.hInstance = instance;
@@ -291,11 +313,16 @@ BOOL IsWindowEnabled(HWND window) {
 }
 
 BOOL SetWindowTextW(HWND window, LPCWSTR text) {
-    Guard guard(g_lock);
-    HWND__* record = detail::live_window(window);
-    if (!record)
-        return FALSE;
-    record->title = text ? text : L"";
+    {
+        Guard guard(g_lock);
+        HWND__* record = detail::live_window(window);
+        if (!record)
+            return FALSE;
+        record->title = text ? text : L"";
+        if (record->parent)
+            return TRUE;
+    }
+    backend().window_text_changed(window);
     return TRUE;
 }
 

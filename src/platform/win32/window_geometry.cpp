@@ -1,5 +1,6 @@
 #include "platform/win32/window_geometry.h"
 
+#include "platform/backend/backend.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/sys/thread.h"
 #include "platform/win32/message_queue.h"
@@ -80,6 +81,8 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
                      MAKELPARAM(width, height));
     if (old.left != x || old.top != y)
         SendMessageW(window, WM_MOVE, 0, MAKELPARAM(x, y));
+    if (!record->parent)
+        backend().window_placed(window, record->client);
     return TRUE;
 }
 

@@ -37,6 +37,9 @@ HWND__* live_window(HWND window);
 void add_window(HWND__* record);
 // Every live window, in order of creation; call with the lock held.
 const std::vector<HWND>& all_windows();
+// The window the real screen shows: the active one, or the first visible top-level one; null
+// when there is none. Takes the lock itself.
+HWND shown_window();
 
 } // namespace detail
 

@@ -270,8 +270,7 @@ Object* IStream::read_record_(AbstractFactory* factory, bool& fresh) {
         if (key != Registry::k_unshared_key)
             m_read_records[key] = ReadRecord{};
         g_io_warnings.message("Object skipped.") << std::endl;
-        TextualErrorInfo detail("Object skipped.");
-        setstate(k_object_lost, &detail);
+        setstate(k_object_lost);
         return nullptr;
     }
     Object* object = read_object_body_(holder.factory, key);
@@ -316,9 +315,8 @@ Object* IStream::read_object_body_(AbstractFactory* factory, std::uint32_t key) 
             std::string text = "Object: " + factory->name() + " - " +
                                (end - start > std::streamoff(length) ? "loaded more than must"
                                                                      : "loaded less than must");
-            g_io_errors.message(text) << std::endl;
-            TextualErrorInfo detail(text.c_str());
-            setstate(k_no_buffer | k_failure, &detail);
+            log_error.message(text) << std::endl;
+            setstate(k_no_buffer | k_failure);
         }
     } catch (...) {
         registry.forget_object(key);
@@ -329,15 +327,26 @@ Object* IStream::read_object_body_(AbstractFactory* factory, std::uint32_t key) 
     return object;
 }
 
-void IStream::reject_object_(Object* object, bool fresh) {
-    if (fresh) {
-        ensure_registry().forget_object(m_last_key);
-        m_read_records.erase(m_last_key);
-        if (object == m_last_object)
-            m_last_factory->destroy(m_last_made);
+void IStream::destroy_last_made_(const Object* object) {
+    ensure_registry().forget_object(m_last_key);
+    m_read_records.erase(m_last_key);
+    if (object == m_last_object) {
+        m_last_factory->destroy(m_last_made);
+        m_last_object = nullptr;
+        m_last_made = nullptr;
     }
+}
+
+void IStream::reject_object_(Object* object, bool fresh) {
+    if (fresh)
+        destroy_last_made_(object);
     TextualErrorInfo detail("Object of an unexpected class.");
     setstate(k_failure, &detail);
+}
+
+void IStream::discard_unowned(const Object* object, bool fresh) {
+    if (fresh && object && object == m_last_object && !m_counts_records.count(object))
+        destroy_last_made_(object);
 }
 
 bool IStream::check_back_reference_(std::uint32_t key, bool raw) {
@@ -418,8 +427,7 @@ bool IStream::skip_object() {
     if (!problem)
         return true;
     g_io_errors.message(problem) << std::endl;
-    TextualErrorInfo detail(problem);
-    setstate(k_failure, &detail);
+    setstate(k_failure);
     return false;
 }
 

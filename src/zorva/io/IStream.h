@@ -60,14 +60,24 @@ public:
     template <class T>
     T* read_object() {
         bool fresh = false;
+        return read_object<T>(fresh);
+    }
+    // The same; fresh tells whether the object was made by this read rather than found under
+    // its key.
+    template <class T>
+    T* read_object(bool& fresh) {
         Object* object = read_record_(nullptr, fresh);
         if (!object)
             return nullptr;
         if (T* typed = dynamic_cast<T*>(object))
             return typed;
         reject_object_(object, fresh);
+        fresh = false;
         return nullptr;
     }
+    // An object this read made that nothing came to own (its pointer's counts record failed):
+    // its key is forgotten and it is destroyed. One a counts block holds stays with that block.
+    void discard_unowned(const Object* object, bool fresh);
     // A raw record: a block made by the factory (which must hold capacity bytes) or, without
     // one, raw memory from zorva::Allocator, filled with the stored bytes. A back-reference
     // answers the block read earlier. A size larger than the block or than the data left fails
@@ -121,6 +131,8 @@ private:
     Object* read_object_body_(AbstractFactory* factory, std::uint32_t key);
     // An object of the wrong class: the stream fails; one made here is forgotten and destroyed.
     void reject_object_(Object* object, bool fresh);
+    // The object the last record made is forgotten under its key and destroyed.
+    void destroy_last_made_(const Object* object);
     // The kind check of a back-reference; false (and the stream failed) when it does not fit.
     bool check_back_reference_(std::uint32_t key, bool raw);
 

@@ -36,17 +36,29 @@ OStream& operator<<(OStream& stream, const RefHandle<T>& handle) {
     return stream;
 }
 
-// Reads a handle; for_shared when a shared pointer will own the object.
+// Reads a handle; for_shared when a shared pointer will own the object. An object made here
+// whose counts record is missing, short or refused has no owner: it goes before the failure
+// passes on.
 template <Serialisable T>
 void read_handle(IStream& stream, RefHandle<T>& handle, bool for_shared) {
-    T* object = stream.read_object<T>();
+    bool fresh = false;
+    T* object = stream.read_object<T>(fresh);
     RefsIoFactory<T> factory(object);
-    void* record = stream.load_object(&factory, sizeof(int));
-    PtrRefs* counts = stream.take_counts(record, object, factory.created(), for_shared);
-    if (counts)
-        handle.assign(object, counts);
-    else
+    PtrRefs* counts = nullptr;
+    try {
+        void* record = stream.load_object(&factory, sizeof(int));
+        counts = stream.take_counts(record, object, factory.created(), for_shared);
+    } catch (...) {
         handle.reset();
+        stream.discard_unowned(object, fresh);
+        throw;
+    }
+    if (counts) {
+        handle.assign(object, counts);
+    } else {
+        handle.reset();
+        stream.discard_unowned(object, fresh);
+    }
 }
 
 template <Serialisable T>

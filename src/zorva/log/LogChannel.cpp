@@ -75,12 +75,18 @@ LogMessage& LogMessage::apply_manipulator(std::ostream& (*manipulator)(std::ostr
 }
 
 LogChannel::LogChannel(const std::string& name, std::int32_t flags, std::int32_t level)
-    : m_stream(nullptr), m_stream_source(&main_log_stream), m_name(name),
-      m_levels(find_or_create_log_levels(name)), m_kind(kind_from_flags(flags)), m_level(level) {}
+    : m_stream(nullptr), m_stream_source(&main_log_stream),
+      m_name(std::make_unique<const std::string>(name)), m_levels(find_or_create_log_levels(name)),
+      m_kind(kind_from_flags(flags)), m_level(level) {}
 
 LogChannel::LogChannel(LogStream* stream, std::int32_t flags, std::int32_t level)
-    : m_stream(stream), m_stream_source(nullptr), m_name(), m_levels(nullptr),
+    : m_stream(stream), m_stream_source(nullptr), m_name(nullptr), m_levels(nullptr),
       m_kind(kind_from_flags(flags)), m_level(level) {}
+
+const std::string& LogChannel::name() const {
+    static const std::string* none = new std::string; // usable in exit-time code
+    return m_name ? *m_name : *none;
+}
 
 ThreadLogSuspension::ThreadLogSuspension() {
     ++t_suspension;
@@ -109,7 +115,7 @@ LogMessage LogChannel::open_sentry(std::int32_t level) const {
     read_level_file_once_();
     if (!enabled(m_kind, level))
         return LogMessage();
-    return start_message(m_name, m_kind, level);
+    return start_message(name(), m_kind, level);
 }
 
 LogMessage LogChannel::open_named(const std::string& name, std::int32_t level) const {

@@ -67,8 +67,8 @@ public:
     LogChannel(LogStream* stream, std::int32_t flags, std::int32_t level);
     // The unnamed process-wide channels, usable before any start-up code runs.
     constexpr LogChannel(LogStreamSource source, std::int32_t kind)
-        : m_stream(nullptr), m_stream_source(source), m_name(), m_levels(nullptr), m_kind(kind),
-          m_level(0) {}
+        : m_stream(nullptr), m_stream_source(source), m_name(nullptr), m_levels(nullptr),
+          m_kind(kind), m_level(0) {}
     LogChannel(const LogChannel&) = delete;
     LogChannel& operator=(const LogChannel&) = delete;
 
@@ -83,7 +83,8 @@ public:
     LogMessage message(const std::string& first) const { return message(first.c_str()); }
     LogMessage message(char first) const;
 
-    const std::string& name() const { return m_name; }
+    // Empty for the unnamed channels.
+    const std::string& name() const;
     std::int32_t kind() const { return m_kind; }
     std::int32_t level() const { return m_level; }
     // The stream once the first passing message made it; null before.
@@ -92,7 +93,8 @@ public:
 private:
     mutable std::atomic<LogStream*> m_stream; // set by the first passing message, when sourced
     LogStreamSource m_stream_source;          // main_log_stream for named channels
-    std::string m_name;
+    // Held apart so that the unnamed channels stay constant-initialisable; null means no name.
+    std::unique_ptr<const std::string> m_name;
     LogLevels* m_levels; // the name's registry entry; null means the default table
     std::int32_t m_kind;
     std::int32_t m_level; // level of begin_message and message

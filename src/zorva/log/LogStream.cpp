@@ -5,9 +5,9 @@
 #include "zorva/log/open_with_fallback.h"
 
 #include "platform/core/debug.h"
+#include "platform/fs/files.h"
 #include "platform/fs/path_resolver.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -124,9 +124,11 @@ void LogFileBuf::open_file_() {
     std::string opened;
     if (open_with_fallback(m_file, m_file_name.c_str(), m_open_mode, &opened)) {
         // Absolute, so that it still names the file after the current folder changes.
-        std::string native = win::resolve_path(opened);
-        char absolute[PATH_MAX];
-        m_opened_path = ::realpath(native.c_str(), absolute) ? absolute : native;
+        char absolute[4096];
+        const win::DWORD length =
+            win::GetFullPathNameA(opened.c_str(), sizeof absolute, absolute, nullptr);
+        m_opened_path =
+            length > 0 && length < sizeof absolute ? absolute : win::resolve_path(opened);
     } else
         m_file_name.clear();
 }

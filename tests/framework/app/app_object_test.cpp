@@ -155,8 +155,7 @@ TEST_F(AppTest, AFatalErrorBoxHasTheLocalisedCaptionUnlessShuttingDown) {
 namespace {
 
 TEST_F(AppTest, TheDisplayAndSoundLibrariesAreBoundForTheObjectsLifeWhenPresent) {
-    // "ddraw.dll" is built in.
-    win::register_module("dsound.dll", {});
+    // Both are built in; "dsound.dll" is taken away.
     win::remove_module("dsound.dll");
     {
         TestApp app;

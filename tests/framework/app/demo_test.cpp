@@ -1,4 +1,5 @@
 #include "framework/app/app_fixture.h"
+#include "zorva/log_capture.h"
 
 #include "framework/services/archive/PakInterface.h"
 #include "framework/services/archive/pak.h"
@@ -11,6 +12,9 @@ namespace {
 using lumo_test::AppTest;
 using lumo_test::hex_of;
 using lumo_test::TestApp;
+using zorva::testing::LogCapture;
+
+const char k_ran_out[] = "[] error: Demo: the recording ends inside a record; playback ends here.";
 
 // The bytes of a demo file, field by field.
 std::string le(std::uint32_t value, int bytes) {
@@ -391,6 +395,55 @@ TEST_F(DemoTest, ARecordThatClaimsMoreBytesThanTheStreamHoldsStopsAtItsEnd) {
     Lumo::Buffer replayed;
     EXPECT_TRUE(player.read_file_to_buffer("any", replayed, false));
     EXPECT_EQ(replayed.get_data_len(), 1);
+}
+
+// A stream that ends inside a record, a few bits short of a byte: the replayed reads take what
+// is there, log the end of playback and stop, whatever length the record claims.
+TEST_F(DemoTest, ARecordCutShortEndsPlaybackWithALoggedError) {
+    auto cut_record = [](Lumo::DemoCommand kind, bool with_type) {
+        Lumo::Buffer stream;
+        stream.write_bits(0, 4);
+        Lumo::write_demo_kind(stream, kind);
+        if (kind != Lumo::DemoCommand::data)
+            stream.write_bits(1, 1);
+        if (with_type)
+            stream.write_long(win::REG_BINARY);
+        stream.write_long(0xFFFFFFFFu);
+        stream.write_byte('a');
+        stream.write_bits(5, 3);
+        return stream;
+    };
+    {
+        TestApp player;
+        replay(player, cut_record(Lumo::DemoCommand::file_read, false));
+        LogCapture log;
+        Lumo::Buffer replayed;
+        EXPECT_TRUE(player.read_file_to_buffer("any", replayed, false));
+        EXPECT_EQ(hex_of(replayed), "61 05");
+        EXPECT_TRUE(player.m_demo_buffer.at_end());
+        EXPECT_NE(log.text().find(k_ran_out), std::string::npos);
+    }
+    {
+        TestApp player;
+        replay(player, cut_record(Lumo::DemoCommand::data, false));
+        LogCapture log;
+        std::string text = "kept";
+        player.sync_demo_string(text);
+        EXPECT_TRUE(player.m_demo_buffer.at_end());
+        EXPECT_NE(log.text().find(k_ran_out), std::string::npos);
+    }
+    {
+        TestApp player;
+        player.m_registry_key = "Maker";
+        replay(player, cut_record(Lumo::DemoCommand::registry_read, true));
+        LogCapture log;
+        win::DWORD type = 0;
+        win::BYTE data[4];
+        win::DWORD size = sizeof data;
+        EXPECT_FALSE(player.reg_read_value("Text", &type, data, &size));
+        EXPECT_TRUE(player.m_demo_buffer.at_end());
+        EXPECT_NE(log.text().find(k_ran_out), std::string::npos);
+    }
 }
 
 TEST_F(DemoTest, WholeFilesAreReadFromTheArchiveFirst) {

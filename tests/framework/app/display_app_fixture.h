@@ -1,5 +1,5 @@
-// An application test with our DirectDraw layer as "ddraw.dll", an empty "dsound.dll", and the
-// window classes and display state cleared after each test.
+// An application test with our DirectDraw layer as "ddraw.dll" and the built-in "dsound.dll",
+// and the window classes and display state cleared after each test.
 #pragma once
 
 #include "framework/app/app_fixture.h"
@@ -18,14 +18,14 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         win::reset_ddraw();
+        win::record_ddraw_calls(true);
         win::register_module("ddraw.dll", win::ddraw_module_symbols());
-        // The sound layer's library stands in empty until it lands.
-        win::register_module("dsound.dll", {});
     }
     void TearDown() override {
         unregister_classes();
         win::restore_modules();
         win::reset_ddraw();
+        win::record_ddraw_calls(false);
         AppTest::TearDown();
     }
     // Death tests' children cannot report through the sink: they print their boxes.

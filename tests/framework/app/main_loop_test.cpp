@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -218,6 +219,24 @@ TEST_F(MainLoopTest, RunStatisticsGoToTheDebugger) {
             << output;
         EXPECT_EQ(output.find("Avg FPS") != std::string::npos, measured);
     }
+}
+
+// Waiting for the loading thread is a wait of the main thread: on the headless backend its clock
+// moves on, so a worker that waits for time to pass finishes.
+TEST_F(MainLoopTest, TheHeadlessClockMovesWhileTheMainThreadWaitsForTheLoadingThread) {
+    const win::ULONGLONG start = win::headless::virtual_time_ns();
+    m_app->m_loading_thread_started = true;
+    std::thread loader([&] {
+        // A second of virtual time; a clock that stood still would leave this to the real limit.
+        win::headless::wait_virtual_time(start + 1'000'000'000ull, 30'000'000'000ull);
+        m_app->m_loading_thread_completed = true;
+    });
+    const auto real_start = std::chrono::steady_clock::now();
+    m_app->wait_for_loading_thread();
+    const auto real_spent = std::chrono::steady_clock::now() - real_start;
+    loader.join();
+    EXPECT_GE(win::headless::virtual_time_ns() - start, 1'000'000'000ull);
+    EXPECT_LT(real_spent, std::chrono::seconds(10));
 }
 
 } // namespace

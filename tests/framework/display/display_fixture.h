@@ -1,6 +1,6 @@
 // A display on the headless desktop: an application with a 1024 x 768 game area in a sandbox,
-// one window whose client area lies at (100, 50), and the DirectDraw layer reset around each
-// test.
+// one window whose client area lies at (100, 50), and the DirectDraw layer reset (its call log
+// recording) around each test.
 #pragma once
 
 #include "framework/app/LumoAppBase.h"
@@ -20,6 +20,7 @@ class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
         win::reset_ddraw();
+        win::record_ddraw_calls(true);
         // Another test may have replaced the built-in library's table.
         win::register_module("ddraw.dll", win::ddraw_module_symbols());
         m_sandbox = std::make_unique<win::testing::Sandbox>();
@@ -41,6 +42,7 @@ protected:
         m_sandbox.reset();
         win::restore_modules();
         win::reset_ddraw();
+        win::record_ddraw_calls(false);
     }
 
     Lumo::DDInterface& display() {

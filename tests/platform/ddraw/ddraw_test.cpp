@@ -15,12 +15,14 @@ class DirectDrawLayer : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_ddraw();
+        record_ddraw_calls(true);
         ASSERT_EQ(DirectDrawCreate(nullptr, &m_dd, nullptr), DD_OK);
     }
     void TearDown() override {
         if (m_dd)
             m_dd->Release();
         reset_ddraw();
+        record_ddraw_calls(false);
     }
 
     IDirectDrawSurface* make_surface_(DWORD width, DWORD height, DWORD bits = 32) {

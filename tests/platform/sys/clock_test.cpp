@@ -1,4 +1,4 @@
-#include "platform/core/backend.h"
+#include "platform/backend/backend.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/virtual_clock.h"
 #include "platform/win32/message_queue.h"
@@ -16,7 +16,7 @@ win::LONGLONG counter_() {
 }
 
 TEST(HeadlessClock, MovesOnlyWhenTheMainThreadWaitsOrATestAdvancesIt) {
-    ASSERT_EQ(win::backend(), win::Backend::headless);
+    ASSERT_EQ(&win::backend(), &win::headless_backend());
     win::LARGE_INTEGER frequency{};
     ASSERT_TRUE(win::QueryPerformanceFrequency(&frequency));
     EXPECT_EQ(frequency.QuadPart, 1'000'000'000);
@@ -65,11 +65,11 @@ TEST(HeadlessClock, WorkerSleepWakesWhenTheMainThreadAdvancesTime) {
 }
 
 TEST(RealClock, FollowsTheMonotonicClock) {
-    win::force_backend(win::Backend::sdl);
+    win::use_backend(&win::sdl_backend());
     win::LONGLONG start = counter_();
     win::Sleep(20);
     win::LONGLONG passed = counter_() - start;
-    win::force_backend(win::Backend::headless);
+    win::use_backend(nullptr);
     EXPECT_GE(passed, 20'000'000);
     EXPECT_LT(passed, 5'000'000'000);
 }

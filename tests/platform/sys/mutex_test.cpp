@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -19,8 +21,8 @@ TEST(Mutex, SecondCreationOfANameIsSeenInThisProcessAndInAnother) {
 
     win::HANDLE second = win::CreateMutexA(nullptr, win::FALSE, "LumoSingleInstance");
     EXPECT_EQ(win::GetLastError(), win::ERROR_ALREADY_EXISTS);
-    // Another process holding the name is seen through its lock file in the temp folder.
-    int held = open((sandbox.temp_folder() + "/lumo-mutex-Elsewhere.lock").c_str(),
+    // Another process holding the name is seen through its lock file in the runtime folder.
+    int held = open((sandbox.runtime_folder() + "/lumo-mutex-Elsewhere.lock").c_str(),
                     O_RDWR | O_CREAT, 0600);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
@@ -41,6 +43,25 @@ TEST(Mutex, SecondCreationOfANameIsSeenInThisProcessAndInAnother) {
     win::HANDLE again = win::CreateMutexA(nullptr, win::FALSE, "LumoSingleInstance");
     EXPECT_EQ(win::GetLastError(), win::ERROR_SUCCESS);
     win::CloseHandle(again);
+}
+
+// Without a runtime folder the lock files go to temp, with the user's id in the name, so two
+// users of one machine each run their own instance.
+TEST(Mutex, WithoutARuntimeFolderTheLockFileInTempCarriesTheUserId) {
+    win::testing::Sandbox sandbox;
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string other_user = sandbox.temp_folder() + "/lumo-mutex-Shared.lock";
+    const std::string this_user =
+        sandbox.temp_folder() + "/lumo-mutex-" + std::to_string(getuid()) + "-Shared.lock";
+    int held = open(other_user.c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    win::HANDLE mine = win::CreateMutexA(nullptr, win::FALSE, "Shared");
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_SUCCESS);
+    EXPECT_TRUE(sandbox.exists(this_user));
+    win::CloseHandle(mine);
+    close(held);
 }
 
 } // namespace

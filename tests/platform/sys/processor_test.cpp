@@ -1,4 +1,4 @@
-#include "platform/core/backend.h"
+#include "platform/backend/backend.h"
 #include "platform/sys/processor.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +21,11 @@ TEST(Processor, IdentificationAndCounterOnX86) {
     if (!(leaf1[3] & (1u << 4)))
         GTEST_SKIP() << "no time-stamp counter";
 
-    win::force_backend(win::Backend::sdl);
+    win::use_backend(&win::sdl_backend());
     win::ULONGLONG first = 0;
     win::ULONGLONG second = 0;
     bool read = win::read_time_stamp_counter(&first) && win::read_time_stamp_counter(&second);
-    win::force_backend(win::Backend::headless);
+    win::use_backend(nullptr);
     ASSERT_TRUE(read);
     EXPECT_GT(second, first);
 }

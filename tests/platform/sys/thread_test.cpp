@@ -45,19 +45,24 @@ TEST(Threads, ClosingANeverResumedThreadNeverRunsItsRoutine) {
     EXPECT_EQ(win::WaitForSingleObject(thread, 0), win::WAIT_FAILED);
 }
 
-TEST(Threads, AffinityPinsToExistingProcessorsOnly) {
+// A thread's mask stays within the process's, whatever processors the process was given (CI
+// may run on two of them): a processor outside it, or none, is refused.
+TEST(Threads, AffinityStaysWithinTheProcessMask) {
+    const win::DWORD_PTR process = win::process_affinity_mask();
+    ASSERT_NE(process, 0u);
     win::HANDLE thread =
         win::CreateThread(nullptr, 0, count_run_, nullptr, win::CREATE_SUSPENDED, nullptr);
     ASSERT_NE(thread, nullptr);
-    win::DWORD_PTR all = win::SetThreadAffinityMask(thread, ~win::DWORD_PTR(0));
-    ASSERT_NE(all, 0u);
-    win::DWORD_PTR first = all & (~all + 1); // the lowest processor the process may use
-    EXPECT_EQ(win::SetThreadAffinityMask(thread, first), all);
-    EXPECT_EQ(win::SetThreadAffinityMask(thread, 0), 0u);
-    if (std::thread::hardware_concurrency() < 64) {
-        EXPECT_EQ(win::SetThreadAffinityMask(thread, win::DWORD_PTR(1) << 63), 0u);
+    const win::DWORD_PTR first = process & (~process + 1); // the lowest processor it may use
+    EXPECT_EQ(win::SetThreadAffinityMask(thread, first), process);
+    EXPECT_EQ(win::SetThreadAffinityMask(thread, process), first);
+    EXPECT_EQ(win::SetThreadAffinityMask(thread, process), process);
+    for (win::DWORD_PTR outside : {~process, ~win::DWORD_PTR(0), win::DWORD_PTR(0)}) {
+        win::SetLastError(0);
+        EXPECT_EQ(win::SetThreadAffinityMask(thread, outside), 0u) << std::hex << outside;
         EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_PARAMETER);
     }
+    EXPECT_EQ(win::SetThreadAffinityMask(thread, process), process); // nothing was widened
     EXPECT_TRUE(win::CloseHandle(thread));
 }
 

@@ -35,6 +35,8 @@ using zorva::testing::Node;
 using zorva::testing::Thrower;
 
 constexpr std::uint32_t k_no_object_lost = 5; // raises on failure and no buffer only
+// What every failure of a stream over a memory buffer reads; the log line says what happened.
+const std::string k_io_error = "i/o error ('zorva::io::MemBuf')";
 
 using zorva::testing::contents;
 using zorva::testing::failure_text;
@@ -271,9 +273,9 @@ TEST_F(ObjectRecordTest, UnknownClassIsSkipped) {
         fill(buffer, bytes);
         IStream in(&buffer);
         LogCapture log;
-        EXPECT_NE(failure_text([&] { in.read_object_into(nullptr); }).find("Object skipped."),
-                  std::string::npos);
-        EXPECT_NE(log.text().find("Object skipped."), std::string::npos);
+        EXPECT_EQ(failure_text([&] { in.read_object_into(nullptr); }), k_io_error);
+        EXPECT_NE(log.text().find("[zorva.io] warning: Object skipped.\n"), std::string::npos);
+        EXPECT_NE(log.text().find("    " + k_io_error + "\n"), std::string::npos);
     }
     MemBuf buffer;
     fill(buffer, bytes);
@@ -306,8 +308,9 @@ TEST_F(ObjectRecordTest, BodyReadShortOrLongFailsTheStream) {
         int reads;
         const char* text;
     };
-    const Row rows[] = {{1, "Object: struct zorva::testing::Misreader - loaded less than must"},
-                        {3, "Object: struct zorva::testing::Misreader - loaded more than must"}};
+    const Row rows[] = {
+        {1, "[] error: Object: struct zorva::testing::Misreader - loaded less than must\n"},
+        {3, "[] error: Object: struct zorva::testing::Misreader - loaded more than must\n"}};
     for (const Row& row : rows) {
         Misreader::reads = 2;
         Misreader object;
@@ -319,9 +322,9 @@ TEST_F(ObjectRecordTest, BodyReadShortOrLongFailsTheStream) {
         int before = Counted::alive;
         IStream in(&buffer);
         LogCapture log;
-        EXPECT_NE(failure_text([&] { in.read_object<Misreader>(); }).find(row.text),
-                  std::string::npos);
+        EXPECT_EQ(failure_text([&] { in.read_object<Misreader>(); }), k_io_error);
         EXPECT_NE(log.text().find(row.text), std::string::npos);
+        EXPECT_NE(log.text().find("    " + k_io_error + "\n"), std::string::npos);
         EXPECT_EQ(in.rdstate() & (Stream::k_no_buffer | Stream::k_failure),
                   Stream::k_no_buffer | Stream::k_failure);
         EXPECT_EQ(Counted::alive, before);
@@ -336,10 +339,11 @@ TEST_F(ObjectRecordTest, SkipErrors) {
         const char* text;
     };
     const Row rows[] = {
-        {0, Bytes().u32(3).text("abc").str(), "Failed to skip object."},
+        {0, Bytes().u32(3).text("abc").str(), "[zorva.io] error: Failed to skip object.\n"},
         {2, Bytes().u32(0xFFFFFFFFu).text("abc").str(),
-         "Data length is not available for skipping."},
-        {2, Bytes().u32(4).text("abc").str(), "Seek failed while skipping data."},
+         "[zorva.io] error: Data length is not available for skipping.\n"},
+        {2, Bytes().u32(4).text("abc").str(),
+         "[zorva.io] error: Seek failed while skipping data.\n"},
     };
     for (const Row& row : rows) {
         MemBuf buffer;
@@ -347,8 +351,9 @@ TEST_F(ObjectRecordTest, SkipErrors) {
         IStream in(&buffer);
         in.flags(row.flags);
         LogCapture log;
-        EXPECT_NE(failure_text([&] { in.skip_object(); }).find(row.text), std::string::npos);
+        EXPECT_EQ(failure_text([&] { in.skip_object(); }), k_io_error);
         EXPECT_NE(log.text().find(row.text), std::string::npos);
+        EXPECT_NE(log.text().find("    " + k_io_error + "\n"), std::string::npos);
         EXPECT_TRUE(in.fail());
     }
     MemBuf buffer;

@@ -261,6 +261,57 @@ TEST_F(RefStreamsTest, HandleOfUnknownClassComesBackEmpty) {
     EXPECT_EQ(in.rdstate(), zorva::io::Stream::k_object_lost);
 }
 
+// An object read for a handle, a shared or a weak pointer whose counts record is missing, short,
+// too large, null or of another kind has no owner: it is destroyed, with or without a raised
+// failure, and its key names nothing afterwards.
+TEST_F(RefStreamsTest, ObjectWhoseCountsRecordFailsIsDestroyed) {
+    struct Case {
+        const char* name;
+        std::string counts;
+    };
+    const Case cases[] = {
+        {"missing", ""},
+        {"short", Bytes().u32(3).u32(0).name("long").u32(4).str() + "\x01\x02"},
+        {"too large", Bytes().u32(3).u32(0).name("long").u32(8).u32(0).u32(0).str()},
+        {"null", Bytes().u32(0).str()},
+        {"another kind", Bytes().u32(2).str()},
+    };
+    for (const Case& c : cases) {
+        for (std::uint32_t mask : {13u, 0u}) {
+            for (int kind = 0; kind < 3; ++kind) {
+                int before = Counted::alive;
+                {
+                    MemBuf buffer;
+                    fill(buffer, k_example_record + c.counts);
+                    IStream in(&buffer);
+                    in.exceptions(mask);
+                    RefHandle<Example> handle;
+                    std::shared_ptr<Example> shared;
+                    std::weak_ptr<Example> weak;
+                    auto read = [&] {
+                        if (kind == 0)
+                            in >> handle;
+                        else if (kind == 1)
+                            in >> shared;
+                        else
+                            in >> weak;
+                    };
+                    if (mask)
+                        EXPECT_THROW(read(), zorva::io::Failure) << c.name << kind;
+                    else
+                        read();
+                    EXPECT_TRUE(in.fail()) << c.name << kind;
+                    EXPECT_FALSE(handle) << c.name;
+                    EXPECT_FALSE(shared) << c.name;
+                    EXPECT_TRUE(weak.expired()) << c.name;
+                    EXPECT_EQ(Counted::alive, before) << c.name << " mask " << mask << kind;
+                }
+                EXPECT_EQ(Counted::alive, before) << c.name << " mask " << mask << kind;
+            }
+        }
+    }
+}
+
 // A reader's fresh block handed over for the object already held would otherwise leak.
 TEST(RefHandle, AssignmentRules) {
     int alive = Counted::alive;

@@ -1,13 +1,16 @@
 #include "zorva/profile/CpuInfo.h"
 #include "zorva/profile/TickTimer.h"
 
-#include "platform/core/backend.h"
+#include "platform/backend/backend.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/processor.h"
+#include "platform/sys/thread.h"
 
 #include "zorva/profile/fake_machine.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
 
 namespace {
 
@@ -178,15 +181,17 @@ TEST(TickTimer, StartOffsetsAndRestart) {
 #if defined(__x86_64__)
 // A loose check of the measurement against the monotonic clock over a longer span.
 TEST(TickSource, MeasuredCounterFrequencyMatchesTheClock) {
-    win::force_backend(win::Backend::sdl);
+    win::use_backend(&win::sdl_backend());
     bool close = false;
     std::uint64_t measured = 0;
     double reference = 0;
+    // The lowest processor the process may run on, whichever set it was given.
+    const int processor = std::countr_zero(win::process_affinity_mask());
     for (int attempt = 0; attempt < 5 && !close; ++attempt) {
-        CpuInfo info(0, 3);
+        CpuInfo info(processor, 3);
         if (!info.counter_usable()) {
-            win::force_backend(win::Backend::headless);
-            GTEST_SKIP() << "no usable time-stamp counter on processor 0";
+            win::use_backend(nullptr);
+            GTEST_SKIP() << "no usable time-stamp counter on processor " << processor;
         }
         measured = info.counter_frequency();
         win::ULONGLONG stamp_start = 0;
@@ -199,7 +204,7 @@ TEST(TickSource, MeasuredCounterFrequencyMatchesTheClock) {
         reference = double(stamp_end - stamp_start) * 1e9 / double(clock_end - clock_start);
         close = std::abs(double(measured) - reference) < reference * 0.01;
     }
-    win::force_backend(win::Backend::headless);
+    win::use_backend(nullptr);
     EXPECT_TRUE(close) << "measured " << measured << ", reference " << reference;
 }
 #endif

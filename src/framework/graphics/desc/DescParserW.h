@@ -20,6 +20,8 @@ public:
 
     // Stores the text as the error; false.
     virtual bool error(const std::wstring& text);
+    // The last error's text; empty while there was none.
+    const std::wstring& error_text() const { return m_error; }
     // The value defined under the name (any case), or null.
     virtual DataElement* find_define(const std::wstring& name);
     // Runs one command: the command name first, then its arguments.

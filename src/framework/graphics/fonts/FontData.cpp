@@ -100,12 +100,16 @@ bool FontData::load_from_image(MemoryImage* image, const std::string& metrics_pa
     if (in >> space_width >> ascent) {
         layer.char_data(L' ').m_width = space_width;
         layer.m_ascent = ascent;
-        std::int32_t x = 0;
+        std::int64_t x = 0;
         char ch = 0;
         std::int32_t width = 0;
         while (in >> ch && ch != 0 && in >> width) {
+            // The glyphs lie side by side in the strip: one that leaves it names pixels that
+            // are not there.
+            if (width < 0 || x + width > image->get_width())
+                return error(L"Glyph Outside The Image");
             CharData& data = layer.char_data(static_cast<unsigned char>(ch));
-            data.m_image_rect = Rect(x, 0, width, image->get_height());
+            data.m_image_rect = Rect(static_cast<std::int32_t>(x), 0, width, image->get_height());
             data.m_width = width;
             x += width;
         }

@@ -10,6 +10,7 @@
 #include "platform/sys/critical_section.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace Lumo {
 
@@ -35,6 +36,17 @@ struct DrawingState {
     std::array<DrawCommand*, 256> m_first{};
     std::array<DrawCommand*, 256> m_last{};
 };
+
+// The side an image decoded from a file may have at most; a scaled glyph image may not pass it.
+constexpr std::int64_t k_max_image_side = 16384;
+
+// A metric scaled by g / e, clamped to what a 32-bit metric can hold.
+std::int32_t scaled_metric_(std::int32_t value, double g, double e) {
+    const double scaled = value * g / e;
+    if (!(scaled > INT32_MIN))
+        return scaled != scaled ? 0 : INT32_MIN;
+    return scaled < INT32_MAX ? static_cast<std::int32_t>(scaled) : INT32_MAX;
+}
 
 DrawingState& drawing_state_() {
     static DrawingState state;
@@ -155,10 +167,10 @@ void ImageFont::prepare() {
         active.m_base_font_layer = &layer;
         const double g = layer.m_point_size != 0 ? m_point_size * m_scale : m_scale;
         const double e = layer.m_point_size != 0 ? layer.m_point_size : 1;
-        auto scaled = [g, e](std::int32_t v) { return static_cast<std::int32_t>(v * g / e); };
+        auto scaled = [g, e](std::int32_t v) { return scaled_metric_(v, g, e); };
 
         if (m_scale != 1.0 || (layer.m_point_size != 0 && layer.m_point_size != m_point_size)) {
-            std::int32_t x = 0;
+            std::int64_t x = 0;
             std::int32_t height = 0;
             for (std::size_t page = 0; page < 256; ++page) {
                 if (!layer.m_char_data[page])
@@ -166,15 +178,22 @@ void ImageFont::prepare() {
                 active.m_pages[page] = new Rect[256];
                 for (int i = 0; i < 256; ++i) {
                     const Rect& src = layer.m_char_data[page][i].m_image_rect;
-                    const Rect dest(x, 0, scaled(src.m_width), scaled(src.m_height));
+                    const Rect dest(static_cast<std::int32_t>(std::min<std::int64_t>(x, INT32_MAX)),
+                                    0, scaled(src.m_width), scaled(src.m_height));
                     active.m_pages[page][i] = dest;
-                    x += dest.m_width;
+                    x += std::max(dest.m_width, 0);
                     height = std::max(height, dest.m_height);
                 }
             }
+            // The scaled glyphs go into one image, which must stay within what an image may be.
+            if (x > k_max_image_side || height > k_max_image_side) {
+                m_active_layer_list.clear();
+                m_font_data->error(L"Scaled Font Image Too Large");
+                return;
+            }
             auto* image =
                 m_font_data->m_app ? new MemoryImage(m_font_data->m_app) : new MemoryImage();
-            image->Create(x, height);
+            image->Create(static_cast<std::int32_t>(x), height);
             if (MemoryImage* source = layer.m_image.get(); source && x > 0 && height > 0) {
                 Graphics graphics(image);
                 for (std::size_t page = 0; page < 256; ++page) {
@@ -222,7 +241,7 @@ std::int32_t ImageFont::width_of_codes_(std::uint32_t code, std::uint32_t previo
         const FontLayer& layer = *active.m_base_font_layer;
         const double g = layer.m_point_size != 0 ? m_point_size * m_scale : m_scale;
         const double e = layer.m_point_size != 0 ? layer.m_point_size : 1;
-        auto scaled = [g, e](std::int32_t v) { return static_cast<std::int32_t>(v * g / e); };
+        auto scaled = [g, e](std::int32_t v) { return scaled_metric_(v, g, e); };
         std::int32_t value = scaled(lookup_(layer.m_char_data, code, k_no_char).m_width);
         if (previous != 0) {
             const auto& kerning = lookup_(layer.m_char_data, previous, k_no_char).m_kerning_offsets;
@@ -347,7 +366,7 @@ void ImageFont::draw_codes_(Graphics* graphics, std::int32_t x, std::int32_t y,
             const CharData& data = lookup_(layer.m_char_data, c, k_no_char);
             const double g = layer.m_point_size != 0 ? m_point_size * m_scale : m_scale;
             const double e = layer.m_point_size != 0 ? layer.m_point_size : 1;
-            auto scaled = [g, e](std::int32_t v) { return static_cast<std::int32_t>(v * g / e); };
+            auto scaled = [g, e](std::int32_t v) { return scaled_metric_(v, g, e); };
             std::int32_t k = 0;
             if (n != 0) {
                 auto found = data.m_kerning_offsets.find(static_cast<std::uint16_t>(n));

@@ -20,6 +20,10 @@ public:
     // An image of that size with every pixel 0; null for an empty size, one past the cap, or
     // when the memory cannot be had.
     static std::unique_ptr<Image> create(std::int64_t width, std::int64_t height);
+    // The same with the pixels left unset, for a decoder that writes every one of them.
+    static std::unique_ptr<Image> create_unfilled(std::int64_t width, std::int64_t height);
+    // Whether an image of that size may be made at all.
+    static bool size_allowed(std::int64_t width, std::int64_t height);
 
     std::int64_t pixel_count() const { return std::int64_t{m_width} * m_height; }
 

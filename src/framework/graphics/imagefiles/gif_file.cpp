@@ -2,6 +2,7 @@
 
 #include "framework/graphics/imagefiles/reading.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -46,12 +47,14 @@ public:
         }
     }
 
-    // The next colour index, or -1 when the data have ended.
+    // The next colour index, or -1 when the data have ended or are broken.
     int next_index() {
         if (m_stack_size == 0 && !produce_())
             return -1;
         return m_stack[--m_stack_size];
     }
+    // A code that names no string yet: the image is not what the file meant.
+    bool broken() const { return m_broken; }
 
 private:
     void reset_() {
@@ -81,11 +84,17 @@ private:
             int code = static_cast<int>(m_bits & static_cast<std::uint32_t>(m_mask));
             m_bits >>= m_width;
             m_bit_count -= m_width;
-            if (code > m_next || code == m_end)
+            if (code == m_end)
                 return false;
             if (code == m_clear) {
                 reset_();
                 continue;
+            }
+            // Only the next free code may be used before it is defined, and only after a
+            // string it can extend; anything else would make an entry its own prefix.
+            if (code > m_next || (m_old == k_none && code >= m_clear)) {
+                m_broken = true;
+                return false;
             }
             if (m_old == k_none) {
                 push_(m_suffix[code]);
@@ -98,7 +107,11 @@ private:
                 push_(m_first);
                 code = m_old;
             }
-            while (code >= m_clear) {
+            for (int steps = 0; code >= m_clear; ++steps) {
+                if (steps >= k_max_codes) {
+                    m_broken = true;
+                    return false;
+                }
                 push_(m_suffix[code]);
                 code = m_prefix[code];
             }
@@ -136,7 +149,38 @@ private:
     int m_block_pos = 0;
     std::uint32_t m_bits = 0; // bits read and not yet used, lowest first
     int m_bit_count = 0;
+    bool m_broken = false; // an undefined code or an endless string was met
 };
+
+constexpr int k_pass_start[4] = {0, 4, 2, 1};
+constexpr int k_pass_step[4] = {8, 8, 4, 2};
+
+// The row stored after this one: the next, or the next of the interlace pass.
+int next_row_(int row, int& pass, int height, bool interlaced) {
+    if (!interlaced)
+        return row + 1;
+    row += k_pass_step[pass];
+    while (row >= height && pass < 3) {
+        ++pass;
+        row = k_pass_start[pass];
+    }
+    return row;
+}
+
+// Data that end early leave the rest of the image 0: the rows not reached in storage order,
+// and the current row from column x on.
+void clear_unreached_(std::uint32_t* bits, int width, int height, bool interlaced, int done_rows,
+                      int x) {
+    int pass = 0;
+    int row = 0;
+    for (int k = 0; k < height; ++k) {
+        if (k >= done_rows) {
+            std::uint32_t* out = bits + std::size_t(row) * width;
+            std::fill(out + (k == done_rows ? x : 0), out + width, 0u);
+        }
+        row = next_row_(row, pass, height, interlaced);
+    }
+}
 
 } // namespace
 
@@ -197,40 +241,43 @@ std::unique_ptr<Image> read_gif(const std::string& path) {
         table = read_colour_table_(file.get(), flags);
     if (width == 0 || height == 0)
         return nullptr;
-    auto image = Image::create(width, height);
+    // A code of at least 2 bits yields at most a whole table's string: a file shorter than
+    // that allows could never fill the image, and nothing that large is made for it.
+    const std::int64_t left_bytes = bytes_left(file.get());
+    if (left_bytes < 0 || left_bytes * 4 * k_max_codes < std::int64_t{width} * height)
+        return nullptr;
+    auto image = Image::create_unfilled(width, height);
     if (!image)
         return nullptr;
-
+    // Pixels the data do not reach stay 0.
+    std::uint32_t* const bits = image->m_bits.get();
+    const std::size_t pixel_count = std::size_t(width) * height;
     std::uint8_t min_code_size = 0;
-    if (!read_u8(file.get(), min_code_size))
+    if (!read_u8(file.get(), min_code_size)) {
+        std::fill(bits, bits + pixel_count, 0u);
         return image;
+    }
     LzwDecoder decoder(file.get(), min_code_size);
     const bool interlaced = (flags & 0x40) != 0;
-    static constexpr int k_pass_start[4] = {0, 4, 2, 1};
-    static constexpr int k_pass_step[4] = {8, 8, 4, 2};
     int pass = 0;
     int row = 0;
     for (int done_rows = 0; done_rows < height; ++done_rows) {
-        std::uint32_t* out = image->m_bits.get() + std::size_t(row) * width;
+        std::uint32_t* out = bits + std::size_t(row) * width;
         for (int x = 0; x < width; ++x) {
             const int index = decoder.next_index();
-            if (index < 0)
+            if (index < 0) {
+                if (decoder.broken())
+                    return nullptr;
+                clear_unreached_(bits, width, height, interlaced, done_rows, x);
                 return image;
+            }
             if (index == transparent)
                 out[x] = 0;
             else
                 out[x] =
                     std::size_t(index) < table.size() ? table[std::size_t(index)] : 0xFF000000u;
         }
-        if (!interlaced) {
-            ++row;
-            continue;
-        }
-        row += k_pass_step[pass];
-        while (row >= height && pass < 3) {
-            ++pass;
-            row = k_pass_start[pass];
-        }
+        row = next_row_(row, pass, height, interlaced);
     }
     return image;
 }

@@ -125,17 +125,21 @@ std::unique_ptr<Image> read_j2k(const std::string& path) {
         return nullptr;
     }
     b.get_resolution_dimensions(j2k, 0, &width, &height);
-    auto image = Image::create(width, height);
+    // The codec's buffer size is 32-bit; the decode writes every pixel it answers success for.
+    // While decoding, the codec holds every component as 32-bit samples: those stay within the
+    // memory one image may take, so a header alone cannot ask for gigabytes.
+    std::unique_ptr<Image> image;
+    const std::int64_t pixels = std::int64_t{width} * height;
+    if (pixels * 4 <= INT32_MAX && components > 0 && pixels * components <= Image::k_max_pixels)
+        image = Image::create_unfilled(width, height);
     if (!image) {
         b.close(j2k);
         return nullptr;
     }
     auto* buffer = reinterpret_cast<std::uint8_t*>(image->m_bits.get());
-    std::int32_t size =
-        static_cast<std::int32_t>(std::min<std::int64_t>(image->pixel_count() * 4, INT32_MAX));
+    std::int32_t size = static_cast<std::int32_t>(image->pixel_count() * 4);
     std::int32_t pitch = width * 4;
-    if (image->pixel_count() * 4 > INT32_MAX ||
-        b.decode(j2k, &buffer, &size, "bpp=4,rl=0", &pitch) != 0) {
+    if (b.decode(j2k, &buffer, &size, "bpp=4,rl=0", &pitch) != 0) {
         b.close(j2k);
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include "framework/services/archive/pak.h"
 #include "platform/fs/path_resolver.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 // jpeglib.h needs the standard types declared before it.
@@ -110,13 +111,16 @@ std::uint32_t* decode_jpeg_(PakFileHandle* file, std::int32_t& width_out,
         ERREXIT(&info, JERR_EMPTY_IMAGE);
     JSAMPARRAY line = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                 width * components, 1);
-    pixels = new (std::nothrow) std::uint32_t[std::size_t{width} * height]();
+    pixels = new (std::nothrow) std::uint32_t[std::size_t{width} * height];
     if (!pixels)
         ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
     while (info.output_scanline < height) {
         std::uint32_t* out = pixels + std::size_t{info.output_scanline} * width;
-        if (jpeg_read_scanlines(&info, line, 1) != 1)
+        if (jpeg_read_scanlines(&info, line, 1) != 1) {
+            // The rows never decoded stay 0.
+            std::fill(out, pixels + std::size_t{width} * height, 0u);
             break;
+        }
         const JSAMPLE* in = line[0];
         if (components == 1) {
             for (JDIMENSION x = 0; x < width; ++x)

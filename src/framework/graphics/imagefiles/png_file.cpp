@@ -41,6 +41,11 @@ std::uint32_t* decode_png_(PakFileHandle* file, std::int32_t& width_out, std::in
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
+    // Deflate shrinks data at most about 1032 times: a file too short for its rows is refused
+    // before their memory is taken.
+    const std::int64_t left = bytes_left(file);
+    if (left < 0 || left * 1032 < std::int64_t(png_get_rowbytes(png, info)) * height)
+        png_error(png, "Unsupported image");
     png_set_expand(png);
     png_set_scale_16(png);
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
@@ -52,7 +57,8 @@ std::uint32_t* decode_png_(PakFileHandle* file, std::int32_t& width_out, std::in
     if (width == 0 || height == 0 || std::int64_t{width} * height > Image::k_max_pixels ||
         png_get_rowbytes(png, info) != png_size_t{width} * 4)
         png_error(png, "Unsupported image");
-    pixels = new (std::nothrow) std::uint32_t[std::size_t{width} * height]();
+    // Every row of every pass is written before the pixels are handed out.
+    pixels = new (std::nothrow) std::uint32_t[std::size_t{width} * height];
     if (!pixels)
         png_error(png, "Out of memory");
     // Interlaced files take one row call per row and pass; the rows build up in place.

@@ -6,6 +6,7 @@
 #include "framework/services/archive/pak.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,17 @@ inline bool read_u16(PakFileHandle* file, std::uint16_t& value) {
         return false;
     value = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
     return true;
+}
+
+// The bytes from the read position to the end of the file; -1 when the file cannot say.
+inline std::int64_t bytes_left(PakFileHandle* file) {
+    const std::int32_t here = pak_ftell(file);
+    if (here < 0 || pak_fseek(file, 0, SEEK_END) != 0)
+        return -1;
+    const std::int32_t end = pak_ftell(file);
+    if (pak_fseek(file, here, SEEK_SET) != 0 || end < here)
+        return -1;
+    return std::int64_t{end} - here;
 }
 
 // Opens the file through the archive and lets the decoder make the pixels (new[]-allocated,

@@ -34,20 +34,25 @@ std::unique_ptr<Image> read_tga(const std::string& path) {
         return nullptr;
     if (id_length != 0 && pak_fseek(file.get(), id_length, SEEK_CUR) != 0)
         return nullptr;
-    auto image = Image::create(width, height);
+    // Uncompressed pixels are all in the file: one that cannot hold them is refused before
+    // anything is allocated.
+    if (!Image::size_allowed(width, height) ||
+        bytes_left(file.get()) < std::int64_t{width} * height * 4)
+        return nullptr;
+    auto image = Image::create_unfilled(width, height);
     if (!image)
         return nullptr;
     std::vector<std::uint8_t> row(std::size_t{width} * 4);
     for (int i = 0; i < height; ++i) {
         const std::size_t got = pak_fread(row.data(), 1, row.size(), file.get());
+        if (got < row.size())
+            return nullptr;
         std::uint32_t* out = image->m_bits.get() + std::size_t(height - 1 - i) * width;
-        for (std::size_t x = 0; x < got / 4; ++x) {
+        for (std::size_t x = 0; x < width; ++x) {
             const std::uint8_t* p = &row[x * 4];
             out[x] = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
                      std::uint32_t{p[3]} << 24;
         }
-        if (got < row.size())
-            break;
     }
     return image;
 }

@@ -334,7 +334,9 @@ bool PakInterface::archive_step_(PakFindState* state, win::WIN32_FIND_DATAA* dat
     const std::string prefix = state->pattern.substr(0, star);
     const std::string suffix = state->pattern.substr(star + 1);
     auto it = m_entries.begin();
-    if (!state->last_key.empty()) {
+    // A damaged directory can hold an entry whose key is empty: the position is a flag of its
+    // own, or that entry would be reported for ever.
+    if (state->stepping) {
         it = m_entries.find(state->last_key);
         if (it == m_entries.end())
             return false;
@@ -362,6 +364,7 @@ bool PakInterface::archive_step_(PakFindState* state, win::WIN32_FIND_DATAA* dat
         std::memcpy(data->cFileName, remainder.data(), length);
         data->cFileName[length] = '\0';
         state->last_key = key;
+        state->stepping = true;
         return true;
     }
     return false;

@@ -31,7 +31,8 @@ struct PakEntry {
 // One find operation; handed to the caller as the search handle.
 struct PakFindState {
     win::HANDLE disk_search = nullptr; // INVALID_HANDLE_VALUE while the archives are searched
-    std::string last_key;              // the last archive entry reported
+    bool stepping = false;             // an archive entry was reported: last_key is valid
+    std::string last_key;              // the last archive entry reported (may be empty)
     std::string pattern;               // normalised
     std::set<std::string> folders;     // folder names met so far
 };

@@ -3,13 +3,16 @@
 #include "framework/services/archive/pak_format.h"
 
 #include "platform/core/codepage.h"
+#include "platform/core/filetime.h"
+#include "platform/core/last_error.h"
+#include "platform/fs/files.h"
+#include "platform/fs/find_first_file.h"
+#include "platform/fs/path_resolver.h"
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
-#include <system_error>
 
 namespace Lumo {
 
@@ -62,6 +65,7 @@ bool pak_write_archive(const std::string& native_path, const std::vector<PakWrit
     if (!pak_build_archive(entries, &bytes, error))
         return false;
     const std::string temp = native_path + ".tmp";
+    const std::string temp_name = win::utf8_to_cp1251(temp);
     {
         std::ofstream file(temp, std::ios::binary | std::ios::trunc);
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -69,63 +73,81 @@ bool pak_write_archive(const std::string& native_path, const std::vector<PakWrit
         if (!file) {
             *error = "cannot write " + temp;
             file.close();
-            std::filesystem::remove(temp);
+            win::DeleteFileA(temp_name.c_str());
             return false;
         }
     }
-    std::error_code failure;
-    std::filesystem::rename(temp, native_path, failure);
-    if (failure) {
-        *error = "cannot rename " + temp + ": " + failure.message();
-        std::filesystem::remove(temp, failure);
+    if (!win::MoveFileExA(temp_name.c_str(), win::utf8_to_cp1251(native_path).c_str(),
+                          win::MOVEFILE_REPLACE_EXISTING)) {
+        *error = "cannot rename " + temp + ": error " + std::to_string(win::GetLastError());
+        win::DeleteFileA(temp_name.c_str());
         return false;
     }
     return true;
 }
 
+namespace {
+
+std::string full_path_(const std::string& name) {
+    char full[4096];
+    const win::DWORD length = win::GetFullPathNameA(name.c_str(), sizeof full, full, nullptr);
+    return length > 0 && length < sizeof full ? std::string(full) : name;
+}
+
+// Adds every file below the folder (a path in code page 1251), named from the root with "\\".
+bool pack_files_(const std::string& folder, const std::string& prefix, const std::string& skip,
+                 std::vector<PakWriteEntry>& entries, std::string* error) {
+    win::WIN32_FIND_DATAA found;
+    win::HANDLE search = win::FindFirstFileA((folder + "/*").c_str(), &found);
+    if (search == win::INVALID_HANDLE_VALUE)
+        return true; // an empty folder
+    bool ok = true;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = folder + "/" + name;
+        if (found.dwFileAttributes & win::FILE_ATTRIBUTE_DIRECTORY) {
+            ok = pack_files_(path, prefix + name + "\\", skip, entries, error);
+            continue;
+        }
+        const std::string full = full_path_(path);
+        if (full == skip || full == skip + ".tmp")
+            continue;
+        PakWriteEntry entry;
+        entry.name = prefix + name;
+        std::ifstream file(win::resolve_path(path), std::ios::binary);
+        entry.data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        if (!file.is_open() || file.bad()) {
+            *error = "cannot read " + win::cp1251_to_utf8(path);
+            ok = false;
+            break;
+        }
+        std::int64_t seconds = 0;
+        long nanoseconds = 0;
+        win::unix_from_filetime(found.ftLastWriteTime, seconds, nanoseconds);
+        if (seconds > 0)
+            entry.time = static_cast<std::uint64_t>(seconds) * 10000000u + win::FILETIME_UNIX_EPOCH;
+        entries.push_back(std::move(entry));
+    } while (ok && win::FindNextFileA(search, &found));
+    win::FindClose(search);
+    return ok;
+}
+
+} // namespace
+
 bool pak_pack_folder(const std::string& native_folder, const std::string& native_output,
                      std::string* error) {
-    namespace fs = std::filesystem;
-    std::error_code failure;
-    const fs::path root = fs::weakly_canonical(native_folder, failure);
-    if (failure || !fs::is_directory(root)) {
+    const std::string root = win::utf8_to_cp1251(native_folder);
+    const win::DWORD attributes = win::GetFileAttributesA(root.c_str());
+    if (attributes == win::INVALID_FILE_ATTRIBUTES ||
+        !(attributes & win::FILE_ATTRIBUTE_DIRECTORY)) {
         *error = "not a folder: " + native_folder;
         return false;
     }
-    const fs::path output = fs::weakly_canonical(native_output, failure);
     std::vector<PakWriteEntry> entries;
-    for (fs::recursive_directory_iterator it(root, failure), end; !failure && it != end;
-         it.increment(failure)) {
-        if (!it->is_regular_file())
-            continue;
-        const fs::path path = it->path();
-        if (path == output || path.native() == output.native() + ".tmp")
-            continue;
-        PakWriteEntry entry;
-        std::string relative = fs::relative(path, root).generic_string();
-        std::replace(relative.begin(), relative.end(), '/', '\\');
-        entry.name = win::utf8_to_cp1251(relative);
-        std::ifstream file(path, std::ios::binary);
-        entry.data.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        if (file.bad()) {
-            *error = "cannot read " + path.string();
-            return false;
-        }
-        auto written = fs::last_write_time(path, failure);
-        if (!failure) {
-            auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                               std::chrono::file_clock::to_sys(written).time_since_epoch())
-                               .count();
-            if (seconds > 0)
-                entry.time =
-                    static_cast<std::uint64_t>(seconds) * 10000000u + 116444736000000000ull;
-        }
-        entries.push_back(std::move(entry));
-    }
-    if (failure) {
-        *error = "cannot scan " + native_folder + ": " + failure.message();
+    if (!pack_files_(root, "", full_path_(win::utf8_to_cp1251(native_output)), entries, error))
         return false;
-    }
     std::sort(entries.begin(), entries.end(),
               [](const PakWriteEntry& a, const PakWriteEntry& b) { return a.name < b.name; });
     return pak_write_archive(native_output, entries, error);

@@ -84,9 +84,16 @@ void Buffer::write_bytes(const std::uint8_t* bytes, int count) {
 }
 
 std::uint8_t Buffer::read_byte() {
-    if (m_read_pos < 0 || static_cast<std::size_t>((m_read_pos + 7) / 8) >= m_data.size())
+    if (m_read_pos < 0)
         return 0;
     std::size_t index = static_cast<std::size_t>(m_read_pos / 8);
+    if (static_cast<std::size_t>((m_read_pos + 7) / 8) >= m_data.size()) {
+        // Fewer than 8 bits left: they are consumed, so a reader looping until at_end stops.
+        std::uint8_t rest = index < m_data.size() ? m_data[index] >> (m_read_pos % 8) : 0;
+        int data_bits = static_cast<int>(m_data.size() * 8);
+        m_read_pos = std::max({m_read_pos, m_size_bits, data_bits});
+        return rest;
+    }
     int used = m_read_pos % 8;
     std::uint8_t value = m_data[index];
     if (used != 0)

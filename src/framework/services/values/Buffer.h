@@ -29,7 +29,8 @@ public:
     void write_string(const std::string& text);
     void write_bytes(const std::uint8_t* bytes, int count);
 
-    // Past the end, bytes read as 0 and bit reads stop; callers test at_end.
+    // Past the end, bytes read as 0 and bit reads stop; callers test at_end. A byte read with
+    // fewer than 8 bits left takes those bits and reaches the end.
     std::uint8_t read_byte();
     std::int32_t read_bits(int count, bool sign_extend);
     bool read_bool();

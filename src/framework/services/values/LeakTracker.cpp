@@ -1,10 +1,10 @@
 #include "framework/services/values/LeakTracker.h"
 
 #include "platform/core/debug.h"
+#include "platform/core/filetime.h"
 
 #include <atomic>
 #include <cstdio>
-#include <ctime>
 
 namespace Lumo {
 
@@ -61,11 +61,16 @@ void LeakTracker::write_report() {
     if (!file)
         return;
 
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    win::SYSTEMTIME local;
+    win::GetLocalTime(&local);
+    static const char* const k_days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const k_months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     char text[512];
-    std::snprintf(text, sizeof text, "Memory Leak Report for %s\n", std::asctime(&local));
+    // The date as the C library's asctime writes it, its line end included.
+    std::snprintf(text, sizeof text, "Memory Leak Report for %s %s%3d %02d:%02d:%02d %d\n\n",
+                  k_days[local.wDayOfWeek % 7], k_months[(local.wMonth + 11) % 12], local.wDay,
+                  local.wHour, local.wMinute, local.wSecond, local.wYear);
     std::fputs(text, file);
     win::OutputDebugStringA("\n");
     win::OutputDebugStringA(text);

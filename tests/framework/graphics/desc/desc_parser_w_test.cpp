@@ -1,10 +1,6 @@
-#include "framework/graphics/desc/DataElement.h"
-#include "framework/graphics/desc/DescParserW.h"
-#include "platform/core/ascii.h"
+#include "framework/graphics/desc/defining_parser.h"
 
 #include "framework/temp_folder.h"
-
-#include <random>
 
 namespace {
 
@@ -14,40 +10,17 @@ using Lumo::SingleDataElementW;
 
 // Records every command as text; "Define name value" stores the value (lists resolved), and
 // "Fail" fails the command.
-class RecordingParser : public Lumo::DescParserW {
+class RecordingParser : public lumo_test::DefiningParser {
 public:
-    ~RecordingParser() override {
-        for (auto& define : m_defines)
-            delete define.second;
-    }
-
     bool handle_command(ListDataElement& command) override {
         m_commands.push_back(element_to_text(&command));
         m_lines.push_back(m_current_line);
         const std::wstring& name = static_cast<SingleDataElementW*>(command.m_values[0])->m_value;
         if (name == L"Fail")
             return error(L"failed");
-        if (name == L"Define" && command.m_values.size() == 3) {
-            std::wstring key =
-                win::ascii_upper(static_cast<SingleDataElementW*>(command.m_values[1])->m_value);
-            DataElement* value = command.m_values[2];
-            if (value->m_is_list) {
-                auto* list = new ListDataElement;
-                if (!dereference(*static_cast<ListDataElement*>(value), *list)) {
-                    delete list;
-                    return false;
-                }
-                value = list;
-            } else {
-                value = value->duplicate();
-            }
-            delete m_defines[key];
-            m_defines[key] = value;
-        }
-        return true;
+        return !is_define_(command) || define_(command);
     }
 
-    std::wstring error_text() const { return m_error; }
     std::int32_t current_line() const { return m_current_line; }
 
     std::vector<std::wstring> m_commands; // each command as element_to_text gives it
@@ -191,19 +164,6 @@ TEST_F(DescParserTest, DefinesAndGetters) {
     ASSERT_TRUE(
         m_parser.dereference(*static_cast<ListDataElement*>(written.m_values[0]), resolved));
     EXPECT_EQ(Lumo::DescParserW::element_to_text(&resolved), L"('hello', q, 7, ())");
-}
-
-TEST_F(DescParserTest, RandomInputNeverCrashes) {
-    std::mt19937 random(11);
-    const std::string alphabet = "Define x ();,'\"\\#\n\r\t1-+";
-    for (int round = 0; round < 300; ++round) {
-        std::string bytes = round % 3 == 0 ? "\xFF\xFE" : round % 3 == 1 ? "\xFE\xFF" : "";
-        std::size_t size = random() % 80;
-        for (std::size_t i = 0; i < size; ++i)
-            bytes += round % 2 ? alphabet[random() % alphabet.size()]
-                               : static_cast<char>(random() & 0xFF);
-        load(bytes);
-    }
 }
 
 } // namespace

@@ -118,8 +118,8 @@ TEST_F(FontDescriptorTest, LanguageCases) {
          false,
          {"Invalid Paramater Type"},
          [](FontData& d) {
-             EXPECT_EQ(d.m_char_map['a'], 'x');
-             EXPECT_EQ(d.m_char_map['b'], 'b');
+             EXPECT_EQ(d.m_char_map[L'a'], 'x');
+             EXPECT_EQ(d.m_char_map[L'b'], 'b');
              EXPECT_EQ(d.m_default_point_size, 0);
          }},
         {"kerning lists of unequal size",
@@ -140,7 +140,7 @@ TEST_F(FontDescriptorTest, LanguageCases) {
          true,
          {},
          [](FontData& d) {
-             EXPECT_EQ(layer(d, L"MAIN").m_char_data[0]['a'].m_kerning_offsets.at('b'), -56);
+             EXPECT_EQ(layer(d, L"MAIN").m_char_data[0][L'a'].m_kerning_offsets.at('b'), -56);
          }},
         {"horizontal span rectangles",
          "CreateHorzSpanRectList R (5 2 99 10) (3 4);",
@@ -266,19 +266,19 @@ TEST_F(FontDescriptorTest, ExampleDescriptor) {
     ASSERT_TRUE(data.m_initialized);
     EXPECT_TRUE(m_app->m_errors.empty());
     FontLayer& main = layer(data, L"MAIN");
-    EXPECT_EQ(main.m_char_data[0]['a'].m_image_rect, Rect(0, 0, 9, 16));
-    EXPECT_EQ(main.m_char_data[0]['b'].m_image_rect, Rect(9, 0, 8, 16));
-    EXPECT_EQ(main.m_char_data[0]['c'].m_image_rect, Rect(17, 0, 7, 16));
+    EXPECT_EQ(main.m_char_data[0][L'a'].m_image_rect, Rect(0, 0, 9, 16));
+    EXPECT_EQ(main.m_char_data[0][L'b'].m_image_rect, Rect(9, 0, 8, 16));
+    EXPECT_EQ(main.m_char_data[0][L'c'].m_image_rect, Rect(17, 0, 7, 16));
     EXPECT_EQ(main.m_default_height, 16);
-    EXPECT_EQ(main.m_char_data[0]['b'].m_kerning_offsets.at('c'), -2);
+    EXPECT_EQ(main.m_char_data[0][L'b'].m_kerning_offsets.at('c'), -2);
     FontLayer& shadow = layer(data, L"SHADOW");
     EXPECT_EQ(shadow.m_color_mult, Lumo::Color(0, 0, 0, 127));
     EXPECT_EQ(shadow.m_required_tags, std::vector<std::wstring>{L"SHADOW"});
     EXPECT_EQ(shadow.m_image.get(), main.m_image.get());
 
     // The copy's kerning is its own.
-    shadow.m_char_data[0]['a'].m_kerning_offsets['b'] = 5;
-    EXPECT_EQ(main.m_char_data[0]['a'].m_kerning_offsets.at('b'), -1);
+    shadow.m_char_data[0][L'a'].m_kerning_offsets[L'b'] = 5;
+    EXPECT_EQ(main.m_char_data[0][L'a'].m_kerning_offsets.at('b'), -1);
 }
 
 TEST_F(FontDescriptorTest, Images) {
@@ -312,8 +312,8 @@ TEST_F(FontDescriptorTest, Images) {
         EXPECT_FALSE(data.m_initialized);
         EXPECT_EQ(messages("bad.txt"), std::vector<std::string>{row.m_message});
         if (row.m_message == "Image rectangle out of bounds") {
-            EXPECT_EQ(layer(data, L"A").m_char_data[0]['a'].m_image_rect, Rect(0, 0, 4, 4));
-            EXPECT_EQ(layer(data, L"A").m_char_data[0]['c'].m_image_rect, Rect());
+            EXPECT_EQ(layer(data, L"A").m_char_data[0][L'a'].m_image_rect, Rect(0, 0, 4, 4));
+            EXPECT_EQ(layer(data, L"A").m_char_data[0][L'c'].m_image_rect, Rect());
         }
     }
 }
@@ -341,12 +341,12 @@ TEST_F(FontDescriptorTest, MetricsFile) {
     ASSERT_TRUE(data.m_initialized);
     FontLayer& only = layer(data, L"");
     const CharData* page = only.m_char_data[0];
-    EXPECT_EQ(page[' '].m_width, 4);
+    EXPECT_EQ(page[L' '].m_width, 4);
     EXPECT_EQ(only.m_ascent, 10);
-    EXPECT_EQ(page['a'].m_image_rect, Rect(0, 0, 6, 40));
-    EXPECT_EQ(page['a'].m_width, 6);
-    EXPECT_EQ(page['b'].m_image_rect, Rect(6, 0, 7, 40));
-    EXPECT_EQ(page['b'].m_width, 7);
+    EXPECT_EQ(page[L'a'].m_image_rect, Rect(0, 0, 6, 40));
+    EXPECT_EQ(page[L'a'].m_width, 6);
+    EXPECT_EQ(page[L'b'].m_image_rect, Rect(6, 0, 7, 40));
+    EXPECT_EQ(page[L'b'].m_width, 7);
     for (int code = 0; code < 256; ++code) {
         const int expected = code == 'A' ? 'a' : code == 'B' ? 'b' : code;
         EXPECT_EQ(data.m_char_map[code], expected) << code;
@@ -355,6 +355,25 @@ TEST_F(FontDescriptorTest, MetricsFile) {
     FontData absent;
     EXPECT_FALSE(absent.load_from_image(&image, path("none.txt")));
     EXPECT_FALSE(absent.m_initialized);
+}
+
+// Glyphs lie side by side in the strip: a width that is negative, or that runs past the strip's
+// right edge (however large, the running position summed without overflow), fails the load.
+TEST_F(FontDescriptorTest, MetricsFileGlyphsMustFitTheStrip) {
+    Lumo::MemoryImage image(m_app.get());
+    image.Create(13, 40);
+    const char* const refused[] = {"4 10 a 6 b 8", "4 10 a -1", "4 10 a 2147483647 b 2147483647",
+                                   "4 10 a 14"};
+    for (const char* text : refused) {
+        write_file("m.txt", text);
+        FontData data;
+        EXPECT_FALSE(data.load_from_image(&image, path("m.txt"))) << text;
+        EXPECT_FALSE(data.m_initialized) << text;
+        EXPECT_EQ(data.error_text(), L"Glyph Outside The Image") << text;
+    }
+    write_file("m.txt", "4 10 a 6 b 7 c 0");
+    FontData exact;
+    EXPECT_TRUE(exact.load_from_image(&image, path("m.txt")));
 }
 
 } // namespace

@@ -103,7 +103,7 @@ TEST_F(ImageFontTest, ScalesLayersToThePointSize) {
         const Lumo::ActiveFontLayer& active = f->m_active_layer_list.front();
         ASSERT_TRUE(active.m_owns_image);
         EXPECT_EQ(active.m_image->get_width(), row.m_image_width);
-        EXPECT_EQ(active.m_pages[0]['b'], Rect(row.m_width, 0, row.m_width, row.m_width * 2));
+        EXPECT_EQ(active.m_pages[0][L'b'], Rect(row.m_width, 0, row.m_width, row.m_width * 2));
 
         auto image = canvas(64, 32);
         Graphics g(image.get());
@@ -114,6 +114,26 @@ TEST_F(ImageFontTest, ScalesLayersToThePointSize) {
     f->set_scale(1.5);
     f->set_point_size(16);
     EXPECT_EQ(f->char_width(L'a'), 12);
+}
+
+// The scaled glyphs go into one image: one that would pass 16384 pixels a side is never made;
+// the font fails to prepare, with its error, and measures nothing.
+TEST_F(ImageFontTest, AScaledImagePastTheImageBoundFailsToPrepare) {
+    MemoryImage strip(m_app.get());
+    strip.Create(200, 1);
+    write_file("m.txt", "4 10 a 100 b 100");
+    ImageFont f(&strip, path("m.txt"));
+    ASSERT_EQ(f.m_active_layer_list.size(), 1u);
+    f.set_scale(81.0); // 200 * 81 = 16200 wide: still allowed
+    EXPECT_EQ(f.char_width(L'a'), 8100);
+    EXPECT_EQ(f.m_active_layer_list.front().m_image->get_width(), 16200);
+    f.set_scale(82.0); // 16400 wide
+    EXPECT_EQ(f.char_width(L'a'), 0);
+    EXPECT_TRUE(f.m_active_layer_list.empty());
+    EXPECT_EQ(f.m_font_data->error_text(), L"Scaled Font Image Too Large");
+    f.set_scale(1e12); // far past what a 32-bit metric holds
+    EXPECT_EQ(f.char_width(L'a'), 0);
+    EXPECT_TRUE(f.m_active_layer_list.empty());
 }
 
 TEST_F(ImageFontTest, TagsAndPointRange) {

@@ -129,18 +129,37 @@ TEST_F(GifTest, AFullTableWithoutAClearCodeStops) {
 TEST_F(GifTest, BrokenStreamsStayInsideTheirTables) {
     GifLayout layout = gif_layout(8, 8, k_four);
     layout.min_code_size = 2;
-    // Garbage codes, a huge minimum code size and data that end early: no crash, zeros after.
+    // Garbage codes (among them codes not defined yet) and a huge minimum code size fail the
+    // read without a crash; data that end early leave zeros after.
     Bytes garbage(40);
     for (std::size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = std::uint8_t(i * 37 + 11);
-    EXPECT_NE(read(make_gif(layout, garbage)), nullptr);
+    EXPECT_EQ(read(make_gif(layout, garbage)), nullptr);
     layout.min_code_size = 15;
-    EXPECT_NE(read(make_gif(layout, garbage)), nullptr);
+    EXPECT_EQ(read(make_gif(layout, garbage)), nullptr);
     layout.min_code_size = 2;
     auto image = read(make_gif(layout, LzwEncoder(2).encode({1, 1, 1})));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->m_bits[2], 0xFF00FF00u);
     EXPECT_EQ(image->m_bits[3], 0u);
+}
+
+// A code that names no string yet is refused and fails the read: the first code after a clear
+// must be a colour, later ones at most the next free code. Taken as it came, the code became an
+// entry that is its own prefix, and the decoder never left it.
+TEST_F(GifTest, AnUndefinedCodeFailsTheRead) {
+    const Bytes self_prefix = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0,    0,    0, 0x2C, 0,
+                               0,   0,   0,   2,   0,   2,   0, 0, 2, 2, 0x86, 0x01, 0, 0x3B};
+    EXPECT_EQ(read(self_prefix), nullptr);
+    GifLayout layout = gif_layout(2, 2, k_four);
+    layout.min_code_size = 2;
+    // Codes of 3 bits: clear (4), then 7, which is past the next free code (6).
+    EXPECT_EQ(read(make_gif(layout, {0x3C, 0x00})), nullptr);
+    // Clear, colour 1, then 6: the next free code, defined by its own use.
+    auto image = read(make_gif(layout, {0x8C, 0x0B}));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(pixels_of(*image),
+              (std::vector<std::uint32_t>{0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0u}));
 }
 
 TEST_F(GifTest, EmptyAndOversizedImagesGiveNothing) {

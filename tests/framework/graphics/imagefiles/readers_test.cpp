@@ -57,12 +57,18 @@ TEST_F(ReadersTest, TgaReadsBottomUpAndRefusesWhatItCannotRead) {
     EXPECT_EQ(ImageLib::read_tga(path("missing.tga")), nullptr);
 }
 
-TEST_F(ReadersTest, ShortTgaLeavesTheUnreadPixelsZero) {
+// Uncompressed pixels must all be there: a file too short for its header's size is refused
+// before the image is made, however large the header says it is.
+TEST_F(ReadersTest, ShortTgaIsRefused) {
     // 2 x 3, only the bottom row and half the next arrive.
     write_bytes(path("s.tga"), make_tga({0, 0, 2, 2, 3, 32}, {7, 8, 9}));
-    auto image = ImageLib::read_tga(path("s.tga"));
+    EXPECT_EQ(ImageLib::read_tga(path("s.tga")), nullptr);
+    write_bytes(path("big.tga"), make_tga({0, 0, 2, 16384, 16384, 32}, {7, 8, 9}));
+    EXPECT_EQ(ImageLib::read_tga(path("big.tga")), nullptr);
+    write_bytes(path("full.tga"), make_tga({0, 0, 2, 2, 3, 32}, {7, 8, 9, 10, 11, 12}));
+    auto image = ImageLib::read_tga(path("full.tga"));
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(pixels_of(*image), (std::vector<std::uint32_t>{0, 0, 9, 0, 7, 8}));
+    EXPECT_EQ(pixels_of(*image), (std::vector<std::uint32_t>{11, 12, 9, 10, 7, 8}));
 }
 
 TEST_F(ReadersTest, PngRoundTripKeepsAlpha) {

@@ -8,6 +8,7 @@
 
 #include "framework/temp_folder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -37,14 +38,19 @@ protected:
     PakInterface m_pak;
 };
 
+// Archive bytes as they are stored: every byte scrambled.
+std::string scrambled_(const unsigned char* plain, std::size_t size) {
+    std::string bytes;
+    for (std::size_t i = 0; i < size; ++i)
+        bytes += static_cast<char>(plain[i] ^ 0xF7);
+    return bytes;
+}
+
 TEST_F(PakTest, HandMadeBytesAreRead) {
     // Signature, version, one record "A" of 2 bytes with time 0x0102030405060708, end, "hi".
     const unsigned char plain[] = {0xC0, 0x4A, 0xC0, 0xBA, 0, 0, 0, 0, 0x00, 1, 'A',  2,   0,
                                    0,    0,    8,    7,    6, 5, 4, 3, 2,    1, 0x80, 'h', 'i'};
-    std::string bytes;
-    for (unsigned char c : plain)
-        bytes += static_cast<char>(c ^ 0xF7);
-    write_file("hand.pak", bytes);
+    write_file("hand.pak", scrambled_(plain, sizeof plain));
     ASSERT_TRUE(m_pak.add_pak_file("hand.pak"));
     EXPECT_EQ(read_all("a"), "hi");
     EXPECT_TRUE(m_pak.is_in_archive("HAND.PAK"));
@@ -60,6 +66,27 @@ TEST_F(PakTest, HandMadeBytesAreRead) {
     EXPECT_EQ(data.ftLastWriteTime.dwHighDateTime, 0x01020304u);
     EXPECT_EQ(data.nFileSizeLow, 2u);
     m_pak.find_close(search);
+}
+
+// A damaged directory with a nameless entry: a search reports it once and goes on to the disk,
+// instead of reporting it for ever.
+TEST_F(PakTest, ANamelessEntryIsFoundOnce) {
+    const unsigned char plain[] = {0xC0, 0x4A, 0xC0, 0xBA, 0, 0, 0, 0, 0x00, 0, 2,    0,   0,
+                                   0,    0,    0,    0,    0, 0, 0, 0, 0,    0, 0x80, 'h', 'i'};
+    write_file("nameless.pak", scrambled_(plain, sizeof plain));
+    ASSERT_TRUE(m_pak.add_pak_file("nameless.pak"));
+    win::WIN32_FIND_DATAA data;
+    win::HANDLE search = m_pak.find_first_file("*", &data);
+    ASSERT_NE(search, win::INVALID_HANDLE_VALUE);
+    std::vector<std::string> found;
+    do
+        found.push_back(data.cFileName);
+    while (found.size() < 100 && m_pak.find_next_file(search, &data));
+    m_pak.find_close(search);
+    ASSERT_LT(found.size(), 100u);
+    EXPECT_EQ(found.front(), "");
+    EXPECT_EQ(std::count(found.begin(), found.end(), ""), 1);
+    EXPECT_NE(std::find(found.begin(), found.end(), "nameless.pak"), found.end());
 }
 
 TEST_F(PakTest, SignatureAndVersionAreChecked) {

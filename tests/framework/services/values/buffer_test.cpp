@@ -45,10 +45,28 @@ TEST(Buffer, SignExtensionAndReadsPastTheEnd) {
     const std::uint8_t data[] = {0xAB, 0xCD};
     two.set_data(data, 2);
     two.read_bits(9, false);
-    EXPECT_EQ(two.read_byte(), 0);             // one bit before the end: nothing read
     EXPECT_EQ(two.read_bits(16, false), 0x66); // stops at the end: the 7 bits left
     EXPECT_TRUE(two.at_end());
     EXPECT_EQ(two.read_long(), 0u);
+}
+
+// A byte read with 1 to 7 bits left takes them and reaches the end; a reader that loops until
+// at_end would otherwise never stop.
+TEST(Buffer, ByteReadWithFewBitsLeftReachesTheEnd) {
+    const std::uint8_t data[] = {0xAB, 0xCD};
+    for (int left = 1; left < 8; ++left) {
+        Lumo::Buffer buffer;
+        buffer.set_data(data, 2);
+        buffer.read_bits(16 - left, false);
+        EXPECT_FALSE(buffer.at_end()) << left;
+        EXPECT_EQ(buffer.read_byte(), 0xCD >> (8 - left)) << left;
+        EXPECT_TRUE(buffer.at_end()) << left;
+        EXPECT_EQ(buffer.read_byte(), 0) << left;
+    }
+    Lumo::Buffer written;
+    written.write_bits(5, 3);
+    EXPECT_EQ(written.read_byte(), 5);
+    EXPECT_TRUE(written.at_end());
 }
 
 TEST(Buffer, SetDataKeepsPositionsAndClearEmpties) {

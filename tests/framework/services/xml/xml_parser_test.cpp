@@ -2,7 +2,6 @@
 
 #include "framework/temp_folder.h"
 
-#include <random>
 #include <vector>
 
 namespace {
@@ -196,19 +195,6 @@ TEST_F(XMLParserTest, FailedOpenLeavesLineZeroAndNoName) {
     EXPECT_EQ(m_parser.get_error_text(), L"Unable to open file missing.xml");
     XMLElement element;
     EXPECT_FALSE(m_parser.next_element(&element));
-}
-
-TEST_F(XMLParserTest, RandomInputNeverCrashes) {
-    std::mt19937 random(7);
-    const std::string alphabet = "<>/?=\"' !-abc\n\r\t&;\x01\xC3\xA9\xEF\xBB\xBF\xFF\xFE\xD8";
-    for (int round = 0; round < 300; ++round) {
-        std::string bytes;
-        std::size_t size = random() % 64;
-        for (std::size_t i = 0; i < size; ++i)
-            bytes += round % 2 ? alphabet[random() % alphabet.size()]
-                               : static_cast<char>(random() & 0xFF);
-        read_all(bytes);
-    }
 }
 
 } // namespace

@@ -1,0 +1,106 @@
+// The one seam between the layer and the machine. Generic platform code (clock, processor,
+// registry, desktop, DirectDraw, message queue, windows, message boxes) asks the backend that
+// runs for time, input, the desktop, the window and sound, and never which backend it is. Two
+// stand behind it: backend/sdl (the real window on SDL2) and backend/headless (virtual clock,
+// readable frame, scripted boxes and input, an audio device that pulls on virtual time).
+// LUMO_PLATFORM chooses one ("sdl", the default, or "headless"); any other value ends the
+// process with a message naming the accepted values.
+#pragma once
+
+#include "platform/core/types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace win {
+
+struct MessageBoxRequest;
+
+// The desktop as the backend reports it: what GetSystemMetrics and DirectDraw see.
+struct DisplayMode {
+    DWORD width = 1280;
+    DWORD height = 1024;
+    DWORD bit_count = 32; // the real screen's depth does not matter: frames are converted
+    DWORD refresh_rate = 60;
+};
+
+// Where mixed sound goes. The mixer hands the device a pull; the device calls it for as many
+// interleaved 16-bit stereo frames as it needs, from its own thread (SDL) or as virtual time
+// passes (headless).
+class AudioDevice {
+public:
+    using Pull = std::function<void(std::int16_t* samples, std::size_t frames)>;
+    static constexpr int k_rate = 44100; // frames per second
+    static constexpr int k_channels = 2;
+
+    virtual ~AudioDevice() = default;
+    // Starts pulling; false when no output can be opened.
+    virtual bool open(Pull pull) = 0;
+    // Stops pulling; no call of the pull is running when it returns.
+    virtual void close() = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // --- the clock source
+    // Nanoseconds of the clock behind QueryPerformanceCounter and GetTickCount.
+    virtual ULONGLONG now_ns() = 0;
+    // Sleep: the calling thread waits this long on the backend's clock.
+    virtual void sleep(ULONGLONG nanoseconds) = 0;
+    // The main thread found nothing in its queue. True when that look has moved the clock on,
+    // so the caller need not wait for real; false when the caller should wait.
+    virtual bool idle() = 0;
+    // An operation that takes this long on real hardware (reading the beam) was made.
+    virtual void spend(ULONGLONG nanoseconds) = 0;
+    // Whether the clock is the machine's own, so the processor's cycle counter measures it.
+    virtual bool real_time() const = 0;
+
+    // --- the event source
+    // The main thread's message pump takes in what the machine has queued, feeding it to the
+    // message synthesiser (platform/win32/input).
+    virtual void pump_events() = 0;
+
+    // --- the desktop and the presenter
+    virtual DisplayMode display_mode() = 0;
+    // A finished frame: 0xAARRGGBB words, width · height, rows without gaps.
+    virtual void present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) = 0;
+
+    // --- the window
+    // A top-level window was made. False when the machine can show no window: CreateWindowExW
+    // then fails as it does on Windows.
+    virtual bool open_window(HWND window) = 0;
+    // The window's text changed (SetWindowTextW); the shown window's text is the title.
+    virtual void window_text_changed(HWND window) = 0;
+    // The window was moved or sized (client rectangle in screen pixels).
+    virtual void window_placed(HWND window, const RECT& client) = 0;
+    // The title the real window shows now.
+    virtual std::wstring window_title() = 0;
+
+    // --- message boxes
+    // Shows the box and gives the pressed button; false when the backend cannot show it (the
+    // caller then writes it to the error output and takes its default).
+    virtual bool show_message_box(const MessageBoxRequest& request, int* answer) = 0;
+
+    // --- settings and sound
+    // Whether the registry is kept in the user's configuration folder (else in memory).
+    virtual bool keeps_settings() const = 0;
+    virtual AudioDevice& audio() = 0;
+};
+
+// The backend that runs: chosen from LUMO_PLATFORM at the first call.
+Backend& backend();
+// Puts another backend under the layer, answering the previous one (tests use the real clock
+// this way). Null goes back to the chosen one.
+Backend* use_backend(Backend* replacement);
+// Checks LUMO_PLATFORM at once: the process ends here on an unknown value.
+void choose_backend();
+
+// The two backends, each made on first use.
+Backend& sdl_backend();
+Backend& headless_backend();
+
+} // namespace win

@@ -1,0 +1,116 @@
+#include "platform/backend/headless/HeadlessBackend.h"
+
+#include "platform/sys/virtual_clock.h"
+#include "platform/win32/window.h"
+#include "platform/win32/window_object.h"
+
+namespace win {
+
+HeadlessAudioDevice::~HeadlessAudioDevice() {
+    close();
+}
+
+bool HeadlessAudioDevice::open(Pull pull) {
+    close();
+    {
+        std::lock_guard guard(m_lock);
+        m_pull = std::move(pull);
+        m_last_ns = headless::virtual_time_ns();
+        m_elapsed_ns = 0;
+        m_pulled = 0;
+    }
+    headless::set_virtual_time_listener([this](ULONGLONG now) { on_time_moved_(now); });
+    return true;
+}
+
+void HeadlessAudioDevice::close() {
+    bool was_open = false;
+    {
+        std::lock_guard guard(m_lock);
+        was_open = static_cast<bool>(m_pull);
+    }
+    if (!was_open)
+        return;
+    headless::set_virtual_time_listener({});
+    std::lock_guard guard(m_lock);
+    m_pull = nullptr;
+}
+
+bool HeadlessAudioDevice::is_open() {
+    std::lock_guard guard(m_lock);
+    return static_cast<bool>(m_pull);
+}
+
+std::vector<std::int16_t> HeadlessAudioDevice::take_samples() {
+    std::lock_guard guard(m_lock);
+    std::vector<std::int16_t> taken;
+    taken.swap(m_kept);
+    return taken;
+}
+
+void HeadlessAudioDevice::on_time_moved_(ULONGLONG now_ns) {
+    std::lock_guard guard(m_lock);
+    if (!m_pull)
+        return;
+    // A clock put back (a test setting the time) pulls nothing until time passes again.
+    if (now_ns > m_last_ns)
+        m_elapsed_ns += now_ns - m_last_ns;
+    m_last_ns = now_ns;
+    const ULONGLONG due = m_elapsed_ns * k_rate / 1'000'000'000ull;
+    if (due <= m_pulled)
+        return;
+    const std::size_t frames = static_cast<std::size_t>(due - m_pulled);
+    const std::size_t start = m_kept.size();
+    m_kept.resize(start + frames * k_channels, 0);
+    m_pull(m_kept.data() + start, frames);
+    m_pulled = due;
+}
+
+ULONGLONG HeadlessBackend::now_ns() {
+    return headless::virtual_time_ns();
+}
+
+void HeadlessBackend::sleep(ULONGLONG nanoseconds) {
+    if (headless::on_main_thread()) {
+        headless::advance_virtual_time(nanoseconds);
+        return;
+    }
+    headless::wait_virtual_time(headless::virtual_time_ns() + nanoseconds, nanoseconds);
+}
+
+bool HeadlessBackend::idle() {
+    // An idle pass of the main loop is a wait: time moves on by a millisecond.
+    if (!headless::on_main_thread())
+        return false;
+    headless::advance_virtual_time_ms(1);
+    return true;
+}
+
+void HeadlessBackend::spend(ULONGLONG nanoseconds) {
+    headless::advance_virtual_time(nanoseconds);
+}
+
+bool HeadlessBackend::open_window(HWND window) {
+    window_text_changed(window);
+    return true;
+}
+
+void HeadlessBackend::window_text_changed(HWND window) {
+    std::wstring text = window_text(window);
+    std::lock_guard guard(m_lock);
+    m_title = std::move(text);
+}
+
+std::wstring HeadlessBackend::window_title() {
+    if (HWND shown = detail::shown_window())
+        return window_text(shown);
+    std::lock_guard guard(m_lock);
+    return m_title;
+}
+
+Backend& headless_backend() {
+    static HeadlessBackend* backend = new HeadlessBackend(); // lives as long as the process
+    return *backend;
+}
+
+} // namespace win

@@ -1,0 +1,68 @@
+// The backend tests run on: no window, the virtual clock (platform/sys/virtual_clock.h), input
+// scripted by the tests (platform/testing/ScriptedInput.h), frames kept readable by the desktop
+// (presented_frame), message boxes answered by the test's sink, the registry in memory and an
+// audio device that pulls mixed sound only as virtual time passes and keeps what it pulled.
+#pragma once
+
+#include "platform/backend/backend.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace win {
+
+// Pulls, on the thread that moves the virtual clock, the frames that the time passed since the
+// last pull is worth, and keeps them for tests.
+class HeadlessAudioDevice : public AudioDevice {
+public:
+    ~HeadlessAudioDevice() override;
+    bool open(Pull pull) override;
+    void close() override;
+
+    // Interleaved stereo samples pulled since the last take; the kept ones are handed over.
+    std::vector<std::int16_t> take_samples();
+    bool is_open();
+
+private:
+    void on_time_moved_(ULONGLONG now_ns);
+
+    std::mutex m_lock; // guards what follows against the clock's thread
+    Pull m_pull;
+    ULONGLONG m_last_ns = 0;    // the virtual time of the last pull
+    ULONGLONG m_elapsed_ns = 0; // virtual time passed since open
+    ULONGLONG m_pulled = 0;     // frames pulled since open
+    std::vector<std::int16_t> m_kept;
+};
+
+class HeadlessBackend : public Backend {
+public:
+    ULONGLONG now_ns() override;
+    void sleep(ULONGLONG nanoseconds) override;
+    bool idle() override;
+    void spend(ULONGLONG nanoseconds) override;
+    bool real_time() const override { return false; }
+
+    void pump_events() override {}
+
+    DisplayMode display_mode() override { return DisplayMode{}; }
+    void present(const std::uint32_t*, std::int32_t, std::int32_t) override {}
+
+    bool open_window(HWND window) override;
+    void window_text_changed(HWND window) override;
+    void window_placed(HWND, const RECT&) override {}
+    std::wstring window_title() override;
+
+    bool show_message_box(const MessageBoxRequest&, int*) override { return false; }
+
+    bool keeps_settings() const override { return false; }
+    HeadlessAudioDevice& audio() override { return m_audio; }
+
+private:
+    std::mutex m_lock;
+    std::wstring m_title; // the text last given to a window, for when none is shown
+    HeadlessAudioDevice m_audio;
+};
+
+} // namespace win

@@ -1,0 +1,239 @@
+#include "platform/backend/sdl/SdlBackend.h"
+
+#include "platform/core/codepage.h"
+#include "platform/sys/clock.h"
+#include "platform/win32/input/InputRecord.h"
+#include "platform/win32/window.h"
+#include "platform/win32/window_object.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace win {
+
+SdlAudioDevice::~SdlAudioDevice() {
+    close();
+}
+
+bool SdlAudioDevice::open(Pull pull) {
+    close();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    m_pull = std::move(pull);
+    SDL_AudioSpec wanted{};
+    wanted.freq = k_rate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = k_channels;
+    wanted.samples = 1024;
+    wanted.callback = &SdlAudioDevice::callback_;
+    wanted.userdata = this;
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (m_device == 0) {
+        m_pull = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(m_device, 0);
+    return true;
+}
+
+void SdlAudioDevice::close() {
+    if (m_device == 0)
+        return;
+    // Closing waits for a running callback.
+    SDL_CloseAudioDevice(m_device);
+    m_device = 0;
+    m_pull = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudioDevice::callback_(void* self, unsigned char* stream, int length) {
+    auto* device = static_cast<SdlAudioDevice*>(self);
+    std::memset(stream, 0, static_cast<std::size_t>(length));
+    const std::size_t frames = static_cast<std::size_t>(length) / (2 * k_channels);
+    device->m_pull(reinterpret_cast<std::int16_t*>(stream), frames);
+}
+
+SdlBackend::~SdlBackend() {
+    close_window();
+}
+
+ULONGLONG SdlBackend::now_ns() {
+    return monotonic_nanoseconds();
+}
+
+void SdlBackend::sleep(ULONGLONG nanoseconds) {
+    if (nanoseconds == 0)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
+}
+
+void SdlBackend::pump_events() {
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_video)
+            return;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        input::InputRecord record;
+        if (!translate_sdl_event(event, m_pointer, &record))
+            continue;
+        if (HWND window = detail::shown_window())
+            input::feed(window, record);
+    }
+}
+
+bool SdlBackend::video_() {
+    std::lock_guard guard(m_lock);
+    if (m_video)
+        return true;
+    // Closing the window is the user's close; the end of the session comes as its own event.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    // With no display SDL falls back to its offscreen driver, which shows nobody anything: that
+    // one serves only when asked for by name (SDL_VIDEODRIVER, as the tests do).
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((!asked || !*asked) && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    m_video = true;
+    return m_video;
+}
+
+DisplayMode SdlBackend::display_mode() {
+    DisplayMode mode;
+    SDL_DisplayMode real;
+    if (video_() && SDL_GetDesktopDisplayMode(0, &real) == 0) {
+        mode.width = static_cast<DWORD>(real.w);
+        mode.height = static_cast<DWORD>(real.h);
+        if (real.refresh_rate > 0)
+            mode.refresh_rate = static_cast<DWORD>(real.refresh_rate);
+    }
+    return mode;
+}
+
+bool SdlBackend::make_window_() {
+    std::lock_guard guard(m_lock);
+    if (m_window)
+        return true;
+    if (!video_())
+        return false;
+    // Hidden until a frame is shown in it, at that frame's size.
+    m_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!m_window)
+        return false;
+    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (!m_renderer)
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_renderer) {
+        SDL_DestroyWindow(m_window);
+        m_window = nullptr;
+        return false;
+    }
+    m_title.clear();
+    return true;
+}
+
+void SdlBackend::close_window() {
+    std::lock_guard guard(m_lock);
+    if (m_texture)
+        SDL_DestroyTexture(m_texture);
+    if (m_renderer)
+        SDL_DestroyRenderer(m_renderer);
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    m_texture = nullptr;
+    m_renderer = nullptr;
+    m_window = nullptr;
+    m_width = m_height = 0;
+    m_title.clear();
+    if (m_video)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    m_video = false;
+}
+
+bool SdlBackend::open_window(HWND window) {
+    if (!make_window_())
+        return false;
+    window_text_changed(window);
+    return true;
+}
+
+void SdlBackend::follow_title_() {
+    HWND shown = detail::shown_window();
+    if (!shown)
+        return;
+    std::wstring title = window_text(shown);
+    if (title == m_title)
+        return;
+    m_title = title;
+    SDL_SetWindowTitle(m_window, wide_to_utf8(title).c_str());
+}
+
+void SdlBackend::window_text_changed(HWND window) {
+    std::lock_guard guard(m_lock);
+    if (!m_window)
+        return;
+    // Before any window shows, the newest top-level one names the real window.
+    if (!detail::shown_window()) {
+        m_title = window_text(window);
+        SDL_SetWindowTitle(m_window, wide_to_utf8(m_title).c_str());
+        return;
+    }
+    follow_title_();
+}
+
+std::wstring SdlBackend::window_title() {
+    std::lock_guard guard(m_lock);
+    if (!m_window)
+        return {};
+    return utf8_to_wide(SDL_GetWindowTitle(m_window));
+}
+
+void SdlBackend::present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) {
+    std::lock_guard guard(m_lock);
+    if (width <= 0 || height <= 0 || !m_renderer)
+        return;
+    if (!m_texture || width != m_width || height != m_height) {
+        if (m_texture)
+            SDL_DestroyTexture(m_texture);
+        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, width, height);
+        m_width = width;
+        m_height = height;
+        // The logical size keeps the aspect: the real window shows it letterboxed.
+        SDL_RenderSetLogicalSize(m_renderer, width, height);
+        SDL_SetWindowSize(m_window, width, height);
+        if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_HIDDEN) {
+            SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            SDL_ShowWindow(m_window);
+        }
+    }
+    if (!m_texture)
+        return;
+    follow_title_();
+    SDL_UpdateTexture(m_texture, nullptr, pixels, width * 4);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
+    SDL_RenderPresent(m_renderer);
+    SDL_PumpEvents();
+}
+
+Backend& sdl_backend() {
+    static SdlBackend* backend = new SdlBackend(); // lives as long as the process
+    return *backend;
+}
+
+} // namespace win

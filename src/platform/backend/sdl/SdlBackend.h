@@ -1,0 +1,78 @@
+// The real backend on SDL2: the machine's monotonic clock, SDL's events fed to the message
+// synthesiser, one real window showing the presented frame (letterboxed from the logical size
+// and titled with the shown window's text), the desktop's mode, and SDL audio output.
+#pragma once
+
+#include "platform/backend/backend.h"
+#include "platform/backend/sdl/sdl_events.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace win {
+
+// SDL's audio callback pulls from the mixer on SDL's own thread.
+class SdlAudioDevice : public AudioDevice {
+public:
+    ~SdlAudioDevice() override;
+    bool open(Pull pull) override;
+    void close() override;
+
+private:
+    static void callback_(void* self, unsigned char* stream, int length);
+
+    Pull m_pull;
+    std::uint32_t m_device = 0; // SDL's audio device id; 0 while closed
+};
+
+class SdlBackend : public Backend {
+public:
+    ~SdlBackend() override;
+
+    ULONGLONG now_ns() override;
+    void sleep(ULONGLONG nanoseconds) override;
+    bool idle() override { return false; }
+    void spend(ULONGLONG) override {}
+    bool real_time() const override { return true; }
+
+    void pump_events() override;
+
+    DisplayMode display_mode() override;
+    void present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) override;
+
+    bool open_window(HWND window) override;
+    void window_text_changed(HWND window) override;
+    void window_placed(HWND, const RECT&) override {}
+    std::wstring window_title() override;
+
+    bool show_message_box(const MessageBoxRequest&, int*) override { return false; }
+
+    bool keeps_settings() const override { return true; }
+    AudioDevice& audio() override { return m_audio; }
+
+    // Closes the real window and SDL's video, as at the end of a run; a later window opens anew.
+    void close_window();
+
+private:
+    bool video_();
+    bool make_window_();
+    void follow_title_();
+
+    std::recursive_mutex m_lock;    // guards the window and its renderer
+    bool m_video = false;           // SDL's video is up
+    SDL_Window* m_window = nullptr; // the one real window; hidden until the first frame
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    std::int32_t m_width = 0; // size of the texture
+    std::int32_t m_height = 0;
+    std::wstring m_title; // what the real window is titled
+    SdlPointer m_pointer; // where the wheel turns
+    SdlAudioDevice m_audio;
+};
+
+} // namespace win

@@ -1,0 +1,120 @@
+// Where the application meets its sound manager: made by init for the main window with the
+// built-in "dsound.dll", told of a new window after a mode switch, updated every update, given
+// the effects volume (0 while muted), stopped when a demo fast-forward's mute ends, and deleted
+// with the application.
+#include "framework/app/display_app_fixture.h"
+
+#include "framework/services/sound/DSoundManager.h"
+#include "framework/services/sound/SoundManager.h"
+#include "platform/dsound/dsound.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using lumo_test::DisplayAppTest;
+
+class RecordingSoundManager : public Lumo::SoundManager {
+public:
+    explicit RecordingSoundManager(std::vector<std::string>* log) : m_log(log) {}
+    ~RecordingSoundManager() override { m_log->push_back("deleted"); }
+
+    bool initialized() override { return true; }
+    int load_sound_file(const std::string&) override { return -1; }
+    bool load_sound(int, const std::string&) override { return false; }
+    void release_sound(int) override {}
+    float get_sound_length(int) override { return 0; }
+    void set_volume(double volume) override {
+        char text[32];
+        std::snprintf(text, sizeof text, "volume %g", volume);
+        m_log->push_back(text);
+    }
+    bool set_base_volume(int, double) override { return false; }
+    bool set_base_pan(int, int) override { return false; }
+    Lumo::SoundInstance* get_sound_instance(int) override { return nullptr; }
+    void release_sounds() override {}
+    void release_channels() override {}
+    double get_master_volume() override { return 0; }
+    void set_master_volume(double) override {}
+    void update() override { m_log->push_back("update"); }
+    void reserved() override {}
+    void set_cooperation(win::HWND window, int) override { m_windows.push_back(window); }
+    void stop_all_sounds() override { m_log->push_back("stop all"); }
+    int get_free_sound_id() override { return -1; }
+    int get_num_sounds() override { return 0; }
+    void get_channel_stats(int&, int&, int&) override {}
+
+    std::vector<std::string>* m_log;
+    std::vector<win::HWND> m_windows; // the windows it was told of
+};
+
+using SoundPointsTest = DisplayAppTest;
+
+TEST_F(SoundPointsTest, WithTheBuiltInModuleInitMakesADeviceManagerForTheMainWindow) {
+    win::reset_dsound();
+    win::set_dsound_logging(true);
+    {
+        Lumo::LumoAppBase app;
+        app.m_product_name = "Lumo Sound";
+        app.init();
+        for (const win::MessageBoxRequest& box : m_boxes)
+            EXPECT_NE(box.caption, "You need DirectX");
+        auto* manager = dynamic_cast<Lumo::DSoundManager*>(app.m_sound_manager);
+        ASSERT_NE(manager, nullptr);
+        EXPECT_TRUE(manager->initialized());
+        EXPECT_EQ(win::dsound_call_details("IDirectSound::SetCooperativeLevel").front(), "2");
+        // The effects volume reaches the instances through the manager's own volume.
+        app.set_sfx_volume(0.5);
+        EXPECT_EQ(manager->master_volume(), 0.5);
+        app.mute(false);
+        EXPECT_EQ(manager->master_volume(), 0.0);
+        EXPECT_EQ(app.get_sfx_volume(), 0.5);
+        app.unmute(false);
+        EXPECT_EQ(manager->master_volume(), 0.5);
+    }
+    win::reset_dsound();
+}
+
+TEST_F(SoundPointsTest, TheApplicationCallsItsManagerAtEachPoint) {
+    std::vector<std::string> log;
+    auto* recorder = new RecordingSoundManager(&log);
+    {
+        Lumo::LumoAppBase app;
+        app.m_product_name = "Lumo Sound";
+        app.m_sound_manager = recorder; // init keeps a manager that is already there
+        app.init();
+        EXPECT_EQ(app.m_sound_manager, recorder);
+        EXPECT_EQ(log, (std::vector<std::string>{"volume 0.85"}));
+
+        win::HWND before = app.m_hwnd;
+        app.switch_screen_mode(!app.m_windowed, false, false);
+        ASSERT_EQ(recorder->m_windows.size(), 1u);
+        EXPECT_EQ(recorder->m_windows[0], app.m_hwnd);
+        EXPECT_NE(app.m_hwnd, before);
+
+        log.clear();
+        app.run_update();
+        app.run_update();
+        EXPECT_EQ(log, (std::vector<std::string>{"update", "update"}));
+
+        // The end of a demo fast-forward's mute stops what plays, then unmutes.
+        log.clear();
+        app.m_playing_demo = true;
+        app.m_demo_target_update = 0;
+        app.mute(true);
+        app.m_demo_muted = true;
+        log.clear();
+        app.update_frame(false);
+        app.m_playing_demo = false;
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[0], "stop all");
+        EXPECT_EQ(log[1], "volume 0.85");
+        log.clear();
+    }
+    EXPECT_EQ(log.back(), "deleted");
+}
+
+} // namespace

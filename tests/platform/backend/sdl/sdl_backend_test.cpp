@@ -1,0 +1,204 @@
+// The SDL backend in CI: its event translation with constructed events, and the real window
+// path on SDL's offscreen video driver (no X server needed).
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/sdl_events.h"
+#include "platform/win32/window.h"
+#include "platform/win32/window_geometry.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// SDL's video and audio drivers keep some memory until the process ends; what they hold is
+// theirs, not a leak of ours.
+#define SDL_ALLOCATIONS_ARE_NOT_LEAKS __lsan::ScopedDisabler sdl_allocations
+#else
+#define SDL_ALLOCATIONS_ARE_NOT_LEAKS
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using win::input::InputKind;
+using win::input::InputRecord;
+
+SDL_Event key_event(Uint32 type, SDL_Scancode scancode) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = scancode;
+    return event;
+}
+
+SDL_Event button_event(Uint32 type, Uint8 button, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+    return event;
+}
+
+SDL_Event window_event(Uint8 which) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = which;
+    return event;
+}
+
+TEST(SdlEvents, KeysButtonsAndWindowEventsBecomeTheirRecords) {
+    struct Case {
+        const char* what;
+        SDL_Event event;
+        InputKind kind;
+        int key_number, button, x, y;
+    };
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 320;
+    motion.motion.y = 200;
+    const Case cases[] = {
+        {"key down", key_event(SDL_KEYDOWN, SDL_SCANCODE_A), InputKind::key_down, SDL_SCANCODE_A, 0,
+         0, 0},
+        {"key up", key_event(SDL_KEYUP, SDL_SCANCODE_F10), InputKind::key_up, SDL_SCANCODE_F10, 0,
+         0, 0},
+        {"motion", motion, InputKind::mouse_move, 0, 0, 320, 200},
+        {"left down", button_event(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20),
+         InputKind::button_down, 0, 0, 10, 20},
+        {"right up", button_event(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 11, 21),
+         InputKind::button_up, 0, 1, 11, 21},
+        {"middle down", button_event(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 12, 22),
+         InputKind::button_down, 0, 2, 12, 22},
+        {"focus gained", window_event(SDL_WINDOWEVENT_FOCUS_GAINED), InputKind::focus_gained, 0, 0,
+         0, 0},
+        {"focus lost", window_event(SDL_WINDOWEVENT_FOCUS_LOST), InputKind::focus_lost, 0, 0, 0, 0},
+        {"leave", window_event(SDL_WINDOWEVENT_LEAVE), InputKind::mouse_leave, 0, 0, 0, 0},
+        {"minimised", window_event(SDL_WINDOWEVENT_MINIMIZED), InputKind::minimised, 0, 0, 0, 0},
+        {"restored", window_event(SDL_WINDOWEVENT_RESTORED), InputKind::restored, 0, 0, 0, 0},
+        {"close", window_event(SDL_WINDOWEVENT_CLOSE), InputKind::close, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        win::SdlPointer pointer;
+        InputRecord record;
+        ASSERT_TRUE(win::translate_sdl_event(c.event, pointer, &record)) << c.what;
+        EXPECT_EQ(record.kind, c.kind) << c.what;
+        EXPECT_EQ(record.key_number, c.key_number) << c.what;
+        EXPECT_EQ(record.button, c.button) << c.what;
+        EXPECT_EQ(record.x, c.x) << c.what;
+        EXPECT_EQ(record.y, c.y) << c.what;
+    }
+}
+
+TEST(SdlEvents, TheWheelTurnsWhereThePointerLastWasAndFlippedWheelsTurnBack) {
+    win::SdlPointer pointer;
+    InputRecord record;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 100;
+    motion.motion.y = 50;
+    ASSERT_TRUE(win::translate_sdl_event(motion, pointer, &record));
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    ASSERT_TRUE(win::translate_sdl_event(wheel, pointer, &record));
+    EXPECT_EQ(record.kind, InputKind::wheel);
+    EXPECT_EQ(record.steps, 2);
+    EXPECT_EQ(record.x, 100);
+    EXPECT_EQ(record.y, 50);
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    ASSERT_TRUE(win::translate_sdl_event(wheel, pointer, &record));
+    EXPECT_EQ(record.steps, -2);
+}
+
+TEST(SdlEvents, QuitClosesAndTextInputGivesNothing) {
+    win::SdlPointer pointer;
+    InputRecord record;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_TRUE(win::translate_sdl_event(quit, pointer, &record));
+    EXPECT_EQ(record.kind, InputKind::close);
+    // Characters come from the key-downs through TranslateMessage, never twice.
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.text[0] = 'a';
+    EXPECT_FALSE(win::translate_sdl_event(text, pointer, &record));
+    SDL_Event exposed = window_event(SDL_WINDOWEVENT_EXPOSED);
+    EXPECT_FALSE(win::translate_sdl_event(exposed, pointer, &record));
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name)) {
+            m_had = true;
+            m_old = old;
+        }
+        setenv(name, value, 1);
+    }
+    ~ScopedVariable() {
+        if (m_had)
+            setenv(m_name, m_old.c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_old;
+};
+
+TEST(SdlBackend, OpensAWindowOnTheOffscreenDriverPresentsAndTitlesItWithTheWindowText) {
+    SDL_ALLOCATIONS_ARE_NOT_LEAKS;
+    ScopedVariable driver("SDL_VIDEODRIVER", "offscreen");
+    win::SdlBackend sdl;
+    win::Backend* previous = win::use_backend(&sdl);
+    win::HWND window = win::create_plain_window(0, 0, 64, 48);
+    win::SetWindowTextW(window, L"Zorvaline \u00e9cran");
+    const bool opened = sdl.open_window(window);
+    if (opened) {
+        std::vector<std::uint32_t> frame(64 * 48, 0xFF336699u);
+        sdl.present(frame.data(), 64, 48);
+        EXPECT_EQ(sdl.window_title(), L"Zorvaline \u00e9cran");
+        // The title follows the window's text.
+        win::SetWindowTextW(window, L"Second title");
+        EXPECT_EQ(sdl.window_title(), L"Second title");
+        const win::DisplayMode mode = sdl.display_mode();
+        EXPECT_GT(mode.width, 0u);
+        EXPECT_GT(mode.height, 0u);
+        sdl.pump_events();
+        sdl.close_window();
+        EXPECT_EQ(sdl.window_title(), L"");
+    }
+    win::use_backend(previous);
+    win::destroy_plain_window(window);
+    ASSERT_TRUE(opened) << SDL_GetError();
+}
+
+TEST(SdlBackend, TheAudioDevicePullsMixedSamplesOnTheDummyDriver) {
+    SDL_ALLOCATIONS_ARE_NOT_LEAKS;
+    ScopedVariable driver("SDL_AUDIODRIVER", "dummy");
+    win::SdlAudioDevice device;
+    std::atomic<std::size_t> frames{0};
+    ASSERT_TRUE(device.open([&](std::int16_t* samples, std::size_t count) {
+        samples[0] = 1;
+        frames += count;
+    })) << SDL_GetError();
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (frames.load() == 0 && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    device.close();
+    const std::size_t at_close = frames.load();
+    EXPECT_GT(at_close, 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(frames.load(), at_close);
+}
+
+} // namespace
