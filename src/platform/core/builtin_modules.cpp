@@ -1,6 +1,7 @@
 #include "platform/core/builtin_modules.h"
 
 #include "platform/codecs/j2k_codec.h"
+#include "platform/d3d8/d3d8.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/dsound/dsound.h"
 
@@ -11,6 +12,7 @@ std::vector<BuiltinModule> builtin_modules() {
         {"j2k-codec.dll", j2k_codec_symbols()},
         {"ddraw.dll", ddraw_module_symbols()},
         {"dsound.dll", dsound_module_symbols()},
+        {"d3d8.dll", d3d8_module_symbols()},
     };
 }
 

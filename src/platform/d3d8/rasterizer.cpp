@@ -1,0 +1,540 @@
+#include "platform/d3d8/rasterizer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace win::d3d8_detail {
+
+namespace {
+
+// a · b / 255, rounded.
+inline std::uint32_t mul8(std::uint32_t a, std::uint32_t b) {
+    const std::uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+inline std::uint32_t clamp8(std::int32_t fixed) {
+    const std::int32_t v = fixed >> 16;
+    return static_cast<std::uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+inline std::uint32_t pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+// Blends two packed colours by f / 256 of b, two channels per multiply.
+inline std::uint32_t lerp_packed(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
+    const std::uint32_t g = 256 - f;
+    const std::uint32_t rb = (((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * f) >> 8) & 0xFF00FFu;
+    const std::uint32_t ag =
+        (((a >> 8) & 0xFF00FFu) * g + ((b >> 8) & 0xFF00FFu) * f) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+const std::uint32_t* white_span() {
+    static const std::array<std::uint32_t, Rasterizer::k_span> white = [] {
+        std::array<std::uint32_t, Rasterizer::k_span> w;
+        w.fill(0xFFFFFFFFu);
+        return w;
+    }();
+    return white.data();
+}
+
+// --- Sampling: one loop per filter and addressing pair.
+
+template <bool Wrap>
+inline std::int64_t address(std::int64_t i, std::int32_t size, bool pow2) {
+    if constexpr (Wrap) {
+        if (pow2)
+            return i & (size - 1);
+        i %= size;
+        return i < 0 ? i + size : i;
+    } else {
+        return i < 0 ? 0 : (i >= size ? size - 1 : i);
+    }
+}
+
+struct SampleSpan {
+    const std::uint32_t* texels;
+    std::int32_t width;
+    std::int32_t height;
+    std::int64_t u, du, v, dv; // 16.16 texels
+    std::uint32_t* out;
+    std::int32_t count;
+};
+
+inline bool is_pow2(std::int32_t n) {
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+template <bool WrapU, bool WrapV>
+void sample_point(const SampleSpan& s) {
+    const bool pu = is_pow2(s.width);
+    const bool pv = is_pow2(s.height);
+    std::int64_t u = s.u;
+    std::int64_t v = s.v;
+    for (std::int32_t i = 0; i < s.count; ++i) {
+        const std::int64_t x = address<WrapU>(u >> 16, s.width, pu);
+        const std::int64_t y = address<WrapV>(v >> 16, s.height, pv);
+        s.out[i] = s.texels[y * s.width + x];
+        u += s.du;
+        v += s.dv;
+    }
+}
+
+template <bool WrapU, bool WrapV>
+void sample_linear(const SampleSpan& s) {
+    const bool pu = is_pow2(s.width);
+    const bool pv = is_pow2(s.height);
+    // Texel centres lie half a texel in.
+    std::int64_t u = s.u - 0x8000;
+    std::int64_t v = s.v - 0x8000;
+    for (std::int32_t i = 0; i < s.count; ++i) {
+        const std::int64_t x0 = address<WrapU>(u >> 16, s.width, pu);
+        const std::int64_t x1 = address<WrapU>((u >> 16) + 1, s.width, pu);
+        const std::int64_t y0 = address<WrapV>(v >> 16, s.height, pv) * s.width;
+        const std::int64_t y1 = address<WrapV>((v >> 16) + 1, s.height, pv) * s.width;
+        const auto fu = static_cast<std::uint32_t>((u >> 8) & 0xFF);
+        const auto fv = static_cast<std::uint32_t>((v >> 8) & 0xFF);
+        const std::uint32_t top = lerp_packed(s.texels[y0 + x0], s.texels[y0 + x1], fu);
+        const std::uint32_t bottom = lerp_packed(s.texels[y1 + x0], s.texels[y1 + x1], fu);
+        s.out[i] = lerp_packed(top, bottom, fv);
+        u += s.du;
+        v += s.dv;
+    }
+}
+
+using SampleFn = void (*)(const SampleSpan&);
+
+SampleFn sampler(bool linear, bool wrap_u, bool wrap_v) {
+    static constexpr SampleFn point[2][2] = {
+        {sample_point<false, false>, sample_point<false, true>},
+        {sample_point<true, false>, sample_point<true, true>}};
+    static constexpr SampleFn bilinear[2][2] = {
+        {sample_linear<false, false>, sample_linear<false, true>},
+        {sample_linear<true, false>, sample_linear<true, true>}};
+    return linear ? bilinear[wrap_u][wrap_v] : point[wrap_u][wrap_v];
+}
+
+// --- Stage operations.
+
+enum Op { k_select1, k_select2, k_modulate, k_add, k_add_signed, k_op_count };
+
+Op op_of(DWORD op) {
+    switch (op) {
+    case D3DTOP_SELECTARG2:
+        return k_select2;
+    case D3DTOP_MODULATE:
+        return k_modulate;
+    case 7: // D3DTOP_ADD
+        return k_add;
+    case D3DTOP_ADDSIGNED:
+        return k_add_signed;
+    default:
+        return k_select1;
+    }
+}
+
+template <int O>
+inline std::uint32_t channel_op(std::uint32_t x, std::uint32_t y) {
+    if constexpr (O == k_select1) {
+        return x;
+    } else if constexpr (O == k_select2) {
+        return y;
+    } else if constexpr (O == k_modulate) {
+        return mul8(x, y);
+    } else if constexpr (O == k_add) {
+        return std::min(x + y, 255u);
+    } else {
+        const std::int32_t v = static_cast<std::int32_t>(x + y) - 128;
+        return static_cast<std::uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+    }
+}
+
+struct CombineArgs {
+    const std::uint32_t* color1;
+    const std::uint32_t* color2;
+    const std::uint32_t* alpha1;
+    const std::uint32_t* alpha2;
+    std::uint32_t* out; // may be one of the arguments
+    std::int32_t count;
+};
+
+template <int C, int A>
+void combine(const CombineArgs& c) {
+    for (std::int32_t i = 0; i < c.count; ++i) {
+        const std::uint32_t x = c.color1[i];
+        const std::uint32_t y = c.color2[i];
+        const std::uint32_t a = channel_op<A>(c.alpha1[i] >> 24, c.alpha2[i] >> 24);
+        const std::uint32_t r = channel_op<C>((x >> 16) & 0xFF, (y >> 16) & 0xFF);
+        const std::uint32_t g = channel_op<C>((x >> 8) & 0xFF, (y >> 8) & 0xFF);
+        const std::uint32_t b = channel_op<C>(x & 0xFF, y & 0xFF);
+        c.out[i] = pack(a, r, g, b);
+    }
+}
+
+using CombineFn = void (*)(const CombineArgs&);
+
+template <int C>
+constexpr std::array<CombineFn, k_op_count> combine_row() {
+    return {combine<C, k_select1>, combine<C, k_select2>, combine<C, k_modulate>, combine<C, k_add>,
+            combine<C, k_add_signed>};
+}
+
+CombineFn combiner(Op color, Op alpha) {
+    static constexpr std::array<std::array<CombineFn, k_op_count>, k_op_count> table = {
+        combine_row<k_select1>(), combine_row<k_select2>(), combine_row<k_modulate>(),
+        combine_row<k_add>(), combine_row<k_add_signed>()};
+    return table[color][alpha];
+}
+
+// --- Blending into the target.
+
+inline std::uint32_t blend_factor(DWORD factor, std::uint32_t s, std::uint32_t d, std::uint32_t sa,
+                                  std::uint32_t da) {
+    switch (factor) {
+    case D3DBLEND_ZERO:
+        return 0;
+    case D3DBLEND_SRCCOLOR:
+        return s;
+    case D3DBLEND_INVSRCCOLOR:
+        return 255 - s;
+    case D3DBLEND_SRCALPHA:
+        return sa;
+    case D3DBLEND_INVSRCALPHA:
+        return 255 - sa;
+    case D3DBLEND_DESTALPHA:
+        return da;
+    case D3DBLEND_INVDESTALPHA:
+        return 255 - da;
+    case D3DBLEND_DESTCOLOR:
+        return d;
+    case D3DBLEND_INVDESTCOLOR:
+        return 255 - d;
+    default: // D3DBLEND_ONE and factors we do not draw
+        return 255;
+    }
+}
+
+void blend_span(const RasterState& state, const std::uint32_t* source, std::uint32_t* dest,
+                std::int32_t count) {
+    if (!state.blend) {
+        std::memcpy(dest, source, static_cast<std::size_t>(count) * 4);
+        return;
+    }
+    const DWORD sf = state.src_blend;
+    const DWORD df = state.dest_blend;
+    if (sf == D3DBLEND_SRCALPHA && df == D3DBLEND_INVSRCALPHA) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::uint32_t s = source[i];
+            const std::uint32_t a = s >> 24;
+            if (a == 255)
+                dest[i] = s;
+            else if (a != 0)
+                dest[i] = lerp_packed(dest[i], s, a + (a >> 7));
+        }
+    } else if (sf == D3DBLEND_SRCALPHA && df == D3DBLEND_ONE) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::uint32_t s = source[i];
+            const std::uint32_t a = s >> 24;
+            if (a == 0)
+                continue;
+            const std::uint32_t d = dest[i];
+            std::uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const std::uint32_t v = ((d >> shift) & 0xFF) + mul8((s >> shift) & 0xFF, a);
+                out |= std::min(v, 255u) << shift;
+            }
+            dest[i] = out;
+        }
+    } else if (sf == D3DBLEND_ZERO && df == D3DBLEND_SRCCOLOR) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::uint32_t s = source[i];
+            const std::uint32_t d = dest[i];
+            dest[i] = pack(mul8(d >> 24, s >> 24), mul8((d >> 16) & 0xFF, (s >> 16) & 0xFF),
+                           mul8((d >> 8) & 0xFF, (s >> 8) & 0xFF), mul8(d & 0xFF, s & 0xFF));
+        }
+    } else {
+        for (std::int32_t i = 0; i < count; ++i) {
+            const std::uint32_t s = source[i];
+            const std::uint32_t d = dest[i];
+            const std::uint32_t sa = s >> 24;
+            const std::uint32_t da = d >> 24;
+            std::uint32_t out = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const std::uint32_t sc = (s >> shift) & 0xFF;
+                const std::uint32_t dc = (d >> shift) & 0xFF;
+                const std::uint32_t v = mul8(sc, blend_factor(sf, sc, dc, sa, da)) +
+                                        mul8(dc, blend_factor(df, sc, dc, sa, da));
+                out |= std::min(v, 255u) << shift;
+            }
+            dest[i] = out;
+        }
+    }
+}
+
+bool stage_reads_texture(const RasterStage& stage) {
+    return stage.texels &&
+           (stage.color_arg1 == D3DTA_TEXTURE || stage.color_arg2 == D3DTA_TEXTURE ||
+            stage.alpha_arg1 == D3DTA_TEXTURE || stage.alpha_arg2 == D3DTA_TEXTURE);
+}
+
+constexpr double k_fixed = 65536.0;
+constexpr double k_coord_limit = 70368744177664.0; // 2^46: keeps 16.16 values far from overflow
+
+std::int64_t to_fixed64(double v) {
+    return static_cast<std::int64_t>(std::clamp(v * k_fixed, -k_coord_limit, k_coord_limit));
+}
+
+std::int32_t to_fixed32(double v) {
+    return static_cast<std::int32_t>(std::clamp(v * k_fixed, -2147483647.0, 2147483647.0));
+}
+
+// The values a triangle or line interpolates: four colour channels, two coordinate pairs.
+constexpr int k_values = 8;
+
+void vertex_values(const RasterState& state, const RasterVertex& v, double out[k_values]) {
+    out[0] = v.diffuse >> 24;
+    out[1] = (v.diffuse >> 16) & 0xFF;
+    out[2] = (v.diffuse >> 8) & 0xFF;
+    out[3] = v.diffuse & 0xFF;
+    for (int s = 0; s < 2; ++s) {
+        const RasterStage& stage = state.stages[s];
+        const DWORD index = stage.coord_index < 2 ? stage.coord_index : 0;
+        out[4 + 2 * s] = static_cast<double>(v.tex[index][0]) * stage.texture_width;
+        out[5 + 2 * s] = static_cast<double>(v.tex[index][1]) * stage.texture_height;
+    }
+}
+
+Rasterizer::SpanValues span_values(const double values[k_values]) {
+    Rasterizer::SpanValues span;
+    for (int i = 0; i < 4; ++i)
+        span.color[i] = to_fixed32(values[i]);
+    for (int s = 0; s < 2; ++s)
+        for (int j = 0; j < 2; ++j)
+            span.coord[s][j] = to_fixed64(values[4 + 2 * s + j]);
+    return span;
+}
+
+void advance(Rasterizer::SpanValues& span, const Rasterizer::SpanValues& step, std::int32_t n) {
+    for (int i = 0; i < 4; ++i)
+        span.color[i] = static_cast<std::int32_t>(span.color[i] + std::int64_t{step.color[i]} * n);
+    for (int s = 0; s < 2; ++s)
+        for (int j = 0; j < 2; ++j)
+            span.coord[s][j] += step.coord[s][j] * n;
+}
+
+bool linear_filter(DWORD filter) {
+    return filter >= D3DTEXF_LINEAR;
+}
+
+} // namespace
+
+void Rasterizer::shade_span_(const RasterState& state, const RasterTarget& target, std::int32_t x,
+                             std::int32_t y, std::int32_t count, SpanValues start,
+                             const SpanValues& step, bool flat_color, bool linear[2]) {
+    const RasterStage& stage0 = state.stages[0];
+    const RasterStage& stage1 = state.stages[1];
+    const bool stage0_on = stage0.color_op != D3DTOP_DISABLE;
+    const bool stage1_on = stage0_on && stage1.color_op != D3DTOP_DISABLE;
+    const bool sample[2] = {stage0_on && stage_reads_texture(stage0),
+                            stage1_on && stage_reads_texture(stage1)};
+    while (count > 0) {
+        const std::int32_t n = std::min(count, k_span);
+
+        if (flat_color) {
+            std::fill(m_diffuse, m_diffuse + n,
+                      pack(clamp8(start.color[0]), clamp8(start.color[1]), clamp8(start.color[2]),
+                           clamp8(start.color[3])));
+        } else {
+            std::int32_t c[4] = {start.color[0], start.color[1], start.color[2], start.color[3]};
+            for (std::int32_t i = 0; i < n; ++i) {
+                m_diffuse[i] = pack(clamp8(c[0]), clamp8(c[1]), clamp8(c[2]), clamp8(c[3]));
+                for (int k = 0; k < 4; ++k)
+                    c[k] += step.color[k];
+            }
+        }
+
+        const std::uint32_t* texels[2] = {white_span(), white_span()};
+        for (int s = 0; s < 2; ++s) {
+            if (!sample[s])
+                continue;
+            const RasterStage& stage = state.stages[s];
+            SampleSpan span{stage.texels,      stage.texture_width, stage.texture_height,
+                            start.coord[s][0], step.coord[s][0],    start.coord[s][1],
+                            step.coord[s][1],  m_texels[s],         n};
+            sampler(linear[s], stage.address_u != D3DTADDRESS_CLAMP,
+                    stage.address_v != D3DTADDRESS_CLAMP)(span);
+            texels[s] = m_texels[s];
+        }
+
+        const std::uint32_t* result = m_diffuse;
+        if (stage0_on) {
+            // At stage 0 the current colour is the diffuse one.
+            auto arg = [&](DWORD a, const std::uint32_t* current) -> const std::uint32_t* {
+                switch (a & 0xF) {
+                case D3DTA_DIFFUSE:
+                    return m_diffuse;
+                case D3DTA_CURRENT:
+                    return current;
+                case D3DTA_TEXTURE:
+                    return texels[0];
+                default:
+                    return white_span();
+                }
+            };
+            const bool alpha_off = stage0.alpha_op == D3DTOP_DISABLE;
+            combiner(op_of(stage0.color_op), alpha_off ? k_select1 : op_of(stage0.alpha_op))(
+                CombineArgs{arg(stage0.color_arg1, m_diffuse), arg(stage0.color_arg2, m_diffuse),
+                            alpha_off ? m_diffuse : arg(stage0.alpha_arg1, m_diffuse),
+                            arg(stage0.alpha_arg2, m_diffuse), m_current, n});
+            result = m_current;
+            if (stage1_on) {
+                auto arg1 = [&](DWORD a) -> const std::uint32_t* {
+                    switch (a & 0xF) {
+                    case D3DTA_DIFFUSE:
+                        return m_diffuse;
+                    case D3DTA_CURRENT:
+                        return m_current;
+                    case D3DTA_TEXTURE:
+                        return texels[1];
+                    default:
+                        return white_span();
+                    }
+                };
+                const bool alpha1_off = stage1.alpha_op == D3DTOP_DISABLE;
+                combiner(op_of(stage1.color_op), alpha1_off ? k_select1 : op_of(stage1.alpha_op))(
+                    CombineArgs{arg1(stage1.color_arg1), arg1(stage1.color_arg2),
+                                alpha1_off ? m_current : arg1(stage1.alpha_arg1),
+                                arg1(stage1.alpha_arg2), m_current, n});
+            }
+        }
+
+        blend_span(state, result, target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + x,
+                   n);
+        advance(start, step, n);
+        x += n;
+        count -= n;
+    }
+}
+
+void Rasterizer::draw_triangle(const RasterState& state, const RasterTarget& target,
+                               const RasterVertex& a, const RasterVertex& b,
+                               const RasterVertex& c) {
+    const double area = (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
+                        (static_cast<double>(c.x) - a.x) * (static_cast<double>(b.y) - a.y);
+    if (!(area != 0) || !std::isfinite(area))
+        return;
+    // With y downwards a positive area runs clockwise on screen.
+    if ((state.cull == D3DCULL_CCW && area < 0) || (state.cull == D3DCULL_CW && area > 0))
+        return;
+
+    double va[k_values], vb[k_values], vc[k_values];
+    vertex_values(state, a, va);
+    vertex_values(state, b, vb);
+    vertex_values(state, c, vc);
+    double ddx[k_values], ddy[k_values];
+    const double e1x = static_cast<double>(b.x) - a.x, e1y = static_cast<double>(b.y) - a.y;
+    const double e2x = static_cast<double>(c.x) - a.x, e2y = static_cast<double>(c.y) - a.y;
+    for (int i = 0; i < k_values; ++i) {
+        const double d1 = vb[i] - va[i];
+        const double d2 = vc[i] - va[i];
+        ddx[i] = (d1 * e2y - d2 * e1y) / area;
+        ddy[i] = (d2 * e1x - d1 * e2x) / area;
+    }
+    SpanValues step = span_values(ddx);
+    const bool flat_color = a.diffuse == b.diffuse && a.diffuse == c.diffuse;
+    if (flat_color)
+        std::fill(step.color, step.color + 4, 0);
+
+    // Magnified stages take the magnification filter, the others the minification filter.
+    bool linear[2];
+    for (int s = 0; s < 2; ++s) {
+        const double footprint = std::max({std::fabs(ddx[4 + 2 * s]), std::fabs(ddy[4 + 2 * s]),
+                                           std::fabs(ddx[5 + 2 * s]), std::fabs(ddy[5 + 2 * s])});
+        const RasterStage& stage = state.stages[s];
+        linear[s] = linear_filter(footprint <= 1.0 ? stage.mag_filter : stage.min_filter);
+    }
+
+    const RasterVertex* v[3] = {&a, &b, &c};
+    std::sort(v, v + 3, [](const RasterVertex* p, const RasterVertex* q) { return p->y < q->y; });
+    const RasterVertex& top = *v[0];
+    const RasterVertex& mid = *v[1];
+    const RasterVertex& bottom = *v[2];
+    // Edges are always evaluated from their upper end, so triangles that share an edge agree on
+    // every row where it lies.
+    auto edge_x = [](const RasterVertex& p, const RasterVertex& q, double y) {
+        return p.x +
+               (y - p.y) * (static_cast<double>(q.x) - p.x) / (static_cast<double>(q.y) - p.y);
+    };
+    const double y_first = std::max<double>(std::ceil(top.y), target.top);
+    const double y_end = std::min<double>(std::ceil(bottom.y), target.bottom);
+    for (double yd = y_first; yd < y_end; yd += 1.0) {
+        const double x_long = edge_x(top, bottom, yd);
+        const double x_short = yd < mid.y ? edge_x(top, mid, yd) : edge_x(mid, bottom, yd);
+        const double x_first = std::max<double>(std::ceil(std::min(x_long, x_short)), target.left);
+        const double x_end = std::min<double>(std::ceil(std::max(x_long, x_short)), target.right);
+        if (!(x_first < x_end))
+            continue;
+        double values[k_values];
+        for (int i = 0; i < k_values; ++i)
+            values[i] = va[i] + (x_first - a.x) * ddx[i] + (yd - a.y) * ddy[i];
+        SpanValues start = span_values(values);
+        shade_span_(state, target, static_cast<std::int32_t>(x_first),
+                    static_cast<std::int32_t>(yd), static_cast<std::int32_t>(x_end - x_first),
+                    start, step, flat_color, linear);
+    }
+}
+
+void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
+                           const RasterVertex& a, const RasterVertex& b) {
+    const double dx = static_cast<double>(b.x) - a.x;
+    const double dy = static_cast<double>(b.y) - a.y;
+    if ((dx == 0 && dy == 0) || !std::isfinite(dx) || !std::isfinite(dy))
+        return;
+    double va[k_values], vb[k_values];
+    vertex_values(state, a, va);
+    vertex_values(state, b, vb);
+    const bool x_major = std::fabs(dx) >= std::fabs(dy);
+    const double from = x_major ? a.x : a.y;
+    const double to = x_major ? b.x : b.y;
+    const double along = x_major ? dx : dy;
+    // Pixel centres from the start up to, not including, the end.
+    double first = along > 0 ? std::ceil(from) : std::floor(from);
+    const double step_dir = along > 0 ? 1.0 : -1.0;
+    const double limit = 4096.0 + std::max(target.right, target.bottom);
+    first = std::clamp(first, -limit, limit);
+    SpanValues none{};
+    bool linear[2] = {false, false};
+    for (double p = first; along > 0 ? p < to : p > to; p += step_dir) {
+        if (std::fabs(p) > limit)
+            break;
+        const double t = (p - from) / along;
+        const double other = x_major ? a.y + t * dy : a.x + t * dx;
+        const double rounded = std::floor(other + 0.5);
+        const double px = x_major ? p : rounded;
+        const double py = x_major ? rounded : p;
+        if (px < target.left || px >= target.right || py < target.top || py >= target.bottom)
+            continue;
+        double values[k_values];
+        for (int i = 0; i < k_values; ++i)
+            values[i] = va[i] + t * (vb[i] - va[i]);
+        shade_span_(state, target, static_cast<std::int32_t>(px), static_cast<std::int32_t>(py), 1,
+                    span_values(values), none, true, linear);
+    }
+}
+
+void clear_target(const RasterTarget& target, RECT rect, D3DCOLOR color) {
+    const LONG left = std::max(rect.left, target.left);
+    const LONG top = std::max(rect.top, target.top);
+    const LONG right = std::min(rect.right, target.right);
+    const LONG bottom = std::min(rect.bottom, target.bottom);
+    for (LONG y = top; y < bottom; ++y) {
+        std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch;
+        std::fill(row + left, row + std::max(left, right), color);
+    }
+}
+
+} // namespace win::d3d8_detail

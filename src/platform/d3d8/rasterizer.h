@@ -1,0 +1,86 @@
+// The software device's pixel work: triangles and lines of screen-space vertices through two
+// texture stages and the blend into a 0xAARRGGBB target. Pixel centres lie on integer
+// coordinates and edges follow the top-left rule, as on Direct3D 8 hardware. Each row is shaded
+// in short spans, one tight pass per stage, with every state decision taken once per span.
+#pragma once
+
+#include "platform/d3d8/d3d8.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace win::d3d8_detail {
+
+struct RasterTarget {
+    std::uint32_t* pixels = nullptr;
+    std::int32_t pitch = 0; // in pixels
+    // Pixels drawn: left <= x < right, top <= y < bottom (the viewport within the target).
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+
+struct RasterStage {
+    DWORD color_op = D3DTOP_DISABLE;
+    DWORD color_arg1 = D3DTA_TEXTURE;
+    DWORD color_arg2 = D3DTA_CURRENT;
+    DWORD alpha_op = D3DTOP_DISABLE;
+    DWORD alpha_arg1 = D3DTA_TEXTURE;
+    DWORD alpha_arg2 = D3DTA_CURRENT;
+    DWORD coord_index = 0; // which of the vertex's coordinate pairs
+    DWORD address_u = D3DTADDRESS_WRAP;
+    DWORD address_v = D3DTADDRESS_WRAP;
+    DWORD mag_filter = D3DTEXF_POINT;
+    DWORD min_filter = D3DTEXF_POINT;
+    const std::uint32_t* texels = nullptr; // null: no texture bound, read as opaque white
+    std::int32_t texture_width = 0;
+    std::int32_t texture_height = 0;
+};
+
+struct RasterState {
+    RasterStage stages[2];
+    bool blend = false;
+    DWORD src_blend = D3DBLEND_ONE;
+    DWORD dest_blend = D3DBLEND_ZERO;
+    DWORD cull = D3DCULL_CCW;
+};
+
+struct RasterVertex {
+    float x = 0;
+    float y = 0;
+    D3DCOLOR diffuse = 0xFFFFFFFF;
+    float tex[2][2] = {}; // the vertex's two coordinate pairs
+};
+
+class Rasterizer {
+public:
+    void draw_triangle(const RasterState& state, const RasterTarget& target, const RasterVertex& a,
+                       const RasterVertex& b, const RasterVertex& c);
+    // The end point's pixel is left out, so line strips touch each pixel once.
+    void draw_line(const RasterState& state, const RasterTarget& target, const RasterVertex& a,
+                   const RasterVertex& b);
+
+    static constexpr std::int32_t k_span = 256; // pixels shaded per pass
+
+    // Interpolated values at a span's first pixel and their steps per pixel: colour channels in
+    // 16.16, texel coordinates of each stage in 16.16 texels.
+    struct SpanValues {
+        std::int32_t color[4]; // a, r, g, b
+        std::int64_t coord[2][2];
+    };
+
+private:
+    void shade_span_(const RasterState& state, const RasterTarget& target, std::int32_t x,
+                     std::int32_t y, std::int32_t count, SpanValues start, const SpanValues& step,
+                     bool flat_color, bool linear[2]);
+
+    std::uint32_t m_diffuse[k_span];
+    std::uint32_t m_texels[2][k_span];
+    std::uint32_t m_current[k_span];
+};
+
+// Fills the rectangle (clipped to the target) with the colour.
+void clear_target(const RasterTarget& target, RECT rect, D3DCOLOR color);
+
+} // namespace win::d3d8_detail

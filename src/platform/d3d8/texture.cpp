@@ -1,0 +1,133 @@
+#include "platform/d3d8/texture.h"
+
+#include "platform/d3d8/d3d8_control.h"
+
+#include <cstring>
+
+namespace win::d3d8_detail {
+
+bool texture_format_supported(D3DFORMAT format) {
+    return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_A4R4G4B4 ||
+           format == D3DFMT_R5G6B5;
+}
+
+UINT texture_bytes_per_texel(D3DFORMAT format) {
+    return format == D3DFMT_A4R4G4B4 || format == D3DFMT_R5G6B5 ? 2 : 4;
+}
+
+Texture::Texture(UINT width, UINT height, D3DFORMAT format, DWORD usage, D3DPOOL pool)
+    : m_width(width), m_height(height), m_format(format), m_usage(usage), m_pool(pool),
+      m_tag("tex" + std::to_string(next_texture_serial())),
+      m_pitch(static_cast<INT>(width * texture_bytes_per_texel(format))),
+      m_bytes(static_cast<std::size_t>(m_pitch) * height, 0) {
+    object_made();
+}
+
+Texture::~Texture() {
+    object_gone();
+}
+
+HRESULT Texture::QueryInterface(REFIID, void** out) {
+    if (out)
+        *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG Texture::AddRef() {
+    return ++m_refs;
+}
+
+ULONG Texture::Release() {
+    const ULONG left = --m_refs;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+    const HRESULT injected = enter_call("LockRect", [&] {
+        std::string detail = m_tag + " " + std::to_string(level);
+        if (rect)
+            detail += " " + std::to_string(rect->left) + "," + std::to_string(rect->top) + "-" +
+                      std::to_string(rect->right) + "," + std::to_string(rect->bottom);
+        return detail;
+    });
+    if (injected != D3D_OK)
+        return injected;
+    if (level != 0 || !locked || m_locked)
+        return D3DERR_INVALIDCALL;
+    RECT whole{0, 0, static_cast<LONG>(m_width), static_cast<LONG>(m_height)};
+    const RECT& r = rect ? *rect : whole;
+    if (r.left < 0 || r.top < 0 || r.right > whole.right || r.bottom > whole.bottom ||
+        r.left > r.right || r.top > r.bottom)
+        return D3DERR_INVALIDCALL;
+    m_locked = true;
+    m_written = (flags & D3DLOCK_READONLY) == 0;
+    locked->Pitch = m_pitch;
+    locked->pBits = m_bytes.data() + static_cast<std::size_t>(r.top) * m_pitch +
+                    static_cast<std::size_t>(r.left) * texture_bytes_per_texel(m_format);
+    return D3D_OK;
+}
+
+HRESULT Texture::UnlockRect(UINT level) {
+    const HRESULT injected =
+        enter_call("UnlockRect", [&] { return m_tag + " " + std::to_string(level); });
+    if (injected != D3D_OK)
+        return injected;
+    if (level != 0 || !m_locked)
+        return D3DERR_INVALIDCALL;
+    m_locked = false;
+    if (m_written)
+        m_argb_stale = true;
+    return D3D_OK;
+}
+
+const std::uint32_t* Texture::argb() {
+    if (m_argb_stale) {
+        convert_to_argb_();
+        m_argb_stale = false;
+    }
+    return m_argb.data();
+}
+
+// Narrow channels are widened by repeating their top bits, so full intensity stays 255.
+void Texture::convert_to_argb_() {
+    m_argb.resize(static_cast<std::size_t>(m_width) * m_height);
+    for (UINT y = 0; y < m_height; ++y) {
+        const BYTE* row = m_bytes.data() + static_cast<std::size_t>(y) * m_pitch;
+        std::uint32_t* out = m_argb.data() + static_cast<std::size_t>(y) * m_width;
+        switch (m_format) {
+        case D3DFMT_A8R8G8B8:
+            std::memcpy(out, row, m_width * 4u);
+            break;
+        case D3DFMT_X8R8G8B8:
+            std::memcpy(out, row, m_width * 4u);
+            for (UINT x = 0; x < m_width; ++x)
+                out[x] |= 0xFF000000u;
+            break;
+        case D3DFMT_A4R4G4B4:
+            for (UINT x = 0; x < m_width; ++x) {
+                std::uint16_t p;
+                std::memcpy(&p, row + 2 * x, 2);
+                const std::uint32_t a = (p >> 12) & 0xF, r = (p >> 8) & 0xF, g = (p >> 4) & 0xF,
+                                    b = p & 0xF;
+                out[x] = (a * 17) << 24 | (r * 17) << 16 | (g * 17) << 8 | b * 17;
+            }
+            break;
+        case D3DFMT_R5G6B5:
+            for (UINT x = 0; x < m_width; ++x) {
+                std::uint16_t p;
+                std::memcpy(&p, row + 2 * x, 2);
+                const std::uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+                out[x] = 0xFF000000u | ((r << 3) | (r >> 2)) << 16 | ((g << 2) | (g >> 4)) << 8 |
+                         ((b << 3) | (b >> 2));
+            }
+            break;
+        default:
+            std::memset(out, 0, m_width * 4u);
+            break;
+        }
+    }
+}
+
+} // namespace win::d3d8_detail
