@@ -392,8 +392,8 @@ void LumoAppBase::release_image_data(MemoryImage* image) {
         m_display->forget_image_texture(image);
 }
 
-bool LumoAppBase::copy_texture_to_bits(MemoryImage*) {
-    return false;
+bool LumoAppBase::copy_texture_to_bits(MemoryImage* image) {
+    return m_display && m_display->read_back_image(image);
 }
 
 void LumoAppBase::add_shared_texture_use(Image*) {}

@@ -1,12 +1,18 @@
-// The Direct3D renderer's face towards the display: started by the display's init in 3D, handed
-// each present, told when images go. Until the renderer exists it has no device and cannot
-// start, so asking for 3D ends in the renderer failure of init.
+// The accelerated renderer: the Direct3D object and device over the display's window, the
+// states set before every draw, the scene and frame cycle with device loss, one error check that
+// keeps the text in memory and in the registry, and the registry of images that hold textures.
+// The display creates it when 3D is wanted, starts it at init, hands it each present and tells
+// it when images drop their 3D data; drawing operations live beside it.
 #pragma once
 
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/geometry/Rect.h"
+#include "framework/services/values/CriticalSection.h"
+#include "platform/d3d8/d3d8.h"
 
 #include <cstdint>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,15 +22,51 @@ class DDInterface;
 class GraphicsState;
 class MemoryImage;
 
+// Texture format codes, also the bits of the allowed-formats set.
+enum TextureFormat : std::int32_t {
+    k_texture_a8r8g8b8 = 1,
+    k_texture_a4r4g4b4 = 2,
+    k_texture_r5g6b5 = 4,
+};
+
+// Values once per process: the last create_device sets them, the texture code and the draws
+// read them.
+struct RendererValues {
+    std::int32_t m_min_texture_width = 64;
+    std::int32_t m_min_texture_height = 64;
+    std::int32_t m_max_texture_width = 64;
+    std::int32_t m_max_texture_height = 64;
+    std::int32_t m_max_texture_aspect_ratio = 1;
+    std::uint32_t m_allowed_formats = 0; // texture format codes
+    bool m_linear_filter = false;        // the stage-0 filter now set is bilinear
+};
+extern RendererValues g_renderer_values;
+
 class D3DInterface {
 public:
+    D3DInterface();
+    virtual ~D3DInterface();
+    D3DInterface(const D3DInterface&) = delete;
+    D3DInterface& operator=(const D3DInterface&) = delete;
+
     // False with the reason in m_error_text.
     bool init(DDInterface* display);
+    bool create_device();
+    win::HRESULT setup_viewport();
+    // True for a failure, after storing "context: NAME" and writing it to "Test3D\RuntimeError".
+    static bool check_error(win::HRESULT result, const char* context);
+    // Per-draw states, and the scene opened when none is; false: nothing may be drawn.
+    bool pre_draw(GraphicsState* graphics);
+    // Ends the scene and presents, or answers a lost device; false when nothing was shown.
     bool present();
     void cleanup();
-    void remove_image(MemoryImage* image);
     void release_textures();
-    bool has_device() const { return false; }
+    void remove_image(MemoryImage* image);
+    // The image's textures up to date; false when it has no usable textures.
+    bool prepare_image(MemoryImage* image);
+    // Fills the image's newly allocated bits from its textures; false leaves them to the caller.
+    bool read_back_image(MemoryImage* image);
+    bool has_device() const { return m_device != nullptr; }
 
     // The draws the display's 3D screen image hands over, with the destination's current
     // drawing state (blend factors, culling). Until the renderer draws, they are only recorded.
@@ -52,8 +94,26 @@ public:
         bool linear = false;
     };
 
-    std::string m_error_text;           // the last failure
+    win::HWND m_window = nullptr; // the display's
+    std::int32_t m_width = 640;   // the back buffer
+    std::int32_t m_height = 480;
+    std::int32_t m_refresh_rate = 60; // Hz in full screen
+    win::IDirect3D8* m_d3d = nullptr;
+    win::IDirect3DDevice8* m_device = nullptr; // none: every draw does nothing
+    win::D3DVIEWPORT8 m_viewport;              // the last set by setup_viewport
+    bool m_in_scene = false;                   // from BeginScene until EndScene
+    bool m_windowed = true;
+    win::D3DPRESENT_PARAMETERS m_present_params; // made by create_device, reused by Reset
+    std::set<MemoryImage*> m_textured_images;    // images holding a texture description of ours
+    DDInterface* m_display = nullptr;            // whose lock guards the image set
+    // The text of the most recent failed Direct3D call; renderer-wide.
+    static std::string m_error_text;
     std::vector<DrawCall> m_draw_calls; // what the stand-in was asked to draw
+
+private:
+    void destroy_texture_data_(MemoryImage* image);
+    // The display's lock, when there is a display.
+    void lock_display_(std::optional<CriticalSectionLock>& guard);
 };
 
 } // namespace Lumo

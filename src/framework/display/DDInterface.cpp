@@ -675,6 +675,10 @@ void DDInterface::forget_image_texture(MemoryImage* image) {
         m_d3d->remove_image(image);
 }
 
+bool DDInterface::read_back_image(MemoryImage* image) {
+    return m_d3d && m_d3d->read_back_image(image);
+}
+
 void DDInterface::release_textures() {
     if (m_d3d)
         m_d3d->release_textures();

@@ -60,6 +60,8 @@ public:
     void add_image(DDImage* image);
     void remove_image(DDImage* image);
     void forget_image_texture(MemoryImage* image);
+    // The renderer fills the image's new bits from its textures; false when it cannot.
+    bool read_back_image(MemoryImage* image);
     void release_textures();
     // The software cursor. A new drawer replaces the current one under the display lock; true
     // when it was not the current one.

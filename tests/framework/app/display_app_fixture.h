@@ -5,6 +5,7 @@
 #include "framework/app/app_fixture.h"
 
 #include "platform/core/module.h"
+#include "platform/d3d8/d3d8_control.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/win32/window.h"
@@ -19,6 +20,7 @@ protected:
         AppTest::SetUp();
         win::reset_ddraw();
         win::record_ddraw_calls(true);
+        win::reset_d3d8();
         win::register_module("ddraw.dll", win::ddraw_module_symbols());
     }
     void TearDown() override {
@@ -26,6 +28,7 @@ protected:
         win::restore_modules();
         win::reset_ddraw();
         win::record_ddraw_calls(false);
+        win::reset_d3d8();
         AppTest::TearDown();
     }
     // Death tests' children cannot report through the sink: they print their boxes.

@@ -52,11 +52,14 @@ TEST_F(DisplayFallbackTest, StartUpFailuresSwitchTheModeOrTurn3DOff) {
         {"display mode refused", false, false,
          [] { win::fail_ddraw_call("IDirectDraw::SetDisplayMode", win::DDERR_GENERIC); }, true,
          false, true},
-        {"no 3D renderer", true, true, [] {}, true, false, false},
+        {"no 3D device", true, true,
+         [] { win::fail_d3d_call_always("CreateDevice", win::D3DERR_NOTAVAILABLE); }, true, false,
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         win::reset_ddraw();
+        win::reset_d3d8();
         row.fault();
         Lumo::LumoAppBase app;
         app.m_windowed = row.windowed;

@@ -2,6 +2,7 @@
 // window's placement and its activity timer.
 #include "framework/app/display_app_fixture.h"
 
+#include "framework/display/D3DInterface.h"
 #include "framework/display/DDInterface.h"
 #include "framework/services/archive/PakInterface.h"
 #include "framework/services/archive/pak.h"
@@ -55,12 +56,15 @@ TEST_F(InitTest, StepsRunInOrderAndLeaveAWindowWithADisplayAndATimer) {
     InitApp app;
     app.m_product_name = "Lumo Test";
     app.init();
-    // The headless display has no 3D renderer: the display starts again without 3D.
+    // The display starts at once in 3D, on the software Direct3D device.
     EXPECT_EQ(app.m_steps,
               (std::vector<std::string>{"before registry", "registry", "command line", "classes",
-                                        "make window", "before display", "before display",
-                                        "after display", "music on the hidden window", "done"}));
+                                        "make window", "before display", "after display",
+                                        "music on the hidden window", "done"}));
     EXPECT_TRUE(app.m_initialized);
+    ASSERT_NE(app.m_display, nullptr);
+    EXPECT_TRUE(app.m_display->m_is_3d);
+    EXPECT_TRUE(app.m_display->m_d3d->has_device());
     ASSERT_NE(app.m_hwnd, nullptr);
     EXPECT_EQ(app.m_notify_message, win::RegisterWindowMessageA("NotifyLumo Test"));
     EXPECT_NE(app.m_invisible_window, nullptr);

@@ -51,8 +51,12 @@ TEST_F(DisplayTest, InitResultCodesAndTheirTexts) {
              fail_ddraw_call("DirectDrawCreate", DDERR_GENERIC);
          },
          true, 2, "DirectDrawCreate: E_FAIL"},
-        {"renderer", [](Lumo::LumoAppBase& h) { h.m_want_3d = true; }, true, 7,
-         "3D init error: no Direct3D device"},
+        {"renderer",
+         [](Lumo::LumoAppBase& h) {
+             h.m_want_3d = true;
+             fail_d3d_call("CreateDevice", D3DERR_NOTAVAILABLE);
+         },
+         true, 7, "3D init error: CreateDevice: D3DERR_NOTAVAILABLE"},
     };
     for (const InitCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,7 +75,7 @@ TEST_F(DisplayTest, InitResultCodesAndTheirTexts) {
 
 TEST_F(DisplayTest, ThreeDimensionalInitMakesNoDirectDrawObjects) {
     m_host->m_want_3d = true;
-    EXPECT_EQ(init(), 7);
+    EXPECT_EQ(init(), 0);
     EXPECT_TRUE(ddraw_calls().empty());
     EXPECT_EQ(display().m_dd, nullptr);
     EXPECT_EQ(display().m_primary_surface, nullptr);

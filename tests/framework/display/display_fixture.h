@@ -1,12 +1,14 @@
 // A display on the headless desktop: an application with a 1024 x 768 game area in a sandbox,
-// one window whose client area lies at (100, 50), and the DirectDraw layer reset (its call log
-// recording) around each test.
+// one window whose client area lies at (100, 50), the DirectDraw layer reset (its call log
+// recording) around each test, and the Direct3D layer with the renderer's process-wide values.
 #pragma once
 
 #include "framework/app/LumoAppBase.h"
+#include "framework/display/D3DInterface.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "platform/core/module.h"
+#include "platform/d3d8/d3d8_control.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/Sandbox.h"
@@ -21,6 +23,9 @@ protected:
     void SetUp() override {
         win::reset_ddraw();
         win::record_ddraw_calls(true);
+        win::reset_d3d8();
+        Lumo::g_renderer_values = Lumo::RendererValues{};
+        Lumo::D3DInterface::m_error_text.clear();
         // Another test may have replaced the built-in library's table.
         win::register_module("ddraw.dll", win::ddraw_module_symbols());
         m_sandbox = std::make_unique<win::testing::Sandbox>();
@@ -43,6 +48,8 @@ protected:
         win::restore_modules();
         win::reset_ddraw();
         win::record_ddraw_calls(false);
+        EXPECT_EQ(win::d3d_live_objects(), 0);
+        win::reset_d3d8();
     }
 
     Lumo::DDInterface& display() {
