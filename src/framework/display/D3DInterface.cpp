@@ -4,10 +4,10 @@
 #include "framework/app/app_pointer.h"
 #include "framework/display/DDInterface.h"
 #include "framework/display/TextureData.h"
-#include "framework/graphics/GraphicsState.h"
-#include "framework/graphics/MemoryImage.h"
-#include "framework/services/CriticalSection.h"
-#include "framework/services/directx_error.h"
+#include "framework/graphics/drawing/GraphicsState.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "framework/services/system/directx_error.h"
+#include "framework/services/values/CriticalSection.h"
 #include "platform/win32/window_geometry.h"
 
 #include <algorithm>

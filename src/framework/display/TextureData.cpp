@@ -1,7 +1,7 @@
 #include "framework/display/TextureData.h"
 
 #include "framework/display/D3DInterface.h"
-#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/images/MemoryImage.h"
 
 #include <algorithm>
 #include <array>

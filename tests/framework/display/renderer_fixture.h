@@ -5,7 +5,7 @@
 #include "framework/display/D3DInterface.h"
 #include "framework/display/TextureData.h"
 #include "framework/display/display_fixture.h"
-#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/images/MemoryImage.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,7 +2,7 @@
 // with their padding and conversions, rebuilds, purging and reading the textures back.
 #include "framework/display/renderer_fixture.h"
 
-#include "framework/graphics/ImageServices.h"
+#include "framework/graphics/images/ImageServices.h"
 
 #include <gtest/gtest.h>
 

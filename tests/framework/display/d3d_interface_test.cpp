@@ -3,7 +3,7 @@
 // registry value, and the display's 3D init, redraw and fallback over it.
 #include "framework/display/renderer_fixture.h"
 
-#include "framework/graphics/GraphicsState.h"
+#include "framework/graphics/drawing/GraphicsState.h"
 
 #include <gtest/gtest.h>
 
