@@ -341,6 +341,18 @@ void Rasterizer::shade_span_(const RasterState& state, const RasterTarget& targe
     const bool stage1_on = stage0_on && stage1.color_op != D3DTOP_DISABLE;
     const bool sample[2] = {stage0_on && stage_reads_texture(stage0),
                             stage1_on && stage_reads_texture(stage1)};
+    // The plain textured draw: both stage-0 operations multiply the texture by an opaque white
+    // vertex colour.
+    auto texture_and_diffuse = [](DWORD a1, DWORD a2) {
+        return (a1 == D3DTA_TEXTURE && (a2 == D3DTA_DIFFUSE || a2 == D3DTA_CURRENT)) ||
+               (a2 == D3DTA_TEXTURE && (a1 == D3DTA_DIFFUSE || a1 == D3DTA_CURRENT));
+    };
+    const bool white_modulate =
+        sample[0] && flat_color && (start.color[0] >> 16) >= 255 && (start.color[1] >> 16) >= 255 &&
+        (start.color[2] >> 16) >= 255 && (start.color[3] >> 16) >= 255 &&
+        stage0.color_op == D3DTOP_MODULATE && stage0.alpha_op == D3DTOP_MODULATE &&
+        texture_and_diffuse(stage0.color_arg1, stage0.color_arg2) &&
+        texture_and_diffuse(stage0.alpha_arg1, stage0.alpha_arg2);
     while (count > 0) {
         const std::int32_t n = std::min(count, k_span);
 
@@ -386,10 +398,16 @@ void Rasterizer::shade_span_(const RasterState& state, const RasterTarget& targe
                 }
             };
             const bool alpha_off = stage0.alpha_op == D3DTOP_DISABLE;
-            combiner(op_of(stage0.color_op), alpha_off ? k_select1 : op_of(stage0.alpha_op))(
-                CombineArgs{arg(stage0.color_arg1, m_diffuse), arg(stage0.color_arg2, m_diffuse),
-                            alpha_off ? m_diffuse : arg(stage0.alpha_arg1, m_diffuse),
-                            arg(stage0.alpha_arg2, m_diffuse), m_current, n});
+            if (white_modulate) {
+                // Texels modulated by opaque white are the texels.
+                std::memcpy(m_current, texels[0], static_cast<std::size_t>(n) * 4);
+            } else {
+                combiner(op_of(stage0.color_op), alpha_off ? k_select1 : op_of(stage0.alpha_op))(
+                    CombineArgs{arg(stage0.color_arg1, m_diffuse),
+                                arg(stage0.color_arg2, m_diffuse),
+                                alpha_off ? m_diffuse : arg(stage0.alpha_arg1, m_diffuse),
+                                arg(stage0.alpha_arg2, m_diffuse), m_current, n});
+            }
             result = m_current;
             if (stage1_on) {
                 auto arg1 = [&](DWORD a) -> const std::uint32_t* {
