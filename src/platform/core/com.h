@@ -4,6 +4,8 @@
 
 #include "platform/core/types.h"
 
+#include <atomic>
+
 namespace win {
 
 struct GUID {
@@ -26,6 +28,22 @@ public:
 
 protected:
     virtual ~Unknown() = default;
+};
+
+// The reference count of our objects: made with one reference, deleted at the last Release.
+template <class Interface>
+class RefCounted : public Interface {
+public:
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override {
+        const ULONG left = --m_refs;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+private:
+    std::atomic<ULONG> m_refs{1};
 };
 
 } // namespace win

@@ -5,7 +5,6 @@
 #include "platform/d3d8/software_device.h"
 #include "platform/ddraw/desktop.h"
 
-#include <atomic>
 #include <stdexcept>
 #include <string>
 
@@ -24,7 +23,7 @@ D3DFORMAT desktop_format_() {
     return D3DFMT_X8R8G8B8;
 }
 
-class Direct3D8 : public IDirect3D8 {
+class Direct3D8 : public RefCounted<IDirect3D8> {
 public:
     Direct3D8() { d3d8_detail::object_made(); }
     ~Direct3D8() override { d3d8_detail::object_gone(); }
@@ -33,13 +32,6 @@ public:
         if (out)
             *out = nullptr;
         return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override {
@@ -90,9 +82,6 @@ public:
         *out = d3d8_detail::make_device(used);
         return D3D_OK;
     }
-
-private:
-    std::atomic<ULONG> m_refs{1};
 };
 
 } // namespace

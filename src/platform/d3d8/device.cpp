@@ -128,17 +128,6 @@ HRESULT Device::QueryInterface(REFIID, void** out) {
     return E_NOINTERFACE;
 }
 
-ULONG Device::AddRef() {
-    return ++m_refs;
-}
-
-ULONG Device::Release() {
-    const ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT Device::TestCooperativeLevel() {
     const HRESULT injected = enter_call("TestCooperativeLevel");
     if (injected != D3D_OK)

@@ -7,7 +7,6 @@
 
 #include "platform/d3d8/d3d8.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -15,14 +14,12 @@ namespace win::d3d8_detail {
 
 class Texture;
 
-class Device : public IDirect3DDevice8 {
+class Device : public RefCounted<IDirect3DDevice8> {
 public:
     explicit Device(const D3DPRESENT_PARAMETERS& parameters);
     ~Device() override;
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT TestCooperativeLevel() override;
     HRESULT GetDeviceCaps(D3DCAPS8* caps) override;
@@ -82,7 +79,6 @@ private:
     D3DVIEWPORT8 m_viewport;
     DWORD m_vertex_format = 0;
     bool m_in_scene = false;
-    std::atomic<ULONG> m_refs{1};
 };
 
 // The device CreateDevice hands out under the current settings.

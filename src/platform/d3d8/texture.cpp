@@ -33,17 +33,6 @@ HRESULT Texture::QueryInterface(REFIID, void** out) {
     return E_NOINTERFACE;
 }
 
-ULONG Texture::AddRef() {
-    return ++m_refs;
-}
-
-ULONG Texture::Release() {
-    const ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
     const HRESULT injected = enter_call("LockRect", [&] {
         std::string detail = m_tag + " " + std::to_string(level);

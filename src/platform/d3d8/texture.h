@@ -5,7 +5,6 @@
 
 #include "platform/d3d8/d3d8.h"
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,14 +15,12 @@ namespace win::d3d8_detail {
 bool texture_format_supported(D3DFORMAT format);
 UINT texture_bytes_per_texel(D3DFORMAT format);
 
-class Texture : public IDirect3DTexture8 {
+class Texture : public RefCounted<IDirect3DTexture8> {
 public:
     Texture(UINT width, UINT height, D3DFORMAT format, DWORD usage, D3DPOOL pool);
     ~Texture() override;
 
     HRESULT QueryInterface(REFIID iid, void** out) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     HRESULT UnlockRect(UINT level) override;
 
@@ -49,7 +46,6 @@ private:
     bool m_written = false;            // the current lock may write
     std::vector<std::uint32_t> m_argb; // the sampled copy
     bool m_argb_stale = true;
-    std::atomic<ULONG> m_refs{1};
 };
 
 } // namespace win::d3d8_detail

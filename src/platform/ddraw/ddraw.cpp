@@ -8,7 +8,6 @@
 #include "platform/win32/window_geometry.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -350,21 +349,6 @@ void present_primary_(SurfaceData& primary) {
         }
     });
 }
-
-template <class Base>
-class RefCounted : public Base {
-public:
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-private:
-    std::atomic<ULONG> m_refs{1};
-};
 
 class Clipper : public RefCounted<IDirectDrawClipper> {
 public:
