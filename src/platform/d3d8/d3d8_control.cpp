@@ -1,22 +1,18 @@
 #include "platform/d3d8/d3d8_control.h"
 
+#include "platform/core/call_failures.h"
+
 #include <atomic>
-#include <map>
 #include <mutex>
 
 namespace win {
 
 namespace {
 
-struct Failure {
-    HRESULT result = 0;
-    int times = 0; // -1: always
-};
-
 struct State {
     std::mutex lock;
     D3DSettings settings;
-    std::map<std::string, Failure> failures;
+    CallFailures failures;
     std::atomic<bool> any_failure{false}; // lets the drawing path skip the lookup
     std::atomic<bool> recording{false};   // the test's switch
     std::vector<D3DCall> calls;
@@ -31,14 +27,8 @@ State& state_() {
 }
 
 HRESULT take_failure_(State& s, const char* name) {
-    auto found = s.failures.find(name);
-    if (found == s.failures.end())
-        return D3D_OK;
-    const HRESULT result = found->second.result;
-    if (found->second.times > 0 && --found->second.times == 0) {
-        s.failures.erase(found);
-        s.any_failure = !s.failures.empty();
-    }
+    const HRESULT result = s.failures.take(name);
+    s.any_failure = !s.failures.empty();
     return result;
 }
 
@@ -51,17 +41,14 @@ D3DSettings& d3d_settings() {
 void fail_d3d_call(const std::string& name, HRESULT result, int times) {
     State& s = state_();
     std::lock_guard<std::mutex> guard(s.lock);
-    if (times <= 0)
-        s.failures.erase(name);
-    else
-        s.failures[name] = Failure{result, times};
+    s.failures.set(name, result, times);
     s.any_failure = !s.failures.empty();
 }
 
 void fail_d3d_call_always(const std::string& name, HRESULT result) {
     State& s = state_();
     std::lock_guard<std::mutex> guard(s.lock);
-    s.failures[name] = Failure{result, -1};
+    s.failures.set_always(name, result);
     s.any_failure = true;
 }
 

@@ -1,26 +1,21 @@
 #include "platform/ddraw/desktop.h"
 
 #include "platform/backend/backend.h"
+#include "platform/core/call_failures.h"
 
 #include <atomic>
-#include <map>
 #include <mutex>
 
 namespace win {
 
 namespace {
 
-struct Failure {
-    HRESULT result = 0;
-    int times = 0; // -1: always
-};
-
 struct State {
     std::recursive_mutex lock;
     Desktop desktop;
     bool desktop_ready = false;
     std::deque<ScanLineResult> scan_lines;
-    std::map<std::string, Failure, std::less<>> failures;
+    CallFailures failures;
     std::atomic<bool> recording{false}; // tests switch the call log on
     std::vector<DDrawCall> calls;
     PresentedFrame frame;
@@ -95,16 +90,13 @@ void script_scan_lines(std::vector<ScanLineResult> results) {
 void fail_ddraw_call(const std::string& name, HRESULT result, int times) {
     State& s = state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
-    if (times <= 0)
-        s.failures.erase(name);
-    else
-        s.failures[name] = Failure{result, times};
+    s.failures.set(name, result, times);
 }
 
 void fail_ddraw_call_always(const std::string& name, HRESULT result) {
     State& s = state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
-    s.failures[name] = Failure{result, -1};
+    s.failures.set_always(name, result);
 }
 
 const std::vector<DDrawCall>& ddraw_calls() {
@@ -158,15 +150,7 @@ HRESULT enter_call(std::string_view name, std::string_view detail) {
                                                                  k_ddraw_call_log_bound / 2));
         s.calls.push_back(DDrawCall{std::string(name), std::string(detail)});
     }
-    if (s.failures.empty())
-        return 0;
-    auto found = s.failures.find(name);
-    if (found == s.failures.end())
-        return 0;
-    const HRESULT result = found->second.result;
-    if (found->second.times > 0 && --found->second.times == 0)
-        s.failures.erase(found);
-    return result;
+    return s.failures.take(name);
 }
 
 bool next_scripted_scan_line(ScanLineResult& result) {
