@@ -1,11 +1,10 @@
 #include "platform/dsound/dsound.h"
 
 #include "platform/audio/mixer.h"
+#include "platform/core/call_failures.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -14,16 +13,11 @@ namespace win {
 
 namespace {
 
-struct Failure {
-    HRESULT result = 0;
-    int times = 0;
-};
-
 struct LayerState {
     std::mutex lock;
     bool device_present = true;
     bool logging = false;
-    std::map<std::string, Failure> failures;
+    CallFailures failures;
     std::vector<DSoundCall> calls;
 };
 
@@ -38,13 +32,7 @@ HRESULT enter_call_(const std::string& name, const std::string& detail = "") {
     std::lock_guard guard(s.lock);
     if (s.logging)
         s.calls.push_back({name, detail});
-    auto it = s.failures.find(name);
-    if (it == s.failures.end() || it->second.times <= 0)
-        return DS_OK;
-    HRESULT result = it->second.result;
-    if (--it->second.times == 0)
-        s.failures.erase(it);
-    return result;
+    return s.failures.take(name);
 }
 
 bool valid_pcm_(const WAVEFORMATEX& f) {
@@ -57,7 +45,7 @@ bool valid_pcm_(const WAVEFORMATEX& f) {
 
 class Device;
 
-class Buffer final : public IDirectSoundBuffer {
+class Buffer final : public RefCounted<IDirectSoundBuffer> {
 public:
     // A primary buffer has no samples of its own; it only holds the output format.
     Buffer(Device* device, bool primary, const WAVEFORMATEX& format)
@@ -95,13 +83,9 @@ public:
             *out = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return ++m_refs; }
     ULONG Release() override {
         enter_call_("IDirectSoundBuffer::Release", m_primary ? "primary" : "");
-        ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
+        return RefCounted::Release();
     }
 
     HRESULT GetFormat(WAVEFORMATEX* format, DWORD size, DWORD* written) override {
@@ -254,10 +238,9 @@ private:
     bool m_primary;
     WAVEFORMATEX m_format; // the samples' format; for the primary the output format
     audio::Voice m_voice;  // what the mixer plays
-    std::atomic<ULONG> m_refs{1};
 };
 
-class Device final : public IDirectSound {
+class Device final : public RefCounted<IDirectSound> {
 public:
     Device() { audio::acquire_output(); }
     ~Device() override { audio::release_output(); }
@@ -269,14 +252,6 @@ public:
             *out = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override {
-        ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
     HRESULT CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBuffer** buffer,
                               Unknown* outer) override {
         std::string detail;
@@ -358,7 +333,6 @@ public:
 
 private:
     DWORD m_level = 0; // 0 until a cooperative level is set
-    std::atomic<ULONG> m_refs{1};
 };
 
 HRESULT Buffer::SetFormat(const WAVEFORMATEX* format) {
@@ -406,10 +380,7 @@ void set_sound_device_present(bool present) {
 void fail_dsound_call(const std::string& name, HRESULT result, int times) {
     LayerState& s = layer_();
     std::lock_guard guard(s.lock);
-    if (times <= 0)
-        s.failures.erase(name);
-    else
-        s.failures[name] = {result, times};
+    s.failures.set(name, result, times);
 }
 
 void set_dsound_logging(bool on) {
