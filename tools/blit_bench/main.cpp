@@ -5,6 +5,7 @@
 // surface-to-surface Blt beside a memcpy; then each surface-image path into the display's 1024
 // by 768 frame in 565 and 32 bits beside a memcpy. A developer tool; the tests never run it.
 // Usage: blit_bench [seconds per case, default 0.5] [repetitions, default 5]
+#include "common/timed_runs.h"
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
@@ -19,7 +20,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,17 +36,7 @@ constexpr double k_pixels = double(k_width) * k_height;
 
 // Runs the body until the time is spent and returns megapixels per second.
 double measure(double seconds, const std::function<void()>& body) {
-    using Clock = std::chrono::steady_clock;
-    body(); // warm caches and build derived forms once
-    long runs = 0;
-    const Clock::time_point start = Clock::now();
-    double elapsed = 0;
-    do {
-        body();
-        ++runs;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < seconds);
-    return runs * k_pixels / elapsed / 1e6;
+    return lumo_tools::time_runs(seconds, body).runs_per_second() * k_pixels / 1e6;
 }
 
 void fill_image(Lumo::MemoryImage& image, std::int32_t width, std::int32_t height,

@@ -3,11 +3,11 @@
 // triangles, lines) and writes it as a PNG to look at; then times full 1024 by 768 frames beside
 // a memcpy of the same bytes. A developer tool; the tests never run it.
 // Usage: LUMO_PLATFORM=headless d3d_scene [out.png] [seconds per case, default 0.5]
+#include "common/timed_runs.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/ddraw/desktop.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -184,17 +184,7 @@ bool write_frame(const char* path) {
 }
 
 double measure_ms(double seconds, const std::function<void()>& body) {
-    using Clock = std::chrono::steady_clock;
-    body();
-    long runs = 0;
-    const Clock::time_point start = Clock::now();
-    double elapsed = 0;
-    do {
-        body();
-        ++runs;
-        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (elapsed < seconds);
-    return elapsed * 1000.0 / runs;
+    return lumo_tools::time_runs(seconds, body).ms_per_run();
 }
 
 } // namespace
