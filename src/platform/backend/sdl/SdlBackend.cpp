@@ -1,7 +1,9 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
+#include "platform/backend/sdl/sdl_message_box.h"
 #include "platform/core/codepage.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/virtual_clock.h"
 #include "platform/win32/input/InputRecord.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_object.h"
@@ -229,6 +231,19 @@ void SdlBackend::present(const std::uint32_t* pixels, std::int32_t width, std::i
     SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
     SDL_RenderPresent(m_renderer);
     SDL_PumpEvents();
+}
+
+// The parent is the game's window on the main thread only. A box raised on another thread (an
+// assertion on the loading thread, the crash catcher on the faulting thread) has no parent and
+// is shown on that thread: the main thread may be waiting for that very thread, and SDL's X11
+// box runs in a process of its own, so neither thread waits for the other.
+bool SdlBackend::show_message_box(const MessageBoxRequest& request, int* answer) {
+    SDL_Window* parent = nullptr;
+    if (request.owner && headless::on_main_thread()) {
+        std::lock_guard guard(m_lock);
+        parent = m_window;
+    }
+    return sdl_show_message_box(request, parent, answer);
 }
 
 Backend& sdl_backend() {

@@ -1,0 +1,86 @@
+#include "platform/win32/shell.h"
+
+#include "platform/core/backend.h"
+
+#include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace win {
+
+namespace {
+
+std::mutex g_sink_lock;
+ShellSink g_sink;
+
+constexpr int k_started = 33; // the smallest result that reports success
+
+HINSTANCE result_(int value) {
+    return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(value));
+}
+
+bool same_verb_(const std::string& verb, const char* expected) {
+    if (verb.size() != std::char_traits<char>::length(expected))
+        return false;
+    for (std::size_t i = 0; i < verb.size(); ++i) {
+        char c =
+            verb[i] >= 'A' && verb[i] <= 'Z' ? static_cast<char>(verb[i] - 'A' + 'a') : verb[i];
+        if (c != expected[i])
+            return false;
+    }
+    return true;
+}
+
+// The address is xdg-open's one argument and no shell stands between: nothing in it is
+// interpreted. Success means the opener started; a waiter reaps it.
+int start_opener_(const std::string& file) {
+    std::string program = "xdg-open";
+    std::string argument = file;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0)
+        return SE_ERR_NOASSOC;
+    std::thread([child] {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }).detach();
+    return k_started;
+}
+
+} // namespace
+
+HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
+                        INT show) {
+    ShellRequest request{owner,
+                         verb ? verb : "",
+                         file ? file : "",
+                         parameters ? parameters : "",
+                         directory ? directory : "",
+                         show};
+    ShellSink sink;
+    {
+        std::lock_guard<std::mutex> guard(g_sink_lock);
+        sink = g_sink;
+    }
+    if (sink)
+        return result_(sink(request));
+    if (!same_verb_(request.verb, "open") && !request.verb.empty())
+        return result_(SE_ERR_NOASSOC);
+    if (request.file.empty())
+        return result_(2); // ERROR_FILE_NOT_FOUND
+    if (backend() == Backend::headless)
+        return result_(k_started);
+    return result_(start_opener_(request.file));
+}
+
+ShellSink set_shell_sink(ShellSink sink) {
+    std::lock_guard<std::mutex> guard(g_sink_lock);
+    ShellSink previous = std::move(g_sink);
+    g_sink = std::move(sink);
+    return previous;
+}
+
+} // namespace win
