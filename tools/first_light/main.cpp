@@ -95,7 +95,6 @@ int main(int argc, char** argv) {
     app->m_height = 600;
     app->m_want_3d = false;
     app->m_last_update = static_cast<int>(seconds * 1000 / app->m_frame_time);
-    app->m_widget_manager = new Lumo::WidgetManager(app.get());
     const bool headless = &win::backend() == &win::headless_backend();
     app->m_self_test = headless;
     app->init();
@@ -127,8 +126,6 @@ int main(int argc, char** argv) {
     app->m_widget_manager->remove_all_widgets(false, true);
     std::printf("updates %d, frames %d\n", app->m_update_count, app->m_draw_count);
     const bool heard = app->m_hello_pressed;
-    delete app->m_widget_manager;
-    app->m_widget_manager = nullptr;
     app.reset();
     if (headless) {
         std::printf(heard ? "the scripted click reached the listener\n"
