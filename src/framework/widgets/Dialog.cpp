@@ -139,7 +139,7 @@ bool Dialog::is_modal() {
 
 int Dialog::wait_for_result(bool auto_kill) {
     LumoAppBase* app = g_app;
-    while (app && m_widget_manager && m_result == INT_MAX && app->update_app_step(nullptr)) {
+    while (app && app->update_app_step(nullptr) && m_widget_manager && m_result == INT_MAX) {
     }
     if (auto_kill && app)
         app->kill_dialog_by_id(m_id);

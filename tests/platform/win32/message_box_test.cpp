@@ -1,3 +1,4 @@
+#include "platform/core/backend.h"
 #include "platform/core/types.h"
 #include "platform/testing/ScriptedAnswers.h"
 #include "platform/win32/message_box.h"
@@ -144,11 +145,23 @@ TEST(MessageBox, WithNothingToShowItTheBoxGoesToTheErrorOutput) {
     EXPECT_EQ(output, "[Oops]\nDisk \xD0\xBF\xD0\xBE\xD0\xBB\xD0\xBE\xD0\xBD\n");
 }
 
+TEST(MessageBox, OnTheSdlBackendWithoutADisplayTheLastResortAnswers) {
+    // The offscreen driver of tests can show no box: nothing waits for a person.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    win::force_backend(win::Backend::sdl);
+    ::testing::internal::CaptureStderr();
+    int answer = win::MessageBoxA(nullptr, "text", "caption", win::MB_YESNO);
+    std::string output = ::testing::internal::GetCapturedStderr();
+    win::force_backend(win::Backend::headless);
+    EXPECT_EQ(answer, win::IDNO);
+    EXPECT_EQ(output, "[caption]\ntext\n");
+}
+
 TEST(Shell, RequestsAreRecordedAndAnsweredFromTheScript) {
     win::testing::ShellScript script;
     script.answer(2);
-    win::HINSTANCE failed = win::ShellExecuteA(nullptr, "open", "http://example.invalid/", nullptr,
-                                               nullptr, 1);
+    win::HINSTANCE failed =
+        win::ShellExecuteA(nullptr, "open", "http://example.invalid/", nullptr, nullptr, 1);
     EXPECT_EQ(reinterpret_cast<std::intptr_t>(failed), 2);
     win::HINSTANCE started =
         win::ShellExecuteA(nullptr, "open", "http://example.invalid/b", nullptr, nullptr, 1);
@@ -170,7 +183,8 @@ TEST(Shell, HeadlessWithoutASinkStartsNothingAndReportsTheOutcome) {
                 {"print", "http://example.invalid/", false},
                 {"open", "", false}};
     for (const Row& row : rows) {
-        win::HINSTANCE result = win::ShellExecuteA(nullptr, row.verb, row.file, nullptr, nullptr, 1);
+        win::HINSTANCE result =
+            win::ShellExecuteA(nullptr, row.verb, row.file, nullptr, nullptr, 1);
         EXPECT_EQ(reinterpret_cast<std::intptr_t>(result) > 32, row.started) << row.verb;
     }
 }
