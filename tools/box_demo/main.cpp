@@ -1,7 +1,7 @@
 // Shows a fatal-error box or an assertion box over the game's window, for a person to look at
 // (with the SDL backend: under a desktop or Xvfb): box_demo fatal|assert
 #include "framework/app/LumoAppBase.h"
-#include "framework/graphics/Graphics.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/core/module.h"

@@ -1,10 +1,10 @@
 // Draws the system fonts and the framework's dialogs into two PNGs, for a person to look at:
 // dialog_sheet <folder>  writes system_fonts.png and dialogs.png there.
 #include "framework/app/LumoAppBase.h"
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/MemoryImage.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/fonts/SysFont.h"
 #include "framework/graphics/imagefiles/png_file.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/DialogButton.h"
 #include "framework/widgets/WidgetManager.h"

@@ -1,9 +1,9 @@
 #include "framework/widgets/Dialog.h"
 
 #include "framework/app/LumoAppBase.h"
-#include "framework/graphics/Font.h"
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/Image.h"
+#include "framework/graphics/drawing/Font.h"
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/Image.h"
 #include "framework/widgets/DialogButton.h"
 #include "framework/widgets/DialogListener.h"
 #include "framework/widgets/WidgetManager.h"

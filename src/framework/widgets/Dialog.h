@@ -4,7 +4,7 @@
 // a caller may wait for the answer inside a nested main loop.
 #pragma once
 
-#include "framework/graphics/Insets.h"
+#include "framework/graphics/geometry/Insets.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
 

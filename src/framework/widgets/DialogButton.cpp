@@ -1,8 +1,8 @@
 #include "framework/widgets/DialogButton.h"
 
-#include "framework/graphics/Font.h"
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/Image.h"
+#include "framework/graphics/drawing/Font.h"
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/Image.h"
 #include "framework/widgets/system_font.h"
 
 namespace Lumo {

@@ -2,7 +2,7 @@
 
 #include "framework/app/app_pointer.h"
 #include "framework/graphics/fonts/SysFont.h"
-#include "framework/services/strings.h"
+#include "framework/services/text/strings.h"
 
 #include <utility>
 

@@ -1,5 +1,7 @@
 #include "platform/gdi/gdi.h"
 
+#include "platform/core/ascii.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
@@ -83,21 +85,15 @@ FT_Library library_() {
 }
 
 bool same_face_(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a - 'A' + 'a') : *a;
-        char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b - 'A' + 'a') : *b;
-        if (x != y)
-            return false;
-    }
-    return *a == *b;
+    return ascii_upper(std::string(a)) == ascii_upper(std::string(b));
 }
 
 // Courier New is the one monospaced face the system asks for; every other face (Tahoma, Arial,
 // faces not installed) reads as DejaVu Sans. Italics are slanted by FreeType, so the same faces
 // serve whether or not the oblique files are installed.
 std::string face_file_(const LOGFONTA& description) {
-    std::string file = same_face_(description.lfFaceName, "Courier New") ? "DejaVuSansMono"
-                                                                          : "DejaVuSans";
+    std::string file =
+        same_face_(description.lfFaceName, "Courier New") ? "DejaVuSansMono" : "DejaVuSans";
     if (description.lfWeight >= 600)
         file += "-Bold";
     return k_font_folder + file + ".ttf";
@@ -108,8 +104,8 @@ FontObject* make_font_(const LOGFONTA& description) {
     font->m_description = description;
     font->m_description.lfFaceName[LF_FACESIZE - 1] = 0;
     FT_Library library = library_();
-    if (library && FT_New_Face(library, face_file_(font->m_description).c_str(), 0,
-                               &font->m_face) != 0)
+    if (library &&
+        FT_New_Face(library, face_file_(font->m_description).c_str(), 0, &font->m_face) != 0)
         font->m_face = nullptr;
     if (FT_Face face = font->m_face) {
         FT_Select_Charmap(face, FT_ENCODING_UNICODE);
@@ -247,13 +243,13 @@ void fill_(BitmapObject& bitmap, int left, int top, int right, int bottom, COLOR
             bitmap.m_pixels[static_cast<std::size_t>(y) * bitmap.m_width + x] = pixel;
 }
 
-void draw_glyph_(BitmapObject& bitmap, const FT_Bitmap& glyph, int left, int top,
-                 COLORREF color) {
+void draw_glyph_(BitmapObject& bitmap, const FT_Bitmap& glyph, int left, int top, COLORREF color) {
     for (unsigned row = 0; row < glyph.rows; ++row) {
         const int y = top + static_cast<int>(row);
         if (y < 0 || y >= bitmap.m_height)
             continue;
-        const unsigned char* coverage = glyph.buffer + static_cast<std::ptrdiff_t>(row) * glyph.pitch;
+        const unsigned char* coverage =
+            glyph.buffer + static_cast<std::ptrdiff_t>(row) * glyph.pitch;
         for (unsigned column = 0; column < glyph.width; ++column) {
             const int x = left + static_cast<int>(column);
             if (x < 0 || x >= bitmap.m_width || coverage[column] == 0)
@@ -322,10 +318,9 @@ void set_logical_pixels_y(int dpi) {
     g_logical_pixels_y = dpi;
 }
 
-HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight,
-                  DWORD italic, DWORD underline, DWORD strike_out, DWORD char_set,
-                  DWORD out_precision, DWORD clip_precision, DWORD quality,
-                  DWORD pitch_and_family, LPCSTR face) {
+HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                  DWORD underline, DWORD strike_out, DWORD char_set, DWORD out_precision,
+                  DWORD clip_precision, DWORD quality, DWORD pitch_and_family, LPCSTR face) {
     LOGFONTA description;
     description.lfHeight = height;
     description.lfWidth = width;

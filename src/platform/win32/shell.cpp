@@ -1,5 +1,6 @@
 #include "platform/win32/shell.h"
 
+#include "platform/core/ascii.h"
 #include "platform/core/backend.h"
 
 #include <mutex>
@@ -20,18 +21,6 @@ constexpr int k_started = 33; // the smallest result that reports success
 
 HINSTANCE result_(int value) {
     return reinterpret_cast<HINSTANCE>(static_cast<std::intptr_t>(value));
-}
-
-bool same_verb_(const std::string& verb, const char* expected) {
-    if (verb.size() != std::char_traits<char>::length(expected))
-        return false;
-    for (std::size_t i = 0; i < verb.size(); ++i) {
-        char c =
-            verb[i] >= 'A' && verb[i] <= 'Z' ? static_cast<char>(verb[i] - 'A' + 'a') : verb[i];
-        if (c != expected[i])
-            return false;
-    }
-    return true;
 }
 
 // The address is xdg-open's one argument and no shell stands between: nothing in it is
@@ -67,7 +56,7 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
     }
     if (sink)
         return result_(sink(request));
-    if (!same_verb_(request.verb, "open") && !request.verb.empty())
+    if (!request.verb.empty() && ascii_upper(request.verb) != "OPEN")
         return result_(SE_ERR_NOASSOC);
     if (request.file.empty())
         return result_(2); // ERROR_FILE_NOT_FOUND

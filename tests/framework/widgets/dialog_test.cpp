@@ -1,4 +1,4 @@
-#include "framework/graphics/recording_image.h"
+#include "framework/graphics/drawing/recording_image.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/DialogButton.h"
 #include "framework/widgets/system_font.h"

@@ -1,9 +1,9 @@
 #include "framework/graphics/fonts/SysFont.h"
 
 #include "framework/app/LumoAppBase.h"
-#include "framework/graphics/MemoryImage.h"
 #include "framework/graphics/fonts/FontData.h"
 #include "framework/graphics/fonts/ImageFont.h"
+#include "framework/graphics/images/MemoryImage.h"
 
 #include <new>
 

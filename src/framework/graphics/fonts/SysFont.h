@@ -3,7 +3,7 @@
 // and draws through an image font built at its first draw from one atlas of GDI glyphs.
 #pragma once
 
-#include "framework/graphics/Font.h"
+#include "framework/graphics/drawing/Font.h"
 #include "platform/gdi/gdi.h"
 
 #include <string>

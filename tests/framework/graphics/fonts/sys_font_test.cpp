@@ -1,9 +1,9 @@
-#include "framework/app_fixture.h"
-#include "framework/graphics/Graphics.h"
-#include "framework/graphics/MemoryImage.h"
+#include "framework/app/app_fixture.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/fonts/FontData.h"
 #include "framework/graphics/fonts/ImageFont.h"
 #include "framework/graphics/fonts/SysFont.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "platform/gdi/gdi.h"
 
 #include <memory>
