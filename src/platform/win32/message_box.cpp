@@ -2,16 +2,15 @@
 
 #include "platform/backend/backend.h"
 #include "platform/core/codepage.h"
+#include "platform/core/sink_slot.h"
 
 #include <cstdio>
-#include <mutex>
 
 namespace win {
 
 namespace {
 
-std::mutex g_sink_lock;
-MessageBoxSink g_sink;
+SinkSlot<MessageBoxSink> g_sink;
 
 } // namespace
 
@@ -76,11 +75,7 @@ int unscripted_message_box_answer(UINT type) {
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     MessageBoxRequest request{owner, text ? text : "", caption ? caption : "Error", type};
-    MessageBoxSink sink;
-    {
-        std::lock_guard<std::mutex> guard(g_sink_lock);
-        sink = g_sink;
-    }
+    MessageBoxSink sink = g_sink.get();
     if (sink)
         return sink(request);
     int answer = 0;
@@ -99,10 +94,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 }
 
 MessageBoxSink set_message_box_sink(MessageBoxSink sink) {
-    std::lock_guard<std::mutex> guard(g_sink_lock);
-    MessageBoxSink previous = std::move(g_sink);
-    g_sink = std::move(sink);
-    return previous;
+    return g_sink.set(std::move(sink));
 }
 
 } // namespace win

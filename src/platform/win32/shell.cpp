@@ -2,8 +2,8 @@
 
 #include "platform/core/ascii.h"
 #include "platform/core/backend.h"
+#include "platform/core/sink_slot.h"
 
-#include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -14,8 +14,7 @@ namespace win {
 
 namespace {
 
-std::mutex g_sink_lock;
-ShellSink g_sink;
+SinkSlot<ShellSink> g_sink;
 
 constexpr int k_started = 33; // the smallest result that reports success
 
@@ -49,11 +48,7 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
                          parameters ? parameters : "",
                          directory ? directory : "",
                          show};
-    ShellSink sink;
-    {
-        std::lock_guard<std::mutex> guard(g_sink_lock);
-        sink = g_sink;
-    }
+    ShellSink sink = g_sink.get();
     if (sink)
         return result_(sink(request));
     if (!request.verb.empty() && ascii_upper(request.verb) != "OPEN")
@@ -66,10 +61,7 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
 }
 
 ShellSink set_shell_sink(ShellSink sink) {
-    std::lock_guard<std::mutex> guard(g_sink_lock);
-    ShellSink previous = std::move(g_sink);
-    g_sink = std::move(sink);
-    return previous;
+    return g_sink.set(std::move(sink));
 }
 
 } // namespace win
