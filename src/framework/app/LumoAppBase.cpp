@@ -3,9 +3,9 @@
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/imagefiles/get_image.h"
 #include "framework/graphics/images/MemoryImage.h"
-#include "platform/core/ascii.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
+#include "platform/core/ascii.h"
 
 #include "framework/services/sound/SoundManager.h"
 #include "framework/services/text/strings.h"

@@ -18,10 +18,10 @@ protected:
 
     win::HFONT font(const char* face, int pixels, bool bold = false, bool italic = false,
                     bool underline = false) {
-        win::HFONT made = win::CreateFontA(-pixels, 0, 0, 0, bold ? win::FW_BOLD : win::FW_NORMAL,
-                                           italic, underline, 0, win::RUSSIAN_CHARSET,
-                                           win::OUT_TT_PRECIS, win::CLIP_DEFAULT_PRECIS,
-                                           win::ANTIALIASED_QUALITY, 0, face);
+        win::HFONT made =
+            win::CreateFontA(-pixels, 0, 0, 0, bold ? win::FW_BOLD : win::FW_NORMAL, italic,
+                             underline, 0, win::RUSSIAN_CHARSET, win::OUT_TT_PRECIS,
+                             win::CLIP_DEFAULT_PRECIS, win::ANTIALIASED_QUALITY, 0, face);
         m_fonts.push_back(made);
         return made;
     }
@@ -106,9 +106,9 @@ TEST_F(GdiTextTest, ACopyOfTheDescriptionMakesTheSameFont) {
     m_fonts.push_back(copy);
     EXPECT_EQ(metrics(copy).tmHeight, metrics(original).tmHeight);
     EXPECT_EQ(width(copy, L"Copy"), width(original, L"Copy"));
-    EXPECT_EQ(win::GetObjectA(win::GetStockObject(win::BLACK_BRUSH), sizeof description,
-                              &description),
-              0);
+    EXPECT_EQ(
+        win::GetObjectA(win::GetStockObject(win::BLACK_BRUSH), sizeof description, &description),
+        0);
 }
 
 TEST_F(GdiTextTest, TextIsDrawnWhiteOnBlackWithTheCoverageInEveryChannel) {
