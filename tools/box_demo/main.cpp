@@ -4,7 +4,6 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "platform/core/module.h"
 #include "platform/registry/registry.h"
 #include "platform/win32/message_box.h"
 #include "zorva/errors/throw_hook.h"
@@ -35,8 +34,6 @@ public:
 int main(int argc, char** argv) {
     const bool assertion = argc > 1 && std::strcmp(argv[1], "assert") == 0;
     win::set_registry_file("");
-    // The sound layer's library is not built in yet; an empty stand-in keeps init going.
-    win::register_module("dsound.dll", {});
     auto app = std::make_unique<BoxApp>();
     app->m_product_name = "BoxDemo";
     app->m_title = L"Lumo message boxes";

@@ -13,7 +13,8 @@ MessageBoxScript::~MessageBoxScript() {
 }
 
 ShellScript::ShellScript() {
-    m_previous = set_shell_sink([this](const ShellRequest& request) { return take_(request, 33); });
+    m_previous =
+        set_shell_sink([this](const ShellRequest& request) { return take_(request, SE_STARTED); });
 }
 
 ShellScript::~ShellScript() {

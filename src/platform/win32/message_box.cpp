@@ -75,13 +75,10 @@ int unscripted_message_box_answer(UINT type) {
 
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     MessageBoxRequest request{owner, text ? text : "", caption ? caption : "Error", type};
-    MessageBoxSink sink = g_sink.get();
-    if (sink)
-        return sink(request);
     int answer = 0;
     if (backend().show_message_box(request, &answer))
         return answer;
-    // No window system to ask: the box is shown on the error output and takes its default.
+    // Nothing can show the box: it is written to the error output and lets the program go on.
     std::fprintf(stderr, "[%s]\n%s\n", cp1251_to_utf8(request.caption).c_str(),
                  cp1251_to_utf8(request.text).c_str());
     return unscripted_message_box_answer(type);
@@ -95,6 +92,10 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 
 MessageBoxSink set_message_box_sink(MessageBoxSink sink) {
     return g_sink.set(std::move(sink));
+}
+
+MessageBoxSink message_box_sink() {
+    return g_sink.get();
 }
 
 } // namespace win

@@ -1,7 +1,7 @@
-// Message boxes. The real backend shows them through SDL; headless, a sink that the test fixture
-// installs records and answers them. Where nothing can show a box (no sink, no video), its caption
-// and text go to the error output and it answers as a box nobody presses would let the program
-// go on.
+// Message boxes, shown by the backend: the real one through SDL; headless, a sink that the test
+// fixture installs records and answers them. Where nothing can show a box (no sink, no video), its
+// caption and text go to the error output and it answers as a box nobody presses would let the
+// program go on.
 #pragma once
 
 #include "platform/core/types.h"
@@ -57,10 +57,12 @@ struct MessageBoxRequest {
     UINT type = 0;
 };
 
-// Answers a box in place of the backend. Answers the previous sink; an empty one restores the
-// backend's own behaviour.
+// Answers the headless backend's boxes. Answers the previous sink; without one a headless box
+// goes to the error output.
 using MessageBoxSink = std::function<int(const MessageBoxRequest&)>;
 MessageBoxSink set_message_box_sink(MessageBoxSink sink);
+// The installed sink; empty when none is.
+MessageBoxSink message_box_sink();
 
 enum class MessageBoxIcon { none, error, question, warning, information };
 

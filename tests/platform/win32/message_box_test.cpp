@@ -1,4 +1,5 @@
-#include "platform/core/backend.h"
+#include "platform/backend/backend.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/types.h"
 #include "platform/testing/ScriptedAnswers.h"
 #include "platform/win32/message_box.h"
@@ -135,6 +136,44 @@ TEST(MessageBoxScript, ABoxFromAnotherThreadIsAnsweredAndRecorded) {
     EXPECT_EQ(script.requests()[0].text, "from a worker");
 }
 
+// A backend that shows boxes and opens addresses itself, noting what reached it.
+class AnsweringBackend : public win::HeadlessBackend {
+public:
+    bool show_message_box(const win::MessageBoxRequest& request, int* answer) override {
+        m_boxes.push_back(request);
+        *answer = win::IDCONTINUE;
+        return true;
+    }
+    int shell_open(const win::ShellRequest& request) override {
+        m_files.push_back(request.file);
+        return 42;
+    }
+
+    std::vector<win::MessageBoxRequest> m_boxes;
+    std::vector<std::string> m_files;
+};
+
+TEST(MessageBox, BoxesAndCheckedShellRequestsGoToTheBackendThatRuns) {
+    // A test's sink belongs to the headless backend: another backend is not bypassed.
+    win::testing::MessageBoxScript script;
+    script.answer(win::IDOK);
+    AnsweringBackend answering;
+    win::Backend* previous = win::use_backend(&answering);
+    const int answer = win::MessageBoxA(nullptr, "text", "caption", win::MB_OKCANCEL);
+    const auto opened = reinterpret_cast<std::intptr_t>(
+        win::ShellExecuteA(nullptr, "open", "http://example.invalid/", nullptr, nullptr, 1));
+    const auto refused = reinterpret_cast<std::intptr_t>(
+        win::ShellExecuteA(nullptr, "print", "http://example.invalid/", nullptr, nullptr, 1));
+    win::use_backend(previous);
+    EXPECT_EQ(answer, win::IDCONTINUE);
+    ASSERT_EQ(answering.m_boxes.size(), 1u);
+    EXPECT_EQ(answering.m_boxes[0].caption, "caption");
+    EXPECT_EQ(script.count(), 0u);
+    EXPECT_EQ(opened, 42);
+    EXPECT_EQ(refused, win::SE_ERR_NOASSOC);
+    EXPECT_EQ(answering.m_files, std::vector<std::string>{"http://example.invalid/"});
+}
+
 TEST(MessageBox, WithNothingToShowItTheBoxGoesToTheErrorOutput) {
     // Headless without a sink: the last resort.
     ::testing::internal::CaptureStderr();
@@ -148,11 +187,11 @@ TEST(MessageBox, WithNothingToShowItTheBoxGoesToTheErrorOutput) {
 TEST(MessageBox, OnTheSdlBackendWithoutADisplayTheLastResortAnswers) {
     // The offscreen driver of tests can show no box: nothing waits for a person.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    win::force_backend(win::Backend::sdl);
+    win::Backend* previous = win::use_backend(&win::sdl_backend());
     ::testing::internal::CaptureStderr();
     int answer = win::MessageBoxA(nullptr, "text", "caption", win::MB_YESNO);
     std::string output = ::testing::internal::GetCapturedStderr();
-    win::force_backend(win::Backend::headless);
+    win::use_backend(previous);
     EXPECT_EQ(answer, win::IDNO);
     EXPECT_EQ(output, "[caption]\ntext\n");
 }

@@ -5,15 +5,20 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/virtual_clock.h"
 #include "platform/win32/input/InputRecord.h"
+#include "platform/win32/shell.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_object.h"
 
 #include <SDL2/SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+extern char** environ;
 
 namespace win {
 
@@ -244,6 +249,22 @@ bool SdlBackend::show_message_box(const MessageBoxRequest& request, int* answer)
         parent = m_window;
     }
     return sdl_show_message_box(request, parent, answer);
+}
+
+// The address is xdg-open's one argument and no shell stands between: nothing in it is
+// interpreted. Success means the opener started; a waiter reaps it.
+int SdlBackend::shell_open(const ShellRequest& request) {
+    std::string program = "xdg-open";
+    std::string argument = request.file;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0)
+        return SE_ERR_NOASSOC;
+    std::thread([child] {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }).detach();
+    return SE_STARTED;
 }
 
 Backend& sdl_backend() {
