@@ -95,7 +95,6 @@ int main(int argc, char** argv) {
     app->m_height = 600;
     app->m_want_3d = false;
     app->m_last_update = static_cast<int>(seconds * 1000 / app->m_frame_time);
-    app->m_widget_manager = new Lumo::WidgetManager(app.get());
     const bool headless = &win::backend() == &win::headless_backend();
     app->m_self_test = headless;
     app->init();
@@ -104,31 +103,33 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Scene scene;
-    scene.resize(0, 0, app->m_width, app->m_height);
-    Lumo::ButtonWidget hello(k_hello_button, app.get());
-    hello.m_label = L"Hello";
-    hello.resize(560, 420, 180, 50);
-    Lumo::ButtonWidget quit(k_quit_button, app.get());
-    quit.m_label = L"Quit";
-    quit.resize(560, 500, 180, 50);
-    app->m_widget_manager->add_widget(&scene);
-    app->m_widget_manager->add_widget(&hello);
-    app->m_widget_manager->add_widget(&quit);
+    // The widgets' system fonts hold images of the application: they go first.
+    bool heard = false;
+    {
+        Scene scene;
+        scene.resize(0, 0, app->m_width, app->m_height);
+        Lumo::ButtonWidget hello(k_hello_button, app.get());
+        hello.m_label = L"Hello";
+        hello.resize(560, 420, 180, 50);
+        Lumo::ButtonWidget quit(k_quit_button, app.get());
+        quit.m_label = L"Quit";
+        quit.resize(560, 500, 180, 50);
+        app->m_widget_manager->add_widget(&scene);
+        app->m_widget_manager->add_widget(&hello);
+        app->m_widget_manager->add_widget(&quit);
 
-    if (headless) {
-        win::testing::ScriptedInput input(app->m_hwnd);
-        input.focus(true);
-        input.move(650, 445);
-        input.click(0, 650, 445);
+        if (headless) {
+            win::testing::ScriptedInput input(app->m_hwnd);
+            input.focus(true);
+            input.move(650, 445);
+            input.click(0, 650, 445);
+        }
+        app->start();
+
+        app->m_widget_manager->remove_all_widgets(false, true);
+        std::printf("updates %d, frames %d\n", app->m_update_count, app->m_draw_count);
+        heard = app->m_hello_pressed;
     }
-    app->start();
-
-    app->m_widget_manager->remove_all_widgets(false, true);
-    std::printf("updates %d, frames %d\n", app->m_update_count, app->m_draw_count);
-    const bool heard = app->m_hello_pressed;
-    delete app->m_widget_manager;
-    app->m_widget_manager = nullptr;
     app.reset();
     if (headless) {
         std::printf(heard ? "the scripted click reached the listener\n"

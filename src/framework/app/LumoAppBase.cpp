@@ -3,6 +3,8 @@
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/imagefiles/get_image.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "framework/widgets/Dialog.h"
+#include "framework/widgets/WidgetManager.h"
 #include "platform/core/ascii.h"
 
 #include "framework/services/sound/SoundManager.h"
@@ -16,6 +18,7 @@
 #include "platform/sys/kernel_object.h"
 #include "platform/sys/thread.h"
 #include "platform/win32/message_box.h"
+#include "platform/win32/shell.h"
 #include "platform/win32/window.h"
 
 #include <cstdio>
@@ -82,6 +85,8 @@ LumoAppBase::LumoAppBase() {
 
     m_demo_prefix = "lumoapp";
     m_demo_file_name = m_demo_prefix + ".dmo";
+
+    m_widget_manager = new WidgetManager(this);
 }
 
 LumoAppBase::~LumoAppBase() {
@@ -89,8 +94,19 @@ LumoAppBase::~LumoAppBase() {
     shutdown();
     if (m_3d_changed)
         reg_write_boolean("Is3D", is_3d_accelerated());
+    for (auto& [id, dialog] : m_dialog_map) {
+        if (m_widget_manager->has_widget(dialog))
+            m_widget_manager->remove_widget(dialog);
+        delete dialog;
+    }
     m_dialog_map.clear();
     m_dialog_list.clear();
+    delete m_widget_manager;
+    m_widget_manager = nullptr;
+    // Widgets killed during the last pass of the loop were never reached by its safe deletes.
+    for (const SafeDelete& pending : m_safe_deletes)
+        delete pending.object;
+    m_safe_deletes.clear();
     for (auto& [key, entry] : m_shared_images) {
         delete entry->m_image;
         delete entry;
@@ -166,13 +182,31 @@ void LumoAppBase::on_init_done() {}
 void LumoAppBase::on_shutdown() {}
 void LumoAppBase::on_loop_ended() {}
 void LumoAppBase::load_in_thread() {}
-Dialog* LumoAppBase::create_dialog(int, bool, const std::wstring&, const std::wstring&,
-                                   const std::wstring&, int) {
-    return nullptr;
+Dialog* LumoAppBase::create_dialog(int id, bool modal, const std::wstring& header,
+                                   const std::wstring& lines, const std::wstring& footer,
+                                   int button_mode) {
+    return new Dialog(nullptr, nullptr, id, modal, header, lines, footer, button_mode);
 }
 void LumoAppBase::on_window_classes_made() {}
-void LumoAppBase::begin_popup() {}
-void LumoAppBase::end_popup() {}
+
+// In full screen the system's box is drawn on the GDI surface, so the display flips to it first.
+void LumoAppBase::begin_popup() {
+    if (!m_running_windowed && m_display && m_display->m_dd) {
+        m_display->m_dd->FlipToGDISurface();
+        m_in_system_popup = true;
+    }
+}
+
+void LumoAppBase::end_popup() {
+    if (!m_running_windowed)
+        m_in_system_popup = false;
+    reset_timing();
+    clear_keys();
+    if (m_widget_manager && m_widget_manager->m_buttons_down != 0) {
+        m_widget_manager->release_held_buttons();
+        win::ReleaseCapture();
+    }
+}
 
 int LumoAppBase::message_box_w(const std::wstring& text, const std::wstring& caption,
                                win::UINT type) {
@@ -246,8 +280,20 @@ void LumoAppBase::on_url_opened(const std::string&) {
         shutdown();
 }
 
-bool LumoAppBase::open_url(const std::string&, bool) {
-    return false;
+bool LumoAppBase::open_url(const std::string& address, bool shutdown_after) {
+    if (m_url_open_pending && m_pending_url == address)
+        return true;
+    m_shutdown_after_url = shutdown_after;
+    m_url_open_pending = true;
+    m_pending_url = address;
+    m_url_open_time = win::GetTickCount();
+    win::HINSTANCE result =
+        win::ShellExecuteA(m_hwnd, "open", address.c_str(), nullptr, nullptr, win::SW_SHOWNORMAL);
+    if (reinterpret_cast<std::intptr_t>(result) <= 32) {
+        on_url_open_failed(address);
+        return false;
+    }
+    return true;
 }
 
 std::string LumoAppBase::get_product_version(const std::string&) {
@@ -256,6 +302,8 @@ std::string LumoAppBase::get_product_version(const std::string&) {
 
 void LumoAppBase::enter_fatal_error_state() {
     set_music_volume(0);
+    if (m_hwnd)
+        win::ShowWindow(m_hwnd, win::SW_HIDE);
     m_fatal_error = true;
     update_cursor();
 }
@@ -400,7 +448,7 @@ void LumoAppBase::add_shared_texture_use(Image*) {}
 
 void LumoAppBase::release_shared_texture(Image*) {}
 
-// --- Dialogs: the dialog widgets come with the widget issues.
+// --- Dialogs.
 
 Dialog* LumoAppBase::do_dialog(int id, bool modal, const std::wstring& header,
                                const std::wstring& lines, const std::wstring& footer,
@@ -415,16 +463,52 @@ Dialog* LumoAppBase::get_dialog(int id) {
     auto found = m_dialog_map.find(id);
     return found == m_dialog_map.end() ? nullptr : found->second;
 }
-void LumoAppBase::add_dialog(Dialog*) {}
-void LumoAppBase::add_dialog_with_id(int, Dialog*) {}
-bool LumoAppBase::kill_dialog(Dialog*) {
-    return false;
+void LumoAppBase::add_dialog(Dialog* dialog) {
+    add_dialog_with_id(dialog->m_id, dialog);
 }
+
+void LumoAppBase::add_dialog_with_id(int id, Dialog* dialog) {
+    kill_dialog_by_id(id);
+    if (dialog->m_width == 0) {
+        int width = m_width / 2;
+        int height = dialog->get_preferred_height(width);
+        dialog->resize((m_width - width) / 2, m_height / 5, width, height);
+    }
+    m_dialog_map[id] = dialog;
+    m_dialog_list.push_back(dialog);
+    m_widget_manager->add_widget(dialog);
+    if (dialog->is_modal()) {
+        m_widget_manager->add_base_modal(dialog);
+        on_modal_dialog_added();
+    }
+}
+
+bool LumoAppBase::kill_dialog(Dialog* dialog) {
+    return kill_dialog_by_id(dialog->m_id);
+}
+
 bool LumoAppBase::kill_dialog_by_id(int id) {
     return kill_dialog_ex(id, true, true);
 }
-bool LumoAppBase::kill_dialog_ex(int, bool, bool) {
-    return false;
+
+bool LumoAppBase::kill_dialog_ex(int id, bool remove_widget, bool delete_dialog) {
+    auto found = m_dialog_map.find(id);
+    if (found == m_dialog_map.end())
+        return false;
+    Dialog* dialog = found->second;
+    if (dialog->m_result == -1)
+        dialog->m_result = 0;
+    m_dialog_list.remove(dialog);
+    m_dialog_map.erase(found);
+    if (remove_widget || delete_dialog)
+        m_widget_manager->remove_widget(dialog);
+    if (dialog->is_modal()) {
+        on_modal_dialog_removed();
+        m_widget_manager->remove_base_modal(dialog);
+    }
+    if (delete_dialog)
+        safe_delete(dialog);
+    return true;
 }
 int LumoAppBase::get_dialog_count() {
     return static_cast<int>(m_dialog_map.size());

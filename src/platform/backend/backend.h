@@ -17,6 +17,7 @@
 namespace win {
 
 struct MessageBoxRequest;
+struct ShellRequest;
 
 // The desktop as the backend reports it: what GetSystemMetrics and DirectDraw see.
 struct DisplayMode {
@@ -82,8 +83,13 @@ public:
 
     // --- message boxes
     // Shows the box and gives the pressed button; false when the backend cannot show it (the
-    // caller then writes it to the error output and takes its default).
+    // caller then writes it to the error output and takes the answer that lets the program go on).
     virtual bool show_message_box(const MessageBoxRequest& request, int* answer) = 0;
+
+    // --- the shell
+    // Hands a checked "open" request's file (a web address) to the user's opener: ShellExecuteA's
+    // result, above 32 when the opener started.
+    virtual int shell_open(const ShellRequest& request) = 0;
 
     // --- settings and sound
     // Whether the registry is kept in the user's configuration folder (else in memory).

@@ -1,5 +1,7 @@
-// Message boxes. A test's sink answers them first; else the backend shows them; a backend that
-// cannot show one writes it to the error output, and the box takes its default button.
+// Message boxes, shown by the backend: the real one through SDL; headless, a sink that the test
+// fixture installs records and answers them. Where nothing can show a box (no sink, no video), its
+// caption and text go to the error output and it answers as a box nobody presses would let the
+// program go on.
 #pragma once
 
 #include "platform/core/types.h"
@@ -55,12 +57,29 @@ struct MessageBoxRequest {
     UINT type = 0;
 };
 
-// Answers a box in place of the backend. Answers the previous sink; an empty one restores the
-// backend's own behaviour.
+// Answers the headless backend's boxes. Answers the previous sink; without one a headless box
+// goes to the error output.
 using MessageBoxSink = std::function<int(const MessageBoxRequest&)>;
 MessageBoxSink set_message_box_sink(MessageBoxSink sink);
+// The installed sink; empty when none is.
+MessageBoxSink message_box_sink();
 
-// The answer of a box nobody presses: its default button.
-int default_message_box_answer(UINT type);
+enum class MessageBoxIcon { none, error, question, warning, information };
+
+// What a box of a type shows and which buttons the keys press.
+struct MessageBoxLayout {
+    int buttons[3] = {}; // the answers of the buttons, in their order on the box
+    int count = 0;
+    int return_button = 0; // the MB_DEFBUTTONn button, or the first when there is no such one
+    int escape_button = 0; // Cancel, else No, else the only button; 0 when Escape does nothing
+    MessageBoxIcon icon = MessageBoxIcon::none;
+};
+MessageBoxLayout message_box_layout(UINT type);
+// A box closed without a button answers as its Escape button, or Cancel when it has none.
+int closed_message_box_answer(UINT type);
+// The answer of a box nobody is there to press: the one that lets the program go on. Ignore
+// for Abort/Retry/Ignore (Retry breaks into the debugger), Cancel for Retry/Cancel, No for
+// Yes/No; the Return button for the others.
+int unscripted_message_box_answer(UINT type);
 
 } // namespace win

@@ -1,13 +1,13 @@
 // A sandbox per test (the program, data, configuration and current folders), an empty registry
-// in memory, captured message boxes, and an
-// application that notes the hooks it is given.
+// in memory, scripted and recorded message boxes and shell requests, and an application that
+// notes the hooks it is given.
 #pragma once
 
 #include "framework/app/LumoAppBase.h"
 #include "framework/services/files/folders.h"
 #include "platform/registry/registry.h"
 #include "platform/testing/Sandbox.h"
-#include "platform/win32/message_box.h"
+#include "platform/testing/ScriptedAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -38,13 +38,12 @@ protected:
         Lumo::set_app_data_folder(m_folder);
         win::set_registry_file("");
         win::clear_registry();
-        win::set_message_box_sink([this](const win::MessageBoxRequest& box) {
-            m_boxes.push_back(box);
-            return win::IDOK;
-        });
+        m_box_script = std::make_unique<win::testing::MessageBoxScript>();
+        m_shell_script = std::make_unique<win::testing::ShellScript>();
     }
     void TearDown() override {
-        win::set_message_box_sink(nullptr);
+        m_shell_script.reset();
+        m_box_script.reset();
         win::set_registry_observer(nullptr);
         win::clear_registry();
         Lumo::set_app_data_folder("");
@@ -65,7 +64,11 @@ protected:
 
     std::unique_ptr<win::testing::Sandbox> m_sandbox;
     std::string m_folder; // the sandbox's application-data folder, ending with '/'
-    std::vector<win::MessageBoxRequest> m_boxes; // boxes shown, in order
+    // The boxes shown so far, in order.
+    std::vector<win::MessageBoxRequest> boxes() const { return m_box_script->requests(); }
+
+    std::unique_ptr<win::testing::MessageBoxScript> m_box_script;
+    std::unique_ptr<win::testing::ShellScript> m_shell_script;
 };
 
 // The bytes of a buffer in hex, "0A FF ...".

@@ -128,7 +128,7 @@ TEST_F(AppTest, ScreensaverModeLogsBoxesToTheErrorFileInsteadOfShowingThem) {
         EXPECT_EQ(app.message_box("first", "caption", win::MB_YESNO), 1);
         app.popup_fatal_error_w(L"second");
     }
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(boxes().empty());
     std::string log = m_sandbox->read_file(m_sandbox->current_folder() + "/ScrError.txt");
     EXPECT_EQ(log.substr(0, 6), "first ");
     EXPECT_NE(log.find("\nsecond "), std::string::npos);
@@ -141,13 +141,13 @@ TEST_F(AppTest, AFatalErrorBoxHasTheLocalisedCaptionUnlessShuttingDown) {
     TestApp app;
     app.set_string("FATAL_ERROR", L"\x0421\x0431\x043E\x0439");
     app.popup_fatal_error("broken");
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, "broken");
-    EXPECT_EQ(m_boxes[0].caption, "\xD1\xE1\xEE\xE9");
-    EXPECT_EQ(m_boxes[0].type, win::MB_ICONERROR);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, "broken");
+    EXPECT_EQ(boxes()[0].caption, "\xD1\xE1\xEE\xE9");
+    EXPECT_EQ(boxes()[0].type, win::MB_ICONERROR);
     app.m_shutdown = true;
     app.popup_fatal_error_w(L"ignored");
-    EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(boxes().size(), 1u);
 }
 
 } // namespace

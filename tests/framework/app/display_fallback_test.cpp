@@ -75,7 +75,7 @@ TEST_F(DisplayFallbackTest, StartUpFailuresSwitchTheModeOrTurn3DOff) {
         EXPECT_FALSE(app.m_want_3d);
         unregister_classes();
     }
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(DisplayFallbackTest, StartUpFailuresWithNoWayOutExitWithCodeOne) {
@@ -211,7 +211,7 @@ TEST_F(RecoveryTest, AWindowThatCannotBeKeptGoesFullScreenOrEndsTheProgram) {
         m_app.reset();
         unregister_classes();
         win::reset_ddraw();
-        m_boxes.clear();
+        m_box_script->clear();
         Lumo::loop_state().display_lost = false;
         Lumo::loop_state().last_recovery_attempt = 0;
         m_app = std::make_unique<Lumo::LumoAppBase>();
@@ -226,10 +226,10 @@ TEST_F(RecoveryTest, AWindowThatCannotBeKeptGoesFullScreenOrEndsTheProgram) {
         EXPECT_EQ(m_app->m_force_fullscreen, !row.windowed_after);
         EXPECT_EQ(m_app->m_shutdown, row.shutdown);
         if (row.shutdown) {
-            ASSERT_EQ(m_boxes.size(), 1u);
-            EXPECT_EQ(m_boxes[0].text, "Please set your desktop color depth to 16 bit.");
+            ASSERT_EQ(boxes().size(), 1u);
+            EXPECT_EQ(boxes()[0].text, "Please set your desktop color depth to 16 bit.");
         } else {
-            EXPECT_TRUE(m_boxes.empty());
+            EXPECT_TRUE(boxes().empty());
         }
         // Full screen again means a working display; a window stays lost until a retry works.
         EXPECT_EQ(m_app->m_display->m_initialized, !row.windowed_after);

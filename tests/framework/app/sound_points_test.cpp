@@ -60,7 +60,7 @@ TEST_F(SoundPointsTest, WithTheBuiltInModuleInitMakesADeviceManagerForTheMainWin
         Lumo::LumoAppBase app;
         app.m_product_name = "Lumo Sound";
         app.init();
-        for (const win::MessageBoxRequest& box : m_boxes)
+        for (const win::MessageBoxRequest& box : boxes())
             EXPECT_NE(box.caption, "You need DirectX");
         auto* manager = dynamic_cast<Lumo::DSoundManager*>(app.m_sound_manager);
         ASSERT_NE(manager, nullptr);

@@ -30,8 +30,11 @@ class WindowProcTest : public WidgetTest {
 protected:
     void SetUp() override {
         WidgetTest::SetUp();
+        // The window procedure drives the procedure's application and so its manager.
+        m_manager->remove_all_widgets(false, true);
         m_proc_app = std::make_unique<ProcApp>();
-        m_proc_app->m_widget_manager = m_manager.get();
+        m_manager = m_proc_app->m_widget_manager;
+        m_manager->set_mouse_rects(Lumo::Rect(0, 0, 200, 200), Lumo::Rect(0, 0, 200, 200));
         m_proc_app->m_wide_window = true;
         win::WNDCLASSEXW window_class;
         window_class.style = win::CS_DBLCLKS;
@@ -55,8 +58,9 @@ protected:
         win::DestroyWindow(m_window);
         win::UnregisterClassW(L"ProcTestWindow", nullptr);
         pump();
-        m_proc_app->m_widget_manager = nullptr;
+        m_manager->remove_all_widgets(false, true);
         m_proc_app.reset();
+        m_manager = m_app->m_widget_manager;
         WidgetTest::TearDown();
     }
     static void pump() {

@@ -19,25 +19,25 @@ TEST_F(WidgetContainerTest, ChildrenStayInPriorityOrderWhateverTheReordering) {
     LogWidget* b = add("b", 0, 0, 10, 10, 0);
     LogWidget* c = add("c", 0, 0, 10, 10, 1);
     LogWidget* d = add("d", 0, 0, 10, 10, 0);
-    EXPECT_EQ(order(m_manager.get()), "abdc");
+    EXPECT_EQ(order(m_manager), "abdc");
     m_manager->add_widget(d); // a second add changes nothing
-    EXPECT_EQ(order(m_manager.get()), "abdc");
+    EXPECT_EQ(order(m_manager), "abdc");
 
     m_manager->bring_to_back(d);
-    EXPECT_EQ(order(m_manager.get()), "dabc");
+    EXPECT_EQ(order(m_manager), "dabc");
     m_manager->put_in_front(d, a);
-    EXPECT_EQ(order(m_manager.get()), "adbc");
+    EXPECT_EQ(order(m_manager), "adbc");
     m_manager->put_behind(b, a);
-    EXPECT_EQ(order(m_manager.get()), "badc");
+    EXPECT_EQ(order(m_manager), "badc");
     // No widget moves past a sibling of another priority.
     m_manager->put_behind(c, b);
-    EXPECT_EQ(order(m_manager.get()), "badc");
+    EXPECT_EQ(order(m_manager), "badc");
     m_manager->put_in_front(b, c);
-    EXPECT_EQ(order(m_manager.get()), "adbc");
+    EXPECT_EQ(order(m_manager), "adbc");
     m_manager->bring_to_back(c);
-    EXPECT_EQ(order(m_manager.get()), "adbc");
+    EXPECT_EQ(order(m_manager), "adbc");
     m_manager->bring_to_front(a);
-    EXPECT_EQ(order(m_manager.get()), "dbac");
+    EXPECT_EQ(order(m_manager), "dbac");
 }
 
 TEST_F(WidgetContainerTest, TheUpdateWalkSurvivesChildrenLeavingAndMoving) {
@@ -218,7 +218,7 @@ TEST_F(WidgetContainerTest, RemovalVisitsDescendantsTwiceAndForgetsThem) {
     LogWidget* parent = add("p", 0, 0, 50, 50);
     LogWidget* child = make("c", 0, 0, 10, 10);
     parent->add_widget(child);
-    EXPECT_EQ(child->m_widget_manager, m_manager.get());
+    EXPECT_EQ(child->m_widget_manager, m_manager);
     m_manager->set_focus(child);
     m_manager->remove_widget(parent);
     EXPECT_EQ(child->m_removed_count, 2);

@@ -1,5 +1,5 @@
 // Widgets that write down what the tree and the manager do to them, one shared event log, and a
-// fixture with an application and a 200x200 manager.
+// fixture with an application whose manager maps a 200x200 window.
 #pragma once
 
 #include "framework/app/app_fixture.h"
@@ -125,12 +125,12 @@ protected:
     void SetUp() override {
         AppTest::SetUp();
         m_app = std::make_unique<TestApp>();
-        m_manager = std::make_unique<Lumo::WidgetManager>(m_app.get());
+        m_manager = m_app->m_widget_manager;
         m_manager->set_mouse_rects(Lumo::Rect(0, 0, 200, 200), Lumo::Rect(0, 0, 200, 200));
     }
     void TearDown() override {
         m_manager->remove_all_widgets(false, true);
-        m_manager.reset();
+        m_manager = nullptr;
         m_app.reset();
         AppTest::TearDown();
     }
@@ -165,7 +165,7 @@ protected:
 
     Events m_events;
     std::unique_ptr<TestApp> m_app;
-    std::unique_ptr<Lumo::WidgetManager> m_manager;
+    Lumo::WidgetManager* m_manager = nullptr;          // the application's
     std::vector<std::unique_ptr<LogWidget>> m_widgets; // declared last: removed before freed
 };
 

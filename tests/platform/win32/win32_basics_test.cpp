@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(MessageBox, UnansweredBoxTakesItsDefaultButton) {
+TEST(MessageBox, TheReturnKeyPressesTheDefaultButton) {
     struct Row {
         win::UINT type;
         int answer;
@@ -16,7 +16,7 @@ TEST(MessageBox, UnansweredBoxTakesItsDefaultButton) {
                 {win::MB_YESNO | win::MB_DEFBUTTON3, win::IDYES},
                 {win::MB_CANCELTRYCONTINUE | win::MB_DEFBUTTON3, win::IDCONTINUE}};
     for (const Row& row : rows)
-        EXPECT_EQ(win::default_message_box_answer(row.type), row.answer) << row.type;
+        EXPECT_EQ(win::message_box_layout(row.type).return_button, row.answer) << row.type;
 }
 
 TEST(MessageBox, SinkSeesNarrowTextsOfWideBoxes) {

@@ -4,6 +4,7 @@
 #include "zorva/errors/throw_hook.h"
 #include "zorva/log/LogChannel.h"
 
+#include "platform/testing/ScriptedAnswers.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/message_queue.h"
 
@@ -156,6 +157,24 @@ TEST(AssertionDialog, ReportResultsMapToAnswers) {
         ScriptedBoxes boxes({row.pressed});
         EXPECT_EQ(zorva::show_assertion_message(k_position, "t"), row.answer) << row.pressed;
     }
+}
+
+TEST(AssertionDialog, AnUnansweredBoxLetsTheProgramGoOn) {
+    DialogSwitch on(true);
+    {
+        // Nobody scripted an answer: Ignore, and the error is thrown as usual.
+        win::testing::MessageBoxScript script;
+        EXPECT_THROW(zorva::raise_runtime_error(k_position, "unanswered"), std::runtime_error);
+        std::vector<win::MessageBoxRequest> shown = script.requests();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].caption, "Assertion failed!");
+        EXPECT_EQ(shown[0].type & win::MB_TYPEMASK, win::MB_ABORTRETRYIGNORE);
+    }
+    // With no sink at all the box goes to the error output and answers the same.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(zorva::show_assertion_message(k_position, "nobody there"), zorva::k_dialog_continue);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("[Assertion failed!]"),
+              std::string::npos);
 }
 
 TEST(AssertionDialog, DetailsTextAndBoxStyle) {

@@ -1,6 +1,8 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
 #include "platform/sys/virtual_clock.h"
+#include "platform/win32/message_box.h"
+#include "platform/win32/shell.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_object.h"
 
@@ -106,6 +108,19 @@ std::wstring HeadlessBackend::window_title() {
         return window_text(shown);
     std::lock_guard guard(m_lock);
     return m_title;
+}
+
+bool HeadlessBackend::show_message_box(const MessageBoxRequest& request, int* answer) {
+    MessageBoxSink sink = message_box_sink();
+    if (!sink)
+        return false;
+    *answer = sink(request);
+    return true;
+}
+
+int HeadlessBackend::shell_open(const ShellRequest& request) {
+    ShellSink sink = shell_sink();
+    return sink ? sink(request) : SE_STARTED;
 }
 
 Backend& headless_backend() {

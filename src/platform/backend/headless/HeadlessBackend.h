@@ -1,7 +1,8 @@
 // The backend tests run on: no window, the virtual clock (platform/sys/virtual_clock.h), input
 // scripted by the tests (platform/testing/ScriptedInput.h), frames kept readable by the desktop
-// (presented_frame), message boxes answered by the test's sink, the registry in memory and an
-// audio device that pulls mixed sound only as virtual time passes and keeps what it pulled.
+// (presented_frame), message boxes and shell requests answered by the test's sinks
+// (platform/testing/ScriptedAnswers.h), the registry in memory and an audio device that pulls mixed
+// sound only as virtual time passes and keeps what it pulled.
 #pragma once
 
 #include "platform/backend/backend.h"
@@ -54,7 +55,10 @@ public:
     void window_placed(HWND, const RECT&) override {}
     std::wstring window_title() override;
 
-    bool show_message_box(const MessageBoxRequest&, int*) override { return false; }
+    // False without a sink: nobody is there to answer.
+    bool show_message_box(const MessageBoxRequest& request, int* answer) override;
+    // Starts nothing; without a sink the opener counts as started.
+    int shell_open(const ShellRequest& request) override;
 
     bool keeps_settings() const override { return false; }
     HeadlessAudioDevice& audio() override { return m_audio; }

@@ -1,17 +1,24 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
+#include "platform/backend/sdl/sdl_message_box.h"
 #include "platform/core/codepage.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/virtual_clock.h"
 #include "platform/win32/input/InputRecord.h"
+#include "platform/win32/shell.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_object.h"
 
 #include <SDL2/SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+extern char** environ;
 
 namespace win {
 
@@ -229,6 +236,35 @@ void SdlBackend::present(const std::uint32_t* pixels, std::int32_t width, std::i
     SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
     SDL_RenderPresent(m_renderer);
     SDL_PumpEvents();
+}
+
+// The parent is the game's window on the main thread only. A box raised on another thread (an
+// assertion on the loading thread, the crash catcher on the faulting thread) has no parent and
+// is shown on that thread: the main thread may be waiting for that very thread, and SDL's X11
+// box runs in a process of its own, so neither thread waits for the other.
+bool SdlBackend::show_message_box(const MessageBoxRequest& request, int* answer) {
+    SDL_Window* parent = nullptr;
+    if (request.owner && headless::on_main_thread()) {
+        std::lock_guard guard(m_lock);
+        parent = m_window;
+    }
+    return sdl_show_message_box(request, parent, answer);
+}
+
+// The address is xdg-open's one argument and no shell stands between: nothing in it is
+// interpreted. Success means the opener started; a waiter reaps it.
+int SdlBackend::shell_open(const ShellRequest& request) {
+    std::string program = "xdg-open";
+    std::string argument = request.file;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0)
+        return SE_ERR_NOASSOC;
+    std::thread([child] {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }).detach();
+    return SE_STARTED;
 }
 
 Backend& sdl_backend() {

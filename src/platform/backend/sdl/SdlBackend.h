@@ -50,7 +50,9 @@ public:
     void window_placed(HWND, const RECT&) override {}
     std::wstring window_title() override;
 
-    bool show_message_box(const MessageBoxRequest&, int*) override { return false; }
+    bool show_message_box(const MessageBoxRequest& request, int* answer) override;
+    // Starts xdg-open with the address.
+    int shell_open(const ShellRequest& request) override;
 
     bool keeps_settings() const override { return true; }
     AudioDevice& audio() override { return m_audio; }
