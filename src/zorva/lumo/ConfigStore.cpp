@@ -13,8 +13,6 @@ namespace zorva::lumo {
 
 namespace {
 
-constexpr const char* k_line_end = "\r\n";
-
 // The element's path with everything up to and including the first "/" cut: the outermost
 // element's name never shows, except for its own attributes.
 std::string section_of_(const xml::LumoXMLParser& parser, const Lumo::XMLElement& element) {
@@ -23,20 +21,6 @@ std::string section_of_(const xml::LumoXMLParser& parser, const Lumo::XMLElement
     path = path.empty() ? name : path + "/" + name;
     std::size_t slash = path.find('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::vector<std::string> parts_of_(const std::string& section) {
-    std::vector<std::string> parts;
-    std::size_t begin = 0;
-    for (;;) {
-        std::size_t slash = section.find('/', begin);
-        std::string part = section.substr(begin, slash - begin);
-        if (!part.empty())
-            parts.push_back(part);
-        if (slash == std::string::npos)
-            return parts;
-        begin = slash + 1;
-    }
 }
 
 template <class T>
@@ -73,33 +57,33 @@ bool ConfigStore::load(const std::string& path) {
 }
 
 bool ConfigStore::save(const std::string& path) const {
-    std::string out = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
-    out += k_line_end;
+    std::string out = xml::declaration("windows-1251");
     out += "<root>";
-    out += k_line_end;
+    out += xml::k_line_end;
     for (const auto& [name, entries] : m_sections) {
         // A section read from elements nested deeper is written nested again, so that it reads
         // back under the same name; one without a name has no element to go into.
-        std::vector<std::string> parts = parts_of_(name);
+        std::vector<std::string> parts = xml::split_at_slashes(name);
+        std::erase(parts, std::string());
         if (parts.empty())
             continue;
         std::string indent = "  ";
         for (std::size_t i = 0; i + 1 < parts.size(); ++i, indent += "  ")
-            out += indent + "<" + parts[i] + ">" + k_line_end;
-        out += indent + "<" + parts.back() + k_line_end;
+            out += indent + "<" + parts[i] + ">" + xml::k_line_end;
+        out += indent + "<" + parts.back() + xml::k_line_end;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             out += indent + "  " + entries[i].name + "=\"" + xml::escape(entries[i].value.text()) +
                    "\"";
             out += i + 1 == entries.size() ? "/>" : "";
-            out += k_line_end;
+            out += xml::k_line_end;
         }
         for (std::size_t i = parts.size() - 1; i-- > 0;) {
             indent.resize(indent.size() - 2);
-            out += indent + "</" + parts[i] + ">" + k_line_end;
+            out += indent + "</" + parts[i] + ">" + xml::k_line_end;
         }
     }
     out += "</root>";
-    out += k_line_end;
+    out += xml::k_line_end;
     xml::write_text_file(path, out);
     return true;
 }

@@ -21,7 +21,7 @@ namespace zorva::lumo {
 
 namespace {
 
-constexpr const char* k_line_end = "\r\n";
+using xml::k_line_end;
 
 void load_nodes_(properties::PropertyManager& manager, const std::vector<xml::NodePtr>& nodes,
                  const std::string& parent, std::map<std::string, int>& counters) {
@@ -91,18 +91,11 @@ std::string file_text_(const properties::PropertyManager& manager) {
         if (written.empty())
             continue;
         Element* element = &root;
-        std::size_t begin = 0;
-        for (;;) {
-            std::size_t slash = name.find('/', begin);
-            element = &element->children[name.substr(begin, slash - begin)];
-            if (slash == std::string::npos)
-                break;
-            begin = slash + 1;
-        }
+        for (const std::string& part : xml::split_at_slashes(name))
+            element = &element->children[part];
         element->properties = std::move(written);
     }
-    std::string out = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
-    out += k_line_end;
+    std::string out = xml::declaration("windows-1251");
     out += k_line_end;
     bool first = true;
     for (const auto& [part, element] : root.children) {

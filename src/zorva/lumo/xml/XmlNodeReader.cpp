@@ -15,19 +15,9 @@ namespace zorva::lumo::xml {
 
 namespace {
 
-constexpr const char* k_line_end = "\r\n";
-
 std::vector<std::string> split_(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
-    std::vector<std::string> parts;
-    std::size_t begin = 0;
-    for (;;) {
-        std::size_t slash = path.find('/', begin);
-        parts.push_back(path.substr(begin, slash - begin));
-        if (slash == std::string::npos)
-            return parts;
-        begin = slash + 1;
-    }
+    return split_at_slashes(path);
 }
 
 NodePtr first_named_(const std::vector<NodePtr>& list, const std::string& name) {
@@ -139,10 +129,7 @@ bool XmlNodeReader::save(const std::string& path) const {
     std::string& out = writer.out();
     if (m_encoding == k_encoding_utf8)
         out += "\xEF\xBB\xBF";
-    out += "<?xml version=\"1.0\" encoding=\"";
-    out += m_encoding == k_encoding_utf8 ? "utf-8" : "windows-1251";
-    out += "\"?>";
-    out += k_line_end;
+    out += declaration(m_encoding == k_encoding_utf8 ? "utf-8" : "windows-1251");
     out += k_line_end;
     for (const NodePtr& node : m_nodes)
         writer.node(*node, 0);

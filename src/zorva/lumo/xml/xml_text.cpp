@@ -51,6 +51,22 @@ std::wstring escape(const std::wstring& text) {
     return escape_(text);
 }
 
+std::string declaration(const char* encoding) {
+    return std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>" + k_line_end;
+}
+
+std::vector<std::string> split_at_slashes(const std::string& path) {
+    std::vector<std::string> parts;
+    std::size_t begin = 0;
+    for (;;) {
+        std::size_t slash = path.find('/', begin);
+        parts.push_back(path.substr(begin, slash - begin));
+        if (slash == std::string::npos)
+            return parts;
+        begin = slash + 1;
+    }
+}
+
 TextFileResult write_text_file(const std::string& path, const std::string& bytes) {
     File file;
     if (!file.open(path.c_str(), k_mode_output | k_mode_truncate | k_mode_binary))

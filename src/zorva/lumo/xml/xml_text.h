@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zorva::lumo::xml {
 
@@ -11,6 +12,15 @@ namespace zorva::lumo::xml {
 // and "&cr;"; every other character stays.
 std::string escape(const std::string& text);
 std::wstring escape(const std::wstring& text);
+
+// Every line a writer puts out ends so.
+inline constexpr const char* k_line_end = "\r\n";
+
+// The declaration line with version "1.0" and the encoding, ending with its line end.
+std::string declaration(const char* encoding);
+
+// The parts between the "/" of a path, empty ones included: "a//b/" gives a, "", b, "".
+std::vector<std::string> split_at_slashes(const std::string& path);
 
 enum class TextFileResult {
     written,
