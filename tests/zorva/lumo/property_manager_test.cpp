@@ -141,7 +141,7 @@ TEST_F(PropertyFileTest, SavesKeepTheEarlierContentAsBackupAndReplaceReadOnlyFil
     EXPECT_EQ(get("p.xml.bak"), first);
     EXPECT_NE(get("p.xml").find("v=\"2\""), std::string::npos);
     EXPECT_FALSE(has("p.xml.tmp"));
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(PropertyFileTest, AFullDiskLeavesTheFileAndItsBackupAndSaysSo) {
@@ -160,11 +160,12 @@ TEST_F(PropertyFileTest, AFullDiskLeavesTheFileAndItsBackupAndSaysSo) {
     EXPECT_EQ(get("p.xml"), file);
     EXPECT_EQ(get("p.xml.bak"), backup);
     EXPECT_FALSE(has("p.xml.tmp"));
-    ASSERT_EQ(m_boxes.size(), 1u);
-    EXPECT_EQ(m_boxes[0].text, "Properties was not saved: p.xml");
-    EXPECT_EQ(m_boxes[0].caption, "Error");
-    EXPECT_EQ(m_boxes[0].type, win::MB_ICONINFORMATION);
-    EXPECT_EQ(m_boxes[0].owner, nullptr);
+    const std::vector<win::MessageBoxRequest> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Properties was not saved: p.xml");
+    EXPECT_EQ(shown[0].caption, "Error");
+    EXPECT_EQ(shown[0].type, win::MB_ICONINFORMATION);
+    EXPECT_EQ(shown[0].owner, nullptr);
 }
 
 TEST_F(PropertyFileTest, ATemporaryFileThatCannotBeMadeStopsQuietly) {
@@ -177,7 +178,7 @@ TEST_F(PropertyFileTest, ATemporaryFileThatCannotBeMadeStopsQuietly) {
     manager.save("locked/p.xml");
     m_sandbox->set_writable(native("locked"), true);
     EXPECT_EQ(get("locked/p.xml"), file);
-    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(PropertyFileTest, LoadingAddsOnlyNewSetsAndTellsTheListeners) {
