@@ -1,8 +1,7 @@
 #include "zorva/lumo/ConfigAttribute.h"
 
 #include "zorva/errors/raise.h"
-
-#include <boost/lexical_cast.hpp>
+#include "zorva/text/number_text.h"
 
 namespace zorva::lumo {
 
@@ -11,22 +10,9 @@ namespace {
 // The error names the conversion, as the callers' logs show it.
 template <class T>
 T number_(const std::string& text, int line, const char* function, const char* message) {
-    try {
-        return boost::lexical_cast<T>(text);
-    } catch (const boost::bad_lexical_cast&) {
-        raise_domain_error(SourcePosition{__FILE__, line, function}, message);
-    }
-}
-
-template <class T>
-std::string text_(const T& value, int line) {
-    try {
-        return boost::lexical_cast<std::string>(value);
-    } catch (const boost::bad_lexical_cast&) {
-        raise_domain_error(
-            SourcePosition{__FILE__, line, "zorva::lumo::ConfigAttribute::operator ="},
-            "Cannot convert value to string");
-    }
+    if (std::optional<T> value = parse_number<T>(text))
+        return *value;
+    raise_domain_error(SourcePosition{__FILE__, line, function}, message);
 }
 
 } // namespace
@@ -57,17 +43,17 @@ ConfigAttribute& ConfigAttribute::operator=(bool value) {
 }
 
 ConfigAttribute& ConfigAttribute::operator=(int value) {
-    m_text = text_(value, __LINE__);
+    m_text = number_text(value);
     return *this;
 }
 
 ConfigAttribute& ConfigAttribute::operator=(unsigned int value) {
-    m_text = text_(value, __LINE__);
+    m_text = number_text(value);
     return *this;
 }
 
 ConfigAttribute& ConfigAttribute::operator=(float value) {
-    m_text = text_(value, __LINE__);
+    m_text = number_text(value);
     return *this;
 }
 

@@ -4,7 +4,7 @@
 #include "zorva/lumo/xml/LumoXMLParser.h"
 #include "zorva/lumo/xml/xml_text.h"
 
-#include <boost/lexical_cast.hpp>
+#include "zorva/text/number_text.h"
 
 #include <algorithm>
 #include <memory>
@@ -137,7 +137,10 @@ T ConfigStore::get(const std::string& key, const T& default_value) const {
 template <class T>
 void ConfigStore::set(const std::string& key, const T& value) {
     if (ConfigEntry* entry = find_(key)) {
-        entry->value = boost::lexical_cast<std::string>(value);
+        if constexpr (std::is_same_v<T, std::string>)
+            entry->value = value;
+        else
+            entry->value = number_text(value);
         return;
     }
     ConfigAttribute text;

@@ -50,7 +50,7 @@ public:
     // when the key is absent. A text that does not convert raises.
     template <class T>
     T get(const std::string& key, const T& default_value) const;
-    // An existing entry takes the value's lexical_cast text (a bool as "1" or "0"); a missing
+    // An existing entry takes the value's number text (a bool as "1" or "0"); a missing
     // one is added with ConfigAttribute's text (a bool as "true" or "false").
     template <class T>
     void set(const std::string& key, const T& value);

@@ -163,7 +163,7 @@ TEST(ConfigAttributeTest, ConversionsAsOneTable) {
             EXPECT_STREQ(error.what(), c.message) << c.text;
         }
     }
-    // lexical_cast's own rule for an unsigned target: "-1" wraps.
+    // An unsigned target takes a leading "-" modulo its range, as stored values were read.
     EXPECT_EQ(static_cast<unsigned int>(ConfigAttribute("-1")), 4294967295u);
 }
 
