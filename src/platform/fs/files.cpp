@@ -4,6 +4,7 @@
 #include "platform/fs/path_resolver.h"
 #include "platform/sys/kernel_object.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,6 +18,8 @@
 namespace win {
 
 namespace {
+
+std::atomic<bool> g_disk_full{false};
 
 class FileObject : public KernelObject {
 public:
@@ -207,6 +210,8 @@ BOOL WriteFile(HANDLE file, LPCVOID data, DWORD to_write, DWORD* written, void*)
     int fd = file_descriptor_(file);
     if (fd < 0)
         return fail_(ERROR_INVALID_HANDLE);
+    if (g_disk_full.load())
+        return fail_(ERROR_DISK_FULL);
     const char* bytes = static_cast<const char*>(data);
     DWORD done = 0;
     while (done < to_write) {
@@ -504,5 +509,13 @@ DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* file_part) 
         *file_part = buffer + path.find_last_of('/') + 1;
     return static_cast<DWORD>(path.size());
 }
+
+namespace testing {
+
+void set_disk_full(bool full) {
+    g_disk_full.store(full);
+}
+
+} // namespace testing
 
 } // namespace win

@@ -78,4 +78,10 @@ BOOL RemoveDirectoryA(LPCSTR name);
 // component in the buffer.
 DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* file_part);
 
+namespace testing {
+// While set, every WriteFile fails with ERROR_DISK_FULL, as on a full disk: the sandbox has no
+// full disk of its own.
+void set_disk_full(bool full);
+} // namespace testing
+
 } // namespace win

@@ -2,7 +2,6 @@
 // here is compiled into a library yet; each entry moves into its unit when the unit is written.
 //
 // Log channels (name, kind flags, level 0), one static zorva::LogChannel per unit:
-//   "LumoWrapper.PathManager"  4  the path manager writes its messages here
 //   "LumoWrapper.MessageEntry" 4  declared; nothing writes to it
 //
 // Configuration values, each a static zorva::lumo::ConfigValueReadOnly<T> that adds itself to

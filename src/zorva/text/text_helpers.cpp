@@ -43,6 +43,20 @@ int to_wide(const char* text, int count, std::wstring& out) {
     return static_cast<int>(out.size());
 }
 
+std::wstring to_wstring(const std::string& text) {
+    std::wstring out;
+    if (!text.empty())
+        to_wide(text.data(), static_cast<int>(text.size()), out);
+    return out;
+}
+
+std::string to_narrow_string(const std::wstring& text) {
+    std::string out;
+    if (!text.empty())
+        to_narrow(text.data(), static_cast<int>(text.size()), out, win::CP_ACP);
+    return out;
+}
+
 std::string escape_angle_brackets(const std::string& text) {
     std::string out;
     out.reserve(text.size());

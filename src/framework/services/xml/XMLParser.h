@@ -51,6 +51,13 @@ public:
     void set_allow_comments(bool allow) { m_allow_comments = allow; }
     void set_force_utf8(bool force) { m_force_utf8 = force; }
 
+protected:
+    // Whether the open file is read as UTF-8: it began with the UTF-8 signature, or UTF-8 was
+    // forced. The application layer's documents keep their encoding through it.
+    bool reads_utf8() const { return m_reader == Reader::utf8; }
+    // Whether it is read one byte per character: each byte became the character of that number.
+    bool reads_bytes() const { return m_reader == Reader::bytes; }
+
 private:
     enum class Reader { bytes, utf8, utf16 };
 

@@ -1,0 +1,23 @@
+// The application's property manager: the property sets of one XML property file, which
+// designers change while the game runs. The file is written through F.tmp, the earlier content
+// kept as F.bak, and F itself is replaced in one step, so that it always exists.
+#pragma once
+
+#include "zorva/properties/PropertyManager.h"
+
+namespace zorva::lumo {
+
+class LumoPropertyManager : public properties::PropertyManager {
+public:
+    LumoPropertyManager();
+    // Saves when modified, writable and named.
+    ~LumoPropertyManager() override;
+
+    // Adds the file's sets; a set the manager has already keeps its values. Reports nothing.
+    void load(const char* path) override;
+    // A write that fails is shown in a message box, and F and F.bak stay as they were; a
+    // temporary file that cannot be created stops the save silently.
+    void save(const char* path) override;
+};
+
+} // namespace zorva::lumo

@@ -1,0 +1,69 @@
+// An XML document as a tree of nodes that can be searched by slash-separated path, changed and
+// written back in code page 1251 or in UTF-8 with its signature. Skins, language texts, property
+// files and the game's data files read and write through it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zorva::lumo::xml {
+
+struct Node;
+using NodePtr = std::shared_ptr<Node>;
+
+struct Node {
+    std::string name;                               // code page 1251
+    std::wstring text;                              // the last piece of text content
+    std::map<std::string, std::wstring> attributes; // unique by name, in byte order
+    std::vector<NodePtr> children;                  // document order
+
+    // The leading decimal integer of the text; 0 when there is none.
+    int text_as_int() const;
+};
+
+class XmlNodeReader {
+public:
+    static constexpr int k_encoding_1251 = 0;
+    static constexpr int k_encoding_utf8 = 1;
+    // Deeper elements end the reading as a syntax error would: the tree stays shallow enough to
+    // walk and free.
+    static constexpr std::size_t k_max_depth = 256;
+
+    // Loads the path when it is not empty; an unreadable file leaves the document empty.
+    explicit XmlNodeReader(const std::string& path = std::string());
+
+    // False for an empty path or a file that cannot be opened. A syntax error only shortens the
+    // document.
+    bool load(const std::string& path);
+    // Creates the missing folders; false when the file cannot be created or written.
+    bool save(const std::string& path) const;
+
+    const std::vector<NodePtr>& nodes() const { return m_nodes; }
+    std::vector<NodePtr>& nodes() { return m_nodes; }
+    int encoding() const { return m_encoding; }
+
+    // "\" or "/" between the parts; the first part names a top-level node. Empty when absent.
+    NodePtr find_node(const std::string& path) const;
+    // Takes or makes the nodes on the way and always makes the last; empty parts are skipped,
+    // so "a/b/" answers the first b under a (made when missing).
+    NodePtr add_node(const std::string& path);
+    // The node found or added, with the attribute inserted when it has none of that name; an
+    // existing value is never overwritten.
+    NodePtr set_value(const std::string& path, const std::string& name, const std::wstring& value);
+
+private:
+    std::vector<NodePtr> m_nodes;
+    int m_encoding = k_encoding_1251;
+};
+
+// Finds the node and its attribute; false when either is missing.
+bool get_attribute(const XmlNodeReader& document, const std::string& path, const std::string& name,
+                   std::wstring& out);
+// The attribute's value, or null.
+const std::wstring* find_attribute(const Node& node, const std::string& name);
+// A new node of that name appended to the node's children.
+NodePtr add_child(Node& node, const std::string& name);
+
+} // namespace zorva::lumo::xml

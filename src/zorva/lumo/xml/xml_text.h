@@ -1,0 +1,35 @@
+// What every XML writer of the program shares: the one entity table that values and texts are
+// escaped with, and the writing of a finished file. The document writer, the configuration
+// files and the property files call them; the framework's parser reads every entity back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zorva::lumo::xml {
+
+// "&", '"', "<", ">", "'" and the line feed become "&amp;", "&quot;", "&lt;", "&gt;", "&apos;"
+// and "&cr;"; every other character stays.
+std::string escape(const std::string& text);
+std::wstring escape(const std::wstring& text);
+
+// Every line a writer puts out ends so.
+inline constexpr const char* k_line_end = "\r\n";
+
+// The declaration line with version "1.0" and the encoding, ending with its line end.
+std::string declaration(const char* encoding);
+
+// The parts between the "/" of a path, empty ones included: "a//b/" gives a, "", b, "".
+std::vector<std::string> split_at_slashes(const std::string& path);
+
+enum class TextFileResult {
+    written,
+    not_created, // the file could not be created; nothing was written
+    failed,      // created, but not every byte went out; what is there is incomplete
+};
+
+// Creates (or truncates) the file and writes the bytes as they are: the caller puts the CR LF
+// line ends in.
+TextFileResult write_text_file(const std::string& path, const std::string& bytes);
+
+} // namespace zorva::lumo::xml

@@ -1,0 +1,33 @@
+// A rectangle by its corners (left, top, right, bottom): spot rectangles and control hit boxes.
+// Right and bottom lie outside, so a box from a position and a size holds width x height points.
+#pragma once
+
+#include "zorva/math/Dimensions2.h"
+#include "zorva/math/Point2.h"
+
+namespace zorva::math {
+
+template <class T>
+struct Box2 {
+    T left{};
+    T top{};
+    T right{};
+    T bottom{};
+
+    Box2() = default;
+    Box2(T left_, T top_, T right_, T bottom_)
+        : left(left_), top(top_), right(right_), bottom(bottom_) {}
+    Box2(const Point2<T>& position, const Dimensions2<T>& size)
+        : left(position.x), top(position.y), right(position.x + size.width),
+          bottom(position.y + size.height) {}
+
+    bool operator==(const Box2&) const = default;
+
+    Point2<T> position() const { return {left, top}; }
+    Dimensions2<T> dimensions() const { return {right - left, bottom - top}; }
+    bool contains(const Point2<T>& point) const {
+        return left <= point.x && point.x < right && top <= point.y && point.y < bottom;
+    }
+};
+
+} // namespace zorva::math
