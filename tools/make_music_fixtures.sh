@@ -6,14 +6,8 @@
 # and checked in.
 set -euo pipefail
 
-for tool in sox:sox oggenc:vorbis-tools lame:lame python3:python3; do
-    command -v "${tool%%:*}" >/dev/null || missing+=("${tool##*:}")
-done
-if [ -n "${missing[*]:-}" ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+source "$(dirname "$0")/fixture_tools.sh"
+need_tools sox:sox oggenc:vorbis-tools lame:lame python3:python3
 
 out=tests/fixtures/music
 mkdir -p "$out"

@@ -1,15 +1,13 @@
 #include "framework/services/music/BASS_INSTANCE.h"
 
 #include "framework/services/music/library_error.h"
-
-#include <atomic>
+#include "framework/services/music/shared_binding.h"
 
 namespace Lumo {
 
 namespace {
 
-std::atomic<int> g_bass_references{0};
-BASS_INSTANCE* g_bass = nullptr;
+SharedBinding<BASS_INSTANCE> g_bass;
 
 template <typename F>
 F as_(win::FARPROC address) {
@@ -19,24 +17,18 @@ F as_(win::FARPROC address) {
 } // namespace
 
 BASS_INSTANCE* BASS_INSTANCE::load_library() {
-    g_bass_references.fetch_add(1);
-    if (g_bass)
-        return g_bass;
-    g_bass = new BASS_INSTANCE;
-    if (!g_bass->m_module)
+    BASS_INSTANCE* binding = g_bass.acquire([] { return new BASS_INSTANCE; });
+    if (!binding->m_module)
         library_error("Can't find bass.dll.");
-    return g_bass;
+    return binding;
 }
 
 void BASS_INSTANCE::free_library() {
-    if (g_bass_references.fetch_sub(1) == 1) {
-        delete g_bass;
-        g_bass = nullptr;
-    }
+    g_bass.release();
 }
 
 BASS_INSTANCE* BASS_INSTANCE::instance() {
-    return g_bass;
+    return g_bass.instance();
 }
 
 BASS_INSTANCE::BASS_INSTANCE() {

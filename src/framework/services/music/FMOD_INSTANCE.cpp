@@ -1,38 +1,30 @@
 #include "framework/services/music/FMOD_INSTANCE.h"
 
 #include "framework/services/music/library_error.h"
+#include "framework/services/music/shared_binding.h"
 #include "platform/core/module.h"
-
-#include <atomic>
 
 namespace Lumo {
 
 namespace {
 
-std::atomic<int> g_fmod_references{0};
-FMOD_INSTANCE* g_fmod = nullptr;
+SharedBinding<FMOD_INSTANCE> g_fmod;
 
 } // namespace
 
 FMOD_INSTANCE* FMOD_INSTANCE::load_library() {
-    g_fmod_references.fetch_add(1);
-    if (g_fmod)
-        return g_fmod;
-    g_fmod = new FMOD_INSTANCE;
-    if (!g_fmod->m_module)
+    FMOD_INSTANCE* binding = g_fmod.acquire([] { return new FMOD_INSTANCE; });
+    if (!binding->m_module)
         library_error("Can't find fmod.dll.");
-    return g_fmod;
+    return binding;
 }
 
 void FMOD_INSTANCE::free_library() {
-    if (g_fmod_references.fetch_sub(1) == 1) {
-        delete g_fmod;
-        g_fmod = nullptr;
-    }
+    g_fmod.release();
 }
 
 FMOD_INSTANCE* FMOD_INSTANCE::instance() {
-    return g_fmod;
+    return g_fmod.instance();
 }
 
 template <typename F>

@@ -1,11 +1,11 @@
 #include "framework/services/music/bass_double.h"
 
+#include "framework/services/music/call_log.h"
 #include "platform/audio/mixer.h"
 #include "platform/audio_libs/bass.h"
 #include "platform/core/module.h"
 
 #include <cinttypes>
-#include <cstdarg>
 #include <cstdio>
 
 namespace lumo_test::bass_double {
@@ -20,108 +20,101 @@ struct StreamMemory {
 };
 std::map<DWORD, StreamMemory> g_streams;
 
-void record_(const char* format, ...) {
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    state().calls.push_back(text);
-}
-
 // BASS's start-up may set the wave-out volume; the interface puts it back.
 void reset_wave_out_() {
     audio::set_output_volume(65535);
 }
 
 BOOL init_(int device, DWORD frequency, DWORD flags, HWND window, const void* guid) {
-    record_("BASS_Init(%d, %u, %u, %" PRIuPTR ", %s)", device, frequency, flags,
-            reinterpret_cast<std::uintptr_t>(window), guid ? "guid" : "null");
+    record_call(state().calls, "BASS_Init(%d, %u, %u, %" PRIuPTR ", %s)", device, frequency, flags,
+                reinterpret_cast<std::uintptr_t>(window), guid ? "guid" : "null");
     reset_wave_out_();
     return TRUE;
 }
 BOOL init_first_(int device, DWORD frequency, DWORD flags, HWND window) {
-    record_("BASS_Init(%d, %u, %u, %" PRIuPTR ")", device, frequency, flags,
-            reinterpret_cast<std::uintptr_t>(window));
+    record_call(state().calls, "BASS_Init(%d, %u, %u, %" PRIuPTR ")", device, frequency, flags,
+                reinterpret_cast<std::uintptr_t>(window));
     reset_wave_out_();
     return TRUE;
 }
 BOOL free_() {
-    record_("BASS_Free()");
+    record_call(state().calls, "BASS_Free()");
     return TRUE;
 }
 BOOL stop_() {
-    record_("BASS_Stop()");
+    record_call(state().calls, "BASS_Stop()");
     return TRUE;
 }
 BOOL start_() {
-    record_("BASS_Start()");
+    record_call(state().calls, "BASS_Start()");
     return TRUE;
 }
 BOOL set_global_volumes_(int music, int sample, int stream) {
-    record_("BASS_SetGlobalVolumes(%d, %d, %d)", music, sample, stream);
+    record_call(state().calls, "BASS_SetGlobalVolumes(%d, %d, %d)", music, sample, stream);
     return TRUE;
 }
 BOOL set_volume_(DWORD volume) {
-    record_("BASS_SetVolume(%u)", volume);
+    record_call(state().calls, "BASS_SetVolume(%u)", volume);
     return TRUE;
 }
 DWORD set_config_(DWORD option, DWORD value) {
-    record_("BASS_SetConfig(%u, %u)", option, value);
+    record_call(state().calls, "BASS_SetConfig(%u, %u)", option, value);
     return value;
 }
 BOOL channel_stop_(DWORD handle) {
-    record_("BASS_ChannelStop(%u)", handle);
+    record_call(state().calls, "BASS_ChannelStop(%u)", handle);
     state().active.erase(handle);
     return TRUE;
 }
 BOOL channel_play_(DWORD handle, BOOL restart) {
-    record_("BASS_ChannelPlay(%u, %d)", handle, restart);
+    record_call(state().calls, "BASS_ChannelPlay(%u, %d)", handle, restart);
     return TRUE;
 }
 BOOL channel_pause_(DWORD handle) {
-    record_("BASS_ChannelPause(%u)", handle);
+    record_call(state().calls, "BASS_ChannelPause(%u)", handle);
     return TRUE;
 }
 BOOL channel_set_attributes_(DWORD handle, int frequency, int volume, int pan) {
-    record_("BASS_ChannelSetAttributes(%u, %d, %d, %d)", handle, frequency, volume, pan);
+    record_call(state().calls, "BASS_ChannelSetAttributes(%u, %d, %d, %d)", handle, frequency,
+                volume, pan);
     return TRUE;
 }
 BOOL channel_set_position_(DWORD handle, QWORD position) {
-    record_("BASS_ChannelSetPosition(%u, 0x%" PRIX64 ")", handle, position);
+    record_call(state().calls, "BASS_ChannelSetPosition(%u, 0x%" PRIX64 ")", handle, position);
     return TRUE;
 }
 DWORD channel_is_active_(DWORD handle) {
-    record_("BASS_ChannelIsActive(%u)", handle);
+    record_call(state().calls, "BASS_ChannelIsActive(%u)", handle);
     auto found = state().active.find(handle);
     return found == state().active.end() ? 0 : found->second;
 }
 BOOL channel_set_flags_(DWORD handle, DWORD flags) {
-    record_("BASS_ChannelSetFlags(%u, 0x%X)", handle, flags);
+    record_call(state().calls, "BASS_ChannelSetFlags(%u, 0x%X)", handle, flags);
     return TRUE;
 }
 HMUSIC music_load_(BOOL memory, const void*, QWORD offset, DWORD length, DWORD flags,
                    DWORD frequency) {
-    record_("BASS_MusicLoad(%d, memory, %" PRIu64 ", %u, %u, %u)", memory, offset, length, flags,
-            frequency);
+    record_call(state().calls, "BASS_MusicLoad(%d, memory, %" PRIu64 ", %u, %u, %u)", memory,
+                offset, length, flags, frequency);
     return state().refuse_loads ? 0 : state().next_handle++;
 }
 HMUSIC music_load_first_(BOOL memory, const void*, DWORD offset, DWORD length, DWORD flags) {
-    record_("BASS_MusicLoad(%d, memory, %u, %u, %u)", memory, offset, length, flags);
+    record_call(state().calls, "BASS_MusicLoad(%d, memory, %u, %u, %u)", memory, offset, length,
+                flags);
     return state().refuse_loads ? 0 : state().next_handle++;
 }
 BOOL music_free_(HMUSIC music) {
-    record_("BASS_MusicFree(%u)", music);
+    record_call(state().calls, "BASS_MusicFree(%u)", music);
     return TRUE;
 }
 BOOL music_set_attribute_(DWORD handle, DWORD attribute, DWORD value) {
-    record_("BASS_MusicSetAttribute(%u, %u, %u)", handle, attribute, value);
+    record_call(state().calls, "BASS_MusicSetAttribute(%u, %u, %u)", handle, attribute, value);
     return TRUE;
 }
 HSTREAM stream_create_file_(BOOL memory, const void* file, QWORD offset, QWORD length,
                             DWORD flags) {
-    record_("BASS_StreamCreateFile(%d, memory, %" PRIu64 ", %" PRIu64 ", %u)", memory, offset,
-            length, flags);
+    record_call(state().calls, "BASS_StreamCreateFile(%d, memory, %" PRIu64 ", %" PRIu64 ", %u)",
+                memory, offset, length, flags);
     if (state().refuse_loads)
         return 0;
     DWORD handle = state().next_handle++;
@@ -130,7 +123,7 @@ HSTREAM stream_create_file_(BOOL memory, const void* file, QWORD offset, QWORD l
     return handle;
 }
 BOOL stream_free_(HSTREAM stream) {
-    record_("BASS_StreamFree(%u)", stream);
+    record_call(state().calls, "BASS_StreamFree(%u)", stream);
     auto found = g_streams.find(stream);
     if (found != g_streams.end()) {
         // Reading freed memory here is what AddressSanitizer would catch.
@@ -142,7 +135,7 @@ BOOL stream_free_(HSTREAM stream) {
     return TRUE;
 }
 std::intptr_t not_called_() {
-    record_("not called");
+    record_call(state().calls, "not called");
     return 0;
 }
 
@@ -211,11 +204,7 @@ void restore() {
 }
 
 std::vector<std::string> calls_of(const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const std::string& call : state().calls)
-        if (call.rfind(prefix, 0) == 0)
-            out.push_back(call);
-    return out;
+    return calls_starting_with(state().calls, prefix);
 }
 
 void clear_calls() {

@@ -1,11 +1,11 @@
 #include "framework/services/music/fmod_double.h"
 
+#include "framework/services/music/call_log.h"
 #include "platform/audio_libs/fmod.h"
 #include "platform/core/module.h"
 #include "platform/crt/stdio.h"
 
 #include <cinttypes>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -23,15 +23,6 @@ struct Song {
 };
 std::vector<std::unique_ptr<Song>> g_songs;
 std::map<int, bool> g_channels_playing;
-
-void record_(const char* format, ...) {
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    state().calls.push_back(text);
-}
 
 std::string name_(const void* reference) {
     if (!reference)
@@ -83,22 +74,23 @@ bool read_wav_(const char* path, Sample& out) {
 }
 
 signed char set_buffer_size_(int milliseconds) {
-    record_("FSOUND_SetBufferSize(%d)", milliseconds);
+    record_call(state().calls, "FSOUND_SetBufferSize(%d)", milliseconds);
     return 1;
 }
 signed char set_hwnd_(void* window) {
-    record_("FSOUND_SetHWND(%" PRIuPTR ")", reinterpret_cast<std::uintptr_t>(window));
+    record_call(state().calls, "FSOUND_SetHWND(%" PRIuPTR ")",
+                reinterpret_cast<std::uintptr_t>(window));
     return 1;
 }
 signed char init_(int rate, int channels, unsigned flags) {
-    record_("FSOUND_Init(%d, %d, %u)", rate, channels, flags);
+    record_call(state().calls, "FSOUND_Init(%d, %d, %u)", rate, channels, flags);
     return 1;
 }
 void close_() {
-    record_("FSOUND_Close()");
+    record_call(state().calls, "FSOUND_Close()");
 }
 FSOUND_SAMPLE* sample_load_(int index, const char* path, unsigned mode, int length) {
-    record_("FSOUND_Sample_Load(%d, %s, %u, %d)", index, path, mode, length);
+    record_call(state().calls, "FSOUND_Sample_Load(%d, %s, %u, %d)", index, path, mode, length);
     auto found = state().scripted.find(path);
     if (found != state().scripted.end())
         return add_(found->second);
@@ -115,16 +107,17 @@ FSOUND_SAMPLE* sample_alloc_(int index, int length, unsigned mode, int frequency
     sample.frequency = frequency;
     sample.data.assign(static_cast<std::size_t>(length) * frame_bytes_(mode), 0);
     FSOUND_SAMPLE* made = add_(std::move(sample));
-    record_("FSOUND_Sample_Alloc(%d, %d, 0x%X, %d, %d, %d, %d) = %s", index, length, mode,
-            frequency, volume, pan, priority, name_(made).c_str());
+    record_call(state().calls, "FSOUND_Sample_Alloc(%d, %d, 0x%X, %d, %d, %d, %d) = %s", index,
+                length, mode, frequency, volume, pan, priority, name_(made).c_str());
     return made;
 }
 void sample_free_(FSOUND_SAMPLE* sample) {
-    record_("FSOUND_Sample_Free(%s)", name_(sample).c_str());
+    record_call(state().calls, "FSOUND_Sample_Free(%s)", name_(sample).c_str());
 }
 signed char sample_lock_(FSOUND_SAMPLE* sample, int offset, int length, void** first, void** second,
                          unsigned* first_length, unsigned* second_length) {
-    record_("FSOUND_Sample_Lock(%s, %d, %d)", name_(sample).c_str(), offset, length);
+    record_call(state().calls, "FSOUND_Sample_Lock(%s, %d, %d)", name_(sample).c_str(), offset,
+                length);
     Sample* s = as_(sample);
     if (state().lock_fails || !s || offset < 0 || static_cast<std::size_t>(offset) > s->data.size())
         return 0;
@@ -137,11 +130,13 @@ signed char sample_lock_(FSOUND_SAMPLE* sample, int offset, int length, void** f
 }
 signed char sample_unlock_(FSOUND_SAMPLE* sample, void*, void*, unsigned first_length,
                            unsigned second_length) {
-    record_("FSOUND_Sample_Unlock(%s, %u, %u)", name_(sample).c_str(), first_length, second_length);
+    record_call(state().calls, "FSOUND_Sample_Unlock(%s, %u, %u)", name_(sample).c_str(),
+                first_length, second_length);
     return 1;
 }
 signed char sample_set_loop_points_(FSOUND_SAMPLE* sample, int start, int end) {
-    record_("FSOUND_Sample_SetLoopPoints(%s, %d, %d)", name_(sample).c_str(), start, end);
+    record_call(state().calls, "FSOUND_Sample_SetLoopPoints(%s, %d, %d)", name_(sample).c_str(),
+                start, end);
     return 1;
 }
 unsigned sample_get_length_(FSOUND_SAMPLE* sample) {
@@ -163,33 +158,33 @@ unsigned sample_get_mode_(FSOUND_SAMPLE* sample) {
     return s ? s->mode : 0;
 }
 int play_sound_(int channel, FSOUND_SAMPLE* sample) {
-    record_("FSOUND_PlaySound(%d, %s)", channel, name_(sample).c_str());
+    record_call(state().calls, "FSOUND_PlaySound(%d, %s)", channel, name_(sample).c_str());
     g_channels_playing[channel] = true;
     return channel;
 }
 signed char stop_sound_(int channel) {
-    record_("FSOUND_StopSound(%d)", channel);
+    record_call(state().calls, "FSOUND_StopSound(%d)", channel);
     g_channels_playing[channel] = false;
     return 1;
 }
 signed char set_volume_(int channel, int volume) {
-    record_("FSOUND_SetVolume(%d, %d)", channel, volume);
+    record_call(state().calls, "FSOUND_SetVolume(%d, %d)", channel, volume);
     return 1;
 }
 signed char set_paused_(int channel, signed char paused) {
-    record_("FSOUND_SetPaused(%d, %d)", channel, paused);
+    record_call(state().calls, "FSOUND_SetPaused(%d, %d)", channel, paused);
     return 1;
 }
 signed char set_loop_mode_(int channel, unsigned mode) {
-    record_("FSOUND_SetLoopMode(%d, %u)", channel, mode);
+    record_call(state().calls, "FSOUND_SetLoopMode(%d, %u)", channel, mode);
     return 1;
 }
 signed char is_playing_(int channel) {
-    record_("FSOUND_IsPlaying(%d)", channel);
+    record_call(state().calls, "FSOUND_IsPlaying(%d)", channel);
     return g_channels_playing[channel] ? 1 : 0;
 }
 FMUSIC_MODULE* load_song_(const char* path) {
-    record_("FMUSIC_LoadSong(%s)", path);
+    record_call(state().calls, "FMUSIC_LoadSong(%s)", path);
     if (!state().songs.count(path))
         return nullptr;
     g_songs.push_back(std::make_unique<Song>());
@@ -203,48 +198,48 @@ Song* song_(FMUSIC_MODULE* module) {
     return nullptr;
 }
 signed char play_song_(FMUSIC_MODULE* module) {
-    record_("FMUSIC_PlaySong(%s)", name_(module).c_str());
+    record_call(state().calls, "FMUSIC_PlaySong(%s)", name_(module).c_str());
     if (Song* s = song_(module))
         s->playing = true;
     return 1;
 }
 signed char stop_song_(FMUSIC_MODULE* module) {
-    record_("FMUSIC_StopSong(%s)", name_(module).c_str());
+    record_call(state().calls, "FMUSIC_StopSong(%s)", name_(module).c_str());
     if (Song* s = song_(module))
         s->playing = false;
     return 1;
 }
 signed char set_looping_(FMUSIC_MODULE* module, signed char looping) {
-    record_("FMUSIC_SetLooping(%s, %d)", name_(module).c_str(), looping);
+    record_call(state().calls, "FMUSIC_SetLooping(%s, %d)", name_(module).c_str(), looping);
     return 1;
 }
 signed char set_order_(FMUSIC_MODULE* module, int order) {
-    record_("FMUSIC_SetOrder(%s, %d)", name_(module).c_str(), order);
+    record_call(state().calls, "FMUSIC_SetOrder(%s, %d)", name_(module).c_str(), order);
     return 1;
 }
 signed char music_set_paused_(FMUSIC_MODULE* module, signed char paused) {
-    record_("FMUSIC_SetPaused(%s, %d)", name_(module).c_str(), paused);
+    record_call(state().calls, "FMUSIC_SetPaused(%s, %d)", name_(module).c_str(), paused);
     return 1;
 }
 signed char set_master_volume_(FMUSIC_MODULE* module, int volume) {
-    record_("FMUSIC_SetMasterVolume(%s, %d)", name_(module).c_str(), volume);
+    record_call(state().calls, "FMUSIC_SetMasterVolume(%s, %d)", name_(module).c_str(), volume);
     return 1;
 }
 signed char music_is_playing_(FMUSIC_MODULE* module) {
-    record_("FMUSIC_IsPlaying(%s)", name_(module).c_str());
+    record_call(state().calls, "FMUSIC_IsPlaying(%s)", name_(module).c_str());
     Song* s = song_(module);
     return s && s->playing ? 1 : 0;
 }
 FSOUND_STREAM* stream_open_file_(const char*, unsigned, int) {
-    record_("not called");
+    record_call(state().calls, "not called");
     return nullptr;
 }
 signed char stream_close_(FSOUND_STREAM*) {
-    record_("not called");
+    record_call(state().calls, "not called");
     return 0;
 }
 int stream_play_(int, FSOUND_STREAM*) {
-    record_("not called");
+    record_call(state().calls, "not called");
     return 0;
 }
 
@@ -310,11 +305,7 @@ void uninstall() {
 }
 
 std::vector<std::string> calls_of(const std::string& prefix) {
-    std::vector<std::string> out;
-    for (const std::string& call : state().calls)
-        if (call.rfind(prefix, 0) == 0)
-            out.push_back(call);
-    return out;
+    return calls_starting_with(state().calls, prefix);
 }
 
 } // namespace lumo_test::fmod_double
