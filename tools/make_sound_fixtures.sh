@@ -4,14 +4,8 @@
 # build does not. Run from the repository root; the files are small and checked in.
 set -euo pipefail
 
-for tool in sox:sox oggenc:vorbis-tools; do
-    command -v "${tool%%:*}" >/dev/null || missing+=("${tool##*:}")
-done
-if [ -n "${missing[*]:-}" ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
-fi
+source "$(dirname "$0")/fixture_tools.sh"
+need_tools sox:sox oggenc:vorbis-tools
 
 out=tests/fixtures/sounds
 mkdir -p "$out"

@@ -1,10 +1,12 @@
-// The listening check: plays a WAV and an Ogg sound through the sound manager on the real backend
-// with SDL's "disk" audio driver, which writes what the device pulls to a raw file, then has sox
-// report that file's length and level. Fails loudly when a sound did not play or nothing came out.
+// The listening check: plays a WAV and an Ogg sound through the sound manager, then an Ogg music
+// stream and a tracker module through the BASS music interface, on the real backend with SDL's
+// "disk" audio driver, which writes what the device pulls to a raw file; then has sox report that
+// file's length and level. Fails loudly when a sound or music did not play or nothing came out.
 //
 //   sound_check [<fixtures folder>] [<output.raw>]   (defaults: tests/fixtures/sounds, and
-//   sound_check.raw in the temp folder)
+//   sound_check.raw in the temp folder; the music comes from the music folder beside the first)
 #include "framework/app/LumoAppBase.h"
+#include "framework/services/music/BassMusicInterface.h"
 #include "framework/services/sound/DSoundInstance.h"
 #include "framework/services/sound/DSoundManager.h"
 #include "platform/audio/mixer.h"
@@ -45,6 +47,31 @@ bool play_to_end(Lumo::DSoundManager& manager, const std::string& path, const ch
     return true;
 }
 
+bool play_music_to_end(Lumo::BassMusicInterface& music, int id, const std::string& path,
+                       const char* kind) {
+    if (!music.load_music(id, path)) {
+        std::fprintf(stderr, "sound_check: %s %s did not load\n", kind, path.c_str());
+        return false;
+    }
+    music.play_music(id, 0, true);
+    if (!music.is_playing(id)) {
+        std::fprintf(stderr, "sound_check: %s %s did not start\n", kind, path.c_str());
+        return false;
+    }
+    auto start = std::chrono::steady_clock::now();
+    while (music.is_playing(id)) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20)) {
+            std::fprintf(stderr, "sound_check: %s %s never ended\n", kind, path.c_str());
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%-6s %-38s played in %.3f s\n", kind, path.c_str(), took);
+    music.unload_music(id);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -68,6 +95,12 @@ int main(int argc, char** argv) {
         }
         ok = play_to_end(manager, fixtures + "/tone_stereo", "WAV") &&
              play_to_end(manager, fixtures + "/tone_mono", "Ogg");
+        if (ok) {
+            Lumo::BassMusicInterface music(reinterpret_cast<win::HWND>(1));
+            std::string folder = fixtures + "/../music";
+            ok = play_music_to_end(music, 1, folder + "/stream.ogg", "Music") &&
+                 play_music_to_end(music, 2, folder + "/tune.mod", "Module");
+        }
         // Let the device take the tail of the last sound.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::filesystem::remove_all(cache);

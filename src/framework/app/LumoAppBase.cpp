@@ -7,6 +7,8 @@
 #include "framework/widgets/WidgetManager.h"
 #include "platform/core/ascii.h"
 
+#include "framework/services/music/BassMusicInterface.h"
+#include "framework/services/music/FModMusicInterface.h"
 #include "framework/services/sound/SoundManager.h"
 #include "framework/services/text/strings.h"
 #include "platform/core/codepage.h"
@@ -115,6 +117,8 @@ LumoAppBase::~LumoAppBase() {
     wait_for_loading_thread();
     delete m_display;
     m_display = nullptr;
+    delete m_music_interface;
+    m_music_interface = nullptr;
     delete m_sound_manager;
     m_sound_manager = nullptr;
     for (win::HWND* window : {&m_hwnd, &m_invisible_window}) {
@@ -175,8 +179,13 @@ void LumoAppBase::reinit_images() {}
 void LumoAppBase::release_image_buffers() {}
 void LumoAppBase::release_image_3d_data() {}
 void LumoAppBase::on_loading_completed() {}
-MusicInterface* LumoAppBase::create_music_interface(win::HWND) {
-    return nullptr;
+MusicInterface* LumoAppBase::create_music_interface(win::HWND window) {
+    // Without a sound device there is no sound to play music through either.
+    if (!m_sound_manager || !m_sound_manager->initialized())
+        return new MusicInterface;
+    if (m_use_fmod)
+        return new FModMusicInterface(window);
+    return new BassMusicInterface(window);
 }
 void LumoAppBase::on_init_done() {}
 void LumoAppBase::on_shutdown() {}
@@ -329,7 +338,7 @@ bool LumoAppBase::change_directory(const std::string&) {
     return false;
 }
 
-// --- Sound: the music interface comes with its own issue; until then its volume is only kept.
+// --- Sound.
 
 void LumoAppBase::play_sample(int, int) {}
 void LumoAppBase::play_sample(int) {}
@@ -350,6 +359,8 @@ void LumoAppBase::set_master_volume(double volume) {
 }
 void LumoAppBase::set_music_volume(double volume) {
     m_music_volume = volume;
+    if (m_music_interface)
+        m_music_interface->set_volume(m_mute_count > 0 ? 0 : volume);
 }
 void LumoAppBase::set_sfx_volume(double volume) {
     m_sfx_volume = volume;

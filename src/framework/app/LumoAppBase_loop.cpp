@@ -6,6 +6,7 @@
 
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
+#include "framework/services/music/MusicInterface.h"
 #include "framework/services/sound/SoundManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/core/debug.h"
@@ -247,8 +248,9 @@ void LumoAppBase::run_update() {
     ++m_update_count;
     if (!m_minimised && m_widget_manager)
         m_widget_manager->update_widgets();
-    // The music interface updates here once it exists; shared images nobody holds are released
-    // by their owner's issue.
+    // Shared images nobody holds are released by their owner's issue.
+    if (m_music_interface)
+        m_music_interface->update();
     if (m_sound_manager)
         m_sound_manager->update();
 }
@@ -410,6 +412,8 @@ void LumoAppBase::shutdown() {
     }
     while (m_cursor_thread_running)
         win::Sleep(10);
+    if (m_music_interface)
+        m_music_interface->stop_all_music();
     if (!m_running_windowed && m_display && m_display->m_dd)
         m_display->m_dd->RestoreDisplayMode();
     if (m_hwnd)

@@ -1,5 +1,6 @@
 #include "platform/core/builtin_modules.h"
 
+#include "platform/audio_libs/bass.h"
 #include "platform/codecs/j2k_codec.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/ddraw/ddraw.h"
@@ -13,6 +14,7 @@ std::vector<BuiltinModule> builtin_modules() {
         {"ddraw.dll", ddraw_module_symbols()},
         {"dsound.dll", dsound_module_symbols()},
         {"d3d8.dll", d3d8_module_symbols()},
+        {"bass.dll", bass_module_symbols()},
     };
 }
 

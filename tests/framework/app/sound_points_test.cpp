@@ -1,11 +1,19 @@
-// Where the application meets its sound manager: made by init for the main window with the
-// built-in "dsound.dll", told of a new window after a mode switch, updated every update, given
-// the effects volume (0 while muted), stopped when a demo fast-forward's mute ends, and deleted
-// with the application.
+// Where the application meets its sound manager and its music interface: the manager made by
+// init for the main window with the built-in "dsound.dll", told of a new window after a mode
+// switch, updated every update, given the effects volume (0 while muted), stopped when a demo
+// fast-forward's mute ends, and deleted with the application; the music interface chosen by the
+// sound device and the FMOD setting, updated, given the music volume, stopped at shutdown and
+// deleted between the display and the sound manager.
 #include "framework/app/display_app_fixture.h"
 
+#include "framework/services/music/BassMusicInterface.h"
+#include "framework/services/music/FMOD_INSTANCE.h"
+#include "framework/services/music/FModMusicInterface.h"
+#include "framework/services/music/bass_double.h"
+#include "framework/services/music/fmod_double.h"
 #include "framework/services/sound/DSoundManager.h"
 #include "framework/services/sound/SoundManager.h"
+#include "platform/core/module.h"
 #include "platform/dsound/dsound.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +123,107 @@ TEST_F(SoundPointsTest, TheApplicationCallsItsManagerAtEachPoint) {
         log.clear();
     }
     EXPECT_EQ(log.back(), "deleted");
+}
+
+class RecordingMusic : public Lumo::MusicInterface {
+public:
+    explicit RecordingMusic(std::vector<std::string>* log) : m_log(log) {}
+    ~RecordingMusic() override { m_log->push_back("music deleted"); }
+    void set_volume(double volume) override {
+        char text[32];
+        std::snprintf(text, sizeof text, "music volume %g", volume);
+        m_log->push_back(text);
+    }
+    void update() override { m_log->push_back("music update"); }
+    void stop_all_music() override { m_log->push_back("stop all music"); }
+
+    std::vector<std::string>* m_log;
+};
+
+class RecordingMusicApp : public Lumo::LumoAppBase {
+public:
+    explicit RecordingMusicApp(std::vector<std::string>* log) : m_log(log) {}
+    Lumo::MusicInterface* create_music_interface(win::HWND) override {
+        return new RecordingMusic(m_log);
+    }
+    std::vector<std::string>* m_log;
+};
+
+TEST_F(SoundPointsTest, TheApplicationCallsItsMusicInterfaceAtEachPoint) {
+    std::vector<std::string> log;
+    {
+        RecordingMusicApp app(&log);
+        app.m_product_name = "Lumo Music";
+        app.m_sound_manager = new RecordingSoundManager(&log);
+        app.init();
+        EXPECT_EQ(log, (std::vector<std::string>{"volume 0.85", "music volume 0.85"}));
+        log.clear();
+        app.run_update();
+        EXPECT_EQ(log, (std::vector<std::string>{"music update", "update"}));
+        log.clear();
+        app.set_music_volume(0.4);
+        app.mute(false);
+        EXPECT_EQ(log,
+                  (std::vector<std::string>{"music volume 0.4", "music volume 0", "volume 0"}));
+        EXPECT_EQ(app.get_music_volume(), 0.4);
+        app.unmute(false);
+        log.clear();
+        app.shutdown();
+        EXPECT_EQ(log.front(), "stop all music");
+        log.clear();
+    }
+    // The music interface goes before the sound manager.
+    EXPECT_EQ(log, (std::vector<std::string>{"music deleted", "deleted"}));
+}
+
+TEST_F(SoundPointsTest, TheMusicInterfaceFollowsTheSoundDeviceAndTheFModSetting) {
+    // No sound device: the plain interface, which does nothing.
+    win::remove_module_symbol("dsound.dll", "DirectSoundCreate");
+    {
+        Lumo::LumoAppBase app;
+        app.m_product_name = "Lumo Silent";
+        app.init();
+        ASSERT_NE(app.m_music_interface, nullptr);
+        EXPECT_EQ(typeid(*app.m_music_interface), typeid(Lumo::MusicInterface));
+        EXPECT_FALSE(app.m_music_interface->load_music(1, "x.ogg"));
+    }
+    win::restore_modules();
+
+    // BASS on the hidden window.
+    lumo_test::bass_double::install(false);
+    {
+        Lumo::LumoAppBase app;
+        app.m_product_name = "Lumo Bass";
+        app.init();
+        EXPECT_NE(dynamic_cast<Lumo::BassMusicInterface*>(app.m_music_interface), nullptr);
+        char init[64];
+        std::snprintf(
+            init, sizeof init, "BASS_Init(1, 44100, 0, %ju, null)",
+            static_cast<std::uintmax_t>(reinterpret_cast<std::uintptr_t>(app.m_invisible_window)));
+        EXPECT_EQ(lumo_test::bass_double::calls_of("BASS_Init"), std::vector<std::string>{init});
+        EXPECT_EQ(lumo_test::bass_double::calls_of("BASS_SetConfig(6"),
+                  std::vector<std::string>{"BASS_SetConfig(6, 85)"});
+        lumo_test::bass_double::clear_calls();
+    }
+    EXPECT_EQ(lumo_test::bass_double::calls_of("BASS_Free"),
+              std::vector<std::string>{"BASS_Free()"});
+    lumo_test::bass_double::restore();
+
+    // FMOD when its setting is on: the manager starts it, the interface plays through it.
+    lumo_test::fmod_double::install();
+    {
+        Lumo::LumoAppBase app;
+        app.m_product_name = "Lumo FMOD";
+        app.m_use_fmod = true;
+        app.init();
+        EXPECT_NE(dynamic_cast<Lumo::FModMusicInterface*>(app.m_music_interface), nullptr);
+        EXPECT_EQ(lumo_test::fmod_double::calls_of("FSOUND_Init"),
+                  std::vector<std::string>{"FSOUND_Init(44100, 64, 2)"});
+    }
+    EXPECT_EQ(lumo_test::fmod_double::calls_of("FSOUND_Close"),
+              std::vector<std::string>{"FSOUND_Close()"});
+    EXPECT_EQ(Lumo::FMOD_INSTANCE::instance(), nullptr);
+    lumo_test::fmod_double::uninstall();
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "framework/services/files/files.h"
 #include "framework/services/files/folders.h"
 #include "framework/services/files/paths.h"
+#include "framework/services/music/FMOD_INSTANCE.h"
 #include "framework/services/sound/DSoundInstance.h"
+#include "framework/services/sound/WaveOutVolume.h"
 #include "platform/audio/mixer_api.h"
 #include "platform/dsound/dsound.h"
 #include "platform/sys/clock.h"
@@ -22,42 +24,6 @@ using DirectSoundCreateFn = win::HRESULT (*)(const win::GUID*, win::IDirectSound
 
 const std::string g_no_file_name;
 
-// One open of mixer device 0 reaching the wave-out line's volume control, as each volume call
-// makes it.
-struct WaveOutVolume {
-    win::HMIXER mixer = nullptr;
-    win::MIXERCONTROLA control;
-
-    WaveOutVolume() {
-        win::mixerOpen(&mixer, 0, 0, 0, 0);
-        win::MIXERCAPSA caps;
-        win::mixerGetDevCapsA(reinterpret_cast<win::UINT_PTR>(mixer), &caps, sizeof caps);
-        win::MIXERLINEA line;
-        line.cbStruct = sizeof line;
-        line.dwComponentType = win::MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT;
-        win::mixerGetLineInfoA(mixer, &line, win::MIXER_GETLINEINFOF_COMPONENTTYPE);
-        win::MIXERLINECONTROLSA controls;
-        controls.cbStruct = sizeof controls;
-        controls.dwLineID = line.dwLineID;
-        controls.dwControlType = win::MIXERCONTROL_CONTROLTYPE_VOLUME;
-        controls.cControls = 1;
-        controls.cbmxctrl = sizeof control;
-        controls.pamxctrl = &control;
-        win::mixerGetLineControlsA(mixer, &controls, win::MIXER_GETLINECONTROLSF_ONEBYTYPE);
-    }
-    ~WaveOutVolume() { win::mixerClose(mixer); }
-
-    win::MIXERCONTROLDETAILS details_(win::MIXERCONTROLDETAILS_UNSIGNED& value) {
-        win::MIXERCONTROLDETAILS details;
-        details.cbStruct = sizeof details;
-        details.dwControlID = control.dwControlID;
-        details.cChannels = 1;
-        details.cbDetails = sizeof value;
-        details.paDetails = &value;
-        return details;
-    }
-};
-
 } // namespace
 
 DSoundManager::DSoundManager(win::HWND window, bool use_fmod) : m_use_fmod(use_fmod) {
@@ -67,8 +33,12 @@ DSoundManager::DSoundManager(win::HWND window, bool use_fmod) : m_use_fmod(use_f
             g_dsound_module ? win::GetProcAddress(g_dsound_module, "DirectSoundCreate") : nullptr));
         if (create && create(nullptr, &m_direct_sound, nullptr) < 0)
             m_direct_sound = nullptr;
-        // The FMOD library's start-up belongs to its binding, which is not built: the flag
-        // stays off in this program.
+        if (m_direct_sound && m_use_fmod) {
+            FMOD_INSTANCE* fmod = FMOD_INSTANCE::load_library();
+            fmod->FSOUND_SetHWND(window);
+            fmod->FSOUND_SetBufferSize(200);
+            fmod->FSOUND_Init(44100, 64, 2);
+        }
         if (m_direct_sound) {
             if (m_direct_sound->SetCooperativeLevel(window, win::DSSCL_PRIORITY) < 0) {
                 m_direct_sound->SetCooperativeLevel(window, win::DSSCL_NORMAL);
@@ -100,8 +70,13 @@ DSoundManager::~DSoundManager() {
     if (m_primary_buffer)
         m_primary_buffer->Release();
     m_primary_buffer = nullptr;
-    if (m_direct_sound)
+    if (m_direct_sound) {
+        if (m_use_fmod)
+            FMOD_INSTANCE::instance()->FSOUND_Close();
         m_direct_sound->Release();
+        if (m_use_fmod)
+            FMOD_INSTANCE::free_library();
+    }
     m_direct_sound = nullptr;
 }
 
@@ -247,19 +222,11 @@ void DSoundManager::release_channels() {
 }
 
 double DSoundManager::get_master_volume() {
-    WaveOutVolume mixer;
-    win::MIXERCONTROLDETAILS_UNSIGNED value;
-    win::MIXERCONTROLDETAILS details = mixer.details_(value);
-    win::mixerGetControlDetailsA(mixer.mixer, &details, win::MIXER_GETCONTROLDETAILSF_VALUE);
-    return value.dwValue / 65535.0;
+    return WaveOutVolume().read() / 65535.0;
 }
 
 void DSoundManager::set_master_volume(double volume) {
-    WaveOutVolume mixer;
-    win::MIXERCONTROLDETAILS_UNSIGNED value;
-    value.dwValue = static_cast<win::DWORD>(volume * 65535);
-    win::MIXERCONTROLDETAILS details = mixer.details_(value);
-    win::mixerSetControlDetails(mixer.mixer, &details, win::MIXER_SETCONTROLDETAILSF_VALUE);
+    WaveOutVolume().write(static_cast<win::DWORD>(volume * 65535));
 }
 
 void DSoundManager::update() {

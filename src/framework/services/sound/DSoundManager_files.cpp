@@ -2,6 +2,7 @@
 // writer of the decoded-sound cache. Every size a file states is checked against the bytes the
 // file still holds before anything is allocated.
 #include "framework/services/archive/pak.h"
+#include "framework/services/music/FMOD_INSTANCE.h"
 #include "framework/services/sound/DSoundManager.h"
 #include "platform/crt/stdio.h"
 #include "platform/dsound/dsound.h"
@@ -259,10 +260,40 @@ bool DSoundManager::read_cached_wav(int id, const std::string& path) {
     return false;
 }
 
-bool DSoundManager::load_with_fmod(int, const std::string&) {
-    // Decoding through FMOD needs its binding, which this program does not build; the flag
-    // that would ask for it is never set.
-    return false;
+bool DSoundManager::load_with_fmod(int id, const std::string& path) {
+    FMOD_INSTANCE* fmod = FMOD_INSTANCE::instance();
+    // The binding is held only while there is a device and the flag is set.
+    if (!m_use_fmod || !fmod || !in_range_(id) || !m_direct_sound)
+        return false;
+    win::fmod::FSOUND_SAMPLE* sample = fmod->FSOUND_Sample_Load(-1, path.c_str(), 0, 0);
+    if (!sample)
+        return false;
+    unsigned mode = fmod->FSOUND_Sample_GetMode(sample);
+    int frequency = 0;
+    fmod->FSOUND_Sample_GetDefaults(sample, &frequency, nullptr, nullptr, nullptr);
+    int channels = (mode & win::fmod::FSOUND_MONO) ? 1 : 2;
+    int bits = (mode & win::fmod::FSOUND_8BITS) ? 8 : 16;
+    std::uint32_t size = fmod->FSOUND_Sample_GetLength(sample) * (channels * bits / 8);
+    void* data = nullptr;
+    if (!create_buffer_(id, channels, frequency, bits, size) || !lock_buffer_(id, data)) {
+        fmod->FSOUND_Sample_Free(sample);
+        return drop_buffer_(id);
+    }
+    void* first = nullptr;
+    void* second = nullptr;
+    unsigned first_length = 0, second_length = 0;
+    if (!fmod->FSOUND_Sample_Lock(sample, 0, static_cast<int>(size), &first, &second, &first_length,
+                                  &second_length)) {
+        unlock_buffer_(id, data);
+        fmod->FSOUND_Sample_Free(sample);
+        return drop_buffer_(id);
+    }
+    // Never more than either side holds.
+    std::memcpy(data, first, std::min<std::uint32_t>(first_length, size));
+    fmod->FSOUND_Sample_Unlock(sample, first, second, first_length, second_length);
+    unlock_buffer_(id, data);
+    fmod->FSOUND_Sample_Free(sample);
+    return true;
 }
 
 bool DSoundManager::load_ogg(int id, const std::string& path) {
