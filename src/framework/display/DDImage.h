@@ -150,6 +150,11 @@ private:
     // The source's surface copied (and scaled) onto this one by DirectDraw, around any lock
     // held; false when that lock could not be taken again.
     bool blt_surface_(DDImage* source, const Rect& dest, const Rect& source_rect);
+    // The stretched blits' common start: the source resolved and marked drawn, the renderer's
+    // draw on the 3D screen, then the clipping; false when nothing is left to draw here.
+    bool stretch_start_(Image*& source, Rect& from, const Rect& dest_rect, const Rect& clip,
+                        const Color& color, std::int32_t mode, bool fast_stretch, bool mirror,
+                        DoubleRect& area, Rect& dest);
     // The nearest-sample stretch of the source area into the destination rectangle, additive or
     // normal, rows written leftward when mirrored; false when the lock fails.
     bool stretch_nearest_(MemoryImage* source, const DoubleRect& area, const Rect& dest,

@@ -47,27 +47,36 @@ void stretch_rows_(Pixel* dest, std::int64_t pitch, std::int32_t width, std::int
 
 } // namespace
 
-void DDImage::blit_stretched(Image* source, const Rect& dest_rect, const Rect& source_rect,
-                             const Rect& clip, const Color& color, std::int32_t mode,
-                             bool fast_stretch) {
-    Rect from = source_rect;
+bool DDImage::stretch_start_(Image*& source, Rect& from, const Rect& dest_rect, const Rect& clip,
+                             const Color& color, std::int32_t mode, bool fast_stretch, bool mirror,
+                             DoubleRect& area, Rect& dest) {
     resolve_parent(source, from);
     source->m_drawn = true;
-    auto* surface_source = dynamic_cast<DDImage*>(source);
     auto* image = dynamic_cast<MemoryImage*>(source);
     analyse_alpha();
     if (is_3d_screen()) {
         if (image)
             m_display->m_d3d->blit_stretched(image, dest_rect, from, clip, color, mode,
-                                             fast_stretch, m_current_graphics, false);
-        return;
+                                             fast_stretch, m_current_graphics, mirror);
+        return false;
     }
+    const Rect inside_clip = clip.intersection(Rect(0, 0, m_width, m_height));
+    const bool mapped = mirror ? map_stretch_rect_mirror(from, inside_clip, dest_rect, area, dest)
+                               : map_stretch_rect(from, inside_clip, dest_rect, area, dest);
+    return mapped && (!image || inside(from, image->m_width, image->m_height));
+}
+
+void DDImage::blit_stretched(Image* source, const Rect& dest_rect, const Rect& source_rect,
+                             const Rect& clip, const Color& color, std::int32_t mode,
+                             bool fast_stretch) {
+    Rect from = source_rect;
     DoubleRect area;
     Rect dest;
-    if (!map_stretch_rect(from, clip.intersection(Rect(0, 0, m_width, m_height)), dest_rect, area,
-                          dest) ||
-        (image && !inside(from, image->m_width, image->m_height)))
+    if (!stretch_start_(source, from, dest_rect, clip, color, mode, fast_stretch, false, area,
+                        dest))
         return;
+    auto* surface_source = dynamic_cast<DDImage*>(source);
+    auto* image = dynamic_cast<MemoryImage*>(source);
     if (fast_stretch) {
         // The source's partial-alpha flag as it stands: a surface source is not analysed.
         if (surface_source && is_white(color) && mode == 0 && !surface_source->m_has_alpha &&
@@ -100,22 +109,11 @@ void DDImage::blit_stretched_mirror(Image* source, const Rect& dest_rect, const 
                                     const Rect& clip, const Color& color, std::int32_t mode,
                                     bool fast_stretch) {
     Rect from = source_rect;
-    resolve_parent(source, from);
-    source->m_drawn = true;
-    auto* image = dynamic_cast<MemoryImage*>(source);
-    analyse_alpha();
-    if (is_3d_screen()) {
-        if (image)
-            m_display->m_d3d->blit_stretched(image, dest_rect, from, clip, color, mode,
-                                             fast_stretch, m_current_graphics, true);
-        return;
-    }
     DoubleRect area;
     Rect dest;
-    if (!map_stretch_rect_mirror(from, clip.intersection(Rect(0, 0, m_width, m_height)), dest_rect,
-                                 area, dest) ||
-        (image && !inside(from, image->m_width, image->m_height)))
+    if (!stretch_start_(source, from, dest_rect, clip, color, mode, fast_stretch, true, area, dest))
         return;
+    auto* image = dynamic_cast<MemoryImage*>(source);
     if (image && (mode == 0 || mode == 1) &&
         !stretch_nearest_(image, area, dest, color, mode == 1, true))
         return;

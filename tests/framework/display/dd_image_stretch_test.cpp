@@ -28,6 +28,14 @@ protected:
         surface->Unlock(nullptr);
         return value;
     }
+    // A surface image of the quad's colours.
+    std::unique_ptr<DDImage> quad_surface() {
+        auto image = surface_image(2, 2, 0);
+        image->set_bits(m_quad.data(), 2, 2, true);
+        EXPECT_TRUE(image->generate_surface());
+        return image;
+    }
+
     // Four opaque colours, left to right, top to bottom.
     const std::vector<std::uint32_t> m_quad = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
 };
@@ -105,9 +113,7 @@ TEST_F(SurfaceStretch, TheHardwareCopyOnlyForAPlainSurfaceSource) {
         auto dest = surface_image(8, 8, 0);
         std::unique_ptr<Lumo::MemoryImage> source;
         if (c.surface_source) {
-            auto image = surface_image(2, 2, 0);
-            image->set_bits(m_quad.data(), 2, 2, true);
-            ASSERT_TRUE(image->generate_surface());
+            auto image = quad_surface();
             // Read as it stands: the hardware copy does not refresh the flag.
             image->m_has_alpha = c.partial_alpha;
             source = std::move(image);
@@ -127,9 +133,7 @@ TEST_F(SurfaceStretch, TheHardwareCopyOnlyForAPlainSurfaceSource) {
 TEST_F(SurfaceStretch, TheHardwareCopyKeepsTheCallersLock) {
     bring_up(surface_format("565"));
     auto dest = surface_image(8, 8, 0);
-    auto image = surface_image(2, 2, 0);
-    image->set_bits(m_quad.data(), 2, 2, true);
-    ASSERT_TRUE(image->generate_surface());
+    auto image = quad_surface();
     ASSERT_TRUE(dest->lock_surface());
     dest->blit_stretched(image.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 8, 8), k_white,
                          0, true);
