@@ -3,7 +3,8 @@
 // same kind of blit where it has one (each figure the best of several repetitions, ours and the
 // peer's alternated); the DirectDraw layer's windowed present (32-bit and 565 primary) and
 // surface-to-surface Blt beside a memcpy; then each surface-image path into the display's 1024
-// by 768 frame in 565 and 32 bits beside a memcpy. A developer tool; the tests never run it.
+// by 768 frame in 565 and 32 bits beside a memcpy, rotated, float-positioned and stretched blits
+// among them. A developer tool; the tests never run it.
 // Usage: blit_bench [seconds per case, default 0.5] [repetitions, default 5]
 #include "common/timed_runs.h"
 #include "framework/app/LumoAppBase.h"
@@ -165,6 +166,10 @@ bool surface_rows(double seconds) {
             fill_image(alpha, k_width, k_height, alpha_pixel);
             fill_image(changing, k_width, k_height, alpha_pixel);
             changing.set_volatile(true);
+            // Two thirds of the frame each way: stretched by 1.5 it fills the frame.
+            Lumo::MemoryImage small(app.get());
+            fill_image(small, k_width * 2 / 3, k_height * 2 / 3, alpha_pixel);
+            const Lumo::Rect small_rect(0, 0, small.m_width, small.m_height);
             const Lumo::Rect whole(0, 0, k_width, k_height);
             const Lumo::Color white(255, 255, 255, 255);
             const Lumo::Color tint(255, 128, 64, 200);
@@ -183,6 +188,24 @@ bool surface_rows(double seconds) {
                 {"fill opaque", [&] { screen->fill_rect(whole, Lumo::Color(40, 80, 160), 0); }},
                 {"fill translucent",
                  [&] { screen->fill_rect(whole, Lumo::Color(40, 80, 160, 100), 0); }},
+                {"rotated 0.3 rad",
+                 [&] {
+                     screen->blit_rotated(&alpha, 0, 0, whole, whole, white, 0, 0.3, k_width / 2.0f,
+                                          k_height / 2.0f);
+                 }},
+                {"float position",
+                 [&] { screen->blit_f(&alpha, 0.25f, 0.5f, whole, whole, white, 0); }},
+                {"fast stretch x1.5",
+                 [&] { screen->blit_stretched(&small, whole, small_rect, whole, white, 0, true); }},
+                {"smooth stretch",
+                 [&] {
+                     screen->blit_stretched(&small, whole, small_rect, whole, white, 0, false);
+                 }},
+                {"mirrored stretch",
+                 [&] {
+                     screen->blit_stretched_mirror(&small, whole, small_rect, whole, white, 0,
+                                                   true);
+                 }},
                 // 768 slanted lines of 1024 pixels each: one frame's worth of pixels.
                 {"lines",
                  [&] {

@@ -1,7 +1,9 @@
 // Brings the display up in a window (32-bit and 565), draws a test scene into the screen image
 // (opaque, keyed, alpha-blended, colourised, additive, multiplied and mirrored images; opaque,
 // translucent and additive fills; plain and anti-aliased lines) with an image cursor the display
-// draws at the present, and writes each presented frame to a PNG.
+// draws at the present, then a scene of transformed draws (rotated sprites at several angles and
+// centres, float positions, fast, smooth and mirrored stretches, coverage spans), and writes each
+// presented frame to a PNG.
 // Usage: display_snapshot [output folder]. Runs on the backend LUMO_PLATFORM chooses.
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/DDImage.h"
@@ -13,6 +15,7 @@
 #include "platform/sys/clock.h"
 #include "platform/win32/window_geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -222,15 +225,151 @@ void draw_scene(Lumo::DDInterface& display, Scene& scene) {
     display.m_cursor_x = 620;
     display.m_cursor_y = 660;
 }
+// A sprite whose orientation shows: a ring of soft alpha round an opaque body with a notch, an
+// opaque stripe along the top and a dot near the right end.
+std::unique_ptr<Lumo::DDImage> make_sprite(Lumo::DDInterface& display, int width, int height) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t& p = pixels[static_cast<std::size_t>(y) * width + x];
+            const int edge = std::min(std::min(x, width - 1 - x), std::min(y, height - 1 - y));
+            if (edge < 3) {
+                p = static_cast<std::uint32_t>(60 + edge * 60) << 24 | 0xFFFFFF;
+                continue;
+            }
+            if (y < height / 4)
+                p = 0xFFE03030;
+            else if (std::hypot(x - width * 0.8, y - height * 0.6) < height / 8.0)
+                p = 0xFF202020;
+            else
+                p = 0xFF000000 | static_cast<std::uint32_t>(60 + x * 150 / width) << 8 |
+                    static_cast<std::uint32_t>(120 + y * 120 / height);
+        }
+    auto image = std::make_unique<Lumo::DDImage>(&display);
+    image->set_bits(pixels.data(), width, height, true);
+    return image;
+}
+
+// A small checker of four colours for the stretches: nearest samples keep its squares sharp.
+std::unique_ptr<Lumo::DDImage> make_checker(Lumo::DDInterface& display, int size, bool alpha) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size);
+    const std::uint32_t colours[] = {0xFFF0F0F0, 0xFF3060E0, 0xFFE0A020, 0xFF20A040};
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            std::uint32_t p = colours[(x / 2 + y / 2) % 2 + (x >= size / 2 ? 2 : 0)];
+            if (alpha && y >= size / 2)
+                p = (p & 0xFFFFFF) | 0x80000000;
+            pixels[static_cast<std::size_t>(y) * size + x] = p;
+        }
+    auto image = std::make_unique<Lumo::DDImage>(&display);
+    image->set_bits(pixels.data(), size, size, true);
+    return image;
+}
+
+// An anti-aliased disc as coverage spans: one span per row, the coverage of each pixel from its
+// distance to the rim.
+void fill_disc(Lumo::DDImage* screen, int cx, int cy, int r, const Lumo::Color& colour) {
+    const int size = 2 * r + 2;
+    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(size) * size, 0);
+    std::vector<std::int32_t> spans;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double d = std::hypot(x + 0.5 - (r + 1), y + 0.5 - (r + 1)) - r;
+            const double c = std::clamp(0.5 - d, 0.0, 1.0);
+            coverage[static_cast<std::size_t>(y) * size + x] = static_cast<std::uint8_t>(c * 255);
+        }
+        spans.insert(spans.end(), {cy - r - 1 + y, cx - r - 1, size});
+    }
+    screen->fill_spans_coverage(spans.data(), static_cast<std::int32_t>(spans.size() / 3), colour,
+                                0, coverage.data(), cx - r - 1, cy - r - 1, size, 0);
+}
+
+void draw_transform_scene(Lumo::DDInterface& display, Scene& scene) {
+    Lumo::DDImage* screen = display.get_screen_image();
+    Lumo::Graphics g(screen);
+    g.set_color(Lumo::Color(28, 30, 40));
+    g.fill_rect(0, 0, screen->m_width, screen->m_height);
+    // A grid to judge positions by.
+    g.set_color(Lumo::Color(60, 64, 80));
+    for (int x = 0; x < screen->m_width; x += 64)
+        g.draw_line(x, 0, x, screen->m_height - 1);
+    for (int y = 0; y < screen->m_height; y += 64)
+        g.draw_line(0, y, screen->m_width - 1, y);
+
+    // Rotated sprites: about their centre (top row) and about their top-left corner (second
+    // row, the corner marked), at 0, 0.3, pi/4, pi/2, 2.5 and -0.6 radians.
+    Lumo::DDImage* sprite = scene.add(make_sprite(display, 96, 56));
+    const double angles[] = {0.0, 0.3, 0.7853981633974483, 1.5707963267948966, 2.5, -0.6};
+    for (int i = 0; i < 6; ++i) {
+        const float x = 40.0f + i * 160.0f;
+        g.draw_image_rotated_f(sprite, x, 60.0f, angles[i], 48.0f, 28.0f);
+        g.draw_image_rotated_f(sprite, x + 30.0f, 200.0f, angles[i], 0.0f, 0.0f);
+        g.set_color(Lumo::Color(255, 255, 0));
+        g.fill_rect(static_cast<int>(x) + 29, 199, 3, 3);
+    }
+    // Rotated, colourised and additive.
+    g.set_colorize_images(true);
+    g.set_color(Lumo::Color(255, 160, 60, 200));
+    g.draw_image_rotated_f(sprite, 40.0f, 330.0f, 0.45, 48.0f, 28.0f);
+    g.set_colorize_images(false);
+    Lumo::DDImage* glow = scene.add(make_glow(display, 90, 0x60A0FF, false));
+    g.set_draw_mode(1);
+    g.draw_image_rotated_f(sprite, 200.0f, 330.0f, -0.45, 48.0f, 28.0f);
+    g.draw_image_rotated_f(glow, 190.0f, 310.0f, 0.8, 45.0f, 45.0f);
+    g.set_draw_mode(0);
+
+    // The same thin bars at quarter-pixel steps: the float blit shifts them by their fractions.
+    std::vector<std::uint32_t> bar_pixels(24 * 24, 0);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; x += 6)
+            bar_pixels[static_cast<std::size_t>(y) * 24 + x + 2] = 0xFFFFFFFF;
+    auto bars_image = std::make_unique<Lumo::DDImage>(&display);
+    bars_image->set_bits(bar_pixels.data(), 24, 24, true);
+    Lumo::DDImage* bars = scene.add(std::move(bars_image));
+    for (int i = 0; i < 4; ++i)
+        g.draw_image_f(bars, 360.0f + i * 0.25f, 320.0f + i * 26.0f);
+    g.draw_image_f(sprite, 400.5f, 330.5f);
+
+    // Stretches: fast x1.5 and x4 (sharp squares), smooth x4 (soft), a translucent smooth one,
+    // and the arrow mirrored by the fast stretch.
+    Lumo::DDImage* checker = scene.add(make_checker(display, 8, false));
+    Lumo::DDImage* soft_checker = scene.add(make_checker(display, 8, true));
+    g.set_fast_stretch(true);
+    g.draw_image_stretched(checker, 560, 330, 12, 12);
+    g.draw_image_stretched(checker, 590, 330, 64, 64);
+    g.draw_image_stretched(soft_checker, 590, 410, 64, 64);
+    g.set_fast_stretch(false);
+    g.draw_image_stretched(checker, 670, 330, 64, 64);
+    g.draw_image_stretched(soft_checker, 670, 410, 64, 64);
+    g.draw_image_stretched(sprite, 760, 330, 240, 140);
+    Lumo::DDImage* arrow = scene.add(make_arrow(display, 120, 60));
+    g.set_fast_stretch(true);
+    g.draw_image_stretched_mirror(arrow, Lumo::Rect(40, 480, 240, 90), Lumo::Rect(0, 0, 120, 60),
+                                  true);
+    g.draw_image_stretched_mirror(arrow, Lumo::Rect(300, 480, 180, 90), Lumo::Rect(0, 0, 120, 60),
+                                  false);
+    g.set_fast_stretch(false);
+
+    // Coverage spans: anti-aliased discs, opaque and translucent, overlapping.
+    fill_disc(screen, 600, 620, 70, Lumo::Color(230, 80, 60));
+    fill_disc(screen, 680, 640, 60, Lumo::Color(80, 200, 255, 160));
+    fill_disc(screen, 820, 600, 20, Lumo::Color(255, 255, 255));
+    fill_disc(screen, 880, 600, 6, Lumo::Color(255, 255, 255));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : ".";
     win::set_registry_file("");
     const struct {
-        const char* name;
+        const char* suffix;
         win::DWORD bits;
-    } modes[] = {{"display_32.png", 32}, {"display_565.png", 16}};
+    } modes[] = {{"_32.png", 32}, {"_565.png", 16}};
+    const struct {
+        const char* name;
+        void (*draw)(Lumo::DDInterface&, Scene&);
+    } scenes[] = {{"display", draw_scene}, {"transforms", draw_transform_scene}};
     int failures = 0;
     for (const auto& mode : modes) {
         win::set_desktop_format(mode.bits);
@@ -243,30 +382,33 @@ int main(int argc, char** argv) {
         app->m_display = display.get();
         const std::int32_t result = display->init(window, true);
         if (result != Lumo::DDInterface::RESULT_OK) {
-            std::fprintf(stderr, "%s: init gave %s (%s)\n", mode.name,
+            std::fprintf(stderr, "%s: init gave %s (%s)\n", mode.suffix,
                          Lumo::DDInterface::result_name(result).c_str(),
                          display->m_error_text.c_str());
             ++failures;
         } else {
-            Scene scene;
-            draw_scene(*display, scene);
-            if (!display->redraw()) {
-                std::fprintf(stderr, "%s: present failed: %s\n", mode.name,
-                             display->m_error_text.c_str());
-                ++failures;
-            } else {
-                // Leave the frame on the screen a moment for whoever watches.
-                win::Sleep(500);
-                const std::string path = folder + "/" + mode.name;
-                if (write_frame_png(path, win::presented_frame())) {
-                    std::printf("%s: %dx%d frame written\n", path.c_str(),
-                                win::presented_frame().width, win::presented_frame().height);
-                } else {
-                    std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+            for (const auto& scene_kind : scenes) {
+                const std::string name = std::string(scene_kind.name) + mode.suffix;
+                Scene scene;
+                scene_kind.draw(*display, scene);
+                if (!display->redraw()) {
+                    std::fprintf(stderr, "%s: present failed: %s\n", name.c_str(),
+                                 display->m_error_text.c_str());
                     ++failures;
+                } else {
+                    // Leave the frame on the screen a moment for whoever watches.
+                    win::Sleep(500);
+                    const std::string path = folder + "/" + name;
+                    if (write_frame_png(path, win::presented_frame())) {
+                        std::printf("%s: %dx%d frame written\n", path.c_str(),
+                                    win::presented_frame().width, win::presented_frame().height);
+                    } else {
+                        std::fprintf(stderr, "%s: cannot write\n", path.c_str());
+                        ++failures;
+                    }
                 }
+                display->set_cursor_image(nullptr); // the pointer image goes with the scene
             }
-            display->set_cursor_image(nullptr); // the pointer image goes with the scene
         }
         app->m_display = nullptr;
         display.reset();

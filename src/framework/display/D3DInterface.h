@@ -6,7 +6,10 @@
 #pragma once
 
 #include "framework/graphics/drawing/Color.h"
+#include "framework/graphics/geometry/Matrix3x3.h"
 #include "framework/graphics/geometry/Rect.h"
+#include "framework/graphics/geometry/TexVertex.h"
+#include "framework/graphics/images/Image.h"
 #include "framework/services/values/CriticalSection.h"
 #include "platform/d3d8/d3d8.h"
 
@@ -78,20 +81,56 @@ public:
                    GraphicsState* graphics);
     void draw_line(double x1, double y1, double x2, double y2, const Color& color,
                    std::int32_t mode, GraphicsState* graphics);
+    // Only the clip rectangle's part of the image.
+    void blit_clipped(MemoryImage* image, float x, float y, const Rect& source_rect,
+                      const Rect& clip, const Color& color, std::int32_t mode,
+                      GraphicsState* graphics);
+    // Through the matrix; centred: the matrix acts about the source rectangle's centre.
+    void blit_transformed(MemoryImage* image, const Rect& clip, const Color& color,
+                          std::int32_t mode, const Rect& source_rect, const Matrix3x3& matrix,
+                          bool linear, GraphicsState* graphics, float x, float y, bool centred);
+    void blit_rotated(MemoryImage* image, float x, float y, const Rect& clip, const Color& color,
+                      std::int32_t mode, double angle, float centre_x, float centre_y,
+                      const Rect& source_rect, GraphicsState* graphics);
+    void blit_stretched(MemoryImage* image, const Rect& dest_rect, const Rect& source_rect,
+                        const Rect& clip, const Color& color, std::int32_t mode, bool fast_stretch,
+                        GraphicsState* graphics, bool mirror);
+    // Screen-space triangles, three vertices each, moved by (trans_x, trans_y); the factors map
+    // the image's and the second texture's positions into their parents.
+    void draw_triangles(const TexVertex* triangles, std::int32_t count, const Color& color,
+                        std::int32_t mode, MemoryImage* image, GraphicsState* graphics,
+                        float trans_x, float trans_y, bool linear, const TextureFactors& factors,
+                        const TextureFactors& second_factors);
+    // Placed by the drawing state's world, view and projection matrices.
+    void draw_triangles_3d(std::vector<TexVertex>& vertices, std::int32_t count, const Color& color,
+                           std::int32_t mode, MemoryImage* image, GraphicsState* graphics,
+                           float trans_x, float trans_y, bool linear, const TextureFactors& factors,
+                           const TextureFactors& second_factors);
 
     // One handed-over draw, as the stand-in records it for tests.
     struct DrawCall {
-        std::string name; // "blit", "blit_mirror", "fill_rect", "draw_line"
+        std::string name; // the entry point's name
         MemoryImage* image = nullptr;
-        double x = 0; // the blit's position or the line's first end
+        double x = 0; // the blit's position, the line's first end or the triangles' move
         double y = 0;
-        double x2 = 0;
+        double x2 = 0; // the line's second end or the rotation centre
         double y2 = 0;
         Rect rect; // the source rectangle or the filled one
         Color color;
         std::int32_t mode = 0;
         GraphicsState* graphics = nullptr;
         bool linear = false;
+        Rect clip{};
+        Rect dest_rect{}; // of a stretched blit
+        double angle = 0;
+        bool fast_stretch = false;
+        bool mirror = false;
+        bool centred = false;
+        Matrix3x3 matrix{};
+        std::vector<TexVertex> vertices{}; // copied: three per triangle
+        std::int32_t count = 0;            // triangles
+        TextureFactors factors{};
+        TextureFactors second_factors{};
     };
 
     win::HWND m_window = nullptr; // the display's

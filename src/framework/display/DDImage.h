@@ -31,11 +31,46 @@ public:
                    std::int32_t mode) override;
     void draw_line_smooth(double x1, double y1, double x2, double y2, const Color& color,
                           std::int32_t mode) override;
+    // The draw mode is not used on the surface; on the 3D screen the spans are rewritten
+    // relative to their bounding box.
+    void fill_spans_coverage(std::int32_t* spans, std::int32_t count, const Color& color,
+                             std::int32_t mode, const std::uint8_t* coverage,
+                             std::int32_t coverage_left, std::int32_t coverage_top,
+                             std::int32_t coverage_pitch, std::int32_t extra) override;
     void blit(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
               const Color& color, std::int32_t mode) override;
+    // The rotated blit at angle 0 about (0, 0).
+    void blit_f(Image* source, float x, float y, const Rect& source_rect, const Rect& clip,
+                const Color& color, std::int32_t mode) override;
+    // Bilinear, each row narrowed so that every sample's 2x2 neighbourhood lies inside the
+    // source rectangle; draw mode 0 blends, every other mode adds.
+    void blit_rotated(Image* source, float x, float y, const Rect& source_rect, const Rect& clip,
+                      const Color& color, std::int32_t mode, double angle, float centre_x,
+                      float centre_y) override;
+    // Fast: a DirectDraw copy or a nearest-sample stretch on the surface; smooth: scaled in a
+    // temporary memory image, then blitted.
+    void blit_stretched(Image* source, const Rect& dest_rect, const Rect& source_rect,
+                        const Rect& clip, const Color& color, std::int32_t mode,
+                        bool fast_stretch) override;
+    // Through the software rasterizer into the locked surface (32-bit, 565 and 555 only).
+    void blit_matrix(Image* source, float x, float y, const Matrix3x3& matrix, const Rect& clip,
+                     const Color& color, std::int32_t mode, const Rect& source_rect,
+                     bool linear_blend) override;
+    void draw_triangles(Image* texture, const TexVertex* vertices, std::int32_t triangle_count,
+                        const Rect& clip, const Color& color, std::int32_t mode, float trans_x,
+                        float trans_y, bool linear_blend) override;
+    // Only the renderer draws these: nothing in 2D.
+    void draw_triangles_3d(Image* texture, std::vector<TexVertex>& vertices,
+                           std::int32_t triangle_count, const Rect& clip, const Color& color,
+                           std::int32_t mode, float trans_x, float trans_y,
+                           bool linear_blend) override;
     // The caller has clipped: the rectangle lies inside this image.
     void blit_mirror(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
                      const Color& color, std::int32_t mode) override;
+    // Always the nearest-sample stretch, each row written from its right end; modes 0 and 1.
+    void blit_stretched_mirror(Image* source, const Rect& dest_rect, const Rect& source_rect,
+                               const Rect& clip, const Color& color, std::int32_t mode,
+                               bool fast_stretch) override;
     void Create(std::int32_t width, std::int32_t height) override;
     void purge_bits() override;
     void delete_all_buffers() override;
@@ -112,8 +147,26 @@ private:
     // The common start of the surface routines: false (nothing to draw) with m_no_lock, without
     // a surface or when the lock fails.
     bool lock_for_drawing_();
-    // The source's surface copied onto this one by DirectDraw, around any lock held.
-    void blt_surface_(DDImage* source, std::int32_t x, std::int32_t y, const Rect& source_rect);
+    // The source's surface copied (and scaled) onto this one by DirectDraw, around any lock
+    // held; false when that lock could not be taken again.
+    bool blt_surface_(DDImage* source, const Rect& dest, const Rect& source_rect);
+    // The stretched blits' common start: the source resolved and marked drawn, the renderer's
+    // draw on the 3D screen, then the clipping; false when nothing is left to draw here.
+    bool stretch_start_(Image*& source, Rect& from, const Rect& dest_rect, const Rect& clip,
+                        const Color& color, std::int32_t mode, bool fast_stretch, bool mirror,
+                        DoubleRect& area, Rect& dest);
+    // The nearest-sample stretch of the source area into the destination rectangle, additive or
+    // normal, rows written leftward when mirrored; false when the lock fails.
+    bool stretch_nearest_(MemoryImage* source, const DoubleRect& area, const Rect& dest,
+                          const Color& color, bool additive, bool mirror);
+    // The textured-triangle draws' common part: the texture resolved with its factors, the
+    // drawing state's second texture replaced by its parent; null for no texture.
+    MemoryImage* triangle_texture_(Image* texture, TextureFactors& factors,
+                                   TextureFactors& second_factors);
+    // body(first pixel, pitch in bytes, rasterizer format) on the locked surface for the formats
+    // the rasterizer draws, then the memory copies freed; nothing when the lock fails.
+    template <class Body>
+    void rasterize_locked_(Body&& body);
     // The blend, additive and multiply routines share one walk over the source's runs; the
     // first resolves the source, the second draws from a resolved one.
     void blit_runs_(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,

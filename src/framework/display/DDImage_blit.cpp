@@ -20,32 +20,14 @@ using namespace surface_pixels;
 
 enum RunMode : std::int32_t { k_blend = 0, k_add = 1, k_multiply = 2 };
 
-bool is_white_(const Color& c) {
-    return pixels::is_white(c.m_red, c.m_green, c.m_blue, c.m_alpha);
-}
-
-// One level of sub-image: the parent holds the pixels.
-void resolve_parent_(Image*& source, Rect& source_rect) {
-    if (source->m_parent) {
-        source_rect.m_x += source->m_region_x;
-        source_rect.m_y += source->m_region_y;
-        source = source->m_parent;
-    }
-}
-
 // The mode routines' source: resolved, drawn, its flags fresh; null unless a memory image.
 MemoryImage* mode_source_(Image*& source, Rect& source_rect) {
-    resolve_parent_(source, source_rect);
+    resolve_parent(source, source_rect);
     source->m_drawn = true;
     auto* image = dynamic_cast<MemoryImage*>(source);
     if (image)
         image->analyse_alpha();
     return image;
-}
-
-bool inside_(const Rect& r, std::int32_t width, std::int32_t height) {
-    return r.m_x >= 0 && r.m_y >= 0 && r.m_width > 0 && r.m_height > 0 &&
-           std::int64_t{r.m_x} + r.m_width <= width && std::int64_t{r.m_y} + r.m_height <= height;
 }
 
 // Walks a rectangle in runs: run(destination, source index, length) for each, the destination
@@ -126,7 +108,7 @@ void colour_runs_(Pixel* dest, std::int64_t pitch, const Rect& from, std::int32_
 void DDImage::blit(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
                    const Color& color, std::int32_t mode) {
     Rect from = source_rect;
-    resolve_parent_(source, from);
+    resolve_parent(source, from);
     const Rect dest =
         Rect(x, y, from.m_width, from.m_height).intersection(Rect(0, 0, m_width, m_height));
     if (dest.m_width <= 0 || dest.m_height <= 0)
@@ -141,8 +123,8 @@ void DDImage::blit(Image* source, std::int32_t x, std::int32_t y, const Rect& so
         auto* surface_source = dynamic_cast<DDImage*>(source);
         // The screen image has no surface in 3D; only a destination with one takes the shortcut.
         if (m_surface && surface_source && surface_source->m_surface && mode == 0 &&
-            is_white_(color) && !surface_source->m_has_alpha) {
-            blt_surface_(surface_source, x, y, from);
+            is_white(color) && !surface_source->m_has_alpha) {
+            blt_surface_(surface_source, Rect(x, y, from.m_width, from.m_height), from);
             return;
         }
         if (auto* image = dynamic_cast<MemoryImage*>(source))
@@ -166,7 +148,7 @@ void DDImage::blit(Image* source, std::int32_t x, std::int32_t y, const Rect& so
 void DDImage::blit_mirror(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
                           const Color& color, std::int32_t mode) {
     Rect from = source_rect;
-    resolve_parent_(source, from);
+    resolve_parent(source, from);
     analyse_alpha();
     if (is_3d_screen()) {
         if (auto* image = dynamic_cast<MemoryImage*>(source))
@@ -183,23 +165,21 @@ void DDImage::blit_mirror(Image* source, std::int32_t x, std::int32_t y, const R
     drop_memory_copies();
 }
 
-void DDImage::blt_surface_(DDImage* source, std::int32_t x, std::int32_t y,
-                           const Rect& source_rect) {
+bool DDImage::blt_surface_(DDImage* source, const Rect& dest, const Rect& source_rect) {
     IDirectDrawSurface* surface = m_surface ? m_surface : get_surface();
     if (!surface)
-        return;
+        return true;
     const bool locked = m_lock_count > 0;
     if (locked)
         surface->Unlock(nullptr);
     DDBLTFX fx;
     fx.dwSize = k_ddbltfx_size;
-    RECT dest{x, y, x + source_rect.m_width, y + source_rect.m_height};
+    RECT to{dest.m_x, dest.m_y, dest.m_x + dest.m_width, dest.m_y + dest.m_height};
     RECT from{source_rect.m_x, source_rect.m_y, source_rect.m_x + source_rect.m_width,
               source_rect.m_y + source_rect.m_height};
-    surface->Blt(&dest, source->m_surface, &from,
+    surface->Blt(&to, source->m_surface, &from,
                  DDBLT_WAIT | (source->m_has_trans ? DDBLT_KEYSRC : 0), &fx);
-    if (locked)
-        surface->Lock(nullptr, &m_lock_desc, DDLOCK_WAIT, nullptr);
+    return !locked || surface->Lock(nullptr, &m_lock_desc, DDLOCK_WAIT, nullptr) >= 0;
 }
 
 void DDImage::blit_mode_normal(Image* source, std::int32_t x, std::int32_t y,
@@ -208,7 +188,7 @@ void DDImage::blit_mode_normal(Image* source, std::int32_t x, std::int32_t y,
     MemoryImage* image = mode_source_(source, from);
     if (!image)
         return;
-    const bool white = is_white_(color);
+    const bool white = is_white(color);
     auto* surface_source = dynamic_cast<DDImage*>(image);
     const bool has_surface = surface_source && surface_source->m_surface;
     if (image->m_volatile && !has_surface && !m_no_lock && white) {
@@ -216,7 +196,7 @@ void DDImage::blit_mode_normal(Image* source, std::int32_t x, std::int32_t y,
     } else if (image->m_has_alpha || !white) {
         draw_runs_(image, x, y, from, color, k_blend, false);
     } else if (has_surface && (m_video_memory || !surface_source->m_video_memory)) {
-        blt_surface_(surface_source, x, y, from);
+        blt_surface_(surface_source, Rect(x, y, from.m_width, from.m_height), from);
     } else {
         blit_plain_(image, x, y, from, false);
     }
@@ -250,9 +230,8 @@ void DDImage::blit_mode_multiply_mirrored(Image* source, std::int32_t x, std::in
 // The volatile path reads the plain ARGB bits; the copy path writes the native data unblended.
 void DDImage::blit_plain_(MemoryImage* image, std::int32_t x, std::int32_t y, const Rect& from,
                           bool volatile_path) {
-    if (!inside_(from, image->m_width, image->m_height) ||
-        !inside_(Rect(x, y, from.m_width, from.m_height), m_width, m_height) ||
-        !lock_for_drawing_())
+    if (!inside(from, image->m_width, image->m_height) ||
+        !inside(Rect(x, y, from.m_width, from.m_height), m_width, m_height) || !lock_for_drawing_())
         return;
     pixels::Source view;
     if (volatile_path) {
@@ -318,9 +297,8 @@ void DDImage::blit_runs_(Image* source, std::int32_t x, std::int32_t y, const Re
 
 void DDImage::draw_runs_(MemoryImage* image, std::int32_t x, std::int32_t y, const Rect& from,
                          const Color& color, std::int32_t mode, bool mirror) {
-    if (!inside_(from, image->m_width, image->m_height) ||
-        !inside_(Rect(x, y, from.m_width, from.m_height), m_width, m_height) ||
-        !lock_for_drawing_())
+    if (!inside(from, image->m_width, image->m_height) ||
+        !inside(Rect(x, y, from.m_width, from.m_height), m_width, m_height) || !lock_for_drawing_())
         return;
     pixels::Source view;
     view.bits = image->get_native_alpha(m_display);
@@ -329,7 +307,7 @@ void DDImage::draw_runs_(MemoryImage* image, std::int32_t x, std::int32_t y, con
     const std::uint8_t* runs =
         mode == k_blend ? image->get_rl_alpha() : image->get_rl_additive(m_display);
     const std::int32_t width = image->m_width;
-    const bool white = is_white_(color);
+    const bool white = is_white(color);
     const Tint tint(color.m_red, color.m_green, color.m_blue, color.m_alpha);
     const DDInterface& display = *m_display;
     if (view.bits && runs)

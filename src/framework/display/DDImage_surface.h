@@ -5,11 +5,39 @@
 
 #include "framework/display/DDInterface.h"
 #include "framework/display/surface_pixels.h"
+#include "framework/graphics/images/Image.h"
 #include "platform/ddraw/ddraw.h"
 
 #include <cstdint>
 
 namespace Lumo::surface_pixels {
+
+// One level of sub-image: the parent holds the pixels.
+inline void resolve_parent(Image*& source, Rect& source_rect) {
+    if (source->m_parent) {
+        source_rect.m_x += source->m_region_x;
+        source_rect.m_y += source->m_region_y;
+        source = source->m_parent;
+    }
+}
+
+inline bool is_white(const Color& c) {
+    return c.m_red == 255 && c.m_green == 255 && c.m_blue == 255 && c.m_alpha == 255;
+}
+
+inline bool inside(const Rect& r, std::int32_t width, std::int32_t height) {
+    return r.m_x >= 0 && r.m_y >= 0 && r.m_width > 0 && r.m_height > 0 &&
+           std::int64_t{r.m_x} + r.m_width <= width && std::int64_t{r.m_y} + r.m_height <= height;
+}
+
+// A double truncated toward zero into 16.16 fixed point; false when it has no 32-bit form (out
+// of range or not a number), where the conversion itself would be undefined.
+inline bool to_fixed(double value, std::int32_t& out) {
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        return false;
+    out = static_cast<std::int32_t>(value);
+    return true;
+}
 
 // The locked surface at pixel (x, y): body(that pixel, row pitch in pixels, format, masks) for
 // 16- and 32-bit surfaces; other bit counts and a missing pointer draw nothing.

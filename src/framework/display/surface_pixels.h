@@ -280,4 +280,92 @@ inline std::uint32_t aa_blend_masks(std::uint32_t d, std::uint32_t cv, std::uint
     return term(k.red) + term(k.green) + term(k.blue);
 }
 
+// ---- Rotated blits: a bilinear sample of four ARGB neighbours (top left, top right, bottom
+// left, bottom right) at a 16.16 position. Each weight carries its neighbour's alpha, so the sum
+// of weights is the sample's coverage, at most 255; the channel sums stay in place (blue below
+// bit 16, green below 24, red below 32).
+struct Sample {
+    std::uint32_t weight = 0; // the sum of the four weights
+    std::uint32_t blue = 0;
+    std::uint32_t green = 0;
+    std::uint32_t red = 0;
+    std::uint32_t red_blue = 0;
+};
+
+// The fractions are made odd so that no weight is ever a whole or nothing.
+inline void bilinear_weights(std::uint32_t sx, std::uint32_t sy, const std::uint32_t (&c)[4],
+                             std::uint32_t (&w)[4]) {
+    const std::uint32_t fx = (sx & 0xFFFE) | 1;
+    const std::uint32_t fy = (sy & 0xFFFE) | 1;
+    const std::uint32_t k[4] = {(65536 - fx) * (65536 - fy) >> 16, (65536 - fy) * fx >> 16,
+                                (65536 - fx) * fy >> 16, fx * fy >> 16};
+    for (int i = 0; i < 4; ++i)
+        w[i] = (c[i] >> 24) * k[i] >> 16;
+}
+
+inline Sample sum_sample(const std::uint32_t (&c)[4], const std::uint32_t (&w)[4]) {
+    Sample s;
+    for (int i = 0; i < 4; ++i) {
+        s.weight += w[i];
+        s.blue += (c[i] & 0xFF) * w[i];
+        s.green += (c[i] & 0xFF00) * w[i];
+        s.red += (c[i] & 0xFF0000) * w[i];
+        s.red_blue += (c[i] & 0xFF00FF) * w[i];
+    }
+    return s;
+}
+
+// 565 and 555 in spread form: the weighted colour's top bits added to the destination weighed by
+// the 5-bit remainder.
+inline std::uint32_t rotated_spread(std::uint32_t d, const Sample& s, Format f) {
+    const std::uint32_t q = ((s.red_blue & 0xFF00FF00) | (s.green & 0xFF0000)) >> 8;
+    const std::uint32_t term = f == Format::k_565
+                                   ? ((q & 0xFC00) << 11) + ((q >> 8) & 0xF800) + ((q >> 3) & 0x1F)
+                                   : ((q & 0xF800) << 10) + ((q >> 9) & 0x7C00) + ((q >> 3) & 0x1F);
+    const std::uint32_t m = spread_mask(f);
+    const std::uint32_t k = (256 - s.weight) >> 3;
+    return pack(((spread(d, m) * k >> 5) & m) + term);
+}
+
+// 32 bits in RGB order: bits 24 to 31 become 0.
+inline std::uint32_t rotated_32(std::uint32_t d, const Sample& s) {
+    const std::uint32_t k = 256 - s.weight;
+    return ((((d & k_red_blue_32) * k + (s.red_blue & 0xFF00FF00)) >> 8) & k_red_blue_32) |
+           ((((d & k_green_32) * k + (s.green & 0xFF0000)) >> 8) & k_green_32);
+}
+
+// Channel sums in red, green, blue order with their tops.
+inline void sample_channels(const Sample& s, std::uint32_t (&sums)[3]) {
+    sums[0] = s.red;
+    sums[1] = s.green;
+    sums[2] = s.blue;
+}
+constexpr std::uint32_t k_sample_tops[3] = {32, 24, 16};
+
+// Any layout through the surface's masks and the display's shifts and bit counts; a colour
+// (components 0..255) scales each channel by (C + 1) / 256, white leaves it.
+inline std::uint32_t rotated_masks(std::uint32_t d, const Sample& s, const Channels& ch,
+                                   const std::uint32_t* colour) {
+    const std::uint32_t k = 256 - s.weight;
+    std::uint32_t sums[3];
+    sample_channels(s, sums);
+    std::uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const std::uint32_t sum = colour ? (sums[c] >> 8) * (colour[c] + 1) : sums[c];
+        out |= (((d & ch.mask[c]) * k >> 8) & ch.mask[c]) +
+               ((sum >> (k_sample_tops[c] - ch.bits[c])) << ch.shift[c]);
+    }
+    return out;
+}
+
+// Additive: w is each colour channel times the colour's alpha / 255; the sample's weights are
+// not scaled by the alpha.
+inline std::uint32_t rotated_add(std::uint32_t d, const Sample& s, const std::uint32_t (&w)[3],
+                                 const Channels& ch) {
+    const std::uint32_t add[3] = {(s.red >> (32 - ch.bits[0])) * w[0] >> 8,
+                                  s.green * w[1] >> (24 - ch.bits[1] + 8),
+                                  s.blue * w[2] >> (16 - ch.bits[2] + 8)};
+    return add_reduced(d, add, ch);
+}
+
 } // namespace Lumo::surface_pixels

@@ -86,7 +86,20 @@ void Image::fill_spans(const std::int32_t* spans, std::int32_t count, const Colo
     }
 }
 
-void Image::fill_spans_coverage(const std::int32_t*, std::int32_t, const Color&, std::int32_t,
+TextureFactors Image::region_factors() const {
+    TextureFactors f;
+    if (!m_parent || m_parent->m_width <= 0 || m_parent->m_height <= 0)
+        return f;
+    const auto parent_w = static_cast<float>(m_parent->m_width);
+    const auto parent_h = static_cast<float>(m_parent->m_height);
+    f.u_offset = static_cast<float>(m_region_x) / parent_w;
+    f.v_offset = static_cast<float>(m_region_y) / parent_h;
+    f.u_scale = static_cast<float>(m_region_width) / parent_w;
+    f.v_scale = static_cast<float>(m_region_height) / parent_h;
+    return f;
+}
+
+void Image::fill_spans_coverage(std::int32_t*, std::int32_t, const Color&, std::int32_t,
                                 const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t,
                                 std::int32_t) {}
 

@@ -18,6 +18,15 @@ class ImageAnimation;
 class Matrix3x3;
 struct TexVertex;
 
+// How a texture position of a region image maps into its parent: u · u_scale + u_offset, and
+// likewise v; identity for an image that is no region.
+struct TextureFactors {
+    float u_offset = 0;
+    float v_offset = 0;
+    float u_scale = 1;
+    float v_scale = 1;
+};
+
 class Image {
 public:
     // Direct access to the pixels of a rectangle. A region image passes the request, with the
@@ -61,11 +70,11 @@ public:
     // Spans are (y, x, width) triples.
     virtual void fill_spans(const std::int32_t* spans, std::int32_t count, const Color& color,
                             std::int32_t mode);
-    virtual void fill_spans_coverage(const std::int32_t* spans, std::int32_t count,
-                                     const Color& color, std::int32_t mode,
-                                     const std::uint8_t* coverage, std::int32_t coverage_left,
-                                     std::int32_t coverage_top, std::int32_t coverage_pitch,
-                                     std::int32_t extra);
+    // An overrider may rewrite the spans (the 3D screen moves them into its temporary image).
+    virtual void fill_spans_coverage(std::int32_t* spans, std::int32_t count, const Color& color,
+                                     std::int32_t mode, const std::uint8_t* coverage,
+                                     std::int32_t coverage_left, std::int32_t coverage_top,
+                                     std::int32_t coverage_pitch, std::int32_t extra);
     virtual void blit(Image* source, std::int32_t x, std::int32_t y, const Rect& source_rect,
                       const Color& color, std::int32_t mode);
     virtual void blit_f(Image* source, float x, float y, const Rect& source_rect, const Rect& clip,
@@ -110,6 +119,8 @@ public:
     void set_region(Image* parent, const Rect& region);
     void copy_cels_and_animation(const Image& other);
     void set_current_graphics(GraphicsState* graphics) { m_current_graphics = graphics; }
+    // The region's place in its parent as texture factors; identity without a sized parent.
+    TextureFactors region_factors() const;
     // A region image reads its parent.
     Color get_pixel(std::int32_t x, std::int32_t y);
 

@@ -43,7 +43,7 @@ public:
                    std::int32_t mode) override;
     void draw_line_smooth(double x1, double y1, double x2, double y2, const Color& color,
                           std::int32_t mode) override;
-    void fill_spans_coverage(const std::int32_t* spans, std::int32_t count, const Color& color,
+    void fill_spans_coverage(std::int32_t* spans, std::int32_t count, const Color& color,
                              std::int32_t mode, const std::uint8_t* coverage,
                              std::int32_t coverage_left, std::int32_t coverage_top,
                              std::int32_t coverage_pitch, std::int32_t extra) override;
@@ -114,6 +114,9 @@ public:
                             std::uint32_t* bits, std::int32_t pitch, std::int32_t format,
                             float trans_x, float trans_y, bool linear_blend, float u_offset,
                             float v_offset, float u_scale, float v_scale);
+    // The source area scaled smoothly into the destination rectangle of the bits (shrinking
+    // averages by overlap, enlarging interpolates) and laid over them by its alpha.
+    void smooth_stretch(MemoryImage* source, const DoubleRect& source_rect, const Rect& dest);
     // The rasterizer's destination format: alpha is not kept when the owner forced both
     // transparency flags off.
     std::int32_t raster_format() const;
@@ -151,7 +154,6 @@ private:
     void blit_additive_(MemoryImage* source, std::int32_t x, std::int32_t y,
                         const Rect& source_rect, const Color& color, bool mirror);
     void fast_stretch_(MemoryImage* source, const DoubleRect& source_rect, const Rect& dest);
-    void smooth_stretch_(MemoryImage* source, const DoubleRect& source_rect, const Rect& dest);
     std::unique_ptr<std::uint8_t[]> build_runs_(const std::uint32_t* words,
                                                 const std::uint8_t* indices, bool by_colour) const;
 };

@@ -323,11 +323,10 @@ void MemoryImage::draw_line_smooth(double x1, double y1, double x2, double y2, c
     bits_changed();
 }
 
-void MemoryImage::fill_spans_coverage(const std::int32_t* spans, std::int32_t count,
-                                      const Color& color, std::int32_t,
-                                      const std::uint8_t* coverage, std::int32_t coverage_left,
-                                      std::int32_t coverage_top, std::int32_t coverage_pitch,
-                                      std::int32_t) {
+void MemoryImage::fill_spans_coverage(std::int32_t* spans, std::int32_t count, const Color& color,
+                                      std::int32_t, const std::uint8_t* coverage,
+                                      std::int32_t coverage_left, std::int32_t coverage_top,
+                                      std::int32_t coverage_pitch, std::int32_t) {
     std::uint32_t* bits = GetBits();
     const std::uint32_t word = color.to_argb();
     const auto ca = static_cast<std::uint32_t>(color.m_alpha);

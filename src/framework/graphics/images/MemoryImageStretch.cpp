@@ -236,7 +236,7 @@ void MemoryImage::blit_stretched(Image* source, const Rect& dest_rect, const Rec
             fast_stretch_(memory, mapped, dest);
         return;
     }
-    smooth_stretch_(memory, mapped, dest);
+    smooth_stretch(memory, mapped, dest);
 }
 
 void MemoryImage::fast_stretch_(MemoryImage* source, const DoubleRect& rect, const Rect& dest) {
@@ -302,7 +302,7 @@ void spread(std::int64_t i, double scale, double start, std::uint32_t unit, std:
 
 } // namespace
 
-void MemoryImage::smooth_stretch_(MemoryImage* source, const DoubleRect& rect, const Rect& dest) {
+void MemoryImage::smooth_stretch(MemoryImage* source, const DoubleRect& rect, const Rect& dest) {
     const Source src = read_source(source);
     const auto o = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(rect.m_x)));
     const auto t = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(rect.m_y)));

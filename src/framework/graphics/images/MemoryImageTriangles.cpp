@@ -64,25 +64,17 @@ void MemoryImage::draw_triangles(Image* texture, const TexVertex* vertices,
                                  std::int32_t triangle_count, const Rect& clip, const Color& color,
                                  std::int32_t mode, float trans_x, float trans_y,
                                  bool linear_blend) {
-    float u_scale = 1, v_scale = 1, u_offset = 0, v_offset = 0;
+    TextureFactors f;
     if (texture && texture->m_parent) {
-        const Image* parent = texture->m_parent;
-        const float parent_w = static_cast<float>(parent->m_width);
-        const float parent_h = static_cast<float>(parent->m_height);
-        if (parent_w > 0 && parent_h > 0) {
-            u_scale = static_cast<float>(texture->m_region_width) / parent_w;
-            v_scale = static_cast<float>(texture->m_region_height) / parent_h;
-            u_offset = static_cast<float>(texture->m_region_x) / parent_w;
-            v_offset = static_cast<float>(texture->m_region_y) / parent_h;
-        }
+        f = texture->region_factors();
         texture = texture->m_parent;
     }
     if (texture)
         texture->m_drawn = true;
     std::uint32_t* bits = GetBits();
     draw_triangle_list(texture, vertices, triangle_count, clip, color, mode, bits, m_width * 4,
-                       raster_format(), trans_x, trans_y, linear_blend, u_offset, v_offset, u_scale,
-                       v_scale);
+                       raster_format(), trans_x, trans_y, linear_blend, f.u_offset, f.v_offset,
+                       f.u_scale, f.v_scale);
     bits_changed();
 }
 

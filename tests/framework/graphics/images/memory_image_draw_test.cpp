@@ -180,7 +180,7 @@ TEST_F(MemoryDrawTest, AntiAliasedNeighbourStaysInsideTheImage) {
 TEST_F(MemoryDrawTest, CoverageSpans) {
     MemoryImage image;
     fill(image, 4, 2, 0xFF000000);
-    const std::int32_t spans[] = {1, 0, 3};
+    std::int32_t spans[] = {1, 0, 3};
     const std::uint8_t coverage[] = {9, 9, 9, 9, 255, 0, 128, 9};
     image.fill_spans_coverage(spans, 1, k_white, 0, coverage, 0, 0, 4, 0);
     EXPECT_EQ(pixels(image), (Pixels{0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000, 0xFFFEFEFE,

@@ -1,0 +1,371 @@
+#include "surface_fixture.h"
+
+#include "framework/display/D3DInterface.h"
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/geometry/Matrix3x3.h"
+#include "framework/graphics/geometry/TexVertex.h"
+#include "framework/rasterizer/rasterize_triangle_strip.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lumo::Color;
+using Lumo::DDImage;
+using Lumo::Rect;
+using Lumo::TexVertex;
+
+const Color k_white(255, 255, 255, 255);
+
+// What reaches the rasterizer, one record per call.
+struct Handed {
+    std::vector<Lumo::RasterVertex> vertices;
+    Lumo::MemoryImage* texture;
+    std::int32_t mode;
+    Rect clip;
+    std::uint32_t* bits;
+    std::int32_t pitch;
+    std::int32_t format;
+};
+
+std::vector<Handed> g_handed;
+
+void record_(const Lumo::RasterVertex* vertices, std::int32_t count, Lumo::MemoryImage* texture,
+             const Color&, std::int32_t mode, const Rect& clip, std::uint32_t* bits,
+             std::int32_t pitch, std::int32_t format, bool, bool) {
+    g_handed.push_back({std::vector<Lumo::RasterVertex>(vertices, vertices + count), texture, mode,
+                        clip, bits, pitch, format});
+}
+
+class SurfaceTriangles : public SurfaceTest {
+protected:
+    void SetUp() override {
+        SurfaceTest::SetUp();
+        g_handed.clear();
+        m_previous = Lumo::set_triangle_strip_rasterizer(record_);
+    }
+    void TearDown() override {
+        Lumo::set_triangle_strip_rasterizer(m_previous);
+        SurfaceTest::TearDown();
+    }
+    static int calls(const char* name) {
+        return static_cast<int>(win::ddraw_call_names(name).size());
+    }
+    // One triangle over the texture's corners (1, 1) included.
+    static std::vector<TexVertex> triangle() {
+        std::vector<TexVertex> t(3);
+        t[0].x = 1, t[0].y = 1;
+        t[1].x = 9, t[1].y = 1, t[1].u = 1;
+        t[2].x = 9, t[2].y = 9, t[2].u = 1, t[2].v = 1;
+        return t;
+    }
+
+    Lumo::TriangleStripRasterizer m_previous = nullptr;
+};
+
+TEST_F(SurfaceTriangles, BlitFInTwoDIsTheRotatedBlitAtAngleZero) {
+    bring_up(surface_format("565"));
+    std::vector<std::uint32_t> bits;
+    for (int i = 0; i < 30; ++i)
+        bits.push_back((i % 4 == 0 ? 0x80000000u : 0xFF000000u) | ((i * 0x0A0B0Cu) & 0xFFFFFF));
+    auto source = memory_image(bits, 6);
+    auto a = surface_image(16, 16, 0x1111);
+    auto b = surface_image(16, 16, 0x1111);
+    for (std::int32_t mode : {0, 1}) {
+        a->blit_f(source.get(), 3.4f, 2.7f, Rect(0, 0, 6, 5), Rect(1, 1, 12, 12), k_white, mode);
+        b->blit_rotated(source.get(), 3.4f, 2.7f, Rect(0, 0, 6, 5), Rect(1, 1, 12, 12), k_white,
+                        mode, 0.0, 0.0f, 0.0f);
+    }
+    EXPECT_EQ(pixels(*a), pixels(*b));
+    EXPECT_NE(pixels(*a), std::vector<std::uint32_t>(256, 0x1111));
+}
+
+TEST_F(SurfaceTriangles, TheRasterizerGetsTheLockedSurfaceAndItsFormat) {
+    const struct {
+        const char* format;
+        std::int32_t code; // 0: not handed over
+    } cases[] = {{"565", 0x565}, {"555", 0x555}, {"rgb32", 0x888}, {"bgr32", 0x888}, {"444", 0}};
+    const std::vector<TexVertex> t = triangle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        bring_up(surface_format(c.format));
+        g_handed.clear();
+        auto texture = memory_image(std::vector<std::uint32_t>(4, 0xFFFFFFFF), 2);
+        auto dest = surface_image(12, 12, 0);
+        dest->blit_matrix(texture.get(), 6, 6, Lumo::Matrix3x3(), Rect(0, 0, 40, 40), k_white, 0,
+                          Rect(0, 0, 2, 2), true);
+        dest->draw_triangles(texture.get(), t.data(), 1, Rect(2, 2, 5, 5), k_white, 0, 0, 0, false);
+        if (c.code == 0) {
+            EXPECT_TRUE(g_handed.empty());
+            continue;
+        }
+        ASSERT_EQ(g_handed.size(), 2u);
+        for (const Handed& h : g_handed) {
+            EXPECT_EQ(h.format, c.code);
+            EXPECT_EQ(h.bits, dest->m_lock_desc.lpSurface);
+            EXPECT_EQ(h.pitch, dest->m_lock_desc.lPitch);
+            EXPECT_EQ(h.texture, texture.get());
+        }
+        // Clipped to the surface as well as to the clip rectangle.
+        EXPECT_EQ(g_handed[0].clip, Rect(0, 0, 12, 12));
+        EXPECT_EQ(g_handed[1].clip, Rect(2, 2, 5, 5));
+    }
+}
+
+TEST_F(SurfaceTriangles, OtherModesStillLockUnlockAndFree) {
+    bring_up(surface_format("565"));
+    auto texture = memory_image(std::vector<std::uint32_t>(4, 0xFFFFFFFF), 2);
+    const std::vector<TexVertex> t = triangle();
+    for (std::int32_t mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        auto dest = surface_image(12, 12, 0x0841);
+        for (int draw = 0; draw < 2; ++draw) {
+            ASSERT_NE(dest->GetBits(), nullptr);
+            win::clear_ddraw_calls();
+            g_handed.clear();
+            if (draw == 0)
+                dest->blit_matrix(texture.get(), 6, 6, Lumo::Matrix3x3(), Rect(0, 0, 12, 12),
+                                  k_white, mode, Rect(0, 0, 2, 2), true);
+            else
+                dest->draw_triangles(texture.get(), t.data(), 1, Rect(0, 0, 12, 12), k_white, mode,
+                                     0, 0, true);
+            EXPECT_EQ(calls("IDirectDrawSurface::Lock"), 1);
+            EXPECT_EQ(calls("IDirectDrawSurface::Unlock"), 1);
+            EXPECT_EQ(dest->m_lock_count, 0);
+            EXPECT_EQ(dest->m_bits, nullptr);
+            // The mode reaches the rasterizer, which draws only mode 0.
+            ASSERT_EQ(g_handed.size(), 1u);
+            EXPECT_EQ(g_handed[0].mode, mode);
+        }
+        EXPECT_EQ(pixels(*dest), std::vector<std::uint32_t>(144, 0x0841));
+    }
+}
+
+TEST_F(SurfaceTriangles, ASubImageSamplesItsPartOfTheParent) {
+    bring_up(surface_format("rgb32"));
+    auto parent = memory_image(std::vector<std::uint32_t>(256 * 256, 0xFF808080), 256);
+    Lumo::Image region;
+    region.set_region(parent.get(), Rect(64, 0, 64, 128));
+    auto dest = surface_image(12, 12, 0);
+    const std::vector<TexVertex> t = triangle();
+    dest->draw_triangles(&region, t.data(), 1, Rect(0, 0, 12, 12), k_white, 0, 0.5f, -1, true);
+    ASSERT_EQ(g_handed.size(), 1u);
+    const Handed& h = g_handed[0];
+    EXPECT_EQ(h.texture, parent.get());
+    EXPECT_TRUE(parent->m_drawn);
+    ASSERT_EQ(h.vertices.size(), 3u);
+    EXPECT_FLOAT_EQ(h.vertices[0].u, 0.25f);
+    EXPECT_FLOAT_EQ(h.vertices[0].v, 0.0f);
+    EXPECT_FLOAT_EQ(h.vertices[2].u, 0.5f);
+    EXPECT_FLOAT_EQ(h.vertices[2].v, 0.5f);
+    EXPECT_FLOAT_EQ(h.vertices[2].x, 9.5f);
+    EXPECT_FLOAT_EQ(h.vertices[2].y, 8.0f);
+}
+
+TEST_F(SurfaceTriangles, TheSecondTextureIsReplacedByItsParentForGood) {
+    bring_up(surface_format("565"));
+    Lumo::DDInterface& d = display();
+    DDImage* screen = d.get_screen_image();
+    auto texture = memory_image(std::vector<std::uint32_t>(4, 0xFFFFFFFF), 2);
+    auto parent = memory_image(std::vector<std::uint32_t>(200 * 100, 0xFFFFFFFF), 200);
+    Lumo::Image second;
+    second.set_region(parent.get(), Rect(50, 25, 100, 50));
+    const std::vector<TexVertex> t = triangle();
+    {
+        // In 2D the replacement happens too.
+        Lumo::Graphics g(screen);
+        g.m_second_texture = &second;
+        g.draw_triangles_tex(texture.get(), t.data(), 1);
+        EXPECT_EQ(g.m_second_texture, parent.get());
+    }
+    d.m_is_3d = true;
+    {
+        Lumo::Graphics g(screen);
+        g.m_second_texture = &second;
+        g.draw_triangles_tex(texture.get(), t.data(), 1);
+        g.draw_triangles_tex(texture.get(), t.data(), 1);
+        const auto& calls = d.m_d3d->m_draw_calls;
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_FLOAT_EQ(calls[0].second_factors.u_offset, 0.25f);
+        EXPECT_FLOAT_EQ(calls[0].second_factors.v_offset, 0.25f);
+        EXPECT_FLOAT_EQ(calls[0].second_factors.u_scale, 0.5f);
+        EXPECT_FLOAT_EQ(calls[0].second_factors.v_scale, 0.5f);
+        EXPECT_FLOAT_EQ(calls[1].second_factors.u_offset, 0.0f);
+        EXPECT_FLOAT_EQ(calls[1].second_factors.v_offset, 0.0f);
+        EXPECT_FLOAT_EQ(calls[1].second_factors.u_scale, 1.0f);
+        EXPECT_FLOAT_EQ(calls[1].second_factors.v_scale, 1.0f);
+    }
+    d.m_is_3d = false;
+}
+
+TEST_F(SurfaceTriangles, TheThreeDTriangleSlotDrawsNothingInTwoD) {
+    bring_up(surface_format("565"));
+    auto texture = memory_image(std::vector<std::uint32_t>(4, 0xFFFFFFFF), 2);
+    auto dest = surface_image(12, 12, 0x0841);
+    std::vector<TexVertex> t = triangle();
+    win::clear_ddraw_calls();
+    dest->draw_triangles_3d(texture.get(), t, 1, Rect(0, 0, 12, 12), k_white, 0, 0, 0, true);
+    EXPECT_TRUE(g_handed.empty());
+    EXPECT_EQ(calls("IDirectDrawSurface::Lock"), 0);
+    EXPECT_TRUE(display().m_d3d->m_draw_calls.empty());
+}
+
+TEST_F(SurfaceTriangles, OnTheThreeDScreenEachSlotReachesTheRenderer) {
+    bring_up(surface_format("565"));
+    Lumo::DDInterface& d = display();
+    DDImage* screen = d.get_screen_image();
+    auto source = memory_image(std::vector<std::uint32_t>(6 * 4, 0xFFFFFFFF), 6);
+    auto parent = memory_image(std::vector<std::uint32_t>(256 * 256, 0xFFFFFFFF), 256);
+    Lumo::Image region;
+    region.set_region(parent.get(), Rect(64, 0, 64, 128));
+    std::vector<TexVertex> t = triangle();
+    Lumo::Matrix3x3 turn;
+    turn.rotate(0.5f);
+    d.m_is_3d = true;
+    const Rect clip(0, 0, 100, 100);
+    screen->blit_f(source.get(), 10.5f, 20, Rect(0, 0, 6, 4), clip, k_white, 0);
+    screen->blit_f(source.get(), -2.5f, 20, Rect(0, 0, 6, 4), clip, k_white, 1);
+    screen->blit_f(source.get(), 200, 20, Rect(0, 0, 6, 4), clip, k_white, 0);
+    screen->blit_rotated(source.get(), 7, 8, Rect(1, 0, 5, 4), clip, k_white, 2, 0.25, 1.5f, 2.5f);
+    screen->blit_matrix(source.get(), 30, 40, turn, clip, k_white, 0, Rect(0, 0, 6, 4), false);
+    screen->draw_triangles(&region, t.data(), 1, clip, k_white, 0, 3, 4, true);
+    screen->draw_triangles_3d(&region, t, 1, clip, Color(1, 2, 3, 4), 1, 5, 6, false);
+    d.m_is_3d = false;
+    const auto& calls = d.m_d3d->m_draw_calls;
+    ASSERT_EQ(calls.size(), 6u);
+    EXPECT_EQ(calls[0].name, "blit");
+    EXPECT_TRUE(calls[0].linear);
+    EXPECT_DOUBLE_EQ(calls[0].x, 10.5);
+    EXPECT_EQ(calls[1].name, "blit_clipped");
+    EXPECT_EQ(calls[1].clip, clip);
+    EXPECT_EQ(calls[1].mode, 1);
+    EXPECT_EQ(calls[2].name, "blit_rotated");
+    EXPECT_DOUBLE_EQ(calls[2].angle, 0.25);
+    EXPECT_DOUBLE_EQ(calls[2].x2, 1.5);
+    EXPECT_DOUBLE_EQ(calls[2].y2, 2.5);
+    EXPECT_EQ(calls[2].rect, Rect(1, 0, 5, 4));
+    EXPECT_EQ(calls[2].mode, 2);
+    EXPECT_EQ(calls[3].name, "blit_transformed");
+    EXPECT_FLOAT_EQ(calls[3].matrix(0, 1), turn(0, 1));
+    EXPECT_DOUBLE_EQ(calls[3].x, 30);
+    EXPECT_TRUE(calls[3].centred);
+    EXPECT_FALSE(calls[3].linear);
+    EXPECT_EQ(calls[4].name, "draw_triangles");
+    EXPECT_EQ(calls[4].image, parent.get());
+    EXPECT_EQ(calls[4].count, 1);
+    EXPECT_EQ(calls[4].vertices.size(), 3u);
+    EXPECT_FLOAT_EQ(calls[4].factors.u_offset, 0.25f);
+    EXPECT_FLOAT_EQ(calls[4].factors.v_scale, 0.5f);
+    EXPECT_DOUBLE_EQ(calls[4].y, 4);
+    EXPECT_EQ(calls[5].name, "draw_triangles_3d");
+    EXPECT_EQ(calls[5].color.m_alpha, 4);
+    EXPECT_FLOAT_EQ(calls[5].factors.u_scale, 0.25f);
+    EXPECT_TRUE(g_handed.empty());
+}
+
+TEST_F(SurfaceTriangles, SpanFillBlendsByCoverageTimesAlpha) {
+    for (const char* format : {"565", "rgb32", "444"}) {
+        SCOPED_TRACE(format);
+        bring_up(surface_format(format));
+        const SurfaceFormat& f = surface_format(format);
+        auto dest = surface_image(8, 4, 0);
+        std::int32_t spans[] = {1, 2, 4};
+        const std::uint8_t coverage[] = {255, 0, 255, 128};
+        const Color colour(200, 100, 50, 255);
+        // The draw mode is not used: mode 1 draws like mode 0.
+        dest->fill_spans_coverage(spans, 1, colour, 1, coverage, 2, 1, 4, 0);
+        const std::uint32_t masks[3] = {f.red, f.green, f.blue};
+        const std::uint32_t values[3] = {200, 100, 50};
+        for (int x = 0; x < 8; ++x) {
+            SCOPED_TRACE(x);
+            const std::uint32_t p = pixel(*dest, x, 1);
+            if (x == 3 || x < 2 || x > 5) {
+                EXPECT_EQ(p, 0u); // no coverage, or not in the span
+                continue;
+            }
+            for (int c = 0; c < 3; ++c) {
+                std::uint32_t shift = 0;
+                while (!((masks[c] >> shift) & 1))
+                    ++shift;
+                const std::uint32_t native = (values[c] * masks[c] >> 8 & masks[c]) >> shift;
+                const std::uint32_t got = (p & masks[c]) >> shift;
+                if (x == 5) // half coverage
+                    EXPECT_NEAR(got, native * 128 / 256.0, 1.0);
+                else // within one step of the colour
+                    EXPECT_LE(native - got, 1u);
+            }
+        }
+        EXPECT_EQ(pixel(*dest, 2, 0), 0u);
+    }
+}
+
+TEST_F(SurfaceTriangles, SpanFillSkipsPixelsOutsideTheSurface) {
+    bring_up(surface_format("565"));
+    auto dest = surface_image(4, 3, 0);
+    // Rows -1 and 3 and the columns left and right of the surface.
+    std::int32_t spans[] = {-1, 0, 4, 3, 0, 4, 1, -2, 8};
+    std::vector<std::uint8_t> coverage(6 * 10, 255);
+    dest->fill_spans_coverage(spans, 3, Color(255, 255, 255), 0, coverage.data(), -2, -1, 10, 0);
+    // White in 565 is 0xF7DE, at t = 255 one step less in each channel.
+    EXPECT_EQ(pixels(*dest),
+              (std::vector<std::uint32_t>{0, 0, 0, 0, 0xEFBD, 0xEFBD, 0xEFBD, 0xEFBD, 0, 0, 0, 0}));
+}
+
+TEST_F(SurfaceTriangles, SpanFillInThreeDBlitsATemporaryImageAndRewritesTheSpans) {
+    bring_up(surface_format("565"));
+    Lumo::DDInterface& d = display();
+    std::int32_t spans[] = {5, 10, 3};
+    const std::uint8_t coverage[] = {255, 255, 255};
+    d.m_is_3d = true;
+    d.get_screen_image()->fill_spans_coverage(spans, 1, Color(255, 0, 0), 0, coverage, 10, 5, 3, 0);
+    d.m_is_3d = false;
+    EXPECT_EQ(spans[0], 0);
+    EXPECT_EQ(spans[1], 0);
+    EXPECT_EQ(spans[2], 3);
+    const auto& calls = d.m_d3d->m_draw_calls;
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].name, "blit");
+    EXPECT_DOUBLE_EQ(calls[0].x, 10);
+    EXPECT_DOUBLE_EQ(calls[0].y, 5);
+    EXPECT_EQ(calls[0].rect, Rect(0, 0, 3, 1));
+}
+
+TEST_F(SurfaceTriangles, PalettizeDropsTheSurfaceOnlyWhenItConverts) {
+    bring_up(surface_format("565"));
+    std::vector<std::uint32_t> many;
+    for (std::uint32_t i = 0; i < 300; ++i)
+        many.push_back(0xFF000000 | i * 0x010307);
+    auto rich = std::make_unique<DDImage>(&display());
+    rich->set_bits(many.data(), 20, 15, true);
+    ASSERT_TRUE(rich->generate_surface());
+    EXPECT_FALSE(rich->palettize());
+    EXPECT_NE(rich->m_surface, nullptr);
+
+    // Converted with a surface: true, and the pixels live on in the palette.
+    const std::vector<std::uint32_t> few(16, 0xFF123456);
+    auto plain = std::make_unique<DDImage>(&display());
+    plain->set_bits(few.data(), 4, 4, true);
+    ASSERT_TRUE(plain->generate_surface());
+    EXPECT_TRUE(plain->palettize());
+    EXPECT_EQ(plain->m_surface, nullptr);
+    ASSERT_NE(plain->m_palette, nullptr);
+    // Already a palette image, now with a surface of the display's: true at once, surface gone.
+    win::DDSURFACEDESC2 desc;
+    desc.dwSize = win::k_ddsurfacedesc2_size;
+    desc.dwFlags = win::DDSD_CAPS | win::DDSD_WIDTH | win::DDSD_HEIGHT;
+    desc.ddsCaps.dwCaps = win::DDSCAPS_SYSTEMMEMORY;
+    desc.dwWidth = 4;
+    desc.dwHeight = 4;
+    win::IDirectDrawSurface* surface = nullptr;
+    ASSERT_GE(display().create_surface(&desc, &surface), 0);
+    plain->set_surface(surface);
+    surface->Release();
+    ASSERT_NE(plain->m_surface, nullptr);
+    EXPECT_TRUE(plain->palettize());
+    EXPECT_EQ(plain->m_surface, nullptr);
+    EXPECT_NE(plain->m_palette, nullptr);
+    EXPECT_EQ(plain->GetBits()[5], 0xFF123456u);
+}
+
+} // namespace
