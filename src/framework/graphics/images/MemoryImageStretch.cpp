@@ -274,12 +274,6 @@ void MemoryImage::fast_stretch_(MemoryImage* source, const DoubleRect& rect, con
 
 namespace {
 
-// Adds a word's blue, green, red and alpha, weighed, to one accumulator cell of four sums.
-void add_word(std::uint32_t* cell, std::uint32_t word, std::uint32_t weight) {
-    for (int c = 0; c < 4; ++c)
-        cell[c] += ((word >> (8 * c)) & 0xFF) * weight;
-}
-
 // Spreads source item i over the cells it covers (shrinking): position
 // i·scale + start·scale + 1, weights out of unit.
 template <class Add>
@@ -313,30 +307,32 @@ void MemoryImage::smooth_stretch_(MemoryImage* source, const DoubleRect& rect, c
     if (columns <= 0 || rows <= 0)
         return;
     const pixel_kernels::Kernels& kernels = pixel_kernels::kernels();
-    // Cells of four sums (blue, green, red, alpha), dest.m_width + 4 to a row.
+    // Cells of four sums (blue, green, red, alpha), dest.m_width + 4 to a row; output pixel j
+    // reads cell j + 1. The horizontal weights of a cell total at most 257, so a cell's sums
+    // fit 16 bits.
     const std::int64_t stride = dest.m_width + 4;
     const auto sums_per_row = static_cast<std::size_t>(4 * stride);
 
-    // The buffers stay with the thread between calls: two source rows after the horizontal pass
-    // (the ones the current output row reads), the output row's sums and the column taps.
+    // The buffers stay with the thread between calls: the source rows after the horizontal pass
+    // that the current output row reads, and the column taps.
     struct Buffers {
-        std::vector<std::uint32_t> across[2];
-        std::vector<std::uint32_t> sums;
-        std::vector<std::uint32_t> left, right, weights; // enlarging: samples and weight pairs
-        std::vector<std::int64_t> cell_of;               // shrinking: each column's two cells
-        std::vector<std::uint32_t> weight_of;            // and their weights
+        std::vector<std::uint16_t> across;                     // slots of sums_per_row
+        std::vector<std::uint32_t> shrunk;                     // shrinking: one row's 32-bit sums
+        std::vector<std::uint32_t> words;                      // a palettized source row as words
+        std::vector<std::int32_t> first_column, second_column; // enlarging: the cells' columns
+        std::vector<std::uint32_t> weights;                    // and their weight pairs
+        std::vector<std::int64_t> cell_of;                     // shrinking: each column's two cells
+        std::vector<std::uint32_t> weight_of;                  // and their weights
     };
     thread_local Buffers buffers;
-    std::int64_t across_row[2] = {-1, -1};
 
     // The horizontal taps, the same for every row, weights out of 257.
     const bool shrinking = dest.m_width <= rect.m_width;
-    std::vector<std::int64_t> first_column; // enlarging: the two source columns of each cell
-    std::vector<std::int64_t> second_column;
     if (shrinking) {
         const double scale = dest.m_width / rect.m_width;
         buffers.cell_of.assign(static_cast<std::size_t>(2 * columns), -1);
         buffers.weight_of.assign(static_cast<std::size_t>(2 * columns), 0);
+        buffers.shrunk.resize(sums_per_row);
         for (std::int64_t i = 0; i < columns; ++i) {
             int k = 0;
             spread(i, scale, double(o) - rect.m_x, 257, stride,
@@ -351,54 +347,20 @@ void MemoryImage::smooth_stretch_(MemoryImage* source, const DoubleRect& rect, c
             dest.m_width == 1 ? rect.m_width : (rect.m_width - 1) / (dest.m_width - 1);
         // Clamped to the last used column: enlarging must not sample past the source.
         const std::int64_t last_column = o + columns - 1;
-        const std::int64_t cells = dest.m_width + 2; // cells 1 to dest.m_width + 2
-        first_column.resize(static_cast<std::size_t>(cells));
-        second_column.resize(static_cast<std::size_t>(cells));
-        buffers.weights.resize(static_cast<std::size_t>(cells));
-        buffers.left.resize(static_cast<std::size_t>(cells));
-        buffers.right.resize(static_cast<std::size_t>(cells));
-        for (std::int64_t i = 1; i <= cells; ++i) {
-            const double position = rect.m_x + (i - 1) * step;
+        const auto cells = static_cast<std::size_t>(dest.m_width + 2); // cells 1 to width + 2
+        buffers.first_column.resize(cells);
+        buffers.second_column.resize(cells);
+        buffers.weights.resize(cells);
+        for (std::size_t n = 0; n < cells; ++n) {
+            const double position = rect.m_x + double(n) * step;
             const auto left = static_cast<std::int64_t>(position);
             const auto v = static_cast<std::uint32_t>((1 - (position - left)) * 257);
-            const auto n = static_cast<std::size_t>(i - 1);
-            first_column[n] = std::clamp(left, o, last_column);
-            second_column[n] = std::clamp(left + 1, o, last_column);
+            buffers.first_column[n] = static_cast<std::int32_t>(std::clamp(left, o, last_column));
+            buffers.second_column[n] =
+                static_cast<std::int32_t>(std::clamp(left + 1, o, last_column));
             buffers.weights[n] = v | (257 - v) << 16;
         }
     }
-
-    // Horizontal pass of one source row.
-    auto horizontal = [&](std::int64_t r) -> const std::uint32_t* {
-        for (int k = 0; k < 2; ++k)
-            if (across_row[k] == r)
-                return buffers.across[k].data();
-        const int slot = across_row[0] < across_row[1] ? 0 : 1;
-        across_row[slot] = r;
-        buffers.across[slot].assign(sums_per_row, 0);
-        std::uint32_t* line = buffers.across[slot].data();
-        const std::int64_t from = (t + r) * src.width;
-        if (shrinking) {
-            for (std::int64_t i = 0; i < columns; ++i) {
-                const std::uint32_t word = src.at(from + o + i);
-                for (int k = 0; k < 2; ++k) {
-                    const std::int64_t cell = buffers.cell_of[static_cast<std::size_t>(2 * i + k)];
-                    if (cell >= 0)
-                        add_word(line + 4 * cell, word,
-                                 buffers.weight_of[static_cast<std::size_t>(2 * i + k)]);
-                }
-            }
-        } else {
-            const std::size_t cells = first_column.size();
-            for (std::size_t n = 0; n < cells; ++n) {
-                buffers.left[n] = src.at(from + first_column[n]);
-                buffers.right[n] = src.at(from + second_column[n]);
-            }
-            kernels.weigh_pairs(line + 4, buffers.left.data(), buffers.right.data(),
-                                buffers.weights.data(), static_cast<std::int32_t>(cells));
-        }
-        return line;
-    };
 
     // Vertical pass, weights out of 256: what each output row adds of which source row; only
     // the rows that are drawn are kept.
@@ -432,37 +394,83 @@ void MemoryImage::smooth_stretch_(MemoryImage* source, const DoubleRect& rect, c
     std::stable_sort(shares.begin(), shares.end(),
                      [](const Share& a, const Share& b) { return a.target < b.target; });
 
-    std::uint32_t* bits = GetBits();
-    auto share = shares.begin();
-    for (std::int32_t i = 0; i < dest.m_height; ++i) {
-        std::uint32_t* out = bits + std::int64_t{dest.m_y + i} * m_width + dest.m_x;
-        buffers.sums.assign(sums_per_row, 0);
-        std::uint32_t* line = buffers.sums.data();
-        for (; share != shares.end() && share->target == i + 1; ++share)
-            kernels.accumulate(line, horizontal(share->row), static_cast<std::int32_t>(4 * stride),
-                               share->weight);
-        for (std::int32_t j = 0; j < dest.m_width; ++j) {
-            const std::uint32_t* cell = line + 4 * (j + 1);
-            if (cell[3] <= 0xFFFF)
-                continue;
-            const std::uint32_t a = std::min<std::uint32_t>(cell[3] >> 16, 255);
-            std::uint32_t& d = out[j];
-            if (a == 255) {
-                // A fully covered opaque pixel is copied.
-                d = 0xFF000000 | (cell[2] >> 16 & 0xFF) << 16 | (cell[1] >> 16 & 0xFF) << 8 |
-                    (cell[0] >> 16 & 0xFF);
-                continue;
-            }
-            const std::uint32_t da = d >> 24;
-            std::uint32_t result = (da + (255 - da) * a / 255) << 24;
-            for (int c = 0; c < 3; ++c) {
-                const std::uint32_t value =
-                    (channel(d, 8 * c) * (256 - a) >> 8) + ((cell[c] >> 16) * a >> 8);
-                result |= (value & 0xFF) << (8 * c);
-            }
-            d = result;
+    // An output row reads a run of consecutive source rows: with a slot for each row of the
+    // longest run, row r kept in slot r % slots, every row of a run is there at once.
+    std::int64_t slots = 1;
+    for (auto a = shares.begin(); a != shares.end();) {
+        auto b = a;
+        std::int64_t low = a->row, high = a->row;
+        for (; b != shares.end() && b->target == a->target; ++b) {
+            low = std::min(low, b->row);
+            high = std::max(high, b->row);
         }
+        slots = std::max(slots, high - low + 1);
+        a = b;
     }
+    buffers.across.resize(static_cast<std::size_t>(slots) * sums_per_row);
+    std::vector<std::int64_t> slot_row(static_cast<std::size_t>(slots), -1);
+
+    with_reader(src, [&](auto read) {
+        // Horizontal pass of one source row.
+        auto horizontal = [&](std::int64_t r) -> const std::uint16_t* {
+            const auto slot = static_cast<std::size_t>(r % slots);
+            std::uint16_t* line = buffers.across.data() + slot * sums_per_row;
+            if (slot_row[slot] == r)
+                return line;
+            slot_row[slot] = r;
+            const std::int64_t from = (t + r) * src.width;
+            if (shrinking) {
+                std::uint32_t* sums = buffers.shrunk.data();
+                std::fill(sums, sums + sums_per_row, 0u);
+                for (std::int64_t i = 0; i < columns; ++i) {
+                    const std::uint32_t word = read(from + o + i);
+                    for (int k = 0; k < 2; ++k) {
+                        const std::int64_t cell =
+                            buffers.cell_of[static_cast<std::size_t>(2 * i + k)];
+                        if (cell < 0)
+                            continue;
+                        const std::uint32_t weight =
+                            buffers.weight_of[static_cast<std::size_t>(2 * i + k)];
+                        for (int c = 0; c < 4; ++c)
+                            sums[4 * cell + c] += ((word >> (8 * c)) & 0xFF) * weight;
+                    }
+                }
+                for (std::size_t n = 0; n < sums_per_row; ++n)
+                    line[n] = static_cast<std::uint16_t>(std::min<std::uint32_t>(sums[n], 0xFFFF));
+            } else {
+                const std::size_t cells = buffers.first_column.size();
+                const std::uint32_t* words = src.bits + from;
+                if (src.indices) {
+                    buffers.words.resize(static_cast<std::size_t>(src.width));
+                    for (std::int32_t i = 0; i < src.width; ++i)
+                        buffers.words[static_cast<std::size_t>(i)] = read(from + i);
+                    words = buffers.words.data();
+                }
+                std::fill(line, line + 4, std::uint16_t{0});
+                std::fill(line + 4 * (cells + 1), line + sums_per_row, std::uint16_t{0});
+                kernels.weigh_pairs(line + 4, words, buffers.first_column.data(),
+                                    buffers.second_column.data(), buffers.weights.data(),
+                                    static_cast<std::int32_t>(cells));
+            }
+            return line;
+        };
+
+        std::uint32_t* bits = GetBits();
+        std::vector<const std::uint16_t*> inputs;
+        std::vector<std::uint32_t> weights;
+        auto share = shares.begin();
+        for (std::int32_t i = 0; i < dest.m_height; ++i) {
+            inputs.clear();
+            weights.clear();
+            for (; share != shares.end() && share->target == i + 1; ++share) {
+                inputs.push_back(horizontal(share->row) + 4);
+                weights.push_back(share->weight);
+            }
+            kernels.smooth_row(bits + std::int64_t{dest.m_y + i} * m_width + dest.m_x,
+                               inputs.data(), weights.data(),
+                               static_cast<std::int32_t>(inputs.size()), dest.m_width);
+        }
+    });
     bits_changed();
 }
 
