@@ -100,6 +100,8 @@ void MemoryImage::blit_rotated(Image* source, float x, float y, const Rect& sour
                                  static_cast<std::uint32_t>(color.m_green),
                                  static_cast<std::uint32_t>(color.m_blue)};
     const bool white = is_white(color.m_red, color.m_green, color.m_blue, color.m_alpha);
+    // The additive mode's weights of the colour, the same for every pixel.
+    const std::uint32_t added[3] = {ca * cc[0] / 255, ca * cc[1] / 255, ca * cc[2] / 255};
     const int shifts[3] = {16, 8, 0};
 
     with_reader(src, [&](auto read) {
@@ -177,7 +179,7 @@ void MemoryImage::blit_rotated(Image* source, float x, float y, const Rect& sour
                         } else {
                             if (c == 0)
                                 sum &= ~0xFFu;
-                            add = (ca * cc[c] / 255 * sum) >> 16;
+                            add = (added[c] * sum) >> 16;
                         }
                         result |= std::uint32_t{table[channel(d, shifts[c]) + add]} << shifts[c];
                     }
@@ -205,9 +207,12 @@ void MemoryImage::blit_rotated(Image* source, float x, float y, const Rect& sour
                 const std::uint32_t da = d >> 24;
                 const std::uint32_t alpha = 256 - (256 - k) * (256 - da) / 256;
                 std::uint32_t result = (alpha - 1) << 24;
+                // Over an opaque pixel alpha is 256; else its reciprocal stands for the division
+                // (the sums stay below 2^17).
                 for (int c = 0; c < 3; ++c) {
                     const std::uint32_t premultiplied = channel(d, shifts[c]) * da >> 8;
-                    result |= (((sums[c] & ~0xFFu) + (256 - k) * premultiplied) / alpha & 0xFF)
+                    const std::uint32_t total = (sums[c] & ~0xFFu) + (256 - k) * premultiplied;
+                    result |= ((alpha == 256 ? total >> 8 : divide_small(total, alpha)) & 0xFF)
                               << shifts[c];
                 }
                 d = result;
