@@ -299,6 +299,13 @@ void spread(std::int64_t i, double scale, double start, std::uint32_t unit, std:
     }
 }
 
+// What an output row adds of which source row.
+struct Share {
+    std::int64_t target; // cell row: output row + 1
+    std::int64_t row;    // source row
+    std::uint32_t weight;
+};
+
 } // namespace
 
 void MemoryImage::smooth_stretch_(MemoryImage* source, const DoubleRect& rect, const Rect& dest) {
@@ -326,8 +333,12 @@ void MemoryImage::smooth_stretch_(MemoryImage* source, const DoubleRect& rect, c
         std::vector<std::uint32_t> words;                      // a palettized source row as words
         std::vector<std::int32_t> first_column, second_column; // enlarging: the cells' columns
         std::vector<std::uint32_t> weights;                    // and their weight pairs
-        std::vector<std::int64_t> cell_of;                     // shrinking: each column's two cells
-        std::vector<std::uint32_t> weight_of;                  // and their weights
+        std::vector<Share> shares;
+        std::vector<std::int64_t> slot_row;       // the source row in each slot
+        std::vector<const std::uint16_t*> inputs; // an output row's source rows
+        std::vector<std::uint32_t> input_weights; // and their weights
+        std::vector<std::int64_t> cell_of;        // shrinking: each column's two cells
+        std::vector<std::uint32_t> weight_of;     // and their weights
     };
     thread_local Buffers buffers;
 
@@ -369,12 +380,8 @@ void MemoryImage::smooth_stretch_(MemoryImage* source, const DoubleRect& rect, c
 
     // Vertical pass, weights out of 256: what each output row adds of which source row; only
     // the rows that are drawn are kept.
-    struct Share {
-        std::int64_t target; // cell row: output row + 1
-        std::int64_t row;    // source row
-        std::uint32_t weight;
-    };
-    std::vector<Share> shares;
+    std::vector<Share>& shares = buffers.shares;
+    shares.clear();
     auto add_row = [&](std::int64_t target, std::int64_t source_row, std::uint32_t weight) {
         if (target >= 1 && target <= dest.m_height)
             shares.push_back({target, source_row, weight});
@@ -413,7 +420,8 @@ void MemoryImage::smooth_stretch_(MemoryImage* source, const DoubleRect& rect, c
         a = b;
     }
     buffers.across.resize(static_cast<std::size_t>(slots) * sums_per_row);
-    std::vector<std::int64_t> slot_row(static_cast<std::size_t>(slots), -1);
+    std::vector<std::int64_t>& slot_row = buffers.slot_row;
+    slot_row.assign(static_cast<std::size_t>(slots), -1);
 
     with_reader(src, [&](auto read) {
         // Horizontal pass of one source row.
@@ -461,8 +469,8 @@ void MemoryImage::smooth_stretch_(MemoryImage* source, const DoubleRect& rect, c
         };
 
         std::uint32_t* bits = GetBits();
-        std::vector<const std::uint16_t*> inputs;
-        std::vector<std::uint32_t> weights;
+        std::vector<const std::uint16_t*>& inputs = buffers.inputs;
+        std::vector<std::uint32_t>& weights = buffers.input_weights;
         auto share = shares.begin();
         for (std::int32_t i = 0; i < dest.m_height; ++i) {
             inputs.clear();
