@@ -233,6 +233,26 @@ protected:
     static Pixels pixels(MemoryImage& image) {
         return Pixels(image.GetBits(), image.GetBits() + image.pixel_count());
     }
+    // draw(source, dest) once with the scalar rows, once with the level under test, each onto
+    // a fresh copy of the background from a fresh source.
+    template <class Draw>
+    void draw_both(const Pixels& words, std::int32_t sw, std::int32_t sh, bool palettized,
+                   const Pixels& background, std::int32_t dw, std::int32_t dh, Draw&& draw,
+                   Pixels (&results)[2]) {
+        for (int pass = 0; pass < 2; ++pass) {
+            LevelScope level(pass == 0 ? KernelLevel::k_scalar : GetParam());
+            ASSERT_TRUE(level.set());
+            MemoryImage source;
+            set(source, sw, sh, words);
+            if (palettized) {
+                ASSERT_TRUE(source.palettize());
+            }
+            MemoryImage dest;
+            set(dest, dw, dh, background);
+            draw(source, dest);
+            results[pass] = pixels(dest);
+        }
+    }
 
     testing::TestServices m_services;
 };
@@ -275,25 +295,17 @@ TEST_P(BlitLevelsTest, BlitsMatchTheReferenceOverEverySourceForm) {
                         for (const Rect& rect : rects) {
                             for (const auto& place : places) {
                                 Pixels results[2];
-                                for (int pass = 0; pass < 2; ++pass) {
-                                    LevelScope level(pass == 0 ? KernelLevel::k_scalar
-                                                               : GetParam());
-                                    ASSERT_TRUE(level.set());
-                                    MemoryImage source;
-                                    set(source, sw, sh, words);
-                                    if (palettized) {
-                                        ASSERT_TRUE(source.palettize());
-                                    }
-                                    MemoryImage dest;
-                                    set(dest, 41, 13, background);
-                                    if (mirror) {
-                                        dest.blit_mirror(&source, place[0], place[1], rect, colour,
-                                                         mode);
-                                    } else {
-                                        dest.blit(&source, place[0], place[1], rect, colour, mode);
-                                    }
-                                    results[pass] = pixels(dest);
-                                }
+                                ASSERT_NO_FATAL_FAILURE(draw_both(
+                                    words, sw, sh, palettized, background, 41, 13,
+                                    [&](MemoryImage& source, MemoryImage& dest) {
+                                        if (mirror)
+                                            dest.blit_mirror(&source, place[0], place[1], rect,
+                                                             colour, mode);
+                                        else
+                                            dest.blit(&source, place[0], place[1], rect, colour,
+                                                      mode);
+                                    },
+                                    results));
                                 ASSERT_EQ(results[1], results[0])
                                     << "palettized " << palettized << " opaque " << opaque_dest
                                     << " mode " << mode << " mirror " << mirror << " at "
@@ -358,31 +370,22 @@ TEST_P(BlitLevelsTest, SmoothStretchesMatchTheReference) {
             for (const Rect& from : sources) {
                 for (const Rect& to : dests) {
                     for (const Rect& clip : clips) {
-                        {
-                            Pixels results[2];
-                            for (int pass = 0; pass < 2; ++pass) {
-                                LevelScope level(pass == 0 ? KernelLevel::k_scalar : GetParam());
-                                ASSERT_TRUE(level.set());
-                                MemoryImage source;
-                                set(source, sw, sh, words);
-                                if (palettized) {
-                                    ASSERT_TRUE(source.palettize());
-                                }
-                                MemoryImage dest;
-                                set(dest, 90, 70, background);
-                                const Color white(255, 255, 255, 255);
-                                dest.blit_stretched(&source, to, from, clip, white, 0, false);
-                                results[pass] = pixels(dest);
-                            }
-                            ASSERT_EQ(results[1], results[0])
-                                << "palettized " << palettized << " opaque " << opaque_dest
-                                << " from " << from.m_x << "," << from.m_y << " " << from.m_width
-                                << "x" << from.m_height << " to " << to.m_x << "," << to.m_y << " "
-                                << to.m_width << "x" << to.m_height << " clip " << clip.m_x;
-                            ++cases;
-                            if (results[0] != background)
-                                ++drawn;
-                        }
+                        Pixels results[2];
+                        ASSERT_NO_FATAL_FAILURE(draw_both(
+                            words, sw, sh, palettized, background, 90, 70,
+                            [&](MemoryImage& source, MemoryImage& dest) {
+                                dest.blit_stretched(&source, to, from, clip,
+                                                    Color(255, 255, 255, 255), 0, false);
+                            },
+                            results));
+                        ASSERT_EQ(results[1], results[0])
+                            << "palettized " << palettized << " opaque " << opaque_dest << " from "
+                            << from.m_x << "," << from.m_y << " " << from.m_width << "x"
+                            << from.m_height << " to " << to.m_x << "," << to.m_y << " "
+                            << to.m_width << "x" << to.m_height << " clip " << clip.m_x;
+                        ++cases;
+                        if (results[0] != background)
+                            ++drawn;
                     }
                 }
             }
