@@ -3,6 +3,7 @@
 #include "framework/graphics/images/ImageServices.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/graphics/images/kernels/pixel_kernels.h"
+#include "framework/graphics/images/kernels/scalar_pixels.h"
 #include "framework/graphics/images/pixel_blend.h"
 
 #include <algorithm>
@@ -328,9 +329,10 @@ void MemoryImage::smooth_stretch_(MemoryImage* source, const DoubleRect& rect, c
     // The buffers stay with the thread between calls: the source rows after the horizontal pass
     // that the current output row reads, and the column taps.
     struct Buffers {
-        std::vector<std::uint16_t> across;                     // slots of sums_per_row
-        std::vector<std::uint32_t> shrunk;                     // shrinking: one row's 32-bit sums
-        std::vector<std::uint32_t> words;                      // a palettized source row as words
+        std::vector<std::uint16_t> across;   // slots of sums_per_row
+        std::vector<std::uint32_t> shrunk;   // shrinking: one row's 32-bit sums
+        std::vector<std::uint32_t> long_run; // an output row's sums over a long run of rows
+        std::vector<std::uint32_t> words;    // a palettized source row as words
         std::vector<std::int32_t> first_column, second_column; // enlarging: the cells' columns
         std::vector<std::uint32_t> weights;                    // and their weight pairs
         std::vector<Share> shares;
@@ -407,7 +409,10 @@ void MemoryImage::smooth_stretch_(MemoryImage* source, const DoubleRect& rect, c
                      [](const Share& a, const Share& b) { return a.target < b.target; });
 
     // An output row reads a run of consecutive source rows: with a slot for each row of the
-    // longest run, row r kept in slot r % slots, every row of a run is there at once.
+    // longest run, row r kept in slot r % slots, every row of a run is there at once. Runs
+    // longer than k_held_rows (a steep shrink) are summed a row at a time instead, so the slots
+    // stay few.
+    constexpr std::int64_t k_held_rows = 16;
     std::int64_t slots = 1;
     for (auto a = shares.begin(); a != shares.end();) {
         auto b = a;
@@ -419,6 +424,7 @@ void MemoryImage::smooth_stretch_(MemoryImage* source, const DoubleRect& rect, c
         slots = std::max(slots, high - low + 1);
         a = b;
     }
+    slots = std::min(slots, k_held_rows);
     buffers.across.resize(static_cast<std::size_t>(slots) * sums_per_row);
     std::vector<std::int64_t>& slot_row = buffers.slot_row;
     slot_row.assign(static_cast<std::size_t>(slots), -1);
@@ -475,12 +481,29 @@ void MemoryImage::smooth_stretch_(MemoryImage* source, const DoubleRect& rect, c
         for (std::int32_t i = 0; i < dest.m_height; ++i) {
             inputs.clear();
             weights.clear();
-            for (; share != shares.end() && share->target == i + 1; ++share) {
+            std::uint32_t* out = bits + std::int64_t{dest.m_y + i} * m_width + dest.m_x;
+            auto end = share;
+            while (end != shares.end() && end->target == i + 1)
+                ++end;
+            if (end - share > k_held_rows) {
+                std::vector<std::uint32_t>& sums = buffers.long_run;
+                const auto count = static_cast<std::size_t>(4 * dest.m_width);
+                sums.assign(count, 0);
+                for (; share != end; ++share) {
+                    const std::uint16_t* line = horizontal(share->row) + 4;
+                    for (std::size_t n = 0; n < count; ++n)
+                        sums[n] += share->weight * line[n];
+                }
+                for (std::int32_t j = 0; j < dest.m_width; ++j)
+                    out[j] = pixel_kernels::scalar::smooth_pixel(
+                        out[j], sums.data() + 4 * static_cast<std::size_t>(j));
+                continue;
+            }
+            for (; share != end; ++share) {
                 inputs.push_back(horizontal(share->row) + 4);
                 weights.push_back(share->weight);
             }
-            kernels.smooth_row(bits + std::int64_t{dest.m_y + i} * m_width + dest.m_x,
-                               inputs.data(), weights.data(),
+            kernels.smooth_row(out, inputs.data(), weights.data(),
                                static_cast<std::int32_t>(inputs.size()), dest.m_width);
         }
     });

@@ -359,7 +359,8 @@ TEST_P(BlitLevelsTest, SmoothStretchesMatchTheReference) {
     const Rect sources[] = {Rect(0, 0, sw, sh), Rect(5, 3, 29, 17), Rect(36, 0, 1, 1)};
     const Rect dests[] = {Rect(0, 0, 83, 51),  Rect(-7, 3, 15, 9), Rect(2, -5, 81, 9),
                           Rect(1, 1, 13, 47),  Rect(3, 2, 37, 23), Rect(-20, -10, 130, 90),
-                          Rect(40, 30, 3, 77), Rect(11, 7, 1, 1),  Rect(-3, -3, 97, 3)};
+                          Rect(40, 30, 3, 77), Rect(11, 7, 1, 1),  Rect(-3, -3, 97, 3),
+                          Rect(6, 50, 29, 1)};
     const Rect clips[] = {Rect(0, 0, 90, 70), Rect(4, 3, 61, 43)};
     std::mt19937 random(11);
     int cases = 0;
