@@ -35,7 +35,7 @@ constexpr std::int32_t k_width = 1024;
 constexpr std::int32_t k_height = 768;
 constexpr double k_pixels = double(k_width) * k_height;
 
-// Runs the body until the time is spent and returns megapixels per second.
+// Megapixels per second of a body that draws one 1024 by 768 frame's worth.
 double measure(double seconds, const std::function<void()>& body) {
     return lumo_tools::time_runs(seconds, body).runs_per_second() * k_pixels / 1e6;
 }
@@ -324,6 +324,14 @@ int main(int argc, char** argv) {
          [&] {
              screen.blit_stretched(&small, whole, Lumo::Rect(0, 0, 800, 600), whole, white, 0,
                                    false);
+         },
+         "SDL linear stretch",
+         [&] { SDL_SoftStretchLinear(sdl_small_opaque, &sdl_small_rect, sdl_screen, &sdl_whole); }},
+        // SDL's linear stretch copies: the same opaque source shows the like-for-like figure.
+        {"smooth, opaque",
+         [&] {
+             screen.blit_stretched(&small_opaque, whole, Lumo::Rect(0, 0, 800, 600), whole, white,
+                                   0, false);
          },
          "SDL linear stretch",
          [&] { SDL_SoftStretchLinear(sdl_small_opaque, &sdl_small_rect, sdl_screen, &sdl_whole); }},

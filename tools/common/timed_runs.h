@@ -1,8 +1,12 @@
-// The timing loop the benchmarks in tools/ share: a body run again and again on the steady clock
-// until the time asked for is spent, so each figure is a rate over many runs.
+// The timing the benchmarks in tools/ share: a body run again and again on the steady clock
+// until the time asked for is spent, so each figure is a rate over many runs; and for tools that
+// time each run apart (a frame's drawing and presenting), a stopwatch of laps and the median and
+// worst of the laps.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <vector>
 
 namespace lumo_tools {
 
@@ -17,5 +21,22 @@ struct TimedRuns {
 // Runs the body once uncounted (caches warm, derived forms built), then until the seconds pass;
 // at least one counted run.
 TimedRuns time_runs(double seconds, const std::function<void()>& body);
+
+class Stopwatch {
+public:
+    // Milliseconds since the last lap (or the start); a new lap begins.
+    double lap_ms();
+
+private:
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+};
+
+struct Spread {
+    double median = 0;
+    double worst = 0;
+};
+
+// The median and the worst of some timings; zeros for none.
+Spread spread(std::vector<double> timings);
 
 } // namespace lumo_tools

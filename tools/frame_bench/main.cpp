@@ -4,6 +4,7 @@
 // and worst milliseconds of 200 frames, drawing and presenting apart. A developer tool; the tests
 // never run it. Usage: frame_bench [frames, default 200]. Runs on the backend LUMO_PLATFORM
 // chooses (headless for figures without a window).
+#include "common/timed_runs.h"
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
@@ -15,7 +16,6 @@
 #include "platform/win32/window_geometry.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +27,6 @@ namespace {
 
 constexpr int k_width = 1024;
 constexpr int k_height = 768;
-
-using Clock = std::chrono::steady_clock;
 
 std::unique_ptr<Lumo::MemoryImage> make_image(int width, int height,
                                               std::uint32_t (*pixel)(int, int, int, int)) {
@@ -114,16 +112,6 @@ bool present(Lumo::DDInterface& display, Lumo::MemoryImage& frame) {
     return display.redraw();
 }
 
-struct Figures {
-    double median = 0;
-    double worst = 0;
-};
-
-Figures figures(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.back()};
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -151,24 +139,24 @@ int main(int argc, char** argv) {
         std::vector<double> present_ms;
         std::vector<double> total_ms;
         for (int i = 0; i < frames; ++i) {
-            const Clock::time_point start = Clock::now();
+            lumo_tools::Stopwatch watch;
             scene.draw(frame);
-            const Clock::time_point drawn = Clock::now();
+            const double drawing = watch.lap_ms();
             if (!present(*display, frame)) {
                 std::fprintf(stderr, "frame_bench: present failed: %s\n",
                              display->m_error_text.c_str());
                 status = 1;
                 break;
             }
-            const Clock::time_point shown = Clock::now();
-            draw_ms.push_back(std::chrono::duration<double, std::milli>(drawn - start).count());
-            present_ms.push_back(std::chrono::duration<double, std::milli>(shown - drawn).count());
-            total_ms.push_back(std::chrono::duration<double, std::milli>(shown - start).count());
+            const double presenting = watch.lap_ms();
+            draw_ms.push_back(drawing);
+            present_ms.push_back(presenting);
+            total_ms.push_back(drawing + presenting);
         }
         if (status == 0) {
-            const Figures d = figures(draw_ms);
-            const Figures p = figures(present_ms);
-            const Figures t = figures(total_ms);
+            const lumo_tools::Spread d = lumo_tools::spread(draw_ms);
+            const lumo_tools::Spread p = lumo_tools::spread(present_ms);
+            const lumo_tools::Spread t = lumo_tools::spread(total_ms);
             std::printf("%d x %d, %d frames, %s kernels\n", k_width, k_height, frames,
                         Lumo::pixel_kernels::level_name(Lumo::pixel_kernels::kernel_level()));
             std::printf("%-10s %8s %8s\n", "ms", "median", "worst");

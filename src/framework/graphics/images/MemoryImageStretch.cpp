@@ -3,6 +3,7 @@
 #include "framework/graphics/images/ImageServices.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/graphics/images/kernels/pixel_kernels.h"
+#include "framework/graphics/images/kernels/scalar_pixels.h"
 #include "framework/graphics/images/pixel_blend.h"
 
 #include <algorithm>
@@ -100,6 +101,8 @@ void MemoryImage::blit_rotated(Image* source, float x, float y, const Rect& sour
                                  static_cast<std::uint32_t>(color.m_green),
                                  static_cast<std::uint32_t>(color.m_blue)};
     const bool white = is_white(color.m_red, color.m_green, color.m_blue, color.m_alpha);
+    // The additive mode's weights of the colour, the same for every pixel.
+    const std::uint32_t added[3] = {ca * cc[0] / 255, ca * cc[1] / 255, ca * cc[2] / 255};
     const int shifts[3] = {16, 8, 0};
 
     with_reader(src, [&](auto read) {
@@ -177,7 +180,7 @@ void MemoryImage::blit_rotated(Image* source, float x, float y, const Rect& sour
                         } else {
                             if (c == 0)
                                 sum &= ~0xFFu;
-                            add = (ca * cc[c] / 255 * sum) >> 16;
+                            add = (added[c] * sum) >> 16;
                         }
                         result |= std::uint32_t{table[channel(d, shifts[c]) + add]} << shifts[c];
                     }
@@ -205,9 +208,12 @@ void MemoryImage::blit_rotated(Image* source, float x, float y, const Rect& sour
                 const std::uint32_t da = d >> 24;
                 const std::uint32_t alpha = 256 - (256 - k) * (256 - da) / 256;
                 std::uint32_t result = (alpha - 1) << 24;
+                // Over an opaque pixel alpha is 256; else its reciprocal stands for the division
+                // (the sums stay below 2^17).
                 for (int c = 0; c < 3; ++c) {
                     const std::uint32_t premultiplied = channel(d, shifts[c]) * da >> 8;
-                    result |= (((sums[c] & ~0xFFu) + (256 - k) * premultiplied) / alpha & 0xFF)
+                    const std::uint32_t total = (sums[c] & ~0xFFu) + (256 - k) * premultiplied;
+                    result |= ((alpha == 256 ? total >> 8 : divide_small(total, alpha)) & 0xFF)
                               << shifts[c];
                 }
                 d = result;
@@ -274,12 +280,6 @@ void MemoryImage::fast_stretch_(MemoryImage* source, const DoubleRect& rect, con
 
 namespace {
 
-// Adds a word's blue, green, red and alpha, weighed, to one accumulator cell of four sums.
-void add_word(std::uint32_t* cell, std::uint32_t word, std::uint32_t weight) {
-    for (int c = 0; c < 4; ++c)
-        cell[c] += ((word >> (8 * c)) & 0xFF) * weight;
-}
-
 // Spreads source item i over the cells it covers (shrinking): position
 // i·scale + start·scale + 1, weights out of unit.
 template <class Add>
@@ -300,6 +300,13 @@ void spread(std::int64_t i, double scale, double start, std::uint32_t unit, std:
     }
 }
 
+// What an output row adds of which source row.
+struct Share {
+    std::int64_t target; // cell row: output row + 1
+    std::int64_t row;    // source row
+    std::uint32_t weight;
+};
+
 } // namespace
 
 void MemoryImage::smooth_stretch(MemoryImage* source, const DoubleRect& rect, const Rect& dest) {
@@ -313,30 +320,37 @@ void MemoryImage::smooth_stretch(MemoryImage* source, const DoubleRect& rect, co
     if (columns <= 0 || rows <= 0)
         return;
     const pixel_kernels::Kernels& kernels = pixel_kernels::kernels();
-    // Cells of four sums (blue, green, red, alpha), dest.m_width + 4 to a row.
+    // Cells of four sums (blue, green, red, alpha), dest.m_width + 4 to a row; output pixel j
+    // reads cell j + 1. The horizontal weights of a cell total at most 257, so a cell's sums
+    // fit 16 bits.
     const std::int64_t stride = dest.m_width + 4;
     const auto sums_per_row = static_cast<std::size_t>(4 * stride);
 
-    // The buffers stay with the thread between calls: two source rows after the horizontal pass
-    // (the ones the current output row reads), the output row's sums and the column taps.
+    // The buffers stay with the thread between calls: the source rows after the horizontal pass
+    // that the current output row reads, and the column taps.
     struct Buffers {
-        std::vector<std::uint32_t> across[2];
-        std::vector<std::uint32_t> sums;
-        std::vector<std::uint32_t> left, right, weights; // enlarging: samples and weight pairs
-        std::vector<std::int64_t> cell_of;               // shrinking: each column's two cells
-        std::vector<std::uint32_t> weight_of;            // and their weights
+        std::vector<std::uint16_t> across;   // slots of sums_per_row
+        std::vector<std::uint32_t> shrunk;   // shrinking: one row's 32-bit sums
+        std::vector<std::uint32_t> long_run; // an output row's sums over a long run of rows
+        std::vector<std::uint32_t> words;    // a palettized source row as words
+        std::vector<std::int32_t> first_column, second_column; // enlarging: the cells' columns
+        std::vector<std::uint32_t> weights;                    // and their weight pairs
+        std::vector<Share> shares;
+        std::vector<std::int64_t> slot_row;       // the source row in each slot
+        std::vector<const std::uint16_t*> inputs; // an output row's source rows
+        std::vector<std::uint32_t> input_weights; // and their weights
+        std::vector<std::int64_t> cell_of;        // shrinking: each column's two cells
+        std::vector<std::uint32_t> weight_of;     // and their weights
     };
     thread_local Buffers buffers;
-    std::int64_t across_row[2] = {-1, -1};
 
     // The horizontal taps, the same for every row, weights out of 257.
     const bool shrinking = dest.m_width <= rect.m_width;
-    std::vector<std::int64_t> first_column; // enlarging: the two source columns of each cell
-    std::vector<std::int64_t> second_column;
     if (shrinking) {
         const double scale = dest.m_width / rect.m_width;
         buffers.cell_of.assign(static_cast<std::size_t>(2 * columns), -1);
         buffers.weight_of.assign(static_cast<std::size_t>(2 * columns), 0);
+        buffers.shrunk.resize(sums_per_row);
         for (std::int64_t i = 0; i < columns; ++i) {
             int k = 0;
             spread(i, scale, double(o) - rect.m_x, 257, stride,
@@ -351,63 +365,25 @@ void MemoryImage::smooth_stretch(MemoryImage* source, const DoubleRect& rect, co
             dest.m_width == 1 ? rect.m_width : (rect.m_width - 1) / (dest.m_width - 1);
         // Clamped to the last used column: enlarging must not sample past the source.
         const std::int64_t last_column = o + columns - 1;
-        const std::int64_t cells = dest.m_width + 2; // cells 1 to dest.m_width + 2
-        first_column.resize(static_cast<std::size_t>(cells));
-        second_column.resize(static_cast<std::size_t>(cells));
-        buffers.weights.resize(static_cast<std::size_t>(cells));
-        buffers.left.resize(static_cast<std::size_t>(cells));
-        buffers.right.resize(static_cast<std::size_t>(cells));
-        for (std::int64_t i = 1; i <= cells; ++i) {
-            const double position = rect.m_x + (i - 1) * step;
+        const auto cells = static_cast<std::size_t>(dest.m_width + 2); // cells 1 to width + 2
+        buffers.first_column.resize(cells);
+        buffers.second_column.resize(cells);
+        buffers.weights.resize(cells);
+        for (std::size_t n = 0; n < cells; ++n) {
+            const double position = rect.m_x + double(n) * step;
             const auto left = static_cast<std::int64_t>(position);
             const auto v = static_cast<std::uint32_t>((1 - (position - left)) * 257);
-            const auto n = static_cast<std::size_t>(i - 1);
-            first_column[n] = std::clamp(left, o, last_column);
-            second_column[n] = std::clamp(left + 1, o, last_column);
+            buffers.first_column[n] = static_cast<std::int32_t>(std::clamp(left, o, last_column));
+            buffers.second_column[n] =
+                static_cast<std::int32_t>(std::clamp(left + 1, o, last_column));
             buffers.weights[n] = v | (257 - v) << 16;
         }
     }
 
-    // Horizontal pass of one source row.
-    auto horizontal = [&](std::int64_t r) -> const std::uint32_t* {
-        for (int k = 0; k < 2; ++k)
-            if (across_row[k] == r)
-                return buffers.across[k].data();
-        const int slot = across_row[0] < across_row[1] ? 0 : 1;
-        across_row[slot] = r;
-        buffers.across[slot].assign(sums_per_row, 0);
-        std::uint32_t* line = buffers.across[slot].data();
-        const std::int64_t from = (t + r) * src.width;
-        if (shrinking) {
-            for (std::int64_t i = 0; i < columns; ++i) {
-                const std::uint32_t word = src.at(from + o + i);
-                for (int k = 0; k < 2; ++k) {
-                    const std::int64_t cell = buffers.cell_of[static_cast<std::size_t>(2 * i + k)];
-                    if (cell >= 0)
-                        add_word(line + 4 * cell, word,
-                                 buffers.weight_of[static_cast<std::size_t>(2 * i + k)]);
-                }
-            }
-        } else {
-            const std::size_t cells = first_column.size();
-            for (std::size_t n = 0; n < cells; ++n) {
-                buffers.left[n] = src.at(from + first_column[n]);
-                buffers.right[n] = src.at(from + second_column[n]);
-            }
-            kernels.weigh_pairs(line + 4, buffers.left.data(), buffers.right.data(),
-                                buffers.weights.data(), static_cast<std::int32_t>(cells));
-        }
-        return line;
-    };
-
     // Vertical pass, weights out of 256: what each output row adds of which source row; only
     // the rows that are drawn are kept.
-    struct Share {
-        std::int64_t target; // cell row: output row + 1
-        std::int64_t row;    // source row
-        std::uint32_t weight;
-    };
-    std::vector<Share> shares;
+    std::vector<Share>& shares = buffers.shares;
+    shares.clear();
     auto add_row = [&](std::int64_t target, std::int64_t source_row, std::uint32_t weight) {
         if (target >= 1 && target <= dest.m_height)
             shares.push_back({target, source_row, weight});
@@ -432,37 +408,105 @@ void MemoryImage::smooth_stretch(MemoryImage* source, const DoubleRect& rect, co
     std::stable_sort(shares.begin(), shares.end(),
                      [](const Share& a, const Share& b) { return a.target < b.target; });
 
-    std::uint32_t* bits = GetBits();
-    auto share = shares.begin();
-    for (std::int32_t i = 0; i < dest.m_height; ++i) {
-        std::uint32_t* out = bits + std::int64_t{dest.m_y + i} * m_width + dest.m_x;
-        buffers.sums.assign(sums_per_row, 0);
-        std::uint32_t* line = buffers.sums.data();
-        for (; share != shares.end() && share->target == i + 1; ++share)
-            kernels.accumulate(line, horizontal(share->row), static_cast<std::int32_t>(4 * stride),
-                               share->weight);
-        for (std::int32_t j = 0; j < dest.m_width; ++j) {
-            const std::uint32_t* cell = line + 4 * (j + 1);
-            if (cell[3] <= 0xFFFF)
-                continue;
-            const std::uint32_t a = std::min<std::uint32_t>(cell[3] >> 16, 255);
-            std::uint32_t& d = out[j];
-            if (a == 255) {
-                // A fully covered opaque pixel is copied.
-                d = 0xFF000000 | (cell[2] >> 16 & 0xFF) << 16 | (cell[1] >> 16 & 0xFF) << 8 |
-                    (cell[0] >> 16 & 0xFF);
-                continue;
-            }
-            const std::uint32_t da = d >> 24;
-            std::uint32_t result = (da + (255 - da) * a / 255) << 24;
-            for (int c = 0; c < 3; ++c) {
-                const std::uint32_t value =
-                    (channel(d, 8 * c) * (256 - a) >> 8) + ((cell[c] >> 16) * a >> 8);
-                result |= (value & 0xFF) << (8 * c);
-            }
-            d = result;
+    // An output row reads a run of consecutive source rows: with a slot for each row of the
+    // longest run, row r kept in slot r % slots, every row of a run is there at once. Runs
+    // longer than k_held_rows (a steep shrink) are summed a row at a time instead, so the slots
+    // stay few.
+    constexpr std::int64_t k_held_rows = 16;
+    std::int64_t slots = 1;
+    for (auto a = shares.begin(); a != shares.end();) {
+        auto b = a;
+        std::int64_t low = a->row, high = a->row;
+        for (; b != shares.end() && b->target == a->target; ++b) {
+            low = std::min(low, b->row);
+            high = std::max(high, b->row);
         }
+        slots = std::max(slots, high - low + 1);
+        a = b;
     }
+    slots = std::min(slots, k_held_rows);
+    buffers.across.resize(static_cast<std::size_t>(slots) * sums_per_row);
+    std::vector<std::int64_t>& slot_row = buffers.slot_row;
+    slot_row.assign(static_cast<std::size_t>(slots), -1);
+
+    with_reader(src, [&](auto read) {
+        // Horizontal pass of one source row.
+        auto horizontal = [&](std::int64_t r) -> const std::uint16_t* {
+            const auto slot = static_cast<std::size_t>(r % slots);
+            std::uint16_t* line = buffers.across.data() + slot * sums_per_row;
+            if (slot_row[slot] == r)
+                return line;
+            slot_row[slot] = r;
+            const std::int64_t from = (t + r) * src.width;
+            if (shrinking) {
+                std::uint32_t* sums = buffers.shrunk.data();
+                std::fill(sums, sums + sums_per_row, 0u);
+                for (std::int64_t i = 0; i < columns; ++i) {
+                    const std::uint32_t word = read(from + o + i);
+                    for (int k = 0; k < 2; ++k) {
+                        const std::int64_t cell =
+                            buffers.cell_of[static_cast<std::size_t>(2 * i + k)];
+                        if (cell < 0)
+                            continue;
+                        const std::uint32_t weight =
+                            buffers.weight_of[static_cast<std::size_t>(2 * i + k)];
+                        for (int c = 0; c < 4; ++c)
+                            sums[4 * cell + c] += ((word >> (8 * c)) & 0xFF) * weight;
+                    }
+                }
+                for (std::size_t n = 0; n < sums_per_row; ++n)
+                    line[n] = static_cast<std::uint16_t>(std::min<std::uint32_t>(sums[n], 0xFFFF));
+            } else {
+                const std::size_t cells = buffers.first_column.size();
+                const std::uint32_t* words = src.bits + from;
+                if (src.indices) {
+                    buffers.words.resize(static_cast<std::size_t>(src.width));
+                    for (std::int32_t i = 0; i < src.width; ++i)
+                        buffers.words[static_cast<std::size_t>(i)] = read(from + i);
+                    words = buffers.words.data();
+                }
+                std::fill(line, line + 4, std::uint16_t{0});
+                std::fill(line + 4 * (cells + 1), line + sums_per_row, std::uint16_t{0});
+                kernels.weigh_pairs(line + 4, words, buffers.first_column.data(),
+                                    buffers.second_column.data(), buffers.weights.data(),
+                                    static_cast<std::int32_t>(cells));
+            }
+            return line;
+        };
+
+        std::uint32_t* bits = GetBits();
+        std::vector<const std::uint16_t*>& inputs = buffers.inputs;
+        std::vector<std::uint32_t>& weights = buffers.input_weights;
+        auto share = shares.begin();
+        for (std::int32_t i = 0; i < dest.m_height; ++i) {
+            inputs.clear();
+            weights.clear();
+            std::uint32_t* out = bits + std::int64_t{dest.m_y + i} * m_width + dest.m_x;
+            auto end = share;
+            while (end != shares.end() && end->target == i + 1)
+                ++end;
+            if (end - share > k_held_rows) {
+                std::vector<std::uint32_t>& sums = buffers.long_run;
+                const auto count = static_cast<std::size_t>(4 * dest.m_width);
+                sums.assign(count, 0);
+                for (; share != end; ++share) {
+                    const std::uint16_t* line = horizontal(share->row) + 4;
+                    for (std::size_t n = 0; n < count; ++n)
+                        sums[n] += share->weight * line[n];
+                }
+                for (std::int32_t j = 0; j < dest.m_width; ++j)
+                    out[j] = pixel_kernels::scalar::smooth_pixel(
+                        out[j], sums.data() + 4 * static_cast<std::size_t>(j));
+                continue;
+            }
+            for (; share != end; ++share) {
+                inputs.push_back(horizontal(share->row) + 4);
+                weights.push_back(share->weight);
+            }
+            kernels.smooth_row(out, inputs.data(), weights.data(),
+                               static_cast<std::int32_t>(inputs.size()), dest.m_width);
+        }
+    });
     bits_changed();
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/graphics/geometry/Rect.h"
 
+#include <array>
 #include <cstdint>
 
 namespace Lumo {
@@ -75,6 +76,19 @@ inline std::uint32_t blend_summed(std::uint32_t d, std::uint32_t s, std::uint32_
     const std::uint32_t rb = (((d & 0x00FF00FF) * v + (s & 0x00FF00FF) * w) >> 8) & 0x00FF00FF;
     const std::uint32_t g = (((d & 0x0000FF00) * v + (s & 0x0000FF00) * w) >> 8) & 0x0000FF00;
     return alpha << 24 | rb | g;
+}
+
+// x / d for d from 1 to 256 and x below 2^24 by one multiply: ceil(2^32 / d) · d exceeds 2^32
+// by less than d, so the product's error stays under one step of x / d.
+inline constexpr auto k_reciprocals = [] {
+    std::array<std::uint64_t, 257> table{};
+    for (std::uint64_t d = 1; d <= 256; ++d)
+        table[d] = ((std::uint64_t{1} << 32) + d - 1) / d;
+    return table;
+}();
+
+inline std::uint32_t divide_small(std::uint32_t x, std::uint32_t d) {
+    return static_cast<std::uint32_t>((x * k_reciprocals[d]) >> 32);
 }
 
 inline std::uint32_t channel(std::uint32_t word, int shift) {

@@ -170,6 +170,19 @@ TEST_F(MemoryStretchTest, SmoothEnlargingReadsOnlyInsideTheSource) {
     }
 }
 
+TEST_F(MemoryStretchTest, SmoothEnlargingUnderOnePixelKeepsTheSourceAlpha) {
+    // Clipped, the mapped source is less than a pixel wide and the sample positions run below
+    // zero; the translucent pixel stays translucent across the whole clip.
+    MemoryImage source;
+    fill(source, 1, 1, 0x80FF0000);
+    MemoryImage dest;
+    fill(dest, 90, 70, 0);
+    dest.blit_stretched(&source, Rect(-20, -10, 130, 90), Rect(0, 0, 1, 1), Rect(0, 0, 90, 70),
+                        k_white, 0, false);
+    EXPECT_EQ(Pixels(dest.GetBits(), dest.GetBits() + dest.pixel_count()),
+              Pixels(90 * 70, 0x807F0000));
+}
+
 TEST_F(MemoryStretchTest, StretchedMirrorDrawsNothing) {
     MemoryImage source;
     fill(source, 2, 2, 0xFFFFFFFF);

@@ -51,21 +51,15 @@ void fill_row(std::uint32_t* d, std::int32_t n, std::uint32_t word, std::uint32_
         d[i] = scalar::fill(d[i], word, a);
 }
 
-void accumulate_row(std::uint32_t* to, const std::uint32_t* from, std::int32_t n,
-                    std::uint32_t weight) {
+void weigh_pairs_row(std::uint16_t* to, const std::uint32_t* row, const std::int32_t* first,
+                     const std::int32_t* second, const std::uint32_t* weights, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i)
-        to[i] += from[i] * weight;
+        scalar::weigh_pair(to + 4 * i, row[first[i]], row[second[i]], weights[i]);
 }
 
-void weigh_pairs_row(std::uint32_t* to, const std::uint32_t* a, const std::uint32_t* b,
-                     const std::uint32_t* weights, std::int32_t n) {
-    for (std::int32_t i = 0; i < n; ++i)
-        scalar::weigh_pair(to + 4 * i, a[i], b[i], weights[i]);
-}
-
-const Kernels k_scalar_kernels{blend_opaque_row, blend_row,      tint_row,           add_row,
-                               add_alpha_row,    add_tint_row,   add_tint_alpha_row, fill_row,
-                               accumulate_row,   weigh_pairs_row};
+const Kernels k_scalar_kernels{blend_opaque_row, blend_row,         tint_row,           add_row,
+                               add_alpha_row,    add_tint_row,      add_tint_alpha_row, fill_row,
+                               weigh_pairs_row,  scalar::smooth_row};
 
 const Kernels* table_of(KernelLevel level) {
     switch (level) {

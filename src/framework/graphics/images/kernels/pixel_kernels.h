@@ -27,10 +27,10 @@ using TintRow = void (*)(std::uint32_t* d, const std::uint32_t* s, std::int32_t 
 using AddTintRow = void (*)(std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
                             const std::uint32_t* k);
 using FillRow = void (*)(std::uint32_t* d, std::int32_t n, std::uint32_t word, std::uint32_t a);
-using AccumulateRow = void (*)(std::uint32_t* to, const std::uint32_t* from, std::int32_t n,
-                               std::uint32_t weight);
-using PairRow = void (*)(std::uint32_t* to, const std::uint32_t* a, const std::uint32_t* b,
-                         const std::uint32_t* weights, std::int32_t n);
+using PairRow = void (*)(std::uint16_t* to, const std::uint32_t* row, const std::int32_t* first,
+                         const std::int32_t* second, const std::uint32_t* weights, std::int32_t n);
+using SmoothRow = void (*)(std::uint32_t* d, const std::uint16_t* const* rows,
+                           const std::uint32_t* weights, std::int32_t count, std::int32_t n);
 
 struct Kernels {
     // The source over a destination taken as opaque: channels weighed 256 - a and a, each
@@ -49,11 +49,15 @@ struct Kernels {
     AddTintRow add_tint_alpha = nullptr;
     // A translucent fill of word at alpha a (0 to 254), the products summed before the shift.
     FillRow fill = nullptr;
-    // The smooth stretch's sums: to[i] += from[i] * weight for n 32-bit sums (wrapping), and
-    // for n pixels the four channel sums (blue first) to[4i + c] += channel c of a[i] times the
-    // low half of weights[i] plus that of b[i] times the high half.
-    AccumulateRow accumulate = nullptr;
+    // The smooth stretch's horizontal sums: for n cells the four channel sums (blue first)
+    // to[4i + c] = channel c of row[first[i]] times the low half of weights[i] plus that of
+    // row[second[i]] times the high half, kept to 16 bits (the two halves sum to at most 257,
+    // so nothing is lost).
     PairRow weigh_pairs = nullptr;
+    // The smooth stretch's output row: each channel c of pixel i is the sum over the count rows
+    // of weights[k] * rows[k][4i + c] (32 bits, wrapping), shifted down 16; the alpha so found
+    // (at most 255) blends the colour over d, 0 leaves d alone, 255 copies it.
+    SmoothRow smooth_row = nullptr;
 };
 
 // The kernels in use: the best level the processor has unless set_kernel_level chose another.

@@ -25,6 +25,14 @@ struct Avx2 {
         return _mm256_loadu_si256(reinterpret_cast<const R*>(p));
     }
     static void store(std::uint32_t* p, R v) { _mm256_storeu_si256(reinterpret_cast<R*>(p), v); }
+    static R gather(const std::uint32_t* base, const std::int32_t* index) {
+        // Eight loads: quicker than the gather instruction on the processors measured.
+        return _mm256_setr_epi32(static_cast<int>(base[index[0]]), static_cast<int>(base[index[1]]),
+                                 static_cast<int>(base[index[2]]), static_cast<int>(base[index[3]]),
+                                 static_cast<int>(base[index[4]]), static_cast<int>(base[index[5]]),
+                                 static_cast<int>(base[index[6]]),
+                                 static_cast<int>(base[index[7]]));
+    }
     static R set16(std::uint16_t x) { return _mm256_set1_epi16(static_cast<short>(x)); }
     static R set32(std::uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }
     static R lanes(std::uint16_t b, std::uint16_t g, std::uint16_t r, std::uint16_t a) {
@@ -45,40 +53,45 @@ struct Avx2 {
     static R or_(R a, R b) { return _mm256_or_si256(a, b); }
     static R srl8(R a) { return _mm256_srli_epi16(a, 8); }
     static R adds8(R a, R b) { return _mm256_adds_epu8(a, b); }
-    static R add32(R a, R b) { return _mm256_add_epi32(a, b); }
-    static R mul32(R a, R b) { return _mm256_mullo_epi32(a, b); }
-    // Each pixel's two words widened to 32-bit channels and weighed.
-    static void weigh_four(std::uint32_t* to, const std::uint32_t* a, const std::uint32_t* b,
-                           const std::uint32_t* weights) {
-        for (int k = 0; k < 4; k += 2) {
-            const R av =
-                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a + k)));
-            const R bv =
-                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + k)));
-            const R low = _mm256_setr_epi32(
-                static_cast<int>(weights[k] & 0xFFFF), static_cast<int>(weights[k] & 0xFFFF),
-                static_cast<int>(weights[k] & 0xFFFF), static_cast<int>(weights[k] & 0xFFFF),
-                static_cast<int>(weights[k + 1] & 0xFFFF),
-                static_cast<int>(weights[k + 1] & 0xFFFF),
-                static_cast<int>(weights[k + 1] & 0xFFFF),
-                static_cast<int>(weights[k + 1] & 0xFFFF));
-            const R high = _mm256_srli_epi32(
-                _mm256_setr_epi32(
-                    static_cast<int>(weights[k]), static_cast<int>(weights[k]),
-                    static_cast<int>(weights[k]), static_cast<int>(weights[k]),
-                    static_cast<int>(weights[k + 1]), static_cast<int>(weights[k + 1]),
-                    static_cast<int>(weights[k + 1]), static_cast<int>(weights[k + 1])),
-                16);
-            R* cell = reinterpret_cast<R*>(to + 4 * k);
-            const R sum =
-                _mm256_add_epi32(_mm256_mullo_epi32(av, low), _mm256_mullo_epi32(bv, high));
-            _mm256_storeu_si256(cell, _mm256_add_epi32(_mm256_loadu_si256(cell), sum));
-        }
+    static R unpacklo32(R a, R b) { return _mm256_unpacklo_epi32(a, b); }
+    static R unpackhi32(R a, R b) { return _mm256_unpackhi_epi32(a, b); }
+    template <int k>
+    static R broadcast16(R x) {
+        const R words = _mm256_setr_epi8(
+            2 * k, 2 * k + 1, 2 * k, 2 * k + 1, 2 * k, 2 * k + 1, 2 * k, 2 * k + 1, 8 + 2 * k,
+            9 + 2 * k, 8 + 2 * k, 9 + 2 * k, 8 + 2 * k, 9 + 2 * k, 8 + 2 * k, 9 + 2 * k, 2 * k,
+            2 * k + 1, 2 * k, 2 * k + 1, 2 * k, 2 * k + 1, 2 * k, 2 * k + 1, 8 + 2 * k, 9 + 2 * k,
+            8 + 2 * k, 9 + 2 * k, 8 + 2 * k, 9 + 2 * k, 8 + 2 * k, 9 + 2 * k);
+        return _mm256_shuffle_epi8(x, words);
     }
-    static R alpha16(R x) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF); }
+    static R adds16(R a, R b) { return _mm256_adds_epu16(a, b); }
+    static R alpha_lane(R alpha, R colour) { return _mm256_blend_epi16(colour, alpha, 0x88); }
+    static R cmpeq16(R a, R b) { return _mm256_cmpeq_epi16(a, b); }
+    // Pixels 0, 1, 4, 5 to low and 2, 3, 6, 7 to high, as lo() and hi() split a pixel vector.
+    static void load16(const std::uint16_t* p, R& low, R& high) {
+        const R first = _mm256_loadu_si256(reinterpret_cast<const R*>(p));
+        const R second = _mm256_loadu_si256(reinterpret_cast<const R*>(p + 16));
+        low = _mm256_permute2x128_si256(first, second, 0x20);
+        high = _mm256_permute2x128_si256(first, second, 0x31);
+    }
+    static void store16(std::uint16_t* p, R low, R high) {
+        _mm256_storeu_si256(reinterpret_cast<R*>(p), _mm256_permute2x128_si256(low, high, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<R*>(p + 16),
+                            _mm256_permute2x128_si256(low, high, 0x31));
+    }
+    static R alpha16(R x) {
+        const R alpha_words =
+            _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6,
+                             7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+        return _mm256_shuffle_epi8(x, alpha_words);
+    }
     static bool opaque(R d) {
         const R alpha = set32(0xFF000000);
         return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, alpha), alpha)) == -1;
+    }
+    static bool transparent(R d) {
+        return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, set32(0xFF000000)),
+                                                       _mm256_setzero_si256())) == -1;
     }
 };
 

@@ -16,6 +16,10 @@ struct Sse2 {
 
     static R load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const R*>(p)); }
     static void store(std::uint32_t* p, R v) { _mm_storeu_si128(reinterpret_cast<R*>(p), v); }
+    static R gather(const std::uint32_t* base, const std::int32_t* index) {
+        return _mm_setr_epi32(static_cast<int>(base[index[0]]), static_cast<int>(base[index[1]]),
+                              static_cast<int>(base[index[2]]), static_cast<int>(base[index[3]]));
+    }
     static R set16(std::uint16_t x) { return _mm_set1_epi16(static_cast<short>(x)); }
     static R set32(std::uint32_t x) { return _mm_set1_epi32(static_cast<int>(x)); }
     // One pixel's lanes, blue first, in every pixel.
@@ -36,37 +40,37 @@ struct Sse2 {
     static R or_(R a, R b) { return _mm_or_si128(a, b); }
     static R srl8(R a) { return _mm_srli_epi16(a, 8); }
     static R adds8(R a, R b) { return _mm_adds_epu8(a, b); }
-    static R add32(R a, R b) { return _mm_add_epi32(a, b); }
-    // The low 32 bits of each product: the even lanes and the odd ones multiplied apart.
-    static R mul32(R a, R b) {
-        const R even = _mm_mul_epu32(a, b);
-        const R odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
-        return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
+    static R unpacklo32(R a, R b) { return _mm_unpacklo_epi32(a, b); }
+    static R unpackhi32(R a, R b) { return _mm_unpackhi_epi32(a, b); }
+    // 16-bit lane k of each 32-bit word pair's first word, in the four lanes of its pixel.
+    template <int k>
+    static R broadcast16(R x) {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, k * 0x55), k * 0x55);
     }
-    static void weigh_four(std::uint32_t* to, const std::uint32_t* a, const std::uint32_t* b,
-                           const std::uint32_t* weights) {
-        const R zero = _mm_setzero_si128();
-        const R av = load(a);
-        const R bv = load(b);
-        const R w = load(weights);
-        const R a_low = _mm_unpacklo_epi8(av, zero);
-        const R a_high = _mm_unpackhi_epi8(av, zero);
-        const R b_low = _mm_unpacklo_epi8(bv, zero);
-        const R b_high = _mm_unpackhi_epi8(bv, zero);
-        const R pairs[4] = {_mm_unpacklo_epi16(a_low, b_low), _mm_unpackhi_epi16(a_low, b_low),
-                            _mm_unpacklo_epi16(a_high, b_high), _mm_unpackhi_epi16(a_high, b_high)};
-        const R weight[4] = {_mm_shuffle_epi32(w, 0x00), _mm_shuffle_epi32(w, 0x55),
-                             _mm_shuffle_epi32(w, 0xAA), _mm_shuffle_epi32(w, 0xFF)};
-        for (int k = 0; k < 4; ++k) {
-            auto* cell = reinterpret_cast<R*>(to + 4 * k);
-            _mm_storeu_si128(
-                cell, _mm_add_epi32(_mm_loadu_si128(cell), _mm_madd_epi16(pairs[k], weight[k])));
-        }
+    static R adds16(R a, R b) { return _mm_adds_epu16(a, b); }
+    // The alpha lane of alpha with the colour lanes of colour.
+    static R alpha_lane(R alpha, R colour) {
+        const R mask = lanes(0, 0, 0, 0xFFFF);
+        return _mm_or_si128(_mm_and_si128(mask, alpha), _mm_andnot_si128(mask, colour));
+    }
+    static R cmpeq16(R a, R b) { return _mm_cmpeq_epi16(a, b); }
+    // 16-bit channel lanes of four pixels, split as lo() and hi() split a pixel vector.
+    static void load16(const std::uint16_t* p, R& low, R& high) {
+        low = _mm_loadu_si128(reinterpret_cast<const R*>(p));
+        high = _mm_loadu_si128(reinterpret_cast<const R*>(p + 8));
+    }
+    static void store16(std::uint16_t* p, R low, R high) {
+        _mm_storeu_si128(reinterpret_cast<R*>(p), low);
+        _mm_storeu_si128(reinterpret_cast<R*>(p + 8), high);
     }
     static R alpha16(R x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
     static bool opaque(R d) {
         const R alpha = set32(0xFF000000);
         return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alpha), alpha)) == 0xFFFF;
+    }
+    static bool transparent(R d) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, set32(0xFF000000)),
+                                                 _mm_setzero_si128())) == 0xFFFF;
     }
 };
 

@@ -80,10 +80,41 @@ inline std::uint32_t fill(std::uint32_t d, std::uint32_t word, std::uint32_t a) 
     return pixels::blend_summed(d, word, a);
 }
 
-inline void weigh_pair(std::uint32_t* to, std::uint32_t a, std::uint32_t b, std::uint32_t weights) {
+inline void weigh_pair(std::uint16_t* to, std::uint32_t a, std::uint32_t b, std::uint32_t weights) {
     for (int c = 0; c < 4; ++c)
-        to[c] += ((a >> (8 * c)) & 0xFF) * (weights & 0xFFFF) +
-                 ((b >> (8 * c)) & 0xFF) * (weights >> 16);
+        to[c] = static_cast<std::uint16_t>(((a >> (8 * c)) & 0xFF) * (weights & 0xFFFF) +
+                                           ((b >> (8 * c)) & 0xFF) * (weights >> 16));
+}
+
+// One output pixel of the smooth stretch from its four weighed sums (blue first).
+inline std::uint32_t smooth_pixel(std::uint32_t d, const std::uint32_t* sums) {
+    if (sums[3] <= 0xFFFF)
+        return d;
+    const std::uint32_t a = std::min<std::uint32_t>(sums[3] >> 16, 255);
+    if (a == 255) {
+        // A fully covered opaque pixel is copied.
+        return 0xFF000000 | (sums[2] >> 16 & 0xFF) << 16 | (sums[1] >> 16 & 0xFF) << 8 |
+               (sums[0] >> 16 & 0xFF);
+    }
+    const std::uint32_t da = d >> 24;
+    std::uint32_t result = (da + (255 - da) * a / 255) << 24;
+    for (int c = 0; c < 3; ++c) {
+        const std::uint32_t value =
+            (pixels::channel(d, 8 * c) * (256 - a) >> 8) + ((sums[c] >> 16) * a >> 8);
+        result |= (value & 0xFF) << (8 * c);
+    }
+    return result;
+}
+
+inline void smooth_row(std::uint32_t* d, const std::uint16_t* const* rows,
+                       const std::uint32_t* weights, std::int32_t count, std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i) {
+        std::uint32_t sums[4] = {0, 0, 0, 0};
+        for (std::int32_t k = 0; k < count; ++k)
+            for (int c = 0; c < 4; ++c)
+                sums[c] += weights[k] * rows[k][4 * i + c];
+        d[i] = smooth_pixel(d[i], sums);
+    }
 }
 
 } // namespace Lumo::pixel_kernels::scalar

@@ -207,29 +207,138 @@ struct VectorRows {
             d[i] = scalar::fill(d[i], word, a);
     }
 
-    static void accumulate(std::uint32_t* to, const std::uint32_t* from, std::int32_t n,
-                           std::uint32_t weight) {
-        const R w = V::set32(weight);
-        std::int32_t i = 0;
-        for (; i + k_width <= n; i += k_width)
-            V::store(to + i, V::add32(V::load(to + i), V::mul32(V::load(from + i), w)));
-        for (; i < n; ++i)
-            to[i] += from[i] * weight;
+    // Per pixel, its weight pair's low half in all four lanes (first) and its high half (second),
+    // for the pixels of lo() and of hi().
+    struct PairWeights {
+        R low_first, low_second, high_first, high_second;
+    };
+
+    static PairWeights pair_weights(R w) {
+        const R low = V::unpacklo32(w, w);
+        const R high = V::unpackhi32(w, w);
+        return {V::template broadcast16<0>(low), V::template broadcast16<1>(low),
+                V::template broadcast16<0>(high), V::template broadcast16<1>(high)};
     }
 
-    // Four pixels at a time: each pixel's channels weighed against its two 16-bit weights.
-    static void weigh_pairs(std::uint32_t* to, const std::uint32_t* a, const std::uint32_t* b,
-                            const std::uint32_t* weights, std::int32_t n) {
+    static void weigh_pairs(std::uint16_t* to, const std::uint32_t* row, const std::int32_t* first,
+                            const std::int32_t* second, const std::uint32_t* weights,
+                            std::int32_t n) {
         std::int32_t i = 0;
-        for (; i + 4 <= n; i += 4)
-            V::weigh_four(to + 4 * i, a + i, b + i, weights + i);
+        for (; i + k_width <= n; i += k_width) {
+            const R av = V::gather(row, first + i);
+            const R bv = V::gather(row, second + i);
+            const PairWeights w = pair_weights(V::load(weights + i));
+            V::store16(
+                to + 4 * i,
+                V::add16(V::mullo(V::lo(av), w.low_first), V::mullo(V::lo(bv), w.low_second)),
+                V::add16(V::mullo(V::hi(av), w.high_first), V::mullo(V::hi(bv), w.high_second)));
+        }
         for (; i < n; ++i)
-            scalar::weigh_pair(to + 4 * i, a[i], b[i], weights[i]);
+            scalar::weigh_pair(to + 4 * i, row[first[i]], row[second[i]], weights[i]);
+    }
+
+    // The output of one half: v the four channels found (alpha at most 255), d the destination.
+    // An alpha of 0 leaves d as it is through the blend itself; one of 255 weighs the colour by
+    // 256, which copies it, while the alpha lane's own formula gives 255.
+    static R smooth_half(R d, R v) {
+        const R a = V::alpha16(v);
+        const R weight = V::sub16(a, V::cmpeq16(a, V::set16(255)));
+        const R colour = V::add16(V::srl8(V::mullo(d, V::sub16(V::set16(256), weight))),
+                                  V::srl8(V::mullo(v, weight)));
+        const R da = V::alpha16(d);
+        const R x = V::mullo(V::sub16(V::set16(255), da), a);
+        // x / 255 exactly for x up to 65534.
+        const R alpha = V::add16(da, V::srl8(V::add16(V::add16(x, V::set16(1)), V::srl8(x))));
+        return V::alpha_lane(alpha, colour);
+    }
+
+    // floor((w1 h1 + w2 h2) / 65536) for 16-bit lanes: the high halves of the products plus the
+    // carry out of their low halves (a saturating sum equals the wrapped one unless it carries).
+    static R two_row_sum(R h1, R w1, R h2, R w2) {
+        const R low1 = V::mullo(h1, w1);
+        const R low2 = V::mullo(h2, w2);
+        const R no_carry = V::cmpeq16(V::adds16(low1, low2), V::add16(low1, low2));
+        const R high = V::add16(V::mulhi(h1, w1), V::mulhi(h2, w2));
+        return V::add16(V::add16(high, V::set16(1)), no_carry);
+    }
+
+    // With weights summing to at most 256 the sums fit 16 bits split at the byte:
+    // sum >> 16 = (sum of w * high byte + (sum of w * low byte >> 8)) >> 8, every term below 65536.
+    static constexpr std::int32_t k_most_rows = 16;
+
+    // count is Count where that is above 0 (so the enlarging stretch's two rows unroll), else
+    // given at run time.
+    template <std::int32_t Count>
+    static std::int32_t smooth_vectors(std::uint32_t* d, const std::uint16_t* const* rows,
+                                       const std::uint32_t* weights, std::int32_t count,
+                                       std::int32_t n) {
+        if (Count > 0)
+            count = Count;
+        R w[k_most_rows > Count ? k_most_rows : Count];
+        for (std::int32_t k = 0; k < count; ++k)
+            w[k] = V::set16(static_cast<std::uint16_t>(weights[k]));
+        const R low_byte = V::set16(0xFF);
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width) {
+            R v_low, v_high;
+            if (Count == 2) {
+                R h1_low, h1_high, h2_low, h2_high;
+                V::load16(rows[0] + 4 * i, h1_low, h1_high);
+                V::load16(rows[1] + 4 * i, h2_low, h2_high);
+                v_low = two_row_sum(h1_low, w[0], h2_low, w[1]);
+                v_high = two_row_sum(h1_high, w[0], h2_high, w[1]);
+            } else {
+                R high_low = V::set16(0), high_high = V::set16(0);
+                R low_low = V::set16(0), low_high = V::set16(0);
+                for (std::int32_t k = 0; k < count; ++k) {
+                    R h_low, h_high;
+                    V::load16(rows[k] + 4 * i, h_low, h_high);
+                    high_low = V::add16(high_low, V::mullo(V::srl8(h_low), w[k]));
+                    high_high = V::add16(high_high, V::mullo(V::srl8(h_high), w[k]));
+                    low_low = V::add16(low_low, V::mullo(V::and_(h_low, low_byte), w[k]));
+                    low_high = V::add16(low_high, V::mullo(V::and_(h_high, low_byte), w[k]));
+                }
+                v_low = V::srl8(V::add16(high_low, V::srl8(low_low)));
+                v_high = V::srl8(V::add16(high_high, V::srl8(low_high)));
+            }
+            const R found = V::pack(v_low, v_high);
+            if (V::opaque(found)) {
+                V::store(d + i, found);
+                continue;
+            }
+            if (V::transparent(found))
+                continue;
+            const R dv = V::load(d + i);
+            V::store(d + i, V::pack(smooth_half(V::lo(dv), v_low), smooth_half(V::hi(dv), v_high)));
+        }
+        return i;
+    }
+
+    static void smooth_row(std::uint32_t* d, const std::uint16_t* const* rows,
+                           const std::uint32_t* weights, std::int32_t count, std::int32_t n) {
+        std::uint64_t total = 0;
+        for (std::int32_t k = 0; k < count; ++k)
+            total += weights[k];
+        if (total > 256 || count > k_most_rows) {
+            scalar::smooth_row(d, rows, weights, count, n);
+            return;
+        }
+        if (count == 0)
+            return;
+        const std::int32_t i = count == 2   ? smooth_vectors<2>(d, rows, weights, count, n)
+                               : count == 1 ? smooth_vectors<1>(d, rows, weights, count, n)
+                                            : smooth_vectors<0>(d, rows, weights, count, n);
+        if (i < n) {
+            const std::uint16_t* tail[k_most_rows];
+            for (std::int32_t k = 0; k < count; ++k)
+                tail[k] = rows[k] + 4 * i;
+            scalar::smooth_row(d + i, tail, weights, count, n - i);
+        }
     }
 
     static Kernels table() {
-        return Kernels{blend_opaque, blend,          tint, add,        add_alpha,
-                       add_tint,     add_tint_alpha, fill, accumulate, weigh_pairs};
+        return Kernels{blend_opaque, blend,          tint, add,         add_alpha,
+                       add_tint,     add_tint_alpha, fill, weigh_pairs, smooth_row};
     }
 };
 

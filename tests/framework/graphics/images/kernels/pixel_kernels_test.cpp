@@ -1,6 +1,7 @@
 // Every vector level of the row kernels gives the scalar reference's bytes: row by row over
 // random pixels, and through the memory image's blits over every source form.
 #include "framework/graphics/images/kernels/pixel_kernels.h"
+#include "framework/graphics/images/kernels/scalar_pixels.h"
 
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/graphics/images/test_services.h"
@@ -149,20 +150,75 @@ TEST_P(PixelKernelsTest, FillRowsMatchTheReference) {
 }
 
 TEST_P(PixelKernelsTest, StretchSumsMatchTheReference) {
-    // The sources serve as sums of any size and as words; the sums wrap alike.
+    // The weighed pairs: n cells reading any two columns of the source row, weight pairs v and
+    // 257 - v, v from 0 to 257.
     compare_rows([](const pixel_kernels::Kernels& k, std::uint32_t* d, const std::uint32_t* s,
                     std::int32_t n, std::mt19937& random) {
-        k.accumulate(d, s, n, static_cast<std::uint32_t>(random() % 257));
-    });
-    compare_rows([](const pixel_kernels::Kernels& k, std::uint32_t* d, const std::uint32_t* s,
-                    std::int32_t n, std::mt19937& random) {
-        // n / 4 pixels over the n sums; weight pairs v and 257 - v, v from 0 to 257.
-        std::vector<std::uint32_t> weights(static_cast<std::size_t>(n / 4) + 1);
-        for (auto& weight : weights) {
+        const std::size_t cells = static_cast<std::size_t>(n);
+        if (cells == 0)
+            return;
+        std::vector<std::uint32_t> weights(cells);
+        std::vector<std::int32_t> first(cells), second(cells);
+        for (std::size_t i = 0; i < cells; ++i) {
             const auto v = static_cast<std::uint32_t>(random() % 258);
-            weight = v | (257 - v) << 16;
+            weights[i] = v | (257 - v) << 16;
+            first[i] = static_cast<std::int32_t>(random() % cells);
+            second[i] = std::min(first[i] + 1, n - 1);
         }
-        k.weigh_pairs(d, s, s + n / 4, weights.data(), n / 4);
+        std::vector<std::uint16_t> sums(4 * cells + 2, 0x5A5A);
+        k.weigh_pairs(sums.data() + 1, s, first.data(), second.data(), weights.data(), n);
+        // Every sum goes into d, two to a word, so the comparison sees all of them.
+        for (std::size_t i = 0; i < 2 * cells + 1; ++i) {
+            std::uint32_t& word = d[std::min(i / 2, cells - 1)];
+            word = word * 31 + (std::uint32_t{sums[2 * i]} << 16 | sums[2 * i + 1]);
+        }
+    });
+}
+
+TEST_P(PixelKernelsTest, SmoothStretchRowsMatchTheReference) {
+    // Rows of 16-bit sums as the horizontal pass leaves them: weighed pairs out of 257 over
+    // random pixels, with runs where every alpha sum is full or zero. The weights total 256,
+    // less (edges of a shrink), or more (the reference's wrapping form, left to the scalar
+    // rows).
+    const std::vector<std::vector<std::uint32_t>> weight_sets = {{},
+                                                                 {256},
+                                                                 {200, 56},
+                                                                 {0, 256},
+                                                                 {256, 0},
+                                                                 {1, 255},
+                                                                 {90, 100, 66},
+                                                                 {30, 40},
+                                                                 {128},
+                                                                 {64, 64, 64, 64},
+                                                                 {255, 255},
+                                                                 {256, 256, 256},
+                                                                 {17, 200, 3, 5, 9, 1, 0, 21}};
+    compare_rows([&](const pixel_kernels::Kernels& k, std::uint32_t* d, const std::uint32_t* s,
+                     std::int32_t n, std::mt19937& random) {
+        const auto& weights = weight_sets[random() % weight_sets.size()];
+        std::vector<std::vector<std::uint16_t>> rows(weights.size());
+        std::vector<const std::uint16_t*> inputs;
+        for (auto& row : rows) {
+            row.resize(4 * static_cast<std::size_t>(n) + 1);
+            for (std::int32_t i = 0; i < n; ++i) {
+                const std::uint32_t v = random() % 258;
+                const int run = static_cast<int>((i / 9 + random() % 2) % 4);
+                std::uint32_t a = s[i];
+                std::uint32_t b = s[(i + 1) % n];
+                if (run == 0) {
+                    a |= 0xFF000000;
+                    b |= 0xFF000000;
+                } else if (run == 1) {
+                    a &= 0x00FFFFFF;
+                    b &= 0x00FFFFFF;
+                }
+                pixel_kernels::scalar::weigh_pair(row.data() + 1 + 4 * static_cast<std::size_t>(i),
+                                                  a, b, v | (257 - v) << 16);
+            }
+            inputs.push_back(row.data() + 1);
+        }
+        k.smooth_row(d, inputs.data(), weights.data(), static_cast<std::int32_t>(weights.size()),
+                     n);
     });
 }
 
@@ -176,6 +232,26 @@ protected:
     }
     static Pixels pixels(MemoryImage& image) {
         return Pixels(image.GetBits(), image.GetBits() + image.pixel_count());
+    }
+    // draw(source, dest) once with the scalar rows, once with the level under test, each onto
+    // a fresh copy of the background from a fresh source.
+    template <class Draw>
+    void draw_both(const Pixels& words, std::int32_t sw, std::int32_t sh, bool palettized,
+                   const Pixels& background, std::int32_t dw, std::int32_t dh, Draw&& draw,
+                   Pixels (&results)[2]) {
+        for (int pass = 0; pass < 2; ++pass) {
+            LevelScope level(pass == 0 ? KernelLevel::k_scalar : GetParam());
+            ASSERT_TRUE(level.set());
+            MemoryImage source;
+            set(source, sw, sh, words);
+            if (palettized) {
+                ASSERT_TRUE(source.palettize());
+            }
+            MemoryImage dest;
+            set(dest, dw, dh, background);
+            draw(source, dest);
+            results[pass] = pixels(dest);
+        }
     }
 
     testing::TestServices m_services;
@@ -219,25 +295,17 @@ TEST_P(BlitLevelsTest, BlitsMatchTheReferenceOverEverySourceForm) {
                         for (const Rect& rect : rects) {
                             for (const auto& place : places) {
                                 Pixels results[2];
-                                for (int pass = 0; pass < 2; ++pass) {
-                                    LevelScope level(pass == 0 ? KernelLevel::k_scalar
-                                                               : GetParam());
-                                    ASSERT_TRUE(level.set());
-                                    MemoryImage source;
-                                    set(source, sw, sh, words);
-                                    if (palettized) {
-                                        ASSERT_TRUE(source.palettize());
-                                    }
-                                    MemoryImage dest;
-                                    set(dest, 41, 13, background);
-                                    if (mirror) {
-                                        dest.blit_mirror(&source, place[0], place[1], rect, colour,
-                                                         mode);
-                                    } else {
-                                        dest.blit(&source, place[0], place[1], rect, colour, mode);
-                                    }
-                                    results[pass] = pixels(dest);
-                                }
+                                ASSERT_NO_FATAL_FAILURE(draw_both(
+                                    words, sw, sh, palettized, background, 41, 13,
+                                    [&](MemoryImage& source, MemoryImage& dest) {
+                                        if (mirror)
+                                            dest.blit_mirror(&source, place[0], place[1], rect,
+                                                             colour, mode);
+                                        else
+                                            dest.blit(&source, place[0], place[1], rect, colour,
+                                                      mode);
+                                    },
+                                    results));
                                 ASSERT_EQ(results[1], results[0])
                                     << "palettized " << palettized << " opaque " << opaque_dest
                                     << " mode " << mode << " mirror " << mirror << " at "
@@ -279,6 +347,52 @@ TEST_P(BlitLevelsTest, FillsAndFastStretchesMatchTheReference) {
         }
         EXPECT_EQ(results[1], results[0]) << "opaque " << opaque_dest;
     }
+}
+
+// The whole smooth stretch, shrinking, enlarging and both at once, over odd sizes, source
+// rectangles inside the image, clipping on every side, mirrored, plain and palettized sources,
+// onto opaque and translucent destinations.
+TEST_P(BlitLevelsTest, SmoothStretchesMatchTheReference) {
+    const std::int32_t sw = 37;
+    const std::int32_t sh = 23;
+    const Pixels words = source_pixels(sw, sh);
+    const Rect sources[] = {Rect(0, 0, sw, sh), Rect(5, 3, 29, 17), Rect(36, 0, 1, 1)};
+    const Rect dests[] = {Rect(0, 0, 83, 51),  Rect(-7, 3, 15, 9), Rect(2, -5, 81, 9),
+                          Rect(1, 1, 13, 47),  Rect(3, 2, 37, 23), Rect(-20, -10, 130, 90),
+                          Rect(40, 30, 3, 77), Rect(11, 7, 1, 1),  Rect(-3, -3, 97, 3),
+                          Rect(6, 50, 29, 1)};
+    const Rect clips[] = {Rect(0, 0, 90, 70), Rect(4, 3, 61, 43)};
+    std::mt19937 random(11);
+    int cases = 0;
+    int drawn = 0;
+    for (bool palettized : {false, true}) {
+        for (bool opaque_dest : {true, false}) {
+            const Pixels background = random_pixels(random, 90 * 70, opaque_dest);
+            for (const Rect& from : sources) {
+                for (const Rect& to : dests) {
+                    for (const Rect& clip : clips) {
+                        Pixels results[2];
+                        ASSERT_NO_FATAL_FAILURE(draw_both(
+                            words, sw, sh, palettized, background, 90, 70,
+                            [&](MemoryImage& source, MemoryImage& dest) {
+                                dest.blit_stretched(&source, to, from, clip,
+                                                    Color(255, 255, 255, 255), 0, false);
+                            },
+                            results));
+                        ASSERT_EQ(results[1], results[0])
+                            << "palettized " << palettized << " opaque " << opaque_dest << " from "
+                            << from.m_x << "," << from.m_y << " " << from.m_width << "x"
+                            << from.m_height << " to " << to.m_x << "," << to.m_y << " "
+                            << to.m_width << "x" << to.m_height << " clip " << clip.m_x;
+                        ++cases;
+                        if (results[0] != background)
+                            ++drawn;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(drawn, cases / 2);
 }
 
 std::string level_label(const ::testing::TestParamInfo<KernelLevel>& info) {
