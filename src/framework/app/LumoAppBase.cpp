@@ -1,7 +1,11 @@
 #include "framework/app/LumoAppBase.h"
 
+#include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
+#include "framework/display/ImageLinkCache.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/imagefiles/get_image.h"
+#include "framework/graphics/imagefiles/j2k_file.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
@@ -9,6 +13,7 @@
 
 #include "framework/services/music/BassMusicInterface.h"
 #include "framework/services/music/FModMusicInterface.h"
+#include "framework/services/sound/SoundInstance.h"
 #include "framework/services/sound/SoundManager.h"
 #include "framework/services/text/strings.h"
 #include "platform/core/codepage.h"
@@ -25,6 +30,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace Lumo {
 
@@ -55,6 +61,7 @@ LumoAppBase::LumoAppBase() {
     g_user32_module = win::LoadLibraryA("user32.dll");
     g_get_last_input_info =
         g_user32_module ? win::GetProcAddress(g_user32_module, "GetLastInputInfo") : nullptr;
+    ImageLib::load_j2k_codec();
 
     wchar_t module_path[4096] = {};
     win::GetModuleFileNameW(nullptr, module_path, 4096);
@@ -175,9 +182,16 @@ void LumoAppBase::dialog_button_release(int dialog_id, int button_id) {
 
 void LumoAppBase::update_fraction(float) {}
 void LumoAppBase::update_cursor() {}
-void LumoAppBase::reinit_images() {}
-void LumoAppBase::release_image_buffers() {}
-void LumoAppBase::release_image_3d_data() {}
+
+void LumoAppBase::reinit_images() {
+    for_each_memory_image_([](MemoryImage* image) { image->delete_native_data(); });
+}
+void LumoAppBase::release_image_buffers() {
+    for_each_memory_image_([](MemoryImage* image) { image->delete_native_buffers(); });
+}
+void LumoAppBase::release_image_3d_data() {
+    for_each_memory_image_([](MemoryImage* image) { image->delete_all_buffers(); });
+}
 void LumoAppBase::on_loading_completed() {}
 MusicInterface* LumoAppBase::create_music_interface(win::HWND window) {
     // Without a sound device there is no sound to play music through either.
@@ -340,10 +354,22 @@ bool LumoAppBase::change_directory(const std::string&) {
 
 // --- Sound.
 
-void LumoAppBase::play_sample(int, int) {}
-void LumoAppBase::play_sample(int) {}
+void LumoAppBase::play_sample(int sound_id, int pan) {
+    if (!m_sound_manager)
+        return;
+    if (SoundInstance* instance = m_sound_manager->get_sound_instance(sound_id)) {
+        instance->set_pan(pan);
+        instance->play(false, true);
+    }
+}
+void LumoAppBase::play_sample(int sound_id) {
+    if (!m_sound_manager)
+        return;
+    if (SoundInstance* instance = m_sound_manager->get_sound_instance(sound_id))
+        instance->play(false, true);
+}
 double LumoAppBase::get_master_volume() {
-    return 0;
+    return m_sound_manager ? m_sound_manager->get_master_volume() : 0;
 }
 double LumoAppBase::get_music_volume() {
     return m_music_volume;
@@ -355,6 +381,8 @@ bool LumoAppBase::is_muted() {
     return m_mute_count > 0;
 }
 void LumoAppBase::set_master_volume(double volume) {
+    if (m_sound_manager)
+        m_sound_manager->set_master_volume(volume);
     m_sfx_volume = volume;
 }
 void LumoAppBase::set_music_volume(double volume) {
@@ -395,50 +423,100 @@ double LumoAppBase::get_loading_progress() {
     return fraction > 1 ? 1 : fraction;
 }
 
-DDImage* LumoAppBase::get_image(const std::string&, bool) {
-    return nullptr;
+DDImage* LumoAppBase::get_image(const std::string& path, bool commit_bits) {
+    if (DDImage* linked = load_image_link(path, commit_bits))
+        return linked;
+    std::unique_ptr<ImageLib::Image> file = ImageLib::get_image(path, true);
+    if (!file)
+        return nullptr;
+    auto* image = new DDImage(m_display);
+    image->m_file_path = path;
+    image->set_bits(file->m_bits.get(), file->m_width, file->m_height, commit_bits);
+    return image;
 }
 
-// No display exists yet, so the framework lock stands in for the display's and images are plain
-// memory images. Keys fold ASCII letters only, never by the process locale.
+DDImage* LumoAppBase::copy_image_part(Image* image, const Rect& rect) {
+    auto* copy = new DDImage(m_display);
+    copy->Create(rect.m_width, rect.m_height);
+    {
+        Graphics graphics(copy);
+        graphics.draw_image(image, -rect.m_x, -rect.m_y);
+    }
+    copy->copy_cels_and_animation(*image);
+    return copy;
+}
+
+DDImage* LumoAppBase::copy_image(Image* image) {
+    return copy_image_part(image, Rect(0, 0, image->get_width(), image->get_height()));
+}
+
+// Keys fold ASCII letters only, never by the process locale.
 SharedImageHandle LumoAppBase::get_shared_image(const std::string& path, const std::string& variant,
                                                 bool* created) {
     const std::pair<std::string, std::string> key(win::ascii_upper(path),
                                                   win::ascii_upper(variant));
     SharedImageHandle handle;
     bool is_new = false;
-    win::EnterCriticalSection(&m_critical_section);
-    SharedImageEntry*& entry = m_shared_images[key];
-    if (!entry) {
-        entry = new SharedImageEntry;
-        is_new = true;
+    SharedImageEntry* entry = nullptr;
+    {
+        ImageSetLock lock(*this);
+        SharedImageEntry*& slot = m_shared_images[key];
+        if (!slot) {
+            slot = new SharedImageEntry;
+            is_new = true;
+        }
+        entry = slot;
+        handle = entry;
     }
-    handle = entry;
-    win::LeaveCriticalSection(&m_critical_section);
     if (created)
         *created = is_new;
     if (is_new) {
-        if (!path.empty() && path[0] == '!') {
-            entry->m_image = new MemoryImage(this);
-        } else if (std::unique_ptr<ImageLib::Image> file = ImageLib::get_image(path, true)) {
-            auto* image = new MemoryImage(this);
-            image->set_bits(file->m_bits.get(), file->m_width, file->m_height, true);
-            entry->m_image = image;
-        }
+        if (!path.empty() && path[0] == '!')
+            entry->m_image = new DDImage(m_display);
+        else
+            entry->m_image = get_image(path, true);
     }
     return handle;
 }
 
+void LumoAppBase::clean_shared_images() {
+    std::vector<MemoryImage*> unused;
+    {
+        ImageSetLock lock(*this);
+        if (!m_shared_images_changed)
+            return;
+        for (auto it = m_shared_images.begin(); it != m_shared_images.end();) {
+            if (it->second->m_ref_count == 0) {
+                unused.push_back(it->second->m_image);
+                delete it->second;
+                it = m_shared_images.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        m_shared_images_changed = false;
+    }
+    // Deleting an image takes the image-set lock itself; the lock is recursive, but the images
+    // go after the table is consistent.
+    for (MemoryImage* image : unused)
+        delete image;
+}
+
+void LumoAppBase::release_all_textures() {
+    if (m_display)
+        m_display->release_textures();
+}
+
 void LumoAppBase::add_memory_image(MemoryImage* image) {
-    win::EnterCriticalSection(&m_critical_section);
+    ImageSetLock lock(*this);
     m_memory_images.insert(image);
-    win::LeaveCriticalSection(&m_critical_section);
 }
 
 void LumoAppBase::remove_memory_image(MemoryImage* image) {
-    win::EnterCriticalSection(&m_critical_section);
-    m_memory_images.erase(image);
-    win::LeaveCriticalSection(&m_critical_section);
+    {
+        ImageSetLock lock(*this);
+        m_memory_images.erase(image);
+    }
     release_image_data(image);
 }
 
@@ -455,9 +533,28 @@ bool LumoAppBase::copy_texture_to_bits(MemoryImage* image) {
     return m_display && m_display->read_back_image(image);
 }
 
-void LumoAppBase::add_shared_texture_use(Image*) {}
+void LumoAppBase::add_shared_texture_use(Image* texture) {
+    image_link_cache().add_shared_texture_use(texture);
+}
 
-void LumoAppBase::release_shared_texture(Image*) {}
+// Qualified: the unqualified name is this member and would recurse.
+void LumoAppBase::release_shared_texture(Image* texture) {
+    Lumo::release_shared_texture(texture);
+}
+
+LumoAppBase::ImageSetLock::ImageSetLock(LumoAppBase& app) : m_app(app), m_display(app.m_display) {
+    if (m_display)
+        m_display->m_lock.enter();
+    else
+        win::EnterCriticalSection(&m_app.m_critical_section);
+}
+
+LumoAppBase::ImageSetLock::~ImageSetLock() {
+    if (m_display)
+        m_display->m_lock.leave();
+    else
+        win::LeaveCriticalSection(&m_app.m_critical_section);
+}
 
 // --- Dialogs.
 

@@ -6,6 +6,7 @@
 
 #include "framework/app/app_pointer.h"
 #include "framework/app/demo_records.h"
+#include "framework/graphics/geometry/Rect.h"
 #include "framework/graphics/images/ImageServices.h"
 #include "framework/graphics/images/SharedImageHandle.h"
 #include "framework/widgets/ButtonListener.h"
@@ -133,6 +134,10 @@ public:
     virtual void unmute(bool automatic);
     virtual double get_loading_progress();
     virtual DDImage* get_image(const std::string& path, bool commit_bits);
+    DDImage* copy_image_part(Image* image, const Rect& rect);
+    DDImage* copy_image(Image* image);
+    void clean_shared_images();
+    void release_all_textures();
     virtual SharedImageHandle get_shared_image(const std::string& path, const std::string& variant,
                                                bool* created);
     virtual void switch_screen_mode(bool windowed, bool is_3d, bool force);
@@ -440,6 +445,25 @@ public:
     std::list<std::pair<std::string, int>> m_demo_markers; // named positions of a demo file
 
 private:
+    // The display's lock over the image set and the shared images; the framework lock while no
+    // display exists.
+    class ImageSetLock {
+    public:
+        explicit ImageSetLock(LumoAppBase& app);
+        ~ImageSetLock();
+        ImageSetLock(const ImageSetLock&) = delete;
+        ImageSetLock& operator=(const ImageSetLock&) = delete;
+
+    private:
+        LumoAppBase& m_app;
+        DDInterface* m_display; // the one locked, kept so both ends take the same lock
+    };
+    template <typename Operation>
+    void for_each_memory_image_(Operation operation) {
+        ImageSetLock lock(*this);
+        for (MemoryImage* image : m_memory_images)
+            operation(image);
+    }
     void demo_key_(int character);
     void record_deferred_(const DeferredMessage& deferred);
     void set_minimised_(bool minimised);

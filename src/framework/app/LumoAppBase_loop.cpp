@@ -6,6 +6,7 @@
 
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
+#include "framework/graphics/imagefiles/j2k_file.h"
 #include "framework/services/music/MusicInterface.h"
 #include "framework/services/sound/SoundManager.h"
 #include "framework/widgets/WidgetManager.h"
@@ -248,7 +249,7 @@ void LumoAppBase::run_update() {
     ++m_update_count;
     if (!m_minimised && m_widget_manager)
         m_widget_manager->update_widgets();
-    // Shared images nobody holds are released by their owner's issue.
+    clean_shared_images();
     if (m_music_interface)
         m_music_interface->update();
     if (m_sound_manager)
@@ -420,6 +421,7 @@ void LumoAppBase::shutdown() {
         win::ShowWindow(m_hwnd, win::SW_HIDE);
     if (m_registry_read)
         write_registry_settings();
+    ImageLib::free_j2k_codec();
 }
 
 } // namespace Lumo

@@ -5,6 +5,7 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/widgets/Widget.h"
 #include "platform/win32/keys.h"
+#include "platform/win32/window_geometry.h"
 
 namespace Lumo {
 
@@ -251,6 +252,12 @@ void WidgetManager::manager_to_screen(int& x, int& y) const {
         return;
     x = (x - m_dest_rect.m_x) * m_source_rect.m_width / m_dest_rect.m_width + m_source_rect.m_x;
     y = (y - m_dest_rect.m_y) * m_source_rect.m_height / m_dest_rect.m_height + m_source_rect.m_y;
+    if (m_app && m_app->m_hwnd) {
+        win::POINT point{x, y};
+        win::ClientToScreen(m_app->m_hwnd, &point);
+        x = point.x;
+        y = point.y;
+    }
 }
 
 bool WidgetManager::update_widgets() {

@@ -54,7 +54,7 @@ public:
     // --- Coordinates between the window and the manager.
     void set_mouse_rects(const Rect& dest, const Rect& source);
     void remap_mouse(int& x, int& y) const;
-    // The inverse of remap_mouse, into window client coordinates.
+    // The inverse of remap_mouse, then from the main window's client area to the screen.
     void manager_to_screen(int& x, int& y) const;
 
     // --- Per frame.
