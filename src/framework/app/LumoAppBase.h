@@ -5,6 +5,7 @@
 #pragma once
 
 #include "framework/app/app_pointer.h"
+#include "framework/app/cursor_numbers.h"
 #include "framework/app/demo_records.h"
 #include "framework/graphics/geometry/Rect.h"
 #include "framework/graphics/images/ImageServices.h"
@@ -202,10 +203,17 @@ public:
 
     bool is_screensaver_mode() const { return m_screensaver_mode; }
     void wait_for_loading_thread();
+    // Image cursors (m_cursor_images) in place of the system cursors, then update_cursor.
     void set_custom_cursors(bool on);
-    // The cursor by number: 0 arrow, 1 hand, 2 dragging, 3 text.
+    // The cursor by number (cursor_numbers.h), then update_cursor.
     void set_cursor(int number);
     int get_cursor() const { return m_cursor_num; }
+
+    // --- The clipboard, for the main window. Neither is touched during demo playback; the read
+    // text takes part in a demo (recorded, or replaced by the recorded text). A clipboard that
+    // cannot be opened is left as it is and reads as "".
+    void copy_to_clipboard(const std::string& text);
+    std::string get_clipboard();
     void exit_process(int code);
     bool is_3d_accelerated() const override;
 
@@ -311,8 +319,9 @@ public:
     bool m_wireframe = false;                 // a developer key draws 3D as wire frames
 
     // Images and cursors.
-    std::array<SharedImageHandle, 13> m_cursor_images; // image cursor per cursor number
-    std::set<MemoryImage*> m_memory_images;            // every memory image of the process
+    std::array<SharedImageHandle, cursor_number::count>
+        m_cursor_images;                    // image cursor per cursor number
+    std::set<MemoryImage*> m_memory_images; // every memory image of the process
     std::map<std::pair<std::string, std::string>, SharedImageEntry*> m_shared_images; // by name
     std::atomic<bool> m_shared_images_changed{
         false};           // a shared image lost its last holder; set by loading threads too

@@ -91,6 +91,12 @@ public:
     // result, above 32 when the opener started.
     virtual int shell_open(const ShellRequest& request) = 0;
 
+    // --- the clipboard, as UTF-8 text
+    // False when the machine's clipboard holds no text.
+    virtual bool clipboard_text(std::string* text) = 0;
+    // An empty text empties it.
+    virtual void set_clipboard_text(const std::string& text) = 0;
+
     // --- settings and sound
     // Whether the registry is kept in the user's configuration folder (else in memory).
     virtual bool keeps_settings() const = 0;

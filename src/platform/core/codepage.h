@@ -12,6 +12,8 @@ namespace win {
 constexpr UINT CP_ACP = 0; // the system's narrow code page: 1251 here
 constexpr UINT CP_1251 = 1251;
 constexpr UINT CP_UTF8 = 65001;
+// Code page 1251 has no combining marks: its text is always precomposed.
+constexpr DWORD MB_PRECOMPOSED = 0x00000001;
 
 char32_t cp1251_to_unicode(unsigned char byte);
 // '?' when the character has no place in code page 1251.

@@ -110,6 +110,17 @@ std::wstring HeadlessBackend::window_title() {
     return m_title;
 }
 
+bool HeadlessBackend::clipboard_text(std::string* text) {
+    std::lock_guard guard(m_lock);
+    *text = m_clipboard;
+    return !m_clipboard.empty();
+}
+
+void HeadlessBackend::set_clipboard_text(const std::string& text) {
+    std::lock_guard guard(m_lock);
+    m_clipboard = text;
+}
+
 bool HeadlessBackend::show_message_box(const MessageBoxRequest& request, int* answer) {
     MessageBoxSink sink = message_box_sink();
     if (!sink)

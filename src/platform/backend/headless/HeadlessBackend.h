@@ -60,12 +60,17 @@ public:
     // Starts nothing; without a sink the opener counts as started.
     int shell_open(const ShellRequest& request) override;
 
+    // In memory.
+    bool clipboard_text(std::string* text) override;
+    void set_clipboard_text(const std::string& text) override;
+
     bool keeps_settings() const override { return false; }
     HeadlessAudioDevice& audio() override { return m_audio; }
 
 private:
     std::mutex m_lock;
-    std::wstring m_title; // the text last given to a window, for when none is shown
+    std::wstring m_title;    // the text last given to a window, for when none is shown
+    std::string m_clipboard; // UTF-8; empty means no text
     HeadlessAudioDevice m_audio;
 };
 

@@ -238,6 +238,29 @@ void SdlBackend::present(const std::uint32_t* pixels, std::int32_t width, std::i
     SDL_PumpEvents();
 }
 
+bool SdlBackend::clipboard_text(std::string* text) {
+    std::lock_guard guard(m_lock);
+    if (!video_()) {
+        *text = m_clipboard;
+        return !text->empty();
+    }
+    if (!SDL_HasClipboardText())
+        return false;
+    char* utf8 = SDL_GetClipboardText();
+    *text = utf8 ? utf8 : "";
+    SDL_free(utf8);
+    return !text->empty();
+}
+
+void SdlBackend::set_clipboard_text(const std::string& text) {
+    std::lock_guard guard(m_lock);
+    if (!video_()) {
+        m_clipboard = text;
+        return;
+    }
+    SDL_SetClipboardText(text.c_str());
+}
+
 // The parent is the game's window on the main thread only. A box raised on another thread (an
 // assertion on the loading thread, the crash catcher on the faulting thread) has no parent and
 // is shown on that thread: the main thread may be waiting for that very thread, and SDL's X11

@@ -54,6 +54,10 @@ public:
     // Starts xdg-open with the address.
     int shell_open(const ShellRequest& request) override;
 
+    // SDL's clipboard; in memory while SDL's video cannot start.
+    bool clipboard_text(std::string* text) override;
+    void set_clipboard_text(const std::string& text) override;
+
     bool keeps_settings() const override { return true; }
     AudioDevice& audio() override { return m_audio; }
 
@@ -72,8 +76,9 @@ private:
     SDL_Texture* m_texture = nullptr;
     std::int32_t m_width = 0; // size of the texture
     std::int32_t m_height = 0;
-    std::wstring m_title; // what the real window is titled
-    SdlPointer m_pointer; // where the wheel turns
+    std::wstring m_title;    // what the real window is titled
+    std::string m_clipboard; // the clipboard while SDL's video is down
+    SdlPointer m_pointer;    // where the wheel turns
     SdlAudioDevice m_audio;
 };
 
