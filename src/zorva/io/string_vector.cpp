@@ -1,0 +1,78 @@
+#include "zorva/io/string_vector.h"
+
+#include "zorva/errors/ErrorInfo.h"
+#include "zorva/io/IStream.h"
+#include "zorva/io/OStream.h"
+
+#include <algorithm>
+
+namespace zorva::io {
+
+namespace {
+
+constexpr std::int32_t k_count_marker = -2;
+// What a list reserves before its elements arrive.
+constexpr std::int32_t k_reserve_limit = 64;
+
+bool refuse_negative_(IStream& stream, std::int32_t count) {
+    if (count >= 0)
+        return true;
+    TextualErrorInfo detail("Negative element count.");
+    stream.setstate(Stream::k_failure, &detail);
+    return false;
+}
+
+} // namespace
+
+bool read_vector_count(IStream& stream, std::int32_t& count) {
+    count = 0;
+    stream >> count;
+    if (!stream.fail() && count == k_count_marker)
+        stream >> count;
+    if (stream.fail()) {
+        count = 0;
+        return false;
+    }
+    if (refuse_negative_(stream, count))
+        return true;
+    count = 0;
+    return false;
+}
+
+bool read_map_count(IStream& stream, std::int32_t& count) {
+    count = 0;
+    stream >> count;
+    if (stream.fail()) {
+        count = 0;
+        return false;
+    }
+    if (refuse_negative_(stream, count))
+        return true;
+    count = 0;
+    return false;
+}
+
+bool read_string_vector(IStream& stream, std::vector<std::string>& strings) {
+    strings.clear();
+    std::int32_t count = 0;
+    if (!read_vector_count(stream, count))
+        return false;
+    strings.reserve(static_cast<std::size_t>(std::min(count, k_reserve_limit)));
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::string text;
+        if (!stream.read_string(text))
+            return false;
+        strings.push_back(std::move(text));
+    }
+    return true;
+}
+
+bool write_string_vector(OStream& stream, const std::vector<std::string>& strings) {
+    stream << static_cast<std::int32_t>(strings.size());
+    for (const std::string& text : strings)
+        if (!stream.write_string(text))
+            return false;
+    return stream.good();
+}
+
+} // namespace zorva::io
