@@ -14,42 +14,31 @@ constexpr std::int32_t k_count_marker = -2;
 // What a list reserves before its elements arrive.
 constexpr std::int32_t k_reserve_limit = 64;
 
-bool refuse_negative_(IStream& stream, std::int32_t count) {
-    if (count >= 0)
+// The marker -2, where it is accepted, is followed by the real count.
+bool read_count_(IStream& stream, std::int32_t& count, bool accept_marker) {
+    count = 0;
+    stream >> count;
+    if (accept_marker && !stream.fail() && count == k_count_marker)
+        stream >> count;
+    if (!stream.fail() && count >= 0)
         return true;
-    TextualErrorInfo detail("Negative element count.");
-    stream.setstate(Stream::k_failure, &detail);
+    bool negative = !stream.fail();
+    count = 0;
+    if (negative) {
+        TextualErrorInfo detail("Negative element count.");
+        stream.setstate(Stream::k_failure, &detail);
+    }
     return false;
 }
 
 } // namespace
 
 bool read_vector_count(IStream& stream, std::int32_t& count) {
-    count = 0;
-    stream >> count;
-    if (!stream.fail() && count == k_count_marker)
-        stream >> count;
-    if (stream.fail()) {
-        count = 0;
-        return false;
-    }
-    if (refuse_negative_(stream, count))
-        return true;
-    count = 0;
-    return false;
+    return read_count_(stream, count, true);
 }
 
 bool read_map_count(IStream& stream, std::int32_t& count) {
-    count = 0;
-    stream >> count;
-    if (stream.fail()) {
-        count = 0;
-        return false;
-    }
-    if (refuse_negative_(stream, count))
-        return true;
-    count = 0;
-    return false;
+    return read_count_(stream, count, false);
 }
 
 bool read_string_vector(IStream& stream, std::vector<std::string>& strings) {

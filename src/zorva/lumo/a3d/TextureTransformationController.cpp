@@ -3,7 +3,6 @@
 #include "zorva/log/LogChannel.h"
 #include "zorva/lumo/a3d/Map.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace zorva::lumo::a3d {
@@ -76,12 +75,9 @@ void BasicTextureTransformationController<Channel>::read(io::IStream& stream) {
         stream >> value;
     m_key_range_start = 100000.0f;
     m_key_range_end = 0.0f;
-    for (const Channel& channel : m_channels) {
-        if (!in_key_range_(channel))
-            continue;
-        m_key_range_start = std::min(m_key_range_start, channel.first_key_time());
-        m_key_range_end = std::max(m_key_range_end, channel.last_key_time());
-    }
+    for (const Channel& channel : m_channels)
+        if (in_key_range_(channel))
+            g::widen_key_range(m_key_range_start, m_key_range_end, channel);
     set_start(m_key_range_start);
     set_end(m_key_range_end);
 }

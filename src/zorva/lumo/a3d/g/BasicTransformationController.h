@@ -6,13 +6,14 @@
 
 #include "zorva/io/ref_streams.h"
 #include "zorva/lumo/a3d/g/Controller.h"
+#include "zorva/lumo/a3d/g/Interpolator.h"
 #include "zorva/lumo/a3d/g/value_streams.h"
 #include "zorva/math/Matrix4.h"
 #include "zorva/math/Quaternion.h"
 #include "zorva/math/Vector3.h"
 #include "zorva/refs/RefHandle.h"
 
-#include <algorithm>
+#include <cstdint>
 
 namespace zorva::g {
 
@@ -91,14 +92,16 @@ public:
 protected:
     BasicTransformationController() = default;
 
-    void write_tracks_(io::OStream& stream) const { stream << m_position << m_rotation << m_scale; }
-    void read_tracks_(io::IStream& stream) { stream >> m_position >> m_rotation >> m_scale; }
-    void write_defaults_and_base_(io::OStream& stream) const {
+    // The controller record, the version word, the tracks, the defaults and the base.
+    void write_record_(io::OStream& stream, std::uint32_t version) const {
+        Controller::write(stream);
+        stream << version << m_position << m_rotation << m_scale;
         write_value(stream, m_default_position);
         write_value(stream, m_default_rotation);
         write_value(stream, m_default_scale);
         write_value(stream, m_base_matrix);
     }
+    void read_tracks_(io::IStream& stream) { stream >> m_position >> m_rotation >> m_scale; }
     // Then the inverse and the key range.
     void read_defaults_and_base_(io::IStream& stream) {
         read_value(stream, m_default_position);
@@ -112,10 +115,8 @@ protected:
 private:
     template <class Track>
     void widen_(const Track* track) {
-        if (!track)
-            return;
-        m_key_range_first = std::min(m_key_range_first, track->first_key_time());
-        m_key_range_last = std::max(m_key_range_last, track->last_key_time());
+        if (track)
+            widen_key_range(m_key_range_first, m_key_range_last, *track);
     }
 
     RefHandle<VectorTrack> m_position; // may be empty

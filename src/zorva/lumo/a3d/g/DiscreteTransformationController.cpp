@@ -11,10 +11,7 @@ math::Matrix4 DiscreteTransformationController::transformation_at(float time) co
 }
 
 void DiscreteTransformationController::write(io::OStream& stream) const {
-    Controller::write(stream);
-    stream << std::int32_t{0};
-    write_tracks_(stream);
-    write_defaults_and_base_(stream);
+    write_record_(stream, 0);
 }
 
 void DiscreteTransformationController::read(io::IStream& stream) {

@@ -25,6 +25,13 @@
 
 namespace zorva::g {
 
+// The earlier track start and the later track end of a range and a track's stored key times.
+template <class Track>
+void widen_key_range(float& first, float& last, const Track& track) {
+    first = std::min(first, track.first_key_time());
+    last = std::max(last, track.last_key_time());
+}
+
 // The keys in ascending time, at most one per time, and the two key times stored with them.
 template <class K>
 class KeySet {
@@ -79,12 +86,15 @@ protected:
             m_keys.insert(at, key);
     }
 
-    // The count and the keys, appended one by one until the first failure: a damaged count
-    // stops with the data, and the keys read before the failure stay.
-    void read_keys_(io::IStream& stream) {
+    // The two key times, the count and the keys, appended one by one until the first failure:
+    // a damaged count stops with the data, and the keys read before the failure stay.
+    void read_body_(io::IStream& stream, bool replace) {
+        stream >> m_first_key_time >> m_last_key_time;
         std::int32_t count = 0;
-        if (!io::read_map_count(stream, count))
+        if (stream.fail() || !io::read_map_count(stream, count))
             return;
+        if (replace)
+            m_keys.clear();
         for (std::int32_t i = 0; i < count; ++i) {
             K key;
             if (!read_value(stream, key.value) || !read_value(stream, key.time))
@@ -92,15 +102,13 @@ protected:
             insert_(key);
         }
     }
-    void write_keys_(io::OStream& stream) const {
-        stream << static_cast<std::int32_t>(m_keys.size());
+    void write_body_(io::OStream& stream) const {
+        stream << m_first_key_time << m_last_key_time << static_cast<std::int32_t>(m_keys.size());
         for (const K& key : m_keys) {
             write_value(stream, key.value);
             write_value(stream, key.time);
         }
     }
-    void read_times_(io::IStream& stream) { stream >> m_first_key_time >> m_last_key_time; }
-    void write_times_(io::OStream& stream) const { stream << m_first_key_time << m_last_key_time; }
 
     float m_first_key_time = std::numeric_limits<float>::max(); // as stored with the record
     float m_last_key_time = std::numeric_limits<float>::min();  // as stored with the record
@@ -124,41 +132,25 @@ public:
     // The first key's value before it, the last key's from it on, a blend between; the
     // type's default on an empty set. Allocates nothing.
     Value value_at(float time) const {
-        const auto& keys = this->m_keys;
-        if (keys.empty())
+        auto [at, after] = this->keys_around(time);
+        if (!at)
             return Value{};
-        auto next = this->next_key_(time);
-        if (next == keys.begin())
-            return next->value;
-        if (next == keys.end())
-            return keys.back().value;
-        const K& previous = *(next - 1);
-        float u = (time - previous.time) / (next->time - previous.time);
-        return blend_keys(previous.value, next->value, u);
+        if (!after)
+            return at->value;
+        float u = (time - at->time) / (after->time - at->time);
+        return blend_keys(at->value, after->value, u);
     }
 
     void write(io::OStream& stream) const override {
         stream << k_version;
-        this->write_times_(stream);
-        this->write_keys_(stream);
+        this->write_body_(stream);
     }
     // A first word outside the version range is the first key time of a record without one.
     // Both versions keep the first key of a time; the versioned one replaces the set.
     void read(io::IStream& stream) override {
-        std::uint32_t version = 0;
-        stream >> version;
-        if (stream.fail())
-            return;
-        if (version < k_oldest_version || version > k_version) {
-            stream.step_back(4);
-            version = k_oldest_version;
-        }
-        this->read_times_(stream);
-        if (stream.fail())
-            return;
-        if (version != k_oldest_version)
-            this->m_keys.clear();
-        this->read_keys_(stream);
+        std::uint32_t version = read_version_word(stream, k_oldest_version, k_version);
+        if (!stream.fail())
+            this->read_body_(stream, version != k_oldest_version);
     }
 
     static constexpr std::uint32_t k_oldest_version = 0xFFFFFF00u;
@@ -174,29 +166,19 @@ public:
     // The last key at or before the time; the first key's value before it; the type's default
     // on an empty set.
     Value value_at(float time) const {
-        const auto& keys = this->m_keys;
-        if (keys.empty())
-            return Value{};
-        auto next = this->next_key_(time);
-        if (next == keys.begin())
-            return next->value;
-        return (next - 1)->value;
+        const K* at = this->keys_around(time).first;
+        return at ? at->value : Value{};
     }
 
     void write(io::OStream& stream) const override {
         stream << std::uint8_t{0};
-        this->write_times_(stream);
-        this->write_keys_(stream);
+        this->write_body_(stream);
     }
     // The version byte means nothing.
     void read(io::IStream& stream) override {
         std::uint8_t version = 0;
         stream >> version;
-        this->read_times_(stream);
-        if (stream.fail())
-            return;
-        this->m_keys.clear();
-        this->read_keys_(stream);
+        this->read_body_(stream, true);
     }
 };
 

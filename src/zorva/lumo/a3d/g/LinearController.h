@@ -9,7 +9,6 @@
 #include "zorva/lumo/a3d/g/value_streams.h"
 #include "zorva/refs/RefHandle.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -43,10 +42,8 @@ public:
         read_value(stream, m_default_value);
         m_key_range_start = std::numeric_limits<float>::max();
         m_key_range_end = 0;
-        if (m_interpolator) {
-            m_key_range_start = std::min(m_key_range_start, m_interpolator->first_key_time());
-            m_key_range_end = std::max(m_key_range_end, m_interpolator->last_key_time());
-        }
+        if (m_interpolator)
+            widen_key_range(m_key_range_start, m_key_range_end, *m_interpolator);
         set_start(m_key_range_start);
         set_end(m_key_range_end);
     }

@@ -3,22 +3,14 @@
 namespace zorva::g {
 
 void TransformationController::write(io::OStream& stream) const {
-    Controller::write(stream);
-    stream << k_version;
-    write_tracks_(stream);
-    write_defaults_and_base_(stream);
+    write_record_(stream, k_version);
 }
 
 void TransformationController::read(io::IStream& stream) {
     Controller::read(stream);
-    std::uint32_t version = 0;
-    stream >> version;
+    std::uint32_t version = read_version_word(stream, k_oldest_version, k_version);
     if (stream.fail())
         return;
-    if (version < k_oldest_version || version > k_version) {
-        stream.step_back(4);
-        version = k_oldest_version;
-    }
     read_tracks_(stream);
     if (version == k_version_with_discrete) {
         RefHandle<DiscreteVectorInterpolator> position;

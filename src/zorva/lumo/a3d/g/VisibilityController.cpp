@@ -2,7 +2,6 @@
 
 #include "zorva/io/ref_streams.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace zorva::g {
@@ -26,10 +25,8 @@ void VisibilityController::read(io::IStream& stream) {
     stream >> version >> m_track;
     m_key_range_first = 100000.0f;
     m_key_range_last = 0.0f;
-    if (m_track) {
-        m_key_range_first = std::min(m_key_range_first, m_track->first_key_time());
-        m_key_range_last = std::max(m_key_range_last, m_track->last_key_time());
-    }
+    if (m_track)
+        widen_key_range(m_key_range_first, m_key_range_last, *m_track);
     set_start(m_key_range_first);
     set_end(m_key_range_last);
 }

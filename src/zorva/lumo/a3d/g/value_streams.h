@@ -70,4 +70,19 @@ inline bool read_value(io::IStream& stream, math::Matrix4& m) {
     return !stream.fail();
 }
 
+// A 32-bit version word from oldest to newest; any other word belongs to a record without one:
+// it is read again from there and the record taken as the oldest version.
+inline std::uint32_t read_version_word(io::IStream& stream, std::uint32_t oldest,
+                                       std::uint32_t newest) {
+    std::uint32_t version = 0;
+    stream >> version;
+    if (stream.fail())
+        return oldest;
+    if (version < oldest || version > newest) {
+        stream.step_back(4);
+        return oldest;
+    }
+    return version;
+}
+
 } // namespace zorva::g
