@@ -179,6 +179,12 @@ std::streamoff IStream::seekg(std::streamoff offset, std::ios_base::seekdir dire
     return rdbuf()->pubseekoff(offset, direction, std::ios_base::in);
 }
 
+void IStream::step_back(std::streamoff n) {
+    if (!rdbuf() || !good())
+        return;
+    seekg(-n, std::ios_base::cur);
+}
+
 std::streamoff IStream::bytes_left() {
     std::streamoff here = tellg();
     if (here < 0)
@@ -478,6 +484,28 @@ PtrRefs* IStream::take_counts(void* record, const Object* object, PtrRefs* creat
         return nullptr;
     }
     return entry.counts;
+}
+
+PtrRefs* IStream::handle_counts(const Object* object) const {
+    auto record = m_counts_records.find(object);
+    if (record == m_counts_records.end())
+        return nullptr;
+    auto found = m_read_counts.find(record->second);
+    if (found == m_read_counts.end() || !found->second.handles)
+        return nullptr;
+    return found->second.counts;
+}
+
+bool IStream::remember_handle_counts(const Object* object, PtrRefs* counts) {
+    if (!object || !counts)
+        return true;
+    if (m_counts_records.count(object))
+        return counts_refused_("Object read with two counts blocks.");
+    void* record = counts->use_count_address();
+    counts->add_ref();
+    m_read_counts[record] = ReadCounts{counts, object, true, false};
+    m_counts_records[object] = record;
+    return true;
 }
 
 } // namespace zorva::io

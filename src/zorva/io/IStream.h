@@ -93,6 +93,15 @@ public:
     // pointer fails the stream and answers null.
     PtrRefs* take_counts(void* record, const Object* object, PtrRefs* created, bool for_shared);
 
+    // The block of a handle read from this stream for the object; null when it has none, or
+    // when the object was read for a shared pointer.
+    PtrRefs* handle_counts(const Object* object) const;
+    // Records the block of a handle made by the reader for an object read without a counts
+    // record (a controller list's entry), so that a later reference to the object shares it.
+    // The stream holds one reference while it lives. False (and the stream failed) when the
+    // object has a block already.
+    bool remember_handle_counts(const Object* object, PtrRefs* counts);
+
     // Objects read only through weak pointers, kept alive while the stream lives.
     using KeptObjects = std::set<std::shared_ptr<Object>, std::owner_less<std::shared_ptr<Object>>>;
     KeptObjects& kept_objects() { return m_kept_objects; }
@@ -102,6 +111,9 @@ public:
     std::streamoff seekg(std::streamoff position);
     // From the beginning, offset 0 is the first byte after the header.
     std::streamoff seekg(std::streamoff offset, std::ios_base::seekdir direction);
+    // Back by n bytes from the read position, to read again a word that turned out to be no
+    // version word; nothing moves on a stream that is not good or has no buffer.
+    void step_back(std::streamoff n);
     // Bytes from the read position to the end of the data; -1 when the buffer cannot tell.
     std::streamoff bytes_left();
 

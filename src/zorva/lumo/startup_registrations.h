@@ -16,14 +16,5 @@
 //                                                       system's default
 //   "app/@save_window_pos"                bool   false  keep the window position in the registry
 //
-// Object factories of the 3D-animation units, one static zorva::Factory<T,3> each, registered
-// under the class's stream name: the a3d Material, MeshMorph, Map, Camera, the texture
-// transformation, discrete texture transformation and texture animation controllers,
-// TextureSequence, TextureSwitcher; zorva::g::VisibilityController; the method linear
-// controllers of Material alpha and diffuse colour, MeshMorph morph time and Camera field of
-// view; the linear interpolators of float keys (both key types), Vector3<float>,
-// Quaternion<float> and RgbaF keys; the discrete interpolators of Vector3<float>,
-// Quaternion<float> and std::string keys.
-//
 // The two property-manager ids are defined once in zorva/properties/property_manager_ids.h.
 #pragma once

@@ -1,6 +1,9 @@
 #include "zorva/math/Matrix4.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace zorva::math {
 
@@ -24,6 +27,10 @@ Matrix4 Matrix4::operator*(const Matrix4& other) const {
             product.m_elements[row][column] = sum;
         }
     return product;
+}
+
+void Matrix4::multiply(const Matrix4& other) {
+    *this = *this * other;
 }
 
 void Matrix4::translate(float x, float y, float z) {
@@ -61,11 +68,107 @@ void Matrix4::rotate(const Vector3<float>& axis, float angle) {
     *this = *this * step;
 }
 
+void Matrix4::scale_axes(int a, int b, int c) {
+    scale(static_cast<float>(a), static_cast<float>(b), static_cast<float>(c));
+}
+
+void Matrix4::rotate(const float (&block)[3][3]) {
+    Matrix4 step;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            step(row, column) = block[row][column];
+    *this = *this * step;
+}
+
+Matrix4 Matrix4::inverse() const {
+    constexpr double k_tiny = 1e-20;
+    double lu[4][4];
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            lu[row][column] = m_elements[row][column];
+    // Implicit scaling: each row is weighed by its largest element when choosing pivots; an
+    // all-zero row weighs 1, so it picks no pivot by a division by zero.
+    double weight[4];
+    for (int row = 0; row < 4; ++row) {
+        double largest = 0;
+        for (int column = 0; column < 4; ++column)
+            largest = std::max(largest, std::fabs(lu[row][column]));
+        weight[row] = largest == 0 ? 1.0 : 1.0 / largest;
+    }
+    int order[4];
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < j; ++i) {
+            double sum = lu[i][j];
+            for (int k = 0; k < i; ++k)
+                sum -= lu[i][k] * lu[k][j];
+            lu[i][j] = sum;
+        }
+        double best = 0;
+        int pivot = j;
+        for (int i = j; i < 4; ++i) {
+            double sum = lu[i][j];
+            for (int k = 0; k < j; ++k)
+                sum -= lu[i][k] * lu[k][j];
+            lu[i][j] = sum;
+            double merit = weight[i] * std::fabs(sum);
+            if (merit >= best) {
+                best = merit;
+                pivot = i;
+            }
+        }
+        if (pivot != j) {
+            std::swap(lu[pivot], lu[j]);
+            weight[pivot] = weight[j];
+        }
+        order[j] = pivot;
+        if (lu[j][j] == 0)
+            lu[j][j] = k_tiny;
+        for (int i = j + 1; i < 4; ++i)
+            lu[i][j] /= lu[j][j];
+    }
+    Matrix4 result;
+    for (int unit = 0; unit < 4; ++unit) {
+        double column[4] = {0, 0, 0, 0};
+        column[unit] = 1;
+        for (int i = 0; i < 4; ++i) {
+            std::swap(column[order[i]], column[i]);
+            double sum = column[i];
+            for (int k = 0; k < i; ++k)
+                sum -= lu[i][k] * column[k];
+            column[i] = sum;
+        }
+        for (int i = 3; i >= 0; --i) {
+            double sum = column[i];
+            for (int k = i + 1; k < 4; ++k)
+                sum -= lu[i][k] * column[k];
+            column[i] = sum / lu[i][i];
+        }
+        // Two replaced pivots can take a value past the float range; it is kept at the edge.
+        for (int row = 0; row < 4; ++row)
+            result(row, unit) = static_cast<float>(
+                std::clamp(column[row], -double(std::numeric_limits<float>::max()),
+                           double(std::numeric_limits<float>::max())));
+    }
+    return result;
+}
+
 Vector3<float> transform_point(const Vector3<float>& point, const Matrix4& matrix) {
     return {point.x * matrix(0, 0) + point.y * matrix(1, 0) + point.z * matrix(2, 0) + matrix(3, 0),
             point.x * matrix(0, 1) + point.y * matrix(1, 1) + point.z * matrix(2, 1) + matrix(3, 1),
             point.x * matrix(0, 2) + point.y * matrix(1, 2) + point.z * matrix(2, 2) +
                 matrix(3, 2)};
+}
+
+} // namespace zorva::math
+
+namespace zorva::math {
+
+Matrix4 pre_translate(const Vector3<float>& offset, const Matrix4& matrix) {
+    Matrix4 result = matrix;
+    for (int column = 0; column < 4; ++column)
+        result(3, column) = offset.x * matrix(0, column) + offset.y * matrix(1, column) +
+                            offset.z * matrix(2, column) + matrix(3, column);
+    return result;
 }
 
 } // namespace zorva::math

@@ -18,10 +18,21 @@ public:
     bool operator==(const Matrix4&) const = default;
 
     // Each post-multiplies this matrix: M becomes M x T.
+    void multiply(const Matrix4& other);
     void translate(float x, float y, float z);
+    void translate(const Vector3<float>& offset) { translate(offset.x, offset.y, offset.z); }
     void scale(float sx, float sy, float sz);
+    void scale(const Vector3<float>& factors) { scale(factors.x, factors.y, factors.z); }
+    // Integer factors; the animations flip axes with (-1, 1, -1) and (1, -1, -1).
+    void scale_axes(int a, int b, int c);
     // Right-handed about the axis (normalised here); the angle in radians.
     void rotate(const Vector3<float>& axis, float angle);
+    // The 3x3 rotation placed in the upper-left block of the identity.
+    void rotate(const float (&block)[3][3]);
+
+    // Crout's LU decomposition with partial pivoting and implicit row scaling, a zero pivot
+    // taken as 1e-20: a singular matrix gives large values, kept within the float range.
+    Matrix4 inverse() const;
 
     float& operator()(int row, int column) { return m_elements[row][column]; }
     float operator()(int row, int column) const { return m_elements[row][column]; }
@@ -32,5 +43,9 @@ private:
 
 // The point (x, y, z, 1) times the matrix, giving x, y, z.
 Vector3<float> transform_point(const Vector3<float>& point, const Matrix4& matrix);
+
+// T(offset) x matrix: rows 0 to 2 unchanged, row 3 gains offset.x x row 0 + offset.y x row 1 +
+// offset.z x row 2.
+Matrix4 pre_translate(const Vector3<float>& offset, const Matrix4& matrix);
 
 } // namespace zorva::math

@@ -28,3 +28,12 @@ struct Vector2 {
 };
 
 } // namespace zorva::math
+
+namespace zorva::math {
+
+// a x (1 - t) + b x t, per component.
+inline Vector2<float> lerp(const Vector2<float>& a, const Vector2<float>& b, float t) {
+    return a * (1 - t) + b * t;
+}
+
+} // namespace zorva::math

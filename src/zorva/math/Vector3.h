@@ -34,3 +34,12 @@ struct Vector3 {
 };
 
 } // namespace zorva::math
+
+namespace zorva::math {
+
+// a x (1 - t) + b x t, per component.
+inline Vector3<float> lerp(const Vector3<float>& a, const Vector3<float>& b, float t) {
+    return a * (1 - t) + b * t;
+}
+
+} // namespace zorva::math
