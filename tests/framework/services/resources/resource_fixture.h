@@ -4,14 +4,13 @@
 #pragma once
 
 #include "framework/display/display_fixture.h"
-#include "framework/graphics/imagefiles/png_file.h"
+#include "framework/graphics/imagefiles/image_test_files.h"
 #include "framework/services/resources/ResourceManager.h"
 #include "framework/services/sound/SoundManager.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -100,12 +99,7 @@ protected:
     // A PNG whose pixels (0xAARRGGBB) come from the function.
     void write_image(const std::string& name, int width, int height,
                      const std::function<std::uint32_t(int, int)>& pixel) const {
-        std::filesystem::create_directories(std::filesystem::path(native(name)).parent_path());
-        auto image = ImageLib::Image::create(width, height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image->m_bits[static_cast<std::size_t>(y * width + x)] = pixel(x, y);
-        ASSERT_TRUE(ImageLib::write_png(native(name), *image));
+        ASSERT_TRUE(write_png_of(native(name), width, height, pixel));
     }
     void write_opaque_image(const std::string& name, int width, int height) const {
         write_image(name, width, height, [](int x, int y) {
