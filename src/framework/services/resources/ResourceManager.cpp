@@ -115,6 +115,11 @@ bool ResourceManager::fail(const std::string& message) {
 bool ResourceManager::parse_resources_file(const std::string& file_name) {
     auto parser = std::make_unique<XMLParser>();
     m_xml_parser = parser.get();
+    // Whatever way the read ends, fail must not reach the parser afterwards.
+    struct ParserReset {
+        XMLParser*& m_parser;
+        ~ParserReset() { m_parser = nullptr; }
+    } reset{m_xml_parser};
     if (!m_xml_parser->open_file(file_name)) {
         fail("Resource file not found: " + file_name);
     } else {
@@ -138,7 +143,6 @@ bool ResourceManager::parse_resources_file(const std::string& file_name) {
     }
     if (m_xml_parser->has_failed())
         fail(wstring_to_string(m_xml_parser->get_error_text()));
-    m_xml_parser = nullptr;
     return !m_had_error;
 }
 
