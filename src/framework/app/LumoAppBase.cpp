@@ -13,6 +13,7 @@
 
 #include "framework/services/music/BassMusicInterface.h"
 #include "framework/services/music/FModMusicInterface.h"
+#include "framework/services/resources/ResourceManager.h"
 #include "framework/services/sound/SoundInstance.h"
 #include "framework/services/sound/SoundManager.h"
 #include "framework/services/text/strings.h"
@@ -96,6 +97,7 @@ LumoAppBase::LumoAppBase() {
     m_demo_file_name = m_demo_prefix + ".dmo";
 
     m_widget_manager = new WidgetManager(this);
+    m_resource_manager = new ResourceManager(this);
 }
 
 LumoAppBase::~LumoAppBase() {
@@ -112,6 +114,9 @@ LumoAppBase::~LumoAppBase() {
     m_dialog_list.clear();
     delete m_widget_manager;
     m_widget_manager = nullptr;
+    // Its records hold shared images and sound ids: it goes before the tables they live in.
+    delete m_resource_manager;
+    m_resource_manager = nullptr;
     // Widgets killed during the last pass of the loop were never reached by its safe deletes.
     for (const SafeDelete& pending : m_safe_deletes)
         delete pending.object;

@@ -1,6 +1,7 @@
 #include "framework/app/app_fixture.h"
 
 #include "framework/graphics/images/MemoryImage.h"
+#include "framework/services/resources/ResourceManager.h"
 
 #include <memory>
 
@@ -183,6 +184,23 @@ TEST_F(AppTest, TheApplicationServesImagesWhileItLives) {
     EXPECT_TRUE(app->m_memory_images.empty());
     app.reset();
     EXPECT_EQ(&Lumo::image_services(), &Lumo::default_image_services());
+}
+
+// The application makes its resource manager and deletes it while the shared images and the
+// sound manager its records hold still exist.
+TEST_F(AppTest, TheResourceManagerLivesWithTheApplication) {
+    auto app = std::make_unique<TestApp>();
+    Lumo::ResourceManager* manager = app->m_resource_manager;
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->m_app, app.get());
+    write_file("res.xml", "<ResourceManifest><Resources id=\"G\"><Image path=\"!scratch\"/>"
+                          "</Resources></ResourceManifest>");
+    ASSERT_TRUE(manager->parse_resources_file(path("res.xml")));
+    ASSERT_TRUE(manager->load_group("G"));
+    Lumo::MemoryImage* image = manager->get_image("!scratch").get();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(app->m_memory_images.count(image), 1u);
+    app.reset();
 }
 
 } // namespace

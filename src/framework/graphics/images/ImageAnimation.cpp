@@ -1,7 +1,8 @@
 #include "framework/graphics/images/ImageAnimation.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <numeric>
+#include <limits>
 
 namespace Lumo {
 
@@ -12,6 +13,12 @@ void set_delay(std::vector<std::int32_t>& delays, std::int32_t frame, std::int32
     if (index >= delays.size())
         delays.resize(index + 1, 0);
     delays[index] = delay;
+}
+
+// Delays come from manifests: a pass longer than 32 bits can count is held at the limit.
+std::int32_t held_total(std::int64_t total) {
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(total, std::numeric_limits<std::int32_t>::max()));
 }
 
 } // namespace
@@ -36,13 +43,16 @@ void ImageAnimation::set_up(std::int32_t cel_count, std::int32_t begin_delay,
         set_delay(m_per_frame_delays, m_cel_count - 1, end_delay);
     const auto count = static_cast<std::size_t>(m_cel_count);
     if (m_per_frame_delays.empty()) {
-        m_total_time = m_frame_delay * m_cel_count;
+        m_total_time = held_total(std::int64_t(m_frame_delay) * m_cel_count);
     } else {
         m_per_frame_delays.resize(count, 0);
-        for (std::int32_t& delay : m_per_frame_delays)
+        std::int64_t total = 0;
+        for (std::int32_t& delay : m_per_frame_delays) {
             if (delay < 1)
                 delay = m_frame_delay;
-        m_total_time = std::accumulate(m_per_frame_delays.begin(), m_per_frame_delays.end(), 0);
+            total += delay;
+        }
+        m_total_time = held_total(total);
     }
     if (!m_frame_map.empty())
         m_frame_map.resize(count);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/app/app_fixture.h"
-#include "framework/graphics/imagefiles/png_file.h"
+#include "framework/graphics/imagefiles/image_test_files.h"
 #include "framework/graphics/images/MemoryImage.h"
 
 #include <functional>
@@ -34,11 +34,7 @@ protected:
     // A PNG of the given size whose pixels come from the function (0xAARRGGBB).
     void write_image(const std::string& name, int width, int height,
                      const std::function<std::uint32_t(int, int)>& pixel) const {
-        auto image = ImageLib::Image::create(width, height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image->m_bits[static_cast<std::size_t>(y * width + x)] = pixel(x, y);
-        ASSERT_TRUE(ImageLib::write_png(path(name), *image));
+        ASSERT_TRUE(write_png_of(path(name), width, height, pixel));
     }
     void write_white_image(const std::string& name, int width, int height) const {
         write_image(name, width, height, [](int, int) { return 0xFFFFFFFFu; });

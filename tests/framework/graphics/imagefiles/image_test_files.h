@@ -1,12 +1,14 @@
-// Test-side makers of image files: raw bytes, TGA files, GIF files with our own LZW encoder,
-// and the fixtures' raw RGBA pixels.
+// Test-side makers of image files: raw bytes, TGA files, GIF files with our own LZW encoder, PNG
+// files of computed pixels, and the fixtures' raw RGBA pixels.
 #pragma once
 
 #include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -248,6 +250,19 @@ inline std::vector<std::uint32_t> read_rgba(const std::filesystem::path& path) {
         pixels.push_back(std::uint32_t(bytes[i + 3]) << 24 | std::uint32_t(bytes[i]) << 16 |
                          std::uint32_t(bytes[i + 1]) << 8 | bytes[i + 2]);
     return pixels;
+}
+
+// A PNG at the native path, its folder made, whose pixels (0xAARRGGBB) come from the function;
+// false when it could not be written.
+inline bool write_png_of(const std::filesystem::path& path, int width, int height,
+                         const std::function<std::uint32_t(int, int)>& pixel) {
+    if (path.has_parent_path())
+        std::filesystem::create_directories(path.parent_path());
+    auto image = ImageLib::Image::create(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image->m_bits[static_cast<std::size_t>(y * width + x)] = pixel(x, y);
+    return ImageLib::write_png(path.string(), *image);
 }
 
 inline std::vector<std::uint32_t> pixels_of(const ImageLib::Image& image) {

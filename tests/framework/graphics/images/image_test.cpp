@@ -51,6 +51,19 @@ TEST(ImageAnimationTest, SetUpTable) {
         {ImageAnimation::k_loop, 7, {0, 3, -1, 9, 9}, 3, 0, 0, {}, {7, 3, 7}, 3, 7, 17},
         // ping-pong with one cel builds no map
         {ImageAnimation::k_ping_pong, 10, {}, 1, 0, 0, {}, {}, 1, 10, 10},
+        // a pass longer than 32 bits can count is held at the limit, with or without a list
+        {ImageAnimation::k_loop, INT32_MAX, {}, 3, 0, 0, {}, {}, 3, INT32_MAX, INT32_MAX},
+        {ImageAnimation::k_loop,
+         1,
+         {INT32_MAX, INT32_MAX},
+         2,
+         0,
+         0,
+         {},
+         {INT32_MAX, INT32_MAX},
+         2,
+         1,
+         INT32_MAX},
     };
     for (const AnimationCase& c : cases) {
         ImageAnimation a;

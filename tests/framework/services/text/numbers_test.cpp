@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 TEST(StringToInt, FollowsTheDecimalAndHexRules) {
@@ -44,6 +46,63 @@ TEST(StringToDouble, ReadsDigitsAndOnePointWithoutExponent) {
         double value = 99;
         EXPECT_EQ(Lumo::string_to_double(row.text, value), row.ok);
         EXPECT_DOUBLE_EQ(value, row.value);
+    }
+}
+
+TEST(ScanWideInt, SkipsBlanksTakesASignAndStopsAtTheFirstOtherCharacter) {
+    struct Row {
+        const wchar_t* text;
+        std::int32_t value;
+    } rows[] = {{L" 12ab", 12},
+                {L"ab", 0},
+                {L"", 0},
+                {L"\t\r\n-300", -300},
+                {L"+7", 7},
+                {L"- 7", 0},
+                {L"0x1F", 0},
+                {L"3.9", 3},
+                {L"99999999999", INT32_MAX},
+                {L"-2147483648", INT32_MIN},
+                {L"-99999999999", INT32_MIN}};
+    for (const Row& row : rows)
+        EXPECT_EQ(Lumo::scan_wide_int(row.text), row.value) << row.text;
+}
+
+TEST(ScanWideDouble, ReadsTheLongestNumberAndLeavesTheValueWithoutDigits) {
+    struct Row {
+        const wchar_t* text;
+        double value;
+        bool ok;
+    } rows[] = {{L"0.5", 0.5, true},      {L"  -2.25x", -2.25, true},  {L"+.5", 0.5, true},
+                {L"1e3", 1000, true},     {L"2E-1", 0.2, true},        {L"4e", 4, true},
+                {L"7.", 7, true},         {L"x1", -1, false},          {L".", -1, false},
+                {L"", -1, false},         {L"1e999", HUGE_VAL, true},  {L"1e-999", 0, true},
+                {L"0.0000e999", 0, true}, {L"-1e999", -HUGE_VAL, true}};
+    for (const Row& row : rows) {
+        double value = -1;
+        EXPECT_EQ(Lumo::scan_wide_double(row.text, value), row.ok) << row.text;
+        EXPECT_EQ(value, row.value) << row.text;
+    }
+}
+
+TEST(ScanWideHex, TakesAPrefixASignAndHoldsLargeValues) {
+    struct Row {
+        const wchar_t* text;
+        std::uint32_t value;
+        bool ok;
+    } rows[] = {{L"FF8000", 0xFF8000, true},
+                {L" 0x00ff00", 0x00FF00, true},
+                {L"0x", 0, true},
+                {L"0xg", 0, true},
+                {L"12zz", 0x12, true},
+                {L"zz", 7, false},
+                {L"", 7, false},
+                {L"-1", 0xFFFFFFFF, true},
+                {L"123456789", 0xFFFFFFFF, true}};
+    for (const Row& row : rows) {
+        std::uint32_t value = 7;
+        EXPECT_EQ(Lumo::scan_wide_hex(row.text, value), row.ok) << row.text;
+        EXPECT_EQ(value, row.value) << row.text;
     }
 }
 
