@@ -128,6 +128,8 @@ int main(int argc, char** argv) {
 
         app->m_widget_manager->remove_all_widgets(false, true);
         std::printf("updates %d, frames %d\n", app->m_update_count, app->m_draw_count);
+        // Where the window was last moved to, as the settings would keep it.
+        std::printf("window remembered at %d,%d\n", app->m_preferred_x, app->m_preferred_y);
         heard = app->m_hello_pressed;
     }
     app.reset();

@@ -74,10 +74,11 @@ LumoAppBase::LumoAppBase() {
     m_time_loaded = win::GetTickCount();
     m_product_name = "Product";
     m_title = L"LumoApp";
-    m_last_present_time = win::GetTickCount();
-    m_next_draw_time = m_last_present_time;
-    m_last_timer_tick = m_last_present_time;
-    m_last_input_time = m_last_present_time;
+    const std::uint32_t now = win::GetTickCount();
+    m_last_present_time = now;
+    m_next_draw_time = now;
+    m_last_timer_tick = now;
+    m_last_input_time = now;
 
     for (int i = 0; i < 512; ++i)
         m_saturation_table[i] = static_cast<std::uint8_t>(i < 256 ? i : 255);
@@ -103,6 +104,9 @@ LumoAppBase::LumoAppBase() {
 LumoAppBase::~LumoAppBase() {
     m_cursor_images.fill(SharedImageHandle());
     shutdown();
+    // Also when the shutdown flag was set without a shutdown: the thread uses the display.
+    m_shutdown = true;
+    join_cursor_thread_();
     if (m_3d_changed)
         reg_write_boolean("Is3D", is_3d_accelerated());
     for (auto& [id, dialog] : m_dialog_map) {
@@ -133,6 +137,7 @@ LumoAppBase::~LumoAppBase() {
     m_music_interface = nullptr;
     delete m_sound_manager;
     m_sound_manager = nullptr;
+    destroy_cursors_();
     for (win::HWND* window : {&m_hwnd, &m_invisible_window}) {
         if (*window) {
             win::SetWindowLongPtrW(*window, win::GWLP_USERDATA, 0);
@@ -186,7 +191,6 @@ void LumoAppBase::dialog_button_release(int dialog_id, int button_id) {
 // --- Main loop, window and display: the loop's own issue fills these.
 
 void LumoAppBase::update_fraction(float) {}
-void LumoAppBase::update_cursor() {}
 
 void LumoAppBase::reinit_images() {
     for_each_memory_image_([](MemoryImage* image) { image->delete_native_data(); });
@@ -652,11 +656,6 @@ void LumoAppBase::on_before_registry_read() {}
 
 bool LumoAppBase::is_window_enabled() {
     return !m_disabled;
-}
-
-void LumoAppBase::wait_for_loading_thread() {
-    while (m_loading_thread_started && !m_loading_thread_completed)
-        win::Sleep(20);
 }
 
 void LumoAppBase::set_cursor(int number) {

@@ -26,6 +26,11 @@
 #include <string>
 #include <utility>
 
+namespace win {
+struct HICON__;
+using HCURSOR = HICON__*; // as platform/win32/window.h has it
+} // namespace win
+
 namespace Lumo {
 
 class WidgetManager;
@@ -202,7 +207,22 @@ public:
     void process_safe_deletes();
 
     bool is_screensaver_mode() const { return m_screensaver_mode; }
+    // Waits while the loading thread has started and not completed, then joins it.
     void wait_for_loading_thread();
+
+    // --- The framework threads. Each starts once; starting either raises the main thread to
+    // above-normal priority. The cursor thread ends at shutdown, which joins it.
+    void start_cursor_thread();
+    void start_loading_thread();
+    // What the cursor thread keeps between its passes: the position it last had the display draw
+    // the cursor at (before any frame is presented; afterwards the display's own drawn position).
+    struct CursorTrack {
+        int x = 0;
+        int y = 0;
+        bool sent = false; // a position was sent
+    };
+    // One pass of the cursor thread, which makes one every 10 ms.
+    void cursor_thread_pass(CursorTrack& track);
     // Image cursors (m_cursor_images) in place of the system cursors, then update_cursor.
     void set_custom_cursors(bool on);
     // The cursor by number (cursor_numbers.h), then update_cursor.
@@ -326,9 +346,9 @@ public:
     std::atomic<bool> m_shared_images_changed{
         false};           // a shared image lost its last holder; set by loading threads too
     int m_cursor_num = 0; // current cursor number, 0 to 12
-    void* m_override_cursor = nullptr; // replaces the system cursors while set
-    void* m_hand_cursor = nullptr;     // cursors 1 and 2, made by init
-    void* m_dragging_cursor = nullptr;
+    win::HCURSOR m_override_cursor = nullptr; // replaces the system cursors while set
+    win::HCURSOR m_hand_cursor = nullptr;     // cursors 1 and 2, made by init
+    win::HCURSOR m_dragging_cursor = nullptr;
     int m_cursor_area_width = 64; // the display's cursor save area
     int m_cursor_area_height = 64;
     win::RECT m_viewport; // where the logical screen lies in a larger display
@@ -356,8 +376,10 @@ public:
     std::atomic<bool> m_loading_thread_completed{false}; // written by the loading thread
     bool m_loaded = false;                               // the main thread saw the completion
     bool m_loading_priority_boost = false;
-    bool m_loading_thread_auto_start = true; // start starts the loading thread
-    std::atomic<bool> m_cursor_thread_running{false};
+    bool m_loading_thread_auto_start = true;          // start starts the loading thread
+    std::atomic<bool> m_cursor_thread_running{false}; // cleared by the cursor thread at its end
+    win::HANDLE m_cursor_thread = nullptr;            // joined by shutdown
+    win::HANDLE m_loading_thread = nullptr;           // joined once it completed
 
     // Main loop.
     int m_frame_time = 10; // ms per update
@@ -378,8 +400,10 @@ public:
     bool m_last_draw_skipped = false;
     bool m_drawing = false;
     bool m_force_draw = false;
-    std::uint32_t m_last_present_time = 0; // also read by the cursor thread
-    std::uint32_t m_next_draw_time = 0;
+    // Written by the main thread, read by the cursor thread.
+    std::atomic<std::uint32_t> m_last_present_time{0};
+    std::atomic<std::uint32_t> m_next_draw_time{0}; // the next allowed present
+    std::atomic<bool> m_frame_presented{false};     // a frame went to the display
     bool m_windowed = true;
     bool m_running_windowed = true;
     bool m_active = true;
@@ -438,14 +462,15 @@ public:
 
     // Demo.
     bool m_recording_demo = false;
-    bool m_playing_demo = false;
+    std::atomic<bool> m_playing_demo{false}; // also read by the cursor thread
     bool m_closed_by_window = false; // after a window close, replayed reads fail or do nothing
     std::string m_demo_prefix;       // base name of demo files
     std::string m_demo_file_name;
     Buffer m_demo_buffer;  // the record stream
     int m_demo_length = 0; // during playback: the update count at which the recording ended
-    int m_demo_last_x = 0; // last mouse position written to or read from the stream
-    int m_demo_last_y = 0;
+    // The last mouse position written to or read from the stream; read by the cursor thread.
+    std::atomic<int> m_demo_last_x{0};
+    std::atomic<int> m_demo_last_y{0};
     int m_demo_record_update = 0; // update count of the last record written or header read
     bool m_demo_need_header = true;
     bool m_demo_short_record = false;
@@ -473,6 +498,12 @@ private:
         for (MemoryImage* image : m_memory_images)
             operation(image);
     }
+    static win::DWORD cursor_thread_entry_(void* self);
+    static win::DWORD loading_thread_entry_(void* self);
+    void join_cursor_thread_();
+    void make_cursors_();
+    void destroy_cursors_();
+    win::HCURSOR table_cursor_(int number) const;
     void demo_key_(int character);
     void record_deferred_(const DeferredMessage& deferred);
     void set_minimised_(bool minimised);

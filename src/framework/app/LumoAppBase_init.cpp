@@ -21,6 +21,7 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/mutex.h"
 #include "platform/sys/thread.h"
+#include "platform/win32/cursor.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/window.h"
@@ -101,6 +102,7 @@ void LumoAppBase::init() {
     main_class.style = win::CS_DBLCLKS;
     main_class.lpfnWndProc = window_proc;
     main_class.lpszClassName = L"MainWindow";
+    main_class.hIcon = win::LoadIconW(nullptr, L"IDI_MAIN_ICON");
     win::RegisterClassExW(&main_class);
     win::WNDCLASSEXW invisible_class;
     invisible_class.lpfnWndProc = window_proc;
@@ -111,6 +113,7 @@ void LumoAppBase::init() {
     win::SetWindowLongPtrW(m_invisible_window, win::GWLP_USERDATA,
                            reinterpret_cast<win::LONG_PTR>(this));
 
+    make_cursors_();
     on_window_classes_made();
     if (m_widget_manager)
         m_widget_manager->set_mouse_rects(Rect(0, 0, m_width, m_height),

@@ -51,6 +51,9 @@ LoopState& loop_state() {
 void LumoAppBase::start() {
     if (m_shutdown)
         return;
+    start_cursor_thread();
+    if (m_loading_thread_auto_start)
+        start_loading_thread();
     if (m_hwnd) {
         win::ShowWindow(m_hwnd, win::SW_SHOWNORMAL);
         win::SetFocus(m_hwnd);
@@ -328,6 +331,7 @@ bool LumoAppBase::draw_dirty() {
     std::uint32_t before_present = win::timeGetTime();
     m_last_present_time = before_present;
     redraw(nullptr);
+    m_frame_presented = true;
     update_pending_time();
     m_screen_blt_time = since_(win::timeGetTime(), before_present);
 
@@ -380,7 +384,8 @@ void LumoAppBase::redraw(const win::RECT*) {
         }
         return;
     }
-    std::int32_t result = m_display->init(m_hwnd, m_windowed);
+    // The whole display start again: hooks, refresh rate, viewport, mouse rectangles, demo record.
+    std::int32_t result = init_display();
     if (result == DDInterface::RESULT_INVALID_COLORDEPTH && m_windowed) {
         if (m_active) {
             switch_screen_mode(false, true, false);
@@ -413,6 +418,7 @@ void LumoAppBase::shutdown() {
     }
     while (m_cursor_thread_running)
         win::Sleep(10);
+    join_cursor_thread_();
     if (m_music_interface)
         m_music_interface->stop_all_music();
     if (!m_running_windowed && m_display && m_display->m_dd)

@@ -165,8 +165,8 @@ win::LRESULT LumoAppBase::window_proc(win::HWND hwnd, win::UINT message, win::WP
         win::RECT client;
         if (win::GetClientRect(g_app->m_hwnd, &client) && client.right - client.left >= 1 &&
             client.bottom - client.top >= 1)
-            g_app->m_widget_manager->m_source_rect = Rect(
-                client.left, client.top, client.right - client.left, client.bottom - client.top);
+            g_app->m_widget_manager->set_mouse_source_rect(Rect(
+                client.left, client.top, client.right - client.left, client.bottom - client.top));
     }
     if (message == win::WM_ACTIVATEAPP && app && !app->m_playing_demo && hwnd == app->m_hwnd)
         app->m_active = wparam != 0;

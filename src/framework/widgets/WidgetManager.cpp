@@ -233,25 +233,40 @@ void WidgetManager::release_held_buttons() {
 }
 
 void WidgetManager::set_mouse_rects(const Rect& dest, const Rect& source) {
-    m_dest_rect = dest;
-    m_source_rect = source;
+    {
+        std::lock_guard guard(m_mouse_rects_lock);
+        m_dest_rect = dest;
+        m_source_rect = source;
+    }
     m_width = dest.m_width + 2 * dest.m_x;
     m_height = dest.m_height + 2 * dest.m_y;
 }
 
+void WidgetManager::set_mouse_source_rect(const Rect& source) {
+    std::lock_guard guard(m_mouse_rects_lock);
+    m_source_rect = source;
+}
+
+WidgetManager::MouseRects WidgetManager::mouse_rects() const {
+    std::lock_guard guard(m_mouse_rects_lock);
+    return MouseRects{m_dest_rect, m_source_rect};
+}
+
 void WidgetManager::remap_mouse(int& x, int& y) const {
+    const auto [dest, source] = mouse_rects();
     // An empty source area (a minimised window) would divide by zero; positions stay as they are.
-    if (m_source_rect.m_width == 0 || m_source_rect.m_height == 0)
+    if (source.m_width == 0 || source.m_height == 0)
         return;
-    x = (x - m_source_rect.m_x) * m_dest_rect.m_width / m_source_rect.m_width + m_dest_rect.m_x;
-    y = (y - m_source_rect.m_y) * m_dest_rect.m_height / m_source_rect.m_height + m_dest_rect.m_y;
+    x = (x - source.m_x) * dest.m_width / source.m_width + dest.m_x;
+    y = (y - source.m_y) * dest.m_height / source.m_height + dest.m_y;
 }
 
 void WidgetManager::manager_to_screen(int& x, int& y) const {
-    if (m_dest_rect.m_width == 0 || m_dest_rect.m_height == 0)
+    const auto [dest, source] = mouse_rects();
+    if (dest.m_width == 0 || dest.m_height == 0)
         return;
-    x = (x - m_dest_rect.m_x) * m_source_rect.m_width / m_dest_rect.m_width + m_source_rect.m_x;
-    y = (y - m_dest_rect.m_y) * m_source_rect.m_height / m_dest_rect.m_height + m_source_rect.m_y;
+    x = (x - dest.m_x) * source.m_width / dest.m_width + source.m_x;
+    y = (y - dest.m_y) * source.m_height / dest.m_height + source.m_y;
     if (m_app && m_app->m_hwnd) {
         win::POINT point{x, y};
         win::ClientToScreen(m_app->m_hwnd, &point);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <climits>
+#include <mutex>
 #include <vector>
 
 namespace Lumo {
@@ -51,8 +52,16 @@ public:
     void app_lost_focus();
     void release_held_buttons();
 
-    // --- Coordinates between the window and the manager.
+    // --- Coordinates between the window and the manager. The cursor thread maps positions
+    // while the main thread sets the rectangles: they are set and read together, under a lock.
+    struct MouseRects {
+        Rect dest;
+        Rect source;
+    };
     void set_mouse_rects(const Rect& dest, const Rect& source);
+    // The window's client area alone (its size changed).
+    void set_mouse_source_rect(const Rect& source);
+    MouseRects mouse_rects() const;
     void remap_mouse(int& x, int& y) const;
     // The inverse of remap_mouse, then from the main window's client area to the screen.
     void manager_to_screen(int& x, int& y) const;
@@ -102,6 +111,7 @@ public:
     std::vector<ModalRecord> m_modal_stack; // one per active modal widget, top last
     Rect m_dest_rect;                       // the window's area in manager coordinates
     Rect m_source_rect;                     // the window's client area
+    mutable std::mutex m_mouse_rects_lock;  // guards the two against the cursor thread
     bool m_mouse_inside = false;            // the mouse is inside the window
     int m_last_mouse_x = 0;                 // manager coordinates
     int m_last_mouse_y = 0;

@@ -16,6 +16,8 @@
 
 namespace win {
 
+struct HICON__;
+using HCURSOR = HICON__*; // as platform/win32/window.h has it
 struct MessageBoxRequest;
 struct ShellRequest;
 
@@ -71,12 +73,14 @@ public:
     virtual void present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) = 0;
 
     // --- the window
-    // A top-level window was made. False when the machine can show no window: CreateWindowExW
-    // then fails as it does on Windows.
+    // A top-level window was made; the real window opens where it lies, with its class's icon.
+    // False when the machine can show no window: CreateWindowExW then fails as it does on
+    // Windows.
     virtual bool open_window(HWND window) = 0;
     // The window's text changed (SetWindowTextW); the shown window's text is the title.
     virtual void window_text_changed(HWND window) = 0;
-    // The window was moved or sized (client rectangle in screen pixels).
+    // The window was moved or sized (client rectangle in screen pixels); the real window follows
+    // its place. The real window's own moves come back as MoveWindow of the shown window.
     virtual void window_placed(HWND window, const RECT& client) = 0;
     // The title the real window shows now.
     virtual std::wstring window_title() = 0;
@@ -90,6 +94,12 @@ public:
     // Hands a checked "open" request's file (a web address) to the user's opener: ShellExecuteA's
     // result, above 32 when the opener started.
     virtual int shell_open(const ShellRequest& request) = 0;
+
+    // --- the cursor over the window (platform/win32/cursor.h)
+    // The cursor to show now; null shows none.
+    virtual void show_cursor(HCURSOR cursor) = 0;
+    // A made cursor is being destroyed: whatever the backend made for it goes too.
+    virtual void forget_cursor(HCURSOR cursor) = 0;
 
     // --- the clipboard, as UTF-8 text
     // False when the machine's clipboard holds no text.

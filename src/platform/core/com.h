@@ -19,6 +19,11 @@ using REFIID = const IID&;
 
 bool operator==(const GUID& a, const GUID& b);
 
+// Threads initialise COM for the objects they use; our objects need nothing of it, so both do
+// nothing and CoInitialize answers S_OK.
+HRESULT CoInitialize(LPVOID reserved);
+void CoUninitialize();
+
 // The COM base: reference counted, asked for other interfaces by identifier.
 class Unknown {
 public:

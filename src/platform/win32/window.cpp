@@ -4,6 +4,7 @@
 #include "platform/core/ascii.h"
 #include "platform/core/last_error.h"
 #include "platform/sys/thread.h"
+#include "platform/win32/cursor_object.h"
 #include "platform/win32/input/InputRecord.h"
 #include "platform/win32/keys.h"
 #include "platform/win32/message_queue.h"
@@ -85,6 +86,12 @@ HWND shown_window() {
     return nullptr;
 }
 
+HICON class_icon(HWND window) {
+    Guard guard(g_lock);
+    HWND__* record = live_window(window);
+    return record ? record->icon : nullptr;
+}
+
 } // namespace detail
 
 ATOM RegisterClassExW(const WNDCLASSEXW* window_class) {
@@ -148,6 +155,7 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD st
         record->class_name = window_class->name;
         record->class_style = window_class->info.style;
         record->procedure = window_class->info.lpfnWndProc;
+        record->icon = window_class->info.hIcon;
         record->style = style;
         record->ex_style = ex_style;
         record->title = title ? title : L"";

@@ -52,6 +52,16 @@ BOOL ClientToScreen(HWND window, POINT* point) {
     return TRUE;
 }
 
+BOOL ScreenToClient(HWND window, POINT* point) {
+    Guard guard(detail::windows_lock());
+    HWND__* record = find_(window);
+    if (!record || !point)
+        return FALSE;
+    point->x -= record->client.left;
+    point->y -= record->client.top;
+    return TRUE;
+}
+
 BOOL GetWindowInfo(HWND window, WINDOWINFO* info) {
     Guard guard(detail::windows_lock());
     HWND__* record = find_(window);

@@ -30,6 +30,7 @@ void destroy_plain_window(HWND window);
 
 BOOL GetClientRect(HWND window, RECT* rect);
 BOOL ClientToScreen(HWND window, POINT* point);
+BOOL ScreenToClient(HWND window, POINT* point);
 BOOL GetWindowInfo(HWND window, WINDOWINFO* info);
 // Windows without a frame style keep their rectangle.
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD ex_style);

@@ -26,6 +26,7 @@ struct HWND__ {
     bool enabled = true;
     bool tracking_leave = false; // TrackMouseEvent asked for WM_MOUSELEAVE
     LONG_PTR user_data = 0;
+    HICON icon = nullptr; // the class's icon
 };
 
 namespace detail {

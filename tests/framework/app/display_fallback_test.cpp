@@ -5,16 +5,20 @@
 
 #include "framework/app/loop_state.h"
 #include "framework/display/DDInterface.h"
+#include "framework/widgets/WidgetManager.h"
 #include "platform/core/module.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/sys/clock.h"
 #include "platform/win32/window.h"
+#include "platform/win32/window_geometry.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -235,6 +239,55 @@ TEST_F(RecoveryTest, AWindowThatCannotBeKeptGoesFullScreenOrEndsTheProgram) {
         EXPECT_EQ(m_app->m_display->m_initialized, !row.windowed_after);
         EXPECT_TRUE(Lumo::loop_state().display_lost);
     }
+}
+
+// Notes the display hooks a recovery runs.
+class HookedApp : public Lumo::LumoAppBase {
+public:
+    void on_before_display_init() override { m_hooks.push_back("before"); }
+    void on_after_display_init() override { m_hooks.push_back("after"); }
+    std::vector<std::string> m_hooks;
+};
+
+TEST_F(DisplayFallbackTest, ARecoveryThatChangesTheDisplayRunsTheWholeDisplayStart) {
+    HookedApp app;
+    app.m_want_3d = false;
+    app.init();
+    ASSERT_TRUE(app.m_display->m_initialized);
+    app.m_hooks.clear();
+    app.m_recording_demo = true;
+    // While the display was gone the monitor changed, and the display now widens to 16:9.
+    win::desktop().refresh_rate = 75;
+    app.m_hack_aspect = true;
+    app.m_aspect_ratio = {16, 9};
+    app.m_display->m_initialized = false;
+    const int record_start = app.m_demo_buffer.get_data_len();
+    app.redraw(nullptr);
+    ASSERT_TRUE(app.m_display->m_initialized);
+    EXPECT_EQ(app.m_hooks, (std::vector<std::string>{"before", "after"}));
+    EXPECT_EQ(app.m_refresh_rate, 75);
+    // The 640 × 480 screen now lies in the middle of the 853 pixels of the wide display.
+    const Lumo::WidgetManager::MouseRects rects = app.m_widget_manager->mouse_rects();
+    EXPECT_EQ(rects.source.m_x, (853 - 640) / 2);
+    EXPECT_EQ(rects.source.m_width, 640);
+    EXPECT_EQ(rects.dest.m_width, 640);
+    EXPECT_EQ(app.m_viewport.right - app.m_viewport.left, 640);
+    int mapped_x = 106 + 320, mapped_y = 240;
+    app.m_widget_manager->remap_mouse(mapped_x, mapped_y);
+    EXPECT_EQ(mapped_x, 320);
+    EXPECT_EQ(mapped_y, 240);
+    // The demo holds the display mode it now runs in.
+    ASSERT_GT(app.m_demo_buffer.get_data_len(), record_start);
+    Lumo::LumoAppBase player;
+    player.m_playing_demo = true;
+    player.m_demo_buffer = app.m_demo_buffer;
+    player.m_demo_buffer.seek_front();
+    player.m_update_count = app.m_update_count;
+    player.read_demo_header();
+    EXPECT_EQ(player.m_demo_command, static_cast<int>(Lumo::DemoCommand::display_mode));
+    EXPECT_EQ(Lumo::read_demo_input(player.m_demo_buffer, false, player.m_demo_command).b, 75);
+    player.m_playing_demo = false;
+    app.m_recording_demo = false;
 }
 
 TEST_F(DisplayFallbackTest, ADisplayWiderThanTheScreenCentresItRoundingTowardsZero) {

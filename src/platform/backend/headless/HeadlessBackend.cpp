@@ -1,6 +1,7 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
 #include "platform/sys/virtual_clock.h"
+#include "platform/win32/cursor_object.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/window.h"
@@ -94,7 +95,32 @@ void HeadlessBackend::spend(ULONGLONG nanoseconds) {
 
 bool HeadlessBackend::open_window(HWND window) {
     window_text_changed(window);
+    if (HICON icon = detail::class_icon(window))
+        record_cursor_("icon " + std::to_string(icon->width) + "x" + std::to_string(icon->height));
     return true;
+}
+
+void HeadlessBackend::record_cursor_(std::string line) {
+    std::lock_guard guard(m_lock);
+    // A long headless run that nobody reads keeps only the newest lines.
+    if (m_cursor_log.size() >= k_cursor_log_limit)
+        m_cursor_log.erase(m_cursor_log.begin(), m_cursor_log.begin() + k_cursor_log_limit / 2);
+    m_cursor_log.push_back(std::move(line));
+}
+
+void HeadlessBackend::show_cursor(HCURSOR cursor) {
+    record_cursor_("cursor " + detail::cursor_name(cursor));
+}
+
+void HeadlessBackend::forget_cursor(HCURSOR cursor) {
+    record_cursor_("forget " + detail::cursor_name(cursor));
+}
+
+std::vector<std::string> HeadlessBackend::take_cursor_log() {
+    std::lock_guard guard(m_lock);
+    std::vector<std::string> taken;
+    taken.swap(m_cursor_log);
+    return taken;
 }
 
 void HeadlessBackend::window_text_changed(HWND window) {

@@ -60,6 +60,13 @@ public:
     // Starts nothing; without a sink the opener counts as started.
     int shell_open(const ShellRequest& request) override;
 
+    // Recorded: "cursor IDC_HAND", "cursor made 1", "cursor none", "forget made 1", and
+    // "icon 32x32" for a window opened with an icon.
+    void show_cursor(HCURSOR cursor) override;
+    void forget_cursor(HCURSOR cursor) override;
+    // The record since the last take; the taken lines are handed over.
+    std::vector<std::string> take_cursor_log();
+
     // In memory.
     bool clipboard_text(std::string* text) override;
     void set_clipboard_text(const std::string& text) override;
@@ -68,9 +75,13 @@ public:
     HeadlessAudioDevice& audio() override { return m_audio; }
 
 private:
+    static constexpr std::size_t k_cursor_log_limit = 4096;
+    void record_cursor_(std::string line);
+
     std::mutex m_lock;
     std::wstring m_title;    // the text last given to a window, for when none is shown
     std::string m_clipboard; // UTF-8; empty means no text
+    std::vector<std::string> m_cursor_log;
     HeadlessAudioDevice m_audio;
 };
 

@@ -1,12 +1,15 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
+#include "platform/backend/sdl/sdl_cursor.h"
 #include "platform/backend/sdl/sdl_message_box.h"
 #include "platform/core/codepage.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/virtual_clock.h"
+#include "platform/win32/cursor_object.h"
 #include "platform/win32/input/InputRecord.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/window.h"
+#include "platform/win32/window_geometry.h"
 #include "platform/win32/window_object.h"
 
 #include <SDL2/SDL.h>
@@ -88,6 +91,10 @@ void SdlBackend::pump_events() {
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED) {
+            follow_move_(event.window.data1, event.window.data2);
+            continue;
+        }
         input::InputRecord record;
         if (!translate_sdl_event(event, m_pointer, &record))
             continue;
@@ -129,13 +136,73 @@ DisplayMode SdlBackend::display_mode() {
     return mode;
 }
 
+void SdlBackend::follow_move_(int x, int y) {
+    HWND shown = detail::shown_window();
+    RECT client;
+    POINT origin{0, 0};
+    if (!shown || !GetClientRect(shown, &client) || !ClientToScreen(shown, &origin))
+        return;
+    if (origin.x != x || origin.y != y)
+        MoveWindow(shown, x, y, client.right, client.bottom, FALSE);
+}
+
+void SdlBackend::window_placed(HWND window, const RECT& client) {
+    std::lock_guard guard(m_lock);
+    if (!m_window || window != detail::shown_window())
+        return;
+    int x = 0;
+    int y = 0;
+    SDL_GetWindowPosition(m_window, &x, &y);
+    if (x != client.left || y != client.top)
+        SDL_SetWindowPosition(m_window, client.left, client.top);
+}
+
+void SdlBackend::show_cursor(HCURSOR cursor) {
+    std::lock_guard guard(m_lock);
+    if (!m_window)
+        return;
+    if (!cursor) {
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    SDL_Cursor*& made = m_cursors[cursor];
+    if (!made)
+        made = make_sdl_cursor(cursor);
+    if (made)
+        SDL_SetCursor(made);
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void SdlBackend::forget_cursor(HCURSOR cursor) {
+    std::lock_guard guard(m_lock);
+    auto found = m_cursors.find(cursor);
+    if (found == m_cursors.end())
+        return;
+    if (found->second)
+        SDL_FreeCursor(found->second);
+    m_cursors.erase(found);
+}
+
+void SdlBackend::take_icon_(HWND window) {
+    HICON icon = detail::class_icon(window);
+    if (!icon || icon->pixels.empty())
+        return;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(icon->pixels.data(), icon->width, icon->height, 32,
+                                           icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(m_window, surface); // SDL keeps a copy
+    SDL_FreeSurface(surface);
+}
+
 bool SdlBackend::make_window_() {
     std::lock_guard guard(m_lock);
     if (m_window)
         return true;
     if (!video_())
         return false;
-    // Hidden until a frame is shown in it, at that frame's size.
+    // Hidden until a frame is shown in it, at that frame's size and the shown window's place.
     m_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!m_window)
@@ -154,6 +221,10 @@ bool SdlBackend::make_window_() {
 
 void SdlBackend::close_window() {
     std::lock_guard guard(m_lock);
+    for (auto& [cursor, made] : m_cursors)
+        if (made)
+            SDL_FreeCursor(made);
+    m_cursors.clear();
     if (m_texture)
         SDL_DestroyTexture(m_texture);
     if (m_renderer)
@@ -170,9 +241,18 @@ void SdlBackend::close_window() {
     m_video = false;
 }
 
+SDL_Window* SdlBackend::real_window() {
+    std::lock_guard guard(m_lock);
+    return m_window;
+}
+
 bool SdlBackend::open_window(HWND window) {
     if (!make_window_())
         return false;
+    {
+        std::lock_guard guard(m_lock);
+        take_icon_(window);
+    }
     window_text_changed(window);
     return true;
 }
@@ -223,7 +303,13 @@ void SdlBackend::present(const std::uint32_t* pixels, std::int32_t width, std::i
         SDL_RenderSetLogicalSize(m_renderer, width, height);
         SDL_SetWindowSize(m_window, width, height);
         if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_HIDDEN) {
-            SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            // Where the shown window lies; centred while none shows.
+            POINT origin{0, 0};
+            HWND shown = detail::shown_window();
+            if (shown && ClientToScreen(shown, &origin))
+                SDL_SetWindowPosition(m_window, origin.x, origin.y);
+            else
+                SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
             SDL_ShowWindow(m_window);
         }
     }

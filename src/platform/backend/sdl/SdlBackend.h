@@ -1,18 +1,21 @@
 // The real backend on SDL2: the machine's monotonic clock, SDL's events fed to the message
-// synthesiser, one real window showing the presented frame (letterboxed from the logical size
-// and titled with the shown window's text), the desktop's mode, and SDL audio output.
+// synthesiser, one real window showing the presented frame (letterboxed from the logical size,
+// titled with the shown window's text, placed where the shown window lies and showing its class's
+// icon), SDL cursors, the desktop's mode, and SDL audio output.
 #pragma once
 
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/sdl_events.h"
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <string>
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Cursor;
 
 namespace win {
 
@@ -47,8 +50,13 @@ public:
 
     bool open_window(HWND window) override;
     void window_text_changed(HWND window) override;
-    void window_placed(HWND, const RECT&) override {}
+    void window_placed(HWND window, const RECT& client) override;
     std::wstring window_title() override;
+
+    // SDL's system cursors for the system ones, SDL cursors from the planes for made ones; nothing
+    // while no real window is open.
+    void show_cursor(HCURSOR cursor) override;
+    void forget_cursor(HCURSOR cursor) override;
 
     bool show_message_box(const MessageBoxRequest& request, int* answer) override;
     // Starts xdg-open with the address.
@@ -63,11 +71,16 @@ public:
 
     // Closes the real window and SDL's video, as at the end of a run; a later window opens anew.
     void close_window();
+    // The real window, for tests that read it back; null while none is open.
+    SDL_Window* real_window();
 
 private:
     bool video_();
     bool make_window_();
     void follow_title_();
+    void take_icon_(HWND window);
+    // SDL's moves of the real window become the shown window's.
+    void follow_move_(int x, int y);
 
     std::recursive_mutex m_lock;    // guards the window and its renderer
     bool m_video = false;           // SDL's video is up
@@ -76,9 +89,10 @@ private:
     SDL_Texture* m_texture = nullptr;
     std::int32_t m_width = 0; // size of the texture
     std::int32_t m_height = 0;
-    std::wstring m_title;    // what the real window is titled
-    std::string m_clipboard; // the clipboard while SDL's video is down
-    SdlPointer m_pointer;    // where the wheel turns
+    std::wstring m_title;                     // what the real window is titled
+    std::string m_clipboard;                  // the clipboard while SDL's video is down
+    std::map<HCURSOR, SDL_Cursor*> m_cursors; // SDL's cursor made for each of ours shown so far
+    SdlPointer m_pointer;                     // where the wheel turns
     SdlAudioDevice m_audio;
 };
 

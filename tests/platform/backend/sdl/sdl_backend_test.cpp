@@ -1,7 +1,10 @@
 // The SDL backend in CI: its event translation with constructed events, and the real window
 // path on SDL's offscreen video driver (no X server needed).
 #include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/sdl_cursor.h"
 #include "platform/backend/sdl/sdl_events.h"
+#include "platform/win32/cursor.h"
+#include "platform/win32/message_queue.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_geometry.h"
 
@@ -199,6 +202,93 @@ TEST(SdlBackend, TheAudioDevicePullsMixedSamplesOnTheDummyDriver) {
     EXPECT_GT(at_close, 0u);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(frames.load(), at_close);
+}
+
+TEST(SdlCursor, EachPairOfPlaneBitsBecomesItsSdlPair) {
+    struct Case {
+        const char* what;
+        std::uint8_t and_bit, xor_bit, data, mask;
+    };
+    const Case cases[] = {
+        {"black", 0, 0, 1, 1},
+        {"white", 0, 1, 0, 1},
+        {"transparent", 1, 0, 0, 0},
+        {"inverted", 1, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The pixel in the top bit of the first byte, its neighbours transparent.
+        const std::vector<std::uint8_t> and_plane{static_cast<std::uint8_t>(0x7F | c.and_bit << 7)};
+        const std::vector<std::uint8_t> xor_plane{static_cast<std::uint8_t>(c.xor_bit << 7)};
+        const win::SdlCursorPlanes planes = win::sdl_cursor_planes(and_plane, xor_plane);
+        EXPECT_EQ(planes.data[0], c.data << 7);
+        EXPECT_EQ(planes.mask[0], c.mask << 7);
+    }
+}
+
+// Notes the moves our window hears of.
+std::vector<std::pair<int, int>> g_moves;
+win::LRESULT moves_procedure(win::HWND window, win::UINT message, win::WPARAM wparam,
+                             win::LPARAM lparam) {
+    if (message == win::WM_MOVE)
+        g_moves.emplace_back(win::GET_X_LPARAM(lparam), win::GET_Y_LPARAM(lparam));
+    return win::DefWindowProcW(window, message, wparam, lparam);
+}
+
+TEST(SdlBackend, TheRealWindowOpensWhereOursLiesAndItsMovesBecomeOurs) {
+    SDL_ALLOCATIONS_ARE_NOT_LEAKS;
+    ScopedVariable driver("SDL_VIDEODRIVER", "offscreen");
+    win::SdlBackend sdl;
+    win::Backend* previous = win::use_backend(&sdl);
+    win::WNDCLASSEXW moves_class;
+    moves_class.lpfnWndProc = moves_procedure;
+    moves_class.lpszClassName = L"SdlMovesWindow";
+    moves_class.hIcon = win::LoadIconW(nullptr, L"IDI_MAIN_ICON");
+    win::RegisterClassExW(&moves_class);
+    win::HWND window = win::CreateWindowExW(0, L"SdlMovesWindow", L"", win::WS_POPUP, 120, 70, 64,
+                                            48, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    win::ShowWindow(window, win::SW_SHOW);
+    std::vector<std::uint32_t> frame(64 * 48, 0xFF336699u);
+    sdl.present(frame.data(), 64, 48);
+    SDL_Window* real = sdl.real_window();
+    std::vector<std::pair<int, int>> places;
+    auto place = [&] {
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(real, &x, &y);
+        places.emplace_back(x, y);
+    };
+    if (real) {
+        place();
+        win::MoveWindow(window, 200, 150, 64, 48, win::FALSE);
+        place();
+        // The machine moves the real window: ours follows and hears WM_MOVE.
+        g_moves.clear();
+        SDL_Event moved{};
+        moved.type = SDL_WINDOWEVENT;
+        moved.window.event = SDL_WINDOWEVENT_MOVED;
+        moved.window.windowID = SDL_GetWindowID(real);
+        moved.window.data1 = 300;
+        moved.window.data2 = 40;
+        SDL_PushEvent(&moved);
+        sdl.pump_events();
+        // Cursors become SDL's while the real window is open.
+        sdl.show_cursor(win::LoadCursorW(nullptr, win::IDC_HAND));
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+        sdl.show_cursor(nullptr);
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    }
+    win::POINT origin{0, 0};
+    win::ClientToScreen(window, &origin);
+    sdl.close_window();
+    win::use_backend(previous);
+    win::DestroyWindow(window);
+    win::UnregisterClassW(L"SdlMovesWindow", nullptr);
+    ASSERT_NE(real, nullptr) << SDL_GetError();
+    EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{120, 70}, {200, 150}}));
+    EXPECT_EQ(origin.x, 300);
+    EXPECT_EQ(origin.y, 40);
+    EXPECT_EQ(g_moves, (std::vector<std::pair<int, int>>{{300, 40}}));
 }
 
 } // namespace
