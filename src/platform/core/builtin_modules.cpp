@@ -5,6 +5,7 @@
 #include "platform/d3d8/d3d8.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/dsound/dsound.h"
+#include "platform/sys/imagehlp.h"
 
 namespace win {
 
@@ -15,6 +16,7 @@ std::vector<BuiltinModule> builtin_modules() {
         {"dsound.dll", dsound_module_symbols()},
         {"d3d8.dll", d3d8_module_symbols()},
         {"bass.dll", bass_module_symbols()},
+        {"IMAGEHLP.DLL", imagehlp_module_symbols()},
     };
 }
 
