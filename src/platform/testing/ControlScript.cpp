@@ -41,12 +41,17 @@ ControlScript::~ControlScript() {
 
 void ControlScript::press(const std::wstring& button_text, DWORD after_ms) {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{true, button_text, after_ms});
+    m_steps.push_back(Step{true, {}, button_text, after_ms});
 }
 
 void ControlScript::type(const std::wstring& text, DWORD after_ms) {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{false, text, after_ms});
+    m_steps.push_back(Step{false, {}, text, after_ms});
+}
+
+void ControlScript::run(std::function<void()> step, DWORD after_ms) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_steps.push_back(Step{false, std::move(step), {}, after_ms});
 }
 
 std::size_t ControlScript::pending() const {
@@ -64,7 +69,9 @@ bool ControlScript::run_front_() {
         if (GetTickCount() - m_last_step_time < step.after_ms)
             return false;
     }
-    if (step.press) {
+    if (step.action) {
+        step.action();
+    } else if (step.press) {
         HWND button = find_button_(step.text);
         if (!button)
             return false;

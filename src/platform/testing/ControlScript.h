@@ -7,6 +7,7 @@
 #include "platform/core/types.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ public:
     void press(const std::wstring& button_text, DWORD after_ms = 0);
     // The characters go to the focused window as WM_CHAR.
     void type(const std::wstring& text, DWORD after_ms = 0);
+    // The test's own step, e.g. a look at the windows while their loop runs.
+    void run(std::function<void()> step, DWORD after_ms = 0);
     // Steps not yet run.
     std::size_t pending() const;
 
@@ -33,6 +36,7 @@ public:
 private:
     struct Step {
         bool press = false;
+        std::function<void()> action; // set: the test's own step
         std::wstring text;
         DWORD after_ms = 0;
     };

@@ -336,6 +336,7 @@ void crash_show_progress_window() {
     register_class_(L"SEHProgressWindow", crash_progress_window_proc);
     win::HWND window = make_window_(L"SEHProgressWindow", L"Submitting Report", 64, 64, 240, 64);
     g_windows.progress_window = window;
+    g_windows.ticks = 0;
     if (!window)
         return;
     win::SetTimer(window, k_poll_timer, 20, nullptr);

@@ -75,13 +75,13 @@ __attribute__((no_sanitize("address"))) std::string text_at_(const std::uint8_t*
 }
 
 // Records the block's sites; true when it held one.
-bool scan_block_(std::uint8_t* begin, std::uint8_t* end) {
+__attribute__((no_sanitize("address"))) bool scan_block_(std::uint8_t* begin, std::uint8_t* end) {
     bool found = false;
     if (end - begin < static_cast<std::ptrdiff_t>(LiveConstants::k_text_offset))
         return false;
     for (std::uint8_t* at = begin + LiveConstants::k_marker_offset; at + k_marker_length < end;
          ++at) {
-        if (!marker_at_(at))
+        if (*at != static_cast<std::uint8_t>(k_marker[0]) || !marker_at_(at))
             continue;
         std::string key;
         int number = 0;
@@ -246,8 +246,12 @@ LiveConstants::ValueRecord* LiveConstants::register_file(std::uint8_t* site) {
 }
 
 LiveConstants::ValueRecord* LiveConstants::patch_site(std::uint8_t* site) {
-    // The site lies in writable data, so no page protection changes for the write.
+    // The site lies in writable data, so no page protection changes for the write. Records live
+    // to the end of the process; the list keeps them reachable, as a site's unaligned address
+    // field is no pointer to a leak checker.
+    static auto* records = new std::vector<ValueRecord*>;
     auto* record = new ValueRecord;
+    records->push_back(record);
     site[0] = 0;
     std::memcpy(site + k_address_offset, &record, sizeof record);
     return record;
