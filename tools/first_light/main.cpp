@@ -2,12 +2,12 @@
 // buttons and a drawn scene, run through the real main loop. It quits when the window closes,
 // when the Quit button is pressed, or after the given number of seconds.
 // Usage: first_light [seconds] [switch...]; the switches ("-crash") go to the application after
-// its init, as its command line would. Under LUMO_PLATFORM=headless a scripted click presses the first
-// button and the program reports whether its listener heard it.
+// its init, as its command line would. Under LUMO_PLATFORM=headless a scripted click presses the
+// first button and the program reports whether its listener heard it.
 #include "framework/app/LumoAppBase.h"
-#include "framework/services/crash/CrashCatcher.h"
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/drawing/Graphics.h"
+#include "framework/services/crash/CrashCatcher.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/backend/backend.h"

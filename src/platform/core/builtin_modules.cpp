@@ -11,12 +11,9 @@ namespace win {
 
 std::vector<BuiltinModule> builtin_modules() {
     return {
-        {"j2k-codec.dll", j2k_codec_symbols()},
-        {"ddraw.dll", ddraw_module_symbols()},
-        {"dsound.dll", dsound_module_symbols()},
-        {"d3d8.dll", d3d8_module_symbols()},
-        {"bass.dll", bass_module_symbols()},
-        {"IMAGEHLP.DLL", imagehlp_module_symbols()},
+        {"j2k-codec.dll", j2k_codec_symbols()},  {"ddraw.dll", ddraw_module_symbols()},
+        {"dsound.dll", dsound_module_symbols()}, {"d3d8.dll", d3d8_module_symbols()},
+        {"bass.dll", bass_module_symbols()},     {"IMAGEHLP.DLL", imagehlp_module_symbols()},
     };
 }
 

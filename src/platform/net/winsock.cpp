@@ -166,7 +166,8 @@ int select(int, fd_set* read_set, fd_set* write_set, fd_set* error_set, const ti
 }
 
 int send(SOCKET socket, const char* data, int length, int flags) {
-    ssize_t sent = ::send(fd_(socket), data, static_cast<std::size_t>(length), flags | MSG_NOSIGNAL);
+    ssize_t sent =
+        ::send(fd_(socket), data, static_cast<std::size_t>(length), flags | MSG_NOSIGNAL);
     return sent < 0 ? fail_(SOCKET_ERROR) : static_cast<int>(sent);
 }
 

@@ -102,8 +102,7 @@ void on_signal_(int signal_number, siginfo_t* info, void* raw_context) {
         fill_context_(context, user.uc_mcontext);
         EXCEPTION_RECORD record;
         record.ExceptionCode = EXCEPTION_CPP;
-        record.ExceptionAddress =
-            reinterpret_cast<void*>(static_cast<std::uintptr_t>(context.Rip));
+        record.ExceptionAddress = reinterpret_cast<void*>(static_cast<std::uintptr_t>(context.Rip));
         run_filter_(record, context);
     }
     die_by_(SIGABRT);

@@ -49,8 +49,7 @@ std::vector<ModuleSection> module_sections(HMODULE base);
 
 HANDLE GetCurrentProcess();
 // Reads through the kernel, so an unmapped address fails instead of faulting.
-BOOL ReadProcessMemory(HANDLE process, LPCVOID address, LPVOID buffer, SIZE_T size,
-                       SIZE_T* read);
+BOOL ReadProcessMemory(HANDLE process, LPCVOID address, LPVOID buffer, SIZE_T size, SIZE_T* read);
 BOOL IsBadReadPtr(LPCVOID address, UINT_PTR size);
 
 } // namespace win

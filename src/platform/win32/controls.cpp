@@ -3,6 +3,7 @@
 #include "platform/backend/backend.h"
 #include "platform/core/codepage.h"
 #include "platform/gdi/gdi.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/thread.h"
 #include "platform/testing/ControlScript.h"
 #include "platform/win32/keys.h"
@@ -37,7 +38,9 @@ std::map<HWND, ControlState> g_controls;
 std::atomic<unsigned> g_changes{1};
 unsigned g_presented = 0;          // the change count last presented
 HWND g_presented_window = nullptr; // the window last presented
-char g_resource_tag[3];            // distinct non-null handles for the class resources
+DWORD g_presented_time = 0;        // tick count of the last present
+constexpr DWORD k_refresh_ms = 100;
+char g_resource_tag[3]; // distinct non-null handles for the class resources
 
 ControlState* state_(HWND window) {
     auto it = g_controls.find(window);
@@ -264,8 +267,7 @@ void draw_control_(WindowImage& image, Canvas& canvas, HWND child, const RECT& r
         int right = r.right - k_margin - ((style & WS_VSCROLL) ? 16 : 0);
         if (style & WS_VSCROLL) {
             fill_(image, right + k_margin - 1, r.top + 1, r.right - 1, r.bottom - 1, 0xE8E8E8);
-            fill_(image, right + k_margin - 1, r.top + 1, right + k_margin, r.bottom - 1,
-                  k_shadow);
+            fill_(image, right + k_margin - 1, r.top + 1, right + k_margin, r.bottom - 1, k_shadow);
         }
         std::copy(image.pixels.begin(), image.pixels.end(), canvas.bits);
         std::vector<std::wstring> lines =
@@ -368,6 +370,29 @@ void ensure_system_classes() {
     });
 }
 
+bool forward_click_to_control(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    int x = GET_X_LPARAM(lparam);
+    int y = GET_Y_LPARAM(lparam);
+    HWND target = nullptr;
+    RECT place;
+    {
+        std::lock_guard<std::recursive_mutex> guard(windows_lock());
+        for (HWND child : all_windows())
+            if (child->parent == window && child->visible && x >= child->client.left &&
+                x < child->client.right && y >= child->client.top && y < child->client.bottom) {
+                target = child;
+                place = child->client;
+            }
+    }
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (!target || !state_(target))
+            return false;
+    }
+    SendMessageW(target, message, wparam, MAKELPARAM(x - place.left, y - place.top));
+    return true;
+}
+
 bool has_controls(HWND window) {
     std::lock_guard<std::mutex> guard(g_lock);
     for (auto& [control, state] : g_controls)
@@ -386,10 +411,16 @@ void controls_idle() {
         return;
     HWND shown = shown_window();
     unsigned changes = g_changes.load();
-    if (!shown || (shown == g_presented_window && changes == g_presented) || !has_controls(shown))
+    // Unchanged windows are shown again now and then: the machine's window may have been
+    // resized or uncovered since, and nothing else repaints it.
+    DWORD now = GetTickCount();
+    bool stale = now - g_presented_time >= k_refresh_ms;
+    if (!shown || (shown == g_presented_window && changes == g_presented && !stale) ||
+        !has_controls(shown))
         return;
     g_presented_window = shown;
     g_presented = changes;
+    g_presented_time = now;
     WindowImage image = paint_window(shown);
     for (std::uint32_t& pixel : image.pixels)
         pixel |= 0xFF000000u;

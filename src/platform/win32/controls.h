@@ -70,6 +70,9 @@ namespace detail {
 
 // Registers "EDIT" and "BUTTON" once; CreateWindowExW calls it before it looks a class up.
 void ensure_system_classes();
+// A click on a window lands on the control under it, as the system's hit test would send it
+// there; true when a control took it.
+bool forward_click_to_control(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // Whether the window has control children, so the pump presents it (real backend only).
 bool has_controls(HWND window);
 // A change that the next present shows.

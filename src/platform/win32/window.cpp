@@ -421,6 +421,10 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
     case WM_CLOSE:
         DestroyWindow(window);
         return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        detail::forward_click_to_control(window, message, wparam, lparam);
+        return 0;
     case WM_QUERYENDSESSION:
     case WM_QUERYOPEN:
     case WM_NCACTIVATE:

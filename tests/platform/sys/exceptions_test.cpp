@@ -83,9 +83,9 @@ TEST(Memory, CodeLiesInAnExecutableSegmentOfTheProgram) {
                               rva < section.virtual_address + section.virtual_size);
     EXPECT_TRUE(covered);
     char path[4096];
-    EXPECT_GT(win::GetModuleFileNameA(static_cast<win::HMODULE>(info.AllocationBase), path,
-                                      sizeof path),
-              0u);
+    EXPECT_GT(
+        win::GetModuleFileNameA(static_cast<win::HMODULE>(info.AllocationBase), path, sizeof path),
+        0u);
     char cut[4];
     EXPECT_EQ(win::GetModuleFileNameA(nullptr, cut, sizeof cut), sizeof cut);
     EXPECT_EQ(std::strlen(cut), 3u);
@@ -105,9 +105,9 @@ TEST(Memory, UnmappedAddressesAreFreeAndUnreadable) {
 TEST(ImageHelp, TheModuleHasItsEightEntries) {
     win::HMODULE module = win::LoadLibraryA("IMAGEHLP.DLL");
     ASSERT_NE(module, nullptr);
-    for (const char* name : {"SymInitialize", "SymSetOptions", "SymCleanup",
-                             "UnDecorateSymbolName", "StackWalk", "SymFunctionTableAccess",
-                             "SymGetModuleBase", "SymGetSymFromAddr"})
+    for (const char* name :
+         {"SymInitialize", "SymSetOptions", "SymCleanup", "UnDecorateSymbolName", "StackWalk",
+          "SymFunctionTableAccess", "SymGetModuleBase", "SymGetSymFromAddr"})
         EXPECT_NE(win::GetProcAddress(module, name), nullptr) << name;
     auto undecorate = reinterpret_cast<win::UnDecorateSymbolName_t>(
         reinterpret_cast<void (*)()>(win::GetProcAddress(module, "UnDecorateSymbolName")));

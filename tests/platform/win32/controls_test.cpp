@@ -34,10 +34,9 @@ protected:
     void TearDown() override { win::DestroyWindow(m_parent); }
 
     win::HWND child(const wchar_t* class_name, const wchar_t* text, win::DWORD style, int id) {
-        return win::CreateWindowExW(0, class_name, text, win::WS_CHILD | win::WS_VISIBLE | style,
-                                    10, 10, 100, 24, m_parent,
-                                    reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(id)),
-                                    nullptr, nullptr);
+        return win::CreateWindowExW(
+            0, class_name, text, win::WS_CHILD | win::WS_VISIBLE | style, 10, 10, 100, 24, m_parent,
+            reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(id)), nullptr, nullptr);
     }
     // Runs the calling thread's messages until the script is done (or a virtual second passes).
     static void pump(const win::testing::ControlScript& script) {

@@ -50,8 +50,7 @@ bool bind_(Entry& entry, const char* name) {
     return entry != nullptr;
 }
 
-std::string module_file_name_(const void* address, std::uint32_t& section,
-                              std::uint32_t& offset) {
+std::string module_file_name_(const void* address, std::uint32_t& section, std::uint32_t& offset) {
     char path[4096] = {};
     if (!crash_logical_address(address, path, sizeof path, section, offset)) {
         section = 0;
@@ -64,13 +63,6 @@ std::string module_file_name_(const void* address, std::uint32_t& section,
 bool read_word_(std::uint64_t address, std::uint64_t& value) {
     return win::ReadProcessMemory(win::GetCurrentProcess(), reinterpret_cast<const void*>(address),
                                   &value, sizeof value, nullptr) != 0;
-}
-
-// The application's clipboard: the report before its map names, for the user to paste.
-void copy_to_clipboard_(LumoAppBase* app, const std::string& text) {
-    // SEAM: the application's copy_to_clipboard belongs to the clipboard work.
-    (void)app;
-    (void)text;
 }
 
 void record_crash_in_demo_(LumoAppBase& app, CrashCatcherState& state) {
@@ -105,8 +97,7 @@ bool crash_load_imagehlp() {
         return false;
     ImageHelp& h = g_image_help;
     bool complete = bind_(h.initialize, "SymInitialize") & bind_(h.set_options, "SymSetOptions") &
-                    bind_(h.cleanup, "SymCleanup") &
-                    bind_(h.undecorate, "UnDecorateSymbolName") &
+                    bind_(h.cleanup, "SymCleanup") & bind_(h.undecorate, "UnDecorateSymbolName") &
                     bind_(h.stack_walk, "StackWalk") &
                     bind_(h.function_table_access, "SymFunctionTableAccess") &
                     bind_(h.module_base, "SymGetModuleBase") &
@@ -205,7 +196,8 @@ void crash_report_text(win::EXCEPTION_POINTERS* pointers) {
         crash_map_file_lines(report);
     crash_write_file(report);
     if (state.app) {
-        copy_to_clipboard_(state.app, clipboard_text);
+        // The report before its map names, for the user to paste.
+        state.app->copy_to_clipboard(clipboard_text);
         record_crash_in_demo_(*state.app, state);
     }
     if (state.show_window)
@@ -227,8 +219,8 @@ bool crash_logical_address(const void* address, char* module_path, std::size_t s
     std::vector<win::ModuleSection> sections = win::module_sections(base);
     for (std::size_t i = 0; i < sections.size(); ++i) {
         const win::ModuleSection& s = sections[i];
-        std::uintptr_t end =
-            static_cast<std::uintptr_t>(s.virtual_address) + std::max(s.virtual_size, s.raw_data_size);
+        std::uintptr_t end = static_cast<std::uintptr_t>(s.virtual_address) +
+                             std::max(s.virtual_size, s.raw_data_size);
         if (rva >= s.virtual_address && rva <= end) {
             section = static_cast<std::uint32_t>(i + 1);
             offset = static_cast<std::uint32_t>(rva - s.virtual_address);
@@ -271,17 +263,16 @@ std::string crash_stack_walk(const win::CONTEXT* context, int skip) {
                                   symbol)) {
             std::string name = symbol->Name;
             crash_undecorate(symbol->Name, k_stack_undecorate_flags, 256, &name);
-            listing += crash_symbol_frame_lines(true, frame.AddrFrame.Offset, frame.AddrPC.Offset,
-                                                name, static_cast<std::uint32_t>(displacement),
-                                                params);
+            listing +=
+                crash_symbol_frame_lines(true, frame.AddrFrame.Offset, frame.AddrPC.Offset, name,
+                                         static_cast<std::uint32_t>(displacement), params);
         } else {
             std::uint32_t section = 0;
             std::uint32_t offset = 0;
             std::string module = module_file_name_(
                 reinterpret_cast<const void*>(frame.AddrPC.Offset), section, offset);
-            listing += crash_logical_frame_lines(true, frame.AddrFrame.Offset,
-                                                 frame.AddrPC.Offset, section, offset, module,
-                                                 params);
+            listing += crash_logical_frame_lines(true, frame.AddrFrame.Offset, frame.AddrPC.Offset,
+                                                 section, offset, module, params);
         }
     }
     return listing;

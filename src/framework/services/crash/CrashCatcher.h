@@ -19,13 +19,13 @@ extern std::string crash_report_host;
 
 struct CrashCatcherState {
     win::LPTOP_LEVEL_EXCEPTION_FILTER previous_filter = nullptr; // put back at exit
-    LumoAppBase* app = nullptr;  // set by the application's constructor
-    bool show_window = true;     // false: the report is written, no window shown
-    bool submit_allowed = true;  // the crash window may offer to send the report
-    std::string error_title;     // "Exception at SSSS:OOOOOOOO", stored by the crash window
-    std::string error_text;      // the report as written to "crash.txt"
-    std::string user_text;       // what the user wrote in the submit window
-    std::string attachment;      // a demo file to send with the report
+    LumoAppBase* app = nullptr; // set by the application's constructor
+    bool show_window = true;    // false: the report is written, no window shown
+    bool submit_allowed = true; // the crash window may offer to send the report
+    std::string error_title;    // "Exception at SSSS:OOOOOOOO", stored by the crash window
+    std::string error_text;     // the report as written to "crash.txt"
+    std::string user_text;      // what the user wrote in the submit window
+    std::string attachment;     // a demo file to send with the report
     bool has_attachment = false;
     std::atomic<bool> done{false};      // ends the crash windows' loop
     std::atomic<bool> reporting{false}; // the filter runs: the window procedure stays out

@@ -67,9 +67,9 @@ void read_map_(std::FILE* file, std::map<Key, std::string>& symbols,
             std::size_t open = line.find('(');
             std::size_t start = open == std::string::npos ? 0 : open + 1;
             std::size_t close = line.rfind(')');
-            source = line.substr(start, close == std::string::npos || close < start
-                                            ? std::string::npos
-                                            : close - start);
+            source =
+                line.substr(start, close == std::string::npos || close < start ? std::string::npos
+                                                                               : close - start);
             continue;
         }
         if (source.empty() || line.size() != 80)
@@ -131,7 +131,8 @@ void crash_map_file_lines(std::string& report) {
     for (std::size_t p = report.find(':'); p != std::string::npos; p = report.find(':', p + 1)) {
         std::uint32_t segment = 0;
         std::uint32_t offset = 0;
-        if (p < 4 || !hex_field_(report, p - 4, 4, segment) || !hex_field_(report, p + 1, 8, offset))
+        if (p < 4 || !hex_field_(report, p - 4, 4, segment) ||
+            !hex_field_(report, p + 1, 8, offset))
             continue;
         Key key{segment, offset};
         const auto* symbol = lookup_(symbols, key);

@@ -2,7 +2,6 @@
 
 #include "framework/services/text/format.h"
 
-
 namespace Lumo {
 
 namespace {
@@ -78,8 +77,8 @@ std::string registers_(const CrashContext& c) {
             "R15:%016llX\r\n",
             wide_(r.r8), wide_(r.r9), wide_(r.r10), wide_(r.r11), wide_(r.r12), wide_(r.r13),
             wide_(r.r14), wide_(r.r15));
-        out += format_string("RIP:%016llX RSP:%016llX  RBP:%016llX\r\n", wide_(r.rip),
-                             wide_(r.rsp), wide_(r.rbp));
+        out += format_string("RIP:%016llX RSP:%016llX  RBP:%016llX\r\n", wide_(r.rip), wide_(r.rsp),
+                             wide_(r.rbp));
         out += format_string("CS:%04X SS:%04X DS:%04X ES:%04X FS:%04X GS:%04X\r\n", r.cs, r.ss,
                              r.ds, r.es, r.fs, r.gs);
         out += format_string("Flags:%08X\r\n", r.flags);

@@ -30,8 +30,8 @@ struct CrashContext {
     std::uint32_t code = 0;    // the exception code
     std::uint64_t address = 0; // the faulting instruction
     std::uint32_t thread_id = 0;
-    bool wide = true; // addresses at 64-bit width and the x86-64 registers
-    std::string module_name; // the file name of the faulting module; empty when none
+    bool wide = true;          // addresses at 64-bit width and the x86-64 registers
+    std::string module_name;   // the file name of the faulting module; empty when none
     std::uint32_t section = 0; // the logical address; 0:0 when no module covers the address
     std::uint32_t offset = 0;
     std::string stack_listing; // whole lines

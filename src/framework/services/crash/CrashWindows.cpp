@@ -35,11 +35,11 @@ HTTPTransfer g_report_transfer;
 
 struct CrashWindows {
     bool windows_9x = false;
-    win::HFONT normal_font = nullptr;    // "Tahoma" 8 point
-    win::HFONT bold_font = nullptr;      // "Tahoma" 10 point bold
-    win::HFONT title_font = nullptr;     // "Arial" 9 point bold, the crash window's
-    win::HFONT report_font = nullptr;    // "Courier New" 8 point
-    win::HFONT submit_font = nullptr;    // "Arial" 9 point bold, the submit window's
+    win::HFONT normal_font = nullptr; // "Tahoma" 8 point
+    win::HFONT bold_font = nullptr;   // "Tahoma" 10 point bold
+    win::HFONT title_font = nullptr;  // "Arial" 9 point bold, the crash window's
+    win::HFONT report_font = nullptr; // "Courier New" 8 point
+    win::HFONT submit_font = nullptr; // "Arial" 9 point bold, the submit window's
     win::HWND crash_window = nullptr;
     win::HWND submit_window = nullptr;
     win::HWND progress_window = nullptr;
@@ -80,8 +80,8 @@ win::HWND make_window_(const wchar_t* class_name, const wchar_t* title, int x, i
                        int height) {
     win::RECT rect{0, 0, width, height};
     win::AdjustWindowRectEx(&rect, k_window_style, win::FALSE, 0);
-    return win::CreateWindowExW(0, class_name, title, k_window_style, x, y,
-                                rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+    return win::CreateWindowExW(0, class_name, title, k_window_style, x, y, rect.right - rect.left,
+                                rect.bottom - rect.top, nullptr, nullptr,
                                 win::GetModuleHandleA(nullptr), nullptr);
 }
 
@@ -119,8 +119,7 @@ void destroy_(win::HWND& window) {
     window = nullptr;
 }
 
-std::string part_(const std::string& boundary, const std::string& name,
-                  const std::string& value) {
+std::string part_(const std::string& boundary, const std::string& name, const std::string& value) {
     return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
            value + "\r\n";
 }
@@ -181,8 +180,8 @@ std::string crash_submission_request(const CrashSubmission& s) {
     body += "--" + boundary + "--\r\n";
     return "POST /error_report.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" +
            boundary + "\r\nUser-Agent: Mozilla/4.0 (compatible; lumo)\r\nHost: " + s.host +
-           "\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\nConnection: close\r\n\r\n" + body;
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+           body;
 }
 
 void crash_submit_report() {
@@ -240,15 +239,14 @@ void crash_show_window(const std::string& error_title, const std::string& report
         std::size_t next = 0;
         if (offer_send) {
             const CrashButtonPlace& place = row[next++];
-            g_windows.send_button =
-                make_child_(window, L"BUTTON", L"Send Report",
-                            k_button | (state.app ? 0 : win::WS_DISABLED), place.x, place.y,
-                            place.width, place.height, g_windows.title_font);
+            g_windows.send_button = make_child_(
+                window, L"BUTTON", L"Send Report", k_button | (state.app ? 0 : win::WS_DISABLED),
+                place.x, place.y, place.width, place.height, g_windows.title_font);
         }
         const CrashButtonPlace& place = row[next];
-        g_windows.close_button = make_child_(window, L"BUTTON", L"Close Now", k_button, place.x,
-                                             place.y, place.width, place.height,
-                                             g_windows.title_font);
+        g_windows.close_button =
+            make_child_(window, L"BUTTON", L"Close Now", k_button, place.x, place.y, place.width,
+                        place.height, g_windows.title_font);
         win::ShowWindow(window, win::SW_SHOW);
         win::MSG message;
         while (!state.done && win::GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -298,15 +296,14 @@ void crash_show_submit_window() {
                 L"Please help out by providing as much information as you can about this crash.",
                 k_text_box, 8, 8, 384, 84, g_windows.submit_font);
     g_windows.user_text_box = make_child_(
-        window, L"EDIT", L"", k_child | win::ES_MULTILINE | win::WS_BORDER | win::WS_VSCROLL, 8,
-        92, 384, 168, g_windows.normal_font);
+        window, L"EDIT", L"", k_child | win::ES_MULTILINE | win::WS_BORDER | win::WS_VSCROLL, 8, 92,
+        384, 168, g_windows.normal_font);
     win::SetFocus(g_windows.user_text_box);
     g_windows.send_button =
         make_child_(window, L"BUTTON", L"Continue", k_button | (state.app ? 0 : win::WS_DISABLED),
                     8, 268, 188, 24, g_windows.submit_font);
-    g_windows.close_button =
-        make_child_(window, L"BUTTON", L"Abort", k_button, 204, 268, 188, 24,
-                    g_windows.submit_font);
+    g_windows.close_button = make_child_(window, L"BUTTON", L"Abort", k_button, 204, 268, 188, 24,
+                                         g_windows.submit_font);
     win::ShowWindow(window, win::SW_SHOW);
 }
 
@@ -341,11 +338,10 @@ void crash_show_progress_window() {
         return;
     win::SetTimer(window, k_poll_timer, 20, nullptr);
     win::SetTimer(window, k_tick_timer, 1000, nullptr);
-    g_windows.status_text =
-        make_child_(window, L"EDIT", L"Please Wait", k_child | win::ES_READONLY, 24, 10, 224, 24,
-                    g_windows.bold_font);
-    g_windows.close_button = make_child_(window, L"BUTTON", L"Abort", k_button, 72, 36, 96, 22,
-                                         g_windows.normal_font);
+    g_windows.status_text = make_child_(window, L"EDIT", L"Please Wait", k_child | win::ES_READONLY,
+                                        24, 10, 224, 24, g_windows.bold_font);
+    g_windows.close_button =
+        make_child_(window, L"BUTTON", L"Abort", k_button, 72, 36, 96, 22, g_windows.normal_font);
     g_windows.send_button = nullptr;
     win::ShowWindow(window, win::SW_SHOW);
 }

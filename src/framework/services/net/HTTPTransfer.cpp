@@ -200,8 +200,8 @@ void HTTPTransfer::run() {
         while (!m_send_text.empty() && !m_stop) {
             if (!wait_socket(false, true) || m_stop)
                 break;
-            int sent = win::send(socket, m_send_text.data(), static_cast<int>(m_send_text.size()),
-                                 0);
+            int sent =
+                win::send(socket, m_send_text.data(), static_cast<int>(m_send_text.size()), 0);
             if (sent < 1) {
                 fail(k_send_failed);
                 break;
@@ -236,7 +236,7 @@ void HTTPTransfer::receive_() {
     std::int64_t chunk_left = 0;
     std::int64_t content_left = 0;
     // The body goes straight into the transfer: every append comes before the worker stores a
-    // result other than pending, and none comes after (a failure sets stop first).
+    // result other than pending, and none after (the worker's own failure ends its loop).
     std::string& content = m_content;
     while (!m_stop) {
         if (position == previous) {

@@ -417,8 +417,8 @@ void LiveConstants::scan_program_image_() {
             if (scan_block())
                 return;
             win::MEMORY_BASIC_INFORMATION next;
-            if (!ours(info) && (!win::VirtualQuery(region + info.RegionSize, &next, sizeof next) ||
-                                !ours(next)))
+            if (!ours(info) &&
+                (!win::VirtualQuery(region + info.RegionSize, &next, sizeof next) || !ours(next)))
                 break;
         } else {
             break;

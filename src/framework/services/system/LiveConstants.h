@@ -34,8 +34,7 @@ public:
     static bool reparse();
 
     // The file key, number and line of a site text; false when it has no valid key.
-    static bool split_site_text(const std::string& text, std::string* key, int* number,
-                                int* line);
+    static bool split_site_text(const std::string& text, std::string* key, int* number, int* line);
     // Literal parsers over the text after "(".
     static bool parse_string(const char* text, std::string* value);
     static bool parse_integer(const char* text, std::int32_t* value);

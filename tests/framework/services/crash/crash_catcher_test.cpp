@@ -1,6 +1,7 @@
 #include "framework/app/app_fixture.h"
 #include "framework/app/demo_records.h"
 #include "framework/services/crash/CrashCatcher.h"
+#include "framework/services/crash/CrashReport.h"
 #include "framework/services/files/paths.h"
 #include "platform/sys/memory.h"
 
@@ -126,6 +127,9 @@ TEST_F(CrashCatcherTest, ACrashWhileRecordingEndsTheDemoAndAttachesIt) {
     EXPECT_EQ(file.rfind("Exception: Integer Divide by Zero (code 0xc0000094)", 0), 0u);
     EXPECT_NE(file.find("DDraw Ver: 9.9\r\r\nDSound Ver: 9.9\r\r\n\r\r\nApp text\r\r\n\r\n"),
               std::string::npos);
+    // The clipboard holds the report itself, without the file's text-mode line ends.
+    std::string clipboard = app.get_clipboard();
+    EXPECT_EQ(Lumo::crash_file_bytes(clipboard), file);
 }
 
 TEST_F(CrashCatcherTest, TheApplicationsExtraNameBecomesTheAttachment) {
@@ -137,9 +141,7 @@ TEST_F(CrashCatcherTest, TheApplicationsExtraNameBecomesTheAttachment) {
 }
 
 TEST_F(CrashCatcherTest, WithoutAnApplicationOnlyTheFaultAndSystemAreReported) {
-    {
-        CrashApp gone;
-    }
+    { CrashApp gone; }
     EXPECT_EQ(Lumo::crash_state().app, nullptr);
     report(0x12345678);
     std::string file = crash_file();
@@ -161,9 +163,9 @@ TEST_F(CrashCatcherTest, WithoutImageHelpTheFramePointersAreWalked) {
     EXPECT_EQ(file.find("Params:"), std::string::npos);
     // The first frame: the fault's address, two blanks, this test's frame, two blanks.
     char first[64];
-    std::snprintf(first, sizeof first, "%016llX  %016llX  ",
-                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&crash_file_of_)),
-                  0ull);
+    std::snprintf(
+        first, sizeof first, "%016llX  %016llX  ",
+        static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&crash_file_of_)), 0ull);
     EXPECT_NE(file.find(std::string(first, 18)), std::string::npos);
 }
 

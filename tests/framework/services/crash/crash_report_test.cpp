@@ -19,8 +19,8 @@ Lumo::CrashContext context_32_() {
         Lumo::crash_logical_frame_lines(false, 0x0012FFC0, 0x00401500, 1, 0x500, "game.exe",
                                         params) +
         Lumo::crash_walk_failed_line(487);
-    c.registers32 = {1, 2, 3, 4, 5, 6, 0x0040123A, 0x0012FF70, 0x0012FF80,
-                     0x1B, 0x23, 0x23, 0x23, 0x3B, 0, 0x10246};
+    c.registers32 = {1,          2,    3,    4,    5,    6,    0x0040123A, 0x0012FF70,
+                     0x0012FF80, 0x1B, 0x23, 0x23, 0x23, 0x3B, 0,          0x10246};
     c.system_info = "Windows Ver: NT 6.1 Service Pack 1 Build 7601\r\n";
     c.app_info = "Product: Game\r\n";
     return c;
@@ -55,10 +55,9 @@ TEST(CrashReport, X86_64KeepsTheWordingAtFullWidth) {
     c.code = 0xE06D7363;
     c.address = 0x00007F0012345678ull;
     c.thread_id = 0x2A;
-    c.stack_listing =
-        Lumo::crash_frame_walk_line(true, 0x00007F0012345678ull, 0x00007FFD00001000ull, 2,
-                                    0x1234, "lumo_game") +
-        Lumo::crash_frame_walk_line(true, 0x10, 0x20, 0, 0, "");
+    c.stack_listing = Lumo::crash_frame_walk_line(true, 0x00007F0012345678ull,
+                                                  0x00007FFD00001000ull, 2, 0x1234, "lumo_game") +
+                      Lumo::crash_frame_walk_line(true, 0x10, 0x20, 0, 0, "");
     c.registers64.rax = 0x1122334455667788ull;
     c.registers64.r15 = 0xF;
     c.registers64.rip = 0x00007F0012345678ull;
@@ -84,10 +83,14 @@ TEST(CrashReport, X86_64KeepsTheWordingAtFullWidth) {
 
 TEST(CrashReport, NamesAreFoundInTableOrder) {
     const std::pair<std::uint32_t, const char*> rows[] = {
-        {0x40000005, "Segment Notification"}, {0x80000003, "Breakpoint"},
-        {0x00000000, "Wait 0"},               {0xC0000005, "Access Violation"},
-        {0xC000001D, "Illegal Instruction"},  {0xC0000094, "Integer Divide by Zero"},
-        {0xC00000FD, "Stack Overflow"},       {0xC000013A, "Ctrl+C Exit"},
+        {0x40000005, "Segment Notification"},
+        {0x80000003, "Breakpoint"},
+        {0x00000000, "Wait 0"},
+        {0xC0000005, "Access Violation"},
+        {0xC000001D, "Illegal Instruction"},
+        {0xC0000094, "Integer Divide by Zero"},
+        {0xC00000FD, "Stack Overflow"},
+        {0xC000013A, "Ctrl+C Exit"},
     };
     for (const auto& [code, name] : rows) {
         ASSERT_NE(Lumo::crash_exception_name(code), nullptr) << code;

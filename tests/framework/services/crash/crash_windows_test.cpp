@@ -38,8 +38,8 @@ std::vector<Control> controls_of_(const wchar_t* class_name) {
     std::lock_guard<std::recursive_mutex> guard(win::detail::windows_lock());
     for (win::HWND window : win::detail::all_windows())
         if (window->parent && window->parent->class_name == class_name && window->parent->visible)
-            out.push_back(Control{window->class_name, window->title, window->client,
-                                  window->enabled});
+            out.push_back(
+                Control{window->class_name, window->title, window->client, window->enabled});
     return out;
 }
 

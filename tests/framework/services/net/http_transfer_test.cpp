@@ -15,20 +15,19 @@ using lumo_test::LoopbackServer;
 using lumo_test::Reply;
 using Clock = std::chrono::steady_clock;
 
-    // Polls until the result leaves pending (or five seconds pass).
+// Polls until the result leaves pending (or five seconds pass).
 int finish(Lumo::HTTPTransfer& transfer) {
-        auto deadline = Clock::now() + std::chrono::seconds(5);
-        int result = transfer.get_result();
-        while (result == Lumo::HTTPTransfer::k_pending && Clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            result = transfer.get_result();
-        }
-        return result;
+    auto deadline = Clock::now() + std::chrono::seconds(5);
+    int result = transfer.get_result();
+    while (result == Lumo::HTTPTransfer::k_pending && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        result = transfer.get_result();
     }
+    return result;
+}
 std::string request_for(const std::string& host) {
-        return "GET / HTTP/1.1\r\nHost: " + host + "\r\n\r\n";
-    }
-
+    return "GET / HTTP/1.1\r\nHost: " + host + "\r\n\r\n";
+}
 
 // Names resolve only through this table: no test asks a name server.
 class HTTPTransferTest : public ::testing::Test {
@@ -89,7 +88,8 @@ TEST_F(HTTPTransferTest, ResponsesEndInTheirResultsAndBodies) {
          {headers + "Transfer-Encoding: chunked\r\n\r\n", "3\r\nab", "c\r\n2\r\nde\r\n0\r\n\r\n"},
          0,
          "abcde"},
-        {"other coding is chunked", {headers + "Transfer-Encoding: gzip\r\n\r\n2\r\nok\r\n0\r\n"},
+        {"other coding is chunked",
+         {headers + "Transfer-Encoding: gzip\r\n\r\n2\r\nok\r\n0\r\n"},
          0,
          "ok"},
         {"identity", {headers + "Transfer-Encoding: identity\r\n\r\n2\r\nok"}, 0, "2\r\nok"},
@@ -98,7 +98,9 @@ TEST_F(HTTPTransferTest, ResponsesEndInTheirResultsAndBodies) {
          0,
          "5\r\nhello\r\n0\r\n\r\n"},
         {"sized", {headers + "Content-Length: 5\r\n\r\n0123456789"}, 0, "01234"},
-        {"length 0 reads to the close", {headers + "Content-Length: 0\r\n\r\nhel", "lo"}, 0,
+        {"length 0 reads to the close",
+         {headers + "Content-Length: 0\r\n\r\nhel", "lo"},
+         0,
          "hello"},
         {"early close", {headers + "Content-Length: 10\r\n\r\nabc"}, 0, "abc"},
         {"chunk extension ends the body",
@@ -160,8 +162,8 @@ TEST_F(HTTPTransferTest, IdsCountOnePerConstructionResetAndRequest) {
 TEST_F(HTTPTransferTest, RandomResponsesEndInAResultWithABoundedBody) {
     std::mt19937 random(20261215);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    const char* statuses[] = {"HTTP/1.1 200 OK", "HTTP/1.0 404 Nope", "HTTP/1.1 500 x", "HTTP/1.",
-                              "garbage", ""};
+    const char* statuses[] = {"HTTP/1.1 200 OK", "HTTP/1.0 404 Nope", "HTTP/1.1 500 x",
+                              "HTTP/1.",         "garbage",           ""};
     for (int round = 0; round < 40; ++round) {
         std::string response = statuses[pick(6)] + std::string("\r\n");
         if (pick(2))

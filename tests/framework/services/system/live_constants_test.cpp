@@ -18,7 +18,8 @@ struct __attribute__((packed)) Site {
     char marker[10];
     char text[48];
 };
-#define LIVE_SITE(name, text) Site name = {1, nullptr, {'L', 'U', 'M', 'O', 'M', 'O', 'D', 'V', 'A', 'L'}, text}
+#define LIVE_SITE(name, text)                                                                      \
+    Site name = {1, nullptr, {'L', 'U', 'M', 'O', 'M', 'O', 'D', 'V', 'A', 'L'}, text}
 
 LIVE_SITE(g_pair_int, "live/pair.txt#1,2");
 LIVE_SITE(g_pair_real, "live/pair.txt#2,2");
@@ -105,9 +106,12 @@ TEST_F(LiveConstantsTest, OnlyMarkersOutsideStringsAndCommentsCount) {
         Site& site;
         bool reached;
     } rows[] = {
-        {"line start", g_start, false}, {"after a letter", g_letter, false},
-        {"after _", g_underscore, true}, {"after a digit", g_digit, true},
-        {"M2", g_numbered, true},        {"in a string", g_quoted, false},
+        {"line start", g_start, false},
+        {"after a letter", g_letter, false},
+        {"after _", g_underscore, true},
+        {"after a digit", g_digit, true},
+        {"M2", g_numbered, true},
+        {"in a string", g_quoted, false},
         {"in a comment", g_commented, false},
     };
     for (const Row& row : rows)
