@@ -141,23 +141,18 @@ BOOL symbol_from_address_(HANDLE, DWORD_PTR address, DWORD_PTR* displacement,
     return TRUE;
 }
 
-template <class Function>
-FARPROC entry_(Function function) {
-    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
-}
-
 } // namespace
 
 std::vector<ModuleSymbol> imagehlp_module_symbols() {
     return {
-        {"SymInitialize", entry_(sym_initialize_)},
-        {"SymSetOptions", entry_(sym_set_options_)},
-        {"SymCleanup", entry_(sym_cleanup_)},
-        {"UnDecorateSymbolName", entry_(undecorate_)},
-        {"StackWalk", entry_(stack_walk_)},
-        {"SymFunctionTableAccess", entry_(function_table_access_)},
-        {"SymGetModuleBase", entry_(module_base_)},
-        {"SymGetSymFromAddr", entry_(symbol_from_address_)},
+        {"SymInitialize", module_entry(sym_initialize_)},
+        {"SymSetOptions", module_entry(sym_set_options_)},
+        {"SymCleanup", module_entry(sym_cleanup_)},
+        {"UnDecorateSymbolName", module_entry(undecorate_)},
+        {"StackWalk", module_entry(stack_walk_)},
+        {"SymFunctionTableAccess", module_entry(function_table_access_)},
+        {"SymGetModuleBase", module_entry(module_base_)},
+        {"SymGetSymFromAddr", module_entry(symbol_from_address_)},
     };
 }
 

@@ -119,6 +119,23 @@ void destroy_(win::HWND& window) {
     window = nullptr;
 }
 
+// The crash and submit windows: a close request or the close button ends the loop (the window
+// stays until the loop is over), the send button takes the window's next step.
+win::LRESULT step_window_proc_(win::HWND hwnd, win::UINT message, win::WPARAM wparam,
+                               win::LPARAM lparam, void (*send)(win::HWND)) {
+    if (message == win::WM_CLOSE) {
+        crash_state().done = true;
+        return 0;
+    }
+    if (message == win::WM_COMMAND) {
+        if (from_(lparam, g_windows.send_button))
+            send(hwnd);
+        else if (from_(lparam, g_windows.close_button))
+            crash_state().done = true;
+    }
+    return win::DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
 std::string part_(const std::string& boundary, const std::string& name, const std::string& value) {
     return "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
            value + "\r\n";
@@ -267,21 +284,10 @@ void crash_show_window(const std::string& error_title, const std::string& report
 
 win::LRESULT crash_window_proc(win::HWND hwnd, win::UINT message, win::WPARAM wparam,
                                win::LPARAM lparam) {
-    CrashCatcherState& state = crash_state();
-    if (message == win::WM_CLOSE) {
-        // The loop ends; the window goes after it.
-        state.done = true;
-        return 0;
-    }
-    if (message == win::WM_COMMAND) {
-        if (from_(lparam, g_windows.send_button)) {
-            win::ShowWindow(hwnd, win::SW_HIDE);
-            crash_show_submit_window();
-        } else if (from_(lparam, g_windows.close_button)) {
-            state.done = true;
-        }
-    }
-    return win::DefWindowProcW(hwnd, message, wparam, lparam);
+    return step_window_proc_(hwnd, message, wparam, lparam, [](win::HWND window) {
+        win::ShowWindow(window, win::SW_HIDE);
+        crash_show_submit_window();
+    });
 }
 
 void crash_show_submit_window() {
@@ -309,24 +315,14 @@ void crash_show_submit_window() {
 
 win::LRESULT crash_submit_window_proc(win::HWND hwnd, win::UINT message, win::WPARAM wparam,
                                       win::LPARAM lparam) {
-    CrashCatcherState& state = crash_state();
-    if (message == win::WM_CLOSE) {
-        state.done = true;
-        return 0;
-    }
-    if (message == win::WM_COMMAND) {
-        if (from_(lparam, g_windows.send_button)) {
-            win::ShowWindow(hwnd, win::SW_HIDE);
-            char text[k_user_text_room] = {};
-            win::GetWindowTextA(g_windows.user_text_box, text, k_user_text_room);
-            state.user_text = text;
-            crash_show_progress_window();
-            start_submission_();
-        } else if (from_(lparam, g_windows.close_button)) {
-            state.done = true;
-        }
-    }
-    return win::DefWindowProcW(hwnd, message, wparam, lparam);
+    return step_window_proc_(hwnd, message, wparam, lparam, [](win::HWND window) {
+        win::ShowWindow(window, win::SW_HIDE);
+        char text[k_user_text_room] = {};
+        win::GetWindowTextA(g_windows.user_text_box, text, k_user_text_room);
+        crash_state().user_text = text;
+        crash_show_progress_window();
+        start_submission_();
+    });
 }
 
 void crash_show_progress_window() {
