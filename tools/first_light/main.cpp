@@ -1,11 +1,13 @@
 // First light: the framework application with its window, display and widget manager, a few
 // buttons and a drawn scene, run through the real main loop. It quits when the window closes,
 // when the Quit button is pressed, or after the given number of seconds.
-// Usage: first_light [seconds]. Under LUMO_PLATFORM=headless a scripted click presses the first
-// button and the program reports whether its listener heard it.
+// Usage: first_light [seconds] [switch...]; the switches ("-crash") go to the application after
+// its init, as its command line would. Under LUMO_PLATFORM=headless a scripted click presses the
+// first button and the program reports whether its listener heard it.
 #include "framework/app/LumoAppBase.h"
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/drawing/Graphics.h"
+#include "framework/services/crash/CrashCatcher.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/backend/backend.h"
@@ -20,6 +22,10 @@
 #include <memory>
 
 namespace {
+
+// The crash catcher, installed before main as the game installs it.
+[[maybe_unused]] const Lumo::CrashFilterInstaller* const k_crash_catcher =
+    &Lumo::g_crash_filter_installer;
 
 constexpr int k_hello_button = 1;
 constexpr int k_quit_button = 2;
@@ -102,6 +108,8 @@ int main(int argc, char** argv) {
         std::printf("the application did not initialise\n");
         return 1;
     }
+    for (int i = 2; i < argc; ++i)
+        app->parse_command_line(argv[i], "");
 
     // The widgets' system fonts hold images of the application: they go first.
     bool heard = false;

@@ -1,5 +1,7 @@
 #include "framework/app/LumoAppBase.h"
 
+#include "framework/services/crash/CrashCatcher.h"
+
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "framework/display/ImageLinkCache.h"
@@ -99,6 +101,8 @@ LumoAppBase::LumoAppBase() {
 
     m_widget_manager = new WidgetManager(this);
     m_resource_manager = new ResourceManager(this);
+    // Last, so that a crash during construction finds no half-made application.
+    crash_state().app = this;
 }
 
 LumoAppBase::~LumoAppBase() {
@@ -149,6 +153,9 @@ LumoAppBase::~LumoAppBase() {
         win::CloseHandle(m_mutex);
     m_mutex = nullptr;
     g_app = nullptr;
+    // A fault after this point must not reach a destroyed application.
+    if (crash_state().app == this)
+        crash_state().app = nullptr;
     set_image_services(nullptr);
     write_demo_file();
     for (win::HMODULE* module :

@@ -2,6 +2,8 @@
 // loop, the demo playback of recorded input, the focus bookkeeping and the safe-delete list.
 #include "framework/app/LumoAppBase.h"
 
+#include "framework/services/crash/CrashCatcher.h"
+
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/geometry/Rect.h"
 #include "framework/widgets/Widget.h"
@@ -20,6 +22,12 @@ namespace Lumo {
 namespace {
 
 std::uint32_t g_last_monitor_power_request = 0; // system ticks; read by the screen-saver filter
+
+// A fatal error is shown, or the crash catcher is reporting (on the faulting thread, which may
+// not be this one): painting, activation, the timer's work and mouse input stop.
+bool halted_(const LumoAppBase& app) {
+    return app.m_fatal_error || crash_state().reporting.load();
+}
 
 bool is_mouse_message_(win::UINT message) {
     return message >= win::WM_MOUSEMOVE && message <= win::WM_MBUTTONUP;
@@ -117,7 +125,7 @@ win::LRESULT LumoAppBase::window_proc(win::HWND hwnd, win::UINT message, win::WP
             return 0;
         return default_processing();
     case win::WM_PAINT:
-        if (app && app->m_initialized && !app->m_fatal_error) {
+        if (app && app->m_initialized && !halted_(*app)) {
             if (app->m_loop_running)
                 app->redraw(nullptr);
             return 0;
@@ -418,7 +426,7 @@ bool LumoAppBase::process_deferred_messages(bool single) {
                 widgets.mark_all_dirty();
                 break;
             case win::WM_ACTIVATEAPP:
-                if (deferred.hwnd == m_hwnd && !m_fatal_error && !m_shutdown) {
+                if (deferred.hwnd == m_hwnd && !halted_(*this) && !m_shutdown) {
                     rehup_focus();
                     if (m_active && !m_windowed)
                         widgets.mark_all_dirty();
@@ -427,7 +435,7 @@ bool LumoAppBase::process_deferred_messages(bool single) {
                 }
                 break;
             case win::WM_TIMER:
-                if (!m_fatal_error && m_loop_running) {
+                if (!halted_(*this) && m_loop_running) {
                     std::uint32_t now = win::GetTickCount();
                     if (now - m_last_timer_tick > 500)
                         m_timer_activity_start = now;
@@ -445,7 +453,7 @@ bool LumoAppBase::process_deferred_messages(bool single) {
                 widgets.mouse_wheel(wheel_steps_(deferred.wparam));
                 break;
             default:
-                if (is_mouse_message_(message) && !m_fatal_error) {
+                if (is_mouse_message_(message) && !halted_(*this)) {
                     int x = win::GET_X_LPARAM(deferred.lparam);
                     int y = win::GET_Y_LPARAM(deferred.lparam);
                     widgets.remap_mouse(x, y);

@@ -288,25 +288,19 @@ const char* getErrorStr_(std::int32_t code) {
     }
 }
 
-// Through the generic function pointer type, which converts to and from every other.
-template <typename F>
-FARPROC as_proc_(F function) {
-    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
-}
-
 } // namespace
 
 std::vector<ModuleSymbol> j2k_codec_symbols() {
     return {
-        {"_J2K_getVersion@0", as_proc_(getVersion_)},
-        {"_J2K_OpenCustom@8", as_proc_(OpenCustom_)},
-        {"_J2K_OpenFile@4", as_proc_(OpenFile_)},
-        {"_J2K_Close@4", as_proc_(Close_)},
-        {"_J2K_GetInfo@16", as_proc_(GetInfo_)},
-        {"_J2K_GetResolutionDimensions@16", as_proc_(GetResolutionDimensions_)},
-        {"_J2K_Decode@20", as_proc_(Decode_)},
-        {"_J2K_getLastError@0", as_proc_(getLastError_)},
-        {"_J2K_getErrorStr@4", as_proc_(getErrorStr_)},
+        {"_J2K_getVersion@0", module_entry(getVersion_)},
+        {"_J2K_OpenCustom@8", module_entry(OpenCustom_)},
+        {"_J2K_OpenFile@4", module_entry(OpenFile_)},
+        {"_J2K_Close@4", module_entry(Close_)},
+        {"_J2K_GetInfo@16", module_entry(GetInfo_)},
+        {"_J2K_GetResolutionDimensions@16", module_entry(GetResolutionDimensions_)},
+        {"_J2K_Decode@20", module_entry(Decode_)},
+        {"_J2K_getLastError@0", module_entry(getLastError_)},
+        {"_J2K_getErrorStr@4", module_entry(getErrorStr_)},
     };
 }
 

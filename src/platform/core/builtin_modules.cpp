@@ -5,16 +5,15 @@
 #include "platform/d3d8/d3d8.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/dsound/dsound.h"
+#include "platform/sys/imagehlp.h"
 
 namespace win {
 
 std::vector<BuiltinModule> builtin_modules() {
     return {
-        {"j2k-codec.dll", j2k_codec_symbols()},
-        {"ddraw.dll", ddraw_module_symbols()},
-        {"dsound.dll", dsound_module_symbols()},
-        {"d3d8.dll", d3d8_module_symbols()},
-        {"bass.dll", bass_module_symbols()},
+        {"j2k-codec.dll", j2k_codec_symbols()},  {"ddraw.dll", ddraw_module_symbols()},
+        {"dsound.dll", dsound_module_symbols()}, {"d3d8.dll", d3d8_module_symbols()},
+        {"bass.dll", bass_module_symbols()},     {"IMAGEHLP.DLL", imagehlp_module_symbols()},
     };
 }
 

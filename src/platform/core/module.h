@@ -27,6 +27,13 @@ HMODULE LoadLibraryA(LPCSTR name);
 FARPROC GetProcAddress(HMODULE module, LPCSTR symbol);
 BOOL FreeLibrary(HMODULE module);
 
+// A module's function as a symbol address: through the generic function pointer type, which
+// converts to and from every other.
+template <typename Function>
+FARPROC module_entry(Function function) {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+}
+
 // Adds a built-in module, or replaces the symbol table of one registered under the same name.
 void register_module(const std::string& name, std::vector<ModuleSymbol> symbols);
 

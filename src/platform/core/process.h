@@ -2,12 +2,9 @@
 #pragma once
 
 #include "platform/core/types.h"
+#include "platform/win32/window.h" // the show commands WinMain receives
 
 namespace win {
-
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_SHOW = 5;
 
 // Keeps the process's arguments (UTF-8 on Linux) as one command line in code page 1251, quoted
 // the Windows way, for GetCommandLineA. Called once by the program's main.

@@ -1,5 +1,7 @@
 #include "platform/win32/message_queue.h"
 
+#include "platform/win32/controls.h"
+
 #include "platform/backend/backend.h"
 #include "platform/core/ascii.h"
 #include "platform/core/codepage.h"
@@ -182,6 +184,8 @@ BOOL peek_(MSG* msg, HWND window, UINT filter_min, UINT filter_max, UINT remove,
         if (due_timer_(thread_id, msg, window, filter_min, filter_max, remove))
             return TRUE;
     }
+    // Nothing queued: scripted control steps run and a changed control window is presented.
+    detail::controls_idle();
     const bool clock_moved = main_thread && backend().idle();
     if (moved)
         *moved = clock_moved;

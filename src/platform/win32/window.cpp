@@ -1,5 +1,7 @@
 #include "platform/win32/window.h"
 
+#include "platform/win32/controls.h"
+
 #include "platform/backend/backend.h"
 #include "platform/core/ascii.h"
 #include "platform/core/last_error.h"
@@ -138,6 +140,7 @@ BOOL GetClassInfoExW(HINSTANCE, LPCWSTR class_name, WNDCLASSEXW* window_class) {
 HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param) {
+    detail::ensure_system_classes();
     auto* record = new HWND__{};
     {
         Guard guard(g_lock);
@@ -425,6 +428,10 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
         return 0;
     case WM_CLOSE:
         DestroyWindow(window);
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        detail::forward_click_to_control(window, message, wparam, lparam);
         return 0;
     case WM_QUERYENDSESSION:
     case WM_QUERYOPEN:

@@ -2,6 +2,8 @@
 // demo recording and playback into the widget manager, and the safe-delete list.
 #include "framework/widgets/widget_fixture.h"
 
+#include "framework/services/crash/CrashCatcher.h"
+
 #include "platform/testing/ScriptedInput.h"
 #include "platform/win32/input/key_layout.h"
 #include "platform/win32/keys.h"
@@ -22,8 +24,10 @@ public:
         m_windowed = windowed;
     }
     void update_cursor() override { ++m_cursor_updates; }
+    void redraw(const win::RECT*) override { ++m_redraws; }
     std::vector<bool> m_switches; // the windowed flag of each mode switch
     int m_cursor_updates = 0;
+    int m_redraws = 0;
 };
 
 class WindowProcTest : public WidgetTest {
@@ -257,6 +261,39 @@ TEST_F(WindowProcTest, SafeDeletesWaitUntilTheLoopIsBackAtTheirDepth) {
     m_proc_app->process_safe_deletes();
     EXPECT_EQ(deleted, 1);
     m_proc_app->m_update_app_depth = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowProcTest, WhileTheCatcherReportsNoPaintActivationTimerOrMouseReachesTheApplication) {
+    Lumo::CrashCatcherState& catcher = Lumo::crash_state();
+    for (bool reporting : {false, true}) {
+        SCOPED_TRACE(reporting);
+        catcher.reporting = reporting;
+        m_proc_app->m_initialized = true;
+        m_proc_app->m_loop_running = true;
+        m_proc_app->m_redraws = 0;
+        m_proc_app->m_mouse_in = false;
+        m_proc_app->m_url_open_pending = true;
+        m_proc_app->m_pending_url = "http://x";
+        m_proc_app->m_last_timer_tick = 0;
+        send(win::WM_PAINT);
+        win::testing::ScriptedInput(m_window).move(20, 20);
+        phase();
+        EXPECT_EQ(m_proc_app->m_mouse_in, !reporting);
+        send(win::WM_ACTIVATEAPP, 0);
+        phase();
+        send(win::WM_TIMER, 1);
+        phase();
+        EXPECT_EQ(m_proc_app->m_redraws, reporting ? 0 : 1);
+        EXPECT_EQ(m_proc_app->m_url_open_pending, reporting); // the activation hands it on
+        EXPECT_EQ(m_proc_app->m_last_timer_tick != 0, !reporting);
+    }
+    catcher.reporting = false;
+    m_proc_app->m_loop_running = false;
+    m_proc_app->m_url_open_pending = false;
 }
 
 } // namespace

@@ -16,6 +16,10 @@ public:
 
     void clear();
     void seek_front();
+    // The bit index of the next read, and a return to one taken before (a reader that finds a
+    // record is not its own puts it back).
+    int get_read_pos() const { return m_read_pos; }
+    void set_read_pos(int bit_index) { m_read_pos = bit_index; }
     // The data becomes a copy of the bytes; the positions stay where they are.
     void set_data(const std::uint8_t* bytes, int count);
 
