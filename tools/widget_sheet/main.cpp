@@ -1,9 +1,9 @@
 // Draws the framework's scroll bars, slider, list and edit fields through the widget manager
 // into a PNG, for a person to look at: widget_sheet <file.png>.
+#include "common/memory_image_png.h"
 #include "framework/app/LumoAppBase.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/fonts/SysFont.h"
-#include "framework/graphics/imagefiles/png_file.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/widgets/EditWidget.h"
 #include "framework/widgets/ListWidget.h"
@@ -19,18 +19,6 @@
 #include <string>
 
 namespace {
-
-bool write_(Lumo::MemoryImage& image, const std::string& path) {
-    auto out = ImageLib::Image::create(image.get_width(), image.get_height());
-    const std::uint32_t* bits = image.GetBits();
-    std::copy(bits, bits + image.get_width() * image.get_height(), out->m_bits.get());
-    if (!ImageLib::write_png(path, *out)) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
-    std::printf("wrote %s\n", path.c_str());
-    return true;
-}
 
 // Three cels of a rounded groove (start cap, middle, end cap) side by side.
 void make_track_(Lumo::MemoryImage& image) {
@@ -164,7 +152,7 @@ struct Sheet {
 
         widgets.mark_all_dirty();
         widgets.draw_screen();
-        const bool written = write_(m_screen, path);
+        const bool written = lumo_tools::write_memory_image_png(m_screen, path);
         widgets.remove_all_widgets(false, false);
         widgets.m_image = nullptr;
         return written;
