@@ -284,9 +284,9 @@ void EditWidget::copy_selection_() {
                                                       static_cast<std::size_t>(end - start))));
 }
 
-void EditWidget::paste_() {
+void EditWidget::paste_(const std::string& clipboard) {
     std::wstring pasted;
-    for (wchar_t c : string_to_wstring(clipboard_get_(app_()))) {
+    for (wchar_t c : string_to_wstring(clipboard)) {
         if (c == L'\r' || c == L'\n')
             break;
         if (accepts_char_(c))
@@ -341,8 +341,10 @@ void EditWidget::process_key(int key, wchar_t ch) {
             }
         }
     } else if (ch == k_paste) {
-        if (!clipboard_get_(app_()).empty()) {
-            paste_();
+        // Read once: a demo records each read of the clipboard.
+        const std::string clipboard = clipboard_get_(app_());
+        if (!clipboard.empty()) {
+            paste_(clipboard);
             changed = true;
         }
     } else if (ch == k_undo) {

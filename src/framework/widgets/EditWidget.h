@@ -117,7 +117,8 @@ private:
     bool accepts_char_(wchar_t ch);
     LumoAppBase* app_() const;
     void copy_selection_();
-    void paste_();
+    // The clipboard's text up to its first line break, without the characters not accepted.
+    void paste_(const std::string& clipboard);
     void move_word_left_();
     void move_word_right_();
 };
