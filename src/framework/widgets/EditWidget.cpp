@@ -30,32 +30,10 @@ constexpr wchar_t k_paste = 22;
 constexpr wchar_t k_cut = 24;
 constexpr wchar_t k_undo = 26;
 
-constexpr int k_arrow_cursor = 0;
-constexpr int k_text_cursor = 3;
-
 // The text stands this far inside the frame, and the cursor scrolls into view this far from it.
 constexpr int k_text_inset = 4;
 // The system caret keeps this far from the screen's edges.
 constexpr int k_caret_margin = 10;
-
-} // namespace
-
-// SEAM (clipboard): the application's clipboard is being added beside this widget; until it
-// is, copy and paste go through this one process-wide text.
-std::string& edit_clipboard_seam_text() {
-    static std::string s_text;
-    return s_text;
-}
-
-namespace {
-
-void clipboard_put_(LumoAppBase*, const std::string& text) {
-    edit_clipboard_seam_text() = text;
-}
-
-std::string clipboard_get_(LumoAppBase*) {
-    return edit_clipboard_seam_text();
-}
 
 } // namespace
 
@@ -222,12 +200,12 @@ void EditWidget::key_down(int key) {
 
 void EditWidget::mouse_enter() {
     if (LumoAppBase* app = app_())
-        app->set_cursor(k_text_cursor);
+        app->set_cursor(cursor_number::text);
 }
 
 void EditWidget::mouse_leave() {
     if (LumoAppBase* app = app_())
-        app->set_cursor(k_arrow_cursor);
+        app->set_cursor(cursor_number::arrow);
 }
 
 void EditWidget::mouse_down(int x, int y, int, int count) {
@@ -280,8 +258,9 @@ void EditWidget::restore_state_(const EditState& state) {
 void EditWidget::copy_selection_() {
     auto [start, end] = selection_range_();
     const std::wstring& d = get_display_text();
-    clipboard_put_(app_(), wstring_to_string(d.substr(static_cast<std::size_t>(start),
-                                                      static_cast<std::size_t>(end - start))));
+    if (LumoAppBase* app = app_())
+        app->copy_to_clipboard(wstring_to_string(
+            d.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))));
 }
 
 void EditWidget::paste_(const std::string& clipboard) {
@@ -342,7 +321,8 @@ void EditWidget::process_key(int key, wchar_t ch) {
         }
     } else if (ch == k_paste) {
         // Read once: a demo records each read of the clipboard.
-        const std::string clipboard = clipboard_get_(app_());
+        LumoAppBase* app = app_();
+        const std::string clipboard = app ? app->get_clipboard() : std::string();
         if (!clipboard.empty()) {
             paste_(clipboard);
             changed = true;

@@ -29,9 +29,6 @@ constexpr int k_margin = 4;
 // Rows the wheel moves per notch.
 constexpr int k_wheel_rows = 5;
 
-constexpr int k_arrow_cursor = 0;
-constexpr int k_hand_cursor = 1;
-
 } // namespace
 
 ListWidget::ListWidget(int id, Font* font, ListListener* listener)
@@ -153,7 +150,7 @@ void ListWidget::mouse_leave() {
         list.mark_dirty();
     });
     if (m_widget_manager && m_widget_manager->m_app)
-        m_widget_manager->m_app->set_cursor(k_arrow_cursor);
+        m_widget_manager->m_app->set_cursor(cursor_number::arrow);
 }
 
 void ListWidget::mouse_move(int, int y) {
@@ -171,8 +168,9 @@ void ListWidget::mouse_move(int, int y) {
         list.mark_dirty();
     });
     if (m_widget_manager && m_widget_manager->m_app)
-        m_widget_manager->m_app->set_cursor(
-            m_highlight_index != -1 && m_hand_cursor_on_lines ? k_hand_cursor : k_arrow_cursor);
+        m_widget_manager->m_app->set_cursor(m_highlight_index != -1 && m_hand_cursor_on_lines
+                                                ? cursor_number::hand
+                                                : cursor_number::arrow);
 }
 
 void ListWidget::mouse_down(int, int, int, int count) {

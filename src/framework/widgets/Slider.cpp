@@ -10,13 +10,6 @@
 
 namespace Lumo {
 
-namespace {
-
-constexpr int k_arrow_cursor = 0;
-constexpr int k_dragging_cursor = 2;
-
-} // namespace
-
 Slider::Slider(Image* track_image, Image* thumb_image, int id, SliderListener* listener)
     : m_listener(listener), m_id(id), m_track_image(track_image), m_thumb_image(thumb_image) {}
 
@@ -73,11 +66,11 @@ void Slider::draw(Graphics* g) {
 
 void Slider::mouse_leave() {
     if (!m_dragging)
-        set_cursor_(k_arrow_cursor);
+        set_cursor_(cursor_number::arrow);
 }
 
 void Slider::mouse_move(int x, int y) {
-    set_cursor_(over_thumb_(x, y) ? k_dragging_cursor : k_arrow_cursor);
+    set_cursor_(over_thumb_(x, y) ? cursor_number::dragging : cursor_number::arrow);
 }
 
 void Slider::mouse_down(int x, int y, int) {
@@ -86,7 +79,7 @@ void Slider::mouse_down(int x, int y, int) {
                                : static_cast<double>(y) / m_height);
         return;
     }
-    set_cursor_(k_dragging_cursor);
+    set_cursor_(cursor_number::dragging);
     m_dragging = true;
     if (m_horizontal)
         m_rel_x = x - thumb_start_();
@@ -96,7 +89,7 @@ void Slider::mouse_down(int x, int y, int) {
 
 void Slider::mouse_up(int, int) {
     m_dragging = false;
-    set_cursor_(k_arrow_cursor);
+    set_cursor_(cursor_number::arrow);
     if (m_listener)
         m_listener->slider_value(m_id, m_value);
 }

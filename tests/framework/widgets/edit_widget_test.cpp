@@ -4,15 +4,12 @@
 #include "framework/services/text/strings.h"
 #include "framework/widgets/EditListener.h"
 #include "framework/widgets/EditWidget.h"
+#include "platform/backend/backend.h"
 #include "platform/win32/caret.h"
 #include "platform/win32/keys.h"
 
 #include <memory>
 #include <set>
-
-namespace Lumo {
-std::string& edit_clipboard_seam_text(); // SEAM (clipboard)
-}
 
 namespace {
 
@@ -92,8 +89,8 @@ protected:
         for (int k : held)
             m_manager->key_up(k);
     }
-    void put_clipboard(const std::string& text) { Lumo::edit_clipboard_seam_text() = text; }
-    std::string clipboard() { return Lumo::edit_clipboard_seam_text(); }
+    void put_clipboard(const std::string& text) { m_app->copy_to_clipboard(text); }
+    std::string clipboard() { return m_app->get_clipboard(); }
     std::wstring text() const { return m_edit->m_text; }
     int cursor() const { return m_edit->m_cursor_pos; }
     int anchor() const { return m_edit->m_selection_anchor; }
@@ -275,6 +272,10 @@ TEST_F(EditWidgetTest, AMaskedFieldCopiesItsMaskAndCyrillicRoundTrips) {
     m_edit->set_text(word, true);
     type(L"\x03");
     EXPECT_EQ(clipboard(), "\xCF\xF0\xE8\xE2\xE5\xF2 \xB8\xA8");
+    std::string machine;
+    win::backend().clipboard_text(&machine);
+    EXPECT_EQ(machine, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
+                       "\xD1\x91\xD0\x81"); // UTF-8 on the machine's clipboard
     press(win::VK_DELETE);
     EXPECT_EQ(text(), L"");
     type(L"\x16");
