@@ -1,9 +1,9 @@
 // Draws the system fonts and the framework's dialogs into two PNGs, for a person to look at:
 // dialog_sheet <folder>  writes system_fonts.png and dialogs.png there.
+#include "common/memory_image_png.h"
 #include "framework/app/LumoAppBase.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/fonts/SysFont.h"
-#include "framework/graphics/imagefiles/png_file.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/DialogButton.h"
@@ -16,18 +16,6 @@
 #include <vector>
 
 namespace {
-
-bool write_(Lumo::MemoryImage& image, const std::string& path) {
-    auto out = ImageLib::Image::create(image.get_width(), image.get_height());
-    const std::uint32_t* bits = image.GetBits();
-    std::copy(bits, bits + image.get_width() * image.get_height(), out->m_bits.get());
-    if (!ImageLib::write_png(path, *out)) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return false;
-    }
-    std::printf("wrote %s\n", path.c_str());
-    return true;
-}
 
 bool font_sheet_(Lumo::LumoAppBase& app, const std::string& path) {
     struct Line {
@@ -75,7 +63,7 @@ bool font_sheet_(Lumo::LumoAppBase& app, const std::string& path) {
         g.draw_string(line.text, 8, y + line.font->get_ascent());
         y += line.font->get_line_spacing() + 4;
     }
-    return write_(image, path);
+    return lumo_tools::write_memory_image_png(image, path);
 }
 
 // A rounded-looking box of blue with a light rim, and a green button face, both translucent at
@@ -133,7 +121,7 @@ bool dialog_sheet_(Lumo::LumoAppBase& app, const std::string& path) {
         }
     widgets.mark_all_dirty();
     widgets.draw_screen();
-    const bool written = write_(screen, path);
+    const bool written = lumo_tools::write_memory_image_png(screen, path);
     widgets.m_image = nullptr;
     return written;
 }

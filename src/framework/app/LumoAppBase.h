@@ -327,6 +327,7 @@ public:
     bool m_3d_changed = false;          // the 3D mode was switched during this run
     bool m_want_3d = true;              // 3D acceleration wanted
     bool m_page_flip = true;            // flip pages in full screen; off on tablets
+    bool m_tablet = false;              // a tablet computer; never on this platform
     bool m_hack_aspect = false;         // draw to the aspect ratio below instead of the screen's
     bool m_hack_aspect_resize = false;  // the hack aspect may resize the draw buffer
     bool m_video_memory = false;        // images in video memory; nothing sets it

@@ -115,6 +115,9 @@ void Widget::resize(int x, int y, int width, int height) {
     m_y = y;
     m_width = width;
     m_height = height;
+    // The mark of the old area left the widget dirty, which would stop this mark at once; what
+    // lies over (or, when translucent, under) the new area must be redrawn as well.
+    m_dirty = false;
     mark_dirty();
     if (m_widget_manager)
         m_widget_manager->refresh_mouse();

@@ -185,6 +185,27 @@ TEST_F(WidgetContainerTest, DirtyMarksStopAtTheFirstOpaqueFullCover) {
     EXPECT_FALSE(bottom->m_dirty);
 }
 
+TEST_F(WidgetContainerTest, ResizeMarksWhatLiesOverTheOldAndTheNewArea) {
+    LogWidget* under_new = add("n", 100, 0, 40, 40);
+    LogWidget* moved = add("m", 0, 0, 40, 40);
+    LogWidget* over_old = add("o", 10, 10, 10, 10);
+    LogWidget* over_new = add("p", 110, 10, 10, 10);
+    LogWidget* apart = add("a", 0, 150, 10, 10);
+
+    clear_dirty();
+    moved->resize(100, 0, 40, 40);
+    EXPECT_TRUE(moved->m_dirty && over_old->m_dirty && over_new->m_dirty);
+    // An opaque widget hides what lies under its new area.
+    EXPECT_FALSE(under_new->m_dirty || apart->m_dirty);
+
+    clear_dirty();
+    moved->m_has_alpha = true;
+    moved->resize(0, 0, 40, 40);
+    clear_dirty();
+    moved->resize(100, 0, 40, 40);
+    EXPECT_TRUE(under_new->m_dirty); // seen through a translucent one
+}
+
 TEST_F(WidgetContainerTest, DrawAllTranslatesClipsAndKeepsTheParentsStateFromChildren) {
     Lumo::testing::RecordingImage screen(200, 200);
     LogWidget* parent = add("p", 10, 20, 50, 50);

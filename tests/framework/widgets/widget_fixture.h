@@ -107,17 +107,21 @@ public:
         return 10 * static_cast<std::int32_t>(text.size());
     }
     void draw_string(Lumo::Graphics*, std::int32_t x, std::int32_t y, const std::wstring& text,
-                     const Lumo::Color& c, const Lumo::Rect&) override {
+                     const Lumo::Color& c, const Lumo::Rect& clip) override {
         if (!m_log)
             return;
         std::ostringstream out;
         out << "text " << std::string(text.begin(), text.end()) << " @" << x << ',' << y << " c"
             << c.m_red << '.' << c.m_green << '.' << c.m_blue << '.' << c.m_alpha;
+        if (m_log_clip)
+            out << " clip (" << clip.m_x << ',' << clip.m_y << ',' << clip.m_width << ','
+                << clip.m_height << ')';
         m_log->push_back(out.str());
     }
     Lumo::Font* duplicate() override { return new TestFont(*this); }
 
     Events* m_log;
+    bool m_log_clip = false; // the clip rectangle follows each text
 };
 
 class WidgetTest : public AppTest {
