@@ -216,6 +216,54 @@ void write_anim_v4(OStream& stream) {
     settled.write(stream);
 }
 
+// A sound record of a version below 3, field by field.
+void write_old_sound(OStream& stream, std::int32_t version, const Animation::SoundInfo& sound) {
+    stream << version;
+    stream.write_string(sound.name);
+    if (version >= 2)
+        stream << sound.start_time << static_cast<std::uint8_t>(sound.looped)
+               << static_cast<std::uint8_t>(sound.fade_in);
+}
+
+Animation::SoundInfo sound(const std::string& name, float start, bool looped, float stop) {
+    Animation::SoundInfo info;
+    info.name = name;
+    info.start_time = start;
+    info.looped = looped;
+    info.fade_in = looped;
+    info.stop_time = stop;
+    return info;
+}
+
+void write_sounds_v0(OStream& stream) {
+    stream << std::int32_t{0} << std::int32_t{2} << 0.5f;
+    stream.write_string("a");
+    stream << 2.0f;
+    stream.write_string("b");
+    stream << std::uint8_t{1};
+}
+
+// The record's own start, flags and stop are dropped.
+void write_sounds_v1(OStream& stream) {
+    stream << std::int32_t{1} << std::int32_t{1} << 1.0f;
+    sound("a", 9, true, 4).write(stream);
+    stream << std::uint8_t{0};
+}
+
+void write_sounds_v2(OStream& stream) {
+    stream << std::int32_t{2} << std::int32_t{-2} << std::int32_t{1};
+    write_old_sound(stream, 2, sound("step", 1.5f, true, 0));
+    stream << std::uint8_t{1};
+}
+
+void write_sounds_v3(OStream& stream) {
+    Animation animation;
+    animation.sounds() = {std::make_shared<Animation::SoundInfo>(sound("step", 0.25f, true, 3)),
+                          std::make_shared<Animation::SoundInfo>(sound("Bird_LOOP", 1, false, 0))};
+    animation.set_cyclic(true);
+    animation.write_sound_list(stream);
+}
+
 } // namespace
 
 std::vector<Vertex> triangle() {
@@ -249,6 +297,12 @@ std::vector<Fixture> a3d_fixtures() {
     };
     std::string v4 = files[5].bytes;
     files.push_back({"anim_v4_cut.a3d", v4.substr(0, v4.size() / 2)});
+    files.push_back({"sounds_v0.snd", bytes_of(write_sounds_v0)});
+    files.push_back({"sounds_v1.snd", bytes_of(write_sounds_v1)});
+    files.push_back({"sounds_v2.snd", bytes_of(write_sounds_v2)});
+    files.push_back({"sounds_v3.snd", bytes_of(write_sounds_v3)});
+    std::string v3 = files.back().bytes;
+    files.push_back({"sounds_v3_cut.snd", v3.substr(0, v3.size() - 8)});
     return files;
 }
 

@@ -174,6 +174,70 @@ void Animation::write(io::OStream& stream) const {
     stream << m_camera_track << static_cast<std::uint8_t>(m_untransformed);
 }
 
+void Animation::SoundInfo::write(io::OStream& stream) const {
+    stream << std::int32_t{3};
+    stream.write_string(name);
+    stream << start_time << static_cast<std::uint8_t>(looped) << static_cast<std::uint8_t>(fade_in)
+           << stop_time;
+}
+
+bool Animation::SoundInfo::read(io::IStream& stream) {
+    std::int32_t version = 0;
+    stream >> version;
+    if (stream.fail() || !stream.read_string(name))
+        return false;
+    if (version >= 2) {
+        std::uint8_t loop = 0;
+        std::uint8_t fade = 0;
+        stream >> start_time >> loop >> fade;
+        looped = loop != 0;
+        fade_in = fade != 0;
+    }
+    if (version >= 3)
+        stream >> stop_time;
+    return !stream.fail();
+}
+
+// Entries read whole stay when a later one fails: a damaged list keeps what it held.
+void Animation::read_sound_list(io::IStream& stream) {
+    std::int32_t version = 0;
+    stream >> version;
+    if (stream.fail())
+        return;
+    std::int32_t count = 0;
+    bool counted =
+        version == 2 ? io::read_vector_count(stream, count) : io::read_map_count(stream, count);
+    if (!counted)
+        return;
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto entry = std::make_shared<SoundInfo>();
+        if (version <= 1) {
+            float start = 0;
+            stream >> start;
+            if (version <= 0 ? !g::read_value(stream, entry->name) : !entry->read(stream))
+                return;
+            SoundInfo named;
+            named.name = entry->name;
+            named.start_time = start;
+            *entry = named;
+        } else if (!entry->read(stream)) {
+            return;
+        }
+        m_sounds.push_back(std::move(entry));
+    }
+    std::uint8_t cyclic = 0;
+    stream >> cyclic;
+    if (!stream.fail())
+        m_cyclic = cyclic != 0;
+}
+
+void Animation::write_sound_list(io::OStream& stream) const {
+    stream << std::int32_t{3} << static_cast<std::int32_t>(m_sounds.size());
+    for (const std::shared_ptr<SoundInfo>& sound : m_sounds)
+        sound->write(stream);
+    stream << static_cast<std::uint8_t>(m_cyclic);
+}
+
 bool Animation::set_texture(const std::string& name, const Map::Image& image) {
     ProfileScope scope("Animation::set_texture()");
     bool matched = false;

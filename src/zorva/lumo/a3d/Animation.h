@@ -72,6 +72,9 @@ public:
         float stop_time = 0; // a playing instance stops there; 0 means never
 
         bool operator==(const SoundInfo&) const = default;
+        // Versions 0 to 3; the writer writes 3.
+        void write(io::OStream& stream) const;
+        bool read(io::IStream& stream);
     };
 
     // Filled by the drawing.
@@ -92,6 +95,12 @@ public:
     void read(io::IStream& stream);
     // Version 4.
     void write(io::OStream& stream) const;
+
+    // Appends the entries of a sound list (versions 0 to 3) one by one as each is read whole,
+    // then sets cyclic.
+    void read_sound_list(io::IStream& stream);
+    // Version 3.
+    void write_sound_list(io::OStream& stream) const;
 
     // Every mesh's material in order; true when any matched.
     bool set_texture(const std::string& name, const Map::Image& image);
@@ -115,6 +124,7 @@ public:
     const std::vector<std::shared_ptr<SoundInfo>>& sounds() const { return m_sounds; }
     std::vector<std::shared_ptr<SoundInfo>>& sounds() { return m_sounds; }
     bool cyclic() const { return m_cyclic; }
+    void set_cyclic(bool cyclic) { m_cyclic = cyclic; }
 
 private:
     Camera* m_current_camera =
