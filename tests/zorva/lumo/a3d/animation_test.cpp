@@ -64,12 +64,6 @@ TEST(AnimationTest, VersionsOfTheFixtures) {
         const char* file;
         std::function<void(const Animation&)> check;
     };
-    auto kinds = [](const zorva::g::ControlledObj& object) {
-        std::vector<const std::type_info*> types;
-        for (const auto& entry : object.controllers())
-            types.push_back(&typeid(*entry.get()));
-        return types;
-    };
     const Case cases[] = {
         {"anim_v0.a3d",
          [&](const Animation& a) {
@@ -128,9 +122,9 @@ TEST(AnimationTest, VersionsOfTheFixtures) {
              EXPECT_EQ(a.meshes()[0].material.diffuse_color(), Lumo::Color(10, 20, 30, 255));
              const auto& second = a.meshes()[1].material;
              EXPECT_FALSE(second.two_sided());
-             EXPECT_EQ(kinds(second),
+             EXPECT_EQ(a3d_test::controller_kinds(second),
                        std::vector<const std::type_info*>{&typeid(MaterialAlphaController)});
-             EXPECT_EQ(kinds(second.diffuse_map()),
+             EXPECT_EQ(a3d_test::controller_kinds(second.diffuse_map()),
                        (std::vector<const std::type_info*>{&typeid(TextureTransformationController),
                                                            &typeid(TextureAnimationController)}));
          }},
@@ -139,8 +133,9 @@ TEST(AnimationTest, VersionsOfTheFixtures) {
              EXPECT_TRUE(a.untransformed());
              ASSERT_EQ(a.meshes().size(), 1u);
              const auto& material = a.meshes()[0].material;
-             EXPECT_EQ(kinds(material), std::vector<const std::type_info*>{
-                                            &typeid(TextureTransformationController)});
+             EXPECT_EQ(
+                 a3d_test::controller_kinds(material),
+                 std::vector<const std::type_info*>{&typeid(TextureTransformationController)});
              EXPECT_EQ(material.diffuse_map().texture_name(), "quad.png");
              EXPECT_EQ(material.second_map().texture_name(), "b.png");
              EXPECT_EQ(a.meshes()[0].morph.centres(),

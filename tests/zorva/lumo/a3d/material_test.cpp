@@ -17,7 +17,6 @@ namespace {
 
 using a3d_fixtures::OldMaterial;
 using zorva::RefHandle;
-using zorva::g::ControlledObj;
 using zorva::lumo::a3d::Material;
 using zorva::lumo::a3d::MeshMorph;
 
@@ -28,12 +27,7 @@ const char* const k_alpha =
     "class zorva::g::MethodLinearController<class zorva::lumo::a3d::Material,float,{public: void "
     "__thiscall zorva::lumo::a3d::Material::set_alpha(float),0}>";
 
-std::vector<const std::type_info*> kinds(const ControlledObj& object) {
-    std::vector<const std::type_info*> types;
-    for (const auto& entry : object.controllers())
-        types.push_back(&typeid(*entry.get()));
-    return types;
-}
+using a3d_test::controller_kinds;
 
 std::string old_material_bytes(const OldMaterial& material) {
     a3d_test::Memory memory;
@@ -97,9 +91,9 @@ TEST(MaterialTest, RecordVersions) {
               }),
          [](const Material& m) {
              EXPECT_FALSE(m.two_sided());
-             EXPECT_EQ(kinds(m),
+             EXPECT_EQ(controller_kinds(m),
                        std::vector<const std::type_info*>{&typeid(MaterialAlphaController)});
-             EXPECT_EQ(kinds(m.diffuse_map()),
+             EXPECT_EQ(controller_kinds(m.diffuse_map()),
                        (std::vector<const std::type_info*>{&typeid(TextureTransformationController),
                                                            &typeid(TextureAnimationController)}));
              EXPECT_EQ(m.diffuse_map().controllers().front()->target(), &m.diffuse_map());

@@ -70,18 +70,10 @@ TEST(SoundListTest, Versions) {
 }
 
 TEST(SoundListTest, HandMadeNewestListAndOlderRecordsInIt) {
-    const std::string bytes = a3d_test::Bytes()
-                                  .i32(3)
-                                  .i32(2)
-                                  .i32(3)
-                                  .name("door")
-                                  .f32(0.5f)
-                                  .u8(1)
-                                  .u8(0)
-                                  .f32(2)
-                                  .i32(1)
-                                  .name("old")
-                                  .u8(1);
+    // The version-3 record of "door", then a version-1 record that holds its name only.
+    const std::string door = a3d_test::Bytes().i32(3).name("door").f32(0.5f).u8(1).u8(0).f32(2);
+    const std::string bytes =
+        a3d_test::Bytes().i32(3).i32(2).bytes(door).i32(1).name("old").u8(1).str();
     Animation animation;
     EXPECT_EQ(read_list(animation, bytes, false), 0u);
     EXPECT_EQ(entries(animation),
@@ -93,17 +85,7 @@ TEST(SoundListTest, HandMadeNewestListAndOlderRecordsInIt) {
     copy.sounds() = {std::make_shared<Sound>(sound("door", 0.5f, true, false, 2))};
     copy.set_cyclic(true);
     copy.write_sound_list(*out.out);
-    EXPECT_EQ(out.contents(), a3d_test::Bytes()
-                                  .i32(3)
-                                  .i32(1)
-                                  .i32(3)
-                                  .name("door")
-                                  .f32(0.5f)
-                                  .u8(1)
-                                  .u8(0)
-                                  .f32(2)
-                                  .u8(1)
-                                  .str());
+    EXPECT_EQ(out.contents(), a3d_test::Bytes().i32(3).i32(1).bytes(door).u8(1).str());
 }
 
 TEST(SoundListTest, WrittenListReadsBackEqual) {
