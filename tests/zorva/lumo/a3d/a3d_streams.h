@@ -6,11 +6,14 @@
 #include "zorva/io/MemBuf.h"
 #include "zorva/io/OStream.h"
 #include "zorva/io/Object.h"
+#include "zorva/lumo/a3d/g/ControlledObj.h"
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 namespace a3d_test {
 
@@ -95,6 +98,14 @@ inline std::uint32_t read_record(zorva::io::Object& object, const std::string& b
     memory.in->exceptions(exceptions);
     object.read(*memory.in);
     return memory.in->rdstate();
+}
+
+// The dynamic classes of an object's controllers, front to back.
+inline std::vector<const std::type_info*> controller_kinds(const zorva::g::ControlledObj& object) {
+    std::vector<const std::type_info*> types;
+    for (const auto& entry : object.controllers())
+        types.push_back(&typeid(*entry.get()));
+    return types;
 }
 
 } // namespace a3d_test

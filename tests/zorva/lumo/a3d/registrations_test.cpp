@@ -24,7 +24,7 @@ TEST(RegistrationsTest, TheFactoryMapHoldsEveryNameAsStored) {
 
 // Each object is written under its name and read back through the factory found by the name.
 // Reading fits a controller's track to its keys, so the object read is written once more: the
-// second reading gives the same bytes again. The camera's own record comes with the camera.
+// second reading gives the same bytes again.
 TEST(RegistrationsTest, EveryClassRoundTripsThroughItsName) {
     auto read_back = [](const std::string& bytes) {
         a3d_test::Memory memory(bytes);
@@ -36,8 +36,6 @@ TEST(RegistrationsTest, EveryClassRoundTripsThroughItsName) {
         return std::pair{again.contents(), std::move(read)};
     };
     for (const char* name : a3d_test::k_registered_names) {
-        if (std::string(name) == "class zorva::lumo::a3d::Camera")
-            continue;
         SCOPED_TRACE(name);
         zorva::AbstractFactory* factory = zorva::find_factory(name);
         ASSERT_NE(factory, nullptr);

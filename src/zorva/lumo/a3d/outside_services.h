@@ -1,0 +1,39 @@
+// What the a3d animations take from the layers beside them: the skin's shared images for the
+// texture cache and the release of the sound ids an animation holds. Skins and the sound table
+// are not built yet; each call below goes through one replaceable function, which the skin's
+// and the sounds' units point at Skin::shared_image(path, true) and zorva::lumo::release_sound
+// once they exist. Until then tests put their own behind them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Lumo {
+class DDImage;
+}
+
+namespace zorva::lumo {
+class Skin;
+}
+
+namespace zorva::lumo::a3d {
+
+// The id load_sound answers when it loaded nothing.
+inline constexpr std::int32_t k_incorrect_sound_id = -1;
+
+// The skin's shared image of a path without extension (the image loader finds it); empty when
+// the file is missing, or when no source is installed.
+std::shared_ptr<Lumo::DDImage> shared_skin_image(Skin* skin, const std::string& path);
+// Drops one count of a loaded sound id; nothing when no release is installed.
+void release_sound_id(std::int32_t id);
+
+using SharedImageSource =
+    std::function<std::shared_ptr<Lumo::DDImage>(Skin* skin, const std::string& path)>;
+using SoundRelease = std::function<void(std::int32_t id)>;
+// Each answers the one installed before; set once, before any animation is loaded.
+SharedImageSource set_shared_image_source(SharedImageSource source);
+SoundRelease set_sound_release(SoundRelease release);
+
+} // namespace zorva::lumo::a3d
