@@ -76,29 +76,8 @@ ParticleEmitter::ParticleEmitter(const ParticleInfo* info, float frames_per_seco
     reset_(frames_per_second);
 }
 
-ParticleEmitter::ParticleEmitter(const ParticleEmitter& other) {
-    *this = other;
-}
-
-ParticleEmitter& ParticleEmitter::operator=(const ParticleEmitter& other) {
-    m_info = other.m_info;
-    m_step = other.m_step;
-    m_step_time = other.m_step_time;
-    m_age = other.m_age;
-    m_emission_rest = other.m_emission_rest;
-    m_previous_position = other.m_previous_position;
-    m_position = other.m_position;
-    m_draw_offset = other.m_draw_offset;
-    m_count = other.m_count;
-    m_bounds = other.m_bounds;
-    m_track_bounds = other.m_track_bounds;
-    m_particles = other.m_particles;
-    m_additive = false;
-    return *this;
-}
-
 void ParticleEmitter::reset_(float frames_per_second) {
-    m_additive = false;
+    m_additive.on = false;
     m_step = frames_per_second != 0 ? 1.0f / frames_per_second : 0.0f;
     m_step_time = 0;
     m_age = k_stopped;
@@ -225,9 +204,9 @@ void ParticleEmitter::draw(Lumo::Graphics& g) {
     if (!image)
         return;
     const std::int32_t saved_mode = g.get_draw_mode();
-    if (m_additive && saved_mode == Lumo::GraphicsState::k_normal)
+    if (m_additive.on && saved_mode == Lumo::GraphicsState::k_normal)
         g.set_draw_mode(Lumo::GraphicsState::k_additive);
-    else if (!m_additive && saved_mode == Lumo::GraphicsState::k_additive)
+    else if (!m_additive.on && saved_mode == Lumo::GraphicsState::k_additive)
         g.set_draw_mode(Lumo::GraphicsState::k_normal);
     const bool saved_colorize = g.get_colorize_images();
     const Lumo::Color saved_color = g.get_color();

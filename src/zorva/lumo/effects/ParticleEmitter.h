@@ -53,9 +53,7 @@ public:
     // stopped with a description of zeros.
     ParticleEmitter(const char* path, Lumo::Image* image, float frames_per_second);
     ParticleEmitter(const ParticleInfo* info, float frames_per_second);
-    // Everything but the additive flag, which starts false.
-    ParticleEmitter(const ParticleEmitter& other);
-    ParticleEmitter& operator=(const ParticleEmitter& other);
+    // A copy takes everything but the additive flag, which starts false.
 
     // One step of dt with a variable step; with a fixed one at most one step per call, the
     // whole steps beyond it dropped.
@@ -72,8 +70,8 @@ public:
     bool is_alive() const;
 
     const ParticleInfo& info() const { return m_info; }
-    bool additive() const { return m_additive; }
-    void set_additive(bool additive) { m_additive = additive; }
+    bool additive() const { return m_additive.on; }
+    void set_additive(bool additive) { m_additive.on = additive; }
     float age() const { return m_age; }
     float emission_rest() const { return m_emission_rest; }
     const math::Point2<float>& position() const { return m_position; }
@@ -87,14 +85,25 @@ public:
     void set_track_bounds(bool track) { m_track_bounds = track; }
 
 private:
+    // A flag that every copy starts without.
+    struct UncopiedFlag {
+        bool on = false;
+        UncopiedFlag() = default;
+        UncopiedFlag(const UncopiedFlag&) {}
+        UncopiedFlag& operator=(const UncopiedFlag&) {
+            on = false;
+            return *this;
+        }
+    };
+
     void reset_(float frames_per_second);
     void step_(float t);
     void emit_one_();
 
     ParticleInfo m_info;
-    bool m_additive = false;
-    float m_step = 0;      // fixed step in seconds; 0 for a variable step
-    float m_step_time = 0; // gathered towards the next fixed step
+    UncopiedFlag m_additive; // draw in additive mode
+    float m_step = 0;        // fixed step in seconds; 0 for a variable step
+    float m_step_time = 0;   // gathered towards the next fixed step
     float m_age = k_stopped;
     float m_emission_rest = 0; // the fraction of a particle carried to the next step
     math::Point2<float> m_previous_position;

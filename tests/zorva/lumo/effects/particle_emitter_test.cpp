@@ -184,6 +184,12 @@ TEST_F(ParticleEmitterTest, MovingTheEmitterAndCopies) {
     EXPECT_FALSE(copy.additive());
     EXPECT_EQ(copy.count(), 3);
     EXPECT_EQ(copy.particle(2).life, emitter.particle(2).life);
+    ParticleEmitter assigned(&info, 0);
+    assigned.set_additive(true);
+    assigned = emitter;
+    EXPECT_FALSE(assigned.additive());
+    EXPECT_EQ(assigned.count(), 3);
+    EXPECT_TRUE(emitter.additive());
 }
 
 TEST(FastInverseSqrt, IsCloseToTheExactValue) {
