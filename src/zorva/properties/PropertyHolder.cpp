@@ -12,6 +12,8 @@ namespace zorva::properties {
 
 PropertyHolder::PropertyHolder(PropertyManager* manager, const std::string& name)
     : m_manager(manager), m_properties(nullptr), m_parent(nullptr) {
+    if (!m_manager)
+        return;
     m_properties = m_manager->find_properties(name);
     if (!m_properties)
         m_properties = m_manager->create_properties(name);
@@ -20,8 +22,9 @@ PropertyHolder::PropertyHolder(PropertyManager* manager, const std::string& name
 
 PropertyHolder::PropertyHolder(PropertyManager* manager, PropertyHolder* parent,
                                Properties* properties)
-    : m_manager(manager), m_properties(properties), m_parent(parent) {
-    m_manager->register_holder(this);
+    : m_manager(manager), m_properties(manager ? properties : nullptr), m_parent(parent) {
+    if (m_manager)
+        m_manager->register_holder(this);
 }
 
 PropertyHolder::~PropertyHolder() {

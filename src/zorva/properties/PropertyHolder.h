@@ -18,7 +18,8 @@ class PropertyHolder {
 public:
     using Updater = std::shared_ptr<PropertyValueUpdaterBase>;
 
-    // Over the manager's Properties of that name, created when missing.
+    // Over the manager's Properties of that name, created when missing. Without a manager the
+    // holder is detached from the start.
     PropertyHolder(PropertyManager* manager, const std::string& name);
     // A child holder over Properties linked by the parent's.
     PropertyHolder(PropertyManager* manager, PropertyHolder* parent, Properties* properties);

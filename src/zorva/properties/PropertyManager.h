@@ -54,6 +54,8 @@ public:
     void add_listener(PropertyManagerEvents* listener) { m_listeners.insert(listener); }
     void remove_listener(PropertyManagerEvents* listener) { m_listeners.erase(listener); }
     void register_holder(PropertyHolder* holder);
+    // The live holders: registered from construction to destruction.
+    const std::set<PropertyHolder*>& holders() const { return m_holders; }
     void unregister_holder(PropertyHolder* holder);
     void on_property_changed(Property* property);
 
