@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace win {
 
@@ -75,9 +76,11 @@ std::vector<std::string> d3d_call_texts(const std::string& prefix) {
     State& s = state_();
     std::lock_guard<std::mutex> guard(s.lock);
     std::vector<std::string> texts;
-    for (const D3DCall& call : s.calls)
-        if (call.name.compare(0, prefix.size(), prefix) == 0)
-            texts.push_back(call.text());
+    for (const D3DCall& call : s.calls) {
+        std::string text = call.text();
+        if (text.compare(0, prefix.size(), prefix) == 0)
+            texts.push_back(std::move(text));
+    }
     return texts;
 }
 

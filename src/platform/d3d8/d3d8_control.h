@@ -54,7 +54,7 @@ void record_d3d_calls(bool on);
 const std::vector<D3DCall>& d3d_calls();
 const std::vector<D3DDraw>& d3d_draws();
 void clear_d3d_calls();
-// "name detail" of each logged call whose name begins with the prefix, in order.
+// "name detail" of each logged call whose text begins with the prefix, in order.
 std::vector<std::string> d3d_call_texts(const std::string& prefix = "");
 
 // Direct3D objects, devices and textures alive now.
