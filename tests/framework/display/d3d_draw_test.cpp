@@ -4,10 +4,13 @@
 
 #include "framework/display/PolygonClipper.h"
 #include "framework/display/RTImage.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/drawing/GraphicsState.h"
+#include "framework/graphics/geometry/DrawTransform.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -230,6 +233,101 @@ TEST_F(RendererDrawTest, BatchesOfAHundredCountTrianglesAndCalls) {
     EXPECT_EQ(draw_calls().back(), "DrawPrimitiveUP TRIANGLELIST 50 36");
 }
 
+TEST_F(RendererDrawTest, PiecesClampAndSplitTrianglesAlongTheirBorders) {
+    d3d_settings().caps = D3DCAPS8{256, 256, 0};
+    start();
+    Lumo::MemoryImage image;
+    fill(image, 300, 20, 0xFFFFFFFF);
+    // Each triangle by the image pixels its corners' u fall on (v stays in the first row).
+    auto triangle = [](float a, float b, float c) {
+        std::vector<Lumo::TexVertex> t(3);
+        const float px[3] = {a, b, c};
+        for (int i = 0; i < 3; ++i) {
+            t[i].x = static_cast<float>(10 * i);
+            t[i].y = static_cast<float>(i == 2 ? 10 : 0);
+            t[i].u = px[i] / 300;
+            t[i].v = i == 2 ? 0.5f : 0.0f;
+        }
+        return t;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Lumo::TexVertex> triangle;
+        std::size_t draws;
+    };
+    const Case cases[] = {
+        {"inside the first piece", triangle(10, 100, 50), 1},
+        {"inside the last column", triangle(270, 290, 280), 1},
+        {"across the border", triangle(150, 285, 200), 2},
+        {"beyond the last piece", triangle(700, 750, 720), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_d3d_calls();
+        renderer().draw_triangles(c.triangle.data(), 1, Lumo::Color(), 0, &image, nullptr, 0, 0,
+                                  false, {}, {});
+        ASSERT_EQ(d3d_draws().size(), c.draws);
+        if (c.draws > 0) {
+            EXPECT_EQ(calls("SetTextureStageState 0 ADDRESSU").back(),
+                      "SetTextureStageState 0 ADDRESSU 3");
+        }
+    }
+    const float last_width = static_cast<float>(image.m_renderer_data->m_pieces[1].m_width);
+    // Inside one piece: the texture position within that piece, nothing cut off.
+    clear_d3d_calls();
+    renderer().draw_triangles(cases[0].triangle.data(), 1, Lumo::Color(), 0, &image, nullptr, 0, 0,
+                              false, {}, {});
+    auto first = vertices_of(d3d_draws()[0]);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_FLOAT_EQ(first[1].u, 100.0f / 256);
+    EXPECT_FLOAT_EQ(first[0].tu2, 0.0f);
+    clear_d3d_calls();
+    renderer().draw_triangles(cases[1].triangle.data(), 1, Lumo::Color(), 0, &image, nullptr, 0, 0,
+                              false, {}, {});
+    first = vertices_of(d3d_draws()[0]);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_NEAR(first[0].u, (270 - 256) / last_width, 1e-5);
+    EXPECT_NEAR(first[1].u, (290 - 256) / last_width, 1e-5);
+    // Across: two fans, the first piece's ending at u = 1, the last column's starting at u = 0,
+    // each on its own texture.
+    clear_d3d_calls();
+    renderer().draw_triangles(cases[2].triangle.data(), 1, Lumo::Color(), 0, &image, nullptr, 0, 0,
+                              false, {}, {});
+    ASSERT_EQ(d3d_draws().size(), 2u);
+    auto has_u = [](const std::vector<D3DTLVertex>& fan, float u) {
+        for (const D3DTLVertex& v : fan)
+            if (std::abs(v.u - u) < 1e-5f)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(has_u(vertices_of(d3d_draws()[0]), 1.0f));
+    EXPECT_TRUE(has_u(vertices_of(d3d_draws()[1]), 0.0f));
+    const auto textures = calls("SetTexture 0 tex");
+    ASSERT_EQ(textures.size(), 2u);
+    EXPECT_NE(textures[0], textures[1]);
+}
+
+TEST_F(RendererDrawTest, TheWireframeSwitchHoldsUntilTheNextScene) {
+    start();
+    Lumo::MemoryImage image;
+    fill(image, 16, 16, 0xFFFFFFFF);
+    std::vector<Lumo::TexVertex> tris(3);
+    m_host->m_wireframe = true;
+    renderer().draw_triangles(tris.data(), 1, Lumo::Color(), 0, &image, nullptr, 0, 0, false, {},
+                              {});
+    m_host->m_wireframe = false;
+    EXPECT_EQ(calls("SetRenderState FILLMODE").back(), "SetRenderState FILLMODE 2");
+    renderer().draw_triangles(tris.data(), 1, Lumo::Color(), 0, &image, nullptr, 0, 0, false, {},
+                              {});
+    EXPECT_EQ(calls("SetRenderState FILLMODE").back(), "SetRenderState FILLMODE 2");
+    ASSERT_TRUE(renderer().present());
+    clear_d3d_calls();
+    renderer().draw_triangles(tris.data(), 1, Lumo::Color(), 0, &image, nullptr, 0, 0, false, {},
+                              {});
+    EXPECT_EQ(calls("SetRenderState FILLMODE"),
+              std::vector<std::string>{"SetRenderState FILLMODE 3"});
+}
+
 TEST_F(RendererDrawTest, RenderTargetsLockReadOnlyAndKeepTheErrorTextEmpty) {
     start();
     const std::int32_t live_before = d3d_live_objects();
@@ -244,6 +342,11 @@ TEST_F(RendererDrawTest, RenderTargetsLockReadOnlyAndKeepTheErrorTextEmpty) {
         target.begin_draw();
         target.end_draw();
         EXPECT_EQ(calls("Clear").size(), 2u);
+        // Clears to transparent black, and the screen's next draw opens a scene of its own.
+        EXPECT_EQ(calls("Clear").back(), "Clear 0 null 1 0x00000000 1 0");
+        clear_d3d_calls();
+        renderer().fill_rect(Rect(0, 0, 4, 4), Lumo::Color(), 0, nullptr);
+        EXPECT_EQ(calls("BeginScene").size(), 1u);
         clear_d3d_calls();
         {
             Lumo::Image::Lock lock(&target, Rect(10, 20, 5, 5), Lumo::Image::Lock::k_write);
@@ -274,6 +377,53 @@ TEST_F(RendererDrawTest, EndDrawWithoutABegunDrawDoesNothing) {
     target.end_draw();
     EXPECT_TRUE(calls("EndScene").empty());
     EXPECT_TRUE(calls("SetRenderTarget").empty());
+}
+
+TEST_F(RendererDrawTest, TheThreeDScreenImageIsTheAcceleratedScreen) {
+    start();
+    Lumo::DDImage* screen = display().get_screen_image();
+    Lumo::MemoryImage source(m_host.get());
+    fill(source, 8, 8, 0xFFFFFFFF);
+    Lumo::DDImage other(&display());
+    other.Create(8, 8);
+    Lumo::DrawTransform moved;
+    moved.translate(3, 4);
+    const std::int32_t tri[] = {0, 0, 10, 0, 0, 10};
+    // A transformed blit's strip goes down its left edge first; a plain blit's goes right.
+    auto through_matrix = [] {
+        const auto& draws = d3d_draws();
+        if (draws.size() != 1)
+            return false;
+        const auto quad = vertices_of(draws[0]);
+        return quad.size() == 4 && quad[1].x == quad[0].x && quad[1].y > quad[0].y;
+    };
+    {
+        Lumo::Graphics g(screen);
+        EXPECT_TRUE(g.m_dest_is_accelerated_screen);
+        g.draw_image_transform(&source, moved, 10, 20);
+        EXPECT_TRUE(through_matrix());
+        // Polygons reach the renderer with the context's translation given by the caller.
+        clear_d3d_calls();
+        EXPECT_TRUE(screen->fill_polygon(tri, 3, nullptr, Lumo::Color(), 0, 2, 3, false));
+        EXPECT_EQ(draw_calls(), std::vector<std::string>{"DrawPrimitiveUP TRIANGLEFAN 1 40"});
+        ASSERT_EQ(d3d_draws().size(), 1u);
+        EXPECT_FLOAT_EQ(vertices_of(d3d_draws()[0])[0].x, 2.0f);
+    }
+    {
+        Lumo::Graphics g(&other);
+        EXPECT_FALSE(g.m_dest_is_accelerated_screen);
+        clear_d3d_calls();
+        EXPECT_FALSE(other.fill_polygon(tri, 3, nullptr, Lumo::Color(), 0, 0, 0, false));
+        EXPECT_TRUE(calls().empty());
+    }
+    // Asked afresh: a context made in 2D draws through the matrix once 3D is on.
+    display().m_is_3d = false;
+    Lumo::Graphics early(screen);
+    EXPECT_FALSE(early.m_dest_is_accelerated_screen);
+    display().m_is_3d = true;
+    clear_d3d_calls();
+    early.draw_image_transform(&source, moved, 10, 20);
+    EXPECT_TRUE(through_matrix());
 }
 
 } // namespace
