@@ -140,6 +140,18 @@ std::int32_t next_texture_serial() {
     return ++state_().texture_serial;
 }
 
+std::string rect_text(const RECT* rect) {
+    if (!rect)
+        return "null";
+    std::string text = std::to_string(rect->left);
+    for (const auto& [separator, value] :
+         {std::pair{',', rect->top}, {'-', rect->right}, {',', rect->bottom}}) {
+        text += separator;
+        text += std::to_string(value);
+    }
+    return text;
+}
+
 std::string render_state_name(D3DRENDERSTATETYPE state) {
     switch (state) {
     case D3DRS_ZENABLE:

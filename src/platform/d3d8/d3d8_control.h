@@ -89,6 +89,8 @@ std::int32_t next_texture_serial();
 std::string render_state_name(D3DRENDERSTATETYPE state);
 std::string stage_state_name(D3DTEXTURESTAGESTATETYPE type);
 std::string primitive_name(D3DPRIMITIVETYPE type);
+// "left,top-right,bottom", or "null".
+std::string rect_text(const RECT* rect);
 } // namespace d3d8_detail
 
 } // namespace win

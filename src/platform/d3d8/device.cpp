@@ -15,13 +15,6 @@ std::string number_(DWORD value) {
     return std::to_string(value);
 }
 
-std::string rect_text_(const RECT* rect) {
-    if (!rect)
-        return "null";
-    return std::to_string(rect->left) + "," + std::to_string(rect->top) + "-" +
-           std::to_string(rect->right) + "," + std::to_string(rect->bottom);
-}
-
 UINT vertex_count_(D3DPRIMITIVETYPE type, UINT primitives) {
     switch (type) {
     case D3DPT_POINTLIST:
@@ -213,7 +206,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
 HRESULT Device::Present(const RECT* source, const RECT* dest, HWND override_window,
                         const RGNDATA* dirty) {
     const HRESULT injected = enter_call("Present", [&] {
-        return rect_text_(source) + " " + rect_text_(dest) + (override_window ? " window" : "") +
+        return rect_text(source) + " " + rect_text(dest) + (override_window ? " window" : "") +
                (dirty ? " region" : "");
     });
     if (injected != D3D_OK)
@@ -370,8 +363,10 @@ HRESULT Device::CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT cou
                           IDirect3DSurface8* dest, const POINT* points) {
     const HRESULT injected = enter_call("CopyRects", [&] {
         std::string detail = number_(count);
-        for (UINT i = 0; rects && i < count; ++i)
-            detail += " " + rect_text_(&rects[i]);
+        for (UINT i = 0; rects && i < count; ++i) {
+            detail += ' ';
+            detail += rect_text(&rects[i]);
+        }
         return detail;
     });
     if (injected != D3D_OK)

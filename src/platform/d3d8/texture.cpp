@@ -36,9 +36,10 @@ HRESULT Texture::QueryInterface(REFIID, void** out) {
 HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
     const HRESULT injected = enter_call("LockRect", [&] {
         std::string detail = m_tag + " " + std::to_string(level);
-        if (rect)
-            detail += " " + std::to_string(rect->left) + "," + std::to_string(rect->top) + "-" +
-                      std::to_string(rect->right) + "," + std::to_string(rect->bottom);
+        if (rect) {
+            detail += ' ';
+            detail += rect_text(rect);
+        }
         return detail;
     });
     if (injected != D3D_OK)
@@ -183,9 +184,10 @@ BYTE* Surface::bytes() {
 HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
     const HRESULT injected = enter_call("LockRect", [&] {
         std::string detail = m_tag;
-        if (rect)
-            detail += " " + std::to_string(rect->left) + "," + std::to_string(rect->top) + "-" +
-                      std::to_string(rect->right) + "," + std::to_string(rect->bottom);
+        if (rect) {
+            detail += ' ';
+            detail += rect_text(rect);
+        }
         return detail + " " + std::to_string(flags);
     });
     if (injected != D3D_OK)
