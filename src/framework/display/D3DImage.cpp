@@ -118,23 +118,24 @@ void D3DImage::blit_rotated(Image* source, float x, float y, const Rect& source_
 void D3DImage::blit_stretched(Image* source, const Rect& dest_rect, const Rect& source_rect,
                               const Rect& clip, const Color& color, std::int32_t mode,
                               bool fast_stretch) {
-    D3DInterface* r = renderer_();
-    Rect rect = source_rect;
-    MemoryImage* memory = r ? resolve_source_(source, rect) : nullptr;
-    if (memory)
-        r->blit_stretched(memory, dest_rect, rect, clip, color, mode, fast_stretch,
-                          m_current_graphics, false);
+    stretch_(source, dest_rect, source_rect, clip, color, mode, fast_stretch, false);
 }
 
 void D3DImage::blit_stretched_mirror(Image* source, const Rect& dest_rect, const Rect& source_rect,
                                      const Rect& clip, const Color& color, std::int32_t mode,
                                      bool fast_stretch) {
+    stretch_(source, dest_rect, source_rect, clip, color, mode, fast_stretch, true);
+}
+
+void D3DImage::stretch_(Image* source, const Rect& dest_rect, const Rect& source_rect,
+                        const Rect& clip, const Color& color, std::int32_t mode, bool fast_stretch,
+                        bool mirror) {
     D3DInterface* r = renderer_();
     Rect rect = source_rect;
     MemoryImage* memory = r ? resolve_source_(source, rect) : nullptr;
     if (memory)
         r->blit_stretched(memory, dest_rect, rect, clip, color, mode, fast_stretch,
-                          m_current_graphics, true);
+                          m_current_graphics, mirror);
 }
 
 void D3DImage::blit_matrix(Image* source, float x, float y, const Matrix3x3& matrix,

@@ -63,6 +63,9 @@ private:
     // One level of region resolved: the parent drawn with the rectangle moved into it; the
     // drawn flag set unless asked not to. Null for a source the renderer cannot draw.
     MemoryImage* resolve_source_(Image* source, Rect& source_rect, bool mark_drawn = true) const;
+    // Both stretched blits; mirror: the source's columns right to left.
+    void stretch_(Image* source, const Rect& dest_rect, const Rect& source_rect, const Rect& clip,
+                  const Color& color, std::int32_t mode, bool fast_stretch, bool mirror);
 };
 
 // The renderer of the running application's display, or none.

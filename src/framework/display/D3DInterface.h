@@ -157,6 +157,11 @@ private:
     template <class Vertex, class Convert>
     void draw_batch_(const TexVertex* vertices, std::int32_t count, MemoryImage* image,
                      const Convert& convert);
+    // A batch with the colour, move and texture factors of both triangle operations.
+    template <class Vertex>
+    void draw_mapped_(const TexVertex* vertices, std::int32_t count, MemoryImage* image,
+                      const Color& color, float trans_x, float trans_y,
+                      const TextureFactors& factors, const TextureFactors& second_factors);
     // The display's lock, when there is a display.
     void lock_display_(std::optional<CriticalSectionLock>& guard);
 };

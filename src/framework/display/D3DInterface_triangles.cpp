@@ -175,6 +175,21 @@ void D3DInterface::draw_batch_(const TexVertex* vertices, std::int32_t count, Me
     }
 }
 
+template <class Vertex>
+void D3DInterface::draw_mapped_(const TexVertex* vertices, std::int32_t count, MemoryImage* image,
+                                const Color& color, float trans_x, float trans_y,
+                                const TextureFactors& factors,
+                                const TextureFactors& second_factors) {
+    const TextureData* data = image->m_renderer_data;
+    const Mapping m{color.to_argb(), trans_x, trans_y,        data->m_max_u,
+                    data->m_max_v,   factors, second_factors, true};
+    draw_batch_<Vertex>(vertices, count, image, [&](const TexVertex& in, bool second) {
+        Mapping mm = m;
+        mm.second = second;
+        return convert<Vertex>(in, mm);
+    });
+}
+
 void D3DInterface::draw_triangles(const TexVertex* triangles, std::int32_t count,
                                   const Color& color, std::int32_t mode, MemoryImage* image,
                                   GraphicsState* graphics, float trans_x, float trans_y,
@@ -186,14 +201,8 @@ void D3DInterface::draw_triangles(const TexVertex* triangles, std::int32_t count
         m_device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
     if (!triangles || count <= 0)
         return;
-    const TextureData* data = image->m_renderer_data;
-    const Mapping m{color.to_argb(), trans_x, trans_y,        data->m_max_u,
-                    data->m_max_v,   factors, second_factors, true};
-    draw_batch_<D3DTLVertex>(triangles, count, image, [&](const TexVertex& in, bool second) {
-        Mapping mm = m;
-        mm.second = second;
-        return convert<D3DTLVertex>(in, mm);
-    });
+    draw_mapped_<D3DTLVertex>(triangles, count, image, color, trans_x, trans_y, factors,
+                              second_factors);
 }
 
 void D3DInterface::draw_triangles_3d(std::vector<TexVertex>& vertices, std::int32_t count,
@@ -221,17 +230,9 @@ void D3DInterface::draw_triangles_3d(std::vector<TexVertex>& vertices, std::int3
         m_device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
     // Only whole triangles the array holds: the count is the caller's word.
     count = std::min<std::int64_t>(std::max(count, 0), vertices.size() / 3);
-    if (count > 0) {
-        const TextureData* data = image->m_renderer_data;
-        const Mapping m{color.to_argb(), trans_x, trans_y,        data->m_max_u,
-                        data->m_max_v,   factors, second_factors, true};
-        draw_batch_<D3DLVertex>(vertices.data(), count, image,
-                                [&](const TexVertex& in, bool second) {
-                                    Mapping mm = m;
-                                    mm.second = second;
-                                    return convert<D3DLVertex>(in, mm);
-                                });
-    }
+    if (count > 0)
+        draw_mapped_<D3DLVertex>(vertices.data(), count, image, color, trans_x, trans_y, factors,
+                                 second_factors);
     m_device->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
     m_device->SetTextureStageState(1, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
 }

@@ -6,6 +6,25 @@
 
 namespace win::d3d8_detail {
 
+namespace {
+
+// Points a lock at the rectangle of a level (the whole level when none) with the level's pitch;
+// false for a rectangle that is not inside the level.
+bool point_lock(D3DLOCKED_RECT* locked, const RECT* rect, UINT width, UINT height, BYTE* data,
+                INT pitch, std::size_t texel_bytes) {
+    const RECT whole{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+    const RECT& r = rect ? *rect : whole;
+    if (r.left < 0 || r.top < 0 || r.right > whole.right || r.bottom > whole.bottom ||
+        r.left > r.right || r.top > r.bottom)
+        return false;
+    locked->Pitch = pitch;
+    locked->pBits = data + static_cast<std::size_t>(r.top) * static_cast<std::size_t>(pitch) +
+                    static_cast<std::size_t>(r.left) * texel_bytes;
+    return true;
+}
+
+} // namespace
+
 bool texture_format_supported(D3DFORMAT format) {
     return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_A4R4G4B4 ||
            format == D3DFMT_R5G6B5;
@@ -44,18 +63,12 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, 
     });
     if (injected != D3D_OK)
         return injected;
-    if (level != 0 || !locked || m_locked)
-        return D3DERR_INVALIDCALL;
-    RECT whole{0, 0, static_cast<LONG>(m_width), static_cast<LONG>(m_height)};
-    const RECT& r = rect ? *rect : whole;
-    if (r.left < 0 || r.top < 0 || r.right > whole.right || r.bottom > whole.bottom ||
-        r.left > r.right || r.top > r.bottom)
+    if (level != 0 || !locked || m_locked ||
+        !point_lock(locked, rect, m_width, m_height, bytes(), m_pitch,
+                    texture_bytes_per_texel(m_format)))
         return D3DERR_INVALIDCALL;
     m_locked = true;
     m_written = (flags & D3DLOCK_READONLY) == 0;
-    locked->Pitch = m_pitch;
-    locked->pBits = bytes() + static_cast<std::size_t>(r.top) * m_pitch +
-                    static_cast<std::size_t>(r.left) * texture_bytes_per_texel(m_format);
     return D3D_OK;
 }
 
@@ -193,18 +206,11 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
     if (injected != D3D_OK)
         return injected;
     BYTE* data = bytes();
-    if (!locked || m_locked || !data)
-        return D3DERR_INVALIDCALL;
-    const RECT whole{0, 0, static_cast<LONG>(m_width), static_cast<LONG>(m_height)};
-    const RECT& r = rect ? *rect : whole;
-    if (r.left < 0 || r.top < 0 || r.right > whole.right || r.bottom > whole.bottom ||
-        r.left > r.right || r.top > r.bottom)
+    if (!locked || m_locked || !data ||
+        !point_lock(locked, rect, m_width, m_height, data, pitch(), bytes_per_texel()))
         return D3DERR_INVALIDCALL;
     m_locked = true;
     m_written = (flags & D3DLOCK_READONLY) == 0;
-    locked->Pitch = pitch();
-    locked->pBits = data + static_cast<std::size_t>(r.top) * static_cast<std::size_t>(pitch()) +
-                    static_cast<std::size_t>(r.left) * bytes_per_texel();
     return D3D_OK;
 }
 
