@@ -3,7 +3,8 @@
 // translucent and additive fills; plain and anti-aliased lines) with an image cursor the display
 // draws at the present, then a scene of transformed draws (rotated sprites at several angles and
 // centres, float positions, fast, smooth and mirrored stretches, coverage spans), and writes each
-// presented frame to a PNG.
+// presented frame to a PNG. Both scenes are drawn a third time with 3D on, through the renderer
+// on the software Direct3D device, into "_3d.png" files to set beside the 2D ones.
 // Usage: display_snapshot [output folder]. Runs on the backend LUMO_PLATFORM chooses.
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/DDImage.h"
@@ -365,7 +366,8 @@ int main(int argc, char** argv) {
     const struct {
         const char* suffix;
         win::DWORD bits;
-    } modes[] = {{"_32.png", 32}, {"_565.png", 16}};
+        bool want_3d;
+    } modes[] = {{"_32.png", 32, false}, {"_565.png", 16, false}, {"_3d.png", 32, true}};
     const struct {
         const char* name;
         void (*draw)(Lumo::DDInterface&, Scene&);
@@ -377,11 +379,15 @@ int main(int argc, char** argv) {
         auto app = std::make_unique<Lumo::LumoAppBase>();
         app->m_width = 1024;
         app->m_height = 768;
-        app->m_want_3d = false;
+        app->m_want_3d = mode.want_3d;
         auto display = std::make_unique<Lumo::DDInterface>(app.get());
         app->m_display = display.get();
         const std::int32_t result = display->init(window, true);
-        if (result != Lumo::DDInterface::RESULT_OK) {
+        if (result == Lumo::DDInterface::RESULT_OK && mode.want_3d && !display->m_is_3d) {
+            std::fprintf(stderr, "%s: the display started without 3D: %s\n", mode.suffix,
+                         display->m_error_text.c_str());
+            ++failures;
+        } else if (result != Lumo::DDInterface::RESULT_OK) {
             std::fprintf(stderr, "%s: init gave %s (%s)\n", mode.suffix,
                          Lumo::DDInterface::result_name(result).c_str(),
                          display->m_error_text.c_str());

@@ -1,16 +1,21 @@
-// A fixed 1024 by 768 frame of the 2D software path drawn through Graphics into a memory image and
-// presented: a full-screen background, 300 alpha sprites of 64 by 64, 20 stretched and 20
-// rotated images, 500 glyph-sized alpha quads, a translucent panel and lines. Prints the median
-// and worst milliseconds of 200 frames, drawing and presenting apart. A developer tool; the tests
-// never run it. Usage: frame_bench [frames, default 200]. Runs on the backend LUMO_PLATFORM
-// chooses (headless for figures without a window).
+// A fixed 1024 by 768 frame drawn through Graphics: a full-screen background, 300 alpha sprites
+// of 64 by 64 from a sheet of several texture pieces, 20 stretched and 20 rotated images, a
+// 2,000-triangle textured batch, 500 glyph-sized alpha quads, a translucent panel and lines.
+// Drawn once by the 2D software path into a memory image that is copied to the screen, and once
+// with 3D on through the renderer on the software Direct3D device (textures of at most 256
+// pixels, so the large images are tiled). Prints the median and worst milliseconds of 200 frames
+// of each, drawing and presenting apart. A developer tool; the tests never run it. Usage:
+// frame_bench [frames, default 200]. Runs on the backend LUMO_PLATFORM chooses (headless for
+// figures without a window).
 #include "common/timed_runs.h"
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/geometry/TexVertex.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/graphics/images/kernels/pixel_kernels.h"
+#include "platform/d3d8/d3d8_control.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/registry/registry.h"
 #include "platform/win32/window_geometry.h"
@@ -21,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -68,23 +74,54 @@ std::uint32_t picture_pixel(int x, int y, int, int) {
            static_cast<std::uint32_t>(y * 2) << 8 | 0x90;
 }
 
+// Eight balls in a row, tinted apart: 512 by 64, two texture pieces wide.
+std::uint32_t sheet_pixel(int x, int y, int, int height) {
+    const std::uint32_t ball = sprite_pixel(x % height, y, height, height);
+    const auto tint = static_cast<std::uint32_t>(x / height * 24);
+    return (ball & 0xFF00FFFF) | ((((ball >> 16) & 0xFF) + tint) & 0xFF) << 16;
+}
+
+// A grid of 40 by 25 quads, two triangles each, across one picture.
+std::vector<Lumo::TexVertex> make_mesh() {
+    std::vector<Lumo::TexVertex> mesh;
+    const int columns = 40;
+    const int rows = 25;
+    auto corner = [&](int c, int r) {
+        Lumo::TexVertex v;
+        v.x = 112.0f + c * 20.0f + 3.0f * std::sin(r * 0.7f);
+        v.y = 40.0f + r * 10.0f + 2.0f * std::cos(c * 0.5f);
+        v.u = static_cast<float>(c) / columns;
+        v.v = static_cast<float>(r) / rows;
+        return v;
+    };
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            for (const auto& [dc, dr] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 0}, {1, 1}, {0, 1}})
+                mesh.push_back(corner(c + dc, r + dr));
+    return mesh;
+}
+
 struct Scene {
     std::unique_ptr<Lumo::MemoryImage> background = make_image(k_width, k_height, background_pixel);
     std::unique_ptr<Lumo::MemoryImage> sprite = make_image(64, 64, sprite_pixel);
+    std::unique_ptr<Lumo::MemoryImage> sheet = make_image(512, 64, sheet_pixel);
     std::unique_ptr<Lumo::MemoryImage> glyph = make_image(10, 14, glyph_pixel);
     std::unique_ptr<Lumo::MemoryImage> picture = make_image(100, 75, picture_pixel);
+    std::vector<Lumo::TexVertex> mesh = make_mesh();
 
-    void draw(Lumo::MemoryImage& frame) {
-        Lumo::Graphics g(&frame);
+    void draw(Lumo::Image* frame) {
+        Lumo::Graphics g(frame);
         g.draw_image(background.get(), 0, 0);
         for (int i = 0; i < 300; ++i)
-            g.draw_image(sprite.get(), (i * 173) % (k_width - 32) - 16,
-                         (i * 97) % (k_height - 32) - 16);
+            g.draw_image_part(sheet.get(), (i * 173) % (k_width - 32) - 16,
+                              (i * 97) % (k_height - 32) - 16, Lumo::Rect(i % 8 * 64, 0, 64, 64));
         for (int i = 0; i < 20; ++i)
             g.draw_image_stretched(picture.get(), (i % 5) * 200 + 10, (i / 5) * 190 + 10, 150, 112);
         for (int i = 0; i < 20; ++i)
             g.draw_image_rotated(sprite.get(), (i % 5) * 200 + 60, (i / 5) * 190 + 80, 0.3 * i, 32,
                                  32);
+        g.draw_triangles_tex(picture.get(), mesh.data(),
+                             static_cast<std::int32_t>(mesh.size() / 3));
         for (int i = 0; i < 500; ++i)
             g.draw_image(glyph.get(), 20 + (i % 50) * 19, 300 + (i / 50) * 20);
         g.set_color(Lumo::Color(20, 30, 60, 128));
@@ -112,40 +149,44 @@ bool present(Lumo::DDInterface& display, Lumo::MemoryImage& frame) {
     return display.redraw();
 }
 
-} // namespace
+// Median and worst of the frames' drawing, presenting and whole times.
+struct Figures {
+    lumo_tools::Spread drawing, present, frame;
+};
 
-int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    win::set_registry_file("");
-    win::set_desktop_format(32);
+// One path's frames on a display of its own; false when the display or a present failed.
+bool run(bool want_3d, int frames, Figures& figures) {
+    const char* name = want_3d ? "3D" : "2D";
+    // Small enough that the background and the sprite sheet are tiled.
+    win::d3d_settings().caps = win::D3DCAPS8{256, 256, 0};
     win::HWND window = win::create_plain_window(0, 0, k_width, k_height);
     auto app = std::make_unique<Lumo::LumoAppBase>();
     app->m_width = k_width;
     app->m_height = k_height;
-    app->m_want_3d = false;
+    app->m_want_3d = want_3d;
     auto display = std::make_unique<Lumo::DDInterface>(app.get());
     app->m_display = display.get();
-    if (display->init(window, true) != Lumo::DDInterface::RESULT_OK) {
-        std::fprintf(stderr, "frame_bench: the display did not start: %s\n",
+    bool ok = display->init(window, true) == Lumo::DDInterface::RESULT_OK;
+    if (!ok || display->m_is_3d != want_3d) {
+        std::fprintf(stderr, "frame_bench: the %s display did not start: %s\n", name,
                      display->m_error_text.c_str());
-        return 1;
+        ok = false;
     }
-    int status = 0;
-    {
+    if (ok) {
         Scene scene;
         Lumo::MemoryImage frame;
         frame.set_bits(scene.background->GetBits(), k_width, k_height, true);
         std::vector<double> draw_ms;
         std::vector<double> present_ms;
         std::vector<double> total_ms;
-        for (int i = 0; i < frames; ++i) {
+        for (int i = 0; i < frames && ok; ++i) {
             lumo_tools::Stopwatch watch;
-            scene.draw(frame);
+            scene.draw(want_3d ? static_cast<Lumo::Image*>(display->get_screen_image()) : &frame);
             const double drawing = watch.lap_ms();
-            if (!present(*display, frame)) {
-                std::fprintf(stderr, "frame_bench: present failed: %s\n",
+            ok = want_3d ? display->redraw() : present(*display, frame);
+            if (!ok) {
+                std::fprintf(stderr, "frame_bench: the %s present failed: %s\n", name,
                              display->m_error_text.c_str());
-                status = 1;
                 break;
             }
             const double presenting = watch.lap_ms();
@@ -153,21 +194,39 @@ int main(int argc, char** argv) {
             present_ms.push_back(presenting);
             total_ms.push_back(drawing + presenting);
         }
-        if (status == 0) {
-            const lumo_tools::Spread d = lumo_tools::spread(draw_ms);
-            const lumo_tools::Spread p = lumo_tools::spread(present_ms);
-            const lumo_tools::Spread t = lumo_tools::spread(total_ms);
-            std::printf("%d x %d, %d frames, %s kernels\n", k_width, k_height, frames,
-                        Lumo::pixel_kernels::level_name(Lumo::pixel_kernels::kernel_level()));
-            std::printf("%-10s %8s %8s\n", "ms", "median", "worst");
-            std::printf("%-10s %8.2f %8.2f\n", "drawing", d.median, d.worst);
-            std::printf("%-10s %8.2f %8.2f\n", "present", p.median, p.worst);
-            std::printf("%-10s %8.2f %8.2f\n", "frame", t.median, t.worst);
-        }
+        if (ok)
+            figures = Figures{lumo_tools::spread(draw_ms), lumo_tools::spread(present_ms),
+                              lumo_tools::spread(total_ms)};
     }
     app->m_display = nullptr;
     display.reset();
     app.reset();
     win::destroy_plain_window(window);
-    return status;
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    win::set_registry_file("");
+    win::set_desktop_format(32);
+    Figures two_d;
+    Figures three_d;
+    if (!run(false, frames, two_d) || !run(true, frames, three_d))
+        return 1;
+    std::printf("%d x %d, %d frames, %s kernels; 3D on the software Direct3D device\n", k_width,
+                k_height, frames,
+                Lumo::pixel_kernels::level_name(Lumo::pixel_kernels::kernel_level()));
+    std::printf("%-10s %10s %10s %10s %10s\n", "ms", "2D median", "2D worst", "3D median",
+                "3D worst");
+    const struct {
+        const char* name;
+        lumo_tools::Spread Figures::*row;
+    } rows[] = {
+        {"drawing", &Figures::drawing}, {"present", &Figures::present}, {"frame", &Figures::frame}};
+    for (const auto& r : rows)
+        std::printf("%-10s %10.2f %10.2f %10.2f %10.2f\n", r.name, (two_d.*r.row).median,
+                    (two_d.*r.row).worst, (three_d.*r.row).median, (three_d.*r.row).worst);
+    return 0;
 }

@@ -3,6 +3,7 @@
 #include "framework/app/LumoAppBase.h"
 #include "framework/app/app_pointer.h"
 #include "framework/display/DDInterface.h"
+#include "framework/display/RTImage.h"
 #include "framework/display/TextureData.h"
 #include "framework/graphics/drawing/GraphicsState.h"
 #include "framework/graphics/images/MemoryImage.h"
@@ -230,6 +231,23 @@ void D3DInterface::release_textures() {
     for (MemoryImage* image : m_textured_images)
         destroy_texture_data_(image);
     m_textured_images.clear();
+    // Their next begin_draw creates the target again, which registers it again.
+    const std::set<RTImage*> targets = std::move(m_render_targets);
+    m_render_targets.clear();
+    for (RTImage* target : targets)
+        target->cleanup();
+}
+
+void D3DInterface::add_render_target(RTImage* image) {
+    std::optional<CriticalSectionLock> guard;
+    lock_display_(guard);
+    m_render_targets.insert(image);
+}
+
+void D3DInterface::remove_render_target(RTImage* image) {
+    std::optional<CriticalSectionLock> guard;
+    lock_display_(guard);
+    m_render_targets.erase(image);
 }
 
 void D3DInterface::remove_image(MemoryImage* image) {

@@ -24,6 +24,7 @@ namespace Lumo {
 class DDInterface;
 class GraphicsState;
 class MemoryImage;
+class RTImage;
 
 // Texture format codes, also the bits of the allowed-formats set.
 enum TextureFormat : std::int32_t {
@@ -71,8 +72,12 @@ public:
     bool read_back_image(MemoryImage* image);
     bool has_device() const { return m_device != nullptr; }
 
-    // The draws the display's 3D screen image hands over, with the destination's current
-    // drawing state (blend factors, culling). Until the renderer draws, they are only recorded.
+    // Render-target images the renderer cleans up when it drops its textures.
+    void add_render_target(RTImage* image);
+    void remove_render_target(RTImage* image);
+
+    // The drawing operations, each with the destination's current drawing state (blend factors,
+    // culling, second texture), which may be none.
     void blit(MemoryImage* image, float x, float y, const Rect& source_rect, const Color& color,
               std::int32_t mode, GraphicsState* graphics, bool linear);
     void blit_mirror(MemoryImage* image, float x, float y, const Rect& source_rect,
@@ -95,8 +100,13 @@ public:
     void blit_stretched(MemoryImage* image, const Rect& dest_rect, const Rect& source_rect,
                         const Rect& clip, const Color& color, std::int32_t mode, bool fast_stretch,
                         GraphicsState* graphics, bool mirror);
+    // A convex polygon of (x, y) pairs moved by (trans_x, trans_y); false when nothing was drawn.
+    bool fill_polygon(const std::int32_t* points, std::int32_t count, const Rect* clip,
+                      const Color& color, std::int32_t mode, std::int32_t trans_x,
+                      std::int32_t trans_y, GraphicsState* graphics);
     // Screen-space triangles, three vertices each, moved by (trans_x, trans_y); the factors map
-    // the image's and the second texture's positions into their parents.
+    // the image's and the second texture's positions into their parents. Not reentrant: the
+    // batch storage is shared.
     void draw_triangles(const TexVertex* triangles, std::int32_t count, const Color& color,
                         std::int32_t mode, MemoryImage* image, GraphicsState* graphics,
                         float trans_x, float trans_y, bool linear, const TextureFactors& factors,
@@ -107,31 +117,10 @@ public:
                            float trans_x, float trans_y, bool linear, const TextureFactors& factors,
                            const TextureFactors& second_factors);
 
-    // One handed-over draw, as the stand-in records it for tests.
-    struct DrawCall {
-        std::string name; // the entry point's name
-        MemoryImage* image = nullptr;
-        double x = 0; // the blit's position, the line's first end or the triangles' move
-        double y = 0;
-        double x2 = 0; // the line's second end or the rotation centre
-        double y2 = 0;
-        Rect rect; // the source rectangle or the filled one
-        Color color;
-        std::int32_t mode = 0;
-        GraphicsState* graphics = nullptr;
-        bool linear = false;
-        Rect clip{};
-        Rect dest_rect{}; // of a stretched blit
-        double angle = 0;
-        bool fast_stretch = false;
-        bool mirror = false;
-        bool centred = false;
-        Matrix3x3 matrix{};
-        std::vector<TexVertex> vertices{}; // copied: three per triangle
-        std::int32_t count = 0;            // triangles
-        TextureFactors factors{};
-        TextureFactors second_factors{};
-    };
+    // The draw mode's blend factors; modes other than 0 to 2 keep those pre_draw set.
+    void set_blend_mode(std::int32_t mode, GraphicsState* graphics);
+    // Stage-0 filters, set only when they change.
+    void set_linear_filter(bool linear);
 
     win::HWND m_window = nullptr; // the display's
     std::int32_t m_width = 640;   // the back buffer
@@ -147,10 +136,32 @@ public:
     DDInterface* m_display = nullptr;            // whose lock guards the image set
     // The text of the most recent failed Direct3D call; renderer-wide.
     static std::string m_error_text;
-    std::vector<DrawCall> m_draw_calls; // what the stand-in was asked to draw
+    std::set<RTImage*> m_render_targets; // registered by their Create
 
 private:
     void destroy_texture_data_(MemoryImage* image);
+    // The common beginning of the drawing operations; false: draw nothing.
+    bool begin_textured_(MemoryImage* image, std::int32_t mode, GraphicsState* graphics,
+                         bool linear);
+    bool begin_untextured_(std::int32_t mode, GraphicsState* graphics);
+    // No clip rectangle: nothing is clipped.
+    void blit_transformed_(MemoryImage* image, const Rect* clip, const Color& color,
+                           std::int32_t mode, const Rect& source_rect, const Matrix3x3& matrix,
+                           bool linear, GraphicsState* graphics, float x, float y, bool centred);
+    // One quad per texture piece the source rectangle touches: body(piece, w, h, uL, vT, uR, vB,
+    // x, y), the position advancing from the start by the quads' sizes.
+    template <class Body>
+    void for_each_piece_(MemoryImage* image, const Rect& source_rect, float start_x, float start_y,
+                         Body&& body);
+    // The two batch paths for either vertex layout; convert(vertex, keep second coordinates).
+    template <class Vertex, class Convert>
+    void draw_batch_(const TexVertex* vertices, std::int32_t count, MemoryImage* image,
+                     const Convert& convert);
+    // A batch with the colour, move and texture factors of both triangle operations.
+    template <class Vertex>
+    void draw_mapped_(const TexVertex* vertices, std::int32_t count, MemoryImage* image,
+                      const Color& color, float trans_x, float trans_y,
+                      const TextureFactors& factors, const TextureFactors& second_factors);
     // The display's lock, when there is a display.
     void lock_display_(std::optional<CriticalSectionLock>& guard);
 };

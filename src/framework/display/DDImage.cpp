@@ -1,6 +1,7 @@
 #include "framework/display/DDImage.h"
 
 #include "framework/app/LumoAppBase.h"
+#include "framework/display/D3DInterface.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/images/ImageServices.h"
 
@@ -54,8 +55,7 @@ bool DDImage::is_3d_screen() const {
 }
 
 bool DDImage::is_3d_screen_image(Image* image) {
-    auto* surface_image = dynamic_cast<DDImage*>(image);
-    return surface_image && surface_image->is_3d_screen();
+    return image && image->is_3d_screen();
 }
 
 void DDImage::release_surface_() {
@@ -422,10 +422,15 @@ void DDImage::Create(std::int32_t width, std::int32_t height) {
     bits_changed();
 }
 
-bool DDImage::fill_polygon(const std::int32_t*, std::int32_t, const Rect*, const Color&,
-                           std::int32_t, std::int32_t, std::int32_t, bool) {
-    // The renderer draws the 3D screen's polygons; the others have no software polygon.
-    return is_3d_screen();
+bool DDImage::fill_polygon(const std::int32_t* points, std::int32_t count, const Rect* clip,
+                           const Color& color, std::int32_t mode, std::int32_t offset_x,
+                           std::int32_t offset_y, bool) {
+    // Only the renderer draws polygons; the other surface images have no software polygon.
+    if (!is_3d_screen())
+        return false;
+    m_display->m_d3d->fill_polygon(points, count, clip, color, mode, offset_x, offset_y,
+                                   m_current_graphics);
+    return true;
 }
 
 bool DDImage::draw_in_memory_(DrawKind kind) const {

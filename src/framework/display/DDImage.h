@@ -92,7 +92,7 @@ public:
     virtual void set_surface(win::IDirectDrawSurface* surface);
 
     void init();
-    bool is_3d_screen() const;
+    bool is_3d_screen() const override;
     static bool is_3d_screen_image(Image* image);
     win::IDirectDrawSurface* get_surface();
     bool generate_surface();

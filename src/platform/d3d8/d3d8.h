@@ -196,12 +196,22 @@ struct RGNDATA; // dirty regions are never passed
 
 class IDirect3DBaseTexture8 : public Unknown {};
 
+// A level of a texture, or the device's back buffer; a texture's level keeps its texture alive.
+class IDirect3DSurface8 : public Unknown {
+public:
+    // The pointer is at the rectangle's first pixel, the pitch that of the whole surface.
+    virtual HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
+    // Unlocking a surface that is not locked succeeds.
+    virtual HRESULT UnlockRect() = 0;
+};
+
 // Textures have one level: the renderer never asks for more.
 class IDirect3DTexture8 : public IDirect3DBaseTexture8 {
 public:
     // No rectangle locks the whole level.
     virtual HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) = 0;
     virtual HRESULT UnlockRect(UINT level) = 0;
+    virtual HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface8** out) = 0;
 };
 
 class IDirect3DDevice8 : public Unknown {
@@ -230,6 +240,15 @@ public:
     virtual HRESULT SetVertexShader(DWORD handle) = 0;
     virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitive_count,
                                     const void* vertices, UINT stride) = 0;
+    virtual HRESULT GetViewport(D3DVIEWPORT8* viewport) = 0;
+    // Each hands out a reference. Without a depth buffer: D3DERR_NOTFOUND and none.
+    virtual HRESULT GetRenderTarget(IDirect3DSurface8** out) = 0;
+    virtual HRESULT GetDepthStencilSurface(IDirect3DSurface8** out) = 0;
+    // A null target keeps the current one; the viewport becomes the whole target.
+    virtual HRESULT SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* depth) = 0;
+    // Rectangles of one surface to the same format's other; no points: to the same places.
+    virtual HRESULT CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT count,
+                              IDirect3DSurface8* dest, const POINT* points) = 0;
 };
 
 class IDirect3D8 : public Unknown {

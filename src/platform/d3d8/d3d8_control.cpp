@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <utility>
 
 namespace win {
 
@@ -75,9 +76,11 @@ std::vector<std::string> d3d_call_texts(const std::string& prefix) {
     State& s = state_();
     std::lock_guard<std::mutex> guard(s.lock);
     std::vector<std::string> texts;
-    for (const D3DCall& call : s.calls)
-        if (call.name.compare(0, prefix.size(), prefix) == 0)
-            texts.push_back(call.text());
+    for (const D3DCall& call : s.calls) {
+        std::string text = call.text();
+        if (text.compare(0, prefix.size(), prefix) == 0)
+            texts.push_back(std::move(text));
+    }
     return texts;
 }
 
@@ -135,6 +138,18 @@ void object_gone() {
 
 std::int32_t next_texture_serial() {
     return ++state_().texture_serial;
+}
+
+std::string rect_text(const RECT* rect) {
+    if (!rect)
+        return "null";
+    std::string text = std::to_string(rect->left);
+    for (const auto& [separator, value] :
+         {std::pair{',', rect->top}, {'-', rect->right}, {',', rect->bottom}}) {
+        text += separator;
+        text += std::to_string(value);
+    }
+    return text;
 }
 
 std::string render_state_name(D3DRENDERSTATETYPE state) {

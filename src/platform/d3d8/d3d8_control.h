@@ -54,7 +54,7 @@ void record_d3d_calls(bool on);
 const std::vector<D3DCall>& d3d_calls();
 const std::vector<D3DDraw>& d3d_draws();
 void clear_d3d_calls();
-// "name detail" of each logged call whose name begins with the prefix, in order.
+// "name detail" of each logged call whose text begins with the prefix, in order.
 std::vector<std::string> d3d_call_texts(const std::string& prefix = "");
 
 // Direct3D objects, devices and textures alive now.
@@ -89,6 +89,8 @@ std::int32_t next_texture_serial();
 std::string render_state_name(D3DRENDERSTATETYPE state);
 std::string stage_state_name(D3DTEXTURESTAGESTATETYPE type);
 std::string primitive_name(D3DPRIMITIVETYPE type);
+// "left,top-right,bottom", or "null".
+std::string rect_text(const RECT* rect);
 } // namespace d3d8_detail
 
 } // namespace win

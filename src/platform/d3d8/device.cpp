@@ -15,13 +15,6 @@ std::string number_(DWORD value) {
     return std::to_string(value);
 }
 
-std::string rect_text_(const RECT* rect) {
-    if (!rect)
-        return "null";
-    return std::to_string(rect->left) + "," + std::to_string(rect->top) + "-" +
-           std::to_string(rect->right) + "," + std::to_string(rect->bottom);
-}
-
 UINT vertex_count_(D3DPRIMITIVETYPE type, UINT primitives) {
     switch (type) {
     case D3DPT_POINTLIST:
@@ -38,6 +31,39 @@ UINT vertex_count_(D3DPRIMITIVETYPE type, UINT primitives) {
     default:
         return 0;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The transform slot of a state: WORLD, VIEW, PROJECTION, TEXTURE0, TEXTURE1; -1 for others.
+int transform_slot_(D3DTRANSFORMSTATETYPE state) {
+    switch (state) {
+    case D3DTS_WORLD:
+        return 0;
+    case D3DTS_VIEW:
+        return 1;
+    case D3DTS_PROJECTION:
+        return 2;
+    case D3DTS_TEXTURE0:
+        return 3;
+    case D3DTS_TEXTURE1:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+D3DMATRIX identity_() {
+    D3DMATRIX m{};
+    for (int i = 0; i < 4; ++i)
+        m.m[i][i] = 1.0f;
+    return m;
+}
+
+std::uint32_t* back_buffer_of_(IDirect3DDevice8* device) {
+    return static_cast<Device*>(device)->back_buffer_pixels();
 }
 
 } // namespace
@@ -61,6 +87,8 @@ Device::Device(const D3DPRESENT_PARAMETERS& parameters) : m_parameters(parameter
 }
 
 Device::~Device() {
+    if (m_render_target)
+        m_render_target->Release();
     for (Texture*& texture : m_textures) {
         if (texture)
             texture->Release();
@@ -120,6 +148,20 @@ void Device::reset_states_() {
     m_viewport = D3DVIEWPORT8{0, 0, m_width, m_height, 0.0f, 1.0f};
     m_vertex_format = 0;
     m_in_scene = false;
+    if (m_render_target)
+        m_render_target->Release();
+    m_render_target = nullptr;
+    for (D3DMATRIX& m : m_transforms)
+        m = identity_();
+}
+
+Texture* Device::render_target_() const {
+    return m_render_target ? m_render_target->texture() : nullptr;
+}
+
+const D3DMATRIX& Device::transform_(D3DTRANSFORMSTATETYPE state) const {
+    const int slot = transform_slot_(state);
+    return m_transforms[slot < 0 ? 0 : slot];
 }
 
 HRESULT Device::QueryInterface(REFIID, void** out) {
@@ -164,7 +206,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
 HRESULT Device::Present(const RECT* source, const RECT* dest, HWND override_window,
                         const RGNDATA* dirty) {
     const HRESULT injected = enter_call("Present", [&] {
-        return rect_text_(source) + " " + rect_text_(dest) + (override_window ? " window" : "") +
+        return rect_text(source) + " " + rect_text(dest) + (override_window ? " window" : "") +
                (dirty ? " region" : "");
     });
     if (injected != D3D_OK)
@@ -249,7 +291,116 @@ HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matri
     const HRESULT injected = enter_call("SetTransform", [&] { return number_(state); });
     if (injected != D3D_OK)
         return injected;
-    return matrix ? D3D_OK : D3DERR_INVALIDCALL;
+    const int slot = transform_slot_(state);
+    if (!matrix || slot < 0)
+        return D3DERR_INVALIDCALL;
+    m_transforms[slot] = *matrix;
+    return D3D_OK;
+}
+
+HRESULT Device::GetViewport(D3DVIEWPORT8* viewport) {
+    const HRESULT injected = enter_call("GetViewport");
+    if (injected != D3D_OK)
+        return injected;
+    if (!viewport)
+        return D3DERR_INVALIDCALL;
+    *viewport = m_viewport;
+    return D3D_OK;
+}
+
+HRESULT Device::GetRenderTarget(IDirect3DSurface8** out) {
+    const HRESULT injected = enter_call("GetRenderTarget");
+    if (out)
+        *out = nullptr;
+    if (injected != D3D_OK)
+        return injected;
+    if (!out)
+        return D3DERR_INVALIDCALL;
+    if (m_render_target) {
+        m_render_target->AddRef();
+        *out = m_render_target;
+    } else {
+        *out = new Surface(this, back_buffer_of_, m_width, m_height);
+    }
+    return D3D_OK;
+}
+
+// Our devices are made without a depth buffer.
+HRESULT Device::GetDepthStencilSurface(IDirect3DSurface8** out) {
+    const HRESULT injected = enter_call("GetDepthStencilSurface");
+    if (out)
+        *out = nullptr;
+    if (injected != D3D_OK)
+        return injected;
+    return out ? D3DERR_NOTFOUND : D3DERR_INVALIDCALL;
+}
+
+HRESULT Device::SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* depth) {
+    auto* ours = static_cast<Surface*>(target);
+    const HRESULT injected = enter_call("SetRenderTarget", [&] {
+        return std::string(ours ? (ours->texture() ? ours->texture()->tag() : "backbuffer")
+                                : "null") +
+               (depth ? " depth" : " null");
+    });
+    if (injected != D3D_OK)
+        return injected;
+    if (!ours)
+        return D3D_OK;
+    if (ours->texture() && !(ours->texture()->usage() & D3DUSAGE_RENDERTARGET))
+        return D3DERR_INVALIDCALL;
+    if (m_render_target)
+        m_render_target->Release();
+    m_render_target = nullptr;
+    if (ours->texture()) {
+        ours->AddRef();
+        m_render_target = ours;
+    }
+    m_viewport = D3DVIEWPORT8{0, 0, ours->width(), ours->height(), 0.0f, 1.0f};
+    return D3D_OK;
+}
+
+HRESULT Device::CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT count,
+                          IDirect3DSurface8* dest, const POINT* points) {
+    const HRESULT injected = enter_call("CopyRects", [&] {
+        std::string detail = number_(count);
+        for (UINT i = 0; rects && i < count; ++i) {
+            detail += ' ';
+            detail += rect_text(&rects[i]);
+        }
+        return detail;
+    });
+    if (injected != D3D_OK)
+        return injected;
+    auto* from = static_cast<Surface*>(source);
+    auto* to = static_cast<Surface*>(dest);
+    if (!from || !to || from->bytes_per_texel() != to->bytes_per_texel())
+        return D3DERR_INVALIDCALL;
+    BYTE* in = from->bytes();
+    BYTE* out = to->bytes();
+    const RECT whole{0, 0, static_cast<LONG>(from->width()), static_cast<LONG>(from->height())};
+    const UINT n = rects ? count : 1;
+    for (UINT i = 0; i < n; ++i) {
+        const RECT& r = rects ? rects[i] : whole;
+        const LONG dx = points ? points[i].x : r.left;
+        const LONG dy = points ? points[i].y : r.top;
+        const LONG w = r.right - r.left;
+        const LONG h = r.bottom - r.top;
+        if (r.left < 0 || r.top < 0 || w < 0 || h < 0 ||
+            r.right > static_cast<LONG>(from->width()) ||
+            r.bottom > static_cast<LONG>(from->height()) || dx < 0 || dy < 0 ||
+            dx + w > static_cast<LONG>(to->width()) || dy + h > static_cast<LONG>(to->height()))
+            return D3DERR_INVALIDCALL;
+        if (!in || !out)
+            continue; // the recording device keeps no pixels
+        const UINT bpp = from->bytes_per_texel();
+        for (LONG row = 0; row < h; ++row)
+            std::memcpy(out + static_cast<std::size_t>(dy + row) * to->pitch() + dx * bpp,
+                        in + static_cast<std::size_t>(r.top + row) * from->pitch() + r.left * bpp,
+                        static_cast<std::size_t>(w) * bpp);
+    }
+    if (to->texture())
+        to->texture()->mark_written();
+    return D3D_OK;
 }
 
 HRESULT Device::SetViewport(const D3DVIEWPORT8* viewport) {

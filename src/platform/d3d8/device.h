@@ -12,6 +12,7 @@
 
 namespace win::d3d8_detail {
 
+class Surface;
 class Texture;
 
 class Device : public RefCounted<IDirect3DDevice8> {
@@ -40,6 +41,15 @@ public:
     HRESULT SetVertexShader(DWORD handle) override;
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitive_count, const void* vertices,
                             UINT stride) override;
+    HRESULT GetViewport(D3DVIEWPORT8* viewport) override;
+    HRESULT GetRenderTarget(IDirect3DSurface8** out) override;
+    HRESULT GetDepthStencilSurface(IDirect3DSurface8** out) override;
+    HRESULT SetRenderTarget(IDirect3DSurface8* target, IDirect3DSurface8* depth) override;
+    HRESULT CopyRects(IDirect3DSurface8* source, const RECT* rects, UINT count,
+                      IDirect3DSurface8* dest, const POINT* points) override;
+
+    // The back buffer's pixels; null on a device that keeps none.
+    virtual std::uint32_t* back_buffer_pixels() { return nullptr; }
 
     static constexpr DWORD k_stages = 8;
     static constexpr DWORD k_stage_states = 32;
@@ -61,6 +71,10 @@ protected:
     Texture* texture_(DWORD stage) const { return m_textures[stage]; }
     DWORD vertex_format_() const { return m_vertex_format; }
     const D3DVIEWPORT8& viewport_() const { return m_viewport; }
+    // The texture drawn into instead of the back buffer; null for the back buffer.
+    Texture* render_target_() const;
+    // WORLD, VIEW, PROJECTION, TEXTURE0 and TEXTURE1 as last set; identity at first.
+    const D3DMATRIX& transform_(D3DTRANSFORMSTATETYPE state) const;
     UINT back_buffer_width_() const { return m_width; }
     UINT back_buffer_height_() const { return m_height; }
 
@@ -79,6 +93,8 @@ private:
     D3DVIEWPORT8 m_viewport;
     DWORD m_vertex_format = 0;
     bool m_in_scene = false;
+    Surface* m_render_target = nullptr; // holds a reference; null: the back buffer
+    D3DMATRIX m_transforms[5];          // world, view, projection, texture 0, texture 1
 };
 
 // The device CreateDevice hands out under the current settings.

@@ -19,8 +19,15 @@ void SoftwareDevice::resize_back_buffer_(UINT width, UINT height) {
 RasterTarget SoftwareDevice::target_() {
     RasterTarget target;
     target.pixels = m_back_buffer.data();
-    const auto width = static_cast<std::int32_t>(back_buffer_width_());
-    const auto height = static_cast<std::int32_t>(back_buffer_height_());
+    auto width = static_cast<std::int32_t>(back_buffer_width_());
+    auto height = static_cast<std::int32_t>(back_buffer_height_());
+    if (Texture* texture = render_target_()) {
+        target.pixels = texture->target_pixels();
+        width = static_cast<std::int32_t>(texture->width());
+        height = static_cast<std::int32_t>(texture->height());
+        if (!target.pixels)
+            width = height = 0;
+    }
     target.pitch = width;
     const D3DVIEWPORT8& view = viewport_();
     target.left = std::min<std::int64_t>(view.X, width);
@@ -83,31 +90,190 @@ RasterVertex SoftwareDevice::vertex_(const BYTE* vertices, UINT index, UINT stri
     return v;
 }
 
+// The wireframe fill keeps culling and draws each remaining triangle's three edges.
+void SoftwareDevice::triangle_(const RasterState& state, const RasterTarget& target,
+                               const RasterVertex& a, const RasterVertex& b,
+                               const RasterVertex& c) {
+    if (render_state_(D3DRS_FILLMODE) != D3DFILL_WIREFRAME) {
+        m_rasterizer.draw_triangle(state, target, a, b, c);
+        return;
+    }
+    const double area = (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
+                        (static_cast<double>(c.x) - a.x) * (static_cast<double>(b.y) - a.y);
+    if ((state.cull == D3DCULL_CCW && area < 0) || (state.cull == D3DCULL_CW && area > 0))
+        return;
+    m_rasterizer.draw_line(state, target, a, b);
+    m_rasterizer.draw_line(state, target, b, c);
+    m_rasterizer.draw_line(state, target, c, a);
+}
+
+namespace {
+
+// A transformed vertex in clip space with what the rasterizer interpolates.
+struct ClipVertex {
+    float p[4]; // x, y, z, w
+    float color[4];
+    float tex[2][2];
+};
+
+void row_times(const float in[4], const D3DMATRIX& m, float out[4]) {
+    for (int c = 0; c < 4; ++c)
+        out[c] = in[0] * m.m[0][c] + in[1] * m.m[1][c] + in[2] * m.m[2][c] + in[3] * m.m[3][c];
+}
+
+D3DMATRIX multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
+    D3DMATRIX out{};
+    for (int r = 0; r < 4; ++r)
+        row_times(a.m[r], b, out.m[r]);
+    return out;
+}
+
+ClipVertex lerp(const ClipVertex& a, const ClipVertex& b, float t) {
+    ClipVertex out;
+    for (int i = 0; i < 4; ++i) {
+        out.p[i] = a.p[i] + (b.p[i] - a.p[i]) * t;
+        out.color[i] = a.color[i] + (b.color[i] - a.color[i]) * t;
+    }
+    for (int s = 0; s < 2; ++s)
+        for (int k = 0; k < 2; ++k)
+            out.tex[s][k] = a.tex[s][k] + (b.tex[s][k] - a.tex[s][k]) * t;
+    return out;
+}
+
+} // namespace
+
+void SoftwareDevice::draw_transformed_(D3DPRIMITIVETYPE type, UINT primitive_count,
+                                       const BYTE* vertices, UINT stride, const RasterState& state,
+                                       const RasterTarget& target) {
+    const DWORD fvf = vertex_format_();
+    const D3DMATRIX all = multiply(multiply(transform_(D3DTS_WORLD), transform_(D3DTS_VIEW)),
+                                   transform_(D3DTS_PROJECTION));
+    const bool tex_transform[2] = {stage_state_(0, D3DTSS_TEXTURETRANSFORMFLAGS) != 0,
+                                   stage_state_(1, D3DTSS_TEXTURETRANSFORMFLAGS) != 0};
+    const D3DMATRIX* tex_matrix[2] = {&transform_(D3DTS_TEXTURE0), &transform_(D3DTS_TEXTURE1)};
+    auto clip_vertex = [&](UINT index) {
+        const BYTE* p = vertices + static_cast<std::size_t>(index) * stride;
+        float pos[4] = {0, 0, 0, 1};
+        std::memcpy(pos, p, 12);
+        ClipVertex out;
+        row_times(pos, all, out.p);
+        std::size_t offset = 12;
+        D3DCOLOR diffuse = 0xFFFFFFFF;
+        if (fvf & D3DFVF_DIFFUSE) {
+            std::memcpy(&diffuse, p + offset, 4);
+            offset += 4;
+        }
+        if (fvf & D3DFVF_SPECULAR)
+            offset += 4;
+        for (int c = 0; c < 4; ++c)
+            out.color[c] = static_cast<float>((diffuse >> (24 - 8 * c)) & 0xFF);
+        const DWORD pairs = std::min<DWORD>((fvf >> 8) & 0xF, 2);
+        for (int s = 0; s < 2; ++s) {
+            float uv[2] = {0, 0};
+            if (static_cast<DWORD>(s) < pairs)
+                std::memcpy(uv, p + offset + 8 * s, 8);
+            if (tex_transform[s]) {
+                // Two coordinates enter the texture matrix as (u, v, 1, 0).
+                const float in[4] = {uv[0], uv[1], 1, 0};
+                float moved[4];
+                row_times(in, *tex_matrix[s], moved);
+                uv[0] = moved[0];
+                uv[1] = moved[1];
+            }
+            out.tex[s][0] = uv[0];
+            out.tex[s][1] = uv[1];
+        }
+        return out;
+    };
+    const D3DVIEWPORT8& view = viewport_();
+    auto screen = [&](const ClipVertex& c) {
+        RasterVertex v;
+        const float inv_w = 1.0f / c.p[3];
+        v.x = static_cast<float>(view.X) + (c.p[0] * inv_w + 1.0f) * 0.5f * view.Width;
+        v.y = static_cast<float>(view.Y) + (1.0f - c.p[1] * inv_w) * 0.5f * view.Height;
+        std::uint32_t color = 0;
+        for (int i = 0; i < 4; ++i) {
+            const float channel = std::clamp(c.color[i], 0.0f, 255.0f);
+            color |= static_cast<std::uint32_t>(channel + 0.5f) << (24 - 8 * i);
+        }
+        v.diffuse = color;
+        std::memcpy(v.tex, c.tex, sizeof(v.tex));
+        return v;
+    };
+    // Everything before the near plane (z < 0 in clip space) is cut away; what is left is a
+    // fan.
+    auto draw = [&](const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+        const ClipVertex in[3] = {a, b, c};
+        ClipVertex out[4];
+        int n = 0;
+        for (int i = 0; i < 3; ++i) {
+            const ClipVertex& p = in[(i + 2) % 3];
+            const ClipVertex& q = in[i];
+            const bool p_in = p.p[2] >= 0;
+            const bool q_in = q.p[2] >= 0;
+            if (p_in != q_in)
+                out[n++] = lerp(p, q, p.p[2] / (p.p[2] - q.p[2]));
+            if (q_in)
+                out[n++] = q;
+        }
+        for (int i = 0; i < n; ++i)
+            if (!(out[i].p[3] > 0))
+                return;
+        for (int i = 2; i < n; ++i)
+            triangle_(state, target, screen(out[0]), screen(out[i - 1]), screen(out[i]));
+    };
+    switch (type) {
+    case D3DPT_TRIANGLELIST:
+        for (UINT i = 0; i < primitive_count; ++i)
+            draw(clip_vertex(3 * i), clip_vertex(3 * i + 1), clip_vertex(3 * i + 2));
+        break;
+    case D3DPT_TRIANGLESTRIP:
+        for (UINT i = 0; i < primitive_count; ++i) {
+            if (i % 2 == 0)
+                draw(clip_vertex(i), clip_vertex(i + 1), clip_vertex(i + 2));
+            else
+                draw(clip_vertex(i + 1), clip_vertex(i), clip_vertex(i + 2));
+        }
+        break;
+    case D3DPT_TRIANGLEFAN:
+        for (UINT i = 0; i < primitive_count; ++i)
+            draw(clip_vertex(0), clip_vertex(i + 1), clip_vertex(i + 2));
+        break;
+    default:
+        break; // the renderer draws no transformed lines
+    }
+}
+
 void SoftwareDevice::draw_(D3DPRIMITIVETYPE type, UINT primitive_count, const BYTE* vertices,
                            UINT stride) {
-    if (!(vertex_format_() & D3DFVF_XYZRHW))
-        return;
     const RasterState state = raster_state_();
     const RasterTarget target = target_();
+    if (!target.pixels)
+        return;
+    if (!(vertex_format_() & D3DFVF_XYZRHW)) {
+        if (vertex_format_() & D3DFVF_XYZ)
+            draw_transformed_(type, primitive_count, vertices, stride, state, target);
+        return;
+    }
     auto v = [&](UINT i) { return vertex_(vertices, i, stride); };
     switch (type) {
     case D3DPT_TRIANGLELIST:
         for (UINT i = 0; i < primitive_count; ++i)
-            m_rasterizer.draw_triangle(state, target, v(3 * i), v(3 * i + 1), v(3 * i + 2));
+            triangle_(state, target, v(3 * i), v(3 * i + 1), v(3 * i + 2));
         break;
     case D3DPT_TRIANGLESTRIP:
         // Every other triangle of a strip is turned around, so the whole strip keeps the
         // winding of its first triangle.
         for (UINT i = 0; i < primitive_count; ++i) {
             if (i % 2 == 0)
-                m_rasterizer.draw_triangle(state, target, v(i), v(i + 1), v(i + 2));
+                triangle_(state, target, v(i), v(i + 1), v(i + 2));
             else
-                m_rasterizer.draw_triangle(state, target, v(i + 1), v(i), v(i + 2));
+                triangle_(state, target, v(i + 1), v(i), v(i + 2));
         }
         break;
     case D3DPT_TRIANGLEFAN:
         for (UINT i = 0; i < primitive_count; ++i)
-            m_rasterizer.draw_triangle(state, target, v(0), v(i + 1), v(i + 2));
+            triangle_(state, target, v(0), v(i + 1), v(i + 2));
         break;
     case D3DPT_LINELIST:
         for (UINT i = 0; i < primitive_count; ++i)

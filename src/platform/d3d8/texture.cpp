@@ -6,6 +6,25 @@
 
 namespace win::d3d8_detail {
 
+namespace {
+
+// Points a lock at the rectangle of a level (the whole level when none) with the level's pitch;
+// false for a rectangle that is not inside the level.
+bool point_lock(D3DLOCKED_RECT* locked, const RECT* rect, UINT width, UINT height, BYTE* data,
+                INT pitch, std::size_t texel_bytes) {
+    const RECT whole{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+    const RECT& r = rect ? *rect : whole;
+    if (r.left < 0 || r.top < 0 || r.right > whole.right || r.bottom > whole.bottom ||
+        r.left > r.right || r.top > r.bottom)
+        return false;
+    locked->Pitch = pitch;
+    locked->pBits = data + static_cast<std::size_t>(r.top) * static_cast<std::size_t>(pitch) +
+                    static_cast<std::size_t>(r.left) * texel_bytes;
+    return true;
+}
+
+} // namespace
+
 bool texture_format_supported(D3DFORMAT format) {
     return format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8 || format == D3DFMT_A4R4G4B4 ||
            format == D3DFMT_R5G6B5;
@@ -19,7 +38,7 @@ Texture::Texture(UINT width, UINT height, D3DFORMAT format, DWORD usage, D3DPOOL
     : m_width(width), m_height(height), m_format(format), m_usage(usage), m_pool(pool),
       m_tag("tex" + std::to_string(next_texture_serial())),
       m_pitch(static_cast<INT>(width * texture_bytes_per_texel(format))),
-      m_bytes(static_cast<std::size_t>(m_pitch) * height, 0) {
+      m_words((static_cast<std::size_t>(m_pitch) * height + 3) / 4, 0) {
     object_made();
 }
 
@@ -36,25 +55,20 @@ HRESULT Texture::QueryInterface(REFIID, void** out) {
 HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
     const HRESULT injected = enter_call("LockRect", [&] {
         std::string detail = m_tag + " " + std::to_string(level);
-        if (rect)
-            detail += " " + std::to_string(rect->left) + "," + std::to_string(rect->top) + "-" +
-                      std::to_string(rect->right) + "," + std::to_string(rect->bottom);
+        if (rect) {
+            detail += ' ';
+            detail += rect_text(rect);
+        }
         return detail;
     });
     if (injected != D3D_OK)
         return injected;
-    if (level != 0 || !locked || m_locked)
-        return D3DERR_INVALIDCALL;
-    RECT whole{0, 0, static_cast<LONG>(m_width), static_cast<LONG>(m_height)};
-    const RECT& r = rect ? *rect : whole;
-    if (r.left < 0 || r.top < 0 || r.right > whole.right || r.bottom > whole.bottom ||
-        r.left > r.right || r.top > r.bottom)
+    if (level != 0 || !locked || m_locked ||
+        !point_lock(locked, rect, m_width, m_height, bytes(), m_pitch,
+                    texture_bytes_per_texel(m_format)))
         return D3DERR_INVALIDCALL;
     m_locked = true;
     m_written = (flags & D3DLOCK_READONLY) == 0;
-    locked->Pitch = m_pitch;
-    locked->pBits = m_bytes.data() + static_cast<std::size_t>(r.top) * m_pitch +
-                    static_cast<std::size_t>(r.left) * texture_bytes_per_texel(m_format);
     return D3D_OK;
 }
 
@@ -71,7 +85,13 @@ HRESULT Texture::UnlockRect(UINT level) {
     return D3D_OK;
 }
 
+std::uint32_t* Texture::target_pixels() {
+    return m_format == D3DFMT_A8R8G8B8 ? m_words.data() : nullptr;
+}
+
 const std::uint32_t* Texture::argb() {
+    if (m_format == D3DFMT_A8R8G8B8)
+        return m_words.data();
     if (m_argb_stale) {
         convert_to_argb_();
         m_argb_stale = false;
@@ -83,7 +103,7 @@ const std::uint32_t* Texture::argb() {
 void Texture::convert_to_argb_() {
     m_argb.resize(static_cast<std::size_t>(m_width) * m_height);
     for (UINT y = 0; y < m_height; ++y) {
-        const BYTE* row = m_bytes.data() + static_cast<std::size_t>(y) * m_pitch;
+        const BYTE* row = bytes() + static_cast<std::size_t>(y) * m_pitch;
         std::uint32_t* out = m_argb.data() + static_cast<std::size_t>(y) * m_width;
         switch (m_format) {
         case D3DFMT_A8R8G8B8:
@@ -117,6 +137,91 @@ void Texture::convert_to_argb_() {
             break;
         }
     }
+}
+
+HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface8** out) {
+    const HRESULT injected =
+        enter_call("GetSurfaceLevel", [&] { return m_tag + " " + std::to_string(level); });
+    if (out)
+        *out = nullptr;
+    if (injected != D3D_OK)
+        return injected;
+    if (!out || level != 0)
+        return D3DERR_INVALIDCALL;
+    *out = new Surface(this);
+    return D3D_OK;
+}
+
+Surface::Surface(Texture* texture)
+    : m_texture(texture), m_width(texture->width()), m_height(texture->height()),
+      m_tag(texture->tag() + ".0") {
+    texture->AddRef();
+    object_made();
+}
+
+Surface::Surface(IDirect3DDevice8* device, std::uint32_t* (*pixels)(IDirect3DDevice8*), UINT width,
+                 UINT height)
+    : m_device(device), m_pixels(pixels), m_width(width), m_height(height), m_tag("backbuffer") {
+    device->AddRef();
+    object_made();
+}
+
+Surface::~Surface() {
+    if (m_texture)
+        m_texture->Release();
+    if (m_device)
+        m_device->Release();
+    object_gone();
+}
+
+HRESULT Surface::QueryInterface(REFIID, void** out) {
+    if (out)
+        *out = nullptr;
+    return E_NOINTERFACE;
+}
+
+UINT Surface::bytes_per_texel() const {
+    return m_texture ? texture_bytes_per_texel(m_texture->format()) : 4;
+}
+
+INT Surface::pitch() const {
+    return m_texture ? m_texture->pitch() : static_cast<INT>(m_width * 4);
+}
+
+BYTE* Surface::bytes() {
+    if (m_texture)
+        return m_texture->bytes();
+    return m_pixels ? reinterpret_cast<BYTE*>(m_pixels(m_device)) : nullptr;
+}
+
+HRESULT Surface::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
+    const HRESULT injected = enter_call("LockRect", [&] {
+        std::string detail = m_tag;
+        if (rect) {
+            detail += ' ';
+            detail += rect_text(rect);
+        }
+        return detail + " " + std::to_string(flags);
+    });
+    if (injected != D3D_OK)
+        return injected;
+    BYTE* data = bytes();
+    if (!locked || m_locked || !data ||
+        !point_lock(locked, rect, m_width, m_height, data, pitch(), bytes_per_texel()))
+        return D3DERR_INVALIDCALL;
+    m_locked = true;
+    m_written = (flags & D3DLOCK_READONLY) == 0;
+    return D3D_OK;
+}
+
+HRESULT Surface::UnlockRect() {
+    const HRESULT injected = enter_call("UnlockRect", [&] { return m_tag; });
+    if (injected != D3D_OK)
+        return injected;
+    if (m_locked && m_written && m_texture)
+        m_texture->mark_written();
+    m_locked = false;
+    return D3D_OK;
 }
 
 } // namespace win::d3d8_detail

@@ -1,8 +1,11 @@
 #include "surface_fixture.h"
 
 #include "framework/display/D3DInterface.h"
+#include "framework/display/D3DVertex.h"
 #include "framework/graphics/drawing/Graphics.h"
+#include "platform/d3d8/d3d8_control.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -366,6 +369,7 @@ TEST_F(SurfaceBlit, TheThreeDScreenHandsEachDrawToTheRenderer) {
     auto source = memory_image({0x80FFFFFF, 0xFFFFFFFF}, 2);
     const std::vector<std::uint32_t> before = pixels(*screen);
     d.m_is_3d = true;
+    start_recording_renderer(d);
     {
         Lumo::Graphics g(screen);
         g.draw_image(source.get(), 10, 20);
@@ -373,18 +377,16 @@ TEST_F(SurfaceBlit, TheThreeDScreenHandsEachDrawToTheRenderer) {
         g.set_color(Color(1, 2, 3, 4));
         g.fill_rect(5, 6, 7, 8);
         g.draw_line(1, 2, 30, 40);
-        const auto& calls = d.m_d3d->m_draw_calls;
-        ASSERT_EQ(calls.size(), 4u);
-        EXPECT_EQ(calls[0].name, "blit");
-        EXPECT_EQ(calls[0].image, source.get());
-        EXPECT_EQ(calls[0].x, 10);
-        EXPECT_EQ(calls[0].y, 20);
-        EXPECT_EQ(calls[1].name, "blit_mirror");
-        EXPECT_EQ(calls[2].name, "fill_rect");
-        EXPECT_EQ(calls[2].rect.m_width, 7);
-        EXPECT_EQ(calls[3].name, "draw_line");
-        for (const auto& call : calls)
-            EXPECT_EQ(call.graphics, &g);
+        const auto draws = win::d3d_call_texts("DrawPrimitiveUP");
+        EXPECT_EQ(draws, (std::vector<std::string>{"DrawPrimitiveUP TRIANGLESTRIP 2 40",
+                                                   "DrawPrimitiveUP TRIANGLESTRIP 2 40",
+                                                   "DrawPrimitiveUP TRIANGLESTRIP 2 40",
+                                                   "DrawPrimitiveUP LINESTRIP 1 40"}));
+        ASSERT_EQ(win::d3d_draws().size(), 4u);
+        Lumo::D3DTLVertex first;
+        std::memcpy(&first, win::d3d_draws()[0].vertices.data(), sizeof(first));
+        EXPECT_FLOAT_EQ(first.x, 9.5f);
+        EXPECT_FLOAT_EQ(first.y, 19.5f);
     }
     EXPECT_EQ(screen->m_bits, nullptr);
     d.m_is_3d = false;
@@ -396,19 +398,20 @@ TEST_F(SurfaceBlit, TheThreeDShortcutNeedsADestinationSurface) {
     Lumo::DDInterface& d = display();
     auto source = surface_image(2, 2, 0xF800);
     d.m_is_3d = true;
+    start_recording_renderer(d);
     // The screen image made in 2D still has its surface: DirectDraw copies.
     clear_ddraw_calls();
     d.get_screen_image()->blit(source.get(), 0, 0, Rect(0, 0, 2, 2), k_white, 0);
     EXPECT_EQ(blt_count(), 1);
-    EXPECT_TRUE(d.m_d3d->m_draw_calls.empty());
+    EXPECT_TRUE(win::d3d_call_texts("DrawPrimitiveUP").empty());
     // The 3D screen image has none: the renderer draws.
     d.set_video_memory(false);
     ASSERT_EQ(d.get_screen_image()->m_surface, nullptr);
     clear_ddraw_calls();
+    win::clear_d3d_calls();
     d.get_screen_image()->blit(source.get(), 0, 0, Rect(0, 0, 2, 2), k_white, 0);
     EXPECT_EQ(blt_count(), 0);
-    ASSERT_EQ(d.m_d3d->m_draw_calls.size(), 1u);
-    EXPECT_EQ(d.m_d3d->m_draw_calls[0].name, "blit");
+    EXPECT_EQ(win::d3d_call_texts("DrawPrimitiveUP").size(), 1u);
     d.m_is_3d = false;
 }
 

@@ -258,23 +258,39 @@ TEST_F(SurfaceStretch, TheThreeDScreenHandsBothToTheRenderer) {
     DDImage* screen = d.get_screen_image();
     auto source = memory_image(m_quad, 2);
     d.m_is_3d = true;
+    start_recording_renderer(d);
+    // Fast and additive: one point-filtered quad over the destination, inside the clip.
     screen->blit_stretched(source.get(), Rect(1, 2, 30, 40), Rect(0, 0, 2, 2), Rect(0, 0, 50, 50),
                            k_white, 1, true);
+    EXPECT_EQ(win::d3d_call_texts("DrawPrimitiveUP"),
+              std::vector<std::string>{"DrawPrimitiveUP TRIANGLESTRIP 2 40"});
+    const auto blends = win::d3d_call_texts("SetRenderState DESTBLEND");
+    ASSERT_FALSE(blends.empty());
+    EXPECT_EQ(blends.back(), "SetRenderState DESTBLEND 2");
+    EXPECT_TRUE(win::d3d_call_texts("SetTextureStageState 0 MINFILTER 2").empty());
+    ASSERT_EQ(win::d3d_draws().size(), 1u);
+    auto quad = vertices_of(win::d3d_draws()[0]);
+    ASSERT_EQ(quad.size(), 4u);
+    EXPECT_FLOAT_EQ(quad[0].x, 0.5f);
+    EXPECT_FLOAT_EQ(quad[0].y, 1.5f);
+    EXPECT_FLOAT_EQ(quad[3].x, 30.5f);
+    EXPECT_FLOAT_EQ(quad[3].y, 41.5f);
+    // Smooth and mirrored: the source's one column, its left edge at the right, filtered.
+    win::clear_d3d_calls();
     screen->blit_stretched_mirror(source.get(), Rect(1, 2, 30, 40), Rect(1, 0, 1, 2),
                                   Rect(0, 0, 50, 50), k_white, 0, false);
     d.m_is_3d = false;
-    const auto& calls = d.m_d3d->m_draw_calls;
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].name, "blit_stretched");
-    EXPECT_EQ(calls[0].dest_rect, Rect(1, 2, 30, 40));
-    EXPECT_EQ(calls[0].clip, Rect(0, 0, 50, 50));
-    EXPECT_TRUE(calls[0].fast_stretch);
-    EXPECT_FALSE(calls[0].mirror);
-    EXPECT_EQ(calls[0].mode, 1);
-    EXPECT_EQ(calls[1].name, "blit_stretched");
-    EXPECT_TRUE(calls[1].mirror);
-    EXPECT_FALSE(calls[1].fast_stretch);
-    EXPECT_EQ(calls[1].rect, Rect(1, 0, 1, 2));
+    const auto filters = win::d3d_call_texts("SetTextureStageState 0 MINFILTER");
+    ASSERT_FALSE(filters.empty());
+    EXPECT_EQ(filters.back(), "SetTextureStageState 0 MINFILTER 2");
+    ASSERT_EQ(win::d3d_draws().size(), 1u);
+    quad = vertices_of(win::d3d_draws()[0]);
+    ASSERT_EQ(quad.size(), 4u);
+    EXPECT_FLOAT_EQ(quad[0].x, 30.5f);
+    EXPECT_FLOAT_EQ(quad[3].x, 0.5f);
+    EXPECT_FLOAT_EQ(quad[3].y, 41.5f);
+    // Source column 1 to 2 of the texture.
+    EXPECT_FLOAT_EQ(quad[3].u, 2 * quad[0].u);
 }
 
 } // namespace

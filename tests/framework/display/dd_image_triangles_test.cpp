@@ -6,6 +6,8 @@
 #include "framework/graphics/geometry/TexVertex.h"
 #include "framework/rasterizer/rasterize_triangle_strip.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -180,21 +182,33 @@ TEST_F(SurfaceTriangles, TheSecondTextureIsReplacedByItsParentForGood) {
         EXPECT_EQ(g.m_second_texture, parent.get());
     }
     d.m_is_3d = true;
+    start_recording_renderer(d);
+    std::vector<TexVertex> t2 = t;
+    for (TexVertex& v : t2) {
+        v.tu2 = v.u;
+        v.tv2 = v.v;
+    }
     {
         Lumo::Graphics g(screen);
         g.m_second_texture = &second;
-        g.draw_triangles_tex(texture.get(), t.data(), 1);
-        g.draw_triangles_tex(texture.get(), t.data(), 1);
-        const auto& calls = d.m_d3d->m_draw_calls;
-        ASSERT_EQ(calls.size(), 2u);
-        EXPECT_FLOAT_EQ(calls[0].second_factors.u_offset, 0.25f);
-        EXPECT_FLOAT_EQ(calls[0].second_factors.v_offset, 0.25f);
-        EXPECT_FLOAT_EQ(calls[0].second_factors.u_scale, 0.5f);
-        EXPECT_FLOAT_EQ(calls[0].second_factors.v_scale, 0.5f);
-        EXPECT_FLOAT_EQ(calls[1].second_factors.u_offset, 0.0f);
-        EXPECT_FLOAT_EQ(calls[1].second_factors.v_offset, 0.0f);
-        EXPECT_FLOAT_EQ(calls[1].second_factors.u_scale, 1.0f);
-        EXPECT_FLOAT_EQ(calls[1].second_factors.v_scale, 1.0f);
+        g.draw_triangles_tex(texture.get(), t2.data(), 1);
+        g.draw_triangles_tex(texture.get(), t2.data(), 1);
+        // The second coordinates carry the factors: the region's (offset 0.25, scale 0.5) the
+        // first time, the parent's own (0, 1) after.
+        const auto& draws = win::d3d_draws();
+        ASSERT_EQ(draws.size(), 2u);
+        const auto first = vertices_of(draws[0]);
+        const auto again = vertices_of(draws[1]);
+        ASSERT_EQ(first.size(), 3u);
+        ASSERT_EQ(again.size(), 3u);
+        EXPECT_FLOAT_EQ(first[0].tu2, 0.25f);
+        EXPECT_FLOAT_EQ(first[0].tv2, 0.25f);
+        EXPECT_FLOAT_EQ(first[2].tu2, 0.75f);
+        EXPECT_FLOAT_EQ(first[2].tv2, 0.75f);
+        EXPECT_FLOAT_EQ(again[0].tu2, 0.0f);
+        EXPECT_FLOAT_EQ(again[0].tv2, 0.0f);
+        EXPECT_FLOAT_EQ(again[2].tu2, 1.0f);
+        EXPECT_FLOAT_EQ(again[2].tv2, 1.0f);
     }
     d.m_is_3d = false;
 }
@@ -204,11 +218,12 @@ TEST_F(SurfaceTriangles, TheThreeDTriangleSlotDrawsNothingInTwoD) {
     auto texture = memory_image(std::vector<std::uint32_t>(4, 0xFFFFFFFF), 2);
     auto dest = surface_image(12, 12, 0x0841);
     std::vector<TexVertex> t = triangle();
+    start_recording_renderer(display());
     win::clear_ddraw_calls();
     dest->draw_triangles_3d(texture.get(), t, 1, Rect(0, 0, 12, 12), k_white, 0, 0, 0, true);
     EXPECT_TRUE(g_handed.empty());
     EXPECT_EQ(calls("IDirectDrawSurface::Lock"), 0);
-    EXPECT_TRUE(display().m_d3d->m_draw_calls.empty());
+    EXPECT_TRUE(win::d3d_call_texts("DrawPrimitiveUP").empty());
 }
 
 TEST_F(SurfaceTriangles, OnTheThreeDScreenEachSlotReachesTheRenderer) {
@@ -223,44 +238,89 @@ TEST_F(SurfaceTriangles, OnTheThreeDScreenEachSlotReachesTheRenderer) {
     Lumo::Matrix3x3 turn;
     turn.rotate(0.5f);
     d.m_is_3d = true;
+    start_recording_renderer(d);
     const Rect clip(0, 0, 100, 100);
-    screen->blit_f(source.get(), 10.5f, 20, Rect(0, 0, 6, 4), clip, k_white, 0);
-    screen->blit_f(source.get(), -2.5f, 20, Rect(0, 0, 6, 4), clip, k_white, 1);
-    screen->blit_f(source.get(), 200, 20, Rect(0, 0, 6, 4), clip, k_white, 0);
-    screen->blit_rotated(source.get(), 7, 8, Rect(1, 0, 5, 4), clip, k_white, 2, 0.25, 1.5f, 2.5f);
-    screen->blit_matrix(source.get(), 30, 40, turn, clip, k_white, 0, Rect(0, 0, 6, 4), false);
-    screen->draw_triangles(&region, t.data(), 1, clip, k_white, 0, 3, 4, true);
-    screen->draw_triangles_3d(&region, t, 1, clip, Color(1, 2, 3, 4), 1, 5, 6, false);
+    // What each slot sent, from the device's log: its draw calls' texts and its vertices.
+    struct Sent {
+        std::vector<std::string> draws;
+        std::vector<std::string> states;
+        std::vector<Lumo::D3DTLVertex> vertices;
+        std::vector<Lumo::D3DLVertex> vertices_3d;
+    };
+    auto sent = [](auto&& draw) {
+        win::clear_d3d_calls();
+        draw();
+        Sent out{win::d3d_call_texts("DrawPrimitiveUP"), win::d3d_call_texts("Set"), {}, {}};
+        if (win::d3d_draws().size() == 1) {
+            out.vertices = vertices_of(win::d3d_draws()[0]);
+            out.vertices_3d = vertices_of<Lumo::D3DLVertex>(win::d3d_draws()[0]);
+        }
+        return out;
+    };
+    auto has = [](const Sent& s, const std::string& text) {
+        return std::find(s.states.begin(), s.states.end(), text) != s.states.end();
+    };
+    const std::string strip = "DrawPrimitiveUP TRIANGLESTRIP 2 40";
+    // blit_f at a whole-pixel-plus-half position: the plain filtered blit.
+    Sent s =
+        sent([&] { screen->blit_f(source.get(), 10.5f, 20, Rect(0, 0, 6, 4), clip, k_white, 0); });
+    EXPECT_EQ(s.draws, std::vector<std::string>{strip});
+    EXPECT_TRUE(has(s, "SetTextureStageState 0 MINFILTER 2"));
+    ASSERT_EQ(s.vertices.size(), 4u);
+    EXPECT_FLOAT_EQ(s.vertices[0].x, 10.0f);
+    EXPECT_FLOAT_EQ(s.vertices[0].y, 19.5f);
+    // Crossing the clip: cut by the clipper, additive.
+    s = sent([&] { screen->blit_f(source.get(), -2.5f, 20, Rect(0, 0, 6, 4), clip, k_white, 1); });
+    ASSERT_EQ(s.draws.size(), 1u);
+    EXPECT_NE(s.draws[0], strip);
+    EXPECT_TRUE(has(s, "SetRenderState DESTBLEND 2"));
+    for (const Lumo::D3DTLVertex& v : s.vertices)
+        EXPECT_GE(v.x, 0.0f);
+    // Wholly outside the clip: nothing.
+    s = sent([&] { screen->blit_f(source.get(), 200, 20, Rect(0, 0, 6, 4), clip, k_white, 0); });
+    EXPECT_TRUE(s.draws.empty());
+    // Rotated about (1.5, 2.5) of the source rectangle at (7, 8), multiplying.
+    s = sent([&] {
+        screen->blit_rotated(source.get(), 7, 8, Rect(1, 0, 5, 4), clip, k_white, 2, 0.25, 1.5f,
+                             2.5f);
+    });
+    EXPECT_EQ(s.draws, std::vector<std::string>{strip});
+    EXPECT_TRUE(has(s, "SetRenderState SRCBLEND 1"));
+    EXPECT_TRUE(has(s, "SetRenderState DESTBLEND 3"));
+    ASSERT_EQ(s.vertices.size(), 4u);
+    // The corner keeps its distance from the centre but has turned; u spans columns 1 to 6.
+    const float cx = 7 + 1.5f - 0.5f;
+    const float cy = 8 + 2.5f - 0.5f;
+    EXPECT_NEAR(std::hypot(s.vertices[0].x - cx, s.vertices[0].y - cy), std::hypot(1.5, 2.5), 1e-4);
+    EXPECT_GT(std::abs(s.vertices[0].x - (cx - 1.5f)), 0.1f);
+    EXPECT_FLOAT_EQ(s.vertices[3].u, 6 * s.vertices[0].u);
+    // Through the matrix, centred on (30, 40), point-filtered.
+    s = sent([&] {
+        screen->blit_matrix(source.get(), 30, 40, turn, clip, k_white, 0, Rect(0, 0, 6, 4), false);
+    });
+    EXPECT_EQ(s.draws, std::vector<std::string>{strip});
+    EXPECT_TRUE(has(s, "SetTextureStageState 0 MINFILTER 1"));
+    ASSERT_EQ(s.vertices.size(), 4u);
+    EXPECT_NEAR((s.vertices[0].x + s.vertices[3].x) / 2, 30.0f, 1e-4);
+    EXPECT_NEAR((s.vertices[0].y + s.vertices[3].y) / 2, 40.0f, 1e-4);
+    EXPECT_NEAR(s.vertices[1].x - s.vertices[0].x, 4 * turn(0, 1), 1e-4);
+    // Triangles of a region go to its parent with the region's factors, moved by (3, 4).
+    s = sent([&] { screen->draw_triangles(&region, t.data(), 1, clip, k_white, 0, 3, 4, true); });
+    EXPECT_EQ(s.draws, std::vector<std::string>{"DrawPrimitiveUP TRIANGLELIST 1 40"});
+    ASSERT_EQ(s.vertices.size(), 3u);
+    EXPECT_FLOAT_EQ(s.vertices[0].u, 0.25f);
+    EXPECT_FLOAT_EQ(s.vertices[1].u, 0.5f);
+    EXPECT_FLOAT_EQ(s.vertices[2].v, 0.5f);
+    EXPECT_FLOAT_EQ(s.vertices[0].y, 5.0f);
+    // And in 3D, in the batch colour.
+    s = sent(
+        [&] { screen->draw_triangles_3d(&region, t, 1, clip, Color(1, 2, 3, 4), 1, 5, 6, false); });
     d.m_is_3d = false;
-    const auto& calls = d.m_d3d->m_draw_calls;
-    ASSERT_EQ(calls.size(), 6u);
-    EXPECT_EQ(calls[0].name, "blit");
-    EXPECT_TRUE(calls[0].linear);
-    EXPECT_DOUBLE_EQ(calls[0].x, 10.5);
-    EXPECT_EQ(calls[1].name, "blit_clipped");
-    EXPECT_EQ(calls[1].clip, clip);
-    EXPECT_EQ(calls[1].mode, 1);
-    EXPECT_EQ(calls[2].name, "blit_rotated");
-    EXPECT_DOUBLE_EQ(calls[2].angle, 0.25);
-    EXPECT_DOUBLE_EQ(calls[2].x2, 1.5);
-    EXPECT_DOUBLE_EQ(calls[2].y2, 2.5);
-    EXPECT_EQ(calls[2].rect, Rect(1, 0, 5, 4));
-    EXPECT_EQ(calls[2].mode, 2);
-    EXPECT_EQ(calls[3].name, "blit_transformed");
-    EXPECT_FLOAT_EQ(calls[3].matrix(0, 1), turn(0, 1));
-    EXPECT_DOUBLE_EQ(calls[3].x, 30);
-    EXPECT_TRUE(calls[3].centred);
-    EXPECT_FALSE(calls[3].linear);
-    EXPECT_EQ(calls[4].name, "draw_triangles");
-    EXPECT_EQ(calls[4].image, parent.get());
-    EXPECT_EQ(calls[4].count, 1);
-    EXPECT_EQ(calls[4].vertices.size(), 3u);
-    EXPECT_FLOAT_EQ(calls[4].factors.u_offset, 0.25f);
-    EXPECT_FLOAT_EQ(calls[4].factors.v_scale, 0.5f);
-    EXPECT_DOUBLE_EQ(calls[4].y, 4);
-    EXPECT_EQ(calls[5].name, "draw_triangles_3d");
-    EXPECT_EQ(calls[5].color.m_alpha, 4);
-    EXPECT_FLOAT_EQ(calls[5].factors.u_scale, 0.25f);
+    EXPECT_EQ(s.draws, std::vector<std::string>{"DrawPrimitiveUP TRIANGLELIST 1 36"});
+    ASSERT_EQ(s.vertices_3d.size(), 3u);
+    EXPECT_EQ(s.vertices_3d[0].diffuse, 0x04010203u);
+    EXPECT_FLOAT_EQ(s.vertices_3d[1].u, 0.5f);
+    EXPECT_FLOAT_EQ(s.vertices_3d[0].x, 6.0f);
     EXPECT_TRUE(g_handed.empty());
 }
 
@@ -318,17 +378,22 @@ TEST_F(SurfaceTriangles, SpanFillInThreeDBlitsATemporaryImageAndRewritesTheSpans
     std::int32_t spans[] = {5, 10, 3};
     const std::uint8_t coverage[] = {255, 255, 255};
     d.m_is_3d = true;
+    start_recording_renderer(d);
     d.get_screen_image()->fill_spans_coverage(spans, 1, Color(255, 0, 0), 0, coverage, 10, 5, 3, 0);
     d.m_is_3d = false;
     EXPECT_EQ(spans[0], 0);
     EXPECT_EQ(spans[1], 0);
     EXPECT_EQ(spans[2], 3);
-    const auto& calls = d.m_d3d->m_draw_calls;
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].name, "blit");
-    EXPECT_DOUBLE_EQ(calls[0].x, 10);
-    EXPECT_DOUBLE_EQ(calls[0].y, 5);
-    EXPECT_EQ(calls[0].rect, Rect(0, 0, 3, 1));
+    // One plain blit of the 3 x 1 temporary image at (10, 5).
+    EXPECT_EQ(win::d3d_call_texts("DrawPrimitiveUP"),
+              std::vector<std::string>{"DrawPrimitiveUP TRIANGLESTRIP 2 40"});
+    ASSERT_EQ(win::d3d_draws().size(), 1u);
+    const auto quad = vertices_of(win::d3d_draws()[0]);
+    ASSERT_EQ(quad.size(), 4u);
+    EXPECT_FLOAT_EQ(quad[0].x, 9.5f);
+    EXPECT_FLOAT_EQ(quad[0].y, 4.5f);
+    EXPECT_FLOAT_EQ(quad[3].x, 12.5f);
+    EXPECT_FLOAT_EQ(quad[3].y, 5.5f);
 }
 
 TEST_F(SurfaceTriangles, PalettizeDropsTheSurfaceOnlyWhenItConverts) {

@@ -5,6 +5,7 @@
 
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/D3DInterface.h"
+#include "framework/display/D3DVertex.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "platform/core/module.h"
@@ -16,7 +17,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
+
+// The vertices of a logged draw, read in the layout the draw used.
+template <class Vertex = Lumo::D3DTLVertex>
+std::vector<Vertex> vertices_of(const win::D3DDraw& draw) {
+    std::vector<Vertex> out(draw.vertices.size() / sizeof(Vertex));
+    std::memcpy(out.data(), draw.vertices.data(), out.size() * sizeof(Vertex));
+    return out;
+}
 
 class DisplayTest : public ::testing::Test {
 protected:

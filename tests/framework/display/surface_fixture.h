@@ -33,6 +33,12 @@ inline const SurfaceFormat& surface_format(const char* name) {
 
 class SurfaceTest : public DisplayTest {
 protected:
+    // The renderer on the recording device, started over the 2D display, its log emptied.
+    static void start_recording_renderer(Lumo::DDInterface& d) {
+        win::d3d_settings().device_kind = win::D3DDeviceKind::recording;
+        ASSERT_TRUE(d.m_d3d->init(&d));
+        win::clear_d3d_calls();
+    }
     // Starts the display afresh in the format, with padded rows.
     void bring_up(const SurfaceFormat& format) {
         TearDown();

@@ -46,8 +46,7 @@ Rect whole(const Image* image) {
 Graphics::Graphics(Image* destination) {
     m_destination = destination ? destination : &shared_empty_image();
     m_clip_rect = whole(m_destination);
-    // Only the display's accelerated screen says otherwise, and it is not a plain image.
-    m_dest_is_accelerated_screen = false;
+    m_dest_is_accelerated_screen = m_destination->is_3d_screen();
 }
 
 Graphics::Graphics(const Graphics* other) {
@@ -363,7 +362,8 @@ void Graphics::draw_image_transform(Image* image, const DrawTransform& transform
 
 void Graphics::draw_image_transform(Image* image, const DrawTransform& transform,
                                     const Rect& source_rect, float x, float y) {
-    if (transform.m_complex || m_dest_is_accelerated_screen) {
+    // Asked afresh: the display may have switched 3D since the context was made.
+    if (transform.m_complex || m_destination->is_3d_screen()) {
         DrawTransform built = transform;
         draw_image_matrix(image, built.get_matrix(), source_rect, x, y);
         return;

@@ -108,6 +108,9 @@ public:
     virtual void end_draw();
     // The renderer texture a render-target image draws into; null for the others.
     virtual void* get_render_texture();
+    // The display's screen image while the Direct3D renderer draws it; drawing contexts ask it
+    // without knowing the display.
+    virtual bool is_3d_screen() const { return false; }
 
     std::int32_t get_width() const { return m_width; }
     std::int32_t get_height() const { return m_height; }

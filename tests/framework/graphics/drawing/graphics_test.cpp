@@ -160,8 +160,10 @@ TEST_F(GraphicsTest, TransformedDrawsPickTheirBlit) {
     complex.translate(1, 1);
     complex.scale(-2, 1); // not a single mirror after a pre-translation
     EXPECT_EQ(draw(complex), "matrix img at 100,100 from (0,0,10,20)");
-    g.m_dest_is_accelerated_screen = true;
+    // The destination turned accelerated screen after the context was made: asked afresh.
+    m_dest.m_3d_screen = true;
     EXPECT_EQ(draw(plain), "matrix img at 100,100 from (0,0,10,20)");
+    m_dest.m_3d_screen = false;
 }
 
 TEST_F(GraphicsTest, ImageBoxTilesEdgesAndCentre) {

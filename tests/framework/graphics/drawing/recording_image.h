@@ -18,6 +18,7 @@ public:
         m_height = height;
     }
 
+    bool is_3d_screen() const override { return m_3d_screen; }
     void fill_rect(const Rect& rect, const Color& color, std::int32_t mode) override {
         record() << "fill " << text(rect) << ' ' << text(color) << " m" << mode;
     }
@@ -98,6 +99,7 @@ public:
         return calls;
     }
 
+    bool m_3d_screen = false; // answers as the display's 3D screen image
     std::vector<std::string> m_calls;
     std::unique_ptr<std::ostringstream> m_pending;
 };
