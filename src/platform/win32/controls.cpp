@@ -40,7 +40,7 @@ unsigned g_presented = 0;          // the change count last presented
 HWND g_presented_window = nullptr; // the window last presented
 DWORD g_presented_time = 0;        // tick count of the last present
 constexpr DWORD k_refresh_ms = 100;
-char g_resource_tag[3]; // distinct non-null handles for the class resources
+char g_resource_tag[1]; // a distinct non-null handle for the button-face brush
 
 ControlState* state_(HWND window) {
     auto it = g_controls.find(window);
@@ -289,19 +289,6 @@ void draw_control_(WindowImage& image, Canvas& canvas, HWND child, const RECT& r
 
 HBRUSH GetSysColorBrush(int index) {
     return index == COLOR_BTNFACE ? reinterpret_cast<HBRUSH>(&g_resource_tag[0]) : nullptr;
-}
-
-HCURSOR LoadCursorW(HINSTANCE, LPCWSTR name) {
-    return name == IDC_ARROW ? reinterpret_cast<HCURSOR>(&g_resource_tag[1]) : nullptr;
-}
-
-HICON LoadIconW(HINSTANCE, LPCWSTR name) {
-    return name == IDI_ERROR ? reinterpret_cast<HICON>(&g_resource_tag[2]) : nullptr;
-}
-
-HCURSOR SetCursor(HCURSOR cursor) {
-    static std::atomic<HCURSOR> current{nullptr};
-    return current.exchange(cursor);
 }
 
 BOOL SetWindowTextA(HWND window, LPCSTR text) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/core/types.h"
+#include "platform/win32/cursor.h"
 #include "platform/win32/window.h"
 
 #include <cstdint>
@@ -35,16 +36,13 @@ constexpr UINT BM_CLICK = 0x00F5;
 constexpr WORD BN_CLICKED = 0;
 
 constexpr int COLOR_BTNFACE = 15;
-inline LPCWSTR const IDC_ARROW = reinterpret_cast<LPCWSTR>(static_cast<std::uintptr_t>(32512));
+// A system icon: LoadIconW offers none, so a class that names it has no icon.
 inline LPCWSTR const IDI_ERROR = reinterpret_cast<LPCWSTR>(static_cast<std::uintptr_t>(32513));
 
 // The button-face colour, 0x00BBGGRR as Windows gives it.
 constexpr DWORD k_button_face_color = 0x00C8D0D4;
 
 HBRUSH GetSysColorBrush(int index);
-HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
-HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
-HCURSOR SetCursor(HCURSOR cursor);
 
 // Narrow texts in code page 1251. GetWindowTextA copies at most size - 1 characters and the
 // terminator, answering the characters copied.
