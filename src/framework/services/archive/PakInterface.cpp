@@ -186,6 +186,15 @@ bool PakInterface::add_pak_file(const std::string& path) {
     return true;
 }
 
+PakFileHandle* open_disk_file(const char* path, const char* mode) {
+    std::FILE* file = win::fopen(path, mode);
+    if (!file)
+        return nullptr;
+    auto* handle = new PakFileHandle;
+    handle->file = file;
+    return handle;
+}
+
 PakFileHandle* PakInterface::fopen(const char* path, const char* mode) {
     if (!path || !mode)
         return nullptr;
@@ -197,12 +206,7 @@ PakFileHandle* PakInterface::fopen(const char* path, const char* mode) {
             return handle;
         }
     }
-    std::FILE* file = win::fopen(path, mode);
-    if (!file)
-        return nullptr;
-    auto* handle = new PakFileHandle;
-    handle->file = file;
-    return handle;
+    return open_disk_file(path, mode);
 }
 
 int PakInterface::fclose(PakFileHandle* handle) {

@@ -23,6 +23,10 @@ struct PakFileHandle {
     std::FILE* file = nullptr; // the disk file; null for an archive file
 };
 
+// A handle on a file of the disk, or null when it does not open. Both the archive and the
+// helpers without an archive fall back to it.
+PakFileHandle* open_disk_file(const char* path, const char* mode);
+
 class PakInterfaceBase {
 public:
     virtual ~PakInterfaceBase() = default;

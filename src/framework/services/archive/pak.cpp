@@ -1,7 +1,6 @@
 #include "framework/services/archive/pak.h"
 
 #include "platform/core/process.h"
-#include "platform/crt/stdio.h"
 #include "platform/fs/files.h"
 #include "platform/fs/mapping.h"
 
@@ -58,12 +57,7 @@ void pak_unregister(PakInterfaceBase* instance) {
 PakFileHandle* pak_fopen(const char* path, const char* mode) {
     if (PakInterfaceBase* pak = GetPakPtr())
         return pak->fopen(path, mode);
-    std::FILE* file = win::fopen(path, mode);
-    if (!file)
-        return nullptr;
-    auto* handle = new PakFileHandle;
-    handle->file = file;
-    return handle;
+    return open_disk_file(path, mode);
 }
 
 int pak_fclose(PakFileHandle* handle) {
