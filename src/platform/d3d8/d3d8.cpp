@@ -59,7 +59,8 @@ public:
                                  std::to_string(behaviour);
             if (parameters) {
                 const D3DPRESENT_PARAMETERS& p = *parameters;
-                detail += " " + std::to_string(p.BackBufferWidth) + "x" +
+                detail += ' '; // appended apart: GCC 12 warns falsely (-Wrestrict) on " " + ...
+                detail += std::to_string(p.BackBufferWidth) + "x" +
                           std::to_string(p.BackBufferHeight) + " format " +
                           std::to_string(p.BackBufferFormat) + " count " +
                           std::to_string(p.BackBufferCount) + " swap " +
