@@ -59,8 +59,7 @@ public:
                                  std::to_string(behaviour);
             if (parameters) {
                 const D3DPRESENT_PARAMETERS& p = *parameters;
-                detail += ' '; // appended apart: GCC 12 warns falsely (-Wrestrict) on " " + ...
-                detail += std::to_string(p.BackBufferWidth) + "x" +
+                detail += " " + std::to_string(p.BackBufferWidth) + "x" +
                           std::to_string(p.BackBufferHeight) + " format " +
                           std::to_string(p.BackBufferFormat) + " count " +
                           std::to_string(p.BackBufferCount) + " swap " +

@@ -501,7 +501,7 @@ DWORD GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer, LPSTR* file_part) 
     for (const std::string& part : parts)
         path += "/" + part;
     if (path.empty())
-        path.push_back('/'); // not `= "/"`: GCC 12 warns falsely (-Wrestrict) on that at -O3
+        path = "/";
     if (path.size() + 1 > size || !buffer)
         return static_cast<DWORD>(path.size() + 1);
     std::memcpy(buffer, path.c_str(), path.size() + 1);
