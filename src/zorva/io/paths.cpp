@@ -61,7 +61,7 @@ bool create_directories(const char* path) {
     std::string built;
     // The drive, as the C runtime splits it off.
     if (text.size() >= 2 && text[1] == ':') {
-        built.assign(text.substr(0, 2));
+        built.append(text.data(), 2);
         text.remove_prefix(2);
     }
     // Only the folder part: up to and including the last separator.
