@@ -276,6 +276,15 @@ public:
     void sync_demo_string(std::string& text);
     bool read_file_to_buffer(const std::string& path, Buffer& buffer, bool skip_demo);
 
+    // --- Developer tools, reached through the debug keys; both write into the application-data
+    // folder and report nothing.
+    // The screen (or, without a display surface, the widget tree) as the next "imageN.png" in
+    // "_screenshots".
+    void take_screenshot();
+    // Rewrites "_dump": "imagelist.html" with each memory image's memory, and every image with
+    // its thumbnail.
+    void dump_images();
+
     // --- Command line.
     int find_demo_number(const std::string& base, int count, bool delete_oldest);
 

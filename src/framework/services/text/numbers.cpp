@@ -195,7 +195,7 @@ bool string_to_double(const std::wstring& text, double& value) {
     return true;
 }
 
-std::wstring comma_separate(std::int32_t value) {
+std::wstring comma_separate(std::int64_t value) {
     if (value < 0)
         return std::wstring();
     std::wstring digits = std::to_wstring(value);

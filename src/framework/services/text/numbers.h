@@ -13,7 +13,7 @@ bool string_to_int(const std::wstring& text, std::int32_t& value);
 // Digits, an optional point and fraction digits, an optional leading minus; no exponent.
 bool string_to_double(const std::wstring& text, double& value);
 // 1234567 gives "1,234,567"; a negative value gives an empty text.
-std::wstring comma_separate(std::int32_t value);
+std::wstring comma_separate(std::int64_t value);
 
 // The C runtime's wide conversions as manifests were written against, outside any locale: leading
 // blanks, then the number up to the first character that cannot continue it.
