@@ -1,5 +1,7 @@
 #include "zorva/lumo/a3d/outside_services.h"
 
+#include "zorva/lumo/sound_functions.h"
+
 #include <utility>
 
 namespace zorva::lumo::a3d {
@@ -12,7 +14,7 @@ SharedImageSource& image_source_() {
 }
 
 SoundRelease& sound_release_() {
-    static SoundRelease release;
+    static SoundRelease release = zorva::lumo::release_sound;
     return release;
 }
 

@@ -1,8 +1,8 @@
 // What the a3d animations take from the layers beside them: the skin's shared images for the
-// texture cache and the release of the sound ids an animation holds. Skins and the sound table
-// are not built yet; each call below goes through one replaceable function, which the skin's
-// and the sounds' units point at Skin::shared_image(path, true) and zorva::lumo::release_sound
-// once they exist. Until then tests put their own behind them.
+// texture cache and the release of the sound ids an animation holds. Each call below goes
+// through one replaceable function: the sound release is zorva::lumo::release_sound; the skin's
+// unit points the image source at Skin::shared_image(path, true) once it exists. Tests may put
+// their own behind either.
 #pragma once
 
 #include <cstdint>
