@@ -143,6 +143,9 @@ LogMessage LogChannel::start_message(const std::string& name, std::int32_t kind,
     }
     if (!stream)
         return LogMessage();
+    // A write that failed once (a full disk) must not silence every later message.
+    if (!stream->good())
+        stream->clear();
     auto sentry = std::make_shared<LogMessage::Sentry>(*stream);
     stream->file_buf()->begin_message(name.c_str(), kind, level);
     return LogMessage(stream, std::move(sentry));

@@ -1,5 +1,6 @@
 #include "zorva/log_capture.h"
 
+#include "platform/fs/files.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/log/LogLevels.h"
 #include "zorva/log/LogStream.h"
@@ -132,6 +133,19 @@ TEST_F(LogTables, MessagesCarryPrefixAndSoftChecksTheirCondition) {
                           "[Core.Profiles] warning: warned\n"
                           "[] error: EXPECT: 2 + 2 == 5\n"
                           "[] error: EXPECT: Not exists value for: screen/@lx\n");
+}
+
+TEST_F(LogTables, AFailedWriteDoesNotSilenceLaterMessages) {
+    zorva::LogChannel channel("T.Disk", 4, 0);
+    LogCapture log;
+    win::testing::set_disk_full(true);
+    channel.message("lost") << std::endl;
+    win::testing::set_disk_full(false);
+    // However the failure showed (a full disk, or any write the stream saw fail), the next
+    // message is written.
+    zorva::main_log_stream()->setstate(std::ios::badbit);
+    channel.message("after the full disk") << std::endl;
+    EXPECT_NE(log.text().find("[T.Disk] after the full disk\n"), std::string::npos) << log.text();
 }
 
 TEST_F(LogTables, OpenNamedUsesTheGivenNamesTable) {
