@@ -1,6 +1,6 @@
 // The two system control classes the crash windows use, "EDIT" (multi-line, read-only or
-// editable) and "BUTTON" (push buttons that send WM_COMMAND to their parent), with the class
-// resources (button-face brush, arrow cursor, error icon) and narrow window texts. A window with
+// editable) and "BUTTON" (push buttons that send WM_COMMAND to their parent), with the
+// button-face brush (cursors and icons come from cursor.h) and narrow window texts. A window with
 // such controls is drawn flat with GDI text (paint_window); on the real backend the pump
 // presents it while it is the shown window. Headless tests drive the controls through
 // win::testing::ControlScript.
