@@ -4,14 +4,6 @@
 
 namespace Lumo {
 
-namespace {
-
-win::RECT rect_of_(const Rect& r) {
-    return win::RECT{r.m_x, r.m_y, r.m_x + r.m_width, r.m_y + r.m_height};
-}
-
-} // namespace
-
 ControlSite::ControlSite(FlashWidget* widget) : m_widget(widget) {}
 
 ControlSite::~ControlSite() = default;
@@ -67,7 +59,7 @@ win::HRESULT ControlSite::OnUIActivate() {
 win::HRESULT ControlSite::GetWindowContext(win::IOleInPlaceFrame** frame,
                                            win::IOleInPlaceUIWindow** document, win::RECT* position,
                                            win::RECT* clip, win::OLEINPLACEFRAMEINFO* info) {
-    const win::RECT area = m_widget ? rect_of_(m_widget->get_rect()) : win::RECT{};
+    const win::RECT area = m_widget ? control_rect(m_widget->get_rect()) : win::RECT{};
     if (position)
         *position = area;
     if (clip)

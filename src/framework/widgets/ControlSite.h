@@ -4,11 +4,17 @@
 // the widget, which holds one reference.
 #pragma once
 
+#include "framework/graphics/geometry/Rect.h"
 #include "platform/ole/ole.h"
 
 namespace Lumo {
 
 class FlashWidget;
+
+// A widget rectangle as the control's (left, top, right, bottom).
+inline win::RECT control_rect(const Rect& r) {
+    return win::RECT{r.m_x, r.m_y, r.m_x + r.m_width, r.m_y + r.m_height};
+}
 
 class ControlSite : public win::IOleInPlaceSiteWindowless, public win::IOleClientSite {
 public:

@@ -41,10 +41,6 @@ void release_(Interface*& object) {
     object = nullptr;
 }
 
-win::RECT rect_of_(const Rect& r) {
-    return win::RECT{r.m_x, r.m_y, r.m_x + r.m_width, r.m_y + r.m_height};
-}
-
 } // namespace
 
 FlashWidget::FlashWidget(int id, FlashWidgetListener* listener) : m_id(id), m_listener(listener) {
@@ -190,7 +186,7 @@ void FlashWidget::resize(int x, int y, int width, int height) {
                                      reinterpret_cast<void**>(&in_place)) < 0 ||
         !in_place)
         return;
-    const win::RECT rect = rect_of_(get_rect());
+    const win::RECT rect = control_rect(get_rect());
     in_place->SetObjectRects(&rect, &rect);
     release_(in_place);
 }
