@@ -10,20 +10,16 @@
 namespace win {
 
 namespace {
-constexpr BYTE k_ole_tail[8] = {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+// The system's own interfaces share one tail; only the first word tells them apart.
 constexpr IID ole_iid_(DWORD first) {
-    return IID{first,
-               0x0000,
-               0x0000,
-               {k_ole_tail[0], k_ole_tail[1], k_ole_tail[2], k_ole_tail[3], k_ole_tail[4],
-                k_ole_tail[5], k_ole_tail[6], k_ole_tail[7]}};
+    return IID{first, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 }
 } // namespace
 
 const IID IID_NULL = {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 const IID IID_IUnknown = ole_iid_(0x00000000);
 const IID IID_IClassFactory = ole_iid_(0x00000001);
-const IID IID_IDispatch = {0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+const IID IID_IDispatch = ole_iid_(0x00020400);
 const IID IID_IViewObject = ole_iid_(0x0000010D);
 const IID IID_IOleObject = ole_iid_(0x00000112);
 const IID IID_IOleInPlaceObject = ole_iid_(0x00000113);
