@@ -5,6 +5,7 @@
 #include "platform/d3d8/d3d8.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/dsound/dsound.h"
+#include "platform/ole/flash_control.h"
 #include "platform/sys/imagehlp.h"
 
 namespace win {
@@ -14,6 +15,7 @@ std::vector<BuiltinModule> builtin_modules() {
         {"j2k-codec.dll", j2k_codec_symbols()},  {"ddraw.dll", ddraw_module_symbols()},
         {"dsound.dll", dsound_module_symbols()}, {"d3d8.dll", d3d8_module_symbols()},
         {"bass.dll", bass_module_symbols()},     {"IMAGEHLP.DLL", imagehlp_module_symbols()},
+        {"flash.ocx", flash_module_symbols()},
     };
 }
 

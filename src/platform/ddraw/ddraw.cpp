@@ -203,6 +203,16 @@ struct SurfaceData {
     bool has_key = false;
     DDCOLORKEY key;
     int locks = 0;
+    HDC dc = nullptr;                     // GetDC's context, until ReleaseDC
+    std::vector<std::uint32_t> dc_pixels; // what it draws into
+
+    SurfaceData() = default;
+    SurfaceData(const SurfaceData&) = delete;
+    SurfaceData& operator=(const SurfaceData&) = delete;
+    ~SurfaceData() {
+        if (dc)
+            gdi_detail::delete_pixel_dc(dc);
+    }
 
     DWORD bytes_per_pixel() const { return (format.bit_count + 7) / 8; }
     BYTE* row(DWORD y) { return pixels.data() + static_cast<std::size_t>(y) * pitch; }
@@ -509,6 +519,48 @@ public:
         m_data->has_key = key != nullptr;
         if (key)
             m_data->key = *key;
+        return DD_OK;
+    }
+
+    HRESULT GetDC(HDC* out) override {
+        if (HRESULT hr = enter_call("IDirectDrawSurface::GetDC", m_data->tag))
+            return hr;
+        if (!out)
+            return DDERR_INVALIDPARAMS;
+        *out = nullptr;
+        SurfaceData& data = *m_data;
+        if (data.dc)
+            return DDERR_DCALREADYCREATED;
+        data.dc_pixels.resize(static_cast<std::size_t>(data.width) * data.height);
+        for (DWORD y = 0; y < data.height; ++y)
+            row_to_argb_(*data.codec, data.row(y),
+                         data.dc_pixels.data() + static_cast<std::size_t>(y) * data.width,
+                         data.width);
+        data.dc = gdi_detail::create_pixel_dc(data.dc_pixels.data(), static_cast<int>(data.width),
+                                              static_cast<int>(data.height));
+        *out = data.dc;
+        return DD_OK;
+    }
+
+    HRESULT ReleaseDC(HDC dc) override {
+        if (HRESULT hr = enter_call("IDirectDrawSurface::ReleaseDC", m_data->tag))
+            return hr;
+        SurfaceData& data = *m_data;
+        if (!dc || dc != data.dc)
+            return DDERR_NODC;
+        const DWORD bytes = data.bytes_per_pixel();
+        for (DWORD y = 0; y < data.height; ++y) {
+            BYTE* out = data.row(y);
+            const std::uint32_t* in =
+                data.dc_pixels.data() + static_cast<std::size_t>(y) * data.width;
+            for (DWORD x = 0; x < data.width; ++x)
+                store_pixel_(out + bytes * x, bytes, data.codec->from_argb(in[x]));
+        }
+        gdi_detail::delete_pixel_dc(dc);
+        data.dc = nullptr;
+        data.dc_pixels = {};
+        if (data.caps & DDSCAPS_PRIMARYSURFACE)
+            present_primary_(data);
         return DD_OK;
     }
 

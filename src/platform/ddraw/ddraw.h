@@ -7,6 +7,7 @@
 #include "platform/core/dxerror.h"
 #include "platform/core/module.h"
 #include "platform/core/types.h"
+#include "platform/gdi/gdi.h"
 
 #include <vector>
 
@@ -25,6 +26,8 @@ constexpr HRESULT DDERR_NOTLOCKED = make_hresult(1, 0x876, 584);
 constexpr HRESULT DDERR_VERTICALBLANKINPROGRESS = make_hresult(1, 0x876, 537);
 constexpr HRESULT DDERR_NOCLIPPERATTACHED = make_hresult(1, 0x876, 205);
 constexpr HRESULT DDERR_NOCOOPERATIVELEVELSET = make_hresult(1, 0x876, 212);
+constexpr HRESULT DDERR_DCALREADYCREATED = make_hresult(1, 0x876, 620);
+constexpr HRESULT DDERR_NODC = make_hresult(1, 0x876, 630);
 
 constexpr DWORD DDSD_CAPS = 0x1;
 constexpr DWORD DDSD_HEIGHT = 0x2;
@@ -157,6 +160,10 @@ public:
                         DDBLTFX* fx) = 0;
     virtual HRESULT Flip(IDirectDrawSurface* target, DWORD flags) = 0;
     virtual HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key) = 0;
+    // One device context at a time, drawing into a 32-bit copy of the surface that ReleaseDC
+    // writes back.
+    virtual HRESULT GetDC(HDC* out) = 0;
+    virtual HRESULT ReleaseDC(HDC dc) = 0;
 };
 
 // Only ever turned into a first-version surface.

@@ -46,11 +46,20 @@ public:
 
 class BitmapObject : public GdiObject {
 public:
-    ~BitmapObject() override { delete[] m_pixels; }
+    ~BitmapObject() override {
+        if (!m_borrowed)
+            delete[] m_pixels;
+    }
 
     int m_width = 0;
     int m_height = 0;
     std::uint32_t* m_pixels = nullptr; // top-down rows, 0x00RRGGBB
+    bool m_borrowed = false;           // the pixels are another's (a surface's)
+};
+
+class RegionObject : public GdiObject {
+public:
+    RECT m_rect;
 };
 
 class BrushObject : public GdiObject {
@@ -66,6 +75,8 @@ struct DeviceContext {
     BrushObject* m_brush = nullptr;
     COLORREF m_text_color = 0;
     int m_bk_mode = OPAQUE;
+    bool m_clipped = false; // drawing stays inside m_clip
+    RECT m_clip;
 };
 
 // One lock over the handle tables and FreeType, whose library is not thread-safe.
@@ -232,27 +243,41 @@ void blend_(std::uint32_t& pixel, COLORREF color, unsigned coverage) {
     pixel = (channels[0] << 16) | (channels[1] << 8) | channels[2];
 }
 
-void fill_(BitmapObject& bitmap, int left, int top, int right, int bottom, COLORREF color) {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, bitmap.m_width);
-    bottom = std::min(bottom, bitmap.m_height);
+// Where a context may draw: its bitmap, within its clip.
+RECT drawable_(const DeviceContext& context) {
+    RECT area{0, 0, context.m_bitmap->m_width, context.m_bitmap->m_height};
+    if (context.m_clipped) {
+        area.left = std::max(area.left, context.m_clip.left);
+        area.top = std::max(area.top, context.m_clip.top);
+        area.right = std::min(area.right, context.m_clip.right);
+        area.bottom = std::min(area.bottom, context.m_clip.bottom);
+    }
+    return area;
+}
+
+void fill_(BitmapObject& bitmap, const RECT& area, int left, int top, int right, int bottom,
+           COLORREF color) {
+    left = std::max<int>(left, area.left);
+    top = std::max<int>(top, area.top);
+    right = std::min<int>(right, area.right);
+    bottom = std::min<int>(bottom, area.bottom);
     const std::uint32_t pixel = ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
     for (int y = top; y < bottom; ++y)
         for (int x = left; x < right; ++x)
             bitmap.m_pixels[static_cast<std::size_t>(y) * bitmap.m_width + x] = pixel;
 }
 
-void draw_glyph_(BitmapObject& bitmap, const FT_Bitmap& glyph, int left, int top, COLORREF color) {
+void draw_glyph_(BitmapObject& bitmap, const RECT& area, const FT_Bitmap& glyph, int left, int top,
+                 COLORREF color) {
     for (unsigned row = 0; row < glyph.rows; ++row) {
         const int y = top + static_cast<int>(row);
-        if (y < 0 || y >= bitmap.m_height)
+        if (y < area.top || y >= area.bottom)
             continue;
         const unsigned char* coverage =
             glyph.buffer + static_cast<std::ptrdiff_t>(row) * glyph.pitch;
         for (unsigned column = 0; column < glyph.width; ++column) {
             const int x = left + static_cast<int>(column);
-            if (x < 0 || x >= bitmap.m_width || coverage[column] == 0)
+            if (x < area.left || x >= area.right || coverage[column] == 0)
                 continue;
             blend_(bitmap.m_pixels[static_cast<std::size_t>(y) * bitmap.m_width + x], color,
                    coverage[column]);
@@ -490,7 +515,8 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     DeviceContext* context = context_(dc);
     if (!context || !context->m_bitmap)
         return FALSE;
-    fill_(*context->m_bitmap, left, top, right, bottom, context->m_brush->m_color);
+    fill_(*context->m_bitmap, drawable_(*context), left, top, right, bottom,
+          context->m_brush->m_color);
     return TRUE;
 }
 
@@ -524,6 +550,7 @@ BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
         return TRUE;
     FontObject& font = *context->m_font;
     BitmapObject& bitmap = *context->m_bitmap;
+    const RECT area = drawable_(*context);
     const int length = length_of_(text, count);
     const int baseline = y + font.m_ascent;
     int pen = x;
@@ -532,10 +559,10 @@ BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
             continue;
         FT_GlyphSlot slot = font.m_face->glyph;
         if (context->m_bk_mode == OPAQUE)
-            fill_(bitmap, pen, y, pen + static_cast<int>((slot->advance.x + 32) >> 6),
+            fill_(bitmap, area, pen, y, pen + static_cast<int>((slot->advance.x + 32) >> 6),
                   y + font.m_ascent + font.m_descent, 0xFFFFFF);
-        draw_glyph_(bitmap, slot->bitmap, pen + slot->bitmap_left, baseline - slot->bitmap_top,
-                    context->m_text_color);
+        draw_glyph_(bitmap, area, slot->bitmap, pen + slot->bitmap_left,
+                    baseline - slot->bitmap_top, context->m_text_color);
         pen += static_cast<int>((slot->advance.x + 32) >> 6);
     }
     if (font.m_description.lfUnderline && font.m_face) {
@@ -546,9 +573,10 @@ BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
             std::max(1, static_cast<int>(std::lround(face->underline_thickness * scale)));
         for (int row = 0; row < thickness; ++row) {
             const int line = baseline + position + row;
-            if (line < 0 || line >= bitmap.m_height)
+            if (line < area.top || line >= area.bottom)
                 continue;
-            for (int column = std::max(x, 0); column < std::min(pen, bitmap.m_width); ++column)
+            for (int column = std::max<int>(x, area.left); column < std::min<int>(pen, area.right);
+                 ++column)
                 blend_(bitmap.m_pixels[static_cast<std::size_t>(line) * bitmap.m_width + column],
                        context->m_text_color, 255);
         }
@@ -559,5 +587,63 @@ BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count) {
 BOOL GdiFlush() {
     return TRUE;
 }
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    auto* region = new RegionObject;
+    // Windows orders the corners.
+    region->m_rect = RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                          std::max(top, bottom)};
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_objects.insert(region);
+    return reinterpret_cast<HRGN>(static_cast<GdiObject*>(region));
+}
+
+int SelectClipRgn(HDC dc, HRGN handle) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    DeviceContext* context = context_(dc);
+    if (!context)
+        return 0;
+    if (!handle) {
+        context->m_clipped = false;
+        return SIMPLEREGION;
+    }
+    auto* region = dynamic_cast<RegionObject*>(object_(reinterpret_cast<GdiObject*>(handle)));
+    if (!region)
+        return 0;
+    context->m_clipped = true;
+    context->m_clip = region->m_rect;
+    const RECT& r = region->m_rect;
+    return r.left < r.right && r.top < r.bottom ? SIMPLEREGION : NULLREGION;
+}
+
+namespace gdi_detail {
+
+HDC create_pixel_dc(std::uint32_t* pixels, int width, int height) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    auto* bitmap = new BitmapObject;
+    bitmap->m_width = width;
+    bitmap->m_height = height;
+    bitmap->m_pixels = pixels;
+    bitmap->m_borrowed = true;
+    g_objects.insert(bitmap);
+    HDC dc = make_context_(nullptr, true);
+    context_(dc)->m_bitmap = bitmap;
+    return dc;
+}
+
+void delete_pixel_dc(HDC dc) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    DeviceContext* context = context_(dc);
+    if (!context)
+        return;
+    BitmapObject* bitmap = context->m_bitmap;
+    delete_context_(dc);
+    if (bitmap && bitmap->m_borrowed) {
+        g_objects.erase(bitmap);
+        delete bitmap;
+    }
+}
+
+} // namespace gdi_detail
 
 } // namespace win

@@ -5,6 +5,8 @@
 
 #include "platform/core/types.h"
 
+#include <cstdint>
+
 namespace win {
 
 struct HDC__;
@@ -16,6 +18,8 @@ struct HBITMAP__;
 using HBITMAP = HBITMAP__*;
 struct HBRUSH__;
 using HBRUSH = HBRUSH__*;
+struct HRGN__;
+using HRGN = HRGN__*;
 using COLORREF = DWORD;
 
 constexpr int LOGPIXELSY = 90;
@@ -39,7 +43,11 @@ constexpr DWORD BI_RGB = 0;
 constexpr UINT DIB_RGB_COLORS = 0;
 constexpr int TRANSPARENT = 1;
 constexpr int OPAQUE = 2;
+constexpr int WHITE_BRUSH = 0;
 constexpr int BLACK_BRUSH = 4;
+// Region kinds.
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
 
 struct LOGFONTA {
     LONG lfHeight = 0; // negative: the character height; positive: the cell height
@@ -148,7 +156,19 @@ COLORREF SetTextColor(HDC dc, COLORREF color);
 BOOL TextOutW(HDC dc, int x, int y, LPCWSTR text, int count);
 BOOL GdiFlush();
 
+// Rectangular regions only. Selecting one as the clip copies it: drawing stays inside it until
+// another is selected; null removes the clip. Answers the region's kind, 0 for a bad handle.
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+int SelectClipRgn(HDC dc, HRGN region);
+
 // The screen's vertical dots per inch (96 unless a test sets another).
 void set_logical_pixels_y(int dpi);
+
+namespace gdi_detail {
+// A device context that draws into width × height 0x00RRGGBB words its caller keeps (a
+// surface's GetDC); deleting it leaves the pixels.
+HDC create_pixel_dc(std::uint32_t* pixels, int width, int height);
+void delete_pixel_dc(HDC dc);
+} // namespace gdi_detail
 
 } // namespace win

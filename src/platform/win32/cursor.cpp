@@ -108,6 +108,11 @@ HCURSOR SetCursor(HCURSOR cursor) {
     return previous;
 }
 
+HCURSOR GetCursor() {
+    std::lock_guard guard(g_lock);
+    return state_().shown;
+}
+
 int ShowCursor(BOOL show) {
     int count = 0;
     HCURSOR now = nullptr;

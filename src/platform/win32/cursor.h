@@ -44,6 +44,8 @@ inline const LPCWSTR IDC_HAND = MAKEINTRESOURCEW(OCR_HAND);
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
 // The cursor over the game's window (null: none); the previous one.
 HCURSOR SetCursor(HCURSOR cursor);
+// The cursor SetCursor last set (null: none), whether or not ShowCursor's count shows it.
+HCURSOR GetCursor();
 // The cursor shows while the count is 0 or more; the new count.
 int ShowCursor(BOOL show);
 // A monochrome cursor from two planes of width × height bits, rows of whole bytes, most

@@ -193,3 +193,35 @@ TEST_F(DirectDrawLayer, InjectedFailuresAndTheCallLog) {
 }
 
 } // namespace
+
+TEST_F(DirectDrawLayer, DeviceContextDrawsInsideItsClipAndWritesBackUntouchedPixelsExactly) {
+    IDirectDrawSurface* surface = make_surface_(6, 4, 16);
+    // Odd 565 values survive the trip through 32 bits and back.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            set_pixel_(surface, x, y, static_cast<DWORD>(0x0841 * (x + 1) + 0x1003 * y));
+    HDC dc = nullptr;
+    ASSERT_EQ(surface->GetDC(&dc), DD_OK);
+    ASSERT_NE(dc, nullptr);
+    HDC second = nullptr;
+    EXPECT_EQ(surface->GetDC(&second), DDERR_DCALREADYCREATED);
+    HRGN region = CreateRectRgn(2, 1, 4, 3);
+    EXPECT_EQ(SelectClipRgn(dc, region), SIMPLEREGION);
+    EXPECT_TRUE(DeleteObject(region));
+    SelectObject(dc, GetStockObject(WHITE_BRUSH));
+    EXPECT_TRUE(Rectangle(dc, 0, 0, 6, 4));
+    EXPECT_EQ(surface->ReleaseDC(reinterpret_cast<HDC>(surface)), DDERR_NODC);
+    ASSERT_EQ(surface->ReleaseDC(dc), DD_OK);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const bool inside = x >= 2 && x < 4 && y >= 1 && y < 3;
+            EXPECT_EQ(pixel_(surface, x, y),
+                      inside ? 0xFFFFu : static_cast<DWORD>(0x0841 * (x + 1) + 0x1003 * y))
+                << x << "," << y;
+        }
+    // Released, a context can be had again; an injected failure gives none.
+    fail_ddraw_call("IDirectDrawSurface::GetDC", DDERR_SURFACEBUSY);
+    EXPECT_EQ(surface->GetDC(&dc), DDERR_SURFACEBUSY);
+    ASSERT_EQ(surface->GetDC(&dc), DD_OK);
+    surface->Release(); // with its context still out
+}
