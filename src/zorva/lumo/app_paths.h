@@ -18,12 +18,9 @@ void set_path_postfix(const std::string& postfix);
 std::string product_file_path(const std::string& name);
 // The data path inside the current language's folder: the lower-cased path from its "data" on
 // (a "data" of the process folder skipped), with the language code after "data/". A path
-// without a "data" is answered unchanged.
+// without a "data" is answered unchanged. The language is the skin-wide setting
+// (gui/skin_settings.h).
 std::string resource_local_path(const std::string& path);
-
-// The language code the language skin is built for; the skin-wide settings set it.
-void set_skin_language(const std::string& language);
-const std::string& skin_language();
 
 namespace testing {
 // Forgets the computed paths and the postfix, so that a test can compute them again.
