@@ -1,10 +1,11 @@
 // Writes the skin tests' files into a folder (tests/fixtures/skin when run from the root):
 //     make_skin_fixtures tests/fixtures/skin
 // a language skin and a common skin, the language texts, the manifest with its language
-// counterpart, and under data/: a 4 x 2 grid of coloured cels with its "_anim.dat" frames,
-// a plain picture and the picture's localised copy in another colour.
+// counterpart, and under data/: a strip of three cels with its "_anim.dat" frames, a 4 x 2 grid
+// of coloured cels and the grid's localised copy in other colours.
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
+#include "zorva/lumo/AnimationData.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -36,7 +37,7 @@ const char* const k_skin = R"(<?xml version="1.0" encoding="windows-1251"?>
   <text name="plain" empty=""/>
   <font id="FONT_Body"/>
   <nofont/>
-  <picture path="gfx/plain.png"/>
+  <picture path="gfx/cels.png"/>
   <grid path="gfx/x.png"/>
 </menu>
 )";
@@ -58,7 +59,7 @@ const char* const k_texts = R"(<?xml version="1.0" encoding="windows-1251"?>
 const char* const k_manifest = R"(<?xml version="1.0" encoding="utf-8"?>
 <ResourceManifest>
   <Resources id="Init">
-    <Image path="data/gfx/x.png" id="IMG_x" rows="2" cols="4"/>
+    <Image path="data/gfx/cels.png" id="IMG_cels" rows="2" cols="4"/>
   </Resources>
   <Resources id="Fonts">
     <Font path="data/fonts/dejavu_sans_16.txt" id="FONT_Body"/>
@@ -72,7 +73,7 @@ const char* const k_manifest = R"(<?xml version="1.0" encoding="utf-8"?>
 const char* const k_language_manifest = R"(<?xml version="1.0" encoding="utf-8"?>
 <ResourceManifest>
   <Resources id="Init_en">
-    <Image path="data/en/gfx/plain.png" id="IMG_Local"/>
+    <Image path="data/en/gfx/cels.png" id="IMG_Local"/>
   </Resources>
 </ResourceManifest>
 )";
@@ -84,9 +85,9 @@ bool write_text(const std::filesystem::path& path, const char* text) {
     return static_cast<bool>(out);
 }
 
-// Opaque colours as 0xAARRGGBB.
-bool write_picture(const std::filesystem::path& path, int width, int height, int cel_width,
-                   int cel_height) {
+// Cels of cel_width x cel_height in rows, each in the next colour of the list (0xAARRGGBB).
+bool write_cels(const std::filesystem::path& path, int width, int height, int cel_width,
+                int cel_height, int first_colour) {
     static const std::uint32_t k_colours[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00,
                                               0xFF00FFFF, 0xFFFF00FF, 0xFF808080, 0xFFFFFFFF};
     auto image = ImageLib::Image::create(width, height);
@@ -96,20 +97,21 @@ bool write_picture(const std::filesystem::path& path, int width, int height, int
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             int cel = (y / cel_height) * columns + x / cel_width;
-            image->m_bits[static_cast<std::size_t>(y * width + x)] = k_colours[cel % 8];
+            image->m_bits[static_cast<std::size_t>(y * width + x)] =
+                k_colours[(first_colour + cel) % 8];
         }
     std::filesystem::create_directories(path.parent_path());
     return ImageLib::write_png(path.string(), *image);
 }
 
-bool write_plain(const std::filesystem::path& path, std::uint32_t colour) {
-    auto image = ImageLib::Image::create(3, 3);
-    if (!image)
-        return false;
-    for (int i = 0; i < 9; ++i)
-        image->m_bits[static_cast<std::size_t>(i)] = colour;
-    std::filesystem::create_directories(path.parent_path());
-    return ImageLib::write_png(path.string(), *image);
+// Three trimmed frames of the strip, each drawn at its own offset in a 3 x 3 canvas.
+bool write_frames(const std::filesystem::path& path) {
+    zorva::lumo::AnimationOptimizedData data;
+    data.add_frame({{1, 1}, Lumo::Rect(0, 0, 2, 2)});
+    data.add_frame({{0, 1}, Lumo::Rect(2, 0, 2, 2)});
+    data.add_frame({{1, 0}, Lumo::Rect(4, 0, 2, 2)});
+    data.set_frame_size({3, 3});
+    return data.write(path.string());
 }
 
 } // namespace
@@ -125,9 +127,10 @@ int main(int argc, char** argv) {
               write_text(out / "en.xml", k_texts) &&
               write_text(out / "properties/resources.xml", k_manifest) &&
               write_text(out / "properties/resources_en.xml", k_language_manifest) &&
-              write_picture(out / "data/gfx/x.png", 8, 4, 2, 2) &&
-              write_plain(out / "data/gfx/plain.png", 0xFF204080) &&
-              write_plain(out / "data/en/gfx/plain.png", 0xFF80FF20);
+              write_cels(out / "data/gfx/x.png", 6, 2, 2, 2, 0) &&
+              write_frames(out / "data/gfx/x_anim.dat") &&
+              write_cels(out / "data/gfx/cels.png", 8, 4, 2, 2, 0) &&
+              write_cels(out / "data/en/gfx/cels.png", 8, 4, 2, 2, 4);
     if (!ok) {
         std::fprintf(stderr, "make_skin_fixtures: could not write into %s\n", argv[1]);
         return 1;

@@ -6,6 +6,9 @@
 // afterwards the paths are only read.
 #pragma once
 
+// The language of the localised paths is the skin-wide setting declared there.
+#include "zorva/lumo/gui/skin_settings.h"
+
 #include <string>
 
 namespace zorva::lumo {
@@ -18,8 +21,7 @@ void set_path_postfix(const std::string& postfix);
 std::string product_file_path(const std::string& name);
 // The data path inside the current language's folder: the lower-cased path from its "data" on
 // (a "data" of the process folder skipped), with the language code after "data/". A path
-// without a "data" is answered unchanged. The language is the skin-wide setting
-// (gui/skin_settings.h).
+// without a "data" is answered unchanged.
 std::string resource_local_path(const std::string& path);
 
 namespace testing {

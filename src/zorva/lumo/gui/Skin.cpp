@@ -5,6 +5,7 @@
 #include "zorva/errors/raise.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/lumo/CriticalSection.h"
+#include "zorva/lumo/ResourceManager.h"
 #include "zorva/lumo/gui/skin_settings.h"
 #include "zorva/lumo/properties/LumoPropertyHolder.h"
 #include "zorva/lumo/properties/property_text.h"

@@ -4,6 +4,7 @@
 #include "framework/app/app_pointer.h"
 #include "framework/display/DDImage.h"
 #include "framework/graphics/fonts/ImageFont.h"
+#include "zorva/lumo/AnimationData.h"
 #include "zorva/lumo/CriticalSection.h"
 #include "zorva/lumo/a3d/Animation.h"
 #include "zorva/lumo/a3d/AnimationRender.h"
@@ -28,6 +29,20 @@ CriticalSection& image_lock_() {
 CriticalSection& a3d_lock_() {
     static CriticalSection k_lock;
     return k_lock;
+}
+
+// Screen-data loading threads read frame data beside the main thread as well.
+CriticalSection& animation_data_lock_() {
+    static CriticalSection k_lock;
+    return k_lock;
+}
+
+std::shared_ptr<AnimationData>
+stored_in_(std::map<std::string, std::shared_ptr<AnimationData>>& cache, const std::string& path,
+           std::shared_ptr<AnimationData> data, bool no_cache) {
+    if (!no_cache)
+        cache.emplace(path, data);
+    return data;
 }
 
 // The cached entry of the path, else the localised file, else the path itself; stored unless
@@ -91,6 +106,66 @@ void Skin::clear_image_cache() {
 void Skin::clear_a3d_cache() {
     CriticalSectionLock hold(a3d_lock_());
     m_a3d_cache.clear();
+}
+
+std::shared_ptr<AnimationOptimizedData>
+Skin::load_optimized_animation_data(const std::string& path) {
+    const std::size_t name = path.find_last_of("\\/") + 1; // 0 without a folder
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < name)
+        dot = path.size();
+    auto data = std::make_shared<AnimationOptimizedData>();
+    if (!data->read(path.substr(0, dot) + "_anim.dat"))
+        return nullptr;
+    return data;
+}
+
+std::shared_ptr<AnimationData> Skin::animation_data(Lumo::Image* image, bool no_cache) {
+    if (!image)
+        return std::make_shared<AnimationRegularData>(math::Dimensions2<int>(0, 0),
+                                                      math::Dimensions2<int>(1, 1));
+    const std::string path = image->m_file_path;
+    // An image made in memory has no file to share its frames with.
+    if (path.empty())
+        return std::make_shared<AnimationRegularData>(*image);
+    CriticalSectionLock hold(animation_data_lock_());
+    auto found = m_animation_data_cache.find(path);
+    if (found != m_animation_data_cache.end())
+        return found->second;
+    std::shared_ptr<AnimationData> data = load_optimized_animation_data(path);
+    if (!data)
+        data = std::make_shared<AnimationRegularData>(*image);
+    return stored_in_(m_animation_data_cache, path, data, no_cache);
+}
+
+std::shared_ptr<AnimationData> Skin::animation_data_by_path(const std::string& path,
+                                                            bool no_cache) {
+    CriticalSectionLock hold(animation_data_lock_());
+    auto found = m_animation_data_cache.find(path);
+    if (found != m_animation_data_cache.end())
+        return found->second;
+    if (std::shared_ptr<AnimationOptimizedData> data = load_optimized_animation_data(path))
+        return stored_in_(m_animation_data_cache, path, data, no_cache);
+    std::shared_ptr<Lumo::DDImage> image = get_image(path, true);
+    if (!image)
+        return nullptr;
+    return animation_data(image.get(), no_cache);
+}
+
+std::shared_ptr<AnimationData> Skin::animation_data_for_grid(const std::string& path,
+                                                             const math::Dimensions2<int>& size,
+                                                             const math::Dimensions2<int>& grid,
+                                                             bool no_cache) {
+    CriticalSectionLock hold(animation_data_lock_());
+    auto found = m_animation_data_cache.find(path);
+    if (found != m_animation_data_cache.end())
+        return found->second;
+    std::shared_ptr<AnimationData> data;
+    if (!path.empty())
+        data = load_optimized_animation_data(path);
+    if (!data)
+        data = std::make_shared<AnimationRegularData>(size, grid);
+    return stored_in_(m_animation_data_cache, path, data, no_cache || path.empty());
 }
 
 std::shared_ptr<a3d::AnimationRender> Skin::animation_render_at(const std::string& path) {

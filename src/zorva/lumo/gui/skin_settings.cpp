@@ -1,6 +1,7 @@
 #include "zorva/lumo/gui/skin_settings.h"
 
 #include "zorva/errors/raise.h"
+#include "zorva/lumo/ResourceManager.h"
 #include "zorva/lumo/a3d/outside_services.h"
 #include "zorva/lumo/gui/Skin.h"
 
@@ -18,7 +19,6 @@ struct Settings {
     std::string resources_file = "properties/resources.xml";
     std::string data_folder = "data/";
     math::Dimensions2<int> screen_size{0, 0};
-    bool load_on_demand = false;
 };
 
 Settings& settings_() {
@@ -113,14 +113,6 @@ const math::Dimensions2<int>& screen_size() {
     return settings_().screen_size;
 }
 
-void set_skin_load_on_demand(bool on_demand) {
-    settings_().load_on_demand = on_demand;
-}
-
-bool skin_load_on_demand() {
-    return settings_().load_on_demand;
-}
-
 void create_skin(Lumo::ResourceManager* resources) {
     const Settings& now = settings_();
     // The old skin goes first: its caches may hold what the new one would load again.
@@ -166,6 +158,7 @@ namespace testing {
 
 void reset_skin_settings() {
     settings_() = Settings{};
+    set_skin_load_on_demand(false);
 }
 
 } // namespace testing

@@ -35,9 +35,8 @@ const std::string& skin_data_folder();
 // The logical screen size; (0, 0) until set.
 void set_screen_size(int width, int height);
 const math::Dimensions2<int>& screen_size();
-// Resources load when first asked for instead of by group.
-void set_skin_load_on_demand(bool on_demand);
-bool skin_load_on_demand();
+// The load-on-demand setting lives beside the resource manager that reads it too
+// (zorva/lumo/ResourceManager.h).
 
 // The language skin from the settings, replacing the one before.
 void create_skin(Lumo::ResourceManager* resources);

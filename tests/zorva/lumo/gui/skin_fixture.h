@@ -7,8 +7,8 @@
 #include "zorva/lumo/properties/property_registry_fixture.h"
 
 #include "framework/app/app_pointer.h"
-#include "framework/services/resources/ResourceManager.h"
 #include "zorva/lumo/ConfigStore.h"
+#include "zorva/lumo/ResourceManager.h"
 #include "zorva/lumo/gui/Skin.h"
 #include "zorva/lumo/gui/skin_settings.h"
 
@@ -31,7 +31,7 @@ protected:
         zorva::lumo::set_common_skin_file_path("common_skin.xml");
         zorva::lumo::set_language_text_file_path("en.xml");
         m_app = std::make_unique<TestApp>();
-        m_resources = std::make_unique<Lumo::ResourceManager>(m_app.get());
+        m_resources = std::make_unique<zorva::lumo::ResourceManager>(m_app.get());
     }
     void TearDown() override {
         zorva::lumo::destroy_skin();
@@ -66,7 +66,7 @@ protected:
     }
 
     std::unique_ptr<TestApp> m_app;
-    std::unique_ptr<Lumo::ResourceManager> m_resources;
+    std::unique_ptr<zorva::lumo::ResourceManager> m_resources;
 };
 
 } // namespace lumo_test

@@ -161,7 +161,7 @@ TEST_F(SkinTest, SettingsKeepTheirDefaultsAndTheDataFolderItsSeparator) {
     zorva::lumo::set_skin_data_folder("Data/");
     zorva::lumo::set_skin_language("en");
     zorva::lumo::set_skin_file_path("skin_en.xml");
-    EXPECT_EQ(language_skin().resource_path_at("menu/picture"), "Data/gfx/plain.png");
+    EXPECT_EQ(language_skin().resource_path_at("menu/picture"), "Data/gfx/cels.png");
     EXPECT_EQ(zorva::lumo::skin().resource_path_at("menu/absent"), "Data/");
 }
 
@@ -169,12 +169,12 @@ TEST_F(SkinTest, ResourcesComeFromTheManifestAndItsLanguageCounterpart) {
     copy_font();
     Skin& skin = language_skin();
     // Both manifests were parsed at construction.
-    EXPECT_EQ(m_resources->m_images.count("IMG_x"), 1u);
+    EXPECT_EQ(m_resources->m_images.count("IMG_cels"), 1u);
     EXPECT_EQ(m_resources->m_images.count("IMG_Local"), 1u);
 
-    EXPECT_EQ(raised([&] { skin.image("IMG_x"); }), "Image resource not found: IMG_x");
+    EXPECT_EQ(raised([&] { skin.image("IMG_cels"); }), "Image resource not found: IMG_cels");
     skin.load_resources("Init");
-    Lumo::Image* image = skin.image("IMG_x");
+    Lumo::Image* image = skin.image("IMG_cels");
     ASSERT_TRUE(image);
     EXPECT_EQ(image->get_width(), 8);
     EXPECT_EQ(raised([&] { skin.font("FONT_Body"); }), "Font resource not found: FONT_Body");
@@ -188,7 +188,7 @@ TEST_F(SkinTest, ResourcesComeFromTheManifestAndItsLanguageCounterpart) {
               "Font resource not found: FONT_Unknown");
 
     skin.unload_resources("Init");
-    EXPECT_EQ(skin.find_image("IMG_x"), nullptr);
+    EXPECT_EQ(skin.find_image("IMG_cels"), nullptr);
 }
 
 TEST_F(SkinTest, AFailingGroupLogsAndRaisesTheManagersError) {
@@ -206,7 +206,7 @@ TEST_F(SkinTest, LoadOnDemandLoadsNoGroupAndLoadsAnImageWhenAsked) {
     EXPECT_EQ(raised([&] { skin.load_resources("Broken"); }), "");
     EXPECT_EQ(raised([&] { skin.load_resources("no such group"); }), "");
     EXPECT_FALSE(m_resources->is_group_loaded("Init"));
-    ASSERT_TRUE(skin.image("IMG_x"));
+    ASSERT_TRUE(skin.image("IMG_cels"));
 }
 
 } // namespace
