@@ -116,8 +116,7 @@ TEST_F(LoaderTest, TexturesAndSoundsComeFromTheFileFolder) {
     EXPECT_EQ(get("anims/bad.wav"), "not a sound");
     for (std::string made : {"anims/.wav", "anims/_0.wav", "x.wav", "../x.wav"})
         EXPECT_FALSE(has(made)) << made;
-    EXPECT_EQ(std::count(m_decoding.m_asked.begin(), m_decoding.m_asked.end(), "anims\\gap_2"),
-              0);
+    EXPECT_EQ(std::count(m_decoding.m_asked.begin(), m_decoding.m_asked.end(), "anims\\gap_2"), 0);
 
     // Each id goes back once: the manager's table is empty again.
     animation.reset();
