@@ -264,6 +264,17 @@ void write_sounds_v3(OStream& stream) {
     animation.write_sound_list(stream);
 }
 
+// The loader's list: sounds with numbered variants, a plain one, a looping one named so, two
+// whose files cannot be decoded, and two names unfit for a path.
+void write_door_sounds(OStream& stream) {
+    Animation animation;
+    for (const char* name : {"step", "gap", "plain", "Bird_LOOP", "bad", "", "bad2", "../../x"})
+        animation.sounds().push_back(
+            std::make_shared<Animation::SoundInfo>(sound(name, 0, false, 0)));
+    animation.set_cyclic(true);
+    animation.write_sound_list(stream);
+}
+
 } // namespace
 
 std::vector<Vertex> triangle() {
@@ -303,6 +314,7 @@ std::vector<Fixture> a3d_fixtures() {
     files.push_back({"sounds_v3.snd", bytes_of(write_sounds_v3)});
     std::string v3 = files.back().bytes;
     files.push_back({"sounds_v3_cut.snd", v3.substr(0, v3.size() - 8)});
+    files.push_back({"door.snd", bytes_of(write_door_sounds)});
     return files;
 }
 

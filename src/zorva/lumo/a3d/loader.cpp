@@ -3,13 +3,15 @@
 #include "framework/services/archive/pak.h"
 #include "framework/services/text/strings.h"
 #include "zorva/errors/Exception.h"
-#include "zorva/io/FStream.h"
+#include "zorva/io/IStream.h"
 #include "zorva/io/paths.h"
 #include "zorva/log/LogChannel.h"
+#include "zorva/lumo/PakIFStream.h"
 #include "zorva/lumo/a3d/Animation.h"
 #include "zorva/lumo/a3d/outside_services.h"
 #include "zorva/lumo/sound_functions.h"
 
+#include <functional>
 #include <string_view>
 
 namespace zorva::lumo::a3d {
@@ -18,12 +20,28 @@ namespace {
 
 constexpr const char* k_sound_extensions[] = {".wav", ".ogg", ".mp3", ".au"};
 
-// The object stream over the file, its header read; null when it did not open.
-std::unique_ptr<io::IFStream> open_stream_(const std::string& path) {
-    auto stream = std::make_unique<io::IFStream>();
-    if (!stream->open(path.c_str(), 1, io::Stream::k_default_exceptions))
-        return nullptr;
-    return stream;
+enum class FileRead { k_whole, k_not_opened, k_damaged };
+
+// One file through the archive (the disk when the archive lacks it). A damaged file, whether its
+// stream failed or raised, is logged once with its path; what the reader took before the damage
+// stays with it.
+FileRead read_file_(const std::string& path, const char* kind,
+                    const std::function<void(io::IStream&)>& read) {
+    std::string failure;
+    try {
+        PakIFStream stream(path);
+        if (!stream.is_open())
+            return FileRead::k_not_opened;
+        read(stream);
+        if (stream.fail())
+            failure = "damaged data";
+    } catch (const Exception& error) {
+        failure = error.what();
+    }
+    if (failure.empty())
+        return FileRead::k_whole;
+    log_error.message(kind) << " cannot be read: " << path << ": " << failure << std::endl;
+    return FileRead::k_damaged;
 }
 
 // Sound names become paths that load_sound may write a silent file at: an empty name, one that
@@ -69,19 +87,14 @@ void load_variants_(Animation::SoundInfo& sound, const std::string& prefix) {
         add_sound_(sound, prefix + sound.name);
 }
 
-// The list beside the animation; what a damaged list held before the damage stays, without the
-// cyclic flag.
+// The list beside the animation; a damaged list keeps the entries read whole before the damage,
+// without the cyclic flag.
 void read_sounds_(Animation& animation, const std::string& path) {
     if (!pak_file_exists(path.c_str()))
         return;
-    try {
-        if (std::unique_ptr<io::IFStream> stream = open_stream_(path))
-            animation.read_sound_list(*stream);
-    } catch (const Exception& error) {
+    auto read = [&](io::IStream& stream) { animation.read_sound_list(stream); };
+    if (read_file_(path, "a3d sound list", read) == FileRead::k_damaged)
         animation.set_cyclic(false);
-        log_error.message("a3d sound list cannot be read: ")
-            << path << ": " << error.what() << std::endl;
-    }
 }
 
 void load_sounds_(Animation& animation, const std::string& prefix) {
@@ -113,18 +126,9 @@ std::shared_ptr<Animation> load_animation(const std::string& path, std::int32_t 
     // Without a folder the names stand alone: a leading "/" would make them absolute paths.
     std::string prefix = parts.folder.empty() ? std::string() : std::string(parts.folder) + "/";
     auto animation = std::make_shared<Animation>();
-    try {
-        std::unique_ptr<io::IFStream> stream = open_stream_(path);
-        if (!stream)
-            return nullptr;
-        animation->read(*stream);
-        if (stream->fail())
-            throw io::Failure("damaged a3d data");
-    } catch (const Exception& error) {
-        log_error.message("a3d animation cannot be read: ")
-            << path << ": " << error.what() << std::endl;
+    auto read = [&](io::IStream& stream) { animation->read(stream); };
+    if (read_file_(path, "a3d animation", read) != FileRead::k_whole)
         return nullptr;
-    }
     animation->resolve_textures(language_skin(), prefix, error_mode);
     read_sounds_(*animation, prefix + std::string(parts.name) + ".snd");
     load_sounds_(*animation, prefix);
