@@ -20,6 +20,10 @@ namespace lumo_test {
 
 class SkinTest : public PropertyRegistryTest {
 protected:
+    // Files of the current folder, and values of a property manager.
+    using LumoTest::put;
+    using PropertyRegistryTest::put;
+
     void SetUp() override {
         PropertyRegistryTest::SetUp();
         std::filesystem::copy(std::string(LUMO_FIXTURES_DIR) + "/skin", m_sandbox->current_folder(),
