@@ -157,7 +157,8 @@ TEST_F(SkinTest, TheA3dTexturesComeFromTheLanguageSkinUncached) {
     EXPECT_EQ(zorva::lumo::a3d::language_skin(), nullptr);
 }
 
-// The loading screen's thread and the main thread ask for one group and one image together.
+// The loading screen's thread and the main thread ask for one group, one image and one image's
+// frame data together.
 class CountingResources : public zorva::lumo::ResourceManager {
 public:
     using zorva::lumo::ResourceManager::ResourceManager;
@@ -168,13 +169,14 @@ public:
     std::atomic<int> m_image_loads{0};
 };
 
-TEST_F(SkinTest, TwoThreadsLoadOneGroupAndOneImageOnce) {
+TEST_F(SkinTest, TwoThreadsLoadOneGroupOneImageAndOneFrameDataOnce) {
     CountingResources resources(m_app.get());
     zorva::lumo::create_skin(&resources);
     Skin& skin = zorva::lumo::skin();
     std::latch group_start(2);
     std::latch image_start(2);
     std::shared_ptr<Lumo::DDImage> images[2];
+    std::shared_ptr<AnimationData> frames[2];
     Lumo::Image* group_images[2] = {};
     auto load = [&](int which) {
         group_start.arrive_and_wait();
@@ -182,6 +184,7 @@ TEST_F(SkinTest, TwoThreadsLoadOneGroupAndOneImageOnce) {
         group_images[which] = skin.image("IMG_cels");
         image_start.arrive_and_wait();
         images[which] = skin.get_image("data/gfx/x.png");
+        frames[which] = skin.animation_data_by_path("data/gfx/cels.png");
     };
     std::thread loader(load, 0);
     load(1);
@@ -189,6 +192,8 @@ TEST_F(SkinTest, TwoThreadsLoadOneGroupAndOneImageOnce) {
     EXPECT_EQ(resources.m_image_loads.load(), 1);
     ASSERT_TRUE(images[0]);
     EXPECT_EQ(images[0], images[1]);
+    ASSERT_TRUE(frames[0]);
+    EXPECT_EQ(frames[0], frames[1]);
     ASSERT_TRUE(group_images[0]);
     EXPECT_EQ(group_images[0], group_images[1]);
     zorva::lumo::destroy_skin();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -163,6 +164,14 @@ TEST_F(SkinTest, SettingsKeepTheirDefaultsAndTheDataFolderItsSeparator) {
     zorva::lumo::set_skin_file_path("skin_en.xml");
     EXPECT_EQ(language_skin().resource_path_at("menu/picture"), "Data/gfx/cels.png");
     EXPECT_EQ(zorva::lumo::skin().resource_path_at("menu/absent"), "Data/");
+    EXPECT_EQ(value(m_lang, "menu/picture", "path"), "gfx/cels.png");
+
+    std::filesystem::create_directories(native("Data/fx"));
+    std::filesystem::copy_file(std::string(LUMO_FIXTURES_DIR) + "/particles/sparks.psi",
+                               native("Data/fx/sparks.psi"));
+    put(m_lang, "menu/sparks", "psi", "fx/sparks.psi");
+    EXPECT_EQ(zorva::lumo::skin().particle_at("menu/sparks").emission, 120);
+    EXPECT_EQ(zorva::lumo::skin().particle_at("menu/absent").emission, 0);
 }
 
 TEST_F(SkinTest, ResourcesComeFromTheManifestAndItsLanguageCounterpart) {
