@@ -2,6 +2,7 @@
 // time, placement and colour, the sounds it starts and stops, and the two null-safe image draws.
 #include "zorva/lumo/sound_fixture.h"
 
+#include "framework/display/RTImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/drawing/recording_image.h"
 #include "platform/crt/stdlib.h"
@@ -269,9 +270,16 @@ TEST(ImageDrawingTest, StretchedIntoARectangle) {
                   "stretched img to (5,6,40,30) from (0,0,20,10) clip (0,0,100,80)"});
 }
 
-TEST(PixelTestTargetTest, ReleasingEmptiesTheSharedHolder) {
+class PixelTestTargetTest : public LumoTest {};
+
+TEST_F(PixelTestTargetTest, ReleasingEmptiesTheSharedHolder) {
     zorva::lumo::a3d::release_pixel_test_target(); // nothing held: nothing happens
+    TestApp app; // a render target needs the application's renderer
+    auto target = std::make_shared<Lumo::RTImage>();
+    zorva::lumo::a3d::pixel_test_target() = target;
+    zorva::lumo::a3d::release_pixel_test_target();
     EXPECT_FALSE(zorva::lumo::a3d::pixel_test_target());
+    EXPECT_EQ(target.use_count(), 1);
 }
 
 } // namespace
