@@ -1,5 +1,8 @@
 #include "make_a3d_fixtures/a3d_fixture_writer.h"
 
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
+
 #include "zorva/factory/AbstractFactory.h"
 #include "zorva/io/MemBuf.h"
 #include "zorva/io/OStream.h"
@@ -325,7 +328,11 @@ bool write_a3d_fixtures(const std::string& folder) {
         if (!out)
             return false;
     }
-    return true;
+    // The texture the animations name: 4 x 4, opaque red and white squares.
+    std::unique_ptr<ImageLib::Image> quad = ImageLib::Image::create(4, 4);
+    for (std::int32_t i = 0; i < 16; ++i)
+        quad->m_bits[i] = ((i % 4) / 2 + (i / 4) / 2) % 2 ? 0xFFFFFFFFu : 0xFFFF0000u;
+    return ImageLib::write_png(folder + "/quad.png", *quad);
 }
 
 } // namespace a3d_fixtures

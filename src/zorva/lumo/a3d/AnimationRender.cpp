@@ -1,12 +1,12 @@
 #include "zorva/lumo/a3d/AnimationRender.h"
 
 #include "framework/display/RTImage.h"
+#include "platform/crt/stdlib.h"
 #include "zorva/lumo/a3d/Animation.h"
 #include "zorva/lumo/sound_functions.h"
 #include "zorva/profile/ProfileScope.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
 namespace zorva::lumo::a3d {
@@ -20,11 +20,12 @@ AnimationPlayback& playback_() {
     return playback;
 }
 
-// One of the loaded variants, at random; the incorrect id when there is none.
+// One of the loaded variants, by the C library generator as the game has it; the incorrect id when
+// there is none.
 int pick_variant_(const Animation::SoundInfo& sound) {
     if (sound.sound_ids.empty())
         return incorrect_sound_id();
-    return sound.sound_ids[static_cast<std::size_t>(std::rand()) % sound.sound_ids.size()];
+    return sound.sound_ids[static_cast<std::size_t>(win::rand()) % sound.sound_ids.size()];
 }
 
 // [from, to): the lower bound in, the upper out.

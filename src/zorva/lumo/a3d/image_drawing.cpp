@@ -3,14 +3,19 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/Image.h"
 
+#include <cmath>
+
 namespace zorva::lumo::a3d {
 
 void draw_image_at(Lumo::Image* image, Lumo::Graphics* graphics, std::int32_t x, std::int32_t y) {
     if (!image || !graphics || !graphics->m_destination)
         return;
     Lumo::Image* destination = graphics->m_destination;
-    auto placed_x = static_cast<std::int32_t>(static_cast<float>(x) + graphics->m_trans_x + 0.5f);
-    auto placed_y = static_cast<std::int32_t>(static_cast<float>(y) + graphics->m_trans_y + 0.5f);
+    // Rounded down from the half, so that a whole position left of or above the origin stays put.
+    auto placed_x =
+        static_cast<std::int32_t>(std::floor(static_cast<float>(x) + graphics->m_trans_x + 0.5f));
+    auto placed_y =
+        static_cast<std::int32_t>(std::floor(static_cast<float>(y) + graphics->m_trans_y + 0.5f));
     Lumo::Rect shown =
         Lumo::Rect(placed_x, placed_y, image->get_width(), image->get_height())
             .intersection(Lumo::Rect(0, 0, destination->get_width(), destination->get_height()))

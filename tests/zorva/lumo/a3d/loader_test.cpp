@@ -42,6 +42,8 @@ protected:
         m_previous_images = zorva::lumo::a3d::set_shared_image_source(
             [this](zorva::lumo::Skin*, const std::string& path) -> std::shared_ptr<Lumo::DDImage> {
                 m_images_asked.push_back(path);
+                if (!has(path + ".png"))
+                    return nullptr;
                 return std::make_shared<Lumo::DDImage>(nullptr);
             });
     }
@@ -61,6 +63,7 @@ protected:
     // The door animation and its sound files in the folder ("" or ending in "/").
     void put_door(const std::string& folder, const std::string& list = "door.snd") {
         put(folder + "door.a3d", a3d_fixture("anim_v4.a3d"));
+        put(folder + "quad.png", a3d_fixture("quad.png")); // the second map's "b.png" is missing
         if (!list.empty())
             put(folder + "door.snd", a3d_fixture(list));
         put(folder + "step_0.ogg", ""); // the probe only asks whether it exists
@@ -91,16 +94,19 @@ TEST_F(LoaderTest, TexturesAndSoundsComeFromTheFileFolder) {
     std::shared_ptr<Animation> animation;
     {
         zorva::testing::LogCapture log;
-        animation = load_animation("anims/door.a3d", 2);
+        animation = load_animation("anims/door.a3d", 0);
         ASSERT_TRUE(animation);
         // The two unfit names are dropped before anything is probed or written.
         std::string text = log.text();
         EXPECT_NE(text.find("EXPECT: a3d sound name unfit for a path: \"\""), std::string::npos);
         EXPECT_NE(text.find("EXPECT: a3d sound name unfit for a path: \"../../x\""),
                   std::string::npos);
+        EXPECT_NE(text.find("[animationA3d] File :anims/b not found!"), std::string::npos);
     }
     EXPECT_EQ(m_images_asked, (std::vector<std::string>{"anims/quad", "anims/b"}));
     EXPECT_EQ(zorva::lumo::a3d::TextureCache::count("anims/quad"), 1);
+    EXPECT_TRUE(animation->meshes()[0].material.diffuse_map().current_texture());
+    EXPECT_FALSE(animation->meshes()[0].material.second_map().current_texture());
 
     // "bad" and "bad2" cannot be decoded and stay undecodable: the silent-file writer leaves
     // them, so they go, and the entries after them are not skipped.
