@@ -3,6 +3,8 @@
 // WAV files that are no RIFF data.
 #include "zorva/lumo/sound_fixture.h"
 
+#include "zorva/lumo/a3d/a3d_streams.h"
+
 #include "framework/display/DDImage.h"
 #include "zorva/log_capture.h"
 #include "zorva/lumo/a3d/Animation.h"
@@ -15,6 +17,7 @@
 namespace lumo_test {
 namespace {
 
+using a3d_test::a3d_fixture;
 using zorva::lumo::a3d::Animation;
 using zorva::lumo::a3d::load_animation;
 
@@ -53,13 +56,6 @@ protected:
         SoundTest::TearDown();
     }
 
-    static std::string a3d_fixture(const std::string& name) {
-        std::ifstream in(std::string(LUMO_FIXTURES_DIR) + "/a3d/" + name, std::ios::binary);
-        EXPECT_TRUE(in) << name;
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
     // The door animation and its sound files in the folder ("" or ending in "/").
     void put_door(const std::string& folder, const std::string& list = "door.snd") {
         put(folder + "door.a3d", a3d_fixture("anim_v4.a3d"));
