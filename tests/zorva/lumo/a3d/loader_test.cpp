@@ -13,6 +13,7 @@
 #include "zorva/lumo/a3d/outside_services.h"
 
 #include <algorithm>
+#include <random>
 
 namespace lumo_test {
 namespace {
@@ -154,6 +155,28 @@ TEST_F(LoaderTest, MissingDamagedAndHeaderlessFiles) {
     }
     // Nothing the unread animation named stays in the texture cache.
     EXPECT_EQ(zorva::lumo::a3d::TextureCache::count("anims/quad"), 0);
+}
+
+// Every cut of the file, and bytes changed at random, end in an empty animation or a complete
+// one: never a crash, never a read past the data. (An object whose body failed after reading
+// objects of its own was once destroyed through the storage of the last of those.)
+TEST_F(LoaderTest, BrokenFilesNeverCrash) {
+    const std::string whole = a3d_fixture("anim_v4.a3d");
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+        put("broken.a3d", whole.substr(0, size));
+        EXPECT_FALSE(load_animation("broken.a3d", 2)) << size;
+    }
+    std::mt19937 random(7);
+    for (std::string name : {"anim_v0.a3d", "anim_v1.a3d", "anim_v2.a3d", "anim_v3.a3d"}) {
+        const std::string file = a3d_fixture(name);
+        for (int round = 0; round < 100; ++round) {
+            std::string bytes = round % 2 ? file : whole;
+            for (int i = 0; i < 4; ++i)
+                bytes[random() % bytes.size()] = static_cast<char>(random());
+            put("broken.a3d", bytes);
+            load_animation("broken.a3d", 2);
+        }
+    }
 }
 
 TEST_F(LoaderTest, AMissingOrDamagedSoundListKeepsTheAnimation) {
