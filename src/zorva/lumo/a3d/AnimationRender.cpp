@@ -1,6 +1,6 @@
 #include "zorva/lumo/a3d/AnimationRender.h"
 
-#include "framework/display/RTImage.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "platform/crt/stdlib.h"
 #include "zorva/lumo/a3d/Animation.h"
 #include "zorva/lumo/sound_functions.h"
@@ -160,8 +160,8 @@ AnimationPlayback set_animation_playback(AnimationPlayback playback) {
     return std::exchange(playback_(), std::move(playback));
 }
 
-std::shared_ptr<Lumo::RTImage>& pixel_test_target() {
-    static std::shared_ptr<Lumo::RTImage> target;
+std::shared_ptr<Lumo::MemoryImage>& pixel_test_target() {
+    static std::shared_ptr<Lumo::MemoryImage> target;
     return target;
 }
 

@@ -16,7 +16,7 @@
 
 namespace Lumo {
 class Graphics;
-class RTImage;
+class MemoryImage;
 } // namespace Lumo
 
 namespace zorva::lumo::a3d {
@@ -92,11 +92,10 @@ struct AnimationPlayback {
 // Answers the set installed before.
 AnimationPlayback set_animation_playback(AnimationPlayback playback);
 
-// The render target the pixel tests draw into, shared by every animation; made by its first
-// user.
-std::shared_ptr<Lumo::RTImage>& pixel_test_target();
-// Empties that holder when it holds a target; the application's destructor calls it while the
-// renderer still exists.
+// The 2 x 2 image the pixel tests draw into, shared by every animation; made by its first user.
+std::shared_ptr<Lumo::MemoryImage>& pixel_test_target();
+// Empties that holder when it holds an image; the application's destructor calls it while the
+// image services still exist.
 void release_pixel_test_target();
 
 } // namespace zorva::lumo::a3d
