@@ -123,6 +123,8 @@ TEST_F(AnimationDataTest, AHandMadeFileReadsAndTheWriterWritesItBack) {
     EXPECT_EQ(back.frame_size(), Size(9, 9));
 
     EXPECT_FALSE(made.write("no/such/folder/x_anim.dat"));
+    // A file that opens but takes nothing is not reported as written.
+    EXPECT_FALSE(made.write("/dev/full"));
 }
 
 TEST_F(AnimationDataTest, CountsAndDamagedFiles) {
