@@ -195,7 +195,7 @@ void LumoAppBase::dialog_button_release(int dialog_id, int button_id) {
         button_release(dialog_id + 3000);
 }
 
-// --- Main loop, window and display: the loop's own issue fills these.
+// --- Main loop, window and display.
 
 void LumoAppBase::update_fraction(float) {}
 
