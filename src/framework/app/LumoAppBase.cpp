@@ -645,9 +645,6 @@ void LumoAppBase::on_lost_focus() {}
 bool LumoAppBase::swallow_sys_char(int character) {
     return character == '\r' || character == 'r' || character == 'R';
 }
-bool LumoAppBase::debug_key_down(int) {
-    return false;
-}
 bool LumoAppBase::intercept_key_down(int, bool, bool) {
     return false;
 }

@@ -48,6 +48,14 @@ class FrameRateOverlay;
 extern win::HMODULE g_ddraw_module;
 extern win::HMODULE g_dsound_module;
 
+// The system ticks of the last monitor-power request the window procedure saw; the screen-saver
+// filter lets the monitor's waking up pass for a second after it.
+struct MonitorPowerRequest {
+    bool seen = false;
+    std::uint32_t tick = 0;
+};
+extern MonitorPowerRequest g_last_monitor_power_request;
+
 // The phase of update_app_step: messages → process one → (process two after an update) →
 // process done → messages. The numbers are the stored ones.
 enum class UpdateAppState : int {
@@ -284,6 +292,25 @@ public:
     // Rewrites "_dump": "imagelist.html" with each memory image's memory, and every image with
     // its thumbnail.
     void dump_images();
+    // "Video Stats": the 3D mode, image and sound counts, video and texture memory by format.
+    void show_video_stats();
+
+    // --- Moving around in a demo being played back: system dialogs owned by the main window.
+    // "Marker List": the markers ahead of the current update; a double click jumps to one.
+    int show_marker_list();
+    // "Jump To Time": a time before the demo's end as "h:m:s" (or "m:s", "s"), kept in the
+    // registry value "DemoJumpTime" between uses.
+    int show_jump_to_time();
+    // Silences music and effects, or gives back the volumes it took.
+    void toggle_demo_sound();
+
+    // --- Screen-saver mode: sees every message first; true when it took the message, whose
+    // result is then in *result. Small mouse jitters and the monitor waking up do not end the
+    // screen saver; input does, after the system's password check where one is set.
+    bool screensaver_filter(win::HWND window, win::UINT message, win::WPARAM wparam,
+                            win::LPARAM lparam, win::LRESULT* result);
+    // Forgets the filter's process-wide state, as at the start of a run (tests).
+    static void reset_screensaver_filter();
 
     // --- Command line.
     int find_demo_number(const std::string& base, int count, bool delete_oldest);
@@ -515,6 +542,9 @@ private:
     void destroy_cursors_();
     win::HCURSOR table_cursor_(int number) const;
     void demo_key_(int character);
+    void play_menu_command_sound_();
+    // The closing step of the screen-saver filter; false: the message goes on as usual.
+    bool screensaver_close_(win::HWND window, win::UINT message);
     void record_deferred_(const DeferredMessage& deferred);
     void set_minimised_(bool minimised);
     void check_mouse_in_();

@@ -39,6 +39,7 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 int GetSystemMetrics(int index);
 
 constexpr UINT SPI_GETWORKAREA = 0x0030;
+constexpr UINT SPI_SETSCREENSAVERRUNNING = 0x0061;
 // SPI_GETWORKAREA: the desktop without task bars, which here is the whole desktop.
 BOOL SystemParametersInfoA(UINT action, UINT param, void* value, UINT update);
 
