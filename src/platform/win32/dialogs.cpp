@@ -248,7 +248,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialog_te
     HWND dialog = CreateWindowExW(d.dwExtendedStyle, k_dialog_class, layout.title.c_str(),
                                   d.style & ~WS_VISIBLE, origin.x + units.to_x(d.x),
                                   origin.y + units.to_y(d.y), units.to_x(d.cx), units.to_y(d.cy),
-                                  owner, nullptr, instance, nullptr);
+                                  nullptr, nullptr, instance, nullptr);
     if (!dialog) {
         if (font)
             DeleteObject(font);
@@ -280,10 +280,11 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialog_te
     bool owner_enabled = owner && IsWindowEnabled(owner);
     if (owner_enabled)
         EnableWindow(owner, FALSE);
+    // The focus makes the dialog the active window, the one the screen shows.
+    SetFocus(dialog);
     if (procedure(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(first_tab_stop), init_param)) {
         std::vector<HWND> children = children_(dialog);
-        HWND focus = first_tab_stop ? first_tab_stop : children.empty() ? dialog : children[0];
-        SetFocus(focus);
+        SetFocus(first_tab_stop ? first_tab_stop : children.empty() ? dialog : children[0]);
     }
     if (!ended_(dialog))
         ShowWindow(dialog, SW_SHOW);

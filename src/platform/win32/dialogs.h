@@ -47,7 +47,7 @@ struct DLGITEMTEMPLATE {
 #pragma pack(pop)
 static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 
-// Creates the dialog over its owner's client area, sends the procedure WM_INITDIALOG with the
+// Creates the dialog as a top-level window placed over its owner's client area, sends the procedure WM_INITDIALOG with the
 // parameter (a TRUE answer puts the focus on the first tab stop), disables the owner and runs
 // the dialog's own message loop until EndDialog; answers EndDialog's result, or -1 when the
 // dialog could not be made. Enter presses the default button (IDOK without one), Escape sends
