@@ -435,16 +435,28 @@ void draw_control_(WindowImage& image, Canvas& canvas, HWND child, const RECT& r
             fill_(image, right + k_margin - 1, r.top + 1, r.right - 1, r.bottom - 1, 0xE8E8E8);
             fill_(image, right + k_margin - 1, r.top + 1, right + k_margin, r.bottom - 1, k_shadow);
         }
-        std::copy(image.pixels.begin(), image.pixels.end(), canvas.bits);
         std::vector<std::wstring> lines =
             (style & ES_MULTILINE) ? wrapped_lines_(canvas.dc, text, right - r.left - k_margin)
                                    : std::vector<std::wstring>{text};
+        int x = r.left + (bordered ? k_margin : 0);
         int y = r.top + (bordered ? k_margin : 0);
+        if (state.all_selected) {
+            // The selected text, white on the highlight, as the focused edit shows it.
+            int top = y;
+            for (const std::wstring& line : lines) {
+                if (top + line_height > r.bottom)
+                    break;
+                fill_(image, x, top, x + text_width_(canvas.dc, line), top + line_height,
+                      k_highlight);
+                top += line_height;
+            }
+            SetTextColor(canvas.dc, 0xFFFFFF);
+        }
+        std::copy(image.pixels.begin(), image.pixels.end(), canvas.bits);
         for (const std::wstring& line : lines) {
             if (y + line_height > r.bottom)
                 break;
-            TextOutW(canvas.dc, r.left + (bordered ? k_margin : 0), y, line.c_str(),
-                     static_cast<int>(line.size()));
+            TextOutW(canvas.dc, x, y, line.c_str(), static_cast<int>(line.size()));
             y += line_height;
         }
     }
