@@ -541,6 +541,10 @@ private:
     bool registry_location_(const std::string& name, std::string* key_path,
                             std::string* value_name) const;
     void record_demo_result_(DemoCommand kind, bool result);
+    // The overlay images and fonts; by the destructor, while the display still exists.
+    void release_overlays_();
+    // Onto the screen image at the bottom right.
+    void draw_overlay_images_();
 };
 
 } // namespace Lumo
