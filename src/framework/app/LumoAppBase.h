@@ -42,7 +42,6 @@ class MemoryImage;
 class SoundManager;
 class MusicInterface;
 class ResourceManager;
-class FrameRateOverlay;
 
 // "ddraw.dll" and "dsound.dll", bound by the application's constructor; null when missing.
 extern win::HMODULE g_ddraw_module;
@@ -312,6 +311,23 @@ public:
     // Forgets the filter's process-wide state, as at the start of a run (tests).
     static void reset_screensaver_filter();
 
+    // --- Debug overlays, drawn at the bottom right by draw_dirty while m_show_fps is set.
+    // Kind 0: counts a frame; once a second redraws the frame rate and the drawing statistics.
+    void draw_fps_overlay();
+    // Kind 1: the position, redrawn on every call.
+    void draw_mouse_overlay(int x, int y);
+    // The time left in the demo being played, redrawn once a second of play.
+    void draw_demo_overlay();
+    // The next frame-rate overlay shows 0 and starts a new measurement; for the key that turns
+    // the overlay on.
+    void restart_fps_overlay();
+
+    // --- Idle watch: while the windowed program is left alone longer than the system's
+    // screen-saver timeout allows, the loop suspends so that the screen saver can start.
+    // draw_dirty calls it at most once a second with the multimedia clock.
+    void idle_watch(std::uint32_t now);
+    bool is_idle_suspended() const;
+
     // --- Command line.
     int find_demo_number(const std::string& base, int count, bool delete_oldest);
 
@@ -348,7 +364,10 @@ public:
     MusicInterface* m_music_interface = nullptr;
     SoundManager* m_sound_manager = nullptr;
     ResourceManager* m_resource_manager = nullptr;
-    FrameRateOverlay* m_fps_overlay_image = nullptr; // the frame-rate overlay image
+    // The statistics image the frame-rate and mouse-position overlays share, and the demo
+    // image; surface images of the display, made on first use. Both go before the display.
+    DDImage* m_fps_overlay_image = nullptr;
+    DDImage* m_demo_overlay_image = nullptr;
 
     // Threads and times.
     win::DWORD m_main_thread_id = 0; // the thread that ran init; 0 before
@@ -552,6 +571,10 @@ private:
     bool registry_location_(const std::string& name, std::string* key_path,
                             std::string* value_name) const;
     void record_demo_result_(DemoCommand kind, bool result);
+    // The overlay images and fonts; by the destructor, while the display still exists.
+    void release_overlays_();
+    // Onto the screen image at the bottom right.
+    void draw_overlay_images_();
 };
 
 } // namespace Lumo
