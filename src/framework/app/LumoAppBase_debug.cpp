@@ -11,6 +11,7 @@
 #include "framework/services/text/format.h"
 #include "framework/services/text/numbers.h"
 #include "framework/services/text/strings.h"
+#include "framework/services/timing/Profiler.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/audio/play_sound.h"
 #include "platform/core/codepage.h"
@@ -359,6 +360,27 @@ bool LumoAppBase::debug_key_down(int key) {
             else
                 keys.fill(false);
         }
+        return false;
+    case win::VK_F2:
+        if (Profiler::is_running()) {
+            std::string results = Profiler::stop();
+            message_box(results, "Perf Results", win::MB_OK);
+            reset_timing();
+        } else {
+            reset_timing();
+            Profiler::start();
+        }
+        return false;
+    case win::VK_F3:
+        if (shift) {
+            m_show_fps = true;
+            m_fps_overlay_kind = m_fps_overlay_kind == 0 ? 1 : 0;
+        } else {
+            m_show_fps = !m_show_fps;
+        }
+        m_widget_manager->mark_all_dirty();
+        if (m_show_fps)
+            restart_fps_overlay();
         return false;
     case win::VK_F5:
         m_collect_3d_stats = !m_collect_3d_stats;

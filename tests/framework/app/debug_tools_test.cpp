@@ -9,6 +9,8 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/services/system/LiveConstants.h"
 #include "framework/services/system/os_version.h"
+#include "framework/services/timing/Profiler.h"
+#include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/audio/play_sound.h"
 #include "platform/core/module.h"
@@ -91,6 +93,10 @@ TEST_F(DebugKeysTest, EachKeyIsUsedUpOrPassedOnAsItsRowSays) {
         bool used;
     } rows[] = {
         {"Alt+R", 'R', false, false, true, false},
+        {"F2", win::VK_F2, false, false, false, false},
+        {"F2 again", win::VK_F2, false, false, false, false},
+        {"Shift+F3", win::VK_F3, true, false, false, false},
+        {"F3", win::VK_F3, false, false, false, false},
         {"R", 'R', false, false, false, false},
         {"F5", win::VK_F5, false, false, false, false},
         {"Shift+F8", win::VK_F8, true, false, false, true},
@@ -108,6 +114,47 @@ TEST_F(DebugKeysTest, EachKeyIsUsedUpOrPassedOnAsItsRowSays) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(press(row.key, row.shift, row.control, row.alt), row.used);
     }
+}
+
+TEST_F(DebugKeysTest, F3TogglesTheOverlayShiftF3StepsItsKindAndBothRedrawEverything) {
+    auto widget = std::make_unique<Lumo::Widget>();
+    widget->resize(0, 0, 8, 8);
+    m_app->m_widget_manager->add_widget(widget.get());
+    const struct {
+        const char* name;
+        bool shift;
+        bool show;
+        int kind;
+    } rows[] = {
+        {"F3 on", false, true, 0},      {"F3 off", false, false, 0},
+        {"Shift+F3 on", true, true, 1}, {"Shift+F3 steps", true, true, 0},
+        {"F3 off again", false, false, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        widget->m_dirty = false;
+        press(win::VK_F3, row.shift);
+        EXPECT_EQ(m_app->m_show_fps, row.show);
+        EXPECT_EQ(m_app->m_fps_overlay_kind, row.kind);
+        EXPECT_TRUE(widget->m_dirty);
+    }
+    m_app->m_widget_manager->remove_widget(widget.get());
+}
+
+TEST_F(DebugKeysTest, F2StartsTheProfilerAndThenShowsItsResults) {
+    ASSERT_FALSE(Lumo::Profiler::is_running());
+    m_app->m_pending_time = 80;
+    press(win::VK_F2);
+    EXPECT_TRUE(Lumo::Profiler::is_running());
+    EXPECT_EQ(m_app->m_pending_time, 0);
+    EXPECT_TRUE(boxes().empty());
+    m_app->m_pending_time = 80;
+    press(win::VK_F2);
+    EXPECT_FALSE(Lumo::Profiler::is_running());
+    EXPECT_EQ(m_app->m_pending_time, 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].caption, "Perf Results");
+    EXPECT_FALSE(boxes()[0].text.empty());
 }
 
 TEST_F(DebugKeysTest, F10KeysSetTheMultiplierAndTheStepMode) {
@@ -463,6 +510,36 @@ TEST_F(DemoDialogTest, TheSoundToggleKeepsMusicAndEffectsApart) {
     EXPECT_EQ(m_app->m_music_volume, 0.5);
     EXPECT_EQ(m_app->m_sfx_volume, 0);
     EXPECT_EQ(m_app->m_saved_sfx_volume, 0.4);
+}
+
+TEST_F(DemoDialogTest, DuringPlaybackTheJumpMarkerAndSoundKeysReachTheirTools) {
+    win::WNDCLASSEXW window_class;
+    window_class.lpfnWndProc = Lumo::LumoAppBase::window_proc;
+    window_class.lpszClassName = L"DemoKeysTestWindow";
+    win::RegisterClassExW(&window_class);
+    win::HWND window = win::CreateWindowExW(0, L"DemoKeysTestWindow", L"", win::WS_POPUP, 0, 0, 64,
+                                            48, nullptr, nullptr, nullptr, nullptr);
+    win::SetWindowLongPtrW(window, win::GWLP_USERDATA,
+                           reinterpret_cast<win::LONG_PTR>(m_app.get()));
+    m_app->m_hwnd = window;
+    m_app->m_playing_demo = true;
+    m_app->m_music_volume = 0.7;
+    m_app->m_demo_markers = {{"boss", 4000}};
+    std::vector<std::wstring> titles;
+    win::testing::ControlScript script;
+    script.run([&] { titles.push_back(win::window_text(dialog(L"Jump To Time"))); });
+    script.press(L"Cancel");
+    script.run([&] { titles.push_back(win::window_text(dialog(L"Marker List"))); });
+    script.double_click_item(L"boss (00:01:00)");
+    win::SendMessageW(window, win::WM_CHAR, 'j', 0);
+    win::SendMessageW(window, win::WM_CHAR, 'L', 0);
+    win::SendMessageW(window, win::WM_CHAR, 's', 0);
+    EXPECT_EQ(titles, (std::vector<std::wstring>{L"Jump To Time", L"Marker List"}));
+    EXPECT_EQ(m_app->m_demo_target_update, 4000);
+    EXPECT_EQ(m_app->m_music_volume, 0);
+    EXPECT_EQ(m_app->m_saved_music_volume, 0.7);
+    win::DestroyWindow(window);
+    win::UnregisterClassW(L"DemoKeysTestWindow", nullptr);
 }
 
 // --- The screen-saver filter.
