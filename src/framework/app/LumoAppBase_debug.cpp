@@ -42,10 +42,10 @@ namespace {
 
 constexpr const char* k_menu_command_sound = "c:\\windows\\media\\Windows XP Menu Command.wav";
 constexpr const char* k_jump_time_value = "DemoJumpTime";
-constexpr win::DWORD k_jump_time_read = 1000;  // bytes read from the registry
-constexpr int k_jump_time_stored = 500;        // characters of the field that are kept
-constexpr int k_field_id = 100;                // the list box and the edit field
-constexpr int k_list_inset = 10;               // pixels around the marker list
+constexpr win::DWORD k_jump_time_read = 1000; // bytes read from the registry
+constexpr int k_jump_time_stored = 500;       // characters of the field that are kept
+constexpr int k_field_id = 100;               // the list box and the edit field
+constexpr int k_list_inset = 10;              // pixels around the marker list
 constexpr std::uint32_t k_monitor_wake_ms = 1000;
 constexpr int k_moves_before_close = 4;
 
@@ -135,8 +135,8 @@ void fill_marker_list_(LumoAppBase& app, win::HWND dialog) {
     for (const auto& [name, update] : app.m_demo_markers) {
         if (update <= app.m_update_count)
             continue;
-        long long seconds = (static_cast<long long>(app.m_demo_length) - update) *
-                            app.m_frame_time / 1000;
+        long long seconds =
+            (static_cast<long long>(app.m_demo_length) - update) * app.m_frame_time / 1000;
         std::wstring text = win::cp1251_to_wide(marker_text_(name, seconds));
         auto index = send_(list, win::LB_ADDSTRING, 0, reinterpret_cast<win::LPARAM>(text.c_str()));
         if (index == win::LB_ERR)
@@ -150,8 +150,8 @@ void fill_marker_list_(LumoAppBase& app, win::HWND dialog) {
     win::TEXTMETRICA metrics;
     win::GetTextMetricsA(dc, &metrics);
     win::ReleaseDC(list, dc);
-    send_(list, win::LB_SETHORIZONTALEXTENT, static_cast<win::WPARAM>(widest + metrics.tmAveCharWidth),
-          0);
+    send_(list, win::LB_SETHORIZONTALEXTENT,
+          static_cast<win::WPARAM>(widest + metrics.tmAveCharWidth), 0);
 }
 
 win::INT_PTR marker_list_proc_(win::HWND dialog, win::UINT message, win::WPARAM wparam,
@@ -197,12 +197,13 @@ std::string read_jump_time_(const LumoAppBase& app) {
     char text[k_jump_time_read + 1] = {};
     win::DWORD type = 0;
     win::DWORD size = k_jump_time_read;
-    bool read = win::RegQueryValueExA(key, k_jump_time_value, nullptr, &type,
-                                      reinterpret_cast<win::BYTE*>(text), &size) ==
-                    win::ERROR_SUCCESS &&
-                type == win::REG_SZ;
+    bool read =
+        win::RegQueryValueExA(key, k_jump_time_value, nullptr, &type,
+                              reinterpret_cast<win::BYTE*>(text), &size) == win::ERROR_SUCCESS &&
+        type == win::REG_SZ;
     win::RegCloseKey(key);
-    return read ? std::string(text, strnlen(text, std::min(size, k_jump_time_read))) : std::string();
+    return read ? std::string(text, strnlen(text, std::min(size, k_jump_time_read)))
+                : std::string();
 }
 
 void write_jump_time_(const LumoAppBase& app, const std::string& text) {
@@ -257,7 +258,8 @@ win::INT_PTR jump_to_time_proc_(win::HWND dialog, win::UINT message, win::WPARAM
     case win::WM_INITDIALOG: {
         win::SetWindowLongPtrW(dialog, win::GWLP_USERDATA, lparam);
         win::HWND field = win::GetDlgItem(dialog, k_field_id);
-        win::SetWindowTextA(field, read_jump_time_(*reinterpret_cast<LumoAppBase*>(lparam)).c_str());
+        win::SetWindowTextA(field,
+                            read_jump_time_(*reinterpret_cast<LumoAppBase*>(lparam)).c_str());
         send_(field, win::EM_SETSEL, 0, -1);
         win::SetFocus(field);
         return win::FALSE; // the focus is set
@@ -315,10 +317,10 @@ bool password_wanted_() {
     win::DWORD value = 0;
     win::DWORD type = 0;
     win::DWORD size = sizeof value;
-    bool read = win::RegQueryValueExA(key, "ScreenSaveUsePassword", nullptr, &type,
-                                      reinterpret_cast<win::BYTE*>(&value),
-                                      &size) == win::ERROR_SUCCESS &&
-                type == win::REG_DWORD && size == sizeof value;
+    bool read =
+        win::RegQueryValueExA(key, "ScreenSaveUsePassword", nullptr, &type,
+                              reinterpret_cast<win::BYTE*>(&value), &size) == win::ERROR_SUCCESS &&
+        type == win::REG_DWORD && size == sizeof value;
     win::RegCloseKey(key);
     return read && value != 0;
 }
@@ -416,9 +418,11 @@ bool LumoAppBase::debug_key_down(int key) {
 }
 
 void LumoAppBase::show_video_stats() {
-    std::string text = format_string(
-        "3D-Mode is %s (3D is %s on this system)\r\n", is_3d_accelerated() ? "On" : "Off",
-        is_3d_recommended() ? "Recommended" : is_3d_supported() ? "Supported" : "Unsupported");
+    std::string text = format_string("3D-Mode is %s (3D is %s on this system)\r\n",
+                                     is_3d_accelerated() ? "On" : "Off",
+                                     is_3d_recommended() ? "Recommended"
+                                     : is_3d_supported() ? "Supported"
+                                                         : "Unsupported");
     text += "VSyncUpdates is Off\r\n\r\n";
     struct FormatUse {
         std::int32_t code;
@@ -441,7 +445,8 @@ void LumoAppBase::show_video_stats() {
             }
     });
     text += format_string("Num Images: %d\r\n", static_cast<int>(image_count));
-    text += format_string("Num Sounds: %d\r\n", m_sound_manager ? m_sound_manager->get_num_sounds() : 0);
+    text += format_string("Num Sounds: %d\r\n",
+                          m_sound_manager ? m_sound_manager->get_num_sounds() : 0);
     if (m_display && m_display->m_dd) {
         win::DDSCAPS caps;
         caps.dwCaps = win::DDSCAPS_VIDEOMEMORY;

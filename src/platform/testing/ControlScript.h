@@ -1,7 +1,7 @@
 // Scripted use of the system controls for headless tests: press a button by its text, type into
-// the focused edit, double-click a list box item by its text. Steps run in order, each once its delay (virtual milliseconds after the
-// previous step ran) has passed and its button exists, from the pump of the thread that owns
-// the controls when its queue is empty. One script at a time.
+// the focused edit, double-click a list box item by its text. Steps run in order, each once its
+// delay (virtual milliseconds after the previous step ran) has passed and its button exists, from
+// the pump of the thread that owns the controls when its queue is empty. One script at a time.
 #pragma once
 
 #include "platform/core/types.h"

@@ -24,9 +24,9 @@ constexpr std::uint32_t k_window = 0xFFFFFF; // an editable box
 constexpr std::uint32_t k_shadow = 0x808080;
 constexpr std::uint32_t k_dark = 0x404040;
 constexpr std::uint32_t k_highlight = 0x316AC5; // a selected list item
-constexpr int k_margin = 3;      // text inside an edit's border
-constexpr int k_list_inset = 1;  // list items inside the box's border
-constexpr int k_scroll_bar = 16; // the width of a drawn scroll bar
+constexpr int k_margin = 3;                     // text inside an edit's border
+constexpr int k_list_inset = 1;                 // list items inside the box's border
+constexpr int k_scroll_bar = 16;                // the width of a drawn scroll bar
 
 enum class ControlKind { edit, button, list };
 

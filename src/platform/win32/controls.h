@@ -84,7 +84,8 @@ WindowImage paint_window(HWND window);
 
 namespace detail {
 
-// Registers "EDIT", "BUTTON" and "LISTBOX" once; CreateWindowExW calls it before it looks a class up.
+// Registers "EDIT", "BUTTON" and "LISTBOX" once; CreateWindowExW calls it before it looks a class
+// up.
 void ensure_system_classes();
 // A click on a window lands on the control under it, as the system's hit test would send it
 // there; true when a control took it.

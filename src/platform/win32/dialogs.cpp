@@ -138,8 +138,7 @@ BaseUnits base_units_(HFONT font) {
         SelectObject(dc, font);
     std::wstring letters = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     RECT rect{};
-    DrawTextExW(dc, letters.data(), static_cast<int>(letters.size()), &rect, DT_CALCRECT,
-                nullptr);
+    DrawTextExW(dc, letters.data(), static_cast<int>(letters.size()), &rect, DT_CALCRECT, nullptr);
     TEXTMETRICA metrics;
     GetTextMetricsA(dc, &metrics);
     DeleteDC(dc);
@@ -238,8 +237,8 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialog_te
     DialogLayout layout = read_template_(dialog_template);
     HFONT font = nullptr;
     if (layout.point_size)
-        font = CreateFontA(-MulDiv(layout.point_size, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0,
-                           0, 0, 0, wide_to_cp1251(layout.face).c_str());
+        font = CreateFontA(-MulDiv(layout.point_size, 96, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0,
+                           0, 0, wide_to_cp1251(layout.face).c_str());
     BaseUnits units = base_units_(font);
     POINT origin{};
     if (owner)
@@ -258,14 +257,13 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialog_te
     for (const ItemLayout& item : layout.items) {
         std::wstring class_name = class_of_(item);
         const DLGITEMTEMPLATE& i = item.item;
-        HWND control = class_name.empty()
-                           ? nullptr
-                           : CreateWindowExW(i.dwExtendedStyle, class_name.c_str(),
-                                             item.text.c_str(), i.style | WS_CHILD,
-                                             units.to_x(i.x), units.to_y(i.y), units.to_x(i.cx),
-                                             units.to_y(i.cy), dialog,
-                                             reinterpret_cast<HMENU>(static_cast<std::intptr_t>(i.id)),
-                                             instance, nullptr);
+        HWND control =
+            class_name.empty()
+                ? nullptr
+                : CreateWindowExW(
+                      i.dwExtendedStyle, class_name.c_str(), item.text.c_str(), i.style | WS_CHILD,
+                      units.to_x(i.x), units.to_y(i.y), units.to_x(i.cx), units.to_y(i.cy), dialog,
+                      reinterpret_cast<HMENU>(static_cast<std::intptr_t>(i.id)), instance, nullptr);
         if (!control)
             continue;
         if (font)

@@ -47,11 +47,11 @@ struct DLGITEMTEMPLATE {
 #pragma pack(pop)
 static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18);
 
-// Creates the dialog as a top-level window placed over its owner's client area, sends the procedure WM_INITDIALOG with the
-// parameter (a TRUE answer puts the focus on the first tab stop), disables the owner and runs
-// the dialog's own message loop until EndDialog; answers EndDialog's result, or -1 when the
-// dialog could not be made. Enter presses the default button (IDOK without one), Escape sends
-// IDCANCEL; a close request the procedure leaves alone does the same.
+// Creates the dialog as a top-level window placed over its owner's client area, sends the procedure
+// WM_INITDIALOG with the parameter (a TRUE answer puts the focus on the first tab stop), disables
+// the owner and runs the dialog's own message loop until EndDialog; answers EndDialog's result, or
+// -1 when the dialog could not be made. Enter presses the default button (IDOK without one), Escape
+// sends IDCANCEL; a close request the procedure leaves alone does the same.
 INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialog_template, HWND owner,
                                 DLGPROC procedure, LPARAM init_param);
 BOOL EndDialog(HWND dialog, INT_PTR result);

@@ -49,8 +49,8 @@ struct __attribute__((packed)) LiveSite {
     char marker[10];
     char text[40];
 };
-LiveSite g_key_site = {1, nullptr, {'L', 'U', 'M', 'O', 'M', 'O', 'D', 'V', 'A', 'L'},
-                       "live/debug_key.txt#1,1"};
+LiveSite g_key_site = {
+    1, nullptr, {'L', 'U', 'M', 'O', 'M', 'O', 'D', 'V', 'A', 'L'}, "live/debug_key.txt#1,1"};
 
 class DebugKeysTest : public AppTest {
 protected:
@@ -126,8 +126,8 @@ TEST_F(DebugKeysTest, F3TogglesTheOverlayShiftF3StepsItsKindAndBothRedrawEveryth
         bool show;
         int kind;
     } rows[] = {
-        {"F3 on", false, true, 0},      {"F3 off", false, false, 0},
-        {"Shift+F3 on", true, true, 1}, {"Shift+F3 steps", true, true, 0},
+        {"F3 on", false, true, 0},         {"F3 off", false, false, 0},
+        {"Shift+F3 on", true, true, 1},    {"Shift+F3 steps", true, true, 0},
         {"F3 off again", false, false, 0},
     };
     for (const auto& row : rows) {
@@ -228,18 +228,17 @@ TEST_F(DebugKeysTest, VideoStatsWithoutADisplayLeaveOutTheVideoMemory) {
     m_app->show_video_stats();
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].caption, "Video Stats");
-    EXPECT_EQ(boxes()[0].text,
-              "3D-Mode is Off (3D is Recommended on this system)\r\n"
-              "VSyncUpdates is Off\r\n\r\n"
-              "Num Images: " +
-                  std::to_string(m_app->m_memory_images.size()) +
-                  "\r\n"
-                  "Num Sounds: 0\r\n"
-                  "Texture Memory: 0 KB\r\n"
-                  "A8R8G8B8: 0 - 0 KB\r\n"
-                  "A4R4G4B4: 0 - 0 KB\r\n"
-                  "R5G6B5: 0 - 0 KB\r\n"
-                  "Palette8: 0 - 0 KB\r\n");
+    EXPECT_EQ(boxes()[0].text, "3D-Mode is Off (3D is Recommended on this system)\r\n"
+                               "VSyncUpdates is Off\r\n\r\n"
+                               "Num Images: " +
+                                   std::to_string(m_app->m_memory_images.size()) +
+                                   "\r\n"
+                                   "Num Sounds: 0\r\n"
+                                   "Texture Memory: 0 KB\r\n"
+                                   "A8R8G8B8: 0 - 0 KB\r\n"
+                                   "A4R4G4B4: 0 - 0 KB\r\n"
+                                   "R5G6B5: 0 - 0 KB\r\n"
+                                   "Palette8: 0 - 0 KB\r\n");
 }
 
 class DisplayDebugTest : public DisplayAppTest {
@@ -341,10 +340,9 @@ protected:
         std::vector<std::wstring> out;
         auto count = win::SendMessageW(list, win::LB_GETCOUNT, 0, 0);
         for (win::LRESULT i = 0; i < count; ++i) {
-            std::wstring text(static_cast<std::size_t>(
-                                  win::SendMessageW(list, win::LB_GETTEXTLEN, i, 0)) +
-                                  1,
-                              L'\0');
+            std::wstring text(
+                static_cast<std::size_t>(win::SendMessageW(list, win::LB_GETTEXTLEN, i, 0)) + 1,
+                L'\0');
             win::SendMessageW(list, win::LB_GETTEXT, static_cast<win::WPARAM>(i),
                               reinterpret_cast<win::LPARAM>(text.data()));
             text.pop_back();
@@ -354,8 +352,8 @@ protected:
     }
     void set_jump_time(const std::string& text) {
         win::HKEY key = nullptr;
-        ASSERT_EQ(win::RegCreateKeyExA(win::HKEY_CURRENT_USER, "SOFTWARE\\Maker\\Game", 0,
-                                       nullptr, 0, win::KEY_SET_VALUE, nullptr, &key, nullptr),
+        ASSERT_EQ(win::RegCreateKeyExA(win::HKEY_CURRENT_USER, "SOFTWARE\\Maker\\Game", 0, nullptr,
+                                       0, win::KEY_SET_VALUE, nullptr, &key, nullptr),
                   0);
         win::RegSetValueExA(key, "DemoJumpTime", 0, win::REG_SZ,
                             reinterpret_cast<const win::BYTE*>(text.c_str()),
@@ -429,12 +427,8 @@ TEST_F(DemoDialogTest, AJumpTimeIsKeptAndTargetsItsSecondsPlusOneBeforeTheEnd) {
         const char* typed;
         int target;
     } rows[] = {
-        {"1:30", 10000 - 9100},
-        {"90", 10000 - 9100},
-        {"0:1:30", 10000 - 9100},
-        {"", 10000 - 100},
-        {"x:5", 10000 - 600},
-        {"99999999999999999999999:99:99", INT_MIN},
+        {"1:30", 10000 - 9100}, {"90", 10000 - 9100}, {"0:1:30", 10000 - 9100},
+        {"", 10000 - 100},      {"x:5", 10000 - 600}, {"99999999999999999999999:99:99", INT_MIN},
     };
     set_jump_time("2:00");
     for (const auto& row : rows) {

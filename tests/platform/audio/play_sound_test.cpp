@@ -51,7 +51,8 @@ TEST(PlaySound, AFilePlaysOnceThroughTheMixerAndNothingElseDoes) {
     sandbox.write_file(sandbox.path("current/media/noise.wav"), "RIFF not a wave at all");
     const win::DWORD flags = win::SND_ASYNC | win::SND_FILENAME;
 
-    EXPECT_FALSE(win::PlaySoundA("c:\\windows\\media\\Windows XP Menu Command.wav", nullptr, flags));
+    EXPECT_FALSE(
+        win::PlaySoundA("c:\\windows\\media\\Windows XP Menu Command.wav", nullptr, flags));
     EXPECT_FALSE(win::play_sound_playing());
     EXPECT_FALSE(win::PlaySoundA("media\\noise.wav", nullptr, flags));
     EXPECT_EQ(loudest(64), 0);

@@ -93,8 +93,8 @@ win::INT_PTR test_dialog_proc(win::HWND dialog, win::UINT message, win::WPARAM w
 // The dialog units the template's font gives: a quarter of the average letter width and an
 // eighth of the text height.
 void base_units(int* x, int* y) {
-    win::HFONT font = win::CreateFontA(-11, 0, 0, 0, win::FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0,
-                                       "Tahoma");
+    win::HFONT font =
+        win::CreateFontA(-11, 0, 0, 0, win::FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma");
     win::HDC dc = win::CreateCompatibleDC(nullptr);
     win::SelectObject(dc, font);
     std::wstring letters = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -119,9 +119,9 @@ protected:
         g_seen = Seen();
     }
     win::INT_PTR run(const std::vector<std::uint16_t>& words, win::LPARAM init = 5) {
-        return win::DialogBoxIndirectParamW(
-            nullptr, reinterpret_cast<const win::DLGTEMPLATE*>(words.data()), m_owner,
-            test_dialog_proc, init);
+        return win::DialogBoxIndirectParamW(nullptr,
+                                            reinterpret_cast<const win::DLGTEMPLATE*>(words.data()),
+                                            m_owner, test_dialog_proc, init);
     }
     win::HWND m_owner = nullptr;
 };
@@ -208,19 +208,19 @@ protected:
         window_class.lpfnWndProc = parent_proc;
         window_class.lpszClassName = L"ListBoxTestParent";
         win::RegisterClassExW(&window_class);
-        m_parent = win::CreateWindowExW(0, L"ListBoxTestParent", L"", win::WS_POPUP | win::WS_VISIBLE,
-                                        0, 0, 200, 120, nullptr, nullptr, nullptr, nullptr);
+        m_parent =
+            win::CreateWindowExW(0, L"ListBoxTestParent", L"", win::WS_POPUP | win::WS_VISIBLE, 0,
+                                 0, 200, 120, nullptr, nullptr, nullptr, nullptr);
     }
     void TearDown() override {
         win::DestroyWindow(m_parent);
         win::UnregisterClassW(L"ListBoxTestParent", nullptr);
     }
     win::HWND list(win::DWORD style, int id) {
-        return win::CreateWindowExW(win::WS_EX_CLIENTEDGE, L"LISTBOX", L"",
-                                    win::WS_CHILD | win::WS_VISIBLE | style, 10, 10, 150, 100,
-                                    m_parent,
-                                    reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(id)),
-                                    nullptr, nullptr);
+        return win::CreateWindowExW(
+            win::WS_EX_CLIENTEDGE, L"LISTBOX", L"", win::WS_CHILD | win::WS_VISIBLE | style, 10, 10,
+            150, 100, m_parent, reinterpret_cast<win::HMENU>(static_cast<std::intptr_t>(id)),
+            nullptr, nullptr);
     }
     static void pump(const win::testing::ControlScript& script) {
         win::DWORD start = win::GetTickCount();
@@ -301,8 +301,8 @@ TEST_F(ListBox, ADoubleClickSelectsTheItemAndNotifiesOnlyWithNotifications) {
 }
 
 TEST_F(ListBox, AWholeSelectedEditTextIsReplacedByTyping) {
-    win::HWND edit = win::CreateWindowExW(0, L"EDIT", L"2:00", win::WS_CHILD | win::WS_VISIBLE,
-                                          10, 10, 100, 20, m_parent, nullptr, nullptr, nullptr);
+    win::HWND edit = win::CreateWindowExW(0, L"EDIT", L"2:00", win::WS_CHILD | win::WS_VISIBLE, 10,
+                                          10, 100, 20, m_parent, nullptr, nullptr, nullptr);
     win::SetFocus(edit);
     win::SendMessageW(edit, win::EM_SETSEL, 0, -1);
     win::testing::ControlScript script;
