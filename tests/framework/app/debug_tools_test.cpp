@@ -2,6 +2,7 @@
 // screen-saver filter.
 #include "framework/app/display_app_fixture.h"
 
+#include "framework/app/overlay_state.h"
 #include "framework/display/DDInterface.h"
 #include "framework/display/TextureData.h"
 #include "framework/graphics/imagefiles/Image.h"
@@ -133,11 +134,15 @@ TEST_F(DebugKeysTest, F3TogglesTheOverlayShiftF3StepsItsKindAndBothRedrawEveryth
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         widget->m_dirty = false;
+        Lumo::overlay_state().restart = false;
         press(win::VK_F3, row.shift);
         EXPECT_EQ(m_app->m_show_fps, row.show);
         EXPECT_EQ(m_app->m_fps_overlay_kind, row.kind);
         EXPECT_TRUE(widget->m_dirty);
+        // The measurement starts again only when the overlay is now shown.
+        EXPECT_EQ(Lumo::overlay_state().restart, row.show);
     }
+    Lumo::overlay_state().restart = false;
     m_app->m_widget_manager->remove_widget(widget.get());
 }
 
