@@ -62,7 +62,10 @@ void draw_overlay_lines_(DDImage* image, Font* font,
     graphics.set_color(colours.text);
     for (const auto& [y, text] : lines)
         graphics.draw_string(string_to_wstring(text), 2, y);
-    image->bits_changed();
+    // Drawn into the surface, the surface holds the only copy: telling the image its bits
+    // changed would drop it. Drawn into the bits (the 3D path), the texture is made again.
+    if (!image->m_surface)
+        image->bits_changed();
 }
 
 std::string format_(const char* format, auto... values) {
