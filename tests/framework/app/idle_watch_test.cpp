@@ -146,6 +146,23 @@ TEST_F(IdleWatchTest, TheSystemsLastInputTimeIsTakenAndClampedToNow) {
     EXPECT_FALSE(suspended());
 }
 
+TEST_F(IdleWatchTest, TheDrawingPassRunsItAtMostOnceASecond) {
+    win::set_screen_saver_state({true, 60, false});
+    make_app(true);
+    // Each run takes the system's last input time; 0 in between shows whether it ran.
+    auto ran_after = [&](std::uint32_t wait) {
+        win::Sleep(wait);
+        m_app->m_last_input_time = 0;
+        m_app->draw_dirty();
+        return m_app->m_last_input_time != 0;
+    };
+    ran_after(1001);
+    EXPECT_FALSE(ran_after(500));
+    EXPECT_FALSE(ran_after(500)); // 1000 ms since the last run: not more than a second yet
+    EXPECT_TRUE(ran_after(1));
+    EXPECT_FALSE(ran_after(0));
+}
+
 // --- Product versions.
 
 class ProductVersionTest : public lumo_test::AppTest {
