@@ -27,13 +27,6 @@ namespace Lumo {
 
 namespace {
 
-// Each overlay has its own font, made on first use.
-Font* overlay_font_(Font*& font) {
-    if (!font)
-        font = create_system_font(L"Tahoma", 8, ANSI_CHARSET, false, false, false);
-    return font;
-}
-
 // An opaque, volatile surface image of the display, held as a surface only (in 3D, as the
 // renderer's texture); null without a display or when its surface cannot be made.
 DDImage* create_overlay_image_(DDInterface* display, bool is_3d, int width, int height) {
@@ -49,6 +42,19 @@ DDImage* create_overlay_image_(DDInterface* display, bool is_3d, int width, int 
     }
     image->purge_bits();
     return image;
+}
+
+// The overlay's own font and the image it draws into, made when missing: the image is `width`
+// wide and `rows` × (font height + 4) high. False when either cannot be made.
+bool prepare_overlay_(Font*& font, DDImage*& image, DDInterface* display, bool is_3d, int width,
+                      int rows) {
+    if (!font)
+        font = create_system_font(L"Tahoma", 8, ANSI_CHARSET, false, false, false);
+    if (!font)
+        return false;
+    if (!image)
+        image = create_overlay_image_(display, is_3d, width, rows * (font->get_height() + 4));
+    return image != nullptr;
 }
 
 // Clears the image to the background and draws the lines, each at x 2 on its baseline.
@@ -94,15 +100,11 @@ OverlayState& overlay_state() {
 void LumoAppBase::draw_fps_overlay() {
     OverlayState& state = overlay_state();
     ++state.frame_count;
-    Font* font = overlay_font_(state.fps_font);
-    if (!font)
+    if (!prepare_overlay_(state.fps_font, m_fps_overlay_image, m_display, is_3d_accelerated(), 150,
+                          6))
         return;
+    Font* font = state.fps_font;
     const int height = font->get_height();
-    if (!m_fps_overlay_image)
-        m_fps_overlay_image =
-            create_overlay_image_(m_display, is_3d_accelerated(), 150, 6 * (height + 4));
-    if (!m_fps_overlay_image)
-        return;
     PrecisionTimer& timer = overlay_timer();
     if (!state.restart && timer.elapsed_ms() < 1000)
         return;
@@ -141,27 +143,18 @@ void LumoAppBase::draw_fps_overlay() {
 }
 
 void LumoAppBase::draw_mouse_overlay(int x, int y) {
-    Font* font = overlay_font_(overlay_state().mouse_font);
-    if (!font)
-        return;
-    if (!m_fps_overlay_image)
-        m_fps_overlay_image =
-            create_overlay_image_(m_display, is_3d_accelerated(), 50, font->get_height() + 4);
-    if (!m_fps_overlay_image)
+    Font*& font = overlay_state().mouse_font;
+    if (!prepare_overlay_(font, m_fps_overlay_image, m_display, is_3d_accelerated(), 50, 1))
         return;
     draw_overlay_lines_(m_fps_overlay_image, font, {{font->get_ascent(), format_("%d,%d", x, y)}});
 }
 
 void LumoAppBase::draw_demo_overlay() {
     OverlayState& state = overlay_state();
-    Font* font = overlay_font_(state.demo_font);
-    if (!font)
+    if (!prepare_overlay_(state.demo_font, m_demo_overlay_image, m_display, is_3d_accelerated(), 50,
+                          1))
         return;
-    if (!m_demo_overlay_image)
-        m_demo_overlay_image =
-            create_overlay_image_(m_display, is_3d_accelerated(), 50, font->get_height() + 4);
-    if (!m_demo_overlay_image)
-        return;
+    Font* font = state.demo_font;
     std::uint32_t now = win::GetTickCount();
     if (state.demo_drawn &&
         (m_update_multiplier <= 0 ||

@@ -121,6 +121,16 @@ protected:
         m_app->restart_fps_overlay();
         m_app->draw_fps_overlay();
     }
+    // Everything dirty and a present due: the pass draws and presents.
+    static void prepare_present(Lumo::LumoAppBase& app) {
+        app.m_widget_manager->mark_all_dirty();
+        app.m_force_draw = true;
+        app.m_next_draw_time = win::timeGetTime();
+    }
+    bool draw_frame() {
+        prepare_present(*m_app);
+        return m_app->draw_dirty();
+    }
     BoxWidget& add_screen_box() {
         m_box = std::make_unique<BoxWidget>();
         m_box->resize(0, 0, m_app->m_width, m_app->m_height);
@@ -196,12 +206,8 @@ TEST_F(OverlayTest, TheDrawingPassShowsTheLargestTriangleCountOfTheLastFrames) {
     box.m_triangles = {5, 40, 7};
     m_app->m_show_fps = true;
     m_app->restart_fps_overlay();
-    for (int frame = 0; frame < 4; ++frame) {
-        m_app->m_widget_manager->mark_all_dirty();
-        m_app->m_force_draw = true;
-        m_app->m_next_draw_time = win::timeGetTime();
-        m_app->draw_dirty();
-    }
+    for (int frame = 0; frame < 4; ++frame)
+        draw_frame();
     g_drawn.clear();
     g_counter_ms += 1000;
     m_app->draw_dirty();
@@ -270,9 +276,7 @@ TEST_F(OverlayTest, TheDrawingPassPlacesTheImagesAtTheBottomRight) {
     m_app->m_playing_demo = true;
     m_app->m_demo_length = 100;
     m_app->restart_fps_overlay();
-    m_app->m_force_draw = true;
-    m_app->m_next_draw_time = win::timeGetTime();
-    ASSERT_TRUE(m_app->draw_dirty());
+    ASSERT_TRUE(draw_frame());
     m_app->m_playing_demo = false;
 
     // Read from the display's surface, as a screenshot reads it.
@@ -321,12 +325,7 @@ TEST_F(OverlayTest, TheDrawingPassLeavesTheProfilerNestingAsItFoundItOnEveryExit
              app.m_force_draw = false;
              app.m_last_present_time = win::timeGetTime();
          }},
-        {"presented",
-         [](Lumo::LumoAppBase& app) {
-             app.m_widget_manager->mark_all_dirty();
-             app.m_force_draw = true;
-             app.m_next_draw_time = win::timeGetTime();
-         }},
+        {"presented", [](Lumo::LumoAppBase& app) { prepare_present(app); }},
     };
     for (const Exit& exit : exits) {
         SCOPED_TRACE(exit.name);
@@ -369,16 +368,11 @@ TEST_F(OverlayPictureTest, ScreenshotsOfAScene) {
     m_app->m_show_fps = true;
     m_app->restart_fps_overlay();
     for (int frame = 0; frame < 3; ++frame) {
-        m_app->m_widget_manager->mark_all_dirty();
-        m_app->m_force_draw = true;
-        m_app->m_next_draw_time = win::timeGetTime();
-        m_app->draw_dirty();
+        draw_frame();
         g_counter_ms += 16;
     }
     g_counter_ms += 1000;
-    m_app->m_force_draw = true;
-    m_app->m_next_draw_time = win::timeGetTime();
-    m_app->draw_dirty();
+    draw_frame();
     shoot("overlay_statistics.png");
 
     // The mouse-position overlay in the image it makes for itself.
@@ -387,10 +381,7 @@ TEST_F(OverlayPictureTest, ScreenshotsOfAScene) {
     m_app->m_fps_overlay_kind = 1;
     m_app->m_widget_manager->m_last_mouse_x = 321;
     m_app->m_widget_manager->m_last_mouse_y = 123;
-    m_app->m_widget_manager->mark_all_dirty();
-    m_app->m_force_draw = true;
-    m_app->m_next_draw_time = win::timeGetTime();
-    m_app->draw_dirty();
+    draw_frame();
     shoot("overlay_mouse.png");
 }
 

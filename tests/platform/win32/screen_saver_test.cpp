@@ -66,20 +66,22 @@ TEST_F(ScreenSaver, TheLastInputTimeIsThatOfTheLastKeyOrMouseRecord) {
     ASSERT_TRUE(last_input(&info));
     EXPECT_LE(static_cast<std::int32_t>(info.dwTime - win::GetTickCount()), 0);
 
-    win::input::InputRecord move;
-    move.kind = win::input::InputKind::mouse_move;
-    move.time = 123456;
-    win::input::feed(nullptr, move);
-    ASSERT_TRUE(last_input(&info));
-    EXPECT_EQ(info.dwTime, 123456u);
-
     // Focus changes are no input of the user's.
-    win::input::InputRecord focus;
-    focus.kind = win::input::InputKind::focus_lost;
-    focus.time = 200000;
-    win::input::feed(nullptr, focus);
-    ASSERT_TRUE(last_input(&info));
-    EXPECT_EQ(info.dwTime, 123456u);
+    struct Row {
+        win::input::InputKind kind;
+        win::DWORD time;
+        win::DWORD expected;
+    };
+    for (const Row& row : {Row{win::input::InputKind::mouse_move, 123456, 123456},
+                           Row{win::input::InputKind::focus_lost, 200000, 123456},
+                           Row{win::input::InputKind::wheel, 300000, 300000}}) {
+        win::input::InputRecord record;
+        record.kind = row.kind;
+        record.time = row.time;
+        win::input::feed(nullptr, record);
+        ASSERT_TRUE(last_input(&info));
+        EXPECT_EQ(info.dwTime, row.expected) << row.time;
+    }
 
     win::LASTINPUTINFO wrong;
     wrong.cbSize = 4;
