@@ -1,5 +1,5 @@
-// The idle watch against a scripted system screen saver, and the product version of files
-// through the version library.
+// The idle watch against a scripted system screen saver, the product version of files through
+// the version library, and the text a crash report tells of the running program.
 #include "framework/app/app_fixture.h"
 
 #include "framework/app/loop_state.h"
@@ -218,6 +218,25 @@ TEST_F(ProductVersionTest, WithoutTheLibraryOrOneOfItsEntriesTheVersionIsEmpty) 
     win::remove_module_symbol("version.dll", "VerQueryValueA");
     Lumo::LumoAppBase app;
     EXPECT_EQ(app.get_product_version("x.dll"), "");
+}
+
+// --- Crash information.
+
+TEST_F(ProductVersionTest, TheCrashInformationCountsHoursPastADay) {
+    Lumo::LumoAppBase app;
+    app.m_product_name = "Hidden Rooms";
+    app.m_product_version = "1.2.3";
+    app.m_main_thread_id = 0x1a2b;
+    app.m_time_loaded = win::GetTickCount() - (26u * 3600 + 7) * 1000;
+    EXPECT_EQ(app.get_crash_info(),
+              "Product: Hidden Rooms\r\nVersion: 1.2.3\r\nTime Loaded: 26:00:07\r\n"
+              "Fullscreen: No\r\nPrimary ThreadId: 1A2B\r\n");
+    app.m_windowed = false;
+    EXPECT_NE(app.get_crash_info().find("\r\nFullscreen: Yes\r\n"), std::string::npos);
+    EXPECT_EQ(app.get_crash_extra_info(), "");
+    std::map<std::string, std::string> fields{{"a", "b"}};
+    app.add_crash_report_fields(fields);
+    EXPECT_EQ(fields, (std::map<std::string, std::string>{{"a", "b"}}));
 }
 
 } // namespace
