@@ -45,15 +45,19 @@ DDImage* create_overlay_image_(DDInterface* display, bool is_3d, int width, int 
 }
 
 // The overlay's own font and the image it draws into, made when missing: the image is `width`
-// wide and `rows` × (font height + 4) high. False when either cannot be made.
+// wide and `rows` × (font height + 4) high. False when either cannot be made; `created` tells
+// that the image is new, so that it is drawn at once rather than shown with nothing in it.
 bool prepare_overlay_(Font*& font, DDImage*& image, DDInterface* display, bool is_3d, int width,
-                      int rows) {
+                      int rows, bool* created = nullptr) {
     if (!font)
         font = create_system_font(L"Tahoma", 8, ANSI_CHARSET, false, false, false);
     if (!font)
         return false;
-    if (!image)
+    if (!image) {
         image = create_overlay_image_(display, is_3d, width, rows * (font->get_height() + 4));
+        if (created)
+            *created = image != nullptr;
+    }
     return image != nullptr;
 }
 
@@ -100,9 +104,12 @@ OverlayState& overlay_state() {
 void LumoAppBase::draw_fps_overlay() {
     OverlayState& state = overlay_state();
     ++state.frame_count;
+    bool created = false;
     if (!prepare_overlay_(state.fps_font, m_fps_overlay_image, m_display, is_3d_accelerated(), 150,
-                          6))
+                          6, &created))
         return;
+    if (created)
+        state.restart = true;
     Font* font = state.fps_font;
     const int height = font->get_height();
     PrecisionTimer& timer = overlay_timer();
@@ -151,17 +158,16 @@ void LumoAppBase::draw_mouse_overlay(int x, int y) {
 
 void LumoAppBase::draw_demo_overlay() {
     OverlayState& state = overlay_state();
+    bool created = false;
     if (!prepare_overlay_(state.demo_font, m_demo_overlay_image, m_display, is_3d_accelerated(), 50,
-                          1))
+                          1, &created))
         return;
     Font* font = state.demo_font;
     std::uint32_t now = win::GetTickCount();
-    if (state.demo_drawn &&
-        (m_update_multiplier <= 0 ||
-         static_cast<double>(now - state.last_demo_redraw) < 1000 / m_update_multiplier))
+    if (!created && (m_update_multiplier <= 0 || static_cast<double>(now - state.last_demo_redraw) <
+                                                     1000 / m_update_multiplier))
         return;
     state.last_demo_redraw = now;
-    state.demo_drawn = true;
     // 64 bits: a long demo at a long frame time must not overflow the product.
     long long seconds =
         (static_cast<long long>(m_demo_length) - m_update_count) * m_frame_time / 1000;

@@ -95,7 +95,7 @@ protected:
         Lumo::loop_state().display_lost = false;
         Lumo::loop_state().idle_suspended = false;
         m_app = std::make_unique<Lumo::LumoAppBase>();
-        m_app->m_want_3d = false;
+        m_app->m_want_3d = want_3d();
         m_app->init();
         ASSERT_NE(m_app->m_display, nullptr);
     }
@@ -121,6 +121,7 @@ protected:
         m_app->restart_fps_overlay();
         m_app->draw_fps_overlay();
     }
+    virtual bool want_3d() const { return false; }
     // Everything dirty and a present due: the pass draws and presents.
     static void prepare_present(Lumo::LumoAppBase& app) {
         app.m_widget_manager->mark_all_dirty();
@@ -169,6 +170,15 @@ TEST_F(OverlayTest, TheFrameRateReadsZeroFirstAndThenTheRoundedFramesOfTheSecond
     }
     ASSERT_FALSE(g_drawn.empty());
     EXPECT_EQ(g_drawn[0].text, "FPS: 10");
+
+    // A new image is drawn at once, as after switching on.
+    delete m_app->m_fps_overlay_image;
+    m_app->m_fps_overlay_image = nullptr;
+    g_drawn.clear();
+    g_counter_ms += 10;
+    m_app->draw_fps_overlay();
+    ASSERT_FALSE(g_drawn.empty());
+    EXPECT_EQ(g_drawn[0].text, "FPS: 0");
 }
 
 TEST_F(OverlayTest, TheStatisticsLinesShowThePeaksOnTheirBaselinesInWhite) {
@@ -268,25 +278,24 @@ TEST_F(OverlayTest, TheDemoOverlayShowsTheTimeLeftOncePerSecondOfPlay) {
     win::Sleep(100);
     m_app->draw_demo_overlay();
     EXPECT_EQ(texts(), std::vector<std::string>{"01:00:00"});
+
+    // A new image is drawn at once.
+    delete m_app->m_demo_overlay_image;
+    m_app->m_demo_overlay_image = nullptr;
+    g_drawn.clear();
+    m_app->draw_demo_overlay();
+    EXPECT_EQ(texts(), std::vector<std::string>{"01:00:00"});
 }
 
-TEST_F(OverlayTest, TheDrawingPassPlacesTheImagesAtTheBottomRight) {
-    add_screen_box();
-    m_app->m_show_fps = true;
-    m_app->m_playing_demo = true;
-    m_app->m_demo_length = 100;
-    m_app->restart_fps_overlay();
-    ASSERT_TRUE(draw_frame());
-    m_app->m_playing_demo = false;
-
-    // Read from the display's surface, as a screenshot reads it.
-    Lumo::DDImage screen(m_app->m_display);
-    screen.set_surface(m_app->m_display->m_draw_surface);
-    const int width = screen.get_width();
-    const int height = screen.get_height();
-    const std::uint32_t* bits = screen.GetBits();
-    ASSERT_NE(bits, nullptr);
-    auto black = [&](int x, int y) { return (bits[y * width + x] & 0xFFFFFFu) == 0; };
+// The frame-rate and demo images at the bottom right of the presented frame.
+void expect_overlays_placed() {
+    const win::PresentedFrame& frame = win::presented_frame();
+    ASSERT_GT(frame.count, 0);
+    const int width = frame.width;
+    const int height = frame.height;
+    auto black = [&](int x, int y) {
+        return (frame.pixels[static_cast<std::size_t>(y * width + x)] & 0xFFFFFFu) == 0;
+    };
     // The frame-rate image, 150 x 96, ends 10 pixels from the right and bottom edges.
     const int fps_x = width - 150 - 10;
     const int fps_y = height - 96 - 10;
@@ -302,6 +311,35 @@ TEST_F(OverlayTest, TheDrawingPassPlacesTheImagesAtTheBottomRight) {
     EXPECT_TRUE(black(demo_x + 49, demo_y + 15));
     EXPECT_FALSE(black(demo_x - 1, demo_y));
     EXPECT_FALSE(black(demo_x, demo_y + 16));
+}
+
+TEST_F(OverlayTest, TheDrawingPassPlacesTheImagesAtTheBottomRight) {
+    add_screen_box();
+    m_app->m_show_fps = true;
+    m_app->m_playing_demo = true;
+    m_app->m_demo_length = 100;
+    m_app->restart_fps_overlay();
+    ASSERT_TRUE(draw_frame());
+    m_app->m_playing_demo = false;
+    expect_overlays_placed();
+}
+
+class Overlay3DTest : public OverlayTest {
+protected:
+    bool want_3d() const override { return true; }
+};
+
+TEST_F(Overlay3DTest, TheDrawingPassPlacesTheImagesAtTheBottomRight) {
+    ASSERT_TRUE(m_app->is_3d_accelerated());
+    add_screen_box();
+
+    m_app->m_show_fps = true;
+    m_app->m_playing_demo = true;
+    m_app->m_demo_length = 100;
+    m_app->restart_fps_overlay();
+    ASSERT_TRUE(draw_frame());
+    m_app->m_playing_demo = false;
+    expect_overlays_placed();
 }
 
 // --- The profiler's nesting around the drawing pass.
