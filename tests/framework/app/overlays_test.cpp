@@ -55,19 +55,25 @@ public:
 class BoxWidget : public Lumo::Widget {
 public:
     void draw(Lumo::Graphics* g) override {
-        ++m_draws;
         m_nesting_seen = Lumo::Profiler::nesting();
         if (!m_triangles.empty()) {
             count_triangles(m_triangles.front());
             m_triangles.erase(m_triangles.begin());
         }
+        // A room: wall, floor, a window and a chest, none of them black.
+        const int floor_y = m_height * 2 / 3;
         g->set_color(Lumo::Color(200, 60, 40));
-        g->fill_rect(0, 0, m_width, m_height);
+        g->fill_rect(0, 0, m_width, floor_y);
+        g->set_color(Lumo::Color(120, 80, 40));
+        g->fill_rect(0, floor_y, m_width, m_height - floor_y);
+        g->set_color(Lumo::Color(240, 220, 120));
+        g->fill_rect(m_width / 8, m_height / 8, m_width / 4, m_height / 4);
+        g->set_color(Lumo::Color(40, 60, 140));
+        g->fill_rect(m_width / 2, floor_y - m_height / 8, m_width / 6, m_height / 6);
     }
     // The renderer's counting, as the 3D statistics see it.
     static void count_triangles(int count) { Lumo::g_app->m_frame_triangles += count; }
     std::vector<int> m_triangles; // counted by the next draws
-    int m_draws = 0;
     int m_nesting_seen = -1;
 };
 
