@@ -13,15 +13,15 @@
 namespace win {
 
 std::vector<BuiltinModule> builtin_modules() {
-    return {
-        // The application object's run-time bound libraries.
-        {"version.dll", version_module_symbols()},
-        {"user32.dll", user32_module_symbols()},
-
+    std::vector<BuiltinModule> modules = {
         {"j2k-codec.dll", j2k_codec_symbols()},  {"ddraw.dll", ddraw_module_symbols()},
         {"dsound.dll", dsound_module_symbols()}, {"d3d8.dll", d3d8_module_symbols()},
         {"bass.dll", bass_module_symbols()},     {"IMAGEHLP.DLL", imagehlp_module_symbols()},
     };
+    // The application object's run-time bound libraries.
+    modules.push_back({"version.dll", version_module_symbols()});
+    modules.push_back({"user32.dll", user32_module_symbols()});
+    return modules;
 }
 
 } // namespace win
