@@ -128,6 +128,8 @@ protected:
         m_app->draw_fps_overlay();
     }
     virtual bool want_3d() const { return false; }
+
+public:
     // Everything dirty and a present due: the pass draws and presents.
     static void prepare_present(Lumo::LumoAppBase& app) {
         app.m_widget_manager->mark_all_dirty();
@@ -293,8 +295,17 @@ TEST_F(OverlayTest, TheDemoOverlayShowsTheTimeLeftOncePerSecondOfPlay) {
     EXPECT_EQ(texts(), std::vector<std::string>{"01:00:00"});
 }
 
-// The frame-rate and demo images at the bottom right of the presented frame.
-void expect_overlays_placed() {
+// During demo playback the pass draws the frame-rate and demo images at the bottom right of the
+// presented frame.
+void expect_overlays_placed(OverlayTest& test, Lumo::LumoAppBase& app) {
+    test.add_screen_box();
+    app.m_show_fps = true;
+    app.m_playing_demo = true;
+    app.m_demo_length = 100;
+    app.restart_fps_overlay();
+    ASSERT_TRUE(test.draw_frame());
+    app.m_playing_demo = false;
+
     const win::PresentedFrame& frame = win::presented_frame();
     ASSERT_GT(frame.count, 0);
     const int width = frame.width;
@@ -320,14 +331,7 @@ void expect_overlays_placed() {
 }
 
 TEST_F(OverlayTest, TheDrawingPassPlacesTheImagesAtTheBottomRight) {
-    add_screen_box();
-    m_app->m_show_fps = true;
-    m_app->m_playing_demo = true;
-    m_app->m_demo_length = 100;
-    m_app->restart_fps_overlay();
-    ASSERT_TRUE(draw_frame());
-    m_app->m_playing_demo = false;
-    expect_overlays_placed();
+    expect_overlays_placed(*this, *m_app);
 }
 
 class Overlay3DTest : public OverlayTest {
@@ -337,15 +341,7 @@ protected:
 
 TEST_F(Overlay3DTest, TheDrawingPassPlacesTheImagesAtTheBottomRight) {
     ASSERT_TRUE(m_app->is_3d_accelerated());
-    add_screen_box();
-
-    m_app->m_show_fps = true;
-    m_app->m_playing_demo = true;
-    m_app->m_demo_length = 100;
-    m_app->restart_fps_overlay();
-    ASSERT_TRUE(draw_frame());
-    m_app->m_playing_demo = false;
-    expect_overlays_placed();
+    expect_overlays_placed(*this, *m_app);
 }
 
 // --- The profiler's nesting around the drawing pass.
