@@ -10,6 +10,7 @@
 #include "framework/graphics/drawing/Font.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/services/sound/SoundManager.h"
+#include "framework/services/text/format.h"
 #include "framework/services/text/strings.h"
 #include "framework/widgets/WidgetManager.h"
 #include "framework/widgets/system_font.h"
@@ -18,7 +19,6 @@
 #include "platform/win32/user32_module.h"
 #include "platform/win32/window_geometry.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -78,12 +78,6 @@ void draw_overlay_lines_(DDImage* image, Font* font,
         image->bits_changed();
 }
 
-std::string format_(const char* format, auto... values) {
-    char line[128];
-    std::snprintf(line, sizeof line, format, values...);
-    return line;
-}
-
 } // namespace
 
 OverlayColours& overlay_colours() {
@@ -137,23 +131,25 @@ void LumoAppBase::draw_fps_overlay() {
     }
     const int ascent = font->get_ascent();
     auto line_y = [&](int k) { return ascent + k * height + 4; };
-    draw_overlay_lines_(m_fps_overlay_image, font,
-                        {
-                            {ascent, format_("FPS: %d", frame_rate)},
-                            {line_y(1), format_("n_triangles: %d", m_peak_triangles)},
-                            {line_y(2), format_("n_texles: %d", static_cast<int>(m_peak_texels))},
-                            {line_y(3), format_("n_pixels: %d", static_cast<int>(m_peak_pixels))},
-                            {line_y(4), format_("n_dp: %d", m_peak_draw_calls)},
-                            {line_y(5), format_("c(a, p, f): %d, %d, %d", all, playing, free)},
-                            {line_y(6), format_("snds: %d/ %d", loaded, 256)},
-                        });
+    draw_overlay_lines_(
+        m_fps_overlay_image, font,
+        {
+            {ascent, format_string("FPS: %d", frame_rate)},
+            {line_y(1), format_string("n_triangles: %d", m_peak_triangles)},
+            {line_y(2), format_string("n_texles: %d", static_cast<int>(m_peak_texels))},
+            {line_y(3), format_string("n_pixels: %d", static_cast<int>(m_peak_pixels))},
+            {line_y(4), format_string("n_dp: %d", m_peak_draw_calls)},
+            {line_y(5), format_string("c(a, p, f): %d, %d, %d", all, playing, free)},
+            {line_y(6), format_string("snds: %d/ %d", loaded, 256)},
+        });
 }
 
 void LumoAppBase::draw_mouse_overlay(int x, int y) {
     Font*& font = overlay_state().mouse_font;
     if (!prepare_overlay_(font, m_fps_overlay_image, m_display, is_3d_accelerated(), 50, 1))
         return;
-    draw_overlay_lines_(m_fps_overlay_image, font, {{font->get_ascent(), format_("%d,%d", x, y)}});
+    draw_overlay_lines_(m_fps_overlay_image, font,
+                        {{font->get_ascent(), format_string("%d,%d", x, y)}});
 }
 
 void LumoAppBase::draw_demo_overlay() {
@@ -172,8 +168,8 @@ void LumoAppBase::draw_demo_overlay() {
     long long seconds =
         (static_cast<long long>(m_demo_length) - m_update_count) * m_frame_time / 1000;
     draw_overlay_lines_(m_demo_overlay_image, font,
-                        {{font->get_ascent(), format_("%02lld:%02lld:%02lld", seconds / 3600,
-                                                      seconds / 60 % 60, seconds % 60)}});
+                        {{font->get_ascent(), format_string("%02lld:%02lld:%02lld", seconds / 3600,
+                                                            seconds / 60 % 60, seconds % 60)}});
 }
 
 void LumoAppBase::restart_fps_overlay() {
