@@ -10,6 +10,7 @@
 #include "framework/graphics/drawing/Font.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/services/sound/SoundManager.h"
+#include "framework/services/text/format.h"
 #include "framework/services/text/strings.h"
 #include "framework/widgets/WidgetManager.h"
 #include "framework/widgets/system_font.h"
@@ -18,7 +19,6 @@
 #include "platform/win32/user32_module.h"
 #include "platform/win32/window_geometry.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -26,13 +26,6 @@
 namespace Lumo {
 
 namespace {
-
-// Each overlay has its own font, made on first use.
-Font* overlay_font_(Font*& font) {
-    if (!font)
-        font = create_system_font(L"Tahoma", 8, ANSI_CHARSET, false, false, false);
-    return font;
-}
 
 // An opaque, volatile surface image of the display, held as a surface only (in 3D, as the
 // renderer's texture); null without a display or when its surface cannot be made.
@@ -51,6 +44,23 @@ DDImage* create_overlay_image_(DDInterface* display, bool is_3d, int width, int 
     return image;
 }
 
+// The overlay's own font and the image it draws into, made when missing: the image is `width`
+// wide and `rows` × (font height + 4) high. False when either cannot be made; `created` tells
+// that the image is new, so that it is drawn at once rather than shown with nothing in it.
+bool prepare_overlay_(Font*& font, DDImage*& image, DDInterface* display, bool is_3d, int width,
+                      int rows, bool* created = nullptr) {
+    if (!font)
+        font = create_system_font(L"Tahoma", 8, ANSI_CHARSET, false, false, false);
+    if (!font)
+        return false;
+    if (!image) {
+        image = create_overlay_image_(display, is_3d, width, rows * (font->get_height() + 4));
+        if (created)
+            *created = image != nullptr;
+    }
+    return image != nullptr;
+}
+
 // Clears the image to the background and draws the lines, each at x 2 on its baseline.
 void draw_overlay_lines_(DDImage* image, Font* font,
                          const std::vector<std::pair<int, std::string>>& lines) {
@@ -62,13 +72,10 @@ void draw_overlay_lines_(DDImage* image, Font* font,
     graphics.set_color(colours.text);
     for (const auto& [y, text] : lines)
         graphics.draw_string(string_to_wstring(text), 2, y);
-    image->bits_changed();
-}
-
-std::string format_(const char* format, auto... values) {
-    char line[128];
-    std::snprintf(line, sizeof line, format, values...);
-    return line;
+    // Drawn into the surface, the surface holds the only copy: telling the image its bits
+    // changed would drop it. Drawn into the bits (the 3D path), the texture is made again.
+    if (!image->m_surface)
+        image->bits_changed();
 }
 
 } // namespace
@@ -91,15 +98,14 @@ OverlayState& overlay_state() {
 void LumoAppBase::draw_fps_overlay() {
     OverlayState& state = overlay_state();
     ++state.frame_count;
-    Font* font = overlay_font_(state.fps_font);
-    if (!font)
+    bool created = false;
+    if (!prepare_overlay_(state.fps_font, m_fps_overlay_image, m_display, is_3d_accelerated(), 150,
+                          6, &created))
         return;
+    if (created)
+        state.restart = true;
+    Font* font = state.fps_font;
     const int height = font->get_height();
-    if (!m_fps_overlay_image)
-        m_fps_overlay_image =
-            create_overlay_image_(m_display, is_3d_accelerated(), 150, 6 * (height + 4));
-    if (!m_fps_overlay_image)
-        return;
     PrecisionTimer& timer = overlay_timer();
     if (!state.restart && timer.elapsed_ms() < 1000)
         return;
@@ -125,53 +131,45 @@ void LumoAppBase::draw_fps_overlay() {
     }
     const int ascent = font->get_ascent();
     auto line_y = [&](int k) { return ascent + k * height + 4; };
-    draw_overlay_lines_(m_fps_overlay_image, font,
-                        {
-                            {ascent, format_("FPS: %d", frame_rate)},
-                            {line_y(1), format_("n_triangles: %d", m_peak_triangles)},
-                            {line_y(2), format_("n_texles: %d", static_cast<int>(m_peak_texels))},
-                            {line_y(3), format_("n_pixels: %d", static_cast<int>(m_peak_pixels))},
-                            {line_y(4), format_("n_dp: %d", m_peak_draw_calls)},
-                            {line_y(5), format_("c(a, p, f): %d, %d, %d", all, playing, free)},
-                            {line_y(6), format_("snds: %d/ %d", loaded, 256)},
-                        });
+    draw_overlay_lines_(
+        m_fps_overlay_image, font,
+        {
+            {ascent, format_string("FPS: %d", frame_rate)},
+            {line_y(1), format_string("n_triangles: %d", m_peak_triangles)},
+            {line_y(2), format_string("n_texles: %d", static_cast<int>(m_peak_texels))},
+            {line_y(3), format_string("n_pixels: %d", static_cast<int>(m_peak_pixels))},
+            {line_y(4), format_string("n_dp: %d", m_peak_draw_calls)},
+            {line_y(5), format_string("c(a, p, f): %d, %d, %d", all, playing, free)},
+            {line_y(6), format_string("snds: %d/ %d", loaded, 256)},
+        });
 }
 
 void LumoAppBase::draw_mouse_overlay(int x, int y) {
-    Font* font = overlay_font_(overlay_state().mouse_font);
-    if (!font)
+    Font*& font = overlay_state().mouse_font;
+    if (!prepare_overlay_(font, m_fps_overlay_image, m_display, is_3d_accelerated(), 50, 1))
         return;
-    if (!m_fps_overlay_image)
-        m_fps_overlay_image =
-            create_overlay_image_(m_display, is_3d_accelerated(), 50, font->get_height() + 4);
-    if (!m_fps_overlay_image)
-        return;
-    draw_overlay_lines_(m_fps_overlay_image, font, {{font->get_ascent(), format_("%d,%d", x, y)}});
+    draw_overlay_lines_(m_fps_overlay_image, font,
+                        {{font->get_ascent(), format_string("%d,%d", x, y)}});
 }
 
 void LumoAppBase::draw_demo_overlay() {
     OverlayState& state = overlay_state();
-    Font* font = overlay_font_(state.demo_font);
-    if (!font)
+    bool created = false;
+    if (!prepare_overlay_(state.demo_font, m_demo_overlay_image, m_display, is_3d_accelerated(), 50,
+                          1, &created))
         return;
-    if (!m_demo_overlay_image)
-        m_demo_overlay_image =
-            create_overlay_image_(m_display, is_3d_accelerated(), 50, font->get_height() + 4);
-    if (!m_demo_overlay_image)
-        return;
+    Font* font = state.demo_font;
     std::uint32_t now = win::GetTickCount();
-    if (state.demo_drawn &&
-        (m_update_multiplier <= 0 ||
-         static_cast<double>(now - state.last_demo_redraw) < 1000 / m_update_multiplier))
+    if (!created && (m_update_multiplier <= 0 || static_cast<double>(now - state.last_demo_redraw) <
+                                                     1000 / m_update_multiplier))
         return;
     state.last_demo_redraw = now;
-    state.demo_drawn = true;
     // 64 bits: a long demo at a long frame time must not overflow the product.
     long long seconds =
         (static_cast<long long>(m_demo_length) - m_update_count) * m_frame_time / 1000;
     draw_overlay_lines_(m_demo_overlay_image, font,
-                        {{font->get_ascent(), format_("%02lld:%02lld:%02lld", seconds / 3600,
-                                                      seconds / 60 % 60, seconds % 60)}});
+                        {{font->get_ascent(), format_string("%02lld:%02lld:%02lld", seconds / 3600,
+                                                            seconds / 60 % 60, seconds % 60)}});
 }
 
 void LumoAppBase::restart_fps_overlay() {

@@ -23,7 +23,6 @@ struct OverlayState {
     int frame_count = 0;                // frames since the timer's last start
     bool restart = false;               // the next frame-rate redraw shows 0 and restarts
     std::uint32_t last_demo_redraw = 0; // system ticks
-    bool demo_drawn = false;            // the demo image has been drawn once
 };
 
 OverlayColours& overlay_colours();
