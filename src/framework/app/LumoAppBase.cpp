@@ -1,4 +1,5 @@
 #include "framework/app/LumoAppBase.h"
+#include "framework/app/bound_libraries.h"
 
 #include "framework/services/crash/CrashCatcher.h"
 
@@ -39,13 +40,11 @@ namespace Lumo {
 
 LumoAppBase* g_app = nullptr;
 
-namespace {
-
-// The version library, bound by the constructor; null when missing.
 win::HMODULE g_version_module = nullptr;
-// "user32.dll" and its GetLastInputInfo, for the idle watch; null when absent.
 win::HMODULE g_user32_module = nullptr;
 win::FARPROC g_get_last_input_info = nullptr;
+
+namespace {
 
 bool g_screensaver_log_started = false; // the error log was emptied once in this process
 
@@ -125,6 +124,7 @@ LumoAppBase::~LumoAppBase() {
     // Its records hold shared images and sound ids: it goes before the tables they live in.
     delete m_resource_manager;
     m_resource_manager = nullptr;
+    release_overlays_();
     // Widgets killed during the last pass of the loop were never reached by its safe deletes.
     for (const SafeDelete& pending : m_safe_deletes)
         delete pending.object;
@@ -195,7 +195,7 @@ void LumoAppBase::dialog_button_release(int dialog_id, int button_id) {
         button_release(dialog_id + 3000);
 }
 
-// --- Main loop, window and display: the loop's own issue fills these.
+// --- Main loop, window and display.
 
 void LumoAppBase::update_fraction(float) {}
 
@@ -333,10 +333,6 @@ bool LumoAppBase::open_url(const std::string& address, bool shutdown_after) {
         return false;
     }
     return true;
-}
-
-std::string LumoAppBase::get_product_version(const std::string&) {
-    return {};
 }
 
 void LumoAppBase::enter_fatal_error_state() {
@@ -644,9 +640,6 @@ void LumoAppBase::on_lost_focus() {}
 
 bool LumoAppBase::swallow_sys_char(int character) {
     return character == '\r' || character == 'r' || character == 'R';
-}
-bool LumoAppBase::debug_key_down(int) {
-    return false;
 }
 bool LumoAppBase::intercept_key_down(int, bool, bool) {
     return false;

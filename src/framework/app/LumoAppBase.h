@@ -42,11 +42,18 @@ class MemoryImage;
 class SoundManager;
 class MusicInterface;
 class ResourceManager;
-class FrameRateOverlay;
 
 // "ddraw.dll" and "dsound.dll", bound by the application's constructor; null when missing.
 extern win::HMODULE g_ddraw_module;
 extern win::HMODULE g_dsound_module;
+
+// The system ticks of the last monitor-power request the window procedure saw; the screen-saver
+// filter lets the monitor's waking up pass for a second after it.
+struct MonitorPowerRequest {
+    bool seen = false;
+    std::uint32_t tick = 0;
+};
+extern MonitorPowerRequest g_last_monitor_power_request;
 
 // The phase of update_app_step: messages → process one → (process two after an update) →
 // process done → messages. The numbers are the stored ones.
@@ -284,6 +291,42 @@ public:
     // Rewrites "_dump": "imagelist.html" with each memory image's memory, and every image with
     // its thumbnail.
     void dump_images();
+    // "Video Stats": the 3D mode, image and sound counts, video and texture memory by format.
+    void show_video_stats();
+
+    // --- Moving around in a demo being played back: system dialogs owned by the main window.
+    // "Marker List": the markers ahead of the current update; a double click jumps to one.
+    int show_marker_list();
+    // "Jump To Time": a time before the demo's end as "h:m:s" (or "m:s", "s"), kept in the
+    // registry value "DemoJumpTime" between uses.
+    int show_jump_to_time();
+    // Silences music and effects, or gives back the volumes it took.
+    void toggle_demo_sound();
+
+    // --- Screen-saver mode: sees every message first; true when it took the message, whose
+    // result is then in *result. Small mouse jitters and the monitor waking up do not end the
+    // screen saver; input does, after the system's password check where one is set.
+    bool screensaver_filter(win::HWND window, win::UINT message, win::WPARAM wparam,
+                            win::LPARAM lparam, win::LRESULT* result);
+    // Forgets the filter's process-wide state, as at the start of a run (tests).
+    static void reset_screensaver_filter();
+
+    // --- Debug overlays, drawn at the bottom right by draw_dirty while m_show_fps is set.
+    // Kind 0: counts a frame; once a second redraws the frame rate and the drawing statistics.
+    void draw_fps_overlay();
+    // Kind 1: the position, redrawn on every call.
+    void draw_mouse_overlay(int x, int y);
+    // The time left in the demo being played, redrawn once a second of play.
+    void draw_demo_overlay();
+    // The next frame-rate overlay shows 0 and starts a new measurement; for the key that turns
+    // the overlay on.
+    void restart_fps_overlay();
+
+    // --- Idle watch: while the windowed program is left alone longer than the system's
+    // screen-saver timeout allows, the loop suspends so that the screen saver can start.
+    // draw_dirty calls it at most once a second with the multimedia clock.
+    void idle_watch(std::uint32_t now);
+    bool is_idle_suspended() const;
 
     // --- Command line.
     int find_demo_number(const std::string& base, int count, bool delete_oldest);
@@ -321,7 +364,10 @@ public:
     MusicInterface* m_music_interface = nullptr;
     SoundManager* m_sound_manager = nullptr;
     ResourceManager* m_resource_manager = nullptr;
-    FrameRateOverlay* m_fps_overlay_image = nullptr; // the frame-rate overlay image
+    // The statistics image the frame-rate and mouse-position overlays share, and the demo
+    // image; surface images of the display, made on first use. Both go before the display.
+    DDImage* m_fps_overlay_image = nullptr;
+    DDImage* m_demo_overlay_image = nullptr;
 
     // Threads and times.
     win::DWORD m_main_thread_id = 0; // the thread that ran init; 0 before
@@ -515,6 +561,9 @@ private:
     void destroy_cursors_();
     win::HCURSOR table_cursor_(int number) const;
     void demo_key_(int character);
+    void play_menu_command_sound_();
+    // The closing step of the screen-saver filter; false: the message goes on as usual.
+    bool screensaver_close_(win::HWND window, win::UINT message);
     void record_deferred_(const DeferredMessage& deferred);
     void set_minimised_(bool minimised);
     void check_mouse_in_();
@@ -522,6 +571,10 @@ private:
     bool registry_location_(const std::string& name, std::string* key_path,
                             std::string* value_name) const;
     void record_demo_result_(DemoCommand kind, bool result);
+    // The overlay images and fonts; by the destructor, while the display still exists.
+    void release_overlays_();
+    // Onto the screen image at the bottom right.
+    void draw_overlay_images_();
 };
 
 } // namespace Lumo

@@ -6,9 +6,11 @@
 
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/imagefiles/j2k_file.h"
 #include "framework/services/music/MusicInterface.h"
 #include "framework/services/sound/SoundManager.h"
+#include "framework/services/timing/Profiler.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/core/debug.h"
 #include "platform/sys/clock.h"
@@ -289,6 +291,7 @@ void LumoAppBase::reset_frame_stats() {
 }
 
 bool LumoAppBase::draw_dirty() {
+    Profiler::Nesting nesting;
     LoopState& state = loop_state();
     if (state.display_lost) {
         redraw(nullptr);
@@ -296,9 +299,20 @@ bool LumoAppBase::draw_dirty() {
         m_last_draw_skipped = true;
         return false;
     }
+    if (m_show_fps) {
+        if (m_fps_overlay_kind == 0)
+            draw_fps_overlay();
+        else if (m_fps_overlay_kind == 1)
+            draw_mouse_overlay(m_widget_manager ? m_widget_manager->m_last_mouse_x : 0,
+                               m_widget_manager ? m_widget_manager->m_last_mouse_y : 0);
+        if (m_playing_demo)
+            draw_demo_overlay();
+    }
     std::uint32_t start = win::timeGetTime();
-    if (since_(start, state.last_idle_watch) > 1000)
-        state.last_idle_watch = start; // the idle watch runs here once it exists
+    if (since_(start, state.last_idle_watch) > 1000) {
+        state.last_idle_watch = start;
+        idle_watch(start);
+    }
     if (state.idle_suspended) {
         m_has_pending_draw = false;
         m_last_draw_skipped = true;
@@ -328,6 +342,9 @@ bool LumoAppBase::draw_dirty() {
     ++m_draw_count;
     m_draw_time += since_(win::timeGetTime(), start);
 
+    if (m_show_fps)
+        draw_overlay_images_();
+
     std::uint32_t before_present = win::timeGetTime();
     m_last_present_time = before_present;
     redraw(nullptr);
@@ -347,6 +364,21 @@ bool LumoAppBase::draw_dirty() {
     m_has_pending_draw = false;
     m_force_draw = false;
     return true;
+}
+
+void LumoAppBase::draw_overlay_images_() {
+    DDImage* screen = m_display ? m_display->get_screen_image() : nullptr;
+    if (!screen || !m_fps_overlay_image)
+        return;
+    Graphics graphics(screen);
+    int width = screen->get_width();
+    int height = screen->get_height();
+    int fps_height = m_fps_overlay_image->get_height();
+    graphics.draw_image(m_fps_overlay_image, width - m_fps_overlay_image->get_width() - 10,
+                        height - fps_height - 10);
+    if (m_playing_demo && m_demo_overlay_image)
+        graphics.draw_image(m_demo_overlay_image, width - m_demo_overlay_image->get_width() - 10,
+                            height - fps_height - m_demo_overlay_image->get_height() - 15);
 }
 
 void LumoAppBase::redraw(const win::RECT*) {

@@ -93,21 +93,6 @@ std::string number_text(std::int64_t value) {
     return std::string(wide.begin(), wide.end()); // digits and commas only
 }
 
-const char* texture_format_name(std::int32_t format) {
-    switch (format) {
-    case 1:
-        return "A8R8G8B8";
-    case 2:
-        return "A4R4G4B4";
-    case 4:
-        return "R5G6B5";
-    case 8:
-        return "Palette8";
-    default:
-        return "";
-    }
-}
-
 // The memory of one image, by column of the page.
 struct ImageMemory {
     MemoryImage* image = nullptr;

@@ -19,9 +19,9 @@
 
 namespace Lumo {
 
-namespace {
+MonitorPowerRequest g_last_monitor_power_request;
 
-std::uint32_t g_last_monitor_power_request = 0; // system ticks; read by the screen-saver filter
+namespace {
 
 // A fatal error is shown, or the crash catcher is reporting (on the faulting thread, which may
 // not be this one): painting, activation, the timer's work and mouse input stop.
@@ -106,6 +106,12 @@ win::LRESULT LumoAppBase::window_proc(win::HWND hwnd, win::UINT message, win::WP
         return win::DefWindowProcW(hwnd, message, wparam, lparam);
     };
 
+    if (g_app && g_app->m_screensaver_mode) {
+        win::LRESULT result = 0;
+        if (g_app->screensaver_filter(hwnd, message, wparam, lparam, &result))
+            return result;
+    }
+
     switch (message) {
     case win::WM_ERASEBKGND:
         return 1;
@@ -152,7 +158,7 @@ win::LRESULT LumoAppBase::window_proc(win::HWND hwnd, win::UINT message, win::WP
         return default_processing();
     case win::WM_SYSCOMMAND:
         if ((wparam & 0xFFF0) == win::SC_MONITORPOWER) {
-            g_last_monitor_power_request = win::GetTickCount();
+            g_last_monitor_power_request = MonitorPowerRequest{true, win::GetTickCount()};
             if (app && !(app->m_allow_monitor_power_off && app->m_loaded))
                 return 0;
         } else if ((wparam & 0xFFF0) == win::SC_SCREENSAVE) {
@@ -261,8 +267,19 @@ void LumoAppBase::demo_key_(int character) {
         m_last_time = win::timeGetTime();
         m_pending_time = 0;
         break;
+    case 'J':
+    case 'j':
+        show_jump_to_time();
+        break;
+    case 'L':
+    case 'l':
+        show_marker_list();
+        break;
+    case 'S':
+    case 's':
+        toggle_demo_sound();
+        break;
     default:
-        // The jump, marker and sound keys open the developer dialogs, which come with them.
         break;
     }
 }
@@ -386,7 +403,7 @@ bool LumoAppBase::process_deferred_messages(bool single) {
                 }
                 if (key == 'D' && widgets.m_keys_down[win::VK_CONTROL] &&
                     widgets.m_keys_down[win::VK_MENU]) {
-                    // The menu-command sound of the original plays here; we have no system sounds.
+                    play_menu_command_sound_();
                     m_debug_keys_enabled = !m_debug_keys_enabled;
                 }
                 if (!(m_debug_keys_enabled && debug_key_down(key)))

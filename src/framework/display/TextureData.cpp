@@ -53,6 +53,21 @@ bool is_power_of_two(std::int32_t value) {
     return value > 0 && (value & (value - 1)) == 0;
 }
 
+const char* texture_format_name(std::int32_t format) {
+    switch (format) {
+    case 1:
+        return "A8R8G8B8";
+    case 2:
+        return "A4R4G4B4";
+    case 4:
+        return "R5G6B5";
+    case 8:
+        return "Palette8";
+    default:
+        return "";
+    }
+}
+
 std::int32_t preferred_texture_size(std::int32_t side) {
     static const std::array<std::int32_t, k_table_size> table = [] {
         std::array<std::int32_t, k_table_size> entries{};

@@ -55,6 +55,9 @@ public:
     std::int32_t m_flags = 0;  // the image's texture flags at the last rebuild
 };
 
+// The name of a texture format code ("A8R8G8B8", "A4R4G4B4", "R5G6B5", "Palette8"); "" for 0.
+const char* texture_format_name(std::int32_t format);
+
 // The preferred full-piece side for an image side of 0 to 2047 pixels.
 std::int32_t preferred_texture_size(std::int32_t side);
 void fit_texture_size(std::int32_t& width, std::int32_t& height, bool remainder,

@@ -33,6 +33,11 @@ template <typename Function>
 FARPROC module_entry(Function function) {
     return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
 }
+// And back: a symbol address as the function type the caller knows it has.
+template <typename Function>
+Function module_function(FARPROC address) {
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(address));
+}
 
 // Adds a built-in module, or replaces the symbol table of one registered under the same name.
 void register_module(const std::string& name, std::vector<ModuleSymbol> symbols);

@@ -3,8 +3,31 @@
 #include "platform/core/last_error.h"
 
 #include <cstring>
+#include <mutex>
 
 namespace win {
+
+namespace {
+
+struct ReportedVersion {
+    DWORD platform_id = VER_PLATFORM_WIN32_NT;
+    DWORD major = 6;
+    DWORD minor = 1;
+};
+std::mutex g_lock;
+ReportedVersion g_reported;
+
+} // namespace
+
+void set_reported_version(DWORD platform_id, DWORD major, DWORD minor) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_reported = ReportedVersion{platform_id, major, minor};
+}
+
+void reset_reported_version() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_reported = ReportedVersion{};
+}
 
 BOOL GetVersionExA(OSVERSIONINFOA* info) {
     if (!info || (info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOA) &&
@@ -12,10 +35,15 @@ BOOL GetVersionExA(OSVERSIONINFOA* info) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    info->dwMajorVersion = 6;
-    info->dwMinorVersion = 1;
+    ReportedVersion reported;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        reported = g_reported;
+    }
+    info->dwMajorVersion = reported.major;
+    info->dwMinorVersion = reported.minor;
     info->dwBuildNumber = 7601;
-    info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+    info->dwPlatformId = reported.platform_id;
     std::strcpy(info->szCSDVersion, "Service Pack 1");
     if (info->dwOSVersionInfoSize == sizeof(OSVERSIONINFOEXA)) {
         auto* ex = static_cast<OSVERSIONINFOEXA*>(info);

@@ -32,4 +32,9 @@ struct OSVERSIONINFOEXA : OSVERSIONINFOA {
 // fails with ERROR_INSUFFICIENT_BUFFER.
 BOOL GetVersionExA(OSVERSIONINFOA* info);
 
+// Test API: GetVersionExA answers as another system (e.g. Windows 98: VER_PLATFORM_WIN32_WINDOWS,
+// 4.10) until reset_reported_version.
+void set_reported_version(DWORD platform_id, DWORD major, DWORD minor);
+void reset_reported_version();
+
 } // namespace win

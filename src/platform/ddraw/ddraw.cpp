@@ -775,6 +775,18 @@ public:
         return enter_call("IDirectDraw::WaitForVerticalBlank");
     }
 
+    HRESULT GetAvailableVidMem(DDSCAPS*, DWORD* total, DWORD* free) override {
+        if (HRESULT hr = enter_call("IDirectDraw::GetAvailableVidMem"))
+            return hr;
+        if (!total && !free)
+            return DDERR_INVALIDPARAMS;
+        if (total)
+            *total = k_video_memory_total;
+        if (free)
+            *free = k_video_memory_free;
+        return DD_OK;
+    }
+
 private:
     std::shared_ptr<Device> m_device;
 };

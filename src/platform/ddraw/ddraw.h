@@ -181,7 +181,12 @@ public:
     virtual HRESULT GetMonitorFrequency(DWORD* frequency) = 0;
     virtual HRESULT GetScanLine(DWORD* line) = 0;
     virtual HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event) = 0;
+    // Video memory in bytes: a fixed card of k_video_memory_total with k_video_memory_free left.
+    virtual HRESULT GetAvailableVidMem(DDSCAPS* caps, DWORD* total, DWORD* free) = 0;
 };
+
+constexpr DWORD k_video_memory_total = 64u << 20;
+constexpr DWORD k_video_memory_free = 40u << 20;
 
 class IDirectDraw7 : public Unknown {
 public:

@@ -6,7 +6,9 @@
 #include "platform/win32/message_queue.h"
 #include "platform/win32/window_object.h"
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace win::testing {
 
@@ -15,17 +17,52 @@ namespace {
 std::atomic<ControlScript*> g_script{nullptr};
 std::mutex g_running; // held while a script's steps run, so the script outlives them
 
-HWND find_button_(const std::wstring& text) {
+// Visible controls of the class under a visible window of this thread.
+std::vector<HWND> controls_of_(const wchar_t* class_name) {
+    std::vector<HWND> out;
     std::lock_guard<std::recursive_mutex> guard(detail::windows_lock());
     for (HWND window : detail::all_windows()) {
-        if (window->class_name != L"BUTTON" || window->title != text || !window->visible ||
+        if (window->class_name != class_name || !window->visible ||
             window->thread_id != GetCurrentThreadId())
             continue;
         HWND top = window->parent;
         if (top && top->visible)
-            return window;
+            out.push_back(window);
     }
+    return out;
+}
+
+HWND find_button_(const std::wstring& text) {
+    for (HWND button : controls_of_(L"BUTTON"))
+        if (window_text(button) == text)
+            return button;
     return nullptr;
+}
+
+// Posts the double click; false while no list shows the item.
+bool double_click_item_(const std::wstring& text) {
+    for (HWND list : controls_of_(L"LISTBOX")) {
+        auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            std::wstring item(static_cast<std::size_t>(
+                                  std::max<LRESULT>(0, SendMessageW(list, LB_GETTEXTLEN, i, 0))),
+                              L'\0');
+            item.push_back(L'\0');
+            SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i),
+                         reinterpret_cast<LPARAM>(item.data()));
+            item.pop_back();
+            POINT point;
+            if (item != text || !detail::list_item_point(list, static_cast<int>(i), &point))
+                continue;
+            LPARAM where = MAKELPARAM(point.x, point.y);
+            PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, where);
+            PostMessageW(list, WM_LBUTTONUP, 0, where);
+            PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, where);
+            PostMessageW(list, WM_LBUTTONUP, 0, where);
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -41,17 +78,22 @@ ControlScript::~ControlScript() {
 
 void ControlScript::press(const std::wstring& button_text, DWORD after_ms) {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{true, {}, button_text, after_ms});
+    m_steps.push_back(Step{Kind::press, {}, button_text, after_ms});
 }
 
 void ControlScript::type(const std::wstring& text, DWORD after_ms) {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{false, {}, text, after_ms});
+    m_steps.push_back(Step{Kind::type, {}, text, after_ms});
+}
+
+void ControlScript::double_click_item(const std::wstring& item_text, DWORD after_ms) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_steps.push_back(Step{Kind::double_click, {}, item_text, after_ms});
 }
 
 void ControlScript::run(std::function<void()> step, DWORD after_ms) {
     std::lock_guard<std::mutex> guard(m_lock);
-    m_steps.push_back(Step{false, std::move(step), {}, after_ms});
+    m_steps.push_back(Step{Kind::action, std::move(step), {}, after_ms});
 }
 
 std::size_t ControlScript::pending() const {
@@ -69,13 +111,16 @@ bool ControlScript::run_front_() {
         if (GetTickCount() - m_last_step_time < step.after_ms)
             return false;
     }
-    if (step.action) {
+    if (step.kind == Kind::action) {
         step.action();
-    } else if (step.press) {
+    } else if (step.kind == Kind::press) {
         HWND button = find_button_(step.text);
         if (!button)
             return false;
         PostMessageW(button, BM_CLICK, 0, 0);
+    } else if (step.kind == Kind::double_click) {
+        if (!double_click_item_(step.text))
+            return false;
     } else {
         HWND focus = GetFocus();
         if (!focus)

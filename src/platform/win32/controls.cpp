@@ -23,14 +23,26 @@ constexpr std::uint32_t k_face = 0xD4D0C8;   // button face, as drawn pixels 0x0
 constexpr std::uint32_t k_window = 0xFFFFFF; // an editable box
 constexpr std::uint32_t k_shadow = 0x808080;
 constexpr std::uint32_t k_dark = 0x404040;
-constexpr int k_margin = 3; // text inside an edit's border
+constexpr std::uint32_t k_highlight = 0x316AC5; // a selected list item
+constexpr int k_margin = 3;                     // text inside an edit's border
+constexpr int k_list_inset = 1;                 // list items inside the box's border
+constexpr int k_scroll_bar = 16;                // the width of a drawn scroll bar
 
-enum class ControlKind { edit, button };
+enum class ControlKind { edit, button, list };
+
+struct ListItem {
+    std::wstring text;
+    LPARAM data = 0;
+};
 
 struct ControlState {
     ControlKind kind = ControlKind::edit;
     HFONT font = nullptr;
     int id = 0;
+    bool all_selected = false;   // an edit's whole text is selected
+    std::vector<ListItem> items; // a list box's
+    int selection = -1;
+    int extent = 0; // a list box's horizontal extent in pixels
 };
 
 std::mutex g_lock;
@@ -88,23 +100,65 @@ LRESULT common_(HWND window, UINT message, WPARAM wparam, LPARAM lparam, Control
     }
 }
 
+HFONT default_font_() {
+    static HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma");
+    return font;
+}
+
+int line_height_(HDC dc) {
+    TEXTMETRICA metrics;
+    GetTextMetricsA(dc, &metrics);
+    return std::max<int>(1, metrics.tmHeight);
+}
+
+// The height of a list box's rows in its font.
+int row_height_(HFONT font) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, font ? font : default_font_());
+    int height = line_height_(dc);
+    DeleteDC(dc);
+    return height;
+}
+
+// Takes the whole-text selection away; true when it was there.
+bool take_selection_(HWND window) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    ControlState* state = state_(window);
+    bool selected = state && state->all_selected;
+    if (state)
+        state->all_selected = false;
+    return selected;
+}
+
 LRESULT edit_proc_(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_LBUTTONDOWN) {
         SetFocus(window);
+        take_selection_(window);
+        return 0;
+    }
+    if (message == EM_SETSEL) {
+        std::size_t length = window_text(window).size();
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (ControlState* state = state_(window))
+            state->all_selected = wparam == 0 && (static_cast<int>(lparam) == -1 ||
+                                                  static_cast<std::size_t>(lparam) >= length);
+        detail::controls_changed();
         return 0;
     }
     if (message == WM_CHAR) {
-        if (GetWindowLongPtrW(window, GWL_STYLE) & ES_READONLY)
-            return 0;
-        std::wstring text = window_text(window);
+        auto style = GetWindowLongPtrW(window, GWL_STYLE);
         auto character = static_cast<wchar_t>(wparam);
+        bool changes = character == static_cast<wchar_t>(VK_BACK) || character >= 32 ||
+                       (character == L'\r' && (style & ES_MULTILINE));
+        if ((style & ES_READONLY) || !changes)
+            return 0;
+        std::wstring text = take_selection_(window) ? std::wstring() : window_text(window);
         if (character == static_cast<wchar_t>(VK_BACK)) {
             if (!text.empty())
                 text.pop_back();
         } else if (character == L'\r') {
-            if (GetWindowLongPtrW(window, GWL_STYLE) & ES_MULTILINE)
-                text += L"\r\n";
-        } else if (character >= 32) {
+            text += L"\r\n";
+        } else {
             text += character;
         }
         SetWindowTextW(window, text.c_str());
@@ -120,6 +174,99 @@ void click_(HWND window) {
     int id = GetDlgCtrlID(window);
     SendMessageW(GetParent(window), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(window));
+}
+
+// The row under a point of the list box's client area; -1 below the last item.
+int row_at_(HWND window, int y) {
+    HFONT font;
+    std::size_t count;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        ControlState* state = state_(window);
+        if (!state)
+            return -1;
+        font = state->font;
+        count = state->items.size();
+    }
+    int row = (y - k_list_inset) / row_height_(font);
+    return y >= k_list_inset && static_cast<std::size_t>(row) < count ? row : -1;
+}
+
+LRESULT list_proc_(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        SetFocus(window);
+        int row = row_at_(window, GET_Y_LPARAM(lparam));
+        if (row >= 0) {
+            std::lock_guard<std::mutex> guard(g_lock);
+            if (ControlState* state = state_(window))
+                state->selection = row;
+            detail::controls_changed();
+        }
+        if (message == WM_LBUTTONDBLCLK && row >= 0 &&
+            (GetWindowLongPtrW(window, GWL_STYLE) & LBS_NOTIFY))
+            SendMessageW(GetParent(window), WM_COMMAND,
+                         MAKEWPARAM(GetDlgCtrlID(window), LBN_DBLCLK),
+                         reinterpret_cast<LPARAM>(window));
+        return 0;
+    }
+    case LB_ADDSTRING:
+    case LB_SETCURSEL:
+    case LB_GETCURSEL:
+    case LB_GETTEXT:
+    case LB_GETTEXTLEN:
+    case LB_GETCOUNT:
+    case LB_GETHORIZONTALEXTENT:
+    case LB_SETHORIZONTALEXTENT:
+    case LB_GETITEMDATA:
+    case LB_SETITEMDATA: {
+        std::lock_guard<std::mutex> guard(g_lock);
+        ControlState* state = state_(window);
+        if (!state)
+            return LB_ERR;
+        auto& items = state->items;
+        bool valid = wparam < items.size();
+        detail::controls_changed();
+        switch (message) {
+        case LB_ADDSTRING:
+            if (!lparam)
+                return LB_ERR;
+            items.push_back(ListItem{reinterpret_cast<LPCWSTR>(lparam), 0});
+            return static_cast<LRESULT>(items.size() - 1);
+        case LB_SETCURSEL:
+            state->selection = valid ? static_cast<int>(wparam) : -1;
+            return valid ? static_cast<LRESULT>(wparam) : LB_ERR;
+        case LB_GETCURSEL:
+            return state->selection;
+        case LB_GETTEXT:
+            if (!valid || !lparam)
+                return LB_ERR;
+            std::copy(items[wparam].text.begin(), items[wparam].text.end(),
+                      reinterpret_cast<wchar_t*>(lparam));
+            reinterpret_cast<wchar_t*>(lparam)[items[wparam].text.size()] = 0;
+            return static_cast<LRESULT>(items[wparam].text.size());
+        case LB_GETTEXTLEN:
+            return valid ? static_cast<LRESULT>(items[wparam].text.size()) : LB_ERR;
+        case LB_GETCOUNT:
+            return static_cast<LRESULT>(items.size());
+        case LB_GETHORIZONTALEXTENT:
+            return state->extent;
+        case LB_SETHORIZONTALEXTENT:
+            state->extent = static_cast<int>(wparam);
+            return 0;
+        case LB_GETITEMDATA:
+            return valid ? items[wparam].data : LB_ERR;
+        default: // LB_SETITEMDATA
+            if (!valid)
+                return LB_ERR;
+            items[wparam].data = lparam;
+            return 0;
+        }
+    }
+    default:
+        return common_(window, message, wparam, lparam, ControlKind::list);
+    }
 }
 
 LRESULT button_proc_(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -226,11 +373,6 @@ Canvas make_canvas_(int width, int height) {
     return canvas;
 }
 
-HFONT default_font_() {
-    static HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Tahoma");
-    return font;
-}
-
 void draw_control_(WindowImage& image, Canvas& canvas, HWND child, const RECT& r) {
     ControlState state;
     {
@@ -245,9 +387,7 @@ void draw_control_(WindowImage& image, Canvas& canvas, HWND child, const RECT& r
     bool enabled = IsWindowEnabled(child);
     std::wstring text = window_text(child);
     SelectObject(canvas.dc, state.font ? state.font : default_font_());
-    TEXTMETRICA metrics;
-    GetTextMetricsA(canvas.dc, &metrics);
-    int line_height = std::max<int>(1, metrics.tmHeight);
+    int line_height = line_height_(canvas.dc);
     // Text goes onto the canvas, which holds the pixels drawn so far.
     std::copy(image.pixels.begin(), image.pixels.end(), canvas.bits);
     SetTextColor(canvas.dc, enabled ? 0x000000 : k_shadow);
@@ -258,6 +398,32 @@ void draw_control_(WindowImage& image, Canvas& canvas, HWND child, const RECT& r
         int x = r.left + (r.right - r.left - text_width_(canvas.dc, text)) / 2;
         int y = r.top + (r.bottom - r.top - line_height) / 2;
         TextOutW(canvas.dc, x, y, text.c_str(), static_cast<int>(text.size()));
+    } else if (state.kind == ControlKind::list) {
+        fill_(image, r.left, r.top, r.right, r.bottom, k_window);
+        frame_(image, r, k_shadow);
+        int right = r.right - k_list_inset - ((style & WS_VSCROLL) ? k_scroll_bar : 0);
+        if (style & WS_VSCROLL)
+            fill_(image, right, r.top + 1, r.right - 1, r.bottom - 1, 0xE8E8E8);
+        int y = r.top + k_list_inset;
+        for (std::size_t i = 0; i < state.items.size() && y + line_height <= r.bottom; ++i) {
+            if (static_cast<int>(i) == state.selection)
+                fill_(image, r.left + k_list_inset, y, right, y + line_height, k_highlight);
+            y += line_height;
+        }
+        std::copy(image.pixels.begin(), image.pixels.end(), canvas.bits);
+        y = r.top + k_list_inset;
+        for (std::size_t i = 0; i < state.items.size() && y + line_height <= r.bottom; ++i) {
+            SetTextColor(canvas.dc, static_cast<int>(i) == state.selection ? 0xFFFFFF : 0x000000);
+            const std::wstring& item = state.items[i].text;
+            TextOutW(canvas.dc, r.left + k_list_inset + 1, y, item.c_str(),
+                     static_cast<int>(item.size()));
+            y += line_height;
+        }
+        // Text reaching into the scroll bar is covered by it again.
+        std::copy(canvas.bits, canvas.bits + image.pixels.size(), image.pixels.begin());
+        if (style & WS_VSCROLL)
+            fill_(image, right, r.top + 1, r.right - 1, r.bottom - 1, 0xE8E8E8);
+        return;
     } else {
         bool bordered = (style & WS_BORDER) || (ex_style & WS_EX_CLIENTEDGE);
         bool editable = !(style & ES_READONLY);
@@ -269,16 +435,28 @@ void draw_control_(WindowImage& image, Canvas& canvas, HWND child, const RECT& r
             fill_(image, right + k_margin - 1, r.top + 1, r.right - 1, r.bottom - 1, 0xE8E8E8);
             fill_(image, right + k_margin - 1, r.top + 1, right + k_margin, r.bottom - 1, k_shadow);
         }
-        std::copy(image.pixels.begin(), image.pixels.end(), canvas.bits);
         std::vector<std::wstring> lines =
             (style & ES_MULTILINE) ? wrapped_lines_(canvas.dc, text, right - r.left - k_margin)
                                    : std::vector<std::wstring>{text};
+        int x = r.left + (bordered ? k_margin : 0);
         int y = r.top + (bordered ? k_margin : 0);
+        if (state.all_selected) {
+            // The selected text, white on the highlight, as the focused edit shows it.
+            int top = y;
+            for (const std::wstring& line : lines) {
+                if (top + line_height > r.bottom)
+                    break;
+                fill_(image, x, top, x + text_width_(canvas.dc, line), top + line_height,
+                      k_highlight);
+                top += line_height;
+            }
+            SetTextColor(canvas.dc, 0xFFFFFF);
+        }
+        std::copy(image.pixels.begin(), image.pixels.end(), canvas.bits);
         for (const std::wstring& line : lines) {
             if (y + line_height > r.bottom)
                 break;
-            TextOutW(canvas.dc, r.left + (bordered ? k_margin : 0), y, line.c_str(),
-                     static_cast<int>(line.size()));
+            TextOutW(canvas.dc, x, y, line.c_str(), static_cast<int>(line.size()));
             y += line_height;
         }
     }
@@ -354,6 +532,11 @@ void ensure_system_classes() {
         button.lpfnWndProc = button_proc_;
         button.lpszClassName = L"BUTTON";
         RegisterClassExW(&button);
+        WNDCLASSEXW list;
+        list.style = CS_DBLCLKS;
+        list.lpfnWndProc = list_proc_;
+        list.lpszClassName = L"LISTBOX";
+        RegisterClassExW(&list);
     });
 }
 
@@ -377,6 +560,21 @@ bool forward_click_to_control(HWND window, UINT message, WPARAM wparam, LPARAM l
             return false;
     }
     SendMessageW(target, message, wparam, MAKELPARAM(x - place.left, y - place.top));
+    return true;
+}
+
+bool list_item_point(HWND list, int index, POINT* point) {
+    HFONT font;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        ControlState* state = state_(list);
+        if (!state || state->kind != ControlKind::list || index < 0 ||
+            static_cast<std::size_t>(index) >= state->items.size())
+            return false;
+        font = state->font;
+    }
+    int height = row_height_(font);
+    *point = POINT{k_list_inset + 1, k_list_inset + index * height + height / 2};
     return true;
 }
 

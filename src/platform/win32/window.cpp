@@ -431,6 +431,7 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
         detail::forward_click_to_control(window, message, wparam, lparam);
         return 0;
     case WM_QUERYENDSESSION:

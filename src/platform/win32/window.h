@@ -71,6 +71,8 @@ constexpr UINT WM_MOUSELEAVE = 0x02A3;
 
 // WM_SYSCOMMAND codes (the low four bits are the system's own).
 constexpr WPARAM SC_MINIMIZE = 0xF020;
+constexpr WPARAM SC_NEXTWINDOW = 0xF040;
+constexpr WPARAM SC_PREVWINDOW = 0xF050;
 constexpr WPARAM SC_CLOSE = 0xF060;
 constexpr WPARAM SC_KEYMENU = 0xF100;
 constexpr WPARAM SC_RESTORE = 0xF120;

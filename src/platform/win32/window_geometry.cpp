@@ -4,6 +4,7 @@
 #include "platform/ddraw/desktop.h"
 #include "platform/sys/thread.h"
 #include "platform/win32/message_queue.h"
+#include "platform/win32/screen_saver.h"
 #include "platform/win32/window_object.h"
 
 namespace win {
@@ -105,11 +106,27 @@ int GetSystemMetrics(int index) {
 }
 
 BOOL SystemParametersInfoA(UINT action, UINT, void* value, UINT) {
-    if (action != SPI_GETWORKAREA || !value)
+    if (action == SPI_SETSCREENSAVERRUNNING)
+        return TRUE;
+    if (!value)
         return FALSE;
-    *static_cast<RECT*>(value) =
-        RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    return TRUE;
+    switch (action) {
+    case SPI_GETWORKAREA:
+        *static_cast<RECT*>(value) =
+            RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        return TRUE;
+    case SPI_GETSCREENSAVETIMEOUT:
+        *static_cast<int*>(value) = static_cast<int>(screen_saver_state().timeout_seconds);
+        return TRUE;
+    case SPI_GETSCREENSAVEACTIVE:
+        *static_cast<BOOL*>(value) = screen_saver_state().active ? TRUE : FALSE;
+        return TRUE;
+    case SPI_GETSCREENSAVERRUNNING:
+        *static_cast<BOOL*>(value) = screen_saver_state().running ? TRUE : FALSE;
+        return TRUE;
+    default:
+        return FALSE;
+    }
 }
 
 } // namespace win

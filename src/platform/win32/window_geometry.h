@@ -38,8 +38,15 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 // SM_CXSCREEN and SM_CYSCREEN: the desktop's size.
 int GetSystemMetrics(int index);
 
+constexpr UINT SPI_GETSCREENSAVETIMEOUT = 0x000E;
+constexpr UINT SPI_GETSCREENSAVEACTIVE = 0x0010;
 constexpr UINT SPI_GETWORKAREA = 0x0030;
+constexpr UINT SPI_SETSCREENSAVERRUNNING = 0x0061;
+constexpr UINT SPI_GETSCREENSAVERRUNNING = 0x0072;
 // SPI_GETWORKAREA: the desktop without task bars, which here is the whole desktop.
+// SPI_GETSCREENSAVETIMEOUT (seconds, an int), SPI_GETSCREENSAVEACTIVE and
+// SPI_GETSCREENSAVERRUNNING (BOOLs): the screen saver of screen_saver.h.
+// SPI_SETSCREENSAVERRUNNING is accepted and changes nothing.
 BOOL SystemParametersInfoA(UINT action, UINT param, void* value, UINT update);
 
 } // namespace win

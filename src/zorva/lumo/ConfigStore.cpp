@@ -84,7 +84,7 @@ bool ConfigStore::save(const std::string& path) const {
     }
     out += "</root>";
     out += xml::k_line_end;
-    xml::write_text_file(path, out);
+    xml::replace_text_file(path, out);
     return true;
 }
 

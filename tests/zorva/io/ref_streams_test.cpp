@@ -312,6 +312,47 @@ TEST_F(RefStreamsTest, ObjectWhoseCountsRecordFailsIsDestroyed) {
     }
 }
 
+// An owner of one object of its own, read inside its body.
+struct Holder : zorva::io::Object, Counted {
+    Holder() = default;
+    Holder(const Holder& other)
+        : zorva::io::Object(other), Counted(other),
+          inner(other.inner ? std::make_unique<Example>(*other.inner) : nullptr) {}
+
+    std::unique_ptr<Example> inner;
+    void write(OStream& stream) const override { stream.write_object(inner.get()); }
+    void read(IStream& stream) override { inner.reset(stream.read_object<Example>()); }
+};
+
+} // namespace
+
+ZORVA_STREAM_NAME(Holder, "struct Holder");
+
+namespace {
+
+// The owner goes through its own storage, which in turn destroys what it read: not through the
+// storage of the object read last inside it.
+TEST_F(RefStreamsTest, AnOwnerWithoutCountsRecordGoesWithWhatItRead) {
+    Factory<Holder, 3> holders;
+    RefHandle<Holder> written(new Holder);
+    written->inner = std::make_unique<Example>();
+    MemBuf buffer;
+    {
+        OStream out(&buffer);
+        out.write_object(written.get());
+    }
+    const int before = Counted::alive;
+    {
+        IStream in(&buffer);
+        in.exceptions(0);
+        RefHandle<Holder> read;
+        in >> read; // the counts record is missing
+        EXPECT_TRUE(in.fail());
+        EXPECT_FALSE(read);
+    }
+    EXPECT_EQ(Counted::alive, before);
+}
+
 // A reader's fresh block handed over for the object already held would otherwise leak.
 TEST(RefHandle, AssignmentRules) {
     int alive = Counted::alive;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -44,6 +45,21 @@ TEST_F(XmlNodeReaderTest, TheExampleDocumentSavesExactlyAndReadsBackTheSame) {
     EXPECT_EQ(again.find_node("skin/title")->text_as_int(), 0);
     ASSERT_TRUE(again.save("out/again.xml"));
     EXPECT_EQ(get("out/again.xml"), k_example);
+}
+
+TEST_F(XmlNodeReaderTest, ASaveThatCannotBeWrittenLeavesTheOldFileAsItWas) {
+    put("keep.xml", k_example);
+    // A folder where the temporary file would go: the new text cannot be written.
+    std::filesystem::create_directories(native("keep.xml.tmp"));
+    XmlNodeReader document;
+    document.add_node("other");
+    EXPECT_FALSE(document.save("keep.xml"));
+    EXPECT_EQ(get("keep.xml"), k_example);
+
+    std::filesystem::remove(native("keep.xml.tmp"));
+    ASSERT_TRUE(document.save("keep.xml"));
+    EXPECT_NE(get("keep.xml"), k_example);
+    EXPECT_FALSE(has("keep.xml.tmp"));
 }
 
 TEST_F(XmlNodeReaderTest, EscapedValuesAndTextsRoundTrip) {

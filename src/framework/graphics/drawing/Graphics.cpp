@@ -11,13 +11,12 @@
 
 namespace Lumo {
 
-namespace {
-
-// Drawn into by contexts made without a destination.
 Image& shared_empty_image() {
     static Image image;
     return image;
 }
+
+namespace {
 
 // A region of a parent draws from the parent, with the source rectangle moved into it.
 void resolve_region(Image*& image, Rect& source_rect) {

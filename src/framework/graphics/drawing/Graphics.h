@@ -148,4 +148,7 @@ private:
     std::deque<GraphicsState> m_state_stack; // saved states; never copied
 };
 
+// Drawn into by contexts made without a destination.
+Image& shared_empty_image();
+
 } // namespace Lumo

@@ -74,6 +74,10 @@ int channel_(int text, int mult, int add) {
 
 } // namespace
 
+void make_image_font_drawing_state() {
+    drawing_state_();
+}
+
 ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
     : m_base_font_layer(other.m_base_font_layer), m_image(other.m_image),
       m_owns_image(other.m_owns_image) {

@@ -97,4 +97,8 @@ private:
     std::wstring no_color_chars_();
 };
 
+// Makes the lock and the draw-command pool all image fonts share (otherwise made at the first
+// draw), so that the framework's start-up makes them in their place.
+void make_image_font_drawing_state();
+
 } // namespace Lumo

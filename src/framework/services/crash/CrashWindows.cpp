@@ -30,9 +30,6 @@ constexpr win::DWORD k_button = k_child | win::BS_DEFPUSHBUTTON;
 constexpr win::UINT_PTR k_poll_timer = 0;
 constexpr win::UINT_PTR k_tick_timer = 1;
 
-// The shared transfer exists before the entry point, as the catcher does.
-HTTPTransfer g_report_transfer;
-
 struct CrashWindows {
     bool windows_9x = false;
     win::HFONT normal_font = nullptr; // "Tahoma" 8 point
@@ -144,7 +141,8 @@ std::string part_(const std::string& boundary, const std::string& name, const st
 } // namespace
 
 HTTPTransfer& crash_report_transfer() {
-    return g_report_transfer;
+    static HTTPTransfer transfer;
+    return transfer;
 }
 
 std::vector<CrashButtonPlace> crash_button_row(int count) {

@@ -16,7 +16,10 @@
 
 namespace Lumo {
 
-CriticalSection g_sound_lock;
+CriticalSection& sound_lock() {
+    static CriticalSection lock;
+    return lock;
+}
 
 namespace {
 
@@ -85,7 +88,7 @@ bool DSoundManager::initialized() {
 }
 
 int DSoundManager::load_sound_file(const std::string& path) {
-    CriticalSectionLock lock(g_sound_lock);
+    CriticalSectionLock lock(sound_lock());
     for (int id = 0; id < k_max_sounds; ++id)
         if (m_file_names[id] == path)
             return id;
@@ -116,7 +119,7 @@ bool DSoundManager::load_sound(int id, const std::string& path) {
     if (!in_range_(id))
         return false;
     // Loading threads come here directly while the main thread loads by path.
-    CriticalSectionLock lock(g_sound_lock);
+    CriticalSectionLock lock(sound_lock());
     release_sound(id);
     if (!m_direct_sound)
         return true;
@@ -145,7 +148,7 @@ bool DSoundManager::load_sound(int id, const std::string& path) {
 }
 
 void DSoundManager::release_sound(int id) {
-    CriticalSectionLock lock(g_sound_lock);
+    CriticalSectionLock lock(sound_lock());
     if (!in_range_(id) || !m_sound_buffers[id])
         return;
     m_sound_buffers[id]->Release();
@@ -206,7 +209,7 @@ SoundInstance* DSoundManager::get_sound_instance(int id) {
 }
 
 void DSoundManager::release_sounds() {
-    CriticalSectionLock lock(g_sound_lock);
+    CriticalSectionLock lock(sound_lock());
     for (win::IDirectSoundBuffer*& buffer : m_sound_buffers) {
         if (buffer)
             buffer->Release();
@@ -254,7 +257,7 @@ void DSoundManager::stop_all_sounds() {
 
 int DSoundManager::get_free_sound_id() {
     // Loading threads ask for ids while the main thread loads by path.
-    CriticalSectionLock lock(g_sound_lock);
+    CriticalSectionLock lock(sound_lock());
     for (int id = 0; id < k_max_sounds; ++id)
         if (!m_sound_buffers[id])
             return id;

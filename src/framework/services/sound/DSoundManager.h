@@ -24,7 +24,7 @@ class DSoundInstance;
 
 // Guards the sound table while sounds are loaded by path or released; its holder may enter
 // again. Loading threads and the main thread share it.
-extern CriticalSection g_sound_lock;
+CriticalSection& sound_lock();
 
 class DSoundManager : public SoundManager {
 public:

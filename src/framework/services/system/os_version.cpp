@@ -25,6 +25,11 @@ bool query_version_(win::OSVERSIONINFOA& plain) {
 
 } // namespace
 
+void forget_os_version() {
+    g_win9x_unknown = true;
+    g_version6_unknown = true;
+}
+
 bool is_win9x() {
     if (g_win9x_unknown) {
         win::OSVERSIONINFOA info;

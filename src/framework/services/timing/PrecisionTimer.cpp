@@ -33,4 +33,10 @@ double PrecisionTimer::elapsed_ms() {
     return m_duration;
 }
 
+void PrecisionTimer::clear() {
+    m_start = 0;
+    m_duration = 0;
+    m_running = false;
+}
+
 } // namespace Lumo

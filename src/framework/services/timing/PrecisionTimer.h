@@ -14,6 +14,8 @@ public:
     double get_duration();
     // Updates the duration from the counter and answers it.
     double elapsed_ms();
+    // Stopped, with no time measured.
+    void clear();
 
 private:
     std::int64_t m_start = 0; // counter value at the last start

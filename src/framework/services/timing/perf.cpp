@@ -49,8 +49,15 @@ bool g_on = false;
 std::uint64_t g_start_stamp = 0;
 std::uint64_t g_collation_overhead = 0;
 double g_total_time = 0;
-std::vector<Sample> g_samples;
-std::map<std::string, Section, FoldedLess> g_sections;
+struct Sections {
+    std::vector<Sample> samples;
+    std::map<std::string, Section, FoldedLess> sections;
+};
+
+Sections& sections_() {
+    static Sections sections;
+    return sections;
+}
 
 } // namespace
 
@@ -92,13 +99,17 @@ void forget_cpu_speed() {
     g_cpu_speed = 0;
 }
 
+void make_perf_sections() {
+    sections_();
+}
+
 bool perf_is_on() {
     return g_on;
 }
 
 void perf_begin(bool measure_overhead) {
-    g_sections.clear();
-    g_samples.clear();
+    sections_().sections.clear();
+    sections_().samples.clear();
     g_collation_overhead = 0;
     if (!measure_overhead)
         g_on = true;
@@ -114,7 +125,7 @@ void perf_end() {
     std::uint64_t elapsed = end_stamp - g_start_stamp;
     elapsed = elapsed > g_collation_overhead ? elapsed - g_collation_overhead : 0;
     g_total_time = static_cast<double>(elapsed) * 1000 / speed;
-    for (auto& [name, section] : g_sections) {
+    for (auto& [name, section] : sections_().sections) {
         section.total_ms = static_cast<double>(section.total_ticks) * 1000 / speed;
         section.longest = section.longest * 1000 / speed;
     }
@@ -124,7 +135,7 @@ std::string perf_results() {
     char line[1024];
     std::snprintf(line, sizeof line, "Total Time: %.2f\n", g_total_time);
     std::string text = line;
-    for (const auto& [name, section] : g_sections) {
+    for (const auto& [name, section] : sections_().sections) {
         // A zero total (begin and end in one tick) shares nothing rather than dividing by it.
         double share = g_total_time != 0 ? section.total_ms / g_total_time * 100 : 0;
         double average = section.calls != 0 ? section.total_ms / section.calls : 0;
@@ -138,20 +149,20 @@ std::string perf_results() {
 
 void perf_queue_sample(const char* name, bool is_start) {
     if (g_on && name)
-        g_samples.push_back({name, read_time_stamp(), is_start});
+        sections_().samples.push_back({name, read_time_stamp(), is_start});
 }
 
 void perf_collate() {
     std::uint64_t started = read_time_stamp();
-    for (const Sample& sample : g_samples)
+    for (const Sample& sample : sections_().samples)
         perf_process_sample(sample.name, sample.stamp, sample.is_start);
-    g_samples.clear();
+    sections_().samples.clear();
     g_collation_overhead += read_time_stamp() - started;
 }
 
 void perf_process_sample(const char* name, std::uint64_t stamp, bool is_start) {
     if (is_start) {
-        auto [it, created] = g_sections.try_emplace(name);
+        auto [it, created] = sections_().sections.try_emplace(name);
         Section& section = it->second;
         if (created)
             section.name = name;
@@ -160,8 +171,8 @@ void perf_process_sample(const char* name, std::uint64_t stamp, bool is_start) {
             section.start_stamp = stamp;
         return;
     }
-    auto it = g_sections.find(name);
-    if (it == g_sections.end())
+    auto it = sections_().sections.find(name);
+    if (it == sections_().sections.end())
         return;
     Section& section = it->second;
     if (--section.depth == 0) {

@@ -16,6 +16,10 @@ std::int64_t measure_cpu_speed();
 // Makes the next get_cpu_speed measure again (the clocks were replaced).
 void forget_cpu_speed();
 
+// Makes the sections' tables (otherwise made at their first use), so that the framework's
+// start-up makes them in their place.
+void make_perf_sections();
+
 bool perf_is_on();
 void perf_begin(bool measure_overhead);
 void perf_end();

@@ -29,6 +29,8 @@ struct State {
     int click_y = 0;
     POINT cursor;           // on the screen
     bool cursor_in = false; // the pointer is over one of our windows
+    DWORD last_input = 0;   // GetTickCount of the last key, button, wheel or mouse move
+    bool had_input = false; // last_input is set
 };
 
 std::mutex g_lock;
@@ -182,6 +184,19 @@ void feed(HWND window, const InputRecord& record) {
     std::unique_lock<std::mutex> lock(g_lock);
     switch (record.kind) {
     case InputKind::key_down:
+    case InputKind::key_up:
+    case InputKind::mouse_move:
+    case InputKind::button_down:
+    case InputKind::button_up:
+    case InputKind::wheel:
+        g_state.last_input = record.time ? record.time : GetTickCount();
+        g_state.had_input = true;
+        break;
+    default:
+        break;
+    }
+    switch (record.kind) {
+    case InputKind::key_down:
         key_(window, record, true);
         break;
     case InputKind::key_up:
@@ -275,6 +290,15 @@ void forget_window(HWND window) {
     std::lock_guard<std::mutex> guard(g_lock);
     if (g_state.click_window == window)
         g_state.click_window = nullptr;
+}
+
+DWORD last_input_time() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (!g_state.had_input) {
+        g_state.last_input = GetTickCount();
+        g_state.had_input = true;
+    }
+    return g_state.last_input;
 }
 
 void reset_input_state() {

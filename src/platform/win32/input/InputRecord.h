@@ -46,6 +46,9 @@ void set_cursor_position(POINT point);
 bool key_down_now(int virtual_key);
 // The window is gone: a pending double click on it is forgotten.
 void forget_window(HWND window);
+// GetTickCount of the last key, button, wheel or mouse record; before any, the time of the
+// first question.
+DWORD last_input_time();
 // Every key and button up, no click pending; for tests that start afresh.
 void reset_input_state();
 

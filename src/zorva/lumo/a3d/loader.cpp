@@ -46,9 +46,14 @@ FileRead read_file_(const std::string& path, const char* kind,
 
 // Sound names become paths that load_sound may write a silent file at: an empty name, one that
 // climbs out with "..", or an absolute one would probe and write outside the animation's folder.
+// A control character has no place in a file name; a NUL would cut the path at the folder, which
+// exists, so the variant probe would never end.
 bool safe_sound_name_(std::string_view name) {
     if (name.empty() || name.front() == '/' || name.front() == '\\')
         return false;
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < 0x20)
+            return false;
     std::size_t start = 0;
     while (start <= name.size()) {
         std::size_t end = name.find_first_of("/\\", start);

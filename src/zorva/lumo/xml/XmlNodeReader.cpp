@@ -140,7 +140,7 @@ bool XmlNodeReader::save(const std::string& path) const {
     out += k_line_end;
     for (const NodePtr& node : m_nodes)
         writer.node(*node, 0);
-    return write_text_file(path, out) == TextFileResult::written;
+    return replace_text_file(path, out) == TextFileResult::written;
 }
 
 NodePtr XmlNodeReader::find_node(const std::string& path) const {

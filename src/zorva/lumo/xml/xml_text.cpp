@@ -1,6 +1,9 @@
 #include "zorva/lumo/xml/xml_text.h"
 
 #include "zorva/io/File.h"
+#include "zorva/io/file_functions.h"
+
+#include "platform/fs/files.h"
 
 namespace zorva::lumo::xml {
 
@@ -75,6 +78,17 @@ TextFileResult write_text_file(const std::string& path, const std::string& bytes
     bool whole = file.write(bytes.data(), size) == size;
     bool closed = file.close();
     return whole && closed ? TextFileResult::written : TextFileResult::failed;
+}
+
+TextFileResult replace_text_file(const std::string& path, const std::string& bytes) {
+    const std::string temporary = path + ".tmp";
+    TextFileResult result = write_text_file(temporary, bytes);
+    if (result == TextFileResult::written &&
+        !win::MoveFileExA(temporary.c_str(), path.c_str(), win::MOVEFILE_REPLACE_EXISTING))
+        result = TextFileResult::failed;
+    if (result != TextFileResult::written)
+        zorva::delete_file(temporary.c_str());
+    return result;
 }
 
 } // namespace zorva::lumo::xml

@@ -32,4 +32,8 @@ enum class TextFileResult {
 // line ends in.
 TextFileResult write_text_file(const std::string& path, const std::string& bytes);
 
+// Writes the bytes to a temporary file beside the target and renames it over the target only
+// when every byte went out, so a crash or a full disk leaves the old file as it was.
+TextFileResult replace_text_file(const std::string& path, const std::string& bytes);
+
 } // namespace zorva::lumo::xml

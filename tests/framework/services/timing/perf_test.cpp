@@ -1,4 +1,5 @@
 #include "framework/services/timing/PrecisionTimer.h"
+#include "framework/services/timing/Profiler.h"
 #include "framework/services/timing/counters.h"
 #include "framework/services/timing/perf.h"
 
@@ -117,6 +118,42 @@ TEST_F(FakeClocks, PrecisionTimerMeasuresInMillisecondsAndFreezesAtStop) {
     EXPECT_DOUBLE_EQ(timer.get_duration(), 1500);
     timer.start();
     EXPECT_DOUBLE_EQ(timer.get_duration(), 0); // no frequency: no time to tell
+}
+
+// --- The framework profiler over the sections.
+
+TEST_F(FakeClocks, TheProfilerStartsCleanAndStopsWithTheSectionsText) {
+    speed_of_one_ghz_();
+    m_tsc = 0;
+    Lumo::Profiler::start();
+    sample_("Early", true, 0);
+    sample_("Early", false, 1000000);
+    Lumo::Profiler::stop();
+
+    m_tsc = 0;
+    Lumo::Profiler::start(); // the earlier run's sections are gone
+    EXPECT_TRUE(Lumo::Profiler::is_running());
+    sample_("Draw", true, 1000000);
+    sample_("Draw", false, 3000000);
+    m_tsc = 10000000;
+    EXPECT_EQ(Lumo::Profiler::stop(),
+              "Total Time: 10.00\nDraw (1 calls, %20.00 time): 2.00 (2.00 avg, 2.00 longest)\n");
+    EXPECT_FALSE(Lumo::Profiler::is_running());
+}
+
+TEST(Profiler, TheNestingCounterNeverGoesBelowZero) {
+    ASSERT_EQ(Lumo::Profiler::nesting(), 0);
+    Lumo::Profiler::nest(true);
+    EXPECT_EQ(Lumo::Profiler::nesting(), 0);
+    Lumo::Profiler::nest(false);
+    {
+        Lumo::Profiler::Nesting inner;
+        EXPECT_EQ(Lumo::Profiler::nesting(), 2);
+    }
+    EXPECT_EQ(Lumo::Profiler::nesting(), 1);
+    Lumo::Profiler::nest(true);
+    Lumo::Profiler::nest(true);
+    EXPECT_EQ(Lumo::Profiler::nesting(), 0);
 }
 
 } // namespace

@@ -2,14 +2,19 @@
 // time, placement and colour, the sounds it starts and stops, and the two null-safe image draws.
 #include "zorva/lumo/sound_fixture.h"
 
+#include "zorva/lumo/picture.h"
+
 #include "framework/display/RTImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/drawing/recording_image.h"
+#include "framework/graphics/imagefiles/png_file.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "platform/crt/stdlib.h"
 #include "zorva/lumo/a3d/Animation.h"
 #include "zorva/lumo/a3d/AnimationRender.h"
 #include "zorva/lumo/a3d/image_drawing.h"
 
+#include <algorithm>
 #include <map>
 
 namespace lumo_test {
@@ -269,6 +274,48 @@ TEST_F(ImageDrawingTest, StretchedIntoARectangle) {
     EXPECT_EQ(screen.take(),
               std::vector<std::string>{
                   "stretched img to (5,6,40,30) from (0,0,20,10) clip (0,0,100,80)"});
+}
+
+class ImageDrawingPictureTest : public LumoTest {};
+
+// Written beside the test build: the animations' 4 x 4 texture stretched to 32 x 32, drawn at a
+// point in spite of a red additive context, and cut by the clip at the bottom right.
+TEST_F(ImageDrawingPictureTest, TheTextureStretchedAndAtPoints) {
+    Lumo::LumoAppBase app;
+    std::unique_ptr<ImageLib::Image> file =
+        ImageLib::read_png(std::string(LUMO_FIXTURES_DIR) + "/a3d/quad.png");
+    ASSERT_TRUE(file);
+    Lumo::MemoryImage quad;
+    quad.Create(4, 4);
+    std::copy(file->m_bits.get(), file->m_bits.get() + 16, quad.GetBits());
+    quad.bits_changed();
+    Lumo::MemoryImage frame;
+    frame.Create(48, 36);
+    Lumo::Graphics g(&frame);
+    g.set_color(Lumo::Color(40, 40, 60));
+    g.fill_rect(0, 0, 48, 36);
+
+    zorva::lumo::a3d::draw_image_stretched_into(&quad, &g, 0, 0, 32, 32);
+    g.set_color(Lumo::Color(255, 0, 0, 128));
+    g.set_colorize_images(true);
+    g.set_draw_mode(Lumo::GraphicsState::k_additive);
+    zorva::lumo::a3d::draw_image_at(&quad, &g, 36, 2);
+    g.set_clip_rect(0, 0, 46, 34);
+    zorva::lumo::a3d::draw_image_at(&quad, &g, 44, 32);
+
+    // Red or white as the surface blits give them (a white modulation keeps 254 of 255).
+    const std::uint32_t* pixels = frame.GetBits();
+    auto at = [&](int x, int y) { return Lumo::Color(pixels[y * 48 + x]); };
+    auto red = [](const Lumo::Color& c) { return c.m_red >= 254 && c.m_green < 16; };
+    auto white = [](const Lumo::Color& c) { return c.m_red >= 254 && c.m_green >= 254; };
+    EXPECT_TRUE(red(at(4, 4)));    // stretched: the red corner square
+    EXPECT_TRUE(white(at(28, 4))); // and the white one beside it
+    EXPECT_TRUE(red(at(36, 2)));   // at a point, neither tinted nor added
+    EXPECT_TRUE(white(at(38, 3)));
+    EXPECT_TRUE(red(at(45, 33))); // the one corner inside the clip
+    EXPECT_EQ(at(46, 33), Lumo::Color(40, 40, 60));
+    EXPECT_EQ(at(45, 34), Lumo::Color(40, 40, 60));
+    EXPECT_TRUE(write_picture("a3d_image_draws.png", frame));
 }
 
 class PixelTestTargetTest : public LumoTest {};

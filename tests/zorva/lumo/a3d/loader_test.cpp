@@ -6,6 +6,7 @@
 #include "zorva/lumo/a3d/a3d_streams.h"
 
 #include "framework/display/DDImage.h"
+#include "zorva/io/FStream.h"
 #include "zorva/log_capture.h"
 #include "zorva/lumo/a3d/Animation.h"
 #include "zorva/lumo/a3d/TextureCache.h"
@@ -134,6 +135,23 @@ TEST_F(LoaderTest, APathWithoutFolderFindsItsListAndSounds) {
     EXPECT_EQ(m_images_asked, (std::vector<std::string>{"quad", "b"}));
     ASSERT_EQ(names(*animation), (std::vector<std::string>{"step", "gap", "plain", "Bird_LOOP"}));
     EXPECT_EQ(animation->sounds()[0]->sound_ids.size(), 2u);
+}
+
+TEST_F(LoaderTest, ANameWithAControlCharacterIsDroppedBeforeAnyProbe) {
+    put_door("n/", "");
+    Animation list;
+    list.sounds() = {std::make_shared<Animation::SoundInfo>()};
+    list.sounds()[0]->name = std::string("\0step", 5); // cut at the NUL, the probe saw "n/"
+    {
+        zorva::io::OFStream file;
+        ASSERT_TRUE(file.open("n/door.snd", 0x12, 13));
+        list.write_sound_list(file);
+    }
+    zorva::testing::LogCapture log;
+    std::shared_ptr<Animation> animation = load_animation("n/door.a3d", 0);
+    ASSERT_TRUE(animation);
+    EXPECT_TRUE(animation->sounds().empty());
+    EXPECT_NE(log.text().find("EXPECT: a3d sound name unfit for a path"), std::string::npos);
 }
 
 TEST_F(LoaderTest, MissingDamagedAndHeaderlessFiles) {

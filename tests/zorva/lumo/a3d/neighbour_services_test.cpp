@@ -21,6 +21,8 @@
 #include "zorva/lumo/a3d/TextureCache.h"
 #include "zorva/lumo/a3d/loader.h"
 #include "zorva/lumo/a3d/outside_services.h"
+#include "zorva/lumo/gui/Skin.h"
+#include "zorva/lumo/gui/skin_settings.h"
 
 #include <type_traits>
 
@@ -203,6 +205,16 @@ TEST_F(A3dNeighbourServicesTest, RendererAndSoundInstances) {
     win::srand(7);
     EXPECT_EQ(win::rand(), first);
 }
+
+// The skins' side: the language skin, its shared images for the texture cache and its a3d cache
+// over the loader.
+static_assert(std::is_same_v<decltype(&zorva::lumo::skin), zorva::lumo::Skin& (*)()>);
+static_assert(std::is_same_v<
+              decltype(&zorva::lumo::Skin::shared_image),
+              std::shared_ptr<Lumo::DDImage> (zorva::lumo::Skin::*)(const std::string&, bool)>);
+static_assert(std::is_same_v<decltype(&zorva::lumo::Skin::get_a3d_animation),
+                             std::shared_ptr<zorva::lumo::a3d::Animation> (zorva::lumo::Skin::*)(
+                                 const std::string&, bool)>);
 
 } // namespace
 } // namespace lumo_test

@@ -9,8 +9,12 @@
 // Everything shared with the other levels is compiled for the base processor first.
 #include "framework/graphics/images/kernels/scalar_pixels.h"
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 #include "framework/graphics/images/kernels/vector_rows.h"
 
@@ -105,7 +109,11 @@ const Kernels* avx2_kernels() {
 
 } // namespace Lumo::pixel_kernels
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #else
 
