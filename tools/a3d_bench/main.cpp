@@ -26,8 +26,8 @@ using lumo_tools::Stopwatch;
 
 void report(const char* what, const std::vector<double>& laps) {
     const Spread s = lumo_tools::spread(laps);
-    std::printf("%-44s median %7.3f ms  worst %7.3f ms  %8.1f frames/s\n", what, s.median,
-                s.worst, s.median > 0 ? 1000.0 / s.median : 0.0);
+    std::printf("%-44s median %7.3f ms  worst %7.3f ms  %8.1f frames/s\n", what, s.median, s.worst,
+                s.median > 0 ? 1000.0 / s.median : 0.0);
 }
 
 // Each frame: the background, the body at the frame's time, the present.
@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
         auto projected = lumo_tools::make_bench_animation(display, false);
         auto model_space = lumo_tools::make_bench_animation(display, true);
         const zorva::math::Matrix4 placement;
-        report("projected chunks (render_t)", frames(display, count, [&](Lumo::Graphics& g, float t) {
+        report("projected chunks (render_t)",
+               frames(display, count, [&](Lumo::Graphics& g, float t) {
                    projected->render(g, placement, t, 255, 255, 255, 255, -1, -1);
                }));
         report("model-space chunks (render_ut)",

@@ -38,7 +38,9 @@ std::unique_ptr<Lumo::DDImage> make_badge(Lumo::DDInterface& display, int size) 
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const double d = std::hypot(x + 0.5 - size / 2.0, y + 0.5 - size / 2.0) / (size / 2.0);
-            const auto a = static_cast<std::uint32_t>(d >= 1 ? 0 : d > 0.85 ? 255 * (1 - d) / 0.15 : 255);
+            const auto a = static_cast<std::uint32_t>(d >= 1     ? 0
+                                                      : d > 0.85 ? 255 * (1 - d) / 0.15
+                                                                 : 255);
             const std::uint32_t rgb = (x / 8 + y / 8) % 2 ? 0xF0C040u : 0x4080F0u;
             pixels[static_cast<std::size_t>(y) * size + x] = a << 24 | rgb;
         }

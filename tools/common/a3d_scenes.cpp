@@ -1,9 +1,9 @@
 #include "common/a3d_scenes.h"
 
 #include "framework/display/DDImage.h"
-#include "zorva/lumo/a3d/linear_controllers.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/registry/registry.h"
+#include "zorva/lumo/a3d/linear_controllers.h"
 
 #include <cmath>
 #include <vector>
@@ -159,7 +159,7 @@ std::shared_ptr<Animation> make_showcase(Lumo::DDInterface& display, bool untran
         Vector3<float> at;
         float size;
         std::shared_ptr<Lumo::DDImage> texture;
-    } placed[] = {{{-110, 0, 60}, 70, bands}, {{20, 180, 40}, 60, boxes}, {{120, 330, 90}, 45, bands}};
+    } placed[] = {{{-80, 0, 40}, 38, bands}, {{0, 100, 10}, 32, boxes}, {{70, 180, 40}, 24, bands}};
     for (const auto& p : placed) {
         Animation::Mesh& mesh = add_mesh(*animation, p.texture);
         add_box(mesh.geometry, p.size);
@@ -171,12 +171,12 @@ std::shared_ptr<Animation> make_showcase(Lumo::DDInterface& display, bool untran
     quad.material.set_two_sided(true);
     auto& morph = quad.morph;
     for (std::uint32_t color : {0xFFFF0000u, 0xFF00FF00u}) {
-        const float lift = color == 0xFFFF0000u ? 0 : 40;
-        morph.frames().push_back({{{-260, 100, -60 + lift}, 0, 1, color},
-                                  {{-160, 100, -60 + lift}, 1, 1, color},
-                                  {{-160, 100, 40 + lift}, 1, 0, color},
-                                  {{-260, 100, 40 + lift}, 0, 0, color}});
-        morph.centres().push_back({-210, 100, -10 + lift});
+        const float lift = color == 0xFFFF0000u ? 0 : 30;
+        morph.frames().push_back({{{-150, 60, -90 + lift}, 0, 1, color},
+                                  {{-90, 60, -90 + lift}, 1, 1, color},
+                                  {{-90, 60, -30 + lift}, 1, 0, color},
+                                  {{-150, 60, -30 + lift}, 0, 0, color}});
+        morph.centres().push_back({-120, 60, -60 + lift});
     }
     morph.indices() = {0, 1, 2, 0, 2, 3};
     morph.keys().add_key({0, 0});
@@ -187,8 +187,8 @@ std::shared_ptr<Animation> make_showcase(Lumo::DDInterface& display, bool untran
     Animation::Mesh& light = add_mesh(*animation, make_texture(display, 64, glow));
     light.material.set_draw_mode(1);
     light.material.set_two_sided(true);
-    add_face(light.geometry, {140, 350, 110}, {0, 0, 80}, {80, 0, 0});
-    light.geometry.centre = {140, 350, 110};
+    add_face(light.geometry, {80, 200, 60}, {0, 0, 45}, {45, 0, 0});
+    light.geometry.centre = {80, 200, 60};
     light.sort_offset = -1000; // drawn last on the model-space path as well
     return animation;
 }
@@ -206,7 +206,9 @@ std::shared_ptr<Animation> make_bench_animation(Lumo::DDInterface& display, bool
             for (int row = 0; row <= 5; ++row)
                 for (int column = 0; column <= 10; ++column)
                     vertices.push_back({{column * 16.0f, -row * 16.0f - lift * column, 0},
-                                        column / 10.0f, row / 5.0f, 0});
+                                        column / 10.0f,
+                                        row / 5.0f,
+                                        0});
             return vertices;
         };
         std::vector<std::int32_t> indices;

@@ -38,11 +38,11 @@ constexpr float k_showcase_fov = 0.25f;
 // that looks along -y; a quad morphing from red to green, half-way at time 1.0; an additive glow
 // over the nearest box. Untransformed selects the model-space drawing path.
 std::shared_ptr<zorva::lumo::a3d::Animation> make_showcase(Lumo::DDInterface& display,
-                                                          bool untransformed);
+                                                           bool untransformed);
 
 // Ten meshes of 100 triangles on two 256 x 256 textures, every one with a transformation track,
 // the last one morphing; no camera, centred on the screen.
 std::shared_ptr<zorva::lumo::a3d::Animation> make_bench_animation(Lumo::DDInterface& display,
-                                                                 bool untransformed);
+                                                                  bool untransformed);
 
 } // namespace lumo_tools

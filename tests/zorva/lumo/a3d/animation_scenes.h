@@ -81,4 +81,16 @@ inline zorva::lumo::a3d::Camera& add_camera(Animation& animation, float x, float
     return *camera;
 }
 
+// The square x 0..10, y 0..-10 on a texture of the colour, whose transformation runs from 0 to
+// the length: an animation of that duration.
+inline std::shared_ptr<Animation> animation_of_length(float length,
+                                                      std::uint32_t texel = 0xFFFFFFFF) {
+    auto animation = std::make_shared<Animation>();
+    Animation::Mesh& mesh = add_mesh(*animation, make_texture(2, 1, texel));
+    add_square(mesh, 0, 0, 10, -10);
+    mesh.transformation.set_start(0);
+    mesh.transformation.set_end(length);
+    return animation;
+}
+
 } // namespace a3d_test
