@@ -7,10 +7,10 @@
 // brightens what lies under it, and both halves agree.
 // Usage: LUMO_PLATFORM=headless a3d_snapshot [output folder]
 #include "common/a3d_scenes.h"
+#include "common/memory_image_png.h"
 
 #include "framework/display/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
-#include "framework/graphics/imagefiles/png_file.h"
 #include "platform/ddraw/desktop.h"
 #include "zorva/lumo/a3d/AnimationRender.h"
 #include "zorva/lumo/a3d/image_blits.h"
@@ -21,16 +21,6 @@
 #include <vector>
 
 namespace {
-
-bool write_frame_png(const std::string& path, const win::PresentedFrame& frame) {
-    std::unique_ptr<ImageLib::Image> image = ImageLib::Image::create(frame.width, frame.height);
-    if (!image)
-        return false;
-    for (std::size_t i = 0;
-         i < frame.pixels.size() && i < static_cast<std::size_t>(image->pixel_count()); ++i)
-        image->m_bits[i] = 0xFF000000u | frame.pixels[i];
-    return ImageLib::write_png(path, *image);
-}
 
 // A framed badge with soft alpha at its rim, for the blit strip.
 std::unique_ptr<Lumo::DDImage> make_badge(Lumo::DDInterface& display, int size) {
@@ -120,7 +110,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string path = folder + "/a3d_frame.png";
-    if (!write_frame_png(path, frame)) {
+    if (!lumo_tools::write_frame_png(path, frame)) {
         std::fprintf(stderr, "a3d_snapshot: cannot write %s\n", path.c_str());
         return 1;
     }
