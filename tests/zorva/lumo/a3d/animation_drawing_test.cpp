@@ -46,6 +46,8 @@ struct OneMesh {
         add_square(mesh, 0, 0, 10, -10);
         controller = new RecordingController;
         mesh.material.add_controller(zorva::RefHandle<zorva::g::Controller>(controller));
+        mesh.visibility =
+            zorva::RefHandle<zorva::g::VisibilityController>(new zorva::g::VisibilityController);
     }
     Animation animation;
     RecordingController* controller = nullptr;
@@ -63,6 +65,7 @@ TEST(AnimationChunksTest, BuiltOncePerTime) {
     EXPECT_NE(later[0], first[0]);
     EXPECT_EQ(scene.controller->applied, (std::vector<float>{1.0f, 2.0f}));
     EXPECT_EQ(scene.animation.meshes()[0].transformation.current(), 2.0f);
+    EXPECT_EQ(scene.animation.meshes()[0].visibility->current(), 2.0f);
 
     // The untransformed chunks of an applied time apply nothing again.
     scene.animation.get_render_chunks(1.0f);
