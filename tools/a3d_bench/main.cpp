@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
         auto projected = lumo_tools::make_bench_animation(display, false);
         auto model_space = lumo_tools::make_bench_animation(display, true);
         const zorva::math::Matrix4 placement;
+        report("background and present alone",
+               frames(display, count, [](Lumo::Graphics&, float) {}));
         report("projected chunks (render_t)",
                frames(display, count, [&](Lumo::Graphics& g, float t) {
                    projected->render(g, placement, t, 255, 255, 255, 255, -1, -1);
@@ -108,6 +110,8 @@ int main(int argc, char** argv) {
     picture.set_bits(pixels.data(), box_width, box_height, true);
     char label[96];
     std::snprintf(label, sizeof label, "peer: 2D surface blit of %d x %d", box_width, box_height);
+    report("background and present alone, 2D",
+           frames(flat.display(), count, [](Lumo::Graphics&, float) {}));
     report(label, frames(flat.display(), count,
                          [&](Lumo::Graphics& g, float) { g.draw_image(&picture, 60, 160); }));
     return 0;
