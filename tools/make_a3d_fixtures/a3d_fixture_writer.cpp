@@ -1,5 +1,8 @@
 #include "make_a3d_fixtures/a3d_fixture_writer.h"
 
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
+
 #include "zorva/factory/AbstractFactory.h"
 #include "zorva/io/MemBuf.h"
 #include "zorva/io/OStream.h"
@@ -264,6 +267,17 @@ void write_sounds_v3(OStream& stream) {
     animation.write_sound_list(stream);
 }
 
+// The loader's list: sounds with numbered variants, a plain one, a looping one named so, two
+// whose files cannot be decoded, and two names unfit for a path.
+void write_door_sounds(OStream& stream) {
+    Animation animation;
+    for (const char* name : {"step", "gap", "plain", "Bird_LOOP", "bad", "", "bad2", "../../x"})
+        animation.sounds().push_back(
+            std::make_shared<Animation::SoundInfo>(sound(name, 0, false, 0)));
+    animation.set_cyclic(true);
+    animation.write_sound_list(stream);
+}
+
 } // namespace
 
 std::vector<Vertex> triangle() {
@@ -303,6 +317,7 @@ std::vector<Fixture> a3d_fixtures() {
     files.push_back({"sounds_v3.snd", bytes_of(write_sounds_v3)});
     std::string v3 = files.back().bytes;
     files.push_back({"sounds_v3_cut.snd", v3.substr(0, v3.size() - 8)});
+    files.push_back({"door.snd", bytes_of(write_door_sounds)});
     return files;
 }
 
@@ -313,7 +328,11 @@ bool write_a3d_fixtures(const std::string& folder) {
         if (!out)
             return false;
     }
-    return true;
+    // The texture the animations name: 4 x 4, opaque red and white squares.
+    std::unique_ptr<ImageLib::Image> quad = ImageLib::Image::create(4, 4);
+    for (std::int32_t i = 0; i < 16; ++i)
+        quad->m_bits[i] = ((i % 4) / 2 + (i / 4) / 2) % 2 ? 0xFFFFFFFFu : 0xFFFF0000u;
+    return ImageLib::write_png(folder + "/quad.png", *quad);
 }
 
 } // namespace a3d_fixtures

@@ -190,7 +190,8 @@ std::streamoff IStream::bytes_left() {
     if (here < 0)
         return -1;
     std::streamoff end = rdbuf()->pubseekoff(0, std::ios_base::end, std::ios_base::in);
-    std::streamoff back = rdbuf()->pubseekpos(here, std::ios_base::in);
+    // Back by a seek from the start: the archive's buffer has no absolute seek.
+    std::streamoff back = rdbuf()->pubseekoff(here, std::ios_base::beg, std::ios_base::in);
     if (back != here) {
         setstate(k_failure);
         return -1;

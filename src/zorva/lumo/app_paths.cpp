@@ -2,6 +2,7 @@
 
 #include "zorva/io/paths.h"
 #include "zorva/log/LogChannel.h"
+#include "zorva/lumo/gui/skin_settings.h"
 
 namespace zorva::lumo {
 
@@ -20,11 +21,6 @@ struct Paths {
 Paths& paths_() {
     static Paths k_paths;
     return k_paths;
-}
-
-std::string& language_() {
-    static std::string k_language;
-    return k_language;
 }
 
 const Paths& computed_paths_() {
@@ -82,15 +78,7 @@ std::string resource_local_path(const std::string& path) {
     }
     if (found == std::string::npos)
         return path;
-    return "data/" + language_() + lower.substr(found + 4);
-}
-
-void set_skin_language(const std::string& language) {
-    language_() = language;
-}
-
-const std::string& skin_language() {
-    return language_();
+    return "data/" + skin_language() + lower.substr(found + 4);
 }
 
 namespace testing {

@@ -6,6 +6,9 @@
 // afterwards the paths are only read.
 #pragma once
 
+// The language of the localised paths is the skin-wide setting declared there.
+#include "zorva/lumo/gui/skin_settings.h"
+
 #include <string>
 
 namespace zorva::lumo {
@@ -20,10 +23,6 @@ std::string product_file_path(const std::string& name);
 // (a "data" of the process folder skipped), with the language code after "data/". A path
 // without a "data" is answered unchanged.
 std::string resource_local_path(const std::string& path);
-
-// The language code the language skin is built for; the skin-wide settings set it.
-void set_skin_language(const std::string& language);
-const std::string& skin_language();
 
 namespace testing {
 // Forgets the computed paths and the postfix, so that a test can compute them again.

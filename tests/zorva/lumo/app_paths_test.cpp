@@ -2,6 +2,7 @@
 #include "zorva/lumo/lumo_fixture.h"
 
 #include "zorva/lumo/app_paths.h"
+#include "zorva/lumo/gui/skin_settings.h"
 
 #include "platform/fs/folders.h"
 

@@ -229,13 +229,15 @@ TEST_F(ConfigValueTest, AnUnconvertibleNumberRaisesOutOfTheSync) {
 TEST_F(ConfigValueTest, CopiesAreNotRegisteredAndGoneValuesLeaveTheStore) {
     put("app.xml", "<root/>");
     zorva::lumo::app_config().load("app.xml");
+    // The library's own values are there first.
+    zorva::lumo::app_config().sync_values();
     {
         zorva::lumo::ConfigValueReadOnly<int> original("a/@one", 1);
         zorva::lumo::ConfigValueReadOnly<int> copy(original);
     }
     // Nothing registered is left to sync, and nothing dangles.
     EXPECT_FALSE(zorva::lumo::app_config().sync_values());
-    EXPECT_TRUE(zorva::lumo::app_config().sections().empty());
+    EXPECT_EQ(zorva::lumo::app_config().sections().count("a"), 0u);
 }
 
 } // namespace

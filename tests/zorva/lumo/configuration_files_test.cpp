@@ -69,8 +69,14 @@ TEST_F(ConfigurationFilesTest, AMissingFileGetsEveryKeyAndAWholeFileIsNotRewritt
     EXPECT_NE(written.find("    dt=\"0.0320000015\"\r\n    dt_fixed=\"true\"/>"),
               std::string::npos);
 
-    // A complete file in another layout: the second start reads it and writes nothing.
-    const std::string own_layout = "<root><app dt=\"0.05\" dt_fixed=\"false\"/></root>";
+    // A complete file in another layout (other line ends, other values): the second start
+    // reads it and writes nothing.
+    std::string own_layout;
+    for (char c : written)
+        if (c != '\r')
+            own_layout += c;
+    own_layout.replace(own_layout.find("0.0320000015"), 12, "0.05");
+    own_layout.replace(own_layout.find("dt_fixed=\"true\""), 15, "dt_fixed=\"false\"");
     m_sandbox->write_file(program("config/config.cfg.xml"), own_layout);
     zorva::lumo::load_configuration(files);
     EXPECT_EQ(m_sandbox->read_file(program("config/config.cfg.xml")), own_layout);

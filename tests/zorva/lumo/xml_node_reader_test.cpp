@@ -114,9 +114,16 @@ TEST_F(XmlNodeReaderTest, BrokenFilesShortenTheDocumentAndNeverCrash) {
     put("cut.xml", "<a><b x=\"1\"/><c></d><e/></a>");
     XmlNodeReader document;
     EXPECT_TRUE(document.load("cut.xml"));
+    EXPECT_FALSE(document.complete());
     EXPECT_TRUE(document.find_node("a/b"));
     EXPECT_TRUE(document.find_node("a/c"));
     EXPECT_FALSE(document.find_node("a/e"));
+    put("open.xml", "<a><b x=\"1\"/>");
+    EXPECT_TRUE(document.load("open.xml"));
+    EXPECT_FALSE(document.complete()); // an element never closed
+    put("whole.xml", k_example);
+    EXPECT_TRUE(document.load("whole.xml"));
+    EXPECT_TRUE(document.complete());
     for (const std::string& bytes : lumo_test::broken_xml_inputs()) {
         put("broken.xml", bytes);
         document.load("broken.xml");
@@ -125,6 +132,7 @@ TEST_F(XmlNodeReaderTest, BrokenFilesShortenTheDocumentAndNeverCrash) {
     }
     EXPECT_FALSE(document.load("missing.xml"));
     EXPECT_TRUE(document.nodes().empty());
+    EXPECT_FALSE(document.complete());
     EXPECT_FALSE(document.load(""));
 }
 
@@ -139,6 +147,7 @@ TEST_F(XmlNodeReaderTest, NestingBeyondTheLimitStopsTheReading) {
          node = node->children.empty() ? nullptr : node->children.front())
         ++depth;
     EXPECT_EQ(depth, XmlNodeReader::k_max_depth);
+    EXPECT_FALSE(document.complete());
 }
 
 TEST_F(XmlNodeReaderTest, TextAsIntTakesTheLeadingNumber) {

@@ -395,7 +395,8 @@ bool ResourceManager::load_group(const std::string& group) {
     start_load_resources(group);
     if (is_group_loaded(group))
         return true;
-    while (load_next()) {
+    // Its own step: a derived manager's load_next is the counted step of a loading screen.
+    while (ResourceManager::load_next()) {
     }
     if (m_had_error)
         return false;

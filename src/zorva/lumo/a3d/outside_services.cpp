@@ -18,7 +18,17 @@ SoundRelease& sound_release_() {
     return release;
 }
 
+LanguageSkinSource& language_skin_source_() {
+    static LanguageSkinSource source;
+    return source;
+}
+
 } // namespace
+
+Skin* language_skin() {
+    const LanguageSkinSource& source = language_skin_source_();
+    return source ? source() : nullptr;
+}
 
 std::shared_ptr<Lumo::DDImage> shared_skin_image(Skin* skin, const std::string& path) {
     const SharedImageSource& source = image_source_();
@@ -36,6 +46,10 @@ SharedImageSource set_shared_image_source(SharedImageSource source) {
 
 SoundRelease set_sound_release(SoundRelease release) {
     return std::exchange(sound_release_(), std::move(release));
+}
+
+LanguageSkinSource set_language_skin_source(LanguageSkinSource source) {
+    return std::exchange(language_skin_source_(), std::move(source));
 }
 
 } // namespace zorva::lumo::a3d

@@ -86,6 +86,7 @@ XmlNodeReader::XmlNodeReader(const std::string& path) {
 bool XmlNodeReader::load(const std::string& path) {
     m_nodes.clear();
     m_encoding = k_encoding_1251;
+    m_complete = false;
     if (path.empty())
         return false;
     std::string native = path;
@@ -101,10 +102,13 @@ bool XmlNodeReader::load(const std::string& path) {
         m_encoding = k_encoding_utf8;
     std::vector<Node*> open; // the nodes whose end tag has not come yet, outermost first
     Lumo::XMLElement element;
+    bool cut = false;
     while (parser.next_element(&element)) {
         if (element.kind == Lumo::XMLElement::kind_start) {
-            if (open.size() >= k_max_depth)
+            if (open.size() >= k_max_depth) {
+                cut = true;
                 break;
+            }
             auto node = std::make_shared<Node>();
             node->name = parser.narrow(element.value);
             for (const auto& [name, value] : element.attributes)
@@ -115,11 +119,14 @@ bool XmlNodeReader::load(const std::string& path) {
             if (!open.empty())
                 open.back()->text = parser.wide(element.value);
         } else if (element.kind == Lumo::XMLElement::kind_end) {
-            if (open.empty())
+            if (open.empty()) {
+                cut = true;
                 break;
+            }
             open.pop_back();
         }
     }
+    m_complete = !cut && !parser.has_failed() && open.empty();
     return true;
 }
 

@@ -37,6 +37,9 @@ public:
     // False for an empty path or a file that cannot be opened. A syntax error only shortens the
     // document.
     bool load(const std::string& path);
+    // Whether the last load read its whole file: opened, no syntax error, every element closed.
+    // A document that is not complete holds less than its file.
+    bool complete() const { return m_complete; }
     // Creates the missing folders; false when the file cannot be created or written.
     bool save(const std::string& path) const;
 
@@ -56,6 +59,7 @@ public:
 private:
     std::vector<NodePtr> m_nodes;
     int m_encoding = k_encoding_1251;
+    bool m_complete = false;
 };
 
 // Finds the node and its attribute; false when either is missing.

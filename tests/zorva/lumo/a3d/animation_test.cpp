@@ -201,6 +201,12 @@ TEST(AnimationTest, HandMadeGeometryRecord) {
     EXPECT_EQ(geometry.vertices, a3d_fixtures::triangle());
     EXPECT_EQ(geometry.centre, Vector3<float>(2, 3, -1));
     EXPECT_EQ(memory.in->bytes_left(), 0);
+
+    // Without vertices there is nothing to read a centre from: it is the origin.
+    a3d_test::Memory empty(a3d_test::Bytes().i32(0).i32(0).i32(0));
+    geometry.read(*empty.in);
+    EXPECT_TRUE(empty.in->good());
+    EXPECT_EQ(geometry.centre, Vector3<float>(0, 0, 0));
 }
 
 TEST(AnimationTest, TrianglesOutsideTheVerticesAreDropped) {

@@ -1,0 +1,167 @@
+// The graphics, archive and application-layer services the animation units call, each under its
+// built name: a missing or renamed one fails to compile here. Where a service's behaviour is what
+// the animations rely on (the colour packing, a cleared memory image, the archive before the
+// disk, the sound ids), it is checked too.
+#include "zorva/lumo/sound_fixture.h"
+
+#include "framework/display/DDImage.h"
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/geometry/TexVertex.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "framework/services/archive/PakInterface.h"
+#include "framework/services/archive/pak.h"
+#include "framework/services/archive/pak_writer.h"
+#include "zorva/lumo/PakIFStream.h"
+#include "zorva/lumo/a3d/Animation.h"
+#include "zorva/lumo/a3d/TextureCache.h"
+#include "zorva/lumo/a3d/loader.h"
+#include "zorva/lumo/a3d/outside_services.h"
+
+#include <type_traits>
+
+namespace lumo_test {
+namespace {
+
+using Lumo::Graphics;
+using Lumo::Image;
+
+class A3dNeighbourServicesTest : public SoundTest {};
+
+TEST_F(A3dNeighbourServicesTest, GraphicsImagesAndColours) {
+    // Colours: three components are opaque; packed with alpha on top, then red, green, blue.
+    Lumo::Color colour(1, 2, 3);
+    EXPECT_EQ(colour.m_alpha, 255);
+    EXPECT_EQ(Lumo::Color(4, 3, 2, 1).to_argb(), 0x01040302u);
+    EXPECT_EQ(Lumo::Color(0x01040302u), Lumo::Color(4, 3, 2, 1));
+
+    // A memory image's pixels come cleared; it carries a has-alpha flag and hears of changes.
+    Lumo::MemoryImage image(m_app.get());
+    image.Create(2, 1);
+    EXPECT_EQ(image.get_width(), 2);
+    EXPECT_EQ(image.get_height(), 1);
+    ASSERT_NE(image.GetBits(), nullptr);
+    EXPECT_EQ(image.GetBits()[0] | image.GetBits()[1], 0u);
+    static_assert(std::is_same_v<decltype(image.m_has_alpha), bool>);
+    void (Lumo::MemoryImage::*changed)() = &Lumo::MemoryImage::bits_changed;
+    (image.*changed)();
+
+    // The drawing state and the calls the render chunks and blit functions make. The second
+    // texture has no setter yet, only the state's member.
+    Graphics graphics(&image);
+    static_assert(std::is_same_v<decltype(graphics.m_trans_x), float>);
+    static_assert(std::is_same_v<decltype(graphics.m_trans_y), float>);
+    static_assert(std::is_same_v<decltype(graphics.m_clip_rect), Lumo::Rect>);
+    static_assert(std::is_same_v<decltype(graphics.m_destination), Image*>);
+    static_assert(std::is_same_v<decltype(graphics.m_second_texture), Image*>);
+    void (Graphics::*set_color)(const Lumo::Color&) = &Graphics::set_color;
+    void (Graphics::*set_draw_mode)(std::int32_t) = &Graphics::set_draw_mode;
+    std::int32_t (Graphics::*get_draw_mode)() const = &Graphics::get_draw_mode;
+    void (Graphics::*set_two_sided)(bool) = &Graphics::set_two_sided;
+    bool (Graphics::*get_two_sided)() const = &Graphics::get_two_sided;
+    void (Graphics::*set_colorize)(bool) = &Graphics::set_colorize_images;
+    bool (Graphics::*get_colorize)() const = &Graphics::get_colorize_images;
+    void (Graphics::*draw_part)(Image*, std::int32_t, std::int32_t, const Lumo::Rect&) =
+        &Graphics::draw_image_part;
+    void (Graphics::*stretched)(Image*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) =
+        &Graphics::draw_image_stretched;
+    void (Graphics::*triangles)(Image*, const Lumo::TexVertex*, std::int32_t) =
+        &Graphics::draw_triangles_tex;
+    void (Graphics::*triangles_3d)(Image*, std::vector<Lumo::TexVertex>&, std::int32_t) =
+        &Graphics::draw_triangles_3d;
+    void (Graphics::*matrices[])(const float*) = {
+        &Graphics::set_view_matrix, &Graphics::set_projection_matrix, &Graphics::set_world_matrix,
+        &Graphics::set_texture_matrix_0, &Graphics::set_texture_matrix_1};
+    (graphics.*set_color)(colour);
+    (graphics.*set_draw_mode)(1);
+    (graphics.*set_two_sided)(false);
+    (graphics.*set_colorize)(true);
+    EXPECT_EQ((graphics.*get_draw_mode)(), 1);
+    EXPECT_FALSE((graphics.*get_two_sided)());
+    EXPECT_TRUE((graphics.*get_colorize)());
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (auto set_matrix : matrices)
+        (graphics.*set_matrix)(identity);
+    (void)draw_part;
+    (void)stretched;
+    (void)triangles;
+    (void)triangles_3d;
+
+    // The vertex of both triangle calls: position, reciprocal w, two texture points, colour.
+    Lumo::TexVertex vertex;
+    vertex = {1, 2, 0, 1.0f, 0.5f, 0.5f, 0, 0, 0xFF000000u};
+    EXPECT_EQ(vertex.color, 0xFF000000u);
+
+    // The destination blits of the blit functions: part, rotated and stretched.
+    void (Image::*blit)(Image*, std::int32_t, std::int32_t, const Lumo::Rect&, const Lumo::Color&,
+                        std::int32_t) = &Image::blit;
+    void (Image::*rotated)(Image*, float, float, const Lumo::Rect&, const Lumo::Rect&,
+                           const Lumo::Color&, std::int32_t, double, float, float) =
+        &Image::blit_rotated;
+    void (Image::*stretch)(Image*, const Lumo::Rect&, const Lumo::Rect&, const Lumo::Rect&,
+                           const Lumo::Color&, std::int32_t, bool) = &Image::blit_stretched;
+    (void)blit;
+    (void)rotated;
+    (void)stretch;
+}
+
+// The existence test looks in the archive first, then on the disk; the loader reads an animation
+// that only the archive holds.
+TEST_F(A3dNeighbourServicesTest, TheArchiveComesBeforeTheDisk) {
+    auto fixture = [](const std::string& name) {
+        std::ifstream in(std::string(LUMO_FIXTURES_DIR) + "/a3d/" + name, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    };
+    std::string error;
+    ASSERT_TRUE(Lumo::pak_write_archive(native("main.pak"),
+                                        {{"packed\\door.a3d", fixture("anim_v4.a3d")},
+                                         {"packed\\door.snd", fixture("sounds_v3.snd")}},
+                                        &error))
+        << error;
+    put("loose/only.txt", "on disk");
+    put("packed/door.snd", fixture("sounds_v0.snd")); // names "a" and "b"; the archive's wins
+    EXPECT_FALSE(pak_file_exists("packed/door.a3d"));
+    PakInterface pak; // registers itself in the process's slot
+    ASSERT_EQ(GetPakPtr(), &pak);
+    ASSERT_TRUE(pak.add_pak_file("main.pak"));
+    EXPECT_TRUE(pak_file_exists("packed/door.a3d"));
+    EXPECT_TRUE(pak_file_exists("PACKED\\Door.a3d"));
+    EXPECT_TRUE(pak_file_exists("loose/only.txt"));
+    EXPECT_FALSE(pak_file_exists("packed/none.a3d"));
+
+    zorva::lumo::PakIFStream stream("packed/door.snd");
+    EXPECT_TRUE(stream.is_open());
+    stream.close();
+    EXPECT_FALSE(stream.is_open());
+
+    auto previous = zorva::lumo::a3d::set_shared_image_source(
+        [](zorva::lumo::Skin*, const std::string&) { return std::shared_ptr<Lumo::DDImage>(); });
+    std::shared_ptr<zorva::lumo::a3d::Animation> animation =
+        zorva::lumo::a3d::load_animation("packed/door.a3d", 2);
+    zorva::lumo::a3d::set_shared_image_source(previous);
+    ASSERT_TRUE(animation);
+    EXPECT_EQ(animation->meshes().size(), 1u);
+    EXPECT_TRUE(animation->untransformed());
+    // The list came from the archive too; its sounds were loaded (as silent files on disk).
+    ASSERT_FALSE(animation->sounds().empty());
+    EXPECT_EQ(animation->sounds()[0]->name, "step");
+    animation.reset();
+    zorva::lumo::a3d::TextureCache::clear_for_testing();
+}
+
+TEST_F(A3dNeighbourServicesTest, SoundIds) {
+    int (*load)(const std::string&, bool) = &zorva::lumo::load_sound;
+    void (*release)(int) = &zorva::lumo::release_sound;
+    EXPECT_EQ(zorva::lumo::incorrect_sound_id(), -1);
+    EXPECT_EQ(zorva::lumo::a3d::k_incorrect_sound_id, zorva::lumo::incorrect_sound_id());
+    put_wav("s/one.wav");
+    int id = load("s/one", false);
+    EXPECT_NE(id, -1);
+    release(id);
+    EXPECT_EQ(m_sounds.m_released, std::vector<int>{id});
+    EXPECT_EQ(load("s/none", false), -1);
+}
+
+} // namespace
+} // namespace lumo_test
