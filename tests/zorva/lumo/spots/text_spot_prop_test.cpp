@@ -36,6 +36,20 @@ using zorva::lumo::TextSpotProp;
 
 constexpr const char* k_texts = R"(<menu><title>ab</title><escaped>x\n</escaped></menu>)";
 
+TEST(UndoRedo, AnEditEndsWhatCouldBeRedoneAndRedoGoesForwardAgain) {
+    TextSpotProp::UndoRedo history;
+    history.push(L"a"); // "a" became "ab"
+    EXPECT_TRUE(history.can_undo());
+    EXPECT_FALSE(history.can_redo()); // nothing to redo right after an edit
+    EXPECT_EQ(history.undo(L"ab"), L"a");
+    EXPECT_FALSE(history.can_undo());
+    EXPECT_EQ(history.redo(L"a"), L"ab");
+    EXPECT_EQ(history.undo(L"ab"), L"a");
+    history.push(L"a"); // "a" became "ax": "ab" is gone for good
+    EXPECT_FALSE(history.can_redo());
+    EXPECT_EQ(history.undo(L"ax"), L"a");
+}
+
 class TextSpotPropTest : public ControlTest {
 protected:
     void SetUp() override {
