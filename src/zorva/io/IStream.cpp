@@ -331,6 +331,8 @@ Object* IStream::read_object_body_(AbstractFactory* factory, std::uint32_t key) 
         factory->destroy(made);
         throw;
     }
+    // The objects read inside made their own storage since.
+    m_made_ = made;
     return object;
 }
 

@@ -171,9 +171,6 @@ public:
     const std::string& texts_path() const { return m_texts_path; }
 
 private:
-    // The property text of the holder named after the path, when there is one.
-    const std::string* stored_property_(const std::string& path, const std::string& attribute,
-                                        std::string& buffer) const;
     // A text value (property, else the skin file registered as text).
     std::string text_value_(const std::string& path, const std::string& attribute,
                             const std::string& default_value);
@@ -186,10 +183,11 @@ private:
 
     // Texts.
     void load_texts_(const std::string& path);
+    // The node's text or the attribute's value; null when missing.
     const std::wstring* find_text_in_(const xml::XmlNodeReader& document,
                                       const std::string& path) const;
+    // Copies a text only the fallback document has into the text document.
     void copy_fallback_text_(const std::string& path);
-    bool find_text_(const std::string& path, std::wstring& out);
 
     bool m_common;            // chooses the common property manager for every holder
     std::string m_texts_path; // where save_texts writes; empty for the common skin

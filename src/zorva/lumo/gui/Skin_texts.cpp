@@ -65,14 +65,6 @@ void Skin::copy_fallback_text_(const std::string& path) {
     m_texts_changed = true;
 }
 
-bool Skin::find_text_(const std::string& path, std::wstring& out) {
-    if (const std::wstring* found = find_text_in_(m_texts, path)) {
-        out = *found;
-        return true;
-    }
-    return false;
-}
-
 std::wstring Skin::text(const std::string& path) {
     return text_with_replacements(path, TextReplacements());
 }
@@ -80,16 +72,17 @@ std::wstring Skin::text(const std::string& path) {
 std::wstring Skin::text_with_replacements(const std::string& path,
                                           const TextReplacements& replacements) {
     copy_fallback_text_(path);
-    std::wstring found;
-    if (find_text_(path, found)) {
+    if (const std::wstring* found = find_text_in_(m_texts, path)) {
+        std::wstring text = *found;
         for (const auto& [placeholder, value] : replacements)
-            replace_all_(found, placeholder, value);
-        return found;
+            replace_all_(text, placeholder, value);
+        return text;
     }
+    // The common skin has no text file to add to.
     if (g_create_missing_texts.value() && !m_texts_path.empty()) {
         set_text(path, std::wstring());
-        if (find_text_(path, found))
-            return found;
+        if (const std::wstring* created = find_text_in_(m_texts, path))
+            return *created;
     }
     return to_wstring(path);
 }

@@ -10,12 +10,22 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 namespace a3d_test {
+
+// The bytes of a committed file of tests/fixtures/a3d; empty when it is missing.
+inline std::string a3d_fixture(const std::string& name) {
+    std::ifstream in(std::string(LUMO_FIXTURES_DIR) + "/a3d/" + name, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
 
 class Bytes {
 public:

@@ -210,16 +210,26 @@ TEST_F(AnimationRenderSoundTest, TheVariantComesFromTheGameGenerator) {
     }
 }
 
-TEST(ImageDrawingTest, AtAPointOpaqueAndCutToTheClip) {
-    Lumo::testing::RecordingImage screen(100, 80);
+// A 100 x 80 screen that records its draws, and a 20 x 10 image named "img".
+class ImageDrawingTest : public ::testing::Test {
+protected:
+    static void name(Lumo::Image& image, std::int32_t width, std::int32_t height,
+                     const std::string& name) {
+        image.m_width = width;
+        image.m_height = height;
+        image.m_file_path = name;
+    }
+    void SetUp() override { name(image, 20, 10, "img"); }
+
+    Lumo::testing::RecordingImage screen{100, 80};
     Lumo::Image image;
-    image.m_width = 20;
-    image.m_height = 10;
-    image.m_file_path = "img";
-    Lumo::Graphics graphics(&screen);
+    Lumo::Graphics graphics{&screen};
+};
+
+TEST_F(ImageDrawingTest, AtAPointOpaqueAndCutToTheClip) {
     graphics.set_color(Lumo::Color(1, 2, 3, 4));
     graphics.set_draw_mode(Lumo::GraphicsState::k_additive);
-    graphics.translate_f(0.5f, -0.4f); // 10.5 + 0.5 and 5 - 0.4 + 0.5, cut
+    graphics.translate_f(0.5f, -0.4f); // 10.5 and 4.6, rounded
     zorva::lumo::a3d::draw_image_at(&image, &graphics, 10, 5);
     graphics.set_clip_rect(15, 0, 100, 7); // the left 4 columns and lower 3 rows go
     zorva::lumo::a3d::draw_image_at(&image, &graphics, 10, 2);
@@ -237,12 +247,9 @@ TEST(ImageDrawingTest, AtAPointOpaqueAndCutToTheClip) {
 
     // A region of a shared texture is drawn from the texture.
     Lumo::Image atlas;
-    atlas.m_width = 64;
-    atlas.m_height = 64;
-    atlas.m_file_path = "atlas";
+    name(atlas, 64, 64, "atlas");
     Lumo::Image region;
-    region.m_width = 8;
-    region.m_height = 8;
+    name(region, 8, 8, "");
     region.m_parent = &atlas;
     region.m_region_x = 32;
     region.m_region_y = 16;
@@ -253,13 +260,7 @@ TEST(ImageDrawingTest, AtAPointOpaqueAndCutToTheClip) {
               std::vector<std::string>{"blit atlas at 0,0 from (32,16,8,8) c255.255.255.255 m0"});
 }
 
-TEST(ImageDrawingTest, StretchedIntoARectangle) {
-    Lumo::testing::RecordingImage screen(100, 80);
-    Lumo::Image image;
-    image.m_width = 20;
-    image.m_height = 10;
-    image.m_file_path = "img";
-    Lumo::Graphics graphics(&screen);
+TEST_F(ImageDrawingTest, StretchedIntoARectangle) {
     zorva::lumo::a3d::draw_image_stretched_into(&image, &graphics, 5, 6, 40, 30);
     zorva::lumo::a3d::draw_image_stretched_into(&image, &graphics, 5, 6, 0, 30);
     zorva::lumo::a3d::draw_image_stretched_into(&image, &graphics, 5, 6, 40, 0);

@@ -11,9 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <typeinfo>
 
 namespace {
@@ -22,15 +20,9 @@ using zorva::RefHandle;
 using zorva::lumo::a3d::Animation;
 using zorva::math::Vector3;
 
-const std::string k_folder = std::string(LUMO_FIXTURES_DIR) + "/a3d/";
-constexpr std::size_t k_header_length = 21;
+using a3d_test::a3d_fixture;
 
-std::string file_bytes(const std::string& name) {
-    std::ifstream in(k_folder + name, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
+constexpr std::size_t k_header_length = 21;
 
 // The stream's state after reading the animation from the bytes (a whole file, header first).
 std::uint32_t read_animation(Animation& animation, const std::string& bytes) {
@@ -51,7 +43,7 @@ std::string written(const Animation& animation) {
 TEST(A3dFixturesTest, TheWriterRemakesTheCommittedFiles) {
     for (const a3d_fixtures::Fixture& fixture : a3d_fixtures::a3d_fixtures()) {
         SCOPED_TRACE(fixture.name);
-        EXPECT_EQ(file_bytes(fixture.name), fixture.bytes);
+        EXPECT_EQ(a3d_fixture(fixture.name), fixture.bytes);
     }
 }
 
@@ -145,7 +137,7 @@ TEST(AnimationTest, VersionsOfTheFixtures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         Animation animation;
-        EXPECT_EQ(read_animation(animation, file_bytes(c.file)), 0u);
+        EXPECT_EQ(read_animation(animation, a3d_fixture(c.file)), 0u);
         EXPECT_EQ(animation.chunk_time(), -1.0f);
         EXPECT_EQ(animation.applied_time(), -1.0f);
         c.check(animation);
@@ -153,7 +145,7 @@ TEST(AnimationTest, VersionsOfTheFixtures) {
 }
 
 TEST(AnimationTest, NewestVersionRoundTripsAndHigherVersionsReadAsIt) {
-    const std::string v4 = file_bytes("anim_v4.a3d");
+    const std::string v4 = a3d_fixture("anim_v4.a3d");
     ASSERT_GT(v4.size(), k_header_length + 4);
     Animation animation;
     ASSERT_EQ(read_animation(animation, v4), 0u);
@@ -167,7 +159,7 @@ TEST(AnimationTest, NewestVersionRoundTripsAndHigherVersionsReadAsIt) {
     EXPECT_EQ(written(higher), v4);
 
     Animation cut;
-    EXPECT_NE(read_animation(cut, file_bytes("anim_v4_cut.a3d")) & zorva::io::Stream::k_failure,
+    EXPECT_NE(read_animation(cut, a3d_fixture("anim_v4_cut.a3d")) & zorva::io::Stream::k_failure,
               0u);
 }
 

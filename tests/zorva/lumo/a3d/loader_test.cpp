@@ -3,6 +3,8 @@
 // WAV files that are no RIFF data.
 #include "zorva/lumo/sound_fixture.h"
 
+#include "zorva/lumo/a3d/a3d_streams.h"
+
 #include "framework/display/DDImage.h"
 #include "zorva/log_capture.h"
 #include "zorva/lumo/a3d/Animation.h"
@@ -11,10 +13,12 @@
 #include "zorva/lumo/a3d/outside_services.h"
 
 #include <algorithm>
+#include <random>
 
 namespace lumo_test {
 namespace {
 
+using a3d_test::a3d_fixture;
 using zorva::lumo::a3d::Animation;
 using zorva::lumo::a3d::load_animation;
 
@@ -53,13 +57,6 @@ protected:
         SoundTest::TearDown();
     }
 
-    static std::string a3d_fixture(const std::string& name) {
-        std::ifstream in(std::string(LUMO_FIXTURES_DIR) + "/a3d/" + name, std::ios::binary);
-        EXPECT_TRUE(in) << name;
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
     // The door animation and its sound files in the folder ("" or ending in "/").
     void put_door(const std::string& folder, const std::string& list = "door.snd") {
         put(folder + "door.a3d", a3d_fixture("anim_v4.a3d"));
@@ -158,6 +155,28 @@ TEST_F(LoaderTest, MissingDamagedAndHeaderlessFiles) {
     }
     // Nothing the unread animation named stays in the texture cache.
     EXPECT_EQ(zorva::lumo::a3d::TextureCache::count("anims/quad"), 0);
+}
+
+// Every cut of the file, and bytes changed at random, end in an empty animation or a complete
+// one: never a crash, never a read past the data. (An object whose body failed after reading
+// objects of its own was once destroyed through the storage of the last of those.)
+TEST_F(LoaderTest, BrokenFilesNeverCrash) {
+    const std::string whole = a3d_fixture("anim_v4.a3d");
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+        put("broken.a3d", whole.substr(0, size));
+        EXPECT_FALSE(load_animation("broken.a3d", 2)) << size;
+    }
+    std::mt19937 random(7);
+    for (std::string name : {"anim_v0.a3d", "anim_v1.a3d", "anim_v2.a3d", "anim_v3.a3d"}) {
+        const std::string file = a3d_fixture(name);
+        for (int round = 0; round < 100; ++round) {
+            std::string bytes = round % 2 ? file : whole;
+            for (int i = 0; i < 4; ++i)
+                bytes[random() % bytes.size()] = static_cast<char>(random());
+            put("broken.a3d", bytes);
+            load_animation("broken.a3d", 2);
+        }
+    }
 }
 
 TEST_F(LoaderTest, AMissingOrDamagedSoundListKeepsTheAnimation) {

@@ -4,6 +4,8 @@
 // disk, the sound ids), it is checked too.
 #include "zorva/lumo/sound_fixture.h"
 
+#include "zorva/lumo/a3d/a3d_streams.h"
+
 #include "framework/display/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/geometry/TexVertex.h"
@@ -107,20 +109,16 @@ TEST_F(A3dNeighbourServicesTest, GraphicsImagesAndColours) {
 // The existence test looks in the archive first, then on the disk; the loader reads an animation
 // that only the archive holds.
 TEST_F(A3dNeighbourServicesTest, TheArchiveComesBeforeTheDisk) {
-    auto fixture = [](const std::string& name) {
-        std::ifstream in(std::string(LUMO_FIXTURES_DIR) + "/a3d/" + name, std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
-    };
     std::string error;
-    ASSERT_TRUE(Lumo::pak_write_archive(native("main.pak"),
-                                        {{"packed\\door.a3d", fixture("anim_v4.a3d")},
-                                         {"packed\\door.snd", fixture("sounds_v3.snd")}},
-                                        &error))
+    ASSERT_TRUE(
+        Lumo::pak_write_archive(native("main.pak"),
+                                {{"packed\\door.a3d", a3d_test::a3d_fixture("anim_v4.a3d")},
+                                 {"packed\\door.snd", a3d_test::a3d_fixture("sounds_v3.snd")}},
+                                &error))
         << error;
     put("loose/only.txt", "on disk");
-    put("packed/door.snd", fixture("sounds_v0.snd")); // names "a" and "b"; the archive's wins
+    put("packed/door.snd",
+        a3d_test::a3d_fixture("sounds_v0.snd")); // names "a" and "b"; the archive's wins
     EXPECT_FALSE(pak_file_exists("packed/door.a3d"));
     PakInterface pak; // registers itself in the process's slot
     ASSERT_EQ(GetPakPtr(), &pak);

@@ -30,8 +30,10 @@ TEST_F(SkinTest, TextsAreFoundByPathAndAMissingOneReadsAsItsPath) {
     EXPECT_EQ(common.text("menu/window_name"), L"menu/window_name");
     set_create_missing_texts(true);
     EXPECT_EQ(common.text("menu/new"), L"menu/new");
+    EXPECT_TRUE(common.texts_path().empty());
+    const std::string before = get("en.xml");
     common.save_texts();
-    EXPECT_FALSE(has("common_skin_en.xml"));
+    EXPECT_EQ(get("en.xml"), before);
 }
 
 TEST_F(SkinTest, PlaceholdersAreReplacedEverywhereButInsideTheirOwnValue) {
