@@ -281,4 +281,14 @@ TEST_F(TextSpotPropTest, NoMarkerIsLeftInTheSkinOrInASavedFile) {
     EXPECT_EQ(skin_text(), L"abc");
 }
 
+TEST_F(TextSpotPropTest, AnEditOutlivingItsSkinEndsQuietly) {
+    start_editor();
+    auto prop = make();
+    select();
+    zorva::lumo::destroy_skin();
+    prop.reset();
+    language_skin(); // a new skin: nothing of the old edit reaches it
+    EXPECT_EQ(skin_text(), L"ab");
+}
+
 } // namespace
