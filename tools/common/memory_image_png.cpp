@@ -2,9 +2,11 @@
 
 #include "framework/graphics/imagefiles/png_file.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "platform/ddraw/desktop.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace lumo_tools {
 
@@ -18,6 +20,16 @@ bool write_memory_image_png(Lumo::MemoryImage& image, const std::string& path) {
     }
     std::printf("wrote %s\n", path.c_str());
     return true;
+}
+
+bool write_frame_png(const std::string& path, const win::PresentedFrame& frame) {
+    std::unique_ptr<ImageLib::Image> image = ImageLib::Image::create(frame.width, frame.height);
+    if (!image)
+        return false;
+    for (std::size_t i = 0;
+         i < frame.pixels.size() && i < static_cast<std::size_t>(image->pixel_count()); ++i)
+        image->m_bits[i] = 0xFF000000u | frame.pixels[i];
+    return ImageLib::write_png(path, *image);
 }
 
 } // namespace lumo_tools

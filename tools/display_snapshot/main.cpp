@@ -6,11 +6,11 @@
 // presented frame to a PNG. Both scenes are drawn a third time with 3D on, through the renderer
 // on the software Direct3D device, into "_3d.png" files to set beside the 2D ones.
 // Usage: display_snapshot [output folder]. Runs on the backend LUMO_PLATFORM chooses.
+#include "common/memory_image_png.h"
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
-#include "framework/graphics/imagefiles/png_file.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/registry/registry.h"
 #include "platform/sys/clock.h"
@@ -25,17 +25,6 @@
 #include <vector>
 
 namespace {
-
-// The presented frame as an opaque image, written through the framework's PNG writer.
-bool write_frame_png(const std::string& path, const win::PresentedFrame& frame) {
-    std::unique_ptr<ImageLib::Image> image = ImageLib::Image::create(frame.width, frame.height);
-    if (!image)
-        return false;
-    for (std::size_t i = 0;
-         i < frame.pixels.size() && i < static_cast<std::size_t>(image->pixel_count()); ++i)
-        image->m_bits[i] = 0xFF000000u | frame.pixels[i];
-    return ImageLib::write_png(path, *image);
-}
 
 // A ball with a soft-free edge: opaque inside, transparent outside.
 std::unique_ptr<Lumo::DDImage> make_ball(Lumo::DDInterface& display, int size,
@@ -405,7 +394,7 @@ int main(int argc, char** argv) {
                     // Leave the frame on the screen a moment for whoever watches.
                     win::Sleep(500);
                     const std::string path = folder + "/" + name;
-                    if (write_frame_png(path, win::presented_frame())) {
+                    if (lumo_tools::write_frame_png(path, win::presented_frame())) {
                         std::printf("%s: %dx%d frame written\n", path.c_str(),
                                     win::presented_frame().width, win::presented_frame().height);
                     } else {

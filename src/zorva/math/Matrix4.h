@@ -36,6 +36,8 @@ public:
 
     float& operator()(int row, int column) { return m_elements[row][column]; }
     float operator()(int row, int column) const { return m_elements[row][column]; }
+    // The sixteen elements row by row, as the renderer's matrix setters take them.
+    const float* data() const { return &m_elements[0][0]; }
 
 private:
     float m_elements[4][4];

@@ -46,6 +46,9 @@ public:
     void set_linear_blend(bool linear) { m_linear_blend = linear; }
     void set_two_sided(bool two_sided) { m_two_sided = two_sided; }
     bool get_two_sided() const { return m_two_sided; }
+    // The second texture of the following textured triangles; null clears it.
+    void set_second_texture(Image* texture) { m_second_texture = texture; }
+    Image* get_second_texture() const { return m_second_texture; }
     std::int32_t get_src_blend() const { return m_src_blend; }
     std::int32_t get_dest_blend() const { return m_dest_blend; }
     void set_view_matrix(const float* matrix);

@@ -7,6 +7,7 @@
 // holds its controllers in the reverse order.
 #pragma once
 
+#include "framework/graphics/geometry/TexVertex.h"
 #include "zorva/lumo/a3d/Camera.h"
 #include "zorva/lumo/a3d/Material.h"
 #include "zorva/lumo/a3d/MeshMorph.h"
@@ -15,6 +16,9 @@
 #include "zorva/lumo/a3d/g/Interpolator.h"
 #include "zorva/lumo/a3d/g/TransformationController.h"
 #include "zorva/lumo/a3d/g/VisibilityController.h"
+#include "zorva/math/Box2.h"
+#include "zorva/math/Matrix4.h"
+#include "zorva/math/Point2.h"
 #include "zorva/math/Vector3.h"
 #include "zorva/refs/RefHandle.h"
 
@@ -24,6 +28,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace Lumo {
+class Graphics;
+}
 
 namespace zorva::lumo::a3d {
 
@@ -77,9 +85,29 @@ public:
         bool read(io::IStream& stream);
     };
 
-    // Filled by the drawing.
-    struct RenderChunk {};
-    struct RenderChunkUT {};
+    // Handed to the drawing context as it is.
+    using RenderVertex = Lumo::TexVertex;
+
+    // One visible mesh projected to the screen: three vertices per triangle.
+    struct RenderChunk {
+        std::vector<RenderVertex> vertices;
+        const Material* material = nullptr; // the mesh's own
+        float depth = -1000000.0f;          // the greater is drawn first
+        float alpha = 0;                    // material alpha times the visibility
+    };
+    // One visible mesh in model space with the matrices that project it.
+    struct RenderChunkUT {
+        std::vector<RenderVertex> vertices;
+        const Material* material = nullptr;
+        math::Matrix4 world; // the mesh's model transformation
+        math::Matrix4 texture_matrix;
+        math::Matrix4 second_texture_matrix;
+        float depth = 0;
+        float alpha = 0;
+    };
+    // Only the last slot may be empty: a mesh wholly behind the camera leaves it so.
+    using RenderChunks = std::vector<std::shared_ptr<RenderChunk>>;
+    using RenderChunksUT = std::vector<std::shared_ptr<RenderChunkUT>>;
 
     using Cameras = std::map<std::string, RefHandle<Camera>>;
     using CameraTrack = g::DiscreteStringInterpolator;
@@ -106,6 +134,41 @@ public:
     bool set_texture(const std::string& name, const Map::Image& image);
     // Every mesh's material resolves its maps in the folder.
     void resolve_textures(Skin* skin, const std::string& folder, std::int32_t error_mode);
+
+    // Applies every controller at the time; nothing when it is the time applied last. A hidden,
+    // transparent or untextured mesh keeps its earlier transformation.
+    void set_time(float time);
+    // Built once per time, back to front.
+    const RenderChunks& get_render_chunks(float time);
+    const RenderChunksUT& get_render_chunks_ut(float time);
+    // Draws the animation placed by the matrix, modulated by the colour. A draw mode of -1 keeps
+    // each material's; a filter other than -1 draws only the materials of that draw mode.
+    void render(Lumo::Graphics& graphics, const math::Matrix4& matrix, float time, int r, int g,
+                int b, int a, int draw_mode, int filter);
+    // From projected chunks, merged into few calls.
+    void render_t(Lumo::Graphics& graphics, const math::Matrix4& matrix, float time, int r, int g,
+                  int b, int a, int draw_mode, int filter);
+    // From model-space chunks through the renderer's matrices; without the hardware renderer
+    // through render_t first.
+    void render_ut(Lumo::Graphics& graphics, const math::Matrix4& matrix, float time, int r, int g,
+                   int b, int a, int draw_mode, int filter);
+    // Scaled about the origin, then moved to (x, y); every chunk.
+    void render_at(Lumo::Graphics& graphics, float x, float y, float time, float scale, int r,
+                   int g, int b, int a, int draw_mode);
+
+    // The 0xAARRGGBB colour drawn at the point of the animation's own coordinates; 0 outside
+    // what it draws.
+    std::uint32_t get_pixel(math::Point2<float> point, float time);
+    // The box of the projected vertices; (0, 0, 0, 0) when no mesh shows.
+    math::Box2<float> dimensions(float time);
+    // The end of the last controller with a time range; 0 when none has one.
+    float duration() const;
+    // Whether some controller repeats (a mode other than clamping).
+    bool is_animated() const;
+    // The named node's matrix at the time with the y axis flipped; the identity for an unknown
+    // name.
+    math::Matrix4 object_transformation(const std::string& name, float time);
+    bool has_node(const std::string& name) const { return m_nodes.count(name) != 0; }
 
     Camera* current_camera() const { return m_current_camera; }
     const Cameras& cameras() const { return m_cameras; }
@@ -137,8 +200,8 @@ private:
     float m_chunk_time = -1;               // transformed chunks built for it
     float m_untransformed_chunk_time = -1; // untransformed chunks built for it
     float m_applied_time = -1;             // of the last set_time
-    std::vector<std::shared_ptr<RenderChunk>> m_chunks;
-    std::vector<std::shared_ptr<RenderChunkUT>> m_untransformed_chunks;
+    RenderChunks m_chunks;
+    RenderChunksUT m_untransformed_chunks;
     bool m_untransformed = false; // selects the untransformed render path
     std::vector<std::shared_ptr<SoundInfo>> m_sounds;
     bool m_cyclic = false; // the sounds are scheduled cyclically; set by the sound list

@@ -1,22 +1,21 @@
-// One playing instance of a shared a3d animation: its play time, its place on the screen, its
-// colour and the sounds it started. Screens and drawers make one per animation they show, call
-// update once per step and draw once per frame; buttons ask it for the pixel under the cursor.
-// What the instance asks of the animation itself (its length, its pixel at a point and its
-// drawing) goes through one replaceable set of functions, AnimationPlayback below.
+// One playing instance of a shared a3d animation: its play time, its place on the screen
+// (position, uniform scale, horizontal mirror), its colour and drawing options, and the sounds it
+// started. Screens and drawers make one per animation they show, call update once per step and
+// draw once per frame; buttons ask it for the pixel under the cursor.
 #pragma once
 
 #include "framework/graphics/drawing/Color.h"
+#include "zorva/math/Box2.h"
 #include "zorva/math/Matrix4.h"
 #include "zorva/math/Point2.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 namespace Lumo {
 class Graphics;
-class RTImage;
+class MemoryImage;
 } // namespace Lumo
 
 namespace zorva::lumo::a3d {
@@ -25,7 +24,8 @@ class Animation;
 
 class AnimationRender {
 public:
-    // No animation, time 0, position (0, 0), opaque white.
+    // No animation, time 0, position (0, 0), scale 1, opaque white, each material's draw mode,
+    // every chunk.
     AnimationRender();
     // Fades out the sounds it started.
     ~AnimationRender();
@@ -39,64 +39,91 @@ public:
     bool has_animation() const { return m_animation != nullptr; }
 
     // Advances the time (it is never wrapped) and starts and stops the sounds whose times the
-    // step passed; a cyclic animation's sounds repeat with its length.
+    // step passed; a cyclic animation's sounds repeat with its length. Sounds that finished are
+    // forgotten.
     void update(float dt);
-    // Jumps to the time; the sounds started before stop, and those that play at the time start
-    // there, fading in.
+    // Jumps to the time; the sounds started before stop at once, and those that play at the time
+    // start there, fading in.
     void set_time(float time);
     float time() const { return m_time; }
     // The animation's length in seconds; 0 without one.
     float length() const;
     // Without an animation, or once the time is past the length.
     bool finished() const;
+    bool is_animated() const;
     // Stops every sound started here, fading it out or at once, and forgets them.
     void stop_sounds(bool fade);
+    // The sounds started here and not yet forgotten.
+    std::size_t playing_count() const;
 
     void set_color(std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t alpha) {
         m_color = Lumo::Color(red, green, blue, alpha);
     }
     const Lumo::Color& color() const { return m_color; }
     void set_position(float x, float y) { m_position = {x, y}; }
+    void set_position_point(const math::Point2<float>& point) { m_position = point; }
     math::Point2<float> position() const { return m_position; }
+    float scale() const { return m_scale; }
+    void set_scale(float scale) { m_scale = scale; }
+    // Mirrors the animation horizontally about its origin.
+    void set_mirror(bool mirror) { m_mirror = mirror; }
+    // -1 draws each material in its own mode.
+    void set_draw_mode(std::int32_t mode) { m_draw_mode = mode; }
+    // -1 draws every chunk, a draw mode only the materials of that mode.
+    std::int32_t material_filter() const { return m_filter; }
+    void set_material_filter(std::int32_t filter) { m_filter = filter; }
 
-    // The placement: the animation's origin moved to the position.
+    // Scaled (and mirrored) about the origin, then moved to the position.
     math::Matrix4 get_transformation() const;
     // The animation at the time, placement and colour; nothing without one.
     void draw(Lumo::Graphics& graphics);
+    // The screen box of the drawn animation at the time; (0, 0, 0, 0) without one or when
+    // nothing of it shows.
+    math::Box2<float> out_box() const;
     // The 0xAARRGGBB colour drawn at the point, relative to the position, at the time (alpha 0
-    // where nothing is drawn); 0 without an animation.
+    // where nothing is drawn); 0 without an animation or at a scale of 0 or less.
     std::uint32_t pixel(math::Point2<std::int32_t> point) const;
 
 private:
     struct PlayingSound;
+    // The sounds whose start lies in either window; the entries whose stop does stop.
     void start_sounds_in_(float from, float to, float second_from, float second_to);
+    void stop_sounds_in_(float from, float to, float second_from, float second_to);
 
     float m_time = 0;
     math::Point2<float> m_position;
+    float m_scale = 1.0f;
     Lumo::Color m_color{255, 255, 255, 255};
+    bool m_mirror = false;
     std::shared_ptr<Animation> m_animation;
+    std::int32_t m_draw_mode = -1;
+    std::int32_t m_filter = -1;
     std::vector<PlayingSound> m_playing; // sounds this instance started
 };
 
-// What a playing instance asks of its animation. Each member may be empty: the length is then
-// 0, the pixel 0, and nothing is drawn. Tests put a test animation of their own behind it.
-struct AnimationPlayback {
-    std::function<float(const Animation& animation)> length;
-    // The point is in the animation's own coordinates.
-    std::function<std::uint32_t(const Animation& animation, math::Point2<float> point, float time)>
-        pixel;
-    std::function<void(const Animation& animation, Lumo::Graphics& graphics,
-                       const math::Matrix4& placement, float time, const Lumo::Color& color)>
-        draw;
+// What the playing instances do with sounds. The default plays them through the application's
+// sound helpers; tests install one that records.
+class PlaybackSounds {
+public:
+    virtual ~PlaybackSounds() = default;
+    // The new instance of a loaded sound; 0 when none could be made.
+    virtual int play(int sound_id, bool looped);
+    virtual void stop(int instance);
+    virtual void set_position(int instance, float seconds);
+    virtual void fade_in(int instance, double speed);
+    // Released once silent.
+    virtual void fade_out(int instance, double speed);
+    // In seconds.
+    virtual double length(int sound_id);
+    virtual bool is_playing(int instance);
 };
-// Answers the set installed before.
-AnimationPlayback set_animation_playback(AnimationPlayback playback);
+// Null restores the default; answers the one installed before (null for the default).
+PlaybackSounds* set_playback_sounds(PlaybackSounds* sounds);
 
-// The render target the pixel tests draw into, shared by every animation; made by its first
-// user.
-std::shared_ptr<Lumo::RTImage>& pixel_test_target();
-// Empties that holder when it holds a target; the application's destructor calls it while the
-// renderer still exists.
+// The 2 x 2 image the pixel tests draw into, shared by every animation; made by its first user.
+std::shared_ptr<Lumo::MemoryImage>& pixel_test_target();
+// Empties that holder when it holds an image; the application's destructor calls it while the
+// image services still exist.
 void release_pixel_test_target();
 
 } // namespace zorva::lumo::a3d

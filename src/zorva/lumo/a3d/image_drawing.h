@@ -11,12 +11,12 @@ class Image;
 
 namespace zorva::lumo::a3d {
 
-// At (x, y) plus the context's translation, rounded; cut to the clip rectangle and the
-// destination, in opaque white and the normal draw mode whatever the context's state. Nothing
-// when the image or the context is null.
+// blit_image: at (x, y) plus the context's translation, rounded down from the half; cut to the
+// clip rectangle and the destination, in opaque white and the normal draw mode whatever the
+// context's state. Nothing when the image or the context is null.
 void draw_image_at(Lumo::Image* image, Lumo::Graphics* graphics, std::int32_t x, std::int32_t y);
-// Through the context's stretched draw. Nothing when the image or the context is null or the
-// width or the height is 0.
+// blit_image_stretched: through the context's stretched draw. Nothing when the image or the
+// context is null or the width or the height is 0.
 void draw_image_stretched_into(Lumo::Image* image, Lumo::Graphics* graphics, std::int32_t x,
                                std::int32_t y, std::int32_t width, std::int32_t height);
 

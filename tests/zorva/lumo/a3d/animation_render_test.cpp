@@ -1,10 +1,13 @@
-// A playing instance over a test animation whose length, pixels and drawing the tests set: its
-// time, placement and colour, the sounds it starts and stops, and the two null-safe image draws.
+// A playing instance: its time, placement, box and pixels over animations built here, the
+// sounds it starts and stops through a recording sound side (and once through the application's
+// own), and the two null-safe image draws.
 #include "zorva/lumo/sound_fixture.h"
 
+#include "zorva/lumo/a3d/animation_scenes.h"
+#include "zorva/lumo/a3d/recording_target.h"
+#include "zorva/lumo/a3d/stand_in_rasterizer.h"
 #include "zorva/lumo/picture.h"
 
-#include "framework/display/RTImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/drawing/recording_image.h"
 #include "framework/graphics/imagefiles/png_file.h"
@@ -16,202 +19,356 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace lumo_test {
 namespace {
 
+using a3d_test::animation_of_length;
 using zorva::lumo::a3d::Animation;
-using zorva::lumo::a3d::AnimationPlayback;
 using zorva::lumo::a3d::AnimationRender;
+using zorva::math::Box2;
 using zorva::math::Point2;
 
-// Stands behind the playback for the animations of one test.
-class TestAnimation {
-public:
-    explicit TestAnimation(float length) : m_length(length) {
-        AnimationPlayback playback;
-        playback.length = [this](const Animation&) { return m_length; };
-        playback.pixel = [this](const Animation&, Point2<float> point, float time) {
-            m_asked.push_back({point, time});
-            auto found = m_pixels.find({point.x, point.y});
-            return found == m_pixels.end() ? 0u : found->second;
-        };
-        playback.draw = [this](const Animation&, Lumo::Graphics&,
-                               const zorva::math::Matrix4& placement, float time,
-                               const Lumo::Color& color) {
-            m_drawn.push_back({placement(3, 0), placement(3, 1), time, color});
-        };
-        m_previous = zorva::lumo::a3d::set_animation_playback(std::move(playback));
-    }
-    ~TestAnimation() { zorva::lumo::a3d::set_animation_playback(m_previous); }
-
-    struct Drawn {
-        float x, y, time;
-        Lumo::Color color;
-    };
-    float m_length;
-    std::map<std::pair<float, float>, std::uint32_t> m_pixels;
-    std::vector<std::pair<Point2<float>, float>> m_asked;
-    std::vector<Drawn> m_drawn;
-
-private:
-    AnimationPlayback m_previous;
-};
-
 TEST(AnimationRenderTest, WithoutAnAnimationEverythingIsHarmless) {
-    TestAnimation test(5);
     AnimationRender render;
     EXPECT_FALSE(render.has_animation());
     EXPECT_EQ(render.time(), 0);
     EXPECT_EQ(render.position(), Point2<float>(0, 0));
+    EXPECT_EQ(render.scale(), 1.0f);
+    EXPECT_EQ(render.material_filter(), -1);
     EXPECT_EQ(render.color(), Lumo::Color(255, 255, 255, 255));
     render.update(0.5f);
     EXPECT_EQ(render.time(), 0.5f);
     EXPECT_EQ(render.length(), 0);
     EXPECT_TRUE(render.finished());
+    EXPECT_FALSE(render.is_animated());
     EXPECT_EQ(render.pixel({1, 1}), 0u);
-    Lumo::testing::RecordingImage screen(10, 10);
+    EXPECT_EQ(render.out_box(), Box2<float>(0, 0, 0, 0));
+    a3d_test::RecordingTarget screen(100, 100);
     Lumo::Graphics graphics(&screen);
     render.draw(graphics);
-    EXPECT_TRUE(test.m_drawn.empty());
-    EXPECT_TRUE(test.m_asked.empty());
+    EXPECT_TRUE(screen.calls.empty());
 }
 
-TEST(AnimationRenderTest, TimeLengthPixelsAndDrawing) {
-    TestAnimation test(2);
-    test.m_pixels[{3, 4}] = 0xFF102030;
+TEST(AnimationRenderTest, LengthPlacementBoxAndDrawing) {
     AnimationRender render;
-    render.set_animation(std::make_shared<Animation>());
-    ASSERT_TRUE(render.has_animation());
+    render.set_animation(animation_of_length(2));
     EXPECT_EQ(render.length(), 2);
-    render.update(1.5f);
-    EXPECT_FALSE(render.finished());
-    render.update(0.5f);
+    render.update(2.0f);
     EXPECT_FALSE(render.finished()); // at the end, not past it
     render.update(0.25f);
     EXPECT_EQ(render.time(), 2.25f); // never wrapped
     EXPECT_TRUE(render.finished());
 
-    // The point is relative to the position: the position takes no part in it.
+    render.set_mirror(true);
+    render.set_scale(2);
     render.set_position(100, 50);
-    EXPECT_EQ(render.pixel({3, 4}), 0xFF102030u);
-    EXPECT_EQ(render.pixel({4, 3}), 0u);
-    ASSERT_EQ(test.m_asked.size(), 2u);
-    EXPECT_EQ(test.m_asked[0].second, 2.25f);
+    EXPECT_EQ(zorva::math::transform_point({1, 0, 0}, render.get_transformation()).x, 98);
+    EXPECT_EQ(render.out_box(), Box2<float>(81, 49, 101, 69));
 
     render.set_color(10, 20, 30, 40);
-    render.set_time(1);
-    Lumo::testing::RecordingImage screen(10, 10);
+    render.set_draw_mode(1);
+    a3d_test::RecordingTarget screen(1024, 768);
     Lumo::Graphics graphics(&screen);
     render.draw(graphics);
-    ASSERT_EQ(test.m_drawn.size(), 1u);
-    EXPECT_EQ(test.m_drawn[0].x, 100);
-    EXPECT_EQ(test.m_drawn[0].y, 50);
-    EXPECT_EQ(test.m_drawn[0].time, 1);
-    EXPECT_EQ(test.m_drawn[0].color, Lumo::Color(10, 20, 30, 40));
+    ASSERT_EQ(screen.calls.size(), 1u);
+    EXPECT_EQ(screen.calls[0].color, Lumo::Color(10, 20, 30, 40));
+    EXPECT_EQ(screen.calls[0].mode, 1);
+    EXPECT_FLOAT_EQ(screen.calls[0].vertices[0].x, 101); // model x 0 at -0.5, mirrored and scaled
+    render.set_material_filter(1);                       // the material is normal: nothing drawn
+    screen.calls.clear();
+    render.draw(graphics);
+    EXPECT_TRUE(screen.calls.empty());
 }
 
-// Sound entries as the loader leaves them, with the manager's ids of files on disk.
-class AnimationRenderSoundTest : public SoundTest {
+TEST(AnimationRenderTest, ThePixelAtAScaledAndMirroredPoint) {
+    a3d_test::StandInRasterizer rasterizer;
+    auto animation = animation_of_length(1, 0xFFFF0000);
+    animation->meshes()[0].material.diffuse_map().current_texture()->GetBits()[1] = 0;
+    AnimationRender render;
+    render.set_animation(animation);
+    render.set_position(500, 500); // the point is relative to it already
+    EXPECT_EQ(render.pixel({3, 3}), 0xFFFF0000u);
+    render.set_scale(2);
+    EXPECT_EQ(render.pixel({6, 6}), 0xFFFF0000u); // the model point (3, 3), red
+    EXPECT_EQ(render.pixel({16, 8}), 0u);         // (8, 4), over the transparent texel
+    render.set_mirror(true);
+    EXPECT_EQ(render.pixel({-6, 6}), 0xFFFF0000u);
+    render.set_scale(0);
+    EXPECT_EQ(render.pixel({0, 0}), 0u);
+}
+
+TEST(AnimationRenderTest, NothingInFrontOfTheCameraHasNoBox) {
+    AnimationRender render;
+    auto animation = animation_of_length(1);
+    a3d_test::add_camera(*animation, 0, -10, 0); // the square lies behind it
+    render.set_animation(animation);
+    render.set_position(10, 10);
+    EXPECT_EQ(render.out_box(), Box2<float>(0, 0, 0, 0));
+}
+
+// The sound side of the tests: instances numbered from 1 and every call as a line.
+class RecordingSounds : public zorva::lumo::a3d::PlaybackSounds {
+public:
+    RecordingSounds() : m_previous(zorva::lumo::a3d::set_playback_sounds(this)) {}
+    ~RecordingSounds() override { zorva::lumo::a3d::set_playback_sounds(m_previous); }
+
+    int play(int sound_id, bool looped) override {
+        const int instance = m_no_instances ? 0 : m_next++;
+        m_sound_of[instance] = sound_id;
+        log("play " + std::to_string(sound_id) + (looped ? " looped" : "") + " #" +
+            std::to_string(instance));
+        return instance;
+    }
+    void stop(int instance) override {
+        m_stopped.insert(instance);
+        log("stop #" + std::to_string(instance));
+    }
+    void set_position(int instance, float seconds) override {
+        log("position #" + std::to_string(instance) + " " + number(seconds));
+    }
+    void fade_in(int instance, double speed) override {
+        log("fade_in #" + std::to_string(instance) + " " + number(speed));
+    }
+    void fade_out(int instance, double speed) override {
+        log("fade_out #" + std::to_string(instance) + " " + number(speed));
+    }
+    double length(int sound_id) override { return m_lengths[sound_id]; }
+    bool is_playing(int instance) override {
+        return !m_all_finished && instance != 0 && !m_stopped.count(instance);
+    }
+
+    std::vector<std::string> take() { return std::exchange(m_calls, {}); }
+    // The plays among the calls so far, kept.
+    int count(const std::string& prefix) const {
+        return static_cast<int>(std::count_if(m_calls.begin(), m_calls.end(), [&](const auto& c) {
+            return c.rfind(prefix, 0) == 0;
+        }));
+    }
+
+    std::map<int, double> m_lengths;
+    std::map<int, int> m_sound_of; // instance to sound id
+    bool m_all_finished = false;
+    bool m_no_instances = false;
+
+private:
+    static std::string number(double value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", value);
+        return text;
+    }
+    void log(const std::string& line) { m_calls.push_back(line); }
+
+    zorva::lumo::a3d::PlaybackSounds* m_previous;
+    std::vector<std::string> m_calls;
+    std::set<int> m_stopped;
+    int m_next = 1;
+};
+
+class AnimationRenderSoundsTest : public ::testing::Test {
 protected:
-    std::shared_ptr<Animation::SoundInfo> add(const std::string& name, float start, float stop,
-                                              bool looped, bool fade_in) {
-        put_wav(name + ".wav");
+    std::shared_ptr<Animation::SoundInfo> add(int id, float start, float stop = 0,
+                                              bool looped = false, bool fade_in = false) {
         auto sound = std::make_shared<Animation::SoundInfo>();
-        sound->name = name;
+        sound->name = "s" + std::to_string(id);
         sound->start_time = start;
         sound->stop_time = stop;
         sound->looped = looped;
         sound->fade_in = fade_in;
-        sound->sound_ids = {zorva::lumo::load_sound(name, false)};
+        sound->sound_ids = {id};
         m_animation->sounds().push_back(sound);
         return sound;
     }
-    // The calls each instance made so far, in the order the instances were made.
-    std::vector<std::vector<std::string>> calls() const {
-        std::vector<std::vector<std::string>> all;
-        for (const auto& instance : m_sounds.m_instances)
-            all.push_back(instance->m_calls);
-        return all;
+    void steps(AnimationRender& render, int count) {
+        for (int i = 0; i < count; ++i)
+            render.update(0.25f);
     }
-    using Calls = std::vector<std::vector<std::string>>;
+    // The times at which the steps started instances, each step beginning at t.
+    std::vector<float> start_steps(AnimationRender& render, int count) {
+        std::vector<float> starts;
+        for (int i = 0; i < count; ++i) {
+            const float t = render.time();
+            render.update(0.25f);
+            for (const std::string& call : m_sounds.take())
+                if (call.rfind("play", 0) == 0)
+                    starts.push_back(t);
+        }
+        return starts;
+    }
 
-    std::shared_ptr<Animation> m_animation = std::make_shared<Animation>();
+    RecordingSounds m_sounds;
+    std::shared_ptr<Animation> m_animation = animation_of_length(10);
 };
 
-TEST_F(AnimationRenderSoundTest, StepsStartAndStopTheSoundsTheyPass) {
-    TestAnimation test(10);
-    add("door", 0, 1.0f, false, true);
-    add("wind", 0.5f, 0, false, false);
+using Calls = std::vector<std::string>;
+
+TEST_F(AnimationRenderSoundsTest, StepsStartAndStopWhatTheyPass) {
+    add(1, 0);
+    add(2, 0.5f, 1.0f, false, true);
+    add(3, 0.5f, 0);
+    AnimationRender render;
+    render.set_animation(m_animation);
+    render.set_time(0);
+    render.update(0.25f); // [0, 0.25) holds 0
+    EXPECT_EQ(m_sounds.take(), Calls{"play 1 #1"});
+    render.update(0.25f);
+    EXPECT_TRUE(m_sounds.take().empty());
+    render.update(0.25f); // [0.5, 0.75): the fade-in flag fades in
+    EXPECT_EQ(m_sounds.take(), (Calls{"play 2 #2", "fade_in #2 0.008", "play 3 #3"}));
+    render.update(0.25f);
+    render.update(0.25f); // [1.0, 1.25) holds the stop; a stop of 0 never stops
+    EXPECT_EQ(m_sounds.take(), Calls{"stop #2"});
+    steps(render, 20);
+    EXPECT_TRUE(m_sounds.take().empty());
+}
+
+TEST_F(AnimationRenderSoundsTest, ACyclicAnimationRepeatsWhileTheTimeGrows) {
+    m_animation = animation_of_length(2);
+    m_animation->set_cyclic(true);
+    add(1, 0.5f);
+    add(2, 0.5f, 0, true);
+    AnimationRender render;
+    render.set_animation(m_animation);
+    render.set_time(0);
+    std::vector<float> starts = start_steps(render, 20);
+    EXPECT_EQ(render.time(), 5.0f);
+    // The one-shot in each cycle; the looped one once, while its instance plays.
+    EXPECT_EQ(starts, (std::vector<float>{0.5f, 0.5f, 2.5f, 4.5f}));
+}
+
+TEST_F(AnimationRenderSoundsTest, ALoopedSoundWithAStopRestartsEachCycle) {
+    m_animation = animation_of_length(2);
+    m_animation->set_cyclic(true);
+    add(1, 0.5f, 1.0f, true);
+    AnimationRender render;
+    render.set_animation(m_animation);
+    render.set_time(0);
+    steps(render, 22);
+    EXPECT_EQ(m_sounds.take(), (Calls{"play 1 looped #1", "stop #1", "play 1 looped #2", "stop #2",
+                                      "play 1 looped #3", "stop #3"}));
+}
+
+TEST_F(AnimationRenderSoundsTest, CyclicWithoutALengthPlaysOnce) {
+    m_animation = animation_of_length(0);
+    m_animation->set_cyclic(true);
+    add(1, 0);
+    AnimationRender render;
+    render.set_animation(m_animation);
+    render.set_time(0);
+    steps(render, 12);
+    EXPECT_EQ(m_sounds.take(), Calls{"play 1 #1"});
+}
+
+TEST_F(AnimationRenderSoundsTest, FinishedInstancesAreForgotten) {
+    m_animation = animation_of_length(2);
+    m_animation->set_cyclic(true);
+    add(1, 0.3f);
+    m_sounds.m_all_finished = true;
+    AnimationRender render;
+    render.set_animation(m_animation);
+    render.set_time(0);
+    std::size_t most = 0;
+    for (int i = 0; i < 40; ++i) {
+        render.update(0.25f);
+        most = std::max(most, render.playing_count());
+    }
+    EXPECT_EQ(most, 1u);
+    EXPECT_EQ(m_sounds.count("play"), 5);
+    m_sounds.take();
+}
+
+TEST_F(AnimationRenderSoundsTest, AJumpStartsWhatPlaysAtTheTime) {
+    add(1, 1.0f); // 1.5 s: over by 3.0
+    add(2, 1.0f); // 2.5 s: at 2.0 into it
+    add(3, 1.0f, 0, true);
+    add(4, 0.5f, 1.0f, true); // stopped before 3.0
+    add(5, 3.0f);             // not before the time
+    m_sounds.m_lengths = {{1, 1.5}, {2, 2.5}, {3, 0.5}, {4, 0.5}, {5, 1}};
+    AnimationRender render;
+    render.set_animation(m_animation);
+    render.set_time(0.5f);
+    render.update(0.25f); // starts 4
+    m_sounds.take();
+    render.set_time(3.0f);
+    EXPECT_EQ(m_sounds.take(), (Calls{"stop #1", "play 2 #2", "position #2 2", "fade_in #2 0.008",
+                                      "play 3 looped #3", "position #3 2", "fade_in #3 0.008"}));
+    render.update(0.25f);
+    EXPECT_EQ(m_sounds.take(), Calls{"play 5 #4"});
+}
+
+TEST_F(AnimationRenderSoundsTest, VariantsDestructionAndMissingInstances) {
+    auto sound = add(10, 0);
+    sound->sound_ids = {10, 11, 12};
+    auto played = [&] {
+        AnimationRender render;
+        render.set_animation(m_animation);
+        std::vector<int> ids;
+        for (int i = 0; i < 6; ++i) {
+            render.set_time(0);
+            render.update(0.25f);
+        }
+        for (const auto& [instance, id] : m_sounds.m_sound_of)
+            ids.push_back(id);
+        m_sounds.m_sound_of.clear();
+        return ids;
+    };
+    win::srand(7);
+    const std::vector<int> first = played();
+    win::srand(7);
+    EXPECT_EQ(played(), first);
+    ASSERT_EQ(first.size(), 6u);
+    for (int id : first)
+        EXPECT_TRUE(id >= 10 && id <= 12) << id;
+    m_sounds.take();
+
+    // Going away fades out what plays, to its end.
+    add(20, 0);
     {
         AnimationRender render;
         render.set_animation(m_animation);
-        render.set_time(0);
-        render.update(0.25f); // [0, 0.25) holds the door's start
-        EXPECT_EQ(calls(), (Calls{{"play 0 0", "fade_in 0.008000"}}));
-        render.update(0.25f); // [0.25, 0.5): the wind at 0.5 is not in yet
-        EXPECT_EQ(calls().size(), 1u);
-        render.update(0.5f); // [0.5, 1.0)
-        ASSERT_EQ(calls().size(), 2u);
-        EXPECT_EQ(calls()[1], std::vector<std::string>{"play 0 0"});
-        render.update(0.5f); // [1.0, 1.5) holds the door's stop; a stop of 0 never stops
-        EXPECT_EQ(calls()[0].back(), "stop");
-        EXPECT_EQ(calls()[1].size(), 1u);
+        render.update(0.25f);
+        m_sounds.take();
     }
-    // Going away fades what is still playing out instead of cutting it.
-    EXPECT_EQ(calls()[1].back().rfind("fade_out 1 0.008", 0), 0u);
-}
+    const Calls faded = m_sounds.take();
+    ASSERT_EQ(faded.size(), 2u);
+    EXPECT_EQ(faded[0].rfind("fade_out #", 0), 0u);
+    EXPECT_NE(faded[0].find(" 0.008"), std::string::npos);
 
-TEST_F(AnimationRenderSoundTest, ACyclicAnimationRepeatsItsSoundsWhileTheTimeGrows) {
-    TestAnimation test(2);
-    add("bell", 0.5f, 0, false, false);
-    add("hum", 0.5f, 0, true, false);
-    m_animation->set_cyclic(true);
+    // No instance from the sound side: nothing breaks.
+    m_sounds.m_no_instances = true;
     AnimationRender render;
     render.set_animation(m_animation);
-    render.set_time(0);
-    for (int step = 0; step < 6; ++step)
-        render.update(0.5f); // up to 3.0: crosses 0.5 and 2.5
-    EXPECT_EQ(render.time(), 3.0f);
-    std::size_t bells = 0;
-    std::size_t hums = 0;
-    for (const auto& instance : m_sounds.m_instances)
-        (instance->m_looping ? hums : bells) += 1;
-    EXPECT_EQ(bells, 2u);
-    EXPECT_EQ(hums, 1u); // still in the playing list: not started again
+    render.update(0.25f);
+    render.update(0.25f);
+    render.set_time(0.1f);
+    render.stop_sounds(true);
+    EXPECT_EQ(render.playing_count(), 0u);
 }
 
-TEST_F(AnimationRenderSoundTest, AJumpStartsTheSoundsThatPlayAtTheTime) {
-    TestAnimation test(10);
-    add("long", 1.0f, 0, false, false); // 2.25 seconds on the test manager
-    add("short", 0.25f, 0, false, false);
-    add("loop", 0.5f, 0, true, false);
-    add("later", 5.0f, 0, false, false);
-    AnimationRender render;
-    render.set_animation(m_animation);
-    render.set_time(3.0f);
-    // "short" ended at 2.5; a looped sound plays whenever; every start fades in.
-    EXPECT_EQ(calls(), (Calls{{"play 0 0", "position 2.000000", "fade_in 0.008000"},
-                              {"play 1 0", "position 2.500000", "fade_in 0.008000"}}));
-    // A second jump stops them at once.
-    render.set_time(0);
-    EXPECT_EQ(calls()[0].back(), "stop");
-    EXPECT_EQ(calls()[1].back(), "stop");
-}
+// Through the application's own sound helpers: the manager of the tests sees the instances.
+class AnimationRenderAppSoundsTest : public SoundTest {};
 
-TEST_F(AnimationRenderSoundTest, TheVariantComesFromTheGameGenerator) {
-    TestAnimation test(10);
-    auto sound = add("hit", 0, 0, false, false);
-    put_wav("hit_1.wav");
-    sound->sound_ids.push_back(zorva::lumo::load_sound("hit_1", false));
-    for (unsigned seed = 1; seed <= 6; ++seed) {
-        win::srand(seed);
-        int expected = sound->sound_ids[static_cast<std::size_t>(win::rand()) % 2];
-        win::srand(seed);
+TEST_F(AnimationRenderAppSoundsTest, TheDefaultSoundSideIsTheApplications) {
+    put_wav("door.wav");
+    auto animation = animation_of_length(10);
+    auto sound = std::make_shared<Animation::SoundInfo>();
+    sound->name = "door";
+    sound->stop_time = 0.5f;
+    sound->fade_in = true;
+    sound->sound_ids = {zorva::lumo::load_sound("door", false)};
+    animation->sounds().push_back(sound);
+    {
         AnimationRender render;
-        render.set_animation(m_animation);
-        render.update(0.1f);
-        EXPECT_EQ(m_sounds.last().m_sound_id, expected) << seed;
+        render.set_animation(animation);
+        render.set_time(0);
+        render.update(0.25f);
+        ASSERT_EQ(m_sounds.m_instances.size(), 1u);
+        EXPECT_EQ(m_sounds.m_instances[0]->m_calls,
+                  (std::vector<std::string>{"play 0 0", "fade_in 0.008000"}));
+        render.update(0.25f);
+        render.update(0.25f); // [0.5, 0.75) holds the stop
+        EXPECT_EQ(m_sounds.m_instances[0]->m_calls.back(), "stop");
     }
 }
 
@@ -322,8 +479,7 @@ class PixelTestTargetTest : public LumoTest {};
 
 TEST_F(PixelTestTargetTest, ReleasingEmptiesTheSharedHolder) {
     zorva::lumo::a3d::release_pixel_test_target(); // nothing held: nothing happens
-    TestApp app; // a render target needs the application's renderer
-    auto target = std::make_shared<Lumo::RTImage>();
+    auto target = std::make_shared<Lumo::MemoryImage>();
     zorva::lumo::a3d::pixel_test_target() = target;
     zorva::lumo::a3d::release_pixel_test_target();
     EXPECT_FALSE(zorva::lumo::a3d::pixel_test_target());

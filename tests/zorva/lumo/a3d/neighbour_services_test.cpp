@@ -6,13 +6,16 @@
 
 #include "zorva/lumo/a3d/a3d_streams.h"
 
+#include "framework/app/LumoAppBase.h"
 #include "framework/display/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/geometry/TexVertex.h"
+#include "framework/graphics/images/ImageServices.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/services/archive/PakInterface.h"
 #include "framework/services/archive/pak.h"
 #include "framework/services/archive/pak_writer.h"
+#include "platform/crt/stdlib.h"
 #include "zorva/lumo/PakIFStream.h"
 #include "zorva/lumo/a3d/Animation.h"
 #include "zorva/lumo/a3d/TextureCache.h"
@@ -49,8 +52,7 @@ TEST_F(A3dNeighbourServicesTest, GraphicsImagesAndColours) {
     void (Lumo::MemoryImage::*changed)() = &Lumo::MemoryImage::bits_changed;
     (image.*changed)();
 
-    // The drawing state and the calls the render chunks and blit functions make. The second
-    // texture has no setter yet, only the state's member.
+    // The drawing state and the calls the render chunks and blit functions make.
     Graphics graphics(&image);
     static_assert(std::is_same_v<decltype(graphics.m_trans_x), float>);
     static_assert(std::is_same_v<decltype(graphics.m_trans_y), float>);
@@ -85,6 +87,11 @@ TEST_F(A3dNeighbourServicesTest, GraphicsImagesAndColours) {
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     for (auto set_matrix : matrices)
         (graphics.*set_matrix)(identity);
+    graphics.set_second_texture(&image);
+    EXPECT_EQ(graphics.get_second_texture(), &image);
+    EXPECT_EQ(graphics.m_second_texture, &image);
+    graphics.set_second_texture(nullptr);
+    EXPECT_EQ(graphics.get_second_texture(), nullptr);
     (void)draw_part;
     (void)stretched;
     (void)triangles;
@@ -161,6 +168,42 @@ TEST_F(A3dNeighbourServicesTest, SoundIds) {
     release(id);
     EXPECT_EQ(m_sounds.m_released, std::vector<int>{id});
     EXPECT_EQ(load("s/none", false), -1);
+}
+
+// What a playing instance asks of the application: the renderer in use, and the instances of
+// loaded sounds with their positions, fades and lengths.
+TEST_F(A3dNeighbourServicesTest, RendererAndSoundInstances) {
+    bool (Lumo::LumoAppBase::*accelerated)() const = &Lumo::LumoAppBase::is_3d_accelerated;
+    EXPECT_EQ((m_app.get()->*accelerated)(), Lumo::image_services().is_3d_accelerated());
+
+    int (*play)(int, bool) = &zorva::lumo::play_sound;
+    void (*stop)(int) = &zorva::lumo::stop_sound;
+    void (*fade_in)(int, double) = &zorva::lumo::fade_in_sound;
+    void (*fade_out)(int, bool, double) = &zorva::lumo::fade_out_sound;
+    void (*seek)(int, float) = &zorva::lumo::set_sound_position;
+    double (*length)(int) = &zorva::lumo::sound_length;
+    bool (*playing)(int) = &zorva::lumo::is_sound_playing;
+    EXPECT_EQ(zorva::lumo::incorrect_sound_instance_id(), 0);
+    put_wav("s/two.wav");
+    int id = zorva::lumo::load_sound("s/two", false);
+    int instance = play(id, true);
+    EXPECT_NE(instance, 0);
+    EXPECT_GT(length(id), 0);
+    seek(instance, 0.5f);
+    fade_in(instance, 0.008);
+    EXPECT_TRUE(playing(instance));
+    fade_out(instance, true, 0.008);
+    stop(instance);
+    EXPECT_FALSE(playing(instance));
+    // An unknown instance is ignored everywhere.
+    seek(0, 1);
+    fade_in(0, 0.008);
+    fade_out(0, true, 0.008);
+    stop(0);
+    win::srand(7);
+    int first = win::rand();
+    win::srand(7);
+    EXPECT_EQ(win::rand(), first);
 }
 
 // The skins' side: the language skin, its shared images for the texture cache and its a3d cache
