@@ -10,7 +10,10 @@
 #include "zorva/lumo/App_Impl_.h"
 #include "zorva/lumo/ConfigStore.h"
 #include "zorva/lumo/app_paths.h"
+#include "zorva/lumo/editor/LumoVisualHoldersManager.h"
 #include "zorva/lumo/gui/ScreenSystem.h"
+#include "zorva/lumo/property_managers.h"
+#include "zorva/properties/property_manager_ids.h"
 
 #include "framework/display/CursorDrawer.h"
 #include "framework/display/DDInterface.h"
@@ -47,7 +50,12 @@ public:
         return m_quit;
     }
     zorva::lumo::ScreenSystem* create_screen_system() override {
-        m_log.push_back("create screen system");
+        zorva::lumo::PropertyManagerRegistry* registry = zorva::lumo::property_managers();
+        const bool managers =
+            registry && registry->find(zorva::properties::common_property_manager_id);
+        m_log.push_back(
+            std::string("create screen system") + (managers ? ", managers there" : "") +
+            (zorva::lumo::LumoVisualHoldersManager::instance() ? ", holders there" : ""));
         if (!m_with_screens)
             return nullptr;
         return make_screens();

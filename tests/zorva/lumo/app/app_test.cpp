@@ -4,14 +4,15 @@
 // and the orders of initialisation and destruction.
 #include "zorva/lumo/app/app_fixture.h"
 
+#include "zorva/io/IStream.h"
+#include "zorva/io/OStream.h"
 #include "zorva/lumo/FrameRateMeter.h"
 #include "zorva/lumo/MessageEntry.h"
 #include "zorva/lumo/controls/Tooltip.h"
 #include "zorva/lumo/editor/LumoVisualHoldersManager.h"
+#include "zorva/lumo/properties/PropertyWindow.h"
 #include "zorva/lumo/properties/fake_property_window.h"
 #include "zorva/lumo/property_managers.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
 #include "zorva/properties/property_manager_ids.h"
 
 #include "framework/services/sound/DSoundManager.h"
@@ -31,6 +32,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 #include <streambuf>
 
@@ -223,6 +226,40 @@ TEST_F(AppTickTest, MessageEntryWritesItsTextAndItsThreeIntegers) {
 
 using AppWindowTest = AppLayerTest;
 
+// A widget that notes, when the application deletes it, what its destruction has done so far.
+class OrderWidget : public Lumo::Widget {
+public:
+    OrderWidget(std::vector<std::string>* order, FakeWindow* property_window, win::HWND window,
+                std::string user_file)
+        : m_order(order), m_property_window(property_window), m_window(window),
+          m_user_file(std::move(user_file)) {}
+    ~OrderWidget() override {
+        const std::vector<std::string>& calls = m_property_window->calls;
+        const bool released =
+            std::find(calls.begin(), calls.end(), "set_callback null") != calls.end();
+        const bool procedure_back = win::GetWindowLongPtrW(m_window, win::GWLP_WNDPROC) !=
+                                    reinterpret_cast<win::LONG_PTR>(&zorva::lumo::App::window_proc);
+        if (released && procedure_back)
+            m_order->push_back("widget deleted after the property window and the procedure");
+        if (read_(m_user_file).find("Ann") == std::string::npos)
+            m_order->push_back("before the user configuration");
+        if (zorva::lumo::property_managers())
+            m_order->push_back("with the property managers");
+    }
+
+private:
+    static std::string read_(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    std::vector<std::string>* m_order;
+    FakeWindow* m_property_window;
+    win::HWND m_window;
+    std::string m_user_file;
+};
+
 TEST_F(AppWindowTest, InitRunsInOrderAndSetsUpWhatTheConfigurationAsks) {
     write_app_config("dt=\"0.0335\" dt_fixed=\"false\" use_visual_property_holders=\"true\"");
     auto app = std::make_unique<StepApp>();
@@ -234,6 +271,7 @@ TEST_F(AppWindowTest, InitRunsInOrderAndSetsUpWhatTheConfigurationAsks) {
     // system after it.
     EXPECT_EQ(app->take(),
               (std::vector<std::string>{"make window, step 34", "create screen system"}));
+    EXPECT_EQ(app->impl().configured_step_ms, 34u);
     EXPECT_FALSE(app->impl().dt_fixed);
     EXPECT_EQ(app->screen_system(), app->m_screens.get());
     EXPECT_EQ(zorva::lumo::LumoVisualHoldersManager::instance(), &app->impl().visual_holders);
@@ -249,16 +287,23 @@ TEST_F(AppWindowTest, InitRunsInOrderAndSetsUpWhatTheConfigurationAsks) {
     EXPECT_EQ(win::GetWindowLongPtrW(app->m_hwnd, win::GWLP_WNDPROC),
               reinterpret_cast<win::LONG_PTR>(&zorva::lumo::App::window_proc));
 
-    // Destruction gives the window its procedure back, empties the widget manager, saves the
-    // user configuration and lets go of the registries.
+    // Destruction: the property window goes, the window gets its procedure back, the widgets
+    // are deleted, the user configuration is saved, then the registries go.
+    FakeWindow property_window;
+    property_window.install();
+    zorva::lumo::property_window().show();
+    property_window.take();
     win::HWND window = app->m_hwnd;
     zorva::lumo::user_config().set("player/@name", std::string("Ann"));
     const std::string user_file = app->impl().files().user_file;
+    std::vector<std::string> order;
+    app->m_widget_manager->add_widget(new OrderWidget(&order, &property_window, window, user_file));
     app.reset();
-    EXPECT_FALSE(win::IsWindow(window) &&
-                 win::GetWindowLongPtrW(window, win::GWLP_WNDPROC) ==
-                     reinterpret_cast<win::LONG_PTR>(&zorva::lumo::App::window_proc));
+    EXPECT_EQ(order, (std::vector<std::string>{
+                         "widget deleted after the property window and the procedure",
+                         "before the user configuration", "with the property managers"}));
     EXPECT_NE(m_sandbox->read_file(user_file).find("name=\"Ann\""), std::string::npos);
+    property_window.uninstall();
     EXPECT_EQ(zorva::lumo::property_managers(), nullptr);
     EXPECT_EQ(zorva::lumo::LumoVisualHoldersManager::instance(), nullptr);
 }

@@ -130,28 +130,30 @@ static_assert(std::is_base_of_v<ButtonListener, LumoAppBase>);
 static_assert(std::is_base_of_v<DialogListener, LumoAppBase>);
 static_assert(std::is_base_of_v<LumoAppBase, zorva::lumo::App>);
 static_assert(std::is_abstract_v<zorva::lumo::App>); // should_quit and create_screen_system
-static_assert(requires(EditListener& l, std::wstring& text) {
+static_assert(requires(EditListener & l, std::wstring& text) {
     l.edit_text_entered(0, text);
     { l.allow_key(0, 0) } -> std::same_as<bool>;
     { l.allow_char(0, L'a') } -> std::same_as<bool>;
     { l.allow_text(0, text) } -> std::same_as<bool>;
 });
-static_assert(requires(ListListener& l) {
+static_assert(requires(ListListener & l) {
     l.list_clicked(0, 0, 0);
     l.list_closed(0);
     l.list_highlight_changed(0, 0, 0);
 });
-static_assert(requires(SliderListener& l) { l.slider_value(0, 0.5); });
-static_assert(requires(ScrollListener& l) { l.scroll_position(0, 0.5); });
-static_assert(std::is_base_of_v<Widget, EditWidget> && std::is_constructible_v<EditWidget, int, EditListener*>);
-static_assert(requires(EditWidget& e) {
+static_assert(requires(SliderListener & l) { l.slider_value(0, 0.5); });
+static_assert(requires(ScrollListener & l) { l.scroll_position(0, 0.5); });
+static_assert(std::is_base_of_v<Widget, EditWidget> &&
+              std::is_constructible_v<EditWidget, int, EditListener*>);
+static_assert(requires(EditWidget & e) {
     e.set_text(std::wstring(), false);
     e.m_text;
     e.m_font;
 });
-static_assert(std::is_base_of_v<Widget, ListWidget> && std::is_base_of_v<ScrollListener, ListWidget> &&
+static_assert(std::is_base_of_v<Widget, ListWidget> &&
+              std::is_base_of_v<ScrollListener, ListWidget> &&
               std::is_constructible_v<ListWidget, int, Font*, ListListener*>);
-static_assert(requires(ListWidget& l) {
+static_assert(requires(ListWidget & l) {
     { l.add_line(std::wstring(), false) } -> std::same_as<int>;
     l.remove_all();
     { l.get_line_count() } -> std::same_as<int>;
@@ -163,7 +165,7 @@ static_assert(requires(ListWidget& l) {
 static_assert(std::is_base_of_v<Widget, ScrollbarWidget> &&
               std::is_base_of_v<ButtonListener, ScrollbarWidget> &&
               std::is_constructible_v<ScrollbarWidget, int, ScrollListener*>);
-static_assert(requires(ScrollbarWidget& s, Graphics* g) {
+static_assert(requires(ScrollbarWidget & s, Graphics* g) {
     s.set_value(0.0);
     s.set_max_value(0.0);
     s.set_page_size(0.0);
@@ -176,12 +178,14 @@ static_assert(std::is_base_of_v<ButtonWidget, ScrollbuttonWidget> &&
               std::is_constructible_v<ScrollbuttonWidget, int, ButtonListener*, int>);
 static_assert(std::is_base_of_v<Widget, Slider> &&
               std::is_constructible_v<Slider, Image*, Image*, int, SliderListener*>);
-static_assert(requires(Slider& s) {
+static_assert(requires(Slider & s) {
     s.set_value(0.5);
     s.m_value;
 });
 static_assert(std::is_base_of_v<Widget, FlashWidget>);
-static_assert(requires(FlashWidget& f) { { f.start_animation(std::string()) } -> std::same_as<bool>; });
+static_assert(requires(FlashWidget & f) {
+    { f.start_animation(std::string()) } -> std::same_as<bool>;
+});
 
 using FrameworkContractTest = lumo_test::AppLayerTest;
 
