@@ -450,8 +450,11 @@ class GlowPlayback {
 public:
     GlowPlayback() {
         a3d::AnimationPlayback playback;
-        playback.pixel = [](const a3d::Animation&, zorva::math::Point2<float> point, float) {
-            return point.x >= 200 && point.x < 210 ? 0xFF000000u : 0u;
+        // A column, and from half a second on a second one.
+        playback.pixel = [](const a3d::Animation&, zorva::math::Point2<float> point, float time) {
+            const bool column = point.x >= 200 && point.x < 210;
+            const bool later = time >= 0.5f && point.x >= 300 && point.x < 310;
+            return column || later ? 0xFF000000u : 0u;
         };
         playback.length = [](const a3d::Animation&) { return 1.0f; };
         m_previous = a3d::set_animation_playback(std::move(playback));
@@ -474,6 +477,9 @@ TEST_F(ButtonTest, AnAnimatedStateIsHitThroughItsAnimationsPixels) {
     EXPECT_TRUE(hit.contains(Point(205, 300))); // outside it, on an animation pixel
     move(20, 20);
     EXPECT_EQ(hit.state(), BasicButton::k_normal);
+    EXPECT_FALSE(hit.contains(Point(305, 0)));
+    hit.update(0.6f);
+    EXPECT_TRUE(hit.contains(Point(305, 0)));
     // Another state without an animation goes back to the rectangle.
     hit.disable();
     EXPECT_TRUE(hit.contains(Point(20, 20)));
