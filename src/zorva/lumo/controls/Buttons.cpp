@@ -10,8 +10,8 @@
 #include "zorva/lumo/gui/skin_settings.h"
 #include "zorva/lumo/input/events.h"
 #include "zorva/lumo/sound_functions.h"
-#include "zorva/lumo/utils.h"
 #include "zorva/properties/property_manager_ids.h"
+#include "zorva/text/text_helpers.h"
 
 #include <array>
 

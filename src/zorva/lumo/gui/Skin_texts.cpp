@@ -2,7 +2,6 @@
 
 #include "framework/services/archive/pak.h"
 #include "zorva/lumo/ConfigValue.h"
-#include "zorva/lumo/utils.h"
 #include "zorva/text/text_helpers.h"
 
 #include "platform/fs/files.h"

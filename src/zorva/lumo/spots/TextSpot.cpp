@@ -2,8 +2,8 @@
 
 #include "framework/graphics/drawing/Font.h"
 #include "framework/graphics/drawing/Graphics.h"
-#include "zorva/lumo/utils.h"
 #include "zorva/profile/ProfileScope.h"
+#include "zorva/text/text_helpers.h"
 
 #include <algorithm>
 #include <vector>
