@@ -1,9 +1,11 @@
 // Text helpers: narrow <-> wide conversion through the system's code pages, and the escaping of
-// angle brackets that the text form of the object streams writes names through. to_wstring and
-// to_narrow_string are the whole-text forms the application layer and the game call.
+// angle brackets that the text form of the object streams writes names through, and the
+// replacement of placeholders. to_wstring and to_narrow_string are the whole-text forms the
+// application layer and the game call.
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 namespace zorva {
 
@@ -20,5 +22,18 @@ std::string to_narrow_string(const std::wstring& text);
 
 // Every "<" becomes "&lt;" and every ">" "&gt;"; nothing else changes.
 std::string escape_angle_brackets(const std::string& text);
+
+// Each occurrence, searched from the start; the search goes on after the inserted value, so a
+// value holding its own placeholder is not replaced again.
+template <class Char>
+void replace_all(std::basic_string<Char>& text,
+                 const std::type_identity_t<std::basic_string<Char>>& placeholder,
+                 const std::type_identity_t<std::basic_string<Char>>& value) {
+    if (placeholder.empty())
+        return;
+    for (std::size_t at = text.find(placeholder); at != std::basic_string<Char>::npos;
+         at = text.find(placeholder, at + value.size()))
+        text.replace(at, placeholder.size(), value);
+}
 
 } // namespace zorva

@@ -148,6 +148,16 @@ TEST(TextHelpers, EscapeAngleBracketsOnly) {
     EXPECT_EQ(zorva::escape_angle_brackets("vector<list<int>>"), "vector&lt;list&lt;int&gt;&gt;");
 }
 
+TEST(TextHelpers, ReplaceAllGoesOnAfterEachInsertedValue) {
+    std::string sound = "snd/%state%/%state%.wav";
+    zorva::replace_all(sound, "%state%", "%state%_x"); // the value holds its placeholder
+    EXPECT_EQ(sound, "snd/%state%_x/%state%_x.wav");
+    std::wstring text = L"a\\nb";
+    zorva::replace_all(text, L"", L"x"); // an empty placeholder is nothing to replace
+    zorva::replace_all(text, L"\\n", L"\n");
+    EXPECT_EQ(text, L"a\nb");
+}
+
 TEST(TextHelpers, NarrowWideConversionsUseTheSystemCodePage) {
     std::wstring wide;
     EXPECT_EQ(zorva::to_wide("\xCF\xF0\xE8", -1, wide), 3);

@@ -253,7 +253,9 @@ math::Dimensions2<int> Control::dimensions() const {
 }
 
 void Control::set_hand_cursor(bool on) {
-    m_widget->show_hand_cursor(on);
+    // The widget manager shows the hand while the mouse is over the widget; showing it here
+    // would only change the cursor wherever the mouse happens to be.
+    m_widget->m_hand_cursor = on;
 }
 
 void Control::mark_dirty() {
@@ -262,6 +264,10 @@ void Control::mark_dirty() {
 
 const std::string& Control::skin_path() const {
     return m_widget->m_skin_path;
+}
+
+bool Control::multi_instances() const {
+    return m_widget->m_multi_instances;
 }
 
 void Control::set_tooltip(std::shared_ptr<Control> tooltip) {

@@ -108,6 +108,8 @@ public:
     void set_hand_cursor(bool on);
     void mark_dirty();
     const std::string& skin_path() const;
+    // One of several controls sharing the skin path ("multi_instances").
+    bool multi_instances() const;
     void set_tooltip(std::shared_ptr<Control> tooltip);
 
     // Draws the control and its children into g with its top-left corner at (x, y), also when

@@ -19,16 +19,6 @@ bool names_attribute_(const std::string& path) {
     return path.find("/@") != std::string::npos;
 }
 
-// Each occurrence, searched from the start; the search goes on after the inserted value, so a
-// value holding its own placeholder is not replaced again.
-void replace_all_(std::wstring& text, const std::wstring& placeholder, const std::wstring& value) {
-    if (placeholder.empty())
-        return;
-    for (std::size_t at = text.find(placeholder); at != std::wstring::npos;
-         at = text.find(placeholder, at + value.size()))
-        text.replace(at, placeholder.size(), value);
-}
-
 } // namespace
 
 void Skin::load_texts_(const std::string& path) {
@@ -75,7 +65,7 @@ std::wstring Skin::text_with_replacements(const std::string& path,
     if (const std::wstring* found = find_text_in_(m_texts, path)) {
         std::wstring text = *found;
         for (const auto& [placeholder, value] : replacements)
-            replace_all_(text, placeholder, value);
+            replace_all(text, placeholder, value);
         return text;
     }
     // The common skin has no text file to add to.

@@ -3,6 +3,7 @@
 #include "framework/graphics/drawing/Font.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "zorva/profile/ProfileScope.h"
+#include "zorva/text/text_helpers.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,11 +16,6 @@ struct Line {
     std::wstring text; // without line breaks
     math::Point2<int> offset;
 };
-
-void replace_all_(std::wstring& text, const std::wstring& from, const std::wstring& to) {
-    for (std::size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at))
-        text.replace(at, from.size(), to);
-}
 
 } // namespace
 
@@ -127,9 +123,9 @@ void TextSpot::set_text(const std::wstring& text) {
     if (text == m_impl->text)
         return;
     std::wstring processed = text;
-    replace_all_(processed, L"\\n", L"\n");
-    replace_all_(processed, L"&quot;", L"\"");
-    replace_all_(processed, L"\\t", L"    ");
+    replace_all(processed, L"\\n", L"\n");
+    replace_all(processed, L"&quot;", L"\"");
+    replace_all(processed, L"\\t", L"    ");
     m_impl->text = std::move(processed);
     m_impl->lines.clear();
     m_impl->visible_chars = static_cast<int>(std::max(text.size(), m_impl->text.size()));
