@@ -97,14 +97,21 @@ private:
 class TextSpotProp::SaveGuard_ : public TextsSaveListener {
 public:
     explicit SaveGuard_(TextSpotProp& prop) : m_prop(prop) {}
+    ~SaveGuard_() override { stop(); }
 
     void listen() {
         m_skin = &skin();
         m_skin->add_texts_save_listener(this);
     }
     void stop() {
-        if (m_skin)
-            m_skin->remove_texts_save_listener(this);
+        if (!m_skin)
+            return;
+        // A skin rebuilt during the edit took its listeners with it.
+        try {
+            if (&skin() == m_skin)
+                m_skin->remove_texts_save_listener(this);
+        } catch (const std::exception&) {
+        }
         m_skin = nullptr;
     }
 

@@ -8,7 +8,10 @@
 
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/drawing/recording_image.h"
+#include "framework/graphics/fonts/SysFont.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "platform/gdi/gdi.h"
+#include "zorva/lumo/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +168,39 @@ TEST_F(ControlTest, AStaticThatIgnoresTheMouseLetsTheButtonBelowTakeTheClicks) {
     m_widgets->mouse_down(10, 10, 1);
     m_widgets->mouse_up(10, 10, 1);
     EXPECT_EQ(button.presses, 1);
+}
+
+// For a look: a dimmed panel with an image and a fitted text, drawn the way screen capture
+// draws a control.
+TEST_F(ControlTest, StaticsPicture) {
+    Lumo::SysFont font(m_app.get(), "Arial", 14, win::ANSI_CHARSET, false, false, false);
+    Lumo::MemoryImage frame;
+    frame.Create(320, 200);
+    Lumo::Graphics g(&frame);
+    g.set_color(Lumo::Color(90, 120, 160, 255));
+    g.fill_rect(0, 0, 320, 200);
+
+    zorva::lumo::BasicStatic root;
+    root.set_dimensions(Size(320, 200));
+    OpenFillRect dim(&root);
+    dim.set_color(Lumo::Color(0, 0, 0, 128));
+    dim.set_position(Point(20, 20));
+    dim.set_rect(Lumo::Rect(-10, -10, 300, 180)); // reaches beyond its own widget
+    Lumo::MemoryImage chequer;
+    lumo_test::fill_chequer(chequer, 120, 40, 8, 0xFFF0E0C0u, 0xFFC04030u);
+    StaticImage image(&root);
+    image.set_image(&chequer);
+    image.set_position(Point(30, 30));
+    image.set_dimensions(Size(60, 60)); // the top-left 60 by 40 shows
+    StaticText text(&root);
+    text.set_font(&font);
+    text.set_color(Lumo::Color(255, 240, 200, 255));
+    text.set_text(L"A static text fitted to its block of words.");
+    text.set_position(Point(110, 40));
+    text.set_dimensions(Size(160, 10));
+    text.fit_to_text();
+    root.draw_into(g, 0, 0);
+    EXPECT_TRUE(lumo_test::write_picture("static_controls.png", frame));
 }
 
 } // namespace

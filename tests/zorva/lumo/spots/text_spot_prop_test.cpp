@@ -1,6 +1,7 @@
 // Text spot properties: the spot bound to its editable properties and its skin text, and the
 // in-place editor that types into the skin text while the spot's holder is selected.
 #include "zorva/lumo/controls/control_fixture.h"
+#include "zorva/lumo/editor/key_window.h"
 
 #include "zorva/lumo/ConfigStore.h"
 #include "zorva/lumo/editor/LumoVisualHoldersManager.h"
@@ -13,12 +14,9 @@
 #include "zorva/properties/property_manager_ids.h"
 
 #include "platform/core/global_memory.h"
-#include "platform/testing/ScriptedInput.h"
 #include "platform/win32/clipboard.h"
 #include "platform/win32/input/key_layout.h"
 #include "platform/win32/keys.h"
-#include "platform/win32/message_queue.h"
-#include "platform/win32/window.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +36,20 @@ using zorva::lumo::TextSpotProp;
 
 constexpr const char* k_texts = R"(<menu><title>ab</title><escaped>x\n</escaped></menu>)";
 
+TEST(UndoRedo, AnEditEndsWhatCouldBeRedoneAndRedoGoesForwardAgain) {
+    TextSpotProp::UndoRedo history;
+    history.push(L"a"); // "a" became "ab"
+    EXPECT_TRUE(history.can_undo());
+    EXPECT_FALSE(history.can_redo()); // nothing to redo right after an edit
+    EXPECT_EQ(history.undo(L"ab"), L"a");
+    EXPECT_FALSE(history.can_undo());
+    EXPECT_EQ(history.redo(L"a"), L"ab");
+    EXPECT_EQ(history.undo(L"ab"), L"a");
+    history.push(L"a"); // "a" became "ax": "ab" is gone for good
+    EXPECT_FALSE(history.can_redo());
+    EXPECT_EQ(history.undo(L"ax"), L"a");
+}
+
 class TextSpotPropTest : public ControlTest {
 protected:
     void SetUp() override {
@@ -56,11 +68,7 @@ protected:
         m_screens.calculate();
         m_root.reset();
         m_screen.reset();
-        if (m_window) {
-            win::input::reset_input_state();
-            win::DestroyWindow(m_window);
-            pump();
-        }
+        m_keys.close();
         ControlTest::TearDown();
     }
 
@@ -92,25 +100,8 @@ protected:
         m_holders->on_key_up(win::VK_CONTROL);
     }
     // Shift as GetKeyState sees it: through a window's queue.
-    win::testing::ScriptedInput keyboard() {
-        if (!m_window) {
-            win::WNDCLASSEXW window_class;
-            window_class.lpfnWndProc = win::DefWindowProcW;
-            window_class.lpszClassName = L"TextSpotPropTest";
-            win::RegisterClassExW(&window_class);
-            m_window =
-                win::CreateWindowExW(0, L"TextSpotPropTest", L"t", win::WS_POPUP | win::WS_VISIBLE,
-                                     0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-            win::SetFocus(m_window);
-            pump();
-        }
-        return win::testing::ScriptedInput(m_window);
-    }
-    static void pump() {
-        win::MSG msg;
-        while (win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE))
-            win::DispatchMessageW(&msg);
-    }
+    win::testing::ScriptedInput keyboard() { return m_keys.keyboard(); }
+    static void pump() { lumo_test::KeyWindow::pump(); }
     static std::wstring skin_text(const std::string& path = "menu/title") {
         return zorva::lumo::skin().text(path);
     }
@@ -119,7 +110,7 @@ protected:
     std::unique_ptr<PlainScreen> m_screen;
     std::unique_ptr<ScreenControlDouble> m_root; // the spot's owner, on the top screen
     std::unique_ptr<LumoVisualHoldersManager> m_holders;
-    win::HWND m_window = nullptr;
+    lumo_test::KeyWindow m_keys;
 };
 
 TEST_F(TextSpotPropTest, ANewObjectCreatesItsPropertiesAndFollowsTheirEdits) {
@@ -288,6 +279,16 @@ TEST_F(TextSpotPropTest, NoMarkerIsLeftInTheSkinOrInASavedFile) {
     EXPECT_EQ(skin_text(), L"abc_");
     prop.reset();
     EXPECT_EQ(skin_text(), L"abc");
+}
+
+TEST_F(TextSpotPropTest, AnEditOutlivingItsSkinEndsQuietly) {
+    start_editor();
+    auto prop = make();
+    select();
+    zorva::lumo::destroy_skin();
+    prop.reset();
+    language_skin(); // a new skin: nothing of the old edit reaches it
+    EXPECT_EQ(skin_text(), L"ab");
 }
 
 } // namespace
