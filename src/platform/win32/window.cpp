@@ -382,6 +382,16 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
     return previous;
 }
 
+HWND GetDesktopWindow() {
+    static HWND__ desktop = [] {
+        HWND__ record;
+        record.class_name = L"#32769";
+        record.visible = true;
+        return record;
+    }();
+    return &desktop;
+}
+
 HWND FindWindowW(LPCWSTR class_name, LPCWSTR title) {
     Guard guard(g_lock);
     for (HWND window : g_windows) {

@@ -199,6 +199,9 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
 // Windows of the class, and with the title if one is given.
 HWND FindWindowW(LPCWSTR class_name, LPCWSTR title);
 HWND GetParent(HWND window);
+// The desktop: a handle of its own that no procedure serves and no window list holds; the
+// clipboard takes it as an owner like any window.
+HWND GetDesktopWindow();
 
 // What the system does with messages a procedure leaves alone: Alt+F4 and the close command end
 // in WM_CLOSE, WM_CLOSE destroys the window, the minimise and restore commands show it so.

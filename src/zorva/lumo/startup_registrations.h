@@ -6,7 +6,6 @@
 //
 // Configuration values, each a static zorva::lumo::ConfigValueReadOnly<T> that adds itself to
 // the list of configuration values when constructed and frees its key at exit:
-//   "debug/@can_edit_text"                bool   false  text spots accept editing of their texts
 //   "app/@dt"                             float  0.032  fixed step in seconds; the tick uses 32 ms
 //   "app/@dt_fixed"                       bool   true   fixed-step mode of the tick
 //   "app/@use_visual_property_holders"    bool   false  work with the visual property holders

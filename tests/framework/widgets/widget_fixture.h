@@ -9,6 +9,7 @@
 #include "framework/widgets/WidgetManager.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -96,7 +97,8 @@ public:
     int m_removed_count = 0;
 };
 
-// Every character 10 pixels wide; height 20, ascent 16. Writes down what it draws.
+// Every character 10 pixels wide unless given a width of its own; height 20, ascent 16. Writes
+// down what it draws.
 class TestFont : public Lumo::Font {
 public:
     explicit TestFont(Events* log = nullptr) : m_log(log) {
@@ -104,7 +106,15 @@ public:
         m_ascent = 16;
     }
     std::int32_t string_width(const std::wstring& text) override {
-        return 10 * static_cast<std::int32_t>(text.size());
+        std::int32_t width = 0;
+        for (wchar_t ch : text) {
+            auto own = m_widths.find(ch);
+            width += own != m_widths.end() ? own->second : 10;
+        }
+        return width;
+    }
+    std::int32_t char_width_kern(wchar_t ch, wchar_t previous) override {
+        return char_width(ch) + (previous ? m_kern : 0);
     }
     void draw_string(Lumo::Graphics*, std::int32_t x, std::int32_t y, const std::wstring& text,
                      const Lumo::Color& c, const Lumo::Rect& clip) override {
@@ -121,7 +131,9 @@ public:
     Lumo::Font* duplicate() override { return new TestFont(*this); }
 
     Events* m_log;
-    bool m_log_clip = false; // the clip rectangle follows each text
+    bool m_log_clip = false;                  // the clip rectangle follows each text
+    std::map<wchar_t, std::int32_t> m_widths; // characters not 10 pixels wide
+    std::int32_t m_kern = 0;                  // added by char_width_kern after another character
 };
 
 class WidgetTest : public AppTest {

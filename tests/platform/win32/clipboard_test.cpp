@@ -8,6 +8,7 @@
 #include "platform/core/last_error.h"
 #include "platform/testing/HeldClipboard.h"
 #include "platform/win32/clipboard.h"
+#include "platform/win32/window.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -125,6 +126,19 @@ TEST(Clipboard, SetDataIsReadBackWhileOpenAndEmptyingDropsTheMachinesText) {
     std::string text;
     EXPECT_FALSE(win::backend().clipboard_text(&text));
     EXPECT_EQ(read(win::CF_TEXT), "(none)");
+}
+
+TEST(Clipboard, TheDesktopWindowOpensItLikeAnyWindow) {
+    const win::HWND desktop = win::GetDesktopWindow();
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_EQ(win::GetDesktopWindow(), desktop);
+    ASSERT_TRUE(win::OpenClipboard(desktop));
+    win::EmptyClipboard();
+    win::SetClipboardData(win::CF_UNICODETEXT, block_of(std::u16string(u"desk")));
+    win::CloseClipboard();
+    ASSERT_TRUE(win::OpenClipboard(desktop));
+    EXPECT_EQ(bytes_of(win::GetClipboardData(win::CF_UNICODETEXT)), utf16_bytes(u"desk"));
+    win::CloseClipboard();
 }
 
 TEST(Clipboard, OnlyTheOpeningThreadUsesIt) {

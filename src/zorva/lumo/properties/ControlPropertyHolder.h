@@ -2,7 +2,6 @@
 // setters. ControlPropertyHolder serves the control base (fallback rectangle, shown while the
 // control is visually editable, visible and on the top screen); PropertyControlHolder serves
 // tooltips (the control's own rectangle first, shown while visible and on the top screen).
-// Declared against the control's interface; defined with the control base.
 #pragma once
 
 #include "zorva/lumo/properties/RectanglePropertyHolder.h"

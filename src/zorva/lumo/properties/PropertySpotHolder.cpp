@@ -1,5 +1,6 @@
 #include "zorva/lumo/properties/PropertySpotHolder.h"
 
+#include "zorva/lumo/controls/Control.h"
 #include "zorva/lumo/properties/PropertyValueUpdater.h"
 #include "zorva/lumo/properties/property_values.h"
 #include "zorva/lumo/spots/BasicSpot.h"
@@ -16,5 +17,17 @@ PropertySpotHolder::PropertySpotHolder(BasicSpot* spot, Control* owner, const st
 }
 
 PropertySpotHolder::~PropertySpotHolder() = default;
+
+math::Point2<int> PropertySpotHolder::screen_position() {
+    const math::Point2<int> at = m_spot->position();
+    if (!m_owner)
+        return at;
+    const math::Point2<int> owner = m_owner->screen_position();
+    return {owner.x + at.x, owner.y + at.y};
+}
+
+bool PropertySpotHolder::is_shown() {
+    return m_owner && is_control_on_active_screen(*m_owner);
+}
 
 } // namespace zorva::lumo

@@ -21,7 +21,7 @@ public:
     ~PropertySpotHolder() override;
 
     // The owner control's window position plus the spot's position; shown while the owner is on
-    // the top screen. Both are defined with the control base (they ask the control).
+    // the top screen. Without an owner the frame lies at the spot and is not shown.
     math::Point2<int> screen_position() override;
     bool is_shown() override;
 

@@ -1,3 +1,4 @@
+#include "zorva/lumo/editor/key_window.h"
 #include "zorva/lumo/picture.h"
 #include "zorva/lumo/properties/fake_property_window.h"
 #include "zorva/lumo/properties/property_registry_fixture.h"
@@ -78,11 +79,7 @@ protected:
         m_manager.reset();
         EXPECT_EQ(LumoVisualHoldersManager::instance(), nullptr);
         m_app.reset();
-        if (m_window) {
-            win::input::reset_input_state();
-            win::DestroyWindow(m_window);
-            pump();
-        }
+        m_keys.close();
         PropertyRegistryTest::TearDown();
     }
 
@@ -92,25 +89,8 @@ protected:
         return listener;
     }
     // Keys held down as GetKeyState sees them: through a window's queue.
-    win::testing::ScriptedInput keyboard() {
-        if (!m_window) {
-            win::WNDCLASSEXW window_class;
-            window_class.lpfnWndProc = win::DefWindowProcW;
-            window_class.lpszClassName = L"VisualHoldersTest";
-            win::RegisterClassExW(&window_class);
-            m_window =
-                win::CreateWindowExW(0, L"VisualHoldersTest", L"t", win::WS_POPUP | win::WS_VISIBLE,
-                                     0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-            win::SetFocus(m_window);
-            pump();
-        }
-        return win::testing::ScriptedInput(m_window);
-    }
-    static void pump() {
-        win::MSG msg;
-        while (win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE))
-            win::DispatchMessageW(&msg);
-    }
+    win::testing::ScriptedInput keyboard() { return m_keys.keyboard(); }
+    static void pump() { lumo_test::KeyWindow::pump(); }
     Calls take() {
         Calls log;
         log.swap(m_log);
@@ -119,7 +99,7 @@ protected:
 
     std::unique_ptr<lumo_test::TestApp> m_app;
     std::unique_ptr<LumoVisualHoldersManager> m_manager;
-    win::HWND m_window = nullptr;
+    lumo_test::KeyWindow m_keys;
     lumo_test::FakeWindow m_fake;
     Calls m_log;
 };
