@@ -5,7 +5,7 @@
 namespace zorva::lumo {
 
 struct Input::State {
-    math::Point2<int> cursor;           // window coordinates, as the last mouse move gave them
+    math::Point2<int> cursor;             // window coordinates, as the last mouse move gave them
     std::array<std::uint8_t, 256> keys{}; // by virtual-key code: 1 down, 0 up
 };
 
@@ -27,7 +27,8 @@ void Input::set_key_state(int key_code, std::uint8_t state) {
 }
 
 bool Input::is_key_down(int key_code) const {
-    return key_code >= 0 && key_code < 256 && m_state->keys[static_cast<std::size_t>(key_code)] == 1;
+    return key_code >= 0 && key_code < 256 &&
+           m_state->keys[static_cast<std::size_t>(key_code)] == 1;
 }
 
 } // namespace zorva::lumo
