@@ -9,6 +9,8 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"
 #include "zorva/errors/raise.h"
+#include "zorva/lumo/controls/Control.h"
+#include "zorva/lumo/gui/BasicScreen.h"
 #include "zorva/profile/ProfileScope.h"
 
 namespace zorva::lumo {
@@ -55,6 +57,14 @@ std::shared_ptr<Picture> window_sized_() {
     auto picture = std::make_shared<Picture>();
     picture->Create(app.m_width, app.m_height);
     return picture;
+}
+
+// Draws the control even while it is hidden, leaving its visibility as it was.
+void draw_control_shown(Control& control, Lumo::Graphics& g, int x, int y) {
+    const bool visible = control.visible();
+    control.set_visible(true);
+    control.draw_into(g, x, y);
+    control.set_visible(visible);
 }
 
 } // namespace
@@ -106,6 +116,33 @@ std::shared_ptr<Lumo::RTImage> render_screen_to_render_image() {
         g.end_draw();
     }
     return picture;
+}
+
+Lumo::MemoryImage* create_screen_image(BasicScreen* screen) {
+    ProfileScope scope("create_screen_image");
+    const math::Dimensions2<int> size = screen->control_dimensions();
+    auto picture = std::make_unique<Lumo::MemoryImage>();
+    picture->Create(size.width, size.height);
+    picture->clear();
+    Lumo::Graphics g(picture.get());
+    g.set_linear_blend(false);
+    draw_control_shown(screen->control(), g, 0, 0);
+    return picture.release();
+}
+
+Lumo::RTImage* create_screen_render_image(BasicScreen* screen) {
+    ProfileScope scope("create_screen_image");
+    constexpr int k_side = 1024;
+    auto picture = std::make_unique<Lumo::RTImage>();
+    picture->Create(k_side, k_side);
+    Lumo::Graphics g(picture.get());
+    g.set_linear_blend(true);
+    g.begin_draw();
+    Control& control = screen->control();
+    const math::Point2<int> at = control.position();
+    draw_control_shown(control, g, at.x, at.y);
+    g.end_draw();
+    return picture.release();
 }
 
 } // namespace zorva::lumo

@@ -3,6 +3,7 @@
 #include "zorva/lumo/controls/control_fixture.h"
 
 #include "zorva/lumo/controls/Tooltip.h"
+#include "zorva/lumo/gui/BasicScreen.h"
 #include "zorva/lumo/gui/ScreenSystem.h"
 #include "zorva/lumo/input/events.h"
 
@@ -283,13 +284,13 @@ TEST_F(ScreenSystemTest, HoverFindsTheInnermostTooltipAboveTheTopmostScreenOnly)
         tip->set_dimensions(Dimensions2<int>(20, 10));
 
     // A screen below whose control has a tooltip everywhere.
-    zorva::screens::Screen lower(*m_screens);
-    zorva::screens::Screen upper(*m_screens);
-    lumo_test::ScreenControlDouble lower_root(&lower);
+    zorva::lumo::BasicScreen lower(*m_screens, "");
+    zorva::lumo::BasicScreen upper(*m_screens, "");
+    zorva::lumo::Control& lower_root = lower.control();
     lower_root.set_dimensions(Dimensions2<int>(640, 480));
     lower_root.set_tooltip(below_tip);
     m_widgets->add_widget(lower_root.widget());
-    lumo_test::ScreenControlDouble upper_root(&upper);
+    zorva::lumo::Control& upper_root = upper.control();
     upper_root.set_dimensions(Dimensions2<int>(640, 480));
     m_widgets->add_widget(upper_root.widget());
 
