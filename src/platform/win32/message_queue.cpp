@@ -9,6 +9,7 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/thread.h"
 #include "platform/sys/virtual_clock.h"
+#include "platform/win32/input/InputRecord.h"
 #include "platform/win32/input/key_layout.h"
 #include "platform/win32/keys.h"
 #include "platform/win32/window_object.h"
@@ -155,6 +156,7 @@ BOOL peek_(MSG* msg, HWND window, UINT filter_min, UINT filter_max, UINT remove,
     bool main_thread = headless::on_main_thread();
     if (main_thread)
         backend().pump_events();
+    input::post_due_hovers();
     {
         std::lock_guard<std::mutex> guard(g_lock);
         ThreadQueue& queue = queue_of_(thread_id);

@@ -5,6 +5,7 @@
 #include "platform/backend/backend.h"
 #include "platform/core/ascii.h"
 #include "platform/core/last_error.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/thread.h"
 #include "platform/win32/cursor_object.h"
 #include "platform/win32/input/InputRecord.h"
@@ -355,6 +356,8 @@ LONG_PTR GetWindowLongPtrW(HWND window, int index) {
         return static_cast<LONG_PTR>(record->ex_style);
     case GWLP_USERDATA:
         return record->user_data;
+    case GWLP_WNDPROC:
+        return reinterpret_cast<LONG_PTR>(record->procedure);
     default:
         return 0;
     }
@@ -375,6 +378,9 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
         break;
     case GWLP_USERDATA:
         record->user_data = value;
+        break;
+    case GWLP_WNDPROC:
+        record->procedure = reinterpret_cast<WNDPROC>(value);
         break;
     default:
         break;
@@ -579,8 +585,16 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
     HWND__* record = detail::live_window(request->hwndTrack);
     if (!record)
         return FALSE;
+    const bool cancel = request->dwFlags & TME_CANCEL;
     if (request->dwFlags & TME_LEAVE)
-        record->tracking_leave = !(request->dwFlags & TME_CANCEL);
+        record->tracking_leave = !cancel;
+    if (request->dwFlags & TME_HOVER) {
+        DWORD time =
+            request->dwHoverTime == HOVER_DEFAULT ? k_default_hover_time : request->dwHoverTime;
+        // A rest of 0 would never be armed; the system takes the shortest it can.
+        record->hover_time = cancel ? 0 : (time ? time : 1);
+        record->hover_since = GetTickCount();
+    }
     return TRUE;
 }
 

@@ -127,6 +127,7 @@ constexpr int SW_RESTORE = 9;
 // GetWindowLongPtr slots.
 constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;
+constexpr int GWLP_WNDPROC = -4;
 constexpr int GWLP_USERDATA = -21;
 
 // TrackMouseEvent requests.
@@ -225,7 +226,10 @@ HWND SetCapture(HWND window);
 BOOL ReleaseCapture();
 HWND GetCapture();
 
-// WM_MOUSELEAVE once the pointer leaves the tracked window (one request, one message).
+// WM_MOUSELEAVE once the pointer leaves the tracked window; WM_MOUSEHOVER once the pointer has
+// rested over it for the hover time (HOVER_DEFAULT: 400 ms), a move starting the rest again. One
+// request, one message; a new request re-arms it.
+constexpr DWORD k_default_hover_time = 400;
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* request);
 
 // The keyboard state as of the last input message taken from the queue (GetKeyState) or as it

@@ -17,6 +17,12 @@ HWND__* find_(HWND window) {
     return detail::live_window(window);
 }
 
+RECT window_rect_(const HWND__& record) {
+    return RECT{record.client.left - record.frame.left, record.client.top - record.frame.top,
+                record.client.right + record.frame.right,
+                record.client.bottom + record.frame.bottom};
+}
+
 } // namespace
 
 HWND create_plain_window(int x, int y, int width, int height) {
@@ -40,6 +46,15 @@ BOOL GetClientRect(HWND window, RECT* rect) {
         return FALSE;
     *rect = RECT{0, 0, record->client.right - record->client.left,
                  record->client.bottom - record->client.top};
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, RECT* rect) {
+    Guard guard(detail::windows_lock());
+    HWND__* record = find_(window);
+    if (!record || !rect)
+        return FALSE;
+    *rect = window_rect_(*record);
     return TRUE;
 }
 
@@ -68,7 +83,7 @@ BOOL GetWindowInfo(HWND window, WINDOWINFO* info) {
     HWND__* record = find_(window);
     if (!record || !info)
         return FALSE;
-    info->rcWindow = record->client;
+    info->rcWindow = window_rect_(*record);
     info->rcClient = record->client;
     info->dwStyle = record->style;
     info->dwExStyle = record->ex_style;
@@ -85,16 +100,28 @@ BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
     if (!record)
         return FALSE;
     RECT old = record->client;
-    record->client = RECT{x, y, x + width, y + height};
+    const RECT& frame = record->frame;
+    record->client =
+        RECT{x + frame.left, y + frame.top, x + width - frame.right, y + height - frame.bottom};
+    if (record->client.right < record->client.left)
+        record->client.right = record->client.left;
+    if (record->client.bottom < record->client.top)
+        record->client.bottom = record->client.top;
+    const RECT now = record->client;
     // The window hears of its new place as the system's own position change tells it.
-    if (old.right - old.left != width || old.bottom - old.top != height)
+    if (old.right - old.left != now.right - now.left ||
+        old.bottom - old.top != now.bottom - now.top)
         SendMessageW(window, WM_SIZE, record->minimised ? SIZE_MINIMIZED : SIZE_RESTORED,
-                     MAKELPARAM(width, height));
-    if (old.left != x || old.top != y)
-        SendMessageW(window, WM_MOVE, 0, MAKELPARAM(x, y));
+                     MAKELPARAM(now.right - now.left, now.bottom - now.top));
+    if (old.left != now.left || old.top != now.top)
+        SendMessageW(window, WM_MOVE, 0, MAKELPARAM(now.left, now.top));
     if (!record->parent)
         backend().window_placed(window, record->client);
     return TRUE;
+}
+
+BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT) {
+    return MoveWindow(window, x, y, width, height, TRUE);
 }
 
 int GetSystemMetrics(int index) {

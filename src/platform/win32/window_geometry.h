@@ -29,12 +29,18 @@ HWND create_plain_window(int x, int y, int width, int height);
 void destroy_plain_window(HWND window);
 
 BOOL GetClientRect(HWND window, RECT* rect);
+// On the screen, the frame included.
+BOOL GetWindowRect(HWND window, RECT* rect);
 BOOL ClientToScreen(HWND window, POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);
 BOOL GetWindowInfo(HWND window, WINDOWINFO* info);
 // Windows without a frame style keep their rectangle.
 BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL menu, DWORD ex_style);
+// The window rectangle's place and size; the client area is what the frame leaves of it.
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+// Our windows keep no z-order, so SWP_NOZORDER is what every move does.
+constexpr UINT SWP_NOZORDER = 0x0004;
+BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags);
 // SM_CXSCREEN and SM_CYSCREEN: the desktop's size.
 int GetSystemMetrics(int index);
 

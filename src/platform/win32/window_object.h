@@ -25,6 +25,9 @@ struct HWND__ {
     bool minimised = false;
     bool enabled = true;
     bool tracking_leave = false; // TrackMouseEvent asked for WM_MOUSELEAVE
+    DWORD hover_time = 0;        // TrackMouseEvent asked for WM_MOUSEHOVER after this rest; 0: not
+    DWORD hover_since = 0;       // GetTickCount when the rest began (the request or the last move)
+    RECT frame;                  // the frame's width on each side; none but a test's
     LONG_PTR user_data = 0;
     HICON icon = nullptr; // the class's icon
 };

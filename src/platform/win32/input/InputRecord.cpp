@@ -1,6 +1,7 @@
 #include "platform/win32/input/InputRecord.h"
 
 #include "platform/sys/clock.h"
+#include "platform/sys/thread.h"
 #include "platform/win32/input/key_layout.h"
 #include "platform/win32/keys.h"
 #include "platform/win32/message_queue.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 namespace win::input {
 
@@ -178,6 +180,14 @@ void button_(HWND window, const InputRecord& record, bool down) {
     detail::post_input(target, message, mouse_flags_(), MAKELPARAM(x, y), key, 0, down);
 }
 
+// A move starts the rest of an armed hover again.
+void restart_rest_(HWND window) {
+    std::lock_guard<std::recursive_mutex> guard(detail::windows_lock());
+    HWND__* record = detail::live_window(window);
+    if (record && record->hover_time)
+        record->hover_since = GetTickCount();
+}
+
 } // namespace
 
 void feed(HWND window, const InputRecord& record) {
@@ -206,6 +216,7 @@ void feed(HWND window, const InputRecord& record) {
         int x = record.x;
         int y = record.y;
         HWND target = mouse_target_(window, &x, &y);
+        restart_rest_(target);
         detail::post_input(target, WM_MOUSEMOVE, mouse_flags_(), MAKELPARAM(x, y), 0, 0, false);
         break;
     }
@@ -235,6 +246,8 @@ void feed(HWND window, const InputRecord& record) {
                 tracking = true;
                 target->tracking_leave = false;
             }
+            if (target)
+                target->hover_time = 0;
         }
         if (tracking)
             detail::post_input(window, WM_MOUSELEAVE, 0, 0, 0, 0, false);
@@ -284,6 +297,34 @@ bool key_down_now(int virtual_key) {
     if (virtual_key == VK_CAPITAL)
         return is_down_(VK_CAPITAL);
     return is_down_(virtual_key);
+}
+
+void post_due_hovers() {
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (!g_state.cursor_in)
+        return;
+    struct Due {
+        HWND window;
+        POINT point;
+    };
+    std::vector<Due> due;
+    {
+        std::lock_guard<std::recursive_mutex> guard(detail::windows_lock());
+        const DWORD now = GetTickCount();
+        const DWORD thread_id = GetCurrentThreadId();
+        for (HWND window : detail::all_windows()) {
+            if (!window->hover_time || window->thread_id != thread_id ||
+                now - window->hover_since < window->hover_time)
+                continue;
+            window->hover_time = 0;
+            POINT point = g_state.cursor;
+            ScreenToClient(window, &point);
+            due.push_back(Due{window, point});
+        }
+    }
+    for (const Due& entry : due)
+        detail::post_input(entry.window, WM_MOUSEHOVER, mouse_flags_(),
+                           MAKELPARAM(entry.point.x, entry.point.y), 0, 0, false);
 }
 
 void forget_window(HWND window) {

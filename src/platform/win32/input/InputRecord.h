@@ -44,6 +44,10 @@ void set_cursor_position(POINT point);
 
 // The key as it is now, before the queue has been read.
 bool key_down_now(int virtual_key);
+// WM_MOUSEHOVER for each window of the calling thread whose hover request has seen the pointer
+// rest over it for the hover time; the message pump asks at every look, so the hover follows the
+// clock of either backend.
+void post_due_hovers();
 // The window is gone: a pending double click on it is forgotten.
 void forget_window(HWND window);
 // GetTickCount of the last key, button, wheel or mouse record; before any, the time of the
