@@ -90,7 +90,7 @@ public:
 
 class HiddenLog : public Tooltip {
 public:
-    explicit HiddenLog(int* hidden) : m_hidden(hidden) {}
+    explicit HiddenLog(int* hidden) : Tooltip("menu/tooltip"), m_hidden(hidden) {}
     void on_tooltip_hidden() override { ++*m_hidden; }
     int* m_hidden;
 };
@@ -99,6 +99,7 @@ class ScreenSystemTest : public lumo_test::ControlTest {
 protected:
     void SetUp() override {
         ControlTest::SetUp();
+        common_skin(); // where tooltips find their frames
         m_widgets->set_mouse_rects(Lumo::Rect(0, 0, 640, 480), Lumo::Rect(0, 0, 640, 480));
         m_screens = std::make_unique<ScreenSystem>(m_widgets, m_resources.get());
     }
@@ -248,7 +249,7 @@ TEST_F(ScreenSystemTest, TooltipIsPlacedAboveThePointInsideTheScreenLessItsOffse
         {300, 200, 100, 40, 5, -7, {245, 169}},
     };
     for (const Case& row : cases) {
-        auto tooltip = std::make_shared<Tooltip>();
+        auto tooltip = std::make_shared<Tooltip>("menu/tooltip");
         tooltip->set_dimensions(Dimensions2<int>(row.width, row.height));
         tooltip->set_offset(Point2<int>(row.offset_x, row.offset_y));
         m_screens->show_tooltip(tooltip, row.x, row.y);
