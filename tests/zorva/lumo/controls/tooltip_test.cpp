@@ -54,14 +54,9 @@ void make_frame(Lumo::MemoryImage& image) {
     image.bits_changed();
 }
 
-// Each blend of an opaque pixel may lose a step per channel; the pieces are blended twice.
+// The pieces are cut by one blend and drawn by another.
 bool close(std::uint32_t a, std::uint32_t b) {
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        if (d < -3 || d > 3)
-            return false;
-    }
-    return true;
+    return lumo_test::near_pixel(a, b, 3);
 }
 
 std::shared_ptr<Control> content_of(int width, int height) {

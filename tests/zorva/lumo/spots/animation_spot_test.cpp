@@ -290,23 +290,12 @@ public:
                     auto [sx, sy] = map(cx, cy);
                     expected = cel_pixel(cel, sx, sy);
                 }
-                count += !close_(bits[y * 48 + x], expected);
+                count += !lumo_test::near_pixel(bits[y * 48 + x], expected, 1);
             }
         return count;
     }
 
 private:
-    // The blend over an opaque background may lose one step per channel.
-    static bool close_(std::uint32_t a, std::uint32_t b) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            const int d =
-                static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-            if (d < -1 || d > 1)
-                return false;
-        }
-        return true;
-    }
-
     Lumo::MemoryImage m_frame;
     Lumo::Graphics m_g;
 };
