@@ -66,6 +66,8 @@ protected:
     void SetUp() override {
         ControlTest::SetUp();
         zorva::lumo::set_screen_size(320, 240);
+        m_app->m_width = 320;
+        m_app->m_height = 240;
         m_screens = std::make_unique<zorva::lumo::ScreenSystem>(m_widgets, m_resources.get());
     }
     void TearDown() override {
@@ -92,16 +94,22 @@ protected:
                     found.push_back(typed);
         return found;
     }
-    // A PNG of one colour per quarter, for backgrounds that show where they landed.
-    void write_quarters(const std::string& relative, int width, int height,
-                        const std::uint32_t (&colours)[4]) const {
+    // A PNG whose pixels the function gives (0xAARRGGBB).
+    void write_image(const std::string& relative, int width, int height,
+                     const std::function<std::uint32_t(int, int)>& colour) const {
         std::filesystem::create_directories(std::filesystem::path(native(relative)).parent_path());
         auto image = ImageLib::Image::create(width, height);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                image->m_bits[static_cast<std::size_t>(y * width + x)] =
-                    colours[(y >= height / 2) * 2 + (x >= width / 2)];
+                image->m_bits[static_cast<std::size_t>(y * width + x)] = colour(x, y);
         ImageLib::write_png(native(relative), *image);
+    }
+    // One colour per quarter, for backgrounds that show where they landed.
+    void write_quarters(const std::string& relative, int width, int height,
+                        const std::uint32_t (&colours)[4]) const {
+        write_image(relative, width, height, [&](int x, int y) {
+            return colours[(y >= height / 2) * 2 + (x >= width / 2)];
+        });
     }
 
     std::unique_ptr<zorva::lumo::ScreenSystem> m_screens;
