@@ -1,6 +1,7 @@
 // Capturing the screen: the window's frame read from the display's surface, which the display
 // keeps, the widget tree drawn when there is no surface, and the size check.
 #include "framework/app/display_app_fixture.h"
+#include "framework/widgets/box_widget.h"
 
 #include "zorva/lumo/screen_capture.h"
 
@@ -21,15 +22,7 @@
 
 namespace {
 
-class BoxWidget : public Lumo::Widget {
-public:
-    explicit BoxWidget(const Lumo::Color& color) : m_fill(color) {}
-    void draw(Lumo::Graphics* g) override {
-        g->set_color(m_fill);
-        g->fill_rect(0, 0, m_width, m_height);
-    }
-    Lumo::Color m_fill;
-};
+using lumo_test::BoxWidget;
 
 bool near_rgb(std::uint32_t got, std::uint32_t rgb) {
     for (int shift : {0, 8, 16})
