@@ -21,4 +21,15 @@ inline bool write_picture(const std::string& name, Lumo::MemoryImage& frame) {
     return ImageLib::write_png(std::string(LUMO_PICTURES_DIR) + "/" + name, *image);
 }
 
+// A chequered image for pictures: squares of the cell size in two colours.
+inline void fill_chequer(Lumo::MemoryImage& image, int width, int height, int cell,
+                         std::uint32_t first, std::uint32_t second) {
+    image.Create(width, height);
+    std::uint32_t* bits = image.GetBits();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bits[y * width + x] = ((x / cell + y / cell) % 2) ? first : second;
+    image.bits_changed();
+}
+
 } // namespace lumo_test

@@ -187,12 +187,7 @@ TEST_F(ControlTest, StaticsPicture) {
     dim.set_position(Point(20, 20));
     dim.set_rect(Lumo::Rect(-10, -10, 300, 180)); // reaches beyond its own widget
     Lumo::MemoryImage chequer;
-    chequer.Create(120, 40);
-    std::uint32_t* bits = chequer.GetBits();
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 120; ++x)
-            bits[y * 120 + x] = ((x / 8 + y / 8) % 2) ? 0xFFF0E0C0u : 0xFFC04030u;
-    chequer.bits_changed();
+    lumo_test::fill_chequer(chequer, 120, 40, 8, 0xFFF0E0C0u, 0xFFC04030u);
     StaticImage image(&root);
     image.set_image(&chequer);
     image.set_position(Point(30, 30));

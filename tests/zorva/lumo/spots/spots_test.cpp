@@ -273,12 +273,7 @@ TEST_F(SpotPictureTest, StringAndImageSpotsDrawIntoAFrame) {
     g.fill_rect(0, 0, 320, 160);
 
     Lumo::MemoryImage chequer;
-    chequer.Create(40, 20);
-    std::uint32_t* bits = chequer.GetBits();
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 40; ++x)
-            bits[y * 40 + x] = ((x / 5 + y / 5) % 2) ? 0xFFFFFFFFu : 0xFF3060C0u;
-    chequer.bits_changed();
+    lumo_test::fill_chequer(chequer, 40, 20, 5, 0xFFFFFFFFu, 0xFF3060C0u);
 
     StringSpot plain;
     plain.set_font(&font);
