@@ -11,6 +11,8 @@
 #include "zorva/lumo/gui/Skin.h"
 #include "zorva/lumo/input/events.h"
 
+#include "platform/win32/window.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -207,6 +209,29 @@ TEST_F(ScreenControlTest, CommandsOnTheTopScreenOnlyAndOnlyForUnhandledEvents) {
     m_log.clear();
     EXPECT_TRUE(root_of(top).handle(zorva::lumo::KeyPressEvent(input, 13, false)));
     EXPECT_TRUE(root_of(top).handle(zorva::lumo::SelectPressEvent(input)));
+    EXPECT_EQ(m_log, Log{});
+}
+
+// Accepts every event; handles them when told to.
+class Child : public zorva::lumo::Control {
+public:
+    bool accepts(const zorva::lumo::events::Event&) override { return true; }
+    bool handle(const zorva::lumo::events::Event&) override { return m_handles; }
+    bool m_handles = false;
+};
+
+TEST_F(ScreenControlTest, EnterThroughTheDispatchRunsForwardUnlessAChildHandledItFirst) {
+    skins("<menu/>");
+    LogScreen screen(*m_screens, "", &m_log);
+    Child child;
+    screen.control().add_control(&child);
+    m_screens->push_screen(&screen);
+    step();
+    m_screens->translate(win::WM_KEYDOWN, 13, 0);
+    EXPECT_EQ(m_log, Log{"forward"});
+    m_log.clear();
+    child.m_handles = true;
+    m_screens->translate(win::WM_KEYDOWN, 27, 0);
     EXPECT_EQ(m_log, Log{});
 }
 
