@@ -1,5 +1,6 @@
 #include "zorva/lumo/utils.h"
 
+#include "framework/services/files/paths.h"
 #include "platform/crt/stdlib.h"
 
 #include <algorithm>
@@ -16,11 +17,6 @@ std::string zero_padded_5(int value) {
 
 namespace {
 
-std::size_t after_last_separator(const std::string& path) {
-    const std::size_t separator = path.find_last_of("\\/");
-    return separator == std::string::npos ? 0 : separator + 1;
-}
-
 template <class T>
 std::size_t parse_values(const char* text, T* out, std::size_t max) {
     if (!text)
@@ -35,16 +31,15 @@ std::size_t parse_values(const char* text, T* out, std::size_t max) {
 } // namespace
 
 std::string path_directory(const std::string& path) {
-    return path.substr(0, after_last_separator(path));
+    return Lumo::get_file_dir(path, true);
 }
 
 std::string path_file_name(const std::string& path) {
-    return path.substr(after_last_separator(path));
+    return Lumo::get_file_name(path, false);
 }
 
 std::string path_name_without_extension(const std::string& path) {
-    const std::string name = path_file_name(path);
-    return name.substr(0, name.rfind('.'));
+    return Lumo::get_file_name(path, true);
 }
 
 float random_between(float low, float high) {

@@ -66,8 +66,9 @@ TEST_F(ConfigurationFilesTest, AMissingFileGetsEveryKeyAndAWholeFileIsNotRewritt
     EXPECT_NE(log.text().find("Cannot load application configuration file"), std::string::npos);
     EXPECT_NE(log.text().find("Cannot load user configuration file"), std::string::npos);
     const std::string written = m_sandbox->read_file(program("config/config.cfg.xml"));
-    EXPECT_NE(written.find("    dt=\"0.0320000015\"\r\n    dt_fixed=\"true\"/>"),
+    EXPECT_NE(written.find("    dt=\"0.0320000015\"\r\n    dt_fixed=\"true\"\r\n"),
               std::string::npos);
+    EXPECT_NE(written.find("    save_window_pos=\"false\"/>"), std::string::npos);
 
     // A complete file in another layout (other line ends, other values): the second start
     // reads it and writes nothing.

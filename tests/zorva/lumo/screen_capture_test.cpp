@@ -1,13 +1,17 @@
 // Capturing the screen: the window's frame read from the display's surface, which the display
 // keeps, the widget tree drawn when there is no surface, and the size check.
 #include "framework/app/display_app_fixture.h"
+#include "framework/widgets/box_widget.h"
 
 #include "zorva/lumo/screen_capture.h"
 
+#include "framework/display/D3DInterface.h"
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
+#include "framework/display/RTImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "framework/graphics/images/test_services.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "zorva/log_capture.h"
@@ -21,15 +25,7 @@
 
 namespace {
 
-class BoxWidget : public Lumo::Widget {
-public:
-    explicit BoxWidget(const Lumo::Color& color) : m_fill(color) {}
-    void draw(Lumo::Graphics* g) override {
-        g->set_color(m_fill);
-        g->fill_rect(0, 0, m_width, m_height);
-    }
-    Lumo::Color m_fill;
-};
+using lumo_test::BoxWidget;
 
 bool near_rgb(std::uint32_t got, std::uint32_t rgb) {
     for (int shift : {0, 8, 16})
@@ -44,14 +40,16 @@ protected:
         m_app.reset();
         DisplayAppTest::TearDown();
     }
-    void make_app(bool with_display) {
+    void make_app(bool with_display, bool in_3d = false) {
         m_app = std::make_unique<Lumo::LumoAppBase>();
         m_app->m_width = 1024;
         m_app->m_height = 768;
         if (!with_display)
             return;
-        m_app->m_want_3d = false; // the 2D display draws into its system-memory surface
+        m_app->m_want_3d = in_3d; // else the display draws into its system-memory surface
         m_app->init();
+        if (in_3d)
+            return;
         ASSERT_NE(m_app->m_display, nullptr);
         ASSERT_NE(m_app->m_display->m_draw_surface, nullptr);
     }
@@ -121,6 +119,28 @@ TEST_F(ScreenCaptureTest, WithoutASurfaceTheWidgetsAreDrawnAtTheWindowSize) {
     EXPECT_TRUE(near_rgb(shot.GetBits()[23 * 1024 + 31], 0xE62828));
     EXPECT_EQ(shot.GetBits()[24 * 1024 + 32] & 0xFFFFFF, 0u);
     m_app->m_widget_manager->remove_widget(&box);
+}
+
+TEST_F(ScreenCaptureTest, TheWidgetsDrawIntoARenderTargetOfTheWindowSize) {
+    make_app(true, true);
+    ASSERT_TRUE(m_app->m_display->m_is_3d);
+    BoxWidget box(Lumo::Color(40, 90, 230));
+    box.resize(100, 50, 30, 20);
+    m_app->m_widget_manager->add_widget(&box);
+    const std::shared_ptr<Lumo::RTImage> drawn = zorva::lumo::render_screen_to_render_image();
+    m_app->m_widget_manager->remove_widget(&box);
+    ASSERT_EQ(drawn->get_width(), 1024);
+    ASSERT_EQ(drawn->get_height(), 768);
+    const std::uint32_t* bits = drawn->GetBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_TRUE(near_rgb(bits[60 * 1024 + 110], 0x285AE6)) << std::hex << bits[60 * 1024 + 110];
+    EXPECT_EQ(bits[10 * 1024 + 10] >> 24, 0u); // cleared to transparent black
+}
+
+TEST(ScreenCapture, WithoutAnApplicationThereIsNothingToCapture) {
+    Lumo::testing::TestServices services;
+    Lumo::MemoryImage shot;
+    EXPECT_THROW(zorva::lumo::capture_screen(shot), std::logic_error);
 }
 
 } // namespace

@@ -10,6 +10,7 @@ namespace key {
 constexpr int a = 4;
 constexpr int c = 6;
 constexpr int d = 7;
+constexpr int h = 11;
 constexpr int v = 25;
 constexpr int x = 27;
 constexpr int z = 29;
@@ -22,6 +23,7 @@ constexpr int space = 44;
 constexpr int caps_lock = 57;
 constexpr int f1 = 58;
 constexpr int f4 = 61;
+constexpr int f9 = 66;
 constexpr int f10 = 67;
 constexpr int left_ctrl = 224;
 constexpr int left_shift = 225;

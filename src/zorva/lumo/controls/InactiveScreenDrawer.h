@@ -44,6 +44,8 @@ public:
     bool covers_screen() const override;
 
     float alpha() const { return m_alpha; }
+    // The grey picture; empty while the screen is not covered.
+    const std::shared_ptr<Lumo::MemoryImage>& grey_image() const { return m_grey_image; }
 
 protected:
     void on_draw(Lumo::Graphics& g) override;

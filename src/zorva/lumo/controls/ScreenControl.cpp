@@ -184,6 +184,10 @@ Lumo::Image* ScreenControl::background_image() const {
     return m_impl->background_image;
 }
 
+const std::shared_ptr<a3d::AnimationRender>& ScreenControl::background_animation() const {
+    return m_impl->background_animation;
+}
+
 void ScreenControl::set_centred(bool centred) {
     m_impl->centred = centred;
     if (!centred)

@@ -20,6 +20,10 @@ namespace zorva::lumo {
 
 class BasicScreen;
 
+namespace a3d {
+class AnimationRender;
+}
+
 class ScreenControl : public Control {
 public:
     // Reads the background from the skin path (nothing for an empty path).
@@ -39,6 +43,8 @@ public:
     // Not owned.
     void set_background_image(Lumo::Image* image);
     Lumo::Image* background_image() const;
+    // Never null; holds an animation only when the skin names one.
+    const std::shared_ptr<a3d::AnimationRender>& background_animation() const;
     // True places the control in the middle of the logical screen.
     void set_centred(bool centred);
     // For screens that must never show the drawer: it is disabled and hidden, and none is made.

@@ -24,15 +24,16 @@ constexpr int k_all_widget_flags = 0x3f;
 
 class BasicScreen_Impl_ {
 public:
+    // Without a given control a screen control of the skin path is made.
     BasicScreen_Impl_(BasicScreen* screen, const std::string& skin_path,
-                      std::unique_ptr<Control> control)
+                      std::unique_ptr<Control> control, bool given)
         : m_screen(screen), m_skin_path(skin_path) {
         if (!m_skin_path.empty()) {
             ProfileScope scope("BasicScreen_Impl_() skin().load_resources(screen_skin_path)");
             skin().load_resources(m_skin_path);
         }
         m_control =
-            control ? std::move(control) : std::make_unique<ScreenControl>(m_skin_path, m_screen);
+            given ? std::move(control) : std::make_unique<ScreenControl>(m_skin_path, m_screen);
         const math::Dimensions2<int>& size = screen_size();
         m_background = std::make_unique<StaticFillRect>(std::string());
         m_background->set_rect(Lumo::Rect(0, 0, size.width, size.height));
@@ -78,12 +79,14 @@ public:
 };
 
 BasicScreen::BasicScreen(ScreenSystem& system, const std::string& skin_path)
-    : BasicScreen(system, skin_path, nullptr) {}
+    : screens::Screen(system) {
+    m_impl = std::make_unique<BasicScreen_Impl_>(this, skin_path, nullptr, false);
+}
 
 BasicScreen::BasicScreen(ScreenSystem& system, const std::string& skin_path,
                          std::unique_ptr<Control> control)
     : screens::Screen(system) {
-    m_impl = std::make_unique<BasicScreen_Impl_>(this, skin_path, std::move(control));
+    m_impl = std::make_unique<BasicScreen_Impl_>(this, skin_path, std::move(control), true);
 }
 
 BasicScreen::~BasicScreen() = default;

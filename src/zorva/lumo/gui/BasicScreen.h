@@ -28,7 +28,7 @@ public:
     // Loads the skin group named by the path (none for an empty path; a failure reaches the
     // caller and no screen is built), then installs a ScreenControl of that path.
     BasicScreen(ScreenSystem& system, const std::string& skin_path);
-    // The same with the given root control, which the screen owns from now on.
+    // The same with the given root control, which the screen owns from now on (none for null).
     BasicScreen(ScreenSystem& system, const std::string& skin_path,
                 std::unique_ptr<Control> control);
 

@@ -77,14 +77,8 @@ void ScreenSystem::translate(std::uint32_t message, std::uint32_t wparam, std::i
             input.set_key_state(static_cast<int>(wparam), 0);
         return;
     }
-    const auto low = static_cast<std::uint32_t>(lparam);
-    auto point = [&](int& x, int& y) {
-        x = static_cast<std::int16_t>(low & 0xFFFF);
-        y = static_cast<std::int16_t>(low >> 16);
-        if (m_impl->widget_manager)
-            m_impl->widget_manager->remap_mouse(x, y);
-    };
-    const bool repeat = (low >> 30) & 1;
+    auto point = [&](int& x, int& y) { logical_point_(lparam, x, y); };
+    const bool repeat = (static_cast<std::uint32_t>(lparam) >> 30) & 1;
     auto deliver = [&](auto&& event) { dispatch_(event); };
     switch (message) {
     case win::WM_MOUSEMOVE: {
@@ -222,14 +216,25 @@ void ScreenSystem::show_tooltip(std::shared_ptr<Control> tooltip, int x, int y) 
 }
 
 void ScreenSystem::hide_tooltip() {
+    if (forget_tooltip_() && m_impl->widget_manager)
+        m_impl->widget_manager->close_popup();
+}
+
+bool ScreenSystem::forget_tooltip_() {
+    // Held until it has been told, so that its widget outlives the call.
     std::shared_ptr<Control> shown = std::move(m_impl->tooltip);
     m_impl->tooltip.reset();
-    if (!shown)
-        return;
     if (auto* tooltip = dynamic_cast<Tooltip*>(shown.get()))
         tooltip->on_tooltip_hidden();
+    return shown != nullptr;
+}
+
+void ScreenSystem::logical_point_(std::int32_t lparam, int& x, int& y) const {
+    const auto bits = static_cast<std::uint32_t>(lparam);
+    x = static_cast<std::int16_t>(bits & 0xFFFF);
+    y = static_cast<std::int16_t>(bits >> 16);
     if (m_impl->widget_manager)
-        m_impl->widget_manager->close_popup();
+        m_impl->widget_manager->remap_mouse(x, y);
 }
 
 std::shared_ptr<Control> ScreenSystem::tooltip() const {
@@ -248,10 +253,9 @@ void ScreenSystem::on_hover_(std::int32_t lparam) {
     // A click elsewhere closed the popup: the tooltip is gone already.
     if (m_impl->tooltip && !widgets->m_popup)
         m_impl->tooltip.reset();
-    const auto low = static_cast<std::uint32_t>(lparam);
-    int x = static_cast<std::int16_t>(low & 0xFFFF);
-    int y = static_cast<std::int16_t>(low >> 16);
-    widgets->remap_mouse(x, y);
+    int x = 0;
+    int y = 0;
+    logical_point_(lparam, x, y);
     if (m_impl->tooltip && m_impl->tooltip->contains(math::Point2<int>(x, y)))
         return;
     std::shared_ptr<Control> found;
@@ -268,10 +272,7 @@ void ScreenSystem::on_hover_(std::int32_t lparam) {
         show_tooltip(found, x, y);
         return;
     }
-    std::shared_ptr<Control> shown = std::move(m_impl->tooltip);
-    m_impl->tooltip.reset();
-    if (auto* tooltip = dynamic_cast<Tooltip*>(shown.get()))
-        tooltip->on_tooltip_hidden();
+    forget_tooltip_();
     widgets->close_popup();
 }
 

@@ -80,6 +80,10 @@ private:
     // reports it handled becomes its handler.
     void dispatch_(events::Event& event);
     void collect_(Control& control, const events::Event& event);
+    // Forgets the shown tooltip and tells it; true when one was shown.
+    bool forget_tooltip_();
+    // The point of a mouse message's lparam in logical screen coordinates.
+    void logical_point_(std::int32_t lparam, int& x, int& y) const;
     // The mouse left the shown tooltip: it goes.
     void hide_tooltip_outside_(int x, int y);
     void on_hover_(std::int32_t lparam);
