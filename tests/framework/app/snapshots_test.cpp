@@ -1,6 +1,7 @@
 // The developer snapshots: numbered screenshots of the display surface or the widget tree, and the
 // image dump's page, full images and thumbnails.
 #include "framework/app/display_app_fixture.h"
+#include "framework/widgets/box_widget.h"
 
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
@@ -26,16 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A filled rectangle, the smallest scene a widget tree can draw.
-class BoxWidget : public Lumo::Widget {
-public:
-    explicit BoxWidget(const Lumo::Color& color) : m_fill(color) {}
-    void draw(Lumo::Graphics* g) override {
-        g->set_color(m_fill);
-        g->fill_rect(0, 0, m_width, m_height);
-    }
-    Lumo::Color m_fill;
-};
+using lumo_test::BoxWidget;
 
 std::vector<std::string> names_in(const std::string& folder) {
     std::vector<std::string> names;

@@ -32,4 +32,15 @@ inline void fill_chequer(Lumo::MemoryImage& image, int width, int height, int ce
     image.bits_changed();
 }
 
+// Whether two 0xAARRGGBB pixels differ by at most the tolerance in every channel: each blend of
+// an opaque pixel may lose a step.
+inline bool near_pixel(std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d < -tolerance || d > tolerance)
+            return false;
+    }
+    return true;
+}
+
 } // namespace lumo_test

@@ -63,6 +63,16 @@ public:
     bool is_3d_accelerated() const;
     bool is_3d_available() const;
 
+    // The basic screens pushed modal and not yet popped.
+    int modal_count() const { return m_modal_count; }
+
+protected:
+    // A basic screen's background, root control and show effect go into the widget manager as
+    // it is pushed, and its background and control come out as it is popped.
+    void on_screen_pushed(screens::Screen* screen) override;
+    void on_modal_screen_pushed(screens::Screen* screen) override;
+    void on_screen_popping() override;
+
 private:
     struct Impl;
 
@@ -80,6 +90,7 @@ private:
     std::shared_ptr<Control> find_tooltip_(Control& control, int x, int y) const;
 
     std::unique_ptr<Impl> m_impl;
+    int m_modal_count = 0;
 };
 
 } // namespace zorva::lumo

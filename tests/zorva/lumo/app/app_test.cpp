@@ -8,7 +8,7 @@
 #include "zorva/io/OStream.h"
 #include "zorva/lumo/FrameRateMeter.h"
 #include "zorva/lumo/MessageEntry.h"
-#include "zorva/lumo/controls/Tooltip.h"
+#include "zorva/lumo/controls/Control.h"
 #include "zorva/lumo/editor/LumoVisualHoldersManager.h"
 #include "zorva/lumo/properties/PropertyWindow.h"
 #include "zorva/lumo/properties/fake_property_window.h"
@@ -362,7 +362,7 @@ TEST_F(AppWindowTest, ARestAfterAMoveHoversOnceStraightIntoTheScreenSystem) {
     // A control with a tooltip under the mouse: the hover shows it without waiting for a tick.
     zorva::lumo::Control root;
     root.set_dimensions(zorva::math::Dimensions2<int>(640, 480));
-    auto tooltip = std::make_shared<zorva::lumo::Tooltip>();
+    auto tooltip = std::make_shared<zorva::lumo::Control>(); // any control can be a tooltip
     tooltip->set_dimensions(zorva::math::Dimensions2<int>(10, 10));
     root.set_tooltip(tooltip);
     app->m_widget_manager->add_widget(root.widget());

@@ -1,6 +1,5 @@
 // The controls' world: the skin tests' sandbox, property managers, application and resource
-// manager, the application's widget manager for the controls' widgets, and a stand-in for a
-// screen's root control.
+// manager, and the application's widget manager for the controls' widgets.
 #pragma once
 
 #include "framework/widgets/widget_fixture.h"
@@ -8,20 +7,10 @@
 
 #include "framework/widgets/WidgetManager.h"
 #include "zorva/lumo/controls/Control.h"
-#include "zorva/screens/Screen.h"
-#include "zorva/screens/ScreenSystem.h"
 
 #include <string>
 
 namespace lumo_test {
-
-// The root control of a screen, as the screen control will be.
-class ScreenControlDouble : public zorva::lumo::Control {
-public:
-    explicit ScreenControlDouble(zorva::screens::Screen* screen) : m_screen(screen) {}
-
-    zorva::screens::Screen* m_screen;
-};
 
 class ControlTest : public SkinTest {
 protected:
@@ -43,12 +32,6 @@ protected:
     }
 
     Lumo::WidgetManager* m_widgets = nullptr; // the application's
-};
-
-// Screens that do nothing of their own.
-class PlainScreen : public zorva::screens::Screen {
-public:
-    using zorva::screens::Screen::Screen;
 };
 
 } // namespace lumo_test

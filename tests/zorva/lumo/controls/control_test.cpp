@@ -4,6 +4,8 @@
 #include "zorva/lumo/controls/control_fixture.h"
 
 #include "zorva/lumo/controls/Control.h"
+#include "zorva/lumo/gui/BasicScreen.h"
+#include "zorva/lumo/gui/ScreenSystem.h"
 #include "zorva/lumo/properties/ControlPropertyHolder.h"
 #include "zorva/lumo/properties/PropertySpotHolder.h"
 #include "zorva/lumo/spots/BasicSpot.h"
@@ -23,8 +25,6 @@ namespace {
 
 namespace ids = zorva::properties;
 using lumo_test::ControlTest;
-using lumo_test::PlainScreen;
-using lumo_test::ScreenControlDouble;
 using zorva::lumo::Control;
 using Calls = std::vector<std::string>;
 using Point = zorva::math::Point2<int>;
@@ -261,10 +261,10 @@ TEST_F(ControlTest, DrawIntoForcesTheDrawFlagAndLeavesTheContextAsItWas) {
 }
 
 TEST_F(ControlTest, OnlyAControlOfTheTopScreenIsOnTheActiveScreen) {
-    zorva::screens::ScreenSystem screens;
-    PlainScreen below(screens);
-    PlainScreen modal(screens);
-    ScreenControlDouble root(&below);
+    zorva::lumo::ScreenSystem screens(m_widgets, nullptr);
+    zorva::lumo::BasicScreen below(screens, "");
+    zorva::lumo::BasicScreen modal(screens, "");
+    zorva::lumo::Control& root = below.control();
     LogControl panel;
     LogControl button;
     root.add_control(&panel);
@@ -334,9 +334,9 @@ TEST_F(ControlTest, ASingleInstanceControlFollowsItsProperties) {
 }
 
 TEST_F(ControlTest, ControlHoldersAreShownOnlyForAVisibleControlOfTheTopScreen) {
-    zorva::screens::ScreenSystem screens;
-    PlainScreen screen(screens);
-    ScreenControlDouble root(&screen);
+    zorva::lumo::ScreenSystem screens(m_widgets, nullptr);
+    zorva::lumo::BasicScreen screen(screens, "");
+    zorva::lumo::Control& root = screen.control();
     root.set_position(Point(100, 10));
     LogControl control;
     root.add_control(&control);

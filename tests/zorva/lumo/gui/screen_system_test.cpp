@@ -3,6 +3,7 @@
 #include "zorva/lumo/controls/control_fixture.h"
 
 #include "zorva/lumo/controls/Tooltip.h"
+#include "zorva/lumo/gui/BasicScreen.h"
 #include "zorva/lumo/gui/ScreenSystem.h"
 #include "zorva/lumo/input/events.h"
 
@@ -89,7 +90,7 @@ public:
 
 class HiddenLog : public Tooltip {
 public:
-    explicit HiddenLog(int* hidden) : m_hidden(hidden) {}
+    explicit HiddenLog(int* hidden) : Tooltip("menu/tooltip"), m_hidden(hidden) {}
     void on_tooltip_hidden() override { ++*m_hidden; }
     int* m_hidden;
 };
@@ -98,6 +99,7 @@ class ScreenSystemTest : public lumo_test::ControlTest {
 protected:
     void SetUp() override {
         ControlTest::SetUp();
+        common_skin(); // where tooltips find their frames
         m_widgets->set_mouse_rects(Lumo::Rect(0, 0, 640, 480), Lumo::Rect(0, 0, 640, 480));
         m_screens = std::make_unique<ScreenSystem>(m_widgets, m_resources.get());
     }
@@ -247,7 +249,7 @@ TEST_F(ScreenSystemTest, TooltipIsPlacedAboveThePointInsideTheScreenLessItsOffse
         {300, 200, 100, 40, 5, -7, {245, 169}},
     };
     for (const Case& row : cases) {
-        auto tooltip = std::make_shared<Tooltip>();
+        auto tooltip = std::make_shared<Tooltip>("menu/tooltip");
         tooltip->set_dimensions(Dimensions2<int>(row.width, row.height));
         tooltip->set_offset(Point2<int>(row.offset_x, row.offset_y));
         m_screens->show_tooltip(tooltip, row.x, row.y);
@@ -259,7 +261,7 @@ TEST_F(ScreenSystemTest, TooltipIsPlacedAboveThePointInsideTheScreenLessItsOffse
     EXPECT_EQ(m_screens->tooltip(), nullptr);
 
     // The system that goes takes its tooltip out of the widget manager.
-    auto last = std::make_shared<Tooltip>();
+    auto last = std::make_shared<Tooltip>("menu/tooltip");
     m_screens->show_tooltip(last, 10, 10);
     m_screens.reset();
     last.reset();
@@ -291,13 +293,13 @@ TEST_F(ScreenSystemTest, HoverFindsTheInnermostTooltipAboveTheTopmostScreenOnly)
         tip->set_dimensions(Dimensions2<int>(20, 10));
 
     // A screen below whose control has a tooltip everywhere.
-    zorva::screens::Screen lower(*m_screens);
-    zorva::screens::Screen upper(*m_screens);
-    lumo_test::ScreenControlDouble lower_root(&lower);
+    zorva::lumo::BasicScreen lower(*m_screens, "");
+    zorva::lumo::BasicScreen upper(*m_screens, "");
+    zorva::lumo::Control& lower_root = lower.control();
     lower_root.set_dimensions(Dimensions2<int>(640, 480));
     lower_root.set_tooltip(below_tip);
     m_widgets->add_widget(lower_root.widget());
-    lumo_test::ScreenControlDouble upper_root(&upper);
+    zorva::lumo::Control& upper_root = upper.control();
     upper_root.set_dimensions(Dimensions2<int>(640, 480));
     m_widgets->add_widget(upper_root.widget());
 

@@ -5,6 +5,8 @@
 
 #include "zorva/lumo/ConfigStore.h"
 #include "zorva/lumo/editor/LumoVisualHoldersManager.h"
+#include "zorva/lumo/gui/BasicScreen.h"
+#include "zorva/lumo/gui/ScreenSystem.h"
 #include "zorva/lumo/gui/Skin.h"
 #include "zorva/lumo/gui/skin_settings.h"
 #include "zorva/lumo/properties/PropertyWindow.h"
@@ -29,8 +31,6 @@ namespace {
 namespace ids = zorva::properties;
 namespace key = win::input::key;
 using lumo_test::ControlTest;
-using lumo_test::PlainScreen;
-using lumo_test::ScreenControlDouble;
 using zorva::lumo::LumoVisualHoldersManager;
 using zorva::lumo::TextSpotProp;
 
@@ -55,19 +55,21 @@ protected:
     void SetUp() override {
         ControlTest::SetUp();
         skin_with("<menu/>", k_texts);
-        m_screen = std::make_unique<PlainScreen>(m_screens);
-        m_root = std::make_unique<ScreenControlDouble>(m_screen.get());
-        m_screens.push_screen(m_screen.get());
-        m_screens.calculate();
+        m_screens = std::make_unique<zorva::lumo::ScreenSystem>(m_widgets, nullptr);
+        m_screen = std::make_unique<zorva::lumo::BasicScreen>(*m_screens, "");
+        m_root = &m_screen->control();
+        m_screens->push_screen(m_screen.get());
+        m_screens->calculate();
     }
     void TearDown() override {
         set_can_edit_text(false);
         zorva::lumo::destroy_property_window();
         m_holders.reset();
-        m_screens.pop_all_screens();
-        m_screens.calculate();
-        m_root.reset();
+        m_screens->pop_all_screens();
+        m_screens->calculate();
+        m_root = nullptr;
         m_screen.reset();
+        m_screens.reset();
         m_keys.close();
         ControlTest::TearDown();
     }
@@ -83,7 +85,7 @@ protected:
         zorva::lumo::app_config().sync_values();
     }
     std::unique_ptr<TextSpotProp> make(const std::string& text_path = "menu/title") {
-        return std::make_unique<TextSpotProp>(m_root.get(), text_path + "/text", text_path,
+        return std::make_unique<TextSpotProp>(m_root, text_path + "/text", text_path,
                                               ids::lang_property_manager_id,
                                               ids::lang_property_manager_id);
     }
@@ -106,9 +108,9 @@ protected:
         return zorva::lumo::skin().text(path);
     }
 
-    zorva::screens::ScreenSystem m_screens;
-    std::unique_ptr<PlainScreen> m_screen;
-    std::unique_ptr<ScreenControlDouble> m_root; // the spot's owner, on the top screen
+    std::unique_ptr<zorva::lumo::ScreenSystem> m_screens;
+    std::unique_ptr<zorva::lumo::BasicScreen> m_screen;
+    zorva::lumo::Control* m_root = nullptr; // the spot's owner, on the top screen
     std::unique_ptr<LumoVisualHoldersManager> m_holders;
     lumo_test::KeyWindow m_keys;
 };

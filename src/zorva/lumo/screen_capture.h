@@ -1,0 +1,33 @@
+// Pictures of the screen: the window as the player sees it, or the widget tree drawn off screen
+// into a memory image or a render target. Screen transitions and the inactive-screen drawer take
+// them.
+#pragma once
+
+#include <memory>
+
+namespace Lumo {
+class Image;
+class MemoryImage;
+class RTImage;
+} // namespace Lumo
+
+namespace zorva::lumo {
+
+class BasicScreen;
+
+// Draws the window's last frame into the destination, which must have the window's size (a
+// runtime error otherwise, and nothing drawn). Without a frame surface the widget tree is drawn
+// instead.
+void capture_screen(Lumo::Image& destination);
+
+// Every widget drawn into a new image of the window's size, cleared first.
+std::shared_ptr<Lumo::MemoryImage> render_screen_to_memory_image();
+std::shared_ptr<Lumo::RTImage> render_screen_to_render_image();
+
+// The screen's control tree drawn off screen into a new image of the control's size, also while
+// the control is hidden (it stays hidden). The caller owns the image.
+Lumo::MemoryImage* create_screen_image(BasicScreen* screen);
+// The same into a new 1024 by 1024 render target, the control at its own position.
+Lumo::RTImage* create_screen_render_image(BasicScreen* screen);
+
+} // namespace zorva::lumo
