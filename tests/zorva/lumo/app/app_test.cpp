@@ -308,6 +308,16 @@ TEST_F(AppWindowTest, InitRunsInOrderAndSetsUpWhatTheConfigurationAsks) {
     EXPECT_EQ(zorva::lumo::LumoVisualHoldersManager::instance(), nullptr);
 }
 
+TEST_F(AppWindowTest, AnApplicationThatNeverLoadedItsConfigurationLeavesTheUserFileAlone) {
+    std::string user_file;
+    {
+        StepApp app;
+        user_file = app.impl().files().user_file;
+        m_sandbox->write_file(user_file, "<root><player name=\"Ann\"/></root>");
+    }
+    EXPECT_EQ(m_sandbox->read_file(user_file), "<root><player name=\"Ann\"/></root>");
+}
+
 TEST_F(AppWindowTest, WindowProcedureQueuesInputAndSwallowsARefusedClose) {
     auto app = started();
     win::HWND window = app->m_hwnd;

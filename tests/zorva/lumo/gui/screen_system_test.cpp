@@ -258,6 +258,14 @@ TEST_F(ScreenSystemTest, TooltipIsPlacedAboveThePointInsideTheScreenLessItsOffse
     m_screens->hide_tooltip();
     EXPECT_EQ(m_widgets->m_popup, nullptr);
     EXPECT_EQ(m_screens->tooltip(), nullptr);
+
+    // The system that goes takes its tooltip out of the widget manager.
+    auto last = std::make_shared<Tooltip>();
+    m_screens->show_tooltip(last, 10, 10);
+    m_screens.reset();
+    last.reset();
+    EXPECT_EQ(m_widgets->m_popup, nullptr);
+    EXPECT_TRUE(m_widgets->m_widgets.empty());
 }
 
 TEST_F(ScreenSystemTest, MovingOutOfTheTooltipHidesItAndInsideKeepsIt) {
