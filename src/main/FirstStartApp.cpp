@@ -2,6 +2,7 @@
 
 #include "main/FirstScreen.h"
 
+#include "zorva/errors/raise.h"
 #include "zorva/lumo/ConfigValue.h"
 #include "zorva/lumo/MusicPlayer.h"
 #include "zorva/lumo/ResourceManager.h"
@@ -61,6 +62,9 @@ void FirstStartApp::init() {
     lumo::App::init();
     if (m_shutdown)
         return;
+    // Without a window the program would run on unseen.
+    if (!m_hwnd)
+        raise_runtime_error(ZORVA_HERE, "The program's window could not be opened");
     const std::string data = g_data_path.value();
     lumo::set_skin_data_folder(data);
     const std::string folder = lumo::skin_data_folder();

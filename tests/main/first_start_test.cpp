@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -89,9 +90,15 @@ protected:
     // Runs WinMain: waits for the screen, clicks the button, then presses Escape. A run that
     // never reaches the screen is ended after the tick limit.
     Seen run_program() {
+        // What a process keeps from an earlier application of the test: its sounds and paths.
+        zorva::lumo::testing::reset_sounds();
+        zorva::lumo::testing::reset_paths();
         PakInterface archive; // the process's archive interface, as the game makes it
         Seen seen;
+        // Frames an earlier run presented do not count.
+        const std::int32_t presented_before = win::presented_frame().count;
         int tick = 0;
+        int reached_at = -1;
         int clicked_at = -1;
         zorva::game::testing::set_tick_observer([&](FirstStartApp& app) {
             ++tick;
@@ -99,7 +106,11 @@ protected:
             const bool on_top =
                 screen && app.screen_system() && app.screen_system()->top_screen() == screen;
             win::testing::ScriptedInput input(app.m_hwnd);
-            if (!seen.screen_reached && on_top && win::presented_frame().count > 0) {
+            const bool presented = win::presented_frame().count > presented_before;
+            if (reached_at < 0 && on_top && presented) {
+                reached_at = tick;
+            } else if (reached_at > 0 && tick == reached_at + 5) {
+                // A few frames on, so that the screen's first draw is surely presented.
                 seen.screen_reached = true;
                 seen.shown = win::presented_frame();
                 seen.title = win::window_text(app.m_hwnd);
@@ -195,6 +206,100 @@ TEST_F(FirstStartTest, FirstStartShowsTheScreenRunsTheButtonAndEndsOnEscape) {
     EXPECT_TRUE(fs::exists(fs::path(m_sandbox->app_data_folder()) /
                            "Zorvaline/Zorvaline Demo/config/config_user.cfg.xml"));
     EXPECT_EQ(file_bytes(program() / "data/en.xml"), texts);
+}
+
+TEST_F(FirstStartTest, PropertyFilesAreSavedOnlyWhenTheirManagerChanged) {
+    copy_run_folder(LUMO_RUN_DIR);
+    const fs::path common = program() / "data/properties.xml";
+    const fs::path language = program() / "data/properties_en.xml";
+    const std::string shipped_common = file_bytes(common);
+    const std::string shipped_language = file_bytes(language);
+    ASSERT_TRUE(run_program().screen_reached);
+    // The first start registers the values the skin gave and writes both files, keeping the
+    // shipped ones beside them.
+    for (const auto& [file, shipped] :
+         {std::pair{common, shipped_common}, std::pair{language, shipped_language}}) {
+        fs::path backup = file;
+        backup += ".bak";
+        ASSERT_TRUE(fs::exists(backup)) << file;
+        EXPECT_EQ(file_bytes(backup), shipped) << file;
+        fs::remove(backup);
+    }
+    const std::string written_common = file_bytes(common);
+    const std::string written_language = file_bytes(language);
+    EXPECT_NE(written_language.find("position=\"432; 400\""), std::string::npos);
+
+    // Nothing changed: nothing is saved.
+    ASSERT_TRUE(run_program().screen_reached);
+    EXPECT_FALSE(fs::exists(program() / "data/properties.xml.bak"));
+    EXPECT_FALSE(fs::exists(program() / "data/properties_en.xml.bak"));
+    EXPECT_EQ(file_bytes(common), written_common);
+    EXPECT_EQ(file_bytes(language), written_language);
+
+    // A file that lost the button's set: the manager registers it again and saves, leaving .bak.
+    std::string without = written_language;
+    const std::size_t start = without.find("<start");
+    ASSERT_NE(start, std::string::npos);
+    without.erase(start, without.find("/>", start) + 2 - start);
+    m_sandbox->write_file(language.string(), without);
+    ASSERT_TRUE(run_program().screen_reached);
+    EXPECT_EQ(file_bytes(program() / "data/properties_en.xml.bak"), without);
+    EXPECT_NE(file_bytes(language).find("<start"), std::string::npos);
+}
+
+TEST_F(FirstStartTest, ThePackedAndTheLooseRunFolderShowTheSameScreen) {
+    copy_run_folder(LUMO_RUN_DIR);
+    const Seen packed = run_program();
+    ASSERT_TRUE(packed.screen_reached);
+
+    fs::remove_all(program());
+    fs::create_directories(program());
+    copy_run_folder(LUMO_RUN_LOOSE_DIR);
+    ASSERT_FALSE(fs::exists(program() / "main.pak"));
+    ASSERT_TRUE(fs::exists(program() / "data/skin_en.xml"));
+    const Seen loose = run_program();
+    ASSERT_TRUE(loose.screen_reached) << "the loose run folder never showed the screen";
+    save(loose.shown, "first_start_loose.png");
+    EXPECT_EQ(loose.result, 0);
+    expect_first_screen(loose.shown);
+    EXPECT_EQ(loose.shown.pixels, packed.shown.pixels);
+}
+
+// The committed pictures are what the generator draws.
+TEST_F(FirstStartTest, TheDemoPicturesAreRemadeUnchanged) {
+    const fs::path remade = fs::path(m_sandbox->temp_folder()) / "data";
+    ASSERT_TRUE(demo_pictures::write_pictures(remade));
+    for (const std::string& file : demo_pictures::picture_files()) {
+        const std::string committed = file_bytes(fs::path(LUMO_DATA_DIR) / file);
+        ASSERT_FALSE(committed.empty()) << file;
+        EXPECT_EQ(file_bytes(remade / file), committed) << file << " differs from what is drawn";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// "100 50" reads as (100, 0): every position, size, offset and colour of data/ is written with
+// "; " between its numbers, as many as the kind has.
+TEST(DemoData, EveryPointSizeAndColourIsWrittenWithSemicolons) {
+    const std::regex attribute(R"re(\b(position|dimensions|offset|color)\s*=\s*"([^"]*)")re");
+    const std::regex pair(R"(-?\d+; -?\d+)");
+    const std::regex colour(R"(\d+; \d+; \d+(; \d+)?)");
+    int values = 0;
+    for (const auto& entry : fs::directory_iterator(LUMO_DATA_DIR)) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        const std::string text = file_bytes(entry.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), attribute), end; it != end; ++it) {
+            const std::string kind = (*it)[1];
+            const std::string value = (*it)[2];
+            EXPECT_TRUE(std::regex_match(value, kind == "color" ? colour : pair))
+                << entry.path().filename() << ": " << kind << "=\"" << value << "\"";
+            ++values;
+        }
+    }
+    EXPECT_GT(values, 0) << "no position or colour found in " << LUMO_DATA_DIR;
 }
 
 } // namespace
