@@ -208,6 +208,27 @@ TEST_F(FirstStartTest, FirstStartShowsTheScreenRunsTheButtonAndEndsOnEscape) {
     EXPECT_EQ(file_bytes(program() / "data/en.xml"), texts);
 }
 
+// A text the screen asked for and the language file lacked is written back at exit, where a
+// translator finds it.
+TEST_F(FirstStartTest, ATextCreatedWhileRunningIsSavedIntoTheLanguageFile) {
+    copy_run_folder(LUMO_RUN_DIR);
+    const fs::path texts = program() / "data/en.xml";
+    std::string without = file_bytes(texts);
+    const std::size_t pressed = without.find("    <pressed>");
+    ASSERT_NE(pressed, std::string::npos);
+    without.erase(pressed, without.find("\n", pressed) + 1 - pressed);
+    m_sandbox->write_file(texts.string(), without);
+    m_sandbox->write_file((program() / "config/config.cfg.xml").string(),
+                          "<root><debug create_path_in_language_xml=\"true\"/></root>");
+    const Seen seen = run_program();
+    ASSERT_TRUE(seen.screen_reached);
+    EXPECT_EQ(seen.text_after_click, L"");
+    const std::string saved = file_bytes(texts);
+    EXPECT_NE(saved, without);
+    EXPECT_NE(saved.find("pressed"), std::string::npos);
+    EXPECT_NE(saved.find("Welcome to the first screen."), std::string::npos);
+}
+
 TEST_F(FirstStartTest, PropertyFilesAreSavedOnlyWhenTheirManagerChanged) {
     copy_run_folder(LUMO_RUN_DIR);
     const fs::path common = program() / "data/properties.xml";
