@@ -1,0 +1,23 @@
+# Fills a run folder from the repository's data/: the LOOSE files copied as they are; the PACKED
+# ones staged below STAGE/data and packed into RUN/main.pak by PACKER, so that the archive's
+# entries read "data\..."; PROGRAM, when given, copied in beside them.
+string(REPLACE "|" ";" LOOSE "${LOOSE}")
+string(REPLACE "|" ";" PACKED "${PACKED}")
+foreach(file IN LISTS LOOSE)
+    get_filename_component(folder ${RUN}/${file} DIRECTORY)
+    file(COPY ${SOURCE}/${file} DESTINATION ${folder})
+endforeach()
+if(PACKED)
+    file(REMOVE_RECURSE ${STAGE})
+    foreach(file IN LISTS PACKED)
+        get_filename_component(folder ${STAGE}/${file} DIRECTORY)
+        file(COPY ${SOURCE}/${file} DESTINATION ${folder})
+    endforeach()
+    execute_process(COMMAND ${PACKER} ${STAGE} ${RUN}/main.pak RESULT_VARIABLE packed)
+    if(NOT packed EQUAL 0)
+        message(FATAL_ERROR "pack_archive could not make ${RUN}/main.pak")
+    endif()
+endif()
+if(PROGRAM)
+    file(COPY ${PROGRAM} DESTINATION ${RUN})
+endif()
