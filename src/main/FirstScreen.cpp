@@ -1,9 +1,14 @@
 #include "main/FirstScreen.h"
 
+#include "zorva/lumo/controls/EditBox.h"
 #include "zorva/lumo/controls/ImageTextPushButton.h"
+#include "zorva/lumo/controls/ListBox.h"
 #include "zorva/lumo/controls/StaticControls.h"
 #include "zorva/lumo/gui/Skin.h"
 #include "zorva/lumo/gui/skin_settings.h"
+
+#include <algorithm>
+#include <string>
 
 namespace zorva::game {
 
@@ -13,11 +18,25 @@ FirstScreen::FirstScreen(lumo::ScreenSystem& system, std::function<void()> on_qu
     lumo::Control* root = &control();
     m_start = std::make_unique<lumo::ImageTextPushButton>(root, "menu/main/start");
     m_title = std::make_unique<lumo::StaticText>(root, "menu/main/title");
+    // The edit box and the list are framework widgets inside the root control's widget.
+    m_name = std::make_unique<lumo::EditBox>(root->widget(), "menu/main/name");
+    m_name->set_text(lumo::skin().text("menu/main/name"));
+    m_players = std::make_unique<lumo::ListBox>(root->widget(), "menu/main/players");
+    const std::wstring players = lumo::skin().text("menu/main/players");
+    for (std::size_t start = 0; start <= players.size();) {
+        const std::size_t end = std::min(players.find(L';', start), players.size());
+        m_players->add_line(players.substr(start, end - start));
+        start = end + 1;
+    }
     m_start->set_on_activated(
         [this] { m_title->set_text(lumo::skin().text("menu/main/pressed")); });
 }
 
-FirstScreen::~FirstScreen() = default;
+// The widgets leave the root control's widget before it goes.
+FirstScreen::~FirstScreen() {
+    m_players.reset();
+    m_name.reset();
+}
 
 void FirstScreen::on_back() {
     if (m_on_quit)

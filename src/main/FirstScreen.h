@@ -1,5 +1,6 @@
-// The program's first screen: the main menu's background, the start button and a line of text,
-// all placed by the skin path "menu/main". Escape asks the application to end.
+// The program's first screen: the main menu's background, the start button, a line of text, an
+// edit box for a name and a list of players, all placed by the skin path "menu/main". Escape asks
+// the application to end.
 #pragma once
 
 #include "zorva/lumo/gui/BasicScreen.h"
@@ -8,7 +9,9 @@
 #include <memory>
 
 namespace zorva::lumo {
+class EditBox;
 class ImageTextPushButton;
+class ListBox;
 class StaticText;
 } // namespace zorva::lumo
 
@@ -24,11 +27,15 @@ public:
 
     lumo::ImageTextPushButton& start_button() const { return *m_start; }
     lumo::StaticText& title() const { return *m_title; }
+    lumo::EditBox& name_box() const { return *m_name; }
+    lumo::ListBox& players() const { return *m_players; }
 
 private:
     std::function<void()> m_on_quit;
     std::unique_ptr<lumo::ImageTextPushButton> m_start;
     std::unique_ptr<lumo::StaticText> m_title;
+    std::unique_ptr<lumo::EditBox> m_name;
+    std::unique_ptr<lumo::ListBox> m_players;
 };
 
 } // namespace zorva::game

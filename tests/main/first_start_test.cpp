@@ -16,7 +16,9 @@
 #include "platform/testing/ScriptedInput.h"
 #include "platform/win32/input/key_layout.h"
 #include "platform/win32/window.h"
+#include "zorva/lumo/controls/EditBox.h"
 #include "zorva/lumo/controls/ImageTextPushButton.h"
+#include "zorva/lumo/controls/ListBox.h"
 #include "zorva/lumo/controls/StaticControls.h"
 #include "zorva/lumo/gui/Skin.h"
 #include "zorva/lumo/gui/skin_settings.h"
@@ -41,6 +43,8 @@ constexpr int k_button_x = 432, k_button_y = 400, k_button_height = 48;
 constexpr int k_plate_x = 8;
 // The title's rectangle.
 constexpr int k_title_x = 100, k_title_y = 250, k_title_width = 824, k_title_height = 60;
+constexpr int k_name_x = 312, k_name_y = 480, k_name_width = 400, k_name_height = 28;
+constexpr int k_list_x = 312, k_list_y = 530, k_list_width = 400, k_list_height = 120;
 constexpr int k_tick_limit = 300;
 const char* const k_sound_states[] = {"activated", "deactivated", "selected", "deselected"};
 
@@ -64,6 +68,9 @@ struct Seen {
     win::PresentedFrame clicked; // after the click
     std::wstring title;
     std::wstring text_after_click;
+    std::wstring name;       // in the edit box
+    int players = 0;         // lines of the list
+    bool scroll_bar = false; // the list outgrew its box
 };
 
 class FirstStartTest : public lumo_test::AppLayerTest {
@@ -114,6 +121,9 @@ protected:
                 seen.screen_reached = true;
                 seen.shown = win::presented_frame();
                 seen.title = win::window_text(app.m_hwnd);
+                seen.name = screen->name_box().text();
+                seen.players = screen->players().get_line_count();
+                seen.scroll_bar = screen->players().scroll_bar() != nullptr;
                 input.move(k_button_x + 80, k_button_y + k_button_height / 2);
                 input.click(0, k_button_x + 80, k_button_y + k_button_height / 2);
                 clicked_at = tick;
@@ -174,6 +184,14 @@ protected:
         EXPECT_GT(count_near(frame, k_button_x, k_button_y, 160, k_button_height, 0xFAFAFF), 40);
         EXPECT_GT(count_near(frame, k_title_x, k_title_y, k_title_width, k_title_height, 0xF0F0FA),
                   200);
+        // The edit box and the list on their fills, each with its text in its own colour.
+        EXPECT_GT(count_near(frame, k_name_x, k_name_y, k_name_width, k_name_height, 0x1E1E3C),
+                  k_name_width * k_name_height / 2);
+        EXPECT_GT(count_near(frame, k_name_x, k_name_y, k_name_width, k_name_height, 0xFAFAFF), 20);
+        EXPECT_GT(count_near(frame, k_list_x, k_list_y, k_list_width, k_list_height, 0x143C28),
+                  k_list_width * k_list_height / 2);
+        EXPECT_GT(count_near(frame, k_list_x, k_list_y, k_list_width, k_list_height, 0xFAFAFF),
+                  100);
     }
 };
 
@@ -191,6 +209,9 @@ TEST_F(FirstStartTest, FirstStartShowsTheScreenRunsTheButtonAndEndsOnEscape) {
     save(first.clicked, "first_start_clicked.png");
     expect_first_screen(first.shown);
     EXPECT_EQ(first.title, L"Zorvaline");
+    EXPECT_EQ(first.name, L"Player");
+    EXPECT_EQ(first.players, 7);
+    EXPECT_TRUE(first.scroll_bar);
 
     // The click ran the button's callback: the title tells it, and the frame shows the new text.
     EXPECT_EQ(first.text_after_click, L"The button was pressed. Press Escape to leave.");
