@@ -8,10 +8,13 @@
 #include "zorva/lumo/ResourceManager.h"
 #include "zorva/lumo/XmlAttributesReader.h"
 #include "zorva/lumo/app_paths.h"
+#include "zorva/lumo/effects/ChangeScreenEffect.h"
 #include "zorva/lumo/gui/ScreenSystem.h"
 #include "zorva/lumo/gui/Skin.h"
 #include "zorva/lumo/gui/skin_settings.h"
 
+#include "framework/graphics/drawing/Color.h"
+#include "framework/services/archive/pak.h"
 #include "platform/win32/window.h"
 
 namespace zorva::game {
@@ -21,6 +24,7 @@ namespace {
 lumo::ConfigValueReadOnly<std::string> g_data_path("data/@path", "Data/");
 lumo::ConfigValueReadOnly<int> g_screen_width("screen/@lx", 1024);
 lumo::ConfigValueReadOnly<int> g_screen_height("screen/@ly", 768);
+const char* const k_change_animation = "data/Gui/Effects/ChangeScreenEffect/animation.a3d";
 
 std::function<void(FirstStartApp&)>& tick_observer_() {
     static std::function<void(FirstStartApp&)> observer;
@@ -48,8 +52,11 @@ FirstStartApp::FirstStartApp() : m_language(value_of_("data/language_id.xml", "l
 }
 
 FirstStartApp::~FirstStartApp() {
-    if (m_screens)
+    // The effect's control may still lie on the screen's control.
+    if (m_screens) {
+        m_screens->set_change_screen_effect(nullptr);
         m_screens->pop_all_screens();
+    }
     m_first_screen.reset();
     m_music.reset();
     m_screens.reset();
@@ -76,7 +83,12 @@ void FirstStartApp::init() {
     lumo::set_screen_size(g_screen_width.value(), g_screen_height.value());
     lumo::create_skin_and_load(resource_manager(), "Init");
     lumo::create_skin_common(resource_manager());
-    // No screen-change effect is installed: screens change at once.
+    // Without the animation screens change at once.
+    if (pak_file_exists(k_change_animation)) {
+        auto effect = std::make_shared<lumo::ChangeScreenEffect>(*m_screens, k_change_animation);
+        effect->set_color(Lumo::Color(0, 0, 0), false);
+        m_screens->set_change_screen_effect(std::move(effect));
+    }
     m_music = std::make_unique<lumo::MusicPlayer>();
     m_title = lumo::skin().text("menu/window_name");
     if (m_hwnd)

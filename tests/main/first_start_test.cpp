@@ -2,6 +2,7 @@
 // in-process, the frame it presents read back.
 #include "main/FirstScreen.h"
 #include "main/FirstStartApp.h"
+#include "zorva/lumo/a3d/animation_scenes.h"
 #include "zorva/lumo/app/app_fixture.h"
 #include "zorva/lumo/picture.h"
 
@@ -16,6 +17,7 @@
 #include "platform/testing/ScriptedInput.h"
 #include "platform/win32/input/key_layout.h"
 #include "platform/win32/window.h"
+#include "zorva/io/FStream.h"
 #include "zorva/lumo/controls/EditBox.h"
 #include "zorva/lumo/controls/ImageTextPushButton.h"
 #include "zorva/lumo/controls/ListBox.h"
@@ -68,9 +70,10 @@ struct Seen {
     win::PresentedFrame clicked; // after the click
     std::wstring title;
     std::wstring text_after_click;
-    std::wstring name;       // in the edit box
-    int players = 0;         // lines of the list
-    bool scroll_bar = false; // the list outgrew its box
+    std::wstring name;          // in the edit box
+    int players = 0;            // lines of the list
+    bool scroll_bar = false;    // the list outgrew its box
+    bool change_effect = false; // installed in the screen system
 };
 
 class FirstStartTest : public lumo_test::AppLayerTest {
@@ -124,6 +127,7 @@ protected:
                 seen.name = screen->name_box().text();
                 seen.players = screen->players().get_line_count();
                 seen.scroll_bar = screen->players().scroll_bar() != nullptr;
+                seen.change_effect = app.screen_system()->change_screen_effect() != nullptr;
                 input.move(k_button_x + 80, k_button_y + k_button_height / 2);
                 input.click(0, k_button_x + 80, k_button_y + k_button_height / 2);
                 clicked_at = tick;
@@ -212,6 +216,7 @@ TEST_F(FirstStartTest, FirstStartShowsTheScreenRunsTheButtonAndEndsOnEscape) {
     EXPECT_EQ(first.name, L"Player");
     EXPECT_EQ(first.players, 7);
     EXPECT_TRUE(first.scroll_bar);
+    EXPECT_FALSE(first.change_effect); // the demo has no change animation
 
     // The click ran the button's callback: the title tells it, and the frame shows the new text.
     EXPECT_EQ(first.text_after_click, L"The button was pressed. Press Escape to leave.");
@@ -227,6 +232,22 @@ TEST_F(FirstStartTest, FirstStartShowsTheScreenRunsTheButtonAndEndsOnEscape) {
     EXPECT_TRUE(fs::exists(fs::path(m_sandbox->app_data_folder()) /
                            "Zorvaline/Zorvaline Demo/config/config_user.cfg.xml"));
     EXPECT_EQ(file_bytes(program() / "data/en.xml"), texts);
+}
+
+TEST_F(FirstStartTest, TheChangeAnimationBesideTheDataInstallsTheScreenChangeEffect) {
+    copy_run_folder(LUMO_RUN_DIR);
+    const fs::path folder = program() / "data/Gui/Effects/ChangeScreenEffect";
+    fs::create_directories(folder);
+    {
+        zorva::io::OFStream file;
+        ASSERT_TRUE(file.open((folder / "animation.a3d").string().c_str(), 0x12, 13));
+        a3d_test::animation_of_length(1.0f)->write(file);
+    }
+    const Seen seen = run_program();
+    ASSERT_TRUE(seen.screen_reached);
+    EXPECT_TRUE(seen.change_effect);
+    EXPECT_TRUE(seen.ended_by_escape);
+    EXPECT_EQ(seen.result, 0);
 }
 
 // A text the screen asked for and the language file lacked is written back at exit, where a

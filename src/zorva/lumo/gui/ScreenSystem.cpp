@@ -39,6 +39,7 @@ struct ScreenSystem::Impl {
     events::Event* current_event = nullptr; // the event being delivered
     int saved_cursor = 0;                   // what hide_cursor(false) remembered
     std::shared_ptr<Control> tooltip;       // the one shown now, or empty
+    std::shared_ptr<ChangeScreenEffect> change_effect; // or empty
 };
 
 ScreenSystem::ScreenSystem(Lumo::WidgetManager* widget_manager, ResourceManager* resource_manager)
@@ -48,12 +49,21 @@ ScreenSystem::ScreenSystem(Lumo::WidgetManager* widget_manager, ResourceManager*
 }
 
 ScreenSystem::~ScreenSystem() {
+    m_impl->change_effect.reset();
     // The popup must not outlive the tooltip that owns its widget.
     if (m_impl->tooltip && m_impl->widget_manager &&
         m_impl->widget_manager->m_popup == m_impl->tooltip->widget())
         m_impl->widget_manager->close_popup();
     m_impl->tooltip.reset();
     m_impl->candidates.clear();
+}
+
+std::shared_ptr<ChangeScreenEffect> ScreenSystem::change_screen_effect() const {
+    return m_impl->change_effect;
+}
+
+void ScreenSystem::set_change_screen_effect(std::shared_ptr<ChangeScreenEffect> effect) {
+    m_impl->change_effect = std::move(effect);
 }
 
 Lumo::WidgetManager* ScreenSystem::widget_manager() const {

@@ -18,6 +18,7 @@ class WidgetManager;
 
 namespace zorva::lumo {
 
+class ChangeScreenEffect;
 class Control;
 class ResourceManager;
 
@@ -40,6 +41,10 @@ public:
     Lumo::WidgetManager* widget_manager() const;
     ResourceManager* resource_manager() const;
     const Input& input() const;
+
+    // The effect that hides a change of screens, or empty; installing one replaces the old.
+    std::shared_ptr<ChangeScreenEffect> change_screen_effect() const;
+    void set_change_screen_effect(std::shared_ptr<ChangeScreenEffect> effect);
 
     // --- The tooltip: the widget manager's popup, placed centred above the point (logical
     // screen coordinates) and kept inside the screen.
@@ -72,6 +77,11 @@ protected:
     void on_screen_pushed(screens::Screen* screen) override;
     void on_modal_screen_pushed(screens::Screen* screen) override;
     void on_screen_popping() override;
+    // The change effect, when one is installed, decides when the queued commands may run and
+    // is stepped once per calculate by the application's step.
+    void on_command_done() override;
+    void on_calculate() override;
+    bool may_run_commands() override;
 
 private:
     struct Impl;

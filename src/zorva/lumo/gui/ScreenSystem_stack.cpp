@@ -1,9 +1,13 @@
 // The screen system's part in pushing and popping basic screens: their widgets go into the
-// widget manager and come out again, and the modal ones are counted.
+// widget manager and come out again, the modal ones are counted, and the change effect, when
+// one is installed, holds the queued commands until it has covered the screen.
 #include "zorva/lumo/gui/ScreenSystem.h"
 
+#include "framework/app/LumoAppBase.h"
 #include "framework/widgets/WidgetManager.h"
+#include "zorva/lumo/App.h"
 #include "zorva/lumo/controls/Control.h"
+#include "zorva/lumo/effects/ChangeScreenEffect.h"
 #include "zorva/lumo/gui/BasicScreen.h"
 
 namespace zorva::lumo {
@@ -36,12 +40,37 @@ void ScreenSystem::on_screen_popping() {
     auto* basic = dynamic_cast<BasicScreen*>(top_screen());
     if (!basic)
         return;
+    if (ChangeScreenEffect* effect = change_screen_effect().get())
+        effect->on_screen_removed(*basic);
     if (Lumo::WidgetManager* widgets = widget_manager())
         widgets->remove_widget(basic->control().widget());
     basic->detach_background();
     if (basic->is_modal())
         --m_modal_count;
     basic->on_popped();
+}
+
+void ScreenSystem::on_command_done() {
+    if (ChangeScreenEffect* effect = change_screen_effect().get())
+        effect->on_commands_run();
+}
+
+void ScreenSystem::on_calculate() {
+    ChangeScreenEffect* effect = change_screen_effect().get();
+    if (!effect)
+        return;
+    // The application layer's step; under a bare framework application, the framework's.
+    std::uint64_t step_ms = 0;
+    if (App* application = app())
+        step_ms = application->tick_step_ms();
+    else if (Lumo::g_app)
+        step_ms = static_cast<std::uint64_t>(Lumo::g_app->m_frame_time);
+    effect->update(static_cast<float>(step_ms) / 1000.0f);
+}
+
+bool ScreenSystem::may_run_commands() {
+    ChangeScreenEffect* effect = change_screen_effect().get();
+    return !effect || effect->may_run_commands();
 }
 
 } // namespace zorva::lumo

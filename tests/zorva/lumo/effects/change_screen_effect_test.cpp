@@ -1,13 +1,16 @@
-// The screen-change effect over a screen system that drives it as the application's does: a
+// The screen-change effect installed in the screen system, which drives it: a
 // change held until covered, commands only while covered, the backward half onto the new screen
 // and the hold released at time 0; modal screens and the last pop untouched; covering skipped for
 // one change; a disabled effect; and a key let go while the screen is covered.
 #include "zorva/lumo/gui/screen_fixture.h"
 
 #include "zorva/lumo/a3d/animation_scenes.h"
+#include "zorva/lumo/a3d/recording_target.h"
 #include "zorva/lumo/controls/Control.h"
 #include "zorva/lumo/effects/ChangeScreenEffect.h"
 
+#include "framework/graphics/drawing/Color.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "platform/win32/keys.h"
 #include "platform/win32/window.h"
 
@@ -20,33 +23,17 @@ namespace {
 
 using namespace zorva::lumo;
 
-constexpr float k_dt = 0.25f;
-
-class EffectScreens : public ScreenSystem {
-public:
-    using ScreenSystem::ScreenSystem;
-
-    std::unique_ptr<ChangeScreenEffect> m_effect;
-
-protected:
-    bool may_run_commands() override { return m_effect->may_run_commands(); }
-    void on_command_done() override { m_effect->on_commands_run(); }
-    void on_calculate() override { m_effect->update(k_dt); }
-    void on_screen_popping() override {
-        if (auto* leaving = dynamic_cast<BasicScreen*>(top_screen()))
-            m_effect->on_screen_removed(*leaving);
-        ScreenSystem::on_screen_popping();
-    }
-};
+constexpr int k_step_ms = 250;
 
 class ChangeScreenEffectTest : public lumo_test::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
         skins("<menu/>");
-        m_stack = std::make_unique<EffectScreens>(m_widgets, m_resources.get());
-        m_stack->m_effect =
-            std::make_unique<ChangeScreenEffect>(*m_stack, a3d_test::animation_of_length(1.0f));
+        m_app->m_frame_time = k_step_ms;
+        m_stack = std::make_unique<ScreenSystem>(m_widgets, m_resources.get());
+        m_stack->set_change_screen_effect(
+            std::make_shared<ChangeScreenEffect>(*m_stack, a3d_test::animation_of_length(1.0f)));
         m_a = std::make_unique<BasicScreen>(*m_stack, "");
         m_b = std::make_unique<BasicScreen>(*m_stack, "");
         m_modal = std::make_unique<BasicScreen>(*m_stack, "");
@@ -64,7 +51,7 @@ protected:
         m_stack.reset();
         ScreenTest::TearDown();
     }
-    ChangeScreenEffect& effect() { return *m_stack->m_effect; }
+    ChangeScreenEffect& effect() { return *m_stack->change_screen_effect(); }
     void run() { m_stack->calculate(); }
     // Steps while the effect stays in its state; how many.
     int steps_while_in_state() {
@@ -77,14 +64,28 @@ protected:
         return steps;
     }
     // The effect's control: the one child of the screen's control that the screen did not make.
-    static const Control* effect_control_in(BasicScreen& screen) {
+    static Control* effect_control_in(BasicScreen& screen) {
         for (Lumo::Widget* child : screen.control().widget()->m_widgets)
             if (auto* control = dynamic_cast<Control_Impl_*>(child))
                 return control->owner();
         return nullptr;
     }
 
-    std::unique_ptr<EffectScreens> m_stack;
+    // The colours the effect draws its animation in over the top screen.
+    std::vector<Lumo::Color> drawn_colours() {
+        Control* shown = effect_control_in(*static_cast<BasicScreen*>(m_stack->top_screen()));
+        if (!shown)
+            return {};
+        a3d_test::RecordingTarget target(320, 240);
+        Lumo::Graphics g(&target);
+        shown->draw_into(g, 0, 0);
+        std::vector<Lumo::Color> colours;
+        for (const a3d_test::DrawCall& call : target.calls)
+            colours.push_back(call.color);
+        return colours;
+    }
+
+    std::unique_ptr<ScreenSystem> m_stack;
     std::unique_ptr<BasicScreen> m_a, m_b, m_modal;
 };
 
@@ -163,6 +164,22 @@ TEST_F(ChangeScreenEffectTest, CoveringIsSkippedForTheNextChangeOnly) {
     m_stack->pop_screen();
     run();
     EXPECT_EQ(effect().state(), ChangeScreenEffect::k_covering); // played again
+}
+
+TEST_F(ChangeScreenEffectTest, AColourForTheNextChangeOnlyComesBackAfterIt) {
+    const Lumo::Color red(200, 0, 0), white(255, 255, 255);
+    effect().set_color(red, true);
+    m_stack->push_screen(m_b.get());
+    run();
+    EXPECT_EQ(drawn_colours(), std::vector<Lumo::Color>{red});
+    for (int guard = 0; guard < 100 && effect().is_running(); ++guard)
+        run();
+    ASSERT_EQ(m_stack->top_screen(), m_b.get());
+
+    m_stack->pop_screen();
+    run();
+    ASSERT_EQ(effect().state(), ChangeScreenEffect::k_covering);
+    EXPECT_EQ(drawn_colours(), std::vector<Lumo::Color>{white});
 }
 
 TEST_F(ChangeScreenEffectTest, ADisabledEffectNeverHoldsAndLeavesTheScreen) {
