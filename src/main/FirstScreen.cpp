@@ -1,11 +1,11 @@
 #include "main/FirstScreen.h"
 
-#include "zorva/lumo/controls/EditBox.h"
-#include "zorva/lumo/controls/ImageTextPushButton.h"
-#include "zorva/lumo/controls/ListBox.h"
-#include "zorva/lumo/controls/StaticControls.h"
-#include "zorva/lumo/gui/Skin.h"
-#include "zorva/lumo/gui/skin_settings.h"
+#include "lumo/controls/EditBox.h"
+#include "lumo/controls/ImageTextPushButton.h"
+#include "lumo/controls/ListBox.h"
+#include "lumo/controls/StaticControls.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 
 #include <algorithm>
 #include <string>

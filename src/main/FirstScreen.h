@@ -3,7 +3,7 @@
 // the application to end.
 #pragma once
 
-#include "zorva/lumo/gui/BasicScreen.h"
+#include "lumo/gui/BasicScreen.h"
 
 #include <functional>
 #include <memory>

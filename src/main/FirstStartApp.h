@@ -2,7 +2,7 @@
 // started from the demo data beside the executable, with one screen on its stack.
 #pragma once
 
-#include "zorva/lumo/App.h"
+#include "lumo/App.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "main/FirstStartApp.h"
 
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "zorva/errors/throw_hook.h"
 #include "zorva/log/LogChannel.h"
-#include "zorva/lumo/gui/Skin.h"
-#include "zorva/lumo/gui/skin_settings.h"
 
 #include "platform/core/process.h"
 #include "platform/fs/files.h"

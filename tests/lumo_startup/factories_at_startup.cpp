@@ -1,7 +1,7 @@
 // A program that links the lumo library and names none of its a3d classes: the a3d factories
 // must still be registered before main runs, as they are for the game, whose files name them
 // only in their streams.
-#include "zorva/lumo/a3d/registered_names.h"
+#include "lumo/a3d/registered_names.h"
 
 #include "zorva/factory/AbstractFactory.h"
 

@@ -1,15 +1,22 @@
 // The program's first start: the run folder copied beside the sandbox's program, WinMain run
 // in-process, the frame it presents read back.
+#include "lumo/a3d/animation_scenes.h"
+#include "lumo/app/app_fixture.h"
+#include "lumo/picture.h"
 #include "main/FirstScreen.h"
 #include "main/FirstStartApp.h"
-#include "zorva/lumo/a3d/animation_scenes.h"
-#include "zorva/lumo/app/app_fixture.h"
-#include "zorva/lumo/picture.h"
 
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "framework/services/archive/PakInterface.h"
 #include "framework/services/sound/DSoundManager.h"
+#include "lumo/controls/EditBox.h"
+#include "lumo/controls/ImageTextPushButton.h"
+#include "lumo/controls/ListBox.h"
+#include "lumo/controls/StaticControls.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
+#include "lumo/sound_functions.h"
 #include "make_demo_pictures/demo_pictures.h"
 #include "platform/core/process.h"
 #include "platform/ddraw/desktop.h"
@@ -18,13 +25,6 @@
 #include "platform/win32/input/key_layout.h"
 #include "platform/win32/window.h"
 #include "zorva/io/FStream.h"
-#include "zorva/lumo/controls/EditBox.h"
-#include "zorva/lumo/controls/ImageTextPushButton.h"
-#include "zorva/lumo/controls/ListBox.h"
-#include "zorva/lumo/controls/StaticControls.h"
-#include "zorva/lumo/gui/Skin.h"
-#include "zorva/lumo/gui/skin_settings.h"
-#include "zorva/lumo/sound_functions.h"
 
 #include <gtest/gtest.h>
 

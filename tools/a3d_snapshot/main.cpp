@@ -11,9 +11,9 @@
 
 #include "framework/display/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
+#include "lumo/a3d/AnimationRender.h"
+#include "lumo/a3d/image_blits.h"
 #include "platform/ddraw/desktop.h"
-#include "zorva/lumo/a3d/AnimationRender.h"
-#include "zorva/lumo/a3d/image_blits.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "common/a3d_scenes.h"
 
 #include "framework/display/DDImage.h"
+#include "lumo/a3d/linear_controllers.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/registry/registry.h"
-#include "zorva/lumo/a3d/linear_controllers.h"
 
 #include <cmath>
 #include <vector>

@@ -4,8 +4,8 @@
 
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/DDInterface.h"
+#include "lumo/a3d/Animation.h"
 #include "platform/win32/window_geometry.h"
-#include "zorva/lumo/a3d/Animation.h"
 
 #include <memory>
 #include <string>

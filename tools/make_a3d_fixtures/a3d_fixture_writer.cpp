@@ -3,14 +3,14 @@
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
 
+#include "lumo/a3d/Animation.h"
+#include "lumo/a3d/TextureTransformationController.h"
+#include "lumo/a3d/g/value_streams.h"
 #include "zorva/factory/AbstractFactory.h"
 #include "zorva/io/MemBuf.h"
 #include "zorva/io/OStream.h"
 #include "zorva/io/ref_streams.h"
 #include "zorva/io/string_vector.h"
-#include "zorva/lumo/a3d/Animation.h"
-#include "zorva/lumo/a3d/TextureTransformationController.h"
-#include "zorva/lumo/a3d/g/value_streams.h"
 
 #include <fstream>
 #include <functional>

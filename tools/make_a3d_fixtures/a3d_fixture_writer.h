@@ -3,7 +3,7 @@
 // compiles this same source to remake them and compare byte for byte.
 #pragma once
 
-#include "zorva/lumo/a3d/Vertex.h"
+#include "lumo/a3d/Vertex.h"
 
 #include <string>
 #include <vector>

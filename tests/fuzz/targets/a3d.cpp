@@ -3,8 +3,8 @@
 // sound records of every version, and the sound names that become paths.
 #include "fuzz_target.h"
 
-#include "zorva/lumo/a3d/Animation.h"
-#include "zorva/lumo/a3d/loader.h"
+#include "lumo/a3d/Animation.h"
+#include "lumo/a3d/loader.h"
 
 #include <string>
 #include <vector>

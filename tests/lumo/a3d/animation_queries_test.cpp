@@ -1,0 +1,118 @@
+// What an animation answers besides its drawing: its box, its colour at a point, its length,
+// whether it repeats and where its nodes are.
+#include "lumo/a3d/animation_scenes.h"
+#include "lumo/a3d/stand_in_rasterizer.h"
+
+#include "framework/graphics/images/test_services.h"
+#include "lumo/a3d/AnimationRender.h"
+
+#include <gtest/gtest.h>
+
+namespace a3d_test {
+namespace {
+
+using zorva::math::Box2;
+
+// The model square x 0..10, y 0..-10, its texture red on the left half and transparent on the
+// right.
+struct Square {
+    Square() {
+        auto texture = make_texture(2, 1, 0xFFFF0000);
+        texture->GetBits()[1] = 0;
+        add_square(add_mesh(animation, texture), 0, 0, 10, -10);
+    }
+    Animation animation;
+};
+
+TEST(AnimationDimensionsTest, TheBoxOfWhatIsDrawn) {
+    Square square;
+    EXPECT_EQ(square.animation.dimensions(0), Box2<float>(-0.5f, -0.5f, 9.5f, 9.5f));
+
+    Square hidden;
+    hidden.animation.meshes()[0].material.set_alpha(0);
+    EXPECT_EQ(hidden.animation.dimensions(0), Box2<float>(0, 0, 0, 0));
+
+    // Its only chunk dropped behind the camera: the start values stay.
+    Square behind;
+    add_camera(behind.animation, 0, -10, 0);
+    EXPECT_EQ(behind.animation.dimensions(0),
+              Box2<float>(9999999.0f, 9999999.0f, -999999.0f, -999999.0f));
+}
+
+TEST(AnimationPixelTest, TheColourDrawnAtAPoint) {
+    StandInRasterizer rasterizer;
+    Square square;
+    StandInRasterizer::triangles = 0;
+    EXPECT_EQ(square.animation.get_pixel({9.5f, 3}, 0), 0u); // the right edge is outside
+    EXPECT_EQ(StandInRasterizer::triangles, 0);
+    EXPECT_EQ(square.animation.get_pixel({3, 3}, 0), 0xFFFF0000u);
+    EXPECT_GT(StandInRasterizer::triangles, 0);
+    EXPECT_EQ(square.animation.get_pixel({8, 3}, 0), 0u);
+
+    // An untransformed animation answers the same while the hardware renderer runs.
+    Lumo::testing::TestServices services;
+    services.m_accelerated = true;
+    square.animation.set_untransformed(true);
+    EXPECT_EQ(square.animation.get_pixel({3, 3}, 0), 0xFFFF0000u);
+
+    // The image it draws into is kept for the next point until it is released.
+    ASSERT_TRUE(zorva::lumo::a3d::pixel_test_target());
+    zorva::lumo::a3d::release_pixel_test_target();
+    EXPECT_FALSE(zorva::lumo::a3d::pixel_test_target());
+}
+
+TEST(AnimationDurationTest, TheEndOfTheLastRangedController) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<float, float>> ranges; // one mesh transformation each
+        std::vector<float> camera_keys;
+        float duration;
+    } cases[] = {
+        {"one empty range", {{0, 0}}, {}, 0},
+        {"two tracks", {{0, 2.5f}, {1, 2}}, {}, 2.5f},
+        {"a late start", {{1, 3}}, {}, 3},
+        {"camera keys", {{0, 0}}, {0, 4}, 4},
+    };
+    for (const auto& c : cases) {
+        Animation animation;
+        for (auto [start, end] : c.ranges) {
+            auto& mesh = add_mesh(animation, make_texture(1, 1));
+            mesh.transformation.set_start(start);
+            mesh.transformation.set_end(end);
+        }
+        if (!c.camera_keys.empty()) {
+            auto* track = new Animation::CameraTrack;
+            for (float t : c.camera_keys)
+                track->add_key({"cam", t});
+            animation.set_camera_track(zorva::RefHandle<Animation::CameraTrack>(track));
+        }
+        EXPECT_EQ(animation.duration(), c.duration) << c.what;
+    }
+}
+
+TEST(AnimationNodesTest, RepeatsAndNodeMatrices) {
+    Animation animation;
+    auto& mesh = add_mesh(animation, make_texture(1, 1));
+    mesh.transformation.set_mode(0);
+    mesh.transformation.set_end(5);
+    EXPECT_FALSE(animation.is_animated());
+    mesh.visibility =
+        zorva::RefHandle<zorva::g::VisibilityController>(new zorva::g::VisibilityController);
+    mesh.visibility->set_mode(0);
+    EXPECT_FALSE(animation.is_animated());
+    mesh.visibility->set_mode(1); // with its open end
+    EXPECT_TRUE(animation.is_animated());
+
+    EXPECT_EQ(animation.object_transformation("none", 1), zorva::math::Matrix4());
+    EXPECT_FALSE(animation.has_node("none"));
+    auto& node = animation.nodes()["hand"];
+    auto* position = new zorva::g::LinearVectorInterpolator;
+    position->add_key({{1, 2, 3}, 0});
+    node.set_tracks(zorva::RefHandle<zorva::g::LinearVectorInterpolator>(position), {}, {});
+    EXPECT_TRUE(animation.has_node("hand"));
+    EXPECT_EQ(zorva::math::transform_point({0, 0, 0}, animation.object_transformation("hand", 1)),
+              zorva::math::Vector3<float>(1, -2, 3));
+}
+
+} // namespace
+} // namespace a3d_test

@@ -1,0 +1,221 @@
+// The skin's value table, its typed and registered reads, existence checks, the skin-wide
+// settings and the resources by group and id.
+#include "lumo/gui/skin_fixture.h"
+
+#include "zorva/log_capture.h"
+
+#include "framework/graphics/drawing/Font.h"
+#include "framework/graphics/images/Image.h"
+#include "zorva/properties/property_manager_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace {
+
+using lumo_test::SkinTest;
+using zorva::lumo::Skin;
+using Point = zorva::math::Point2<int>;
+using Size = zorva::math::Dimensions2<int>;
+
+// The message of the runtime error the call raises; empty when it raises none.
+template <class Call>
+std::string raised(Call call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return {};
+}
+
+TEST_F(SkinTest, TheValueTableKeysAttributesByParentPathAndTextsByElementPath) {
+    Skin& skin = language_skin();
+    EXPECT_EQ(skin.raw_value("menu/game/interface", "position", ""), "100;50");
+    EXPECT_EQ(skin.values().count("menu/game/interface/@position"), 1u);
+    // The root's own attributes hang below an empty parent path.
+    EXPECT_EQ(skin.raw_value("/menu", "version", ""), "7");
+    EXPECT_EQ(skin.raw_value("menu", "version", "none"), "none");
+    ASSERT_EQ(skin.values().count("menu/title"), 1u);
+    EXPECT_EQ(skin.values().at("menu/title"), L"Skin title");
+    EXPECT_EQ(skin.position("/menu/game"), Point(0, 0)); // no such node
+}
+
+TEST_F(SkinTest, NumberListsNeedTheirCountOfIntegers) {
+    Skin& skin = language_skin();
+    struct Case {
+        const char* path;
+        Point expected;
+    };
+    for (const Case& c : {Case{"menu/cases/two", {100, 50}}, Case{"menu/cases/three", {0, 0}},
+                          Case{"menu/cases/blank", {100, 0}}, Case{"menu/cases/comma", {7, 8}},
+                          Case{"menu/cases/one", {0, 0}}, Case{"menu/cases/absent", {0, 0}}})
+        EXPECT_EQ(skin.read_position(c.path), c.expected) << c.path;
+
+    struct ColourCase {
+        const char* path;
+        Lumo::Color expected;
+    };
+    for (const ColourCase& c : {ColourCase{"menu/cases/rgb", {1, 2, 3, 255}},
+                                ColourCase{"menu/cases/pair", {0, 0, 0, 255}},
+                                ColourCase{"menu/cases/rgba", {10, 20, 30, 40}},
+                                ColourCase{"menu/cases/five", {10, 20, 30, 40}},
+                                ColourCase{"menu/cases/absent", {0, 0, 0, 255}}})
+        EXPECT_EQ(skin.read_color(c.path), c.expected) << c.path;
+
+    EXPECT_EQ(skin.read_dimensions("menu/game/interface"), Size(64, 32));
+    EXPECT_EQ(skin.read_offset("menu/game/interface"), Point(-3, 4));
+}
+
+TEST_F(SkinTest, NumbersConsumeTheWholeTextAndTruncateTowardZero) {
+    Skin& skin = language_skin();
+    const std::string cases = "menu/cases/number";
+    EXPECT_EQ(skin.int_value(cases, "up"), 2);
+    EXPECT_EQ(skin.int_value(cases, "down"), -2);
+    EXPECT_FLOAT_EQ(skin.float_value(cases, "up"), 2.9f);
+    for (const char* unconvertible : {"lead", "trail", "word"}) {
+        EXPECT_EQ(raised([&] { skin.int_value(cases, unconvertible); }),
+                  std::string("Attempt to read incorrect value of parameter '") + unconvertible +
+                      "' on a path 'menu/cases/number'");
+        EXPECT_EQ(skin.int_value_or_default(cases, unconvertible, 9), 9) << unconvertible;
+    }
+    EXPECT_EQ(raised([&] { skin.float_value(cases, "absent"); }),
+              "Attempt to read incorrect value of parameter 'absent' on a path "
+              "'menu/cases/number'");
+    EXPECT_EQ(skin.int_value(cases, "huge"), std::numeric_limits<int>::max());
+
+    // The default is registered: the next read without default finds it.
+    EXPECT_FLOAT_EQ(skin.float_value_or_default(cases, "later", 1.5f), 1.5f);
+    EXPECT_EQ(value(m_lang, cases, "later"), "1.5");
+    EXPECT_FLOAT_EQ(skin.float_value(cases, "later"), 1.5f);
+    // A stored text that is no number raises even with a default.
+    put(m_lang, cases, "stored", "x");
+    EXPECT_FALSE(raised([&] { skin.float_value_or_default(cases, "stored", 1); }).empty());
+}
+
+TEST_F(SkinTest, FlagsAreTrueOnlyForTrueInAnyCase) {
+    Skin& skin = language_skin();
+    const std::string cases = "menu/cases/flag";
+    EXPECT_TRUE(skin.bool_value(cases, "caps", false));
+    EXPECT_FALSE(skin.bool_value(cases, "other", true));
+    EXPECT_TRUE(skin.bool_value(cases, "empty", true));
+    EXPECT_EQ(value(m_lang, cases, "empty"), "true");
+    EXPECT_FALSE(skin.bool_value(cases, "absent", false));
+    put(m_lang, cases, "blank", "");
+    EXPECT_FALSE(skin.bool_value(cases, "blank", true));
+}
+
+TEST_F(SkinTest, AStoredPropertyWinsOverTheSkinFileAndSurvivesASaveAndReload) {
+    Skin& skin = language_skin();
+    const std::string path = "menu/game/interface";
+    EXPECT_EQ(skin.position(path), Point(100, 50));
+    ASSERT_EQ(value(m_lang, path, "position"), "100; 50");
+    EXPECT_FALSE(value(m_common, path, "position"));
+    m_lang->find_properties(path)->own_property("position")->set_value("5; 6");
+    EXPECT_EQ(skin.position(path), Point(5, 6));
+
+    m_registry->remove(zorva::properties::lang_property_manager_id);
+    m_lang = m_registry->register_manager(zorva::properties::lang_property_manager_id,
+                                          "properties_en.xml");
+    EXPECT_EQ(skin.position(path), Point(5, 6));
+
+    // Every kind registers under its own attribute; the common skin in the common manager.
+    skin.dimensions(path);
+    skin.color(path);
+    skin.string_value(path, "name", "none");
+    EXPECT_EQ(value(m_lang, path, "dimensions"), "64; 32");
+    EXPECT_EQ(value(m_lang, path, "color"), "10; 20; 30; 255");
+    EXPECT_EQ(value(m_lang, path, "name"), "none");
+    EXPECT_EQ(common_skin().position("menu/game"), Point(1, 2));
+    EXPECT_EQ(value(m_common, "menu/game", "position"), "1; 2");
+}
+
+TEST_F(SkinTest, ExistenceChecksFindStoredAndSkinValues) {
+    Skin& skin = language_skin();
+    EXPECT_EQ(raised([&] { skin.value_exist("menu/game/interface"); }),
+              "Invalid path at attempt to check up existence of attribute");
+    EXPECT_TRUE(skin.value_exist("menu/game/interface/@offset"));
+    EXPECT_EQ(value(m_lang, "menu/game/interface", "offset"), "-3;4");
+    EXPECT_FALSE(skin.attribute_exist("menu/game/interface", "absent"));
+    put(m_lang, "menu/game/interface", "stored", "yes");
+    EXPECT_TRUE(skin.attribute_exist("menu/game/interface", "stored"));
+
+    std::string out = "untouched";
+    EXPECT_FALSE(skin.find_string_value("menu/text", "absent", out));
+    EXPECT_EQ(out, "untouched");
+    EXPECT_TRUE(skin.find_string_value("menu/text", "empty", out));
+    EXPECT_EQ(out, "");
+}
+
+TEST_F(SkinTest, SettingsKeepTheirDefaultsAndTheDataFolderItsSeparator) {
+    zorva::lumo::testing::reset_skin_settings();
+    EXPECT_EQ(zorva::lumo::resources_file_path(), "properties/resources.xml");
+    EXPECT_EQ(zorva::lumo::skin_data_folder(), "data/");
+    EXPECT_EQ(zorva::lumo::screen_size(), Size(0, 0));
+    for (auto [given, stored] :
+         {std::pair{"data", "data/"}, std::pair{"Data/", "Data/"}, std::pair{"x\\", "x\\"}}) {
+        zorva::lumo::set_skin_data_folder(given);
+        EXPECT_EQ(zorva::lumo::skin_data_folder(), stored);
+    }
+    zorva::lumo::set_skin_data_folder("Data/");
+    zorva::lumo::set_skin_language("en");
+    zorva::lumo::set_skin_file_path("skin_en.xml");
+    EXPECT_EQ(language_skin().resource_path_at("menu/picture"), "Data/gfx/cels.png");
+    EXPECT_EQ(zorva::lumo::skin().resource_path_at("menu/absent"), "Data/");
+    EXPECT_EQ(value(m_lang, "menu/picture", "path"), "gfx/cels.png");
+
+    std::filesystem::create_directories(native("Data/fx"));
+    std::filesystem::copy_file(std::string(LUMO_FIXTURES_DIR) + "/particles/sparks.psi",
+                               native("Data/fx/sparks.psi"));
+    put(m_lang, "menu/sparks", "psi", "fx/sparks.psi");
+    EXPECT_EQ(zorva::lumo::skin().particle_at("menu/sparks").emission, 120);
+    EXPECT_EQ(zorva::lumo::skin().particle_at("menu/absent").emission, 0);
+}
+
+TEST_F(SkinTest, ResourcesComeFromTheManifestAndItsLanguageCounterpart) {
+    copy_font();
+    Skin& skin = language_skin();
+    // Both manifests were parsed at construction.
+    EXPECT_EQ(m_resources->m_images.count("IMG_cels"), 1u);
+    EXPECT_EQ(m_resources->m_images.count("IMG_Local"), 1u);
+
+    EXPECT_EQ(raised([&] { skin.image("IMG_cels"); }), "Image resource not found: IMG_cels");
+    skin.load_resources("Init");
+    Lumo::Image* image = skin.image("IMG_cels");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->get_width(), 8);
+    EXPECT_EQ(raised([&] { skin.font("FONT_Body"); }), "Font resource not found: FONT_Body");
+    EXPECT_EQ(skin.find_font("FONT_Body"), nullptr);
+    skin.load_resources("Fonts");
+    EXPECT_EQ(skin.font_at("menu/font"), skin.font("FONT_Body"));
+    EXPECT_EQ(skin.font_at("menu/nofont"), nullptr);
+    EXPECT_EQ(value(m_lang, "menu/font", "id"), "FONT_Body");
+    put(m_lang, "menu/nofont", "id", "FONT_Unknown");
+    EXPECT_EQ(raised([&] { skin.font_at("menu/nofont"); }),
+              "Font resource not found: FONT_Unknown");
+
+    skin.unload_resources("Init");
+    EXPECT_EQ(skin.find_image("IMG_cels"), nullptr);
+}
+
+TEST_F(SkinTest, AFailingGroupLogsAndRaisesTheManagersError) {
+    Skin& skin = language_skin();
+    zorva::testing::LogCapture log;
+    const std::string error = raised([&] { skin.load_resources("Broken"); });
+    ASSERT_FALSE(error.empty());
+    EXPECT_EQ(error, m_resources->get_error_text());
+    EXPECT_NE(log.text().find(error), std::string::npos) << log.text();
+}
+
+TEST_F(SkinTest, LoadOnDemandLoadsNoGroupAndLoadsAnImageWhenAsked) {
+    zorva::lumo::set_skin_load_on_demand(true);
+    Skin& skin = language_skin();
+    EXPECT_EQ(raised([&] { skin.load_resources("Broken"); }), "");
+    EXPECT_EQ(raised([&] { skin.load_resources("no such group"); }), "");
+    EXPECT_FALSE(m_resources->is_group_loaded("Init"));
+    ASSERT_TRUE(skin.image("IMG_cels"));
+}
+
+} // namespace
