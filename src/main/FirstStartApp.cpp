@@ -2,15 +2,15 @@
 
 #include "main/FirstScreen.h"
 
-#include "lumo/ConfigValue.h"
-#include "lumo/MusicPlayer.h"
-#include "lumo/ResourceManager.h"
-#include "lumo/XmlAttributesReader.h"
-#include "lumo/app_paths.h"
+#include "lumo/app/app_paths.h"
+#include "lumo/config/ConfigValue.h"
 #include "lumo/effects/ChangeScreenEffect.h"
 #include "lumo/gui/ScreenSystem.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
+#include "lumo/resources/ResourceManager.h"
+#include "lumo/sound/MusicPlayer.h"
+#include "lumo/xml/XmlAttributesReader.h"
 #include "zorva/errors/raise.h"
 
 #include "framework/graphics/drawing/Color.h"

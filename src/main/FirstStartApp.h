@@ -2,7 +2,7 @@
 // started from the demo data beside the executable, with one screen on its stack.
 #pragma once
 
-#include "lumo/App.h"
+#include "lumo/app/App.h"
 
 #include <functional>
 #include <memory>

@@ -3,8 +3,8 @@
 #include "lumo/lumo_fixture.h"
 #include "zorva/log_capture.h"
 
-#include "lumo/CriticalSection.h"
-#include "lumo/ImageRef.h"
+#include "lumo/app/CriticalSection.h"
+#include "lumo/gui/ImageRef.h"
 #include "zorva/errors/SourcePosition.h"
 #include "zorva/errors/raise.h"
 #include "zorva/io/DirectoryScan.h"

@@ -5,7 +5,7 @@
 
 #include "framework/app/app_fixture.h"
 
-#include "lumo/app_paths.h"
+#include "lumo/app/app_paths.h"
 
 #include <string>
 #include <vector>

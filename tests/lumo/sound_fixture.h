@@ -8,7 +8,7 @@
 #include "framework/app/LumoAppBase.h"
 #include "framework/services/sound/DSoundManager.h"
 #include "framework/services/sound/SoundInstance.h"
-#include "lumo/sound_functions.h"
+#include "lumo/sound/sound_functions.h"
 #include "zorva/io/file_functions.h"
 
 #include <array>

@@ -16,7 +16,7 @@
 #include "lumo/controls/StaticControls.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
-#include "lumo/sound_functions.h"
+#include "lumo/sound/sound_functions.h"
 #include "make_demo_pictures/demo_pictures.h"
 #include "platform/core/process.h"
 #include "platform/ddraw/desktop.h"

@@ -11,8 +11,8 @@
 
 #include "framework/display/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
-#include "lumo/a3d/AnimationRender.h"
-#include "lumo/a3d/image_blits.h"
+#include "lumo/a3d/render/AnimationRender.h"
+#include "lumo/a3d/render/image_blits.h"
 #include "platform/ddraw/desktop.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "framework/graphics/imagefiles/png_file.h"
 
 #include "lumo/a3d/Animation.h"
-#include "lumo/a3d/TextureTransformationController.h"
 #include "lumo/a3d/g/value_streams.h"
+#include "lumo/a3d/textures/TextureTransformationController.h"
 #include "zorva/factory/AbstractFactory.h"
 #include "zorva/io/MemBuf.h"
 #include "zorva/io/OStream.h"

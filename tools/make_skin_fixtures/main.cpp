@@ -5,7 +5,7 @@
 // of coloured cels and the grid's localised copy in other colours.
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
-#include "lumo/AnimationData.h"
+#include "lumo/resources/AnimationData.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/Image.h"
 #include "framework/graphics/images/ImageServices.h"
-#include "lumo/a3d/projections.h"
+#include "lumo/a3d/render/projections.h"
 #include "zorva/math/Vector4.h"
 #include "zorva/profile/ProfileScope.h"
 

@@ -4,7 +4,7 @@
 
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
-#include "lumo/a3d/AnimationRender.h"
+#include "lumo/a3d/render/AnimationRender.h"
 #include "zorva/profile/ProfileScope.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "lumo/a3d/Camera.h"
 
-#include "lumo/a3d/projections.h"
+#include "lumo/a3d/render/projections.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/OStream.h"
 #include "zorva/log/LogChannel.h"

@@ -1,7 +1,7 @@
 #include "lumo/a3d/Map.h"
 
 #include "framework/services/text/strings.h"
-#include "lumo/a3d/TextureCache.h"
+#include "lumo/a3d/textures/TextureCache.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/OStream.h"
 #include "zorva/io/string_vector.h"

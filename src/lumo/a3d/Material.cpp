@@ -1,7 +1,7 @@
 #include "lumo/a3d/Material.h"
 
-#include "lumo/a3d/TextureAnimationController.h"
-#include "lumo/a3d/TextureTransformationController.h"
+#include "lumo/a3d/textures/TextureAnimationController.h"
+#include "lumo/a3d/textures/TextureTransformationController.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/OStream.h"
 #include "zorva/io/string_vector.h"

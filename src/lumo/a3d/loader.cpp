@@ -2,10 +2,10 @@
 
 #include "framework/services/archive/pak.h"
 #include "framework/services/text/strings.h"
-#include "lumo/PakIFStream.h"
 #include "lumo/a3d/Animation.h"
 #include "lumo/a3d/outside_services.h"
-#include "lumo/sound_functions.h"
+#include "lumo/resources/PakIFStream.h"
+#include "lumo/sound/sound_functions.h"
 #include "zorva/errors/Exception.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/paths.h"

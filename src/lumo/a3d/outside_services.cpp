@@ -1,6 +1,6 @@
 #include "lumo/a3d/outside_services.h"
 
-#include "lumo/sound_functions.h"
+#include "lumo/sound/sound_functions.h"
 
 #include <utility>
 

@@ -4,12 +4,12 @@
 #include "lumo/a3d/Map.h"
 #include "lumo/a3d/Material.h"
 #include "lumo/a3d/MeshMorph.h"
-#include "lumo/a3d/TextureAnimation.h"
-#include "lumo/a3d/TextureAnimationController.h"
-#include "lumo/a3d/TextureTransformationController.h"
 #include "lumo/a3d/g/Interpolator.h"
 #include "lumo/a3d/g/VisibilityController.h"
 #include "lumo/a3d/linear_controllers.h"
+#include "lumo/a3d/textures/TextureAnimation.h"
+#include "lumo/a3d/textures/TextureAnimationController.h"
+#include "lumo/a3d/textures/TextureTransformationController.h"
 #include "zorva/factory/Factory.h"
 
 namespace zorva::lumo::a3d {

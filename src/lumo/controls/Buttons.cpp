@@ -9,7 +9,7 @@
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/input/events.h"
-#include "lumo/sound_functions.h"
+#include "lumo/sound/sound_functions.h"
 #include "zorva/properties/property_manager_ids.h"
 #include "zorva/text/text_helpers.h"
 

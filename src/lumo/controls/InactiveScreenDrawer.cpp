@@ -2,11 +2,11 @@
 
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "lumo/graphics/screen_capture.h"
 #include "lumo/gui/BasicScreen.h"
 #include "lumo/gui/ScreenSystem.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
-#include "lumo/screen_capture.h"
 #include "zorva/profile/ProfileScope.h"
 #include "zorva/properties/property_manager_ids.h"
 

@@ -5,7 +5,7 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/widgets/FlashWidget.h"
-#include "lumo/a3d/AnimationRender.h"
+#include "lumo/a3d/render/AnimationRender.h"
 #include "lumo/controls/Control.h"
 #include "lumo/input/events.h"
 #include "zorva/properties/property_manager_ids.h"

@@ -5,7 +5,7 @@
 
 #include "framework/app/LumoAppBase.h"
 #include "framework/widgets/WidgetManager.h"
-#include "lumo/App.h"
+#include "lumo/app/App.h"
 #include "lumo/controls/Control.h"
 #include "lumo/effects/ChangeScreenEffect.h"
 #include "lumo/gui/BasicScreen.h"

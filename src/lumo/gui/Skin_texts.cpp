@@ -1,7 +1,7 @@
 #include "lumo/gui/Skin.h"
 
 #include "framework/services/archive/pak.h"
-#include "lumo/ConfigValue.h"
+#include "lumo/config/ConfigValue.h"
 #include "zorva/text/text_helpers.h"
 
 #include "platform/fs/files.h"

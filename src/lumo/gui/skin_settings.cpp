@@ -1,8 +1,8 @@
 #include "lumo/gui/skin_settings.h"
 
-#include "lumo/ResourceManager.h"
 #include "lumo/a3d/outside_services.h"
 #include "lumo/gui/Skin.h"
+#include "lumo/resources/ResourceManager.h"
 #include "zorva/errors/raise.h"
 
 #include <memory>

@@ -36,7 +36,7 @@ const std::string& skin_data_folder();
 void set_screen_size(int width, int height);
 const math::Dimensions2<int>& screen_size();
 // The load-on-demand setting lives beside the resource manager that reads it too
-// (lumo/ResourceManager.h).
+// (lumo/resources/ResourceManager.h).
 
 // The language skin from the settings, replacing the one before.
 void create_skin(Lumo::ResourceManager* resources);

@@ -1,6 +1,6 @@
 #include "lumo/properties/LumoPropertyHolder.h"
 
-#include "lumo/property_managers.h"
+#include "lumo/properties/property_managers.h"
 #include "zorva/properties/property_manager_ids.h"
 
 namespace zorva::lumo {

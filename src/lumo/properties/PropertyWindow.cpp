@@ -1,6 +1,6 @@
 #include "lumo/properties/PropertyWindow.h"
 
-#include "lumo/property_managers.h"
+#include "lumo/properties/property_managers.h"
 #include "zorva/properties/Properties.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "lumo/properties/PropertyWndCallback.h"
 
-#include "lumo/ConfigStore.h"
-#include "lumo/property_managers.h"
+#include "lumo/config/ConfigStore.h"
+#include "lumo/properties/property_managers.h"
 #include "zorva/properties/Properties.h"
 #include "zorva/properties/Property.h"
 #include "zorva/properties/PropertyHolder.h"

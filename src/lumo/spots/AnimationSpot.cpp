@@ -3,10 +3,10 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/geometry/DrawTransform.h"
 #include "framework/graphics/images/Image.h"
-#include "lumo/AnimationData.h"
+#include "lumo/graphics/image_transform.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
-#include "lumo/image_transform.h"
+#include "lumo/resources/AnimationData.h"
 #include "zorva/errors/raise.h"
 #include "zorva/profile/ProfileScope.h"
 

@@ -1,7 +1,7 @@
 #include "lumo/spots/TextSpotProp.h"
 
 #include "framework/graphics/fonts/ImageFont.h"
-#include "lumo/ConfigValue.h"
+#include "lumo/config/ConfigValue.h"
 #include "lumo/editor/LumoVisualHoldersManager.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"

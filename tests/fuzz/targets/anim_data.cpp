@@ -2,7 +2,7 @@
 // a count that follows) and the frames, read through the archive input stream.
 #include "fuzz_target.h"
 
-#include "lumo/AnimationData.h"
+#include "lumo/resources/AnimationData.h"
 
 #include <string>
 #include <vector>

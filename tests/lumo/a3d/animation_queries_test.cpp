@@ -4,7 +4,7 @@
 #include "lumo/a3d/stand_in_rasterizer.h"
 
 #include "framework/graphics/images/test_services.h"
-#include "lumo/a3d/AnimationRender.h"
+#include "lumo/a3d/render/AnimationRender.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "lumo/a3d/a3d_streams.h"
 
 #include "lumo/a3d/Animation.h"
-#include "lumo/a3d/TextureAnimationController.h"
-#include "lumo/a3d/TextureTransformationController.h"
 #include "lumo/a3d/linear_controllers.h"
 #include "lumo/a3d/outside_services.h"
+#include "lumo/a3d/textures/TextureAnimationController.h"
+#include "lumo/a3d/textures/TextureTransformationController.h"
 #include "make_a3d_fixtures/a3d_fixture_writer.h"
 #include "zorva/io/FStream.h"
 #include "zorva/log_capture.h"

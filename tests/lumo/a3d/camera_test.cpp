@@ -2,7 +2,7 @@
 
 #include "lumo/a3d/Camera.h"
 #include "lumo/a3d/linear_controllers.h"
-#include "lumo/a3d/projections.h"
+#include "lumo/a3d/render/projections.h"
 #include "zorva/log_capture.h"
 #include "zorva/math/Vector4.h"
 

@@ -7,9 +7,9 @@
 
 #include "framework/display/DDImage.h"
 #include "lumo/a3d/Animation.h"
-#include "lumo/a3d/TextureCache.h"
 #include "lumo/a3d/loader.h"
 #include "lumo/a3d/outside_services.h"
+#include "lumo/a3d/textures/TextureCache.h"
 #include "zorva/io/FStream.h"
 #include "zorva/log_capture.h"
 

@@ -2,9 +2,9 @@
 
 #include "framework/display/DDImage.h"
 #include "lumo/a3d/Animation.h"
-#include "lumo/a3d/TextureAnimationController.h"
-#include "lumo/a3d/TextureTransformationController.h"
 #include "lumo/a3d/linear_controllers.h"
+#include "lumo/a3d/textures/TextureAnimationController.h"
+#include "lumo/a3d/textures/TextureTransformationController.h"
 #include "make_a3d_fixtures/a3d_fixture_writer.h"
 
 #include <gtest/gtest.h>

@@ -15,13 +15,13 @@
 #include "framework/services/archive/PakInterface.h"
 #include "framework/services/archive/pak.h"
 #include "framework/services/archive/pak_writer.h"
-#include "lumo/PakIFStream.h"
 #include "lumo/a3d/Animation.h"
-#include "lumo/a3d/TextureCache.h"
 #include "lumo/a3d/loader.h"
 #include "lumo/a3d/outside_services.h"
+#include "lumo/a3d/textures/TextureCache.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
+#include "lumo/resources/PakIFStream.h"
 #include "platform/crt/stdlib.h"
 
 #include <type_traits>

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "framework/display/DDImage.h"
-#include "lumo/a3d/TextureCache.h"
 #include "lumo/a3d/outside_services.h"
+#include "lumo/a3d/textures/TextureCache.h"
 
 #include <gtest/gtest.h>
 

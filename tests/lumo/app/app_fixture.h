@@ -6,13 +6,13 @@
 
 #include "framework/app/display_app_fixture.h"
 
-#include "lumo/App.h"
-#include "lumo/App_Impl_.h"
-#include "lumo/ConfigStore.h"
-#include "lumo/app_paths.h"
+#include "lumo/app/App.h"
+#include "lumo/app/App_Impl_.h"
+#include "lumo/app/app_paths.h"
+#include "lumo/config/ConfigStore.h"
 #include "lumo/editor/LumoVisualHoldersManager.h"
 #include "lumo/gui/ScreenSystem.h"
-#include "lumo/property_managers.h"
+#include "lumo/properties/property_managers.h"
 #include "zorva/properties/property_manager_ids.h"
 
 #include "framework/display/CursorDrawer.h"

@@ -4,13 +4,13 @@
 // and the orders of initialisation and destruction.
 #include "lumo/app/app_fixture.h"
 
-#include "lumo/FrameRateMeter.h"
-#include "lumo/MessageEntry.h"
+#include "lumo/app/FrameRateMeter.h"
+#include "lumo/app/MessageEntry.h"
 #include "lumo/controls/Control.h"
 #include "lumo/editor/LumoVisualHoldersManager.h"
 #include "lumo/properties/PropertyWindow.h"
 #include "lumo/properties/fake_property_window.h"
-#include "lumo/property_managers.h"
+#include "lumo/properties/property_managers.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/OStream.h"
 #include "zorva/properties/property_manager_ids.h"

@@ -22,7 +22,7 @@
 #include "framework/graphics/images/Image.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "lumo/a3d/Animation.h"
-#include "lumo/a3d/AnimationRender.h"
+#include "lumo/a3d/render/AnimationRender.h"
 #include "platform/win32/window.h"
 #include "zorva/io/FStream.h"
 #include "zorva/log_capture.h"

@@ -10,7 +10,7 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "lumo/controls/InactiveScreenDrawer.h"
 #include "lumo/controls/ScreenControl.h"
-#include "lumo/screen_capture.h"
+#include "lumo/graphics/screen_capture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include "framework/graphics/fonts/ImageFont.h"
 #include "framework/services/archive/PakInterface.h"
 #include "framework/services/archive/pak_writer.h"
-#include "lumo/AnimationData.h"
 #include "lumo/a3d/Animation.h"
-#include "lumo/a3d/AnimationRender.h"
-#include "lumo/a3d/TextureCache.h"
 #include "lumo/a3d/outside_services.h"
+#include "lumo/a3d/render/AnimationRender.h"
+#include "lumo/a3d/textures/TextureCache.h"
+#include "lumo/resources/AnimationData.h"
 
 #include <gtest/gtest.h>
 

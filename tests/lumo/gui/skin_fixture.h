@@ -7,10 +7,10 @@
 #include "lumo/properties/property_registry_fixture.h"
 
 #include "framework/app/app_pointer.h"
-#include "lumo/ConfigStore.h"
-#include "lumo/ResourceManager.h"
+#include "lumo/config/ConfigStore.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
+#include "lumo/resources/ResourceManager.h"
 
 #include <filesystem>
 #include <memory>

@@ -4,7 +4,7 @@
 
 #include "lumo/lumo_fixture.h"
 
-#include "lumo/property_managers.h"
+#include "lumo/properties/property_managers.h"
 #include "zorva/properties/Properties.h"
 #include "zorva/properties/Property.h"
 #include "zorva/properties/property_manager_ids.h"

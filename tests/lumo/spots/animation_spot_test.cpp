@@ -10,9 +10,9 @@
 #include "framework/graphics/drawing/recording_image.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/rasterizer/rasterize_triangle_strip.h"
-#include "lumo/AnimationData.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/picture.h"
+#include "lumo/resources/AnimationData.h"
 
 #include <gtest/gtest.h>
 

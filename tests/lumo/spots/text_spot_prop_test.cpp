@@ -3,7 +3,7 @@
 #include "lumo/controls/control_fixture.h"
 #include "lumo/editor/key_window.h"
 
-#include "lumo/ConfigStore.h"
+#include "lumo/config/ConfigStore.h"
 #include "lumo/editor/LumoVisualHoldersManager.h"
 #include "lumo/gui/BasicScreen.h"
 #include "lumo/gui/ScreenSystem.h"

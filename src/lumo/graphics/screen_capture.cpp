@@ -1,0 +1,148 @@
+#include "lumo/graphics/screen_capture.h"
+
+#include "framework/app/LumoAppBase.h"
+#include "framework/app/app_pointer.h"
+#include "framework/display/DDImage.h"
+#include "framework/display/DDInterface.h"
+#include "framework/display/RTImage.h"
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "framework/widgets/WidgetManager.h"
+#include "lumo/controls/Control.h"
+#include "lumo/gui/BasicScreen.h"
+#include "zorva/errors/raise.h"
+#include "zorva/profile/ProfileScope.h"
+
+namespace zorva::lumo {
+
+namespace {
+
+Lumo::LumoAppBase& application_() {
+    if (!Lumo::g_app)
+        raise_logic_error(ZORVA_HERE, "There is no application.");
+    return *Lumo::g_app;
+}
+
+// The display's frame surface, lent out for a read: the display's own reference is cleared
+// meanwhile and put back however the read ends.
+class BorrowedSurface {
+public:
+    explicit BorrowedSurface(Lumo::DDInterface& display)
+        : m_slot(display.m_video_memory ? display.m_back_surface : display.m_draw_surface),
+          m_surface(m_slot) {
+        m_slot = nullptr;
+    }
+    ~BorrowedSurface() { m_slot = m_surface; }
+    BorrowedSurface(const BorrowedSurface&) = delete;
+    BorrowedSurface& operator=(const BorrowedSurface&) = delete;
+
+    win::IDirectDrawSurface* get() const { return m_surface; }
+
+private:
+    win::IDirectDrawSurface*& m_slot;
+    win::IDirectDrawSurface* m_surface;
+};
+
+void draw_at_origin(Lumo::Image& destination, Lumo::MemoryImage& picture) {
+    if (!picture.GetBits())
+        return;
+    ProfileScope scope("g.DrawImage(&dd_image, 0, 0)");
+    Lumo::Graphics g(&destination);
+    g.draw_image(&picture, 0, 0);
+}
+
+template <class Picture>
+std::shared_ptr<Picture> window_sized_() {
+    const Lumo::LumoAppBase& app = application_();
+    auto picture = std::make_shared<Picture>();
+    picture->Create(app.m_width, app.m_height);
+    return picture;
+}
+
+// Draws the control even while it is hidden, leaving its visibility as it was.
+void draw_control_shown(Control& control, Lumo::Graphics& g, int x, int y) {
+    const bool visible = control.visible();
+    control.set_visible(true);
+    control.draw_into(g, x, y);
+    control.set_visible(visible);
+}
+
+} // namespace
+
+void capture_screen(Lumo::Image& destination) {
+    ProfileScope scope("capture_screen");
+    Lumo::LumoAppBase& app = application_();
+    if (destination.get_width() != app.m_width || destination.get_height() != app.m_height)
+        raise_runtime_error(
+            SourcePosition{"..\\src\\zorva\\lumo\\utils", 104, "zorva::lumo::capture_screen"},
+            "Attempt to capture the screen in the invalid size of the image");
+    Lumo::DDInterface* display = app.m_display;
+    if (display && (display->m_video_memory ? display->m_back_surface : display->m_draw_surface)) {
+        Lumo::DDImage picture(display);
+        {
+            BorrowedSurface surface(*display);
+            picture.set_surface(surface.get());
+            {
+                ProfileScope bits_scope("dd_image.GetBits()");
+                picture.GetBits();
+            }
+            picture.set_surface(nullptr);
+        }
+        draw_at_origin(destination, picture);
+        return;
+    }
+    const std::shared_ptr<Lumo::MemoryImage> drawn = render_screen_to_memory_image();
+    Lumo::MemoryImage picture(*drawn);
+    draw_at_origin(destination, picture);
+}
+
+std::shared_ptr<Lumo::MemoryImage> render_screen_to_memory_image() {
+    std::shared_ptr<Lumo::MemoryImage> picture = window_sized_<Lumo::MemoryImage>();
+    picture->clear();
+    if (Lumo::WidgetManager* widgets = application_().m_widget_manager) {
+        Lumo::Graphics g(picture.get());
+        widgets->draw_widgets_to(&g);
+    }
+    return picture;
+}
+
+std::shared_ptr<Lumo::RTImage> render_screen_to_render_image() {
+    std::shared_ptr<Lumo::RTImage> picture = window_sized_<Lumo::RTImage>();
+    if (Lumo::WidgetManager* widgets = application_().m_widget_manager) {
+        Lumo::Graphics g(picture.get());
+        g.set_linear_blend(true);
+        g.begin_draw();
+        widgets->draw_widgets_to(&g);
+        g.end_draw();
+    }
+    return picture;
+}
+
+Lumo::MemoryImage* create_screen_image(BasicScreen* screen) {
+    ProfileScope scope("create_screen_image");
+    const math::Dimensions2<int> size = screen->control_dimensions();
+    auto picture = std::make_unique<Lumo::MemoryImage>();
+    picture->Create(size.width, size.height);
+    picture->clear();
+    Lumo::Graphics g(picture.get());
+    g.set_linear_blend(false);
+    draw_control_shown(screen->control(), g, 0, 0);
+    return picture.release();
+}
+
+Lumo::RTImage* create_screen_render_image(BasicScreen* screen) {
+    ProfileScope scope("create_screen_image");
+    constexpr int k_side = 1024;
+    auto picture = std::make_unique<Lumo::RTImage>();
+    picture->Create(k_side, k_side);
+    Lumo::Graphics g(picture.get());
+    g.set_linear_blend(true);
+    g.begin_draw();
+    Control& control = screen->control();
+    const math::Point2<int> at = control.position();
+    draw_control_shown(control, g, at.x, at.y);
+    g.end_draw();
+    return picture.release();
+}
+
+} // namespace zorva::lumo

@@ -1,0 +1,162 @@
+#include "lumo/properties/LumoPropertyManager.h"
+
+#include "lumo/app/utils.h"
+#include "lumo/xml/XmlNodeReader.h"
+#include "lumo/xml/xml_text.h"
+#include "zorva/io/file_functions.h"
+#include "zorva/io/paths.h"
+#include "zorva/log/LogChannel.h"
+#include "zorva/properties/Properties.h"
+#include "zorva/properties/Property.h"
+#include "zorva/text/text_helpers.h"
+
+#include "platform/fs/files.h"
+#include "platform/win32/message_box.h"
+
+#include <exception>
+#include <map>
+#include <memory>
+
+namespace zorva::lumo {
+
+namespace {
+
+using xml::k_line_end;
+
+void load_nodes_(properties::PropertyManager& manager, const std::vector<xml::NodePtr>& nodes,
+                 const std::string& parent, std::map<std::string, int>& counters) {
+    for (const xml::NodePtr& node : nodes) {
+        std::string name = parent.empty() ? node->name : parent + "/" + node->name;
+        if (!name.empty() && name.back() == '.')
+            name += zero_padded_5(++counters[name]);
+        if (!node->attributes.empty() && !manager.find_properties(name)) {
+            properties::Properties* set = manager.create_properties(name);
+            for (const auto& [attribute, value] : node->attributes)
+                set->add_property(
+                    std::make_shared<properties::Property>(attribute, to_narrow_string(value)));
+        }
+        load_nodes_(manager, node->children, name, counters);
+    }
+}
+
+// A numbered part ("level.00003": a "." and five or more digits at the end) is written cut
+// after its "." and numbered again on loading; every other part is written whole, so that a
+// name such as "logo.png" reads back as itself.
+std::string element_name_(const std::string& part) {
+    std::size_t dot = part.rfind('.');
+    if (dot == std::string::npos || part.size() - dot - 1 < 5)
+        return part;
+    for (std::size_t i = dot + 1; i < part.size(); ++i)
+        if (part[i] < '0' || part[i] > '9')
+            return part;
+    return part.substr(0, dot + 1);
+}
+
+struct Element {
+    std::map<std::string, Element> children;       // by part, in byte order
+    std::map<std::string, std::string> properties; // name to value, of the set ending here
+};
+
+void write_element_(std::string& out, const std::string& part, const Element& element,
+                    std::size_t depth) {
+    const std::string indent(2 * depth, ' ');
+    const std::string name = element_name_(part);
+    out += indent + "<" + name;
+    if (!element.properties.empty()) {
+        out += k_line_end;
+        for (const auto& [property, value] : element.properties)
+            out += indent + "  " + property + "=\"" + xml::escape(value) + "\"" + k_line_end;
+        out += indent;
+    }
+    bool has_children = false;
+    for (const auto& [child_part, child] : element.children) {
+        if (child_part.empty())
+            continue;
+        out += has_children ? k_line_end : std::string(">") + k_line_end;
+        has_children = true;
+        write_element_(out, child_part, child, depth + 1);
+    }
+    out += has_children ? std::string(k_line_end) + indent + "</" + name + ">" : "/>";
+}
+
+std::string file_text_(const properties::PropertyManager& manager) {
+    Element root;
+    for (const auto& [name, set] : manager.all_properties()) {
+        if (set->is_transient())
+            continue;
+        std::map<std::string, std::string> written;
+        for (const properties::Property* property : set->property_list())
+            if (!property->is_transient())
+                written[property->name()] = property->value();
+        if (written.empty())
+            continue;
+        Element* element = &root;
+        for (const std::string& part : xml::split_at_slashes(name))
+            element = &element->children[part];
+        element->properties = std::move(written);
+    }
+    std::string out = xml::declaration("windows-1251");
+    out += k_line_end;
+    bool first = true;
+    for (const auto& [part, element] : root.children) {
+        if (part.empty())
+            continue;
+        if (!first)
+            out += std::string(k_line_end) + k_line_end;
+        first = false;
+        write_element_(out, part, element, 0);
+    }
+    return out;
+}
+
+} // namespace
+
+LumoPropertyManager::LumoPropertyManager() {
+    set_own_file_format();
+}
+
+LumoPropertyManager::~LumoPropertyManager() {
+    try {
+        save_if_modified();
+    } catch (const std::exception& error) {
+        log_error.message("Properties were not saved: ") << error.what() << std::endl;
+    }
+}
+
+void LumoPropertyManager::load(const char* path) {
+    xml::XmlNodeReader document;
+    if (!path || !document.load(path))
+        return;
+    std::map<std::string, int> counters;
+    load_nodes_(*this, document.nodes(), std::string(), counters);
+}
+
+void LumoPropertyManager::save(const char* path) {
+    if (!path)
+        return;
+    const std::string file = path;
+    const std::string temporary = file + ".tmp";
+    win::DWORD attributes = win::GetFileAttributesA(file.c_str());
+    if (attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_READONLY))
+        win::SetFileAttributesA(file.c_str(), attributes & ~win::FILE_ATTRIBUTE_READONLY);
+    delete_file(temporary.c_str());
+    create_directories(file);
+    switch (xml::write_text_file(temporary, file_text_(*this))) {
+    case xml::TextFileResult::not_created:
+        return;
+    case xml::TextFileResult::failed:
+        delete_file(temporary.c_str());
+        win::MessageBoxA(nullptr, ("Properties was not saved: " + file).c_str(), "Error",
+                         win::MB_ICONINFORMATION);
+        return;
+    case xml::TextFileResult::written:
+        break;
+    }
+    // F stays in place until the new file replaces it: a copy keeps the earlier content.
+    const std::string backup = file + ".bak";
+    if (file_exists(file.c_str()))
+        copy_file_to(file.c_str(), backup.c_str(), 1);
+    win::MoveFileExA(temporary.c_str(), file.c_str(), win::MOVEFILE_REPLACE_EXISTING);
+}
+
+} // namespace zorva::lumo

@@ -1,0 +1,243 @@
+#include "lumo/lumo_fixture.h"
+
+#include "lumo/config/ConfigAttribute.h"
+#include "lumo/config/ConfigStore.h"
+#include "lumo/config/ConfigValue.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using zorva::lumo::ConfigAttribute;
+using zorva::lumo::ConfigStore;
+
+const std::string k_declaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n";
+
+class ConfigStoreTest : public lumo_test::LumoTest {};
+
+TEST_F(ConfigStoreTest, SavesTheExampleByteForByte) {
+    ConfigStore store;
+    store.add("app/@dt", "0.0320000015");
+    store.add("app/@dt_fixed", "true");
+    store.add("debug/@cheating", "false");
+    EXPECT_TRUE(store.save("app.cfg.xml"));
+    EXPECT_EQ(get("app.cfg.xml"), k_declaration + "<root>\r\n"
+                                                  "  <app\r\n"
+                                                  "    dt=\"0.0320000015\"\r\n"
+                                                  "    dt_fixed=\"true\"/>\r\n"
+                                                  "  <debug\r\n"
+                                                  "    cheating=\"false\"/>\r\n"
+                                                  "</root>\r\n");
+}
+
+TEST_F(ConfigStoreTest, SectionsComeFromElementsBelowTheOutermostAndSaveInByteOrder) {
+    put("in.xml", "<settings version=\"3\">\n"
+                  "  <board_recovery time=\"5\"/>\n"
+                  "  <app b=\"2\" a=\"1\"/>\n"
+                  "  <Lighting on=\"1\"/>\n"
+                  "  <app a=\"again\"/>\n"
+                  "</settings>\n");
+    ConfigStore store;
+    ASSERT_TRUE(store.load("in.xml"));
+    // Attributes arrive in ascending name order; a repeated element adds to its section.
+    ASSERT_EQ(store.sections().at("app").size(), 3u);
+    EXPECT_EQ(store.sections().at("app")[0].name, "a");
+    EXPECT_EQ(store.get<std::string>("app/@a", ""), "1");
+    EXPECT_EQ(store.get<std::string>("settings/@version", ""), "3");
+    EXPECT_TRUE(store.save("out.xml"));
+    EXPECT_EQ(get("out.xml"), k_declaration + "<root>\r\n"
+                                              "  <Lighting\r\n"
+                                              "    on=\"1\"/>\r\n"
+                                              "  <app\r\n"
+                                              "    a=\"1\"\r\n"
+                                              "    b=\"2\"\r\n"
+                                              "    a=\"again\"/>\r\n"
+                                              "  <board_recovery\r\n"
+                                              "    time=\"5\"/>\r\n"
+                                              "  <settings\r\n"
+                                              "    version=\"3\"/>\r\n"
+                                              "</root>\r\n");
+}
+
+TEST_F(ConfigStoreTest, KeysSplitAtTheFirstAtDroppingTheCharacterBeforeIt) {
+    struct Case {
+        const char* key;
+        const char* section;
+        const char* attribute;
+    };
+    for (const Case& c :
+         {Case{"app/@dt", "app", "dt"}, Case{"a/b/@c", "a/b", "c"}, Case{"app.@dt", "app", "dt"},
+          Case{"plain", "plain", "plain"}, Case{"@x", "", "x"}, Case{"s/@a@b", "s", "a@b"}}) {
+        auto [section, attribute] = ConfigStore::split_key(c.key);
+        EXPECT_EQ(section, c.section) << c.key;
+        EXPECT_EQ(attribute, c.attribute) << c.key;
+    }
+}
+
+TEST_F(ConfigStoreTest, NestedSectionsAndEscapedTextsReadBackUnchanged) {
+    put("in.xml", "<r><a><b x=\"1\"/></a></r>");
+    ConfigStore store;
+    ASSERT_TRUE(store.load("in.xml"));
+    EXPECT_TRUE(store.exists("a/b/@x"));
+    const std::string name = "Ann \"A&B\" <x>\nnext 'q' \xC0\xED\xFF";
+    store.set("player/@name", name);
+    store.save("out.xml");
+    ConfigStore again;
+    ASSERT_TRUE(again.load("out.xml"));
+    EXPECT_EQ(again.get<std::string>("player/@name", ""), name);
+    EXPECT_EQ(again.get<std::string>("a/b/@x", ""), "1");
+    EXPECT_EQ(again.sections().size(), 2u);
+}
+
+TEST_F(ConfigStoreTest, BrokenFilesKeepWhatWasReadAndNeverCrash) {
+    put("cut.xml", "<root><app a=\"1\"/><debug b=\"2\"/></wrong><late c=\"3\"/></root>");
+    ConfigStore store;
+    EXPECT_TRUE(store.load("cut.xml"));
+    EXPECT_TRUE(store.exists("app/@a"));
+    EXPECT_TRUE(store.exists("debug/@b"));
+    EXPECT_FALSE(store.exists("late/@c"));
+    for (const std::string& bytes : lumo_test::broken_xml_inputs()) {
+        put("broken.xml", bytes);
+        store.load("broken.xml");
+        EXPECT_TRUE(store.save("broken_out.xml"));
+    }
+    EXPECT_FALSE(store.load("missing.xml"));
+    EXPECT_TRUE(store.sections().empty());
+}
+
+TEST(ConfigAttributeTest, ConversionsAsOneTable) {
+    struct BoolCase {
+        const char* text;
+        bool value;
+    };
+    for (const BoolCase& c : {BoolCase{"true", true}, BoolCase{"1", true}, BoolCase{"false", false},
+                              BoolCase{"0", false}, BoolCase{"TRUE", false}, BoolCase{"yes", false},
+                              BoolCase{"", false}})
+        EXPECT_EQ(static_cast<bool>(ConfigAttribute(c.text)), c.value) << c.text;
+
+    struct FloatCase {
+        float value;
+        const char* text;
+    };
+    for (const FloatCase& c :
+         {FloatCase{0.032f, "0.0320000015"}, FloatCase{0.1f, "0.100000001"}, FloatCase{1.5f, "1.5"},
+          FloatCase{1.0f, "1"}, FloatCase{0.00001f, "9.99999975e-06"}}) {
+        ConfigAttribute attribute;
+        attribute = c.value;
+        EXPECT_EQ(attribute.text(), c.text);
+        EXPECT_EQ(static_cast<float>(attribute), c.value);
+    }
+
+    ConfigAttribute number;
+    number = -42;
+    EXPECT_EQ(number.text(), "-42");
+    number = 4000000000u;
+    EXPECT_EQ(static_cast<unsigned int>(number), 4000000000u);
+    number = true;
+    EXPECT_EQ(number.text(), "true");
+
+    struct BadCase {
+        const char* text;
+        const char* message;
+        int kind; // 0 int, 1 unsigned int, 2 float
+    };
+    for (const BadCase& c : {BadCase{"abc", "Cannot convert value to Int", 0},
+                             BadCase{" 1", "Cannot convert value to Int", 0}, // whole text only
+                             BadCase{"1.5", "Cannot convert value to Int", 0},
+                             BadCase{"x", "Cannot convert value to UInt", 1},
+                             BadCase{"1,5", "Cannot convert value to float", 2},
+                             BadCase{"", "Cannot convert value to float", 2}}) {
+        ConfigAttribute attribute(c.text);
+        try {
+            if (c.kind == 0)
+                static_cast<void>(static_cast<int>(attribute));
+            else if (c.kind == 1)
+                static_cast<void>(static_cast<unsigned int>(attribute));
+            else
+                static_cast<void>(static_cast<float>(attribute));
+            ADD_FAILURE() << "no error for " << c.text;
+        } catch (const std::domain_error& error) {
+            EXPECT_STREQ(error.what(), c.message) << c.text;
+        }
+    }
+    // An unsigned target takes a leading "-" modulo its range, as stored values were read.
+    EXPECT_EQ(static_cast<unsigned int>(ConfigAttribute("-1")), 4294967295u);
+}
+
+TEST_F(ConfigStoreTest, SetWritesLexicalTextOnExistingKeysAndAttributeTextOnNewOnes) {
+    ConfigStore store;
+    store.set("app/@flag", true);
+    EXPECT_EQ(store.find("app/@flag")->value.text(), "true");
+    store.set("app/@flag", false);
+    EXPECT_EQ(store.find("app/@flag")->value.text(), "0");
+    EXPECT_FALSE(store.get("app/@flag", true));
+    store.set("app/@flag", true);
+    EXPECT_EQ(store.find("app/@flag")->value.text(), "1");
+    EXPECT_TRUE(store.get("app/@flag", false));
+    store.set("app/@dt", 0.1f);
+    store.set("app/@dt", 0.032f);
+    EXPECT_EQ(store.find("app/@dt")->value.text(), "0.0320000015");
+    EXPECT_EQ(store.get("app/@missing", 7), 7);
+    store.add("app/@n", "abc");
+    EXPECT_THROW(store.get("app/@n", 0), std::domain_error);
+    // The first of two equal names answers.
+    store.add("app/@n", "5");
+    EXPECT_EQ(store.get<std::string>("app/@n", ""), "abc");
+}
+
+class ConfigValueTest : public lumo_test::LumoTest {
+protected:
+    void SetUp() override {
+        LumoTest::SetUp();
+        zorva::lumo::app_config().load("none.xml");
+    }
+};
+
+TEST_F(ConfigValueTest, SyncAddsMissingKeysWithDefaultsAndReadsPresentOnes) {
+    put("app.xml", "<root><app dt_fixed=\"yes\" on=\"1\" lives=\"3\"/></root>");
+    ConfigStore& store = zorva::lumo::app_config();
+    ASSERT_TRUE(store.load("app.xml"));
+    zorva::lumo::ConfigValueReadOnly<bool> dt_fixed("app/@dt_fixed", true);
+    zorva::lumo::ConfigValueReadOnly<bool> on("app/@on", false);
+    zorva::lumo::ConfigValueReadOnly<int> lives("app/@lives", 1);
+    zorva::lumo::ConfigValueReadOnly<float> dt("app/@dt", 0.032f);
+    zorva::lumo::ConfigValueReadOnly<bool> cheating("debug/@cheating", false);
+    zorva::lumo::ConfigValueReadOnly<std::string> name("player/@name", "Ann");
+    EXPECT_TRUE(store.sync_values());
+    EXPECT_FALSE(dt_fixed.value()); // "yes" is no true text, and the file keeps it
+    EXPECT_EQ(store.get<std::string>("app/@dt_fixed", ""), "yes");
+    EXPECT_TRUE(on.value());
+    EXPECT_EQ(lives.value(), 3);
+    EXPECT_FLOAT_EQ(dt.value(), 0.032f);
+    EXPECT_EQ(store.get<std::string>("app/@dt", ""), "0.0320000015");
+    EXPECT_EQ(store.get<std::string>("debug/@cheating", ""), "false");
+    EXPECT_EQ(name.value(), "Ann");
+    // Everything is there now: a second pass adds nothing.
+    EXPECT_FALSE(store.sync_values());
+}
+
+TEST_F(ConfigValueTest, AnUnconvertibleNumberRaisesOutOfTheSync) {
+    put("app.xml", "<root><app lives=\"many\"/></root>");
+    ASSERT_TRUE(zorva::lumo::app_config().load("app.xml"));
+    zorva::lumo::ConfigValueReadOnly<int> lives("app/@lives", 1);
+    EXPECT_THROW(zorva::lumo::app_config().sync_values(), std::domain_error);
+}
+
+TEST_F(ConfigValueTest, CopiesAreNotRegisteredAndGoneValuesLeaveTheStore) {
+    put("app.xml", "<root/>");
+    zorva::lumo::app_config().load("app.xml");
+    // The library's own values are there first.
+    zorva::lumo::app_config().sync_values();
+    {
+        zorva::lumo::ConfigValueReadOnly<int> original("a/@one", 1);
+        zorva::lumo::ConfigValueReadOnly<int> copy(original);
+    }
+    // Nothing registered is left to sync, and nothing dangles.
+    EXPECT_FALSE(zorva::lumo::app_config().sync_values());
+    EXPECT_EQ(zorva::lumo::app_config().sections().count("a"), 0u);
+}
+
+} // namespace
