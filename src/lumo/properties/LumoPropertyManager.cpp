@@ -57,29 +57,44 @@ struct Element {
     std::map<std::string, std::string> properties; // name to value, of the set ending here
 };
 
+// An element whose name is no XML name is left out with everything below it.
+bool writable_(const std::string& part, xml::RefusedNames& refused) {
+    if (part.empty())
+        return false;
+    if (xml::is_writable_name(element_name_(part)))
+        return true;
+    refused.add(part);
+    return false;
+}
+
 void write_element_(std::string& out, const std::string& part, const Element& element,
-                    std::size_t depth) {
+                    std::size_t depth, xml::RefusedNames& refused) {
     const std::string indent(2 * depth, ' ');
     const std::string name = element_name_(part);
     out += indent + "<" + name;
     if (!element.properties.empty()) {
         out += k_line_end;
-        for (const auto& [property, value] : element.properties)
+        for (const auto& [property, value] : element.properties) {
+            if (!xml::is_writable_name(property)) {
+                refused.add(property);
+                continue;
+            }
             out += indent + "  " + property + "=\"" + xml::escape(value) + "\"" + k_line_end;
+        }
         out += indent;
     }
     bool has_children = false;
     for (const auto& [child_part, child] : element.children) {
-        if (child_part.empty())
+        if (!writable_(child_part, refused))
             continue;
         out += has_children ? k_line_end : std::string(">") + k_line_end;
         has_children = true;
-        write_element_(out, child_part, child, depth + 1);
+        write_element_(out, child_part, child, depth + 1, refused);
     }
     out += has_children ? std::string(k_line_end) + indent + "</" + name + ">" : "/>";
 }
 
-std::string file_text_(const properties::PropertyManager& manager) {
+std::string file_text_(const properties::PropertyManager& manager, xml::RefusedNames& refused) {
     Element root;
     for (const auto& [name, set] : manager.all_properties()) {
         if (set->is_transient())
@@ -99,12 +114,12 @@ std::string file_text_(const properties::PropertyManager& manager) {
     out += k_line_end;
     bool first = true;
     for (const auto& [part, element] : root.children) {
-        if (part.empty())
+        if (!writable_(part, refused))
             continue;
         if (!first)
             out += std::string(k_line_end) + k_line_end;
         first = false;
-        write_element_(out, part, element, 0);
+        write_element_(out, part, element, 0, refused);
     }
     return out;
 }
@@ -127,6 +142,8 @@ void LumoPropertyManager::load(const char* path) {
     xml::XmlNodeReader document;
     if (!path || !document.load(path))
         return;
+    if (!document.complete())
+        m_damaged_file = path;
     std::map<std::string, int> counters;
     load_nodes_(*this, document.nodes(), std::string(), counters);
 }
@@ -139,9 +156,17 @@ void LumoPropertyManager::save(const char* path) {
     win::DWORD attributes = win::GetFileAttributesA(file.c_str());
     if (attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_READONLY))
         win::SetFileAttributesA(file.c_str(), attributes & ~win::FILE_ATTRIBUTE_READONLY);
+    if (!m_damaged_file.empty() && m_damaged_file == file) {
+        if (!xml::keep_broken_copy(file))
+            return;
+        m_damaged_file.clear();
+    }
     delete_file(temporary.c_str());
     create_directories(file);
-    switch (xml::write_text_file(temporary, file_text_(*this))) {
+    xml::RefusedNames refused;
+    const std::string text = file_text_(*this, refused);
+    refused.log(file);
+    switch (xml::write_text_file(temporary, text)) {
     case xml::TextFileResult::not_created:
         return;
     case xml::TextFileResult::failed:
