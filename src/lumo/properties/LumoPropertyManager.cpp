@@ -39,23 +39,47 @@ void load_nodes_(properties::PropertyManager& manager, const std::vector<xml::No
     }
 }
 
-// A numbered part ("level.00003": a "." and five or more digits at the end) is written cut
-// after its "." and numbered again on loading; every other part is written whole, so that a
-// name such as "logo.png" reads back as itself.
-std::string element_name_(const std::string& part) {
-    std::size_t dot = part.rfind('.');
-    if (dot == std::string::npos || part.size() - dot - 1 < 5)
-        return part;
-    for (std::size_t i = dot + 1; i < part.size(); ++i)
+// The number of a numbered part, as loading numbers one ("level.00003": a "." and the number
+// padded to five digits); 0 for every other part.
+int number_of_(const std::string& part) {
+    const std::size_t dot = part.rfind('.');
+    if (dot == std::string::npos || part.size() - dot - 1 != 5)
+        return 0;
+    int number = 0;
+    for (std::size_t i = dot + 1; i < part.size(); ++i) {
         if (part[i] < '0' || part[i] > '9')
-            return part;
-    return part.substr(0, dot + 1);
+            return 0;
+        number = 10 * number + (part[i] - '0');
+    }
+    return number;
+}
+
+// A numbered part is written cut after its "." and numbered again on loading; every other part
+// is written whole, so that a name such as "logo.png" or "level.7" reads back as itself.
+std::string element_name_(const std::string& part) {
+    return number_of_(part) > 0 ? part.substr(0, part.rfind('.') + 1) : part;
 }
 
 struct Element {
     std::map<std::string, Element> children;       // by part, in byte order
     std::map<std::string, std::string> properties; // name to value, of the set ending here
 };
+
+// Loading numbers the elements of a list by their place: each number below the highest one
+// that no set has gets an empty element, so that every set reads back under its own number.
+void fill_numbering_(Element& element) {
+    std::map<std::string, int> highest; // by list, the cut name
+    for (const auto& [part, child] : element.children)
+        if (const int number = number_of_(part); number > 0) {
+            int& most = highest[element_name_(part)];
+            most = std::max(most, number);
+        }
+    for (const auto& [list, most] : highest)
+        for (int number = 1; number < most; ++number)
+            element.children.try_emplace(list + zero_padded_5(number));
+    for (auto& [part, child] : element.children)
+        fill_numbering_(child);
+}
 
 // An element whose name is no XML name is left out with everything below it.
 bool writable_(const std::string& part, xml::RefusedNames& refused) {
@@ -110,6 +134,7 @@ std::string file_text_(const properties::PropertyManager& manager, xml::RefusedN
             element = &element->children[part];
         element->properties = std::move(written);
     }
+    fill_numbering_(root);
     std::string out = xml::declaration("windows-1251");
     out += k_line_end;
     bool first = true;

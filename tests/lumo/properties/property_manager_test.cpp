@@ -130,6 +130,27 @@ TEST_F(PropertyFileTest, NumberedSiblingsKeepTheirOrderAndDottedNamesStayWhole) 
     EXPECT_EQ(reloaded("l2.xml"), sets_of(manager));
 }
 
+// Loading numbers a list's elements by their place, counting those without properties. A list
+// whose sets leave numbers out keeps them as empty elements, so that each set reads back under
+// its number; a part that only looks numbered ("level.7", or a name read whole from a file that
+// holds a "/") reads back as itself. The fuzzer's file named an element "lelevels/level.00002".
+TEST_F(PropertyFileTest, ListsKeepTheirNumbersThroughASave) {
+    put("l.xml", "<levels><level./><level. n=\"2\"/><level. n=\"3\"/></levels>"
+                 "<lelevels/level.00002 n=\"4\"/><odd><level.7 n=\"5\"/></odd>");
+    LumoPropertyManager manager;
+    manager.open("l.xml");
+    const std::map<std::string, Values> loaded = sets_of(manager);
+    EXPECT_EQ(loaded, (std::map<std::string, Values>{{"levels/level.00002", {{"n", "2"}}},
+                                                     {"levels/level.00003", {{"n", "3"}}},
+                                                     {"lelevels/level.00002", {{"n", "4"}}},
+                                                     {"odd/level.7", {{"n", "5"}}}}));
+    manager.save("l2.xml");
+    EXPECT_NE(get("l2.xml").find("<levels>\r\n  <level./>\r\n  <level.\r\n    n=\"2\""),
+              std::string::npos)
+        << get("l2.xml");
+    EXPECT_EQ(reloaded("l2.xml"), loaded);
+}
+
 TEST_F(PropertyFileTest, SavesKeepTheEarlierContentAsBackupAndReplaceReadOnlyFiles) {
     LumoPropertyManager manager;
     put_set(manager, "s", {{"v", "1"}});
