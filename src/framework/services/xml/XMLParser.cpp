@@ -39,16 +39,19 @@ void XMLParser::fail(const std::wstring& text) {
     m_error_text = text;
 }
 
+bool XMLParser::open_failed_(const std::string& path) {
+    m_file_name.clear();
+    m_line = 0;
+    fail(L"Unable to open file " + win::cp1251_to_wide(path));
+    return false;
+}
+
 bool XMLParser::open_file(const std::string& path) {
     close_();
     m_push_back.clear();
     m_file = pak_fopen(path.c_str(), "r");
-    if (!m_file) {
-        m_file_name.clear();
-        m_line = 0;
-        fail(L"Unable to open file " + win::cp1251_to_wide(path));
-        return false;
-    }
+    if (!m_file)
+        return open_failed_(path);
     m_reader = Reader::utf8;
     if (!m_force_utf8) {
         pak_fseek(m_file, 0, 2);
@@ -71,12 +74,8 @@ bool XMLParser::open_file(const std::string& path) {
         if (m_reader == Reader::utf16) {
             pak_fclose(m_file);
             m_file = pak_fopen(path.c_str(), "rb");
-            if (!m_file) {
-                m_file_name.clear();
-                m_line = 0;
-                fail(L"Unable to open file " + win::cp1251_to_wide(path));
-                return false;
-            }
+            if (!m_file)
+                return open_failed_(path);
         }
     }
     m_unit_back = -1;

@@ -73,6 +73,8 @@ private:
     bool read_utf16_unit_(std::uint16_t* out);
     bool read_stored_unit_(std::uint16_t* out);
     void close_();
+    // Forgets the file name, sets line 0 and the error; false.
+    bool open_failed_(const std::string& path);
     // Logs the first name of the file that is not an XML name; the rest of the file says no more.
     void note_name_(const std::wstring& name);
 
