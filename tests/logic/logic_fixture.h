@@ -31,6 +31,11 @@ protected:
     void read_fixture(const std::string& name) {
         ASSERT_TRUE(m_reader.load(std::string(LUMO_FIXTURES_DIR) + "/logic/objdata/" + name));
     }
+    // The document saved into the sandbox and read back into m_reader, as a file would be.
+    void reload(const zorva::lumo::xml::XmlNodeReader& document) {
+        ASSERT_TRUE(document.save("written.xml"));
+        ASSERT_TRUE(m_reader.load("written.xml"));
+    }
     bool logged(const std::string& line) const {
         return m_log.text().find(line) != std::string::npos;
     }

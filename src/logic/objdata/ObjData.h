@@ -66,7 +66,7 @@ public:
     virtual void read_xml(const lumo::XmlAttributesReader& reader, const std::string& path,
                           const PresentationReader& presentation_reader);
 
-    ObjDataKind kind;
+    ObjDataKind kind; // set by each kind's constructor
     BasicStrDup name; // the record's key in the manager
     std::string group;
     bool item = false;       // an item the player collects

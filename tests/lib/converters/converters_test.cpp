@@ -76,6 +76,8 @@ TEST(CursorNamesTest, TheTableOfTwentyFourNames) {
     LogCapture capture;
     EXPECT_EQ(lib::cursor_type_to_string(24), "");
     EXPECT_TRUE(logged(capture, "EXPECT: Not exists enum value = 24")) << capture.text();
+    EXPECT_STREQ(lib::enum_to_string(lib::k_cursor_type_names, 24, -1, true), "");
+    EXPECT_TRUE(logged(capture, "EXPECT: Not exists enum value = 4294967295")) << capture.text();
 }
 
 TEST(VectorStringsTest, PairsAndColoursAsATable) {

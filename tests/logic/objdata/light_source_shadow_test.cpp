@@ -105,9 +105,7 @@ TEST_F(ShadowDataTest, WrittenAndReadBack) {
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->attributes.at("junction_point"), L"1.5; -2");
     EXPECT_EQ(node->attributes.at("file_name"), L"shadows/vase.png");
-    ASSERT_TRUE(document.save("shadows.xml"));
-
-    ASSERT_TRUE(m_reader.load("shadows.xml"));
+    reload(document);
     ShadowData back;
     back.read_xml(m_reader, "obj0");
     EXPECT_EQ(back, shadow);

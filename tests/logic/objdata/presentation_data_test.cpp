@@ -35,8 +35,7 @@ protected:
     PresentationData round_trip(const PresentationData& presentation) {
         XmlNodeReader document;
         presentation.write_xml(*document.add_node("root/p"));
-        EXPECT_TRUE(document.save("presentation.xml"));
-        EXPECT_TRUE(m_reader.load("presentation.xml"));
+        reload(document);
         PresentationData back;
         EXPECT_TRUE(back.read_xml(m_reader, "p"));
         return back;

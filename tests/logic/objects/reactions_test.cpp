@@ -28,8 +28,7 @@ protected:
     ObjReaction round_trip(const ObjReaction& reaction) {
         XmlNodeReader document;
         reaction.write_xml(*document.add_node("root/reaction_0"));
-        EXPECT_TRUE(document.save("reaction.xml"));
-        EXPECT_TRUE(m_reader.load("reaction.xml"));
+        reload(document);
         ObjReaction back;
         EXPECT_TRUE(back.read_xml(m_reader, "reaction_0"));
         return back;
