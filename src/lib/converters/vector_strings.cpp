@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 namespace zorva::game::lib {
@@ -46,13 +47,22 @@ int int_at_(std::string_view text) {
     return static_cast<int>(value);
 }
 
+// Read as a double and then narrowed, as atof's result is stored into a float; beyond the
+// float's range it is an infinity.
 float float_at_(std::string_view text) {
     if (!number_start_(text))
         return 0.0f;
-    float value = 0.0f;
+    double value = 0.0;
     auto [end, error] =
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-    return error == std::errc() ? value : 0.0f;
+    if (error != std::errc())
+        return 0.0f;
+    constexpr double k_float_max = std::numeric_limits<float>::max();
+    if (value > k_float_max)
+        return std::numeric_limits<float>::infinity();
+    if (value < -k_float_max)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
 }
 
 // The part after the n-th ";", empty when the text has fewer.

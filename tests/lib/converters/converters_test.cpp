@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -98,6 +99,7 @@ TEST(VectorStringsTest, PairsAndColoursAsATable) {
              Case{
                  "99999999999;-99999999999", {2147483647, -2147483647 - 1}, {1e11f, -1e11f}, false},
              Case{"+-5;1e3", {0, 1}, {0, 1000}, false},
+             Case{"1e39;-1e39", {1, -1}, {INFINITY, -INFINITY}, false},
          }) {
         SCOPED_TRACE(c.text);
         LogCapture capture;

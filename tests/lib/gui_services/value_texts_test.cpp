@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <locale>
+#include <sstream>
 
 namespace {
 
@@ -26,6 +31,22 @@ TEST(ValueTextsTest, FloatsAsADefaultStreamWritesThem) {
              Case{std::numeric_limits<float>::infinity(), "inf"},
          }) {
         EXPECT_EQ(gui::float_to_string(c.value), c.text) << c.text;
+    }
+}
+
+TEST(ValueTextsTest, FloatsMatchAClassicStreamOverManyValues) {
+    std::uint32_t bits = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        // Every exponent, sign and mantissa pattern in turn; NaNs print by sign in a stream.
+        bits = bits * 1664525u + 1013904223u;
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isnan(value))
+            continue;
+        std::ostringstream stream;
+        stream.imbue(std::locale::classic());
+        stream << value;
+        ASSERT_EQ(gui::float_to_string(value), stream.str()) << bits;
     }
 }
 

@@ -78,6 +78,11 @@ TEST_F(AnimationKeysTest, XmlListsStopAtTheFirstIncompletePoint) {
     // A point with a time and no value ends its list, though the next is complete.
     EXPECT_TRUE(keys.alphas.empty());
 
+    // No separator between the word and the number.
+    read("<k><positions><point_0 time=\"0\" value=\"1;1\"/></positions></k>");
+    keys.read_xml(m_reader, "k");
+    EXPECT_TRUE(keys.positions.empty());
+
     read("<k><angles><point0 time=\"abc\" value=\"1\"/></angles></k>");
     try {
         keys.read_xml(m_reader, "k");

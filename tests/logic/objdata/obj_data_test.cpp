@@ -260,6 +260,8 @@ TEST_F(ObjDataTest, SetupFillsOnlyARecordWithoutStates) {
     several.setup(BasicStrDup("other"), BasicStrDup("x"));
     several.setup(BasicStrDup("other"), {BasicStrDup("y")});
     EXPECT_TRUE(logged("EXPECT: states.empty()")) << m_log.text();
+    // The name is set before the check; the states stay as they were.
+    EXPECT_EQ(several.name.str(), "other");
     EXPECT_EQ(state_names(several), (std::vector<std::string>{"off", "on"}));
 }
 
