@@ -84,8 +84,7 @@ bool ConfigStore::save(const std::string& path) const {
     }
     out += "</root>";
     out += xml::k_line_end;
-    xml::replace_text_file(path, out);
-    return true;
+    return xml::replace_text_file(path, out) == xml::TextFileResult::written;
 }
 
 bool ConfigStore::sync_values() {

@@ -32,7 +32,7 @@ public:
     // Replaces the sections by the file's; a syntax error keeps what was read before it. False
     // when the file cannot be opened (no sections then).
     bool load(const std::string& path);
-    // Always true: a file that cannot be written is not reported.
+    // False when the file could not be written or put in place; the old file then stays.
     bool save(const std::string& path) const;
 
     // Syncs every registered value, without stopping early; true when any added its key.

@@ -15,8 +15,8 @@ public:
 
     // Adds the file's sets; a set the manager has already keeps its values. Reports nothing.
     void load(const char* path) override;
-    // A write that fails is shown in a message box, and F and F.bak stay as they were; a
-    // temporary file that cannot be created stops the save silently.
+    // A write or a replace that fails is shown in a message box, F stays as it was and no F.tmp
+    // is left; a temporary file that cannot be created stops the save silently.
     void save(const char* path) override;
 };
 
