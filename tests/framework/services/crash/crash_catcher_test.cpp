@@ -60,8 +60,7 @@ protected:
 
 // A write through a null pointer that the sanitizers leave to the processor.
 __attribute__((no_sanitize("address", "undefined"), noinline)) void write_null_(int value) {
-    // The pointer itself volatile: an optimised build cannot see it is null and drop the write.
-    int* volatile target = nullptr;
+    volatile int* target = nullptr;
     *target = value;
 }
 
