@@ -146,8 +146,7 @@ bool ConfigStore::save(const std::string& path) {
     out += "</root>";
     out += xml::k_line_end;
     refused.log(path);
-    xml::replace_text_file(path, out);
-    return true;
+    return xml::replace_text_file(path, out) == xml::TextFileResult::written;
 }
 
 bool ConfigStore::sync_values() {

@@ -37,7 +37,8 @@ public:
     bool damaged() const { return !m_damaged_file.empty(); }
     // A damaged file is first kept as "<path>.broken"; when that copy cannot be made, nothing
     // is written and the answer is false. Sections and entries whose names are no XML names
-    // are left out (logged). Otherwise true: a file that cannot be written is not reported.
+    // are left out (logged). False also when the file could not be written or put in place;
+    // the old file then stays.
     bool save(const std::string& path);
 
     // Syncs every registered value, without stopping early; true when any added its key.

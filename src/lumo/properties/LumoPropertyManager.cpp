@@ -11,6 +11,7 @@
 #include "zorva/text/text_helpers.h"
 
 #include "platform/fs/files.h"
+#include "platform/fs/replace_file.h"
 #include "platform/win32/message_box.h"
 
 #include <exception>
@@ -177,7 +178,6 @@ void LumoPropertyManager::save(const char* path) {
     if (!path)
         return;
     const std::string file = path;
-    const std::string temporary = file + ".tmp";
     win::DWORD attributes = win::GetFileAttributesA(file.c_str());
     if (attributes != win::INVALID_FILE_ATTRIBUTES && (attributes & win::FILE_ATTRIBUTE_READONLY))
         win::SetFileAttributesA(file.c_str(), attributes & ~win::FILE_ATTRIBUTE_READONLY);
@@ -186,27 +186,24 @@ void LumoPropertyManager::save(const char* path) {
             return;
         m_damaged_file.clear();
     }
-    delete_file(temporary.c_str());
     create_directories(file);
     xml::RefusedNames refused;
     const std::string text = file_text_(*this, refused);
     refused.log(file);
-    switch (xml::write_text_file(temporary, text)) {
-    case xml::TextFileResult::not_created:
+    xml::TextFileResult written = xml::TextFileResult::not_created;
+    bool saved = win::replace_file(file, [&](const std::string& temporary) {
+        written = xml::write_text_file(temporary, text);
+        if (written != xml::TextFileResult::written)
+            return false;
+        // F stays in place until the new file replaces it: a copy keeps the earlier content.
+        if (file_exists(file.c_str()))
+            copy_file_to(file.c_str(), (file + ".bak").c_str(), 1);
+        return true;
+    });
+    if (saved || written == xml::TextFileResult::not_created)
         return;
-    case xml::TextFileResult::failed:
-        delete_file(temporary.c_str());
-        win::MessageBoxA(nullptr, ("Properties was not saved: " + file).c_str(), "Error",
-                         win::MB_ICONINFORMATION);
-        return;
-    case xml::TextFileResult::written:
-        break;
-    }
-    // F stays in place until the new file replaces it: a copy keeps the earlier content.
-    const std::string backup = file + ".bak";
-    if (file_exists(file.c_str()))
-        copy_file_to(file.c_str(), backup.c_str(), 1);
-    win::MoveFileExA(temporary.c_str(), file.c_str(), win::MOVEFILE_REPLACE_EXISTING);
+    win::MessageBoxA(nullptr, ("Properties was not saved: " + file).c_str(), "Error",
+                     win::MB_ICONINFORMATION);
 }
 
 } // namespace zorva::lumo

@@ -7,6 +7,7 @@
 
 #include "platform/core/codepage.h"
 #include "platform/fs/files.h"
+#include "platform/fs/replace_file.h"
 
 #include <algorithm>
 
@@ -125,13 +126,13 @@ TextFileResult write_text_file(const std::string& path, const std::string& bytes
 }
 
 TextFileResult replace_text_file(const std::string& path, const std::string& bytes) {
-    const std::string temporary = path + ".tmp";
-    TextFileResult result = write_text_file(temporary, bytes);
-    if (result == TextFileResult::written &&
-        !win::MoveFileExA(temporary.c_str(), path.c_str(), win::MOVEFILE_REPLACE_EXISTING))
+    TextFileResult result = TextFileResult::not_created;
+    bool replaced = win::replace_file(path, [&](const std::string& temporary) {
+        result = write_text_file(temporary, bytes);
+        return result == TextFileResult::written;
+    });
+    if (result == TextFileResult::written && !replaced)
         result = TextFileResult::failed;
-    if (result != TextFileResult::written)
-        zorva::delete_file(temporary.c_str());
     return result;
 }
 

@@ -49,7 +49,7 @@ std::vector<std::string> split_at_slashes(const std::string& path);
 enum class TextFileResult {
     written,
     not_created, // the file could not be created; nothing was written
-    failed,      // created, but not every byte went out; what is there is incomplete
+    failed,      // created, but not every byte went out, or a replace did not take place
 };
 
 // Creates (or truncates) the file and writes the bytes as they are: the caller puts the CR LF
@@ -57,7 +57,8 @@ enum class TextFileResult {
 TextFileResult write_text_file(const std::string& path, const std::string& bytes);
 
 // Writes the bytes to a temporary file beside the target and renames it over the target only
-// when every byte went out, so a crash or a full disk leaves the old file as it was.
-TextFileResult replace_text_file(const std::string& path, const std::string& bytes);
+// when every byte went out (win::replace_file), so a crash or a full disk leaves the old file as
+// it was and no temporary file beside it.
+[[nodiscard]] TextFileResult replace_text_file(const std::string& path, const std::string& bytes);
 
 } // namespace zorva::lumo::xml

@@ -507,6 +507,21 @@ TEST_F(ButtonTest, ImageTextButtonStatesPicture) {
     for (auto& button : buttons)
         drawn(*button); // fitted to the state before the frame is drawn
     m_root.draw_into(g, 0, 0);
+    // Each button shows its state's plate and its caption in its state's colour.
+    const std::uint32_t captions_colours[] = {0xFFFAFAFFu, 0xFF281E00u, 0xFFC8DCFFu, 0xFF464646u};
+    std::uint32_t plates[4];
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(captions[i]);
+        const int x = 20 + i * 135;
+        EXPECT_GT(lumo_test::count_near(frame, x, 30, 100, 40, captions_colours[i], 24), 15);
+        plates[i] = lumo_test::pixel_at(frame, x + 8, 50);
+        EXPECT_NE(plates[i], 0xFFEBE6D7u); // the plate, not the page
+        // The page left of it, past the hovered button's glow.
+        EXPECT_EQ(lumo_test::pixel_at(frame, x - 10, 50), 0xFFEBE6D7u);
+    }
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            EXPECT_NE(plates[i], plates[j]) << i << " " << j;
     EXPECT_TRUE(lumo_test::write_picture("image_text_buttons.png", frame));
 }
 

@@ -155,13 +155,26 @@ bool DSoundManager::create_buffer_(int id, int channels, int samples_per_second,
     desc.dwSize = win::k_dsbufferdesc_size;
     desc.dwFlags = win::DSBCAPS_STATIC | win::DSBCAPS_LOCSOFTWARE | win::DSBCAPS_CTRLFREQUENCY |
                    win::DSBCAPS_CTRLPAN | win::DSBCAPS_CTRLVOLUME | win::DSBCAPS_GLOBALFOCUS;
-    desc.dwBufferBytes = size;
+    // The device refuses buffers under its minimum size. A shorter sound, legal in a file, gets
+    // a buffer of that size with silence after its samples and keeps its own length: what is
+    // read, cached and timed is its data only.
+    desc.dwBufferBytes = std::max<std::uint32_t>(size, win::DSBSIZE_MIN);
     desc.lpwfxFormat = &format;
     if (m_direct_sound->CreateSoundBuffer(&desc, &m_sound_buffers[id], nullptr) < 0) {
         m_sound_buffers[id] = nullptr;
         return false;
     }
     m_data_sizes[id] = size;
+    if (desc.dwBufferBytes > size) {
+        void* data = nullptr;
+        win::DWORD locked = 0;
+        if (m_sound_buffers[id]->Lock(0, desc.dwBufferBytes, &data, &locked, nullptr, nullptr, 0) <
+            0)
+            return drop_buffer_(id);
+        // Unsigned 8-bit samples are silent at their middle.
+        std::memset(static_cast<std::uint8_t*>(data) + size, bits == 8 ? 0x80 : 0, locked - size);
+        m_sound_buffers[id]->Unlock(data, locked, nullptr, 0);
+    }
     return true;
 }
 
@@ -460,7 +473,8 @@ bool DSoundManager::write_cached_wav(int id, const std::string& cache_path,
                                         static_cast<const std::uint8_t*>(data) + size);
     for (std::uint8_t& byte : scrambled)
         byte ^= k_cache_scramble;
-    std::fwrite(scrambled.data(), 1, scrambled.size(), file);
+    if (!scrambled.empty())
+        std::fwrite(scrambled.data(), 1, scrambled.size(), file);
     std::fclose(file);
     return unlock_buffer_(id, data);
 }

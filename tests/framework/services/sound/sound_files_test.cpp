@@ -172,6 +172,50 @@ TEST_F(FilesTest, TheCacheFileMatchesItsLayoutAndReadsBackExactly) {
               later.dwLowDateTime);
 }
 
+TEST_F(FilesTest, SoundsShorterThanTheSmallestBufferLoadPlayAndRoundTripThroughTheCache) {
+    for (std::size_t n : {0, 1, 2, 3}) {
+        SCOPED_TRACE(n);
+        const std::string name = "tiny" + std::to_string(n);
+        // Signed 8-bit Sun audio, 44100 Hz mono: one output frame per sample.
+        write(name + ".au", au(2, 44100, 1, Bytes(n, 0x40)));
+        set_time(name + ".au", k_fixed_time);
+        ASSERT_TRUE(manager().load_sound(1, name));
+        const Bytes samples(n, 0xC0);
+        EXPECT_EQ(manager().data_size(1), n);
+        EXPECT_EQ(samples_of(1), samples);
+        EXPECT_FLOAT_EQ(manager().get_sound_length(1), static_cast<float>(n) / 44100.0f);
+        // The cache holds the sound's own bytes, no padding.
+        const Bytes cache = read(cache_native(name));
+        ASSERT_GE(cache.size(), n + 4);
+        EXPECT_EQ(cache[cache.size() - n - 4], n);
+        for (std::size_t i = cache.size() - n; i < cache.size(); ++i)
+            EXPECT_EQ(cache[i], 0xC0 ^ 0x5A);
+
+        // It plays its samples, then silence, and ends.
+        Lumo::SoundInstance* instance = manager().get_sound_instance(1);
+        ASSERT_NE(instance, nullptr);
+        ASSERT_TRUE(instance->play(false, false));
+        const std::vector<std::int16_t> out = pull(8);
+        for (std::size_t frame = 0; frame < 8; ++frame) {
+            if (frame < n)
+                EXPECT_GT(out[frame * 2], 0) << frame;
+            else
+                EXPECT_EQ(out[frame * 2], 0) << frame;
+        }
+        EXPECT_FALSE(instance->is_playing());
+        instance->release();
+
+        // The next load reads the cache (the source's bytes changed, not its time).
+        write(name + ".au", au(2, 44100, 1, Bytes(n, 0x10)));
+        set_time(name + ".au", k_fixed_time);
+        manager().release_sound(1);
+        ASSERT_TRUE(manager().load_sound(1, name));
+        EXPECT_EQ(manager().data_size(1), n);
+        EXPECT_EQ(samples_of(1), samples);
+        manager().release_sound(1);
+    }
+}
+
 TEST_F(FilesTest, CacheValidityFollowsTheSourceOnDisk) {
     write("snd.au", au(2, 8000, 1, {1, 2, 3, 4}));
     ASSERT_TRUE(manager().read_au(6, "snd.au"));
