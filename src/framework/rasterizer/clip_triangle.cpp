@@ -6,35 +6,6 @@ namespace Lumo {
 
 namespace {
 
-template <class Outside, class Cut>
-std::int32_t clip_edge_(const RasterVertex* const* in, const RasterVertex** out,
-                        ClipVertexPool& pool, Outside outside, Cut cut) {
-    std::int32_t n = 0;
-    auto emit = [&](const RasterVertex* vertex) {
-        if (n < k_clip_list_size)
-            out[n++] = vertex;
-    };
-    for (std::int32_t i = 0; in[i]; ++i) {
-        const RasterVertex* p = in[i];
-        const RasterVertex* q = in[i + 1] ? in[i + 1] : in[0];
-        const bool p_out = outside(*p);
-        const bool q_out = outside(*q);
-        if (!p_out)
-            emit(p);
-        if (p_out == q_out)
-            continue;
-        if (RasterVertex* made = pool.take()) {
-            if (p_out)
-                cut(*made, *q, *p);
-            else
-                cut(*made, *p, *q);
-            emit(made);
-        }
-    }
-    out[n] = nullptr;
-    return n;
-}
-
 // From the outside vertex b towards the inside vertex a, t along the edge.
 void interpolate_(RasterVertex& cut, const RasterVertex& a, const RasterVertex& b, float t) {
     cut.x = (a.x - b.x) * t + b.x;
@@ -54,52 +25,77 @@ void interpolate_(RasterVertex& cut, const RasterVertex& a, const RasterVertex& 
     cut.color = static_cast<std::int32_t>(packed);
 }
 
+// The cut at the line where the coordinate (x or y) equals line.
+template <float RasterVertex::*Coordinate>
+void cut_at_(RasterVertex& cut, const RasterVertex& inside, const RasterVertex& outside,
+             float line) {
+    interpolate_(cut, inside, outside,
+                 (line - outside.*Coordinate) / (inside.*Coordinate - outside.*Coordinate));
+}
+
+// One stage: outside is the coordinate below the bound on the low side, above it on the high.
+template <float RasterVertex::*Coordinate, bool LowSide>
+std::int32_t clip_line_(const RasterVertex* const* in, const RasterVertex** out, float bound,
+                        ClipVertexPool& pool) {
+    auto outside = [bound](const RasterVertex& p) {
+        return LowSide ? p.*Coordinate < bound : p.*Coordinate > bound;
+    };
+    std::int32_t n = 0;
+    auto emit = [&](const RasterVertex* vertex) {
+        if (n < k_clip_list_size)
+            out[n++] = vertex;
+    };
+    for (std::int32_t i = 0; in[i]; ++i) {
+        const RasterVertex* p = in[i];
+        const RasterVertex* q = in[i + 1] ? in[i + 1] : in[0];
+        const bool p_out = outside(*p);
+        const bool q_out = outside(*q);
+        if (!p_out)
+            emit(p);
+        if (p_out == q_out)
+            continue;
+        if (RasterVertex* made = pool.take()) {
+            if (p_out)
+                cut_at_<Coordinate>(*made, *q, *p, bound);
+            else
+                cut_at_<Coordinate>(*made, *p, *q, bound);
+            emit(made);
+        }
+    }
+    out[n] = nullptr;
+    return n;
+}
+
 } // namespace
 
 void cut_edge_x(RasterVertex& cut, const RasterVertex& inside, const RasterVertex& outside,
                 float line) {
-    interpolate_(cut, inside, outside, (line - outside.x) / (inside.x - outside.x));
+    cut_at_<&RasterVertex::x>(cut, inside, outside, line);
 }
 
 void cut_edge_y(RasterVertex& cut, const RasterVertex& inside, const RasterVertex& outside,
                 float line) {
-    interpolate_(cut, inside, outside, (line - outside.y) / (inside.y - outside.y));
+    cut_at_<&RasterVertex::y>(cut, inside, outside, line);
 }
 
 std::int32_t clip_left(const RasterVertex* const* in, const RasterVertex** out, float bound,
                        ClipVertexPool& pool) {
-    return clip_edge_(
-        in, out, pool, [bound](const RasterVertex& p) { return p.x < bound; },
-        [bound](RasterVertex& cut, const RasterVertex& a, const RasterVertex& b) {
-            cut_edge_x(cut, a, b, bound);
-        });
+    return clip_line_<&RasterVertex::x, true>(in, out, bound, pool);
 }
 
 std::int32_t clip_right(const RasterVertex* const* in, const RasterVertex** out, float bound,
                         ClipVertexPool& pool) {
-    return clip_edge_(
-        in, out, pool, [bound](const RasterVertex& p) { return p.x > bound; },
-        [bound](RasterVertex& cut, const RasterVertex& a, const RasterVertex& b) {
-            cut_edge_x(cut, a, b, bound);
-        });
+    return clip_line_<&RasterVertex::x, false>(in, out, bound, pool);
 }
 
 std::int32_t clip_top(const RasterVertex* const* in, const RasterVertex** out, float bound,
                       ClipVertexPool& pool) {
-    return clip_edge_(
-        in, out, pool, [bound](const RasterVertex& p) { return p.y < bound; },
-        [bound](RasterVertex& cut, const RasterVertex& a, const RasterVertex& b) {
-            cut_edge_y(cut, a, b, bound);
-        });
+    return clip_line_<&RasterVertex::y, true>(in, out, bound, pool);
 }
 
 std::int32_t clip_bottom(const RasterVertex* const* in, const RasterVertex** out, float bound,
                          ClipVertexPool& pool) {
-    return clip_edge_(
-        in, out, pool, [bound](const RasterVertex& p) { return p.y > bound; },
-        [bound](RasterVertex& cut, const RasterVertex& a, const RasterVertex& b) {
-            cut_edge_y(cut, a, b, bound);
-        });
+    return clip_line_<&RasterVertex::y, false>(in, out, bound, pool);
 }
 
 std::int32_t clip_triangle(const RasterVertex** out, const RasterVertex* const* in, float xmin,

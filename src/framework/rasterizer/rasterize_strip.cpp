@@ -99,13 +99,12 @@ void rasterize_strip(const RasterVertex* vertices, std::int32_t vertex_count, Me
                               raster_color.green != 255 || raster_color.blue != 255;
     const bool textured = texture != nullptr;
     bool texture_alpha = false;
-    double texture_width = 0, texture_height = 0;
     if (textured) {
         texture->analyse_alpha();
         texture_alpha = texture->m_has_trans || texture->m_has_alpha || linear_blend;
-        texture_width = texture->m_width;
-        texture_height = texture->m_height;
     }
+    const std::int32_t texture_width = textured ? texture->m_width : 0;
+    const std::int32_t texture_height = textured ? texture->m_height : 0;
 
     ClipVertexPool pool;
     RasterFixedVertex fixed[k_clip_list_size]; // the clipped polygon
@@ -145,7 +144,7 @@ void rasterize_strip(const RasterVertex* vertices, std::int32_t vertex_count, Me
         }
         if (textured) {
             raster_texture.bits = texture->GetBits();
-            const std::int32_t w = texture->m_width, h = texture->m_height;
+            const std::int32_t w = texture_width, h = texture_height;
             raster_texture.width_shift = width_shift_(w);
             raster_texture.u_mask =
                 static_cast<std::int32_t>(static_cast<std::uint32_t>(w - 1) << 16);
@@ -159,16 +158,13 @@ void rasterize_strip(const RasterVertex* vertices, std::int32_t vertex_count, Me
                                             std::min<std::int64_t>(std::int64_t{w} * h, INT32_MAX))
                                       : 0;
         }
-        // One three-record array for the whole fan; its first record never changes.
+        // One three-record array for the whole fan (0, m, m + 1); its first record never changes.
         RasterFixedVertex triangle[3] = {fixed[0], fixed[1], fixed[2]};
         for (std::int32_t m = 1; m + 1 < n; ++m) {
-            if (m > 1) {
-                triangle[1] = fixed[m];
-                triangle[2] = fixed[m + 1];
-            }
-            rasterize_triangle(textured, textured && texture_alpha, vertex_colors, global_color,
-                               triangle, bits, pitch, &raster_texture, &raster_color, format,
-                               linear_blend);
+            triangle[1] = fixed[m];
+            triangle[2] = fixed[m + 1];
+            rasterize_triangle(textured, texture_alpha, vertex_colors, global_color, triangle, bits,
+                               pitch, &raster_texture, &raster_color, format, linear_blend);
         }
     }
 }

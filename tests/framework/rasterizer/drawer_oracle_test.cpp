@@ -3,6 +3,7 @@
 #include "framework/rasterizer/triangle_drawers.h"
 #include "framework/rasterizer/triangle_walk.h"
 #include "guarded_buffers.h"
+#include "installed_rasterizer.h"
 #include "reference_rasterizer.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ RasterFixedVertex random_corner(std::mt19937& random, const Lumo::RasterTexture&
 }
 
 TEST(DrawerOracle, TheOracleKnowsEveryDrawerTheTableHolds) {
-    Lumo::init_triangle_drawers();
+    const raster_test::InstalledRasterizer rasterizer;
     for (int i = 0; i < Lumo::k_triangle_drawer_count; ++i)
         EXPECT_EQ(Lumo::triangle_drawers[i].load() != nullptr,
                   raster_test::reference_family(i) != ReferenceFamily::unknown)
@@ -78,7 +79,7 @@ TEST(DrawerOracle, TheOracleKnowsEveryDrawerTheTableHolds) {
 }
 
 TEST(DrawerOracle, EveryDrawerAgreesWithTheOracle) {
-    Lumo::init_triangle_drawers();
+    const raster_test::InstalledRasterizer rasterizer;
     int entries = 0;
     for (int index = 0; index < Lumo::k_triangle_drawer_count; ++index) {
         const Lumo::TriangleDrawer drawer = Lumo::triangle_drawers[index].load();

@@ -3,6 +3,7 @@
 
 #include "framework/rasterizer/rasterize_triangle_strip.h"
 #include "guarded_buffers.h"
+#include "installed_rasterizer.h"
 #include "recording_drawers.h"
 
 #include <gtest/gtest.h>
@@ -103,8 +104,9 @@ std::vector<Expected> expected_table() {
 
 class DrawerTableTest : public ::testing::Test {
 protected:
-    void SetUp() override { Lumo::init_triangle_drawers(); }
     static TriangleDrawer entry(int index) { return Lumo::triangle_drawers[index].load(); }
+
+    raster_test::InstalledRasterizer m_rasterizer;
 };
 
 TEST_F(DrawerTableTest, StartUpFillsEveryEntryWhoseDrawerExists) {

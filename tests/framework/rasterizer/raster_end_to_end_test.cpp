@@ -5,6 +5,7 @@
 #include "framework/graphics/geometry/TexVertex.h"
 #include "framework/rasterizer/rasterize_triangle_strip.h"
 #include "framework/rasterizer/triangle_drawers.h"
+#include "installed_rasterizer.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@ class RasterEndToEnd : public SurfaceTest {
 protected:
     void SetUp() override {
         SurfaceTest::SetUp();
-        Lumo::init_triangle_drawers();
         std::vector<std::uint32_t> bits;
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
@@ -49,6 +49,7 @@ protected:
         return image.GetBits()[y * image.m_width + x];
     }
 
+    raster_test::InstalledRasterizer m_rasterizer;
     std::unique_ptr<Lumo::MemoryImage> m_texture;
 };
 

@@ -10,6 +10,7 @@
 #include "framework/rasterizer/rasterize_triangle_strip.h"
 #include "framework/rasterizer/triangle_drawers.h"
 #include "guarded_buffers.h"
+#include "installed_rasterizer.h"
 #include "recording_drawers.h"
 #include "zorva/log_capture.h"
 
@@ -253,6 +254,7 @@ TEST_F(FrontEndTest, TheOptionsFollowTheTextureTheColourAndTheFlags) {
     forced->GetBits()[0] = 0;
     forced->bits_changed();
     forced->set_image_mode(false, false);
+    // The record as 0xAARRGGBB.
     const struct {
         const char* name;
         MemoryImage* texture;
@@ -260,42 +262,18 @@ TEST_F(FrontEndTest, TheOptionsFollowTheTextureTheColourAndTheFlags) {
         Color color;
         bool vertex_colors;
         int index;
-        Lumo::RasterColor record;
+        std::uint32_t record;
     } cases[] = {
-        {"untextured, linear, vertex colours",
-         nullptr,
-         true,
-         k_white,
-         true,
-         5,
-         {255, 255, 255, 255}},
-        {"opaque", opaque.get(), false, k_white, false, 16, {255, 255, 255, 255}},
-        {"opaque, linear", opaque.get(), true, k_white, false, 25, {255, 255, 255, 255}},
-        {"a texel of alpha 0", clear_texel.get(), false, k_white, false, 24, {255, 255, 255, 255}},
-        {"a texel of alpha 128", half_texel.get(), false, k_white, false, 24, {255, 255, 255, 255}},
-        {"forced opaque", forced.get(), false, k_white, false, 16, {255, 255, 255, 255}},
-        {"alpha 254",
-         opaque.get(),
-         false,
-         Color(255, 255, 255, 254),
-         false,
-         18,
-         {254, 255, 255, 255}},
-        {"channels of -1",
-         opaque.get(),
-         false,
-         Color(-1, -1, -1, -1),
-         false,
-         16,
-         {255, 255, 255, 255}},
-        {"red 256", opaque.get(), false, Color(256, 0, 0, 255), false, 18, {255, 0, 0, 0}},
-        {"vertex colours and colour",
-         opaque.get(),
-         false,
-         Color(10, 20, 30, 40),
-         true,
-         22,
-         {40, 10, 20, 30}},
+        {"untextured, linear, vertex colours", nullptr, true, k_white, true, 5, 0xFFFFFFFF},
+        {"opaque", opaque.get(), false, k_white, false, 16, 0xFFFFFFFF},
+        {"opaque, linear", opaque.get(), true, k_white, false, 25, 0xFFFFFFFF},
+        {"a texel of alpha 0", clear_texel.get(), false, k_white, false, 24, 0xFFFFFFFF},
+        {"a texel of alpha 128", half_texel.get(), false, k_white, false, 24, 0xFFFFFFFF},
+        {"forced opaque", forced.get(), false, k_white, false, 16, 0xFFFFFFFF},
+        {"alpha 254", opaque.get(), false, Color(255, 255, 255, 254), false, 18, 0xFEFFFFFF},
+        {"channels of -1", opaque.get(), false, Color(-1, -1, -1, -1), false, 16, 0xFFFFFFFF},
+        {"red 256", opaque.get(), false, Color(256, 0, 0, 255), false, 18, 0xFF000000},
+        {"both colours", opaque.get(), false, Color(10, 20, 30, 40), true, 22, 0x280A141E},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,10 +283,10 @@ TEST_F(FrontEndTest, TheOptionsFollowTheTextureTheColourAndTheFlags) {
         ASSERT_EQ(calls().size(), 1u);
         EXPECT_EQ(calls()[0].index, c.index);
         const Lumo::RasterColor& r = calls()[0].color;
-        EXPECT_EQ(r.alpha, c.record.alpha);
-        EXPECT_EQ(r.red, c.record.red);
-        EXPECT_EQ(r.green, c.record.green);
-        EXPECT_EQ(r.blue, c.record.blue);
+        EXPECT_EQ(r.alpha, static_cast<std::int32_t>(c.record >> 24));
+        EXPECT_EQ(r.red, static_cast<std::int32_t>((c.record >> 16) & 0xFF));
+        EXPECT_EQ(r.green, static_cast<std::int32_t>((c.record >> 8) & 0xFF));
+        EXPECT_EQ(r.blue, static_cast<std::int32_t>(c.record & 0xFF));
     }
 }
 
@@ -380,9 +358,8 @@ TEST_F(FrontEndTest, ATextureWithoutBitsReadsAsEmpty) {
 // With the table's own drawers: what an unusable call leaves.
 class FrontEndDrawingTest : public ::testing::Test {
 protected:
-    void SetUp() override { Lumo::init_triangle_drawers(); }
-
     Lumo::testing::TestServices m_services;
+    raster_test::InstalledRasterizer m_rasterizer;
 };
 
 TEST_F(FrontEndDrawingTest, UnknownFormatsAndOtherModesLeaveTheBytes) {

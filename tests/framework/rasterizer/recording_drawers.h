@@ -1,10 +1,11 @@
 // For the lifetime of the object every entry of the drawer table holds a recording drawer of its
 // own, which notes its index and copies of what it was handed; the entries are put back
-// afterwards. The front end is installed as init_triangle_drawers installs it.
+// afterwards. The front end is installed behind the strip hand-over meanwhile.
 #pragma once
 
 #include "framework/rasterizer/raster_records.h"
 #include "framework/rasterizer/triangle_drawers.h"
+#include "installed_rasterizer.h"
 
 #include <array>
 #include <utility>
@@ -25,7 +26,6 @@ struct DrawerCall {
 class RecordingDrawers {
 public:
     RecordingDrawers() {
-        Lumo::init_triangle_drawers();
         install_(std::make_integer_sequence<int, Lumo::k_triangle_drawer_count>());
         s_calls = &m_calls;
     }
@@ -58,6 +58,7 @@ private:
     }
 
     static inline std::vector<DrawerCall>* s_calls = nullptr;
+    InstalledRasterizer m_rasterizer; // the table filled before the recorders go in
     std::vector<DrawerCall> m_calls;
     std::array<Lumo::TriangleDrawer, Lumo::k_triangle_drawer_count> m_saved{};
 };

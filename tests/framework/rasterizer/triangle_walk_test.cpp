@@ -9,6 +9,7 @@
 #include "framework/rasterizer/rasterize_triangle_strip.h"
 #include "framework/rasterizer/triangle_drawers.h"
 #include "guarded_buffers.h"
+#include "installed_rasterizer.h"
 
 #include <gtest/gtest.h>
 
@@ -295,7 +296,7 @@ TEST(TriangleWalkProperties, AQuadCutAlongEitherDiagonalCoversItsPixelsOnce) {
 
 TEST(TriangleWalkProperties, NothingIsWrittenOutsideTheTrianglesBoxOrTheClip) {
     Lumo::testing::TestServices services;
-    Lumo::init_triangle_drawers();
+    const raster_test::InstalledRasterizer rasterizer;
     const unsigned seed = 5702;
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
