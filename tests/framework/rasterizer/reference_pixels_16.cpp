@@ -11,4 +11,7 @@ ReferenceFamily reference_family_16(int, int entry) {
     return ReferenceFamily::unknown;
 }
 
+void reference_pixel_16(int, int, std::uint16_t&, const ReferenceValues&,
+                        const Lumo::RasterTexture&, const Lumo::RasterColor&) {}
+
 } // namespace raster_test

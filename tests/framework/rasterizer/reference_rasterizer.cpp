@@ -49,21 +49,6 @@ std::int32_t moved(std::int32_t base, std::int32_t dist, std::int32_t step) {
     return low32(((std::int64_t{dist} * step) >> 16) + base);
 }
 
-void run_pixel(ReferenceFamily family, void* pixel, const ReferenceValues& at,
-               const RasterTexture& texture) {
-    switch (family) {
-    case ReferenceFamily::copy_nearest_32:
-        reference_copy_nearest_32(*static_cast<std::uint32_t*>(pixel), at, texture);
-        break;
-    case ReferenceFamily::copy_bilinear_32:
-        reference_copy_bilinear_32(*static_cast<std::uint32_t*>(pixel), at, texture);
-        break;
-    case ReferenceFamily::none:
-    case ReferenceFamily::unknown:
-        break;
-    }
-}
-
 } // namespace
 
 ReferenceFamily reference_family(int index) {
@@ -109,11 +94,13 @@ std::uint32_t reference_bilinear(std::int32_t u, std::int32_t v, const RasterTex
 }
 
 bool reference_draw(int index, const RasterFixedVertex* triangle, void* dest, std::int32_t pitch,
-                    const RasterTexture& texture, const Lumo::RasterColor&) {
+                    const RasterTexture& texture, const Lumo::RasterColor& color) {
     const ReferenceFamily family = reference_family(index);
     if (family == ReferenceFamily::unknown)
         return false;
-    const bool wide = (index & 0x60) < 0x40;
+    const int block = index & 0x60;
+    const int entry = index & 0x1F;
+    const bool wide = block < 0x40;
     const std::size_t pixel_size = wide ? 4 : 2;
     const std::uint64_t row_pixels = static_cast<std::uint32_t>(pitch) / pixel_size;
 
@@ -183,8 +170,13 @@ bool reference_draw(int index, const RasterFixedVertex* triangle, void* dest, st
                 const ReferenceValues at{k[0], k[1], k[2], k[3], k[4], k[5]};
                 const std::int64_t offset =
                     std::int64_t{row} * static_cast<std::int64_t>(row_pixels) + column;
-                run_pixel(family, base + offset * static_cast<std::int64_t>(pixel_size), at,
-                          texture);
+                std::uint8_t* pixel = base + offset * static_cast<std::int64_t>(pixel_size);
+                if (family == ReferenceFamily::writes && wide)
+                    reference_pixel_32(block, entry, *reinterpret_cast<std::uint32_t*>(pixel), at,
+                                       texture, color);
+                else if (family == ReferenceFamily::writes)
+                    reference_pixel_16(block, entry, *reinterpret_cast<std::uint16_t*>(pixel), at,
+                                       texture, color);
                 for (int i = 0; i < 6; ++i)
                     k[i] = low32(std::int64_t{k[i]} + dk_dx[i]);
             }
