@@ -104,8 +104,24 @@ bool reference_draw(int index, const RasterFixedVertex* triangle, void* dest, st
     const std::size_t pixel_size = wide ? 4 : 2;
     const std::uint64_t row_pixels = static_cast<std::uint32_t>(pitch) / pixel_size;
 
+    // Vertex colours without texture under a draw colour: each vertex's channels scaled by the
+    // colour once, X * k >> 8 unsigned, on copies, before the walk.
+    RasterFixedVertex scaled[3] = {triangle[0], triangle[1], triangle[2]};
+    if ((entry & 0x16) == 0x06) {
+        auto scale = [](std::int32_t x, std::int32_t k) {
+            return static_cast<std::int32_t>(
+                (static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(k)) >> 8);
+        };
+        for (RasterFixedVertex& v : scaled) {
+            v.a = scale(v.a, color.alpha);
+            v.r = scale(v.r, color.red);
+            v.g = scale(v.g, color.green);
+            v.b = scale(v.b, color.blue);
+        }
+    }
+
     // Sorted top to bottom; equal rows keep their given order.
-    const RasterFixedVertex* p[3] = {&triangle[0], &triangle[1], &triangle[2]};
+    const RasterFixedVertex* p[3] = {&scaled[0], &scaled[1], &scaled[2]};
     if (p[0]->y > p[1]->y)
         std::swap(p[0], p[1]);
     if (p[1]->y > p[2]->y)
