@@ -14,6 +14,7 @@
 #include "zorva/errors/raise.h"
 
 #include "framework/graphics/drawing/Color.h"
+#include "framework/rasterizer/triangle_drawers.h"
 #include "framework/services/archive/pak.h"
 #include "platform/win32/window.h"
 
@@ -90,6 +91,9 @@ void FirstStartApp::init() {
         m_screens->set_change_screen_effect(std::move(effect));
     }
     m_music = std::make_unique<lumo::MusicPlayer>();
+    // The software rasterizer draws whenever no Direct3D device does, so its table is filled
+    // with 3D on or off.
+    Lumo::init_triangle_drawers();
     m_title = lumo::skin().text("menu/window_name");
     if (m_hwnd)
         win::SetWindowTextW(m_hwnd, m_title.c_str());

@@ -11,6 +11,7 @@
 
 #include "framework/display/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
+#include "framework/rasterizer/triangle_drawers.h"
 #include "lumo/a3d/render/AnimationRender.h"
 #include "lumo/a3d/render/image_blits.h"
 #include "platform/ddraw/desktop.h"
@@ -53,6 +54,7 @@ int drawn_pixels(const win::PresentedFrame& frame, int x0, int y0, int x1, int y
 } // namespace
 
 int main(int argc, char** argv) {
+    Lumo::init_triangle_drawers();
     const std::string folder = argc > 1 ? argv[1] : ".";
     lumo_tools::A3dDisplay screen(true);
     if (!screen.error().empty()) {
