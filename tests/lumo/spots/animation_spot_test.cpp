@@ -10,14 +10,17 @@
 #include "framework/graphics/drawing/recording_image.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/rasterizer/rasterize_triangle_strip.h"
+#include "framework/rasterizer/triangle_drawers.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/picture.h"
 #include "lumo/resources/AnimationData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -437,6 +440,61 @@ TEST_F(AnimationSpotTest, AQuarterTurnLandsAlikeOnBothTransformedPaths) {
     // A corner, not the centre: the turn moved it off its place at (9.5, 3.5).
     EXPECT_GT(std::abs(turned.x - 9.5f) + std::abs(turned.y - 3.5f), 4.0f);
     Lumo::set_triangle_strip_rasterizer(previous);
+}
+
+// The transformed paths in pixels, through the software rasterizer: frame 1 at (10, 4), each
+// texel copied whole (the cels are opaque, so the plain nearest copy draws them).
+TEST_F(AnimationSpotTest, TransformedPathsDrawTheFrameInPixels) {
+    Lumo::init_triangle_drawers();
+    auto drawn = [&](const std::function<void(AnimationSpot&)>& set_up) {
+        AnimationSpot spot;
+        play(spot);
+        spot.set_time(0.3f);
+        spot.set_position(Point(10, 4));
+        set_up(spot);
+        auto frame = std::make_unique<DrawnFrame>();
+        spot.draw(frame->g());
+        return frame;
+    };
+    // Half a turn: the corners at (17.5, 11.5) and (9.5, 3.5) put pixel (10, 4) on texel (7, 7)
+    // and the top-left texel at the bottom-right, (17, 11).
+    auto turned = drawn([](AnimationSpot& s) { s.set_rotation(std::numbers::pi_v<float>); });
+    EXPECT_EQ(turned->misses(1, 10, 4, [](int x, int y) { return std::pair{7 - x, 7 - y}; }), 0);
+    EXPECT_EQ(turned->image().GetBits()[11 * 48 + 17], cel_pixel(1, 0, 0));
+    // Twice the size about the canvas centre: x from 5.5 to 21.5, y from -0.5 to 15.5, two
+    // pixels a texel; mirrored, the columns run the other way.
+    for (bool mirror : {false, true}) {
+        SCOPED_TRACE(mirror);
+        auto big = drawn([mirror](AnimationSpot& s) {
+            s.set_scale(2.0f);
+            s.set_mirror(mirror);
+        });
+        const std::uint32_t* bits = big->image().GetBits();
+        int misses = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 48; ++x) {
+                std::uint32_t expected = 0xFF000000u;
+                if (x >= 6 && x < 22 && y < 16) {
+                    const int column = (x - 6) / 2;
+                    expected = cel_pixel(1, mirror ? 7 - column : column, y / 2);
+                }
+                misses += bits[y * 48 + x] != expected;
+            }
+        EXPECT_EQ(misses, 0);
+    }
+    // A quarter turn through the 2-D transform and through the full matrix: the same pixels.
+    auto quarter = [](AnimationSpot& s) { s.set_rotation(std::numbers::pi_v<float> / 2); };
+    auto by_turn = drawn(quarter);
+    auto by_matrix = drawn([&](AnimationSpot& s) {
+        quarter(s);
+        zorva::math::Matrix4 m;
+        m.translate(0, 0, 1);
+        s.set_matrix(m);
+    });
+    const std::uint32_t* a = by_turn->image().GetBits();
+    const std::uint32_t* b = by_matrix->image().GetBits();
+    EXPECT_TRUE(std::equal(a, a + 48 * 32, b));
+    EXPECT_EQ(std::count_if(a, a + 48 * 32, [](std::uint32_t p) { return p != 0xFF000000u; }), 64);
 }
 
 TEST_F(AnimationSpotTest, TintAndAdditiveModeAreRestoredAfterDrawing) {

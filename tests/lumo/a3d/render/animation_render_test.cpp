@@ -3,9 +3,9 @@
 // own), and the two null-safe image draws.
 #include "lumo/sound_fixture.h"
 
+#include "framework/rasterizer/triangle_drawers.h"
 #include "lumo/a3d/animation_scenes.h"
 #include "lumo/a3d/recording_target.h"
-#include "lumo/a3d/stand_in_rasterizer.h"
 #include "lumo/picture.h"
 
 #include "framework/graphics/drawing/Graphics.h"
@@ -83,7 +83,7 @@ TEST(AnimationRenderTest, LengthPlacementBoxAndDrawing) {
 }
 
 TEST(AnimationRenderTest, ThePixelAtAScaledAndMirroredPoint) {
-    a3d_test::StandInRasterizer rasterizer;
+    Lumo::init_triangle_drawers();
     auto animation = animation_of_length(1, 0xFFFF0000);
     animation->meshes()[0].material.diffuse_map().current_texture()->GetBits()[1] = 0;
     AnimationRender render;
