@@ -104,16 +104,18 @@ int snapshot(bool want_3d, const std::string& path) {
         return 1;
     }
     const win::PresentedFrame& frame = win::presented_frame();
-    const std::uint32_t back = background.to_argb();
+    // The background as presented (a 16-bit screen rounds it), from a corner nothing covers.
+    const std::uint32_t back = frame.pixels[5 * static_cast<std::size_t>(frame.width) + 5];
     const int left = drawn_pixels(frame, 0, 40, 510, 560, back);
     const int right = drawn_pixels(frame, 514, 40, 1024, 560, back);
     const int strip = drawn_pixels(frame, 40, 580, 984, 710, back);
     std::printf("%s: drawn pixels: left %d, right %d, blit strip %d\n", want_3d ? "3D" : "2D", left,
                 right, strip);
     if (!want_3d)
-        std::printf("2D: the model-space right half stays empty and the additive glow is absent: "
-                    "without 3D, model-space chunks are not drawn and the software rasterizer "
-                    "draws transformed images in the normal mode only\n");
+        std::printf("2D: the additive glow is absent: the software rasterizer draws transformed "
+                    "images in the normal mode only; the model-space half %s\n",
+                    right < 2000 ? "stays empty: its chunks draw only with 3D on"
+                                 : "is drawn by the projected path");
     if (left < 2000 || strip < 2000 || (want_3d && right < 2000)) {
         std::fprintf(stderr, "a3d_snapshot: a half of the scene is (nearly) empty\n");
         return 1;

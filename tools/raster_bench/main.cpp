@@ -172,6 +172,8 @@ struct SdlPeer {
     SdlPeer(std::uint32_t format, Lumo::MemoryImage* opaque, Lumo::MemoryImage* alpha) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, k_width, k_height, 32, format);
         renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+        if (renderer) // the untextured case blends by its vertex alpha
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         Lumo::MemoryImage* images[3] = {nullptr, opaque, alpha};
         for (int i = 1; i < 3 && renderer; ++i) {
             textures[i] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,

@@ -95,6 +95,16 @@ protected:
 
 const RasterColor k_opaque{255, 255, 255, 255};
 
+// A white draw colour of the given alpha.
+RasterColor global(std::uint32_t alpha) {
+    return RasterColor{static_cast<std::int32_t>(alpha), 255, 255, 255};
+}
+
+// A white texel of the given alpha.
+std::uint32_t white(std::uint32_t alpha) {
+    return alpha << 24 | 0xFFFFFF;
+}
+
 TEST_F(Drawers32, TheAlphaKeepingBlock) {
     const RasterColor half{128, 128, 128, 128};
     const RasterColor clear{0, 255, 255, 255};
@@ -227,9 +237,6 @@ TEST_F(Drawers32, UntexturedVertexColourOn888) {
 }
 
 TEST_F(Drawers32, GlobalColourTexturesOn888) {
-    auto global = [](std::uint32_t alpha) {
-        return RasterColor{static_cast<std::int32_t>(alpha), 255, 255, 255};
-    };
     run({
         {"alpha 128 over black", 50, 0xFFFFFFFF, 0, k_white_vertices, global(128), 0xFF7E7E7E},
         {"alpha 200 over black", 50, 0xFFFFFFFF, 0, k_white_vertices, global(200), 0xFFC5C5C5},
@@ -304,9 +311,6 @@ TEST_F(Drawers32, VertexColourTexturesOn888) {
 }
 
 TEST_F(Drawers32, VertexAndGlobalColourTexturesOn888) {
-    auto global = [](std::uint32_t alpha) {
-        return RasterColor{static_cast<std::int32_t>(alpha), 255, 255, 255};
-    };
     run({
         {"all 255: 253, opaque", 54, 0xFFFFFFFF, 0, k_white_vertices, k_opaque, 0xFFFDFDFD},
         {"fa 241 (global 242) is opaque", 54, 0xFFFFFFFF, 0, k_white_vertices, global(242),
@@ -320,10 +324,6 @@ TEST_F(Drawers32, VertexAndGlobalColourTexturesOn888) {
 }
 
 TEST_F(Drawers32, AlphaTexturesOn888) {
-    auto white = [](std::uint32_t alpha) { return alpha << 24 | 0xFFFFFF; };
-    auto global = [](std::uint32_t alpha) {
-        return RasterColor{static_cast<std::int32_t>(alpha), 255, 255, 255};
-    };
     run({
         {"alpha 8: unchanged, top byte included", 56, white(8), 0x00000000, k_white_vertices,
          k_opaque, 0x00000000},
@@ -346,7 +346,6 @@ TEST_F(Drawers32, AlphaTexturesOn888) {
 }
 
 TEST_F(Drawers32, AlphaAndVertexColourTexturesOn888) {
-    auto white = [](std::uint32_t alpha) { return alpha << 24 | 0xFFFFFF; };
     run({
         {"over (0; 0x12, 0x34, 0x56) at blend alpha 127", 60, white(128), 0x00123456,
          k_white_vertices, k_opaque, 0xFF8798A9},
@@ -360,7 +359,6 @@ TEST_F(Drawers32, AlphaAndVertexColourTexturesOn888) {
 }
 
 TEST_F(Drawers32, EveryColourTogetherOn888) {
-    auto white = [](std::uint32_t alpha) { return alpha << 24 | 0xFFFFFF; };
     const RasterColor half{128, 255, 255, 255};
     run({
         {"white texel", 62, white(255), 0, k_white_vertices, k_opaque, 0xFFFDFDFD},

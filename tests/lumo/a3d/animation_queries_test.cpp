@@ -68,7 +68,11 @@ TEST(AnimationPixelTest, TheColourDrawnAtAPoint) {
     CountingRasterizer::strips = 0;
     EXPECT_EQ(square.animation.get_pixel({9.5f, 3}, 0), 0u); // the right edge is outside
     EXPECT_EQ(CountingRasterizer::strips, 0);
-    EXPECT_EQ(square.animation.get_pixel({3, 3}, 0), 0xFFFF0000u);
+    // Filtered, the red texel beside the transparent one and the empty row above: alpha weight
+    // 173 at texel (0.7, 0.35), blended over the cleared target as alpha 172 and red
+    // (172 << 24) / 173 = 254.
+    constexpr std::uint32_t k_filtered_red = 0xACFE0000u;
+    EXPECT_EQ(square.animation.get_pixel({3, 3}, 0), k_filtered_red);
     EXPECT_GT(CountingRasterizer::strips, 0);
     EXPECT_EQ(square.animation.get_pixel({8, 3}, 0), 0u);
 
@@ -76,7 +80,7 @@ TEST(AnimationPixelTest, TheColourDrawnAtAPoint) {
     Lumo::testing::TestServices services;
     services.m_accelerated = true;
     square.animation.set_untransformed(true);
-    EXPECT_EQ(square.animation.get_pixel({3, 3}, 0), 0xFFFF0000u);
+    EXPECT_EQ(square.animation.get_pixel({3, 3}, 0), k_filtered_red);
 
     // The image it draws into is kept for the next point until it is released.
     ASSERT_TRUE(zorva::lumo::a3d::pixel_test_target());

@@ -89,12 +89,18 @@ TEST(AnimationRenderTest, ThePixelAtAScaledAndMirroredPoint) {
     AnimationRender render;
     render.set_animation(animation);
     render.set_position(500, 500); // the point is relative to it already
-    EXPECT_EQ(render.pixel({3, 3}), 0xFFFF0000u);
+    // The model point (3, 3) is drawn filtered, its sample point half a pixel on at texel
+    // (0.7, 0.35) of the 2 x 1 texture: the bilinear taps give the red texel the weight
+    // 0.8 x 0.85, its alpha weight 173, and nothing to the transparent texel and the empty row
+    // above. Blended over the pixel test's cleared image (alpha 0) the combined alpha is 173,
+    // written as 172 (0xAC), and the premultiplied red 172 << 24 divided by 173 gives 254.
+    constexpr std::uint32_t k_filtered_red = 0xACFE0000u;
+    EXPECT_EQ(render.pixel({3, 3}), k_filtered_red);
     render.set_scale(2);
-    EXPECT_EQ(render.pixel({6, 6}), 0xFFFF0000u); // the model point (3, 3), red
-    EXPECT_EQ(render.pixel({16, 8}), 0u);         // (8, 4), over the transparent texel
+    EXPECT_EQ(render.pixel({6, 6}), k_filtered_red); // the model point (3, 3)
+    EXPECT_EQ(render.pixel({16, 8}), 0u);            // (8, 4), over the transparent texel
     render.set_mirror(true);
-    EXPECT_EQ(render.pixel({-6, 6}), 0xFFFF0000u);
+    EXPECT_EQ(render.pixel({-6, 6}), k_filtered_red);
     render.set_scale(0);
     EXPECT_EQ(render.pixel({0, 0}), 0u);
 }
