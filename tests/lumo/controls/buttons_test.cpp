@@ -6,8 +6,8 @@
 #include "lumo/controls/control_fixture.h"
 #include "lumo/sound_fixture.h"
 
+#include "framework/rasterizer/triangle_drawers.h"
 #include "lumo/a3d/animation_scenes.h"
-#include "lumo/a3d/stand_in_rasterizer.h"
 #include "lumo/controls/Buttons.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/gui/ScreenSystem.h"
@@ -456,7 +456,7 @@ TEST_F(ButtonTest, AnAnimatedStateIsHitThroughItsAnimationsPixels) {
     struct ReleaseTarget {
         ~ReleaseTarget() { a3d::release_pixel_test_target(); }
     } release_target;
-    a3d_test::StandInRasterizer rasterizer;
+    Lumo::init_triangle_drawers();
     std::filesystem::create_directories(native("anims"));
     {
         std::unique_ptr<ImageLib::Image> texel = ImageLib::Image::create(2, 1);
