@@ -49,12 +49,8 @@ std::string f32(float value) {
 
 class MasksTest : public ReaderTest {
 protected:
-    // The header every object file of the project starts with.
-    std::string header() {
-        const std::string path = "header_only.dat";
-        EXPECT_TRUE(zorva::io::save_object_file(path.c_str(), [](zorva::io::OStream&) {}));
-        return get(path);
-    }
+    // The header every object file of the project starts with: its text and the flags word.
+    static std::string header() { return Bytes().text("zorva::io::Stream").u32(2).str(); }
     // A static object with one presentation, registered as Static.xml would.
     void add_object(ObjsDataReader& reader, const char* name, PointF junction = {}) {
         auto presentation = std::make_shared<zorva::game::logic::PresentationData>();
