@@ -197,20 +197,15 @@ lumo::XmlAttributesReader ObjsDataReader::load_common_file_(const char* file_nam
 void ObjsDataReader::read_common_animated_objs() {
     const lumo::XmlAttributesReader reader = load_common_file_(
         "/Animated.xml", "zorva::game::core::ObjsDataReader::read_common_animated_objs");
-    auto presentation_reader = [this](const lumo::XmlAttributesReader& attributes,
-                                      const std::string& path) {
-        return add_presentation_from_xml(attributes, path);
-    };
     for (int n = 0;; ++n) {
         const std::string path = object_path_(n);
         if (!reader.exist(path + "/name/@value"))
             break;
         const BasicStrDup name(reader.value_or_empty(path + "/name/@value"));
-        std::shared_ptr<logic::ObjData>& registered = m_impl->data->objs[name];
-        if (!registered)
-            registered = std::make_shared<logic::AnimatedObjData>();
-        const std::shared_ptr<logic::ObjData> obj_data = registered;
-        obj_data->read_xml(reader, path, presentation_reader);
+        const std::shared_ptr<logic::ObjData> obj_data =
+            read_registered_obj_(reader, path, name, [] {
+                return std::shared_ptr<logic::ObjData>(std::make_shared<logic::AnimatedObjData>());
+            });
         const auto* animated = dynamic_cast<const logic::AnimatedObjData*>(obj_data.get());
         if (!animated) {
             ZORVA_EXPECT_MSG(false, other_kind_(name, "Animated.xml"));
@@ -237,20 +232,15 @@ void ObjsDataReader::read_common_animated_objs() {
 void ObjsDataReader::read_common_compound_objs() {
     const lumo::XmlAttributesReader reader = load_common_file_(
         "/Compound.xml", "zorva::game::core::ObjsDataReader::read_common_compound_objs");
-    auto presentation_reader = [this](const lumo::XmlAttributesReader& attributes,
-                                      const std::string& path) {
-        return add_presentation_from_xml(attributes, path);
-    };
     for (int n = 0;; ++n) {
         const std::string path = object_path_(n);
         if (!reader.exist(path + "/name/@value"))
             break;
         const BasicStrDup name(reader.value_or_empty(path + "/name/@value"));
-        std::shared_ptr<logic::ObjData>& registered = m_impl->data->objs[name];
-        if (!registered)
-            registered = std::make_shared<logic::CompoundObjData>();
-        const std::shared_ptr<logic::ObjData> obj_data = registered;
-        obj_data->read_xml(reader, path, presentation_reader);
+        const std::shared_ptr<logic::ObjData> obj_data =
+            read_registered_obj_(reader, path, name, [] {
+                return std::shared_ptr<logic::ObjData>(std::make_shared<logic::CompoundObjData>());
+            });
         const auto* compound = dynamic_cast<const logic::CompoundObjData*>(obj_data.get());
         if (!compound) {
             ZORVA_EXPECT_MSG(false, other_kind_(name, "Compound.xml"));
@@ -265,6 +255,22 @@ void ObjsDataReader::read_common_compound_objs() {
             ZORVA_EXPECT_MSG(!part_name.empty(), "!pres_name.empty()");
         }
     }
+}
+
+std::shared_ptr<logic::ObjData>
+ObjsDataReader::read_registered_obj_(const lumo::XmlAttributesReader& reader,
+                                     const std::string& path, const BasicStrDup& name,
+                                     const std::function<std::shared_ptr<logic::ObjData>()>& make) {
+    std::shared_ptr<logic::ObjData>& registered = m_impl->data->objs[name];
+    if (!registered)
+        registered = make();
+    const std::shared_ptr<logic::ObjData> obj_data = registered;
+    obj_data->read_xml(
+        reader, path,
+        [this](const lumo::XmlAttributesReader& attributes, const std::string& presentation_path) {
+            return add_presentation_from_xml(attributes, presentation_path);
+        });
+    return obj_data;
 }
 
 void ObjsDataReader::add_obj_data(const std::shared_ptr<logic::ObjData>& obj_data) {

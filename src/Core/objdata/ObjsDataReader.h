@@ -13,6 +13,7 @@
 #include "zorva/text/BasicStrDup.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -151,6 +152,12 @@ private:
     void install_representation_check_();
     // Registers the presentation, an id already there taking its values, then scales it.
     const BasicStrDup& register_presentation_(std::shared_ptr<logic::PresentationData> read);
+    // The record registered under the name (a made one registered first when there is none),
+    // read in place by its own reader, its presentations registered as they are read.
+    std::shared_ptr<logic::ObjData>
+    read_registered_obj_(const lumo::XmlAttributesReader& reader, const std::string& path,
+                         const BasicStrDup& name,
+                         const std::function<std::shared_ptr<logic::ObjData>()>& make);
     // The scaling of the presentation's id applied to its junction point.
     void scale_(logic::PresentationData& presentation) const;
     // Loads the common file, raising "Cannot open " with the path when it cannot be loaded.

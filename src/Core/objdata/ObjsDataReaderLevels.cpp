@@ -181,15 +181,9 @@ std::string ObjsDataReader::read_dynamic_obj_data(const lumo::XmlAttributesReade
     if (!reader.exist(name_key))
         return {};
     const BasicStrDup name(reader.value_or_empty(name_key));
-    std::shared_ptr<logic::ObjData>& registered = m_impl->data->objs[name];
-    if (!registered)
-        registered = std::make_shared<logic::DynamicObjData>();
-    const std::shared_ptr<logic::ObjData> obj_data = registered;
-    obj_data->read_xml(
-        reader, path,
-        [this](const lumo::XmlAttributesReader& attributes, const std::string& presentation_path) {
-            return add_presentation_from_xml(attributes, presentation_path);
-        });
+    read_registered_obj_(reader, path, name, [] {
+        return std::shared_ptr<logic::ObjData>(std::make_shared<logic::DynamicObjData>());
+    });
     return name.str();
 }
 

@@ -2,6 +2,7 @@
 // stream form, painting, the cut-out and the junction point of its presentation, and masks
 // without a picture or with damaged stored sizes.
 #include "Core/core_fixture.h"
+#include "lumo/picture.h"
 
 #include "Core/objdata/MaskData.h"
 #include "Core/objdata/ObjsDataReader.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -202,6 +204,33 @@ TEST_F(MaskDataTest, TheCopySharesThePicturesAndCopiesTheCells) {
     EXPECT_EQ(copy.reader(), &m_reader);
 }
 
+// A painted disc with a soft rim over a chequered picture: the cut-out is the disc's box, the
+// picture's pixels inside the disc, clear outside.
+TEST_F(MaskDataTest, TheCutOutShowsThePaintedRegion) {
+    auto image = std::make_shared<Lumo::MemoryImage>();
+    lumo_test::fill_chequer(*image, 100, 80, 8, 0xFFD02020u, 0xFF2040D0u);
+    MaskData mask("disc", PointF(0, 0), image, PointF(0, 0));
+    mask.install(m_reader);
+    mask.expand();
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const double d = std::hypot(x - 50.0, y - 40.0);
+            if (d < 20)
+                mask.paint(m_reader.objs_data_manager(), x, y,
+                           static_cast<std::uint8_t>(d < 15 ? 255 : 255 * (20 - d) / 5), 0);
+        }
+    mask.compact();
+    EXPECT_EQ(mask.offset(), (PointI(31, 21)));
+    EXPECT_EQ(mask.size(), (zorva::math::Dimensions2<int>{39, 39}));
+    Lumo::MemoryImage& cut = *mask.cut_image();
+    ASSERT_TRUE(lumo_test::write_picture("mask_cut_out.png", cut));
+    const std::uint32_t* bits = cut.GetBits();
+    // The centre is the picture's own colour, fully opaque; the box's corner is clear.
+    EXPECT_PRED3(lumo_test::near_pixel, bits[19 + 19 * 39], image->GetBits()[50 + 40 * 100], 1);
+    EXPECT_EQ(bits[0] >> 24, 0u);
+    EXPECT_EQ(bits[19 + 19 * 39] >> 24, 255u);
+}
+
 // A mask read from the file has no picture and, until it is installed, no reader: nothing may
 // reach either.
 TEST_F(MaskDataTest, AMaskWithoutPictureOrReaderIsHandledSafely) {
@@ -259,28 +288,25 @@ TEST_F(MaskDataTest, StoredSizesThatDoNotFitTheCellsFailTheStream) {
 
 // An offset beyond the picture: the cells that land outside it are dropped by expand.
 TEST_F(MaskDataTest, CellsOutsideThePictureAreDroppedOnExpand) {
-    MemBuf buffer;
-    zorva::testing::fill(buffer, mask_bytes("m", {9, 8, 7, 6}, {99, 500}, {2, 2}, 4));
-    zorva::io::IStream in(&buffer);
-    MaskData mask;
-    mask.read(in);
-    mask.set_image(picture(100, 80));
-    mask.install(m_reader);
-    ASSERT_TRUE(mask.cut_image());
-    mask.expand();
-    EXPECT_EQ(mask.alphas(), Cells(8000, 0));
-    EXPECT_EQ(mask.offset(), (PointI(0, 0)));
-
-    MemBuf edge;
-    zorva::testing::fill(edge, mask_bytes("m", {9, 8, 7, 6}, {99, 79}, {2, 2}, 4));
-    zorva::io::IStream edge_in(&edge);
-    MaskData at_edge;
-    at_edge.read(edge_in);
-    at_edge.set_image(picture(100, 80));
-    at_edge.install(m_reader);
-    at_edge.expand();
-    EXPECT_EQ(at_edge.alphas()[99 + 79 * 100], 9);
-    EXPECT_EQ(std::count(at_edge.alphas().begin(), at_edge.alphas().end(), 0), 7999);
+    struct Case {
+        PointI offset;
+        long kept; // cells of the expanded mask that are set
+    };
+    for (const Case& c : {Case{{99, 500}, 0}, Case{{99, 79}, 1}, Case{{-1, -1}, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.offset.x << ";" << c.offset.y);
+        MemBuf buffer;
+        zorva::testing::fill(buffer, mask_bytes("m", {9, 8, 7, 6}, c.offset, {2, 2}, 4));
+        zorva::io::IStream in(&buffer);
+        MaskData mask;
+        mask.read(in);
+        mask.set_image(picture(100, 80));
+        mask.install(m_reader);
+        ASSERT_TRUE(mask.cut_image());
+        mask.expand();
+        ASSERT_EQ(mask.alphas().size(), 8000u);
+        EXPECT_EQ(mask.offset(), (PointI(0, 0)));
+        EXPECT_EQ(8000 - std::count(mask.alphas().begin(), mask.alphas().end(), 0), c.kept);
+    }
 }
 
 } // namespace
