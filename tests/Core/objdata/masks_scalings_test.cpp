@@ -186,18 +186,26 @@ TEST_F(MasksTest, MasksInstallInNameOrder) {
     EXPECT_EQ(reader.objs_data_manager().presentation_data(key("a"))->file_name, "a");
 }
 
-TEST_F(MasksTest, ADamagedMasksFileKeepsTheTableAsItWasUntilItIsWhollyRead) {
+// The masks read before the damage are installed, once the reading has stopped; the damage
+// is reported.
+TEST_F(MasksTest, ADamagedMasksFileInstallsTheMasksReadBeforeTheDamage) {
     ObjsDataReader writer;
     add_mask(writer, "a");
     add_mask(writer, "b");
     writer.save_mask_data();
     const std::string whole = get(k_masks_file);
-    for (std::size_t cut : {std::size_t(1), whole.size() / 2, whole.size() - 1}) {
+    for (std::size_t cut : {std::size_t(1), std::size_t(30), whole.size() - 1}) {
         SCOPED_TRACE(cut);
         put(k_masks_file, whole.substr(0, cut));
         ObjsDataReader reader;
+        add_mask(reader, "old");
+        zorva::testing::LogCapture log;
         reader.read_mask_data();
+        EXPECT_FALSE(reader.mask_data("old"));
+        EXPECT_EQ(bool(reader.mask_data("a")), cut == whole.size() - 1);
         EXPECT_FALSE(reader.mask_data("b"));
+        EXPECT_NE(expects(log).find("EXPECT: Файл прочитан не полностью: " + k_masks_file),
+                  std::string::npos);
     }
 }
 
