@@ -194,9 +194,10 @@ lumo::XmlAttributesReader ObjsDataReader::load_common_file_(const char* file_nam
     return reader;
 }
 
-void ObjsDataReader::read_common_animated_objs() {
-    const lumo::XmlAttributesReader reader = load_common_file_(
-        "/Animated.xml", "zorva::game::core::ObjsDataReader::read_common_animated_objs");
+template <class Kind, class Walk>
+void ObjsDataReader::read_common_objs_(const char* file_name, const char* function,
+                                       const Walk& walk) {
+    const lumo::XmlAttributesReader reader = load_common_file_(file_name, function);
     for (int n = 0;; ++n) {
         const std::string path = object_path_(n);
         if (!reader.exist(path + "/name/@value"))
@@ -204,57 +205,56 @@ void ObjsDataReader::read_common_animated_objs() {
         const BasicStrDup name(reader.value_or_empty(path + "/name/@value"));
         const std::shared_ptr<logic::ObjData> obj_data =
             read_registered_obj_(reader, path, name, [] {
-                return std::shared_ptr<logic::ObjData>(std::make_shared<logic::AnimatedObjData>());
+                return std::shared_ptr<logic::ObjData>(std::make_shared<Kind>());
             });
-        const auto* animated = dynamic_cast<const logic::AnimatedObjData*>(obj_data.get());
-        if (!animated) {
-            ZORVA_EXPECT_MSG(false, other_kind_(name, "Animated.xml"));
+        // A name registered as another kind is read by that kind's own reader; its steps or
+        // parts are not there to walk.
+        const auto* of_kind = dynamic_cast<const Kind*>(obj_data.get());
+        if (!of_kind) {
+            ZORVA_EXPECT_MSG(false, other_kind_(name, file_name + 1));
             continue;
         }
-        const auto& steps = animated->animated_states().states;
-        for (std::size_t i = 0; i < steps.size(); ++i) {
-            const std::string step_path = path + "/AnimatedObj/state" + std::to_string(i);
-            const BasicStrDup& pres_name =
-                add_presentation_from_xml(reader, step_path + "/presentation");
-            ZORVA_EXPECT(!pres_name.empty());
-            // The step names its presentation by file name, the table holds it by id.
-            ZORVA_EXPECT_MSG(m_impl->data->presentations.count(steps[i].presentation) != 0,
-                             no_step_presentation_(i, name, steps[i].presentation));
-            if (reader.exist(step_path + "/animation/@file_name")) {
-                const BasicStrDup& animation_name =
-                    add_presentation_from_xml(reader, step_path + "/animation");
-                ZORVA_EXPECT_MSG(!animation_name.empty(), "!pres_name.empty()");
-            }
-        }
+        walk(reader, path, name, *of_kind);
     }
 }
 
+void ObjsDataReader::read_common_animated_objs() {
+    read_common_objs_<logic::AnimatedObjData>(
+        "/Animated.xml", "zorva::game::core::ObjsDataReader::read_common_animated_objs",
+        [this](const lumo::XmlAttributesReader& reader, const std::string& path,
+               const BasicStrDup& name, const logic::AnimatedObjData& animated) {
+            const auto& steps = animated.animated_states().states;
+            for (std::size_t i = 0; i < steps.size(); ++i) {
+                const std::string step_path = path + "/AnimatedObj/state" + std::to_string(i);
+                const BasicStrDup& pres_name =
+                    add_presentation_from_xml(reader, step_path + "/presentation");
+                ZORVA_EXPECT(!pres_name.empty());
+                // The step names its presentation by file name, the table holds it by id.
+                ZORVA_EXPECT_MSG(m_impl->data->presentations.count(steps[i].presentation) != 0,
+                                 no_step_presentation_(i, name, steps[i].presentation));
+                if (reader.exist(step_path + "/animation/@file_name")) {
+                    const BasicStrDup& animation_name =
+                        add_presentation_from_xml(reader, step_path + "/animation");
+                    ZORVA_EXPECT_MSG(!animation_name.empty(), "!pres_name.empty()");
+                }
+            }
+        });
+}
+
 void ObjsDataReader::read_common_compound_objs() {
-    const lumo::XmlAttributesReader reader = load_common_file_(
-        "/Compound.xml", "zorva::game::core::ObjsDataReader::read_common_compound_objs");
-    for (int n = 0;; ++n) {
-        const std::string path = object_path_(n);
-        if (!reader.exist(path + "/name/@value"))
-            break;
-        const BasicStrDup name(reader.value_or_empty(path + "/name/@value"));
-        const std::shared_ptr<logic::ObjData> obj_data =
-            read_registered_obj_(reader, path, name, [] {
-                return std::shared_ptr<logic::ObjData>(std::make_shared<logic::CompoundObjData>());
-            });
-        const auto* compound = dynamic_cast<const logic::CompoundObjData*>(obj_data.get());
-        if (!compound) {
-            ZORVA_EXPECT_MSG(false, other_kind_(name, "Compound.xml"));
-            continue;
-        }
-        const BasicStrDup& pres_name =
-            add_presentation_from_xml(reader, path + "/CompoundObj/presentation");
-        ZORVA_EXPECT(!pres_name.empty());
-        for (std::size_t i = 0; i < compound->parts().size(); ++i) {
-            const BasicStrDup& part_name = add_presentation_from_xml(
-                reader, path + "/CompoundObj/state" + std::to_string(i) + "/presentation");
-            ZORVA_EXPECT_MSG(!part_name.empty(), "!pres_name.empty()");
-        }
-    }
+    read_common_objs_<logic::CompoundObjData>(
+        "/Compound.xml", "zorva::game::core::ObjsDataReader::read_common_compound_objs",
+        [this](const lumo::XmlAttributesReader& reader, const std::string& path, const BasicStrDup&,
+               const logic::CompoundObjData& compound) {
+            const BasicStrDup& pres_name =
+                add_presentation_from_xml(reader, path + "/CompoundObj/presentation");
+            ZORVA_EXPECT(!pres_name.empty());
+            for (std::size_t i = 0; i < compound.parts().size(); ++i) {
+                const BasicStrDup& part_name = add_presentation_from_xml(
+                    reader, path + "/CompoundObj/state" + std::to_string(i) + "/presentation");
+                ZORVA_EXPECT_MSG(!part_name.empty(), "!pres_name.empty()");
+            }
+        });
 }
 
 std::shared_ptr<logic::ObjData>

@@ -152,6 +152,10 @@ private:
     void install_representation_check_();
     // Registers the presentation, an id already there taking its values, then scales it.
     const BasicStrDup& register_presentation_(std::shared_ptr<logic::PresentationData> read);
+    // Every object of the common file read into its registered record (a Kind made and
+    // registered first for a new name), then walked when the record is a Kind.
+    template <class Kind, class Walk>
+    void read_common_objs_(const char* file_name, const char* function, const Walk& walk);
     // The record registered under the name (a made one registered first when there is none),
     // read in place by its own reader, its presentations registered as they are read.
     std::shared_ptr<logic::ObjData>
