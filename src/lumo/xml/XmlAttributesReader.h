@@ -40,4 +40,13 @@ private:
     bool m_loaded = false;
 };
 
+namespace xml {
+// The text of a key of the flat table, or the default when the key is missing (an empty text
+// that is there wins).
+inline std::string value_by_path(const XmlAttributesReader& reader, const std::string& key,
+                                 const std::string& default_text) {
+    return reader.value_or(key, default_text);
+}
+} // namespace xml
+
 } // namespace zorva::lumo
