@@ -152,6 +152,19 @@ TEST_F(ContoursTest, TheChoiceOfVariantAndEdgeCases) {
                                                                k_color, 3, 255, 0);
     EXPECT_TRUE(same(*small, *small_full));
 
+    // A box reaching past the image reads transparent pixels there; a negative width is no band;
+    // no image at all is reported and gives an empty outline.
+    auto past = zorva::game::core::create_contour(big.get(), {490, 490, 510, 510}, 0, k_color, 2,
+                                                  255, 0, false);
+    EXPECT_EQ(past->get_width(), 24);
+    auto no_band = zorva::game::core::create_contour(big.get(), {240, 240, 260, 260}, 0, k_color,
+                                                     -3, 255, 0, true);
+    EXPECT_EQ(no_band->get_width(), 20);
+    auto none =
+        zorva::game::core::create_contour(nullptr, {0, 0, 4, 4}, 0, k_color, 1, 255, 0, true);
+    EXPECT_EQ(none->get_width(), 6);
+    EXPECT_TRUE(logged("EXPECT: image_actual")) << m_log.text();
+
     // An empty box: a transparent 2a x 2a image.
     for (bool smooth : {false, true}) {
         auto empty = zorva::game::core::create_contour(big.get(), {5, 5, 5, 5}, 0, k_color, 3, 255,
