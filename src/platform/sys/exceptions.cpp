@@ -69,15 +69,21 @@ void fill_context_(CONTEXT& out, const mcontext_t& machine) {
     out.SegSs = static_cast<WORD>(segments >> 48);
 }
 
-[[noreturn]] void die_by_(int signal_number) {
+// Gives the signal a plain handler (or its default action) and lets the calling thread take it.
+void handle_on_this_thread_(int signal_number, void (*handler)(int), int flags) {
     struct sigaction action {};
-    action.sa_handler = SIG_DFL;
+    action.sa_handler = handler;
+    action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
     sigaction(signal_number, &action, nullptr);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, signal_number);
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+[[noreturn]] void die_by_(int signal_number) {
+    handle_on_this_thread_(signal_number, SIG_DFL, 0);
     raise(signal_number);
     std::_Exit(128 + signal_number); // a signal the default action does not end (never here)
 }
@@ -93,15 +99,7 @@ void on_watchdog_(int) {
 // Armed only inside the handler, so that a normal run never meets it.
 void arm_watchdog_(int signal_number) {
     g_fault_signal = signal_number;
-    struct sigaction action {};
-    action.sa_handler = on_watchdog_;
-    action.sa_flags = SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGALRM, &action, nullptr);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGALRM);
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    handle_on_this_thread_(SIGALRM, on_watchdog_, SA_ONSTACK);
     alarm(g_watchdog_seconds.load());
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/last_error.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/desktop.h"
+#include "platform/ddraw/windowed_primary.h"
 #include "platform/sys/thread.h"
 #include "platform/testing/PresentRecorder.h"
 #include "platform/win32/message_queue.h"
@@ -177,18 +178,8 @@ TEST_F(WindowThreads, AFrameFinishedOnAnotherThreadIsPresentedByTheMainThreadsNe
     IDirectDraw* dd = nullptr;
     ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
     HWND window = create_plain_window(0, 0, 4, 2);
-    ASSERT_EQ(dd->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
-    DDSURFACEDESC desc;
-    desc.dwSize = k_ddsurfacedesc_size;
-    desc.dwFlags = DDSD_CAPS;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-    IDirectDrawSurface* primary = nullptr;
-    ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
-    IDirectDrawClipper* clipper = nullptr;
-    ASSERT_EQ(dd->CreateClipper(0, &clipper, nullptr), DD_OK);
-    ASSERT_EQ(clipper->SetHWnd(0, window), DD_OK);
-    ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
-    clipper->Release();
+    IDirectDrawSurface* primary = platform_test::make_windowed_primary(dd, window);
+    ASSERT_NE(primary, nullptr);
 
     // A fill of the primary from another thread, as the cursor thread moves the cursor.
     std::thread drawer([&] {
