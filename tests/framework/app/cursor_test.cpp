@@ -440,6 +440,7 @@ private:
     int* m_completed_when_gone;
 };
 
+std::atomic<bool> g_loading_entered{false};
 std::atomic<bool> g_app_dying{false};
 std::atomic<int> g_mouse_x_seen{0};
 
@@ -458,6 +459,9 @@ public:
 
 private:
     static void load_(Lumo::LumoAppBase& app) {
+        // The thread's call of the loading is behind it before the destruction begins: only
+        // what the loading uses afterwards is at stake.
+        g_loading_entered = true;
         while (!g_app_dying)
             std::this_thread::yield();
         // On the virtual clock, which only the main thread's waits move on.
@@ -467,11 +471,14 @@ private:
 };
 
 TEST_F(LoadingThreadTest, AnApplicationDestroyedAfterAFailedStartEndsItsLoadingThreadFirst) {
+    g_loading_entered = false;
     g_app_dying = false;
     int completed_when_gone = -1;
     auto app = std::make_unique<FailingStartApp>(&completed_when_gone);
     EXPECT_THROW(app->start(), std::runtime_error);
     EXPECT_TRUE(app->m_loading_thread_started);
+    while (!g_loading_entered)
+        std::this_thread::yield();
     app.reset();
     EXPECT_EQ(completed_when_gone, 1);
     win::SetThreadPriority(win::GetCurrentThread(), win::THREAD_PRIORITY_NORMAL);

@@ -69,6 +69,14 @@ protected:
     static void crash_file_of_() {}
 };
 
+#if defined(__SANITIZE_THREAD__)
+#define SKIP_FORKED_CRASH()                                                                        \
+    GTEST_SKIP() << "ThreadSanitizer: a crash in a forked child of a threaded test program is "    \
+                    "not supported there"
+#else
+#define SKIP_FORKED_CRASH()
+#endif
+
 // A write through a null pointer that the sanitizers leave to the processor.
 __attribute__((no_sanitize("address", "undefined"), noinline)) void write_null_(int value) {
     volatile int* target = nullptr;
@@ -76,6 +84,7 @@ __attribute__((no_sanitize("address", "undefined"), noinline)) void write_null_(
 }
 
 TEST_F(CrashCatcherTest, ANullWriteWritesTheReportAndEndsByTheSignal) {
+    SKIP_FORKED_CRASH();
     EXPECT_EXIT(
         {
             Lumo::install_exception_filter();
@@ -251,14 +260,6 @@ void expect_minimal_report_(const std::string& file, const std::string& first_li
 }
 
 const char* const k_access_violation = "Exception: Access Violation (code 0xc0000005) at address ";
-
-#if defined(__SANITIZE_THREAD__)
-#define SKIP_FORKED_CRASH()                                                                        \
-    GTEST_SKIP() << "ThreadSanitizer: a crash in a forked child of a threaded test program is "    \
-                    "not supported there"
-#else
-#define SKIP_FORKED_CRASH()
-#endif
 
 TEST_F(CrashCatcherTest, AFaultUnderTheMixerLockEndsByTheWatchdogWithTheMinimalReport) {
     SKIP_FORKED_CRASH();
