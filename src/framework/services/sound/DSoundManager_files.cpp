@@ -207,6 +207,9 @@ bool DSoundManager::read_cached_wav(int id, const std::string& path) {
         // A chunk running past the end would end the walk without data.
         if (start + size > length)
             return false;
+        // An odd-sized chunk is followed by a pad byte, except the cache's own "dep " and "xor "
+        // chunks, which its writer has always put out without one.
+        std::int64_t next = start + size + (size & 1);
         if (std::strcmp(tag, "fmt ") == 0) {
             std::uint16_t format_tag = 0, file_channels = 0, align = 0, file_bits = 0;
             std::uint32_t rate = 0, bytes_per_second = 0;
@@ -226,6 +229,9 @@ bool DSoundManager::read_cached_wav(int id, const std::string& path) {
             std::uint16_t name_length = 0;
             if (!read_u16_(file.get(), name_length))
                 return false;
+            // The writer's chunk holds the name, its length and the time, and nothing else.
+            if (size == 10u + name_length)
+                next = start + size;
             if (name_length > 255)
                 name_length = 255;
             std::string source(name_length, '\0');
@@ -240,6 +246,8 @@ bool DSoundManager::read_cached_wav(int id, const std::string& path) {
         } else if (std::strcmp(tag, "xor ") == 0) {
             if (!read_bytes_(file.get(), &scramble, 1))
                 return false;
+            if (size == 1)
+                next = start + size;
         } else if (std::strcmp(tag, "data") == 0) {
             if (!create_buffer_(id, channels, samples_per_second, bits, size))
                 return false;
@@ -255,7 +263,7 @@ bool DSoundManager::read_cached_wav(int id, const std::string& path) {
                 return drop_buffer_(id);
             return true;
         }
-        pak_fseek(file.get(), static_cast<std::int32_t>(start + size), SEEK_SET);
+        pak_fseek(file.get(), static_cast<std::int32_t>(next), SEEK_SET);
     }
     return false;
 }
