@@ -318,12 +318,6 @@ TEST_F(CrashCatcherTest, AFaultUnderTheBackendsLockEndsByTheWatchdogAfterTheRepo
 
 TEST_F(CrashCatcherTest, AFaultWithTheHeapStuckEndsByTheWatchdogWithTheMinimalReport) {
     SKIP_FORKED_CRASH();
-#if defined(__SANITIZE_ADDRESS__)
-    // Seen: the alarm fires, yet the child stays in a stopped allocation with SIGSEGV still
-    // caught, so the sanitizer's own fault path seems to allocate. Not yet understood.
-    GTEST_SKIP() << "AddressSanitizer: the child hangs in the stopped allocator after the watchdog "
-                    "fires; runs without the sanitizers";
-#endif
     EXPECT_EXIT(
         {
             win::set_fault_watchdog_seconds(1);
