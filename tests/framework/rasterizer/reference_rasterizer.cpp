@@ -49,9 +49,12 @@ std::int32_t moved(std::int32_t base, std::int32_t dist, std::int32_t step) {
     return low32(((std::int64_t{dist} * step) >> 16) + base);
 }
 
-void run_pixel(ReferenceFamily family, void* pixel, const ReferenceValues& at,
-               const RasterTexture& texture) {
+void run_pixel(int index, ReferenceFamily family, void* pixel, const ReferenceValues& at,
+               const RasterTexture& texture, const Lumo::RasterColor& color) {
     switch (family) {
+    case ReferenceFamily::steps_16:
+        reference_pixel_16(index, *static_cast<std::uint16_t*>(pixel), at, texture, color);
+        break;
     case ReferenceFamily::copy_nearest_32:
         reference_copy_nearest_32(*static_cast<std::uint32_t*>(pixel), at, texture);
         break;
@@ -108,14 +111,17 @@ std::uint32_t reference_bilinear(std::int32_t u, std::int32_t v, const RasterTex
            ((blue >> 8) & 0xFF);
 }
 
-bool reference_draw(int index, const RasterFixedVertex* triangle, void* dest, std::int32_t pitch,
-                    const RasterTexture& texture, const Lumo::RasterColor&) {
+bool reference_draw(int index, const RasterFixedVertex* given, void* dest, std::int32_t pitch,
+                    const RasterTexture& texture, const Lumo::RasterColor& color) {
     const ReferenceFamily family = reference_family(index);
     if (family == ReferenceFamily::unknown)
         return false;
     const bool wide = (index & 0x60) < 0x40;
     const std::size_t pixel_size = wide ? 4 : 2;
     const std::uint64_t row_pixels = static_cast<std::uint32_t>(pitch) / pixel_size;
+    RasterFixedVertex triangle[3] = {given[0], given[1], given[2]};
+    if (!wide)
+        reference_corners_16(index, triangle, color);
 
     // Sorted top to bottom; equal rows keep their given order.
     const RasterFixedVertex* p[3] = {&triangle[0], &triangle[1], &triangle[2]};
@@ -183,8 +189,8 @@ bool reference_draw(int index, const RasterFixedVertex* triangle, void* dest, st
                 const ReferenceValues at{k[0], k[1], k[2], k[3], k[4], k[5]};
                 const std::int64_t offset =
                     std::int64_t{row} * static_cast<std::int64_t>(row_pixels) + column;
-                run_pixel(family, base + offset * static_cast<std::int64_t>(pixel_size), at,
-                          texture);
+                run_pixel(index, family, base + offset * static_cast<std::int64_t>(pixel_size), at,
+                          texture, color);
                 for (int i = 0; i < 6; ++i)
                     k[i] = low32(std::int64_t{k[i]} + dk_dx[i]);
             }

@@ -12,10 +12,11 @@ namespace raster_test {
 
 // What an entry does per pixel.
 enum class ReferenceFamily {
-    unknown,         // an entry the oracle does not model yet
-    none,            // walks the triangle and writes nothing
-    copy_nearest_32, // the nearest texel, opaque
-    copy_bilinear_32 // the bilinear sample, opaque
+    unknown,          // an entry the oracle does not model yet
+    none,             // walks the triangle and writes nothing
+    copy_nearest_32,  // the nearest texel, opaque
+    copy_bilinear_32, // the bilinear sample, opaque
+    steps_16          // a 16-bit drawer's steps, chosen by the entry (reference_pixels_16.cpp)
 };
 
 // The family of table entry index (0-127).
@@ -45,5 +46,10 @@ void reference_copy_nearest_32(std::uint32_t& pixel, const ReferenceValues& at,
                                const Lumo::RasterTexture& texture);
 void reference_copy_bilinear_32(std::uint32_t& pixel, const ReferenceValues& at,
                                 const Lumo::RasterTexture& texture);
+// What a 16-bit entry does to its working copy of the corners before the set-up.
+void reference_corners_16(int index, Lumo::RasterFixedVertex* corners,
+                          const Lumo::RasterColor& color);
+void reference_pixel_16(int index, std::uint16_t& pixel, const ReferenceValues& at,
+                        const Lumo::RasterTexture& texture, const Lumo::RasterColor& color);
 
 } // namespace raster_test
