@@ -3,11 +3,13 @@
 // Each operation is fixed by its template arguments, so no pixel loop tests an option.
 #pragma once
 
+#include "framework/rasterizer/bilinear_rows.h"
 #include "framework/rasterizer/pixels_16.h"
 #include "framework/rasterizer/raster_records.h"
 #include "framework/rasterizer/texel_fetch.h"
 #include "framework/rasterizer/triangle_walk.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -64,23 +66,38 @@ struct TexturedSpan {
 
     const RasterTexture* texture;
     const RasterColor* color;
+    BilinearRow bilinear; // the form of the kernel level, for the bilinear members
 
     void operator()(std::uint16_t* pixel, std::int32_t count,
                     const RasterSpan<k_count>& span) const {
         std::array<std::uint32_t, k_count> at = span.start;
-        for (std::int32_t i = 0; i < count; ++i) {
-            pixel_(pixel[i], at);
+        auto step = [&] {
             for (std::size_t k = 0; k < k_count; ++k)
                 at[k] += span.dcdx[k];
+        };
+        if constexpr (Bilinear) {
+            // The filter runs a stretch of pixels at a time, vectorised where the level allows.
+            constexpr std::int32_t k_run = 32;
+            std::uint32_t texels[k_run];
+            for (std::int32_t done = 0; done < count; done += k_run) {
+                const std::int32_t n = std::min(k_run, count - done);
+                bilinear(*texture, at[k_u], at[k_u + 1], span.dcdx[k_u], span.dcdx[k_u + 1], n,
+                         texels);
+                for (std::int32_t i = 0; i < n; ++i, step())
+                    pixel_(pixel[done + i], at, texels[i]);
+            }
+        } else {
+            for (std::int32_t i = 0; i < count; ++i, step())
+                pixel_(pixel[i], at,
+                       fetch_nearest(static_cast<std::int32_t>(at[k_u]),
+                                     static_cast<std::int32_t>(at[k_u + 1]), *texture));
         }
     }
 
 private:
-    void pixel_(std::uint16_t& pixel, const std::array<std::uint32_t, k_count>& at) const {
-        const auto u = static_cast<std::int32_t>(at[k_u]);
-        const auto v = static_cast<std::int32_t>(at[k_u + 1]);
-        const std::uint32_t t =
-            Bilinear ? fetch_bilinear(u, v, *texture) : fetch_nearest(u, v, *texture);
+    // One pixel with the texel fetched at its place.
+    void pixel_(std::uint16_t& pixel, const std::array<std::uint32_t, k_count>& at,
+                std::uint32_t t) const {
         if constexpr (Colors == Tint::none && !TextureAlpha) {
             pixel = static_cast<std::uint16_t>(pixels_16::pack<Format>(t));
         } else {
@@ -155,8 +172,8 @@ template <class Format, bool Bilinear, Tint Colors, bool TextureAlpha>
 void draw_textured(const RasterFixedVertex* triangle, void* dest, std::int32_t pitch,
                    const RasterTexture* texture, const RasterColor* color) {
     using Span = TexturedSpan<Format, Bilinear, Colors, TextureAlpha>;
-    walk_triangle<std::uint16_t, typename Span::Attributes>(triangle, dest, pitch,
-                                                            Span{texture, color});
+    walk_triangle<std::uint16_t, typename Span::Attributes>(
+        triangle, dest, pitch, Span{texture, color, Bilinear ? bilinear_row() : nullptr});
 }
 
 } // namespace spans_16

@@ -1,5 +1,7 @@
 // The drawers for 0x565 and 0x555 destinations: the packings, each family's thresholds and
 // factors on known pixels, bit 15 of 0x555, and the oracle beside every case.
+#include "framework/graphics/images/kernels/level_scope.h"
+#include "framework/rasterizer/bilinear_rows.h"
 #include "framework/rasterizer/drawers_555.h"
 #include "framework/rasterizer/drawers_565.h"
 #include "framework/rasterizer/pixels_16.h"
@@ -18,9 +20,13 @@ namespace {
 
 using Lumo::RasterColor;
 using Lumo::RasterFixedVertex;
+using Lumo::pixel_kernels::KernelLevel;
+using Lumo::pixel_kernels::LevelScope;
 using raster_test::GuardedSurface;
 using raster_test::GuardedTexture;
 
+constexpr KernelLevel k_levels[] = {KernelLevel::k_scalar, KernelLevel::k_sse2,
+                                    KernelLevel::k_avx2};
 constexpr std::int32_t k_565 = Lumo::k_format_565;
 constexpr std::int32_t k_555 = Lumo::k_format_555;
 
@@ -432,7 +438,7 @@ TEST_F(Drawers16, AlphaBlendedTexturesWithVertexAndGlobalColour) {
 
 // Thin and long triangles, fans sharing their first corner, and wide textures, on every entry
 // of both blocks, against the oracle.
-TEST_F(Drawers16, SliversFansAndWideTexturesAgreeWithTheOracle) {
+void slivers_fans_and_wide_textures() {
     std::mt19937 random(5916);
     GuardedTexture wide(32767, 2);
     for (std::int32_t x = 0; x < 32767; ++x)
@@ -490,6 +496,115 @@ TEST_F(Drawers16, SliversFansAndWideTexturesAgreeWithTheOracle) {
             ASSERT_EQ(drawn.pixels(), expected.pixels()) << "round " << round;
         }
     }
+}
+
+TEST_F(Drawers16, SliversFansAndWideTexturesAgreeWithTheOracleAtEveryLevel) {
+    for (KernelLevel level : k_levels) {
+        const LevelScope scope(level);
+        if (!scope.set())
+            continue; // the processor lacks it
+        SCOPED_TRACE(Lumo::pixel_kernels::level_name(level));
+        slivers_fans_and_wide_textures();
+    }
+}
+
+// Random triangles anywhere in the destination, random textures with the threshold alphas and
+// random colours, on every entry of both blocks at every kernel level.
+TEST_F(Drawers16, RandomTrianglesAgreeWithTheOracleAtEveryLevel) {
+    const std::uint32_t alphas[] = {0, 8, 9, 128, 239, 240, 241, 255};
+    int levels = 0;
+    for (KernelLevel level : k_levels) {
+        const LevelScope scope(level);
+        if (!scope.set())
+            continue;
+        ++levels;
+        SCOPED_TRACE(Lumo::pixel_kernels::level_name(level));
+        for (int index = 0x40; index < 0x80; ++index) {
+            SCOPED_TRACE(index);
+            const Lumo::TriangleDrawer drawer = Lumo::triangle_drawers[index].load();
+            std::mt19937 random(5900u + static_cast<unsigned>(index));
+            for (int round = 0; round < 120; ++round) {
+                GuardedTexture texture(1 + static_cast<std::int32_t>(random() % 40),
+                                       1 + static_cast<std::int32_t>(random() % 9));
+                const std::int32_t tw = texture.record().width, th = texture.record().height;
+                for (std::int32_t y = 0; y < th; ++y)
+                    for (std::int32_t x = 0; x < tw; ++x)
+                        texture.texel(x, y) = alphas[random() % 8] << 24 | (random() & 0xFFFFFF);
+                const RasterColor color{static_cast<std::int32_t>(random() % 256),
+                                        static_cast<std::int32_t>(random() % 256),
+                                        static_cast<std::int32_t>(random() % 256),
+                                        static_cast<std::int32_t>(random() % 256)};
+                const std::int32_t gap = static_cast<std::int32_t>(random() % 5);
+                GuardedSurface drawn(index < 0x60 ? k_565 : k_555, 37, 29, gap);
+                GuardedSurface expected(drawn.format(), 37, 29, gap);
+                drawn.fill_random(random);
+                for (std::int32_t y = 0; y < 29; ++y)
+                    for (std::int32_t x = 0; x < 37; ++x)
+                        expected.set_pixel(x, y, drawn.pixel(x, y));
+                auto in = [&](std::int64_t low, std::int64_t high) {
+                    return static_cast<std::int32_t>(
+                        std::uniform_int_distribution<std::int64_t>(low, high)(random));
+                };
+                RasterFixedVertex triangle[3];
+                for (RasterFixedVertex& v : triangle)
+                    v = {in(0, fixed(36)),
+                         in(0, fixed(28)),
+                         in(0, 255) << 16,
+                         in(0, 255) << 16,
+                         in(0, 255) << 16,
+                         in(0, 255) << 16,
+                         in(-fixed(2), std::int64_t{tw + 2} << 16),
+                         in(-fixed(2), std::int64_t{th + 2} << 16)};
+                drawer(triangle, drawn.dest(), drawn.pitch(), &texture.record(), &color);
+                ASSERT_TRUE(raster_test::reference_draw(index, triangle, expected.dest(),
+                                                        expected.pitch(), texture.record(), color));
+                ASSERT_EQ(drawn.damage(), "");
+                ASSERT_EQ(drawn.pixels(), expected.pixels()) << "round " << round;
+            }
+        }
+    }
+    EXPECT_GE(levels, 2); // scalar and SSE2 at least, on any x86-64
+}
+
+// Every vector form of the bilinear row gives the scalar fetch's words: runs of every length
+// up to 40 from anywhere round the texture, steps of either sign, and textures one texel wide
+// and 32767 wide, whose texels lie in allocations of exactly their size.
+TEST(BilinearRows, EveryLevelGivesTheScalarFetchsWords) {
+    const Lumo::BilinearRow rows[] = {Lumo::bilinear_row_sse2(), Lumo::bilinear_row_avx2()};
+    std::mt19937 random(5959);
+    GuardedTexture textures[] = {GuardedTexture(1, 5), GuardedTexture(7, 3),
+                                 GuardedTexture(32767, 2)};
+    for (GuardedTexture& t : textures)
+        for (std::int32_t y = 0; y < t.record().height; ++y)
+            for (std::int32_t x = 0; x < t.record().width; ++x)
+                t.texel(x, y) = static_cast<std::uint32_t>(random());
+    int compared = 0;
+    for (const Lumo::BilinearRow row : rows) {
+        if (!row)
+            continue;
+        for (const GuardedTexture& t : textures)
+            for (int round = 0; round < 400; ++round) {
+                const Lumo::RasterTexture& r = t.record();
+                const auto u = static_cast<std::uint32_t>(
+                    static_cast<std::int32_t>(random() % (std::uint32_t(r.width + 4) << 16)) -
+                    fixed(2));
+                const auto v = static_cast<std::uint32_t>(
+                    static_cast<std::int32_t>(random() % (std::uint32_t(r.height + 4) << 16)) -
+                    fixed(2));
+                const auto du = static_cast<std::uint32_t>(
+                    static_cast<std::int32_t>(random() % 0x30000) - 0x18000);
+                const auto dv = static_cast<std::uint32_t>(
+                    static_cast<std::int32_t>(random() % 0x8000) - 0x4000);
+                const std::int32_t n = static_cast<std::int32_t>(random() % 41);
+                std::uint32_t want[40], got[40];
+                Lumo::bilinear_row_scalar(r, u, v, du, dv, n, want);
+                row(r, u, v, du, dv, n, got);
+                for (std::int32_t i = 0; i < n; ++i)
+                    ASSERT_EQ(got[i], want[i]) << "pixel " << i << " of " << n;
+                ++compared;
+            }
+    }
+    EXPECT_GT(compared, 0);
 }
 
 } // namespace
