@@ -113,8 +113,8 @@ bool snapshot(const std::string& folder, bool want_3d, win::DWORD bit_count, con
         return false;
     }
     if (!want_3d)
-        std::printf("%s: without 3D the model-space right half stays empty and the additive "
-                    "glow is absent, by design\n",
+        std::printf("%s: without 3D the additive glow is absent: the software path draws mode 0 "
+                    "alone\n",
                     file);
     const std::string path = folder + "/" + file;
     if (!lumo_tools::write_frame_png(path, frame)) {
