@@ -41,28 +41,12 @@ ReferenceFamily reference_family_16(int, int entry) {
     const bool vertex = (entry & 0x04) != 0;
     if (!textured && !vertex)
         return ReferenceFamily::none;
-    return ReferenceFamily::steps_16;
+    return ReferenceFamily::writes;
 }
 
-void reference_corners_16(int index, Lumo::RasterFixedVertex* corners,
-                          const Lumo::RasterColor& color) {
-    const int entry = index & 0x1F;
-    // Only the untextured vertex-and-global drawers take the colour in once per triangle.
-    if ((entry & 0x10) != 0 || (entry & 0x06) != 0x06)
-        return;
-    for (int i = 0; i < 3; ++i) {
-        Lumo::RasterFixedVertex& v = corners[i];
-        v.a = static_cast<std::int32_t>((static_cast<std::uint32_t>(v.a) * color.alpha) >> 8);
-        v.r = static_cast<std::int32_t>((static_cast<std::uint32_t>(v.r) * color.red) >> 8);
-        v.g = static_cast<std::int32_t>((static_cast<std::uint32_t>(v.g) * color.green) >> 8);
-        v.b = static_cast<std::int32_t>((static_cast<std::uint32_t>(v.b) * color.blue) >> 8);
-    }
-}
-
-void reference_pixel_16(int index, std::uint16_t& pixel, const ReferenceValues& at,
+void reference_pixel_16(int block, int entry, std::uint16_t& pixel, const ReferenceValues& at,
                         const Lumo::RasterTexture& texture, const Lumo::RasterColor& color) {
-    const Layout16& f = (index & 0x60) == 0x60 ? k_layout_555 : k_layout_565;
-    const int entry = index & 0x1F;
+    const Layout16& f = block == 0x60 ? k_layout_555 : k_layout_565;
     const bool bilinear = (entry & 1) != 0;
     const auto a = static_cast<std::uint32_t>(at.a);
     const auto r = static_cast<std::uint32_t>(at.r);
@@ -74,7 +58,7 @@ void reference_pixel_16(int index, std::uint16_t& pixel, const ReferenceValues& 
     const auto gb = static_cast<std::uint32_t>(color.blue);
 
     if ((entry & 0x10) == 0) {
-        // Vertex colour without texture; the global colour, if any, is in the corners already.
+        // Vertex colour without texture; the drawing colour, if any, is in the corners already.
         if (a > 0xF00000) {
             pixel = static_cast<std::uint16_t>(((r >> f.red_shift) & f.red_mask) |
                                                ((g >> f.attribute_green_shift) & f.green_mask) |

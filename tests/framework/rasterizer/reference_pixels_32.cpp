@@ -8,21 +8,27 @@ ReferenceFamily reference_family_32(int, int entry) {
     const bool vertex = (entry & 0x04) != 0;
     if (!textured && !vertex)
         return ReferenceFamily::none;
-    if (entry == 0x10)
-        return ReferenceFamily::copy_nearest_32;
-    if (entry == 0x11)
-        return ReferenceFamily::copy_bilinear_32;
-    return ReferenceFamily::unknown;
+    switch (entry) {
+    case 0x10:
+    case 0x11:
+        return ReferenceFamily::writes;
+    default:
+        return ReferenceFamily::unknown;
+    }
 }
 
-void reference_copy_nearest_32(std::uint32_t& pixel, const ReferenceValues& at,
-                               const Lumo::RasterTexture& texture) {
-    pixel = reference_nearest(at.u, at.v, texture) | 0xFF000000;
-}
-
-void reference_copy_bilinear_32(std::uint32_t& pixel, const ReferenceValues& at,
-                                const Lumo::RasterTexture& texture) {
-    pixel = reference_bilinear(at.u, at.v, texture) | 0xFF000000;
+void reference_pixel_32(int, int entry, std::uint32_t& pixel, const ReferenceValues& at,
+                        const Lumo::RasterTexture& texture, const Lumo::RasterColor&) {
+    switch (entry) {
+    case 0x10: // the nearest texel, opaque
+        pixel = reference_nearest(at.u, at.v, texture) | 0xFF000000;
+        break;
+    case 0x11: // the bilinear sample, opaque
+        pixel = reference_bilinear(at.u, at.v, texture) | 0xFF000000;
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace raster_test

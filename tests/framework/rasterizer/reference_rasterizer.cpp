@@ -49,24 +49,6 @@ std::int32_t moved(std::int32_t base, std::int32_t dist, std::int32_t step) {
     return low32(((std::int64_t{dist} * step) >> 16) + base);
 }
 
-void run_pixel(int index, ReferenceFamily family, void* pixel, const ReferenceValues& at,
-               const RasterTexture& texture, const Lumo::RasterColor& color) {
-    switch (family) {
-    case ReferenceFamily::steps_16:
-        reference_pixel_16(index, *static_cast<std::uint16_t*>(pixel), at, texture, color);
-        break;
-    case ReferenceFamily::copy_nearest_32:
-        reference_copy_nearest_32(*static_cast<std::uint32_t*>(pixel), at, texture);
-        break;
-    case ReferenceFamily::copy_bilinear_32:
-        reference_copy_bilinear_32(*static_cast<std::uint32_t*>(pixel), at, texture);
-        break;
-    case ReferenceFamily::none:
-    case ReferenceFamily::unknown:
-        break;
-    }
-}
-
 } // namespace
 
 ReferenceFamily reference_family(int index) {
@@ -111,20 +93,35 @@ std::uint32_t reference_bilinear(std::int32_t u, std::int32_t v, const RasterTex
            ((blue >> 8) & 0xFF);
 }
 
-bool reference_draw(int index, const RasterFixedVertex* given, void* dest, std::int32_t pitch,
+bool reference_draw(int index, const RasterFixedVertex* triangle, void* dest, std::int32_t pitch,
                     const RasterTexture& texture, const Lumo::RasterColor& color) {
     const ReferenceFamily family = reference_family(index);
     if (family == ReferenceFamily::unknown)
         return false;
-    const bool wide = (index & 0x60) < 0x40;
+    const int block = index & 0x60;
+    const int entry = index & 0x1F;
+    const bool wide = block < 0x40;
     const std::size_t pixel_size = wide ? 4 : 2;
     const std::uint64_t row_pixels = static_cast<std::uint32_t>(pitch) / pixel_size;
-    RasterFixedVertex triangle[3] = {given[0], given[1], given[2]};
-    if (!wide)
-        reference_corners_16(index, triangle, color);
+
+    // Vertex colours without texture under a draw colour: each vertex's channels scaled by the
+    // colour once, X * k >> 8 unsigned, on copies, before the walk.
+    RasterFixedVertex scaled[3] = {triangle[0], triangle[1], triangle[2]};
+    if ((entry & 0x16) == 0x06) {
+        auto scale = [](std::int32_t x, std::int32_t k) {
+            return static_cast<std::int32_t>(
+                (static_cast<std::uint32_t>(x) * static_cast<std::uint32_t>(k)) >> 8);
+        };
+        for (RasterFixedVertex& v : scaled) {
+            v.a = scale(v.a, color.alpha);
+            v.r = scale(v.r, color.red);
+            v.g = scale(v.g, color.green);
+            v.b = scale(v.b, color.blue);
+        }
+    }
 
     // Sorted top to bottom; equal rows keep their given order.
-    const RasterFixedVertex* p[3] = {&triangle[0], &triangle[1], &triangle[2]};
+    const RasterFixedVertex* p[3] = {&scaled[0], &scaled[1], &scaled[2]};
     if (p[0]->y > p[1]->y)
         std::swap(p[0], p[1]);
     if (p[1]->y > p[2]->y)
@@ -189,8 +186,13 @@ bool reference_draw(int index, const RasterFixedVertex* given, void* dest, std::
                 const ReferenceValues at{k[0], k[1], k[2], k[3], k[4], k[5]};
                 const std::int64_t offset =
                     std::int64_t{row} * static_cast<std::int64_t>(row_pixels) + column;
-                run_pixel(index, family, base + offset * static_cast<std::int64_t>(pixel_size), at,
-                          texture, color);
+                std::uint8_t* pixel = base + offset * static_cast<std::int64_t>(pixel_size);
+                if (family == ReferenceFamily::writes && wide)
+                    reference_pixel_32(block, entry, *reinterpret_cast<std::uint32_t*>(pixel), at,
+                                       texture, color);
+                else if (family == ReferenceFamily::writes)
+                    reference_pixel_16(block, entry, *reinterpret_cast<std::uint16_t*>(pixel), at,
+                                       texture, color);
                 for (int i = 0; i < 6; ++i)
                     k[i] = low32(std::int64_t{k[i]} + dk_dx[i]);
             }

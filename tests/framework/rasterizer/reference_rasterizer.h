@@ -10,13 +10,12 @@
 
 namespace raster_test {
 
-// What an entry does per pixel.
+// What an entry does per pixel, as far as the test needs to know. Which pixel step a writing
+// entry runs is up to the pixel steps of its destination width.
 enum class ReferenceFamily {
-    unknown,          // an entry the oracle does not model yet
-    none,             // walks the triangle and writes nothing
-    copy_nearest_32,  // the nearest texel, opaque
-    copy_bilinear_32, // the bilinear sample, opaque
-    steps_16          // a 16-bit drawer's steps, chosen by the entry (reference_pixels_16.cpp)
+    unknown, // an entry the oracle does not model yet
+    none,    // walks the triangle and writes nothing
+    writes   // runs a pixel step at every pixel it covers
 };
 
 // The family of table entry index (0-127).
@@ -41,15 +40,11 @@ std::uint32_t reference_nearest(std::int32_t u, std::int32_t v, const Lumo::Rast
 std::uint32_t reference_bilinear(std::int32_t u, std::int32_t v,
                                  const Lumo::RasterTexture& texture);
 
-// The pixel steps, one function each (reference_pixels_32.cpp, reference_pixels_16.cpp).
-void reference_copy_nearest_32(std::uint32_t& pixel, const ReferenceValues& at,
-                               const Lumo::RasterTexture& texture);
-void reference_copy_bilinear_32(std::uint32_t& pixel, const ReferenceValues& at,
-                                const Lumo::RasterTexture& texture);
-// What a 16-bit entry does to its working copy of the corners before the set-up.
-void reference_corners_16(int index, Lumo::RasterFixedVertex* corners,
-                          const Lumo::RasterColor& color);
-void reference_pixel_16(int index, std::uint16_t& pixel, const ReferenceValues& at,
+// The pixel step of entry (0-31) of a block at one pixel, for an entry whose family writes; each
+// switches over the entries of its width (reference_pixels_32.cpp, reference_pixels_16.cpp).
+void reference_pixel_32(int block, int entry, std::uint32_t& pixel, const ReferenceValues& at,
+                        const Lumo::RasterTexture& texture, const Lumo::RasterColor& color);
+void reference_pixel_16(int block, int entry, std::uint16_t& pixel, const ReferenceValues& at,
                         const Lumo::RasterTexture& texture, const Lumo::RasterColor& color);
 
 } // namespace raster_test
