@@ -4,8 +4,9 @@
 // the renderer's matrices, and below a strip of image blits at opacities 0.25, 0.5 and 1 with
 // one quad. The presented frame goes to a3d_frame.png for a person to look at: nearer boxes
 // cover farther ones, back faces are culled, the morph quad is half-way (127, 255, 128), the glow
-// brightens what lies under it, and both halves agree. The scene is drawn again without 3D on a
-// 565 desktop, through the software rasterizer, into a3d_frame_2d_565.png.
+// brightens what lies under it, and both halves agree. The scene is drawn again without 3D,
+// through the software rasterizer, on a 32-bit desktop into a3d_frame_2d.png and on a 565 one
+// into a3d_frame_2d_565.png: there the additive glow is missing, by design.
 // Usage: LUMO_PLATFORM=headless a3d_snapshot [output folder]
 #include "common/a3d_scenes.h"
 #include "common/memory_image_png.h"
@@ -102,7 +103,8 @@ bool snapshot(const std::string& folder, bool want_3d, win::DWORD bit_count, con
         return false;
     }
     const win::PresentedFrame& frame = win::presented_frame();
-    // The presented frame holds the desktop's pixels widened; the background as it came back.
+    // The presented frame holds the desktop's pixels widened (a 16-bit screen rounds them): the
+    // background as it came back, from a corner nothing covers.
     const std::uint32_t back = frame.pixels[static_cast<std::size_t>(5) * frame.width + 5];
     const int left = drawn_pixels(frame, 0, 40, 510, 560, back);
     const int right = drawn_pixels(frame, 514, 40, 1024, 560, back);
@@ -114,8 +116,10 @@ bool snapshot(const std::string& folder, bool want_3d, win::DWORD bit_count, con
     }
     if (!want_3d)
         std::printf("%s: without 3D the additive glow is absent: the software path draws mode 0 "
-                    "alone\n",
-                    file);
+                    "alone; the model-space half %s\n",
+                    file,
+                    right < 2000 ? "stays empty: its chunks draw only with 3D on"
+                                 : "is drawn by the projected path");
     const std::string path = folder + "/" + file;
     if (!lumo_tools::write_frame_png(path, frame)) {
         std::fprintf(stderr, "a3d_snapshot: cannot write %s\n", path.c_str());
@@ -134,7 +138,9 @@ int main(int argc, char** argv) {
         bool want_3d;
         win::DWORD bit_count;
         const char* file;
-    } passes[] = {{true, 32, "a3d_frame.png"}, {false, 16, "a3d_frame_2d_565.png"}};
+    } passes[] = {{true, 32, "a3d_frame.png"},
+                  {false, 32, "a3d_frame_2d.png"},
+                  {false, 16, "a3d_frame_2d_565.png"}};
     bool ok = true;
     for (const auto& pass : passes)
         ok = snapshot(folder, pass.want_3d, pass.bit_count, pass.file) && ok;

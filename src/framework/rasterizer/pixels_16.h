@@ -1,5 +1,5 @@
 // The pixel steps of the span drawers for 16-bit destinations: packing a texel-layout colour into
-// a pixel, the channel scalings, the destination weight in 32nds and the packed blend. The two
+// a pixel, the destination weight in 32nds and its scaling, and the packed blend. The two
 // formats differ only in the shifts and masks their traits hold, so one drawer template serves
 // both. All arithmetic is unsigned 32-bit with truncating shifts, as the drawers' results rely on.
 #pragma once
@@ -45,18 +45,6 @@ template <class Format>
 inline std::uint32_t pack_attributes(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return ((r >> Format::red_shift) & Format::red_mask) |
            ((g >> (Format::green_shift + 8)) & Format::green_mask) | ((b >> 19) & 0x1Fu);
-}
-
-// Each channel of c times its own factor / 256. The masks keep a product inside its channel
-// even for a factor far past 255 (an attribute stepped below zero), where it wraps.
-inline std::uint32_t tint(std::uint32_t c, std::uint32_t fr, std::uint32_t fg, std::uint32_t fb) {
-    return ((((c & 0xFF0000u) * fr) >> 8) & 0xFF0000u) | ((((c & 0xFF00u) * fg) >> 8) & 0xFF00u) |
-           ((((c & 0xFFu) * fb) >> 8) & 0xFFu);
-}
-
-// Every channel times a / 256, red and blue in one product; a is below 256.
-inline std::uint32_t scale_source(std::uint32_t c, std::uint32_t a) {
-    return ((((c & 0xFF00FFu) * a) >> 8) & 0xFF00FFu) | ((((c & 0xFF00u) * a) >> 8) & 0xFF00u);
 }
 
 // The destination's share in 32nds: never 32, so even alpha 0 darkens by a step.

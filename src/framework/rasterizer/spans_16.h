@@ -4,6 +4,7 @@
 #pragma once
 
 #include "framework/rasterizer/bilinear_rows.h"
+#include "framework/rasterizer/channel_scale.h"
 #include "framework/rasterizer/pixels_16.h"
 #include "framework/rasterizer/raster_records.h"
 #include "framework/rasterizer/texel_fetch.h"
@@ -123,15 +124,15 @@ private:
                     fb = (static_cast<std::uint32_t>(color->blue) * at[3]) >> 24;
                 }
                 alpha = (base * fa) >> 8;
-                c = pixels_16::tint(t, fr, fg, fb);
+                c = tint_channels(t, fr, fg, fb);
                 if constexpr (Bilinear)
-                    c = pixels_16::tint(c, fa, fa, fa);
+                    c = tint_channels(c, fa, fa, fa);
             }
             if (alpha >= pixels_16::k_opaque_alpha) {
                 pixel = static_cast<std::uint16_t>(pixels_16::pack<Format>(c));
             } else {
                 // The bilinear colour is premultiplied already.
-                const std::uint32_t source = Bilinear ? c : pixels_16::scale_source(c, alpha);
+                const std::uint32_t source = Bilinear ? c : scale_channels(c, alpha);
                 pixel = pixels_16::blend<Format>(source, pixel, alpha);
             }
         }

@@ -3,6 +3,8 @@
 
 #include "framework/rasterizer/drawers_555.h"
 #include "framework/rasterizer/drawers_565.h"
+#include "framework/rasterizer/drawers_888.h"
+#include "framework/rasterizer/drawers_8888.h"
 #include "framework/rasterizer/rasterize_strip.h"
 #include "framework/rasterizer/rasterize_triangle_strip.h"
 
@@ -15,71 +17,71 @@ namespace {
 // Index -> drawer. An entry whose drawer does not exist yet stays empty and draws nothing.
 constexpr TriangleDrawer k_drawers[k_triangle_drawer_count] = {
     // Block 0x00: 0x8888 and unknown codes.
-    draw_tri_32_none,         //   0 none
-    draw_tri_32_none,         //   1 bilinear
-    draw_tri_32_none,         //   2 global
-    draw_tri_32_none,         //   3 global, bilinear
-    nullptr,                  //   4 vertex: Z2
-    nullptr,                  //   5 vertex, bilinear: Z2
-    nullptr,                  //   6 vertex, global: Z2
-    nullptr,                  //   7 vertex, global, bilinear: Z2
-    draw_tri_32_none,         //   8 alpha
-    draw_tri_32_none,         //   9 alpha, bilinear
-    draw_tri_32_none,         //  10 alpha, global
-    draw_tri_32_none,         //  11 alpha, global, bilinear
-    nullptr,                  //  12 alpha, vertex: Z2
-    nullptr,                  //  13 alpha, vertex, bilinear: Z2
-    nullptr,                  //  14 alpha, vertex, global: Z2
-    nullptr,                  //  15 alpha, vertex, global, bilinear: Z2
-    draw_tri_32_tex,          //  16 tex
-    draw_tri_32_tex_bilinear, //  17 tex, bilinear
-    nullptr,                  //  18 tex, global: Z2
-    nullptr,                  //  19 tex, global, bilinear: Z2
-    nullptr,                  //  20 tex, vertex: Z2
-    nullptr,                  //  21 tex, vertex, bilinear: Z2
-    nullptr,                  //  22 tex, vertex, global: Z2
-    nullptr,                  //  23 tex, vertex, global, bilinear: Z2
-    nullptr,                  //  24 tex, alpha: Z2
-    nullptr,                  //  25 tex, alpha, bilinear: Z2
-    nullptr,                  //  26 tex, alpha, global: Z2
-    nullptr,                  //  27 tex, alpha, global, bilinear: Z2
-    nullptr,                  //  28 tex, alpha, vertex: Z2
-    nullptr,                  //  29 tex, alpha, vertex, bilinear: Z2
-    nullptr,                  //  30 tex, alpha, vertex, global: Z2
-    nullptr,                  //  31 tex, alpha, vertex, global, bilinear: Z2
+    draw_tri_32_none,                               //   0 none
+    draw_tri_32_none,                               //   1 bilinear
+    draw_tri_32_none,                               //   2 global
+    draw_tri_32_none,                               //   3 global, bilinear
+    draw_tri_8888_vertex,                           //   4 vertex
+    draw_tri_8888_vertex,                           //   5 vertex, bilinear
+    draw_tri_8888_vertex_global,                    //   6 vertex, global
+    draw_tri_8888_vertex_global,                    //   7 vertex, global, bilinear
+    draw_tri_32_none,                               //   8 alpha
+    draw_tri_32_none,                               //   9 alpha, bilinear
+    draw_tri_32_none,                               //  10 alpha, global
+    draw_tri_32_none,                               //  11 alpha, global, bilinear
+    draw_tri_8888_vertex,                           //  12 alpha, vertex
+    draw_tri_8888_vertex,                           //  13 alpha, vertex, bilinear
+    draw_tri_8888_vertex_global,                    //  14 alpha, vertex, global
+    draw_tri_8888_vertex_global,                    //  15 alpha, vertex, global, bilinear
+    draw_tri_32_tex,                                //  16 tex
+    draw_tri_32_tex_bilinear,                       //  17 tex, bilinear
+    draw_tri_8888_tex_global,                       //  18 tex, global
+    draw_tri_8888_tex_global_bilinear,              //  19 tex, global, bilinear
+    draw_tri_8888_tex_vertex,                       //  20 tex, vertex
+    draw_tri_8888_tex_vertex_bilinear,              //  21 tex, vertex, bilinear
+    draw_tri_8888_tex_vertex_global,                //  22 tex, vertex, global
+    draw_tri_8888_tex_vertex_global_bilinear,       //  23 tex, vertex, global, bilinear
+    draw_tri_8888_tex_alpha,                        //  24 tex, alpha
+    draw_tri_8888_tex_alpha_bilinear,               //  25 tex, alpha, bilinear
+    draw_tri_8888_tex_alpha_global,                 //  26 tex, alpha, global
+    draw_tri_8888_tex_alpha_global_bilinear,        //  27 tex, alpha, global, bilinear
+    draw_tri_8888_tex_alpha_vertex,                 //  28 tex, alpha, vertex
+    draw_tri_8888_tex_alpha_vertex_bilinear,        //  29 tex, alpha, vertex, bilinear
+    draw_tri_8888_tex_alpha_vertex_global,          //  30 tex, alpha, vertex, global
+    draw_tri_8888_tex_alpha_vertex_global_bilinear, //  31 tex, alpha, vertex, global, bilinear
     // Block 0x20: 0x888.
-    draw_tri_32_none,         //  32 none
-    draw_tri_32_none,         //  33 bilinear
-    draw_tri_32_none,         //  34 global
-    draw_tri_32_none,         //  35 global, bilinear
-    nullptr,                  //  36 vertex: Z2
-    nullptr,                  //  37 vertex, bilinear: Z2
-    nullptr,                  //  38 vertex, global: Z2
-    nullptr,                  //  39 vertex, global, bilinear: Z2
-    draw_tri_32_none,         //  40 alpha
-    draw_tri_32_none,         //  41 alpha, bilinear
-    draw_tri_32_none,         //  42 alpha, global
-    draw_tri_32_none,         //  43 alpha, global, bilinear
-    nullptr,                  //  44 alpha, vertex: Z2
-    nullptr,                  //  45 alpha, vertex, bilinear: Z2
-    nullptr,                  //  46 alpha, vertex, global: Z2
-    nullptr,                  //  47 alpha, vertex, global, bilinear: Z2
-    draw_tri_32_tex,          //  48 tex
-    draw_tri_32_tex_bilinear, //  49 tex, bilinear
-    nullptr,                  //  50 tex, global: Z2
-    nullptr,                  //  51 tex, global, bilinear: Z2
-    nullptr,                  //  52 tex, vertex: Z2
-    nullptr,                  //  53 tex, vertex, bilinear: Z2
-    nullptr,                  //  54 tex, vertex, global: Z2
-    nullptr,                  //  55 tex, vertex, global, bilinear: Z2
-    nullptr,                  //  56 tex, alpha: Z2
-    nullptr,                  //  57 tex, alpha, bilinear: Z2
-    nullptr,                  //  58 tex, alpha, global: Z2
-    nullptr,                  //  59 tex, alpha, global, bilinear: Z2
-    nullptr,                  //  60 tex, alpha, vertex: Z2
-    nullptr,                  //  61 tex, alpha, vertex, bilinear: Z2
-    nullptr,                  //  62 tex, alpha, vertex, global: Z2
-    nullptr,                  //  63 tex, alpha, vertex, global, bilinear: Z2
+    draw_tri_32_none,                              //  32 none
+    draw_tri_32_none,                              //  33 bilinear
+    draw_tri_32_none,                              //  34 global
+    draw_tri_32_none,                              //  35 global, bilinear
+    draw_tri_888_vertex,                           //  36 vertex
+    draw_tri_888_vertex,                           //  37 vertex, bilinear
+    draw_tri_888_vertex_global,                    //  38 vertex, global
+    draw_tri_888_vertex_global,                    //  39 vertex, global, bilinear
+    draw_tri_32_none,                              //  40 alpha
+    draw_tri_32_none,                              //  41 alpha, bilinear
+    draw_tri_32_none,                              //  42 alpha, global
+    draw_tri_32_none,                              //  43 alpha, global, bilinear
+    draw_tri_888_vertex,                           //  44 alpha, vertex
+    draw_tri_888_vertex,                           //  45 alpha, vertex, bilinear
+    draw_tri_888_vertex_global,                    //  46 alpha, vertex, global
+    draw_tri_888_vertex_global,                    //  47 alpha, vertex, global, bilinear
+    draw_tri_32_tex,                               //  48 tex
+    draw_tri_32_tex_bilinear,                      //  49 tex, bilinear
+    draw_tri_888_tex_global,                       //  50 tex, global
+    draw_tri_888_tex_global_bilinear,              //  51 tex, global, bilinear
+    draw_tri_888_tex_vertex,                       //  52 tex, vertex
+    draw_tri_888_tex_vertex_bilinear,              //  53 tex, vertex, bilinear
+    draw_tri_888_tex_vertex_global,                //  54 tex, vertex, global
+    draw_tri_888_tex_vertex_global_bilinear,       //  55 tex, vertex, global, bilinear
+    draw_tri_888_tex_alpha,                        //  56 tex, alpha
+    draw_tri_888_tex_alpha_bilinear,               //  57 tex, alpha, bilinear
+    draw_tri_888_tex_alpha_global,                 //  58 tex, alpha, global
+    draw_tri_888_tex_alpha_global_bilinear,        //  59 tex, alpha, global, bilinear
+    draw_tri_888_tex_alpha_vertex,                 //  60 tex, alpha, vertex
+    draw_tri_888_tex_alpha_vertex_bilinear,        //  61 tex, alpha, vertex, bilinear
+    draw_tri_888_tex_alpha_vertex_global,          //  62 tex, alpha, vertex, global
+    draw_tri_888_tex_alpha_vertex_global_bilinear, //  63 tex, alpha, vertex, global, bilinear
     // Block 0x40: 0x565.
     draw_tri_16_none,                              //  64 none
     draw_tri_16_none,                              //  65 bilinear

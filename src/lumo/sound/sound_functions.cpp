@@ -1,6 +1,7 @@
 #include "lumo/sound/sound_functions.h"
 
 #include "framework/app/LumoAppBase.h"
+#include "framework/services/files/data_names.h"
 #include "framework/services/sound/DSoundManager.h"
 #include "framework/services/sound/SoundInstance.h"
 #include "framework/services/sound/SoundManager.h"
@@ -301,7 +302,8 @@ int music_volume() {
 
 void create_empty_wav(const std::string& path) {
     ProfileScope scope("create_empty_wav()");
-    if (file_exists(path.c_str()))
+    if (!Lumo::is_writable_data_name(path, "a silent placeholder sound") ||
+        file_exists(path.c_str()))
         return;
     create_directories(path);
     win::HANDLE file =

@@ -1,5 +1,6 @@
 // A read-only flat view of an XML file: keys made of an element path, "/@" and an attribute name
-// ("app/@lang", the outermost element's name left out), each with its text. Repeated list
+// ("app/@lang", the outermost element's name left out, so its own attributes are "@lang"), each
+// with its text. Repeated list
 // elements, whose names end with ".", are numbered: levels/level.00001/@file, ...00002/@file.
 // Settings-like files of the game are read through it.
 #pragma once

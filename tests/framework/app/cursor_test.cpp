@@ -344,9 +344,8 @@ TEST_F(LoadingThreadTest, TheLoadingThreadReportsItsTimeAndTryUpdateRestoresTheP
         EXPECT_TRUE(app.m_loading_priority_boost);
         EXPECT_EQ(win::GetThreadPriority(win::GetCurrentThread()),
                   win::THREAD_PRIORITY_ABOVE_NORMAL);
-        // Waited for in real time, so that the virtual clock stands still meanwhile.
-        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!app.m_loading_thread_completed && std::chrono::steady_clock::now() < give_up)
+        // Waited for without the main thread's waits, so that the virtual clock stands still.
+        while (!app.m_loading_thread_completed)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_TRUE(app.m_loading_thread_completed);
         app.wait_for_loading_thread();

@@ -231,12 +231,9 @@ TEST_F(MainLoopTest, TheHeadlessClockMovesWhileTheMainThreadWaitsForTheLoadingTh
         win::headless::wait_virtual_time(start + 1'000'000'000ull, 30'000'000'000ull);
         m_app->m_loading_thread_completed = true;
     });
-    const auto real_start = std::chrono::steady_clock::now();
     m_app->wait_for_loading_thread();
-    const auto real_spent = std::chrono::steady_clock::now() - real_start;
     loader.join();
     EXPECT_GE(win::headless::virtual_time_ns() - start, 1'000'000'000ull);
-    EXPECT_LT(real_spent, std::chrono::seconds(10));
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,13 +37,28 @@ std::int32_t format_of(int index) {
     }
 }
 
+// A channel near either end of its range as often as anywhere in between.
+std::uint32_t random_channel(std::mt19937& random) {
+    const std::uint32_t ends[] = {0, 1, 2, 127, 128, 253, 254, 255};
+    return random() % 2 ? ends[random() % 8] : random() % 256;
+}
+
+// Now and then one texel wide, or a single row of 32767.
 GuardedTexture random_texture(std::mt19937& random) {
-    GuardedTexture texture(1 + static_cast<std::int32_t>(random() % 17),
-                           1 + static_cast<std::int32_t>(random() % 13));
-    const Lumo::RasterTexture& r = texture.record();
-    for (std::int32_t y = 0; y < r.height; ++y)
-        for (std::int32_t x = 0; x < r.width; ++x)
-            texture.texel(x, y) = k_alphas[random() % 8] << 24 | (random() & 0xFFFFFF);
+    const unsigned shape = random() % 16;
+    const std::int32_t width = shape == 0   ? 1
+                               : shape == 1 ? 32767
+                                            : 1 + static_cast<std::int32_t>(random() % 17);
+    const std::int32_t height = shape == 1 ? 1 : 1 + static_cast<std::int32_t>(random() % 13);
+    // 64 random texels, repeated over the rows, keep the wide texture cheap to make.
+    std::uint32_t texels[64];
+    for (std::uint32_t& t : texels)
+        t = k_alphas[random() % 8] << 24 | random_channel(random) << 16 |
+            random_channel(random) << 8 | random_channel(random);
+    GuardedTexture texture(width, height);
+    for (std::int32_t y = 0; y < height; ++y)
+        for (std::int32_t x = 0; x < width; ++x)
+            texture.texel(x, y) = texels[(y * width + x) % 64];
     return texture;
 }
 
@@ -61,10 +78,10 @@ RasterFixedVertex random_corner(std::mt19937& random, const Lumo::RasterTexture&
         v.x &= ~0xFFFF;
         v.y &= ~0xFFFF;
     }
-    v.a = in(0, 255) << 16;
-    v.r = in(0, 255) << 16;
-    v.g = in(0, 255) << 16;
-    v.b = in(0, 255) << 16;
+    v.a = static_cast<std::int32_t>(random_channel(random) << 16);
+    v.r = static_cast<std::int32_t>(random_channel(random) << 16);
+    v.g = static_cast<std::int32_t>(random_channel(random) << 16);
+    v.b = static_cast<std::int32_t>(random_channel(random) << 16);
     v.u = in(-(std::int64_t{2} << 16), std::int64_t{texture.width + 2} << 16);
     v.v = in(-(std::int64_t{2} << 16), std::int64_t{texture.height + 2} << 16);
     return v;
@@ -93,10 +110,10 @@ TEST(DrawerOracle, EveryDrawerAgreesWithTheOracle) {
         for (int round = 0; round < 300; ++round) {
             SCOPED_TRACE(round);
             const GuardedTexture texture = random_texture(random);
-            const Lumo::RasterColor color{static_cast<std::int32_t>(random() % 256),
-                                          static_cast<std::int32_t>(random() % 256),
-                                          static_cast<std::int32_t>(random() % 256),
-                                          static_cast<std::int32_t>(random() % 256)};
+            const Lumo::RasterColor color{static_cast<std::int32_t>(random_channel(random)),
+                                          static_cast<std::int32_t>(random_channel(random)),
+                                          static_cast<std::int32_t>(random_channel(random)),
+                                          static_cast<std::int32_t>(random_channel(random))};
             const std::int32_t gap = static_cast<std::int32_t>(random() % 8);
             GuardedSurface drawn(format_of(index), k_width, k_height, gap);
             GuardedSurface expected(format_of(index), k_width, k_height, gap);
@@ -108,12 +125,20 @@ TEST(DrawerOracle, EveryDrawerAgreesWithTheOracle) {
             RasterFixedVertex triangle[3];
             for (RasterFixedVertex& v : triangle)
                 v = random_corner(random, texture.record());
-            RasterFixedVertex before[3];
-            std::memcpy(before, triangle, sizeof triangle);
-            drawer(triangle, drawn.dest(), drawn.pitch(), &texture.record(), &color);
-            ASSERT_EQ(std::memcmp(before, triangle, sizeof triangle), 0) << "records changed";
-            ASSERT_TRUE(raster_test::reference_draw(index, triangle, expected.dest(),
-                                                    expected.pitch(), texture.record(), color));
+            // Two triangles of a fan in one array, as the front end hands them over: record 0
+            // stays, the other two move on.
+            for (int fan = 0; fan < 2; ++fan) {
+                if (fan == 1) {
+                    triangle[1] = triangle[2];
+                    triangle[2] = random_corner(random, texture.record());
+                }
+                RasterFixedVertex before[3];
+                std::memcpy(before, triangle, sizeof triangle);
+                drawer(triangle, drawn.dest(), drawn.pitch(), &texture.record(), &color);
+                ASSERT_EQ(std::memcmp(before, triangle, sizeof triangle), 0) << "records changed";
+                ASSERT_TRUE(raster_test::reference_draw(index, triangle, expected.dest(),
+                                                        expected.pitch(), texture.record(), color));
+            }
             ASSERT_EQ(drawn.damage(), "");
             const std::vector<std::uint32_t> got = drawn.pixels();
             const std::vector<std::uint32_t> want = expected.pixels();
@@ -129,7 +154,43 @@ TEST(DrawerOracle, EveryDrawerAgreesWithTheOracle) {
         else
             EXPECT_GT(changed, 10000);
     }
-    EXPECT_GT(entries, 0);
+    // No entry is left out of the comparison: every one of them holds a drawer.
+    EXPECT_EQ(entries, Lumo::k_triangle_drawer_count);
+}
+
+// Slivers far flatter than a 16.16 slope can follow, on every entry that draws: nothing lands
+// outside the guarded pixels, and drawer and oracle agree.
+TEST(DrawerOracle, SliversStayInsideOnEveryEntry) {
+    const raster_test::InstalledRasterizer rasterizer;
+    GuardedTexture texture(4, 4);
+    texture.fill(0xC0FFFFFF);
+    const Lumo::RasterColor color{200, 255, 128, 64};
+    std::vector<std::array<RasterFixedVertex, 3>> slivers;
+    for (std::int32_t height : {1, 16, 2048}) // in 1/65536
+        for (std::int32_t width : {255, 1023}) {
+            const std::int32_t y = (1 << 16) - height / 2 - 1;
+            const std::int32_t c = 0xC00000;
+            RasterFixedVertex a{0, y, c, c, c, c, 0, 0};
+            RasterFixedVertex b{width << 16, y + height + 1, c, c, c, c, 3 << 16, 3 << 16};
+            RasterFixedVertex m{(width / 3) << 16, y + (height + 1) / 2, c, c, c, c, 0, 2 << 16};
+            slivers.push_back({a, b, m});
+            slivers.push_back({m, a, b});
+        }
+    for (int index = 0; index < Lumo::k_triangle_drawer_count; ++index) {
+        const Lumo::TriangleDrawer drawer = Lumo::triangle_drawers[index].load();
+        if (!drawer || raster_test::reference_family(index) == ReferenceFamily::unknown)
+            continue;
+        SCOPED_TRACE(index);
+        for (const auto& sliver : slivers) {
+            GuardedSurface drawn(format_of(index), 1030, 3, 1);
+            GuardedSurface expected(format_of(index), 1030, 3, 1);
+            drawer(sliver.data(), drawn.dest(), drawn.pitch(), &texture.record(), &color);
+            raster_test::reference_draw(index, sliver.data(), expected.dest(), expected.pitch(),
+                                        texture.record(), color);
+            ASSERT_EQ(drawn.damage(), "");
+            ASSERT_EQ(drawn.pixels(), expected.pixels());
+        }
+    }
 }
 
 // The harness itself: a drawer that writes one pixel past the end of each span is caught.

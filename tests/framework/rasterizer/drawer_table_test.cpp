@@ -3,6 +3,8 @@
 
 #include "framework/rasterizer/drawers_555.h"
 #include "framework/rasterizer/drawers_565.h"
+#include "framework/rasterizer/drawers_888.h"
+#include "framework/rasterizer/drawers_8888.h"
 #include "framework/rasterizer/rasterize_triangle_strip.h"
 #include "guarded_buffers.h"
 #include "installed_rasterizer.h"
@@ -28,7 +30,7 @@ const RasterFixedVertex k_triangle[3] = {
     {3 << 16, 14 << 16, 0, 0, 0, 0, 0, 4 << 16},
 };
 
-// Every entry as start-up leaves it; the rows still empty name the issue that fills them.
+// Every entry as start-up leaves it; a row left empty would name the issue that fills it.
 struct Expected {
     int index;
     TriangleDrawer drawer;
@@ -43,66 +45,66 @@ std::vector<Expected> expected_table() {
         {1, Lumo::draw_tri_32_none, nullptr},
         {2, Lumo::draw_tri_32_none, nullptr},
         {3, Lumo::draw_tri_32_none, nullptr},
-        {4, nullptr, "empty until Z2"},
-        {5, nullptr, "empty until Z2"},
-        {6, nullptr, "empty until Z2"},
-        {7, nullptr, "empty until Z2"},
+        {4, Lumo::draw_tri_8888_vertex, nullptr},
+        {5, Lumo::draw_tri_8888_vertex, nullptr},
+        {6, Lumo::draw_tri_8888_vertex_global, nullptr},
+        {7, Lumo::draw_tri_8888_vertex_global, nullptr},
         {8, Lumo::draw_tri_32_none, nullptr},
         {9, Lumo::draw_tri_32_none, nullptr},
         {10, Lumo::draw_tri_32_none, nullptr},
         {11, Lumo::draw_tri_32_none, nullptr},
-        {12, nullptr, "empty until Z2"},
-        {13, nullptr, "empty until Z2"},
-        {14, nullptr, "empty until Z2"},
-        {15, nullptr, "empty until Z2"},
+        {12, Lumo::draw_tri_8888_vertex, nullptr},
+        {13, Lumo::draw_tri_8888_vertex, nullptr},
+        {14, Lumo::draw_tri_8888_vertex_global, nullptr},
+        {15, Lumo::draw_tri_8888_vertex_global, nullptr},
         {16, Lumo::draw_tri_32_tex, nullptr},
         {17, Lumo::draw_tri_32_tex_bilinear, nullptr},
-        {18, nullptr, "empty until Z2"},
-        {19, nullptr, "empty until Z2"},
-        {20, nullptr, "empty until Z2"},
-        {21, nullptr, "empty until Z2"},
-        {22, nullptr, "empty until Z2"},
-        {23, nullptr, "empty until Z2"},
-        {24, nullptr, "empty until Z2"},
-        {25, nullptr, "empty until Z2"},
-        {26, nullptr, "empty until Z2"},
-        {27, nullptr, "empty until Z2"},
-        {28, nullptr, "empty until Z2"},
-        {29, nullptr, "empty until Z2"},
-        {30, nullptr, "empty until Z2"},
-        {31, nullptr, "empty until Z2"},
+        {18, Lumo::draw_tri_8888_tex_global, nullptr},
+        {19, Lumo::draw_tri_8888_tex_global_bilinear, nullptr},
+        {20, Lumo::draw_tri_8888_tex_vertex, nullptr},
+        {21, Lumo::draw_tri_8888_tex_vertex_bilinear, nullptr},
+        {22, Lumo::draw_tri_8888_tex_vertex_global, nullptr},
+        {23, Lumo::draw_tri_8888_tex_vertex_global_bilinear, nullptr},
+        {24, Lumo::draw_tri_8888_tex_alpha, nullptr},
+        {25, Lumo::draw_tri_8888_tex_alpha_bilinear, nullptr},
+        {26, Lumo::draw_tri_8888_tex_alpha_global, nullptr},
+        {27, Lumo::draw_tri_8888_tex_alpha_global_bilinear, nullptr},
+        {28, Lumo::draw_tri_8888_tex_alpha_vertex, nullptr},
+        {29, Lumo::draw_tri_8888_tex_alpha_vertex_bilinear, nullptr},
+        {30, Lumo::draw_tri_8888_tex_alpha_vertex_global, nullptr},
+        {31, Lumo::draw_tri_8888_tex_alpha_vertex_global_bilinear, nullptr},
         {32, Lumo::draw_tri_32_none, nullptr},
         {33, Lumo::draw_tri_32_none, nullptr},
         {34, Lumo::draw_tri_32_none, nullptr},
         {35, Lumo::draw_tri_32_none, nullptr},
-        {36, nullptr, "empty until Z2"},
-        {37, nullptr, "empty until Z2"},
-        {38, nullptr, "empty until Z2"},
-        {39, nullptr, "empty until Z2"},
+        {36, Lumo::draw_tri_888_vertex, nullptr},
+        {37, Lumo::draw_tri_888_vertex, nullptr},
+        {38, Lumo::draw_tri_888_vertex_global, nullptr},
+        {39, Lumo::draw_tri_888_vertex_global, nullptr},
         {40, Lumo::draw_tri_32_none, nullptr},
         {41, Lumo::draw_tri_32_none, nullptr},
         {42, Lumo::draw_tri_32_none, nullptr},
         {43, Lumo::draw_tri_32_none, nullptr},
-        {44, nullptr, "empty until Z2"},
-        {45, nullptr, "empty until Z2"},
-        {46, nullptr, "empty until Z2"},
-        {47, nullptr, "empty until Z2"},
+        {44, Lumo::draw_tri_888_vertex, nullptr},
+        {45, Lumo::draw_tri_888_vertex, nullptr},
+        {46, Lumo::draw_tri_888_vertex_global, nullptr},
+        {47, Lumo::draw_tri_888_vertex_global, nullptr},
         {48, Lumo::draw_tri_32_tex, nullptr},
         {49, Lumo::draw_tri_32_tex_bilinear, nullptr},
-        {50, nullptr, "empty until Z2"},
-        {51, nullptr, "empty until Z2"},
-        {52, nullptr, "empty until Z2"},
-        {53, nullptr, "empty until Z2"},
-        {54, nullptr, "empty until Z2"},
-        {55, nullptr, "empty until Z2"},
-        {56, nullptr, "empty until Z2"},
-        {57, nullptr, "empty until Z2"},
-        {58, nullptr, "empty until Z2"},
-        {59, nullptr, "empty until Z2"},
-        {60, nullptr, "empty until Z2"},
-        {61, nullptr, "empty until Z2"},
-        {62, nullptr, "empty until Z2"},
-        {63, nullptr, "empty until Z2"},
+        {50, Lumo::draw_tri_888_tex_global, nullptr},
+        {51, Lumo::draw_tri_888_tex_global_bilinear, nullptr},
+        {52, Lumo::draw_tri_888_tex_vertex, nullptr},
+        {53, Lumo::draw_tri_888_tex_vertex_bilinear, nullptr},
+        {54, Lumo::draw_tri_888_tex_vertex_global, nullptr},
+        {55, Lumo::draw_tri_888_tex_vertex_global_bilinear, nullptr},
+        {56, Lumo::draw_tri_888_tex_alpha, nullptr},
+        {57, Lumo::draw_tri_888_tex_alpha_bilinear, nullptr},
+        {58, Lumo::draw_tri_888_tex_alpha_global, nullptr},
+        {59, Lumo::draw_tri_888_tex_alpha_global_bilinear, nullptr},
+        {60, Lumo::draw_tri_888_tex_alpha_vertex, nullptr},
+        {61, Lumo::draw_tri_888_tex_alpha_vertex_bilinear, nullptr},
+        {62, Lumo::draw_tri_888_tex_alpha_vertex_global, nullptr},
+        {63, Lumo::draw_tri_888_tex_alpha_vertex_global_bilinear, nullptr},
         {64, Lumo::draw_tri_16_none, nullptr},
         {65, Lumo::draw_tri_16_none, nullptr},
         {66, Lumo::draw_tri_16_none, nullptr},
@@ -185,6 +187,8 @@ TEST_F(DrawerTableTest, StartUpFillsEveryEntryWhoseDrawerExists) {
         SCOPED_TRACE(i);
         ASSERT_EQ(rows[i].index, i);
         EXPECT_EQ(entry(i), rows[i].drawer) << (rows[i].empty_until ? rows[i].empty_until : "");
+        // All four families are in: an empty entry would draw nothing without a word.
+        EXPECT_NE(entry(i), nullptr);
     }
     // Filling again writes the same.
     std::array<TriangleDrawer, 128> first{};

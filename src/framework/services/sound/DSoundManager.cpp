@@ -1,6 +1,7 @@
 #include "framework/services/sound/DSoundManager.h"
 
 #include "framework/app/LumoAppBase.h"
+#include "framework/services/files/data_names.h"
 #include "framework/services/files/files.h"
 #include "framework/services/files/folders.h"
 #include "framework/services/files/paths.h"
@@ -100,18 +101,10 @@ int DSoundManager::load_sound_file(const std::string& path) {
 }
 
 std::string DSoundManager::cache_file_name_(const std::string& path) const {
-    if (path.size() <= 2 || path[0] == '\\' || path[0] == '/' || path[1] == ':')
+    // An absolute path is never cached; any other name must keep the file inside the folder.
+    if (path.size() <= 2 || path[0] == '\\' || path[0] == '/' || path[1] == ':' ||
+        !is_writable_data_name(path, "a sound's cache file"))
         return {};
-    // A ".." component would place the file outside the cache folder.
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find_first_of("\\/", start);
-        if (end == std::string::npos)
-            end = path.size();
-        if (path.compare(start, end - start, "..") == 0 && end - start == 2)
-            return {};
-        start = end + 1;
-    }
     return m_cache_folder + "\\" + path + ".wav";
 }
 

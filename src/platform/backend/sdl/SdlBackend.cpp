@@ -4,6 +4,7 @@
 #include "platform/backend/sdl/sdl_message_box.h"
 #include "platform/core/codepage.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/process.h"
 #include "platform/sys/virtual_clock.h"
 #include "platform/win32/cursor_object.h"
 #include "platform/win32/input/InputRecord.h"
@@ -13,15 +14,11 @@
 #include "platform/win32/window_object.h"
 
 #include <SDL2/SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-
-extern char** environ;
 
 namespace win {
 
@@ -360,20 +357,10 @@ bool SdlBackend::show_message_box(const MessageBoxRequest& request, int* answer)
     return sdl_show_message_box(request, parent, answer);
 }
 
-// The address is xdg-open's one argument and no shell stands between: nothing in it is
-// interpreted. Success means the opener started; a waiter reaps it.
+// The address (checked, and in UTF-8 by now) is xdg-open's one argument and no shell stands
+// between: nothing in it is interpreted. Success means the opener started.
 int SdlBackend::shell_open(const ShellRequest& request) {
-    std::string program = "xdg-open";
-    std::string argument = request.file;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0)
-        return SE_ERR_NOASSOC;
-    std::thread([child] {
-        int status = 0;
-        waitpid(child, &status, 0);
-    }).detach();
-    return SE_STARTED;
+    return start_program("xdg-open", {request.file}) ? SE_STARTED : SE_ERR_NOASSOC;
 }
 
 Backend& sdl_backend() {
