@@ -78,9 +78,11 @@ protected:
 #endif
 
 // A write through a null pointer that the sanitizers leave to the processor.
+// Read at run time, so an optimising compiler cannot see the null and drop the write.
+int* volatile g_null_target = nullptr;
+
 __attribute__((no_sanitize("address", "undefined"), noinline)) void write_null_(int value) {
-    volatile int* target = nullptr;
-    *target = value;
+    *static_cast<volatile int*>(g_null_target) = value;
 }
 
 TEST_F(CrashCatcherTest, ANullWriteWritesTheReportAndEndsByTheSignal) {
