@@ -1,8 +1,11 @@
 // The software Direct3D device at work: draws a test scene (tiled and magnified textures, Gouraud
 // colours, alpha, additive and multiplying blends, a second-stage alpha mask, culled and drawn
 // triangles, lines) and writes it as a PNG to look at; then times full 1024 by 768 frames beside
-// a memcpy of the same bytes. A developer tool; the tests never run it.
+// a memcpy of the same bytes and pixman's composites of the same frame (OVER beside the
+// point-sampled blend, a bilinear scale beside the bilinear rows). A developer tool; the tests
+// never run it.
 // Usage: LUMO_PLATFORM=headless d3d_scene [out.png] [seconds per case, default 0.5]
+#include "common/pixman_peer.h"
 #include "common/timed_runs.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "platform/d3d8/d3d8.h"
@@ -207,51 +210,99 @@ int main(int argc, char** argv) {
     std::printf("scene written to %s\n", path);
     device->Release();
 
-    // Full frames of 1024 x 768.
+    // Full frames of 1024 x 768, each beside the peer that does its kind of work.
     device = make_device(d3d, 1024, 768);
+    std::vector<std::uint32_t> picture_words(1024 * 1024);
+    for (UINT y = 0; y < 1024; ++y)
+        for (UINT x = 0; x < 1024; ++x)
+            picture_words[y * 1024 + x] = 0xC0000000u | (x * 7 + y * 13) * 0x010203u % 0xFFFFFFu;
     IDirect3DTexture8* picture =
-        make_texture<std::uint32_t>(device, 1024, 1024, D3DFMT_A8R8G8B8, [](UINT x, UINT y) {
-            return 0xC0000000u | (x * 7 + y * 13) * 0x010203u % 0xFFFFFFu;
-        });
+        make_texture<std::uint32_t>(device, 1024, 1024, D3DFMT_A8R8G8B8,
+                                    [&](UINT x, UINT y) { return picture_words[y * 1024 + x]; });
     device->SetTexture(0, picture);
     std::vector<std::uint32_t> from(1024 * 768, 0x12345678), to(1024 * 768);
+    std::vector<std::uint32_t> pixman_frame(1024 * 768, 0xFF203040u);
+    const lumo_tools::PixmanPicture px_frame(pixman_frame.data(), 1024, 768);
+    const lumo_tools::PixmanPicture px_picture(picture_words.data(), 1024, 1024);
+    lumo_tools::PixmanPicture px_scaled(picture_words.data(), 1024, 1024);
+    if (!px_frame.ok() || !px_picture.ok() || !px_scaled.ok()) {
+        std::fprintf(stderr, "d3d_scene: pixman could not make its pictures\n");
+        return 1;
+    }
+    px_scaled.scale(1.0, 1024.0 / 768, PIXMAN_FILTER_BILINEAR);
+    const double copy_ms = measure_ms(seconds, [&] {
+        std::memcpy(to.data(), from.data(), from.size() * 4);
+        from[to[5] % from.size()] ^= 1;
+    });
+    const double pixman_over_ms = measure_ms(seconds, [&] {
+        lumo_tools::pixman_composite(PIXMAN_OP_OVER, px_picture, nullptr, px_frame, 1024, 768);
+    });
+    const double pixman_scale_ms = measure_ms(seconds, [&] {
+        lumo_tools::pixman_composite(PIXMAN_OP_OVER, px_scaled, nullptr, px_frame, 1024, 768);
+    });
+    struct Peer {
+        const char* name;
+        double ms;
+    };
+    const Peer memcpy_peer{"memcpy of the frame", copy_ms};
+    const Peer over_peer{"pixman OVER", pixman_over_ms};
+    const Peer scale_peer{"pixman bilinear scale OVER", pixman_scale_ms};
     struct Case {
         const char* name;
         std::function<void()> setup;
+        float v1; // the texture's rows shown: 0.75 is one texel a pixel, 1 scales by 4/3
+        const Peer& peer;
     } cases[] = {
         {"textured, point, no blend",
          [&] {
              device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
              stage0(device, D3DTOP_MODULATE, D3DTEXF_POINT, D3DTADDRESS_CLAMP);
-         }},
+         },
+         0.75f, memcpy_peer},
         {"textured, point, alpha blend",
          [&] {
              blend(device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
              stage0(device, D3DTOP_MODULATE, D3DTEXF_POINT, D3DTADDRESS_CLAMP);
-         }},
+         },
+         0.75f, over_peer},
         {"textured, bilinear, alpha blend",
          [&] {
              blend(device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
              stage0(device, D3DTOP_MODULATE, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP);
-         }},
+         },
+         0.75f, scale_peer},
+        {"bilinear, alpha blend, scaled 4/3",
+         [&] {
+             blend(device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+             stage0(device, D3DTOP_MODULATE, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP);
+         },
+         1.0f, scale_peer},
     };
-    std::printf("1024 x 768 frames (ms per frame):\n");
-    const double copy_ms = measure_ms(seconds, [&] {
-        std::memcpy(to.data(), from.data(), from.size() * 4);
-        from[to[5] % from.size()] ^= 1;
-    });
-    std::printf("  %-36s %7.3f\n", "memcpy of the frame's bytes", copy_ms);
-    std::printf("  %-36s %7.3f\n", "Clear", measure_ms(seconds, [&] {
-                    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-                }));
+    constexpr double k_mpixels = 1024.0 * 768 / 1e6;
+    std::printf("1024 x 768 frames: ms per frame, Mpixel/s, and the peer's\n");
+    std::printf("  %-36s %8s %9s   %-28s %9s %6s\n", "case", "ms", "Mpixel/s", "peer", "Mpixel/s",
+                "ratio");
+    auto row = [&](const char* name, double ms, const Peer* peer) {
+        std::printf("  %-36s %8.3f %9.1f", name, ms, k_mpixels * 1000 / ms);
+        if (peer)
+            std::printf("   %-28s %9.1f %6.2f", peer->name, k_mpixels * 1000 / peer->ms,
+                        peer->ms / ms);
+        std::printf("\n");
+    };
+    row("memcpy of the frame's bytes", copy_ms, nullptr);
+    row("Clear",
+        measure_ms(seconds,
+                   [&] { device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0); }),
+        &memcpy_peer);
     for (const Case& c : cases) {
         c.setup();
-        std::printf("  %-36s %7.3f\n", c.name, measure_ms(seconds, [&] {
-                        quad(device, 0, 0, 1024, 768, 0xFFFFFFFF, 1, 0.75f);
-                    }));
+        row(c.name,
+            measure_ms(seconds, [&] { quad(device, 0, 0, 1024, 768, 0xFFFFFFFF, 1, c.v1); }),
+            &c.peer);
     }
-    std::printf("  %-36s %7.3f\n", "Present",
-                measure_ms(seconds, [&] { device->Present(nullptr, nullptr, nullptr, nullptr); }));
+    row("Present",
+        measure_ms(seconds, [&] { device->Present(nullptr, nullptr, nullptr, nullptr); }),
+        &memcpy_peer);
     picture->Release();
     device->Release();
     d3d->Release();
