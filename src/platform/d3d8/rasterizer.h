@@ -1,7 +1,8 @@
 // The software device's pixel work: triangles and lines of screen-space vertices through two
 // texture stages and the blend into a 0xAARRGGBB target. Pixel centres lie on integer
 // coordinates and edges follow the top-left rule, as on Direct3D 8 hardware. Each row is shaded
-// in short spans, one tight pass per stage, with every state decision taken once per span.
+// in short spans, one tight pass per stage, with every state decision taken once per span; the
+// passes are the vector level's (raster_kernels.h).
 #pragma once
 
 #include "platform/d3d8/d3d8.h"
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace win::d3d8_detail {
+
+struct RasterKernels;
 
 struct RasterTarget {
     std::uint32_t* pixels = nullptr;
@@ -71,9 +74,27 @@ public:
     };
 
 private:
-    void shade_span_(const RasterState& state, const RasterTarget& target, std::int32_t x,
-                     std::int32_t y, std::int32_t count, SpanValues start, const SpanValues& step,
-                     bool flat_color, bool linear[2]);
+    // What every span of one primitive shares: the table, the stages in use and the shortcuts.
+    struct SpanPlan {
+        const RasterKernels* kernels = nullptr;
+        bool reference = true; // the scalar table, drawing as the device always has
+        bool stage0_on = false;
+        bool stage1_on = false;
+        bool sample[2] = {false, false};
+        bool white_modulate = false; // the texels times opaque white: the texels
+        bool diffuse_unread = false;
+        bool constant = false; // one colour for every pixel of every span
+    };
+    SpanPlan plan_(const RasterState& state, bool flat_color, const SpanValues& start) const;
+    // The stage's texels for a span of n pixels: in m_texels[s], or where they already lie in
+    // the texture.
+    const std::uint32_t* fetch_texels_(const RasterKernels& k, const RasterTarget& target,
+                                       const RasterStage& stage, std::int32_t s,
+                                       const SpanValues& start, const SpanValues& step, bool linear,
+                                       std::int32_t n);
+    void shade_span_(const SpanPlan& plan, const RasterState& state, const RasterTarget& target,
+                     std::int32_t x, std::int32_t y, std::int32_t count, SpanValues start,
+                     const SpanValues& step, bool flat_color, bool linear[2]);
 
     std::uint32_t m_diffuse[k_span];
     std::uint32_t m_texels[2][k_span];
