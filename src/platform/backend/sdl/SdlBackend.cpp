@@ -16,6 +16,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -83,14 +84,46 @@ void SdlBackend::sleep(ULONGLONG nanoseconds) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
 }
 
+bool SdlBackend::wait_for_event(ULONGLONG deadline_ns) {
+    bool video = false;
+    {
+        std::lock_guard guard(m_lock);
+        video = m_video;
+    }
+    for (;;) {
+        const ULONGLONG now = monotonic_nanoseconds();
+        if (now >= deadline_ns)
+            return false;
+        const ULONGLONG left = deadline_ns - now;
+        if (!video) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+            return false;
+        }
+        // Whole milliseconds, rounded up so the wait does not end just short of the deadline.
+        const auto ms = static_cast<int>(std::min<ULONGLONG>((left + 999'999) / 1'000'000, 60'000));
+        // A null event leaves the event in SDL's queue for the next pump.
+        if (SDL_WaitEventTimeout(nullptr, ms) == 1) {
+            m_last_pump_ns = 0;
+            return true;
+        }
+    }
+}
+
 void SdlBackend::pump_events() {
     {
         std::lock_guard guard(m_lock);
         if (!m_video)
             return;
     }
+    // Asking the machine costs a system call or more; a loop that looks for messages many times
+    // a millisecond asks once. What is in SDL's queue already is read every time.
+    const ULONGLONG now = monotonic_nanoseconds();
+    if (m_last_pump_ns == 0 || now - m_last_pump_ns >= 1'000'000) {
+        m_last_pump_ns = now;
+        SDL_PumpEvents();
+    }
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED) {
             follow_move_(event.window.data1, event.window.data2);
             continue;
@@ -207,7 +240,11 @@ bool SdlBackend::make_window_() {
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!m_window)
         return false;
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    // Presents wait for the display's vertical blank where the driver can.
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!m_renderer)
+        m_renderer =
+            SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
     if (!m_renderer)
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
     if (!m_renderer) {
@@ -216,6 +253,12 @@ bool SdlBackend::make_window_() {
         return false;
     }
     m_title.clear();
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(m_window);
+    m_refresh_ns = 1'000'000'000 / 60;
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+        m_refresh_ns = 1'000'000'000ull / static_cast<ULONGLONG>(mode.refresh_rate);
+    m_next_present_ns = 0;
     return true;
 }
 
@@ -288,10 +331,16 @@ std::wstring SdlBackend::window_title() {
     return utf8_to_wide(SDL_GetWindowTitle(m_window));
 }
 
-void SdlBackend::present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) {
-    std::lock_guard guard(m_lock);
+void SdlBackend::pace_() {
+    const ULONGLONG due = m_next_present_ns.load();
+    const ULONGLONG now = monotonic_nanoseconds();
+    if (due > now)
+        std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
+}
+
+bool SdlBackend::frame_texture_(std::int32_t width, std::int32_t height) {
     if (width <= 0 || height <= 0 || !m_renderer)
-        return;
+        return false;
     if (!m_texture || width != m_width || height != m_height) {
         if (m_texture)
             SDL_DestroyTexture(m_texture);
@@ -313,15 +362,49 @@ void SdlBackend::present(const std::uint32_t* pixels, std::int32_t width, std::i
             SDL_ShowWindow(m_window);
         }
     }
-    if (!m_texture)
-        return;
+    return m_texture != nullptr;
+}
+
+void SdlBackend::show_frame_(ULONGLONG started_ns) {
     follow_title_();
-    SDL_UpdateTexture(m_texture, nullptr, pixels, width * 4);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
     SDL_RenderPresent(m_renderer);
+    // The next refresh follows this one; a present that came late starts the count again.
+    m_next_present_ns = std::max(m_next_present_ns.load(), started_ns) + m_refresh_ns;
     SDL_PumpEvents();
+}
+
+void SdlBackend::present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) {
+    pace_();
+    const ULONGLONG started = monotonic_nanoseconds();
+    std::lock_guard guard(m_lock);
+    if (!frame_texture_(width, height))
+        return;
+    SDL_UpdateTexture(m_texture, nullptr, pixels, width * 4);
+    show_frame_(started);
+}
+
+bool SdlBackend::present_filled(std::int32_t width, std::int32_t height,
+                                const std::function<void(std::uint32_t*)>& fill) {
+    pace_();
+    const ULONGLONG started = monotonic_nanoseconds();
+    std::lock_guard guard(m_lock);
+    if (!frame_texture_(width, height))
+        return false;
+    void* texels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_texture, nullptr, &texels, &pitch) != 0)
+        return false;
+    if (pitch != width * 4) {
+        SDL_UnlockTexture(m_texture);
+        return false;
+    }
+    fill(static_cast<std::uint32_t*>(texels));
+    SDL_UnlockTexture(m_texture);
+    show_frame_(started);
+    return true;
 }
 
 bool SdlBackend::clipboard_text(std::string* text) {

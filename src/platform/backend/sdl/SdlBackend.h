@@ -1,13 +1,17 @@
 // The real backend on SDL2: the machine's monotonic clock, SDL's events fed to the message
 // synthesiser, one real window showing the presented frame (letterboxed from the logical size,
 // titled with the shown window's text, placed where the shown window lies and showing its class's
-// icon), SDL cursors, the desktop's mode, and SDL audio output.
+// icon), SDL cursors, the desktop's mode, and SDL audio output. Presents keep to the display's
+// refresh: SDL's vertical sync, and where that does not block (a virtual X display, the offscreen
+// driver) a wait of their own for the rest of the refresh period. SDL's events, and so the pump
+// and the event wait, belong to the main thread.
 #pragma once
 
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/sdl_events.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -40,13 +44,21 @@ public:
     ULONGLONG now_ns() override;
     void sleep(ULONGLONG nanoseconds) override;
     bool idle() override { return false; }
+    // SDL_WaitEventTimeout; a plain sleep while SDL's video is down.
+    bool wait_for_event(ULONGLONG deadline_ns) override;
     void spend(ULONGLONG) override {}
     bool real_time() const override { return true; }
 
+    // SDL's queue is read on every call, the machine asked for new events at most once a
+    // millisecond.
     void pump_events() override;
 
     DisplayMode display_mode() override;
     void present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) override;
+    // Into the locked streaming texture, where its rows have no gaps.
+    bool present_filled(std::int32_t width, std::int32_t height,
+                        const std::function<void(std::uint32_t*)>& fill) override;
+    ULONGLONG next_refresh_ns() override { return m_next_present_ns.load(); }
 
     bool open_window(HWND window) override;
     void window_text_changed(HWND window) override;
@@ -81,6 +93,13 @@ private:
     void take_icon_(HWND window);
     // SDL's moves of the real window become the shown window's.
     void follow_move_(int x, int y);
+    // Waits for the rest of the refresh period since the last present.
+    void pace_();
+    // The streaming texture of the frame's size, made anew (and the window sized and shown) when
+    // the size changes; false when there is none. Under the lock.
+    bool frame_texture_(std::int32_t width, std::int32_t height);
+    // The texture to the window, and the next refresh set. Under the lock.
+    void show_frame_(ULONGLONG started_ns);
 
     std::recursive_mutex m_lock;    // guards the window and its renderer
     bool m_video = false;           // SDL's video is up
@@ -94,6 +113,10 @@ private:
     std::map<HCURSOR, SDL_Cursor*> m_cursors; // SDL's cursor made for each of ours shown so far
     SdlPointer m_pointer;                     // where the wheel turns
     SdlAudioDevice m_audio;
+    ULONGLONG m_refresh_ns = 1'000'000'000 / 60; // the display's refresh period
+    std::atomic<ULONGLONG> m_next_present_ns{
+        0};                       // the next refresh after the last present; 0 before
+    ULONGLONG m_last_pump_ns = 0; // when the machine was last asked for events
 };
 
 } // namespace win

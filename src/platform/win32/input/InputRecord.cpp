@@ -9,6 +9,7 @@
 #include "platform/win32/window_geometry.h"
 #include "platform/win32/window_object.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <mutex>
@@ -325,6 +326,23 @@ void post_due_hovers() {
     for (const Due& entry : due)
         detail::post_input(entry.window, WM_MOUSEHOVER, mouse_flags_(),
                            MAKELPARAM(entry.point.x, entry.point.y), 0, 0, false);
+}
+
+DWORD ms_until_hover(DWORD limit) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (!g_state.cursor_in)
+        return limit;
+    std::lock_guard<std::recursive_mutex> guard(detail::windows_lock());
+    const DWORD now = GetTickCount();
+    const DWORD thread_id = GetCurrentThreadId();
+    DWORD wait = limit;
+    for (HWND window : detail::all_windows()) {
+        if (!window->hover_time || window->thread_id != thread_id)
+            continue;
+        const DWORD since = now - window->hover_since;
+        wait = std::min(wait, since >= window->hover_time ? 0 : window->hover_time - since);
+    }
+    return wait;
 }
 
 void forget_window(HWND window) {
