@@ -54,6 +54,8 @@ int drawn_pixels(const win::PresentedFrame& frame, int x0, int y0, int x1, int y
 
 int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : ".";
+    // The frames are read back as pictures.
+    win::keep_presented_frames(true);
     lumo_tools::A3dDisplay screen(true);
     if (!screen.error().empty()) {
         std::fprintf(stderr, "a3d_snapshot: %s\n", screen.error().c_str());

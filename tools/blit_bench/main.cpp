@@ -375,7 +375,7 @@ int main(int argc, char** argv) {
          },
          "SDL linear stretch",
          [&] { SDL_SoftStretchLinear(sdl_small_opaque, &sdl_small_rect, sdl_screen, &sdl_whole); },
-         pixman(PIXMAN_OP_SRC, px_small_opaque)},
+         pixman(PIXMAN_OP_OVER, px_small_opaque)},
         {"sub-pixel", [&] { screen.blit_f(&alpha, 0.5f, 0.25f, whole, whole, white, 0); }, nullptr,
          copy, pixman(PIXMAN_OP_OVER, px_alpha_moved)},
         {"rotated",

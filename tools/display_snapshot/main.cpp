@@ -351,6 +351,8 @@ void draw_transform_scene(Lumo::DDInterface& display, Scene& scene) {
 
 int main(int argc, char** argv) {
     const std::string folder = argc > 1 ? argv[1] : ".";
+    // The frames are read back as pictures.
+    win::keep_presented_frames(true);
     win::set_registry_file("");
     const struct {
         const char* suffix;
