@@ -8,6 +8,7 @@
 #include "platform/d3d8/raster_kernels.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace win::d3d8_detail {
 namespace {
@@ -16,6 +17,20 @@ template <class V>
 struct RasterVectors {
     using R = typename V::R;
     static constexpr std::int32_t k_width = V::k_width;
+
+    // The last pixels of a span, fewer than a vector, through the vector form: d[0..n) and
+    // s[0..n) into buffers padded with zeros, vec(d, s) over them, the n results back.
+    template <class Vec>
+    static void tail(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, Vec&& vec) {
+        if (n <= 0)
+            return;
+        alignas(32) std::uint32_t dest[k_width] = {};
+        alignas(32) std::uint32_t source[k_width] = {};
+        std::memcpy(dest, d, static_cast<std::size_t>(n) * 4);
+        std::memcpy(source, s, static_cast<std::size_t>(n) * 4);
+        V::store(dest, vec(V::load(dest), V::load(source)));
+        std::memcpy(d, dest, static_cast<std::size_t>(n) * 4);
+    }
 
     // a · b / 255 rounded, in each 16-bit lane (a, b at most 255).
     static R mul8(R a, R b) {
@@ -81,16 +96,81 @@ struct RasterVectors {
         return V::pack(lerp16(top_low, bottom_low, fv_low), lerp16(top_high, bottom_high, fv_high));
     }
 
+    // Addresses along one axis in 32-bit lanes, where wrapping repeats a power of two.
+    template <bool Wrap>
+    static R address32(R i, std::int32_t size) {
+        if constexpr (Wrap)
+            return V::and_(i, V::set32(static_cast<std::uint32_t>(size - 1)));
+        else
+            return V::min32(V::max32(i, V::zero()), V::set32(static_cast<std::uint32_t>(size - 1)));
+    }
+
+    // Whether every coordinate of the span, and a vector's step, fits 32-bit lanes with room for
+    // the neighbour one texel on.
+    static bool fits32(std::int64_t first, std::int64_t step, std::int32_t count) {
+        constexpr std::int64_t k_limit = (std::int64_t{1} << 31) - (std::int64_t{1} << 17);
+        // The last vector may reach past the span's end.
+        const std::int64_t last = first + step * (count - 1 + k_width);
+        return first > -k_limit && first < k_limit && last > -k_limit && last < k_limit &&
+               step * k_width > -k_limit && step * k_width < k_limit;
+    }
+
     template <bool WrapU, bool WrapV>
     static void sample_linear(const SampleSpan& s) {
         using raster::address;
         const bool pu = raster::is_pow2(s.width);
         const bool pv = raster::is_pow2(s.height);
-        std::int64_t u = s.u - 0x8000;
-        std::int64_t v = s.v - 0x8000;
+        // Texel centres lie half a texel in.
+        const std::int64_t u0 = s.u - 0x8000;
+        const std::int64_t v0 = s.v - 0x8000;
+        std::int32_t i = 0;
+        // Addresses in the lanes too, where wrapping is by a power of two and the coordinates
+        // fit.
+        if ((!WrapU || pu) && (!WrapV || pv) && fits32(u0, s.du, s.count) &&
+            fits32(v0, s.dv, s.count)) {
+            const auto u32 = static_cast<std::int32_t>(u0);
+            const auto v32 = static_cast<std::int32_t>(v0);
+            const auto du = static_cast<std::int32_t>(s.du);
+            const auto dv = static_cast<std::int32_t>(s.dv);
+            R u = V::ramp32(u32, du);
+            R v = V::ramp32(v32, dv);
+            const R step_u = V::set32(static_cast<std::uint32_t>(du) * k_width);
+            const R step_v = V::set32(static_cast<std::uint32_t>(dv) * k_width);
+            const R one = V::set32(1);
+            const R byte = V::set32(0xFF);
+            const R width = V::set32(static_cast<std::uint32_t>(s.width));
+            for (; i < s.count; i += k_width) {
+                const R xi = V::template sar32<16>(u);
+                const R yi = V::template sar32<16>(v);
+                const R x0 = address32<WrapU>(xi, s.width);
+                const R x1 = address32<WrapU>(V::add32(xi, one), s.width);
+                const R y0 = V::mullo32(address32<WrapV>(yi, s.height), width);
+                const R y1 = V::mullo32(address32<WrapV>(V::add32(yi, one), s.height), width);
+                R fu_low, fu_high, fv_low, fv_high;
+                spread_weights(V::and_(V::template srl32<8>(u), byte), fu_low, fu_high);
+                spread_weights(V::and_(V::template srl32<8>(v), byte), fv_low, fv_high);
+                // Every lane's address lies in the texture, also past the span's end.
+                const R texels = bilinear4(V::gather32(s.texels, V::add32(y0, x0)),
+                                           V::gather32(s.texels, V::add32(y0, x1)),
+                                           V::gather32(s.texels, V::add32(y1, x0)),
+                                           V::gather32(s.texels, V::add32(y1, x1)), fu_low, fu_high,
+                                           fv_low, fv_high);
+                if (i + k_width <= s.count) {
+                    V::store(s.out + i, texels);
+                } else {
+                    alignas(32) std::uint32_t last[k_width];
+                    V::store(last, texels);
+                    std::memcpy(s.out + i, last, static_cast<std::size_t>(s.count - i) * 4);
+                }
+                u = V::add32(u, step_u);
+                v = V::add32(v, step_v);
+            }
+            return;
+        }
         alignas(32) std::int32_t i00[k_width], i01[k_width], i10[k_width], i11[k_width];
         alignas(32) std::uint32_t fu[k_width], fv[k_width];
-        std::int32_t i = 0;
+        std::int64_t u = u0 + s.du * i;
+        std::int64_t v = v0 + s.dv * i;
         for (; i < s.count; i += k_width) {
             const std::int32_t lanes = s.count - i < k_width ? s.count - i : k_width;
             for (std::int32_t j = 0; j < lanes; ++j, u += s.du, v += s.dv) {
@@ -160,14 +240,23 @@ struct RasterVectors {
     static void combine(const CombineArgs& c) {
         const R alpha_byte = V::set32(0xFF000000u);
         std::int32_t i = 0;
-        for (; i + k_width <= c.count; i += k_width) {
-            const R colour = op<C>(V::load(c.color1 + i), V::load(c.color2 + i));
-            const R alpha = op<A>(V::load(c.alpha1 + i), V::load(c.alpha2 + i));
-            V::store(c.out + i, V::or_(V::andnot(alpha_byte, colour), V::and_(alpha_byte, alpha)));
-        }
-        for (; i < c.count; ++i)
-            c.out[i] =
-                raster::combine_pixel<C, A>(c.color1[i], c.color2[i], c.alpha1[i], c.alpha2[i]);
+        auto vector = [&](R x, R y, R a1, R a2) {
+            return V::or_(V::andnot(alpha_byte, op<C>(x, y)), V::and_(alpha_byte, op<A>(a1, a2)));
+        };
+        for (; i + k_width <= c.count; i += k_width)
+            V::store(c.out + i, vector(V::load(c.color1 + i), V::load(c.color2 + i),
+                                       V::load(c.alpha1 + i), V::load(c.alpha2 + i)));
+        if (i == c.count)
+            return;
+        // The last pixels through buffers.
+        const auto n = static_cast<std::size_t>(c.count - i);
+        alignas(32) std::uint32_t in[4][k_width] = {};
+        std::memcpy(in[0], c.color1 + i, n * 4);
+        std::memcpy(in[1], c.color2 + i, n * 4);
+        std::memcpy(in[2], c.alpha1 + i, n * 4);
+        std::memcpy(in[3], c.alpha2 + i, n * 4);
+        V::store(in[0], vector(V::load(in[0]), V::load(in[1]), V::load(in[2]), V::load(in[3])));
+        std::memcpy(c.out + i, in[0], n * 4);
     }
 
     // --- Blends into the target.
@@ -175,6 +264,21 @@ struct RasterVectors {
     static R over_half(R d, R s) {
         const R a = V::alpha16(s);
         return lerp16(d, s, V::add16(a, V::template srl16<7>(a)));
+    }
+
+    // One vector of each blend: the destination and source pixels, the blended ones.
+    static R over_vector(R dv, R sv) {
+        return V::pack(over_half(V::lo(dv), V::lo(sv)), over_half(V::hi(dv), V::hi(sv)));
+    }
+
+    static R add_vector(R dv, R sv) {
+        const R lo = V::lo(sv);
+        const R hi = V::hi(sv);
+        return V::adds8(dv, V::pack(mul8(lo, V::alpha16(lo)), mul8(hi, V::alpha16(hi))));
+    }
+
+    static R modulate_vector(R dv, R sv) {
+        return V::pack(mul8(V::lo(dv), V::lo(sv)), mul8(V::hi(dv), V::hi(sv)));
     }
 
     static void blend_over(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
@@ -188,38 +292,26 @@ struct RasterVectors {
             }
             if (V::transparent(sv))
                 continue;
-            const R dv = V::load(d + i);
-            V::store(d + i,
-                     V::pack(over_half(V::lo(dv), V::lo(sv)), over_half(V::hi(dv), V::hi(sv))));
+            V::store(d + i, over_vector(V::load(d + i), sv));
         }
-        for (; i < n; ++i)
-            d[i] = raster::blend_over(d[i], s[i]);
+        tail(d + i, s + i, n - i, [&](R dv, R sv) { return over_vector(dv, sv); });
     }
 
     static void blend_add(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
         std::int32_t i = 0;
         for (; i + k_width <= n; i += k_width) {
             const R sv = V::load(s + i);
-            if (V::transparent(sv))
-                continue;
-            const R lo = V::lo(sv);
-            const R hi = V::hi(sv);
-            const R added = V::pack(mul8(lo, V::alpha16(lo)), mul8(hi, V::alpha16(hi)));
-            V::store(d + i, V::adds8(V::load(d + i), added));
+            if (!V::transparent(sv))
+                V::store(d + i, add_vector(V::load(d + i), sv));
         }
-        for (; i < n; ++i)
-            d[i] = raster::blend_add(d[i], s[i]);
+        tail(d + i, s + i, n - i, [&](R dv, R sv) { return add_vector(dv, sv); });
     }
 
     static void blend_modulate(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
         std::int32_t i = 0;
-        for (; i + k_width <= n; i += k_width) {
-            const R dv = V::load(d + i);
-            const R sv = V::load(s + i);
-            V::store(d + i, V::pack(mul8(V::lo(dv), V::lo(sv)), mul8(V::hi(dv), V::hi(sv))));
-        }
-        for (; i < n; ++i)
-            d[i] = raster::blend_modulate(d[i], s[i]);
+        for (; i + k_width <= n; i += k_width)
+            V::store(d + i, modulate_vector(V::load(d + i), V::load(s + i)));
+        tail(d + i, s + i, n - i, [&](R dv, R sv) { return modulate_vector(dv, sv); });
     }
 
     template <int C>

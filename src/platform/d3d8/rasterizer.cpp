@@ -160,32 +160,37 @@ bool linear_filter(DWORD filter) {
 
 } // namespace
 
-const std::uint32_t* Rasterizer::fetch_texels_(const RasterKernels& k, const RasterTarget& target,
-                                               const RasterStage& stage, std::int32_t s,
-                                               const SpanValues& start, const SpanValues& step,
-                                               bool linear, std::int32_t n) {
+EdgeCeil::EdgeCeil(const RasterVertex& p, const RasterVertex& q)
+    : m_x(p.x), m_y(p.y), m_dx(static_cast<double>(q.x) - p.x),
+      m_dy(static_cast<double>(q.y) - p.y), m_reciprocal(1.0 / m_dy) {}
+
+double EdgeCeil::at(double y) const {
+    const double t = (y - m_y) * m_dx;
+    const double moved = t * m_reciprocal;
+    const double quick = m_x + moved;
+    if (std::isfinite(quick)) {
+        const double up = std::ceil(quick);
+        // Far beyond the error of the two roundings the division saves.
+        const double margin = (std::fabs(m_x) + std::fabs(moved)) * 0x1p-45;
+        if (up - quick > margin && quick - (up - 1.0) > margin)
+            return up;
+    }
+    return std::ceil(m_x + t / m_dy);
+}
+
+const std::uint32_t* Rasterizer::fetch_texels_(const SpanPlan& plan, const RasterStage& stage,
+                                               std::int32_t s, const SpanValues& start,
+                                               const SpanValues& step, std::int32_t n) {
     const std::int64_t u = start.coord[s][0];
     const std::int64_t v = start.coord[s][1];
     const std::int32_t w = stage.texture_width;
     const std::int32_t h = stage.texture_height;
-    // One texel a pixel along a texture row (every screen-aligned, unscaled quad): the samples
-    // are the row itself, or a blend of two rows by the same weights all along the span. Where
-    // every sample lies inside the texture, wrapping and clamping agree with it. A texture that
-    // is the target itself is left to the samplers, which read it before the blend writes it.
-    const auto texture_at = reinterpret_cast<std::uintptr_t>(stage.texels);
-    const auto target_at = reinterpret_cast<std::uintptr_t>(target.pixels);
-    const bool inside_target =
-        texture_at + 4 * static_cast<std::uintptr_t>(w) * static_cast<std::uintptr_t>(h) >
-            target_at &&
-        texture_at < target_at + 4 * static_cast<std::uintptr_t>(target.pitch) *
-                                     static_cast<std::uintptr_t>(target.bottom);
-    const bool along_row = step.coord[s][0] == 0x10000 && step.coord[s][1] == 0 && !inside_target;
-    if (along_row && !linear) {
+    if (plan.along_row[s] && !plan.linear[s]) {
         const std::int64_t x0 = u >> 16;
         const std::int64_t y0 = v >> 16;
         if (x0 >= 0 && x0 + n <= w && y0 >= 0 && y0 < h)
             return stage.texels + y0 * w + x0;
-    } else if (along_row) {
+    } else if (plan.along_row[s]) {
         const std::int64_t x0 = (u - 0x8000) >> 16;
         const std::int64_t y0 = (v - 0x8000) >> 16;
         const auto fu = static_cast<std::uint32_t>(((u - 0x8000) >> 8) & 0xFF);
@@ -195,21 +200,20 @@ const std::uint32_t* Rasterizer::fetch_texels_(const RasterKernels& k, const Ras
         if (fu == 0 && fv == 0 && x0 >= 0 && x0 + n <= w && y0 >= 0 && y0 < h)
             return row0;
         if (x0 >= 0 && x0 + n < w && y0 >= 0 && y0 + (fv != 0) < h) {
-            k.bilinear_row(m_texels[s], row0, fv != 0 ? row0 + w : row0, fu, fv, n);
+            plan.kernels->bilinear_row(m_texels[s], row0, fv != 0 ? row0 + w : row0, fu, fv, n);
             return m_texels[s];
         }
     }
-    const SampleSpan span{stage.texels,     w,           h, u, step.coord[s][0], v,
-                          step.coord[s][1], m_texels[s], n};
-    const bool wrap_u = stage.address_u != D3DTADDRESS_CLAMP;
-    const bool wrap_v = stage.address_v != D3DTADDRESS_CLAMP;
-    (linear ? k.bilinear : k.point)[wrap_u][wrap_v](span);
+    plan.sampler[s](
+        SampleSpan{stage.texels, w, h, u, step.coord[s][0], v, step.coord[s][1], m_texels[s], n});
     return m_texels[s];
 }
 
-Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, bool flat_color,
-                                       const SpanValues& start) const {
+Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTarget& target,
+                                       bool flat_color, const SpanValues& start,
+                                       const SpanValues& step, const bool linear[2]) const {
     SpanPlan plan;
+    plan.flat_color = flat_color;
     plan.kernels = &raster_kernels();
     // The reference table draws every pixel through the samplers and the copies, as the device
     // always has; the vector tables take the shortcuts that give the same bytes.
@@ -242,13 +246,34 @@ Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, bool flat_color
         !plan.reference && plan.white_modulate && !(plan.stage1_on && reads_diffuse(stage1));
     // One colour, no texture: every pixel of the stages' result is the same.
     plan.constant = !plan.reference && flat_color && !plan.sample[0] && !plan.sample[1];
+    const auto target_at = reinterpret_cast<std::uintptr_t>(target.pixels);
+    const auto target_end = target_at + 4 * static_cast<std::uintptr_t>(target.pitch) *
+                                            static_cast<std::uintptr_t>(target.bottom);
+    for (int s = 0; s < 2; ++s) {
+        const RasterStage& stage = state.stages[s];
+        plan.linear[s] = linear[s];
+        plan.sampler[s] = (linear[s] ? plan.kernels->bilinear
+                                     : plan.kernels->point)[stage.address_u != D3DTADDRESS_CLAMP]
+                                                           [stage.address_v != D3DTADDRESS_CLAMP];
+        // One texel a pixel along a texture row (every screen-aligned, unscaled quad): the
+        // samples are the row itself, or a blend of two rows by the same weights all along the
+        // span. Where every sample lies inside the texture, wrapping and clamping agree with it.
+        // A texture that is the target itself is left to the samplers, which read it before the
+        // blend writes it.
+        const auto texture_at = reinterpret_cast<std::uintptr_t>(stage.texels);
+        const auto texture_end = texture_at + 4 * static_cast<std::uintptr_t>(stage.texture_width) *
+                                                  static_cast<std::uintptr_t>(stage.texture_height);
+        const bool inside_target = texture_end > target_at && texture_at < target_end;
+        plan.along_row[s] = !plan.reference && step.coord[s][0] == 0x10000 &&
+                            step.coord[s][1] == 0 && !inside_target;
+    }
     return plan;
 }
 
-void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
-                             const RasterTarget& target, std::int32_t x, std::int32_t y,
-                             std::int32_t count, SpanValues start, const SpanValues& step,
-                             bool flat_color, bool linear[2]) {
+const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState& state,
+                                        const SpanValues& start, const SpanValues& step,
+                                        std::int32_t n) {
+    const bool flat_color = plan.flat_color;
     const RasterKernels& k = *plan.kernels;
     const bool reference = plan.reference;
     const RasterStage& stage0 = state.stages[0];
@@ -257,96 +282,90 @@ void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
     const bool stage1_on = plan.stage1_on;
     const bool* sample = plan.sample;
     const bool white_modulate = plan.white_modulate;
-    while (count > 0) {
-        const std::int32_t n = std::min(count, k_span);
-        // The pixels the stages work out: one stands for all of a constant span.
-        const std::int32_t shaded = plan.constant ? 1 : n;
+    // The pixels the stages work out: one stands for all of a constant span.
+    const std::int32_t shaded = plan.constant ? 1 : n;
 
-        if (plan.diffuse_unread) {
-        } else if (flat_color) {
-            std::fill(m_diffuse, m_diffuse + shaded,
-                      pack(clamp8(start.color[0]), clamp8(start.color[1]), clamp8(start.color[2]),
-                           clamp8(start.color[3])));
-        } else {
-            k.gouraud(m_diffuse, start.color, step.color, n);
-        }
+    if (plan.diffuse_unread) {
+    } else if (flat_color) {
+        std::fill(m_diffuse, m_diffuse + shaded,
+                  pack(clamp8(start.color[0]), clamp8(start.color[1]), clamp8(start.color[2]),
+                       clamp8(start.color[3])));
+    } else {
+        k.gouraud(m_diffuse, start.color, step.color, n);
+    }
 
-        const std::uint32_t* texels[2] = {white_span(), white_span()};
-        for (int s = 0; s < 2; ++s) {
-            if (!sample[s])
-                continue;
-            const RasterStage& stage = state.stages[s];
-            if (reference) {
-                const SampleSpan span{stage.texels,      stage.texture_width, stage.texture_height,
-                                      start.coord[s][0], step.coord[s][0],    start.coord[s][1],
-                                      step.coord[s][1],  m_texels[s],         n};
-                (linear[s] ? k.bilinear : k.point)[stage.address_u != D3DTADDRESS_CLAMP]
-                                                  [stage.address_v != D3DTADDRESS_CLAMP](span);
-                texels[s] = m_texels[s];
-            } else {
-                texels[s] = fetch_texels_(k, target, stage, s, start, step, linear[s], n);
+    const std::uint32_t* texels[2] = {white_span(), white_span()};
+    for (int s = 0; s < 2; ++s) {
+        if (!sample[s])
+            continue;
+        texels[s] = fetch_texels_(plan, state.stages[s], s, start, step, n);
+    }
+
+    const std::uint32_t* result = m_diffuse;
+    if (stage0_on) {
+        // At stage 0 the current colour is the diffuse one.
+        auto arg = [&](DWORD a, const std::uint32_t* current) -> const std::uint32_t* {
+            switch (a & 0xF) {
+            case D3DTA_DIFFUSE:
+                return m_diffuse;
+            case D3DTA_CURRENT:
+                return current;
+            case D3DTA_TEXTURE:
+                return texels[0];
+            default:
+                return white_span();
             }
+        };
+        const bool alpha_off = stage0.alpha_op == D3DTOP_DISABLE;
+        const std::uint32_t* current = m_current;
+        if (white_modulate) {
+            // Texels modulated by opaque white are the texels.
+            if (reference)
+                std::memcpy(m_current, texels[0], static_cast<std::size_t>(n) * 4);
+            else
+                current = texels[0];
+        } else {
+            k.combine[op_of(stage0.color_op)][alpha_off ? k_select1 : op_of(stage0.alpha_op)](
+                CombineArgs{arg(stage0.color_arg1, m_diffuse), arg(stage0.color_arg2, m_diffuse),
+                            alpha_off ? m_diffuse : arg(stage0.alpha_arg1, m_diffuse),
+                            arg(stage0.alpha_arg2, m_diffuse), m_current, shaded});
         }
-
-        const std::uint32_t* result = m_diffuse;
-        if (stage0_on) {
-            // At stage 0 the current colour is the diffuse one.
-            auto arg = [&](DWORD a, const std::uint32_t* current) -> const std::uint32_t* {
+        if (stage1_on) {
+            auto arg1 = [&](DWORD a) -> const std::uint32_t* {
                 switch (a & 0xF) {
                 case D3DTA_DIFFUSE:
                     return m_diffuse;
                 case D3DTA_CURRENT:
                     return current;
                 case D3DTA_TEXTURE:
-                    return texels[0];
+                    return texels[1];
                 default:
                     return white_span();
                 }
             };
-            const bool alpha_off = stage0.alpha_op == D3DTOP_DISABLE;
-            const std::uint32_t* current = m_current;
-            if (white_modulate) {
-                // Texels modulated by opaque white are the texels.
-                if (reference)
-                    std::memcpy(m_current, texels[0], static_cast<std::size_t>(n) * 4);
-                else
-                    current = texels[0];
-            } else {
-                k.combine[op_of(stage0.color_op)][alpha_off ? k_select1 : op_of(stage0.alpha_op)](
-                    CombineArgs{arg(stage0.color_arg1, m_diffuse),
-                                arg(stage0.color_arg2, m_diffuse),
-                                alpha_off ? m_diffuse : arg(stage0.alpha_arg1, m_diffuse),
-                                arg(stage0.alpha_arg2, m_diffuse), m_current, shaded});
-            }
-            if (stage1_on) {
-                auto arg1 = [&](DWORD a) -> const std::uint32_t* {
-                    switch (a & 0xF) {
-                    case D3DTA_DIFFUSE:
-                        return m_diffuse;
-                    case D3DTA_CURRENT:
-                        return current;
-                    case D3DTA_TEXTURE:
-                        return texels[1];
-                    default:
-                        return white_span();
-                    }
-                };
-                const bool alpha1_off = stage1.alpha_op == D3DTOP_DISABLE;
-                k.combine[op_of(stage1.color_op)][alpha1_off ? k_select1 : op_of(stage1.alpha_op)](
-                    CombineArgs{arg1(stage1.color_arg1), arg1(stage1.color_arg2),
-                                alpha1_off ? current : arg1(stage1.alpha_arg1),
-                                arg1(stage1.alpha_arg2), m_current, shaded});
-                current = m_current;
-            }
-            result = current;
+            const bool alpha1_off = stage1.alpha_op == D3DTOP_DISABLE;
+            k.combine[op_of(stage1.color_op)][alpha1_off ? k_select1 : op_of(stage1.alpha_op)](
+                CombineArgs{arg1(stage1.color_arg1), arg1(stage1.color_arg2),
+                            alpha1_off ? current : arg1(stage1.alpha_arg1), arg1(stage1.alpha_arg2),
+                            m_current, shaded});
+            current = m_current;
         }
-        if (plan.constant) {
-            std::fill(m_current + 1, m_current + n, result[0]);
-            m_current[0] = result[0];
-            result = m_current;
-        }
+        result = current;
+    }
+    if (plan.constant) {
+        std::fill(m_current + 1, m_current + n, result[0]);
+        m_current[0] = result[0];
+        result = m_current;
+    }
+    return result;
+}
 
-        blend_span(k, state, result,
+void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
+                             const RasterTarget& target, std::int32_t x, std::int32_t y,
+                             std::int32_t count, SpanValues start, const SpanValues& step) {
+    while (count > 0) {
+        const std::int32_t n = std::min(count, k_span);
+        blend_span(*plan.kernels, state, shade_(plan, state, start, step, n),
                    target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + x, n);
         advance(start, step, n);
         x += n;
@@ -369,19 +388,26 @@ void Rasterizer::draw_triangle(const RasterState& state, const RasterTarget& tar
     vertex_values(state, a, va);
     vertex_values(state, b, vb);
     vertex_values(state, c, vc);
-    double ddx[k_values], ddy[k_values];
+    // The gradients the spans read: no colour ones for a flat colour (they are 0), no
+    // coordinates for a stage that is off.
+    const bool flat_color = a.diffuse == b.diffuse && a.diffuse == c.diffuse;
+    const bool coords[2] = {state.stages[0].color_op != D3DTOP_DISABLE,
+                            state.stages[0].color_op != D3DTOP_DISABLE &&
+                                state.stages[1].color_op != D3DTOP_DISABLE};
+    const bool needed[k_values] = {!flat_color, !flat_color, !flat_color, !flat_color,
+                                   coords[0],   coords[0],   coords[1],   coords[1]};
+    double ddx[k_values] = {}, ddy[k_values] = {};
     const double e1x = static_cast<double>(b.x) - a.x, e1y = static_cast<double>(b.y) - a.y;
     const double e2x = static_cast<double>(c.x) - a.x, e2y = static_cast<double>(c.y) - a.y;
     for (int i = 0; i < k_values; ++i) {
+        if (!needed[i])
+            continue;
         const double d1 = vb[i] - va[i];
         const double d2 = vc[i] - va[i];
         ddx[i] = (d1 * e2y - d2 * e1y) / area;
         ddy[i] = (d2 * e1x - d1 * e2x) / area;
     }
-    SpanValues step = span_values(ddx);
-    const bool flat_color = a.diffuse == b.diffuse && a.diffuse == c.diffuse;
-    if (flat_color)
-        std::fill(step.color, step.color + 4, 0);
+    const SpanValues step = span_values(ddx);
 
     // Magnified stages take the magnification filter, the others the minification filter.
     bool linear[2];
@@ -392,39 +418,48 @@ void Rasterizer::draw_triangle(const RasterState& state, const RasterTarget& tar
         linear[s] = linear_filter(footprint <= 1.0 ? stage.mag_filter : stage.min_filter);
     }
 
+    // By y; which of two equal ones comes first changes no row.
     const RasterVertex* v[3] = {&a, &b, &c};
-    std::sort(v, v + 3, [](const RasterVertex* p, const RasterVertex* q) { return p->y < q->y; });
+    if (v[1]->y < v[0]->y)
+        std::swap(v[0], v[1]);
+    if (v[2]->y < v[1]->y)
+        std::swap(v[1], v[2]);
+    if (v[1]->y < v[0]->y)
+        std::swap(v[0], v[1]);
     const RasterVertex& top = *v[0];
     const RasterVertex& mid = *v[1];
     const RasterVertex& bottom = *v[2];
     // Edges are always evaluated from their upper end, so triangles that share an edge agree on
     // every row where it lies.
-    auto edge_x = [](const RasterVertex& p, const RasterVertex& q, double y) {
-        return p.x +
-               (y - p.y) * (static_cast<double>(q.x) - p.x) / (static_cast<double>(q.y) - p.y);
-    };
-    SpanPlan plan;
-    bool planned = false;
+    const EdgeCeil long_edge(top, bottom), upper_edge(top, mid), lower_edge(mid, bottom);
+    // A flat colour is the vertices' at every pixel; only the values the spans read are worked
+    // out for each row.
+    SpanValues start{};
+    if (flat_color)
+        for (int i = 0; i < 4; ++i)
+            start.color[i] = to_fixed32(va[i]);
+    const SpanPlan plan = plan_(state, target, flat_color, start, step, linear);
     const double y_first = std::max<double>(std::ceil(top.y), target.top);
     const double y_end = std::min<double>(std::ceil(bottom.y), target.bottom);
     for (double yd = y_first; yd < y_end; yd += 1.0) {
-        const double x_long = edge_x(top, bottom, yd);
-        const double x_short = yd < mid.y ? edge_x(top, mid, yd) : edge_x(mid, bottom, yd);
-        const double x_first = std::max<double>(std::ceil(std::min(x_long, x_short)), target.left);
-        const double x_end = std::min<double>(std::ceil(std::max(x_long, x_short)), target.right);
+        // Whole pixels: the ceilings of the edges, in the order the spans take them.
+        const double x_long = long_edge.at(yd);
+        const double x_short = yd < mid.y ? upper_edge.at(yd) : lower_edge.at(yd);
+        const double x_first = std::max<double>(std::min(x_long, x_short), target.left);
+        const double x_end = std::min<double>(std::max(x_long, x_short), target.right);
         if (!(x_first < x_end))
             continue;
-        double values[k_values];
-        for (int i = 0; i < k_values; ++i)
-            values[i] = va[i] + (x_first - a.x) * ddx[i] + (yd - a.y) * ddy[i];
-        SpanValues start = span_values(values);
-        if (!planned) {
-            plan = plan_(state, flat_color, start);
-            planned = true;
-        }
+        auto value = [&](int i) { return va[i] + (x_first - a.x) * ddx[i] + (yd - a.y) * ddy[i]; };
+        if (!flat_color)
+            for (int i = 0; i < 4; ++i)
+                start.color[i] = to_fixed32(value(i));
+        for (int t = 0; t < 2; ++t)
+            if (coords[t])
+                for (int j = 0; j < 2; ++j)
+                    start.coord[t][j] = to_fixed64(value(4 + 2 * t + j));
         shade_span_(plan, state, target, static_cast<std::int32_t>(x_first),
                     static_cast<std::int32_t>(yd), static_cast<std::int32_t>(x_end - x_first),
-                    start, step, flat_color, linear);
+                    start, step);
     }
 }
 
@@ -448,6 +483,11 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
     first = std::clamp(first, -limit, limit);
     SpanValues none{};
     bool linear[2] = {false, false};
+    // A line of one colour has one plan; without a texture, one shaded colour too.
+    const bool flat = a.diffuse == b.diffuse;
+    SpanPlan flat_plan;
+    bool planned = false;
+    std::uint32_t colour = 0;
     for (double p = first; along > 0 ? p < to : p > to; p += step_dir) {
         if (std::fabs(p) > limit)
             break;
@@ -462,8 +502,27 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
         for (int i = 0; i < k_values; ++i)
             values[i] = va[i] + t * (vb[i] - va[i]);
         const SpanValues start = span_values(values);
-        shade_span_(plan_(state, true, start), state, target, static_cast<std::int32_t>(px),
-                    static_cast<std::int32_t>(py), 1, start, none, true, linear);
+        if (!flat) {
+            shade_span_(plan_(state, target, true, start, none, linear), state, target,
+                        static_cast<std::int32_t>(px), static_cast<std::int32_t>(py), 1, start,
+                        none);
+            continue;
+        }
+        if (!planned) {
+            flat_plan = plan_(state, target, true, start, none, linear);
+            if (flat_plan.constant)
+                colour = shade_(flat_plan, state, start, none, 1)[0];
+            planned = true;
+        }
+        if (!flat_plan.constant) {
+            shade_span_(flat_plan, state, target, static_cast<std::int32_t>(px),
+                        static_cast<std::int32_t>(py), 1, start, none);
+            continue;
+        }
+        blend_span(*flat_plan.kernels, state, &colour,
+                   target.pixels + static_cast<std::ptrdiff_t>(py) * target.pitch +
+                       static_cast<std::ptrdiff_t>(px),
+                   1);
     }
 }
 

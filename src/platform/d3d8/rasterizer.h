@@ -13,6 +13,7 @@
 namespace win::d3d8_detail {
 
 struct RasterKernels;
+struct SampleSpan;
 
 struct RasterTarget {
     std::uint32_t* pixels = nullptr;
@@ -56,6 +57,20 @@ struct RasterVertex {
     float tex[2][2] = {}; // the vertex's two coordinate pairs
 };
 
+// An edge's x at a row, rounded up to the pixel: ceil(p.x + (y - p.y) · (q.x - p.x) / (q.y -
+// p.y)) exactly. The product with the reciprocal stands for the division wherever it cannot
+// change the ceiling, that is unless it lies within a rounding error or so of a whole pixel.
+class EdgeCeil {
+public:
+    EdgeCeil(const RasterVertex& p, const RasterVertex& q);
+    double at(double y) const;
+
+private:
+    double m_x, m_y;   // the upper end
+    double m_dx, m_dy; // to the lower end
+    double m_reciprocal;
+};
+
 class Rasterizer {
 public:
     void draw_triangle(const RasterState& state, const RasterTarget& target, const RasterVertex& a,
@@ -78,6 +93,10 @@ private:
     struct SpanPlan {
         const RasterKernels* kernels = nullptr;
         bool reference = true; // the scalar table, drawing as the device always has
+        bool flat_color = false;
+        bool linear[2] = {false, false};
+        void (*sampler[2])(const SampleSpan&) = {nullptr, nullptr};
+        bool along_row[2] = {false, false}; // one texel a pixel along a texture row
         bool stage0_on = false;
         bool stage1_on = false;
         bool sample[2] = {false, false};
@@ -85,16 +104,19 @@ private:
         bool diffuse_unread = false;
         bool constant = false; // one colour for every pixel of every span
     };
-    SpanPlan plan_(const RasterState& state, bool flat_color, const SpanValues& start) const;
+    SpanPlan plan_(const RasterState& state, const RasterTarget& target, bool flat_color,
+                   const SpanValues& start, const SpanValues& step, const bool linear[2]) const;
     // The stage's texels for a span of n pixels: in m_texels[s], or where they already lie in
     // the texture.
-    const std::uint32_t* fetch_texels_(const RasterKernels& k, const RasterTarget& target,
-                                       const RasterStage& stage, std::int32_t s,
-                                       const SpanValues& start, const SpanValues& step, bool linear,
-                                       std::int32_t n);
+    const std::uint32_t* fetch_texels_(const SpanPlan& plan, const RasterStage& stage,
+                                       std::int32_t s, const SpanValues& start,
+                                       const SpanValues& step, std::int32_t n);
+    // The stages over n pixels of a span: the colours to blend.
+    const std::uint32_t* shade_(const SpanPlan& plan, const RasterState& state,
+                                const SpanValues& start, const SpanValues& step, std::int32_t n);
     void shade_span_(const SpanPlan& plan, const RasterState& state, const RasterTarget& target,
                      std::int32_t x, std::int32_t y, std::int32_t count, SpanValues start,
-                     const SpanValues& step, bool flat_color, bool linear[2]);
+                     const SpanValues& step);
 
     std::uint32_t m_diffuse[k_span];
     std::uint32_t m_texels[2][k_span];

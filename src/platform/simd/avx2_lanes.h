@@ -117,6 +117,14 @@ struct Avx2 {
         return _mm256_slli_epi32(a, k);
     }
     static R cmpgt32(R a, R b) { return _mm256_cmpgt_epi32(a, b); }
+    static R min32(R a, R b) { return _mm256_min_epi32(a, b); }
+    static R max32(R a, R b) { return _mm256_max_epi32(a, b); }
+    static R mullo32(R a, R b) { return _mm256_mullo_epi32(a, b); }
+    static R gather32(const std::uint32_t* base, R index) {
+        alignas(32) std::int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<R*>(at), index);
+        return gather(base, at);
+    }
     static R cmpeq32(R a, R b) { return _mm256_cmpeq_epi32(a, b); }
     // No bit of x is set.
     static bool none(R x) { return _mm256_testz_si256(x, x) != 0; }

@@ -27,8 +27,8 @@ struct Sse2 {
     static R ramp32(std::int32_t x, std::int32_t step) {
         const auto u = static_cast<std::uint32_t>(x);
         const auto s = static_cast<std::uint32_t>(step);
-        return _mm_setr_epi32(static_cast<int>(u), static_cast<int>(u + s), static_cast<int>(u + 2 * s),
-                              static_cast<int>(u + 3 * s));
+        return _mm_setr_epi32(static_cast<int>(u), static_cast<int>(u + s),
+                              static_cast<int>(u + 2 * s), static_cast<int>(u + 3 * s));
     }
     // One pixel's lanes, blue first, in every pixel.
     static R lanes(std::uint16_t b, std::uint16_t g, std::uint16_t r, std::uint16_t a) {
@@ -101,6 +101,26 @@ struct Sse2 {
         return _mm_slli_epi32(a, k);
     }
     static R cmpgt32(R a, R b) { return _mm_cmpgt_epi32(a, b); }
+    static R min32(R a, R b) {
+        const R greater = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(greater, b), _mm_andnot_si128(greater, a));
+    }
+    static R max32(R a, R b) {
+        const R greater = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
+    }
+    // The low 32 bits of each product.
+    static R mullo32(R a, R b) {
+        const R even = _mm_mul_epu32(a, b);
+        const R odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+        return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, 0x08), _mm_shuffle_epi32(odd, 0x08));
+    }
+    // The words at base[index lane].
+    static R gather32(const std::uint32_t* base, R index) {
+        alignas(16) std::int32_t at[4];
+        _mm_store_si128(reinterpret_cast<R*>(at), index);
+        return gather(base, at);
+    }
     static R cmpeq32(R a, R b) { return _mm_cmpeq_epi32(a, b); }
     // No bit of x is set.
     static bool none(R x) { return _mm_movemask_epi8(x) == 0; }

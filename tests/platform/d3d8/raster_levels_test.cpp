@@ -6,10 +6,12 @@
 
 #include "platform/d3d8/device.h"
 #include "platform/d3d8/raster_kernels.h"
+#include "platform/d3d8/rasterizer.h"
 #include "platform/simd/vector_level.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 #include <string>
@@ -342,6 +344,43 @@ TEST_P(RasterLevelsTest, ATargetSampledWhileDrawnInto) {
         },
         out);
     expect_same(out, "the target drawn from itself");
+}
+
+// The edges' rounded-up x, worked out through a reciprocal, is the division's at every row: on
+// edges through pixel corners and centres (where it lands on whole pixels), at random, steep and
+// long.
+TEST(EdgeCeil, EveryRowRoundsUpAsTheDivisionDoes) {
+    std::mt19937 random(31);
+    auto place = [&](int kind) {
+        switch (kind) {
+        case 0: // corners and centres
+            return static_cast<float>(static_cast<int>(random() % 2000) - 1000) / 2.0f - 0.5f;
+        case 1: // quarters
+            return static_cast<float>(static_cast<int>(random() % 4000) - 2000) / 4.0f;
+        case 2:
+            return std::uniform_real_distribution<float>(-3000, 3000)(random);
+        default: // far off the screen
+            return std::uniform_real_distribution<float>(-3e7f, 3e7f)(random);
+        }
+    };
+    int whole = 0; // rows where the edge lies on a whole pixel
+    for (int edge = 0; edge < 20000; ++edge) {
+        const int kind = edge % 4;
+        win::d3d8_detail::RasterVertex p, q;
+        p.x = place(kind);
+        p.y = place(kind);
+        q.x = place(kind);
+        q.y = p.y + std::fabs(place(kind)) + 0.25f;
+        const win::d3d8_detail::EdgeCeil ceiling(p, q);
+        for (double y = std::ceil(p.y); y < q.y && y < std::ceil(p.y) + 40; y += 1.0) {
+            const double exact = p.x + (y - p.y) * (static_cast<double>(q.x) - p.x) /
+                                           (static_cast<double>(q.y) - p.y);
+            whole += exact == std::floor(exact);
+            ASSERT_EQ(ceiling.at(y), std::ceil(exact))
+                << "edge " << p.x << "," << p.y << " to " << q.x << "," << q.y << " at " << y;
+        }
+    }
+    EXPECT_GT(whole, 1000);
 }
 
 std::string level_label(const ::testing::TestParamInfo<VectorLevel>& info) {
