@@ -38,9 +38,10 @@ struct RasterVectors {
         return V::srl8(V::add16(t, V::srl8(t)));
     }
 
-    // Per 16-bit lane floor((a · (256 - f) + b · f) / 256); f at most 256.
+    // Per 16-bit lane floor((a · (256 - f) + b · f) / 256); a, b at most 255, f at most 256.
+    // Worked as 256 a + (b - a) f: the sum fits 16 bits, so the wrapping product gives it.
     static R lerp16(R a, R b, R f) {
-        return V::srl8(V::add16(V::mullo(a, V::sub16(V::set16(256), f)), V::mullo(b, f)));
+        return V::srl8(V::add16(V::template shl16<8>(a), V::mullo(V::sub16(b, a), f)));
     }
 
     // --- Gouraud colours.

@@ -211,7 +211,7 @@ const std::uint32_t* Rasterizer::fetch_texels_(const SpanPlan& plan, const Raste
 
 Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTarget& target,
                                        bool flat_color, const SpanValues& start,
-                                       const SpanValues& step, const bool linear[2]) const {
+                                       const SpanValues& step, const bool linear[2]) {
     SpanPlan plan;
     plan.flat_color = flat_color;
     plan.kernels = &raster_kernels();
@@ -267,6 +267,8 @@ Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTar
         plan.along_row[s] = !plan.reference && step.coord[s][0] == 0x10000 &&
                             step.coord[s][1] == 0 && !inside_target;
     }
+    if (plan.constant)
+        plan.colour = shade_(plan, state, start, step, 1)[0];
     return plan;
 }
 
@@ -353,7 +355,7 @@ const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState&
         result = current;
     }
     if (plan.constant) {
-        std::fill(m_current + 1, m_current + n, result[0]);
+        // Its one colour, which the spans fill with.
         m_current[0] = result[0];
         result = m_current;
     }
@@ -363,12 +365,25 @@ const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState&
 void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
                              const RasterTarget& target, std::int32_t x, std::int32_t y,
                              std::int32_t count, SpanValues start, const SpanValues& step) {
+    std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + x;
+    if (plan.constant) {
+        // Every background fill and flat panel: a fill of the row, or one colour blended.
+        if (!state.blend) {
+            std::fill_n(row, count, plan.colour);
+            return;
+        }
+        std::fill_n(m_current, std::min(count, k_span), plan.colour);
+        for (std::int32_t n = 0; count > 0; row += n, count -= n) {
+            n = std::min(count, k_span);
+            blend_span(*plan.kernels, state, m_current, row, n);
+        }
+        return;
+    }
     while (count > 0) {
         const std::int32_t n = std::min(count, k_span);
-        blend_span(*plan.kernels, state, shade_(plan, state, start, step, n),
-                   target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + x, n);
+        blend_span(*plan.kernels, state, shade_(plan, state, start, step, n), row, n);
         advance(start, step, n);
-        x += n;
+        row += n;
         count -= n;
     }
 }
@@ -483,11 +498,9 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
     first = std::clamp(first, -limit, limit);
     SpanValues none{};
     bool linear[2] = {false, false};
-    // A line of one colour has one plan; without a texture, one shaded colour too.
     const bool flat = a.diffuse == b.diffuse;
-    SpanPlan flat_plan;
+    SpanPlan line_plan;
     bool planned = false;
-    std::uint32_t colour = 0;
     for (double p = first; along > 0 ? p < to : p > to; p += step_dir) {
         if (std::fabs(p) > limit)
             break;
@@ -502,27 +515,13 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
         for (int i = 0; i < k_values; ++i)
             values[i] = va[i] + t * (vb[i] - va[i]);
         const SpanValues start = span_values(values);
-        if (!flat) {
-            shade_span_(plan_(state, target, true, start, none, linear), state, target,
-                        static_cast<std::int32_t>(px), static_cast<std::int32_t>(py), 1, start,
-                        none);
-            continue;
-        }
-        if (!planned) {
-            flat_plan = plan_(state, target, true, start, none, linear);
-            if (flat_plan.constant)
-                colour = shade_(flat_plan, state, start, none, 1)[0];
+        // A line of one colour has one plan, and without a texture one shaded colour.
+        if (!flat || !planned) {
+            line_plan = plan_(state, target, true, start, none, linear);
             planned = true;
         }
-        if (!flat_plan.constant) {
-            shade_span_(flat_plan, state, target, static_cast<std::int32_t>(px),
-                        static_cast<std::int32_t>(py), 1, start, none);
-            continue;
-        }
-        blend_span(*flat_plan.kernels, state, &colour,
-                   target.pixels + static_cast<std::ptrdiff_t>(py) * target.pitch +
-                       static_cast<std::ptrdiff_t>(px),
-                   1);
+        shade_span_(line_plan, state, target, static_cast<std::int32_t>(px),
+                    static_cast<std::int32_t>(py), 1, start, none);
     }
 }
 

@@ -102,10 +102,11 @@ private:
         bool sample[2] = {false, false};
         bool white_modulate = false; // the texels times opaque white: the texels
         bool diffuse_unread = false;
-        bool constant = false; // one colour for every pixel of every span
+        bool constant = false;    // one colour for every pixel of every span
+        std::uint32_t colour = 0; // that colour, where constant
     };
     SpanPlan plan_(const RasterState& state, const RasterTarget& target, bool flat_color,
-                   const SpanValues& start, const SpanValues& step, const bool linear[2]) const;
+                   const SpanValues& start, const SpanValues& step, const bool linear[2]);
     // The stage's texels for a span of n pixels: in m_texels[s], or where they already lie in
     // the texture.
     const std::uint32_t* fetch_texels_(const SpanPlan& plan, const RasterStage& stage,

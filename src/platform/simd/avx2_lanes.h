@@ -100,6 +100,10 @@ struct Avx2 {
     static R srl16(R a) {
         return _mm256_srli_epi16(a, k);
     }
+    template <int k>
+    static R shl16(R a) {
+        return _mm256_slli_epi16(a, k);
+    }
 
     // 32-bit lanes.
     static R add32(R a, R b) { return _mm256_add_epi32(a, b); }

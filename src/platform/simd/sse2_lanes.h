@@ -51,6 +51,10 @@ struct Sse2 {
     static R srl16(R a) {
         return _mm_srli_epi16(a, k);
     }
+    template <int k>
+    static R shl16(R a) {
+        return _mm_slli_epi16(a, k);
+    }
     static R adds8(R a, R b) { return _mm_adds_epu8(a, b); }
     static R unpacklo32(R a, R b) { return _mm_unpacklo_epi32(a, b); }
     static R unpackhi32(R a, R b) { return _mm_unpackhi_epi32(a, b); }
