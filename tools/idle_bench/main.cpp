@@ -3,7 +3,7 @@
 // processor time over the measured seconds on the real clock; beside it the peer, an SDL program
 // that only waits for events in a window of the same size, measured the same way in this
 // process. Prints processor seconds per second of each. A developer tool; the tests never run it.
-// Usage: idle_bench [seconds, default 10] [game, default ../../run/game beside this program]
+// Usage: idle_bench [seconds, default 10] [game, default ../run/game from this program's folder]
 #include <SDL.h>
 
 #include <signal.h>
@@ -66,8 +66,8 @@ std::string default_game(const char* self) {
     char path[4096] = {};
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
     std::string program = length > 0 ? std::string(path, static_cast<std::size_t>(length)) : self;
-    // build/<kind>/tools/idle_bench/idle_bench → build/<kind>/run/game
-    for (int up = 0; up < 3; ++up) {
+    // build/<kind>/tools/idle_bench → build/<kind>/run/game
+    for (int up = 0; up < 2; ++up) {
         const std::size_t slash = program.rfind('/');
         program = slash == std::string::npos ? "." : program.substr(0, slash);
     }

@@ -128,6 +128,11 @@ void SdlBackend::pump_events() {
             follow_move_(event.window.data1, event.window.data2);
             continue;
         }
+        // The window's contents may be gone: the next frame is shown even where it is the same.
+        if ((event.type == SDL_WINDOWEVENT && event.window.event != SDL_WINDOWEVENT_ENTER &&
+             event.window.event != SDL_WINDOWEVENT_LEAVE) ||
+            event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET)
+            m_repaint = true;
         input::InputRecord record;
         if (!translate_sdl_event(event, m_pointer, &record))
             continue;
@@ -383,6 +388,7 @@ void SdlBackend::present(const std::uint32_t* pixels, std::int32_t width, std::i
     if (!frame_texture_(width, height))
         return;
     SDL_UpdateTexture(m_texture, nullptr, pixels, width * 4);
+    m_shown.clear();
     show_frame_(started);
 }
 
@@ -391,18 +397,22 @@ bool SdlBackend::present_filled(std::int32_t width, std::int32_t height,
     pace_();
     const ULONGLONG started = monotonic_nanoseconds();
     std::lock_guard guard(m_lock);
+    const bool made = m_texture == nullptr || width != m_width || height != m_height;
     if (!frame_texture_(width, height))
         return false;
-    void* texels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(m_texture, nullptr, &texels, &pitch) != 0)
-        return false;
-    if (pitch != width * 4) {
-        SDL_UnlockTexture(m_texture);
-        return false;
+    // A static screen is drawn anew each frame: a frame the same as the one shown is not sent
+    // to the renderer again, which costs the upload and the draw of the whole texture.
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    m_frame.resize(count);
+    fill(m_frame.data());
+    const bool repaint = m_repaint.exchange(false);
+    if (!made && !repaint && m_shown.size() == count &&
+        std::memcmp(m_frame.data(), m_shown.data(), count * 4) == 0) {
+        m_next_present_ns = std::max(m_next_present_ns.load(), started) + m_refresh_ns;
+        return true;
     }
-    fill(static_cast<std::uint32_t*>(texels));
-    SDL_UnlockTexture(m_texture);
+    SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), width * 4);
+    m_frame.swap(m_shown);
     show_frame_(started);
     return true;
 }

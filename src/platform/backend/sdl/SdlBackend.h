@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -55,7 +56,8 @@ public:
 
     DisplayMode display_mode() override;
     void present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) override;
-    // Into the locked streaming texture, where its rows have no gaps.
+    // Into the backend's own frame; one the same as the frame shown is not sent to the renderer
+    // again (a static screen is drawn anew each frame), unless a window event may have lost it.
     bool present_filled(std::int32_t width, std::int32_t height,
                         const std::function<void(std::uint32_t*)>& fill) override;
     ULONGLONG next_refresh_ns() override { return m_next_present_ns.load(); }
@@ -115,8 +117,11 @@ private:
     SdlAudioDevice m_audio;
     ULONGLONG m_refresh_ns = 1'000'000'000 / 60; // the display's refresh period
     std::atomic<ULONGLONG> m_next_present_ns{
-        0};                       // the next refresh after the last present; 0 before
-    ULONGLONG m_last_pump_ns = 0; // when the machine was last asked for events
+        0};                             // the next refresh after the last present; 0 before
+    ULONGLONG m_last_pump_ns = 0;       // when the machine was last asked for events
+    std::vector<std::uint32_t> m_frame; // the frame being presented
+    std::vector<std::uint32_t> m_shown; // the frame the window shows, where it came filled
+    std::atomic<bool> m_repaint{false}; // a window event may have lost the shown frame (main)
 };
 
 } // namespace win

@@ -187,10 +187,10 @@ TEST(SdlBackend, OpensAWindowOnTheOffscreenDriverPresentsAndTitlesItWithTheWindo
     ASSERT_TRUE(opened) << SDL_GetError();
 }
 
-// The frame goes straight into the streaming texture and shows; presents keep a refresh period
+// The filled frame shows; presents keep a refresh period
 // apart even where the driver's vertical sync does not block; the wait for an event ends with
 // the event still queued for the pump.
-TEST(SdlBackend, PresentsFillTheTextureKeepToTheRefreshAndTheWaitEndsAtAnEvent) {
+TEST(SdlBackend, PresentsShowTheFilledFrameKeepToTheRefreshAndTheWaitEndsAtAnEvent) {
     SDL_ALLOCATIONS_ARE_NOT_LEAKS;
     ScopedVariable driver("SDL_VIDEODRIVER", "offscreen");
     win::SdlBackend sdl;
@@ -251,6 +251,54 @@ TEST(SdlBackend, PresentsFillTheTextureKeepToTheRefreshAndTheWaitEndsAtAnEvent) 
     EXPECT_FALSE(timed_out);
     EXPECT_TRUE(woke);
     EXPECT_TRUE(still_queued);
+}
+
+// A frame the same as the one shown is not drawn again (the renderer keeps what was put there
+// since), a changed one is, and so is the same one after a window event.
+TEST(SdlBackend, AnUnchangedFrameIsNotDrawnAgainUnlessAWindowEventCame) {
+    SDL_ALLOCATIONS_ARE_NOT_LEAKS;
+    ScopedVariable driver("SDL_VIDEODRIVER", "offscreen");
+    win::SdlBackend sdl;
+    win::Backend* previous = win::use_backend(&sdl);
+    win::HWND window = win::create_plain_window(0, 0, 32, 24);
+    const bool opened = sdl.open_window(window);
+    auto fill_with = [](std::uint32_t colour) {
+        return [colour](std::uint32_t* pixels) { std::fill(pixels, pixels + 32 * 24, colour); };
+    };
+    // What the renderer holds after a present, with a marker drawn over it first.
+    std::vector<std::uint32_t> seen;
+    auto present_over_marker = [&](std::uint32_t colour) {
+        SDL_Renderer* renderer = SDL_GetRenderer(sdl.real_window());
+        SDL_SetRenderDrawColor(renderer, 0x10, 0x20, 0x30, 255);
+        SDL_RenderClear(renderer);
+        EXPECT_TRUE(sdl.present_filled(32, 24, fill_with(colour)));
+        std::uint32_t pixel = 0;
+        const SDL_Rect one{5, 5, 1, 1};
+        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        seen.push_back(pixel);
+    };
+    if (opened) {
+        sdl.present_filled(32, 24, fill_with(0xFF336699u));
+        sdl.pump_events(); // the window's showing
+        present_over_marker(0xFF336699u);
+        present_over_marker(0xFF336699u);
+        present_over_marker(0xFFCC0000u);
+        SDL_Event exposed{};
+        exposed.type = SDL_WINDOWEVENT;
+        exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+        exposed.window.windowID = SDL_GetWindowID(sdl.real_window());
+        SDL_PushEvent(&exposed);
+        sdl.pump_events();
+        present_over_marker(0xFFCC0000u);
+        sdl.close_window();
+    }
+    win::use_backend(previous);
+    win::destroy_plain_window(window);
+    ASSERT_TRUE(opened) << SDL_GetError();
+    // The first after the window showed is drawn; the same again is not; a new one is; the same
+    // after an exposure is.
+    EXPECT_EQ(seen,
+              (std::vector<std::uint32_t>{0xFF336699u, 0xFF102030u, 0xFFCC0000u, 0xFFCC0000u}));
 }
 
 TEST(SdlBackend, TheAudioDevicePullsMixedSamplesOnTheDummyDriver) {
