@@ -175,11 +175,14 @@ NodePtr XmlNodeReader::add_node(const std::string& path) {
     return reached;
 }
 
+NodePtr XmlNodeReader::find_or_add_node(const std::string& path) {
+    NodePtr node = find_node(path);
+    return node ? node : add_node(path);
+}
+
 NodePtr XmlNodeReader::set_value(const std::string& path, const std::string& name,
                                  const std::wstring& value) {
-    NodePtr node = find_node(path);
-    if (!node)
-        node = add_node(path);
+    NodePtr node = find_or_add_node(path);
     if (node)
         node->attributes.emplace(name, value);
     return node;
@@ -198,6 +201,14 @@ bool get_attribute(const XmlNodeReader& document, const std::string& path, const
 const std::wstring* find_attribute(const Node& node, const std::string& name) {
     auto found = node.attributes.find(name);
     return found == node.attributes.end() ? nullptr : &found->second;
+}
+
+void set_attribute(Node& node, const std::string& name, const std::wstring& value) {
+    node.attributes[name] = value;
+}
+
+void set_attribute_narrow(Node& node, const std::string& name, const std::string& value) {
+    set_attribute(node, name, to_wstring(value));
 }
 
 NodePtr add_child(Node& node, const std::string& name) {

@@ -52,6 +52,9 @@ public:
     // Takes or makes the nodes on the way and always makes the last; empty parts are skipped,
     // so "a/b/" answers the first b under a (made when missing).
     NodePtr add_node(const std::string& path);
+    // The node of the path, made with its missing elements when there is none: the record
+    // writers' element at a path.
+    NodePtr find_or_add_node(const std::string& path);
     // The node found or added, with the attribute inserted when it has none of that name; an
     // existing value is never overwritten.
     NodePtr set_value(const std::string& path, const std::string& name, const std::wstring& value);
@@ -67,6 +70,10 @@ bool get_attribute(const XmlNodeReader& document, const std::string& path, const
                    std::wstring& out);
 // The attribute's value, or null.
 const std::wstring* find_attribute(const Node& node, const std::string& name);
+// Sets the attribute, replacing a value it had.
+void set_attribute(Node& node, const std::string& name, const std::wstring& value);
+// The same with a narrow text, widened through the system's code page.
+void set_attribute_narrow(Node& node, const std::string& name, const std::string& value);
 // A new node of that name appended to the node's children.
 NodePtr add_child(Node& node, const std::string& name);
 

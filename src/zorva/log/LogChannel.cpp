@@ -2,6 +2,7 @@
 
 #include "zorva/log/LogStream.h"
 #include "zorva/log/level_file.h"
+#include "zorva/text/BasicStrDup.h"
 
 #include <atomic>
 #include <mutex>
@@ -65,6 +66,12 @@ LogMessage& LogMessage::write_text(const std::string& text) {
 LogMessage& LogMessage::write_c_string(const char* text) {
     if (m_stream && text)
         *m_stream << text;
+    return *this;
+}
+
+LogMessage& LogMessage::write_str_dup(const BasicStrDup& text) {
+    if (m_stream)
+        *m_stream << text.view();
     return *this;
 }
 

@@ -15,6 +15,7 @@
 
 namespace zorva {
 
+class BasicStrDup;
 class LogStream;
 class LogChannel;
 
@@ -30,10 +31,12 @@ public:
 
     LogMessage& write_text(const std::string& text);
     LogMessage& write_c_string(const char* text);
+    LogMessage& write_str_dup(const BasicStrDup& text);
     LogMessage& apply_manipulator(std::ostream& (*manipulator)(std::ostream&));
 
     LogMessage& operator<<(const std::string& text) { return write_text(text); }
     LogMessage& operator<<(const char* text) { return write_c_string(text); }
+    LogMessage& operator<<(const BasicStrDup& text) { return write_str_dup(text); }
     LogMessage& operator<<(std::ostream& (*manipulator)(std::ostream&)) {
         return apply_manipulator(manipulator);
     }

@@ -175,4 +175,31 @@ TEST_F(XmlNodeReaderTest, TextAsIntTakesTheLeadingNumber) {
     }
 }
 
+TEST_F(XmlNodeReaderTest, SetAttributeSetsAndReplaces) {
+    zorva::lumo::xml::Node node;
+    zorva::lumo::xml::set_attribute(node, "name", L"first");
+    EXPECT_EQ(*find_attribute(node, "name"), L"first");
+    zorva::lumo::xml::set_attribute(node, "name", L"second");
+    EXPECT_EQ(*find_attribute(node, "name"), L"second");
+    EXPECT_EQ(node.attributes.size(), 1u);
+}
+
+TEST_F(XmlNodeReaderTest, SetAttributeNarrowWidensThroughTheCodePage) {
+    zorva::lumo::xml::Node node;
+    zorva::lumo::xml::set_attribute_narrow(node, "title", "old");
+    zorva::lumo::xml::set_attribute_narrow(node, "title", "\xCA\xEE\xF2");
+    EXPECT_EQ(*find_attribute(node, "title"), L"\x041A\x043E\x0442");
+    EXPECT_EQ(node.attributes.size(), 1u);
+}
+
+TEST_F(XmlNodeReaderTest, FindOrAddNodeTakesTheNodeThereAndMakesAMissingOne) {
+    XmlNodeReader document;
+    NodePtr made = document.find_or_add_node("root/obj0/name");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(document.find_or_add_node("root/obj0/name"), made);
+    EXPECT_EQ(document.find_or_add_node("root/obj0"), document.find_node("root/obj0"));
+    EXPECT_EQ(document.find_node("root")->children.size(), 1u);
+    EXPECT_EQ(document.nodes().size(), 1u);
+}
+
 } // namespace

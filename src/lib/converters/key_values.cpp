@@ -1,0 +1,34 @@
+#include "lib/converters/key_values.h"
+
+#include "zorva/log/LogChannel.h"
+
+namespace zorva::game::lib {
+
+bool key_exists(const lumo::XmlAttributesReader& reader, const std::string& key, bool required) {
+    if (reader.exist(key))
+        return true;
+    if (required)
+        ZORVA_EXPECT_MSG(false, "Not exists value for: " + key);
+    return false;
+}
+
+std::string value_by_key(const lumo::XmlAttributesReader& reader, const std::string& key,
+                         const std::string& default_text, bool required) {
+    return key_exists(reader, key, required) ? reader.value_or_empty(key) : default_text;
+}
+
+bool bool_by_key(const lumo::XmlAttributesReader& reader, const std::string& key,
+                 bool default_value) {
+    return reader.get<bool>(key, default_value);
+}
+
+float float_by_key(const lumo::XmlAttributesReader& reader, const std::string& key,
+                   float default_value) {
+    return reader.get<float>(key, default_value);
+}
+
+float float_by_key_string(const lumo::XmlAttributesReader& reader, const std::string& key) {
+    return float_by_key(reader, key, 0.0f);
+}
+
+} // namespace zorva::game::lib

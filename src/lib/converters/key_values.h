@@ -1,0 +1,32 @@
+// Values of a flat attribute table by key, with their defaults: the readers of the object data
+// and of the settings take their texts, flags and numbers through these. Numbers convert as
+// zorva::lumo::ConfigAttribute does and raise on text that is not a number.
+#pragma once
+
+#include "lumo/xml/XmlAttributesReader.h"
+
+#include <string>
+
+namespace zorva::game::lib {
+
+// Whether the key exists; a missing required key is reported ("Not exists value for: ").
+bool key_exists(const lumo::XmlAttributesReader& reader, const std::string& key, bool required);
+
+std::string value_by_key(const lumo::XmlAttributesReader& reader, const std::string& key,
+                         const std::string& default_text, bool required);
+bool bool_by_key(const lumo::XmlAttributesReader& reader, const std::string& key,
+                 bool default_value);
+float float_by_key(const lumo::XmlAttributesReader& reader, const std::string& key,
+                   float default_value);
+// Default 0.
+float float_by_key_string(const lumo::XmlAttributesReader& reader, const std::string& key);
+
+// For bool, int, unsigned int and float: the converted value, or the default when the key is
+// missing; a missing required key is reported.
+template <class T>
+T attribute_by_key(const lumo::XmlAttributesReader& reader, const std::string& key,
+                   const T& default_value, bool required) {
+    return key_exists(reader, key, required) ? reader.get<T>(key, default_value) : default_value;
+}
+
+} // namespace zorva::game::lib

@@ -1,0 +1,30 @@
+#include "lib/converters/time_value_keys.h"
+
+#include "lib/converters/key_values.h"
+#include "lib/gui_services/value_texts.h"
+#include "lumo/xml/XmlAttributesReader.h"
+#include "lumo/xml/XmlNodeReader.h"
+
+namespace zorva::game::lib {
+
+bool read_time_value_keys(TimeValueKeys& keys, const lumo::XmlAttributesReader& reader,
+                          const std::string& path) {
+    keys.clear();
+    for (int n = 0;; ++n) {
+        std::string key = path + "/key_" + std::to_string(n);
+        if (!reader.exist(key + "/@time") || !reader.exist(key + "/@value"))
+            return true;
+        keys.emplace_back(float_by_key_string(reader, key + "/@time"),
+                          float_by_key_string(reader, key + "/@value"));
+    }
+}
+
+void write_time_value_keys(const TimeValueKeys& keys, lumo::xml::Node& node) {
+    for (std::size_t n = 0; n < keys.size(); ++n) {
+        lumo::xml::NodePtr child = lumo::xml::add_child(node, "key_" + std::to_string(n));
+        lumo::xml::set_attribute_narrow(*child, "time", gui::float_to_string(keys[n].first));
+        lumo::xml::set_attribute_narrow(*child, "value", gui::float_to_string(keys[n].second));
+    }
+}
+
+} // namespace zorva::game::lib

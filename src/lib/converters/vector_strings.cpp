@@ -1,0 +1,105 @@
+#include "lib/converters/vector_strings.h"
+
+#include "zorva/log/LogChannel.h"
+
+#include <charconv>
+#include <climits>
+#include <cstddef>
+#include <limits>
+#include <string_view>
+
+namespace zorva::game::lib {
+
+namespace {
+
+bool is_blank_(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The text from its first non-blank character, a "+" sign taken off: from_chars takes neither.
+// False when what follows a "+" is another sign, which atoi reads as no number.
+bool number_start_(std::string_view& text) {
+    std::size_t at = 0;
+    while (at < text.size() && is_blank_(text[at]))
+        ++at;
+    text.remove_prefix(at);
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+            return false;
+    }
+    return true;
+}
+
+int int_at_(std::string_view text) {
+    if (!number_start_(text))
+        return 0;
+    long long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range)
+        return !text.empty() && text.front() == '-' ? INT_MIN : INT_MAX;
+    if (error != std::errc())
+        return 0;
+    if (value < INT_MIN)
+        return INT_MIN;
+    if (value > INT_MAX)
+        return INT_MAX;
+    return static_cast<int>(value);
+}
+
+// Read as a double and then narrowed, as atof's result is stored into a float; beyond the
+// float's range it is an infinity.
+float float_at_(std::string_view text) {
+    if (!number_start_(text))
+        return 0.0f;
+    double value = 0.0;
+    auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (error != std::errc())
+        return 0.0f;
+    constexpr double k_float_max = std::numeric_limits<float>::max();
+    if (value > k_float_max)
+        return std::numeric_limits<float>::infinity();
+    if (value < -k_float_max)
+        return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+// The part after the n-th ";", empty when the text has fewer.
+std::string_view after_separator_(std::string_view text, int n) {
+    for (int i = 0; i < n; ++i) {
+        std::size_t at = text.find(';');
+        if (at == std::string_view::npos)
+            return {};
+        text.remove_prefix(at + 1);
+    }
+    return text;
+}
+
+} // namespace
+
+int leading_int(const std::string& text) {
+    return int_at_(text);
+}
+
+float leading_float(const std::string& text) {
+    return float_at_(text);
+}
+
+Vector2I vector2i_from_string(const std::string& text, bool report) {
+    if (report && text.find(';') == std::string::npos)
+        ZORVA_EXPECT_MSG(false, "incorrect string for Vector2I: " + text);
+    return {int_at_(text), int_at_(after_separator_(text, 1))};
+}
+
+Vector2F vector2f_from_string(const std::string& text, bool report) {
+    if (report && text.find(';') == std::string::npos)
+        ZORVA_EXPECT_MSG(false, "incorrect string for Vector2F: " + text);
+    return {float_at_(text), float_at_(after_separator_(text, 1))};
+}
+
+Rgb rgb_from_string(const std::string& text) {
+    return {int_at_(text), int_at_(after_separator_(text, 1)), int_at_(after_separator_(text, 2))};
+}
+
+} // namespace zorva::game::lib

@@ -1,0 +1,23 @@
+// The hit shape of a material object, which the level interface supplies for each object: the
+// box the object map files the object under, the box whose centre anchors the object's tooltip,
+// and whether the object is hit at a point in draw coordinates.
+#pragma once
+
+#include "zorva/math/Box2.h"
+#include "zorva/math/Point2.h"
+
+namespace zorva::game::logic {
+
+class Shape {
+public:
+    virtual ~Shape() = default;
+
+    // The box the object map files the object under; empty when nothing is shown.
+    virtual math::Box2<float> box() const = 0;
+    // The box of what is visible; its centre anchors the object's tooltip.
+    virtual math::Box2<float> visible_box() const = 0;
+    // Whether a visible pixel of the object lies at the draw position.
+    virtual bool hit(const math::Point2<float>& pos_draw) const = 0;
+};
+
+} // namespace zorva::game::logic

@@ -1,0 +1,210 @@
+#include "lumo/lumo_fixture.h"
+#include "zorva/log_capture.h"
+
+#include "lib/converters/StrDupLess.h"
+#include "lib/converters/cursor_names.h"
+#include "lib/converters/enum_strings.h"
+#include "lib/converters/key_values.h"
+#include "lib/converters/time_value_keys.h"
+#include "lib/converters/vector_strings.h"
+#include "lumo/xml/XmlAttributesReader.h"
+#include "lumo/xml/XmlNodeReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace lib = zorva::game::lib;
+using zorva::BasicStrDup;
+using zorva::testing::LogCapture;
+
+bool logged(const LogCapture& capture, const std::string& line) {
+    return capture.text().find(line) != std::string::npos;
+}
+
+TEST(EnumStringsTest, LookupsAsATable) {
+    const char* const table[] = {"usual", "cyclic", "usual", "rain"};
+    struct Case {
+        const char* text;
+        bool required;
+        int value;
+        const char* line; // logged, or null for nothing
+    };
+    for (const Case& c : {
+             // A name listed twice gives its higher value.
+             Case{"usual", true, 2, nullptr},
+             Case{"rain", true, 3, nullptr},
+             Case{"Rain", true, 4, "EXPECT: Not exists enum string = Rain"},
+             Case{"cyclicx", false, 4, nullptr},
+             Case{"", true, 4, "EXPECT: Not exists enum string = "},
+         }) {
+        SCOPED_TRACE(c.text);
+        LogCapture capture;
+        EXPECT_EQ(lib::enum_from_string(table, 4, c.text, c.required), c.value);
+        if (c.line)
+            EXPECT_TRUE(logged(capture, c.line)) << capture.text();
+        else
+            EXPECT_EQ(capture.text(), "");
+    }
+
+    EXPECT_STREQ(lib::enum_to_string(table, 4, 1, true), "cyclic");
+    LogCapture capture;
+    const char* none = lib::enum_to_string(table, 4, -1, true);
+    ASSERT_NE(none, nullptr);
+    EXPECT_STREQ(none, "");
+    EXPECT_TRUE(logged(capture, "EXPECT: Not exists enum value = 4294967295")) << capture.text();
+    LogCapture quiet;
+    EXPECT_STREQ(lib::enum_to_string(table, 4, 4, false), "");
+    EXPECT_EQ(quiet.text(), "");
+}
+
+TEST(CursorNamesTest, TheTableOfTwentyFourNames) {
+    EXPECT_EQ(lib::cursor_type_to_string(0), "pointer");
+    EXPECT_EQ(lib::cursor_type_to_string(11), "dyn_obj_in_separate_window_change");
+    EXPECT_EQ(lib::cursor_type_to_string(23), "obj_items_hide");
+    {
+        LogCapture capture;
+        EXPECT_EQ(lib::cursor_type_to_string(-1), "");
+        EXPECT_EQ(capture.text(), "");
+    }
+    LogCapture capture;
+    EXPECT_EQ(lib::cursor_type_to_string(24), "");
+    EXPECT_TRUE(logged(capture, "EXPECT: Not exists enum value = 24")) << capture.text();
+    EXPECT_STREQ(lib::enum_to_string(lib::k_cursor_type_names, 24, -1, true), "");
+    EXPECT_TRUE(logged(capture, "EXPECT: Not exists enum value = 4294967295")) << capture.text();
+}
+
+TEST(VectorStringsTest, PairsAndColoursAsATable) {
+    struct Case {
+        const char* text;
+        lib::Vector2I ints;
+        lib::Vector2F floats;
+        bool reported;
+    };
+    for (const Case& c : {
+             Case{"12", {12, 0}, {12, 0}, true},
+             Case{"0.5;-2", {0, -2}, {0.5f, -2}, false},
+             Case{"1.7;2.5", {1, 2}, {1.7f, 2.5f}, false},
+             Case{" +3 ; 4x", {3, 4}, {3, 4}, false},
+             Case{"abc;def", {0, 0}, {0, 0}, false},
+             Case{"", {0, 0}, {0, 0}, true},
+             Case{"1;2;3", {1, 2}, {1, 2}, false},
+             Case{
+                 "99999999999;-99999999999", {2147483647, -2147483647 - 1}, {1e11f, -1e11f}, false},
+             Case{"+-5;1e3", {0, 1}, {0, 1000}, false},
+             Case{"1e39;-1e39", {1, -1}, {INFINITY, -INFINITY}, false},
+         }) {
+        SCOPED_TRACE(c.text);
+        LogCapture capture;
+        EXPECT_EQ(lib::vector2i_from_string(c.text, true), c.ints);
+        EXPECT_EQ(lib::vector2f_from_string(c.text, true), c.floats);
+        std::string text = capture.text();
+        EXPECT_EQ(logged(capture, std::string("EXPECT: incorrect string for Vector2I: ") + c.text),
+                  c.reported)
+            << text;
+        EXPECT_EQ(logged(capture, std::string("EXPECT: incorrect string for Vector2F: ") + c.text),
+                  c.reported)
+            << text;
+        LogCapture quiet;
+        lib::vector2i_from_string(c.text, false);
+        lib::vector2f_from_string(c.text, false);
+        EXPECT_EQ(quiet.text(), "");
+    }
+
+    EXPECT_EQ(lib::rgb_from_string("10;20"), (lib::Rgb{10, 20, 0}));
+    EXPECT_EQ(lib::rgb_from_string(" 10 ; 20 ; 30 "), (lib::Rgb{10, 20, 30}));
+    EXPECT_EQ(lib::rgb_from_string("10;20;30"), (lib::Rgb{10, 20, 30}));
+    EXPECT_EQ(lib::rgb_from_string("255"), (lib::Rgb{255, 0, 0}));
+    EXPECT_EQ(lib::rgb_from_string(""), (lib::Rgb{}));
+    EXPECT_EQ(lib::leading_float("12abc"), 12.0f);
+    EXPECT_EQ(lib::leading_float("-0.25e1;"), -2.5f);
+    EXPECT_EQ(lib::leading_float(".5"), 0.5f);
+    EXPECT_EQ(lib::leading_int("  -7 apples"), -7);
+}
+
+TEST(StrDupLessTest, OrdersByTextWhateverOrderTheTextsWerePooledIn) {
+    BasicStrDup b("strdupless b (pooled first)");
+    BasicStrDup a("strdupless a (pooled second)");
+    std::set<BasicStrDup, lib::StrDupLess> table{b, a, BasicStrDup(), BasicStrDup(a.str())};
+    std::vector<std::string> order;
+    for (const BasicStrDup& key : table)
+        order.push_back(key.str());
+    EXPECT_EQ(order, (std::vector<std::string>{"", a.str(), b.str()}));
+    EXPECT_FALSE(lib::StrDupLess()(a, a));
+    // Byte-wise: high cp1251 letters sort after ASCII.
+    EXPECT_TRUE(lib::StrDupLess()(BasicStrDup("z"), BasicStrDup("\xE0")));
+}
+
+class KeyValuesTest : public lumo_test::LumoTest {
+protected:
+    void read(const std::string& body) {
+        put("values.xml", "<root>" + body + "</root>");
+        ASSERT_TRUE(m_reader.load("values.xml"));
+    }
+
+    zorva::lumo::XmlAttributesReader m_reader;
+};
+
+TEST_F(KeyValuesTest, ValuesWithTheirDefaultsAndRequiredKeys) {
+    read("<a text=\"x\" on=\"1\" off=\"yes\" f=\"0.25\" bad=\"abc\" n=\"4294967295\"/>");
+    {
+        LogCapture capture;
+        EXPECT_EQ(lib::value_by_key(m_reader, "a/@text", "d", true), "x");
+        EXPECT_EQ(lib::value_by_key(m_reader, "a/@none", "d", false), "d");
+        EXPECT_TRUE(lib::bool_by_key(m_reader, "a/@on", false));
+        EXPECT_FALSE(lib::bool_by_key(m_reader, "a/@off", true));
+        EXPECT_TRUE(lib::bool_by_key(m_reader, "a/@none", true));
+        EXPECT_EQ(lib::float_by_key(m_reader, "a/@f", 3), 0.25f);
+        EXPECT_EQ(lib::float_by_key(m_reader, "a/@none", 3), 3.0f);
+        EXPECT_EQ(lib::float_by_key_string(m_reader, "a/@none"), 0.0f);
+        EXPECT_EQ(lib::attribute_by_key<unsigned>(m_reader, "a/@n", 0, true), 4294967295u);
+        EXPECT_EQ(capture.text(), "");
+    }
+    LogCapture capture;
+    EXPECT_EQ(lib::value_by_key(m_reader, "a/@none", "d", true), "d");
+    EXPECT_TRUE(logged(capture, "EXPECT: Not exists value for: a/@none")) << capture.text();
+    EXPECT_EQ(lib::attribute_by_key<bool>(m_reader, "a/@missing", true, true), true);
+    EXPECT_TRUE(logged(capture, "EXPECT: Not exists value for: a/@missing")) << capture.text();
+    try {
+        lib::float_by_key(m_reader, "a/@bad", 0);
+        ADD_FAILURE() << "no error";
+    } catch (const std::domain_error& error) {
+        EXPECT_STREQ(error.what(), "Cannot convert value to float");
+    }
+}
+
+TEST_F(KeyValuesTest, TimeValueKeysStopAtTheFirstIncompleteKeyAndTheWriterAppends) {
+    read("<keys><key_0 time=\"0\" value=\"1.5\"/><key_1 time=\"2\" value=\"-3\"/>"
+         "<key_2 time=\"4\"/><key_3 time=\"5\" value=\"6\"/></keys>"
+         "<gap><key_0 time=\"1\" value=\"1\"/><key_2 time=\"2\" value=\"2\"/></gap>"
+         "<bad><key_0 time=\"soon\" value=\"1\"/></bad>");
+    lib::TimeValueKeys keys{{9, 9}};
+    EXPECT_TRUE(lib::read_time_value_keys(keys, m_reader, "keys"));
+    EXPECT_EQ(keys, (lib::TimeValueKeys{{0, 1.5f}, {2, -3}}));
+    EXPECT_TRUE(lib::read_time_value_keys(keys, m_reader, "gap"));
+    EXPECT_EQ(keys.size(), 1u);
+    EXPECT_TRUE(lib::read_time_value_keys(keys, m_reader, "none"));
+    EXPECT_TRUE(keys.empty());
+    EXPECT_THROW(lib::read_time_value_keys(keys, m_reader, "bad"), std::domain_error);
+
+    zorva::lumo::xml::Node node;
+    zorva::lumo::xml::add_child(node, "other");
+    lib::write_time_value_keys({{0.5f, 2.0f}, {0.1f, 1234567.0f}}, node);
+    ASSERT_EQ(node.children.size(), 3u);
+    EXPECT_EQ(node.children[0]->name, "other");
+    EXPECT_EQ(node.children[1]->name, "key_0");
+    EXPECT_EQ(node.children[2]->name, "key_1");
+    EXPECT_EQ(node.children[1]->attributes.at("time"), L"0.5");
+    EXPECT_EQ(node.children[1]->attributes.at("value"), L"2");
+    EXPECT_EQ(node.children[2]->attributes.at("time"), L"0.1");
+    EXPECT_EQ(node.children[2]->attributes.at("value"), L"1.23457e+06");
+}
+
+} // namespace

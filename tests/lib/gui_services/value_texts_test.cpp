@@ -1,0 +1,60 @@
+#include "lib/gui_services/value_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <locale>
+#include <sstream>
+
+namespace {
+
+namespace gui = zorva::game::gui;
+
+TEST(ValueTextsTest, FloatsAsADefaultStreamWritesThem) {
+    struct Case {
+        float value;
+        const char* text;
+    };
+    for (const Case& c : {
+             Case{0.1f, "0.1"},
+             Case{1234567.0f, "1.23457e+06"},
+             Case{123456.0f, "123456"},
+             Case{2.0f, "2"},
+             Case{-0.5f, "-0.5"},
+             Case{0.0f, "0"},
+             Case{0.0001f, "0.0001"},
+             Case{0.00001f, "1e-05"},
+             Case{1.0f / 3.0f, "0.333333"},
+             Case{std::numeric_limits<float>::infinity(), "inf"},
+         }) {
+        EXPECT_EQ(gui::float_to_string(c.value), c.text) << c.text;
+    }
+}
+
+TEST(ValueTextsTest, FloatsMatchAClassicStreamOverManyValues) {
+    std::uint32_t bits = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        // Every exponent, sign and mantissa pattern in turn; NaNs print by sign in a stream.
+        bits = bits * 1664525u + 1013904223u;
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isnan(value))
+            continue;
+        std::ostringstream stream;
+        stream.imbue(std::locale::classic());
+        stream << value;
+        ASSERT_EQ(gui::float_to_string(value), stream.str()) << bits;
+    }
+}
+
+TEST(ValueTextsTest, PointsAreXSemicolonBlankY) {
+    EXPECT_EQ(gui::point2f_to_text(zorva::math::Point2<float>(1.5f, -2)), "1.5; -2");
+    EXPECT_EQ(gui::point2f_to_text(zorva::math::Vector2<float>(0.1f, 3)), "0.1; 3");
+    EXPECT_EQ(gui::point2i_to_string(zorva::math::Point2<int>(3, -4)), "3; -4");
+    EXPECT_EQ(gui::point2i_to_string(zorva::math::Vector2<int>(10, 20)), "10; 20");
+}
+
+} // namespace

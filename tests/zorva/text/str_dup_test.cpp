@@ -1,0 +1,108 @@
+#include "zorva/io/stream_bytes.h"
+#include "zorva/log_capture.h"
+
+#include "zorva/io/IStream.h"
+#include "zorva/io/MemBuf.h"
+#include "zorva/io/OStream.h"
+#include "zorva/io/str_dup_stream.h"
+#include "zorva/log/LogChannel.h"
+#include "zorva/text/BasicStrDup.h"
+
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using zorva::BasicStrDup;
+using zorva::io::IStream;
+using zorva::io::MemBuf;
+using zorva::io::OStream;
+using zorva::testing::Bytes;
+
+TEST(BasicStrDupTest, EqualTextsShareOneEntryAndTheEmptyTextIsNone) {
+    BasicStrDup apple("apple");
+    std::string text = "apple";
+    BasicStrDup again(text.data(), text.size());
+    EXPECT_EQ(apple.pooled(), again.pooled());
+    EXPECT_EQ(apple, again);
+    EXPECT_NE(apple, BasicStrDup("pear"));
+    EXPECT_EQ(std::string(apple), "apple");
+    EXPECT_EQ(apple.size(), 5u);
+
+    EXPECT_EQ(BasicStrDup("").pooled(), nullptr);
+    EXPECT_EQ(BasicStrDup().pooled(), nullptr);
+    EXPECT_EQ(BasicStrDup(""), BasicStrDup());
+    EXPECT_STREQ(BasicStrDup().c_str(), "");
+    EXPECT_TRUE(BasicStrDup().empty());
+
+    // Embedded zeros are part of the text.
+    BasicStrDup zeros(std::string("a\0b", 3));
+    EXPECT_EQ(zeros.str(), std::string("a\0b", 3));
+    EXPECT_NE(zeros, BasicStrDup("a"));
+}
+
+TEST(BasicStrDupTest, StreamRoundTripAndHandMadeBytes) {
+    MemBuf buffer;
+    OStream out(&buffer);
+    EXPECT_TRUE(zorva::io::write_str_dup(out, BasicStrDup()));
+    EXPECT_TRUE(zorva::io::write_str_dup(out, BasicStrDup("apple")));
+    EXPECT_EQ(zorva::testing::contents(buffer), Bytes().u32(0).name("apple").str());
+    // A length of -1 is the empty text as well.
+    zorva::testing::fill(buffer, Bytes().u32(0xFFFFFFFF).str());
+
+    IStream in(&buffer);
+    BasicStrDup first("x"), second, third("y");
+    EXPECT_TRUE(zorva::io::read_str_dup(in, first));
+    EXPECT_TRUE(zorva::io::read_str_dup(in, second));
+    EXPECT_TRUE(zorva::io::read_str_dup(in, third));
+    EXPECT_EQ(first.pooled(), nullptr);
+    EXPECT_EQ(second.pooled(), BasicStrDup("apple").pooled());
+    EXPECT_EQ(third.pooled(), nullptr);
+
+    // A length beyond the bytes there fails and leaves the text empty.
+    MemBuf cut;
+    zorva::testing::fill(cut, Bytes().u32(10).text("abc").str());
+    IStream damaged(&cut);
+    damaged.exceptions(0);
+    BasicStrDup lost("z");
+    EXPECT_FALSE(zorva::io::read_str_dup(damaged, lost));
+    EXPECT_TRUE(lost.empty());
+    EXPECT_TRUE(damaged.fail());
+}
+
+TEST(BasicStrDupTest, TwoThreadsPoolingTheSameTextsGetTheSamePointers) {
+    constexpr int k_count = 1000;
+    // Several rounds of fresh texts, both threads let go at once, so that their inserts meet.
+    for (int round = 0; round < 10; ++round) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < k_count; ++i)
+            texts.push_back("threaded text " + std::to_string(round) + "." + std::to_string(i));
+        std::vector<const std::string*> first(k_count), second(k_count);
+        std::latch start(2);
+        auto pool = [&texts, &start](std::vector<const std::string*>& out) {
+            start.arrive_and_wait();
+            for (int i = 0; i < k_count; ++i)
+                out[i] = BasicStrDup(texts[i]).pooled();
+        };
+        std::thread a(pool, std::ref(first));
+        std::thread b(pool, std::ref(second));
+        a.join();
+        b.join();
+        ASSERT_EQ(first, second);
+        for (int i = 0; i < k_count; ++i)
+            ASSERT_EQ(*first[i], texts[i]);
+    }
+}
+
+TEST(BasicStrDupTest, ALogMessageWritesThePooledText) {
+    zorva::testing::LogCapture capture;
+    zorva::log_error.message("name = ")
+        << BasicStrDup("candle") << "; " << BasicStrDup() << "." << std::endl;
+    EXPECT_NE(capture.text().find("name = candle; ."), std::string::npos) << capture.text();
+}
+
+} // namespace
