@@ -305,19 +305,22 @@ const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState&
 
     const std::uint32_t* result = m_diffuse;
     if (stage0_on) {
-        // At stage 0 the current colour is the diffuse one.
-        auto arg = [&](DWORD a, const std::uint32_t* current) -> const std::uint32_t* {
+        // A stage's argument, where the stage reads this current colour and texture.
+        auto arg_of = [&](DWORD a, const std::uint32_t* current,
+                          const std::uint32_t* texture) -> const std::uint32_t* {
             switch (a & 0xF) {
             case D3DTA_DIFFUSE:
                 return m_diffuse;
             case D3DTA_CURRENT:
                 return current;
             case D3DTA_TEXTURE:
-                return texels[0];
+                return texture;
             default:
                 return white_span();
             }
         };
+        // At stage 0 the current colour is the diffuse one.
+        auto arg0 = [&](DWORD a) { return arg_of(a, m_diffuse, texels[0]); };
         const bool alpha_off = stage0.alpha_op == D3DTOP_DISABLE;
         const std::uint32_t* current = m_current;
         if (white_modulate) {
@@ -328,23 +331,12 @@ const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState&
                 current = texels[0];
         } else {
             k.combine[op_of(stage0.color_op)][alpha_off ? k_select1 : op_of(stage0.alpha_op)](
-                CombineArgs{arg(stage0.color_arg1, m_diffuse), arg(stage0.color_arg2, m_diffuse),
-                            alpha_off ? m_diffuse : arg(stage0.alpha_arg1, m_diffuse),
-                            arg(stage0.alpha_arg2, m_diffuse), m_current, shaded});
+                CombineArgs{arg0(stage0.color_arg1), arg0(stage0.color_arg2),
+                            alpha_off ? m_diffuse : arg0(stage0.alpha_arg1),
+                            arg0(stage0.alpha_arg2), m_current, shaded});
         }
         if (stage1_on) {
-            auto arg1 = [&](DWORD a) -> const std::uint32_t* {
-                switch (a & 0xF) {
-                case D3DTA_DIFFUSE:
-                    return m_diffuse;
-                case D3DTA_CURRENT:
-                    return current;
-                case D3DTA_TEXTURE:
-                    return texels[1];
-                default:
-                    return white_span();
-                }
-            };
+            auto arg1 = [&](DWORD a) { return arg_of(a, current, texels[1]); };
             const bool alpha1_off = stage1.alpha_op == D3DTOP_DISABLE;
             k.combine[op_of(stage1.color_op)][alpha1_off ? k_select1 : op_of(stage1.alpha_op)](
                 CombineArgs{arg1(stage1.color_arg1), arg1(stage1.color_arg2),
