@@ -14,6 +14,7 @@
 #include "zorva/errors/raise.h"
 
 #include "framework/graphics/drawing/Color.h"
+#include "framework/rasterizer/triangle_drawers.h"
 #include "framework/services/archive/pak.h"
 #include "platform/win32/window.h"
 
@@ -52,6 +53,8 @@ FirstStartApp::FirstStartApp() : m_language(value_of_("data/language_id.xml", "l
 }
 
 FirstStartApp::~FirstStartApp() {
+    // The framework's threads reach this application's parts too.
+    end_threads();
     // The effect's control may still lie on the screen's control.
     if (m_screens) {
         m_screens->set_change_screen_effect(nullptr);
@@ -90,6 +93,9 @@ void FirstStartApp::init() {
         m_screens->set_change_screen_effect(std::move(effect));
     }
     m_music = std::make_unique<lumo::MusicPlayer>();
+    // The software rasterizer draws whenever no Direct3D device does, so its table is filled
+    // with 3D on or off.
+    Lumo::init_triangle_drawers();
     m_title = lumo::skin().text("menu/window_name");
     if (m_hwnd)
         win::SetWindowTextW(m_hwnd, m_title.c_str());

@@ -10,6 +10,8 @@
 #include "platform/testing/Sandbox.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -36,7 +38,23 @@ win::testing::Sandbox& sandbox_() {
     return *box;
 }
 
+[[noreturn]] void abort_on_failure_(const char* what) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+FailureHandler g_failure_handler = &abort_on_failure_;
+
 } // namespace
+
+void expect(bool holds, const char* what) {
+    if (!holds)
+        g_failure_handler(what);
+}
+
+void set_failure_handler(FailureHandler handler) {
+    g_failure_handler = handler ? handler : &abort_on_failure_;
+}
 
 bool register_target(const Target& target) {
     table_().push_back(target);

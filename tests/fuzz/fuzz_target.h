@@ -38,6 +38,13 @@ std::string write_program_file(const std::string& name, std::string_view bytes);
 // The bytes of a native file; empty when it cannot be read.
 std::string read_native_file(const std::string& path);
 
+// A property a target checks beyond not crashing, such as a round trip. A failed check aborts
+// the fuzzer's run, so that libFuzzer saves the input; the replay test reports it as a failure of
+// its own instead, through the handler it installs.
+void expect(bool holds, const char* what);
+using FailureHandler = void (*)(const char* what);
+void set_failure_handler(FailureHandler handler);
+
 // Puts back the process-wide state that parsers touch (log levels and the level file's flag,
 // the archive registry, the alpha-only colour, the registry), so one input cannot change how the
 // next is read.

@@ -1,6 +1,7 @@
 // The fuzz targets in the normal suite: every input a fuzzer saved under
 // tests/fuzz/crashes/<target>/, and every seed, goes through the target's entry under the
-// sanitizers. An input that crashed, hung or leaked once must now pass through cleanly.
+// sanitizers. An input that crashed, hung, leaked or failed a target's own check once must now
+// pass through cleanly.
 #include "fuzz_target.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,12 @@
 #include <vector>
 
 namespace {
+
+// A target's own checks fail the running test instead of ending the program.
+const bool g_failures_reported = (lumo_fuzz::set_failure_handler([](const char* what) {
+                                      ADD_FAILURE() << "fuzz check failed: " << what;
+                                  }),
+                                  true);
 
 std::vector<std::string> target_names_() {
     std::vector<std::string> names;

@@ -1,5 +1,6 @@
 // The foundation services the application layer calls, each under the name of the part of the
 // system that specifies it; a missing or renamed one fails to compile here.
+#include "blocked_thread.h"
 #include "lumo/lumo_fixture.h"
 #include "zorva/log_capture.h"
 
@@ -147,6 +148,7 @@ TEST_F(FoundationServicesTest, ThePropertyStoreUnderItsOwnNames) {
 TEST_F(FoundationServicesTest, TheLockIsRecursiveAndImageRefsOwnTheirImage) {
     zorva::CriticalSection section;
     std::atomic<int> entered{0};
+    std::atomic<pid_t> other_id{0};
     std::thread other;
     {
         zorva::CriticalSectionLock outer(section);
@@ -154,10 +156,11 @@ TEST_F(FoundationServicesTest, TheLockIsRecursiveAndImageRefsOwnTheirImage) {
             zorva::CriticalSectionLock inner(section); // the holder may enter again
         }
         other = std::thread([&] {
+            other_id = lumo_test::current_thread_id();
             zorva::CriticalSectionLock lock(section);
             entered = 1;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_TRUE(lumo_test::wait_until_blocked(other_id));
         EXPECT_EQ(entered.load(), 0); // still held once: the other thread waits
     }
     other.join();

@@ -43,4 +43,18 @@ inline bool near_pixel(std::uint32_t a, std::uint32_t b, int tolerance) {
     return true;
 }
 
+inline std::uint32_t pixel_at(Lumo::MemoryImage& frame, int x, int y) {
+    return frame.GetBits()[y * frame.get_width() + x];
+}
+
+// How many pixels of the rectangle are near the colour.
+inline int count_near(Lumo::MemoryImage& frame, int x0, int y0, int width, int height,
+                      std::uint32_t colour, int tolerance) {
+    int count = 0;
+    for (int y = y0; y < y0 + height; ++y)
+        for (int x = x0; x < x0 + width; ++x)
+            count += near_pixel(pixel_at(frame, x, y), colour, tolerance);
+    return count;
+}
+
 } // namespace lumo_test

@@ -8,6 +8,9 @@
 
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "framework/rasterizer/rasterize_triangle_strip.h"
+#include "framework/rasterizer/triangle_drawers.h"
 #include "framework/services/archive/PakInterface.h"
 #include "framework/services/sound/DSoundManager.h"
 #include "lumo/controls/EditBox.h"
@@ -232,6 +235,56 @@ TEST_F(FirstStartTest, FirstStartShowsTheScreenRunsTheButtonAndEndsOnEscape) {
     EXPECT_TRUE(fs::exists(fs::path(m_sandbox->app_data_folder()) /
                            "Zorvaline/Zorvaline Demo/config/config_user.cfg.xml"));
     EXPECT_EQ(file_bytes(program() / "data/en.xml"), texts);
+}
+
+// Initialisation fills the software rasterizer's table and installs its front end.
+TEST_F(FirstStartTest, InitialisationSetsUpTheTriangleRasterizer) {
+    copy_run_folder(LUMO_RUN_DIR);
+    for (auto& entry : Lumo::triangle_drawers)
+        entry.store(nullptr);
+    const Lumo::TriangleStripRasterizer previous = Lumo::set_triangle_strip_rasterizer(nullptr);
+    zorva::lumo::testing::reset_sounds();
+    zorva::lumo::testing::reset_paths();
+    PakInterface archive;
+    int ticks = 0;
+    Lumo::TriangleDrawer copy = nullptr, none_16 = nullptr;
+    std::vector<std::uint32_t> drawn(8 * 8, 0);
+    zorva::game::testing::set_tick_observer([&](FirstStartApp& app) {
+        if (++ticks > 1)
+            return;
+        copy = Lumo::triangle_drawers[16].load();
+        none_16 = Lumo::triangle_drawers[96].load();
+        Lumo::MemoryImage texture;
+        const std::uint32_t texels[4] = {0xFF204060, 0xFF204060, 0xFF204060, 0xFF204060};
+        texture.set_bits(texels, 2, 2, true);
+        const Lumo::RasterVertex triangle[3] = {{0, 0, 0, 0, 0}, {8, 0, 1, 0, 0}, {0, 8, 0, 1, 0}};
+        Lumo::rasterize_triangle_strip(triangle, 3, &texture, Lumo::Color(255, 255, 255, 255), 0,
+                                       Lumo::Rect(0, 0, 8, 8), drawn.data(), 32, 0x8888, false,
+                                       false);
+        app.quit();
+    });
+    const int result =
+        WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
+    zorva::game::testing::set_tick_observer({});
+    Lumo::set_triangle_strip_rasterizer(previous);
+    EXPECT_EQ(result, 0);
+    ASSERT_GE(ticks, 1);
+    EXPECT_EQ(copy, Lumo::draw_tri_32_tex);
+    EXPECT_EQ(none_16, Lumo::draw_tri_16_none);
+    EXPECT_EQ(drawn[0], 0xFF204060u);
+    EXPECT_EQ(drawn[6], 0xFF204060u);
+    EXPECT_EQ(drawn[7], 0u);
+}
+
+// Without its run folder the program cannot start: the error box says why, and the process ends
+// with a failure status.
+TEST_F(FirstStartTest, AStartUpFailureIsReportedAndEndsWithAFailureStatus) {
+    zorva::lumo::testing::reset_sounds();
+    zorva::lumo::testing::reset_paths();
+    const int result =
+        WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(boxes().size(), 1u);
 }
 
 TEST_F(FirstStartTest, TheChangeAnimationBesideTheDataInstallsTheScreenChangeEffect) {

@@ -1,6 +1,7 @@
 // Reads what the main log gained since the capture was made.
 #pragma once
 
+#include "platform/core/codepage.h"
 #include "zorva/log/LogStream.h"
 
 #include <fstream>
@@ -16,6 +17,17 @@ public:
     std::string text() const {
         std::string all = read_();
         return all.size() >= m_start ? all.substr(m_start) : all;
+    }
+    // The same with each line's "[channel] kind: " stripped, as the messages were written, and
+    // in UTF-8, so that tests compare them with readable texts.
+    std::string messages() const {
+        std::istringstream lines(text());
+        std::string out;
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t prefix = line.rfind("[", 0) == 0 ? line.find(": ") : line.npos;
+            out += (prefix == line.npos ? line : line.substr(prefix + 2)) + "\n";
+        }
+        return win::cp1251_to_utf8(out);
     }
 
 private:

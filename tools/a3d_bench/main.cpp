@@ -10,6 +10,7 @@
 
 #include "framework/display/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
+#include "framework/rasterizer/triangle_drawers.h"
 
 #include <sched.h>
 
@@ -50,6 +51,7 @@ std::vector<double> frames(Lumo::DDInterface& display, int count,
 } // namespace
 
 int main(int argc, char** argv) {
+    Lumo::init_triangle_drawers();
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
     // One core: the one the tool started on.
     cpu_set_t one;

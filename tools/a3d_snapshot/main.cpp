@@ -4,13 +4,16 @@
 // the renderer's matrices, and below a strip of image blits at opacities 0.25, 0.5 and 1 with
 // one quad. The presented frame goes to a3d_frame.png for a person to look at: nearer boxes
 // cover farther ones, back faces are culled, the morph quad is half-way (127, 255, 128), the glow
-// brightens what lies under it, and both halves agree.
+// brightens what lies under it, and both halves agree. A second pass draws the same with 3D off,
+// through the software rasterizer, to a3d_frame_2d.png: there the model-space half stays empty
+// and the additive glow is missing, by design.
 // Usage: LUMO_PLATFORM=headless a3d_snapshot [output folder]
 #include "common/a3d_scenes.h"
 #include "common/memory_image_png.h"
 
 #include "framework/display/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
+#include "framework/rasterizer/triangle_drawers.h"
 #include "lumo/a3d/render/AnimationRender.h"
 #include "lumo/a3d/render/image_blits.h"
 #include "platform/ddraw/desktop.h"
@@ -52,11 +55,9 @@ int drawn_pixels(const win::PresentedFrame& frame, int x0, int y0, int x1, int y
 
 } // namespace
 
-int main(int argc, char** argv) {
-    const std::string folder = argc > 1 ? argv[1] : ".";
-    // The frames are read back as pictures.
-    win::keep_presented_frames(true);
-    lumo_tools::A3dDisplay screen(true);
+// One pass of the scene on a display with 3D on or off, written to path.
+int snapshot(bool want_3d, const std::string& path) {
+    lumo_tools::A3dDisplay screen(want_3d);
     if (!screen.error().empty()) {
         std::fprintf(stderr, "a3d_snapshot: %s\n", screen.error().c_str());
         return 1;
@@ -103,19 +104,36 @@ int main(int argc, char** argv) {
         return 1;
     }
     const win::PresentedFrame& frame = win::presented_frame();
-    const std::uint32_t back = background.to_argb();
+    // The background as presented (a 16-bit screen rounds it), from a corner nothing covers.
+    const std::uint32_t back = frame.pixels[5 * static_cast<std::size_t>(frame.width) + 5];
     const int left = drawn_pixels(frame, 0, 40, 510, 560, back);
     const int right = drawn_pixels(frame, 514, 40, 1024, 560, back);
-    std::printf("drawn pixels: left %d, right %d\n", left, right);
-    if (left < 2000 || right < 2000) {
+    const int strip = drawn_pixels(frame, 40, 580, 984, 710, back);
+    std::printf("%s: drawn pixels: left %d, right %d, blit strip %d\n", want_3d ? "3D" : "2D", left,
+                right, strip);
+    if (!want_3d)
+        std::printf("2D: the additive glow is absent: the software rasterizer draws transformed "
+                    "images in the normal mode only; the model-space half %s\n",
+                    right < 2000 ? "stays empty: its chunks draw only with 3D on"
+                                 : "is drawn by the projected path");
+    if (left < 2000 || strip < 2000 || (want_3d && right < 2000)) {
         std::fprintf(stderr, "a3d_snapshot: a half of the scene is (nearly) empty\n");
         return 1;
     }
-    const std::string path = folder + "/a3d_frame.png";
     if (!lumo_tools::write_frame_png(path, frame)) {
         std::fprintf(stderr, "a3d_snapshot: cannot write %s\n", path.c_str());
         return 1;
     }
     std::printf("%s: %dx%d frame written\n", path.c_str(), frame.width, frame.height);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    Lumo::init_triangle_drawers();
+    // The frames are read back as pictures.
+    win::keep_presented_frames(true);
+    const std::string folder = argc > 1 ? argv[1] : ".";
+    if (const int failed = snapshot(true, folder + "/a3d_frame.png"))
+        return failed;
+    return snapshot(false, folder + "/a3d_frame_2d.png");
 }

@@ -13,6 +13,7 @@
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/graphics/images/kernels/pixel_kernels.h"
+#include "framework/rasterizer/triangle_drawers.h"
 #include "platform/backend/backend.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/desktop.h"
@@ -242,6 +243,7 @@ SDL_Surface* sdl_surface(Lumo::MemoryImage& image) {
 } // namespace
 
 int main(int argc, char** argv) {
+    Lumo::init_triangle_drawers();
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0.5;
     const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     Lumo::MemoryImage screen;

@@ -2,8 +2,9 @@
 // (opaque, keyed, alpha-blended, colourised, additive, multiplied and mirrored images; opaque,
 // translucent and additive fills; plain and anti-aliased lines) with an image cursor the display
 // draws at the present, then a scene of transformed draws (rotated sprites at several angles and
-// centres, float positions, fast, smooth and mirrored stretches, coverage spans), and writes each
-// presented frame to a PNG. Both scenes are drawn a third time with 3D on, through the renderer
+// centres, float positions, fast, smooth and mirrored stretches, coverage spans), then a scene
+// for the software triangle rasterizer (matrix blits and triangle batches), and writes each
+// presented frame to a PNG. The scenes are drawn a third time with 3D on, through the renderer
 // on the software Direct3D device, into "_3d.png" files to set beside the 2D ones.
 // Usage: display_snapshot [output folder]. Runs on the backend LUMO_PLATFORM chooses.
 #include "common/memory_image_png.h"
@@ -11,6 +12,9 @@
 #include "framework/display/DDImage.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/geometry/Matrix3x3.h"
+#include "framework/graphics/geometry/TexVertex.h"
+#include "framework/rasterizer/triangle_drawers.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/registry/registry.h"
 #include "platform/sys/clock.h"
@@ -274,17 +278,21 @@ void fill_disc(Lumo::DDImage* screen, int cx, int cy, int r, const Lumo::Color& 
                                 0, coverage.data(), cx - r - 1, cy - r - 1, size, 0);
 }
 
+// A dark background with a grid to judge positions by.
+void fill_with_grid(Lumo::Graphics& g, const Lumo::DDImage& screen) {
+    g.set_color(Lumo::Color(28, 30, 40));
+    g.fill_rect(0, 0, screen.m_width, screen.m_height);
+    g.set_color(Lumo::Color(60, 64, 80));
+    for (int x = 0; x < screen.m_width; x += 64)
+        g.draw_line(x, 0, x, screen.m_height - 1);
+    for (int y = 0; y < screen.m_height; y += 64)
+        g.draw_line(0, y, screen.m_width - 1, y);
+}
+
 void draw_transform_scene(Lumo::DDInterface& display, Scene& scene) {
     Lumo::DDImage* screen = display.get_screen_image();
     Lumo::Graphics g(screen);
-    g.set_color(Lumo::Color(28, 30, 40));
-    g.fill_rect(0, 0, screen->m_width, screen->m_height);
-    // A grid to judge positions by.
-    g.set_color(Lumo::Color(60, 64, 80));
-    for (int x = 0; x < screen->m_width; x += 64)
-        g.draw_line(x, 0, x, screen->m_height - 1);
-    for (int y = 0; y < screen->m_height; y += 64)
-        g.draw_line(0, y, screen->m_width - 1, y);
+    fill_with_grid(g, *screen);
 
     // Rotated sprites: about their centre (top row) and about their top-left corner (second
     // row, the corner marked), at 0, 0.3, pi/4, pi/2, 2.5 and -0.6 radians.
@@ -347,13 +355,123 @@ void draw_transform_scene(Lumo::DDInterface& display, Scene& scene) {
     fill_disc(screen, 880, 600, 6, Lumo::Color(255, 255, 255));
 }
 
+// A 2 x 2 matrix about the image's centre.
+Lumo::Matrix3x3 matrix_of(float m00, float m01, float m10, float m11) {
+    Lumo::Matrix3x3 m;
+    m(0, 0) = m00;
+    m(0, 1) = m01;
+    m(1, 0) = m10;
+    m(1, 1) = m11;
+    return m;
+}
+
+Lumo::TexVertex tex_vertex(float x, float y, float u, float v, std::uint32_t colour) {
+    Lumo::TexVertex t;
+    t.x = x;
+    t.y = y;
+    t.u = u;
+    t.v = v;
+    t.color = colour;
+    return t;
+}
+
+// What the software triangle rasterizer draws: matrix blits of an opaque checker (a quarter
+// turn, a shear, a plain scale; nearest and filtered) and of a sprite with soft alpha (plain
+// and colourised), a Gouraud fan without texture, a vertex-coloured textured strip, a fan
+// poking out across a corner of its clip (outlined), the sprite once more additively, and a bar
+// of vertex alpha from 0 to 255.
+void draw_raster_scene(Lumo::DDInterface& display, Scene& scene) {
+    Lumo::DDImage* screen = display.get_screen_image();
+    Lumo::Graphics g(screen);
+    fill_with_grid(g, *screen);
+    Lumo::DDImage* checker = scene.add(make_checker(display, 16, false));
+    const Lumo::Rect whole_checker(0, 0, 16, 16);
+    const Lumo::Matrix3x3 quads[] = {matrix_of(0, -3, 3, 0), matrix_of(3, 1.5f, 0, 3),
+                                     matrix_of(3, 0, 0, 3)};
+    for (int linear = 0; linear < 2; ++linear) {
+        g.set_linear_blend(linear != 0);
+        for (int i = 0; i < 3; ++i)
+            g.draw_image_matrix(checker, quads[i], whole_checker, 90.0f + 130 * i + 430 * linear,
+                                100.0f);
+    }
+    g.set_linear_blend(false);
+
+    Lumo::DDImage* sprite = scene.add(make_sprite(display, 96, 56));
+    const Lumo::Rect whole_sprite(0, 0, 96, 56);
+    Lumo::Matrix3x3 tilt;
+    tilt.rotate(0.3f);
+    tilt.scale(1.5f, 1.5f);
+    g.draw_image_matrix(sprite, tilt, whole_sprite, 120, 240);
+    g.set_colorize_images(true);
+    g.set_color(Lumo::Color(255, 160, 60, 200));
+    g.draw_image_matrix(sprite, tilt, whole_sprite, 330, 240);
+    g.set_colorize_images(false);
+    // Additive: the software rasterizer draws mode 0 only, so this shows with 3D alone.
+    g.set_draw_mode(1);
+    g.draw_image_matrix(sprite, tilt, whole_sprite, 540, 240);
+    g.set_draw_mode(0);
+
+    // A Gouraud hexagon fan without texture.
+    std::vector<Lumo::TexVertex> fan;
+    const std::uint32_t hues[] = {0xFFFF4040, 0xFFFFC040, 0xFF40FF60,
+                                  0xFF40E0FF, 0xFF6060FF, 0xFFFF60E0};
+    for (int i = 0; i < 6; ++i) {
+        const float a0 = 1.0471976f * i, a1 = 1.0471976f * (i + 1);
+        fan.push_back(tex_vertex(140, 470, 0.5f, 0.5f, 0xFFFFFFFF));
+        fan.push_back(tex_vertex(140 + 90 * std::cos(a0), 470 + 90 * std::sin(a0), 0, 0, hues[i]));
+        fan.push_back(
+            tex_vertex(140 + 90 * std::cos(a1), 470 + 90 * std::sin(a1), 0, 0, hues[(i + 1) % 6]));
+    }
+    g.draw_triangles_tex(nullptr, fan.data(), 6);
+    // A vertex-coloured textured strip, as a list of four triangles.
+    std::vector<Lumo::TexVertex> strip;
+    for (int i = 0; i < 4; ++i) {
+        const float x0 = 270.0f + 60 * i, x1 = x0 + 60;
+        const float u0 = i / 4.0f, u1 = (i + 1) / 4.0f;
+        const std::uint32_t top = hues[i], bottom = hues[i + 2];
+        strip.push_back(tex_vertex(x0, 400, u0, 0, top));
+        strip.push_back(tex_vertex(x1, 400, u1, 0, top));
+        strip.push_back(tex_vertex(x0, 540, u0, 1, bottom));
+        strip.push_back(tex_vertex(x1, 400, u1, 0, top));
+        strip.push_back(tex_vertex(x1, 540, u1, 1, bottom));
+        strip.push_back(tex_vertex(x0, 540, u0, 1, bottom));
+    }
+    g.draw_triangles_tex(checker, strip.data(), 4);
+
+    // A fan poking out across the bottom-right corner of its clip.
+    const Lumo::Rect clip(560, 390, 170, 120);
+    g.set_clip_rect(clip);
+    std::vector<Lumo::TexVertex> corner;
+    for (int i = 0; i < 4; ++i) {
+        const float a0 = -0.3f + 0.55f * i, a1 = a0 + 0.55f;
+        corner.push_back(tex_vertex(620, 430, 0.5f, 0.5f, 0));
+        corner.push_back(tex_vertex(620 + 190 * std::cos(a0), 430 + 190 * std::sin(a0), 0, 0, 0));
+        corner.push_back(tex_vertex(620 + 190 * std::cos(a1), 430 + 190 * std::sin(a1), 1, 1, 0));
+    }
+    g.draw_triangles_tex(checker, corner.data(), 4);
+    g.set_clip_rect(0, 0, screen->m_width, screen->m_height);
+    g.set_color(Lumo::Color(255, 255, 0));
+    g.draw_rect(clip);
+
+    // Vertex alpha from 0 at the left to 255 at the right, over a light stripe.
+    g.set_color(Lumo::Color(200, 200, 200));
+    g.fill_rect(80, 640, 864, 20);
+    const std::vector<Lumo::TexVertex> bar = {
+        tex_vertex(80, 620, 0, 0, 0x00FF8020),  tex_vertex(944, 620, 0, 0, 0xFFFF8020),
+        tex_vertex(80, 680, 0, 0, 0x00FF8020),  tex_vertex(944, 620, 0, 0, 0xFFFF8020),
+        tex_vertex(944, 680, 0, 0, 0xFFFF8020), tex_vertex(80, 680, 0, 0, 0x00FF8020)};
+    g.draw_triangles_tex(nullptr, bar.data(), 2);
+}
 } // namespace
 
 int main(int argc, char** argv) {
+    Lumo::init_triangle_drawers();
     const std::string folder = argc > 1 ? argv[1] : ".";
     // The frames are read back as pictures.
     win::keep_presented_frames(true);
     win::set_registry_file("");
+    std::printf("raster: the additive sprite shows with 3D only; the software rasterizer draws "
+                "mode 0 alone\n");
     const struct {
         const char* suffix;
         win::DWORD bits;
@@ -362,7 +480,9 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         void (*draw)(Lumo::DDInterface&, Scene&);
-    } scenes[] = {{"display", draw_scene}, {"transforms", draw_transform_scene}};
+    } scenes[] = {{"display", draw_scene},
+                  {"transforms", draw_transform_scene},
+                  {"raster", draw_raster_scene}};
     int failures = 0;
     for (const auto& mode : modes) {
         win::set_desktop_format(mode.bits);

@@ -15,6 +15,7 @@
 #include "framework/graphics/geometry/TexVertex.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/graphics/images/kernels/pixel_kernels.h"
+#include "framework/rasterizer/triangle_drawers.h"
 #include "platform/d3d8/d3d8_control.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/registry/registry.h"
@@ -208,6 +209,7 @@ bool run(bool want_3d, int frames, Figures& figures) {
 } // namespace
 
 int main(int argc, char** argv) {
+    Lumo::init_triangle_drawers();
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     win::set_registry_file("");
     win::set_desktop_format(32);

@@ -19,11 +19,14 @@ namespace {
 using namespace win;
 using namespace surface_pixels;
 
-// The rasterizer draws 32-bit, 565 and 555 surfaces; 0 for any other layout, which it must never
-// be handed (its 32-bit drawers would write past 16-bit rows).
+// The rasterizer draws 32-bit surfaces in red, green, blue order and the 565 and 555 surfaces;
+// 0 for any other layout, which it must never be handed (its 32-bit drawers would write past
+// 16-bit rows, or swap red and blue).
 std::int32_t raster_format_of_(const DDPIXELFORMAT& f) {
     if (f.dwRGBBitCount == 32)
-        return k_format_888;
+        return f.dwRBitMask == 0xFF0000 && f.dwGBitMask == 0xFF00 && f.dwBBitMask == 0xFF
+                   ? k_format_888
+                   : 0;
     if (f.dwRGBBitCount != 16 || f.dwBBitMask != 0x001F)
         return 0;
     if (f.dwRBitMask == 0xF800 && f.dwGBitMask == 0x07E0)

@@ -1,6 +1,6 @@
 // What the memory image's triangle front ends hand to the software triangle rasterizer. The
-// rasterizer installs its drawing function at set-up; until then, and when none is installed,
-// triangles draw nothing.
+// rasterizer's set-up, init_triangle_drawers (triangle_drawers.h), installs its front end
+// rasterize_strip here; until then, and when none is installed, triangles draw nothing.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@ const char* const k_out_types[] = {"usual", "cyclic", "rain", "animation_3d", "c
 const char* const k_out_mask_types[] = {"default", "by_torch"};
 const char* const k_taking_region_types[] = {"take_by_image", "take_by_image_box", "take_by_box"};
 const char* const k_light_draw_orders[] = {"above_obj", "below_obj"};
+const char* const k_representation_types[] = {"contour", "icon", "part", "original"};
 
 template <class Enum, std::size_t N>
 std::string to_text_(const char* const (&names)[N], Enum value) {
@@ -64,6 +65,14 @@ std::string light_draw_order_to_string(LightDrawOrder order) {
 
 LightDrawOrder light_draw_order_from_string(const std::string& text) {
     return from_text_<LightDrawOrder>(k_light_draw_orders, text);
+}
+
+std::string representation_type_to_string(RepresentationType type) {
+    return to_text_(k_representation_types, type);
+}
+
+RepresentationType representation_type_from_string(const std::string& text) {
+    return from_text_<RepresentationType>(k_representation_types, text);
 }
 
 } // namespace zorva::game::logic

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 namespace zorva::lumo {
 
@@ -31,6 +32,53 @@ T converted_(const ConfigAttribute& value) {
         return static_cast<T>(value);
 }
 
+// The sections by the parts of their names, as the file nests them.
+struct SectionTree {
+    std::map<std::string, SectionTree> children;   // by part, in byte order
+    const ConfigStore::Section* entries = nullptr; // the section ending here; null for none
+};
+
+void write_section_(std::string& out, const std::string& part, const SectionTree& node,
+                    const std::string& indent, xml::RefusedNames& refused) {
+    // An element holds one attribute of a name: a repeated name opens the next element of the
+    // section, so that every entry reads back, in its order among those of its name.
+    std::vector<std::vector<const ConfigEntry*>> elements;
+    std::set<std::string> names;
+    static const ConfigStore::Section k_none;
+    for (const ConfigEntry& entry : node.entries ? *node.entries : k_none) {
+        if (!xml::is_writable_name(entry.name)) {
+            refused.add(entry.name);
+            continue;
+        }
+        if (elements.empty() || !names.insert(entry.name).second) {
+            elements.emplace_back();
+            names = {entry.name};
+        }
+        elements.back().push_back(&entry);
+    }
+    const bool nested = !node.children.empty();
+    if (elements.empty() && !nested)
+        return;
+    if (elements.empty())
+        out += indent + "<" + part + ">" + xml::k_line_end;
+    for (std::size_t n = 0; n < elements.size(); ++n) {
+        const bool holds_children = nested && n + 1 == elements.size();
+        out += indent + "<" + part + xml::k_line_end;
+        for (std::size_t i = 0; i < elements[n].size(); ++i) {
+            out += indent + "  " + elements[n][i]->name + "=\"" +
+                   xml::escape(elements[n][i]->value.text()) + "\"";
+            if (i + 1 == elements[n].size())
+                out += holds_children ? ">" : "/>";
+            out += xml::k_line_end;
+        }
+    }
+    if (!nested)
+        return;
+    for (const auto& [child_part, child] : node.children)
+        write_section_(out, child_part, child, indent + "  ", refused);
+    out += indent + "</" + part + ">" + xml::k_line_end;
+}
+
 } // namespace
 
 std::pair<std::string, std::string> ConfigStore::split_key(const std::string& key) {
@@ -42,50 +90,63 @@ std::pair<std::string, std::string> ConfigStore::split_key(const std::string& ke
 
 bool ConfigStore::load(const std::string& path) {
     m_sections.clear();
+    m_damaged_file.clear();
     xml::LumoXMLParser parser;
     if (!parser.open_file(path))
         return false;
     Lumo::XMLElement element;
+    std::size_t open = 0; // elements begun and not yet ended
     while (parser.next_element(&element)) {
-        if (element.kind != Lumo::XMLElement::kind_start || element.attributes.empty())
+        if (element.kind == Lumo::XMLElement::kind_end && open > 0)
+            --open;
+        if (element.kind != Lumo::XMLElement::kind_start)
+            continue;
+        ++open;
+        if (element.attributes.empty())
             continue;
         Section& section = m_sections[section_of_(parser, element)];
         for (const auto& [name, value] : element.attributes)
             section.push_back({parser.narrow(name), ConfigAttribute(parser.narrow(value))});
     }
-    return true;
+    // A file cut short reads as far as the cut without a syntax error when the cut falls
+    // between two elements; the elements left open tell it.
+    if (!parser.has_failed() && open == 0)
+        return true;
+    m_damaged_file = path;
+    return false;
 }
 
-bool ConfigStore::save(const std::string& path) const {
+bool ConfigStore::save(const std::string& path) {
+    if (!m_damaged_file.empty() && m_damaged_file == path) {
+        if (!xml::keep_broken_copy(path))
+            return false;
+        m_damaged_file.clear();
+    }
+    // A section read from elements nested deeper is written nested again, so that it reads back
+    // under the same name; sections along one path share their elements, so the file grows with
+    // the store and no more. One with an empty part has no element to go into.
+    xml::RefusedNames refused;
+    SectionTree root;
+    for (const auto& [name, entries] : m_sections) {
+        const std::vector<std::string> parts = xml::split_at_slashes(name);
+        if (!std::all_of(parts.begin(), parts.end(), xml::is_writable_name)) {
+            refused.add(name);
+            continue;
+        }
+        SectionTree* node = &root;
+        for (const std::string& part : parts)
+            node = &node->children[part];
+        node->entries = &entries;
+    }
     std::string out = xml::declaration("windows-1251");
     out += "<root>";
     out += xml::k_line_end;
-    for (const auto& [name, entries] : m_sections) {
-        // A section read from elements nested deeper is written nested again, so that it reads
-        // back under the same name; one without a name has no element to go into.
-        std::vector<std::string> parts = xml::split_at_slashes(name);
-        std::erase(parts, std::string());
-        if (parts.empty())
-            continue;
-        std::string indent = "  ";
-        for (std::size_t i = 0; i + 1 < parts.size(); ++i, indent += "  ")
-            out += indent + "<" + parts[i] + ">" + xml::k_line_end;
-        out += indent + "<" + parts.back() + xml::k_line_end;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            out += indent + "  " + entries[i].name + "=\"" + xml::escape(entries[i].value.text()) +
-                   "\"";
-            out += i + 1 == entries.size() ? "/>" : "";
-            out += xml::k_line_end;
-        }
-        for (std::size_t i = parts.size() - 1; i-- > 0;) {
-            indent.resize(indent.size() - 2);
-            out += indent + "</" + parts[i] + ">" + xml::k_line_end;
-        }
-    }
+    for (const auto& [part, node] : root.children)
+        write_section_(out, part, node, "  ", refused);
     out += "</root>";
     out += xml::k_line_end;
-    xml::replace_text_file(path, out);
-    return true;
+    refused.log(path);
+    return xml::replace_text_file(path, out) == xml::TextFileResult::written;
 }
 
 bool ConfigStore::sync_values() {

@@ -29,11 +29,17 @@ public:
     // precedes it. A key without "@" is both section and attribute.
     static std::pair<std::string, std::string> split_key(const std::string& key);
 
-    // Replaces the sections by the file's; a syntax error keeps what was read before it. False
-    // when the file cannot be opened (no sections then).
+    // Replaces the sections by the file's. False when the file cannot be opened (no sections
+    // then) or does not read whole (a syntax error, or elements the file never closes): what
+    // was read before stays, and the file is damaged.
     bool load(const std::string& path);
-    // Always true: a file that cannot be written is not reported.
-    bool save(const std::string& path) const;
+    // Whether the last load opened its file but could not read it whole.
+    bool damaged() const { return !m_damaged_file.empty(); }
+    // A damaged file is first kept as "<path>.broken"; when that copy cannot be made, nothing
+    // is written and the answer is false. Sections and entries whose names are no XML names
+    // are left out (logged). False also when the file could not be written or put in place;
+    // the old file then stays.
+    bool save(const std::string& path);
 
     // Syncs every registered value, without stopping early; true when any added its key.
     bool sync_values();
@@ -62,6 +68,7 @@ private:
 
     std::vector<BasicConfigValue*> m_values;   // registration order; not owned
     std::map<std::string, Section> m_sections; // a section exists while it holds an entry
+    std::string m_damaged_file; // the path the last load could not read whole; empty when none
 };
 
 // The two process-wide stores, created on first use.

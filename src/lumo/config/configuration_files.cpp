@@ -40,14 +40,17 @@ ConfigurationFiles configuration_files(const std::string& config_name) {
 
 void load_configuration(const ConfigurationFiles& files) {
     ConfigStore& application = app_config();
-    if (!application.load(files.application_file))
+    if (!application.load(files.application_file) && !application.damaged())
         log_error.message("Cannot load application configuration file") << std::endl;
     if (application.sync_values()) {
         create_directories(files.application_file);
         application.save(files.application_file);
     }
+    // A damaged user file keeps what it held before the damage: the default file would take the
+    // player's other settings too.
     ConfigStore& user = user_config();
-    if (!user.load(files.user_file) && !user.load(files.default_user_file))
+    if (!user.load(files.user_file) && !user.damaged() && !user.load(files.default_user_file) &&
+        !user.damaged())
         log_error.message("Cannot load user configuration file") << std::endl;
     user.sync_values();
     save_user_configuration(files);

@@ -21,8 +21,10 @@ struct ConfigurationFiles {
 ConfigurationFiles configuration_files(const std::string& config_name);
 
 // Loads the application configuration and syncs its registered values, writing the file when a
-// key was added; loads the user configuration (its fallback when that fails) and writes it to
-// the user file. A file that does not load is logged; its values keep their defaults.
+// key was added; loads the user configuration (its fallback when that cannot be opened) and
+// writes it to the user file. A file that cannot be opened is logged; its values keep their
+// defaults. A damaged file keeps what it held before the damage, and is kept as
+// "<file>.broken" before it is written anew.
 void load_configuration(const ConfigurationFiles& files);
 // Creates the user file's folders and writes the user configuration there.
 void save_user_configuration(const ConfigurationFiles& files);

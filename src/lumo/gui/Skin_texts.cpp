@@ -1,6 +1,7 @@
 #include "lumo/gui/Skin.h"
 
 #include "framework/services/archive/pak.h"
+#include "framework/services/files/data_names.h"
 #include "lumo/config/ConfigValue.h"
 #include "zorva/text/text_helpers.h"
 
@@ -133,7 +134,8 @@ void Skin::set_fallback_texts(const std::string& file_path) {
 }
 
 void Skin::save_texts() {
-    if (m_texts_path.empty() || !m_texts_changed || !m_texts_savable)
+    if (m_texts_path.empty() || !m_texts_changed || !m_texts_savable ||
+        !Lumo::is_writable_data_name(m_texts_path, "the language texts"))
         return;
     // Copied: a listener may go away while it is told.
     const std::vector<TextsSaveListener*> listeners = m_texts_save_listeners;

@@ -1,6 +1,7 @@
 #include "lumo/sound/sound_functions.h"
 
 #include "framework/app/LumoAppBase.h"
+#include "framework/services/files/data_names.h"
 #include "framework/services/sound/DSoundManager.h"
 #include "framework/services/sound/SoundInstance.h"
 #include "framework/services/sound/SoundManager.h"
@@ -301,7 +302,8 @@ int music_volume() {
 
 void create_empty_wav(const std::string& path) {
     ProfileScope scope("create_empty_wav()");
-    if (file_exists(path.c_str()))
+    if (!Lumo::is_writable_data_name(path, "a silent placeholder sound") ||
+        file_exists(path.c_str()))
         return;
     create_directories(path);
     win::HANDLE file =
@@ -326,7 +328,7 @@ void dump_loaded_sounds(const char* file_name) {
     auto* manager = dynamic_cast<Lumo::DSoundManager*>(sound_manager());
     CriticalSectionLock lock(g_sound_lock);
     for (const auto& [id, count] : g_reference_counts) {
-        const std::string& path = manager ? manager->get_sound_file_name(id) : std::string();
+        const std::string path = manager ? manager->get_sound_file_name(id) : std::string();
         std::fprintf(out, "%s\n", path.c_str());
     }
     std::fclose(out);

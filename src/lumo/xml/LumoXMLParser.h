@@ -13,6 +13,7 @@ namespace zorva::lumo::xml {
 class LumoXMLParser : public Lumo::XMLParser {
 public:
     bool is_utf8() const { return reads_utf8(); }
+    bool is_utf16() const { return reads_utf16(); }
     // A parsed name, value or text as wide text.
     std::wstring wide(const std::wstring& parsed) const;
     // The same in code page 1251; every byte of a code page 1251 file comes back as it was.

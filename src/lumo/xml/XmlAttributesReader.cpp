@@ -58,13 +58,12 @@ bool XmlAttributesReader::load(const std::string& path) {
         std::string element_path = section.empty() ? name : section + "/" + name;
         if (!element_path.empty() && element_path.back() == '.')
             ++counters[element_path];
-        std::string numbered = numbered_(element_path, counters);
-        std::size_t slash = numbered.find('/');
-        if (slash != std::string::npos)
-            numbered.erase(0, slash + 1);
+        // The outermost element's name goes with everything up to the key's first "/": its
+        // own attributes are keyed "@name", those of the elements inside it by their path.
+        std::string numbered = numbered_(element_path, counters) + "/@";
+        numbered.erase(0, numbered.find('/') + 1);
         for (const auto& [attribute, value] : element.attributes)
-            m_values[numbered + "/@" + parser.narrow(attribute)] =
-                ConfigAttribute(parser.narrow(value));
+            m_values[numbered + parser.narrow(attribute)] = ConfigAttribute(parser.narrow(value));
     }
     m_loaded = true;
     return true;

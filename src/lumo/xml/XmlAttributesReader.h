@@ -1,5 +1,6 @@
 // A read-only flat view of an XML file: keys made of an element path, "/@" and an attribute name
-// ("app/@lang", the outermost element's name left out), each with its text. Repeated list
+// ("app/@lang", the outermost element's name left out, so its own attributes are "@lang"), each
+// with its text. Repeated list
 // elements, whose names end with ".", are numbered: levels/level.00001/@file, ...00002/@file.
 // Settings-like files of the game are read through it.
 #pragma once
@@ -38,5 +39,14 @@ private:
     std::map<std::string, ConfigAttribute> m_values;
     bool m_loaded = false;
 };
+
+namespace xml {
+// The text of a key of the flat table, or the default when the key is missing (an empty text
+// that is there wins).
+inline std::string value_by_path(const XmlAttributesReader& reader, const std::string& key,
+                                 const std::string& default_text) {
+    return reader.value_or(key, default_text);
+}
+} // namespace xml
 
 } // namespace zorva::lumo

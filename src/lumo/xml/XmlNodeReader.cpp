@@ -27,50 +27,91 @@ NodePtr first_named_(const std::vector<NodePtr>& list, const std::string& name) 
     return nullptr;
 }
 
+// Builds the file as wide text, which is encoded once at the end; names are kept in code page
+// 1251 and widened on the way.
 class Writer {
 public:
-    explicit Writer(int encoding) : m_utf8(encoding == XmlNodeReader::k_encoding_utf8) {}
-
     void node(const Node& node, std::size_t depth) {
         if (node.name.empty())
             return;
-        const std::string indent(2 * depth, ' ');
-        m_out += indent + "<" + name_(node.name);
+        if (!is_writable_name(node.name)) {
+            m_refused.add(node.name);
+            return;
+        }
+        const std::wstring indent(2 * depth, L' ');
+        const std::wstring name = win::cp1251_to_wide(node.name);
+        m_out += indent + L"<" + name;
         if (!node.attributes.empty()) {
-            m_out += k_line_end;
-            for (const auto& [name, value] : node.attributes)
-                m_out += indent + "  " + name_(name) + "=\"" + text_(value) + "\"" + k_line_end;
+            m_out += k_line_end_;
+            for (const auto& [attribute, value] : node.attributes) {
+                if (!is_writable_name(attribute)) {
+                    m_refused.add(attribute);
+                    continue;
+                }
+                m_out += indent + L"  " + win::cp1251_to_wide(attribute) + L"=\"" + escape(value) +
+                         L"\"" + k_line_end_;
+            }
             m_out += indent;
         }
         if (node.children.empty() && node.text.empty()) {
-            m_out += "/>";
+            m_out += L"/>";
             return;
         }
-        m_out += ">";
+        m_out += L">";
         for (const NodePtr& child : node.children) {
-            m_out += k_line_end;
+            m_out += k_line_end_;
             this->node(*child, depth + 1);
         }
         if (!node.text.empty())
-            m_out += k_line_end + indent + "  " + text_(node.text);
-        m_out += k_line_end + indent + "</" + name_(node.name) + ">";
+            m_out += k_line_end_ + indent + L"  " + text_(node.text);
+        m_out += k_line_end_ + indent + L"</" + name + L">";
     }
 
-    std::string& out() { return m_out; }
+    std::wstring& out() { return m_out; }
+    const RefusedNames& refused() const { return m_refused; }
 
 private:
-    std::string text_(const std::wstring& text) const {
-        std::wstring escaped = escape(text);
-        return m_utf8 ? win::wide_to_utf8(escaped) : to_narrow_string(escaped);
-    }
-    // Names are kept in code page 1251; a UTF-8 file needs them in its own encoding.
-    std::string name_(const std::string& name) const {
-        return m_utf8 ? win::cp1251_to_utf8(name) : name;
+    static constexpr const wchar_t* k_line_end_ = L"\r\n";
+
+    // Text stands outside quotes, where the parser refuses control characters and takes the
+    // white space ones as a blank: each is written as a blank, so the file stays whole.
+    static std::wstring text_(std::wstring text) {
+        for (wchar_t& c : text)
+            if (c < 0x20 && c != L'\n' && c != 0x1A)
+                c = L' ';
+        return escape(text);
     }
 
-    bool m_utf8;
-    std::string m_out;
+    std::wstring m_out;
+    RefusedNames m_refused;
 };
+
+// What a character is stored as. The parser keeps the low 16 bits of a character beyond U+FFFF,
+// so it may hand on a surrogate or a non-character, which no encoding holds as itself: each is
+// written as the character of plane 1 that ends in it, which the parser turns back into it.
+std::wstring stored_(std::wstring text) {
+    for (wchar_t& c : text)
+        if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF)
+            c = static_cast<wchar_t>(0x10000 | c);
+    return text;
+}
+
+// Whether every text and value of the tree has a place in code page 1251.
+bool fits_1251_(const std::vector<NodePtr>& nodes) {
+    auto fits = [](const std::wstring& text) {
+        return std::all_of(text.begin(), text.end(), [](wchar_t c) {
+            return c == L'?' || win::unicode_to_cp1251(static_cast<char32_t>(c)) != '?';
+        });
+    };
+    for (const NodePtr& node : nodes) {
+        if (!fits(node->text) || !fits_1251_(node->children))
+            return false;
+        for (const auto& attribute : node->attributes)
+            if (!fits(attribute.second))
+                return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -100,6 +141,8 @@ bool XmlNodeReader::load(const std::string& path) {
     }
     if (parser.is_utf8())
         m_encoding = k_encoding_utf8;
+    else if (parser.is_utf16())
+        m_encoding = k_encoding_utf16;
     std::vector<Node*> open; // the nodes whose end tag has not come yet, outermost first
     Lumo::XMLElement element;
     bool cut = false;
@@ -132,15 +175,30 @@ bool XmlNodeReader::load(const std::string& path) {
 
 bool XmlNodeReader::save(const std::string& path) const {
     create_directories(path);
-    Writer writer(m_encoding);
-    std::string& out = writer.out();
-    if (m_encoding == k_encoding_utf8)
-        out += "\xEF\xBB\xBF";
-    out += declaration(m_encoding == k_encoding_utf8 ? "utf-8" : "windows-1251");
-    out += k_line_end;
+    int encoding = m_encoding;
+    if (encoding == k_encoding_1251 && !fits_1251_(m_nodes))
+        encoding = k_encoding_utf8;
+    const char* const names[] = {"windows-1251", "utf-8", "utf-16"};
+    Writer writer;
+    std::wstring& out = writer.out();
+    out += win::cp1251_to_wide(declaration(names[encoding])) + win::cp1251_to_wide(k_line_end);
     for (const NodePtr& node : m_nodes)
         writer.node(*node, 0);
-    return replace_text_file(path, out) == TextFileResult::written;
+    writer.refused().log(path);
+    std::string bytes;
+    if (encoding == k_encoding_1251) {
+        bytes = win::wide_to_cp1251(out);
+    } else if (encoding == k_encoding_utf8) {
+        bytes = "\xEF\xBB\xBF" + win::wide_to_utf8(stored_(out));
+    } else {
+        const std::u16string units = u"\xFEFF" + win::wide_to_utf16(stored_(out));
+        bytes.reserve(2 * units.size());
+        for (char16_t unit : units) {
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+    }
+    return replace_text_file(path, bytes) == TextFileResult::written;
 }
 
 NodePtr XmlNodeReader::find_node(const std::string& path) const {

@@ -1,6 +1,7 @@
 // An XML document as a tree of nodes that can be searched by slash-separated path, changed and
-// written back in code page 1251 or in UTF-8 with its signature. Skins, language texts, property
-// files and the game's data files read and write through it.
+// written back in the encoding it was read in: code page 1251, UTF-8 or UTF-16 (the two with
+// their signatures). Skins, language texts, property files and the game's data files read and
+// write through it.
 #pragma once
 
 #include <map>
@@ -27,6 +28,7 @@ class XmlNodeReader {
 public:
     static constexpr int k_encoding_1251 = 0;
     static constexpr int k_encoding_utf8 = 1;
+    static constexpr int k_encoding_utf16 = 2; // little-endian, whichever order was read
     // Deeper elements end the reading as a syntax error would: the tree stays shallow enough to
     // walk and free.
     static constexpr std::size_t k_max_depth = 256;
@@ -40,7 +42,9 @@ public:
     // Whether the last load read its whole file: opened, no syntax error, every element closed.
     // A document that is not complete holds less than its file.
     bool complete() const { return m_complete; }
-    // Creates the missing folders; false when the file cannot be created or written.
+    // Creates the missing folders; false when the file cannot be created or written. A code
+    // page 1251 document holding characters the code page lacks is saved in UTF-8 instead.
+    // Nodes and attributes whose names are no XML names are left out (logged).
     bool save(const std::string& path) const;
 
     const std::vector<NodePtr>& nodes() const { return m_nodes; }

@@ -1,9 +1,15 @@
 #include "lumo/xml/xml_text.h"
 
+#include "framework/services/xml/xml_names.h"
 #include "zorva/io/File.h"
 #include "zorva/io/file_functions.h"
+#include "zorva/log/LogChannel.h"
 
+#include "platform/core/codepage.h"
 #include "platform/fs/files.h"
+#include "platform/fs/replace_file.h"
+
+#include <algorithm>
 
 namespace zorva::lumo::xml {
 
@@ -34,6 +40,9 @@ std::basic_string<Char> escape_(const std::basic_string<Char>& text) {
         case '\n':
             entity = "&cr;";
             break;
+        case 0x1A:
+            // Ctrl-Z ends the text read of a file: it has no place in one.
+            continue;
         default:
             out += c;
             continue;
@@ -52,6 +61,42 @@ std::string escape(const std::string& text) {
 
 std::wstring escape(const std::wstring& text) {
     return escape_(text);
+}
+
+bool is_writable_name(const std::string& name) {
+    return Lumo::is_xml_name(win::cp1251_to_wide(name));
+}
+
+void RefusedNames::add(const std::string& name) {
+    constexpr std::size_t k_named = 5;
+    ++m_count;
+    if (m_first.size() < k_named &&
+        std::find(m_first.begin(), m_first.end(), name) == m_first.end())
+        m_first.push_back(name);
+}
+
+void RefusedNames::log(const std::string& path) const {
+    if (m_count == 0)
+        return;
+    LogMessage line = log_error.message("XML: ");
+    line << path << ": " << m_count << " name(s) that are not XML names left out of the file:";
+    for (const std::string& name : m_first)
+        line << " \"" << name << "\"";
+    line << std::endl;
+}
+
+bool keep_broken_copy(const std::string& path) {
+    const std::string copy = path + ".broken";
+    if (!file_exists(path.c_str()))
+        return true;
+    if (!copy_file_to(path.c_str(), copy.c_str(), 1)) {
+        log_error.message(path) << " did not load whole and could not be kept as " << copy
+                                << std::endl;
+        return false;
+    }
+    log_error.message(path) << " did not load whole; it is kept as " << copy << " and written anew"
+                            << std::endl;
+    return true;
 }
 
 std::string declaration(const char* encoding) {
@@ -81,13 +126,13 @@ TextFileResult write_text_file(const std::string& path, const std::string& bytes
 }
 
 TextFileResult replace_text_file(const std::string& path, const std::string& bytes) {
-    const std::string temporary = path + ".tmp";
-    TextFileResult result = write_text_file(temporary, bytes);
-    if (result == TextFileResult::written &&
-        !win::MoveFileExA(temporary.c_str(), path.c_str(), win::MOVEFILE_REPLACE_EXISTING))
+    TextFileResult result = TextFileResult::not_created;
+    bool replaced = win::replace_file(path, [&](const std::string& temporary) {
+        result = write_text_file(temporary, bytes);
+        return result == TextFileResult::written;
+    });
+    if (result == TextFileResult::written && !replaced)
         result = TextFileResult::failed;
-    if (result != TextFileResult::written)
-        zorva::delete_file(temporary.c_str());
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/backend/backend.h"
 #include "platform/core/call_failures.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/virtual_clock.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,7 +22,8 @@ struct State {
     std::atomic<bool> recording{false}; // tests switch the call log on
     std::vector<DDrawCall> calls;
     PresentedFrame frame;
-    bool keep_frames = false; // a tool reads the frames' pixels
+    bool keep_frames = false;     // a tool reads the frames' pixels
+    bool present_pending = false; // a frame made off the main thread waits for it
 };
 
 State& state_() {
@@ -141,6 +143,7 @@ void reset_ddraw() {
     s.failures.clear();
     s.calls.clear();
     s.frame = PresentedFrame{};
+    s.present_pending = false;
 }
 
 namespace ddraw_detail {
@@ -179,9 +182,14 @@ void present(std::int32_t width, std::int32_t height,
     s.frame.width = width;
     s.frame.height = height;
     ++s.frame.count;
-    // Straight into the backend's memory: no copy of the frame on its way.
-    if (!s.keep_frames && width > 0 && height > 0 &&
+    // Only the main thread presents (backend.h); a frame finished on another thread (the cursor
+    // thread moving the cursor on the primary) is kept here and shown by the main thread's next
+    // look at its queue.
+    const bool main = headless::on_main_thread();
+    // On the main thread, straight into the backend's memory: no copy of the frame on its way.
+    if (main && !s.keep_frames && width > 0 && height > 0 &&
         backend().present_filled(width, height, fill)) {
+        s.present_pending = false;
         s.frame.pixels.clear();
         return;
     }
@@ -190,7 +198,21 @@ void present(std::int32_t width, std::int32_t height,
     if (s.frame.pixels.size() != count)
         s.frame.pixels.assign(count, 0xFF000000u);
     fill(s.frame.pixels.data());
+    if (!main) {
+        s.present_pending = true;
+        return;
+    }
+    s.present_pending = false;
     backend().present(s.frame.pixels.data(), width, height);
+}
+
+void present_pending() {
+    State& s = state_();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (!s.present_pending)
+        return;
+    s.present_pending = false;
+    backend().present(s.frame.pixels.data(), s.frame.width, s.frame.height);
 }
 
 namespace {

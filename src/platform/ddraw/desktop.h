@@ -87,9 +87,12 @@ HRESULT enter_call(std::string_view name, std::string_view detail = {});
 bool recording();
 bool next_scripted_scan_line(ScanLineResult& result);
 // Lets `fill` write the whole frame (width · height words of 0xAARRGGBB) and hands it to the
-// backend: straight into the backend's frame memory where it has one.
+// backend: on the main thread at once, straight into the backend's frame memory where it has
+// one; on another thread the frame is kept and shown at the main thread's next present_pending.
 void present(std::int32_t width, std::int32_t height,
              const std::function<void(std::uint32_t* pixels)>& fill);
+// The main thread presents a frame another thread finished since its last present.
+void present_pending();
 // The simulated beam of a screen of the given height: a sweep of its lines plus a 40-line blank
 // once per refresh period of the desktop, on the performance counter. The line it is on at the
 // time (at or past the height: in the blank), and when the next blank begins.

@@ -165,6 +165,27 @@ int select(int, fd_set* read_set, fd_set* write_set, fd_set* error_set, const ti
     return count;
 }
 
+int WSAPoll(WSAPOLLFD* sockets, ULONG count, INT timeout) {
+    int ready;
+    do
+        ready = ::poll(sockets, count, timeout);
+    while (ready < 0 && errno == EINTR);
+    if (ready < 0)
+        return fail_(SOCKET_ERROR);
+    // A connect that failed is writable on POSIX with its error pending; Winsock reports only the
+    // error.
+    for (ULONG i = 0; i < count; ++i) {
+        WSAPOLLFD& entry = sockets[i];
+        if (!(entry.events & POLLOUT) || !(entry.revents & POLLOUT))
+            continue;
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (getsockopt(entry.fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error != 0)
+            entry.revents = static_cast<short>((entry.revents & ~POLLOUT) | POLLERR);
+    }
+    return ready;
+}
+
 int send(SOCKET socket, const char* data, int length, int flags) {
     ssize_t sent =
         ::send(fd_(socket), data, static_cast<std::size_t>(length), flags | MSG_NOSIGNAL);

@@ -1,6 +1,7 @@
-// Windows sockets over POSIX sockets. The address and set types are the POSIX ones, so the
-// usual FD_ macros work on them; select keeps Winsock's rule that a failed connect shows in the
-// exception set, and send never raises SIGPIPE. Host names go through one resolver that tests
+// Windows sockets over POSIX sockets. The address, set and poll types are the POSIX ones, so the
+// usual FD_ macros and POLL flags work on them; select keeps Winsock's rule that a failed connect
+// shows in the exception set, WSAPoll (poll underneath, for any descriptor number) that it shows
+// as POLLERR, and send never raises SIGPIPE. Host names go through one resolver that tests
 // replace, so no test reaches a name server.
 #pragma once
 
@@ -11,6 +12,7 @@
 
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/select.h>
 
 namespace win {
@@ -22,6 +24,7 @@ using timeval = ::timeval;
 using sockaddr = ::sockaddr;
 using sockaddr_in = ::sockaddr_in;
 using hostent = ::hostent;
+using WSAPOLLFD = ::pollfd;
 
 inline SOCKET const INVALID_SOCKET = ~static_cast<SOCKET>(0);
 constexpr int SOCKET_ERROR = -1;
@@ -61,6 +64,10 @@ int connect(SOCKET socket, const sockaddr* address, int length);
 // The first argument is ignored, as Winsock ignores it.
 int select(int ignored, fd_set* read_set, fd_set* write_set, fd_set* error_set,
            const timeval* timeout);
+// Waits at most `timeout` milliseconds (-1: no limit) for the events asked of each socket;
+// answers how many sockets have events, 0 on a timeout, SOCKET_ERROR on a failure. Unlike select,
+// any descriptor number works.
+int WSAPoll(WSAPOLLFD* sockets, ULONG count, INT timeout);
 int send(SOCKET socket, const char* data, int length, int flags);
 int recv(SOCKET socket, char* data, int length, int flags);
 int closesocket(SOCKET socket);

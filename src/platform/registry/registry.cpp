@@ -4,6 +4,7 @@
 #include "platform/core/ascii.h"
 #include "platform/core/debug.h"
 #include "platform/core/last_error.h"
+#include "platform/fs/replace_file.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -317,21 +318,25 @@ void Registry::save() {
     std::ostringstream text;
     for (const auto& [key, root] : roots)
         write_node_(text, root, root.name);
-    // A crash or a full disk while saving leaves the previous file whole.
-    std::string temp = file + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text.str();
-        out.flush();
-        if (!out) {
+    // A crash or a full disk while saving leaves the previous file whole; two programs saving at
+    // once each write their own temporary file.
+    const std::string content = text.str();
+    bool saved = replace_native_file(
+        file,
+        [&](const std::string& temporary) {
+            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+            out << content;
             out.close();
-            std::filesystem::remove(temp, ignored);
-            return;
-        }
+            return !out.fail();
+        },
+        ".tmp" + std::to_string(::getpid()));
+    if (!saved) {
+        // The values stay in memory for this run; the file keeps what it had.
+        std::string note = "registry: cannot save " + file + " (error " +
+                           std::to_string(GetLastError()) + "); the previous file stays\n";
+        OutputDebugStringA(note.c_str());
+        std::fputs(note.c_str(), stderr);
     }
-    std::filesystem::rename(temp, target, ignored);
-    if (ignored)
-        std::filesystem::remove(temp, ignored);
 }
 
 LONG open_or_create_(HKEY root, LPCSTR sub_key, REGSAM access, PHKEY result, bool create,

@@ -1,6 +1,8 @@
-// The shell's "open" verb, which hands a web address to the user's browser. The backend carries
-// out a checked request: the real one starts xdg-open; headless, a sink that tests install
-// records and answers it, and nothing is started.
+// The shell's "open" verb, which hands a web address to the user's browser. Only "http:",
+// "https:" and "mailto:" addresses are opened (any case); anything else, a local path, a "file:"
+// address or a text beginning with "-", is refused. The backend carries out the checked request,
+// its address converted from code page 1251 to UTF-8: the real one starts xdg-open; headless, a
+// sink that tests install records and answers it, and nothing is started.
 #pragma once
 
 #include "platform/core/types.h"
@@ -11,13 +13,14 @@
 namespace win {
 
 // Results of 32 or less are failures.
+constexpr int SE_ERR_ACCESSDENIED = 5;
 constexpr int SE_ERR_NOASSOC = 31;
 constexpr int SE_STARTED = 33; // the smallest result that reports success
 
 HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory,
                         INT show);
 
-// One request, as the sink sees it.
+// One request, as the sink sees it; the file is in UTF-8.
 struct ShellRequest {
     HWND owner = nullptr;
     std::string verb;

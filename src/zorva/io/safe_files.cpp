@@ -5,7 +5,7 @@
 #include "zorva/io/paths.h"
 #include "zorva/log/LogChannel.h"
 
-#include "platform/fs/files.h"
+#include "platform/fs/replace_file.h"
 
 #include <exception>
 #include <string>
@@ -39,23 +39,23 @@ bool logged_(const char* what, const char* path, const std::function<bool()>& ac
 bool save_object_file(const char* path, const std::function<void(OStream&)>& write) {
     if (!path || !*path)
         return false;
-    const std::string temporary = std::string(path) + ".tmp";
-    bool written = logged_("Failed to save ", path, [&] {
-        if (!create_directories(path))
-            return false;
-        OFStream out;
-        if (!out.open(temporary.c_str(), k_save_mode, k_mask))
-            return false;
-        write(out);
-        bool good = out.good();
-        return out.close() && good;
+    bool written = false;
+    bool saved = win::replace_file(path, [&](const std::string& temporary) {
+        written = logged_("Failed to save ", path, [&] {
+            if (!create_directories(path))
+                return false;
+            OFStream out;
+            if (!out.open(temporary.c_str(), k_save_mode, k_mask))
+                return false;
+            write(out);
+            bool good = out.good();
+            return out.close() && good;
+        });
+        return written;
     });
-    if (written && win::MoveFileExA(temporary.c_str(), path, win::MOVEFILE_REPLACE_EXISTING))
-        return true;
-    if (written)
+    if (!saved && written)
         g_io_errors.message("Failed to replace ") << path << std::endl;
-    delete_file(temporary.c_str());
-    return false;
+    return saved;
 }
 
 bool read_object_file(const char* path, const std::function<void(IStream&)>& read) {

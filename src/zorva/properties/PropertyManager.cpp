@@ -10,6 +10,7 @@
 #include "zorva/properties/PropertyManagerEvents.h"
 
 #include "platform/fs/files.h"
+#include "platform/fs/replace_file.h"
 
 #include <cstdint>
 #include <exception>
@@ -104,9 +105,8 @@ void PropertyManager::save_if_modified() {
 
 void PropertyManager::save(const char* path) {
     create_directories(path);
-    const std::string temporary = std::string(path) + ".tmp";
-    bool written = false;
-    {
+    bool saved = win::replace_file(path, [&](const std::string& temporary) {
+        bool written = false;
         io::OFStream out;
         out.open(temporary.c_str(), k_write_mode, k_mask);
         try {
@@ -121,12 +121,11 @@ void PropertyManager::save(const char* path) {
         } catch (const std::exception&) {
             written = false;
         }
-    }
-    if (written && win::MoveFileExA(temporary.c_str(), path, win::MOVEFILE_REPLACE_EXISTING))
-        return;
-    g_io_errors.message("Failed to save properties to ")
-        << path << "; the old file is kept" << std::endl;
-    delete_file(temporary.c_str());
+        return written;
+    });
+    if (!saved)
+        g_io_errors.message("Failed to save properties to ")
+            << path << "; the old file is kept" << std::endl;
 }
 
 void PropertyManager::load(const char* path) {

@@ -1,6 +1,7 @@
 // The application's own parts around its threads and images: the JPEG 2000 codec's life, what
 // start starts, the image operations of a display change, the memory-image set under the
 // display's lock, and manager_to_screen ending on the screen.
+#include "blocked_thread.h"
 #include "framework/app/display_app_fixture.h"
 
 #include "framework/display/DDInterface.h"
@@ -118,12 +119,14 @@ TEST_F(DisplayAppTest, TheMemoryImageSetChangesUnderTheDisplaysLockAndARemovalTe
     });
     held.get_future().wait();
     std::atomic<bool> added{false};
+    std::atomic<pid_t> maker_id{0};
     std::unique_ptr<Lumo::MemoryImage> image;
     std::thread maker([&] {
+        maker_id = lumo_test::current_thread_id();
         image = std::make_unique<Lumo::MemoryImage>();
         added = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(lumo_test::wait_until_blocked(maker_id));
     EXPECT_FALSE(added);
     release.set_value();
     maker.join();

@@ -379,16 +379,33 @@ protected:
         win::RegCloseKey(key);
         return found == 0 ? std::string(text) : "(none)";
     }
-    // The dialog as the screen shows it, for a look.
-    static void save_picture(win::HWND window, const std::string& name) {
+    // The dialog as the screen shows it, for a look; its pixels.
+    static win::WindowImage save_picture(win::HWND window, const std::string& name) {
         win::WindowImage shown = win::paint_window(window);
         std::unique_ptr<ImageLib::Image> image = ImageLib::Image::create(shown.width, shown.height);
-        ASSERT_TRUE(image);
+        EXPECT_TRUE(image);
+        if (!image)
+            return shown;
         for (std::size_t i = 0; i < shown.pixels.size(); ++i)
             image->m_bits[i] = 0xFF000000u | shown.pixels[i];
         fs::create_directories(LUMO_PICTURES_DIR);
         EXPECT_TRUE(ImageLib::write_png(std::string(LUMO_PICTURES_DIR) + "/" + name, *image));
+        return shown;
     }
+    // How many pixels of the rectangle pass the test.
+    template <class Test>
+    static int count_in(const win::WindowImage& image, int x0, int y0, int width, int height,
+                        Test test) {
+        int count = 0;
+        for (int y = y0; y < y0 + height; ++y)
+            for (int x = x0; x < x0 + width; ++x)
+                count += test(image.pixels[static_cast<std::size_t>(y * image.width + x)]);
+        return count;
+    }
+    static bool dark(std::uint32_t pixel) {
+        return (pixel >> 16 & 0xFF) < 0x70 && (pixel >> 8 & 0xFF) < 0x70 && (pixel & 0xFF) < 0x70;
+    }
+    static bool white(std::uint32_t pixel) { return (pixel & 0xFFFFFFu) == 0xFFFFFFu; }
 
     std::unique_ptr<Lumo::LumoAppBase> m_app;
 };
@@ -400,6 +417,7 @@ TEST_F(DemoDialogTest, TheMarkerListShowsTheMarkersAheadAndADoubleClickTargetsOn
     int extent = 0;
     win::RECT list_place{};
     win::RECT client{};
+    win::WindowImage picture;
     script.run([&] {
         win::HWND box = dialog(L"Marker List");
         ASSERT_NE(box, nullptr);
@@ -408,11 +426,17 @@ TEST_F(DemoDialogTest, TheMarkerListShowsTheMarkersAheadAndADoubleClickTargetsOn
         extent = static_cast<int>(win::SendMessageW(list, win::LB_GETHORIZONTALEXTENT, 0, 0));
         win::GetClientRect(box, &client);
         win::GetClientRect(list, &list_place);
-        save_picture(box, "marker_list.png");
+        picture = save_picture(box, "marker_list.png");
     });
     script.double_click_item(L"boss (00:01:00)");
     EXPECT_EQ(m_app->show_marker_list(), win::IDOK);
     EXPECT_EQ(shown, (std::vector<std::wstring>{L"intro (00:01:38)", L"boss (00:01:00)"}));
+    // Two lines of dark text at the top of the white list, nothing below them.
+    ASSERT_GE(picture.width, 330);
+    ASSERT_GE(picture.height, 330);
+    EXPECT_GT(count_in(picture, 12, 12, 100, 28, dark), 60);
+    EXPECT_EQ(count_in(picture, 12, 48, 300, 280, dark), 0);
+    EXPECT_GT(count_in(picture, 12, 48, 300, 280, white), 300 * 280 * 9 / 10);
     EXPECT_EQ(m_app->m_demo_target_update, 4000);
     EXPECT_GT(extent, 60);
     EXPECT_EQ(list_place.right, client.right - 20);
@@ -462,10 +486,11 @@ TEST_F(DemoDialogTest, TheFieldShowsTheStoredTimeSelectedAndCancelStoresNothing)
 
     set_jump_time("2:00");
     win::testing::ControlScript script;
+    win::WindowImage picture;
     script.run([&] {
         win::HWND box = dialog(L"Jump To Time");
         shown = win::window_text(win::GetDlgItem(box, 100));
-        save_picture(box, "jump_to_time.png");
+        picture = save_picture(box, "jump_to_time.png");
     });
     script.type(L"7"); // replaces the selected text
     script.run([&] { shown = win::window_text(win::GetDlgItem(dialog(L"Jump To Time"), 100)); });
@@ -473,6 +498,17 @@ TEST_F(DemoDialogTest, TheFieldShowsTheStoredTimeSelectedAndCancelStoresNothing)
     m_app->show_jump_to_time();
     EXPECT_EQ(shown, L"7");
     EXPECT_EQ(jump_time(), "2:00");
+    // The stored time selected in the white field (light text on the selection's colour), and
+    // the two buttons' captions below it.
+    ASSERT_GE(picture.width, 340);
+    ASSERT_GE(picture.height, 70);
+    EXPECT_GT(count_in(picture, 10, 10, 330, 22, white), 200);
+    EXPECT_GT(
+        count_in(picture, 10, 10, 40, 22,
+                 [](std::uint32_t p) { return (p & 0xFF) > 0x80 && (p >> 16 & 0xFF) < 0x60; }),
+        40);
+    EXPECT_GT(count_in(picture, 55, 44, 110, 24, dark), 10);
+    EXPECT_GT(count_in(picture, 176, 44, 120, 24, dark), 20);
     EXPECT_EQ(m_app->m_demo_target_update, 0);
 
     // A stored text beyond the 1000 bytes read leaves the field empty; a long field is stored

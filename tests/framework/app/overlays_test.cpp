@@ -386,19 +386,42 @@ protected:
         OverlayTest::SetUp();
         Lumo::set_system_font_maker(nullptr);
     }
-    // The screenshot the developer key takes, copied into the pictures folder.
-    void shoot(const std::string& name) {
+    // The screenshot the developer key takes, copied into the pictures folder; its pixels.
+    std::unique_ptr<ImageLib::Image> shoot(const std::string& name) {
         m_app->take_screenshot();
         namespace fs = std::filesystem;
         const std::string shot =
             win::resolve_path(Lumo::get_app_data_folder() + "_screenshots/image1.png");
-        ASSERT_TRUE(fs::exists(shot));
+        EXPECT_TRUE(fs::exists(shot));
         auto image = ImageLib::read_png(shot);
-        ASSERT_TRUE(image);
+        EXPECT_TRUE(image);
         fs::create_directories(LUMO_PICTURES_DIR);
         fs::copy_file(shot, std::string(LUMO_PICTURES_DIR) + "/" + name,
                       fs::copy_options::overwrite_existing);
         fs::remove(shot);
+        return image;
+    }
+    // Whether two colours differ by at most the tolerance in each channel (alpha aside).
+    static bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int d = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+            if (d < -tolerance || d > tolerance)
+                return false;
+        }
+        return true;
+    }
+    // How many pixels of the rectangle are near the colour.
+    static int count_near(const ImageLib::Image& image, int x0, int y0, int width, int height,
+                          std::uint32_t colour, int tolerance) {
+        int count = 0;
+        for (int y = y0; y < y0 + height; ++y)
+            for (int x = x0; x < x0 + width; ++x)
+                count += near(image.m_bits[static_cast<std::size_t>(y * image.m_width + x)], colour,
+                              tolerance);
+        return count;
+    }
+    static std::uint32_t at(const ImageLib::Image& image, int x, int y) {
+        return image.m_bits[static_cast<std::size_t>(y * image.m_width + x)] & 0xFFFFFFu;
     }
 };
 
@@ -413,7 +436,15 @@ TEST_F(OverlayPictureTest, ScreenshotsOfAScene) {
     }
     g_counter_ms += 1000;
     draw_frame();
-    shoot("overlay_statistics.png");
+    const std::unique_ptr<ImageLib::Image> statistics = shoot("overlay_statistics.png");
+    ASSERT_TRUE(statistics);
+    // The scene (its colours as the surface blits give them, within a step), and the statistics
+    // in white on their black box in the bottom right corner.
+    EXPECT_TRUE(near(at(*statistics, 10, 10), 0xC83C28u, 1)) << std::hex << at(*statistics, 10, 10);
+    EXPECT_TRUE(near(at(*statistics, 10, 400), 0x785028u, 1));
+    EXPECT_GT(count_near(*statistics, 480, 362, 150, 108, 0x000000u, 0), 150 * 108 / 2);
+    EXPECT_GT(count_near(*statistics, 480, 362, 150, 108, 0xFFFFFFu, 64), 300);
+    EXPECT_EQ(count_near(*statistics, 0, 0, 470, 480, 0xFFFFFFu, 64), 0);
 
     // The mouse-position overlay in the image it makes for itself.
     delete m_app->m_fps_overlay_image;
@@ -422,7 +453,13 @@ TEST_F(OverlayPictureTest, ScreenshotsOfAScene) {
     m_app->m_widget_manager->m_last_mouse_x = 321;
     m_app->m_widget_manager->m_last_mouse_y = 123;
     draw_frame();
-    shoot("overlay_mouse.png");
+    const std::unique_ptr<ImageLib::Image> mouse = shoot("overlay_mouse.png");
+    ASSERT_TRUE(mouse);
+    // Only the small box of the position is left, in the same corner.
+    EXPECT_GT(count_near(*mouse, 580, 452, 50, 18, 0xFFFFFFu, 64), 40);
+    EXPECT_GT(count_near(*mouse, 580, 452, 50, 18, 0x000000u, 0), 50 * 18 / 2);
+    EXPECT_TRUE(near(at(*mouse, 560, 400), 0x785028u, 1));
+    EXPECT_EQ(count_near(*mouse, 480, 362, 90, 80, 0x000000u, 0), 0);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "framework/services/sound/SoundManager.h"
 #include "platform/core/module.h"
 #include "platform/dsound/dsound.h"
+#include "platform/win32/window.h"
 
 #include <gtest/gtest.h>
 
@@ -97,11 +98,14 @@ TEST_F(SoundPointsTest, TheApplicationCallsItsManagerAtEachPoint) {
         EXPECT_EQ(app.m_sound_manager, recorder);
         EXPECT_EQ(log, (std::vector<std::string>{"volume 0.85"}));
 
-        win::HWND before = app.m_hwnd;
+        // The old window carries a mark of the test's own: a handle's value may come back for
+        // the next window, a fresh window never has the mark.
+        win::SetWindowTextW(app.m_hwnd, L"the window before the switch");
         app.switch_screen_mode(!app.m_windowed, false, false);
         ASSERT_EQ(recorder->m_windows.size(), 1u);
         EXPECT_EQ(recorder->m_windows[0], app.m_hwnd);
-        EXPECT_NE(app.m_hwnd, before);
+        EXPECT_TRUE(win::IsWindow(app.m_hwnd));
+        EXPECT_NE(win::window_text(app.m_hwnd), L"the window before the switch");
 
         log.clear();
         app.run_update();

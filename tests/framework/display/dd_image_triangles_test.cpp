@@ -87,7 +87,7 @@ TEST_F(SurfaceTriangles, TheRasterizerGetsTheLockedSurfaceAndItsFormat) {
     const struct {
         const char* format;
         std::int32_t code; // 0: not handed over
-    } cases[] = {{"565", 0x565}, {"555", 0x555}, {"rgb32", 0x888}, {"bgr32", 0x888}, {"444", 0}};
+    } cases[] = {{"565", 0x565}, {"555", 0x555}, {"rgb32", 0x888}, {"bgr32", 0}, {"444", 0}};
     const std::vector<TexVertex> t = triangle();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);

@@ -1,5 +1,6 @@
 // Image textures: the preferred sizes, the fitting rule and the grid, the format choice, uploads
 // with their padding and conversions, rebuilds, purging and reading the textures back.
+#include "blocked_thread.h"
 #include "framework/display/renderer_fixture.h"
 
 #include "framework/graphics/images/ImageServices.h"
@@ -380,14 +381,16 @@ TEST_F(TextureTest, RemovingAnImageWaitsForTheDisplayLock) {
     fill(image, 8, 8, 0xFF000000);
     ASSERT_TRUE(renderer().prepare_image(&image));
     std::atomic<bool> removed{false};
+    std::atomic<pid_t> remover_id{0};
     std::thread remover;
     {
         Lumo::CriticalSectionLock guard(display().m_lock);
         remover = std::thread([&] {
+            remover_id = lumo_test::current_thread_id();
             image.delete_renderer_data();
             removed = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(lumo_test::wait_until_blocked(remover_id));
         EXPECT_FALSE(removed);
     }
     remover.join();

@@ -27,13 +27,18 @@ public:
 
 const double k_scales[] = {1.0, 0.5, 2.0, 3.0};
 
-// The glyph image descriptors name, a 32 x 16 strip with a pattern.
+// The glyph images descriptors name: "g.png", a 32 x 16 strip with a pattern, and "small.png",
+// 3 x 3 in two colours.
 void write_glyph_image_() {
     static const bool written = [] {
         auto image = ImageLib::Image::create(32, 16);
         for (int i = 0; i < 32 * 16; ++i)
             image->m_bits[i] = (i * 7) % 5 ? 0xFFFFFFFFu : 0x00000000u;
-        return ImageLib::write_png(lumo_fuzz::scratch_folder() + "/g.png", *image);
+        auto small = ImageLib::Image::create(3, 3);
+        for (int i = 0; i < 3 * 3; ++i)
+            small->m_bits[i] = i % 3 == 2 ? 0xFFFFFFFFu : 0xFF000000u;
+        return ImageLib::write_png(lumo_fuzz::scratch_folder() + "/g.png", *image) &&
+               ImageLib::write_png(lumo_fuzz::scratch_folder() + "/small.png", *small);
     }();
     (void)written;
 }

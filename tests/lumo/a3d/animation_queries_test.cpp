@@ -1,9 +1,11 @@
 // What an animation answers besides its drawing: its box, its colour at a point, its length,
 // whether it repeats and where its nodes are.
 #include "lumo/a3d/animation_scenes.h"
-#include "lumo/a3d/stand_in_rasterizer.h"
 
 #include "framework/graphics/images/test_services.h"
+#include "framework/rasterizer/rasterize_strip.h"
+#include "framework/rasterizer/rasterize_triangle_strip.h"
+#include "framework/rasterizer/triangle_drawers.h"
 #include "lumo/a3d/render/AnimationRender.h"
 
 #include <gtest/gtest.h>
@@ -39,21 +41,46 @@ TEST(AnimationDimensionsTest, TheBoxOfWhatIsDrawn) {
               Box2<float>(9999999.0f, 9999999.0f, -999999.0f, -999999.0f));
 }
 
+// Counts the strips handed over on their way to the rasterizer.
+struct CountingRasterizer {
+    CountingRasterizer() : m_previous(Lumo::set_triangle_strip_rasterizer(&count)) {}
+    ~CountingRasterizer() { Lumo::set_triangle_strip_rasterizer(m_previous); }
+    CountingRasterizer(const CountingRasterizer&) = delete;
+    CountingRasterizer& operator=(const CountingRasterizer&) = delete;
+
+    static void count(const Lumo::RasterVertex* vertices, std::int32_t vertex_count,
+                      Lumo::MemoryImage* texture, const Lumo::Color& color, std::int32_t mode,
+                      const Lumo::Rect& clip, std::uint32_t* bits, std::int32_t pitch,
+                      std::int32_t format, bool linear_blend, bool vertex_colors) {
+        ++strips;
+        Lumo::rasterize_strip(vertices, vertex_count, texture, color, mode, clip, bits, pitch,
+                              format, linear_blend, vertex_colors);
+    }
+
+    static inline int strips = 0;
+    Lumo::TriangleStripRasterizer m_previous;
+};
+
 TEST(AnimationPixelTest, TheColourDrawnAtAPoint) {
-    StandInRasterizer rasterizer;
+    Lumo::init_triangle_drawers();
+    CountingRasterizer rasterizer;
     Square square;
-    StandInRasterizer::triangles = 0;
+    CountingRasterizer::strips = 0;
     EXPECT_EQ(square.animation.get_pixel({9.5f, 3}, 0), 0u); // the right edge is outside
-    EXPECT_EQ(StandInRasterizer::triangles, 0);
-    EXPECT_EQ(square.animation.get_pixel({3, 3}, 0), 0xFFFF0000u);
-    EXPECT_GT(StandInRasterizer::triangles, 0);
+    EXPECT_EQ(CountingRasterizer::strips, 0);
+    // Filtered, the red texel beside the transparent one and the empty row above: alpha weight
+    // 173 at texel (0.7, 0.35), blended over the cleared target as alpha 172 and red
+    // (172 << 24) / 173 = 254.
+    constexpr std::uint32_t k_filtered_red = 0xACFE0000u;
+    EXPECT_EQ(square.animation.get_pixel({3, 3}, 0), k_filtered_red);
+    EXPECT_GT(CountingRasterizer::strips, 0);
     EXPECT_EQ(square.animation.get_pixel({8, 3}, 0), 0u);
 
     // An untransformed animation answers the same while the hardware renderer runs.
     Lumo::testing::TestServices services;
     services.m_accelerated = true;
     square.animation.set_untransformed(true);
-    EXPECT_EQ(square.animation.get_pixel({3, 3}, 0), 0xFFFF0000u);
+    EXPECT_EQ(square.animation.get_pixel({3, 3}, 0), k_filtered_red);
 
     // The image it draws into is kept for the next point until it is released.
     ASSERT_TRUE(zorva::lumo::a3d::pixel_test_target());

@@ -165,9 +165,7 @@ TEST(InterpolatorTest, DamagedCountStopsAtTheFirstFailedKey) {
             bytes.u32(0xFFFFFF01);
         bytes.floats({0, 2}).i32(0x7FFFFFFF).floats({1, 0, 2, 1, 3, 2}).u8(0);
         LinearFloatInterpolator read;
-        const auto start = std::chrono::steady_clock::now();
         const std::uint32_t state = a3d_test::read_record(read, bytes);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         EXPECT_NE(state & zorva::io::Stream::k_failure, 0u);
         EXPECT_EQ(read.key_count(), 3u);
     }

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <streambuf>
 
@@ -316,6 +317,35 @@ TEST_F(AppWindowTest, AnApplicationThatNeverLoadedItsConfigurationLeavesTheUserF
         m_sandbox->write_file(user_file, "<root><player name=\"Ann\"/></root>");
     }
     EXPECT_EQ(m_sandbox->read_file(user_file), "<root><player name=\"Ann\"/></root>");
+}
+
+// The user file a fuzzer found losing its last element for good: cut inside it. A start and an
+// exit keep the file as it was in ".broken", run on what it held before the cut and on the
+// defaults for the rest, and leave a whole user file behind.
+TEST_F(AppWindowTest, AUserFileCutInsideItsLastElementIsKeptAsBrokenAndTheRestIsDefaults) {
+    std::ifstream in(std::string(LUMO_FUZZ_CRASHES_DIR) + "/config_file/cut_user_file.xml",
+                     std::ios::binary);
+    const std::string cut{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_NE(cut.find("<lang id=\"en\""), std::string::npos);
+    std::string user_file;
+    {
+        auto first = started(); // a first run writes a whole user file
+        user_file = first->impl().files().user_file;
+    }
+    m_sandbox->write_file(user_file, cut);
+    {
+        auto app = started();
+        zorva::lumo::ConfigStore& user = zorva::lumo::user_config();
+        EXPECT_EQ(user.get<float>("sound/@volume", 1.0f), 0.5f);
+        EXPECT_EQ(user.get<int>("video/@mode", 0), 2);
+        EXPECT_TRUE(user.get<bool>("video/@vsync", false));
+        EXPECT_EQ(user.get<std::string>("lang/@id", "ru"), "ru");
+    }
+    EXPECT_EQ(m_sandbox->read_file(user_file + ".broken"), cut);
+    zorva::lumo::ConfigStore after;
+    ASSERT_TRUE(after.load(user_file));
+    EXPECT_EQ(after.get<std::string>("sound/@volume", ""), "0.5");
+    EXPECT_EQ(after.get<std::string>("video/@vsync", ""), "1");
 }
 
 TEST_F(AppWindowTest, WindowProcedureQueuesInputAndSwallowsARefusedClose) {

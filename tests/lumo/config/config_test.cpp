@@ -1,4 +1,5 @@
 #include "lumo/lumo_fixture.h"
+#include "zorva/log_capture.h"
 
 #include "lumo/config/ConfigAttribute.h"
 #include "lumo/config/ConfigStore.h"
@@ -6,8 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -16,7 +24,23 @@ using zorva::lumo::ConfigStore;
 
 const std::string k_declaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n";
 
-class ConfigStoreTest : public lumo_test::LumoTest {};
+class ConfigStoreTest : public lumo_test::LumoTest {
+protected:
+    // Each section's entries as (name, text), in their order.
+    static std::map<std::string, std::vector<std::pair<std::string, std::string>>>
+    entries_of(const ConfigStore& store) {
+        std::map<std::string, std::vector<std::pair<std::string, std::string>>> all;
+        for (const auto& [section, entries] : store.sections())
+            for (const zorva::lumo::ConfigEntry& entry : entries)
+                all[section].emplace_back(entry.name, entry.value.text());
+        return all;
+    }
+    // An input a fuzzer kept, from the fuzz targets' saved inputs.
+    static std::string read_fixture_(const std::string& name) {
+        std::ifstream in(std::string(LUMO_FUZZ_CRASHES_DIR) + "/" + name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
 
 TEST_F(ConfigStoreTest, SavesTheExampleByteForByte) {
     ConfigStore store;
@@ -53,13 +77,18 @@ TEST_F(ConfigStoreTest, SectionsComeFromElementsBelowTheOutermostAndSaveInByteOr
                                               "    on=\"1\"/>\r\n"
                                               "  <app\r\n"
                                               "    a=\"1\"\r\n"
-                                              "    b=\"2\"\r\n"
+                                              "    b=\"2\"/>\r\n"
+                                              "  <app\r\n"
                                               "    a=\"again\"/>\r\n"
                                               "  <board_recovery\r\n"
                                               "    time=\"5\"/>\r\n"
                                               "  <settings\r\n"
                                               "    version=\"3\"/>\r\n"
                                               "</root>\r\n");
+    // A repeated name goes into the next element of its section, so both read back in order.
+    ConfigStore again;
+    ASSERT_TRUE(again.load("out.xml"));
+    EXPECT_EQ(entries_of(again), entries_of(store));
 }
 
 TEST_F(ConfigStoreTest, KeysSplitAtTheFirstAtDroppingTheCharacterBeforeIt) {
@@ -95,7 +124,8 @@ TEST_F(ConfigStoreTest, NestedSectionsAndEscapedTextsReadBackUnchanged) {
 TEST_F(ConfigStoreTest, BrokenFilesKeepWhatWasReadAndNeverCrash) {
     put("cut.xml", "<root><app a=\"1\"/><debug b=\"2\"/></wrong><late c=\"3\"/></root>");
     ConfigStore store;
-    EXPECT_TRUE(store.load("cut.xml"));
+    EXPECT_FALSE(store.load("cut.xml"));
+    EXPECT_TRUE(store.damaged());
     EXPECT_TRUE(store.exists("app/@a"));
     EXPECT_TRUE(store.exists("debug/@b"));
     EXPECT_FALSE(store.exists("late/@c"));
@@ -105,7 +135,93 @@ TEST_F(ConfigStoreTest, BrokenFilesKeepWhatWasReadAndNeverCrash) {
         EXPECT_TRUE(store.save("broken_out.xml"));
     }
     EXPECT_FALSE(store.load("missing.xml"));
+    EXPECT_FALSE(store.damaged());
     EXPECT_TRUE(store.sections().empty());
+}
+
+// A file that does not load whole is kept as ".broken" before it is written over: one copy per
+// file, the latest damaged one. The cut file is the one a fuzzer found losing its last element.
+TEST_F(ConfigStoreTest, ADamagedFileIsKeptAsBrokenBeforeItIsWrittenOver) {
+    const std::string cut = read_fixture_("config_file/cut_user_file.xml");
+    ASSERT_FALSE(cut.empty());
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> kept; // keys the load still gives
+    };
+    const Case cases[] = {
+        {cut, {"sound/@volume", "video/@mode", "video/@vsync"}},
+        {"<", {}},
+        {"<root><app a=\"1\"/>", {"app/@a"}}, // cut between two elements
+        {"<root><app a=\"1\"/></root></root>", {"app/@a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        put("user.cfg.xml", c.bytes);
+        ConfigStore store;
+        EXPECT_FALSE(store.load("user.cfg.xml"));
+        EXPECT_TRUE(store.damaged());
+        for (const std::string& key : c.kept)
+            EXPECT_TRUE(store.exists(key)) << key;
+        store.set("lang/@id", std::string("en"));
+        zorva::testing::LogCapture log;
+        EXPECT_TRUE(store.save("user.cfg.xml"));
+        EXPECT_EQ(get("user.cfg.xml.broken"), c.bytes);
+        EXPECT_NE(log.text().find("it is kept as user.cfg.xml.broken"), std::string::npos);
+        ConfigStore again;
+        EXPECT_TRUE(again.load("user.cfg.xml"));
+        for (const std::string& key : c.kept)
+            EXPECT_TRUE(again.exists(key)) << key;
+        // Only a damaged load keeps a copy: the next save of the whole file writes none.
+        put("user.cfg.xml.broken", "earlier");
+        EXPECT_TRUE(again.save("user.cfg.xml"));
+        EXPECT_EQ(get("user.cfg.xml.broken"), "earlier");
+    }
+    // A damaged file is never written over while no copy of it can be made: here a folder
+    // stands where the copy would go.
+    put("locked.cfg.xml", "<");
+    std::filesystem::create_directories(native("locked.cfg.xml.broken"));
+    ConfigStore store;
+    ASSERT_FALSE(store.load("locked.cfg.xml"));
+    EXPECT_FALSE(store.save("locked.cfg.xml"));
+    EXPECT_EQ(get("locked.cfg.xml"), "<");
+}
+
+// The lenient parser takes names that are no XML names; the writer leaves them out, so the rest
+// of the file stays sound and reads back. The seven bytes are a fuzzer's: an attribute named
+// ">" came back as a different file.
+TEST_F(ConfigStoreTest, NamesThatAreNoXmlNamesAreLeftOutWithOneLogLine) {
+    put("odd.xml", read_fixture_("config_file/name_round_trip.xml"));
+    ConfigStore store;
+    store.load("odd.xml");
+    ASSERT_EQ(store.sections().count("p"), 1u);
+    EXPECT_EQ(store.sections().at("p").front().name, ">");
+    store.add("app/@dt", "1");
+    store.add("app/@a b", "2");
+    store.add("odd part/@x", "3");
+    store.add("a//b/@x", "4");
+    zorva::testing::LogCapture log;
+    EXPECT_TRUE(store.save("out.xml"));
+    const std::string text = log.text();
+    const std::string line = "XML: out.xml: 4 name(s) that are not XML names left out of the file: "
+                             "\"a//b\" \"odd part\" \"a b\" \">\"\n";
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find("XML:"), text.rfind("XML:")) << "one line";
+    ConfigStore again;
+    ASSERT_TRUE(again.load("out.xml"));
+    ASSERT_EQ(again.sections().size(), 1u);
+    EXPECT_EQ(again.get<std::string>("app/@dt", ""), "1");
+}
+
+// Ctrl-Z would end the file's text where it stands: a value loses it, the file stays whole.
+TEST_F(ConfigStoreTest, ACtrlZInAValueIsLeftOutAndTheFileStaysWhole) {
+    ConfigStore store;
+    store.add("player/@name", "An\x1An");
+    store.add("z/@after", "kept");
+    store.save("out.xml");
+    ConfigStore again;
+    EXPECT_TRUE(again.load("out.xml"));
+    EXPECT_EQ(again.get<std::string>("player/@name", ""), "Ann");
+    EXPECT_EQ(again.get<std::string>("z/@after", ""), "kept");
 }
 
 TEST(ConfigAttributeTest, ConversionsAsOneTable) {

@@ -6,8 +6,8 @@
 #include "lumo/controls/control_fixture.h"
 #include "lumo/sound_fixture.h"
 
+#include "framework/rasterizer/triangle_drawers.h"
 #include "lumo/a3d/animation_scenes.h"
-#include "lumo/a3d/stand_in_rasterizer.h"
 #include "lumo/controls/Buttons.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/gui/ScreenSystem.h"
@@ -456,7 +456,7 @@ TEST_F(ButtonTest, AnAnimatedStateIsHitThroughItsAnimationsPixels) {
     struct ReleaseTarget {
         ~ReleaseTarget() { a3d::release_pixel_test_target(); }
     } release_target;
-    a3d_test::StandInRasterizer rasterizer;
+    Lumo::init_triangle_drawers();
     std::filesystem::create_directories(native("anims"));
     {
         std::unique_ptr<ImageLib::Image> texel = ImageLib::Image::create(2, 1);
@@ -507,6 +507,21 @@ TEST_F(ButtonTest, ImageTextButtonStatesPicture) {
     for (auto& button : buttons)
         drawn(*button); // fitted to the state before the frame is drawn
     m_root.draw_into(g, 0, 0);
+    // Each button shows its state's plate and its caption in its state's colour.
+    const std::uint32_t captions_colours[] = {0xFFFAFAFFu, 0xFF281E00u, 0xFFC8DCFFu, 0xFF464646u};
+    std::uint32_t plates[4];
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(captions[i]);
+        const int x = 20 + i * 135;
+        EXPECT_GT(lumo_test::count_near(frame, x, 30, 100, 40, captions_colours[i], 24), 15);
+        plates[i] = lumo_test::pixel_at(frame, x + 8, 50);
+        EXPECT_NE(plates[i], 0xFFEBE6D7u); // the plate, not the page
+        // The page left of it, past the hovered button's glow.
+        EXPECT_EQ(lumo_test::pixel_at(frame, x - 10, 50), 0xFFEBE6D7u);
+    }
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            EXPECT_NE(plates[i], plates[j]) << i << " " << j;
     EXPECT_TRUE(lumo_test::write_picture("image_text_buttons.png", frame));
 }
 

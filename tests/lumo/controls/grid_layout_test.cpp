@@ -232,6 +232,18 @@ TEST_F(ControlTest, GridPicture) {
     g.set_color(Lumo::Color(120, 220, 140, 255));
     grid.draw_cells(g);
     EXPECT_EQ(texts[0]->position(), Point(28, 28));
+    // Each text drawn in its cell, the cells' lines round them, the bottom-aligned text at the
+    // foot of the taller row.
+    for (const auto& text : texts) {
+        const Point at = text->position();
+        const Size size = text->dimensions();
+        EXPECT_GT(
+            lumo_test::count_near(frame, at.x, at.y, size.width, size.height, 0xFFFAF0D2u, 40), 20)
+            << at.x << "," << at.y;
+    }
+    EXPECT_EQ(lumo_test::pixel_at(frame, 20, 40), 0xFF78DC8Cu);
+    EXPECT_EQ(lumo_test::pixel_at(frame, 24, 40), 0xFF283246u);
+    EXPECT_EQ(texts[3]->position().y + texts[3]->dimensions().height, texts[2]->position().y + 40);
     EXPECT_TRUE(lumo_test::write_picture("grid_layout.png", frame));
 }
 

@@ -223,6 +223,8 @@ TEST_F(InactiveScreenDrawerTest, PictureOfADialogOverAGreyScreen) {
     m_widgets->update_widgets(); // the drawer is made
     const std::shared_ptr<Lumo::MemoryImage> before = zorva::lumo::render_screen_to_memory_image();
     ASSERT_TRUE(lumo_test::write_picture("screen_before_dialog.png", *before));
+    // The screen in its colours: the first band, a little shaded at the top.
+    EXPECT_TRUE(near(pixel(*before, 10, 10), 219, 47, 31)) << std::hex << pixel(*before, 10, 10);
     BasicScreen dialog(*m_screens, "menu/dialog");
     m_screens->push_modal_screen(&dialog);
     step();

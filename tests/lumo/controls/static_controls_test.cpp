@@ -200,6 +200,20 @@ TEST_F(ControlTest, StaticsPicture) {
     text.set_dimensions(Size(160, 10));
     text.fit_to_text();
     root.draw_into(g, 0, 0);
+    using lumo_test::near_pixel;
+    using lumo_test::pixel_at;
+    // The dim reaches beyond its widget and halves the page; outside it the page stays.
+    EXPECT_EQ(pixel_at(frame, 5, 5), 0xFF5A78A0u);
+    EXPECT_TRUE(near_pixel(pixel_at(frame, 12, 12), 0xFF2D3C50u, 2));
+    EXPECT_TRUE(near_pixel(pixel_at(frame, 305, 185), 0xFF2D3C50u, 2));
+    // The chequer over it, undimmed (a white modulation keeps 254 of 255), cut to the image's
+    // own 60 by 40 inside the 60 by 60.
+    EXPECT_TRUE(near_pixel(pixel_at(frame, 30, 30), 0xFFC04030u, 1));
+    EXPECT_TRUE(near_pixel(pixel_at(frame, 38, 30), 0xFFF0E0C0u, 1));
+    EXPECT_TRUE(near_pixel(pixel_at(frame, 89, 69), 0xFFF0E0C0u, 1));
+    EXPECT_TRUE(near_pixel(pixel_at(frame, 40, 75), 0xFF2D3C50u, 2));
+    // The fitted text in its light colour.
+    EXPECT_GT(lumo_test::count_near(frame, 110, 40, 160, 70, 0xFFFFF0C8u, 24), 150);
     EXPECT_TRUE(lumo_test::write_picture("static_controls.png", frame));
 }
 

@@ -346,6 +346,22 @@ TEST_F(TextTooltipTest, TooltipPicture) {
     tooltip.place_at(Point(260, 140), 20);
     EXPECT_EQ(tooltip.position().y + tooltip.dimensions().height, 140);
     tooltip.draw_into(g, tooltip.position().x, tooltip.position().y);
+    // The framed tooltip above the button, its dark text on the light face, the button whole.
+    using lumo_test::count_near;
+    using lumo_test::pixel_at;
+    const int x = tooltip.position().x;
+    const int y = tooltip.position().y;
+    const int w = tooltip.dimensions().width;
+    const int h = tooltip.dimensions().height;
+    // The frame's corners a shade darker than its colour, as its image draws them.
+    EXPECT_TRUE(lumo_test::near_pixel(pixel_at(frame, x, y), 0xFF3A2A18u, 4));
+    EXPECT_TRUE(lumo_test::near_pixel(pixel_at(frame, x + w - 1, y + h - 1), 0xFF3A2A18u, 4));
+    EXPECT_EQ(pixel_at(frame, x, y - 1), 0xFF283C5Au);
+    EXPECT_GT(count_near(frame, x + 5, y + 5, w - 10, h - 10, 0xFFFFF2D0u, 8),
+              (w - 10) * (h - 10) / 2);
+    EXPECT_GT(count_near(frame, x + 5, y + 5, w - 10, h - 10, 0xFF000000u, 60), 150);
+    EXPECT_GT(count_near(frame, 200, 140, 120, 36, 0xFF468246u, 0), 120 * 36 / 2);
+    EXPECT_EQ(count_near(frame, 200, 140, 120, 36, 0xFFFFF2D0u, 8), 0);
     EXPECT_TRUE(lumo_test::write_picture("text_tooltip.png", frame));
 }
 

@@ -1,4 +1,5 @@
 #include "lumo/lumo_fixture.h"
+#include "zorva/log_capture.h"
 
 #include "lumo/properties/LumoPropertyManager.h"
 #include "lumo/properties/property_managers.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -127,6 +130,27 @@ TEST_F(PropertyFileTest, NumberedSiblingsKeepTheirOrderAndDottedNamesStayWhole) 
     EXPECT_EQ(reloaded("l2.xml"), sets_of(manager));
 }
 
+// Loading numbers a list's elements by their place, counting those without properties. A list
+// whose sets leave numbers out keeps them as empty elements, so that each set reads back under
+// its number; a part that only looks numbered ("level.7", or a name read whole from a file that
+// holds a "/") reads back as itself. The fuzzer's file named an element "lelevels/level.00002".
+TEST_F(PropertyFileTest, ListsKeepTheirNumbersThroughASave) {
+    put("l.xml", "<levels><level./><level. n=\"2\"/><level. n=\"3\"/></levels>"
+                 "<lelevels/level.00002 n=\"4\"/><odd><level.7 n=\"5\"/></odd>");
+    LumoPropertyManager manager;
+    manager.open("l.xml");
+    const std::map<std::string, Values> loaded = sets_of(manager);
+    EXPECT_EQ(loaded, (std::map<std::string, Values>{{"levels/level.00002", {{"n", "2"}}},
+                                                     {"levels/level.00003", {{"n", "3"}}},
+                                                     {"lelevels/level.00002", {{"n", "4"}}},
+                                                     {"odd/level.7", {{"n", "5"}}}}));
+    manager.save("l2.xml");
+    EXPECT_NE(get("l2.xml").find("<levels>\r\n  <level./>\r\n  <level.\r\n    n=\"2\""),
+              std::string::npos)
+        << get("l2.xml");
+    EXPECT_EQ(reloaded("l2.xml"), loaded);
+}
+
 TEST_F(PropertyFileTest, SavesKeepTheEarlierContentAsBackupAndReplaceReadOnlyFiles) {
     LumoPropertyManager manager;
     put_set(manager, "s", {{"v", "1"}});
@@ -208,6 +232,66 @@ TEST_F(PropertyFileTest, BrokenFilesLoadWhatComesBeforeTheErrorAndNeverCrash) {
         manager.save("broken_out.xml");
     }
     EXPECT_TRUE(reloaded("missing.xml").empty());
+}
+
+// A property file that did not load whole is kept as F.broken before the first save writes
+// over it: F.bak alone would lose it at the second save. One copy a file, the latest damaged.
+TEST_F(PropertyFileTest, ADamagedFileIsKeptAsBrokenBeforeItIsWrittenOver) {
+    const std::string damaged = "<a x=\"1\"/><b y=\"2\"></c><d z=\"3\"/>";
+    put("p.xml", damaged);
+    {
+        LumoPropertyManager manager;
+        manager.open("p.xml");
+        put_set(manager, "e", {{"w", "4"}});
+        zorva::testing::LogCapture log;
+        manager.save("p.xml");
+        EXPECT_NE(log.text().find("it is kept as p.xml.broken"), std::string::npos);
+        manager.save("p.xml");
+        manager.set_modified(false);
+    }
+    EXPECT_EQ(get("p.xml.broken"), damaged);
+    EXPECT_EQ(reloaded("p.xml"),
+              (std::map<std::string, Values>{
+                  {"a", {{"x", "1"}}}, {"b", {{"y", "2"}}}, {"e", {{"w", "4"}}}}));
+    // The next damaged load replaces the copy; a whole one leaves it.
+    put("p.xml", "<f v=\"5\"");
+    {
+        LumoPropertyManager manager;
+        manager.open("p.xml");
+        manager.save("p.xml");
+    }
+    EXPECT_EQ(get("p.xml.broken"), "<f v=\"5\"");
+    {
+        LumoPropertyManager manager;
+        manager.open("p.xml");
+        manager.save("p.xml");
+    }
+    EXPECT_EQ(get("p.xml.broken"), "<f v=\"5\"");
+}
+
+// The fuzzer's seven bytes name a set " " with a property "4", which the writer once put out as
+// they stood. Names that are no XML names are left out, with the sets below them; the rest is
+// saved, and one log line tells it.
+TEST_F(PropertyFileTest, SetsAndPropertiesWithoutXmlNamesAreLeftOut) {
+    std::ifstream in(std::string(LUMO_FUZZ_CRASHES_DIR) + "/property_xml/name_round_trip.xml",
+                     std::ios::binary);
+    put("odd.xml", {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    LumoPropertyManager manager;
+    manager.open("odd.xml");
+    EXPECT_EQ(sets_of(manager), (std::map<std::string, Values>{{" ", {{"4", ""}}}}));
+    put_set(manager, "menu/title", {{"position", "1; 2"}, {"a b", "3"}});
+    put_set(manager, "menu/2nd", {{"x", "4"}});
+    put_set(manager, "menu/2nd/below", {{"y", "5"}});
+    zorva::testing::LogCapture log;
+    manager.save("out.xml");
+    manager.set_modified(false);
+    const std::string text = log.text();
+    EXPECT_NE(text.find("3 name(s) that are not XML names left out of the file: \" \" \"2nd\" "
+                        "\"a b\""),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(reloaded("out.xml"),
+              (std::map<std::string, Values>{{"menu/title", {{"position", "1; 2"}}}}));
 }
 
 TEST_F(PropertyFileTest, DestructionSavesModifiedWritableManagersOnly) {

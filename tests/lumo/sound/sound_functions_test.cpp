@@ -86,6 +86,32 @@ TEST_F(SoundTest, CreateEmptyWavNeverReplacesWhatExists) {
     EXPECT_EQ(get("folder.wav/inside"), "x");
 }
 
+TEST_F(SoundTest, CreateEmptyWavWritesNothingOutsideTheDataFolder) {
+    const std::string root = m_sandbox->root();
+    struct Row {
+        std::string name;
+        std::string native; // where the file would have landed
+    } rows[] = {
+        {"../up.wav", root + "/up.wav"},
+        {root + "/absolute.wav", root + "/absolute.wav"},
+        {"C:\\drive.wav", native("C:/drive.wav")},
+        {"bell\x07.wav", native("bell\x07.wav")},
+        {"", native("")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        zorva::testing::LogCapture log;
+        create_empty_wav(row.name);
+        if (!row.name.empty()) {
+            EXPECT_FALSE(m_sandbox->exists(row.native));
+        }
+        EXPECT_NE(log.text().find("Not written: a silent placeholder sound named by data"),
+                  std::string::npos)
+            << log.text();
+    }
+    EXPECT_FALSE(m_sandbox->exists(native("C:")));
+}
+
 TEST_F(SoundTest, ASilentWavThatCannotBeWrittenLogsTheName) {
     put_wav("other.wav");
     ASSERT_NE(load_sound("other.wav", false), -1);

@@ -10,14 +10,17 @@
 #include "framework/graphics/drawing/recording_image.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/rasterizer/rasterize_triangle_strip.h"
+#include "framework/rasterizer/triangle_drawers.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/picture.h"
 #include "lumo/resources/AnimationData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -437,6 +440,81 @@ TEST_F(AnimationSpotTest, AQuarterTurnLandsAlikeOnBothTransformedPaths) {
     // A corner, not the centre: the turn moved it off its place at (9.5, 3.5).
     EXPECT_GT(std::abs(turned.x - 9.5f) + std::abs(turned.y - 3.5f), 4.0f);
     Lumo::set_triangle_strip_rasterizer(previous);
+}
+
+// The transformed paths in pixels, through the software rasterizer: frame 1 at (10, 4). The
+// cels are opaque, so a nearest draw copies each texel whole; a filtered one (the default) at
+// a texel's centre weighs that texel 0xFFFE alone, which gives alpha 254 and every channel
+// c x 254 / 256, stored opaque since 254 >= 240.
+TEST_F(AnimationSpotTest, TransformedPathsDrawTheFrameInPixels) {
+    Lumo::init_triangle_drawers();
+    auto drawn = [&](bool linear, const std::function<void(AnimationSpot&)>& set_up) {
+        AnimationSpot spot;
+        play(spot);
+        spot.set_time(0.3f);
+        spot.set_position(Point(10, 4));
+        set_up(spot);
+        auto frame = std::make_unique<DrawnFrame>();
+        frame->g().set_linear_blend(linear);
+        spot.draw(frame->g());
+        return frame;
+    };
+    auto filtered = [](std::uint32_t texel) {
+        std::uint32_t out = 0xFF000000u;
+        for (int shift : {0, 8, 16})
+            out |= ((((texel >> shift) & 0xFF) * 254) >> 8) << shift;
+        return out;
+    };
+    // Counts the pixels that differ from the cel's texels put where map says, black elsewhere.
+    auto misses = [](DrawnFrame& frame, auto map) {
+        int count = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 48; ++x)
+                count += frame.image().GetBits()[y * 48 + x] != map(x, y);
+        return count;
+    };
+    // Half a turn, filtered: the corners at (17.5, 11.5) and (9.5, 3.5) put every pixel of
+    // (10, 4)-(17, 11) on a texel's centre, pixel (10, 4) on texel (7, 7), and the top-left
+    // texel at the bottom-right, (17, 11).
+    auto turned = drawn(true, [](AnimationSpot& s) { s.set_rotation(std::numbers::pi_v<float>); });
+    EXPECT_EQ(misses(*turned,
+                     [&](int x, int y) {
+                         return x >= 10 && x < 18 && y >= 4 && y < 12
+                                    ? filtered(cel_pixel(1, 17 - x, 11 - y))
+                                    : 0xFF000000u;
+                     }),
+              0);
+    EXPECT_EQ(turned->image().GetBits()[11 * 48 + 17], filtered(cel_pixel(1, 0, 0)));
+    // Twice the size about the canvas centre, nearest: x from 5.5 to 21.5, y from -0.5 to
+    // 15.5, two pixels a texel; mirrored, the columns run the other way.
+    for (bool mirror : {false, true}) {
+        SCOPED_TRACE(mirror);
+        auto big = drawn(false, [mirror](AnimationSpot& s) {
+            s.set_scale(2.0f);
+            s.set_mirror(mirror);
+        });
+        EXPECT_EQ(misses(*big,
+                         [mirror](int x, int y) {
+                             if (x < 6 || x >= 22 || y >= 16)
+                                 return 0xFF000000u;
+                             const int column = (x - 6) / 2;
+                             return cel_pixel(1, mirror ? 7 - column : column, y / 2);
+                         }),
+                  0);
+    }
+    // A quarter turn through the 2-D transform and through the full matrix: the same pixels.
+    auto quarter = [](AnimationSpot& s) { s.set_rotation(std::numbers::pi_v<float> / 2); };
+    auto by_turn = drawn(true, quarter);
+    auto by_matrix = drawn(true, [&](AnimationSpot& s) {
+        quarter(s);
+        zorva::math::Matrix4 m;
+        m.translate(0, 0, 1);
+        s.set_matrix(m);
+    });
+    const std::uint32_t* a = by_turn->image().GetBits();
+    const std::uint32_t* b = by_matrix->image().GetBits();
+    EXPECT_TRUE(std::equal(a, a + 48 * 32, b));
+    EXPECT_EQ(std::count_if(a, a + 48 * 32, [](std::uint32_t p) { return p != 0xFF000000u; }), 64);
 }
 
 TEST_F(AnimationSpotTest, TintAndAdditiveModeAreRestoredAfterDrawing) {

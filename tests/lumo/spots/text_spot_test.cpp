@@ -282,6 +282,22 @@ TEST_F(TextSpotPicture, AlignmentsAndATypewriterHalfWay) {
         spot.set_appearance(s.appearing, 0.4f);
         spot.draw(g);
     }
+    using lumo_test::count_near;
+    const std::uint32_t ink = 0xFF28285Au;
+    // Left and at the top: the first line starts in the corner.
+    EXPECT_GT(count_near(frame, 10, 10, 70, 30, ink, 40), 30);
+    // Centred both ways: the short first line leaves the box's left edge clear.
+    EXPECT_GT(count_near(frame, 200, 12, 80, 20, ink, 40), 30);
+    EXPECT_EQ(count_near(frame, 172, 12, 14, 20, ink, 40), 0);
+    // Right and at the bottom: the last line ends at the box's right edge, clear of its left.
+    EXPECT_GT(count_near(frame, 100, 238, 50, 20, ink, 40), 30);
+    EXPECT_EQ(count_near(frame, 12, 238, 28, 20, ink, 40), 0);
+    // Half way through typing: thirty characters in ink, the next eight fading in, the rest not
+    // yet there.
+    EXPECT_GT(count_near(frame, 172, 142, 130, 64, ink, 40), 150);
+    EXPECT_GT(count_near(frame, 200, 210, 70, 22, 0xFFA0A0AAu, 40), 20);
+    EXPECT_EQ(count_near(frame, 215, 210, 85, 22, ink, 40), 0);
+    EXPECT_EQ(count_near(frame, 272, 210, 30, 22, 0xFFA0A0AAu, 40), 0);
     EXPECT_TRUE(lumo_test::write_picture("text_spot.png", frame));
 }
 

@@ -47,7 +47,10 @@ TEST_F(XmlAttributesReaderTest, KeysAsATable) {
         std::map<std::string, std::string> keys;
     };
     const Case cases[] = {
-        {"<language lang=\"en\"/>", {{"language/@lang", "en"}}},
+        // The outermost element's name goes with the key's first part, also for its own
+        // attributes.
+        {"<language lang=\"en\"/>", {{"@lang", "en"}}},
+        {"<r v=\"1\"><language lang=\"en\"/></r>", {{"@v", "1"}, {"language/@lang", "en"}}},
         // No attributes: no count and no number for its children.
         {"<r><list.><item n=\"1\"/></list.></r>", {{"list./item/@n", "1"}}},
         // Each closed list starts its children's numbering again.

@@ -1,10 +1,14 @@
 #include "lumo/lumo_fixture.h"
+#include "zorva/log_capture.h"
 
 #include "lumo/xml/XmlNodeReader.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 namespace {
@@ -28,7 +32,22 @@ const std::string k_example = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>
                               "  </title>\r\n"
                               "</skin>";
 
-class XmlNodeReaderTest : public lumo_test::LumoTest {};
+class XmlNodeReaderTest : public lumo_test::LumoTest {
+protected:
+    // An input a fuzzer kept for the document target.
+    static std::string crash_input(const std::string& name) {
+        std::ifstream in(std::string(LUMO_FUZZ_CRASHES_DIR) + "/xml_document/" + name,
+                         std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // Little-endian UTF-16 bytes of ASCII text as the text.
+    static std::string utf16_of(const std::string& bytes) {
+        std::string text;
+        for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+            text += bytes[i + 1] == 0 ? bytes[i] : '?';
+        return text;
+    }
+};
 
 TEST_F(XmlNodeReaderTest, TheExampleDocumentSavesExactlyAndReadsBackTheSame) {
     XmlNodeReader document;
@@ -86,11 +105,115 @@ TEST_F(XmlNodeReaderTest, AUtf8FileKeepsItsSignatureAndEncoding) {
     ASSERT_TRUE(document.save("u2.xml"));
     EXPECT_EQ(get("u2.xml"), "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n\r\n"
                              "<root\r\n  a=\"\xD0\x96\"\r\n/>");
-    // A UTF-16 file becomes a code page 1251 document.
-    put("w.xml", std::string("\xFF\xFE<\0r\0/\0>\0", 10));
-    XmlNodeReader wide("w.xml");
-    EXPECT_EQ(wide.encoding(), XmlNodeReader::k_encoding_1251);
-    EXPECT_TRUE(wide.find_node("r"));
+}
+
+// A fuzzer's UTF-16 document: its "\u4E2D" has no place in code page 1251, where the document
+// was once saved. It stays UTF-16, with its signature, and reads back the same.
+TEST_F(XmlNodeReaderTest, AUtf16DocumentStaysUtf16AndReadsBackTheSame) {
+    const std::string bytes = crash_input("utf16_document.xml");
+    ASSERT_EQ(bytes.size(), 44u);
+    put("w.xml", bytes);
+    XmlNodeReader document("w.xml");
+    EXPECT_TRUE(document.complete());
+    EXPECT_EQ(document.encoding(), XmlNodeReader::k_encoding_utf16);
+    ASSERT_TRUE(document.find_node("a/c"));
+    EXPECT_EQ(document.find_node("a/c")->text, L"\u4E2D");
+    ASSERT_TRUE(document.save("w2.xml"));
+    const std::string saved = get("w2.xml");
+    EXPECT_EQ(saved.substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(utf16_of(saved.substr(2, 2 * 39)), "<?xml version=\"1.0\" encoding=\"utf-16\"?>");
+    XmlNodeReader again("w2.xml");
+    EXPECT_TRUE(again.complete());
+    EXPECT_EQ(again.encoding(), XmlNodeReader::k_encoding_utf16);
+    EXPECT_EQ(*find_attribute(*again.find_node("a"), "b"), L"\u0416");
+    EXPECT_EQ(again.find_node("a/c")->text, L"\u4E2D");
+}
+
+// A code page 1251 document given a character the code page lacks is saved in UTF-8 instead,
+// never with a "?" in its place.
+TEST_F(XmlNodeReaderTest, ADocumentThatNoLongerFitsItsCodePageIsSavedInUtf8) {
+    put("c.xml", "<r a=\"\xC6\"/>");
+    XmlNodeReader document("c.xml");
+    ASSERT_EQ(document.encoding(), XmlNodeReader::k_encoding_1251);
+    document.find_node("r")->text = L"\u4E2D \u20AC";
+    ASSERT_TRUE(document.save("c2.xml"));
+    EXPECT_EQ(get("c2.xml").substr(0, 3), "\xEF\xBB\xBF");
+    XmlNodeReader again("c2.xml");
+    EXPECT_EQ(again.encoding(), XmlNodeReader::k_encoding_utf8);
+    EXPECT_EQ(*find_attribute(*again.find_node("r"), "a"), L"\u0416");
+    EXPECT_EQ(again.find_node("r")->text, L"\u4E2D \u20AC");
+}
+
+// Names the lenient parser read but a writer cannot put out as the same name: the fuzzer's
+// odd_names.xml, and names given in code. Each is left out, with what is below it; the rest is
+// saved and reads back; one log line tells it.
+TEST_F(XmlNodeReaderTest, NodesAndAttributesWithoutXmlNamesAreLeftOut) {
+    put("odd.xml", crash_input("odd_names.xml"));
+    XmlNodeReader document("odd.xml");
+    ASSERT_EQ(document.nodes().size(), 1u);
+    EXPECT_EQ(document.nodes()[0]->name, "! o=");
+    document.set_value("root/ok", "a", L"1");
+    document.set_value("root/ok", "b c", L"2");
+    document.set_value("root/g s", "d", L"3");
+    document.set_value("root/\x01", "e", L"4");
+    zorva::testing::LogCapture log;
+    ASSERT_TRUE(document.save("out.xml"));
+    const std::string text = log.text();
+    EXPECT_NE(text.find("4 name(s) that are not XML names left out of the file: \"! o=\" \"b c\""),
+              std::string::npos)
+        << text;
+    XmlNodeReader again("out.xml");
+    EXPECT_TRUE(again.complete());
+    ASSERT_EQ(again.nodes().size(), 1u);
+    ASSERT_TRUE(again.find_node("root/ok"));
+    EXPECT_EQ(again.find_node("root/ok")->attributes,
+              (std::map<std::string, std::wstring>{{"a", L"1"}}));
+    EXPECT_EQ(again.find_node("root")->children.size(), 1u);
+}
+
+// Characters that cannot stand as themselves where they are: the file stays whole and what it
+// can hold reads back. A control character in a text is a blank; Ctrl-Z would end the file's
+// text and is left out; a surrogate, which the parser makes of a character beyond U+FFFF, is
+// written as the character of plane 1 the parser turns back into it.
+TEST_F(XmlNodeReaderTest, CharactersAFileCannotHoldAsThemselvesKeepItWhole) {
+    struct Case {
+        const char* signature;
+        std::wstring value, text;           // given
+        std::wstring value_back, text_back; // read back
+    };
+    const Case cases[] = {
+        {"",
+         L"a\x01"
+         L"b\x1A",
+         L"a\x01\x02"
+         L"b",
+         L"a\x01"
+         L"b",
+         L"a b"},
+        {"\xEF\xBB\xBF", std::wstring(L"x") + wchar_t(0xD83D) + wchar_t(0xFFFE),
+         std::wstring(1, wchar_t(0xDE00)) + L"\x1A.",
+         std::wstring(L"x") + wchar_t(0xD83D) + wchar_t(0xFFFE),
+         std::wstring(1, wchar_t(0xDE00)) + L"."},
+        {"\xFF\xFE", std::wstring(1, wchar_t(0xDC00)) + L"\x1A", L"\x1F\u011A",
+         std::wstring(1, wchar_t(0xDC00)), L"\u011A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signature);
+        std::string start = c.signature;
+        start += start == "\xFF\xFE" ? std::string("<\0r\0/\0>\0", 8) : std::string("<r/>");
+        put("in.xml", start);
+        XmlNodeReader document("in.xml");
+        document.set_value("r/n", "v", c.value);
+        document.find_node("r/n")->text = c.text;
+        document.set_value("r/after", "w", L"kept");
+        ASSERT_TRUE(document.save("out.xml"));
+        XmlNodeReader again("out.xml");
+        EXPECT_TRUE(again.complete());
+        EXPECT_EQ(again.encoding(), document.encoding());
+        ASSERT_TRUE(again.find_node("r/after"));
+        EXPECT_EQ(*find_attribute(*again.find_node("r/n"), "v"), c.value_back);
+        EXPECT_EQ(again.find_node("r/n")->text, c.text_back);
+    }
 }
 
 TEST_F(XmlNodeReaderTest, FindAndAddFollowPathsPartByPart) {

@@ -1,3 +1,4 @@
+#include "blocked_thread.h"
 #include "platform/backend/backend.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/virtual_clock.h"
@@ -23,7 +24,10 @@ TEST(HeadlessClock, MovesOnlyWhenTheMainThreadWaitsOrATestAdvancesIt) {
 
     win::LONGLONG start = counter_();
     win::DWORD ticks = win::GetTickCount();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Real time passes; the virtual clock stands.
+    const win::ULONGLONG real = win::monotonic_nanoseconds();
+    while (win::monotonic_nanoseconds() - real < 5'000'000)
+        std::this_thread::yield();
     EXPECT_EQ(counter_(), start);
     EXPECT_EQ(win::GetTickCount(), ticks);
 
@@ -50,13 +54,15 @@ TEST(HeadlessClock, TickCountWrapsAtThirtyTwoBits) {
 
 TEST(HeadlessClock, WorkerSleepWakesWhenTheMainThreadAdvancesTime) {
     std::atomic<bool> woke{false};
+    std::atomic<pid_t> worker_id{0};
     const win::ULONGLONG before = win::headless::virtual_time_ns();
     std::thread worker([&] {
+        worker_id = lumo_test::current_thread_id();
         win::Sleep(60'000); // a minute of real time at most
         woke = true;
     });
     // The worker's sleep must not move the clock by itself.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(lumo_test::wait_until_blocked(worker_id));
     EXPECT_FALSE(woke.load());
     EXPECT_EQ(win::headless::virtual_time_ns(), before);
     win::Sleep(60'000);
@@ -66,12 +72,15 @@ TEST(HeadlessClock, WorkerSleepWakesWhenTheMainThreadAdvancesTime) {
 
 TEST(RealClock, FollowsTheMonotonicClock) {
     win::use_backend(&win::sdl_backend());
+    const win::ULONGLONG real_start = win::monotonic_nanoseconds();
     win::LONGLONG start = counter_();
     win::Sleep(20);
     win::LONGLONG passed = counter_() - start;
+    const win::ULONGLONG real_passed = win::monotonic_nanoseconds() - real_start;
     win::use_backend(nullptr);
+    // Nanoseconds of the machine's clock: at least the sleep, at most what that clock saw.
     EXPECT_GE(passed, 20'000'000);
-    EXPECT_LT(passed, 5'000'000'000);
+    EXPECT_LE(static_cast<win::ULONGLONG>(passed), real_passed);
 }
 
 } // namespace

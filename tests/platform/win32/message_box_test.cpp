@@ -220,12 +220,38 @@ TEST(Shell, HeadlessWithoutASinkStartsNothingAndReportsTheOutcome) {
     } rows[] = {{"open", "http://example.invalid/", true},
                 {"OPEN", "http://example.invalid/", true},
                 {"print", "http://example.invalid/", false},
-                {"open", "", false}};
+                {"open", "", false},
+                {"open", "HTTPS://example.invalid/", true},
+                {"open", "mailto:someone@example.invalid", true},
+                // Only web and mail addresses: the opener would open anything else.
+                {"open", "file:///etc/passwd", false},
+                {"open", "/etc/passwd", false},
+                {"open", "game.desktop", false},
+                {"open", "-x", false},
+                {"open", "--help http://example.invalid/", false},
+                {"open", "javascript:alert(1)", false}};
     for (const Row& row : rows) {
         win::HINSTANCE result =
             win::ShellExecuteA(nullptr, row.verb, row.file, nullptr, nullptr, 1);
-        EXPECT_EQ(reinterpret_cast<std::intptr_t>(result) > 32, row.started) << row.verb;
+        EXPECT_EQ(reinterpret_cast<std::intptr_t>(result) > 32, row.started)
+            << row.verb << " " << row.file;
     }
+}
+
+TEST(Shell, RefusedAddressesNeverReachTheOpenerAndOthersArriveInUtf8) {
+    win::testing::ShellScript script;
+    for (const char* refused : {"file:///etc/passwd", "-x"})
+        EXPECT_EQ(reinterpret_cast<std::intptr_t>(
+                      win::ShellExecuteA(nullptr, "open", refused, nullptr, nullptr, 1)),
+                  win::SE_ERR_ACCESSDENIED)
+            << refused;
+    EXPECT_TRUE(script.requests().empty());
+    // "https://example.invalid/Привет" as the program holds it, in code page 1251.
+    win::ShellExecuteA(nullptr, "open", "https://example.invalid/\xCF\xF0\xE8\xE2\xE5\xF2", nullptr,
+                       nullptr, 1);
+    ASSERT_EQ(script.requests().size(), 1u);
+    EXPECT_EQ(script.requests()[0].file,
+              "https://example.invalid/\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -48,6 +49,17 @@ TEST_F(SafeFilesTest, SaveReplacesTheFileOnlyWhenItWasWrittenWhole) {
     EXPECT_EQ(m_box.read_file(at_("saves/data.dat")),
               Bytes().text("zorva::io::Stream").u32(2).u32(3).u32(4).str());
     EXPECT_FALSE(zorva::file_exists("saves\\data.dat.tmp"));
+}
+
+TEST_F(SafeFilesTest, ARenameThatFailsIsAFailedSave) {
+    // A folder holds the file's name: everything is written, and the rename is refused.
+    std::filesystem::create_directories(at_("saves/data.dat/inside"));
+    LogCapture log;
+    EXPECT_FALSE(zorva::io::save_object_file("saves\\data.dat",
+                                             [](OStream& out) { out << std::int32_t(1); }));
+    EXPECT_TRUE(std::filesystem::is_directory(at_("saves/data.dat/inside")));
+    EXPECT_FALSE(zorva::file_exists("saves\\data.dat.tmp"));
+    EXPECT_NE(log.text().find("Failed to replace saves\\data.dat"), std::string::npos);
 }
 
 TEST_F(SafeFilesTest, LoadSwapsInOnlyAWholeResult) {

@@ -1,3 +1,4 @@
+#include "blocked_thread.h"
 #include "zorva/log_capture.h"
 
 #include "platform/fs/files.h"
@@ -160,6 +161,7 @@ TEST_F(LogTables, OpenNamedUsesTheGivenNamesTable) {
 
 TEST(LogMessage, CopyKeepsTheBufferLockedUntilReleased) {
     std::atomic<bool> other_done{false};
+    std::atomic<pid_t> other_id{0};
     std::thread other;
     {
         zorva::LogMessage kept;
@@ -169,10 +171,11 @@ TEST(LogMessage, CopyKeepsTheBufferLockedUntilReleased) {
             kept = first;
         }
         other = std::thread([&] {
+            other_id = lumo_test::current_thread_id();
             zorva::log_info.message("other thread") << std::endl;
             other_done = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_TRUE(lumo_test::wait_until_blocked(other_id));
         EXPECT_FALSE(other_done.load());
         kept << "released" << std::endl;
     }
@@ -182,27 +185,20 @@ TEST(LogMessage, CopyKeepsTheBufferLockedUntilReleased) {
 
 TEST(LogMessage, NestedMessageWhileAnotherThreadWaitsDoesNotDeadlock) {
     // One thread holds a message open and starts another one, while a second thread is already
-    // waiting to start its own.
-    auto finished = std::async(std::launch::async, [] {
-        std::promise<void> holding;
-        std::thread waiter;
-        {
-            zorva::LogMessage open = zorva::log_info.message("outer ");
-            waiter = std::thread([&] {
-                holding.get_future().wait();
-                zorva::log_warning.message("waiting thread") << std::endl;
-            });
-            holding.set_value();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            zorva::log_info.message("nested") << std::endl;
-            open << "done" << std::endl;
-        }
-        waiter.join();
-    });
-    if (finished.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
-        ADD_FAILURE() << "logging deadlocked";
-        std::_Exit(1);
+    // waiting to start its own. A deadlock here hangs the test until CTest's time limit ends it.
+    std::atomic<pid_t> waiter_id{0};
+    std::thread waiter;
+    {
+        zorva::LogMessage open = zorva::log_info.message("outer ");
+        waiter = std::thread([&] {
+            waiter_id = lumo_test::current_thread_id();
+            zorva::log_warning.message("waiting thread") << std::endl;
+        });
+        EXPECT_TRUE(lumo_test::wait_until_blocked(waiter_id));
+        zorva::log_info.message("nested") << std::endl;
+        open << "done" << std::endl;
     }
+    waiter.join();
 }
 
 } // namespace

@@ -98,6 +98,9 @@ bool FontData::load_from_image(MemoryImage* image, const std::string& metrics_pa
     std::int32_t space_width = 0;
     std::int32_t ascent = 0;
     if (in >> space_width >> ascent) {
+        // The space is bounded as the glyphs are: no wider than the strip.
+        if (space_width < 0 || space_width > image->get_width())
+            return error(L"Glyph Outside The Image");
         layer.char_data(L' ').m_width = space_width;
         layer.m_ascent = ascent;
         std::int64_t x = 0;

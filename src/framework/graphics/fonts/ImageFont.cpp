@@ -40,6 +40,11 @@ struct DrawingState {
 // The side an image decoded from a file may have at most; a scaled glyph image may not pass it.
 constexpr std::int64_t k_max_image_side = 16384;
 
+// A sum of widths held at the int range.
+std::int32_t held_width_(std::int64_t width) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(width, INT32_MIN, INT32_MAX));
+}
+
 // A metric scaled by g / e, clamped to what a 32-bit metric can hold.
 std::int32_t scaled_metric_(std::int32_t value, double g, double e) {
     const double scaled = value * g / e;
@@ -246,14 +251,14 @@ std::int32_t ImageFont::width_of_codes_(std::uint32_t code, std::uint32_t previo
         const double g = layer.m_point_size != 0 ? m_point_size * m_scale : m_scale;
         const double e = layer.m_point_size != 0 ? layer.m_point_size : 1;
         auto scaled = [g, e](std::int32_t v) { return scaled_metric_(v, g, e); };
-        std::int32_t value = scaled(lookup_(layer.m_char_data, code, k_no_char).m_width);
+        std::int64_t value = scaled(lookup_(layer.m_char_data, code, k_no_char).m_width);
         if (previous != 0) {
             const auto& kerning = lookup_(layer.m_char_data, previous, k_no_char).m_kerning_offsets;
             auto found = kerning.find(static_cast<std::uint16_t>(code));
             const std::int32_t k = found == kerning.end() ? 0 : found->second;
-            value += scaled(k + layer.m_spacing);
+            value += scaled(held_width_(std::int64_t{k} + layer.m_spacing));
         }
-        best = any ? std::max(best, value) : value;
+        best = any ? std::max(best, held_width_(value)) : held_width_(value);
         any = true;
     }
     return best;
@@ -268,11 +273,12 @@ std::int32_t ImageFont::char_width(wchar_t ch) {
     return char_width_kern(ch, 0);
 }
 
+// Summed in 64 bits, the total held at what an int can say: long texts of wide glyphs stay sound.
 std::int32_t ImageFont::string_width(const std::wstring& text) {
-    std::int32_t width = 0;
+    std::int64_t width = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
         width += char_width_kern(text[i], i ? text[i - 1] : 0);
-    return width;
+    return held_width_(width);
 }
 
 std::int32_t ImageFont::char_width_kern_narrow(char ch, char previous) {
@@ -285,10 +291,10 @@ std::int32_t ImageFont::char_width_narrow(char ch) {
 }
 
 std::int32_t ImageFont::string_width_narrow(const std::string& text) {
-    std::int32_t width = 0;
+    std::int64_t width = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
         width += char_width_kern_narrow(text[i], i ? text[i - 1] : 0);
-    return width;
+    return held_width_(width);
 }
 
 void ImageFont::draw_string(Graphics* graphics, std::int32_t x, std::int32_t y,

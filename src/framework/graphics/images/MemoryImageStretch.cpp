@@ -466,12 +466,16 @@ void MemoryImage::smooth_stretch(MemoryImage* source, const DoubleRect& rect, co
                     line[n] = static_cast<std::uint16_t>(std::min<std::uint32_t>(sums[n], 0xFFFF));
             } else {
                 const std::size_t cells = buffers.first_column.size();
-                const std::uint32_t* words = src.bits + from;
+                // A palettized source has no pixel words: its row goes through the row buffer,
+                // and only a source with words is addressed by offset.
+                const std::uint32_t* words = nullptr;
                 if (src.indices) {
                     buffers.words.resize(static_cast<std::size_t>(src.width));
                     for (std::int32_t i = 0; i < src.width; ++i)
                         buffers.words[static_cast<std::size_t>(i)] = read(from + i);
                     words = buffers.words.data();
+                } else {
+                    words = src.bits + from;
                 }
                 std::fill(line, line + 4, std::uint16_t{0});
                 std::fill(line + 4 * (cells + 1), line + sums_per_row, std::uint16_t{0});

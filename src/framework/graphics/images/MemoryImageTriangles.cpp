@@ -23,8 +23,9 @@ void MemoryImage::blit_matrix(Image* source, float x, float y, const Matrix3x3& 
     }
     source->m_drawn = true;
     std::uint32_t* bits = GetBits();
-    draw_matrix_quad(source, x, y, matrix, clip, color, mode, rect, bits, m_width * 4,
-                     raster_format(), linear_blend);
+    // The rasterizer writes wherever the clip lets it: never past the image's own pixels.
+    draw_matrix_quad(source, x, y, matrix, clip.intersection(Rect(0, 0, m_width, m_height)), color,
+                     mode, rect, bits, m_width * 4, raster_format(), linear_blend);
     bits_changed();
 }
 
@@ -72,9 +73,10 @@ void MemoryImage::draw_triangles(Image* texture, const TexVertex* vertices,
     if (texture)
         texture->m_drawn = true;
     std::uint32_t* bits = GetBits();
-    draw_triangle_list(texture, vertices, triangle_count, clip, color, mode, bits, m_width * 4,
-                       raster_format(), trans_x, trans_y, linear_blend, f.u_offset, f.v_offset,
-                       f.u_scale, f.v_scale);
+    draw_triangle_list(texture, vertices, triangle_count,
+                       clip.intersection(Rect(0, 0, m_width, m_height)), color, mode, bits,
+                       m_width * 4, raster_format(), trans_x, trans_y, linear_blend, f.u_offset,
+                       f.v_offset, f.u_scale, f.v_scale);
     bits_changed();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/fs/files.h"
 #include "platform/fs/find_first_file.h"
 #include "platform/fs/path_resolver.h"
+#include "platform/fs/replace_file.h"
 
 #include <algorithm>
 #include <fstream>
@@ -64,26 +65,20 @@ bool pak_write_archive(const std::string& native_path, const std::vector<PakWrit
     std::string bytes;
     if (!pak_build_archive(entries, &bytes, error))
         return false;
-    const std::string temp = native_path + ".tmp";
-    const std::string temp_name = win::utf8_to_cp1251(temp);
-    {
-        std::ofstream file(temp, std::ios::binary | std::ios::trunc);
+    bool written = false;
+    bool saved = win::replace_native_file(native_path, [&](const std::string& temporary) {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        file.flush();
-        if (!file) {
-            *error = "cannot write " + temp;
-            file.close();
-            win::DeleteFileA(temp_name.c_str());
-            return false;
-        }
-    }
-    if (!win::MoveFileExA(temp_name.c_str(), win::utf8_to_cp1251(native_path).c_str(),
-                          win::MOVEFILE_REPLACE_EXISTING)) {
-        *error = "cannot rename " + temp + ": error " + std::to_string(win::GetLastError());
-        win::DeleteFileA(temp_name.c_str());
-        return false;
-    }
-    return true;
+        file.close();
+        written = !file.fail();
+        if (!written)
+            *error = "cannot write " + temporary;
+        return written;
+    });
+    if (!saved && written)
+        *error =
+            "cannot put " + native_path + " in place: error " + std::to_string(win::GetLastError());
+    return saved;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "framework/services/music/FModMusicInterface.h"
 
+#include "framework/services/files/data_names.h"
 #include "framework/services/files/files.h"
 #include "framework/services/files/folders.h"
 #include "framework/services/files/paths.h"
@@ -153,12 +154,17 @@ bool FModMusicInterface::load_looped_music(int id, const std::string& intro_path
 }
 
 FSOUND_SAMPLE* FModMusicInterface::load_decoded_sample(const std::string& path) {
-    // Keyed by the file name alone and never checked against its source.
-    std::string cache_path =
-        get_app_data_folder() + "cached\\" + get_file_name(path, true) + ".wav";
-    create_folders(get_file_dir(cache_path, false));
-    if (FSOUND_SAMPLE* cached = m_fmod->FSOUND_Sample_Load(k_free_slot, cache_path.c_str(), 0, 0))
-        return cached;
+    // Keyed by the file name alone and never checked against its source; a name that cannot
+    // be a file there goes without a cache.
+    const std::string name = get_file_name(path, true);
+    const bool cached_here = is_writable_data_name(name, "a music's cache file");
+    std::string cache_path = get_app_data_folder() + "cached\\" + name + ".wav";
+    if (cached_here) {
+        create_folders(get_file_dir(cache_path, false));
+        if (FSOUND_SAMPLE* cached =
+                m_fmod->FSOUND_Sample_Load(k_free_slot, cache_path.c_str(), 0, 0))
+            return cached;
+    }
     FSOUND_SAMPLE* sample = m_fmod->FSOUND_Sample_Load(k_free_slot, (path + ".ogg").c_str(), 0, 0);
     if (!sample)
         return nullptr;
@@ -174,7 +180,7 @@ FSOUND_SAMPLE* FModMusicInterface::load_decoded_sample(const std::string& path) 
     unsigned first_length = 0, second_length = 0;
     if (m_fmod->FSOUND_Sample_Lock(sample, 0, static_cast<int>(data_size), &first, &second,
                                    &first_length, &second_length)) {
-        if (std::FILE* file = win::fopen(cache_path.c_str(), "wb")) {
+        if (std::FILE* file = cached_here ? win::fopen(cache_path.c_str(), "wb") : nullptr) {
             // Never more than the lock handed over.
             std::uint32_t size = std::min<std::uint32_t>(data_size, first_length);
             std::uint8_t header[44];

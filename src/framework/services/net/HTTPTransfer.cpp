@@ -2,31 +2,40 @@
 
 #include "framework/app/LumoAppBase.h"
 #include "framework/app/demo_records.h"
-#include "framework/services/text/numbers.h"
-#include "framework/services/text/strings.h"
+#include "framework/services/net/HTTPResponseParser.h"
 #include "platform/sys/clock.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <system_error>
 
 namespace Lumo {
 
 namespace {
 
 constexpr int k_receive_size = 256;
-constexpr long k_wait_step_us = 100000;
+constexpr int k_wait_step_ms = 100;
 constexpr win::DWORD k_poll_ms = 20;
 
 // Recording and playback make the same transfers, so the ids, and with them the demo's
 // commands, match.
 std::atomic<std::int32_t> g_next_transfer_id{1};
+std::atomic<bool> g_refuse_next_start{false};
 
 std::int32_t take_id_() {
     return g_next_transfer_id.fetch_add(1);
 }
 
 } // namespace
+
+namespace testing {
+
+void refuse_next_worker_start() {
+    g_refuse_next_start = true;
+}
+
+} // namespace testing
 
 HTTPTransfer::HTTPTransfer() : m_transfer_id(take_id_()) {}
 
@@ -38,6 +47,7 @@ HTTPTransfer::~HTTPTransfer() {
 }
 
 void HTTPTransfer::join_worker_() {
+    std::lock_guard<std::mutex> guard(m_worker_lock);
     if (m_worker.joinable())
         m_worker.join();
 }
@@ -54,6 +64,7 @@ void HTTPTransfer::prepare(const std::string& url) {
     m_url = url;
     m_stop = false;
     m_aborted = false;
+    m_failure = k_pending;
     m_result.store(k_pending, std::memory_order_release);
     m_content.clear();
     m_content_length = 0;
@@ -85,9 +96,20 @@ void HTTPTransfer::start() {
     LumoAppBase* app = g_app;
     if (app && app->m_playing_demo)
         return;
-    join_worker_();
+    std::lock_guard<std::mutex> guard(m_worker_lock);
+    if (m_worker.joinable())
+        m_worker.join();
     m_worker_running.store(true, std::memory_order_release);
-    m_worker = std::thread([this] { run(); });
+    try {
+        if (g_refuse_next_start.exchange(false))
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        m_worker = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+        // No worker will ever end the request: it ends here, failed.
+        fail(k_worker_failed);
+        finish_run_();
+    }
 }
 
 void HTTPTransfer::abort() {
@@ -133,32 +155,39 @@ std::string HTTPTransfer::get_content() const {
 }
 
 void HTTPTransfer::fail(int result) {
-    m_result.store(result, std::memory_order_release);
+    m_failure = result;
     m_stop = true;
 }
 
+void HTTPTransfer::note_activity_() {
+    m_activity_tick = win::GetTickCount();
+    m_activity_real_ns = win::monotonic_nanoseconds();
+}
+
+bool HTTPTransfer::silent_too_long_() const {
+    const win::DWORD clock_ms = win::GetTickCount() - m_activity_tick;
+    const win::ULONGLONG real_ms = (win::monotonic_nanoseconds() - m_activity_real_ns) / 1000000;
+    return clock_ms >= m_timeout_ms && real_ms >= m_timeout_ms;
+}
+
 bool HTTPTransfer::wait_socket(bool read, bool write) {
-    const auto socket = static_cast<int>(m_socket.load());
+    const win::SOCKET socket = m_socket.load();
     while (!m_stop) {
-        fd_set read_set;
-        fd_set write_set;
-        fd_set error_set;
-        FD_ZERO(&read_set);
-        FD_ZERO(&write_set);
-        FD_ZERO(&error_set);
-        if (read)
-            FD_SET(socket, &read_set);
-        if (write)
-            FD_SET(socket, &write_set);
-        FD_SET(socket, &error_set);
-        win::timeval wait{};
-        wait.tv_usec = k_wait_step_us;
-        int count = win::select(0, &read_set, &write_set, &error_set, &wait);
-        if (count == win::SOCKET_ERROR || FD_ISSET(socket, &error_set)) {
+        if (silent_too_long_()) {
+            fail(k_timed_out);
+            return false;
+        }
+        win::WSAPOLLFD entry{};
+        entry.fd = static_cast<int>(socket);
+        entry.events = static_cast<short>((read ? POLLIN : 0) | (write ? POLLOUT : 0));
+        int ready = win::WSAPoll(&entry, 1, k_wait_step_ms);
+        // Data that arrived before an error or the peer's close is still read.
+        bool readable = read && (entry.revents & (POLLIN | POLLHUP));
+        if (ready == win::SOCKET_ERROR || (!readable && (entry.revents & (POLLERR | POLLNVAL)))) {
             fail(k_socket_failed);
             return false;
         }
-        if (FD_ISSET(socket, &read_set) || FD_ISSET(socket, &write_set))
+        if (readable || (write && (entry.revents & POLLOUT)))
             return true;
     }
     return true;
@@ -167,164 +196,110 @@ bool HTTPTransfer::wait_socket(bool read, bool write) {
 void HTTPTransfer::run() {
     win::WSADATA data;
     win::WSAStartup(win::MAKEWORD(1, 1), &data);
-    win::SOCKET socket = win::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (socket == win::INVALID_SOCKET) {
-        fail(k_socket_failed);
-    } else {
-        m_socket = socket;
-        win::u_long non_blocking = 1;
-        win::ioctlsocket(socket, win::FIONBIO, &non_blocking);
-        if (!m_stop) {
-            win::sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(m_port);
-            unsigned long ip = win::inet_addr(m_host.c_str());
-            if (ip == win::INADDR_NONE_VALUE) {
-                win::hostent* host = win::gethostbyname(m_host.c_str());
-                if (host && host->h_addr_list && host->h_addr_list[0])
-                    std::memcpy(&address.sin_addr, host->h_addr_list[0], sizeof address.sin_addr);
-                else
-                    fail(k_no_host);
-            } else {
-                address.sin_addr.s_addr = static_cast<in_addr_t>(ip);
-            }
-            if (!m_stop) {
-                if (win::connect(socket, reinterpret_cast<const win::sockaddr*>(&address),
-                                 sizeof address) == win::SOCKET_ERROR &&
-                    win::WSAGetLastError() != win::WSAEWOULDBLOCK)
-                    fail(k_connect_failed);
-                else if (!wait_socket(false, true))
-                    fail(k_connect_failed);
-            }
+    // Whatever goes wrong in here ends this request, never the program.
+    try {
+        note_activity_();
+        win::SOCKET socket = win::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        if (socket == win::INVALID_SOCKET) {
+            fail(k_socket_failed);
+        } else {
+            struct Closer {
+                HTTPTransfer& transfer;
+                ~Closer() { win::closesocket(transfer.m_socket.exchange(win::INVALID_SOCKET)); }
+            } closer{*this};
+            m_socket = socket;
+            win::u_long non_blocking = 1;
+            win::ioctlsocket(socket, win::FIONBIO, &non_blocking);
+            connect_and_send_(socket);
+            receive_(socket);
         }
-        while (!m_send_text.empty() && !m_stop) {
-            if (!wait_socket(false, true) || m_stop)
-                break;
-            int sent =
-                win::send(socket, m_send_text.data(), static_cast<int>(m_send_text.size()), 0);
-            if (sent < 1) {
-                fail(k_send_failed);
-                break;
-            }
-            m_send_text.erase(0, static_cast<std::size_t>(sent));
-        }
-        receive_();
-        win::closesocket(socket);
-        m_socket = 0;
+    } catch (...) {
+        fail(k_worker_failed);
     }
     win::WSACleanup();
+    finish_run_();
+}
+
+void HTTPTransfer::finish_run_() {
     if (m_aborted) {
         m_stop = true;
         m_result.store(k_aborted, std::memory_order_release);
     } else {
-        std::int32_t pending = k_pending;
-        m_result.compare_exchange_strong(pending, k_done, std::memory_order_acq_rel);
+        const std::int32_t failure = m_failure.load();
+        m_result.store(failure == k_pending ? k_done : failure, std::memory_order_release);
     }
     m_worker_running.store(false, std::memory_order_release);
     m_pending.store(false, std::memory_order_release);
 }
 
-void HTTPTransfer::receive_() {
-    const win::SOCKET socket = m_socket.load();
-    std::string received;
-    std::size_t position = 0;
-    std::size_t previous = 0;
-    bool chunked = false;
-    bool headers_done = false;
-    bool chunk_open = false;
-    bool chunk_end_due = false; // the line end after a chunk's data is still to be passed
-    std::int64_t chunk_left = 0;
-    std::int64_t content_left = 0;
-    // The body goes straight into the transfer: every append comes before the worker stores a
-    // result other than pending, and none after (the worker's own failure ends its loop).
-    std::string& content = m_content;
-    while (!m_stop) {
-        if (position == previous) {
-            if (!wait_socket(true, false) || m_stop)
-                break;
-            char piece[k_receive_size];
-            int got = win::recv(socket, piece, k_receive_size, 0);
-            if (got < 1)
-                break;
-            received.append(piece, static_cast<std::size_t>(got));
+void HTTPTransfer::connect_and_send_(win::SOCKET socket) {
+    if (m_stop)
+        return;
+    win::sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(m_port);
+    unsigned long ip = win::inet_addr(m_host.c_str());
+    if (ip == win::INADDR_NONE_VALUE) {
+        win::hostent* host = win::gethostbyname(m_host.c_str());
+        if (!host || !host->h_addr_list || !host->h_addr_list[0]) {
+            fail(k_no_host);
+            return;
         }
-        previous = position;
-        if (!headers_done) {
-            std::size_t end = received.find("\r\n", position);
-            if (end == std::string::npos)
-                continue;
-            std::string line = received.substr(position, end - position);
-            position = end + 2;
-            if (line.compare(0, 7, "HTTP/1.") == 0) {
-                std::string status = line.size() > 9 ? line.substr(9, 3) : std::string();
-                if (status == "404")
-                    fail(k_not_found);
-                else if (status != "200")
-                    fail(k_bad_status);
-            } else if (line == "Transfer-Encoding: chunked") {
-                chunked = true;
-            } else if (line.compare(0, 19, "Transfer-Encoding: ") == 0) {
-                if (line.substr(19) != "identity")
-                    chunked = true;
-            } else if (line.compare(0, 16, "Content-Length: ") == 0) {
-                content_left = std::atoi(line.c_str() + 16);
-                m_content_length = static_cast<std::int32_t>(content_left);
-            } else if (line.empty()) {
-                headers_done = true;
-            }
-            continue;
-        }
-        std::size_t available = received.size() - position;
-        if (chunked) {
-            if (chunk_end_due) {
-                // Wait for both bytes rather than step past what has arrived.
-                if (available < 2)
-                    continue;
-                position += 2;
-                chunk_end_due = false;
-                continue;
-            }
-            if (!chunk_open) {
-                std::size_t end = received.find("\r\n", position);
-                if (end == std::string::npos)
-                    continue;
-                std::int32_t size = 0;
-                if (!string_to_int("0x" + trim(received.substr(position, end - position)), size) ||
-                    size <= 0)
-                    break;
-                position = end + 2;
-                chunk_open = true;
-                chunk_left = size;
-                available = received.size() - position;
-            }
-            auto take = static_cast<std::size_t>(
-                std::min<std::int64_t>(chunk_left, static_cast<std::int64_t>(available)));
-            content.append(received, position, take);
-            position += take;
-            chunk_left -= static_cast<std::int64_t>(take);
-            if (chunk_left == 0) {
-                chunk_open = false;
-                chunk_end_due = true;
-            }
-        } else if (content_left < 1) {
-            content.append(received, position, std::string::npos);
-            position = received.size();
-        } else {
-            auto take = static_cast<std::size_t>(
-                std::min<std::int64_t>(content_left, static_cast<std::int64_t>(available)));
-            content.append(received, position, take);
-            position += take;
-            content_left -= static_cast<std::int64_t>(take);
-            if (content_left == 0)
-                break;
-        }
-        // What was parsed no longer needs keeping.
-        if (position > 4096) {
-            received.erase(0, position);
-            previous -= std::min(previous, position);
-            position = 0;
-        }
+        std::memcpy(&address.sin_addr, host->h_addr_list[0], sizeof address.sin_addr);
+    } else {
+        address.sin_addr.s_addr = static_cast<in_addr_t>(ip);
     }
+    if (win::connect(socket, reinterpret_cast<const win::sockaddr*>(&address), sizeof address) ==
+            win::SOCKET_ERROR &&
+        win::WSAGetLastError() != win::WSAEWOULDBLOCK) {
+        fail(k_connect_failed);
+        return;
+    }
+    // A peer that never accepts is silent: its deadline keeps its own result.
+    if (!wait_socket(false, true)) {
+        if (m_failure.load() != k_timed_out)
+            fail(k_connect_failed);
+        return;
+    }
+    note_activity_();
+    while (!m_send_text.empty() && !m_stop) {
+        if (!wait_socket(false, true) || m_stop)
+            break;
+        int sent = win::send(socket, m_send_text.data(), static_cast<int>(m_send_text.size()), 0);
+        if (sent < 1) {
+            fail(k_send_failed);
+            break;
+        }
+        m_send_text.erase(0, static_cast<std::size_t>(sent));
+        note_activity_();
+    }
+}
+
+void HTTPTransfer::receive_(win::SOCKET socket) {
+    HTTPResponseParser parser(m_max_body);
+    while (!m_stop && parser.state() == HTTPResponseParser::State::more) {
+        if (!wait_socket(true, false) || m_stop)
+            break;
+        char piece[k_receive_size];
+        int got = win::recv(socket, piece, k_receive_size, 0);
+        if (got == 0) {
+            parser.close();
+            break;
+        }
+        if (got < 0) {
+            if (win::WSAGetLastError() == win::WSAEWOULDBLOCK)
+                continue;
+            fail(k_socket_failed);
+            break;
+        }
+        note_activity_();
+        parser.feed(std::string_view(piece, static_cast<std::size_t>(got)));
+        m_content_length = parser.content_length();
+    }
+    if (parser.state() == HTTPResponseParser::State::failed)
+        fail(parser.failure());
+    // The body goes into the transfer before the worker publishes its result.
+    m_content = std::move(parser.content());
 }
 
 void HTTPTransfer::update_demo() {

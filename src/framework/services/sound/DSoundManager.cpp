@@ -1,6 +1,7 @@
 #include "framework/services/sound/DSoundManager.h"
 
 #include "framework/app/LumoAppBase.h"
+#include "framework/services/files/data_names.h"
 #include "framework/services/files/files.h"
 #include "framework/services/files/folders.h"
 #include "framework/services/files/paths.h"
@@ -24,8 +25,6 @@ CriticalSection& sound_lock() {
 namespace {
 
 using DirectSoundCreateFn = win::HRESULT (*)(const win::GUID*, win::IDirectSound**, win::Unknown*);
-
-const std::string g_no_file_name;
 
 } // namespace
 
@@ -100,18 +99,10 @@ int DSoundManager::load_sound_file(const std::string& path) {
 }
 
 std::string DSoundManager::cache_file_name_(const std::string& path) const {
-    if (path.size() <= 2 || path[0] == '\\' || path[0] == '/' || path[1] == ':')
+    // An absolute path is never cached; any other name must keep the file inside the folder.
+    if (path.size() <= 2 || path[0] == '\\' || path[0] == '/' || path[1] == ':' ||
+        !is_writable_data_name(path, "a sound's cache file"))
         return {};
-    // A ".." component would place the file outside the cache folder.
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find_first_of("\\/", start);
-        if (end == std::string::npos)
-            end = path.size();
-        if (path.compare(start, end - start, "..") == 0 && end - start == 2)
-            return {};
-        start = end + 1;
-    }
     return m_cache_folder + "\\" + path + ".wav";
 }
 
@@ -157,6 +148,7 @@ void DSoundManager::release_sound(int id) {
 }
 
 float DSoundManager::get_sound_length(int id) {
+    CriticalSectionLock lock(sound_lock());
     if (!in_range_(id) || !m_sound_buffers[id])
         return 0;
     win::WAVEFORMATEX format;
@@ -187,9 +179,11 @@ bool DSoundManager::set_base_pan(int id, int pan) {
     return true;
 }
 
+// The sound tables are read under the sound lock: the loading thread fills them under it.
 SoundInstance* DSoundManager::get_sound_instance(int id) {
     if (!in_range_(id))
         return nullptr;
+    CriticalSectionLock lock(sound_lock());
     int channel = find_free_channel();
     if (channel < 0)
         return nullptr;
@@ -265,6 +259,7 @@ int DSoundManager::get_free_sound_id() {
 }
 
 int DSoundManager::get_num_sounds() {
+    CriticalSectionLock lock(sound_lock());
     int count = 0;
     for (win::IDirectSoundBuffer* buffer : m_sound_buffers)
         if (buffer)
@@ -286,9 +281,10 @@ void DSoundManager::get_channel_stats(int& total, int& free, int& playing) {
     }
 }
 
-const std::string& DSoundManager::get_sound_file_name(int id) {
+std::string DSoundManager::get_sound_file_name(int id) {
     if (!in_range_(id))
-        return g_no_file_name;
+        return {};
+    CriticalSectionLock lock(sound_lock());
     return m_file_names[id];
 }
 

@@ -155,13 +155,26 @@ bool DSoundManager::create_buffer_(int id, int channels, int samples_per_second,
     desc.dwSize = win::k_dsbufferdesc_size;
     desc.dwFlags = win::DSBCAPS_STATIC | win::DSBCAPS_LOCSOFTWARE | win::DSBCAPS_CTRLFREQUENCY |
                    win::DSBCAPS_CTRLPAN | win::DSBCAPS_CTRLVOLUME | win::DSBCAPS_GLOBALFOCUS;
-    desc.dwBufferBytes = size;
+    // The device refuses buffers under its minimum size. A shorter sound, legal in a file, gets
+    // a buffer of that size with silence after its samples and keeps its own length: what is
+    // read, cached and timed is its data only.
+    desc.dwBufferBytes = std::max<std::uint32_t>(size, win::DSBSIZE_MIN);
     desc.lpwfxFormat = &format;
     if (m_direct_sound->CreateSoundBuffer(&desc, &m_sound_buffers[id], nullptr) < 0) {
         m_sound_buffers[id] = nullptr;
         return false;
     }
     m_data_sizes[id] = size;
+    if (desc.dwBufferBytes > size) {
+        void* data = nullptr;
+        win::DWORD locked = 0;
+        if (m_sound_buffers[id]->Lock(0, desc.dwBufferBytes, &data, &locked, nullptr, nullptr, 0) <
+            0)
+            return drop_buffer_(id);
+        // Unsigned 8-bit samples are silent at their middle.
+        std::memset(static_cast<std::uint8_t*>(data) + size, bits == 8 ? 0x80 : 0, locked - size);
+        m_sound_buffers[id]->Unlock(data, locked, nullptr, 0);
+    }
     return true;
 }
 
@@ -207,6 +220,9 @@ bool DSoundManager::read_cached_wav(int id, const std::string& path) {
         // A chunk running past the end would end the walk without data.
         if (start + size > length)
             return false;
+        // An odd-sized chunk is followed by a pad byte, except the cache's own "dep " and "xor "
+        // chunks, which its writer has always put out without one.
+        std::int64_t next = start + size + (size & 1);
         if (std::strcmp(tag, "fmt ") == 0) {
             std::uint16_t format_tag = 0, file_channels = 0, align = 0, file_bits = 0;
             std::uint32_t rate = 0, bytes_per_second = 0;
@@ -226,6 +242,9 @@ bool DSoundManager::read_cached_wav(int id, const std::string& path) {
             std::uint16_t name_length = 0;
             if (!read_u16_(file.get(), name_length))
                 return false;
+            // The writer's chunk holds the name, its length and the time, and nothing else.
+            if (size == 10u + name_length)
+                next = start + size;
             if (name_length > 255)
                 name_length = 255;
             std::string source(name_length, '\0');
@@ -240,6 +259,8 @@ bool DSoundManager::read_cached_wav(int id, const std::string& path) {
         } else if (std::strcmp(tag, "xor ") == 0) {
             if (!read_bytes_(file.get(), &scramble, 1))
                 return false;
+            if (size == 1)
+                next = start + size;
         } else if (std::strcmp(tag, "data") == 0) {
             if (!create_buffer_(id, channels, samples_per_second, bits, size))
                 return false;
@@ -255,7 +276,7 @@ bool DSoundManager::read_cached_wav(int id, const std::string& path) {
                 return drop_buffer_(id);
             return true;
         }
-        pak_fseek(file.get(), static_cast<std::int32_t>(start + size), SEEK_SET);
+        pak_fseek(file.get(), static_cast<std::int32_t>(next), SEEK_SET);
     }
     return false;
 }
@@ -452,7 +473,8 @@ bool DSoundManager::write_cached_wav(int id, const std::string& cache_path,
                                         static_cast<const std::uint8_t*>(data) + size);
     for (std::uint8_t& byte : scrambled)
         byte ^= k_cache_scramble;
-    std::fwrite(scrambled.data(), 1, scrambled.size(), file);
+    if (!scrambled.empty())
+        std::fwrite(scrambled.data(), 1, scrambled.size(), file);
     std::fclose(file);
     return unlock_buffer_(id, data);
 }

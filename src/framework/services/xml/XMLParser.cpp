@@ -2,6 +2,8 @@
 
 #include "framework/services/archive/pak.h"
 #include "framework/services/text/strings.h"
+#include "framework/services/xml/xml_names.h"
+#include "zorva/log/LogChannel.h"
 
 #include "platform/core/codepage.h"
 
@@ -37,16 +39,19 @@ void XMLParser::fail(const std::wstring& text) {
     m_error_text = text;
 }
 
+bool XMLParser::open_failed_(const std::string& path) {
+    m_file_name.clear();
+    m_line = 0;
+    fail(L"Unable to open file " + win::cp1251_to_wide(path));
+    return false;
+}
+
 bool XMLParser::open_file(const std::string& path) {
     close_();
     m_push_back.clear();
     m_file = pak_fopen(path.c_str(), "r");
-    if (!m_file) {
-        m_file_name.clear();
-        m_line = 0;
-        fail(L"Unable to open file " + win::cp1251_to_wide(path));
-        return false;
-    }
+    if (!m_file)
+        return open_failed_(path);
     m_reader = Reader::utf8;
     if (!m_force_utf8) {
         pak_fseek(m_file, 0, 2);
@@ -63,15 +68,36 @@ bool XMLParser::open_file(const std::string& path) {
             m_reader = Reader::utf8;
         // The readers take the BOM again themselves.
         pak_fseek(m_file, 0, 0);
+        // Text mode works on bytes: in 16-bit text it would end at a unit holding 0x1A ("Ě")
+        // and join bytes 0D 0A of two units. A UTF-16 file is read as it is stored, and its
+        // line ends are taken unit by unit.
+        if (m_reader == Reader::utf16) {
+            pak_fclose(m_file);
+            m_file = pak_fopen(path.c_str(), "rb");
+            if (!m_file)
+                return open_failed_(path);
+        }
     }
+    m_unit_back = -1;
     m_file_name = path;
     m_section.clear();
+    m_open_tags.clear();
+    m_odd_name_noted = false;
     m_line = 1;
     m_has_failed = false;
     m_error_text.clear();
     m_first_char = true;
     m_swap_bytes = false;
     return true;
+}
+
+void XMLParser::note_name_(const std::wstring& name) {
+    if (m_odd_name_noted || is_xml_name(name))
+        return;
+    m_odd_name_noted = true;
+    zorva::log_warning.message("XML: ")
+        << m_file_name << " line " << m_line << ": the name \"" << win::wide_to_cp1251(name)
+        << "\" is not an XML name; it is read as it stands" << std::endl;
 }
 
 bool XMLParser::read_byte_(unsigned char* out) {
@@ -86,7 +112,12 @@ bool XMLParser::read_byte_char_(wchar_t* out) {
     return true;
 }
 
-bool XMLParser::read_utf16_unit_(std::uint16_t* out) {
+bool XMLParser::read_stored_unit_(std::uint16_t* out) {
+    if (m_unit_back >= 0) {
+        *out = static_cast<std::uint16_t>(m_unit_back);
+        m_unit_back = -1;
+        return true;
+    }
     unsigned char bytes[2];
     if (pak_fread(bytes, 2, 1, m_file) != 1)
         return false;
@@ -94,6 +125,20 @@ bool XMLParser::read_utf16_unit_(std::uint16_t* out) {
     if (m_swap_bytes)
         unit = static_cast<std::uint16_t>((unit >> 8) | (unit << 8));
     *out = unit;
+    return true;
+}
+
+bool XMLParser::read_utf16_unit_(std::uint16_t* out) {
+    if (!read_stored_unit_(out))
+        return false;
+    // CR LF reads as LF, as the text mode of an 8-bit file has it.
+    std::uint16_t next;
+    if (*out == L'\r' && read_stored_unit_(&next)) {
+        if (next == L'\n')
+            *out = next;
+        else
+            m_unit_back = next;
+    }
     return true;
 }
 
@@ -293,23 +338,23 @@ bool XMLParser::next_element(XMLElement* element) {
                         std::wstring end_tag = L"</" + element->value + L">";
                         m_push_back.insert(m_push_back.end(), end_tag.rbegin(), end_tag.rend());
                     }
+                    m_open_tags.emplace_back(element->value, m_section.size());
                     if (!m_section.empty())
                         m_section += L'/';
                     m_section += element->value;
                 } else if (element->kind == XMLElement::kind_end) {
-                    if (m_section.empty()) {
+                    if (m_open_tags.empty()) {
                         fail(L"Unexpected End");
                         return false;
                     }
-                    std::size_t slash = m_section.rfind(L'/');
-                    std::wstring open_name =
-                        slash == std::wstring::npos ? m_section : m_section.substr(slash + 1);
+                    const auto& [open_name, section_before] = m_open_tags.back();
                     if (open_name != element->value) {
                         fail(L"End '" + element->value + L"' Doesn't Match Start '" + open_name +
                              L"'");
                         return false;
                     }
-                    m_section.resize(slash == std::wstring::npos ? 0 : slash);
+                    m_section.resize(section_before);
+                    m_open_tags.pop_back();
                 } else {
                     fail(L"Unexpected '>'");
                     return false;
@@ -372,6 +417,11 @@ bool XMLParser::next_element(XMLElement* element) {
         if (!name.empty())
             complete_attribute();
         element->value = xml_decode_string(element->value);
+        if (element->kind == XMLElement::kind_start) {
+            note_name_(element->value);
+            for (const auto& attribute : element->attributes)
+                note_name_(attribute.first);
+        }
         if (element->kind == XMLElement::kind_comment && !m_allow_comments)
             continue;
         return true;

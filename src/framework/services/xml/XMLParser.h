@@ -1,12 +1,14 @@
 // The framework's XML reader: hands a file to its caller one element at a time (start tag with
 // attributes, end tag, text, instruction), checking that end tags match and counting lines for
-// error messages. Lenient: unquoted values, attributes without values, collapsed text. The
-// resource manager and the application layer's documents, settings and skins read through it.
+// error messages. Lenient: unquoted values, attributes without values, collapsed text, and names
+// that are no XML names (the first such name of a file is logged as a warning). The resource
+// manager and the application layer's documents, settings and skins read through it.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct PakFileHandle;
@@ -57,6 +59,8 @@ protected:
     bool reads_utf8() const { return m_reader == Reader::utf8; }
     // Whether it is read one byte per character: each byte became the character of that number.
     bool reads_bytes() const { return m_reader == Reader::bytes; }
+    // Whether it began with a UTF-16 signature, either byte order.
+    bool reads_utf16() const { return m_reader == Reader::utf16; }
 
 private:
     enum class Reader { bytes, utf8, utf16 };
@@ -67,7 +71,12 @@ private:
     bool read_utf8_char_(wchar_t* out);
     bool read_utf16_char_(wchar_t* out);
     bool read_utf16_unit_(std::uint16_t* out);
+    bool read_stored_unit_(std::uint16_t* out);
     void close_();
+    // Forgets the file name, sets line 0 and the error; false.
+    bool open_failed_(const std::string& path);
+    // Logs the first name of the file that is not an XML name; the rest of the file says no more.
+    void note_name_(const std::wstring& name);
 
     std::string m_file_name;
     std::wstring m_error_text;
@@ -77,10 +86,15 @@ private:
     bool m_allow_comments = false;    // false: comments are skipped
     std::vector<wchar_t> m_push_back; // read again before the file; the last entry first
     std::wstring m_section;           // the open tags, joined by "/"
+    // The open tags, outermost first, each with the section path's length before it: an end tag
+    // must match the last name whole, even when a lenient name holds a "/" itself.
+    std::vector<std::pair<std::wstring, std::size_t>> m_open_tags;
+    bool m_odd_name_noted = false; // the file's first name that is no XML name was logged
     Reader m_reader = Reader::utf8;
-    bool m_force_utf8 = false; // skip encoding detection
-    bool m_first_char = false; // a BOM may still come
-    bool m_swap_bytes = false; // UTF-16 input is big-endian
+    bool m_force_utf8 = false;     // skip encoding detection
+    bool m_first_char = false;     // a BOM may still come
+    bool m_swap_bytes = false;     // UTF-16 input is big-endian
+    std::int32_t m_unit_back = -1; // a UTF-16 unit read ahead after a CR; -1 when none
 };
 
 } // namespace Lumo

@@ -4,6 +4,8 @@
 #include "platform/backend/sdl/sdl_message_box.h"
 #include "platform/core/codepage.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/exceptions.h"
+#include "platform/sys/process.h"
 #include "platform/sys/virtual_clock.h"
 #include "platform/win32/cursor_object.h"
 #include "platform/win32/input/InputRecord.h"
@@ -13,16 +15,12 @@
 #include "platform/win32/window_object.h"
 
 #include <SDL2/SDL.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-
-extern char** environ;
 
 namespace win {
 
@@ -62,11 +60,19 @@ void SdlAudioDevice::close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// SDL's own thread calls this from C: nothing may escape it. A pull that fails plays silence.
 void SdlAudioDevice::callback_(void* self, unsigned char* stream, int length) {
     auto* device = static_cast<SdlAudioDevice*>(self);
-    std::memset(stream, 0, static_cast<std::size_t>(length));
-    const std::size_t frames = static_cast<std::size_t>(length) / (2 * k_channels);
-    device->m_pull(reinterpret_cast<std::int16_t*>(stream), frames);
+    // SDL made the thread: its first call gives it a stack for fault reports.
+    ensure_signal_stack();
+    const auto bytes = static_cast<std::size_t>(length);
+    std::memset(stream, 0, bytes);
+    const std::size_t frames = bytes / (2 * k_channels);
+    try {
+        device->m_pull(reinterpret_cast<std::int16_t*>(stream), frames);
+    } catch (...) {
+        std::memset(stream, 0, bytes);
+    }
 }
 
 SdlBackend::~SdlBackend() {
@@ -114,6 +120,10 @@ void SdlBackend::pump_events() {
         std::lock_guard guard(m_lock);
         if (!m_video)
             return;
+        if (m_cursor_pending) {
+            m_cursor_pending = false;
+            show_cursor_(m_pending_cursor);
+        }
     }
     // Asking the machine costs a system call or more; a loop that looks for messages many times
     // a millisecond asks once. What is in SDL's queue already is read every time.
@@ -185,8 +195,13 @@ void SdlBackend::follow_move_(int x, int y) {
 }
 
 void SdlBackend::window_placed(HWND window, const RECT& client) {
+    // Another thread's move reaches the real window at its next present, which follows the shown
+    // window's place when it first shows it.
+    if (!headless::on_main_thread())
+        return;
+    const bool shown = window == detail::shown_window();
     std::lock_guard guard(m_lock);
-    if (!m_window || window != detail::shown_window())
+    if (!m_window || !shown)
         return;
     int x = 0;
     int y = 0;
@@ -197,6 +212,17 @@ void SdlBackend::window_placed(HWND window, const RECT& client) {
 
 void SdlBackend::show_cursor(HCURSOR cursor) {
     std::lock_guard guard(m_lock);
+    // Another thread's cursor is shown by the main thread's next look at its events.
+    if (!headless::on_main_thread()) {
+        m_pending_cursor = cursor;
+        m_cursor_pending = true;
+        return;
+    }
+    m_cursor_pending = false;
+    show_cursor_(cursor);
+}
+
+void SdlBackend::show_cursor_(HCURSOR cursor) {
     if (!m_window)
         return;
     if (!cursor) {
@@ -213,6 +239,8 @@ void SdlBackend::show_cursor(HCURSOR cursor) {
 
 void SdlBackend::forget_cursor(HCURSOR cursor) {
     std::lock_guard guard(m_lock);
+    if (m_pending_cursor == cursor)
+        m_cursor_pending = false;
     auto found = m_cursors.find(cursor);
     if (found == m_cursors.end())
         return;
@@ -221,8 +249,7 @@ void SdlBackend::forget_cursor(HCURSOR cursor) {
     m_cursors.erase(found);
 }
 
-void SdlBackend::take_icon_(HWND window) {
-    HICON icon = detail::class_icon(window);
+void SdlBackend::take_icon_(HICON icon) {
     if (!icon || icon->pixels.empty())
         return;
     SDL_Surface* surface =
@@ -295,38 +322,57 @@ SDL_Window* SdlBackend::real_window() {
 }
 
 bool SdlBackend::open_window(HWND window) {
+    // Off the main thread the real window cannot be made; a window there shows in the real one
+    // when it exists, and the main thread's presents give it its title.
+    if (!headless::on_main_thread()) {
+        std::lock_guard guard(m_lock);
+        return m_window != nullptr;
+    }
     if (!make_window_())
         return false;
+    HICON icon = detail::class_icon(window);
     {
         std::lock_guard guard(m_lock);
-        take_icon_(window);
+        take_icon_(icon);
     }
     window_text_changed(window);
     return true;
 }
 
-void SdlBackend::follow_title_() {
-    HWND shown = detail::shown_window();
-    if (!shown)
+SdlBackend::ShownWindow SdlBackend::shown_window_() {
+    ShownWindow shown;
+    shown.window = detail::shown_window();
+    if (shown.window) {
+        shown.title = window_text(shown.window);
+        POINT origin{0, 0};
+        shown.placed = ClientToScreen(shown.window, &origin) != FALSE;
+        shown.origin = origin;
+    }
+    return shown;
+}
+
+void SdlBackend::follow_title_(const ShownWindow& shown) {
+    if (!shown.window || shown.title == m_title)
         return;
-    std::wstring title = window_text(shown);
-    if (title == m_title)
-        return;
-    m_title = title;
-    SDL_SetWindowTitle(m_window, wide_to_utf8(title).c_str());
+    m_title = shown.title;
+    SDL_SetWindowTitle(m_window, wide_to_utf8(m_title).c_str());
 }
 
 void SdlBackend::window_text_changed(HWND window) {
+    if (!headless::on_main_thread())
+        return;
+    const ShownWindow shown = shown_window_();
+    // Before any window shows, the newest top-level one names the real window.
+    const std::wstring newest = shown.window ? std::wstring() : window_text(window);
     std::lock_guard guard(m_lock);
     if (!m_window)
         return;
-    // Before any window shows, the newest top-level one names the real window.
-    if (!detail::shown_window()) {
-        m_title = window_text(window);
+    if (!shown.window) {
+        m_title = newest;
         SDL_SetWindowTitle(m_window, wide_to_utf8(m_title).c_str());
         return;
     }
-    follow_title_();
+    follow_title_(shown);
 }
 
 std::wstring SdlBackend::window_title() {
@@ -343,7 +389,7 @@ void SdlBackend::pace_() {
         std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
 }
 
-bool SdlBackend::frame_texture_(std::int32_t width, std::int32_t height) {
+bool SdlBackend::frame_texture_(std::int32_t width, std::int32_t height, const ShownWindow& shown) {
     if (width <= 0 || height <= 0 || !m_renderer)
         return false;
     if (!m_texture || width != m_width || height != m_height) {
@@ -358,10 +404,8 @@ bool SdlBackend::frame_texture_(std::int32_t width, std::int32_t height) {
         SDL_SetWindowSize(m_window, width, height);
         if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_HIDDEN) {
             // Where the shown window lies; centred while none shows.
-            POINT origin{0, 0};
-            HWND shown = detail::shown_window();
-            if (shown && ClientToScreen(shown, &origin))
-                SDL_SetWindowPosition(m_window, origin.x, origin.y);
+            if (shown.placed)
+                SDL_SetWindowPosition(m_window, shown.origin.x, shown.origin.y);
             else
                 SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
             SDL_ShowWindow(m_window);
@@ -370,8 +414,8 @@ bool SdlBackend::frame_texture_(std::int32_t width, std::int32_t height) {
     return m_texture != nullptr;
 }
 
-void SdlBackend::show_frame_(ULONGLONG started_ns) {
-    follow_title_();
+void SdlBackend::show_frame_(ULONGLONG started_ns, const ShownWindow& shown) {
+    follow_title_(shown);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
@@ -384,21 +428,23 @@ void SdlBackend::show_frame_(ULONGLONG started_ns) {
 void SdlBackend::present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) {
     pace_();
     const ULONGLONG started = monotonic_nanoseconds();
+    const ShownWindow shown = shown_window_();
     std::lock_guard guard(m_lock);
-    if (!frame_texture_(width, height))
+    if (!frame_texture_(width, height, shown))
         return;
     SDL_UpdateTexture(m_texture, nullptr, pixels, width * 4);
     m_shown.clear();
-    show_frame_(started);
+    show_frame_(started, shown);
 }
 
 bool SdlBackend::present_filled(std::int32_t width, std::int32_t height,
                                 const std::function<void(std::uint32_t*)>& fill) {
     pace_();
     const ULONGLONG started = monotonic_nanoseconds();
+    const ShownWindow shown = shown_window_();
     std::lock_guard guard(m_lock);
     const bool made = m_texture == nullptr || width != m_width || height != m_height;
-    if (!frame_texture_(width, height))
+    if (!frame_texture_(width, height, shown))
         return false;
     // A static screen is drawn anew each frame: a frame the same as the one shown is not sent
     // to the renderer again, which costs the upload and the draw of the whole texture.
@@ -413,7 +459,7 @@ bool SdlBackend::present_filled(std::int32_t width, std::int32_t height,
     }
     SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), width * 4);
     m_frame.swap(m_shown);
-    show_frame_(started);
+    show_frame_(started, shown);
     return true;
 }
 
@@ -453,20 +499,10 @@ bool SdlBackend::show_message_box(const MessageBoxRequest& request, int* answer)
     return sdl_show_message_box(request, parent, answer);
 }
 
-// The address is xdg-open's one argument and no shell stands between: nothing in it is
-// interpreted. Success means the opener started; a waiter reaps it.
+// The address (checked, and in UTF-8 by now) is xdg-open's one argument and no shell stands
+// between: nothing in it is interpreted. Success means the opener started.
 int SdlBackend::shell_open(const ShellRequest& request) {
-    std::string program = "xdg-open";
-    std::string argument = request.file;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0)
-        return SE_ERR_NOASSOC;
-    std::thread([child] {
-        int status = 0;
-        waitpid(child, &status, 0);
-    }).detach();
-    return SE_STARTED;
+    return start_program("xdg-open", {request.file}) ? SE_STARTED : SE_ERR_NOASSOC;
 }
 
 Backend& sdl_backend() {

@@ -3,8 +3,15 @@
 // titled with the shown window's text, placed where the shown window lies and showing its class's
 // icon), SDL cursors, the desktop's mode, and SDL audio output. Presents keep to the display's
 // refresh: SDL's vertical sync, and where that does not block (a virtual X display, the offscreen
-// driver) a wait of their own for the rest of the refresh period. SDL's events, and so the pump
-// and the event wait, belong to the main thread.
+// driver) a wait of their own for the rest of the refresh period.
+//
+// Threads: SDL lets only the thread that made the window render and take its events, so every
+// SDL window, renderer and event call is made on the main thread. The layer presents, pumps and
+// waits for events only there (backend.h); a cursor, a title, a window or a move asked for on
+// another thread is held until the main thread's next look at its events or its next present.
+// The clock, sleep, the clipboard, message boxes and the shell may be called from any thread.
+// The backend's lock guards its own state; it is never held while the backend calls into the
+// windows, whose procedures may call back here.
 #pragma once
 
 #include "platform/backend/backend.h"
@@ -23,6 +30,9 @@ struct SDL_Texture;
 struct SDL_Cursor;
 
 namespace win {
+
+struct HICON__;
+using HICON = HICON__*; // as platform/win32/window.h has it
 
 // SDL's audio callback pulls from the mixer on SDL's own thread.
 class SdlAudioDevice : public AudioDevice {
@@ -89,19 +99,30 @@ public:
     SDL_Window* real_window();
 
 private:
+    // What the real window follows of the shown window, read from the windows before the
+    // backend's lock is taken.
+    struct ShownWindow {
+        HWND window = nullptr;
+        std::wstring title;
+        bool placed = false; // the origin is known
+        POINT origin;        // of the client area, on the screen
+    };
+    static ShownWindow shown_window_();
+
     bool video_();
     bool make_window_();
-    void follow_title_();
-    void take_icon_(HWND window);
+    void show_cursor_(HCURSOR cursor);
+    void follow_title_(const ShownWindow& shown);
+    void take_icon_(HICON icon);
     // SDL's moves of the real window become the shown window's.
     void follow_move_(int x, int y);
     // Waits for the rest of the refresh period since the last present.
     void pace_();
     // The streaming texture of the frame's size, made anew (and the window sized and shown) when
     // the size changes; false when there is none. Under the lock.
-    bool frame_texture_(std::int32_t width, std::int32_t height);
+    bool frame_texture_(std::int32_t width, std::int32_t height, const ShownWindow& shown);
     // The texture to the window, and the next refresh set. Under the lock.
-    void show_frame_(ULONGLONG started_ns);
+    void show_frame_(ULONGLONG started_ns, const ShownWindow& shown);
 
     std::recursive_mutex m_lock;    // guards the window and its renderer
     bool m_video = false;           // SDL's video is up
@@ -113,7 +134,9 @@ private:
     std::wstring m_title;                     // what the real window is titled
     std::string m_clipboard;                  // the clipboard while SDL's video is down
     std::map<HCURSOR, SDL_Cursor*> m_cursors; // SDL's cursor made for each of ours shown so far
-    SdlPointer m_pointer;                     // where the wheel turns
+    HCURSOR m_pending_cursor = nullptr;       // asked for off the main thread, not shown yet
+    bool m_cursor_pending = false;
+    SdlPointer m_pointer; // where the wheel turns
     SdlAudioDevice m_audio;
     ULONGLONG m_refresh_ns = 1'000'000'000 / 60; // the display's refresh period
     std::atomic<ULONGLONG> m_next_present_ns{

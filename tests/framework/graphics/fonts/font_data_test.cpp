@@ -3,6 +3,10 @@
 #include "framework/graphics/desc/DataElement.h"
 #include "framework/graphics/fonts/FontData.h"
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 namespace lumo_test {
 namespace {
 
@@ -358,20 +362,27 @@ TEST_F(FontDescriptorTest, MetricsFile) {
 }
 
 // Glyphs lie side by side in the strip: a width that is negative, or that runs past the strip's
-// right edge (however large, the running position summed without overflow), fails the load.
+// right edge (however large, the running position summed without overflow), fails the load. The
+// space is bounded the same way: no wider than the strip. The fuzzer's metrics text set a space
+// of 1777777711 pixels, whose text widths passed what an int holds.
 TEST_F(FontDescriptorTest, MetricsFileGlyphsMustFitTheStrip) {
     Lumo::MemoryImage image(m_app.get());
     image.Create(13, 40);
-    const char* const refused[] = {"4 10 a 6 b 8", "4 10 a -1", "4 10 a 2147483647 b 2147483647",
-                                   "4 10 a 14"};
-    for (const char* text : refused) {
+    std::ifstream in(std::string(LUMO_FIXTURES_DIR) + "/fonts/space_width_overflow.txt",
+                     std::ios::binary);
+    const std::string found{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(found.size(), 29u);
+    const std::string refused[] = {"4 10 a 6 b 8", "4 10 a -1", "4 10 a 2147483647 b 2147483647",
+                                   "4 10 a 14",    "14 10 a 6", "-1 10 a 6",
+                                   found};
+    for (const std::string& text : refused) {
         write_file("m.txt", text);
         FontData data;
         EXPECT_FALSE(data.load_from_image(&image, path("m.txt"))) << text;
         EXPECT_FALSE(data.m_initialized) << text;
         EXPECT_EQ(data.error_text(), L"Glyph Outside The Image") << text;
     }
-    write_file("m.txt", "4 10 a 6 b 7 c 0");
+    write_file("m.txt", "13 10 a 6 b 7 c 0");
     FontData exact;
     EXPECT_TRUE(exact.load_from_image(&image, path("m.txt")));
 }

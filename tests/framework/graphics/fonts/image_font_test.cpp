@@ -3,8 +3,14 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/fonts/FontData.h"
 #include "framework/graphics/fonts/ImageFont.h"
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
 
 #include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace lumo_test {
 namespace {
@@ -295,6 +301,69 @@ TEST_F(ImageFontTest, OwnFontLoadsAndDraws) {
     for (const std::string& row : grid(*image))
         inked += static_cast<int>(std::count(row.begin(), row.end(), '#'));
     EXPECT_GT(inked, 50);
+}
+
+// Widths are summed in 64 bits and the total held at what an int can say, either way.
+TEST_F(ImageFontTest, TextWidthsAreHeldAtTheIntRange) {
+    write_white_image("g.png", 3, 3);
+    const std::string widths =
+        "CreateLayer Main;\nLayerSetImage Main 'g.png';\n"
+        "LayerSetCharWidths Main ('a' 'b' 'c') (2000000000 -2000000000 7);\n";
+    auto f = font(widths + "LayerSetSpacing Main 1;\n");
+    EXPECT_EQ(f->string_width(L"ccc"), 23);
+    EXPECT_EQ(f->string_width(L"aa"), INT32_MAX);
+    EXPECT_EQ(f->string_width(L"bbb"), INT32_MIN);
+    EXPECT_EQ(f->string_width_narrow("aaaa"), INT32_MAX);
+    EXPECT_EQ(f->string_width(L"ab"), 1);
+    // One glyph with the spacing after another passes the range already.
+    auto wide = font(widths + "LayerSetSpacing Main 2147483647;\n");
+    EXPECT_EQ(wide->char_width_kern(L'c', L'c'), INT32_MAX);
+}
+
+// The image 16 times as large, for a look, into the pictures folder.
+void write_picture_(const std::string& name, MemoryImage& image) {
+    constexpr int k_zoom = 16;
+    auto picture = ImageLib::Image::create(image.get_width() * k_zoom, image.get_height() * k_zoom);
+    ASSERT_NE(picture, nullptr);
+    for (int y = 0; y < picture->m_height; ++y)
+        for (int x = 0; x < picture->m_width; ++x)
+            picture->m_bits[static_cast<std::size_t>(y * picture->m_width + x)] =
+                image.GetBits()[(y / k_zoom) * image.get_width() + x / k_zoom] | 0xFF000000u;
+    std::filesystem::create_directories(LUMO_PICTURES_DIR);
+    ASSERT_TRUE(ImageLib::write_png(std::string(LUMO_PICTURES_DIR) + "/" + name, *picture));
+}
+
+// A layer image is palettized when it loads, so a scaled font stretches a palettized source
+// smoothly: the fuzzer's descriptor stopped a sanitizer build there (an offset added to the
+// pixel pointer a palettized image does not have). The scaled glyph is the source's white.
+TEST_F(ImageFontTest, AScaledFontStretchesItsPalettizedLayerImage) {
+    write_image("small.png", 3, 3, [](int x, int) { return x == 2 ? 0xFFFFFFFFu : 0xFF000000u; });
+    std::ifstream in(std::string(LUMO_FIXTURES_DIR) + "/fonts/palette_smooth_stretch.bin",
+                     std::ios::binary);
+    const std::string descriptor{std::istreambuf_iterator<char>(in),
+                                 std::istreambuf_iterator<char>()};
+    ASSERT_EQ(descriptor.size(), 94u);
+    auto f = font(descriptor);
+    ASSERT_FALSE(f->m_font_data->m_font_layer_list.empty());
+    MemoryImage* layer_image = f->m_font_data->m_font_layer_list.front().m_image.get();
+    ASSERT_NE(layer_image, nullptr);
+    ASSERT_TRUE(layer_image->m_palette);
+    f->set_scale(2.0);
+    f->char_width(L'b');
+    ASSERT_EQ(f->m_active_layer_list.size(), 1u);
+    const Lumo::ActiveFontLayer& active = f->m_active_layer_list.front();
+    ASSERT_TRUE(active.m_owns_image);
+    const Rect b = active.m_pages[0][L'b'];
+    EXPECT_EQ(b.m_width, 2);
+    EXPECT_EQ(b.m_height, 6);
+    auto drawn = canvas(8, 8);
+    Graphics g(drawn.get());
+    f->draw_string(&g, 1, 1 + f->get_ascent(), L"b", Color::White, Rect(0, 0, 8, 8));
+    write_picture_("palettized_font_scaled.png", *drawn);
+    for (int y = 1; y < 7; ++y)
+        for (int x = 1; x < 3; ++x)
+            expect_near(pixel(*drawn, x, y), Color::White);
+    EXPECT_EQ(pixel(*drawn, 4, 4).m_alpha, 0);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using lumo_test::LoopbackServer;
@@ -36,10 +38,12 @@ struct Control {
 std::vector<Control> controls_of_(const wchar_t* class_name) {
     std::vector<Control> out;
     std::lock_guard<std::recursive_mutex> guard(win::detail::windows_lock());
-    for (win::HWND window : win::detail::all_windows())
-        if (window->parent && window->parent->class_name == class_name && window->parent->visible)
-            out.push_back(
-                Control{window->class_name, window->title, window->client, window->enabled});
+    for (win::HWND window : win::detail::all_windows()) {
+        const win::WindowRecord& record = *win::detail::live_window(window);
+        const win::WindowRecord* parent = win::detail::live_window(record.parent);
+        if (parent && parent->class_name == class_name && parent->visible)
+            out.push_back(Control{record.class_name, record.title, record.client, record.enabled});
+    }
     return out;
 }
 
@@ -147,7 +151,27 @@ TEST_F(CrashWindowsTest, WithoutAHostOnlyCloseNowIsOfferedAcrossTheRow) {
         auto png = ImageLib::Image::create(image.width, image.height);
         for (std::size_t i = 0; i < image.pixels.size(); ++i)
             png->m_bits[i] = image.pixels[i] | 0xFF000000u;
-        EXPECT_TRUE(ImageLib::write_png(path("crash_window.png"), *png));
+        std::filesystem::create_directories(LUMO_PICTURES_DIR);
+        EXPECT_TRUE(
+            ImageLib::write_png(std::string(LUMO_PICTURES_DIR) + "/crash_window.png", *png));
+        // Dark text where the heading, the report's first line and the button's caption stand,
+        // and none in the report's empty rest.
+        auto dark_in = [&](int x0, int y0, int width, int height) {
+            int count = 0;
+            for (int y = y0; y < y0 + height; ++y)
+                for (int x = x0; x < x0 + width; ++x) {
+                    const std::uint32_t p =
+                        image.pixels[static_cast<std::size_t>(y * image.width + x)];
+                    count += (p >> 16 & 0xFF) < 0x60 && (p >> 8 & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+                }
+            return count;
+        };
+        ASSERT_GE(image.width, 400);
+        ASSERT_GE(image.height, 300);
+        EXPECT_GT(dark_in(8, 6, 240, 18), 200);
+        EXPECT_GT(dark_in(10, 94, 200, 16), 100);
+        EXPECT_EQ(dark_in(12, 120, 360, 130), 0);
+        EXPECT_GT(dark_in(150, 270, 100, 18), 100);
     });
     script.press(L"Close Now");
     show(script);
@@ -163,7 +187,6 @@ TEST_F(CrashWindowsTest, WithoutAHostOnlyCloseNowIsOfferedAcrossTheRow) {
     EXPECT_EQ(win::FindWindowW(L"SEHWindow", nullptr), nullptr); // destroyed after the loop
     EXPECT_TRUE(Lumo::crash_state().done);
     EXPECT_EQ(Lumo::crash_state().error_title, "Exception at 0001:0000023A");
-    EXPECT_TRUE(m_sandbox->exists(path("crash_window.png")));
 }
 
 TEST_F(CrashWindowsTest, WithAHostTwoButtonsShareTheRowAndNeedTheApplication) {

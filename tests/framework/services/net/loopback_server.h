@@ -1,6 +1,8 @@
 // A one-thread HTTP server on 127.0.0.1 for the transfer tests: each connection reads the request
 // (headers and any Content-Length body) and gets the next scripted reply, sent in its pieces
-// with a pause before each; a stalling reply never answers. Nothing leaves the machine.
+// with a pause before each, then the connection closes; a held reply waits for release() before
+// it is sent; a stalling reply sends its pieces and then never closes. Nothing leaves the
+// machine.
 #pragma once
 
 #include <arpa/inet.h>
@@ -24,6 +26,7 @@ struct Reply {
     std::vector<std::string> pieces;
     int pause_ms = 0; // before each piece
     bool stall = false;
+    bool held = false;
 };
 
 class LoopbackServer {
@@ -56,6 +59,8 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         return m_requests;
     }
+    // Lets held replies go.
+    void release() { m_released = true; }
 
 private:
     bool readable_(int fd, int ms) const {
@@ -97,15 +102,14 @@ private:
                 m_requests.push_back(request);
             }
             const Reply& reply = m_replies[std::min(next++, m_replies.size() - 1)];
-            if (reply.stall) {
-                while (!m_stop)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            } else {
-                for (const std::string& piece : reply.pieces) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(reply.pause_ms));
-                    ::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL);
-                }
+            while (reply.held && !m_released && !m_stop)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            for (const std::string& piece : reply.pieces) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(reply.pause_ms));
+                ::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL);
             }
+            while (reply.stall && !m_stop)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             ::close(fd);
         }
     }
@@ -114,6 +118,7 @@ private:
     int m_listener = -1;
     std::uint16_t m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_released{false};
     mutable std::mutex m_lock;
     std::vector<std::string> m_requests; // what each connection sent
     std::thread m_thread;

@@ -170,8 +170,7 @@ TEST_F(InstanceTest, AnInstancePlaysToItsEndOnSdlsDummyDriver) {
         Lumo::SoundInstance* s = instance_of(1, 22050, 2205); // 0.1 s
         ASSERT_TRUE(win::audio::output_open());
         ASSERT_TRUE(s->play(false, true));
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (s->is_playing() && std::chrono::steady_clock::now() < deadline)
+        while (s->is_playing())
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_FALSE(s->is_playing());
         EXPECT_TRUE(s->is_released());

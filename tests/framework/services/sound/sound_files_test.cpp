@@ -50,22 +50,48 @@ TEST_F(FilesTest, AWavWithoutFmtIsMono22050Hz16Bit) {
     EXPECT_EQ(samples_of(4), (Bytes{1, 2, 3, 4, 5, 6}));
 }
 
-TEST_F(FilesTest, ChunkSizesAreFollowedExactly) {
+// An odd-sized chunk is followed by a pad byte, as every standard writer puts it. odd_chunk.wav
+// is a fuzzer's: a valid file with an odd LIST chunk that was refused.
+TEST_F(FilesTest, AnOddChunkIsFollowedByItsPadByte) {
+    const Bytes found = fixture("odd_chunk.wav");
+    ASSERT_EQ(found.size(), 132u);
+    write("found.wav", found);
+    ASSERT_TRUE(manager().read_cached_wav(1, "found.wav"));
+    EXPECT_EQ(format_of(1).nSamplesPerSec, 22050u);
+    Bytes ramp(64);
+    for (std::size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<std::uint8_t>(i);
+    EXPECT_EQ(samples_of(1), ramp);
+
     Bytes odd = chunk("LIST", {'a', 'b', 'c'});
     Bytes rest = chunk("fmt ", fmt_body(1, 2, 44100, 16));
     Bytes data = chunk("data", {1, 2, 3, 4});
     rest.insert(rest.end(), data.begin(), data.end());
-    Bytes exact = odd;
-    exact.insert(exact.end(), rest.begin(), rest.end());
-    write("exact.wav", riff(exact));
-    EXPECT_TRUE(manager().read_cached_wav(1, "exact.wav"));
-    // The pad byte a standard writer puts after an odd chunk throws the walk off.
     Bytes padded = odd;
     padded.push_back(0);
     padded.insert(padded.end(), rest.begin(), rest.end());
     write("padded.wav", riff(padded));
-    EXPECT_FALSE(manager().read_cached_wav(2, "padded.wav"));
-    EXPECT_EQ(manager().sound_buffer(2), nullptr);
+    EXPECT_TRUE(manager().read_cached_wav(2, "padded.wav"));
+    EXPECT_EQ(samples_of(2), (Bytes{1, 2, 3, 4}));
+    Bytes unpadded = odd;
+    unpadded.insert(unpadded.end(), rest.begin(), rest.end());
+    write("unpadded.wav", riff(unpadded));
+    EXPECT_FALSE(manager().read_cached_wav(3, "unpadded.wav"));
+    EXPECT_EQ(manager().sound_buffer(3), nullptr);
+}
+
+// The cache's writer has always put its odd "dep " chunk (a source name of odd length) and its
+// one-byte "xor " chunk out without a pad: its files keep reading, told by name and size.
+TEST_F(FilesTest, CacheFilesWithTheirUnpaddedChunksKeepReading) {
+    write("snd1.au", au(2, 8000, 1, {0x00, 0x7F, 0x80, 0xFF}));
+    ASSERT_TRUE(manager().read_au(6, "snd1.au"));
+    ASSERT_TRUE(manager().write_cached_wav(6, "odd_name.wav", "snd1.au"));
+    const Bytes cache = read(native("odd_name.wav"));
+    ASSERT_GT(cache.size(), 44u);
+    EXPECT_EQ(cache[40], 17); // the "dep " chunk's size: odd, and no pad follows
+    EXPECT_EQ(std::string(cache.begin() + 36 + 8 + 17, cache.begin() + 36 + 8 + 17 + 4), "xor ");
+    ASSERT_TRUE(manager().read_cached_wav(7, "odd_name.wav"));
+    EXPECT_EQ(samples_of(7), (Bytes{0x80, 0xFF, 0x00, 0x7F}));
 }
 
 TEST_F(FilesTest, FormatsTheBuffersCannotTakeFail) {
@@ -144,6 +170,50 @@ TEST_F(FilesTest, TheCacheFileMatchesItsLayoutAndReadsBackExactly) {
     EXPECT_EQ(rewritten[52] | rewritten[53] << 8 | rewritten[54] << 16 |
                   static_cast<std::uint32_t>(rewritten[55]) << 24,
               later.dwLowDateTime);
+}
+
+TEST_F(FilesTest, SoundsShorterThanTheSmallestBufferLoadPlayAndRoundTripThroughTheCache) {
+    for (std::size_t n : {0, 1, 2, 3}) {
+        SCOPED_TRACE(n);
+        const std::string name = "tiny" + std::to_string(n);
+        // Signed 8-bit Sun audio, 44100 Hz mono: one output frame per sample.
+        write(name + ".au", au(2, 44100, 1, Bytes(n, 0x40)));
+        set_time(name + ".au", k_fixed_time);
+        ASSERT_TRUE(manager().load_sound(1, name));
+        const Bytes samples(n, 0xC0);
+        EXPECT_EQ(manager().data_size(1), n);
+        EXPECT_EQ(samples_of(1), samples);
+        EXPECT_FLOAT_EQ(manager().get_sound_length(1), static_cast<float>(n) / 44100.0f);
+        // The cache holds the sound's own bytes, no padding.
+        const Bytes cache = read(cache_native(name));
+        ASSERT_GE(cache.size(), n + 4);
+        EXPECT_EQ(cache[cache.size() - n - 4], n);
+        for (std::size_t i = cache.size() - n; i < cache.size(); ++i)
+            EXPECT_EQ(cache[i], 0xC0 ^ 0x5A);
+
+        // It plays its samples, then silence, and ends.
+        Lumo::SoundInstance* instance = manager().get_sound_instance(1);
+        ASSERT_NE(instance, nullptr);
+        ASSERT_TRUE(instance->play(false, false));
+        const std::vector<std::int16_t> out = pull(8);
+        for (std::size_t frame = 0; frame < 8; ++frame) {
+            if (frame < n)
+                EXPECT_GT(out[frame * 2], 0) << frame;
+            else
+                EXPECT_EQ(out[frame * 2], 0) << frame;
+        }
+        EXPECT_FALSE(instance->is_playing());
+        instance->release();
+
+        // The next load reads the cache (the source's bytes changed, not its time).
+        write(name + ".au", au(2, 44100, 1, Bytes(n, 0x10)));
+        set_time(name + ".au", k_fixed_time);
+        manager().release_sound(1);
+        ASSERT_TRUE(manager().load_sound(1, name));
+        EXPECT_EQ(manager().data_size(1), n);
+        EXPECT_EQ(samples_of(1), samples);
+        manager().release_sound(1);
+    }
 }
 
 TEST_F(FilesTest, CacheValidityFollowsTheSourceOnDisk) {

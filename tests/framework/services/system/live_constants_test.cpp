@@ -40,6 +40,9 @@ std::uint8_t* bytes_(Site& site) {
 
 // The record a site points at once registered; null before.
 Record* record_(Site& site) {
+    // The scan writes the sites behind the compiler's back: an optimised build would read a site
+    // no code writes as its initial value.
+    asm volatile("" : : "r"(&site) : "memory");
     if (site.state != 0)
         return nullptr;
     Record* record = nullptr;

@@ -1,3 +1,4 @@
+#include "blocked_thread.h"
 #include "framework/services/values/CriticalSection.h"
 #include "framework/services/values/MersenneTwister.h"
 #include "framework/services/values/Ratio.h"
@@ -43,15 +44,17 @@ TEST(MersenneTwister, IsTheStandardSequenceAndZeroSeedsAs4357) {
 TEST(CriticalSection, HolderEntersAgainAndOthersWait) {
     Lumo::CriticalSection section;
     std::atomic<bool> other_inside{false};
+    std::atomic<pid_t> other_id{0};
     std::thread other;
     {
         Lumo::CriticalSectionLock outer(section);
         Lumo::CriticalSectionLock inner(section);
         other = std::thread([&] {
+            other_id = lumo_test::current_thread_id();
             Lumo::CriticalSectionLock lock(section);
             other_inside = true;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(lumo_test::wait_until_blocked(other_id));
         EXPECT_FALSE(other_inside);
     }
     other.join();

@@ -1,6 +1,10 @@
 #include "framework/services/xml/XMLParser.h"
 
+#include "framework/services/xml/xml_names.h"
 #include "framework/temp_folder.h"
+#include "zorva/log_capture.h"
+
+#include "platform/core/codepage.h"
 
 #include <vector>
 
@@ -120,6 +124,9 @@ TEST_F(XMLParserTest, ErrorTexts) {
         {">", L"Unexpected '>'"},
         {"</a>", L"Unexpected End"},
         {"<a><b></a>", L"End 'a' Doesn't Match Start 'b'"},
+        // A lenient name holding a "/" is one name: its last part closes nothing.
+        {"<g/s></s>", L"End 's' Doesn't Match Start 'g/s'"},
+        {"<a></a></a>", L"Unexpected End"},
         {"<a>\x01</a>", L"Illegal Character"},
         {"\xEF\xBB\xBF<a>\xC0\x80</a>", L"Illegal Character"},
         {"\xEF\xBB\xBF<a b=\"\xC0\x80\"/>", L"Unexpected End of File"},
@@ -182,6 +189,51 @@ TEST_F(XMLParserTest, EncodingsGiveIdenticalElements) {
     auto elements = read_all(pair);
     ASSERT_EQ(elements.size(), 3u);
     EXPECT_EQ(elements[1].value, std::wstring(1, wchar_t(0xF600)));
+}
+
+TEST_F(XMLParserTest, NamesThatAreNoXmlNamesAreReadAsTheyStandAndTheFirstIsLogged) {
+    zorva::testing::LogCapture log;
+    auto elements = read_all("<r>\n<a/b x=1/>\n<\"c d\" \"e f\"=2/></r>");
+    EXPECT_FALSE(m_parser.has_failed());
+    ASSERT_EQ(elements.size(), 6u);
+    EXPECT_EQ(elements[1].value, L"a/b");
+    EXPECT_EQ(elements[1].section, L"r");
+    EXPECT_EQ(elements[2].kind, XMLElement::kind_end);
+    EXPECT_EQ(elements[3].value, L"c d");
+    EXPECT_EQ(elements[3].attributes.at(L"e f"), L"2");
+    EXPECT_EQ(elements[5].section, L"r");
+    const std::string text = log.text();
+    EXPECT_NE(text.find("doc.xml line 2: the name \"a/b\" is not an XML name"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("c d"), std::string::npos) << "one line a file";
+
+    struct Case {
+        const wchar_t* name;
+        bool xml;
+    };
+    for (const Case& c :
+         {Case{L"skin", true}, Case{L"_a-b.c:d", true}, Case{L"level.", true},
+          Case{L"\u0416\u0438\u043B", true}, Case{L"a\u0301", true}, Case{L"", false},
+          Case{L"1st", false}, Case{L"-a", false}, Case{L".a", false}, Case{L"a b", false},
+          Case{L"a/b", false}, Case{L"a\"", false}, Case{L"a=", false}, Case{L"a&b", false},
+          Case{L"a\x01", false}, Case{L"\u00A0", false}, Case{L"a\u2116", true}})
+        EXPECT_EQ(Lumo::is_xml_name(c.name), c.xml) << win::wide_to_utf8(c.name);
+}
+
+// Text mode works on bytes; a UTF-16 file is read as it is stored. "\u011A" holds the byte 1A,
+// which ends a text-mode read; "\u0D34" followed by a line feed holds the bytes 0D 0A.
+TEST_F(XMLParserTest, Utf16IsReadAsStoredWithItsLineEndsTakenUnitByUnit) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : std::u16string(u"<a b=\"\u011A\r\n\">\u0D34\n\u0D34</a>")) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    auto elements = read_all(bytes);
+    EXPECT_FALSE(m_parser.has_failed()) << win::wide_to_utf8(m_parser.get_error_text());
+    ASSERT_EQ(elements.size(), 3u);
+    EXPECT_EQ(elements[0].attributes.at(L"b"), L"\u011A\n");
+    EXPECT_EQ(elements[1].value, L"\u0D34 \u0D34");
+    EXPECT_EQ(m_parser.get_current_line(), 3);
 }
 
 TEST_F(XMLParserTest, FailedOpenLeavesLineZeroAndNoName) {

@@ -3,9 +3,9 @@
 // own), and the two null-safe image draws.
 #include "lumo/sound_fixture.h"
 
+#include "framework/rasterizer/triangle_drawers.h"
 #include "lumo/a3d/animation_scenes.h"
 #include "lumo/a3d/recording_target.h"
-#include "lumo/a3d/stand_in_rasterizer.h"
 #include "lumo/picture.h"
 
 #include "framework/graphics/drawing/Graphics.h"
@@ -83,18 +83,24 @@ TEST(AnimationRenderTest, LengthPlacementBoxAndDrawing) {
 }
 
 TEST(AnimationRenderTest, ThePixelAtAScaledAndMirroredPoint) {
-    a3d_test::StandInRasterizer rasterizer;
+    Lumo::init_triangle_drawers();
     auto animation = animation_of_length(1, 0xFFFF0000);
     animation->meshes()[0].material.diffuse_map().current_texture()->GetBits()[1] = 0;
     AnimationRender render;
     render.set_animation(animation);
     render.set_position(500, 500); // the point is relative to it already
-    EXPECT_EQ(render.pixel({3, 3}), 0xFFFF0000u);
+    // The model point (3, 3) is drawn filtered, its sample point half a pixel on at texel
+    // (0.7, 0.35) of the 2 x 1 texture: the bilinear taps give the red texel the weight
+    // 0.8 x 0.85, its alpha weight 173, and nothing to the transparent texel and the empty row
+    // above. Blended over the pixel test's cleared image (alpha 0) the combined alpha is 173,
+    // written as 172 (0xAC), and the premultiplied red 172 << 24 divided by 173 gives 254.
+    constexpr std::uint32_t k_filtered_red = 0xACFE0000u;
+    EXPECT_EQ(render.pixel({3, 3}), k_filtered_red);
     render.set_scale(2);
-    EXPECT_EQ(render.pixel({6, 6}), 0xFFFF0000u); // the model point (3, 3), red
-    EXPECT_EQ(render.pixel({16, 8}), 0u);         // (8, 4), over the transparent texel
+    EXPECT_EQ(render.pixel({6, 6}), k_filtered_red); // the model point (3, 3)
+    EXPECT_EQ(render.pixel({16, 8}), 0u);            // (8, 4), over the transparent texel
     render.set_mirror(true);
-    EXPECT_EQ(render.pixel({-6, 6}), 0xFFFF0000u);
+    EXPECT_EQ(render.pixel({-6, 6}), k_filtered_red);
     render.set_scale(0);
     EXPECT_EQ(render.pixel({0, 0}), 0u);
 }

@@ -1,0 +1,36 @@
+// The object-data reader's private part and the settings of its unit, shared by the sources
+// that implement the reader.
+#pragma once
+
+#include "Core/objdata/ObjsDataReader.h"
+
+#include <map>
+#include <string>
+
+namespace zorva::game::core {
+
+struct ObjsDataReader::Impl_ {
+    std::shared_ptr<logic::ObjsDataManager::Data> data; // the tables the reader fills
+    std::map<std::string, RefHandle<MaskData>> masks;   // by mask name
+    std::map<std::string, float> scalings;              // junction-point factor by presentation id
+    std::int32_t obj_data_revision = 0;                 // calls of add_obj_data
+    std::int32_t presentation_data_revision = 0;        // calls of add_presentation_data
+    std::map<std::string, LevelObjsData> levels_objs_data; // by level objects file path
+    std::map<std::string, StrDupSet> levels_shadows_data;  // by level shadows file path
+    // The masks came from the masks file (or from a reader whose masks did): only then may the
+    // destructor write them over that file.
+    bool masks_from_file = false;
+};
+
+// "data/@objects_folder", "data/@objects_images_folder" and "debug/@cheating".
+const std::string& objects_folder();
+const std::string& objects_images_folder();
+bool cheating();
+
+// What representation_exists and image_representation answer; they need nothing of the reader,
+// so a handle that outlives its reader keeps a working check.
+bool picture_representation_exists(const char* id, logic::RepresentationType type);
+std::shared_ptr<Lumo::MemoryImage>
+picture_representation(const char* id, logic::RepresentationType type, bool no_cache);
+
+} // namespace zorva::game::core

@@ -1,0 +1,209 @@
+// The pixel steps of the 32-bit span drawers, shared by the 0x8888 and the 0x888 blocks: the
+// colour factors, the tint, the two blends over the destination and the span operations built
+// from them. Everything per pixel is unsigned 32-bit arithmetic with logical shifts: a channel
+// stepped below zero reads as a huge number and takes the opaque path, as it always has.
+#pragma once
+
+#include "framework/rasterizer/raster_records.h"
+#include "framework/rasterizer/texel_fetch.h"
+#include "framework/rasterizer/triangle_walk.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace Lumo::pixels_32 {
+
+// Which colours modulate the texel (or, without texture, which colours the pixel has).
+enum class Modulation { none, global, vertex, both };
+
+struct Factors {
+    std::uint32_t a, r, g, b;
+};
+
+inline std::uint32_t u32(std::int32_t value) {
+    return static_cast<std::uint32_t>(value);
+}
+
+// Each channel at its own byte scaled by its factor / 256, truncated; the top byte drops out.
+inline std::uint32_t tint(std::uint32_t c, std::uint32_t fr, std::uint32_t fg, std::uint32_t fb) {
+    return ((((c & 0xFF0000u) * fr) >> 8) & 0xFF0000u) | ((((c & 0xFF00u) * fg) >> 8) & 0xFF00u) |
+           ((((c & 0xFFu) * fb) >> 8) & 0xFFu);
+}
+
+// Every channel scaled by f / 256, red and blue in one product.
+inline std::uint32_t scale_packed(std::uint32_t c, std::uint32_t f) {
+    return ((((c & 0xFF00FFu) * f) >> 8) & 0xFF00FFu) | ((((c & 0xFF00u) * f) >> 8) & 0xFF00u);
+}
+
+// The factors at one pixel; values are the span's attributes in the record's order a, r, g, b.
+template <Modulation M>
+inline Factors factors(const std::uint32_t* values, const RasterColor& color) {
+    if constexpr (M == Modulation::global)
+        return {u32(color.alpha), u32(color.red), u32(color.green), u32(color.blue)};
+    else if constexpr (M == Modulation::vertex)
+        return {values[0] >> 16, values[1] >> 16, values[2] >> 16, values[3] >> 16};
+    else
+        // The draw colour applied once, to the interpolated vertex colour.
+        return {(u32(color.alpha) * values[0]) >> 24, (u32(color.red) * values[1]) >> 24,
+                (u32(color.green) * values[2]) >> 24, (u32(color.blue) * values[3]) >> 24};
+}
+
+// Blends over 0x888 pixels: the weights a / 256 and (255 - a) / 256, so even white over white
+// comes out 253; the top byte is always written 0xFF.
+struct Blend888 {
+    // source: already scaled (or premultiplied) channels.
+    static std::uint32_t over(std::uint32_t source, std::uint32_t alpha, std::uint32_t dest) {
+        return (source + scale_packed(dest, 255 - alpha)) | 0xFF000000u;
+    }
+    // A straight colour at alpha, or a premultiplied one, over the pixel.
+    template <bool Premultiplied>
+    static std::uint32_t texel_over(std::uint32_t c, std::uint32_t alpha, std::uint32_t dest) {
+        const std::uint32_t source =
+            Premultiplied ? (c & 0xFF00FFu) | (c & 0xFF00u) : scale_packed(c, alpha);
+        return over(source, alpha, dest);
+    }
+    // The untextured blend on the 16.16 channels, 8 < alpha <= 240.
+    static std::uint32_t vertex_over(const std::uint32_t* values, std::uint32_t dest) {
+        const std::uint32_t alpha = values[0] >> 16;
+        const std::uint32_t rb =
+            ((((values[1] & 0xFF0000u) | (values[3] >> 16)) * alpha) >> 8) & 0xFF00FFu;
+        const std::uint32_t g = (((values[2] & 0xFF0000u) * alpha) >> 16) & 0xFF00u;
+        return over(rb | g, alpha, dest);
+    }
+};
+
+// Blends over 0x8888 pixels: source over destination with the destination's own alpha, the
+// colours not premultiplied, divided by the combined alpha.
+struct Blend8888 {
+    // sr, sg, sb: the source terms at 8 bits above their channels.
+    static std::uint32_t over(std::uint32_t sr, std::uint32_t sg, std::uint32_t sb,
+                              std::uint32_t alpha, std::uint32_t dest) {
+        const std::uint32_t da = dest >> 24;
+        const std::uint32_t combined = 256 - (((256 - alpha) * (256 - da)) >> 8);
+        if (combined == 0)
+            return 0;
+        const std::uint32_t dr = (((dest & 0xFF0000u) * da) >> 8) & 0xFF0000u;
+        const std::uint32_t dg = (((dest & 0xFF00u) * da) >> 8) & 0xFF00u;
+        const std::uint32_t db = ((dest & 0xFFu) * da) >> 8;
+        const std::uint32_t keep = 256 - alpha;
+        return ((combined - 1) << 24) | (((keep * dr + sr) / combined) & 0xFF0000u) |
+               (((keep * dg + sg) / combined) & 0xFF00u) | (((keep * db + sb) / combined) & 0xFFu);
+    }
+    template <bool Premultiplied>
+    static std::uint32_t texel_over(std::uint32_t c, std::uint32_t alpha, std::uint32_t dest) {
+        const std::uint32_t red = c & 0xFF0000u, green = c & 0xFF00u, blue = c & 0xFFu;
+        if constexpr (Premultiplied)
+            return over(red << 8, green << 8, blue << 8, alpha, dest);
+        else
+            return over((red * alpha) & 0xFF000000u, (green * alpha) & 0xFF0000u,
+                        (blue * alpha) & 0xFF00u, alpha, dest);
+    }
+    // The untextured blend keeps fraction bits in its source terms: red all, green eight, blue
+    // none.
+    static std::uint32_t vertex_over(const std::uint32_t* values, std::uint32_t dest) {
+        const std::uint32_t alpha = values[0] >> 16;
+        return over((values[1] * alpha) & 0xFF000000u, ((values[2] >> 8) * alpha) & 0xFF0000u,
+                    ((values[3] >> 16) * alpha) & 0xFF00u, alpha, dest);
+    }
+};
+
+// Runs a pixel step over a span. The step sees the attributes at the pixel, as unsigned words in
+// the record's order.
+template <std::size_t N, class Step>
+struct PixelSpan {
+    Step step;
+
+    void operator()(std::uint32_t* pixel, std::int32_t count, const RasterSpan<N>& span) const {
+        std::array<std::uint32_t, N> values = span.start;
+        for (std::int32_t i = 0; i < count; ++i) {
+            step(pixel[i], values.data());
+            for (std::size_t k = 0; k < N; ++k)
+                values[k] += span.dcdx[k];
+        }
+    }
+};
+
+// The untextured vertex-colour step: opaque above alpha 240, unchanged at 8 or less, blended
+// between.
+template <class Blend>
+struct VertexStep {
+    void operator()(std::uint32_t& pixel, const std::uint32_t* values) const {
+        const std::uint32_t a = values[0];
+        if (a > 0xF00000u)
+            pixel = (values[1] & 0xFF0000u) | ((values[2] >> 8) & 0xFF00u) |
+                    ((values[3] >> 16) & 0xFFu) | 0xFF000000u;
+        else if (a > 0x80000u)
+            pixel = Blend::vertex_over(values, pixel);
+    }
+};
+
+// The textured step. TextureAlpha: the texel's alpha blends, and at 8 or less the pixel is
+// skipped, before any modulation. The opaque test looks at the modulated alpha. A bilinear
+// sample comes premultiplied by its alpha, and modulation scales it once more by the alpha
+// factor.
+template <class Blend, bool Bilinear, bool TextureAlpha, Modulation M>
+struct TextureStep {
+    const RasterTexture* texture;
+    const RasterColor* color;
+
+    void operator()(std::uint32_t& pixel, const std::uint32_t* values) const {
+        constexpr std::size_t uv = M == Modulation::none || M == Modulation::global ? 0 : 4;
+        const auto u = static_cast<std::int32_t>(values[uv]);
+        const auto v = static_cast<std::int32_t>(values[uv + 1]);
+        const std::uint32_t t =
+            Bilinear ? fetch_bilinear(u, v, *texture) : fetch_nearest(u, v, *texture);
+        std::uint32_t alpha = TextureAlpha ? t >> 24 : 255;
+        if (TextureAlpha && alpha <= 8)
+            return;
+        std::uint32_t c = t;
+        if constexpr (M != Modulation::none) {
+            const Factors f = factors<M>(values, *color);
+            alpha = (alpha * f.a) >> 8;
+            c = tint(t, f.r, f.g, f.b);
+            if constexpr (Bilinear)
+                c = tint(c, f.a, f.a, f.a);
+        }
+        if (alpha >= 240)
+            pixel = c | 0xFF000000u;
+        else
+            pixel = Blend::template texel_over<Bilinear>(c, alpha, pixel);
+    }
+};
+
+// The attribute set a textured step walks.
+template <Modulation M>
+using TextureStepAttributes = std::conditional_t<M == Modulation::none || M == Modulation::global,
+                                                 TextureAttributes, ColorTextureAttributes>;
+
+template <class Blend, bool Bilinear, bool TextureAlpha, Modulation M>
+inline void draw_textured(const RasterFixedVertex* triangle, void* dest, std::int32_t pitch,
+                          const RasterTexture* texture, const RasterColor* color) {
+    using Attributes = TextureStepAttributes<M>;
+    using Step = TextureStep<Blend, Bilinear, TextureAlpha, M>;
+    walk_triangle<std::uint32_t, Attributes>(
+        triangle, dest, pitch, PixelSpan<Attributes::count, Step>{Step{texture, color}});
+}
+
+template <class Blend>
+inline void draw_vertex(const RasterFixedVertex* triangle, void* dest, std::int32_t pitch) {
+    walk_triangle<std::uint32_t, ColorAttributes>(
+        triangle, dest, pitch, PixelSpan<ColorAttributes::count, VertexStep<Blend>>{});
+}
+
+// The vertex colours scaled by the draw colour once per triangle, on copies: the records handed
+// in stay as they were, so the next triangle of a fan finds them unchanged.
+template <class Blend>
+inline void draw_vertex_global(const RasterFixedVertex* triangle, void* dest, std::int32_t pitch,
+                               const RasterColor* color) {
+    RasterFixedVertex scaled[3] = {triangle[0], triangle[1], triangle[2]};
+    for (RasterFixedVertex& v : scaled) {
+        v.a = static_cast<std::int32_t>((u32(v.a) * u32(color->alpha)) >> 8);
+        v.r = static_cast<std::int32_t>((u32(v.r) * u32(color->red)) >> 8);
+        v.g = static_cast<std::int32_t>((u32(v.g) * u32(color->green)) >> 8);
+        v.b = static_cast<std::int32_t>((u32(v.b) * u32(color->blue)) >> 8);
+    }
+    draw_vertex<Blend>(scaled, dest, pitch);
+}
+
+} // namespace Lumo::pixels_32
