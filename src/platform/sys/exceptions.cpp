@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <exception>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -82,10 +83,30 @@ void handle_on_this_thread_(int signal_number, void (*handler)(int), int flags) 
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+// The kernel's own record for rt_sigaction.
+struct KernelSigaction {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    unsigned long mask;
+};
+
+// Straight to the kernel: the C library's calls may be wrapped (the sanitizers wrap sigaction)
+// by code that takes the heap's lock, and the watchdog must end a process whose heap is stuck.
+// Not [[noreturn]]: the sanitizers put a stack-unpoisoning call before each call of a noreturn
+// function, and that call reads /proc through the heap.
+void end_by_signal_(int signal_number) {
+    KernelSigaction action{SIG_DFL, 0, nullptr, 0};
+    syscall(SYS_rt_sigaction, signal_number, &action, nullptr, sizeof(unsigned long));
+    const unsigned long unblock = 1ul << (signal_number - 1);
+    syscall(SYS_rt_sigprocmask, SIG_UNBLOCK, &unblock, nullptr, sizeof(unsigned long));
+    syscall(SYS_tgkill, syscall(SYS_getpid), syscall(SYS_gettid), signal_number);
+    syscall(SYS_exit_group, 128 + signal_number); // a signal the default action does not end
+}
+
 [[noreturn]] void die_by_(int signal_number) {
-    handle_on_this_thread_(signal_number, SIG_DFL, 0);
-    raise(signal_number);
-    std::_Exit(128 + signal_number); // a signal the default action does not end (never here)
+    end_by_signal_(signal_number);
+    __builtin_unreachable();
 }
 
 // The watchdog fired: the filter hangs (a lock the faulting thread held, a heap whose lock died
@@ -93,7 +114,7 @@ void handle_on_this_thread_(int signal_number, void (*handler)(int), int flags) 
 // reaches; async-signal-safe calls only.
 void on_watchdog_(int) {
     const int fault = g_fault_signal.load();
-    die_by_(fault ? fault : SIGALRM);
+    end_by_signal_(fault ? fault : SIGALRM);
 }
 
 // Armed only inside the handler, so that a normal run never meets it.
