@@ -225,6 +225,10 @@ bool LumoAppBase::update_frame(bool) {
                 return false;
             }
             draw_dirty();
+            // While the idle suspension holds there is nothing to update or draw: the loop waits
+            // a period between its looks at the messages instead of spinning until it ends.
+            if (loop_state().idle_suspended)
+                wait_for_update_(period);
         }
     }
     process_safe_deletes();

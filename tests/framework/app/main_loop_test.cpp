@@ -276,6 +276,28 @@ TEST_F(MainLoopTest, AnIdleSuspensionBeforeTheLoadingCompletedStillReachesTheIdl
     win::set_screen_saver_state({});
 }
 
+// While the suspension holds (the screen saver shows), the loop neither updates nor draws, and
+// waits a period between its looks at the messages rather than spin.
+TEST_F(MainLoopTest, WhileTheIdleSuspensionHoldsTheLoopWaitsBetweenItsLooks) {
+    win::set_screen_saver_state({true, 1, true});
+    Lumo::loop_state().idle_suspended = true;
+    m_app->reset_timing();
+    const int sleeps = m_app->m_sleep_count;
+    int steps = 0;
+    const std::uint32_t until = win::timeGetTime() + 1000;
+    while (static_cast<std::int32_t>(win::timeGetTime() - until) < 0) {
+        m_app->update_app_step(nullptr);
+        ++steps;
+    }
+    EXPECT_TRUE(Lumo::loop_state().idle_suspended);
+    EXPECT_EQ(m_app->m_update_count, 0);
+    EXPECT_TRUE(m_app->m_presents.empty());
+    EXPECT_GE(m_app->m_sleep_count - sleeps, 80);
+    // A few steps a period, not one for every millisecond.
+    EXPECT_LT(steps, 500);
+    win::set_screen_saver_state({});
+}
+
 // Waiting for the loading thread is a wait of the main thread: on the headless backend its clock
 // moves on, so a worker that waits for time to pass finishes.
 TEST_F(MainLoopTest, TheHeadlessClockMovesWhileTheMainThreadWaitsForTheLoadingThread) {
