@@ -133,6 +133,8 @@ bool snapshot(const std::string& folder, bool want_3d, win::DWORD bit_count, con
 
 int main(int argc, char** argv) {
     Lumo::init_triangle_drawers();
+    // The frames are read back as pictures.
+    win::keep_presented_frames(true);
     const std::string folder = argc > 1 ? argv[1] : ".";
     const struct {
         bool want_3d;

@@ -1,11 +1,12 @@
 // Full-screen software blit speeds: each memory-image blit kind into a 1024 by 768 image, in
-// megapixels per second, beside a memcpy of the same bytes and SDL2's software blitter doing the
-// same kind of blit where it has one (each figure the best of several repetitions, ours and the
-// peer's alternated); the DirectDraw layer's windowed present (32-bit and 565 primary) and
-// surface-to-surface Blt beside a memcpy; then each surface-image path into the display's 1024
-// by 768 frame in 565 and 32 bits beside a memcpy, rotated, float-positioned and stretched blits
-// among them. A developer tool; the tests never run it.
-// Usage: blit_bench [seconds per case, default 0.5] [repetitions, default 5]
+// megapixels per second, beside a memcpy of the same bytes, SDL2's software blitter doing the
+// same kind of blit where it has one, and pixman, the stronger peer, where it has the case (each
+// figure the best of several repetitions, ours and the peers' alternated); the DirectDraw layer's
+// windowed present (32-bit and 565 primary) and surface-to-surface Blt beside a memcpy; then each
+// surface-image path into the display's 1024 by 768 frame in 565 and 32 bits beside a memcpy,
+// rotated, float-positioned and stretched blits among them. A developer tool; the tests never run
+// it. Usage: blit_bench [seconds per case, default 0.5] [repetitions, default 5]
+#include "common/pixman_peer.h"
 #include "common/timed_runs.h"
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/DDImage.h"
@@ -291,6 +292,37 @@ int main(int argc, char** argv) {
     SDL_Rect sdl_whole{0, 0, k_width, k_height};
     SDL_Rect sdl_small_rect{0, 0, 800, 600};
 
+    // pixman's pictures over copies of the same patterns, into a screen of its own.
+    Lumo::MemoryImage pixman_screen_image;
+    fill_image(pixman_screen_image, k_width, k_height, opaque_pixel);
+    const lumo_tools::PixmanPicture px_screen(pixman_screen_image.GetBits(), k_width, k_height);
+    const lumo_tools::PixmanPicture px_opaque(opaque.GetBits(), k_width, k_height, false);
+    const lumo_tools::PixmanPicture px_alpha(alpha.GetBits(), k_width, k_height);
+    lumo_tools::PixmanPicture px_alpha_moved(alpha.GetBits(), k_width, k_height);
+    lumo_tools::PixmanPicture px_alpha_turned(alpha.GetBits(), k_width, k_height);
+    lumo_tools::PixmanPicture px_small_nearest(small.GetBits(), 800, 600);
+    lumo_tools::PixmanPicture px_small_bilinear(small.GetBits(), 800, 600);
+    lumo_tools::PixmanPicture px_small_opaque(small_opaque.GetBits(), 800, 600, false);
+    const lumo_tools::PixmanPicture px_mask(0, 0, 0, 200);
+    const lumo_tools::PixmanPicture px_fill(20, 30, 60, 128);
+    if (!px_screen.ok() || !px_opaque.ok() || !px_alpha.ok() || !px_alpha_moved.ok() ||
+        !px_alpha_turned.ok() || !px_small_nearest.ok() || !px_small_bilinear.ok() ||
+        !px_small_opaque.ok() || !px_mask.ok() || !px_fill.ok()) {
+        std::fprintf(stderr, "blit_bench: pixman could not make its pictures\n");
+        return 1;
+    }
+    px_alpha_moved.translate(0.5, 0.25, PIXMAN_FILTER_BILINEAR);
+    px_alpha_turned.rotate(0.1, k_width / 2.0, k_height / 2.0, PIXMAN_FILTER_BILINEAR);
+    px_small_nearest.scale(800.0 / k_width, 600.0 / k_height, PIXMAN_FILTER_NEAREST);
+    px_small_bilinear.scale(800.0 / k_width, 600.0 / k_height, PIXMAN_FILTER_BILINEAR);
+    px_small_opaque.scale(800.0 / k_width, 600.0 / k_height, PIXMAN_FILTER_BILINEAR);
+    auto pixman = [&](pixman_op_t op, const lumo_tools::PixmanPicture& source,
+                      const lumo_tools::PixmanPicture* mask = nullptr) {
+        return [&px_screen, op, &source, mask] {
+            lumo_tools::pixman_composite(op, source, mask, px_screen, k_width, k_height);
+        };
+    };
+
     std::vector<std::uint32_t> from(static_cast<std::size_t>(k_pixels));
     std::vector<std::uint32_t> to(from.size());
     using Body = std::function<void()>;
@@ -299,36 +331,44 @@ int main(int argc, char** argv) {
         Body body;
         const char* peer_name; // null: no peer but memcpy
         Body peer;
+        Body pixman; // empty where pixman has no such case
     };
     const Body copy = [&] { std::memcpy(to.data(), from.data(), to.size() * 4); };
     const Case cases[] = {
-        {"opaque", [&] { screen.blit(&opaque, 0, 0, whole, white, 0); }, "memcpy", copy},
+        {"opaque", [&] { screen.blit(&opaque, 0, 0, whole, white, 0); }, "memcpy", copy,
+         pixman(PIXMAN_OP_SRC, px_opaque)},
         {"alpha", [&] { screen.blit(&alpha, 0, 0, whole, white, 0); }, "SDL blend",
-         [&] { SDL_BlitSurface(sdl_alpha, nullptr, sdl_screen, nullptr); }},
+         [&] { SDL_BlitSurface(sdl_alpha, nullptr, sdl_screen, nullptr); },
+         pixman(PIXMAN_OP_OVER, px_alpha)},
         {"alpha tinted", [&] { screen.blit(&alpha, 0, 0, whole, tint, 0); }, "SDL colour+alpha mod",
-         [&] { SDL_BlitSurface(sdl_tint, nullptr, sdl_screen, nullptr); }},
+         [&] { SDL_BlitSurface(sdl_tint, nullptr, sdl_screen, nullptr); },
+         pixman(PIXMAN_OP_OVER, px_alpha, &px_mask)},
         {"additive", [&] { screen.blit(&alpha, 0, 0, whole, white, 1); }, "SDL add",
-         [&] { SDL_BlitSurface(sdl_add, nullptr, sdl_screen, nullptr); }},
+         [&] { SDL_BlitSurface(sdl_add, nullptr, sdl_screen, nullptr); },
+         pixman(PIXMAN_OP_ADD, px_alpha)},
         {"fill alpha 128", [&] { screen.fill_rect(whole, Lumo::Color(20, 30, 60, 128), 0); },
          "SDL blended fill",
          [&] {
              SDL_RenderFillRect(renderer, &sdl_whole);
              SDL_RenderFlush(renderer);
-         }},
+         },
+         pixman(PIXMAN_OP_OVER, px_fill)},
         {"stretched fast",
          [&] {
              screen.blit_stretched(&small, whole, Lumo::Rect(0, 0, 800, 600), whole, white, 0,
                                    true);
          },
          "SDL scaled blend",
-         [&] { SDL_BlitScaled(sdl_small, &sdl_small_rect, sdl_screen, &sdl_whole); }},
+         [&] { SDL_BlitScaled(sdl_small, &sdl_small_rect, sdl_screen, &sdl_whole); },
+         pixman(PIXMAN_OP_OVER, px_small_nearest)},
         {"stretched smooth",
          [&] {
              screen.blit_stretched(&small, whole, Lumo::Rect(0, 0, 800, 600), whole, white, 0,
                                    false);
          },
          "SDL linear stretch",
-         [&] { SDL_SoftStretchLinear(sdl_small_opaque, &sdl_small_rect, sdl_screen, &sdl_whole); }},
+         [&] { SDL_SoftStretchLinear(sdl_small_opaque, &sdl_small_rect, sdl_screen, &sdl_whole); },
+         pixman(PIXMAN_OP_OVER, px_small_bilinear)},
         // SDL's linear stretch copies: the same opaque source shows the like-for-like figure.
         {"smooth, opaque",
          [&] {
@@ -336,9 +376,10 @@ int main(int argc, char** argv) {
                                    0, false);
          },
          "SDL linear stretch",
-         [&] { SDL_SoftStretchLinear(sdl_small_opaque, &sdl_small_rect, sdl_screen, &sdl_whole); }},
+         [&] { SDL_SoftStretchLinear(sdl_small_opaque, &sdl_small_rect, sdl_screen, &sdl_whole); },
+         pixman(PIXMAN_OP_OVER, px_small_opaque)},
         {"sub-pixel", [&] { screen.blit_f(&alpha, 0.5f, 0.25f, whole, whole, white, 0); }, nullptr,
-         copy},
+         copy, pixman(PIXMAN_OP_OVER, px_alpha_moved)},
         {"rotated",
          [&] {
              screen.blit_rotated(&alpha, 0, 0, whole, whole, white, 0, 0.1, k_width / 2.0f,
@@ -350,21 +391,29 @@ int main(int argc, char** argv) {
              SDL_RenderCopyEx(renderer, sdl_texture, nullptr, &sdl_whole,
                               0.1 * 180 / std::numbers::pi, &centre, SDL_FLIP_NONE);
              SDL_RenderFlush(renderer);
-         }},
+         },
+         pixman(PIXMAN_OP_OVER, px_alpha_turned)},
     };
     std::printf("%d x %d, best of %d x %.2f s per case, %s kernels\n", k_width, k_height,
                 repetitions, seconds,
                 Lumo::pixel_kernels::level_name(Lumo::pixel_kernels::kernel_level()));
-    std::printf("%-18s %10s   %-22s %10s %7s\n", "case", "Mpixel/s", "peer", "Mpixel/s", "ratio");
+    std::printf("%-18s %10s   %-22s %10s %7s   %10s %7s\n", "case", "Mpixel/s", "peer", "Mpixel/s",
+                "ratio", "pixman", "ratio");
     for (const Case& c : cases) {
         double ours = 0;
         double theirs = 0;
+        double pixman_speed = 0;
         for (int r = 0; r < repetitions; ++r) {
             ours = std::max(ours, measure(seconds / repetitions, c.body));
             theirs = std::max(theirs, measure(seconds / repetitions, c.peer));
+            if (c.pixman)
+                pixman_speed = std::max(pixman_speed, measure(seconds / repetitions, c.pixman));
         }
-        std::printf("%-18s %10.1f   %-22s %10.1f %7.2f\n", c.name, ours,
+        std::printf("%-18s %10.1f   %-22s %10.1f %7.2f", c.name, ours,
                     c.peer_name ? c.peer_name : "memcpy", theirs, ours / theirs);
+        if (c.pixman)
+            std::printf("   %10.1f %7.2f", pixman_speed, ours / pixman_speed);
+        std::printf("\n");
     }
     SDL_DestroyTexture(sdl_texture);
     SDL_DestroyRenderer(renderer);

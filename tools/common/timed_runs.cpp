@@ -29,7 +29,9 @@ Spread spread(std::vector<double> timings) {
     if (timings.empty())
         return {};
     std::sort(timings.begin(), timings.end());
-    return {timings[timings.size() / 2], timings.back()};
+    // The nearest rank: the smallest timing that at least 99% of them do not exceed.
+    const std::size_t rank = (timings.size() * 99 + 99) / 100;
+    return {timings[timings.size() / 2], timings[rank - 1], timings.back()};
 }
 
 } // namespace lumo_tools

@@ -1,7 +1,7 @@
 // The timing the benchmarks in tools/ share: a body run again and again on the steady clock
 // until the time asked for is spent, so each figure is a rate over many runs; and for tools that
-// time each run apart (a frame's drawing and presenting), a stopwatch of laps and the median and
-// worst of the laps.
+// time each run apart (a frame's drawing and presenting), a stopwatch of laps and the median,
+// 99th percentile and worst of the laps.
 #pragma once
 
 #include <chrono>
@@ -33,10 +33,11 @@ private:
 
 struct Spread {
     double median = 0;
+    double p99 = 0; // the 99th percentile: 1 in 100 timings is longer
     double worst = 0;
 };
 
-// The median and the worst of some timings; zeros for none.
+// The median, 99th percentile and worst of some timings; zeros for none.
 Spread spread(std::vector<double> timings);
 
 } // namespace lumo_tools

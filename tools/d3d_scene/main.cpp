@@ -1,13 +1,18 @@
 // The software Direct3D device at work: draws a test scene (tiled and magnified textures, Gouraud
 // colours, alpha, additive and multiplying blends, a second-stage alpha mask, culled and drawn
 // triangles, lines) and writes it as a PNG to look at; then times full 1024 by 768 frames beside
-// a memcpy of the same bytes. A developer tool; the tests never run it.
-// Usage: LUMO_PLATFORM=headless d3d_scene [out.png] [seconds per case, default 0.5]
+// a memcpy of the same bytes and pixman's composites of the same frame (OVER beside the
+// point-sampled blend, a bilinear scale beside the bilinear rows). A developer tool; the tests
+// never run it.
+// Usage: LUMO_PLATFORM=headless d3d_scene [out.png] [seconds per case, default 2]
+// [repetitions, default 5]
+#include "common/pixman_peer.h"
 #include "common/timed_runs.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/ddraw/desktop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -191,7 +196,10 @@ double measure_ms(double seconds, const std::function<void()>& body) {
 
 int main(int argc, char** argv) {
     const char* path = argc > 1 ? argv[1] : "d3d_scene.png";
-    const double seconds = argc > 2 ? std::atof(argv[2]) : 0.5;
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 2.0;
+    const int repetitions = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+    // The frames are read back as pictures.
+    win::keep_presented_frames(true);
     IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
     IDirect3DDevice8* device = d3d ? make_device(d3d, 320, 240) : nullptr;
     if (!device) {
@@ -207,51 +215,92 @@ int main(int argc, char** argv) {
     std::printf("scene written to %s\n", path);
     device->Release();
 
-    // Full frames of 1024 x 768.
+    // Full frames of 1024 x 768, each beside the peer that does its kind of work.
     device = make_device(d3d, 1024, 768);
+    std::vector<std::uint32_t> picture_words(1024 * 1024);
+    for (UINT y = 0; y < 1024; ++y)
+        for (UINT x = 0; x < 1024; ++x)
+            picture_words[y * 1024 + x] = 0xC0000000u | (x * 7 + y * 13) * 0x010203u % 0xFFFFFFu;
     IDirect3DTexture8* picture =
-        make_texture<std::uint32_t>(device, 1024, 1024, D3DFMT_A8R8G8B8, [](UINT x, UINT y) {
-            return 0xC0000000u | (x * 7 + y * 13) * 0x010203u % 0xFFFFFFu;
-        });
+        make_texture<std::uint32_t>(device, 1024, 1024, D3DFMT_A8R8G8B8,
+                                    [&](UINT x, UINT y) { return picture_words[y * 1024 + x]; });
     device->SetTexture(0, picture);
     std::vector<std::uint32_t> from(1024 * 768, 0x12345678), to(1024 * 768);
-    struct Case {
-        const char* name;
-        std::function<void()> setup;
-    } cases[] = {
-        {"textured, point, no blend",
-         [&] {
-             device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
-             stage0(device, D3DTOP_MODULATE, D3DTEXF_POINT, D3DTADDRESS_CLAMP);
-         }},
-        {"textured, point, alpha blend",
-         [&] {
-             blend(device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-             stage0(device, D3DTOP_MODULATE, D3DTEXF_POINT, D3DTADDRESS_CLAMP);
-         }},
-        {"textured, bilinear, alpha blend",
-         [&] {
-             blend(device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
-             stage0(device, D3DTOP_MODULATE, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP);
-         }},
-    };
-    std::printf("1024 x 768 frames (ms per frame):\n");
-    const double copy_ms = measure_ms(seconds, [&] {
+    std::vector<std::uint32_t> pixman_frame(1024 * 768, 0xFF203040u);
+    const lumo_tools::PixmanPicture px_frame(pixman_frame.data(), 1024, 768);
+    const lumo_tools::PixmanPicture px_picture(picture_words.data(), 1024, 1024);
+    lumo_tools::PixmanPicture px_scaled(picture_words.data(), 1024, 1024);
+    lumo_tools::PixmanPicture px_both(picture_words.data(), 1024, 1024);
+    if (!px_frame.ok() || !px_picture.ok() || !px_scaled.ok() || !px_both.ok()) {
+        std::fprintf(stderr, "d3d_scene: pixman could not make its pictures\n");
+        return 1;
+    }
+    px_scaled.scale(1.0, 1024.0 / 768, PIXMAN_FILTER_BILINEAR);
+    px_both.scale(0.8, 1024.0 / 768, PIXMAN_FILTER_BILINEAR);
+    using Body = std::function<void()>;
+    const Body copy = [&] {
         std::memcpy(to.data(), from.data(), from.size() * 4);
         from[to[5] % from.size()] ^= 1;
-    });
-    std::printf("  %-36s %7.3f\n", "memcpy of the frame's bytes", copy_ms);
-    std::printf("  %-36s %7.3f\n", "Clear", measure_ms(seconds, [&] {
-                    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-                }));
+    };
+    auto pixman = [&](const lumo_tools::PixmanPicture& source) -> Body {
+        return [&] {
+            lumo_tools::pixman_composite(PIXMAN_OP_OVER, source, nullptr, px_frame, 1024, 768);
+        };
+    };
+    auto strip = [&](float u1, float v1) -> Body {
+        return [&, u1, v1] { quad(device, 0, 0, 1024, 768, 0xFFFFFFFF, u1, v1); };
+    };
+    auto point = [&](bool blended) {
+        return [&, blended] {
+            if (blended)
+                blend(device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+            else
+                device->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+            stage0(device, D3DTOP_MODULATE, D3DTEXF_POINT, D3DTADDRESS_CLAMP);
+        };
+    };
+    const Body bilinear = [&] {
+        blend(device, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        stage0(device, D3DTOP_MODULATE, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP);
+    };
+    struct Case {
+        const char* name;
+        Body setup;
+        Body body;
+        const char* peer_name;
+        Body peer;
+    } cases[] = {
+        {"Clear", [] {}, [&] { device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0); },
+         "memcpy of the frame", copy},
+        {"textured, point, no blend", point(false), strip(1, 0.75f), "memcpy of the frame", copy},
+        {"textured, point, alpha blend", point(true), strip(1, 0.75f), "pixman OVER",
+         pixman(px_picture)},
+        // One texel a pixel, as the first three: with the bilinear filter.
+        {"textured, bilinear, alpha blend", bilinear, strip(1, 0.75f), "pixman bilinear scale OVER",
+         pixman(px_scaled)},
+        {"bilinear, alpha blend, scaled 4/3", bilinear, strip(1, 1), "pixman bilinear scale OVER",
+         pixman(px_scaled)},
+        {"bilinear, scaled 1.25 and 4/3", bilinear, strip(0.8f, 1), "pixman the same scale",
+         pixman(px_both)},
+        {"Present", [] {}, [&] { device->Present(nullptr, nullptr, nullptr, nullptr); },
+         "memcpy of the frame", copy},
+    };
+    constexpr double k_mpixels = 1024.0 * 768 / 1e6;
+    std::printf("1024 x 768 frames, best of %d x %.2f s each, ours and the peer's alternated\n",
+                repetitions, seconds);
+    std::printf("  %-36s %8s %9s   %-28s %9s %6s\n", "case", "ms", "Mpixel/s", "peer", "Mpixel/s",
+                "ratio");
     for (const Case& c : cases) {
-        c.setup();
-        std::printf("  %-36s %7.3f\n", c.name, measure_ms(seconds, [&] {
-                        quad(device, 0, 0, 1024, 768, 0xFFFFFFFF, 1, 0.75f);
-                    }));
+        double ours = 1e30;
+        double theirs = 1e30;
+        for (int r = 0; r < repetitions; ++r) {
+            c.setup();
+            ours = std::min(ours, measure_ms(seconds / repetitions, c.body));
+            theirs = std::min(theirs, measure_ms(seconds / repetitions, c.peer));
+        }
+        std::printf("  %-36s %8.3f %9.1f   %-28s %9.1f %6.2f\n", c.name, ours,
+                    k_mpixels * 1000 / ours, c.peer_name, k_mpixels * 1000 / theirs, theirs / ours);
     }
-    std::printf("  %-36s %7.3f\n", "Present",
-                measure_ms(seconds, [&] { device->Present(nullptr, nullptr, nullptr, nullptr); }));
     picture->Release();
     device->Release();
     d3d->Release();

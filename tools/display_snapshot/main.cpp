@@ -467,6 +467,8 @@ void draw_raster_scene(Lumo::DDInterface& display, Scene& scene) {
 int main(int argc, char** argv) {
     Lumo::init_triangle_drawers();
     const std::string folder = argc > 1 ? argv[1] : ".";
+    // The frames are read back as pictures.
+    win::keep_presented_frames(true);
     win::set_registry_file("");
     std::printf("raster: the additive sprite shows with 3D only; the software rasterizer draws "
                 "mode 0 alone\n");

@@ -3,10 +3,10 @@
 // 2,000-triangle textured batch, 500 glyph-sized alpha quads, a translucent panel and lines.
 // Drawn once by the 2D software path into a memory image that is copied to the screen, and once
 // with 3D on through the renderer on the software Direct3D device (textures of at most 256
-// pixels, so the large images are tiled). Prints the median and worst milliseconds of 200 frames
-// of each, drawing and presenting apart. A developer tool; the tests never run it. Usage:
-// frame_bench [frames, default 200]. Runs on the backend LUMO_PLATFORM chooses (headless for
-// figures without a window).
+// pixels, so the large images are tiled). Prints the median, 99th percentile and worst
+// milliseconds of 200 frames of each, drawing and presenting apart. A developer tool; the tests
+// never run it. Usage: frame_bench [frames, default 200]. Runs on the backend LUMO_PLATFORM chooses
+// (headless for figures without a window).
 #include "common/timed_runs.h"
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/DDImage.h"
@@ -220,15 +220,16 @@ int main(int argc, char** argv) {
     std::printf("%d x %d, %d frames, %s kernels; 3D on the software Direct3D device\n", k_width,
                 k_height, frames,
                 Lumo::pixel_kernels::level_name(Lumo::pixel_kernels::kernel_level()));
-    std::printf("%-10s %10s %10s %10s %10s\n", "ms", "2D median", "2D worst", "3D median",
-                "3D worst");
+    std::printf("%-10s %10s %10s %10s %10s %10s %10s\n", "ms", "2D median", "2D 99%", "2D worst",
+                "3D median", "3D 99%", "3D worst");
     const struct {
         const char* name;
         lumo_tools::Spread Figures::*row;
     } rows[] = {
         {"drawing", &Figures::drawing}, {"present", &Figures::present}, {"frame", &Figures::frame}};
     for (const auto& r : rows)
-        std::printf("%-10s %10.2f %10.2f %10.2f %10.2f\n", r.name, (two_d.*r.row).median,
-                    (two_d.*r.row).worst, (three_d.*r.row).median, (three_d.*r.row).worst);
+        std::printf("%-10s %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f\n", r.name,
+                    (two_d.*r.row).median, (two_d.*r.row).p99, (two_d.*r.row).worst,
+                    (three_d.*r.row).median, (three_d.*r.row).p99, (three_d.*r.row).worst);
     return 0;
 }

@@ -582,6 +582,8 @@ private:
     void release_overlays_();
     // Onto the screen image at the bottom right.
     void draw_overlay_images_();
+    // No update is due for this long: waits for input or the time (counted as a sleep).
+    void wait_for_update_(double milliseconds);
 };
 
 } // namespace Lumo

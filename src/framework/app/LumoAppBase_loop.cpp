@@ -1,6 +1,7 @@
 // The main loop: message phases, fixed-period updates against the multimedia clock with a capped
-// catch-up, drawing and presenting only what changed, the demo fast-forward and step mode, the
-// present's display recovery, and shutdown.
+// catch-up, a wait for input or the next update where none is due, drawing and presenting only
+// what changed, the demo fast-forward and step mode, the present's display recovery, and
+// shutdown.
 #include "framework/app/LumoAppBase.h"
 #include "framework/app/loop_state.h"
 
@@ -186,6 +187,7 @@ bool LumoAppBase::update_frame(bool) {
         if (m_update_app_state == UpdateAppState::process_one ||
             m_update_app_state == UpdateAppState::process_two)
             m_update_app_state = UpdateAppState::process_done;
+        wait_for_update_(m_frame_time);
     } else {
         update_pending_time();
         if (m_update_app_state == UpdateAppState::process_one) {
@@ -215,13 +217,29 @@ bool LumoAppBase::update_frame(bool) {
         if (!updated) {
             m_update_app_state = UpdateAppState::process_done;
             m_non_draw_count = 0;
-            if (!m_has_pending_draw)
-                return false; // where a paced loop would wait for the rest of the period
+            if (!m_has_pending_draw) {
+                // Nothing to do before the next update: the rest of the period is waited out.
+                const double due_in = period - m_pending_time;
+                // An update refused while due (the idle suspension) waits a whole period.
+                wait_for_update_(due_in > 0 ? due_in : period);
+                return false;
+            }
             draw_dirty();
+            // While the idle suspension holds there is nothing to update or draw: the loop waits
+            // a period between its looks at the messages instead of spinning until it ends.
+            if (loop_state().idle_suspended)
+                wait_for_update_(period);
         }
     }
     process_safe_deletes();
     return updated;
+}
+
+void LumoAppBase::wait_for_update_(double milliseconds) {
+    ++m_sleep_count;
+    // Whole milliseconds, rounded up: a wait that ends short of the update finds it not due yet.
+    win::MsgWaitForMultipleObjects(
+        0, nullptr, win::FALSE, static_cast<win::DWORD>(std::ceil(milliseconds)), win::QS_ALLINPUT);
 }
 
 bool LumoAppBase::try_update() {

@@ -66,6 +66,10 @@ public:
     // The main thread found nothing in its queue. True when that look has moved the clock on,
     // so the caller need not wait for real; false when the caller should wait.
     virtual bool idle() = 0;
+    // The main thread has nothing to do before the deadline (nanoseconds of this clock): returns
+    // when the machine has an event for it, or at the deadline; true for an event, which stays
+    // for the next pump_events. Main thread only.
+    virtual bool wait_for_event(ULONGLONG deadline_ns) = 0;
     // An operation that takes this long on real hardware (reading the beam) was made.
     virtual void spend(ULONGLONG nanoseconds) = 0;
     // Whether the clock is the machine's own, so the processor's cycle counter measures it.
@@ -80,6 +84,14 @@ public:
     virtual DisplayMode display_mode() = 0;
     // A finished frame: 0xAARRGGBB words, width · height, rows without gaps.
     virtual void present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) = 0;
+    // A finished frame written straight into the backend's own frame memory: fill gets width ·
+    // height words (rows without gaps) that hold nothing yet, and writes every one. False, with
+    // nothing shown, where the backend has no such memory; the caller then presents a copy.
+    virtual bool present_filled(std::int32_t width, std::int32_t height,
+                                const std::function<void(std::uint32_t* pixels)>& fill) = 0;
+    // When the display shows its next frame after the last present (this clock's nanoseconds);
+    // 0 where the backend keeps no such time, and the layer follows its simulated beam instead.
+    virtual ULONGLONG next_refresh_ns() = 0;
 
     // --- the window
     // A top-level window was made; the real window opens where it lies, with its class's icon.

@@ -2,6 +2,7 @@
 
 #include "platform/d3d8/d3d8_control.h"
 #include "platform/d3d8/texture.h"
+#include "platform/ddraw/desktop.h"
 #include "platform/win32/window_geometry.h"
 
 #include <cstring>
@@ -214,6 +215,8 @@ HRESULT Device::Present(const RECT* source, const RECT* dest, HWND override_wind
     const HRESULT level = d3d_settings().cooperative_level;
     if (level != D3D_OK)
         return D3DERR_DEVICELOST;
+    if (m_parameters.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC)
+        ddraw_detail::wait_for_vertical_blank(desktop().height);
     present_();
     return D3D_OK;
 }

@@ -1,5 +1,7 @@
 #include "platform/d3d8/rasterizer.h"
 
+#include "platform/d3d8/raster_kernels.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -9,29 +11,7 @@ namespace win::d3d8_detail {
 
 namespace {
 
-// a · b / 255, rounded.
-inline std::uint32_t mul8(std::uint32_t a, std::uint32_t b) {
-    const std::uint32_t t = a * b + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
-inline std::uint32_t clamp8(std::int32_t fixed) {
-    const std::int32_t v = fixed >> 16;
-    return static_cast<std::uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
-}
-
-inline std::uint32_t pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-    return a << 24 | r << 16 | g << 8 | b;
-}
-
-// Blends two packed colours by f / 256 of b, two channels per multiply.
-inline std::uint32_t lerp_packed(std::uint32_t a, std::uint32_t b, std::uint32_t f) {
-    const std::uint32_t g = 256 - f;
-    const std::uint32_t rb = (((a & 0xFF00FFu) * g + (b & 0xFF00FFu) * f) >> 8) & 0xFF00FFu;
-    const std::uint32_t ag =
-        (((a >> 8) & 0xFF00FFu) * g + ((b >> 8) & 0xFF00FFu) * f) & 0xFF00FF00u;
-    return rb | ag;
-}
+using namespace raster;
 
 const std::uint32_t* white_span() {
     static const std::array<std::uint32_t, Rasterizer::k_span> white = [] {
@@ -41,86 +21,6 @@ const std::uint32_t* white_span() {
     }();
     return white.data();
 }
-
-// --- Sampling: one loop per filter and addressing pair.
-
-template <bool Wrap>
-inline std::int64_t address(std::int64_t i, std::int32_t size, bool pow2) {
-    if constexpr (Wrap) {
-        if (pow2)
-            return i & (size - 1);
-        i %= size;
-        return i < 0 ? i + size : i;
-    } else {
-        return i < 0 ? 0 : (i >= size ? size - 1 : i);
-    }
-}
-
-struct SampleSpan {
-    const std::uint32_t* texels;
-    std::int32_t width;
-    std::int32_t height;
-    std::int64_t u, du, v, dv; // 16.16 texels
-    std::uint32_t* out;
-    std::int32_t count;
-};
-
-inline bool is_pow2(std::int32_t n) {
-    return n > 0 && (n & (n - 1)) == 0;
-}
-
-template <bool WrapU, bool WrapV>
-void sample_point(const SampleSpan& s) {
-    const bool pu = is_pow2(s.width);
-    const bool pv = is_pow2(s.height);
-    std::int64_t u = s.u;
-    std::int64_t v = s.v;
-    for (std::int32_t i = 0; i < s.count; ++i) {
-        const std::int64_t x = address<WrapU>(u >> 16, s.width, pu);
-        const std::int64_t y = address<WrapV>(v >> 16, s.height, pv);
-        s.out[i] = s.texels[y * s.width + x];
-        u += s.du;
-        v += s.dv;
-    }
-}
-
-template <bool WrapU, bool WrapV>
-void sample_linear(const SampleSpan& s) {
-    const bool pu = is_pow2(s.width);
-    const bool pv = is_pow2(s.height);
-    // Texel centres lie half a texel in.
-    std::int64_t u = s.u - 0x8000;
-    std::int64_t v = s.v - 0x8000;
-    for (std::int32_t i = 0; i < s.count; ++i) {
-        const std::int64_t x0 = address<WrapU>(u >> 16, s.width, pu);
-        const std::int64_t x1 = address<WrapU>((u >> 16) + 1, s.width, pu);
-        const std::int64_t y0 = address<WrapV>(v >> 16, s.height, pv) * s.width;
-        const std::int64_t y1 = address<WrapV>((v >> 16) + 1, s.height, pv) * s.width;
-        const auto fu = static_cast<std::uint32_t>((u >> 8) & 0xFF);
-        const auto fv = static_cast<std::uint32_t>((v >> 8) & 0xFF);
-        const std::uint32_t top = lerp_packed(s.texels[y0 + x0], s.texels[y0 + x1], fu);
-        const std::uint32_t bottom = lerp_packed(s.texels[y1 + x0], s.texels[y1 + x1], fu);
-        s.out[i] = lerp_packed(top, bottom, fv);
-        u += s.du;
-        v += s.dv;
-    }
-}
-
-using SampleFn = void (*)(const SampleSpan&);
-
-SampleFn sampler(bool linear, bool wrap_u, bool wrap_v) {
-    static constexpr SampleFn point[2][2] = {
-        {sample_point<false, false>, sample_point<false, true>},
-        {sample_point<true, false>, sample_point<true, true>}};
-    static constexpr SampleFn bilinear[2][2] = {
-        {sample_linear<false, false>, sample_linear<false, true>},
-        {sample_linear<true, false>, sample_linear<true, true>}};
-    return linear ? bilinear[wrap_u][wrap_v] : point[wrap_u][wrap_v];
-}
-
-// --- Stage operations.
-
-enum Op { k_select1, k_select2, k_modulate, k_add, k_add_signed, k_op_count };
 
 Op op_of(DWORD op) {
     switch (op) {
@@ -135,59 +35,6 @@ Op op_of(DWORD op) {
     default:
         return k_select1;
     }
-}
-
-template <int O>
-inline std::uint32_t channel_op(std::uint32_t x, std::uint32_t y) {
-    if constexpr (O == k_select1) {
-        return x;
-    } else if constexpr (O == k_select2) {
-        return y;
-    } else if constexpr (O == k_modulate) {
-        return mul8(x, y);
-    } else if constexpr (O == k_add) {
-        return std::min(x + y, 255u);
-    } else {
-        const std::int32_t v = static_cast<std::int32_t>(x + y) - 128;
-        return static_cast<std::uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
-    }
-}
-
-struct CombineArgs {
-    const std::uint32_t* color1;
-    const std::uint32_t* color2;
-    const std::uint32_t* alpha1;
-    const std::uint32_t* alpha2;
-    std::uint32_t* out; // may be one of the arguments
-    std::int32_t count;
-};
-
-template <int C, int A>
-void combine(const CombineArgs& c) {
-    for (std::int32_t i = 0; i < c.count; ++i) {
-        const std::uint32_t x = c.color1[i];
-        const std::uint32_t y = c.color2[i];
-        const std::uint32_t a = channel_op<A>(c.alpha1[i] >> 24, c.alpha2[i] >> 24);
-        const std::uint32_t r = channel_op<C>((x >> 16) & 0xFF, (y >> 16) & 0xFF);
-        const std::uint32_t g = channel_op<C>((x >> 8) & 0xFF, (y >> 8) & 0xFF);
-        const std::uint32_t b = channel_op<C>(x & 0xFF, y & 0xFF);
-        c.out[i] = pack(a, r, g, b);
-    }
-}
-
-using CombineFn = void (*)(const CombineArgs&);
-
-template <int C>
-constexpr std::array<CombineFn, k_op_count> combine_row() {
-    return {combine<C, k_select1>, combine<C, k_select2>, combine<C, k_modulate>, combine<C, k_add>,
-            combine<C, k_add_signed>};
-}
-
-CombineFn combiner(Op color, Op alpha) {
-    static constexpr std::array<std::array<CombineFn, k_op_count>, k_op_count> table = {
-        combine_row<k_select1>(), combine_row<k_select2>(), combine_row<k_modulate>(),
-        combine_row<k_add>(), combine_row<k_add_signed>()};
-    return table[color][alpha];
 }
 
 // --- Blending into the target.
@@ -218,61 +65,42 @@ inline std::uint32_t blend_factor(DWORD factor, std::uint32_t s, std::uint32_t d
     }
 }
 
-void blend_span(const RasterState& state, const std::uint32_t* source, std::uint32_t* dest,
-                std::int32_t count) {
+// Factor pairs the renderer never sets, one pixel and channel at a time.
+void blend_any(DWORD sf, DWORD df, const std::uint32_t* source, std::uint32_t* dest,
+               std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::uint32_t s = source[i];
+        const std::uint32_t d = dest[i];
+        const std::uint32_t sa = s >> 24;
+        const std::uint32_t da = d >> 24;
+        std::uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const std::uint32_t sc = (s >> shift) & 0xFF;
+            const std::uint32_t dc = (d >> shift) & 0xFF;
+            const std::uint32_t v = mul8(sc, blend_factor(sf, sc, dc, sa, da)) +
+                                    mul8(dc, blend_factor(df, sc, dc, sa, da));
+            out |= std::min(v, 255u) << shift;
+        }
+        dest[i] = out;
+    }
+}
+
+void blend_span(const RasterKernels& k, const RasterState& state, const std::uint32_t* source,
+                std::uint32_t* dest, std::int32_t count) {
     if (!state.blend) {
         std::memcpy(dest, source, static_cast<std::size_t>(count) * 4);
         return;
     }
     const DWORD sf = state.src_blend;
     const DWORD df = state.dest_blend;
-    if (sf == D3DBLEND_SRCALPHA && df == D3DBLEND_INVSRCALPHA) {
-        for (std::int32_t i = 0; i < count; ++i) {
-            const std::uint32_t s = source[i];
-            const std::uint32_t a = s >> 24;
-            if (a == 255)
-                dest[i] = s;
-            else if (a != 0)
-                dest[i] = lerp_packed(dest[i], s, a + (a >> 7));
-        }
-    } else if (sf == D3DBLEND_SRCALPHA && df == D3DBLEND_ONE) {
-        for (std::int32_t i = 0; i < count; ++i) {
-            const std::uint32_t s = source[i];
-            const std::uint32_t a = s >> 24;
-            if (a == 0)
-                continue;
-            const std::uint32_t d = dest[i];
-            std::uint32_t out = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                const std::uint32_t v = ((d >> shift) & 0xFF) + mul8((s >> shift) & 0xFF, a);
-                out |= std::min(v, 255u) << shift;
-            }
-            dest[i] = out;
-        }
-    } else if (sf == D3DBLEND_ZERO && df == D3DBLEND_SRCCOLOR) {
-        for (std::int32_t i = 0; i < count; ++i) {
-            const std::uint32_t s = source[i];
-            const std::uint32_t d = dest[i];
-            dest[i] = pack(mul8(d >> 24, s >> 24), mul8((d >> 16) & 0xFF, (s >> 16) & 0xFF),
-                           mul8((d >> 8) & 0xFF, (s >> 8) & 0xFF), mul8(d & 0xFF, s & 0xFF));
-        }
-    } else {
-        for (std::int32_t i = 0; i < count; ++i) {
-            const std::uint32_t s = source[i];
-            const std::uint32_t d = dest[i];
-            const std::uint32_t sa = s >> 24;
-            const std::uint32_t da = d >> 24;
-            std::uint32_t out = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                const std::uint32_t sc = (s >> shift) & 0xFF;
-                const std::uint32_t dc = (d >> shift) & 0xFF;
-                const std::uint32_t v = mul8(sc, blend_factor(sf, sc, dc, sa, da)) +
-                                        mul8(dc, blend_factor(df, sc, dc, sa, da));
-                out |= std::min(v, 255u) << shift;
-            }
-            dest[i] = out;
-        }
-    }
+    if (sf == D3DBLEND_SRCALPHA && df == D3DBLEND_INVSRCALPHA)
+        k.blend_over(dest, source, count);
+    else if (sf == D3DBLEND_SRCALPHA && df == D3DBLEND_ONE)
+        k.blend_add(dest, source, count);
+    else if (sf == D3DBLEND_ZERO && df == D3DBLEND_SRCCOLOR)
+        k.blend_modulate(dest, source, count);
+    else
+        blend_any(sf, df, source, dest, count);
 }
 
 bool stage_reads_texture(const RasterStage& stage) {
@@ -332,108 +160,222 @@ bool linear_filter(DWORD filter) {
 
 } // namespace
 
-void Rasterizer::shade_span_(const RasterState& state, const RasterTarget& target, std::int32_t x,
-                             std::int32_t y, std::int32_t count, SpanValues start,
-                             const SpanValues& step, bool flat_color, bool linear[2]) {
+EdgeCeil::EdgeCeil(const RasterVertex& p, const RasterVertex& q)
+    : m_x(p.x), m_y(p.y), m_dx(static_cast<double>(q.x) - p.x),
+      m_dy(static_cast<double>(q.y) - p.y), m_reciprocal(1.0 / m_dy) {}
+
+double EdgeCeil::at(double y) const {
+    const double t = (y - m_y) * m_dx;
+    const double moved = t * m_reciprocal;
+    const double quick = m_x + moved;
+    if (std::isfinite(quick)) {
+        const double up = std::ceil(quick);
+        // Far beyond the error of the two roundings the division saves.
+        const double margin = (std::fabs(m_x) + std::fabs(moved)) * 0x1p-45;
+        if (up - quick > margin && quick - (up - 1.0) > margin)
+            return up;
+    }
+    return std::ceil(m_x + t / m_dy);
+}
+
+const std::uint32_t* Rasterizer::fetch_texels_(const SpanPlan& plan, const RasterStage& stage,
+                                               std::int32_t s, const SpanValues& start,
+                                               const SpanValues& step, std::int32_t n) {
+    const std::int64_t u = start.coord[s][0];
+    const std::int64_t v = start.coord[s][1];
+    const std::int32_t w = stage.texture_width;
+    const std::int32_t h = stage.texture_height;
+    if (plan.along_row[s] && !plan.linear[s]) {
+        const std::int64_t x0 = u >> 16;
+        const std::int64_t y0 = v >> 16;
+        if (x0 >= 0 && x0 + n <= w && y0 >= 0 && y0 < h)
+            return stage.texels + y0 * w + x0;
+    } else if (plan.along_row[s]) {
+        const std::int64_t x0 = (u - 0x8000) >> 16;
+        const std::int64_t y0 = (v - 0x8000) >> 16;
+        const auto fu = static_cast<std::uint32_t>(((u - 0x8000) >> 8) & 0xFF);
+        const auto fv = static_cast<std::uint32_t>(((v - 0x8000) >> 8) & 0xFF);
+        const std::uint32_t* row0 = stage.texels + y0 * w + x0;
+        // Weights of 0 take the first texel of each pair as it is.
+        if (fu == 0 && fv == 0 && x0 >= 0 && x0 + n <= w && y0 >= 0 && y0 < h)
+            return row0;
+        if (x0 >= 0 && x0 + n < w && y0 >= 0 && y0 + (fv != 0) < h) {
+            plan.kernels->bilinear_row(m_texels[s], row0, fv != 0 ? row0 + w : row0, fu, fv, n);
+            return m_texels[s];
+        }
+    }
+    plan.sampler[s](
+        SampleSpan{stage.texels, w, h, u, step.coord[s][0], v, step.coord[s][1], m_texels[s], n});
+    return m_texels[s];
+}
+
+Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTarget& target,
+                                       bool flat_color, const SpanValues& start,
+                                       const SpanValues& step, const bool linear[2]) {
+    SpanPlan plan;
+    plan.flat_color = flat_color;
+    plan.kernels = &raster_kernels();
+    // The reference table draws every pixel through the samplers and the copies, as the device
+    // always has; the vector tables take the shortcuts that give the same bytes.
+    plan.reference = plan.kernels == &scalar_raster_kernels();
     const RasterStage& stage0 = state.stages[0];
     const RasterStage& stage1 = state.stages[1];
-    const bool stage0_on = stage0.color_op != D3DTOP_DISABLE;
-    const bool stage1_on = stage0_on && stage1.color_op != D3DTOP_DISABLE;
-    const bool sample[2] = {stage0_on && stage_reads_texture(stage0),
-                            stage1_on && stage_reads_texture(stage1)};
+    plan.stage0_on = stage0.color_op != D3DTOP_DISABLE;
+    plan.stage1_on = plan.stage0_on && stage1.color_op != D3DTOP_DISABLE;
+    plan.sample[0] = plan.stage0_on && stage_reads_texture(stage0);
+    plan.sample[1] = plan.stage1_on && stage_reads_texture(stage1);
     // The plain textured draw: both stage-0 operations multiply the texture by an opaque white
     // vertex colour.
     auto texture_and_diffuse = [](DWORD a1, DWORD a2) {
         return (a1 == D3DTA_TEXTURE && (a2 == D3DTA_DIFFUSE || a2 == D3DTA_CURRENT)) ||
                (a2 == D3DTA_TEXTURE && (a1 == D3DTA_DIFFUSE || a1 == D3DTA_CURRENT));
     };
-    const bool white_modulate =
-        sample[0] && flat_color && (start.color[0] >> 16) >= 255 && (start.color[1] >> 16) >= 255 &&
-        (start.color[2] >> 16) >= 255 && (start.color[3] >> 16) >= 255 &&
-        stage0.color_op == D3DTOP_MODULATE && stage0.alpha_op == D3DTOP_MODULATE &&
-        texture_and_diffuse(stage0.color_arg1, stage0.color_arg2) &&
-        texture_and_diffuse(stage0.alpha_arg1, stage0.alpha_arg2);
+    plan.white_modulate = plan.sample[0] && flat_color && (start.color[0] >> 16) >= 255 &&
+                          (start.color[1] >> 16) >= 255 && (start.color[2] >> 16) >= 255 &&
+                          (start.color[3] >> 16) >= 255 && stage0.color_op == D3DTOP_MODULATE &&
+                          stage0.alpha_op == D3DTOP_MODULATE &&
+                          texture_and_diffuse(stage0.color_arg1, stage0.color_arg2) &&
+                          texture_and_diffuse(stage0.alpha_arg1, stage0.alpha_arg2);
+    auto reads_diffuse = [](const RasterStage& stage) {
+        return (stage.color_arg1 & 0xF) == D3DTA_DIFFUSE ||
+               (stage.color_arg2 & 0xF) == D3DTA_DIFFUSE ||
+               (stage.alpha_arg1 & 0xF) == D3DTA_DIFFUSE ||
+               (stage.alpha_arg2 & 0xF) == D3DTA_DIFFUSE;
+    };
+    plan.diffuse_unread =
+        !plan.reference && plan.white_modulate && !(plan.stage1_on && reads_diffuse(stage1));
+    // One colour, no texture: every pixel of the stages' result is the same.
+    plan.constant = !plan.reference && flat_color && !plan.sample[0] && !plan.sample[1];
+    const auto target_at = reinterpret_cast<std::uintptr_t>(target.pixels);
+    const auto target_end = target_at + 4 * static_cast<std::uintptr_t>(target.pitch) *
+                                            static_cast<std::uintptr_t>(target.bottom);
+    for (int s = 0; s < 2; ++s) {
+        const RasterStage& stage = state.stages[s];
+        plan.linear[s] = linear[s];
+        plan.sampler[s] = (linear[s] ? plan.kernels->bilinear
+                                     : plan.kernels->point)[stage.address_u != D3DTADDRESS_CLAMP]
+                                                           [stage.address_v != D3DTADDRESS_CLAMP];
+        // One texel a pixel along a texture row (every screen-aligned, unscaled quad): the
+        // samples are the row itself, or a blend of two rows by the same weights all along the
+        // span. Where every sample lies inside the texture, wrapping and clamping agree with it.
+        // A texture that is the target itself is left to the samplers, which read it before the
+        // blend writes it.
+        const auto texture_at = reinterpret_cast<std::uintptr_t>(stage.texels);
+        const auto texture_end = texture_at + 4 * static_cast<std::uintptr_t>(stage.texture_width) *
+                                                  static_cast<std::uintptr_t>(stage.texture_height);
+        const bool inside_target = texture_end > target_at && texture_at < target_end;
+        plan.along_row[s] = !plan.reference && step.coord[s][0] == 0x10000 &&
+                            step.coord[s][1] == 0 && !inside_target;
+    }
+    if (plan.constant)
+        plan.colour = shade_(plan, state, start, step, 1)[0];
+    return plan;
+}
+
+const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState& state,
+                                        const SpanValues& start, const SpanValues& step,
+                                        std::int32_t n) {
+    const bool flat_color = plan.flat_color;
+    const RasterKernels& k = *plan.kernels;
+    const bool reference = plan.reference;
+    const RasterStage& stage0 = state.stages[0];
+    const RasterStage& stage1 = state.stages[1];
+    const bool stage0_on = plan.stage0_on;
+    const bool stage1_on = plan.stage1_on;
+    const bool* sample = plan.sample;
+    const bool white_modulate = plan.white_modulate;
+    // The pixels the stages work out: one stands for all of a constant span.
+    const std::int32_t shaded = plan.constant ? 1 : n;
+
+    if (plan.diffuse_unread) {
+    } else if (flat_color) {
+        std::fill(m_diffuse, m_diffuse + shaded,
+                  pack(clamp8(start.color[0]), clamp8(start.color[1]), clamp8(start.color[2]),
+                       clamp8(start.color[3])));
+    } else {
+        k.gouraud(m_diffuse, start.color, step.color, n);
+    }
+
+    const std::uint32_t* texels[2] = {white_span(), white_span()};
+    for (int s = 0; s < 2; ++s) {
+        if (!sample[s])
+            continue;
+        texels[s] = fetch_texels_(plan, state.stages[s], s, start, step, n);
+    }
+
+    const std::uint32_t* result = m_diffuse;
+    if (stage0_on) {
+        // A stage's argument, where the stage reads this current colour and texture.
+        auto arg_of = [&](DWORD a, const std::uint32_t* current,
+                          const std::uint32_t* texture) -> const std::uint32_t* {
+            switch (a & 0xF) {
+            case D3DTA_DIFFUSE:
+                return m_diffuse;
+            case D3DTA_CURRENT:
+                return current;
+            case D3DTA_TEXTURE:
+                return texture;
+            default:
+                return white_span();
+            }
+        };
+        // At stage 0 the current colour is the diffuse one.
+        auto arg0 = [&](DWORD a) { return arg_of(a, m_diffuse, texels[0]); };
+        const bool alpha_off = stage0.alpha_op == D3DTOP_DISABLE;
+        const std::uint32_t* current = m_current;
+        if (white_modulate) {
+            // Texels modulated by opaque white are the texels.
+            if (reference)
+                std::memcpy(m_current, texels[0], static_cast<std::size_t>(n) * 4);
+            else
+                current = texels[0];
+        } else {
+            k.combine[op_of(stage0.color_op)][alpha_off ? k_select1 : op_of(stage0.alpha_op)](
+                CombineArgs{arg0(stage0.color_arg1), arg0(stage0.color_arg2),
+                            alpha_off ? m_diffuse : arg0(stage0.alpha_arg1),
+                            arg0(stage0.alpha_arg2), m_current, shaded});
+        }
+        if (stage1_on) {
+            auto arg1 = [&](DWORD a) { return arg_of(a, current, texels[1]); };
+            const bool alpha1_off = stage1.alpha_op == D3DTOP_DISABLE;
+            k.combine[op_of(stage1.color_op)][alpha1_off ? k_select1 : op_of(stage1.alpha_op)](
+                CombineArgs{arg1(stage1.color_arg1), arg1(stage1.color_arg2),
+                            alpha1_off ? current : arg1(stage1.alpha_arg1), arg1(stage1.alpha_arg2),
+                            m_current, shaded});
+            current = m_current;
+        }
+        result = current;
+    }
+    if (plan.constant) {
+        // Its one colour, which the spans fill with.
+        m_current[0] = result[0];
+        result = m_current;
+    }
+    return result;
+}
+
+void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
+                             const RasterTarget& target, std::int32_t x, std::int32_t y,
+                             std::int32_t count, SpanValues start, const SpanValues& step) {
+    std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + x;
+    if (plan.constant) {
+        // Every background fill and flat panel: a fill of the row, or one colour blended.
+        if (!state.blend) {
+            std::fill_n(row, count, plan.colour);
+            return;
+        }
+        std::fill_n(m_current, std::min(count, k_span), plan.colour);
+        for (std::int32_t n = 0; count > 0; row += n, count -= n) {
+            n = std::min(count, k_span);
+            blend_span(*plan.kernels, state, m_current, row, n);
+        }
+        return;
+    }
     while (count > 0) {
         const std::int32_t n = std::min(count, k_span);
-
-        if (flat_color) {
-            std::fill(m_diffuse, m_diffuse + n,
-                      pack(clamp8(start.color[0]), clamp8(start.color[1]), clamp8(start.color[2]),
-                           clamp8(start.color[3])));
-        } else {
-            std::int32_t c[4] = {start.color[0], start.color[1], start.color[2], start.color[3]};
-            for (std::int32_t i = 0; i < n; ++i) {
-                m_diffuse[i] = pack(clamp8(c[0]), clamp8(c[1]), clamp8(c[2]), clamp8(c[3]));
-                for (int k = 0; k < 4; ++k)
-                    c[k] += step.color[k];
-            }
-        }
-
-        const std::uint32_t* texels[2] = {white_span(), white_span()};
-        for (int s = 0; s < 2; ++s) {
-            if (!sample[s])
-                continue;
-            const RasterStage& stage = state.stages[s];
-            SampleSpan span{stage.texels,      stage.texture_width, stage.texture_height,
-                            start.coord[s][0], step.coord[s][0],    start.coord[s][1],
-                            step.coord[s][1],  m_texels[s],         n};
-            sampler(linear[s], stage.address_u != D3DTADDRESS_CLAMP,
-                    stage.address_v != D3DTADDRESS_CLAMP)(span);
-            texels[s] = m_texels[s];
-        }
-
-        const std::uint32_t* result = m_diffuse;
-        if (stage0_on) {
-            // At stage 0 the current colour is the diffuse one.
-            auto arg = [&](DWORD a, const std::uint32_t* current) -> const std::uint32_t* {
-                switch (a & 0xF) {
-                case D3DTA_DIFFUSE:
-                    return m_diffuse;
-                case D3DTA_CURRENT:
-                    return current;
-                case D3DTA_TEXTURE:
-                    return texels[0];
-                default:
-                    return white_span();
-                }
-            };
-            const bool alpha_off = stage0.alpha_op == D3DTOP_DISABLE;
-            if (white_modulate) {
-                // Texels modulated by opaque white are the texels.
-                std::memcpy(m_current, texels[0], static_cast<std::size_t>(n) * 4);
-            } else {
-                combiner(op_of(stage0.color_op), alpha_off ? k_select1 : op_of(stage0.alpha_op))(
-                    CombineArgs{arg(stage0.color_arg1, m_diffuse),
-                                arg(stage0.color_arg2, m_diffuse),
-                                alpha_off ? m_diffuse : arg(stage0.alpha_arg1, m_diffuse),
-                                arg(stage0.alpha_arg2, m_diffuse), m_current, n});
-            }
-            result = m_current;
-            if (stage1_on) {
-                auto arg1 = [&](DWORD a) -> const std::uint32_t* {
-                    switch (a & 0xF) {
-                    case D3DTA_DIFFUSE:
-                        return m_diffuse;
-                    case D3DTA_CURRENT:
-                        return m_current;
-                    case D3DTA_TEXTURE:
-                        return texels[1];
-                    default:
-                        return white_span();
-                    }
-                };
-                const bool alpha1_off = stage1.alpha_op == D3DTOP_DISABLE;
-                combiner(op_of(stage1.color_op), alpha1_off ? k_select1 : op_of(stage1.alpha_op))(
-                    CombineArgs{arg1(stage1.color_arg1), arg1(stage1.color_arg2),
-                                alpha1_off ? m_current : arg1(stage1.alpha_arg1),
-                                arg1(stage1.alpha_arg2), m_current, n});
-            }
-        }
-
-        blend_span(state, result, target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + x,
-                   n);
+        blend_span(*plan.kernels, state, shade_(plan, state, start, step, n), row, n);
         advance(start, step, n);
-        x += n;
+        row += n;
         count -= n;
     }
 }
@@ -453,19 +395,26 @@ void Rasterizer::draw_triangle(const RasterState& state, const RasterTarget& tar
     vertex_values(state, a, va);
     vertex_values(state, b, vb);
     vertex_values(state, c, vc);
-    double ddx[k_values], ddy[k_values];
+    // The gradients the spans read: no colour ones for a flat colour (they are 0), no
+    // coordinates for a stage that is off.
+    const bool flat_color = a.diffuse == b.diffuse && a.diffuse == c.diffuse;
+    const bool coords[2] = {state.stages[0].color_op != D3DTOP_DISABLE,
+                            state.stages[0].color_op != D3DTOP_DISABLE &&
+                                state.stages[1].color_op != D3DTOP_DISABLE};
+    const bool needed[k_values] = {!flat_color, !flat_color, !flat_color, !flat_color,
+                                   coords[0],   coords[0],   coords[1],   coords[1]};
+    double ddx[k_values] = {}, ddy[k_values] = {};
     const double e1x = static_cast<double>(b.x) - a.x, e1y = static_cast<double>(b.y) - a.y;
     const double e2x = static_cast<double>(c.x) - a.x, e2y = static_cast<double>(c.y) - a.y;
     for (int i = 0; i < k_values; ++i) {
+        if (!needed[i])
+            continue;
         const double d1 = vb[i] - va[i];
         const double d2 = vc[i] - va[i];
         ddx[i] = (d1 * e2y - d2 * e1y) / area;
         ddy[i] = (d2 * e1x - d1 * e2x) / area;
     }
-    SpanValues step = span_values(ddx);
-    const bool flat_color = a.diffuse == b.diffuse && a.diffuse == c.diffuse;
-    if (flat_color)
-        std::fill(step.color, step.color + 4, 0);
+    const SpanValues step = span_values(ddx);
 
     // Magnified stages take the magnification filter, the others the minification filter.
     bool linear[2];
@@ -476,33 +425,48 @@ void Rasterizer::draw_triangle(const RasterState& state, const RasterTarget& tar
         linear[s] = linear_filter(footprint <= 1.0 ? stage.mag_filter : stage.min_filter);
     }
 
+    // By y; which of two equal ones comes first changes no row.
     const RasterVertex* v[3] = {&a, &b, &c};
-    std::sort(v, v + 3, [](const RasterVertex* p, const RasterVertex* q) { return p->y < q->y; });
+    if (v[1]->y < v[0]->y)
+        std::swap(v[0], v[1]);
+    if (v[2]->y < v[1]->y)
+        std::swap(v[1], v[2]);
+    if (v[1]->y < v[0]->y)
+        std::swap(v[0], v[1]);
     const RasterVertex& top = *v[0];
     const RasterVertex& mid = *v[1];
     const RasterVertex& bottom = *v[2];
     // Edges are always evaluated from their upper end, so triangles that share an edge agree on
     // every row where it lies.
-    auto edge_x = [](const RasterVertex& p, const RasterVertex& q, double y) {
-        return p.x +
-               (y - p.y) * (static_cast<double>(q.x) - p.x) / (static_cast<double>(q.y) - p.y);
-    };
+    const EdgeCeil long_edge(top, bottom), upper_edge(top, mid), lower_edge(mid, bottom);
+    // A flat colour is the vertices' at every pixel; only the values the spans read are worked
+    // out for each row.
+    SpanValues start{};
+    if (flat_color)
+        for (int i = 0; i < 4; ++i)
+            start.color[i] = to_fixed32(va[i]);
+    const SpanPlan plan = plan_(state, target, flat_color, start, step, linear);
     const double y_first = std::max<double>(std::ceil(top.y), target.top);
     const double y_end = std::min<double>(std::ceil(bottom.y), target.bottom);
     for (double yd = y_first; yd < y_end; yd += 1.0) {
-        const double x_long = edge_x(top, bottom, yd);
-        const double x_short = yd < mid.y ? edge_x(top, mid, yd) : edge_x(mid, bottom, yd);
-        const double x_first = std::max<double>(std::ceil(std::min(x_long, x_short)), target.left);
-        const double x_end = std::min<double>(std::ceil(std::max(x_long, x_short)), target.right);
+        // Whole pixels: the ceilings of the edges, in the order the spans take them.
+        const double x_long = long_edge.at(yd);
+        const double x_short = yd < mid.y ? upper_edge.at(yd) : lower_edge.at(yd);
+        const double x_first = std::max<double>(std::min(x_long, x_short), target.left);
+        const double x_end = std::min<double>(std::max(x_long, x_short), target.right);
         if (!(x_first < x_end))
             continue;
-        double values[k_values];
-        for (int i = 0; i < k_values; ++i)
-            values[i] = va[i] + (x_first - a.x) * ddx[i] + (yd - a.y) * ddy[i];
-        SpanValues start = span_values(values);
-        shade_span_(state, target, static_cast<std::int32_t>(x_first),
+        auto value = [&](int i) { return va[i] + (x_first - a.x) * ddx[i] + (yd - a.y) * ddy[i]; };
+        if (!flat_color)
+            for (int i = 0; i < 4; ++i)
+                start.color[i] = to_fixed32(value(i));
+        for (int t = 0; t < 2; ++t)
+            if (coords[t])
+                for (int j = 0; j < 2; ++j)
+                    start.coord[t][j] = to_fixed64(value(4 + 2 * t + j));
+        shade_span_(plan, state, target, static_cast<std::int32_t>(x_first),
                     static_cast<std::int32_t>(yd), static_cast<std::int32_t>(x_end - x_first),
-                    start, step, flat_color, linear);
+                    start, step);
     }
 }
 
@@ -526,6 +490,9 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
     first = std::clamp(first, -limit, limit);
     SpanValues none{};
     bool linear[2] = {false, false};
+    const bool flat = a.diffuse == b.diffuse;
+    SpanPlan line_plan;
+    bool planned = false;
     for (double p = first; along > 0 ? p < to : p > to; p += step_dir) {
         if (std::fabs(p) > limit)
             break;
@@ -539,8 +506,14 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
         double values[k_values];
         for (int i = 0; i < k_values; ++i)
             values[i] = va[i] + t * (vb[i] - va[i]);
-        shade_span_(state, target, static_cast<std::int32_t>(px), static_cast<std::int32_t>(py), 1,
-                    span_values(values), none, true, linear);
+        const SpanValues start = span_values(values);
+        // A line of one colour has one plan, and without a texture one shaded colour.
+        if (!flat || !planned) {
+            line_plan = plan_(state, target, true, start, none, linear);
+            planned = true;
+        }
+        shade_span_(line_plan, state, target, static_cast<std::int32_t>(px),
+                    static_cast<std::int32_t>(py), 1, start, none);
     }
 }
 

@@ -1,7 +1,8 @@
 // The software device's pixel work: triangles and lines of screen-space vertices through two
 // texture stages and the blend into a 0xAARRGGBB target. Pixel centres lie on integer
 // coordinates and edges follow the top-left rule, as on Direct3D 8 hardware. Each row is shaded
-// in short spans, one tight pass per stage, with every state decision taken once per span.
+// in short spans, one tight pass per stage, with every state decision taken once per span; the
+// passes are the vector level's (raster_kernels.h).
 #pragma once
 
 #include "platform/d3d8/d3d8.h"
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace win::d3d8_detail {
+
+struct RasterKernels;
+struct SampleSpan;
 
 struct RasterTarget {
     std::uint32_t* pixels = nullptr;
@@ -53,6 +57,20 @@ struct RasterVertex {
     float tex[2][2] = {}; // the vertex's two coordinate pairs
 };
 
+// An edge's x at a row, rounded up to the pixel: ceil(p.x + (y - p.y) · (q.x - p.x) / (q.y -
+// p.y)) exactly. The product with the reciprocal stands for the division wherever it cannot
+// change the ceiling, that is unless it lies within a rounding error or so of a whole pixel.
+class EdgeCeil {
+public:
+    EdgeCeil(const RasterVertex& p, const RasterVertex& q);
+    double at(double y) const;
+
+private:
+    double m_x, m_y;   // the upper end
+    double m_dx, m_dy; // to the lower end
+    double m_reciprocal;
+};
+
 class Rasterizer {
 public:
     void draw_triangle(const RasterState& state, const RasterTarget& target, const RasterVertex& a,
@@ -71,9 +89,35 @@ public:
     };
 
 private:
-    void shade_span_(const RasterState& state, const RasterTarget& target, std::int32_t x,
-                     std::int32_t y, std::int32_t count, SpanValues start, const SpanValues& step,
-                     bool flat_color, bool linear[2]);
+    // What every span of one primitive shares: the table, the stages in use and the shortcuts.
+    struct SpanPlan {
+        const RasterKernels* kernels = nullptr;
+        bool reference = true; // the scalar table, drawing as the device always has
+        bool flat_color = false;
+        bool linear[2] = {false, false};
+        void (*sampler[2])(const SampleSpan&) = {nullptr, nullptr};
+        bool along_row[2] = {false, false}; // one texel a pixel along a texture row
+        bool stage0_on = false;
+        bool stage1_on = false;
+        bool sample[2] = {false, false};
+        bool white_modulate = false; // the texels times opaque white: the texels
+        bool diffuse_unread = false;
+        bool constant = false;    // one colour for every pixel of every span
+        std::uint32_t colour = 0; // that colour, where constant
+    };
+    SpanPlan plan_(const RasterState& state, const RasterTarget& target, bool flat_color,
+                   const SpanValues& start, const SpanValues& step, const bool linear[2]);
+    // The stage's texels for a span of n pixels: in m_texels[s], or where they already lie in
+    // the texture.
+    const std::uint32_t* fetch_texels_(const SpanPlan& plan, const RasterStage& stage,
+                                       std::int32_t s, const SpanValues& start,
+                                       const SpanValues& step, std::int32_t n);
+    // The stages over n pixels of a span: the colours to blend.
+    const std::uint32_t* shade_(const SpanPlan& plan, const RasterState& state,
+                                const SpanValues& start, const SpanValues& step, std::int32_t n);
+    void shade_span_(const SpanPlan& plan, const RasterState& state, const RasterTarget& target,
+                     std::int32_t x, std::int32_t y, std::int32_t count, SpanValues start,
+                     const SpanValues& step);
 
     std::uint32_t m_diffuse[k_span];
     std::uint32_t m_texels[2][k_span];

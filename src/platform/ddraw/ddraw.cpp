@@ -760,19 +760,20 @@ public:
             *line = scripted.line;
             return scripted.result;
         }
-        // A beam that sweeps the screen plus a 40-line blank once per refresh period.
-        const ULONGLONG rate = std::max<DWORD>(desktop().refresh_rate, 1);
-        const ULONGLONG period = 1'000'000'000ull / rate;
         LARGE_INTEGER now;
         QueryPerformanceCounter(&now);
-        const ULONGLONG lines = m_device->screen_height() + 40;
-        const ULONGLONG current = (static_cast<ULONGLONG>(now.QuadPart) % period) * lines / period;
+        const ULONGLONG current = ddraw_detail::beam_line(static_cast<ULONGLONG>(now.QuadPart),
+                                                          m_device->screen_height());
         *line = static_cast<DWORD>(current);
         return current >= m_device->screen_height() ? DDERR_VERTICALBLANKINPROGRESS : DD_OK;
     }
 
+    // Every kind of wait is for the blank's beginning: the one we can tell.
     HRESULT WaitForVerticalBlank(DWORD, HANDLE) override {
-        return enter_call("IDirectDraw::WaitForVerticalBlank");
+        if (HRESULT hr = enter_call("IDirectDraw::WaitForVerticalBlank"))
+            return hr;
+        ddraw_detail::wait_for_vertical_blank(m_device->screen_height());
+        return DD_OK;
     }
 
     HRESULT GetAvailableVidMem(DDSCAPS*, DWORD* total, DWORD* free) override {

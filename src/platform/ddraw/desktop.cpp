@@ -2,8 +2,10 @@
 
 #include "platform/backend/backend.h"
 #include "platform/core/call_failures.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/virtual_clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -20,6 +22,7 @@ struct State {
     std::atomic<bool> recording{false}; // tests switch the call log on
     std::vector<DDrawCall> calls;
     PresentedFrame frame;
+    bool keep_frames = false;     // a tool reads the frames' pixels
     bool present_pending = false; // a frame made off the main thread waits for it
 };
 
@@ -125,6 +128,12 @@ const PresentedFrame& presented_frame() {
     return state_().frame;
 }
 
+void keep_presented_frames(bool keep) {
+    State& s = state_();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    s.keep_frames = keep;
+}
+
 void reset_ddraw() {
     State& s = state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
@@ -170,18 +179,26 @@ void present(std::int32_t width, std::int32_t height,
              const std::function<void(std::uint32_t* pixels)>& fill) {
     State& s = state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
+    s.frame.width = width;
+    s.frame.height = height;
+    ++s.frame.count;
+    // Only the main thread presents (backend.h); a frame finished on another thread (the cursor
+    // thread moving the cursor on the primary) is kept here and shown by the main thread's next
+    // look at its queue.
+    const bool main = headless::on_main_thread();
+    // On the main thread, straight into the backend's memory: no copy of the frame on its way.
+    if (main && !s.keep_frames && width > 0 && height > 0 &&
+        backend().present_filled(width, height, fill)) {
+        s.present_pending = false;
+        s.frame.pixels.clear();
+        return;
+    }
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     // The frame's memory is kept from present to present: a frame a present is no allocation.
     if (s.frame.pixels.size() != count)
         s.frame.pixels.assign(count, 0xFF000000u);
-    s.frame.width = width;
-    s.frame.height = height;
     fill(s.frame.pixels.data());
-    ++s.frame.count;
-    // Only the main thread presents (backend.h); a frame finished on another thread (the cursor
-    // thread moving the cursor on the primary) is shown by the main thread's next look at its
-    // queue.
-    if (!headless::on_main_thread()) {
+    if (!main) {
         s.present_pending = true;
         return;
     }
@@ -196,6 +213,39 @@ void present_pending() {
         return;
     s.present_pending = false;
     backend().present(s.frame.pixels.data(), s.frame.width, s.frame.height);
+}
+
+namespace {
+
+ULONGLONG refresh_period_ns_() {
+    return 1'000'000'000ull / std::max<DWORD>(desktop().refresh_rate, 1);
+}
+
+} // namespace
+
+ULONGLONG beam_line(ULONGLONG now_ns, DWORD screen_height) {
+    const ULONGLONG period = refresh_period_ns_();
+    const ULONGLONG lines = ULONGLONG{screen_height} + 40;
+    return (now_ns % period) * lines / period;
+}
+
+ULONGLONG next_blank_ns(ULONGLONG now_ns, DWORD screen_height) {
+    const ULONGLONG period = refresh_period_ns_();
+    const ULONGLONG lines = ULONGLONG{screen_height} + 40;
+    // The first time within the period whose line is the screen's height.
+    const ULONGLONG blank = (ULONGLONG{screen_height} * period + lines - 1) / lines;
+    const ULONGLONG phase = now_ns % period;
+    return now_ns - phase + (phase <= blank ? blank : period + blank);
+}
+
+void wait_for_vertical_blank(DWORD screen_height) {
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    const auto now = static_cast<ULONGLONG>(counter.QuadPart);
+    const ULONGLONG refresh = backend().next_refresh_ns();
+    const ULONGLONG due = refresh ? refresh : next_blank_ns(now, screen_height);
+    if (due > now)
+        backend().sleep(due - now);
 }
 
 } // namespace ddraw_detail

@@ -71,7 +71,10 @@ void clear_ddraw_calls();
 // The names of the logged calls, in order, that begin with the prefix.
 std::vector<std::string> ddraw_call_names(const std::string& prefix = "");
 
+// On a backend that shows frames from its own memory (SDL) only the size and the count are kept,
+// unless a tool asks for the pixels; the headless backend always keeps them.
 const PresentedFrame& presented_frame();
+void keep_presented_frames(bool keep);
 
 // Restores the defaults: desktop, script, failures, log and frame (not the log's switch).
 void reset_ddraw();
@@ -83,13 +86,21 @@ HRESULT enter_call(std::string_view name, std::string_view detail = {});
 // Whether the log records: callers skip building details nobody reads.
 bool recording();
 bool next_scripted_scan_line(ScanLineResult& result);
-// Lets `fill` write the frame (width · height words of 0xAARRGGBB, holding the last frame of
-// that size) and hands it to the backend: at once on the main thread, else at the main thread's
-// next present_pending.
+// Lets `fill` write the whole frame (width · height words of 0xAARRGGBB) and hands it to the
+// backend: on the main thread at once, straight into the backend's frame memory where it has
+// one; on another thread the frame is kept and shown at the main thread's next present_pending.
 void present(std::int32_t width, std::int32_t height,
              const std::function<void(std::uint32_t* pixels)>& fill);
 // The main thread presents a frame another thread finished since its last present.
 void present_pending();
+// The simulated beam of a screen of the given height: a sweep of its lines plus a 40-line blank
+// once per refresh period of the desktop, on the performance counter. The line it is on at the
+// time (at or past the height: in the blank), and when the next blank begins.
+ULONGLONG beam_line(ULONGLONG now_ns, DWORD screen_height);
+ULONGLONG next_blank_ns(ULONGLONG now_ns, DWORD screen_height);
+// Waits, as the names of WaitForVerticalBlank and the copy-vsync swap effect say, until the
+// display's next refresh: the backend's own where it keeps one, else the simulated beam's blank.
+void wait_for_vertical_blank(DWORD screen_height);
 } // namespace ddraw_detail
 
 } // namespace win

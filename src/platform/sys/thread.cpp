@@ -168,7 +168,9 @@ HANDLE GetCurrentThread() {
 }
 
 DWORD GetCurrentThreadId() {
-    return static_cast<DWORD>(gettid());
+    // A thread's id never changes: asked once per thread, not once per message look.
+    static thread_local const DWORD id = static_cast<DWORD>(gettid());
+    return id;
 }
 
 BOOL SetThreadPriority(HANDLE handle, int priority) {

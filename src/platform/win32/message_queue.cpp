@@ -8,6 +8,7 @@
 #include "platform/core/last_error.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/kernel_object.h"
 #include "platform/sys/thread.h"
 #include "platform/sys/virtual_clock.h"
 #include "platform/win32/input/InputRecord.h"
@@ -15,6 +16,7 @@
 #include "platform/win32/keys.h"
 #include "platform/win32/window_object.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -259,6 +261,44 @@ BOOL GetMessageW(MSG* msg, HWND window, UINT filter_min, UINT filter_max) {
         std::unique_lock<std::mutex> lock(g_lock);
         g_posted.wait_for(lock, std::chrono::milliseconds(5));
     }
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD milliseconds, DWORD) {
+    if (count != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    const DWORD thread_id = GetCurrentThreadId();
+    DWORD wait = milliseconds;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        const ThreadQueue& queue = own_queue_();
+        if (!queue.posted.empty() || queue.quit)
+            return WAIT_OBJECT_0;
+        // The wait ends where the thread's next timer is due.
+        const DWORD now = GetTickCount();
+        for (const Timer& timer : g_timers) {
+            if (timer.thread_id != thread_id)
+                continue;
+            const auto left = static_cast<std::int32_t>(timer.due - now);
+            if (left <= 0)
+                return WAIT_OBJECT_0;
+            wait = std::min(wait, static_cast<DWORD>(left));
+        }
+    }
+    wait = input::ms_until_hover(wait);
+    if (wait == 0)
+        return WAIT_OBJECT_0;
+    // A wait cut short by a timer or a hover ends with its message due.
+    const DWORD timed_out = wait < milliseconds ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+    if (headless::on_main_thread())
+        return backend().wait_for_event(backend().now_ns() + ULONGLONG{wait} * 1'000'000)
+                   ? WAIT_OBJECT_0
+                   : timed_out;
+    std::unique_lock<std::mutex> lock(g_lock);
+    const bool posted = g_posted.wait_for(lock, std::chrono::milliseconds(wait),
+                                          [] { return !own_queue_().posted.empty(); });
+    return posted ? WAIT_OBJECT_0 : timed_out;
 }
 
 void PostQuitMessage(int exit_code) {

@@ -37,6 +37,16 @@ BOOL PeekMessageA(MSG* msg, HWND window, UINT filter_min, UINT filter_max, UINT 
 BOOL PeekMessageW(MSG* msg, HWND window, UINT filter_min, UINT filter_max, UINT remove);
 // Waits for a message; FALSE for WM_QUIT.
 BOOL GetMessageW(MSG* msg, HWND window, UINT filter_min, UINT filter_max);
+
+constexpr DWORD QS_ALLINPUT = 0x04FF;
+// Waits until the calling thread has a message to take (posted, the quit request, a due timer or
+// hover), the machine has an event for the main thread, or the milliseconds pass: WAIT_OBJECT_0
+// for input, WAIT_TIMEOUT for the time. Only waits on no objects are kept (count 0; any other
+// count fails with ERROR_INVALID_PARAMETER). The headless main thread's clock moves to the end of
+// the wait at once. Messages posted from other threads while the main thread waits on the real
+// backend are taken when the wait ends.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all,
+                                DWORD milliseconds, DWORD wake_mask);
 void PostQuitMessage(int exit_code);
 
 // Posts to the queue of the window's thread; FALSE (ERROR_INVALID_WINDOW_HANDLE) for a dead

@@ -82,6 +82,34 @@ TEST_F(MainLoopTest, UpdatesFollowTheClockAndAStallCatchesUpOnly200Ms) {
     EXPECT_LE(m_app->m_pending_time, 200);
 }
 
+// Where no update is due the loop waits for input or the next update instead of looking again
+// and again; paused, it waits a frame time a pass.
+TEST_F(MainLoopTest, WhereNoUpdateIsDueTheLoopWaitsForTheNextOne) {
+    struct Row {
+        bool paused;
+        int updates;
+        int waits;
+        int most_steps;
+    } rows[] = {{false, 100, 100, 800}, {true, 0, 91, 200}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.paused);
+        m_app->m_paused = row.paused;
+        m_app->reset_timing();
+        const int updates = m_app->m_update_count;
+        const int sleeps = m_app->m_sleep_count;
+        int steps = 0;
+        const std::uint32_t until = win::timeGetTime() + 1000;
+        while (static_cast<std::int32_t>(win::timeGetTime() - until) < 0) {
+            m_app->update_app_step(nullptr);
+            ++steps;
+        }
+        EXPECT_NEAR(m_app->m_update_count - updates, row.updates, 1);
+        EXPECT_NEAR(m_app->m_sleep_count - sleeps, row.waits, 2);
+        // A handful of steps an update, not one for every millisecond.
+        EXPECT_LT(steps, row.most_steps);
+    }
+}
+
 TEST_F(MainLoopTest, OnceLoadedADrawFollowsEveryTenthUpdateScaledByTheMultiplier) {
     struct Row {
         double multiplier;
@@ -216,7 +244,11 @@ TEST_F(MainLoopTest, RunStatisticsGoToTheDebugger) {
                                             (app.m_draw_time + app.m_screen_blt_time)) +
                              "\r\n";
         EXPECT_NE(output.find("Seconds       = "), std::string::npos) << output;
-        EXPECT_NE(output.find("Sleep Count   = 0\r\n" + expected_tail), std::string::npos)
+        // Between its updates the loop waits for the next one.
+        EXPECT_GT(app.m_sleep_count, 0);
+        EXPECT_NE(output.find("Sleep Count   = " + std::to_string(app.m_sleep_count) + "\r\n" +
+                              expected_tail),
+                  std::string::npos)
             << output;
         EXPECT_EQ(output.find("Avg FPS") != std::string::npos, measured);
     }
@@ -241,6 +273,28 @@ TEST_F(MainLoopTest, AnIdleSuspensionBeforeTheLoadingCompletedStillReachesTheIdl
     EXPECT_FALSE(m_app->m_draws.empty());
     EXPECT_EQ(m_app->m_update_count, 0);
     m_app->m_loading_thread_completed = true; // nothing for the destructor to wait for
+    win::set_screen_saver_state({});
+}
+
+// While the suspension holds (the screen saver shows), the loop neither updates nor draws, and
+// waits a period between its looks at the messages rather than spin.
+TEST_F(MainLoopTest, WhileTheIdleSuspensionHoldsTheLoopWaitsBetweenItsLooks) {
+    win::set_screen_saver_state({true, 1, true});
+    Lumo::loop_state().idle_suspended = true;
+    m_app->reset_timing();
+    const int sleeps = m_app->m_sleep_count;
+    int steps = 0;
+    const std::uint32_t until = win::timeGetTime() + 1000;
+    while (static_cast<std::int32_t>(win::timeGetTime() - until) < 0) {
+        m_app->update_app_step(nullptr);
+        ++steps;
+    }
+    EXPECT_TRUE(Lumo::loop_state().idle_suspended);
+    EXPECT_EQ(m_app->m_update_count, 0);
+    EXPECT_TRUE(m_app->m_presents.empty());
+    EXPECT_GE(m_app->m_sleep_count - sleeps, 80);
+    // A few steps a period, not one for every millisecond.
+    EXPECT_LT(steps, 500);
     win::set_screen_saver_state({});
 }
 

@@ -320,7 +320,8 @@ TEST_F(TearFree, WaitGivesUpAfterTwoHundredMilliseconds) {
     EXPECT_TRUE(display().redraw());
     const DWORD waited = GetTickCount() - start;
     EXPECT_GE(waited, 200u);
-    EXPECT_LT(waited, 210u);
+    // Then the present waits for the vertical blank: at most one refresh period more.
+    EXPECT_LT(waited, 210u + 1000u / desktop().refresh_rate);
     EXPECT_EQ(display().m_scan_line_fails, 1);
     EXPECT_EQ(blits_().size(), 2u);
 

@@ -3,6 +3,7 @@
 #include "platform/d3d8/software_device.h"
 
 #include "platform/d3d8/d3d8_fixture.h"
+#include "platform/sys/virtual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -352,6 +353,27 @@ TEST_F(SoftwareDeviceTest, PresentShowsTheBackBufferOpaque) {
     EXPECT_EQ(presented_frame().count, before + 1);
     EXPECT_EQ(presented_frame().width, 16);
     EXPECT_EQ(presented_frame().height, 16);
+}
+
+// The copy-vsync swap effect waits for the display's vertical blank before it shows the frame;
+// the plain copy does not wait.
+TEST_F(SoftwareDeviceTest, TheVsyncSwapEffectPresentsAtTheVerticalBlank) {
+    const ULONGLONG before = headless::virtual_time_ns();
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(headless::virtual_time_ns(), before);
+
+    D3DPRESENT_PARAMETERS params;
+    params.BackBufferWidth = 16;
+    params.BackBufferHeight = 16;
+    params.SwapEffect = D3DSWAPEFFECT_COPY_VSYNC;
+    params.Windowed = TRUE;
+    ASSERT_EQ(m_device->Reset(&params), D3D_OK);
+    headless::advance_virtual_time(5'000'000);
+    const std::int32_t shown = presented_frame().count;
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    const ULONGLONG now = headless::virtual_time_ns();
+    EXPECT_EQ(presented_frame().count, shown + 1);
+    EXPECT_EQ(ddraw_detail::beam_line(now, desktop().height), desktop().height);
 }
 
 } // namespace

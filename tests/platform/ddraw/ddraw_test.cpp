@@ -2,6 +2,8 @@
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/ddraw/windowed_primary.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/virtual_clock.h"
 #include "platform/win32/window_geometry.h"
 
 #include <gtest/gtest.h>
@@ -217,4 +219,24 @@ TEST_F(DirectDrawLayer, DeviceContextDrawsInsideItsClipAndWritesBackUntouchedPix
     EXPECT_EQ(surface->GetDC(&dc), DDERR_SURFACEBUSY);
     ASSERT_EQ(surface->GetDC(&dc), DD_OK);
     surface->Release(); // with its context still out
+}
+
+// The wait ends where the simulated beam enters the blank below the desktop's last line, within
+// one refresh period, and the scan line read there says so.
+TEST_F(DirectDrawLayer, WaitForVerticalBlankWaitsForTheBeamToReachTheBlank) {
+    const DWORD height = desktop().height;
+    for (const ULONGLONG offset : {0ull, 3'000'000ull, 16'500'000ull}) {
+        SCOPED_TRACE(offset);
+        headless::advance_virtual_time(offset);
+        const ULONGLONG before = headless::virtual_time_ns();
+        ASSERT_EQ(m_dd->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr), DD_OK);
+        const ULONGLONG after = headless::virtual_time_ns();
+        EXPECT_LE(after - before, 1'000'000'000ull / desktop().refresh_rate);
+        EXPECT_EQ(ddraw_detail::beam_line(after, height), height);
+        EXPECT_EQ(ddraw_detail::next_blank_ns(after, height), after);
+    }
+    fail_ddraw_call("IDirectDraw::WaitForVerticalBlank", DDERR_GENERIC);
+    const ULONGLONG before = headless::virtual_time_ns();
+    EXPECT_EQ(m_dd->WaitForVerticalBlank(DDWAITVB_BLOCKBEGIN, nullptr), DDERR_GENERIC);
+    EXPECT_EQ(headless::virtual_time_ns(), before);
 }

@@ -7,6 +7,7 @@
 #include "framework/graphics/images/pixel_blend.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -104,6 +105,15 @@ void MemoryImage::blit_rotated(Image* source, float x, float y, const Rect& sour
     // The additive mode's weights of the colour, the same for every pixel.
     const std::uint32_t added[3] = {ca * cc[0] / 255, ca * cc[1] / 255, ca * cc[2] / 255};
     const int shifts[3] = {16, 8, 0};
+    // The white normal blit of plain pixels goes by the row kernels; indices of each slice's
+    // neighbourhoods must fit their 32 bits.
+    const pixel_kernels::Kernels& kernels = pixel_kernels::kernels();
+    const bool row_kernel = white && mode == 0 && !src.indices &&
+                            std::int64_t{src.width} * (src.height + 1) < INT32_MAX;
+    constexpr std::int32_t k_slice = 256;
+    std::int32_t slice_index[k_slice];
+    std::uint32_t slice_fx[k_slice];
+    std::uint32_t slice_fy[k_slice];
 
     with_reader(src, [&](auto read) {
         for (std::int32_t i = 0; i < box.m_height; ++i) {
@@ -155,18 +165,42 @@ void MemoryImage::blit_rotated(Image* source, float x, float y, const Rect& sour
             E += first * D;
             F += first * C;
             std::uint32_t* out = bits + std::int64_t{row} * m_width + x0;
+            auto index_of = [&](std::int64_t e, std::int64_t f) {
+                return (rect.m_y + (e >> 16)) * std::int64_t{src.width} + rect.m_x + (f >> 16);
+            };
+            auto fraction = [](std::int64_t v) {
+                return (static_cast<std::uint32_t>(v) & 0xFFFE) | 1;
+            };
+            if (row_kernel) {
+                // The vector rows: unturned, the neighbourhoods follow each other along the row
+                // with the same fractions; turned, a slice of positions at a time.
+                if (C == 0x10000 && D == 0) {
+                    kernels.shifted(out + first, src.bits + index_of(E, F), src.width, fraction(F),
+                                    fraction(E), static_cast<std::int32_t>(end - first + 1));
+                    continue;
+                }
+                for (std::int64_t col = first; col <= end;) {
+                    const auto count =
+                        static_cast<std::int32_t>(std::min<std::int64_t>(k_slice, end - col + 1));
+                    for (std::int32_t j = 0; j < count; ++j, E += D, F += C) {
+                        slice_index[j] = static_cast<std::int32_t>(index_of(E, F));
+                        slice_fx[j] = fraction(F);
+                        slice_fy[j] = fraction(E);
+                    }
+                    kernels.rotated(out + col, src.bits, src.width, slice_index, slice_fx, slice_fy,
+                                    count);
+                    col += count;
+                }
+                continue;
+            }
             for (std::int64_t col = first; col <= end; ++col, E += D, F += C) {
-                const std::int64_t index =
-                    (rect.m_y + (E >> 16)) * std::int64_t{src.width} + rect.m_x + (F >> 16);
+                const std::int64_t index = index_of(E, F);
                 const std::uint32_t p[4] = {read(index), read(index + 1), read(index + src.width),
                                             read(index + src.width + 1)};
-                const std::uint32_t fx = (static_cast<std::uint32_t>(F) & 0xFFFE) | 1;
-                const std::uint32_t fy = (static_cast<std::uint32_t>(E) & 0xFFFE) | 1;
-                std::uint32_t wt[4] = {((0x10000 - fx) * (0x10000 - fy) / 0x10000 * (p[0] >> 24)) >>
-                                           16,
-                                       ((p[1] >> 24) * ((0x10000 - fy) * fx >> 16)) >> 16,
-                                       ((p[2] >> 24) * ((0x10000 - fx) * fy >> 16)) >> 16,
-                                       (fx * fy / 0x10000 * (p[3] >> 24)) >> 16};
+                const std::uint32_t fx = fraction(F);
+                const std::uint32_t fy = fraction(E);
+                std::uint32_t wt[4];
+                pixel_kernels::scalar::rotated_weights(p, fx, fy, wt);
                 std::uint32_t& d = out[col];
                 if (mode != 0) {
                     std::uint32_t result = d & 0xFF000000;
@@ -190,33 +224,7 @@ void MemoryImage::blit_rotated(Image* source, float x, float y, const Rect& sour
                 if (!white)
                     for (auto& weight : wt)
                         weight = ca * weight >> 8;
-                const std::uint32_t k = wt[0] + wt[1] + wt[2] + wt[3];
-                if (k == 0)
-                    continue;
-                std::uint32_t sums[3];
-                for (int c = 0; c < 3; ++c) {
-                    std::uint32_t sum = 0;
-                    for (int n = 0; n < 4; ++n)
-                        sum += channel(p[n], shifts[c]) * wt[n];
-                    sums[c] = white ? sum : sum * (cc[c] + 1) / 256;
-                }
-                if (k >= 251) {
-                    d = 0xFF000000 | (sums[0] >> 8 & 0xFF) << 16 | (sums[1] >> 8 & 0xFF) << 8 |
-                        (sums[2] >> 8 & 0xFF);
-                    continue;
-                }
-                const std::uint32_t da = d >> 24;
-                const std::uint32_t alpha = 256 - (256 - k) * (256 - da) / 256;
-                std::uint32_t result = (alpha - 1) << 24;
-                // Over an opaque pixel alpha is 256; else its reciprocal stands for the division
-                // (the sums stay below 2^17).
-                for (int c = 0; c < 3; ++c) {
-                    const std::uint32_t premultiplied = channel(d, shifts[c]) * da >> 8;
-                    const std::uint32_t total = (sums[c] & ~0xFFu) + (256 - k) * premultiplied;
-                    result |= ((alpha == 256 ? total >> 8 : divide_small(total, alpha)) & 0xFF)
-                              << shifts[c];
-                }
-                d = result;
+                d = pixel_kernels::scalar::rotated_over(d, p, wt, white, cc);
             }
         }
     });

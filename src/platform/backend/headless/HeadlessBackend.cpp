@@ -98,6 +98,17 @@ bool HeadlessBackend::idle() {
     return true;
 }
 
+bool HeadlessBackend::wait_for_event(ULONGLONG deadline_ns) {
+    const ULONGLONG now = headless::virtual_time_ns();
+    if (!headless::on_main_thread()) {
+        headless::wait_virtual_time(deadline_ns, deadline_ns > now ? deadline_ns - now : 0);
+        return false;
+    }
+    if (deadline_ns > now)
+        headless::advance_virtual_time(deadline_ns - now);
+    return false;
+}
+
 void HeadlessBackend::spend(ULONGLONG nanoseconds) {
     headless::advance_virtual_time(nanoseconds);
 }

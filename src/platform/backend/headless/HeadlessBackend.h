@@ -43,6 +43,8 @@ public:
     ULONGLONG now_ns() override;
     void sleep(ULONGLONG nanoseconds) override;
     bool idle() override;
+    // The virtual clock moves to the deadline; nothing arrives while no test runs.
+    bool wait_for_event(ULONGLONG deadline_ns) override;
     void spend(ULONGLONG nanoseconds) override;
     bool real_time() const override { return false; }
 
@@ -50,6 +52,12 @@ public:
 
     DisplayMode display_mode() override { return DisplayMode{}; }
     void present(const std::uint32_t*, std::int32_t, std::int32_t) override {}
+    // The desktop keeps the frames for tests to read.
+    bool present_filled(std::int32_t, std::int32_t,
+                        const std::function<void(std::uint32_t*)>&) override {
+        return false;
+    }
+    ULONGLONG next_refresh_ns() override { return 0; }
 
     bool open_window(HWND window) override;
     void window_text_changed(HWND window) override;

@@ -16,6 +16,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +90,31 @@ void SdlBackend::sleep(ULONGLONG nanoseconds) {
         std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
 }
 
+bool SdlBackend::wait_for_event(ULONGLONG deadline_ns) {
+    bool video = false;
+    {
+        std::lock_guard guard(m_lock);
+        video = m_video;
+    }
+    for (;;) {
+        const ULONGLONG now = monotonic_nanoseconds();
+        if (now >= deadline_ns)
+            return false;
+        const ULONGLONG left = deadline_ns - now;
+        if (!video) {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(left));
+            return false;
+        }
+        // Whole milliseconds, rounded up so the wait does not end just short of the deadline.
+        const auto ms = static_cast<int>(std::min<ULONGLONG>((left + 999'999) / 1'000'000, 60'000));
+        // A null event leaves the event in SDL's queue for the next pump.
+        if (SDL_WaitEventTimeout(nullptr, ms) == 1) {
+            m_last_pump_ns = 0;
+            return true;
+        }
+    }
+}
+
 void SdlBackend::pump_events() {
     {
         std::lock_guard guard(m_lock);
@@ -99,12 +125,24 @@ void SdlBackend::pump_events() {
             show_cursor_(m_pending_cursor);
         }
     }
+    // Asking the machine costs a system call or more; a loop that looks for messages many times
+    // a millisecond asks once. What is in SDL's queue already is read every time.
+    const ULONGLONG now = monotonic_nanoseconds();
+    if (m_last_pump_ns == 0 || now - m_last_pump_ns >= 1'000'000) {
+        m_last_pump_ns = now;
+        SDL_PumpEvents();
+    }
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED) {
             follow_move_(event.window.data1, event.window.data2);
             continue;
         }
+        // The window's contents may be gone: the next frame is shown even where it is the same.
+        if ((event.type == SDL_WINDOWEVENT && event.window.event != SDL_WINDOWEVENT_ENTER &&
+             event.window.event != SDL_WINDOWEVENT_LEAVE) ||
+            event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET)
+            m_repaint = true;
         input::InputRecord record;
         if (!translate_sdl_event(event, m_pointer, &record))
             continue;
@@ -234,7 +272,11 @@ bool SdlBackend::make_window_() {
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!m_window)
         return false;
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    // Presents wait for the display's vertical blank where the driver can.
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!m_renderer)
+        m_renderer =
+            SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
     if (!m_renderer)
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
     if (!m_renderer) {
@@ -243,6 +285,12 @@ bool SdlBackend::make_window_() {
         return false;
     }
     m_title.clear();
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(m_window);
+    m_refresh_ns = 1'000'000'000 / 60;
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
+        m_refresh_ns = 1'000'000'000ull / static_cast<ULONGLONG>(mode.refresh_rate);
+    m_next_present_ns = 0;
     return true;
 }
 
@@ -334,11 +382,16 @@ std::wstring SdlBackend::window_title() {
     return utf8_to_wide(SDL_GetWindowTitle(m_window));
 }
 
-void SdlBackend::present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) {
-    const ShownWindow shown = shown_window_();
-    std::lock_guard guard(m_lock);
+void SdlBackend::pace_() {
+    const ULONGLONG due = m_next_present_ns.load();
+    const ULONGLONG now = monotonic_nanoseconds();
+    if (due > now)
+        std::this_thread::sleep_for(std::chrono::nanoseconds(due - now));
+}
+
+bool SdlBackend::frame_texture_(std::int32_t width, std::int32_t height, const ShownWindow& shown) {
     if (width <= 0 || height <= 0 || !m_renderer)
-        return;
+        return false;
     if (!m_texture || width != m_width || height != m_height) {
         if (m_texture)
             SDL_DestroyTexture(m_texture);
@@ -358,15 +411,56 @@ void SdlBackend::present(const std::uint32_t* pixels, std::int32_t width, std::i
             SDL_ShowWindow(m_window);
         }
     }
-    if (!m_texture)
-        return;
+    return m_texture != nullptr;
+}
+
+void SdlBackend::show_frame_(ULONGLONG started_ns, const ShownWindow& shown) {
     follow_title_(shown);
-    SDL_UpdateTexture(m_texture, nullptr, pixels, width * 4);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_RenderCopy(m_renderer, m_texture, nullptr, nullptr);
     SDL_RenderPresent(m_renderer);
+    // The next refresh follows this one; a present that came late starts the count again.
+    m_next_present_ns = std::max(m_next_present_ns.load(), started_ns) + m_refresh_ns;
     SDL_PumpEvents();
+}
+
+void SdlBackend::present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) {
+    pace_();
+    const ULONGLONG started = monotonic_nanoseconds();
+    const ShownWindow shown = shown_window_();
+    std::lock_guard guard(m_lock);
+    if (!frame_texture_(width, height, shown))
+        return;
+    SDL_UpdateTexture(m_texture, nullptr, pixels, width * 4);
+    m_shown.clear();
+    show_frame_(started, shown);
+}
+
+bool SdlBackend::present_filled(std::int32_t width, std::int32_t height,
+                                const std::function<void(std::uint32_t*)>& fill) {
+    pace_();
+    const ULONGLONG started = monotonic_nanoseconds();
+    const ShownWindow shown = shown_window_();
+    std::lock_guard guard(m_lock);
+    const bool made = m_texture == nullptr || width != m_width || height != m_height;
+    if (!frame_texture_(width, height, shown))
+        return false;
+    // A static screen is drawn anew each frame: a frame the same as the one shown is not sent
+    // to the renderer again, which costs the upload and the draw of the whole texture.
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    m_frame.resize(count);
+    fill(m_frame.data());
+    const bool repaint = m_repaint.exchange(false);
+    if (!made && !repaint && m_shown.size() == count &&
+        std::memcmp(m_frame.data(), m_shown.data(), count * 4) == 0) {
+        m_next_present_ns = std::max(m_next_present_ns.load(), started) + m_refresh_ns;
+        return true;
+    }
+    SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), width * 4);
+    m_frame.swap(m_shown);
+    show_frame_(started, shown);
+    return true;
 }
 
 bool SdlBackend::clipboard_text(std::string* text) {

@@ -1,24 +1,28 @@
 // The real backend on SDL2: the machine's monotonic clock, SDL's events fed to the message
 // synthesiser, one real window showing the presented frame (letterboxed from the logical size,
 // titled with the shown window's text, placed where the shown window lies and showing its class's
-// icon), SDL cursors, the desktop's mode, and SDL audio output.
+// icon), SDL cursors, the desktop's mode, and SDL audio output. Presents keep to the display's
+// refresh: SDL's vertical sync, and where that does not block (a virtual X display, the offscreen
+// driver) a wait of their own for the rest of the refresh period.
 //
 // Threads: SDL lets only the thread that made the window render and take its events, so every
-// SDL window, renderer and event call is made on the main thread. The layer presents and pumps
-// only there (backend.h); a cursor, a title, a window or a move asked for on another thread is
-// held until the main thread's next look at its events or its next present. The clock, sleep,
-// the clipboard, message boxes and the shell may be called from any thread. The backend's lock
-// guards its own state; it is never held while the backend calls into the windows, whose
-// procedures may call back here.
+// SDL window, renderer and event call is made on the main thread. The layer presents, pumps and
+// waits for events only there (backend.h); a cursor, a title, a window or a move asked for on
+// another thread is held until the main thread's next look at its events or its next present.
+// The clock, sleep, the clipboard, message boxes and the shell may be called from any thread.
+// The backend's lock guards its own state; it is never held while the backend calls into the
+// windows, whose procedures may call back here.
 #pragma once
 
 #include "platform/backend/backend.h"
 #include "platform/backend/sdl/sdl_events.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -51,13 +55,22 @@ public:
     ULONGLONG now_ns() override;
     void sleep(ULONGLONG nanoseconds) override;
     bool idle() override { return false; }
+    // SDL_WaitEventTimeout; a plain sleep while SDL's video is down.
+    bool wait_for_event(ULONGLONG deadline_ns) override;
     void spend(ULONGLONG) override {}
     bool real_time() const override { return true; }
 
+    // SDL's queue is read on every call, the machine asked for new events at most once a
+    // millisecond.
     void pump_events() override;
 
     DisplayMode display_mode() override;
     void present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) override;
+    // Into the backend's own frame; one the same as the frame shown is not sent to the renderer
+    // again (a static screen is drawn anew each frame), unless a window event may have lost it.
+    bool present_filled(std::int32_t width, std::int32_t height,
+                        const std::function<void(std::uint32_t*)>& fill) override;
+    ULONGLONG next_refresh_ns() override { return m_next_present_ns.load(); }
 
     bool open_window(HWND window) override;
     void window_text_changed(HWND window) override;
@@ -103,6 +116,13 @@ private:
     void take_icon_(HICON icon);
     // SDL's moves of the real window become the shown window's.
     void follow_move_(int x, int y);
+    // Waits for the rest of the refresh period since the last present.
+    void pace_();
+    // The streaming texture of the frame's size, made anew (and the window sized and shown) when
+    // the size changes; false when there is none. Under the lock.
+    bool frame_texture_(std::int32_t width, std::int32_t height, const ShownWindow& shown);
+    // The texture to the window, and the next refresh set. Under the lock.
+    void show_frame_(ULONGLONG started_ns, const ShownWindow& shown);
 
     std::recursive_mutex m_lock;    // guards the window and its renderer
     bool m_video = false;           // SDL's video is up
@@ -118,6 +138,13 @@ private:
     bool m_cursor_pending = false;
     SdlPointer m_pointer; // where the wheel turns
     SdlAudioDevice m_audio;
+    ULONGLONG m_refresh_ns = 1'000'000'000 / 60; // the display's refresh period
+    std::atomic<ULONGLONG> m_next_present_ns{
+        0};                             // the next refresh after the last present; 0 before
+    ULONGLONG m_last_pump_ns = 0;       // when the machine was last asked for events
+    std::vector<std::uint32_t> m_frame; // the frame being presented
+    std::vector<std::uint32_t> m_shown; // the frame the window shows, where it came filled
+    std::atomic<bool> m_repaint{false}; // a window event may have lost the shown frame (main)
 };
 
 } // namespace win

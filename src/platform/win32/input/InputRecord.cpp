@@ -9,6 +9,7 @@
 #include "platform/win32/window_geometry.h"
 #include "platform/win32/window_object.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <mutex>
@@ -326,6 +327,24 @@ void post_due_hovers() {
     for (const Due& entry : due)
         detail::post_input(entry.window, WM_MOUSEHOVER, mouse_flags_(),
                            MAKELPARAM(entry.point.x, entry.point.y), 0, 0, false);
+}
+
+DWORD ms_until_hover(DWORD limit) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (!g_state.cursor_in)
+        return limit;
+    std::lock_guard<std::recursive_mutex> guard(detail::windows_lock());
+    const DWORD now = GetTickCount();
+    const DWORD thread_id = GetCurrentThreadId();
+    DWORD wait = limit;
+    for (HWND window : detail::all_windows()) {
+        const WindowRecord& record = *detail::live_window(window);
+        if (!record.hover_time || record.thread_id != thread_id)
+            continue;
+        const DWORD since = now - record.hover_since;
+        wait = std::min(wait, since >= record.hover_time ? 0 : record.hover_time - since);
+    }
+    return wait;
 }
 
 void forget_window(HWND window) {

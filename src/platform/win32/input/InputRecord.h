@@ -48,6 +48,9 @@ bool key_down_now(int virtual_key);
 // rest over it for the hover time; the message pump asks at every look, so the hover follows the
 // clock of either backend.
 void post_due_hovers();
+// Milliseconds until the next hover of the thread's windows is due (0: due now); the limit when
+// none is before it.
+DWORD ms_until_hover(DWORD limit);
 // The window is gone: a pending double click on it is forgotten.
 void forget_window(HWND window);
 // GetTickCount of the last key, button, wheel or mouse record; before any, the time of the

@@ -3,6 +3,8 @@
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/backend/sdl/sdl_cursor.h"
 #include "platform/backend/sdl/sdl_events.h"
+#include "platform/ddraw/desktop.h"
+#include "platform/sys/clock.h"
 #include "platform/win32/cursor.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/window.h"
@@ -183,6 +185,120 @@ TEST(SdlBackend, OpensAWindowOnTheOffscreenDriverPresentsAndTitlesItWithTheWindo
     win::use_backend(previous);
     win::destroy_plain_window(window);
     ASSERT_TRUE(opened) << SDL_GetError();
+}
+
+// The filled frame shows; presents keep a refresh period
+// apart even where the driver's vertical sync does not block; the wait for an event ends with
+// the event still queued for the pump.
+TEST(SdlBackend, PresentsShowTheFilledFrameKeepToTheRefreshAndTheWaitEndsAtAnEvent) {
+    SDL_ALLOCATIONS_ARE_NOT_LEAKS;
+    ScopedVariable driver("SDL_VIDEODRIVER", "offscreen");
+    win::SdlBackend sdl;
+    win::Backend* previous = win::use_backend(&sdl);
+    win::HWND window = win::create_plain_window(0, 0, 32, 24);
+    const bool opened = sdl.open_window(window);
+    std::vector<std::uint32_t> read(32 * 24, 0);
+    bool filled = false;
+    win::ULONGLONG second_end = 0;
+    win::ULONGLONG refresh = 0;
+    bool woke = false;
+    bool still_queued = false;
+    bool timed_out = true;
+    int frames = -1;
+    std::size_t kept = 1;
+    if (opened) {
+        filled = sdl.present_filled(32, 24, [](std::uint32_t* pixels) {
+            for (int i = 0; i < 32 * 24; ++i)
+                pixels[i] = i == 33 ? 0xFFFF0000u : 0xFF336699u;
+        });
+        refresh = sdl.next_refresh_ns();
+        SDL_Renderer* renderer = SDL_GetRenderer(sdl.real_window());
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read.data(), 32 * 4);
+        std::vector<std::uint32_t> frame(32 * 24, 0xFF000000u);
+        sdl.present(frame.data(), 32, 24);
+        second_end = win::monotonic_nanoseconds();
+
+        // Through the layer's present the pixels are not copied on their way, nor kept.
+        const int before = win::presented_frame().count;
+        win::ddraw_detail::present(32, 24, [](std::uint32_t* pixels) {
+            std::fill(pixels, pixels + 32 * 24, 0xFF00FF00u);
+        });
+        frames = win::presented_frame().count - before;
+        kept = win::presented_frame().pixels.size();
+
+        // What showing the window queued goes first.
+        sdl.pump_events();
+        timed_out = sdl.wait_for_event(win::monotonic_nanoseconds() + 2'000'000);
+        SDL_Event user{};
+        user.type = SDL_USEREVENT;
+        SDL_PushEvent(&user);
+        woke = sdl.wait_for_event(win::monotonic_nanoseconds() + 60'000'000'000ull);
+        still_queued = SDL_HasEvent(SDL_USEREVENT) == SDL_TRUE;
+        sdl.pump_events();
+        sdl.close_window();
+    }
+    win::use_backend(previous);
+    win::destroy_plain_window(window);
+    ASSERT_TRUE(opened) << SDL_GetError();
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(read[33], 0xFFFF0000u);
+    EXPECT_EQ(read[0], 0xFF336699u);
+    // The second present waited for the refresh after the first.
+    EXPECT_GT(refresh, 0u);
+    EXPECT_GE(second_end, refresh);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(kept, 0u);
+    EXPECT_FALSE(timed_out);
+    EXPECT_TRUE(woke);
+    EXPECT_TRUE(still_queued);
+}
+
+// A frame the same as the one shown is not drawn again (the renderer keeps what was put there
+// since), a changed one is, and so is the same one after a window event.
+TEST(SdlBackend, AnUnchangedFrameIsNotDrawnAgainUnlessAWindowEventCame) {
+    SDL_ALLOCATIONS_ARE_NOT_LEAKS;
+    ScopedVariable driver("SDL_VIDEODRIVER", "offscreen");
+    win::SdlBackend sdl;
+    win::Backend* previous = win::use_backend(&sdl);
+    win::HWND window = win::create_plain_window(0, 0, 32, 24);
+    const bool opened = sdl.open_window(window);
+    auto fill_with = [](std::uint32_t colour) {
+        return [colour](std::uint32_t* pixels) { std::fill(pixels, pixels + 32 * 24, colour); };
+    };
+    // What the renderer holds after a present, with a marker drawn over it first.
+    std::vector<std::uint32_t> seen;
+    auto present_over_marker = [&](std::uint32_t colour) {
+        SDL_Renderer* renderer = SDL_GetRenderer(sdl.real_window());
+        SDL_SetRenderDrawColor(renderer, 0x10, 0x20, 0x30, 255);
+        SDL_RenderClear(renderer);
+        EXPECT_TRUE(sdl.present_filled(32, 24, fill_with(colour)));
+        std::uint32_t pixel = 0;
+        const SDL_Rect one{5, 5, 1, 1};
+        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        seen.push_back(pixel);
+    };
+    if (opened) {
+        sdl.present_filled(32, 24, fill_with(0xFF336699u));
+        sdl.pump_events(); // the window's showing
+        present_over_marker(0xFF336699u);
+        present_over_marker(0xFF336699u);
+        present_over_marker(0xFFCC0000u);
+        SDL_Event exposed{};
+        exposed.type = SDL_WINDOWEVENT;
+        exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+        exposed.window.windowID = SDL_GetWindowID(sdl.real_window());
+        SDL_PushEvent(&exposed);
+        sdl.pump_events();
+        present_over_marker(0xFFCC0000u);
+        sdl.close_window();
+    }
+    win::use_backend(previous);
+    win::destroy_plain_window(window);
+    ASSERT_TRUE(opened) << SDL_GetError();
+    // The first after the window showed is drawn; the same again is not; a new one is; the same
+    // after an exposure is.
+    EXPECT_EQ(seen,
+              (std::vector<std::uint32_t>{0xFF336699u, 0xFF102030u, 0xFFCC0000u, 0xFFCC0000u}));
 }
 
 TEST(SdlBackend, TheAudioDevicePullsMixedSamplesOnTheDummyDriver) {

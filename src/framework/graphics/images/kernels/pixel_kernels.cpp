@@ -3,8 +3,6 @@
 
 #include "framework/graphics/images/kernels/scalar_pixels.h"
 
-#include <atomic>
-
 namespace Lumo::pixel_kernels {
 
 namespace {
@@ -57,9 +55,10 @@ void weigh_pairs_row(std::uint16_t* to, const std::uint32_t* row, const std::int
         scalar::weigh_pair(to + 4 * i, row[first[i]], row[second[i]], weights[i]);
 }
 
-const Kernels k_scalar_kernels{blend_opaque_row, blend_row,         tint_row,           add_row,
-                               add_alpha_row,    add_tint_row,      add_tint_alpha_row, fill_row,
-                               weigh_pairs_row,  scalar::smooth_row};
+const Kernels k_scalar_kernels{
+    blend_opaque_row,    blend_row,          tint_row, add_row,         add_alpha_row,
+    add_tint_row,        add_tint_alpha_row, fill_row, weigh_pairs_row, scalar::smooth_row,
+    scalar::rotated_row, scalar::shifted_row};
 
 const Kernels* table_of(KernelLevel level) {
     switch (level) {
@@ -73,26 +72,6 @@ const Kernels* table_of(KernelLevel level) {
     return nullptr;
 }
 
-const Kernels* best_kernels() {
-    if (const Kernels* k = avx2_kernels())
-        return k;
-    if (const Kernels* k = sse2_kernels())
-        return k;
-    return &k_scalar_kernels;
-}
-
-struct Active {
-    std::atomic<const Kernels*> table{best_kernels()};
-    std::atomic<KernelLevel> level{avx2_kernels()   ? KernelLevel::k_avx2
-                                   : sse2_kernels() ? KernelLevel::k_sse2
-                                                    : KernelLevel::k_scalar};
-};
-
-Active& active() {
-    static Active instance;
-    return instance;
-}
-
 } // namespace
 
 const Kernels& scalar_kernels() {
@@ -100,11 +79,13 @@ const Kernels& scalar_kernels() {
 }
 
 const Kernels& kernels() {
-    return *active().table.load(std::memory_order_relaxed);
+    // A level the platform reports supported has its table here too.
+    const Kernels* table = table_of(win::simd::vector_level());
+    return table ? *table : k_scalar_kernels;
 }
 
 KernelLevel kernel_level() {
-    return active().level.load(std::memory_order_relaxed);
+    return win::simd::vector_level();
 }
 
 bool level_supported(KernelLevel level) {
@@ -112,24 +93,11 @@ bool level_supported(KernelLevel level) {
 }
 
 bool set_kernel_level(KernelLevel level) {
-    const Kernels* table = table_of(level);
-    if (!table)
-        return false;
-    active().table.store(table, std::memory_order_relaxed);
-    active().level.store(level, std::memory_order_relaxed);
-    return true;
+    return table_of(level) != nullptr && win::simd::set_vector_level(level);
 }
 
 const char* level_name(KernelLevel level) {
-    switch (level) {
-    case KernelLevel::k_scalar:
-        return "scalar";
-    case KernelLevel::k_sse2:
-        return "SSE2";
-    case KernelLevel::k_avx2:
-        return "AVX2";
-    }
-    return "?";
+    return win::simd::vector_level_name(level);
 }
 
 } // namespace Lumo::pixel_kernels

@@ -2,14 +2,17 @@
 // scalar form (the reference every other form must match byte for byte), an SSE2 form (every
 // x86-64 has it) and an AVX2 form chosen at run time where the processor has it. The memory
 // image's blits, fills and stretches walk their rows and source forms and hand each row here; the
-// surface image's 32-bit paths can call the same rows.
+// surface image's 32-bit paths can call the same rows. The level in use is the platform's vector
+// level, which the software Direct3D device's spans follow too.
 #pragma once
+
+#include "platform/simd/vector_level.h"
 
 #include <cstdint>
 
 namespace Lumo::pixel_kernels {
 
-enum class KernelLevel { k_scalar, k_sse2, k_avx2 };
+using KernelLevel = win::simd::VectorLevel;
 
 // A colourised blit's colour: the pixel's alpha is scaled by alpha / 255, red, green and blue by
 // their factors out of 256; grey when the three are equal (one factor, a rounding of its own).
@@ -31,6 +34,11 @@ using PairRow = void (*)(std::uint16_t* to, const std::uint32_t* row, const std:
                          const std::int32_t* second, const std::uint32_t* weights, std::int32_t n);
 using SmoothRow = void (*)(std::uint32_t* d, const std::uint16_t* const* rows,
                            const std::uint32_t* weights, std::int32_t count, std::int32_t n);
+using RotatedRow = void (*)(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
+                            const std::int32_t* index, const std::uint32_t* fx,
+                            const std::uint32_t* fy, std::int32_t n);
+using ShiftedRow = void (*)(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
+                            std::uint32_t fx, std::uint32_t fy, std::int32_t n);
 
 struct Kernels {
     // The source over a destination taken as opaque: channels weighed 256 - a and a, each
@@ -58,6 +66,13 @@ struct Kernels {
     // of weights[k] * rows[k][4i + c] (32 bits, wrapping), shifted down 16; the alpha so found
     // (at most 255) blends the colour over d, 0 leaves d alone, 255 copies it.
     SmoothRow smooth_row = nullptr;
+    // The white rotated blit's normal mode: pixel i of d takes the 2x2 neighbourhood at
+    // source + index[i] (its right neighbour beside it, the row below pitch pixels on), weighed
+    // by the odd 16.16 fractions fx[i], fy[i] and each texel's alpha, blended over d[i].
+    RotatedRow rotated = nullptr;
+    // The same without rotation (a sub-pixel position): pixel i's neighbourhood at source + i,
+    // the fractions the same for every pixel.
+    ShiftedRow shifted = nullptr;
 };
 
 // The kernels in use: the best level the processor has unless set_kernel_level chose another.

@@ -1,10 +1,9 @@
 // The AVX2 rows: eight pixels a vector, compiled for AVX2 and used only where the processor
 // reports it.
 #include "framework/graphics/images/kernels/pixel_kernels.h"
+#include "platform/simd/vector_level.h"
 
 #if defined(__x86_64__) || defined(__i386__)
-
-#include <immintrin.h>
 
 // Everything shared with the other levels is compiled for the base processor first.
 #include "framework/graphics/images/kernels/scalar_pixels.h"
@@ -17,94 +16,16 @@
 #endif
 
 #include "framework/graphics/images/kernels/vector_rows.h"
+#include "platform/simd/avx2_lanes.h"
 
 namespace Lumo::pixel_kernels {
-namespace {
-
-struct Avx2 {
-    using R = __m256i;
-    static constexpr std::int32_t k_width = 8;
-
-    static R load(const std::uint32_t* p) {
-        return _mm256_loadu_si256(reinterpret_cast<const R*>(p));
-    }
-    static void store(std::uint32_t* p, R v) { _mm256_storeu_si256(reinterpret_cast<R*>(p), v); }
-    static R gather(const std::uint32_t* base, const std::int32_t* index) {
-        // Eight loads: quicker than the gather instruction on the processors measured.
-        return _mm256_setr_epi32(static_cast<int>(base[index[0]]), static_cast<int>(base[index[1]]),
-                                 static_cast<int>(base[index[2]]), static_cast<int>(base[index[3]]),
-                                 static_cast<int>(base[index[4]]), static_cast<int>(base[index[5]]),
-                                 static_cast<int>(base[index[6]]),
-                                 static_cast<int>(base[index[7]]));
-    }
-    static R set16(std::uint16_t x) { return _mm256_set1_epi16(static_cast<short>(x)); }
-    static R set32(std::uint32_t x) { return _mm256_set1_epi32(static_cast<int>(x)); }
-    static R lanes(std::uint16_t b, std::uint16_t g, std::uint16_t r, std::uint16_t a) {
-        const auto pixel = static_cast<long long>(std::uint64_t{b} | std::uint64_t{g} << 16 |
-                                                  std::uint64_t{r} << 32 | std::uint64_t{a} << 48);
-        return _mm256_set1_epi64x(pixel);
-    }
-    // Within each 128-bit half, as the unpack and pack instructions work.
-    static R lo(R x) { return _mm256_unpacklo_epi8(x, _mm256_setzero_si256()); }
-    static R hi(R x) { return _mm256_unpackhi_epi8(x, _mm256_setzero_si256()); }
-    static R pack(R low, R high) { return _mm256_packus_epi16(low, high); }
-    static R mullo(R a, R b) { return _mm256_mullo_epi16(a, b); }
-    static R mulhi(R a, R b) { return _mm256_mulhi_epu16(a, b); }
-    static R add16(R a, R b) { return _mm256_add_epi16(a, b); }
-    static R sub16(R a, R b) { return _mm256_sub_epi16(a, b); }
-    static R and_(R a, R b) { return _mm256_and_si256(a, b); }
-    static R andnot(R mask, R b) { return _mm256_andnot_si256(mask, b); }
-    static R or_(R a, R b) { return _mm256_or_si256(a, b); }
-    static R srl8(R a) { return _mm256_srli_epi16(a, 8); }
-    static R adds8(R a, R b) { return _mm256_adds_epu8(a, b); }
-    static R unpacklo32(R a, R b) { return _mm256_unpacklo_epi32(a, b); }
-    static R unpackhi32(R a, R b) { return _mm256_unpackhi_epi32(a, b); }
-    template <int k>
-    static R broadcast16(R x) {
-        const R words = _mm256_setr_epi8(
-            2 * k, 2 * k + 1, 2 * k, 2 * k + 1, 2 * k, 2 * k + 1, 2 * k, 2 * k + 1, 8 + 2 * k,
-            9 + 2 * k, 8 + 2 * k, 9 + 2 * k, 8 + 2 * k, 9 + 2 * k, 8 + 2 * k, 9 + 2 * k, 2 * k,
-            2 * k + 1, 2 * k, 2 * k + 1, 2 * k, 2 * k + 1, 2 * k, 2 * k + 1, 8 + 2 * k, 9 + 2 * k,
-            8 + 2 * k, 9 + 2 * k, 8 + 2 * k, 9 + 2 * k, 8 + 2 * k, 9 + 2 * k);
-        return _mm256_shuffle_epi8(x, words);
-    }
-    static R adds16(R a, R b) { return _mm256_adds_epu16(a, b); }
-    static R alpha_lane(R alpha, R colour) { return _mm256_blend_epi16(colour, alpha, 0x88); }
-    static R cmpeq16(R a, R b) { return _mm256_cmpeq_epi16(a, b); }
-    // Pixels 0, 1, 4, 5 to low and 2, 3, 6, 7 to high, as lo() and hi() split a pixel vector.
-    static void load16(const std::uint16_t* p, R& low, R& high) {
-        const R first = _mm256_loadu_si256(reinterpret_cast<const R*>(p));
-        const R second = _mm256_loadu_si256(reinterpret_cast<const R*>(p + 16));
-        low = _mm256_permute2x128_si256(first, second, 0x20);
-        high = _mm256_permute2x128_si256(first, second, 0x31);
-    }
-    static void store16(std::uint16_t* p, R low, R high) {
-        _mm256_storeu_si256(reinterpret_cast<R*>(p), _mm256_permute2x128_si256(low, high, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<R*>(p + 16),
-                            _mm256_permute2x128_si256(low, high, 0x31));
-    }
-    static R alpha16(R x) {
-        const R alpha_words =
-            _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6,
-                             7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-        return _mm256_shuffle_epi8(x, alpha_words);
-    }
-    static bool opaque(R d) {
-        const R alpha = set32(0xFF000000);
-        return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, alpha), alpha)) == -1;
-    }
-    static bool transparent(R d) {
-        return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, set32(0xFF000000)),
-                                                       _mm256_setzero_si256())) == -1;
-    }
-};
-
-} // namespace
 
 const Kernels* avx2_kernels() {
-    static const Kernels table = VectorRows<Avx2>::table();
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available ? &table : nullptr;
+    // Made only where it may run: even copying the table may take AVX instructions.
+    if (!win::simd::vector_level_supported(win::simd::VectorLevel::k_avx2))
+        return nullptr;
+    static const Kernels table = VectorRows<win::simd::Avx2>::table();
+    return &table;
 }
 
 } // namespace Lumo::pixel_kernels

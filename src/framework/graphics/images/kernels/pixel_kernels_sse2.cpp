@@ -3,81 +3,13 @@
 
 #if defined(__SSE2__)
 
-#include <emmintrin.h>
-
 #include "framework/graphics/images/kernels/vector_rows.h"
+#include "platform/simd/sse2_lanes.h"
 
 namespace Lumo::pixel_kernels {
-namespace {
-
-struct Sse2 {
-    using R = __m128i;
-    static constexpr std::int32_t k_width = 4;
-
-    static R load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const R*>(p)); }
-    static void store(std::uint32_t* p, R v) { _mm_storeu_si128(reinterpret_cast<R*>(p), v); }
-    static R gather(const std::uint32_t* base, const std::int32_t* index) {
-        return _mm_setr_epi32(static_cast<int>(base[index[0]]), static_cast<int>(base[index[1]]),
-                              static_cast<int>(base[index[2]]), static_cast<int>(base[index[3]]));
-    }
-    static R set16(std::uint16_t x) { return _mm_set1_epi16(static_cast<short>(x)); }
-    static R set32(std::uint32_t x) { return _mm_set1_epi32(static_cast<int>(x)); }
-    // One pixel's lanes, blue first, in every pixel.
-    static R lanes(std::uint16_t b, std::uint16_t g, std::uint16_t r, std::uint16_t a) {
-        return _mm_setr_epi16(static_cast<short>(b), static_cast<short>(g), static_cast<short>(r),
-                              static_cast<short>(a), static_cast<short>(b), static_cast<short>(g),
-                              static_cast<short>(r), static_cast<short>(a));
-    }
-    static R lo(R x) { return _mm_unpacklo_epi8(x, _mm_setzero_si128()); }
-    static R hi(R x) { return _mm_unpackhi_epi8(x, _mm_setzero_si128()); }
-    static R pack(R low, R high) { return _mm_packus_epi16(low, high); }
-    static R mullo(R a, R b) { return _mm_mullo_epi16(a, b); }
-    static R mulhi(R a, R b) { return _mm_mulhi_epu16(a, b); }
-    static R add16(R a, R b) { return _mm_add_epi16(a, b); }
-    static R sub16(R a, R b) { return _mm_sub_epi16(a, b); }
-    static R and_(R a, R b) { return _mm_and_si128(a, b); }
-    static R andnot(R mask, R b) { return _mm_andnot_si128(mask, b); }
-    static R or_(R a, R b) { return _mm_or_si128(a, b); }
-    static R srl8(R a) { return _mm_srli_epi16(a, 8); }
-    static R adds8(R a, R b) { return _mm_adds_epu8(a, b); }
-    static R unpacklo32(R a, R b) { return _mm_unpacklo_epi32(a, b); }
-    static R unpackhi32(R a, R b) { return _mm_unpackhi_epi32(a, b); }
-    // 16-bit lane k of each 32-bit word pair's first word, in the four lanes of its pixel.
-    template <int k>
-    static R broadcast16(R x) {
-        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, k * 0x55), k * 0x55);
-    }
-    static R adds16(R a, R b) { return _mm_adds_epu16(a, b); }
-    // The alpha lane of alpha with the colour lanes of colour.
-    static R alpha_lane(R alpha, R colour) {
-        const R mask = lanes(0, 0, 0, 0xFFFF);
-        return _mm_or_si128(_mm_and_si128(mask, alpha), _mm_andnot_si128(mask, colour));
-    }
-    static R cmpeq16(R a, R b) { return _mm_cmpeq_epi16(a, b); }
-    // 16-bit channel lanes of four pixels, split as lo() and hi() split a pixel vector.
-    static void load16(const std::uint16_t* p, R& low, R& high) {
-        low = _mm_loadu_si128(reinterpret_cast<const R*>(p));
-        high = _mm_loadu_si128(reinterpret_cast<const R*>(p + 8));
-    }
-    static void store16(std::uint16_t* p, R low, R high) {
-        _mm_storeu_si128(reinterpret_cast<R*>(p), low);
-        _mm_storeu_si128(reinterpret_cast<R*>(p + 8), high);
-    }
-    static R alpha16(R x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
-    static bool opaque(R d) {
-        const R alpha = set32(0xFF000000);
-        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alpha), alpha)) == 0xFFFF;
-    }
-    static bool transparent(R d) {
-        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, set32(0xFF000000)),
-                                                 _mm_setzero_si128())) == 0xFFFF;
-    }
-};
-
-} // namespace
 
 const Kernels* sse2_kernels() {
-    static const Kernels table = VectorRows<Sse2>::table();
+    static const Kernels table = VectorRows<win::simd::Sse2>::table();
     return &table;
 }
 

@@ -106,6 +106,76 @@ inline std::uint32_t smooth_pixel(std::uint32_t d, const std::uint32_t* sums) {
     return result;
 }
 
+// The rotated and sub-pixel blit's bilinear weights of a 2x2 neighbourhood p (top left, top
+// right, bottom left, bottom right) at the odd 16.16 fractions fx, fy, each scaled by its texel's
+// alpha: at most 254 each.
+inline void rotated_weights(const std::uint32_t p[4], std::uint32_t fx, std::uint32_t fy,
+                            std::uint32_t wt[4]) {
+    wt[0] = ((0x10000 - fx) * (0x10000 - fy) / 0x10000 * (p[0] >> 24)) >> 16;
+    wt[1] = ((p[1] >> 24) * ((0x10000 - fy) * fx >> 16)) >> 16;
+    wt[2] = ((p[2] >> 24) * ((0x10000 - fx) * fy >> 16)) >> 16;
+    wt[3] = (fx * fy / 0x10000 * (p[3] >> 24)) >> 16;
+}
+
+// The normal-mode rotated blit of the weighed neighbourhood over d; white false takes the
+// colour's red, green and blue factors cc (the weights already scaled by its alpha).
+inline std::uint32_t rotated_over(std::uint32_t d, const std::uint32_t p[4],
+                                  const std::uint32_t wt[4], bool white, const std::uint32_t* cc) {
+    const std::uint32_t k = wt[0] + wt[1] + wt[2] + wt[3];
+    if (k == 0)
+        return d;
+    const int shifts[3] = {16, 8, 0};
+    std::uint32_t sums[3];
+    for (int c = 0; c < 3; ++c) {
+        std::uint32_t sum = 0;
+        for (int n = 0; n < 4; ++n)
+            sum += pixels::channel(p[n], shifts[c]) * wt[n];
+        sums[c] = white ? sum : sum * (cc[c] + 1) / 256;
+    }
+    if (k >= 251)
+        return 0xFF000000 | (sums[0] >> 8 & 0xFF) << 16 | (sums[1] >> 8 & 0xFF) << 8 |
+               (sums[2] >> 8 & 0xFF);
+    const std::uint32_t da = d >> 24;
+    const std::uint32_t alpha = 256 - (256 - k) * (256 - da) / 256;
+    std::uint32_t result = (alpha - 1) << 24;
+    // Over an opaque pixel alpha is 256; else its reciprocal stands for the division (the sums
+    // stay below 2^17).
+    for (int c = 0; c < 3; ++c) {
+        const std::uint32_t premultiplied = pixels::channel(d, shifts[c]) * da >> 8;
+        const std::uint32_t total = (sums[c] & ~0xFFu) + (256 - k) * premultiplied;
+        result |= ((alpha == 256 ? total >> 8 : pixels::divide_small(total, alpha)) & 0xFF)
+                  << shifts[c];
+    }
+    return result;
+}
+
+// One pixel of the white rotated blit's normal mode from its neighbourhood.
+inline std::uint32_t rotated_white(std::uint32_t d, const std::uint32_t p[4], std::uint32_t fx,
+                                   std::uint32_t fy) {
+    std::uint32_t wt[4];
+    rotated_weights(p, fx, fy, wt);
+    return rotated_over(d, p, wt, true, nullptr);
+}
+
+inline void rotated_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
+                        const std::int32_t* index, const std::uint32_t* fx, const std::uint32_t* fy,
+                        std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::uint32_t* at = source + index[i];
+        const std::uint32_t p[4] = {at[0], at[1], at[pitch], at[pitch + 1]};
+        d[i] = rotated_white(d[i], p, fx[i], fy[i]);
+    }
+}
+
+inline void shifted_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
+                        std::uint32_t fx, std::uint32_t fy, std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::uint32_t* at = source + i;
+        const std::uint32_t p[4] = {at[0], at[1], at[pitch], at[pitch + 1]};
+        d[i] = rotated_white(d[i], p, fx, fy);
+    }
+}
+
 inline void smooth_row(std::uint32_t* d, const std::uint16_t* const* rows,
                        const std::uint32_t* weights, std::int32_t count, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) {

@@ -336,9 +336,114 @@ struct VectorRows {
         }
     }
 
+    // --- The white rotated blit's normal mode, pixel per 32-bit lane.
+
+    // The four texels of each pixel's neighbourhood and its fractions (in the low 16 bits).
+    struct Neighbourhood {
+        R p[4];
+        R fx, fy;
+    };
+
+    // The blit over d: the bytes of scalar::rotated_white. Lanes whose weights sum below 251
+    // blend into their destination the way an opaque one takes it; with a destination that is
+    // not opaque there, the vector is done pixel by pixel instead (false).
+    static bool rotated_vector(R& d, const Neighbourhood& n) {
+        const R low16 = V::set32(0xFFFF);
+        const R gx = V::sub32(V::set32(0x10000), n.fx);
+        const R gy = V::sub32(V::set32(0x10000), n.fy);
+        // (a · b / 65536 · alpha) >> 16, each product's high half.
+        auto weight = [&](R a, R b, R texel) {
+            return V::and_(V::mulhi(V::mulhi(a, b), V::template srl32<24>(texel)), low16);
+        };
+        const R w[4] = {weight(gx, gy, n.p[0]), weight(gy, n.fx, n.p[1]), weight(gx, n.fy, n.p[2]),
+                        weight(n.fx, n.fy, n.p[3])};
+        const R k = V::add32(V::add32(w[0], w[1]), V::add32(w[2], w[3]));
+        const R byte = V::set32(0xFF);
+        // Channel times weight stays below 2^16, so the low product is the whole product.
+        auto sum = [&](auto channel) {
+            R total = V::mullo(channel(n.p[0]), w[0]);
+            for (int i = 1; i < 4; ++i)
+                total = V::add32(total, V::mullo(channel(n.p[i]), w[i]));
+            return total;
+        };
+        const R red = sum([&](R p) { return V::and_(V::template srl32<16>(p), byte); });
+        const R green = sum([&](R p) { return V::and_(V::template srl32<8>(p), byte); });
+        const R blue = sum([&](R p) { return V::and_(p, byte); });
+        const R covered = V::cmpgt32(k, V::set32(250));
+        const R empty = V::cmpeq32(k, V::zero());
+        const R partial = V::andnot(V::or_(covered, empty), V::set32(0xFFFFFFFF));
+        const R alpha = V::set32(0xFF000000);
+        if (!V::none(partial) && !V::opaque(V::or_(d, V::andnot(partial, alpha))))
+            return false;
+        // Capturing, so the compiler makes no plain function of it outside the AVX2 code.
+        auto place = [&](R red8, R green8, R blue8) {
+            return V::or_(V::or_(V::template shl32<16>(red8), V::template shl32<8>(green8)), blue8);
+        };
+        const R whole = V::or_(alpha, place(V::and_(V::template srl32<8>(red), byte),
+                                            V::and_(V::template srl32<8>(green), byte),
+                                            V::and_(V::template srl32<8>(blue), byte)));
+        // Over an opaque destination: (sum & ~0xFF) + (256 - k) · (channel · 255 >> 8), >> 8.
+        const R rest = V::sub32(V::set32(256), k);
+        auto over = [&](R total, R dest) {
+            const R premultiplied = V::template srl32<8>(V::mullo(dest, byte));
+            const R mixed = V::add32(V::andnot(byte, total), V::mullo(rest, premultiplied));
+            return V::and_(V::template srl32<8>(mixed), byte);
+        };
+        const R mixed = V::or_(alpha, place(over(red, V::and_(V::template srl32<16>(d), byte)),
+                                            over(green, V::and_(V::template srl32<8>(d), byte)),
+                                            over(blue, V::and_(d, byte))));
+        d = V::or_(V::or_(V::and_(covered, whole), V::and_(partial, mixed)), V::and_(empty, d));
+        return true;
+    }
+
+    static void rotated(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
+                        const std::int32_t* index, const std::uint32_t* fx, const std::uint32_t* fy,
+                        std::int32_t n) {
+        alignas(32) std::int32_t at[4][k_width];
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width) {
+            for (std::int32_t j = 0; j < k_width; ++j) {
+                at[0][j] = index[i + j];
+                at[1][j] = index[i + j] + 1;
+                at[2][j] = index[i + j] + pitch;
+                at[3][j] = index[i + j] + pitch + 1;
+            }
+            Neighbourhood hood{{V::gather(source, at[0]), V::gather(source, at[1]),
+                                V::gather(source, at[2]), V::gather(source, at[3])},
+                               V::load(fx + i),
+                               V::load(fy + i)};
+            R dv = V::load(d + i);
+            if (rotated_vector(dv, hood))
+                V::store(d + i, dv);
+            else
+                scalar::rotated_row(d + i, source, pitch, index + i, fx + i, fy + i, k_width);
+        }
+        scalar::rotated_row(d + i, source, pitch, index + i, fx + i, fy + i, n - i);
+    }
+
+    static void shifted(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
+                        std::uint32_t fx, std::uint32_t fy, std::int32_t n) {
+        const R fxv = V::set32(fx);
+        const R fyv = V::set32(fy);
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width) {
+            const std::uint32_t* at = source + i;
+            Neighbourhood hood{
+                {V::load(at), V::load(at + 1), V::load(at + pitch), V::load(at + pitch + 1)},
+                fxv,
+                fyv};
+            R dv = V::load(d + i);
+            if (rotated_vector(dv, hood))
+                V::store(d + i, dv);
+            else
+                scalar::shifted_row(d + i, at, pitch, fx, fy, k_width);
+        }
+        scalar::shifted_row(d + i, source + i, pitch, fx, fy, n - i);
+    }
+
     static Kernels table() {
-        return Kernels{blend_opaque, blend,          tint, add,         add_alpha,
-                       add_tint,     add_tint_alpha, fill, weigh_pairs, smooth_row};
+        return Kernels{blend_opaque,   blend, tint,        add,        add_alpha, add_tint,
+                       add_tint_alpha, fill,  weigh_pairs, smooth_row, rotated,   shifted};
     }
 };
 

@@ -211,6 +211,36 @@ TEST_P(PixelKernelsTest, SmoothStretchRowsMatchTheReference) {
     });
 }
 
+TEST_P(PixelKernelsTest, RotatedAndShiftedRowsMatchTheReference) {
+    // Neighbourhoods anywhere in a source of three rows of random pixels, at random odd
+    // fractions (0x0001 and 0xFFFF among them); the source's rows are pitch 1030 apart.
+    constexpr std::int32_t k_pitch = 1030;
+    std::mt19937 picks(77);
+    const Pixels source = random_pixels(picks, 3 * k_pitch, false);
+    auto fraction = [](std::mt19937& random) {
+        const std::uint32_t f = random() % 6 == 0 ? (random() % 2 ? 0xFFFF : 1) : random() & 0xFFFF;
+        return f | 1;
+    };
+    compare_rows([&](const pixel_kernels::Kernels& k, std::uint32_t* d, const std::uint32_t*,
+                     std::int32_t n, std::mt19937& random) {
+        if (random() % 2) {
+            const auto start = static_cast<std::int32_t>(random() % (k_pitch - 1 - n));
+            const std::uint32_t fx = fraction(random);
+            k.shifted(d, source.data() + start + random() % 2 * k_pitch, k_pitch, fx,
+                      fraction(random), n);
+            return;
+        }
+        std::vector<std::int32_t> index(static_cast<std::size_t>(n));
+        std::vector<std::uint32_t> fx(index.size()), fy(index.size());
+        for (std::size_t i = 0; i < index.size(); ++i) {
+            index[i] = static_cast<std::int32_t>(random() % (k_pitch - 1) + random() % 2 * k_pitch);
+            fx[i] = fraction(random);
+            fy[i] = fraction(random);
+        }
+        k.rotated(d, source.data(), k_pitch, index.data(), fx.data(), fy.data(), n);
+    });
+}
+
 // Through the blits: one source of each form (plain, palettized, and the run-length alpha read
 // when the destination is opaque), each kind of blit, mirrored or not, clipped at the edges.
 class BlitLevelsTest : public PixelKernelsTest {
@@ -336,6 +366,56 @@ TEST_P(BlitLevelsTest, FillsAndFastStretchesMatchTheReference) {
         }
         EXPECT_EQ(results[1], results[0]) << "opaque " << opaque_dest;
     }
+}
+
+// The rotated and sub-pixel blits at several angles, centres and positions (clipped at every
+// side), white and coloured, both modes, plain and palettized sources, onto opaque and
+// translucent destinations.
+TEST_P(BlitLevelsTest, RotatedAndSubPixelBlitsMatchTheReference) {
+    const std::int32_t sw = 37;
+    const std::int32_t sh = 23;
+    const Pixels words = source_pixels(sw, sh);
+    const Color colours[] = {Color(255, 255, 255, 255), Color(255, 40, 90, 200)};
+    const double angles[] = {0.0, 0.1, -0.7, 1.5707963267948966, 2.5, 3.14159};
+    const float places[][2] = {{0.0f, 0.0f}, {10.5f, 7.25f}, {-9.75f, -3.5f}, {40.3f, 20.9f}};
+    std::mt19937 random(13);
+    int cases = 0;
+    int drawn = 0;
+    for (bool palettized : {false, true}) {
+        for (bool opaque_dest : {true, false}) {
+            const Pixels background = random_pixels(random, 61 * 43, opaque_dest);
+            for (const Color& colour : colours) {
+                for (std::int32_t mode : {0, 1}) {
+                    for (const double angle : angles) {
+                        for (const auto& place : places) {
+                            Pixels results[2];
+                            ASSERT_NO_FATAL_FAILURE(draw_both(
+                                words, sw, sh, palettized, background, 61, 43,
+                                [&](MemoryImage& source, MemoryImage& dest) {
+                                    const Rect from(2, 1, 33, 20);
+                                    const Rect clip(0, 0, 61, 43);
+                                    if (angle == 0.0)
+                                        dest.blit_f(&source, place[0], place[1], from, clip, colour,
+                                                    mode);
+                                    else
+                                        dest.blit_rotated(&source, place[0], place[1], from, clip,
+                                                          colour, mode, angle, 16.5f, 9.0f);
+                                },
+                                results));
+                            ASSERT_EQ(results[1], results[0])
+                                << "palettized " << palettized << " opaque " << opaque_dest
+                                << " mode " << mode << " angle " << angle << " at " << place[0]
+                                << "," << place[1] << " colour alpha " << colour.m_alpha;
+                            ++cases;
+                            if (results[0] != background)
+                                ++drawn;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(drawn, cases * 3 / 4);
 }
 
 // The whole smooth stretch, shrinking, enlarging and both at once, over odd sizes, source

@@ -1,0 +1,66 @@
+// The software device's pixel work over one span, as a table per vector level. The scalar table
+// is the pipeline as the device has always drawn it and the reference: the SSE2 and AVX2 tables
+// give the same bytes, 4 or 8 pixels at a time, and the rasterizer takes the table of the
+// platform's vector level (platform/simd/vector_level.h).
+#pragma once
+
+#include "platform/d3d8/raster_pixels.h"
+
+#include <cstdint>
+
+namespace win::d3d8_detail {
+
+// One stage's texture coordinates across a span, in 16.16 texels.
+struct SampleSpan {
+    const std::uint32_t* texels;
+    std::int32_t width;
+    std::int32_t height;
+    std::int64_t u, du, v, dv;
+    std::uint32_t* out;
+    std::int32_t count;
+};
+
+// A stage's two operations over a span; out may be one of the arguments.
+struct CombineArgs {
+    const std::uint32_t* color1;
+    const std::uint32_t* color2;
+    const std::uint32_t* alpha1;
+    const std::uint32_t* alpha2;
+    std::uint32_t* out;
+    std::int32_t count;
+};
+
+using SampleFn = void (*)(const SampleSpan&);
+using CombineFn = void (*)(const CombineArgs&);
+// d[i] becomes the blend of source s[i] over it.
+using BlendFn = void (*)(std::uint32_t* d, const std::uint32_t* s, std::int32_t n);
+
+struct RasterKernels {
+    // Gouraud colours: channel c (a, r, g, b) of pixel i is (start[c] + i · step[c]) >> 16 held
+    // to 0..255.
+    void (*gouraud)(std::uint32_t* out, const std::int32_t start[4], const std::int32_t step[4],
+                    std::int32_t n) = nullptr;
+    // Nearest and bilinear sampling, by [wrap u][wrap v] (false: clamp). Bilinear samples lie
+    // half a texel in, and weigh by the 8 bits below each coordinate's integer part.
+    SampleFn point[2][2] = {};
+    SampleFn bilinear[2][2] = {};
+    // Bilinear samples whose weights are the same all along the span and whose texels lie along
+    // rows: out[i] weighs row0[i], row0[i + 1], row1[i], row1[i + 1] by fu and fv out of 256, as
+    // the bilinear samplers do.
+    void (*bilinear_row)(std::uint32_t* out, const std::uint32_t* row0, const std::uint32_t* row1,
+                         std::uint32_t fu, std::uint32_t fv, std::int32_t n) = nullptr;
+    // [colour operation][alpha operation]
+    CombineFn combine[raster::k_op_count][raster::k_op_count] = {};
+    BlendFn blend_over = nullptr;     // SRCALPHA, INVSRCALPHA
+    BlendFn blend_add = nullptr;      // SRCALPHA, ONE
+    BlendFn blend_modulate = nullptr; // ZERO, SRCCOLOR
+};
+
+// The table of the vector level in use.
+const RasterKernels& raster_kernels();
+const RasterKernels& scalar_raster_kernels();
+// Null where the build or the processor lacks the level.
+const RasterKernels* sse2_raster_kernels();
+const RasterKernels* avx2_raster_kernels();
+
+} // namespace win::d3d8_detail

@@ -1,0 +1,351 @@
+// The span operations written once over a lane set V (platform/simd: SSE2 or AVX2 registers) and
+// instantiated by each level's source file. Channels are worked in 16-bit lanes with the scalar
+// pipeline's own roundings, so every operation gives exactly the bytes of the reference table;
+// what a vector cannot hold (the tail of a span, the samplers' addressing) is done per pixel by
+// the reference's own formulas.
+#pragma once
+
+#include "platform/d3d8/raster_kernels.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace win::d3d8_detail {
+namespace {
+
+template <class V>
+struct RasterVectors {
+    using R = typename V::R;
+    static constexpr std::int32_t k_width = V::k_width;
+
+    // The last pixels of a span, fewer than a vector, through the vector form: d[0..n) and
+    // s[0..n) into buffers padded with zeros, vec(d, s) over them, the n results back.
+    template <class Vec>
+    static void tail(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, Vec&& vec) {
+        if (n <= 0)
+            return;
+        alignas(32) std::uint32_t dest[k_width] = {};
+        alignas(32) std::uint32_t source[k_width] = {};
+        std::memcpy(dest, d, static_cast<std::size_t>(n) * 4);
+        std::memcpy(source, s, static_cast<std::size_t>(n) * 4);
+        V::store(dest, vec(V::load(dest), V::load(source)));
+        std::memcpy(d, dest, static_cast<std::size_t>(n) * 4);
+    }
+
+    // a · b / 255 rounded, in each 16-bit lane (a, b at most 255).
+    static R mul8(R a, R b) {
+        const R t = V::add16(V::mullo(a, b), V::set16(128));
+        return V::srl8(V::add16(t, V::srl8(t)));
+    }
+
+    // Per 16-bit lane floor((a · (256 - f) + b · f) / 256); a, b at most 255, f at most 256.
+    // Worked as 256 a + (b - a) f: the sum fits 16 bits, so the wrapping product gives it.
+    static R lerp16(R a, R b, R f) {
+        return V::srl8(V::add16(V::template shl16<8>(a), V::mullo(V::sub16(b, a), f)));
+    }
+
+    // --- Gouraud colours.
+
+    // The channel's 16.16 values held to 0..255, in the low byte of each 32-bit lane.
+    static R clamp8(R fixed) {
+        const R v = V::template sar32<16>(fixed);
+        const R positive = V::andnot(V::template sar32<31>(v), v);
+        const R over = V::cmpgt32(positive, V::set32(255));
+        return V::and_(V::or_(positive, over), V::set32(255));
+    }
+
+    static void gouraud(std::uint32_t* out, const std::int32_t start[4], const std::int32_t step[4],
+                        std::int32_t n) {
+        R c[4];
+        R advance[4];
+        for (int k = 0; k < 4; ++k) {
+            c[k] = V::ramp32(start[k], step[k]);
+            advance[k] =
+                V::set32(static_cast<std::uint32_t>(raster::step_fixed(0, step[k], k_width)));
+        }
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width) {
+            V::store(out + i, V::or_(V::or_(V::template shl32<24>(clamp8(c[0])),
+                                            V::template shl32<16>(clamp8(c[1]))),
+                                     V::or_(V::template shl32<8>(clamp8(c[2])), clamp8(c[3]))));
+            for (int k = 0; k < 4; ++k)
+                c[k] = V::add32(c[k], advance[k]);
+        }
+        for (; i < n; ++i) {
+            const std::int32_t at[4] = {
+                raster::step_fixed(start[0], step[0], i), raster::step_fixed(start[1], step[1], i),
+                raster::step_fixed(start[2], step[2], i), raster::step_fixed(start[3], step[3], i)};
+            out[i] = raster::gouraud_pixel(at);
+        }
+    }
+
+    // --- Bilinear sampling.
+
+    // Pixel i's weight (the low 16 bits of w[i]) in the four lanes of its pixel, for the pixels
+    // of lo() and of hi().
+    static void spread_weights(R w, R& low, R& high) {
+        low = V::template broadcast16<0>(V::unpacklo32(w, w));
+        high = V::template broadcast16<0>(V::unpackhi32(w, w));
+    }
+
+    // The four neighbours of each pixel weighed: t00, t01 along the row by fu, t10, t11 below.
+    static R bilinear4(R t00, R t01, R t10, R t11, R fu_low, R fu_high, R fv_low, R fv_high) {
+        const R top_low = lerp16(V::lo(t00), V::lo(t01), fu_low);
+        const R top_high = lerp16(V::hi(t00), V::hi(t01), fu_high);
+        const R bottom_low = lerp16(V::lo(t10), V::lo(t11), fu_low);
+        const R bottom_high = lerp16(V::hi(t10), V::hi(t11), fu_high);
+        return V::pack(lerp16(top_low, bottom_low, fv_low), lerp16(top_high, bottom_high, fv_high));
+    }
+
+    // Addresses along one axis in 32-bit lanes, where wrapping repeats a power of two.
+    template <bool Wrap>
+    static R address32(R i, std::int32_t size) {
+        if constexpr (Wrap)
+            return V::and_(i, V::set32(static_cast<std::uint32_t>(size - 1)));
+        else
+            return V::min32(V::max32(i, V::zero()), V::set32(static_cast<std::uint32_t>(size - 1)));
+    }
+
+    // Whether every coordinate of the span, and a vector's step, fits 32-bit lanes with room for
+    // the neighbour one texel on.
+    static bool fits32(std::int64_t first, std::int64_t step, std::int32_t count) {
+        constexpr std::int64_t k_limit = (std::int64_t{1} << 31) - (std::int64_t{1} << 17);
+        // The last vector may reach past the span's end.
+        const std::int64_t last = first + step * (count - 1 + k_width);
+        return first > -k_limit && first < k_limit && last > -k_limit && last < k_limit &&
+               step * k_width > -k_limit && step * k_width < k_limit;
+    }
+
+    template <bool WrapU, bool WrapV>
+    static void sample_linear(const SampleSpan& s) {
+        using raster::address;
+        const bool pu = raster::is_pow2(s.width);
+        const bool pv = raster::is_pow2(s.height);
+        // Texel centres lie half a texel in.
+        const std::int64_t u0 = s.u - 0x8000;
+        const std::int64_t v0 = s.v - 0x8000;
+        std::int32_t i = 0;
+        // Addresses in the lanes too, where wrapping is by a power of two and the coordinates
+        // fit.
+        if ((!WrapU || pu) && (!WrapV || pv) && fits32(u0, s.du, s.count) &&
+            fits32(v0, s.dv, s.count)) {
+            const auto u32 = static_cast<std::int32_t>(u0);
+            const auto v32 = static_cast<std::int32_t>(v0);
+            const auto du = static_cast<std::int32_t>(s.du);
+            const auto dv = static_cast<std::int32_t>(s.dv);
+            R u = V::ramp32(u32, du);
+            R v = V::ramp32(v32, dv);
+            const R step_u = V::set32(static_cast<std::uint32_t>(du) * k_width);
+            const R step_v = V::set32(static_cast<std::uint32_t>(dv) * k_width);
+            const R one = V::set32(1);
+            const R byte = V::set32(0xFF);
+            const R width = V::set32(static_cast<std::uint32_t>(s.width));
+            for (; i < s.count; i += k_width) {
+                const R xi = V::template sar32<16>(u);
+                const R yi = V::template sar32<16>(v);
+                const R x0 = address32<WrapU>(xi, s.width);
+                const R x1 = address32<WrapU>(V::add32(xi, one), s.width);
+                const R y0 = V::mullo32(address32<WrapV>(yi, s.height), width);
+                const R y1 = V::mullo32(address32<WrapV>(V::add32(yi, one), s.height), width);
+                R fu_low, fu_high, fv_low, fv_high;
+                spread_weights(V::and_(V::template srl32<8>(u), byte), fu_low, fu_high);
+                spread_weights(V::and_(V::template srl32<8>(v), byte), fv_low, fv_high);
+                // Every lane's address lies in the texture, also past the span's end.
+                const R texels = bilinear4(V::gather32(s.texels, V::add32(y0, x0)),
+                                           V::gather32(s.texels, V::add32(y0, x1)),
+                                           V::gather32(s.texels, V::add32(y1, x0)),
+                                           V::gather32(s.texels, V::add32(y1, x1)), fu_low, fu_high,
+                                           fv_low, fv_high);
+                if (i + k_width <= s.count) {
+                    V::store(s.out + i, texels);
+                } else {
+                    alignas(32) std::uint32_t last[k_width];
+                    V::store(last, texels);
+                    std::memcpy(s.out + i, last, static_cast<std::size_t>(s.count - i) * 4);
+                }
+                u = V::add32(u, step_u);
+                v = V::add32(v, step_v);
+            }
+            return;
+        }
+        alignas(32) std::int32_t i00[k_width], i01[k_width], i10[k_width], i11[k_width];
+        alignas(32) std::uint32_t fu[k_width], fv[k_width];
+        std::int64_t u = u0 + s.du * i;
+        std::int64_t v = v0 + s.dv * i;
+        for (; i < s.count; i += k_width) {
+            const std::int32_t lanes = s.count - i < k_width ? s.count - i : k_width;
+            for (std::int32_t j = 0; j < lanes; ++j, u += s.du, v += s.dv) {
+                const std::int64_t x0 = address<WrapU>(u >> 16, s.width, pu);
+                const std::int64_t x1 = address<WrapU>((u >> 16) + 1, s.width, pu);
+                const std::int64_t y0 = address<WrapV>(v >> 16, s.height, pv) * s.width;
+                const std::int64_t y1 = address<WrapV>((v >> 16) + 1, s.height, pv) * s.width;
+                i00[j] = static_cast<std::int32_t>(y0 + x0);
+                i01[j] = static_cast<std::int32_t>(y0 + x1);
+                i10[j] = static_cast<std::int32_t>(y1 + x0);
+                i11[j] = static_cast<std::int32_t>(y1 + x1);
+                fu[j] = static_cast<std::uint32_t>((u >> 8) & 0xFF);
+                fv[j] = static_cast<std::uint32_t>((v >> 8) & 0xFF);
+            }
+            if (lanes < k_width) {
+                for (std::int32_t j = 0; j < lanes; ++j)
+                    s.out[i + j] = raster::lerp_packed(
+                        raster::lerp_packed(s.texels[i00[j]], s.texels[i01[j]], fu[j]),
+                        raster::lerp_packed(s.texels[i10[j]], s.texels[i11[j]], fu[j]), fv[j]);
+                break;
+            }
+            R fu_low, fu_high, fv_low, fv_high;
+            spread_weights(V::load(fu), fu_low, fu_high);
+            spread_weights(V::load(fv), fv_low, fv_high);
+            V::store(s.out + i, bilinear4(V::gather(s.texels, i00), V::gather(s.texels, i01),
+                                          V::gather(s.texels, i10), V::gather(s.texels, i11),
+                                          fu_low, fu_high, fv_low, fv_high));
+        }
+    }
+
+    static void bilinear_row(std::uint32_t* out, const std::uint32_t* row0,
+                             const std::uint32_t* row1, std::uint32_t fu, std::uint32_t fv,
+                             std::int32_t n) {
+        const R wu = V::set16(static_cast<std::uint16_t>(fu));
+        const R wv = V::set16(static_cast<std::uint16_t>(fv));
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width)
+            V::store(out + i, bilinear4(V::load(row0 + i), V::load(row0 + i + 1), V::load(row1 + i),
+                                        V::load(row1 + i + 1), wu, wu, wv, wv));
+        for (; i < n; ++i)
+            out[i] = raster::lerp_packed(raster::lerp_packed(row0[i], row0[i + 1], fu),
+                                         raster::lerp_packed(row1[i], row1[i + 1], fu), fv);
+    }
+
+    // --- Stage operations on whole pixels; the caller keeps the bytes it wants.
+
+    template <int O>
+    static R op(R x, R y) {
+        using namespace raster;
+        if constexpr (O == k_select1) {
+            return x;
+        } else if constexpr (O == k_select2) {
+            return y;
+        } else if constexpr (O == k_modulate) {
+            return V::pack(mul8(V::lo(x), V::lo(y)), mul8(V::hi(x), V::hi(y)));
+        } else if constexpr (O == k_add) {
+            return V::adds8(x, y);
+        } else {
+            // x + y - 128 in signed lanes; the pack holds it to 0..255.
+            const R bias = V::set16(128);
+            return V::pack(V::sub16(V::add16(V::lo(x), V::lo(y)), bias),
+                           V::sub16(V::add16(V::hi(x), V::hi(y)), bias));
+        }
+    }
+
+    template <int C, int A>
+    static void combine(const CombineArgs& c) {
+        const R alpha_byte = V::set32(0xFF000000u);
+        std::int32_t i = 0;
+        auto vector = [&](R x, R y, R a1, R a2) {
+            return V::or_(V::andnot(alpha_byte, op<C>(x, y)), V::and_(alpha_byte, op<A>(a1, a2)));
+        };
+        for (; i + k_width <= c.count; i += k_width)
+            V::store(c.out + i, vector(V::load(c.color1 + i), V::load(c.color2 + i),
+                                       V::load(c.alpha1 + i), V::load(c.alpha2 + i)));
+        if (i == c.count)
+            return;
+        // The last pixels through buffers.
+        const auto n = static_cast<std::size_t>(c.count - i);
+        alignas(32) std::uint32_t in[4][k_width] = {};
+        std::memcpy(in[0], c.color1 + i, n * 4);
+        std::memcpy(in[1], c.color2 + i, n * 4);
+        std::memcpy(in[2], c.alpha1 + i, n * 4);
+        std::memcpy(in[3], c.alpha2 + i, n * 4);
+        V::store(in[0], vector(V::load(in[0]), V::load(in[1]), V::load(in[2]), V::load(in[3])));
+        std::memcpy(c.out + i, in[0], n * 4);
+    }
+
+    // --- Blends into the target.
+
+    static R over_half(R d, R s) {
+        const R a = V::alpha16(s);
+        return lerp16(d, s, V::add16(a, V::template srl16<7>(a)));
+    }
+
+    // One vector of each blend: the destination and source pixels, the blended ones.
+    static R over_vector(R dv, R sv) {
+        return V::pack(over_half(V::lo(dv), V::lo(sv)), over_half(V::hi(dv), V::hi(sv)));
+    }
+
+    static R add_vector(R dv, R sv) {
+        const R lo = V::lo(sv);
+        const R hi = V::hi(sv);
+        return V::adds8(dv, V::pack(mul8(lo, V::alpha16(lo)), mul8(hi, V::alpha16(hi))));
+    }
+
+    static R modulate_vector(R dv, R sv) {
+        return V::pack(mul8(V::lo(dv), V::lo(sv)), mul8(V::hi(dv), V::hi(sv)));
+    }
+
+    static void blend_over(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width) {
+            const R sv = V::load(s + i);
+            // The formula gives the source itself at alpha 255 and the destination at 0.
+            if (V::opaque(sv)) {
+                V::store(d + i, sv);
+                continue;
+            }
+            if (V::transparent(sv))
+                continue;
+            V::store(d + i, over_vector(V::load(d + i), sv));
+        }
+        tail(d + i, s + i, n - i, [&](R dv, R sv) { return over_vector(dv, sv); });
+    }
+
+    static void blend_add(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width) {
+            const R sv = V::load(s + i);
+            if (!V::transparent(sv))
+                V::store(d + i, add_vector(V::load(d + i), sv));
+        }
+        tail(d + i, s + i, n - i, [&](R dv, R sv) { return add_vector(dv, sv); });
+    }
+
+    static void blend_modulate(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width)
+            V::store(d + i, modulate_vector(V::load(d + i), V::load(s + i)));
+        tail(d + i, s + i, n - i, [&](R dv, R sv) { return modulate_vector(dv, sv); });
+    }
+
+    template <int C>
+    static void combine_row(RasterKernels& k) {
+        using namespace raster;
+        k.combine[C][k_select1] = combine<C, k_select1>;
+        k.combine[C][k_select2] = combine<C, k_select2>;
+        k.combine[C][k_modulate] = combine<C, k_modulate>;
+        k.combine[C][k_add] = combine<C, k_add>;
+        k.combine[C][k_add_signed] = combine<C, k_add_signed>;
+    }
+
+    // The reference table with every operation a vector form has replaced.
+    static RasterKernels table() {
+        using namespace raster;
+        RasterKernels k = scalar_raster_kernels();
+        k.gouraud = gouraud;
+        k.bilinear[0][0] = sample_linear<false, false>;
+        k.bilinear[0][1] = sample_linear<false, true>;
+        k.bilinear[1][0] = sample_linear<true, false>;
+        k.bilinear[1][1] = sample_linear<true, true>;
+        k.bilinear_row = bilinear_row;
+        combine_row<k_select1>(k);
+        combine_row<k_select2>(k);
+        combine_row<k_modulate>(k);
+        combine_row<k_add>(k);
+        combine_row<k_add_signed>(k);
+        k.blend_over = blend_over;
+        k.blend_add = blend_add;
+        k.blend_modulate = blend_modulate;
+        return k;
+    }
+};
+
+} // namespace
+} // namespace win::d3d8_detail

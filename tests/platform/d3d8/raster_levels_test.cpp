@@ -1,0 +1,394 @@
+// Every vector level of the software device's pixel pipeline draws the bytes of the scalar
+// reference: random triangles, lines and screen-aligned quads (the row shortcuts) through random
+// stage operations, arguments, filters, addressing, blends and texture formats, each drawn once
+// at the scalar level and once at the level under test, back buffers compared.
+#include "d3d8_fixture.h"
+
+#include "platform/d3d8/device.h"
+#include "platform/d3d8/raster_kernels.h"
+#include "platform/d3d8/rasterizer.h"
+#include "platform/simd/vector_level.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace d3d8_test {
+namespace {
+
+using win::simd::VectorLevel;
+
+// Forces a level for one pass and restores the one in use before.
+class LevelScope {
+public:
+    explicit LevelScope(VectorLevel level) : m_previous(win::simd::vector_level()) {
+        m_set = win::simd::set_vector_level(level);
+    }
+    ~LevelScope() { win::simd::set_vector_level(m_previous); }
+    bool set() const { return m_set; }
+
+private:
+    VectorLevel m_previous;
+    bool m_set = false;
+};
+
+constexpr int k_width = 67; // odd, so spans end off the vector width
+constexpr int k_height = 41;
+
+class RasterLevelsTest : public ::testing::TestWithParam<VectorLevel> {
+protected:
+    void SetUp() override {
+        if (!win::simd::vector_level_supported(GetParam()))
+            GTEST_SKIP() << win::simd::vector_level_name(GetParam())
+                         << " is not available on this processor; its spans are not tested here";
+        win::reset_ddraw();
+        win::reset_d3d8();
+        m_d3d = win::Direct3DCreate8(win::D3D_SDK_VERSION);
+        ASSERT_NE(m_d3d, nullptr);
+    }
+    void TearDown() override {
+        if (m_d3d)
+            m_d3d->Release();
+        EXPECT_EQ(win::d3d_live_objects(), 0);
+        win::reset_d3d8();
+        win::reset_ddraw();
+    }
+
+    win::IDirect3DDevice8* make_device() {
+        win::D3DPRESENT_PARAMETERS params;
+        params.BackBufferWidth = k_width;
+        params.BackBufferHeight = k_height;
+        params.BackBufferFormat = win::D3DFMT_X8R8G8B8;
+        params.SwapEffect = win::D3DSWAPEFFECT_COPY;
+        params.Windowed = win::TRUE;
+        win::IDirect3DDevice8* device = nullptr;
+        EXPECT_EQ(m_d3d->CreateDevice(0, win::D3DDEVTYPE_HAL, nullptr,
+                                      win::D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &device),
+                  win::D3D_OK);
+        return device;
+    }
+
+    // The back buffer after draw(device, random) at the scalar level and at the level under
+    // test, each on a fresh device from the same seed.
+    void draw_both(std::uint32_t seed,
+                   const std::function<void(win::IDirect3DDevice8*, std::mt19937&)>& draw,
+                   std::vector<std::uint32_t> (&out)[2]) {
+        for (int pass = 0; pass < 2; ++pass) {
+            LevelScope level(pass == 0 ? VectorLevel::k_scalar : GetParam());
+            ASSERT_TRUE(level.set());
+            win::IDirect3DDevice8* device = make_device();
+            ASSERT_NE(device, nullptr);
+            std::mt19937 random(seed);
+            draw(device, random);
+            const std::uint32_t* pixels =
+                static_cast<win::d3d8_detail::Device*>(device)->back_buffer_pixels();
+            out[pass].assign(pixels, pixels + k_width * k_height);
+            device->Release();
+        }
+    }
+
+    static void expect_same(const std::vector<std::uint32_t> (&out)[2], const std::string& what) {
+        for (int i = 0; i < k_width * k_height; ++i)
+            if (out[0][static_cast<std::size_t>(i)] != out[1][static_cast<std::size_t>(i)]) {
+                ADD_FAILURE() << what << ": pixel " << i % k_width << "," << i / k_width << " is "
+                              << std::hex << out[1][static_cast<std::size_t>(i)]
+                              << " where the scalar pipeline drew "
+                              << out[0][static_cast<std::size_t>(i)];
+                return;
+            }
+    }
+
+    win::IDirect3D8* m_d3d = nullptr;
+};
+
+std::uint32_t pick(std::mt19937& random, std::initializer_list<std::uint32_t> values) {
+    return *(values.begin() + random() % values.size());
+}
+
+// A texture of a random format and size (powers of two and not), random texels whose alphas
+// include 0 and 255 often.
+win::IDirect3DTexture8* random_texture(win::IDirect3DDevice8* device, std::mt19937& random) {
+    const win::D3DFORMAT format =
+        pick(random, {win::D3DFMT_A8R8G8B8, win::D3DFMT_A8R8G8B8, win::D3DFMT_X8R8G8B8,
+                      win::D3DFMT_A4R4G4B4, win::D3DFMT_R5G6B5});
+    const win::UINT width = pick(random, {1, 8, 13, 16, 64, 80});
+    const win::UINT height = pick(random, {1, 4, 7, 16, 50});
+    win::IDirect3DTexture8* texture = nullptr;
+    if (device->CreateTexture(width, height, 1, 0, format, win::D3DPOOL_MANAGED, &texture) < 0)
+        return nullptr;
+    win::D3DLOCKED_RECT locked;
+    texture->LockRect(0, &locked, nullptr, 0);
+    const win::UINT bytes = format == win::D3DFMT_A4R4G4B4 || format == win::D3DFMT_R5G6B5 ? 2 : 4;
+    for (win::UINT y = 0; y < height; ++y) {
+        auto* row = static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch;
+        for (win::UINT x = 0; x < width * bytes; x += 4) {
+            std::uint32_t word = random();
+            const std::uint32_t alpha = pick(random, {0, 255, 255, word >> 24});
+            word = (word & 0xFFFFFF) | alpha << 24;
+            std::memcpy(row + x, &word, std::min<win::UINT>(4, width * bytes - x));
+        }
+    }
+    texture->UnlockRect(0);
+    return texture;
+}
+
+float coordinate(std::mt19937& random, float low, float high) {
+    return std::uniform_real_distribution<float>(low, high)(random);
+}
+
+win::D3DCOLOR random_colour(std::mt19937& random) {
+    return static_cast<win::D3DCOLOR>(pick(
+        random, {0xFFFFFFFFu, 0xFFFFFFFFu, 0x80FFFFFFu, 0u, static_cast<std::uint32_t>(random())}));
+}
+
+void random_states(win::IDirect3DDevice8* device, std::mt19937& random) {
+    const std::uint32_t ops[] = {win::D3DTOP_SELECTARG1, win::D3DTOP_SELECTARG2,
+                                 win::D3DTOP_MODULATE, 7, win::D3DTOP_ADDSIGNED};
+    auto op = [&] { return ops[random() % 5]; };
+    auto arg = [&] {
+        return pick(random, {win::D3DTA_TEXTURE, win::D3DTA_TEXTURE, win::D3DTA_DIFFUSE,
+                             win::D3DTA_CURRENT, 3 /* D3DTA_TFACTOR, read as white */});
+    };
+    for (win::DWORD s = 0; s < 2; ++s) {
+        const bool plain = s == 0 && random() % 3 == 0;
+        // The renderer's own textured draw often: the texture modulated by the vertex colour.
+        device->SetTextureStageState(s, win::D3DTSS_COLOROP,
+                                     plain                    ? win::D3DTOP_MODULATE
+                                     : s == 1 && random() % 2 ? win::D3DTOP_DISABLE
+                                                              : op());
+        device->SetTextureStageState(s, win::D3DTSS_COLORARG1, plain ? win::D3DTA_TEXTURE : arg());
+        device->SetTextureStageState(s, win::D3DTSS_COLORARG2, plain ? win::D3DTA_DIFFUSE : arg());
+        device->SetTextureStageState(s, win::D3DTSS_ALPHAOP,
+                                     plain               ? win::D3DTOP_MODULATE
+                                     : random() % 5 == 0 ? win::D3DTOP_DISABLE
+                                                         : op());
+        device->SetTextureStageState(s, win::D3DTSS_ALPHAARG1, plain ? win::D3DTA_TEXTURE : arg());
+        device->SetTextureStageState(s, win::D3DTSS_ALPHAARG2, plain ? win::D3DTA_DIFFUSE : arg());
+        device->SetTextureStageState(s, win::D3DTSS_TEXCOORDINDEX, random() % 2);
+        const win::DWORD filter = random() % 2 ? win::D3DTEXF_LINEAR : win::D3DTEXF_POINT;
+        device->SetTextureStageState(s, win::D3DTSS_MAGFILTER, filter);
+        device->SetTextureStageState(s, win::D3DTSS_MINFILTER,
+                                     random() % 4 ? filter : win::D3DTEXF_POINT);
+        device->SetTextureStageState(s, win::D3DTSS_ADDRESSU,
+                                     random() % 2 ? win::D3DTADDRESS_WRAP : win::D3DTADDRESS_CLAMP);
+        device->SetTextureStageState(s, win::D3DTSS_ADDRESSV,
+                                     random() % 2 ? win::D3DTADDRESS_WRAP : win::D3DTADDRESS_CLAMP);
+        win::IDirect3DTexture8* texture = random() % 6 ? random_texture(device, random) : nullptr;
+        device->SetTexture(s, texture);
+        if (texture)
+            texture->Release();
+    }
+    const std::pair<win::DWORD, win::DWORD> blends[] = {
+        {win::D3DBLEND_SRCALPHA, win::D3DBLEND_INVSRCALPHA},
+        {win::D3DBLEND_SRCALPHA, win::D3DBLEND_INVSRCALPHA},
+        {win::D3DBLEND_SRCALPHA, win::D3DBLEND_ONE},
+        {win::D3DBLEND_ZERO, win::D3DBLEND_SRCCOLOR},
+        {win::D3DBLEND_ONE, win::D3DBLEND_ONE},
+        {win::D3DBLEND_DESTCOLOR, win::D3DBLEND_INVSRCALPHA}};
+    const auto& [source, dest] = blends[random() % 6];
+    device->SetRenderState(win::D3DRS_ALPHABLENDENABLE, random() % 5 != 0);
+    device->SetRenderState(win::D3DRS_SRCBLEND, source);
+    device->SetRenderState(win::D3DRS_DESTBLEND, dest);
+    device->SetRenderState(win::D3DRS_CULLMODE, win::D3DCULL_NONE);
+}
+
+TLVertex corner(float x, float y, win::D3DCOLOR colour, float u, float v, float u2, float v2) {
+    return TLVertex{x, y, 0.0f, 1.0f, colour, 0, u, v, u2, v2};
+}
+
+// A background of random pixels, so blends over it show every alpha.
+void random_background(win::IDirect3DDevice8* device, std::mt19937& random) {
+    device->SetVertexShader(k_tl_format);
+    device->SetRenderState(win::D3DRS_ALPHABLENDENABLE, 0);
+    device->SetRenderState(win::D3DRS_CULLMODE, win::D3DCULL_NONE);
+    device->SetTextureStageState(0, win::D3DTSS_COLOROP, win::D3DTOP_SELECTARG2);
+    device->SetTextureStageState(0, win::D3DTSS_ALPHAOP, win::D3DTOP_SELECTARG2);
+    device->SetTextureStageState(0, win::D3DTSS_COLORARG2, win::D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, win::D3DTSS_ALPHAARG2, win::D3DTA_DIFFUSE);
+    for (int i = 0; i < 8; ++i) {
+        TLVertex t[3];
+        for (TLVertex& v : t)
+            v = corner(coordinate(random, -30, k_width + 30),
+                       coordinate(random, -30, k_height + 30), static_cast<win::D3DCOLOR>(random()),
+                       0, 0, 0, 0);
+        device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, t, sizeof(TLVertex));
+    }
+}
+
+TEST_P(RasterLevelsTest, RandomTrianglesAndLinesThroughRandomStates) {
+    std::vector<std::uint32_t> out[2];
+    for (std::uint32_t seed = 1; seed <= 150; ++seed) {
+        draw_both(
+            seed,
+            [](win::IDirect3DDevice8* device, std::mt19937& random) {
+                random_background(device, random);
+                for (int draw = 0; draw < 6; ++draw) {
+                    random_states(device, random);
+                    TLVertex t[3];
+                    const bool flat = random() % 2;
+                    const win::D3DCOLOR colour = random_colour(random);
+                    for (TLVertex& v : t)
+                        v = corner(coordinate(random, -20, k_width + 20),
+                                   coordinate(random, -20, k_height + 20),
+                                   flat ? colour : random_colour(random), coordinate(random, -2, 3),
+                                   coordinate(random, -2, 3), coordinate(random, -1, 2),
+                                   coordinate(random, -1, 2));
+                    if (draw == 5)
+                        device->DrawPrimitiveUP(win::D3DPT_LINESTRIP, 2, t, sizeof(TLVertex));
+                    else
+                        device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, t, sizeof(TLVertex));
+                }
+            },
+            out);
+        expect_same(out, "seed " + std::to_string(seed));
+        if (HasFailure())
+            return;
+    }
+}
+
+// Quads on the pixel grid with one texel a pixel, at whole, half and quarter texel offsets, inside
+// and across the texture's edges: the rows the shortcuts read in place or blend by fixed weights.
+TEST_P(RasterLevelsTest, ScreenAlignedQuadsAtEveryTexelOffset) {
+    std::vector<std::uint32_t> out[2];
+    for (std::uint32_t seed = 1; seed <= 150; ++seed) {
+        draw_both(
+            seed,
+            [](win::IDirect3DDevice8* device, std::mt19937& random) {
+                random_background(device, random);
+                for (int draw = 0; draw < 4; ++draw) {
+                    random_states(device, random);
+                    if (random() % 2) {
+                        // The renderer's textured quad: modulated by an opaque white.
+                        device->SetTextureStageState(0, win::D3DTSS_COLOROP, win::D3DTOP_MODULATE);
+                        device->SetTextureStageState(0, win::D3DTSS_COLORARG1, win::D3DTA_TEXTURE);
+                        device->SetTextureStageState(0, win::D3DTSS_COLORARG2, win::D3DTA_DIFFUSE);
+                        device->SetTextureStageState(0, win::D3DTSS_ALPHAOP, win::D3DTOP_MODULATE);
+                        device->SetTextureStageState(0, win::D3DTSS_ALPHAARG1, win::D3DTA_TEXTURE);
+                        device->SetTextureStageState(0, win::D3DTSS_ALPHAARG2, win::D3DTA_DIFFUSE);
+                        device->SetTextureStageState(0, win::D3DTSS_TEXCOORDINDEX, 0);
+                    }
+                    const float tw = 64;
+                    const float th = 50;
+                    const float w = static_cast<float>(random() % 70 + 1);
+                    const float h = static_cast<float>(random() % 30 + 1);
+                    const float x = static_cast<float>(static_cast<int>(random() % 90) - 20);
+                    const float y = static_cast<float>(static_cast<int>(random() % 60) - 15);
+                    const float offset = pick(random, {0, 0, 2, 4, 1}) / 4.0f;
+                    const float u0 =
+                        (static_cast<float>(static_cast<int>(random() % 80) - 10) + offset) / tw;
+                    const float v0 = (static_cast<float>(static_cast<int>(random() % 60) - 10) +
+                                      pick(random, {0, 0, 1, 2}) / 4.0f) /
+                                     th;
+                    const float u1 = u0 + w / tw;
+                    const float v1 = v0 + h / th;
+                    const win::D3DCOLOR colour = random() % 3 ? 0xFFFFFFFFu : random_colour(random);
+                    TLVertex quad[4] = {corner(x - 0.5f, y - 0.5f, colour, u0, v0, u0, v0),
+                                        corner(x + w - 0.5f, y - 0.5f, colour, u1, v0, u1, v0),
+                                        corner(x - 0.5f, y + h - 0.5f, colour, u0, v1, u0, v1),
+                                        corner(x + w - 0.5f, y + h - 0.5f, colour, u1, v1, u1, v1)};
+                    device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex));
+                }
+            },
+            out);
+        expect_same(out, "seed " + std::to_string(seed));
+        if (HasFailure())
+            return;
+    }
+}
+
+// A render target drawn with itself as the texture: the samplers read it before the blend writes,
+// so the shortcuts must not read it in place.
+TEST_P(RasterLevelsTest, ATargetSampledWhileDrawnInto) {
+    std::vector<std::uint32_t> out[2];
+    draw_both(
+        7,
+        [](win::IDirect3DDevice8* device, std::mt19937& random) {
+            win::IDirect3DTexture8* target = nullptr;
+            ASSERT_EQ(device->CreateTexture(64, 32, 1, win::D3DUSAGE_RENDERTARGET,
+                                            win::D3DFMT_A8R8G8B8, win::D3DPOOL_DEFAULT, &target),
+                      win::D3D_OK);
+            win::IDirect3DSurface8* surface = nullptr;
+            ASSERT_EQ(target->GetSurfaceLevel(0, &surface), win::D3D_OK);
+            win::IDirect3DSurface8* back = nullptr;
+            ASSERT_EQ(device->GetRenderTarget(&back), win::D3D_OK);
+            ASSERT_EQ(device->SetRenderTarget(surface, nullptr), win::D3D_OK);
+            random_background(device, random);
+            device->SetTexture(0, target);
+            device->SetTextureStageState(0, win::D3DTSS_COLOROP, win::D3DTOP_MODULATE);
+            device->SetTextureStageState(0, win::D3DTSS_COLORARG1, win::D3DTA_TEXTURE);
+            device->SetTextureStageState(0, win::D3DTSS_ALPHAOP, win::D3DTOP_MODULATE);
+            device->SetTextureStageState(0, win::D3DTSS_ALPHAARG1, win::D3DTA_TEXTURE);
+            device->SetRenderState(win::D3DRS_ALPHABLENDENABLE, 1);
+            device->SetRenderState(win::D3DRS_SRCBLEND, win::D3DBLEND_SRCALPHA);
+            device->SetRenderState(win::D3DRS_DESTBLEND, win::D3DBLEND_INVSRCALPHA);
+            // One texel a pixel, moved three pixels right and one down.
+            const float u0 = 0, v0 = 0, u1 = 40.0f / 64, v1 = 20.0f / 32;
+            TLVertex quad[4] = {corner(2.5f, 0.5f, 0xFFFFFFFF, u0, v0, u0, v0),
+                                corner(42.5f, 0.5f, 0xFFFFFFFF, u1, v0, u1, v0),
+                                corner(2.5f, 20.5f, 0xFFFFFFFF, u0, v1, u0, v1),
+                                corner(42.5f, 20.5f, 0xFFFFFFFF, u1, v1, u1, v1)};
+            device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex));
+            // The target's pixels into the back buffer's, to compare.
+            device->SetRenderTarget(back, nullptr);
+            device->SetTexture(0, nullptr);
+            const win::RECT rect{0, 0, 64, 32};
+            const win::POINT at{0, 0};
+            EXPECT_EQ(device->CopyRects(surface, &rect, 1, back, &at), win::D3D_OK);
+            back->Release();
+            surface->Release();
+            target->Release();
+        },
+        out);
+    expect_same(out, "the target drawn from itself");
+}
+
+// The edges' rounded-up x, worked out through a reciprocal, is the division's at every row: on
+// edges through pixel corners and centres (where it lands on whole pixels), at random, steep and
+// long.
+TEST(EdgeCeil, EveryRowRoundsUpAsTheDivisionDoes) {
+    std::mt19937 random(31);
+    auto place = [&](int kind) {
+        switch (kind) {
+        case 0: // corners and centres
+            return static_cast<float>(static_cast<int>(random() % 2000) - 1000) / 2.0f - 0.5f;
+        case 1: // quarters
+            return static_cast<float>(static_cast<int>(random() % 4000) - 2000) / 4.0f;
+        case 2:
+            return std::uniform_real_distribution<float>(-3000, 3000)(random);
+        default: // far off the screen
+            return std::uniform_real_distribution<float>(-3e7f, 3e7f)(random);
+        }
+    };
+    int whole = 0; // rows where the edge lies on a whole pixel
+    for (int edge = 0; edge < 20000; ++edge) {
+        const int kind = edge % 4;
+        win::d3d8_detail::RasterVertex p, q;
+        p.x = place(kind);
+        p.y = place(kind);
+        q.x = place(kind);
+        q.y = p.y + std::fabs(place(kind)) + 0.25f;
+        const win::d3d8_detail::EdgeCeil ceiling(p, q);
+        for (double y = std::ceil(p.y); y < q.y && y < std::ceil(p.y) + 40; y += 1.0) {
+            const double exact = p.x + (y - p.y) * (static_cast<double>(q.x) - p.x) /
+                                           (static_cast<double>(q.y) - p.y);
+            whole += exact == std::floor(exact);
+            ASSERT_EQ(ceiling.at(y), std::ceil(exact))
+                << "edge " << p.x << "," << p.y << " to " << q.x << "," << q.y << " at " << y;
+        }
+    }
+    EXPECT_GT(whole, 1000);
+}
+
+std::string level_label(const ::testing::TestParamInfo<VectorLevel>& info) {
+    return win::simd::vector_level_name(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RasterLevelsTest,
+                         ::testing::Values(VectorLevel::k_sse2, VectorLevel::k_avx2), level_label);
+
+} // namespace
+} // namespace d3d8_test
