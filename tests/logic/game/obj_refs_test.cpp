@@ -222,6 +222,26 @@ TEST_F(ObjRefsTest, AHugeCountStopsAtTheFirstFailedEntry) {
     EXPECT_LT(back.capacity(), 1000u);
 }
 
+TEST_F(ObjRefsTest, AHugePairCountStopsAtTheFirstFailedEntry) {
+    using Pairs = std::vector<std::pair<std::shared_ptr<Part>, std::shared_ptr<Part>>>;
+    Pairs pairs{{std::make_shared<Part>(), nullptr}, {std::make_shared<Part>(), nullptr}};
+    MemBuf buffer;
+    {
+        OStream out(&buffer);
+        write_shared_pair_list(out, pairs);
+    }
+    std::string bytes = contents(buffer);
+    bytes.replace(0, 4, Bytes().u32(0x7FFFFFFF).str());
+    MemBuf input;
+    fill(input, bytes);
+    IStream in(&input);
+    in.exceptions(0);
+    Pairs back;
+    EXPECT_FALSE(read_shared_pair_list(in, back));
+    EXPECT_EQ(back.size(), 2u);
+    EXPECT_TRUE(in.fail());
+}
+
 TEST_F(ObjRefsTest, PairListsRoundTrip) {
     using Pairs = std::vector<std::pair<std::shared_ptr<Part>, std::shared_ptr<Obj>>>;
     auto a = std::make_shared<Part>();
