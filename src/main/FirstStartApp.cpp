@@ -53,6 +53,8 @@ FirstStartApp::FirstStartApp() : m_language(value_of_("data/language_id.xml", "l
 }
 
 FirstStartApp::~FirstStartApp() {
+    // The framework's threads reach this application's parts too.
+    end_threads();
     // The effect's control may still lie on the screen's control.
     if (m_screens) {
         m_screens->set_change_screen_effect(nullptr);

@@ -30,7 +30,10 @@ void enter_program_folder_() {
 
 } // namespace
 
+// A failure is reported to the player by the error box and still ends the process with a
+// failure status, so that whoever started it (a launcher, a script) sees it failed.
 int WinMain(win::HINSTANCE, win::HINSTANCE, win::LPSTR, int) {
+    constexpr int k_failed = 1;
     // Every kind of the master and default tables off until the level file raises them.
     zorva::set_log_levels(7, static_cast<std::int32_t>(0x80000001u));
     try {
@@ -44,12 +47,13 @@ int WinMain(win::HINSTANCE, win::HINSTANCE, win::LPSTR, int) {
             zorva::lumo::skin().save_texts();
         } catch (const std::exception& error) {
             zorva::report_exception(error, 0, nullptr, nullptr);
-            return 0;
+            // The application's destructor ends its threads before it takes anything away.
+            return k_failed;
         }
         app.reset();
     } catch (const std::exception& error) {
         zorva::report_exception(error, 0, nullptr, nullptr);
-        return 0;
+        return k_failed;
     }
     return 0;
 }

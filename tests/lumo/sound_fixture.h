@@ -106,7 +106,7 @@ public:
             count += !path.empty();
         return count;
     }
-    const std::string& get_sound_file_name(int id) override { return m_paths[id]; }
+    std::string get_sound_file_name(int id) override { return m_paths[id]; }
 
     FakeSoundInstance& last() { return *m_instances.back(); }
     // Ends every instance's play, as a one-shot that has played out.

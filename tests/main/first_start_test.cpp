@@ -276,6 +276,17 @@ TEST_F(FirstStartTest, InitialisationSetsUpTheTriangleRasterizer) {
     EXPECT_EQ(drawn[7], 0u);
 }
 
+// Without its run folder the program cannot start: the error box says why, and the process ends
+// with a failure status.
+TEST_F(FirstStartTest, AStartUpFailureIsReportedAndEndsWithAFailureStatus) {
+    zorva::lumo::testing::reset_sounds();
+    zorva::lumo::testing::reset_paths();
+    const int result =
+        WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(boxes().size(), 1u);
+}
+
 TEST_F(FirstStartTest, TheChangeAnimationBesideTheDataInstallsTheScreenChangeEffect) {
     copy_run_folder(LUMO_RUN_DIR);
     const fs::path folder = program() / "data/Gui/Effects/ChangeScreenEffect";

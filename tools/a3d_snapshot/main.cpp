@@ -4,9 +4,9 @@
 // the renderer's matrices, and below a strip of image blits at opacities 0.25, 0.5 and 1 with
 // one quad. The presented frame goes to a3d_frame.png for a person to look at: nearer boxes
 // cover farther ones, back faces are culled, the morph quad is half-way (127, 255, 128), the glow
-// brightens what lies under it, and both halves agree. A second pass draws the same with 3D off,
-// through the software rasterizer, to a3d_frame_2d.png: there the model-space half stays empty
-// and the additive glow is missing, by design.
+// brightens what lies under it, and both halves agree. The scene is drawn again without 3D,
+// through the software rasterizer, on a 32-bit desktop into a3d_frame_2d.png and on a 565 one
+// into a3d_frame_2d_565.png: there the additive glow is missing, by design.
 // Usage: LUMO_PLATFORM=headless a3d_snapshot [output folder]
 #include "common/a3d_scenes.h"
 #include "common/memory_image_png.h"
@@ -53,14 +53,12 @@ int drawn_pixels(const win::PresentedFrame& frame, int x0, int y0, int x1, int y
     return drawn;
 }
 
-} // namespace
-
-// One pass of the scene on a display with 3D on or off, written to path.
-int snapshot(bool want_3d, const std::string& path) {
-    lumo_tools::A3dDisplay screen(want_3d);
+// One pass of the scene on a display of its own; false when its frame is missing or wrong.
+bool snapshot(const std::string& folder, bool want_3d, win::DWORD bit_count, const char* file) {
+    lumo_tools::A3dDisplay screen(want_3d, bit_count);
     if (!screen.error().empty()) {
-        std::fprintf(stderr, "a3d_snapshot: %s\n", screen.error().c_str());
-        return 1;
+        std::fprintf(stderr, "a3d_snapshot: %s: %s\n", file, screen.error().c_str());
+        return false;
     }
     Lumo::DDInterface& display = screen.display();
     Lumo::DDImage* target = display.get_screen_image();
@@ -100,38 +98,51 @@ int snapshot(bool want_3d, const std::string& path) {
                                                  Lumo::Color(255, 255, 255, 255), 0.6f, 0);
 
     if (!display.redraw()) {
-        std::fprintf(stderr, "a3d_snapshot: present failed: %s\n", display.m_error_text.c_str());
-        return 1;
+        std::fprintf(stderr, "a3d_snapshot: %s: present failed: %s\n", file,
+                     display.m_error_text.c_str());
+        return false;
     }
     const win::PresentedFrame& frame = win::presented_frame();
-    // The background as presented (a 16-bit screen rounds it), from a corner nothing covers.
-    const std::uint32_t back = frame.pixels[5 * static_cast<std::size_t>(frame.width) + 5];
+    // The presented frame holds the desktop's pixels widened (a 16-bit screen rounds them): the
+    // background as it came back, from a corner nothing covers.
+    const std::uint32_t back = frame.pixels[static_cast<std::size_t>(5) * frame.width + 5];
     const int left = drawn_pixels(frame, 0, 40, 510, 560, back);
     const int right = drawn_pixels(frame, 514, 40, 1024, 560, back);
     const int strip = drawn_pixels(frame, 40, 580, 984, 710, back);
-    std::printf("%s: drawn pixels: left %d, right %d, blit strip %d\n", want_3d ? "3D" : "2D", left,
-                right, strip);
+    std::printf("%s: drawn pixels: left %d, right %d, blit strip %d\n", file, left, right, strip);
+    if (want_3d ? left < 2000 || right < 2000 : left < 2000 || strip < 2000) {
+        std::fprintf(stderr, "a3d_snapshot: %s: a part of the scene is (nearly) empty\n", file);
+        return false;
+    }
     if (!want_3d)
-        std::printf("2D: the additive glow is absent: the software rasterizer draws transformed "
-                    "images in the normal mode only; the model-space half %s\n",
+        std::printf("%s: without 3D the additive glow is absent: the software path draws mode 0 "
+                    "alone; the model-space half %s\n",
+                    file,
                     right < 2000 ? "stays empty: its chunks draw only with 3D on"
                                  : "is drawn by the projected path");
-    if (left < 2000 || strip < 2000 || (want_3d && right < 2000)) {
-        std::fprintf(stderr, "a3d_snapshot: a half of the scene is (nearly) empty\n");
-        return 1;
-    }
+    const std::string path = folder + "/" + file;
     if (!lumo_tools::write_frame_png(path, frame)) {
         std::fprintf(stderr, "a3d_snapshot: cannot write %s\n", path.c_str());
-        return 1;
+        return false;
     }
     std::printf("%s: %dx%d frame written\n", path.c_str(), frame.width, frame.height);
-    return 0;
+    return true;
 }
+
+} // namespace
 
 int main(int argc, char** argv) {
     Lumo::init_triangle_drawers();
     const std::string folder = argc > 1 ? argv[1] : ".";
-    if (const int failed = snapshot(true, folder + "/a3d_frame.png"))
-        return failed;
-    return snapshot(false, folder + "/a3d_frame_2d.png");
+    const struct {
+        bool want_3d;
+        win::DWORD bit_count;
+        const char* file;
+    } passes[] = {{true, 32, "a3d_frame.png"},
+                  {false, 32, "a3d_frame_2d.png"},
+                  {false, 16, "a3d_frame_2d_565.png"}};
+    bool ok = true;
+    for (const auto& pass : passes)
+        ok = snapshot(folder, pass.want_3d, pass.bit_count, pass.file) && ok;
+    return ok ? 0 : 1;
 }

@@ -113,9 +113,9 @@ void drive_morph(zorva::lumo::a3d::MeshMorph& morph, float end) {
 
 } // namespace
 
-A3dDisplay::A3dDisplay(bool want_3d) {
+A3dDisplay::A3dDisplay(bool want_3d, win::DWORD bit_count) {
     win::set_registry_file("");
-    win::set_desktop_format(32);
+    win::set_desktop_format(bit_count);
     m_window = win::create_plain_window(0, 0, 1024, 768);
     m_app = std::make_unique<Lumo::LumoAppBase>();
     m_app->m_width = 1024;

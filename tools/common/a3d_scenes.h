@@ -1,5 +1,6 @@
 // The animations the a3d tools draw, built in memory from the model types, and the display they
-// draw on: 1024 x 768 in a window of the backend LUMO_PLATFORM chooses, 3D on or off.
+// draw on: 1024 x 768 in a window of the backend LUMO_PLATFORM chooses, 3D on or off, on a desktop
+// of 32, 16 (565) or 15 (555) bits.
 #pragma once
 
 #include "framework/app/LumoAppBase.h"
@@ -14,7 +15,7 @@ namespace lumo_tools {
 
 class A3dDisplay {
 public:
-    explicit A3dDisplay(bool want_3d);
+    explicit A3dDisplay(bool want_3d, win::DWORD bit_count = 32);
     ~A3dDisplay();
     A3dDisplay(const A3dDisplay&) = delete;
     A3dDisplay& operator=(const A3dDisplay&) = delete;

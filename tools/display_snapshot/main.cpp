@@ -1,4 +1,4 @@
-// Brings the display up in a window (32-bit and 565), draws a test scene into the screen image
+// Brings the display up in a window (32-bit, 565 and 555), draws a test scene into the screen image
 // (opaque, keyed, alpha-blended, colourised, additive, multiplied and mirrored images; opaque,
 // translucent and additive fills; plain and anti-aliased lines) with an image cursor the display
 // draws at the present, then a scene of transformed draws (rotated sprites at several angles and
@@ -474,7 +474,10 @@ int main(int argc, char** argv) {
         const char* suffix;
         win::DWORD bits;
         bool want_3d;
-    } modes[] = {{"_32.png", 32, false}, {"_565.png", 16, false}, {"_3d.png", 32, true}};
+    } modes[] = {{"_32.png", 32, false},
+                 {"_565.png", 16, false},
+                 {"_555.png", 15, false},
+                 {"_3d.png", 32, true}};
     const struct {
         const char* name;
         void (*draw)(Lumo::DDInterface&, Scene&);

@@ -1,11 +1,14 @@
 // Software triangle speeds: 1024 by 768 scenes of turned, textured quads drawn through the strip
-// hand-over (front end, clip and alpha analysis included) into a 0x8888 memory image and a 0x888
-// buffer, in megapixels per second of covered pixels, beside SDL2's software renderer
-// (SDL_RenderGeometry) and the project's software Direct3D device drawing the same triangles;
-// then the cost per triangle on a scene of small quads. Each figure is the best of several
-// repetitions, ours and the peers' alternated. A developer tool; the tests never run it.
+// hand-over (front end, clip and alpha analysis included) into a 0x8888 memory image, a 0x888
+// buffer and 565 and 555 buffers, in megapixels per second of covered pixels, beside SDL2's
+// software renderer (SDL_RenderGeometry) on a surface of the same format and the project's
+// software Direct3D device drawing the same triangles; then the cost per triangle on a scene of
+// small quads. The D3D columns show "-" on 16-bit destinations: the device's back buffer is
+// 32-bit only. Each figure is the best of several repetitions, ours and the peers' alternated.
+// The kernel level, which the 16-bit bilinear rows follow, can be chosen. A developer tool; the
+// tests never run it.
 // Usage: LUMO_PLATFORM=headless raster_bench [seconds per case, default 0.5] [repetitions,
-// default 5]
+// default 5] [kernel level: scalar, sse2 or avx2; default the best the processor has]
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/geometry/Rect.h"
@@ -25,6 +28,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -116,13 +120,29 @@ const Case k_cases[] = {
     {"untextured vertex", 0, false, true, Lumo::Color(255, 255, 255, 255)},
 };
 
+// A destination format with its SDL twin; the D3D device draws only beside the 32-bit ones.
+struct Destination {
+    const char* name;
+    std::int32_t format;
+    Uint32 sdl_format;
+    bool wide; // four bytes a pixel, else two
+};
+
+const Destination k_destinations[] = {
+    {"8888", Lumo::k_format_8888, SDL_PIXELFORMAT_ARGB8888, true},
+    {"888", Lumo::k_format_888, SDL_PIXELFORMAT_RGB888, true},
+    {"565", Lumo::k_format_565, SDL_PIXELFORMAT_RGB565, false},
+    {"555", Lumo::k_format_555, SDL_PIXELFORMAT_RGB555, false},
+};
+
 // Draws every quad of the scene through the strip hand-over.
 void draw_ours(const std::vector<Quad>& quads, const Case& c, Lumo::MemoryImage* texture,
-               std::uint32_t* bits, std::int32_t format) {
+               std::uint32_t* bits, const Destination& d) {
     const Lumo::Rect clip(0, 0, k_width, k_height);
     for (const Quad& q : quads)
-        Lumo::rasterize_triangle_strip(q.corner, 4, texture, c.color, 0, clip, bits, k_width * 4,
-                                       format, c.linear, c.vertex_colors);
+        Lumo::rasterize_triangle_strip(q.corner, 4, texture, c.color, 0, clip, bits,
+                                       k_width * (d.wide ? 4 : 2), d.format, c.linear,
+                                       c.vertex_colors);
 }
 
 // The pixels the walk covers for the scene, counted by a drawer in every entry of the table.
@@ -142,7 +162,7 @@ long long covered_pixels(const std::vector<Quad>& quads, std::uint32_t* bits) {
     for (int i = 0; i < Lumo::k_triangle_drawer_count; ++i)
         saved[i] = Lumo::triangle_drawers[i].exchange(count_pixels);
     s_covered = 0;
-    draw_ours(quads, k_cases[0], nullptr, bits, Lumo::k_format_8888);
+    draw_ours(quads, k_cases[0], nullptr, bits, k_destinations[0]);
     for (int i = 0; i < Lumo::k_triangle_drawer_count; ++i)
         Lumo::triangle_drawers[i].store(saved[i]);
     return s_covered;
@@ -170,7 +190,8 @@ struct SdlPeer {
     SDL_Texture* textures[3] = {nullptr, nullptr, nullptr};
 
     SdlPeer(std::uint32_t format, Lumo::MemoryImage* opaque, Lumo::MemoryImage* alpha) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, k_width, k_height, 32, format);
+        surface = SDL_CreateRGBSurfaceWithFormat(
+            0, k_width, k_height, static_cast<int>(SDL_BITSPERPIXEL(format)), format);
         renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
         if (renderer) // the untextured case blends by its vertex alpha
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -335,11 +356,23 @@ int main(int argc, char** argv) {
     Lumo::init_triangle_drawers();
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0.5;
     const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    if (argc > 3) {
+        using Lumo::pixel_kernels::KernelLevel;
+        const std::string name = argv[3];
+        const KernelLevel level = name == "scalar" ? KernelLevel::k_scalar
+                                  : name == "sse2" ? KernelLevel::k_sse2
+                                                   : KernelLevel::k_avx2;
+        if (!Lumo::pixel_kernels::set_kernel_level(level)) {
+            std::fprintf(stderr, "raster_bench: no %s kernels here\n", argv[3]);
+            return 1;
+        }
+    }
     Lumo::MemoryImage opaque, alpha, target;
     fill_texture(opaque, false);
     fill_texture(alpha, true);
     target.Create(k_width, k_height);
     std::vector<std::uint32_t> buffer_888(static_cast<std::size_t>(k_width) * k_height);
+    std::vector<std::uint16_t> buffer_16(static_cast<std::size_t>(k_width) * k_height, 0x4208);
     Lumo::MemoryImage* textures[3] = {nullptr, &opaque, &alpha};
 
     const std::vector<Quad> big = big_scene();
@@ -347,14 +380,21 @@ int main(int argc, char** argv) {
     const long long big_pixels = covered_pixels(big, buffer_888.data());
     const long long small_pixels = covered_pixels(small, buffer_888.data());
 
-    SdlPeer sdl_8888(SDL_PIXELFORMAT_ARGB8888, &opaque, &alpha);
-    SdlPeer sdl_888(SDL_PIXELFORMAT_RGB888, &opaque, &alpha);
-    D3dPeer d3d(&opaque, &alpha);
-    if (!sdl_8888.ready() || !sdl_888.ready()) {
-        std::fprintf(stderr, "raster_bench: SDL could not make its renderers: %s\n",
-                     SDL_GetError());
-        return 1;
+    // One SDL renderer and one of our buffers for each destination, in k_destinations' order.
+    std::vector<std::unique_ptr<SdlPeer>> sdl;
+    std::vector<std::uint32_t*> bits;
+    for (const Destination& d : k_destinations) {
+        sdl.push_back(std::make_unique<SdlPeer>(d.sdl_format, &opaque, &alpha));
+        if (!sdl.back()->ready()) {
+            std::fprintf(stderr, "raster_bench: SDL could not make its %s renderer: %s\n", d.name,
+                         SDL_GetError());
+            return 1;
+        }
+        bits.push_back(d.format == Lumo::k_format_8888 ? target.GetBits()
+                       : d.wide                        ? buffer_888.data()
+                                : reinterpret_cast<std::uint32_t*>(buffer_16.data()));
     }
+    D3dPeer d3d(&opaque, &alpha);
     if (!d3d.ready()) {
         std::fprintf(stderr,
                      "raster_bench: no software Direct3D device (LUMO_PLATFORM=headless?)\n");
@@ -370,30 +410,43 @@ int main(int argc, char** argv) {
                 "ratio", "D3D dev", "ratio");
     const double mega = static_cast<double>(big_pixels) / 1e6;
     for (const Case& c : k_cases)
-        for (const std::int32_t format : {Lumo::k_format_8888, Lumo::k_format_888}) {
-            const bool alpha_kept = format == Lumo::k_format_8888;
-            std::uint32_t* bits = alpha_kept ? target.GetBits() : buffer_888.data();
+        for (std::size_t i = 0; i < std::size(k_destinations); ++i) {
+            const Destination& d = k_destinations[i];
             Lumo::MemoryImage* texture = textures[c.texture];
+            std::uint32_t* dest = bits[i];
             const std::vector<double> fps =
                 best_rates(seconds, repetitions,
-                           {[&] { draw_ours(big, c, texture, bits, format); },
-                            (alpha_kept ? sdl_8888 : sdl_888).body(big, c), d3d.body(big, c)});
-            std::printf("%-21s %-5s %5d %10.1f %10.1f %7.2f %10.1f %7.2f\n", c.name,
-                        alpha_kept ? "8888" : "888", entry_of(c, format), fps[0] * mega,
-                        fps[1] * mega, fps[0] / fps[1], fps[2] * mega, fps[0] / fps[2]);
+                           {[&] { draw_ours(big, c, texture, dest, d); }, sdl[i]->body(big, c),
+                            d.wide ? d3d.body(big, c) : nullptr});
+            std::printf("%-21s %-5s %5d %10.1f %10.1f %7.2f", c.name, d.name, entry_of(c, d.format),
+                        fps[0] * mega, fps[1] * mega, fps[0] / fps[1]);
+            if (d.wide)
+                std::printf(" %10.1f %7.2f\n", fps[2] * mega, fps[0] / fps[2]);
+            else
+                std::printf(" %10s %7s\n", "-", "-");
         }
 
-    // The cost per triangle: the small quads, nearest alpha-blended into the 0x888 buffer.
+    // The cost per triangle: the small quads, nearest alpha-blended into the 0x888, 565 and 555
+    // buffers.
     const Case& per_triangle = k_cases[2];
-    const std::vector<double> fps = best_rates(
-        seconds, repetitions,
-        {[&] { draw_ours(small, per_triangle, &alpha, buffer_888.data(), Lumo::k_format_888); },
-         sdl_888.body(small, per_triangle), d3d.body(small, per_triangle)});
     const double triangles = 2.0 * static_cast<double>(small.size());
-    std::printf("%zu quads of 16 x 16 (%lld pixels), nearest alpha into 888: ours %.2f M "
-                "triangles/s (%.1f Mpixel/s), SDL2 %.2f M (%.2f x), D3D device %.2f M (%.2f x)\n",
-                small.size(), small_pixels, fps[0] * triangles / 1e6,
-                fps[0] * static_cast<double>(small_pixels) / 1e6, fps[1] * triangles / 1e6,
-                fps[0] / fps[1], fps[2] * triangles / 1e6, fps[0] / fps[2]);
+    for (std::size_t i = 1; i < std::size(k_destinations); ++i) {
+        const Destination& d = k_destinations[i];
+        std::uint32_t* dest = bits[i];
+        const std::vector<double> fps = best_rates(
+            seconds, repetitions,
+            {[&] { draw_ours(small, per_triangle, &alpha, dest, d); },
+             sdl[i]->body(small, per_triangle), d.wide ? d3d.body(small, per_triangle) : nullptr});
+        std::printf("%zu quads of 16 x 16 (%lld pixels), nearest alpha into %s: ours %.2f M "
+                    "triangles/s (%.1f Mpixel/s), SDL2 %.2f M (%.2f x)",
+                    small.size(), small_pixels, d.name, fps[0] * triangles / 1e6,
+                    fps[0] * static_cast<double>(small_pixels) / 1e6, fps[1] * triangles / 1e6,
+                    fps[0] / fps[1]);
+        if (d.wide)
+            std::printf(", D3D device %.2f M (%.2f x)\n", fps[2] * triangles / 1e6,
+                        fps[0] / fps[2]);
+        else
+            std::printf(", D3D device -\n");
+    }
     return 0;
 }

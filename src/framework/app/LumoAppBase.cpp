@@ -105,11 +105,9 @@ LumoAppBase::LumoAppBase() {
 }
 
 LumoAppBase::~LumoAppBase() {
+    end_threads();
     m_cursor_images.fill(SharedImageHandle());
     shutdown();
-    // Also when the shutdown flag was set without a shutdown: the thread uses the display.
-    m_shutdown = true;
-    join_cursor_thread_();
     if (m_3d_changed)
         reg_write_boolean("Is3D", is_3d_accelerated());
     for (auto& [id, dialog] : m_dialog_map) {
@@ -134,7 +132,6 @@ LumoAppBase::~LumoAppBase() {
         delete entry;
     }
     m_shared_images.clear();
-    wait_for_loading_thread();
     delete m_display;
     m_display = nullptr;
     delete m_music_interface;
@@ -142,13 +139,13 @@ LumoAppBase::~LumoAppBase() {
     delete m_sound_manager;
     m_sound_manager = nullptr;
     destroy_cursors_();
-    for (win::HWND* window : {&m_hwnd, &m_invisible_window}) {
-        if (*window) {
-            win::SetWindowLongPtrW(*window, win::GWLP_USERDATA, 0);
-            win::DestroyWindow(*window);
+    for (win::HWND window : {m_hwnd.exchange(nullptr), m_invisible_window}) {
+        if (window) {
+            win::SetWindowLongPtrW(window, win::GWLP_USERDATA, 0);
+            win::DestroyWindow(window);
         }
-        *window = nullptr;
     }
+    m_invisible_window = nullptr;
     if (m_mutex)
         win::CloseHandle(m_mutex);
     m_mutex = nullptr;
@@ -462,32 +459,46 @@ DDImage* LumoAppBase::copy_image(Image* image) {
     return copy_image_part(image, Rect(0, 0, image->get_width(), image->get_height()));
 }
 
-// Keys fold ASCII letters only, never by the process locale.
+// Keys fold ASCII letters only, never by the process locale. The image is made outside the
+// image-set lock and the entry goes into the table with its image set: a second thread asking for
+// the same name meanwhile (the loading thread, a font, the skin) never finds an entry without its
+// image. Two first askers both load; the one that comes back second takes the other's entry and
+// drops its own image.
 SharedImageHandle LumoAppBase::get_shared_image(const std::string& path, const std::string& variant,
                                                 bool* created) {
     const std::pair<std::string, std::string> key(win::ascii_upper(path),
                                                   win::ascii_upper(variant));
     SharedImageHandle handle;
+    {
+        ImageSetLock lock(*this);
+        auto found = m_shared_images.find(key);
+        if (found != m_shared_images.end()) {
+            handle = found->second;
+            if (created)
+                *created = false;
+            return handle;
+        }
+    }
+    MemoryImage* image = nullptr;
+    if (!path.empty() && path[0] == '!')
+        image = new DDImage(m_display);
+    else
+        image = get_image(path, true);
     bool is_new = false;
-    SharedImageEntry* entry = nullptr;
     {
         ImageSetLock lock(*this);
         SharedImageEntry*& slot = m_shared_images[key];
         if (!slot) {
             slot = new SharedImageEntry;
+            slot->m_image = image;
+            image = nullptr;
             is_new = true;
         }
-        entry = slot;
-        handle = entry;
+        handle = slot;
     }
+    delete image; // another asker's came first
     if (created)
         *created = is_new;
-    if (is_new) {
-        if (!path.empty() && path[0] == '!')
-            entry->m_image = new DDImage(m_display);
-        else
-            entry->m_image = get_image(path, true);
-    }
     return handle;
 }
 

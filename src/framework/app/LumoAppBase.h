@@ -216,6 +216,11 @@ public:
     bool is_screensaver_mode() const { return m_screensaver_mode; }
     // Waits while the loading thread has started and not completed, then joins it.
     void wait_for_loading_thread();
+    // Ends the framework threads before anything they use goes: waits for the loading thread,
+    // then has the cursor thread end and joins it. Every destructor of the application's chain
+    // calls it first, while the parts the threads reach (the derived application's included)
+    // are all there; a second call does nothing.
+    void end_threads();
 
     // --- The framework threads. Each starts once; starting either raises the main thread to
     // above-normal priority. The cursor thread ends at shutdown, which joins it.
@@ -434,6 +439,7 @@ public:
     bool m_loading_priority_boost = false;
     bool m_loading_thread_auto_start = true;          // start starts the loading thread
     std::atomic<bool> m_cursor_thread_running{false}; // cleared by the cursor thread at its end
+    std::atomic<bool> m_threads_ending{false};        // the application is being destroyed
     win::HANDLE m_cursor_thread = nullptr;            // joined by shutdown
     win::HANDLE m_loading_thread = nullptr;           // joined once it completed
 
@@ -486,7 +492,8 @@ public:
     };
     std::list<DeferredMessage> m_deferred_messages; // waiting for the main loop, oldest first
     std::list<SafeDelete> m_safe_deletes;
-    win::HWND m_hwnd = nullptr;             // the main window
+    // The main window; a screen-mode switch makes it anew while the cursor thread reads it.
+    std::atomic<win::HWND> m_hwnd{nullptr};
     win::HWND m_invisible_window = nullptr; // the hidden window
     win::UINT m_notify_message = 0;         // what a second instance broadcasts
     bool m_in_system_popup = false;         // a system pop-up is over the full-screen display

@@ -174,14 +174,18 @@ win::DWORD LumoAppBase::cursor_thread_entry_(void* self) {
     win::CoInitialize(nullptr);
     win::SetThreadPriority(win::GetCurrentThread(), win::THREAD_PRIORITY_ABOVE_NORMAL);
     CursorTrack track;
+    // Nothing escapes the thread: an error ends it with a debugger line, as an end of the cursor
+    // thread leaves the cursor where the frames draw it.
     try {
-        while (!app->m_shutdown) {
+        while (!app->m_shutdown && !app->m_threads_ending) {
             app->cursor_thread_pass(track);
             win::Sleep(10);
         }
     } catch (const std::exception& error) {
         win::OutputDebugStringA(
             (std::string("Cursor thread ended by an exception: ") + error.what() + "\r\n").c_str());
+    } catch (...) {
+        win::OutputDebugStringA("Cursor thread ended by an exception\r\n");
     }
     win::CoUninitialize();
     app->m_cursor_thread_running = false;
@@ -254,6 +258,8 @@ void LumoAppBase::start_loading_thread() {
         m_loading_thread_completed = true;
 }
 
+// Nothing escapes the thread: an error ends the loading, reported on the debugger output, and
+// the loading counts as completed so that nobody waits for it for ever.
 win::DWORD LumoAppBase::loading_thread_entry_(void* self) {
     auto* app = static_cast<LumoAppBase*>(self);
     try {
@@ -262,6 +268,8 @@ win::DWORD LumoAppBase::loading_thread_entry_(void* self) {
         win::OutputDebugStringA(
             (std::string("Loading thread ended by an exception: ") + error.what() + "\r\n")
                 .c_str());
+    } catch (...) {
+        win::OutputDebugStringA("Loading thread ended by an exception\r\n");
     }
     char line[64];
     std::snprintf(line, sizeof line, "Resource Loading Time: %d\r\n",
@@ -269,6 +277,12 @@ win::DWORD LumoAppBase::loading_thread_entry_(void* self) {
     win::OutputDebugStringA(line);
     app->m_loading_thread_completed = true;
     return 0;
+}
+
+void LumoAppBase::end_threads() {
+    wait_for_loading_thread();
+    m_threads_ending = true;
+    join_cursor_thread_();
 }
 
 void LumoAppBase::wait_for_loading_thread() {

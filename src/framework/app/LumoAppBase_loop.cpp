@@ -194,11 +194,15 @@ bool LumoAppBase::update_frame(bool) {
             bool draw_due =
                 m_non_draw_count > static_cast<int>(std::ceil(10 * m_update_multiplier)) &&
                 m_loaded;
+            // A refused update (the idle suspension) is no update: the pass goes on to the draw,
+            // whose idle watch ends the suspension, and then back to the messages. Counted as one,
+            // it would keep the loop here for ever while the loading has not completed.
             if (!draw_due && period <= m_pending_time) {
-                if (try_update())
+                if (try_update()) {
                     m_update_app_state = UpdateAppState::process_two;
+                    updated = true;
+                }
                 m_has_pending_draw = true;
-                updated = true;
             }
         } else if (m_update_app_state == UpdateAppState::process_two) {
             m_update_app_state = UpdateAppState::process_done;

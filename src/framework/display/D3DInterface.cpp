@@ -250,12 +250,13 @@ void D3DInterface::remove_render_target(RTImage* image) {
     m_render_targets.erase(image);
 }
 
+// Under the display lock from the test on: release_textures frees the same data under it.
 void D3DInterface::remove_image(MemoryImage* image) {
+    std::optional<CriticalSectionLock> guard;
+    lock_display_(guard);
     if (!image->m_renderer_data)
         return;
     destroy_texture_data_(image);
-    std::optional<CriticalSectionLock> guard;
-    lock_display_(guard);
     m_textured_images.erase(image);
 }
 
@@ -279,19 +280,25 @@ bool D3DInterface::prepare_image(MemoryImage* image) {
         data->m_piece_height = h;
         data->m_max_u = 1.0f;
         data->m_max_v = 1.0f;
+        std::optional<CriticalSectionLock> guard;
+        lock_display_(guard);
         image->m_renderer_data = data;
         return true;
     }
 
     bool made = false;
     bool purge = false;
-    if (!image->m_renderer_data) {
-        image->m_renderer_data = new TextureData();
-        made = true;
-        purge = image->m_purge_pending;
+    {
+        // The data and its registration change together under the display lock, where
+        // release_textures and remove_image look at them.
         std::optional<CriticalSectionLock> guard;
         lock_display_(guard);
-        m_textured_images.insert(image);
+        if (!image->m_renderer_data) {
+            image->m_renderer_data = new TextureData();
+            made = true;
+            purge = image->m_purge_pending;
+            m_textured_images.insert(image);
+        }
     }
     image->m_renderer_data->ensure(image, m_device);
     if (made && purge)

@@ -4,6 +4,7 @@
 // stepped below zero reads as a huge number and takes the opaque path, as it always has.
 #pragma once
 
+#include "framework/rasterizer/channel_scale.h"
 #include "framework/rasterizer/raster_records.h"
 #include "framework/rasterizer/texel_fetch.h"
 #include "framework/rasterizer/triangle_walk.h"
@@ -25,17 +26,6 @@ inline std::uint32_t u32(std::int32_t value) {
     return static_cast<std::uint32_t>(value);
 }
 
-// Each channel at its own byte scaled by its factor / 256, truncated; the top byte drops out.
-inline std::uint32_t tint(std::uint32_t c, std::uint32_t fr, std::uint32_t fg, std::uint32_t fb) {
-    return ((((c & 0xFF0000u) * fr) >> 8) & 0xFF0000u) | ((((c & 0xFF00u) * fg) >> 8) & 0xFF00u) |
-           ((((c & 0xFFu) * fb) >> 8) & 0xFFu);
-}
-
-// Every channel scaled by f / 256, red and blue in one product.
-inline std::uint32_t scale_packed(std::uint32_t c, std::uint32_t f) {
-    return ((((c & 0xFF00FFu) * f) >> 8) & 0xFF00FFu) | ((((c & 0xFF00u) * f) >> 8) & 0xFF00u);
-}
-
 // The factors at one pixel; values are the span's attributes in the record's order a, r, g, b.
 template <Modulation M>
 inline Factors factors(const std::uint32_t* values, const RasterColor& color) {
@@ -54,13 +44,13 @@ inline Factors factors(const std::uint32_t* values, const RasterColor& color) {
 struct Blend888 {
     // source: already scaled (or premultiplied) channels.
     static std::uint32_t over(std::uint32_t source, std::uint32_t alpha, std::uint32_t dest) {
-        return (source + scale_packed(dest, 255 - alpha)) | 0xFF000000u;
+        return (source + scale_channels(dest, 255 - alpha)) | 0xFF000000u;
     }
     // A straight colour at alpha, or a premultiplied one, over the pixel.
     template <bool Premultiplied>
     static std::uint32_t texel_over(std::uint32_t c, std::uint32_t alpha, std::uint32_t dest) {
         const std::uint32_t source =
-            Premultiplied ? (c & 0xFF00FFu) | (c & 0xFF00u) : scale_packed(c, alpha);
+            Premultiplied ? (c & 0xFF00FFu) | (c & 0xFF00u) : scale_channels(c, alpha);
         return over(source, alpha, dest);
     }
     // The untextured blend on the 16.16 channels, 8 < alpha <= 240.
@@ -160,9 +150,9 @@ struct TextureStep {
         if constexpr (M != Modulation::none) {
             const Factors f = factors<M>(values, *color);
             alpha = (alpha * f.a) >> 8;
-            c = tint(t, f.r, f.g, f.b);
+            c = tint_channels(t, f.r, f.g, f.b);
             if constexpr (Bilinear)
-                c = tint(c, f.a, f.a, f.a);
+                c = tint_channels(c, f.a, f.a, f.a);
         }
         if (alpha >= 240)
             pixel = c | 0xFF000000u;

@@ -56,13 +56,15 @@ inline std::uint32_t fetch_bilinear(std::int32_t u, std::int32_t v, const Raster
     const std::uint32_t k10 = ((t10 >> 24) * w10) >> 16;
     const std::uint32_t k01 = ((t01 >> 24) * w01) >> 16;
     const std::uint32_t k11 = ((t11 >> 24) * w11) >> 16;
-    auto channel = [&](std::uint32_t mask) {
+    // Red and blue in one product per tap: the weights sum to at most 254, so a channel's sum
+    // stays below 2^16 and blue's never reaches red's bits.
+    auto channels = [&](std::uint32_t mask) {
         return (((t00 & mask) * k00 + (t10 & mask) * k10 + (t01 & mask) * k01 +
                  (t11 & mask) * k11) >>
                 8) &
                mask;
     };
-    return (k00 + k10 + k01 + k11) << 24 | channel(0xFF0000u) | channel(0xFF00u) | channel(0xFFu);
+    return (k00 + k10 + k01 + k11) << 24 | channels(0xFF00FFu) | channels(0xFF00u);
 }
 
 } // namespace Lumo

@@ -1,6 +1,8 @@
 // The drawer table, its start-up fill and the dispatch of one triangle.
 #include "framework/rasterizer/triangle_drawers.h"
 
+#include "framework/rasterizer/drawers_555.h"
+#include "framework/rasterizer/drawers_565.h"
 #include "framework/rasterizer/drawers_888.h"
 #include "framework/rasterizer/drawers_8888.h"
 #include "framework/rasterizer/rasterize_strip.h"
@@ -81,71 +83,71 @@ constexpr TriangleDrawer k_drawers[k_triangle_drawer_count] = {
     draw_tri_888_tex_alpha_vertex_global,          //  62 tex, alpha, vertex, global
     draw_tri_888_tex_alpha_vertex_global_bilinear, //  63 tex, alpha, vertex, global, bilinear
     // Block 0x40: 0x565.
-    draw_tri_16_none, //  64 none
-    draw_tri_16_none, //  65 bilinear
-    draw_tri_16_none, //  66 global
-    draw_tri_16_none, //  67 global, bilinear
-    nullptr,          //  68 vertex: Z3
-    nullptr,          //  69 vertex, bilinear: Z3
-    nullptr,          //  70 vertex, global: Z3
-    nullptr,          //  71 vertex, global, bilinear: Z3
-    draw_tri_16_none, //  72 alpha
-    draw_tri_16_none, //  73 alpha, bilinear
-    draw_tri_16_none, //  74 alpha, global
-    draw_tri_16_none, //  75 alpha, global, bilinear
-    nullptr,          //  76 alpha, vertex: Z3
-    nullptr,          //  77 alpha, vertex, bilinear: Z3
-    nullptr,          //  78 alpha, vertex, global: Z3
-    nullptr,          //  79 alpha, vertex, global, bilinear: Z3
-    nullptr,          //  80 tex: Z3
-    nullptr,          //  81 tex, bilinear: Z3
-    nullptr,          //  82 tex, global: Z3
-    nullptr,          //  83 tex, global, bilinear: Z3
-    nullptr,          //  84 tex, vertex: Z3
-    nullptr,          //  85 tex, vertex, bilinear: Z3
-    nullptr,          //  86 tex, vertex, global: Z3
-    nullptr,          //  87 tex, vertex, global, bilinear: Z3
-    nullptr,          //  88 tex, alpha: Z3
-    nullptr,          //  89 tex, alpha, bilinear: Z3
-    nullptr,          //  90 tex, alpha, global: Z3
-    nullptr,          //  91 tex, alpha, global, bilinear: Z3
-    nullptr,          //  92 tex, alpha, vertex: Z3
-    nullptr,          //  93 tex, alpha, vertex, bilinear: Z3
-    nullptr,          //  94 tex, alpha, vertex, global: Z3
-    nullptr,          //  95 tex, alpha, vertex, global, bilinear: Z3
+    draw_tri_16_none,                              //  64 none
+    draw_tri_16_none,                              //  65 bilinear
+    draw_tri_16_none,                              //  66 global
+    draw_tri_16_none,                              //  67 global, bilinear
+    draw_tri_565_vertex,                           //  68 vertex
+    draw_tri_565_vertex,                           //  69 vertex, bilinear
+    draw_tri_565_vertex_global,                    //  70 vertex, global
+    draw_tri_565_vertex_global,                    //  71 vertex, global, bilinear
+    draw_tri_16_none,                              //  72 alpha
+    draw_tri_16_none,                              //  73 alpha, bilinear
+    draw_tri_16_none,                              //  74 alpha, global
+    draw_tri_16_none,                              //  75 alpha, global, bilinear
+    draw_tri_565_vertex,                           //  76 alpha, vertex
+    draw_tri_565_vertex,                           //  77 alpha, vertex, bilinear
+    draw_tri_565_vertex_global,                    //  78 alpha, vertex, global
+    draw_tri_565_vertex_global,                    //  79 alpha, vertex, global, bilinear
+    draw_tri_565_tex,                              //  80 tex
+    draw_tri_565_tex_bilinear,                     //  81 tex, bilinear
+    draw_tri_565_tex_global,                       //  82 tex, global
+    draw_tri_565_tex_global_bilinear,              //  83 tex, global, bilinear
+    draw_tri_565_tex_vertex,                       //  84 tex, vertex
+    draw_tri_565_tex_vertex_bilinear,              //  85 tex, vertex, bilinear
+    draw_tri_565_tex_vertex_global,                //  86 tex, vertex, global
+    draw_tri_565_tex_vertex_global_bilinear,       //  87 tex, vertex, global, bilinear
+    draw_tri_565_tex_alpha,                        //  88 tex, alpha
+    draw_tri_565_tex_alpha_bilinear,               //  89 tex, alpha, bilinear
+    draw_tri_565_tex_alpha_global,                 //  90 tex, alpha, global
+    draw_tri_565_tex_alpha_global_bilinear,        //  91 tex, alpha, global, bilinear
+    draw_tri_565_tex_alpha_vertex,                 //  92 tex, alpha, vertex
+    draw_tri_565_tex_alpha_vertex_bilinear,        //  93 tex, alpha, vertex, bilinear
+    draw_tri_565_tex_alpha_vertex_global,          //  94 tex, alpha, vertex, global
+    draw_tri_565_tex_alpha_vertex_global_bilinear, //  95 tex, alpha, vertex, global, bilinear
     // Block 0x60: 0x555.
-    draw_tri_16_none, //  96 none
-    draw_tri_16_none, //  97 bilinear
-    draw_tri_16_none, //  98 global
-    draw_tri_16_none, //  99 global, bilinear
-    nullptr,          // 100 vertex: Z3
-    nullptr,          // 101 vertex, bilinear: Z3
-    nullptr,          // 102 vertex, global: Z3
-    nullptr,          // 103 vertex, global, bilinear: Z3
-    draw_tri_16_none, // 104 alpha
-    draw_tri_16_none, // 105 alpha, bilinear
-    draw_tri_16_none, // 106 alpha, global
-    draw_tri_16_none, // 107 alpha, global, bilinear
-    nullptr,          // 108 alpha, vertex: Z3
-    nullptr,          // 109 alpha, vertex, bilinear: Z3
-    nullptr,          // 110 alpha, vertex, global: Z3
-    nullptr,          // 111 alpha, vertex, global, bilinear: Z3
-    nullptr,          // 112 tex: Z3
-    nullptr,          // 113 tex, bilinear: Z3
-    nullptr,          // 114 tex, global: Z3
-    nullptr,          // 115 tex, global, bilinear: Z3
-    nullptr,          // 116 tex, vertex: Z3
-    nullptr,          // 117 tex, vertex, bilinear: Z3
-    nullptr,          // 118 tex, vertex, global: Z3
-    nullptr,          // 119 tex, vertex, global, bilinear: Z3
-    nullptr,          // 120 tex, alpha: Z3
-    nullptr,          // 121 tex, alpha, bilinear: Z3
-    nullptr,          // 122 tex, alpha, global: Z3
-    nullptr,          // 123 tex, alpha, global, bilinear: Z3
-    nullptr,          // 124 tex, alpha, vertex: Z3
-    nullptr,          // 125 tex, alpha, vertex, bilinear: Z3
-    nullptr,          // 126 tex, alpha, vertex, global: Z3
-    nullptr,          // 127 tex, alpha, vertex, global, bilinear: Z3
+    draw_tri_16_none,                              //  96 none
+    draw_tri_16_none,                              //  97 bilinear
+    draw_tri_16_none,                              //  98 global
+    draw_tri_16_none,                              //  99 global, bilinear
+    draw_tri_555_vertex,                           // 100 vertex
+    draw_tri_555_vertex,                           // 101 vertex, bilinear
+    draw_tri_555_vertex_global,                    // 102 vertex, global
+    draw_tri_555_vertex_global,                    // 103 vertex, global, bilinear
+    draw_tri_16_none,                              // 104 alpha
+    draw_tri_16_none,                              // 105 alpha, bilinear
+    draw_tri_16_none,                              // 106 alpha, global
+    draw_tri_16_none,                              // 107 alpha, global, bilinear
+    draw_tri_555_vertex,                           // 108 alpha, vertex
+    draw_tri_555_vertex,                           // 109 alpha, vertex, bilinear
+    draw_tri_555_vertex_global,                    // 110 alpha, vertex, global
+    draw_tri_555_vertex_global,                    // 111 alpha, vertex, global, bilinear
+    draw_tri_555_tex,                              // 112 tex
+    draw_tri_555_tex_bilinear,                     // 113 tex, bilinear
+    draw_tri_555_tex_global,                       // 114 tex, global
+    draw_tri_555_tex_global_bilinear,              // 115 tex, global, bilinear
+    draw_tri_555_tex_vertex,                       // 116 tex, vertex
+    draw_tri_555_tex_vertex_bilinear,              // 117 tex, vertex, bilinear
+    draw_tri_555_tex_vertex_global,                // 118 tex, vertex, global
+    draw_tri_555_tex_vertex_global_bilinear,       // 119 tex, vertex, global, bilinear
+    draw_tri_555_tex_alpha,                        // 120 tex, alpha
+    draw_tri_555_tex_alpha_bilinear,               // 121 tex, alpha, bilinear
+    draw_tri_555_tex_alpha_global,                 // 122 tex, alpha, global
+    draw_tri_555_tex_alpha_global_bilinear,        // 123 tex, alpha, global, bilinear
+    draw_tri_555_tex_alpha_vertex,                 // 124 tex, alpha, vertex
+    draw_tri_555_tex_alpha_vertex_bilinear,        // 125 tex, alpha, vertex, bilinear
+    draw_tri_555_tex_alpha_vertex_global,          // 126 tex, alpha, vertex, global
+    draw_tri_555_tex_alpha_vertex_global_bilinear, // 127 tex, alpha, vertex, global, bilinear
 };
 
 } // namespace

@@ -268,6 +268,8 @@ App::App() : m_impl(std::make_unique<App_Impl_>(this)) {
 }
 
 App::~App() {
+    // The framework's threads reach this application's parts too.
+    end_threads();
     if (g_save_window_pos.value() && property_window().is_shown())
         m_impl->write_window_position();
     destroy_property_window();

@@ -328,7 +328,7 @@ void dump_loaded_sounds(const char* file_name) {
     auto* manager = dynamic_cast<Lumo::DSoundManager*>(sound_manager());
     CriticalSectionLock lock(g_sound_lock);
     for (const auto& [id, count] : g_reference_counts) {
-        const std::string& path = manager ? manager->get_sound_file_name(id) : std::string();
+        const std::string path = manager ? manager->get_sound_file_name(id) : std::string();
         std::fprintf(out, "%s\n", path.c_str());
     }
     std::fclose(out);

@@ -22,8 +22,13 @@ struct Channel {
     int amplify = 100;
 };
 
+// Everything but the start lock is read and changed under the mixer's lock.
 struct Library {
-    std::map<DWORD, std::unique_ptr<Channel>> channels; // changed under the mixer's lock
+    // Orders BASS_Init against BASS_Free, so that each acquire of the output has its release.
+    // Taken before the output's lock and never under the mixer's: closing the output waits for
+    // the audio thread, which mixes under the mixer's lock.
+    std::mutex start_lock;
+    std::map<DWORD, std::unique_ptr<Channel>> channels;
     DWORD next_handle = 1;
     bool initialised = false;
     int music_volume = 100; // global volumes, 0 to 100
@@ -75,18 +80,28 @@ std::size_t block_of_(const audio::Voice& voice) {
     return static_cast<std::size_t>(voice.channels) * voice.bits / 8;
 }
 
-BOOL BASS_Init(int, DWORD, DWORD, HWND, const void*) {
+bool initialised_() {
     std::lock_guard guard(audio::mixer_lock());
+    return library_().initialised;
+}
+
+BOOL BASS_Init(int, DWORD, DWORD, HWND, const void*) {
     Library& l = library_();
-    if (l.initialised)
-        return FALSE;
-    l.initialised = true;
+    std::lock_guard start(l.start_lock);
+    {
+        std::lock_guard guard(audio::mixer_lock());
+        if (l.initialised)
+            return FALSE;
+        l.initialised = true;
+    }
+    // Outside the mixer's lock, as every opening of the output is.
     audio::acquire_output();
     return TRUE;
 }
 
 BOOL BASS_Free() {
     Library& l = library_();
+    std::lock_guard start(l.start_lock);
     {
         std::lock_guard guard(audio::mixer_lock());
         if (!l.initialised)
@@ -102,11 +117,11 @@ BOOL BASS_Free() {
 }
 
 BOOL BASS_Start() {
-    return library_().initialised ? TRUE : FALSE;
+    return initialised_() ? TRUE : FALSE;
 }
 
 BOOL BASS_Stop() {
-    return library_().initialised ? TRUE : FALSE;
+    return initialised_() ? TRUE : FALSE;
 }
 
 void set_global_volumes_(int music, int stream) {
@@ -141,6 +156,7 @@ DWORD BASS_SetConfig(DWORD option, DWORD value) {
 }
 
 DWORD BASS_GetConfig(DWORD option) {
+    std::lock_guard guard(audio::mixer_lock());
     const Library& l = library_();
     if (option == BASS_CONFIG_GVOL_MUSIC)
         return static_cast<DWORD>(l.music_volume);
@@ -256,7 +272,7 @@ BOOL BASS_ChannelSetFlags(DWORD handle, DWORD flags) {
 HMUSIC BASS_MusicLoad(BOOL memory, const void* file, QWORD offset, DWORD length, DWORD flags,
                       DWORD) {
     // Only music handed over in memory: the system reads its files itself.
-    if (!memory || !file || !library_().initialised)
+    if (!memory || !file || !initialised_())
         return 0;
     auto channel = std::make_unique<Channel>();
     channel->music = true;
@@ -304,7 +320,7 @@ DWORD BASS_MusicGetOrderPosition(HMUSIC music) {
 
 HSTREAM BASS_StreamCreateFile(BOOL memory, const void* file, QWORD offset, QWORD length,
                               DWORD flags) {
-    if (!memory || !file || !library_().initialised)
+    if (!memory || !file || !initialised_())
         return 0;
     audio::DecodedStream decoded;
     if (!audio::decode_stream(static_cast<const BYTE*>(file) + offset,

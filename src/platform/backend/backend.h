@@ -5,6 +5,15 @@
 // readable frame, scripted boxes and input, an audio device that pulls on virtual time).
 // LUMO_PLATFORM chooses one ("sdl", the default, or "headless"); any other value ends the
 // process with a message naming the accepted values.
+//
+// Which thread calls what: the window and event calls of a backend (pump_events, present, the
+// window's making, text and place, the cursor) are the main thread's alone, because SDL renders
+// and takes events only on the thread that made its window. The layer keeps to it: a frame that
+// another thread finishes (the cursor thread moving the software cursor on the primary, a crash
+// window on the faulting thread) waits for the main thread's next look at its queue, which
+// presents it. The clock, sleeps, the clipboard, message boxes, the shell and the audio device
+// may be used from any thread. A backend's own lock is never held while it calls into the
+// windows (platform/win32), whose procedures may call the backend again.
 #pragma once
 
 #include "platform/core/types.h"

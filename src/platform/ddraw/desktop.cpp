@@ -2,6 +2,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/core/call_failures.h"
+#include "platform/sys/virtual_clock.h"
 
 #include <atomic>
 #include <mutex>
@@ -19,6 +20,7 @@ struct State {
     std::atomic<bool> recording{false}; // tests switch the call log on
     std::vector<DDrawCall> calls;
     PresentedFrame frame;
+    bool present_pending = false; // a frame made off the main thread waits for it
 };
 
 State& state_() {
@@ -132,6 +134,7 @@ void reset_ddraw() {
     s.failures.clear();
     s.calls.clear();
     s.frame = PresentedFrame{};
+    s.present_pending = false;
 }
 
 namespace ddraw_detail {
@@ -175,7 +178,24 @@ void present(std::int32_t width, std::int32_t height,
     s.frame.height = height;
     fill(s.frame.pixels.data());
     ++s.frame.count;
+    // Only the main thread presents (backend.h); a frame finished on another thread (the cursor
+    // thread moving the cursor on the primary) is shown by the main thread's next look at its
+    // queue.
+    if (!headless::on_main_thread()) {
+        s.present_pending = true;
+        return;
+    }
+    s.present_pending = false;
     backend().present(s.frame.pixels.data(), width, height);
+}
+
+void present_pending() {
+    State& s = state_();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (!s.present_pending)
+        return;
+    s.present_pending = false;
+    backend().present(s.frame.pixels.data(), s.frame.width, s.frame.height);
 }
 
 } // namespace ddraw_detail

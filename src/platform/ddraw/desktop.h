@@ -84,9 +84,12 @@ HRESULT enter_call(std::string_view name, std::string_view detail = {});
 bool recording();
 bool next_scripted_scan_line(ScanLineResult& result);
 // Lets `fill` write the frame (width · height words of 0xAARRGGBB, holding the last frame of
-// that size) and hands it to the backend.
+// that size) and hands it to the backend: at once on the main thread, else at the main thread's
+// next present_pending.
 void present(std::int32_t width, std::int32_t height,
              const std::function<void(std::uint32_t* pixels)>& fill);
+// The main thread presents a frame another thread finished since its last present.
+void present_pending();
 } // namespace ddraw_detail
 
 } // namespace win

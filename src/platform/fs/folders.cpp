@@ -19,13 +19,19 @@ namespace win {
 namespace {
 
 std::mutex g_module_lock;
-std::string g_module_override;
+
+// Made on first use: the crash filter asks for the module's path while the program's globals
+// are still being built.
+std::string& module_override_() {
+    static std::string path;
+    return path;
+}
 
 std::string module_path_() {
     {
         std::lock_guard<std::mutex> guard(g_module_lock);
-        if (!g_module_override.empty())
-            return g_module_override;
+        if (!module_override_().empty())
+            return module_override_();
     }
     char path[PATH_MAX];
     ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
@@ -157,7 +163,7 @@ BOOL SHGetSpecialFolderPathW(HWND, LPWSTR path, int folder, BOOL create) {
 
 void override_module_path(const std::string& native_path) {
     std::lock_guard<std::mutex> guard(g_module_lock);
-    g_module_override = native_path;
+    module_override_() = native_path;
 }
 
 } // namespace win

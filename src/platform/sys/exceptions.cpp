@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <exception>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <ucontext.h>
+#include <unistd.h>
 
 namespace win {
 
@@ -23,7 +25,22 @@ std::atomic<bool> g_handlers_installed{false};
 std::atomic<bool> g_in_filter{false}; // a fault while the filter runs ends the process at once
 std::terminate_handler g_previous_terminate = nullptr;
 UINT g_error_mode = 0;
-thread_local bool t_has_signal_stack = false;
+std::atomic<unsigned> g_watchdog_seconds{k_default_fault_watchdog_seconds};
+std::atomic<int> g_fault_signal{0}; // what the watchdog ends the process by
+
+// A thread's alternate signal stack, given back when the thread ends.
+struct SignalStack {
+    void* memory = nullptr;
+    ~SignalStack() {
+        if (!memory)
+            return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        munmap(memory, k_signal_stack_size);
+    }
+};
+thread_local SignalStack t_signal_stack;
 
 void fill_context_(CONTEXT& out, const mcontext_t& machine) {
     const greg_t* r = machine.gregs;
@@ -53,17 +70,58 @@ void fill_context_(CONTEXT& out, const mcontext_t& machine) {
     out.SegSs = static_cast<WORD>(segments >> 48);
 }
 
-[[noreturn]] void die_by_(int signal_number) {
+// Gives the signal a plain handler (or its default action) and lets the calling thread take it.
+void handle_on_this_thread_(int signal_number, void (*handler)(int), int flags) {
     struct sigaction action {};
-    action.sa_handler = SIG_DFL;
+    action.sa_handler = handler;
+    action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
     sigaction(signal_number, &action, nullptr);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, signal_number);
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-    raise(signal_number);
-    std::_Exit(128 + signal_number); // a signal the default action does not end (never here)
+}
+
+// The kernel's own record for rt_sigaction.
+struct KernelSigaction {
+    void (*handler)(int);
+    unsigned long flags;
+    void (*restorer)();
+    unsigned long mask;
+};
+
+// Straight to the kernel: the C library's calls may be wrapped (the sanitizers wrap sigaction)
+// by code that takes the heap's lock, and the watchdog must end a process whose heap is stuck.
+// Not [[noreturn]]: the sanitizers put a stack-unpoisoning call before each call of a noreturn
+// function, and that call reads /proc through the heap.
+void end_by_signal_(int signal_number) {
+    KernelSigaction action{SIG_DFL, 0, nullptr, 0};
+    syscall(SYS_rt_sigaction, signal_number, &action, nullptr, sizeof(unsigned long));
+    const unsigned long unblock = 1ul << (signal_number - 1);
+    syscall(SYS_rt_sigprocmask, SIG_UNBLOCK, &unblock, nullptr, sizeof(unsigned long));
+    syscall(SYS_tgkill, syscall(SYS_getpid), syscall(SYS_gettid), signal_number);
+    syscall(SYS_exit_group, 128 + signal_number); // a signal the default action does not end
+}
+
+[[noreturn]] void die_by_(int signal_number) {
+    end_by_signal_(signal_number);
+    __builtin_unreachable();
+}
+
+// The watchdog fired: the filter hangs (a lock the faulting thread held, a heap whose lock died
+// with it). The process ends as the fault would have ended it. On whichever thread the alarm
+// reaches; async-signal-safe calls only.
+void on_watchdog_(int) {
+    const int fault = g_fault_signal.load();
+    end_by_signal_(fault ? fault : SIGALRM);
+}
+
+// Armed only inside the handler, so that a normal run never meets it.
+void arm_watchdog_(int signal_number) {
+    g_fault_signal = signal_number;
+    handle_on_this_thread_(SIGALRM, on_watchdog_, SA_ONSTACK);
+    alarm(g_watchdog_seconds.load());
 }
 
 void run_filter_(EXCEPTION_RECORD& record, CONTEXT& context) {
@@ -77,6 +135,7 @@ void run_filter_(EXCEPTION_RECORD& record, CONTEXT& context) {
 void on_signal_(int signal_number, siginfo_t* info, void* raw_context) {
     if (g_in_filter.exchange(true))
         die_by_(signal_number);
+    arm_watchdog_(signal_number);
     auto* user = static_cast<ucontext_t*>(raw_context);
     CONTEXT context;
     fill_context_(context, user->uc_mcontext);
@@ -96,6 +155,7 @@ void on_signal_(int signal_number, siginfo_t* info, void* raw_context) {
 
 [[noreturn]] void on_terminate_() {
     if (!g_in_filter.exchange(true)) {
+        arm_watchdog_(SIGABRT);
         ucontext_t user;
         getcontext(&user);
         CONTEXT context;
@@ -133,7 +193,7 @@ void remove_handlers_() {
 } // namespace
 
 void ensure_signal_stack() {
-    if (t_has_signal_stack)
+    if (t_signal_stack.memory)
         return;
     void* memory = mmap(nullptr, k_signal_stack_size, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -144,9 +204,22 @@ void ensure_signal_stack() {
     stack.ss_size = k_signal_stack_size;
     // The stack stays with the thread for its life: a fault may come at any time.
     if (sigaltstack(&stack, nullptr) == 0)
-        t_has_signal_stack = true;
+        t_signal_stack.memory = memory;
     else
         munmap(memory, k_signal_stack_size);
+}
+
+bool has_signal_stack() {
+    return t_signal_stack.memory != nullptr;
+}
+
+void set_fault_watchdog_seconds(unsigned seconds) {
+    g_watchdog_seconds = seconds ? seconds : 1;
+}
+
+void extend_fault_watchdog() {
+    if (g_in_filter.load() && g_fault_signal.load())
+        alarm(g_watchdog_seconds.load());
 }
 
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter) {
@@ -170,8 +243,11 @@ DWORD exception_code_for_signal(int signal_number, int signal_code, ULONGLONG fa
                                 ULONGLONG stack_pointer) {
     switch (signal_number) {
     case SIGSEGV:
+        // The main thread's stack ends in an unmapped gap (a map error), a created thread's in a
+        // protected guard page (an access error).
         if (fault_address < stack_pointer + k_guard_reach &&
-            fault_address + k_guard_reach > stack_pointer && signal_code == SEGV_MAPERR)
+            fault_address + k_guard_reach > stack_pointer &&
+            (signal_code == SEGV_MAPERR || signal_code == SEGV_ACCERR))
             return EXCEPTION_STACK_OVERFLOW;
         return EXCEPTION_ACCESS_VIOLATION;
     case SIGBUS:

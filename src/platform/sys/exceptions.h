@@ -1,8 +1,14 @@
 // Unhandled faults: SetUnhandledExceptionFilter over POSIX signals. The filter runs on the
-// faulting thread, on an alternate signal stack, with an exception record and the registers
-// taken from the signal's context; an escaped C++ exception reaches it through the terminate
-// handler. When the filter returns the signal's default action ends the process, so the exit
-// status names the signal.
+// faulting thread, on an alternate signal stack (every thread the layer starts has one), with an
+// exception record and the registers taken from the signal's context; an escaped C++ exception
+// reaches it through the terminate handler. When the filter returns the signal's default action
+// ends the process, so the exit status names the signal.
+//
+// The filter runs inside a signal handler, where only async-signal-safe calls are sure to work:
+// a lock the faulting thread held stays held, a heap it corrupted may hang the next allocation.
+// So the handler first arms a watchdog (an alarm that ends the process by the fault's signal),
+// and a filter does its async-signal-safe part first (platform/sys/fault_report.h) and the rest
+// as best effort; a filter that hangs still ends within the watchdog's time.
 #pragma once
 
 #include "platform/core/types.h"
@@ -67,8 +73,18 @@ using LPTOP_LEVEL_EXCEPTION_FILTER = LONG (*)(EXCEPTION_POINTERS* pointers);
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter);
 // No fault dialog exists here: answers the previous mode and changes nothing else.
 UINT SetErrorMode(UINT mode);
-// Gives the calling thread an alternate signal stack large enough for the filter's work.
+// Gives the calling thread an alternate signal stack large enough for the filter's work, for
+// the rest of its life; CreateThread's threads get one as they start.
 void ensure_signal_stack();
+bool has_signal_stack();
+
+// The watchdog's time: how long a filter that makes no progress may run before the process
+// ends. Tests shorten it.
+constexpr unsigned k_default_fault_watchdog_seconds = 10;
+void set_fault_watchdog_seconds(unsigned seconds);
+// Inside the filter: the filter is making progress (a crash window's loop takes a message), so
+// the watchdog's time starts again. Nothing outside a handled fault.
+void extend_fault_watchdog();
 
 // The exception code of a signal: si_code as the kernel gives it, the fault's data address
 // and the stack pointer at the fault (a fault just below the stack pointer is the stack guard).

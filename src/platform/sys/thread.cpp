@@ -1,6 +1,7 @@
 #include "platform/sys/thread.h"
 
 #include "platform/core/last_error.h"
+#include "platform/sys/exceptions.h"
 #include "platform/sys/kernel_object.h"
 
 #include <condition_variable>
@@ -71,6 +72,9 @@ public:
 
 private:
     static void run_(ThreadState& state) {
+        // A fault on this thread (its stack overflowing among them) is reported on a stack of
+        // its own.
+        ensure_signal_stack();
         {
             std::unique_lock lock(state.mutex);
             state.tid = gettid();

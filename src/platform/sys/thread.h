@@ -2,7 +2,8 @@
 // an unprivileged process cannot raise its threads) and pinned to processors with
 // pthread_setaffinity_np. Every thread is joined: closing the handle of a thread that never ran
 // releases it without running its routine and joins it; closing the handle of a running thread
-// lets it finish on its own, as on Windows.
+// lets it finish on its own, as on Windows. Each thread has its own alternate signal stack, so a
+// fault on it, a stack overflow too, reaches the unhandled-exception filter (exceptions.h).
 #pragma once
 
 #include "platform/core/types.h"

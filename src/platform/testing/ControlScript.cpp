@@ -22,10 +22,11 @@ std::vector<HWND> controls_of_(const wchar_t* class_name) {
     std::vector<HWND> out;
     std::lock_guard<std::recursive_mutex> guard(detail::windows_lock());
     for (HWND window : detail::all_windows()) {
-        if (window->class_name != class_name || !window->visible ||
-            window->thread_id != GetCurrentThreadId())
+        const WindowRecord& record = *detail::live_window(window);
+        if (record.class_name != class_name || !record.visible ||
+            record.thread_id != GetCurrentThreadId())
             continue;
-        HWND top = window->parent;
+        const WindowRecord* top = detail::live_window(record.parent);
         if (top && top->visible)
             out.push_back(window);
     }

@@ -6,7 +6,7 @@ namespace win::testing {
 
 void set_window_frame(HWND window, int left, int top, int right, int bottom) {
     std::lock_guard<std::recursive_mutex> guard(detail::windows_lock());
-    if (HWND__* record = detail::live_window(window))
+    if (WindowRecord* record = detail::live_window(window))
         record->frame = RECT{left, top, right, bottom};
 }
 

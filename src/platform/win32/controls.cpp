@@ -5,6 +5,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/thread.h"
+#include "platform/sys/virtual_clock.h"
 #include "platform/testing/ControlScript.h"
 #include "platform/win32/keys.h"
 #include "platform/win32/message_queue.h"
@@ -495,13 +496,15 @@ WindowImage paint_window(HWND window) {
     std::vector<std::pair<HWND, RECT>> children;
     {
         std::lock_guard<std::recursive_mutex> guard(detail::windows_lock());
-        HWND__* record = detail::live_window(window);
+        WindowRecord* record = detail::live_window(window);
         if (!record)
             return image;
         client = record->client;
-        for (HWND child : detail::all_windows())
-            if (child->parent == window && child->visible)
-                children.emplace_back(child, child->client);
+        for (HWND child : detail::all_windows()) {
+            const WindowRecord& child_record = *detail::live_window(child);
+            if (child_record.parent == window && child_record.visible)
+                children.emplace_back(child, child_record.client);
+        }
     }
     image.width = std::max<int>(0, client.right - client.left);
     image.height = std::max<int>(0, client.bottom - client.top);
@@ -547,12 +550,14 @@ bool forward_click_to_control(HWND window, UINT message, WPARAM wparam, LPARAM l
     RECT place;
     {
         std::lock_guard<std::recursive_mutex> guard(windows_lock());
-        for (HWND child : all_windows())
-            if (child->parent == window && child->visible && x >= child->client.left &&
-                x < child->client.right && y >= child->client.top && y < child->client.bottom) {
+        for (HWND child : all_windows()) {
+            const WindowRecord& record = *live_window(child);
+            if (record.parent == window && record.visible && x >= record.client.left &&
+                x < record.client.right && y >= record.client.top && y < record.client.bottom) {
                 target = child;
-                place = child->client;
+                place = record.client;
             }
+        }
     }
     {
         std::lock_guard<std::mutex> guard(g_lock);
@@ -592,7 +597,9 @@ void controls_changed() {
 
 void controls_idle() {
     testing::ControlScript::run_due_steps();
-    if (backend().real_time() == false)
+    // Only the main thread presents (backend.h): a control window of another thread (a crash
+    // window on the faulting thread) is shown by the main thread's next idle look.
+    if (backend().real_time() == false || !headless::on_main_thread())
         return;
     HWND shown = shown_window();
     unsigned changes = g_changes.load();

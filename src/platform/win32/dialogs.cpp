@@ -185,14 +185,14 @@ std::vector<HWND> children_(HWND dialog) {
     std::vector<HWND> out;
     std::lock_guard<std::recursive_mutex> guard(detail::windows_lock());
     for (HWND window : detail::all_windows())
-        if (window->parent == dialog)
+        if (detail::live_window(window)->parent == dialog)
             out.push_back(window);
     return out;
 }
 
 bool is_button_(HWND window) {
     std::lock_guard<std::recursive_mutex> guard(detail::windows_lock());
-    HWND__* record = detail::live_window(window);
+    WindowRecord* record = detail::live_window(window);
     return record && record->class_name == L"BUTTON";
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/ascii.h"
 #include "platform/core/codepage.h"
 #include "platform/core/last_error.h"
+#include "platform/ddraw/desktop.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/thread.h"
 #include "platform/sys/virtual_clock.h"
@@ -53,16 +54,51 @@ struct ThreadQueue {
 
 std::mutex g_lock; // guards everything below
 std::condition_variable g_posted;
-std::map<DWORD, std::unique_ptr<ThreadQueue>> g_queues;
+// A thread's queue is made when the thread first uses it (a look, a post to itself, a window it
+// makes) and goes when the thread ends: thread ids come back for new threads, which must not find
+// an ended thread's messages or quit request. Never destroyed: a thread may end after exit began.
+std::map<DWORD, std::unique_ptr<ThreadQueue>>& g_queues =
+    *new std::map<DWORD, std::unique_ptr<ThreadQueue>>;
 std::vector<Timer> g_timers;
 UINT_PTR g_next_thread_timer = 1;
 std::map<std::string, UINT> g_registered;
 
-ThreadQueue& queue_of_(DWORD thread_id) {
+void forget_thread_queue_(DWORD thread_id);
+
+// Removes the thread's queue and timers as the thread ends.
+struct QueueOwner {
+    DWORD thread_id = 0; // 0 until the thread's queue is made
+    ~QueueOwner() {
+        if (thread_id)
+            forget_thread_queue_(thread_id);
+    }
+};
+thread_local QueueOwner t_queue_owner;
+
+// The calling thread's queue, made on first use; call with the lock held.
+ThreadQueue& own_queue_() {
+    const DWORD thread_id = GetCurrentThreadId();
+    t_queue_owner.thread_id = thread_id;
     auto& slot = g_queues[thread_id];
     if (!slot)
         slot = std::make_unique<ThreadQueue>();
     return *slot;
+}
+
+// Another thread's queue, or null when that thread has none (never had one, or ended); call with
+// the lock held.
+ThreadQueue* queue_of_(DWORD thread_id) {
+    if (thread_id == GetCurrentThreadId())
+        return &own_queue_();
+    auto found = g_queues.find(thread_id);
+    return found == g_queues.end() ? nullptr : found->second.get();
+}
+
+void forget_thread_queue_(DWORD thread_id) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_queues.erase(thread_id);
+    for (auto it = g_timers.begin(); it != g_timers.end();)
+        it = it->thread_id == thread_id ? g_timers.erase(it) : it + 1;
 }
 
 bool in_range_(UINT message, UINT filter_min, UINT filter_max) {
@@ -77,13 +113,13 @@ bool for_window_(HWND message_window, HWND filter) {
 
 DWORD thread_of_(HWND window) {
     std::lock_guard<std::recursive_mutex> guard(detail::windows_lock());
-    HWND__* record = detail::live_window(window);
+    WindowRecord* record = detail::live_window(window);
     return record ? record->thread_id : 0;
 }
 
 WNDPROC procedure_of_(HWND window, bool* alive) {
     std::lock_guard<std::recursive_mutex> guard(detail::windows_lock());
-    HWND__* record = detail::live_window(window);
+    WindowRecord* record = detail::live_window(window);
     *alive = record != nullptr;
     return record ? record->procedure : nullptr;
 }
@@ -106,16 +142,20 @@ void apply_key_(ThreadQueue& queue, const QueuedMessage& entry) {
         set(entry.generic_key);
 }
 
-void post_(DWORD thread_id, const QueuedMessage& entry, bool front) {
+// False when the thread has no queue.
+bool post_(DWORD thread_id, const QueuedMessage& entry, bool front) {
     {
         std::lock_guard<std::mutex> guard(g_lock);
-        ThreadQueue& queue = queue_of_(thread_id);
+        ThreadQueue* queue = queue_of_(thread_id);
+        if (!queue)
+            return false;
         if (front)
-            queue.posted.push_front(entry);
+            queue->posted.push_front(entry);
         else
-            queue.posted.push_back(entry);
+            queue->posted.push_back(entry);
     }
     g_posted.notify_all();
+    return true;
 }
 
 MSG make_msg_(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -154,12 +194,14 @@ BOOL peek_(MSG* msg, HWND window, UINT filter_min, UINT filter_max, UINT remove,
            bool* moved = nullptr) {
     DWORD thread_id = GetCurrentThreadId();
     bool main_thread = headless::on_main_thread();
-    if (main_thread)
+    if (main_thread) {
+        ddraw_detail::present_pending();
         backend().pump_events();
+    }
     input::post_due_hovers();
     {
         std::lock_guard<std::mutex> guard(g_lock);
-        ThreadQueue& queue = queue_of_(thread_id);
+        ThreadQueue& queue = own_queue_();
         for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
             if (!in_range_(it->msg.message, filter_min, filter_max))
                 continue;
@@ -221,7 +263,7 @@ BOOL GetMessageW(MSG* msg, HWND window, UINT filter_min, UINT filter_max) {
 
 void PostQuitMessage(int exit_code) {
     std::lock_guard<std::mutex> guard(g_lock);
-    ThreadQueue& queue = queue_of_(GetCurrentThreadId());
+    ThreadQueue& queue = own_queue_();
     queue.quit = true;
     queue.exit_code = exit_code;
 }
@@ -231,20 +273,23 @@ BOOL PostMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         std::vector<std::pair<HWND, DWORD>> targets;
         {
             std::lock_guard<std::recursive_mutex> guard(detail::windows_lock());
-            for (HWND candidate : detail::all_windows())
-                if (!candidate->parent)
-                    targets.emplace_back(candidate, candidate->thread_id);
+            for (HWND candidate : detail::all_windows()) {
+                const WindowRecord& record = *detail::live_window(candidate);
+                if (!record.parent)
+                    targets.emplace_back(candidate, record.thread_id);
+            }
         }
         for (auto& [target, thread_id] : targets)
             post_(thread_id, QueuedMessage{make_msg_(target, message, wparam, lparam)}, false);
         return TRUE;
     }
     DWORD thread_id = window ? thread_of_(window) : GetCurrentThreadId();
-    if (!thread_id) {
+    // A window whose thread has ended is as good as gone.
+    if (!thread_id ||
+        !post_(thread_id, QueuedMessage{make_msg_(window, message, wparam, lparam)}, false)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    post_(thread_id, QueuedMessage{make_msg_(window, message, wparam, lparam)}, false);
     return TRUE;
 }
 
@@ -253,7 +298,10 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 BOOL PostThreadMessageW(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lparam) {
-    post_(thread_id, QueuedMessage{make_msg_(nullptr, message, wparam, lparam)}, false);
+    if (!post_(thread_id, QueuedMessage{make_msg_(nullptr, message, wparam, lparam)}, false)) {
+        SetLastError(ERROR_INVALID_THREAD_ID);
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -390,14 +438,17 @@ void forget_window_messages(HWND window) {
 
 bool retrieved_key_down(int virtual_key) {
     std::lock_guard<std::mutex> guard(g_lock);
-    return queue_of_(GetCurrentThreadId()).key_state[static_cast<std::size_t>(virtual_key & 0xFF)] &
-           0x80;
+    return own_queue_().key_state[static_cast<std::size_t>(virtual_key & 0xFF)] & 0x80;
 }
 
 bool retrieved_key_toggled(int virtual_key) {
     std::lock_guard<std::mutex> guard(g_lock);
-    return queue_of_(GetCurrentThreadId()).key_state[static_cast<std::size_t>(virtual_key & 0xFF)] &
-           1;
+    return own_queue_().key_state[static_cast<std::size_t>(virtual_key & 0xFF)] & 1;
+}
+
+void ensure_thread_queue() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    own_queue_();
 }
 
 } // namespace detail

@@ -1,7 +1,7 @@
-// Message queues, one per thread, and the pump: posting and sending, peeking and waiting,
-// translating key-downs into characters, dispatching to window procedures, timers and the
-// registered message numbers. Input from the backends arrives through the message synthesiser
-// (input/InputRecord.h), which posts into these queues.
+// Message queues, one per thread from its first use to its end, and the pump: posting and sending,
+// peeking and waiting, translating key-downs into characters, dispatching to window procedures,
+// timers and the registered message numbers. Input from the backends arrives through the message
+// synthesiser (input/InputRecord.h), which posts into these queues.
 #pragma once
 
 #include "platform/core/types.h"
@@ -40,9 +40,11 @@ BOOL GetMessageW(MSG* msg, HWND window, UINT filter_min, UINT filter_max);
 void PostQuitMessage(int exit_code);
 
 // Posts to the queue of the window's thread; FALSE (ERROR_INVALID_WINDOW_HANDLE) for a dead
-// window. A null window posts to the calling thread.
+// window or one whose thread has ended. A null window posts to the calling thread.
 BOOL PostMessageW(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// FALSE (ERROR_INVALID_THREAD_ID) for a thread without a queue: one that never looked at its
+// queue nor made a window, or one that has ended.
 BOOL PostThreadMessageW(DWORD thread_id, UINT message, WPARAM wparam, LPARAM lparam);
 // Calls the window's procedure now, on the calling thread, and answers its result (0 for a
 // dead window).
@@ -70,6 +72,8 @@ void post_input(HWND window, UINT message, WPARAM wparam, LPARAM lparam, int vir
                 int generic_key, bool key_down);
 // The window is gone: its posted messages and timers go too.
 void forget_window_messages(HWND window);
+// Makes the calling thread's queue now, as making a window does, so that others can post to it.
+void ensure_thread_queue();
 // GetKeyState's table for the calling thread.
 bool retrieved_key_down(int virtual_key);
 bool retrieved_key_toggled(int virtual_key);

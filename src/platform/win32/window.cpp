@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace win {
@@ -29,7 +31,13 @@ struct WindowClass {
 };
 
 std::recursive_mutex g_lock; // guards the windows, the classes and the focus state
-std::vector<HWND> g_windows;
+std::vector<HWND> g_windows; // in order of creation
+std::unordered_map<HWND, std::unique_ptr<WindowRecord>> g_records;
+// Handles count up from here in steps of 4 and are never given out again; the desktop's lies
+// below the range, the broadcast handle (0xFFFF) too.
+constexpr std::uintptr_t k_first_handle = 0x20000;
+std::uintptr_t g_next_handle = k_first_handle;
+HWND const k_desktop_window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x10010));
 std::vector<WindowClass> g_classes;
 ATOM g_next_atom = 0xC000;
 HWND g_focus = nullptr;
@@ -49,10 +57,14 @@ WindowClass* find_class_(const std::wstring& name) {
     return nullptr;
 }
 
+// Call with the lock held.
 HWND top_level_(HWND window) {
-    while (window && window->parent)
-        window = window->parent;
-    return window;
+    while (WindowRecord* record = detail::live_window(window)) {
+        if (!record->parent)
+            return window;
+        window = record->parent;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -63,16 +75,20 @@ std::recursive_mutex& windows_lock() {
     return g_lock;
 }
 
-HWND__* live_window(HWND window) {
+WindowRecord* live_window(HWND window) {
     if (!window)
         return nullptr;
-    return std::find(g_windows.begin(), g_windows.end(), window) != g_windows.end() ? window
-                                                                                    : nullptr;
+    auto found = g_records.find(window);
+    return found == g_records.end() ? nullptr : found->second.get();
 }
 
-void add_window(HWND__* record) {
+HWND add_window(std::unique_ptr<WindowRecord> record) {
     Guard guard(g_lock);
-    g_windows.push_back(record);
+    auto window = reinterpret_cast<HWND>(g_next_handle);
+    g_next_handle += 4;
+    g_records.emplace(window, std::move(record));
+    g_windows.push_back(window);
+    return window;
 }
 
 const std::vector<HWND>& all_windows() {
@@ -83,15 +99,17 @@ HWND shown_window() {
     Guard guard(g_lock);
     if (g_active)
         return g_active;
-    for (HWND window : g_windows)
-        if (!window->parent && window->visible && window->procedure)
+    for (HWND window : g_windows) {
+        const WindowRecord& record = *g_records.at(window);
+        if (!record.parent && record.visible && record.procedure)
             return window;
+    }
     return nullptr;
 }
 
 HICON class_icon(HWND window) {
     Guard guard(g_lock);
-    HWND__* record = live_window(window);
+    WindowRecord* record = live_window(window);
     return record ? record->icon : nullptr;
 }
 
@@ -142,12 +160,13 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD st
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param) {
     detail::ensure_system_classes();
-    auto* record = new HWND__{};
+    auto record = std::make_unique<WindowRecord>();
+    HWND window = nullptr;
+    bool top_level = false;
     {
         Guard guard(g_lock);
         WindowClass* window_class = class_name ? find_class_(class_name) : nullptr;
         if (!window_class) {
-            delete record;
             SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
             return nullptr;
         }
@@ -163,20 +182,22 @@ HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD st
         record->style = style;
         record->ex_style = ex_style;
         record->title = title ? title : L"";
-        record->parent = detail::live_window(parent);
+        record->parent = detail::live_window(parent) ? parent : nullptr;
         record->thread_id = GetCurrentThreadId();
         record->enabled = !(style & WS_DISABLED);
-        g_windows.push_back(record);
+        top_level = !record->parent;
+        window = detail::add_window(std::move(record));
     }
-    HWND window = record;
+    // The creating thread's queue gets the window's messages from now on.
+    detail::ensure_thread_queue();
     // A top-level window needs the machine's window; with none to be had the call fails before
     // the window hears anything, as Windows fails it without a desktop.
-    if (!record->parent && !backend().open_window(window)) {
+    if (top_level && !backend().open_window(window)) {
         {
             Guard guard(g_lock);
             g_windows.erase(std::find(g_windows.begin(), g_windows.end(), window));
+            g_records.erase(window);
         }
-        delete record;
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
@@ -219,7 +240,7 @@ BOOL DestroyWindow(HWND window) {
     {
         Guard guard(g_lock);
         for (HWND candidate : g_windows)
-            if (candidate->parent == window)
+            if (g_records.at(candidate)->parent == window)
                 children.push_back(candidate);
     }
     for (HWND child : children)
@@ -239,7 +260,7 @@ BOOL DestroyWindow(HWND window) {
         g_focus = nullptr;
     if (g_active == window)
         g_active = nullptr;
-    delete window;
+    g_records.erase(window);
     return TRUE;
 }
 
@@ -250,13 +271,13 @@ BOOL IsWindow(HWND window) {
 
 BOOL IsWindowVisible(HWND window) {
     Guard guard(g_lock);
-    HWND__* record = detail::live_window(window);
+    WindowRecord* record = detail::live_window(window);
     return record && record->visible ? TRUE : FALSE;
 }
 
 BOOL IsIconic(HWND window) {
     Guard guard(g_lock);
-    HWND__* record = detail::live_window(window);
+    WindowRecord* record = detail::live_window(window);
     return record && record->minimised ? TRUE : FALSE;
 }
 
@@ -267,7 +288,7 @@ BOOL ShowWindow(HWND window, int command) {
     int height = 0;
     {
         Guard guard(g_lock);
-        HWND__* record = detail::live_window(window);
+        WindowRecord* record = detail::live_window(window);
         if (!record)
             return FALSE;
         was_visible = record->visible;
@@ -307,7 +328,7 @@ BOOL EnableWindow(HWND window, BOOL enable) {
     bool was_disabled = false;
     {
         Guard guard(g_lock);
-        HWND__* record = detail::live_window(window);
+        WindowRecord* record = detail::live_window(window);
         if (!record)
             return FALSE;
         was_disabled = !record->enabled;
@@ -320,14 +341,14 @@ BOOL EnableWindow(HWND window, BOOL enable) {
 
 BOOL IsWindowEnabled(HWND window) {
     Guard guard(g_lock);
-    HWND__* record = detail::live_window(window);
+    WindowRecord* record = detail::live_window(window);
     return record && record->enabled ? TRUE : FALSE;
 }
 
 BOOL SetWindowTextW(HWND window, LPCWSTR text) {
     {
         Guard guard(g_lock);
-        HWND__* record = detail::live_window(window);
+        WindowRecord* record = detail::live_window(window);
         if (!record)
             return FALSE;
         record->title = text ? text : L"";
@@ -340,13 +361,13 @@ BOOL SetWindowTextW(HWND window, LPCWSTR text) {
 
 std::wstring window_text(HWND window) {
     Guard guard(g_lock);
-    HWND__* record = detail::live_window(window);
+    WindowRecord* record = detail::live_window(window);
     return record ? record->title : std::wstring();
 }
 
 LONG_PTR GetWindowLongPtrW(HWND window, int index) {
     Guard guard(g_lock);
-    HWND__* record = detail::live_window(window);
+    WindowRecord* record = detail::live_window(window);
     if (!record)
         return 0;
     switch (index) {
@@ -365,7 +386,7 @@ LONG_PTR GetWindowLongPtrW(HWND window, int index) {
 
 LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
     Guard guard(g_lock);
-    HWND__* record = detail::live_window(window);
+    WindowRecord* record = detail::live_window(window);
     if (!record)
         return 0;
     LONG_PTR previous = GetWindowLongPtrW(window, index);
@@ -389,23 +410,18 @@ LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
 }
 
 HWND GetDesktopWindow() {
-    static HWND__ desktop = [] {
-        HWND__ record;
-        record.class_name = L"#32769";
-        record.visible = true;
-        return record;
-    }();
-    return &desktop;
+    return k_desktop_window;
 }
 
 HWND FindWindowW(LPCWSTR class_name, LPCWSTR title) {
     Guard guard(g_lock);
     for (HWND window : g_windows) {
-        if (window->parent)
+        const WindowRecord& record = *g_records.at(window);
+        if (record.parent)
             continue;
-        if (class_name && !same_name_(window->class_name, class_name))
+        if (class_name && !same_name_(record.class_name, class_name))
             continue;
-        if (title && window->title != title)
+        if (title && record.title != title)
             continue;
         return window;
     }
@@ -414,7 +430,7 @@ HWND FindWindowW(LPCWSTR class_name, LPCWSTR title) {
 
 HWND GetParent(HWND window) {
     Guard guard(g_lock);
-    HWND__* record = detail::live_window(window);
+    WindowRecord* record = detail::live_window(window);
     return record ? record->parent : nullptr;
 }
 
@@ -487,7 +503,7 @@ HWND SetActiveWindow(HWND window) {
     HWND previous = nullptr;
     {
         Guard guard(g_lock);
-        window = top_level_(detail::live_window(window));
+        window = top_level_(window);
         previous = g_active;
         if (window == previous)
             return previous;
@@ -505,7 +521,12 @@ HWND SetActiveWindow(HWND window) {
         SendMessageW(window, WM_NCACTIVATE, TRUE, 0);
         SendMessageW(window, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
         HWND focus = GetFocus();
-        if (!focus || top_level_(focus) != window)
+        bool focus_inside = false;
+        {
+            Guard guard(g_lock);
+            focus_inside = focus && top_level_(focus) == window;
+        }
+        if (!focus_inside)
             SetFocus(window);
     } else {
         SetFocus(nullptr);
@@ -532,10 +553,9 @@ HWND SetFocus(HWND window) {
     if (previous && IsWindow(previous))
         SendMessageW(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
     if (window) {
-        HWND top = top_level_(window);
-        if (top != GetActiveWindow()) {
+        {
             Guard guard(g_lock);
-            g_active = top;
+            g_active = top_level_(window);
         }
         SendMessageW(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
     }
@@ -582,7 +602,7 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* request) {
     if (!request)
         return FALSE;
     Guard guard(g_lock);
-    HWND__* record = detail::live_window(request->hwndTrack);
+    WindowRecord* record = detail::live_window(request->hwndTrack);
     if (!record)
         return FALSE;
     const bool cancel = request->dwFlags & TME_CANCEL;
@@ -627,11 +647,11 @@ HWND WindowFromPoint(POINT point) {
     Guard guard(g_lock);
     // The latest window is the topmost.
     for (auto it = g_windows.rbegin(); it != g_windows.rend(); ++it) {
-        HWND window = *it;
-        const RECT& r = window->client;
-        if (window->visible && point.x >= r.left && point.x < r.right && point.y >= r.top &&
+        const WindowRecord& record = *g_records.at(*it);
+        const RECT& r = record.client;
+        if (record.visible && point.x >= r.left && point.x < r.right && point.y >= r.top &&
             point.y < r.bottom)
-            return window;
+            return *it;
     }
     return nullptr;
 }

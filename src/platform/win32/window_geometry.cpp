@@ -7,17 +7,19 @@
 #include "platform/win32/screen_saver.h"
 #include "platform/win32/window_object.h"
 
+#include <memory>
+
 namespace win {
 
 namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
-HWND__* find_(HWND window) {
+WindowRecord* find_(HWND window) {
     return detail::live_window(window);
 }
 
-RECT window_rect_(const HWND__& record) {
+RECT window_rect_(const WindowRecord& record) {
     return RECT{record.client.left - record.frame.left, record.client.top - record.frame.top,
                 record.client.right + record.frame.right,
                 record.client.bottom + record.frame.bottom};
@@ -26,13 +28,13 @@ RECT window_rect_(const HWND__& record) {
 } // namespace
 
 HWND create_plain_window(int x, int y, int width, int height) {
-    auto* window = new HWND__{};
-    window->client = RECT{x, y, x + width, y + height};
-    window->style = WS_POPUP | WS_VISIBLE;
-    window->visible = true;
-    window->thread_id = GetCurrentThreadId();
-    detail::add_window(window);
-    return window;
+    auto record = std::make_unique<WindowRecord>();
+    record->client = RECT{x, y, x + width, y + height};
+    record->style = WS_POPUP | WS_VISIBLE;
+    record->visible = true;
+    record->thread_id = GetCurrentThreadId();
+    detail::ensure_thread_queue();
+    return detail::add_window(std::move(record));
 }
 
 void destroy_plain_window(HWND window) {
@@ -41,7 +43,7 @@ void destroy_plain_window(HWND window) {
 
 BOOL GetClientRect(HWND window, RECT* rect) {
     Guard guard(detail::windows_lock());
-    HWND__* record = find_(window);
+    WindowRecord* record = find_(window);
     if (!record || !rect)
         return FALSE;
     *rect = RECT{0, 0, record->client.right - record->client.left,
@@ -51,7 +53,7 @@ BOOL GetClientRect(HWND window, RECT* rect) {
 
 BOOL GetWindowRect(HWND window, RECT* rect) {
     Guard guard(detail::windows_lock());
-    HWND__* record = find_(window);
+    WindowRecord* record = find_(window);
     if (!record || !rect)
         return FALSE;
     *rect = window_rect_(*record);
@@ -60,7 +62,7 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
 
 BOOL ClientToScreen(HWND window, POINT* point) {
     Guard guard(detail::windows_lock());
-    HWND__* record = find_(window);
+    WindowRecord* record = find_(window);
     if (!record || !point)
         return FALSE;
     point->x += record->client.left;
@@ -70,7 +72,7 @@ BOOL ClientToScreen(HWND window, POINT* point) {
 
 BOOL ScreenToClient(HWND window, POINT* point) {
     Guard guard(detail::windows_lock());
-    HWND__* record = find_(window);
+    WindowRecord* record = find_(window);
     if (!record || !point)
         return FALSE;
     point->x -= record->client.left;
@@ -80,7 +82,7 @@ BOOL ScreenToClient(HWND window, POINT* point) {
 
 BOOL GetWindowInfo(HWND window, WINDOWINFO* info) {
     Guard guard(detail::windows_lock());
-    HWND__* record = find_(window);
+    WindowRecord* record = find_(window);
     if (!record || !info)
         return FALSE;
     info->rcWindow = window_rect_(*record);
@@ -94,29 +96,40 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD, BOOL, DWORD) {
     return rect ? TRUE : FALSE;
 }
 
+// The window procedure and the backend hear of the move after the lock is left: a procedure
+// may take locks of its own, and the backend takes its own lock, which it never holds while it
+// calls into the windows.
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL) {
-    Guard guard(detail::windows_lock());
-    HWND__* record = find_(window);
-    if (!record)
-        return FALSE;
-    RECT old = record->client;
-    const RECT& frame = record->frame;
-    record->client =
-        RECT{x + frame.left, y + frame.top, x + width - frame.right, y + height - frame.bottom};
-    if (record->client.right < record->client.left)
-        record->client.right = record->client.left;
-    if (record->client.bottom < record->client.top)
-        record->client.bottom = record->client.top;
-    const RECT now = record->client;
+    RECT old;
+    RECT now;
+    bool minimised = false;
+    bool top_level = false;
+    {
+        Guard guard(detail::windows_lock());
+        WindowRecord* record = find_(window);
+        if (!record)
+            return FALSE;
+        old = record->client;
+        const RECT& frame = record->frame;
+        record->client =
+            RECT{x + frame.left, y + frame.top, x + width - frame.right, y + height - frame.bottom};
+        if (record->client.right < record->client.left)
+            record->client.right = record->client.left;
+        if (record->client.bottom < record->client.top)
+            record->client.bottom = record->client.top;
+        now = record->client;
+        minimised = record->minimised;
+        top_level = !record->parent;
+    }
     // The window hears of its new place as the system's own position change tells it.
     if (old.right - old.left != now.right - now.left ||
         old.bottom - old.top != now.bottom - now.top)
-        SendMessageW(window, WM_SIZE, record->minimised ? SIZE_MINIMIZED : SIZE_RESTORED,
+        SendMessageW(window, WM_SIZE, minimised ? SIZE_MINIMIZED : SIZE_RESTORED,
                      MAKELPARAM(now.right - now.left, now.bottom - now.top));
     if (old.left != now.left || old.top != now.top)
         SendMessageW(window, WM_MOVE, 0, MAKELPARAM(now.left, now.top));
-    if (!record->parent)
-        backend().window_placed(window, record->client);
+    if (top_level)
+        backend().window_placed(window, now);
     return TRUE;
 }
 

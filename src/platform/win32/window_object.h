@@ -1,17 +1,21 @@
 // The window objects behind HWND, shared by the window, geometry, queue and input parts of the
 // layer. Records live from creation to DestroyWindow; the lock guards the set and the fields.
+// A handle is a number from a counter, never the record's address, and is never given out twice
+// in a run: a handle kept past DestroyWindow names no window, even when a new record lands where
+// the old one lay.
 #pragma once
 
 #include "platform/core/types.h"
 #include "platform/win32/window.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace win {
 
-struct HWND__ {
+struct WindowRecord {
     RECT client;                 // on the screen
     std::wstring class_name;     // as registered
     UINT class_style = 0;        // CS_ flags of the class
@@ -36,9 +40,9 @@ namespace detail {
 
 std::recursive_mutex& windows_lock();
 // The record of a live window, or null; call with the lock held.
-HWND__* live_window(HWND window);
-// Registers a record made by the caller (a plain window or a created one).
-void add_window(HWND__* record);
+WindowRecord* live_window(HWND window);
+// Registers a record made by the caller (a plain window or a created one) under a new handle.
+HWND add_window(std::unique_ptr<WindowRecord> record);
 // Every live window, in order of creation; call with the lock held.
 const std::vector<HWND>& all_windows();
 // The window the real screen shows: the active one, or the first visible top-level one; null

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -48,6 +52,56 @@ TEST_F(AppImagesTest, SharedImagesFoldCaseKeepVariantsApartAndMakeEmptyBangImage
     ASSERT_TRUE(empty.get());
     EXPECT_EQ(empty.get()->get_width(), 0);
     EXPECT_EQ(m_app->m_shared_images.size(), 3u);
+}
+
+// An application whose first image load waits until a second asker of the same name is done,
+// as a slow decode on the loading thread meets the main thread asking for the same image.
+class SlowFirstLoadApp : public Lumo::LumoAppBase {
+public:
+    Lumo::DDImage* get_image(const std::string& path, bool commit_bits) override {
+        if (m_loads++ == 0) {
+            std::unique_lock lock(m_lock);
+            m_changed.wait(lock, [&] { return m_second_done; });
+        }
+        return Lumo::LumoAppBase::get_image(path, commit_bits);
+    }
+    void second_done() {
+        {
+            std::lock_guard lock(m_lock);
+            m_second_done = true;
+        }
+        m_changed.notify_all();
+    }
+
+    std::atomic<int> m_loads{0};
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_second_done = false;
+};
+
+TEST_F(AppImagesTest, TwoThreadsAskingForOneImageBothGetIt) {
+    m_app.reset(); // one application at a time
+    SlowFirstLoadApp app;
+    const std::string name = path("art/Tile.tga");
+    Lumo::SharedImageHandle first;
+    bool first_new = false;
+    std::thread loading([&] { first = app.get_shared_image(name, "", &first_new); });
+    while (app.m_loads == 0)
+        std::this_thread::yield();
+    bool second_new = false;
+    Lumo::SharedImageHandle second = app.get_shared_image(name, "", &second_new);
+    // What the second asker has the moment it is answered, while the first still loads.
+    Lumo::MemoryImage* seen = second.get();
+    app.second_done();
+    loading.join();
+    ASSERT_NE(seen, nullptr);
+    ASSERT_NE(first.get(), nullptr);
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_EQ(second.get()->get_width(), 4);
+    EXPECT_NE(first_new, second_new); // one entry, made by one of them
+    EXPECT_EQ(app.m_shared_images.size(), 1u);
+    first = Lumo::SharedImageHandle();
+    second = Lumo::SharedImageHandle();
 }
 
 TEST_F(AppImagesTest, CleanSharedImagesActsOnlyWhenChangedAndOnlyOnUnheldEntries) {

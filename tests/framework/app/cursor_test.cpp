@@ -6,13 +6,16 @@
 #include "framework/display/CursorDrawer.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "framework/services/resources/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/debug.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/thread.h"
+#include "platform/testing/PresentRecorder.h"
 #include "platform/win32/cursor.h"
 #include "platform/win32/cursor_object.h"
+#include "platform/win32/message_queue.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_geometry.h"
 
@@ -22,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -321,6 +325,62 @@ TEST_F(CursorThreadTest, StartsOnceAndEndsAtShutdownClearingItsFlag) {
     win::SetThreadPriority(win::GetCurrentThread(), win::THREAD_PRIORITY_NORMAL);
 }
 
+// --- The cursor thread on the 2D path: it draws the cursor on the primary, and the main thread
+// presents what it drew.
+
+class Cursor2DTest : public DisplayAppTest {
+protected:
+    void SetUp() override {
+        DisplayAppTest::SetUp();
+        m_recorder = std::make_unique<win::testing::PresentRecorder>();
+        m_app = std::make_unique<Lumo::LumoAppBase>();
+        m_app->m_want_3d = false;
+        m_app->init();
+        ASSERT_NE(m_app->m_display, nullptr);
+        ASSERT_FALSE(m_app->m_display->m_is_3d);
+        m_app->m_mouse_in = true;
+        m_image = new Lumo::MemoryImage();
+        const std::vector<std::uint32_t> red(64, 0xFFFF0000u);
+        m_image->set_bits(red.data(), 8, 8, true);
+    }
+    void TearDown() override {
+        if (m_app)
+            m_app->m_cursor_images.fill(Lumo::SharedImageHandle());
+        delete m_image;
+        m_app.reset();
+        m_recorder.reset();
+        DisplayAppTest::TearDown();
+    }
+
+    std::unique_ptr<win::testing::PresentRecorder> m_recorder; // installed first, gone last
+    std::unique_ptr<Lumo::LumoAppBase> m_app;
+    Lumo::MemoryImage* m_image = nullptr;
+};
+
+TEST_F(Cursor2DTest, TheCursorThreadNeverPresentsTheMainThreadsNextLookShowsItsCursor) {
+    m_app->m_cursor_images[0] = m_image;
+    m_app->set_custom_cursors(true);
+    win::POINT origin{0, 0};
+    win::ClientToScreen(m_app->m_hwnd, &origin);
+    win::SetCursorPos(origin.x + 200, origin.y + 150);
+    m_app->m_next_draw_time = win::GetTickCount() - 1000; // long past: the cursor moves at once
+    const std::size_t before = m_recorder->threads().size();
+    std::thread cursor([&] {
+        Lumo::LumoAppBase::CursorTrack track;
+        m_app->cursor_thread_pass(track);
+    });
+    cursor.join();
+    EXPECT_EQ(m_app->m_display->m_cursor_drawn_x, 200); // drawn on the primary
+    EXPECT_EQ(m_recorder->threads().size(), before);
+    win::MSG msg;
+    win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_NOREMOVE);
+    const std::vector<std::thread::id> presents = m_recorder->threads();
+    for (const std::thread::id& thread : presents)
+        EXPECT_EQ(thread, std::this_thread::get_id());
+    ASSERT_EQ(presents.size(), before + 1);
+    EXPECT_EQ(m_recorder->pixel(200, 150) & 0xFFFFFFu, 0xFF0000u);
+}
+
 // --- The loading thread.
 
 class LoadingApp : public Lumo::LumoAppBase {
@@ -360,6 +420,67 @@ TEST_F(LoadingThreadTest, TheLoadingThreadReportsItsTimeAndTryUpdateRestoresTheP
     win::override_debugger_present(-1);
     win::set_debug_output_sink(std::move(previous));
     EXPECT_NE(output.find("Resource Loading Time: 1000\r\n"), std::string::npos) << output;
+}
+
+} // namespace
+
+namespace {
+
+// A resource manager that notes, as it goes, whether the application's loading thread had
+// completed.
+class WatchedResources : public Lumo::ResourceManager {
+public:
+    WatchedResources(Lumo::LumoAppBase* app, int* completed_when_gone)
+        : Lumo::ResourceManager(app), m_app(app), m_completed_when_gone(completed_when_gone) {}
+    ~WatchedResources() override { *m_completed_when_gone = m_app->m_loading_thread_completed; }
+
+private:
+    Lumo::LumoAppBase* m_app;
+    int* m_completed_when_gone;
+};
+
+std::atomic<bool> g_loading_entered{false};
+std::atomic<bool> g_app_dying{false};
+std::atomic<int> g_mouse_x_seen{0};
+
+// Its main loop fails; its loading thread is still at work when the destruction begins, and
+// then uses the widget manager. This derived part does not end the threads first, as a real
+// one must, so the thread reaches only the base part.
+class FailingStartApp : public Lumo::LumoAppBase {
+public:
+    explicit FailingStartApp(int* completed_when_gone) {
+        delete m_resource_manager;
+        m_resource_manager = new WatchedResources(this, completed_when_gone);
+    }
+    ~FailingStartApp() override { g_app_dying = true; }
+    void do_main_loop() override { throw std::runtime_error("the loop failed"); }
+    void load_in_thread() override { load_(*this); }
+
+private:
+    static void load_(Lumo::LumoAppBase& app) {
+        // The thread's call of the loading is behind it before the destruction begins: only
+        // what the loading uses afterwards is at stake.
+        g_loading_entered = true;
+        while (!g_app_dying)
+            std::this_thread::yield();
+        // On the virtual clock, which only the main thread's waits move on.
+        win::Sleep(1000);
+        g_mouse_x_seen = app.m_widget_manager->m_last_mouse_x;
+    }
+};
+
+TEST_F(LoadingThreadTest, AnApplicationDestroyedAfterAFailedStartEndsItsLoadingThreadFirst) {
+    g_loading_entered = false;
+    g_app_dying = false;
+    int completed_when_gone = -1;
+    auto app = std::make_unique<FailingStartApp>(&completed_when_gone);
+    EXPECT_THROW(app->start(), std::runtime_error);
+    EXPECT_TRUE(app->m_loading_thread_started);
+    while (!g_loading_entered)
+        std::this_thread::yield();
+    app.reset();
+    EXPECT_EQ(completed_when_gone, 1);
+    win::SetThreadPriority(win::GetCurrentThread(), win::THREAD_PRIORITY_NORMAL);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/sys/thread.h"
 #include "platform/sys/virtual_clock.h"
 #include "platform/win32/message_queue.h"
+#include "platform/win32/screen_saver.h"
 #include "platform/win32/window.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,28 @@ TEST_F(MainLoopTest, RunStatisticsGoToTheDebugger) {
             << output;
         EXPECT_EQ(output.find("Avg FPS") != std::string::npos, measured);
     }
+}
+
+// The idle suspension may begin while the loading has not completed. An update it refuses is no
+// update: the loop still goes back to its messages, which move the clock on, and to its draws,
+// whose idle watch ends the suspension once input is recent again.
+TEST_F(MainLoopTest, AnIdleSuspensionBeforeTheLoadingCompletedStillReachesTheIdleWatch) {
+    win::set_screen_saver_state({true, 1'000'000, false});   // the last input is recent enough
+    m_app->m_loading_thread_started = true;                  // and never completed
+    Lumo::loop_state().last_idle_watch = win::timeGetTime(); // the next watch a second away
+    Lumo::loop_state().idle_suspended = true;
+    m_app->reset_timing();
+    // Counted in steps: a loop that never takes its messages again never moves the clock either.
+    int step = 0;
+    while (step < 20000 && Lumo::loop_state().idle_suspended) {
+        m_app->update_app_step(nullptr);
+        ++step;
+    }
+    EXPECT_FALSE(Lumo::loop_state().idle_suspended) << step << " steps";
+    EXPECT_FALSE(m_app->m_draws.empty());
+    EXPECT_EQ(m_app->m_update_count, 0);
+    m_app->m_loading_thread_completed = true; // nothing for the destructor to wait for
+    win::set_screen_saver_state({});
 }
 
 // Waiting for the loading thread is a wait of the main thread: on the headless backend its clock

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -327,6 +329,32 @@ TEST_F(RendererTest, DisplayRedrawPresentsOrDropsTo2D) {
     EXPECT_FALSE(display().redraw());
     EXPECT_FALSE(display().m_is_3d);
     EXPECT_TRUE(calls("Present").empty());
+}
+
+// An image leaving (its destructor on one thread) while the renderer frees every texture (a
+// mode switch on another): the texture data goes once.
+TEST_F(RendererTest, RemovingAnImageWhileTheTexturesAreReleasedFreesItsDataOnce) {
+    start();
+    Lumo::MemoryImage image;
+    fill(image, 16, 16, 0xFF102030);
+    for (int round = 0; round < 200; ++round) {
+        ASSERT_TRUE(renderer().prepare_image(&image));
+        std::atomic<int> ready{0};
+        auto together = [&] {
+            ++ready;
+            while (ready < 2)
+                std::this_thread::yield();
+        };
+        std::thread remover([&] {
+            together();
+            renderer().remove_image(&image);
+        });
+        together();
+        renderer().release_textures();
+        remover.join();
+        ASSERT_EQ(image.m_renderer_data, nullptr) << round;
+        ASSERT_TRUE(renderer().m_textured_images.empty()) << round;
+    }
 }
 
 TEST_F(RendererTest, CleanupEndsTheFrameAndReleasesEverything) {

@@ -4,7 +4,11 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/geometry/Matrix3x3.h"
 #include "framework/graphics/geometry/TexVertex.h"
+#include "framework/rasterizer/guarded_buffers.h"
+#include "framework/rasterizer/installed_rasterizer.h"
+#include "framework/rasterizer/pixels_16.h"
 #include "framework/rasterizer/rasterize_triangle_strip.h"
+#include "framework/rasterizer/reference_rasterizer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +21,7 @@ using Lumo::Color;
 using Lumo::DDImage;
 using Lumo::Rect;
 using Lumo::TexVertex;
+using raster_test::GuardedSurface;
 
 const Color k_white(255, 255, 255, 255);
 
@@ -434,3 +439,105 @@ TEST_F(SurfaceTriangles, PalettizeDropsTheSurfaceOnlyWhenItConverts) {
 }
 
 } // namespace
+
+// The real rasterizer on 16-bit surfaces: what it writes, what it leaves, and the rows' padding.
+class SurfaceRaster16 : public SurfaceTest {
+protected:
+    // The bytes of every row past its last pixel.
+    static std::vector<std::uint8_t> padding(DDImage& image) {
+        std::vector<std::uint8_t> bytes;
+        EXPECT_TRUE(image.lock_surface());
+        const win::DDSURFACEDESC& desc = image.m_lock_desc;
+        for (int y = 0; y < image.m_height; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(desc.lpSurface) +
+                              static_cast<std::ptrdiff_t>(y) * desc.lPitch;
+            bytes.insert(bytes.end(), row + 2 * image.m_width, row + desc.lPitch);
+        }
+        image.unlock_surface();
+        return bytes;
+    }
+
+    raster_test::InstalledRasterizer m_rasterizer;
+};
+
+TEST_F(SurfaceRaster16, TheIdentityMatrixWritesThePackedTexels) {
+    std::vector<std::uint32_t> texels;
+    for (int i = 0; i < 16; ++i)
+        texels.push_back(0xFF000000u | static_cast<std::uint32_t>(i * 0x0F1D2B));
+    for (const char* name : {"565", "555"}) {
+        SCOPED_TRACE(name);
+        bring_up(surface_format(name));
+        const bool is_565 = std::string(name) == "565";
+        auto texture = memory_image(texels, 4);
+        auto dest = surface_image(20, 20, 0x5A5A);
+        const std::vector<std::uint8_t> pad = padding(*dest);
+        ASSERT_FALSE(pad.empty());
+        dest->blit_matrix(texture.get(), 10, 10, Lumo::Matrix3x3(), Rect(0, 0, 20, 20), k_white, 0,
+                          Rect(0, 0, 4, 4), false);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+                const bool inside = x >= 8 && x < 12 && y >= 8 && y < 12;
+                const std::uint32_t t = inside ? texels[(y - 8) * 4 + (x - 8)] : 0;
+                const std::uint32_t want = !inside  ? 0x5A5A
+                                           : is_565 ? Lumo::pack_565(t)
+                                                    : Lumo::pack_555(t);
+                EXPECT_EQ(pixel(*dest, x, y), want);
+            }
+        EXPECT_EQ(padding(*dest), pad);
+    }
+}
+
+TEST_F(SurfaceRaster16, VertexColouredTrianglesGiveTheOraclesPixels) {
+    std::vector<TexVertex> fan(3);
+    fan[0].x = 1, fan[0].y = 2, fan[0].color = 0xFFFF0000;
+    fan[1].x = 17, fan[1].y = 4, fan[1].color = 0x8000FF00;
+    fan[2].x = 5, fan[2].y = 15, fan[2].color = 0x200000FF;
+    for (const char* name : {"565", "555"}) {
+        SCOPED_TRACE(name);
+        bring_up(surface_format(name));
+        const std::int32_t format = std::string(name) == "565" ? 0x565 : 0x555;
+        for (const Color& color : {k_white, Color(200, 100, 255, 180)}) {
+            auto dest = surface_image(20, 20, 0xFFFF);
+            // The oracle on a copy of the surface, from the records the front end makes.
+            const bool global = color.m_red != 255 || color.m_green != 255 || color.m_blue != 255 ||
+                                color.m_alpha != 255;
+            Lumo::RasterFixedVertex records[3];
+            for (int i = 0; i < 3; ++i) {
+                const std::uint32_t c = fan[i].color;
+                records[i] = {static_cast<std::int32_t>(fan[i].x * 65536),
+                              static_cast<std::int32_t>(fan[i].y * 65536),
+                              static_cast<std::int32_t>((c >> 8) & 0xFF0000),
+                              static_cast<std::int32_t>(c & 0xFF0000),
+                              static_cast<std::int32_t>((c << 8) & 0xFF0000),
+                              static_cast<std::int32_t>((c << 16) & 0xFF0000),
+                              0,
+                              0};
+            }
+            GuardedSurface expected(format, 20, 20, 1);
+            expected.fill(0xFFFF);
+            const Lumo::RasterColor record{color.m_alpha, color.m_red, color.m_green, color.m_blue};
+            ASSERT_TRUE(raster_test::reference_draw(
+                (format == 0x565 ? 0x40 : 0x60) | (global ? 6 : 4), records, expected.dest(),
+                expected.pitch(), Lumo::RasterTexture{}, record));
+            dest->draw_triangles(nullptr, fan.data(), 1, Rect(0, 0, 20, 20), color, 0, 0, 0, false);
+            EXPECT_EQ(pixels(*dest), expected.pixels());
+            EXPECT_NE(pixels(*dest), std::vector<std::uint32_t>(400, 0xFFFF));
+        }
+    }
+}
+
+TEST_F(SurfaceRaster16, A555SurfaceLosesBitFifteenOnlyWhereDrawn) {
+    bring_up(surface_format("555"));
+    auto texture = memory_image(std::vector<std::uint32_t>(16, 0x80FFFFFF), 4);
+    auto dest = surface_image(20, 20, 0xFFFF);
+    dest->blit_matrix(texture.get(), 10, 10, Lumo::Matrix3x3(), Rect(0, 0, 20, 20), k_white, 0,
+                      Rect(0, 0, 4, 4), false);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const bool inside = x >= 8 && x < 12 && y >= 8 && y < 12;
+            // White at 128 over white: (255 × 128) >> 8 packs to 15, plus 31 × 15 >> 5.
+            EXPECT_EQ(pixel(*dest, x, y), inside ? (29u << 10 | 29u << 5 | 29u) : 0xFFFFu)
+                << x << ", " << y;
+        }
+}

@@ -154,7 +154,8 @@ TEST(DrawerOracle, EveryDrawerAgreesWithTheOracle) {
         else
             EXPECT_GT(changed, 10000);
     }
-    EXPECT_GT(entries, 0);
+    // No entry is left out of the comparison: every one of them holds a drawer.
+    EXPECT_EQ(entries, Lumo::k_triangle_drawer_count);
 }
 
 // Slivers far flatter than a 16.16 slope can follow, on every entry that draws: nothing lands

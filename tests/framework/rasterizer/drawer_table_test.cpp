@@ -1,6 +1,8 @@
 // The drawer table after start-up, and the dispatch from options and format to an entry.
 #include "framework/rasterizer/triangle_drawers.h"
 
+#include "framework/rasterizer/drawers_555.h"
+#include "framework/rasterizer/drawers_565.h"
 #include "framework/rasterizer/drawers_888.h"
 #include "framework/rasterizer/drawers_8888.h"
 #include "framework/rasterizer/rasterize_triangle_strip.h"
@@ -28,7 +30,7 @@ const RasterFixedVertex k_triangle[3] = {
     {3 << 16, 14 << 16, 0, 0, 0, 0, 0, 4 << 16},
 };
 
-// Every entry as start-up leaves it; the rows still empty name the issue that fills them.
+// Every entry as start-up leaves it; a row left empty would name the issue that fills it.
 struct Expected {
     int index;
     TriangleDrawer drawer;
@@ -107,66 +109,66 @@ std::vector<Expected> expected_table() {
         {65, Lumo::draw_tri_16_none, nullptr},
         {66, Lumo::draw_tri_16_none, nullptr},
         {67, Lumo::draw_tri_16_none, nullptr},
-        {68, nullptr, "empty until Z3"},
-        {69, nullptr, "empty until Z3"},
-        {70, nullptr, "empty until Z3"},
-        {71, nullptr, "empty until Z3"},
+        {68, Lumo::draw_tri_565_vertex, nullptr},
+        {69, Lumo::draw_tri_565_vertex, nullptr},
+        {70, Lumo::draw_tri_565_vertex_global, nullptr},
+        {71, Lumo::draw_tri_565_vertex_global, nullptr},
         {72, Lumo::draw_tri_16_none, nullptr},
         {73, Lumo::draw_tri_16_none, nullptr},
         {74, Lumo::draw_tri_16_none, nullptr},
         {75, Lumo::draw_tri_16_none, nullptr},
-        {76, nullptr, "empty until Z3"},
-        {77, nullptr, "empty until Z3"},
-        {78, nullptr, "empty until Z3"},
-        {79, nullptr, "empty until Z3"},
-        {80, nullptr, "empty until Z3"},
-        {81, nullptr, "empty until Z3"},
-        {82, nullptr, "empty until Z3"},
-        {83, nullptr, "empty until Z3"},
-        {84, nullptr, "empty until Z3"},
-        {85, nullptr, "empty until Z3"},
-        {86, nullptr, "empty until Z3"},
-        {87, nullptr, "empty until Z3"},
-        {88, nullptr, "empty until Z3"},
-        {89, nullptr, "empty until Z3"},
-        {90, nullptr, "empty until Z3"},
-        {91, nullptr, "empty until Z3"},
-        {92, nullptr, "empty until Z3"},
-        {93, nullptr, "empty until Z3"},
-        {94, nullptr, "empty until Z3"},
-        {95, nullptr, "empty until Z3"},
+        {76, Lumo::draw_tri_565_vertex, nullptr},
+        {77, Lumo::draw_tri_565_vertex, nullptr},
+        {78, Lumo::draw_tri_565_vertex_global, nullptr},
+        {79, Lumo::draw_tri_565_vertex_global, nullptr},
+        {80, Lumo::draw_tri_565_tex, nullptr},
+        {81, Lumo::draw_tri_565_tex_bilinear, nullptr},
+        {82, Lumo::draw_tri_565_tex_global, nullptr},
+        {83, Lumo::draw_tri_565_tex_global_bilinear, nullptr},
+        {84, Lumo::draw_tri_565_tex_vertex, nullptr},
+        {85, Lumo::draw_tri_565_tex_vertex_bilinear, nullptr},
+        {86, Lumo::draw_tri_565_tex_vertex_global, nullptr},
+        {87, Lumo::draw_tri_565_tex_vertex_global_bilinear, nullptr},
+        {88, Lumo::draw_tri_565_tex_alpha, nullptr},
+        {89, Lumo::draw_tri_565_tex_alpha_bilinear, nullptr},
+        {90, Lumo::draw_tri_565_tex_alpha_global, nullptr},
+        {91, Lumo::draw_tri_565_tex_alpha_global_bilinear, nullptr},
+        {92, Lumo::draw_tri_565_tex_alpha_vertex, nullptr},
+        {93, Lumo::draw_tri_565_tex_alpha_vertex_bilinear, nullptr},
+        {94, Lumo::draw_tri_565_tex_alpha_vertex_global, nullptr},
+        {95, Lumo::draw_tri_565_tex_alpha_vertex_global_bilinear, nullptr},
         {96, Lumo::draw_tri_16_none, nullptr},
         {97, Lumo::draw_tri_16_none, nullptr},
         {98, Lumo::draw_tri_16_none, nullptr},
         {99, Lumo::draw_tri_16_none, nullptr},
-        {100, nullptr, "empty until Z3"},
-        {101, nullptr, "empty until Z3"},
-        {102, nullptr, "empty until Z3"},
-        {103, nullptr, "empty until Z3"},
+        {100, Lumo::draw_tri_555_vertex, nullptr},
+        {101, Lumo::draw_tri_555_vertex, nullptr},
+        {102, Lumo::draw_tri_555_vertex_global, nullptr},
+        {103, Lumo::draw_tri_555_vertex_global, nullptr},
         {104, Lumo::draw_tri_16_none, nullptr},
         {105, Lumo::draw_tri_16_none, nullptr},
         {106, Lumo::draw_tri_16_none, nullptr},
         {107, Lumo::draw_tri_16_none, nullptr},
-        {108, nullptr, "empty until Z3"},
-        {109, nullptr, "empty until Z3"},
-        {110, nullptr, "empty until Z3"},
-        {111, nullptr, "empty until Z3"},
-        {112, nullptr, "empty until Z3"},
-        {113, nullptr, "empty until Z3"},
-        {114, nullptr, "empty until Z3"},
-        {115, nullptr, "empty until Z3"},
-        {116, nullptr, "empty until Z3"},
-        {117, nullptr, "empty until Z3"},
-        {118, nullptr, "empty until Z3"},
-        {119, nullptr, "empty until Z3"},
-        {120, nullptr, "empty until Z3"},
-        {121, nullptr, "empty until Z3"},
-        {122, nullptr, "empty until Z3"},
-        {123, nullptr, "empty until Z3"},
-        {124, nullptr, "empty until Z3"},
-        {125, nullptr, "empty until Z3"},
-        {126, nullptr, "empty until Z3"},
-        {127, nullptr, "empty until Z3"},
+        {108, Lumo::draw_tri_555_vertex, nullptr},
+        {109, Lumo::draw_tri_555_vertex, nullptr},
+        {110, Lumo::draw_tri_555_vertex_global, nullptr},
+        {111, Lumo::draw_tri_555_vertex_global, nullptr},
+        {112, Lumo::draw_tri_555_tex, nullptr},
+        {113, Lumo::draw_tri_555_tex_bilinear, nullptr},
+        {114, Lumo::draw_tri_555_tex_global, nullptr},
+        {115, Lumo::draw_tri_555_tex_global_bilinear, nullptr},
+        {116, Lumo::draw_tri_555_tex_vertex, nullptr},
+        {117, Lumo::draw_tri_555_tex_vertex_bilinear, nullptr},
+        {118, Lumo::draw_tri_555_tex_vertex_global, nullptr},
+        {119, Lumo::draw_tri_555_tex_vertex_global_bilinear, nullptr},
+        {120, Lumo::draw_tri_555_tex_alpha, nullptr},
+        {121, Lumo::draw_tri_555_tex_alpha_bilinear, nullptr},
+        {122, Lumo::draw_tri_555_tex_alpha_global, nullptr},
+        {123, Lumo::draw_tri_555_tex_alpha_global_bilinear, nullptr},
+        {124, Lumo::draw_tri_555_tex_alpha_vertex, nullptr},
+        {125, Lumo::draw_tri_555_tex_alpha_vertex_bilinear, nullptr},
+        {126, Lumo::draw_tri_555_tex_alpha_vertex_global, nullptr},
+        {127, Lumo::draw_tri_555_tex_alpha_vertex_global_bilinear, nullptr},
     };
     // clang-format on
 }
@@ -185,6 +187,8 @@ TEST_F(DrawerTableTest, StartUpFillsEveryEntryWhoseDrawerExists) {
         SCOPED_TRACE(i);
         ASSERT_EQ(rows[i].index, i);
         EXPECT_EQ(entry(i), rows[i].drawer) << (rows[i].empty_until ? rows[i].empty_until : "");
+        // All four families are in: an empty entry would draw nothing without a word.
+        EXPECT_NE(entry(i), nullptr);
     }
     // Filling again writes the same.
     std::array<TriangleDrawer, 128> first{};

@@ -3,6 +3,7 @@
 #include "platform/core/last_error.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/desktop.h"
+#include "platform/ddraw/windowed_primary.h"
 #include "platform/sys/virtual_clock.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_geometry.h"
@@ -109,17 +110,10 @@ protected:
         HWND window = create_plain_window(0, 0, 64, 48);
         IDirectDraw* dd = nullptr;
         ASSERT_EQ(DirectDrawCreate(nullptr, &dd, nullptr), DD_OK);
-        ASSERT_EQ(dd->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+        IDirectDrawSurface* primary = platform_test::make_windowed_primary(dd, window);
+        ASSERT_NE(primary, nullptr);
         DDSURFACEDESC desc;
         desc.dwSize = k_ddsurfacedesc_size;
-        desc.dwFlags = DDSD_CAPS;
-        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-        IDirectDrawSurface* primary = nullptr;
-        ASSERT_EQ(dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
-        IDirectDrawClipper* clipper = nullptr;
-        ASSERT_EQ(dd->CreateClipper(0, &clipper, nullptr), DD_OK);
-        clipper->SetHWnd(0, window);
-        primary->SetClipper(clipper);
         desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
         desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
         desc.dwWidth = 8;
@@ -133,7 +127,6 @@ protected:
         EXPECT_EQ(presented_frame().count - presents_before, 100'000);
         EXPECT_EQ(presented_frame().width, 64);
         source->Release();
-        clipper->Release();
         primary->Release();
         dd->Release();
         destroy_plain_window(window);

@@ -1,6 +1,7 @@
 #include "platform/core/module.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/desktop.h"
+#include "platform/ddraw/windowed_primary.h"
 #include "platform/win32/window_geometry.h"
 
 #include <gtest/gtest.h>
@@ -110,22 +111,14 @@ TEST_F(DirectDrawLayer, StretchingBltSkipsTheSourceColourKey) {
 TEST_F(DirectDrawLayer, WindowedPrimaryPresentsTheClientAreaOfTheDesktop) {
     set_desktop_format(16);
     HWND window = create_plain_window(10, 20, 4, 2);
-    ASSERT_EQ(m_dd->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+    IDirectDrawSurface* primary = platform_test::make_windowed_primary(m_dd, window);
+    ASSERT_NE(primary, nullptr);
     DDSURFACEDESC desc;
     desc.dwSize = k_ddsurfacedesc_size;
-    desc.dwFlags = DDSD_CAPS;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-    IDirectDrawSurface* primary = nullptr;
-    ASSERT_EQ(m_dd->CreateSurface(&desc, &primary, nullptr), DD_OK);
     ASSERT_EQ(primary->GetSurfaceDesc(&desc), DD_OK);
     EXPECT_EQ(desc.dwWidth, 1280u);
     EXPECT_EQ(desc.ddpfPixelFormat.dwRGBBitCount, 16u);
     EXPECT_EQ(desc.ddpfPixelFormat.dwGBitMask, 0x7E0u);
-    IDirectDrawClipper* clipper = nullptr;
-    ASSERT_EQ(m_dd->CreateClipper(0, &clipper, nullptr), DD_OK);
-    ASSERT_EQ(clipper->SetHWnd(0, window), DD_OK);
-    ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
-    clipper->Release();
 
     IDirectDrawSurface* frame = make_surface_(4, 2, 16);
     set_pixel_(frame, 1, 1, 0xF800);

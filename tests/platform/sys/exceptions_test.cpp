@@ -24,6 +24,7 @@ TEST(Exceptions, SignalsBecomeTheSystemsCodes) {
         {SIGSEGV, SI_TKILL, 0, win::EXCEPTION_ACCESS_VIOLATION}, // raised, not a real fault
         {SIGSEGV, SEGV_MAPERR, sp - 64, win::EXCEPTION_STACK_OVERFLOW},
         {SIGSEGV, SEGV_MAPERR, sp - 4096, win::EXCEPTION_STACK_OVERFLOW},
+        {SIGSEGV, SEGV_ACCERR, sp - 128, win::EXCEPTION_STACK_OVERFLOW}, // a thread's guard page
         {SIGILL, ILL_ILLOPC, 0, win::EXCEPTION_ILLEGAL_INSTRUCTION},
         {SIGFPE, FPE_INTDIV, 0, win::EXCEPTION_INT_DIVIDE_BY_ZERO},
         {SIGFPE, FPE_INTOVF, 0, win::EXCEPTION_INT_OVERFLOW},

@@ -1,4 +1,5 @@
 #include "platform/core/last_error.h"
+#include "platform/sys/exceptions.h"
 #include "platform/sys/kernel_object.h"
 #include "platform/sys/thread.h"
 #include "platform/sys/tls.h"
@@ -75,6 +76,24 @@ TEST(Threads, PriorityIsKeptAsAsked) {
     EXPECT_EQ(win::GetThreadPriority(thread), win::THREAD_PRIORITY_TIME_CRITICAL);
     EXPECT_TRUE(win::CloseHandle(thread));
     EXPECT_EQ(win::GetThreadPriority(thread), win::THREAD_PRIORITY_ERROR_RETURN);
+}
+
+std::atomic<int> g_had_signal_stack{-1};
+
+win::DWORD note_signal_stack_(win::LPVOID) {
+    g_had_signal_stack = win::has_signal_stack() ? 1 : 0;
+    return 0;
+}
+
+// A fault on the thread, its stack overflowing too, is reported on a stack of its own.
+TEST(Threads, EveryThreadHasItsOwnSignalStack) {
+    std::thread plain([] { EXPECT_FALSE(win::has_signal_stack()); });
+    plain.join();
+    win::HANDLE thread = win::CreateThread(nullptr, 0, note_signal_stack_, nullptr, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(win::WaitForSingleObject(thread, win::INFINITE), win::WAIT_OBJECT_0);
+    EXPECT_EQ(g_had_signal_stack.load(), 1);
+    EXPECT_TRUE(win::CloseHandle(thread));
 }
 
 TEST(ThreadLocalStorage, EachThreadSeesItsOwnValue) {

@@ -1,10 +1,12 @@
 // A machine made of fake readings for the tick source, and a guard that puts it behind the
-// process's tick count for one test.
+// process's tick count for one test. The sources may be called from several threads at once (the
+// profiler's scopes on two threads); each call takes the machine's lock.
 #pragma once
 
 #include "zorva/profile/CpuInfo.h"
 
 #include <memory>
+#include <mutex>
 
 namespace zorva::testing {
 
@@ -26,11 +28,16 @@ struct FakeMachine {
     std::uint64_t stamps_per_count = 30; // time-stamp counter = this × performance counter
     std::uint32_t milliseconds = 5000;
     int pins = 0;
+    std::mutex lock; // held by every call of the sources; tests set the fields between calls
 
     static TickSources sources_of(const std::shared_ptr<FakeMachine>& machine) {
         TickSources sources;
-        sources.identification_available = [machine] { return machine->identification; };
+        sources.identification_available = [machine] {
+            std::lock_guard hold(machine->lock);
+            return machine->identification;
+        };
         sources.identify = [machine](std::uint32_t leaf, std::uint32_t registers[4]) {
+            std::lock_guard hold(machine->lock);
             if (leaf >= 0x80000000u && machine->extended_mirrors_standard)
                 leaf = machine->highest_standard;
             registers[0] = leaf == 0             ? machine->highest_standard
@@ -41,12 +48,14 @@ struct FakeMachine {
             registers[3] = leaf == 1 && machine->counter_bit ? (1u << 4) : 0;
         };
         sources.read_time_stamp = [machine](std::uint64_t* value) {
+            std::lock_guard hold(machine->lock);
             if (machine->counter_faults)
                 return false;
             *value = machine->stamps_per_count * std::uint64_t(machine->counter);
             return true;
         };
         sources.performance_counter = [machine](std::int64_t* value) {
+            std::lock_guard hold(machine->lock);
             if (!machine->has_performance_counter)
                 return false;
             *value = machine->counter;
@@ -56,13 +65,18 @@ struct FakeMachine {
             return true;
         };
         sources.performance_frequency = [machine](std::int64_t* value) {
+            std::lock_guard hold(machine->lock);
             if (!machine->has_performance_counter)
                 return false;
             *value = machine->frequency;
             return true;
         };
-        sources.tick_count = [machine] { return machine->milliseconds; };
+        sources.tick_count = [machine] {
+            std::lock_guard hold(machine->lock);
+            return machine->milliseconds;
+        };
         sources.pin_thread = [machine](win::HANDLE, win::DWORD_PTR) {
+            std::lock_guard hold(machine->lock);
             ++machine->pins;
             return machine->pin_succeeds;
         };

@@ -12,7 +12,7 @@ namespace Lumo {
 namespace {
 
 win::HWND window_of_(LumoAppBase* app) {
-    return app ? app->m_hwnd : nullptr;
+    return app ? app->m_hwnd.load() : nullptr;
 }
 
 // The character drawn into a cell.

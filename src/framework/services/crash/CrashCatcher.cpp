@@ -9,6 +9,8 @@
 #include "platform/core/last_error.h"
 #include "platform/core/module.h"
 #include "platform/core/version.h"
+#include "platform/fs/folders.h"
+#include "platform/sys/fault_report.h"
 #include "platform/sys/imagehlp.h"
 #include "platform/sys/memory.h"
 #include "platform/sys/thread.h"
@@ -42,6 +44,57 @@ struct ImageHelp {
     bool available = false;
 };
 ImageHelp g_image_help;
+
+// "crash.txt", named when the filter is installed so that a fault only has to create it.
+win::FaultReportFile g_report_file;
+bool g_report_file_installed = false;
+
+// Beside the program, where its other written files are: the entry point makes the program's
+// folder the current one, after the filter is installed.
+std::string report_path_() {
+    char path[4096] = {};
+    const win::DWORD length = win::GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string program(path, length < sizeof path ? length : 0);
+    const std::size_t separator = program.find_last_of("/\\");
+    return separator == std::string::npos ? std::string("crash.txt")
+                                          : program.substr(0, separator) + "\\crash.txt";
+}
+
+// Runs `write` with "crash.txt" opened anew: the installed one, or, for a filter called
+// without an installation, one named now.
+template <class Write>
+void with_report_file_(Write write) {
+    win::FaultReportFile named;
+    const win::FaultReportFile* file = &g_report_file;
+    if (!g_report_file_installed) {
+        if (!win::prepare_fault_report_file(report_path_(), named))
+            return;
+        file = &named;
+    }
+    const int descriptor = win::open_fault_report_file(*file);
+    write(descriptor);
+    win::close_fault_report(descriptor);
+    win::release_fault_report_file(named);
+}
+
+// The report's lines as the file stores them: the report's own CR LF with the file's LF stored
+// as CR LF.
+constexpr const char* k_file_line_end = "\r\r\n";
+
+void minimal_registers_(win::FaultText& out, const win::CONTEXT& r) {
+    auto reg = [&](const char* name, unsigned long long value, const char* after) {
+        out.text(name).text(":").hex(value, 16).text(after);
+    };
+    reg("RAX", r.Rax, " "), reg("RBX", r.Rbx, " "), reg("RCX", r.Rcx, " ");
+    reg("RDX", r.Rdx, " "), reg("RSI", r.Rsi, " "), reg("RDI", r.Rdi, k_file_line_end);
+    reg("R8", r.R8, " "), reg("R9", r.R9, " "), reg("R10", r.R10, " "), reg("R11", r.R11, " ");
+    reg("R12", r.R12, " "), reg("R13", r.R13, " "), reg("R14", r.R14, " ");
+    reg("R15", r.R15, k_file_line_end);
+    reg("RIP", r.Rip, " "), reg("RSP", r.Rsp, "  "), reg("RBP", r.Rbp, k_file_line_end);
+    out.text("CS:").hex(r.SegCs, 4).text(" SS:").hex(r.SegSs, 4).text(" DS:").hex(r.SegDs, 4);
+    out.text(" ES:").hex(r.SegEs, 4).text(" FS:").hex(r.SegFs, 4).text(" GS:").hex(r.SegGs, 4);
+    out.text(k_file_line_end).text("Flags:").hex(r.EFlags, 8).text(k_file_line_end);
+}
 
 template <class Entry>
 bool bind_(Entry& entry, const char* name) {
@@ -141,16 +194,44 @@ bool crash_undecorate(const std::string& name, std::uint32_t flags, std::size_t 
 }
 
 void install_exception_filter() {
+    g_report_file_installed = win::prepare_fault_report_file(report_path_(), g_report_file);
     crash_state().previous_filter = win::SetUnhandledExceptionFilter(top_level_exception_filter);
 }
 
 void remove_exception_filter() {
     win::SetUnhandledExceptionFilter(crash_state().previous_filter);
+    g_report_file_installed = false;
+    win::release_fault_report_file(g_report_file);
+}
+
+// No allocation, no lock, no stdio: the heap or a lock may have died with the faulting code.
+// The lines are the full report's first line and registers, then the stack as backtrace gives
+// it; the full report replaces them when it gets that far.
+void crash_write_minimal_report(const win::EXCEPTION_POINTERS* pointers) {
+    const win::EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
+    const auto address = reinterpret_cast<std::uintptr_t>(record.ExceptionAddress);
+    static win::FaultText text; // only the one filter runs at a time
+    text = win::FaultText{};
+    if (const char* name = crash_exception_name(record.ExceptionCode))
+        text.text("Exception: ").text(name).text(" (code 0x");
+    else
+        text.text("Unknown exception: (code 0x");
+    text.hex(record.ExceptionCode, 1, false).text(") at address ").hex(address, 16);
+    text.text(" in thread ").hex(win::GetCurrentThreadId(), 1).text(k_file_line_end);
+    text.text(k_file_line_end);
+    minimal_registers_(text, *pointers->ContextRecord);
+    text.text(k_file_line_end);
+    with_report_file_([&](int descriptor) {
+        win::write_fault_report(descriptor, text.data(), text.size());
+        win::write_fault_backtrace(descriptor);
+    });
 }
 
 win::LONG top_level_exception_filter(win::EXCEPTION_POINTERS* pointers) {
     CrashCatcherState& state = crash_state();
     state.reporting = true;
+    crash_write_minimal_report(pointers);
+    // The rest is best effort: the handler's watchdog ends the process should it hang.
     if (state.app)
         state.app->enter_fatal_error_state();
     crash_report_text(pointers);
@@ -331,12 +412,9 @@ std::string crash_system_info() {
 }
 
 void crash_write_file(const std::string& report) {
-    std::FILE* file = std::fopen("crash.txt", "wb");
-    if (!file)
-        return;
-    std::string bytes = crash_file_bytes(report);
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    const std::string bytes = crash_file_bytes(report);
+    with_report_file_(
+        [&](int descriptor) { win::write_fault_report(descriptor, bytes.data(), bytes.size()); });
 }
 
 } // namespace Lumo

@@ -1,7 +1,8 @@
 // The crash catcher: an unhandled-exception filter installed before the entry point that turns
 // a fault nothing handled into "crash.txt" and the crash window (CrashWindows.h), with the
 // application's help when one exists. The process-wide state below is written by the faulting
-// thread and read by the crash windows and their submission thread.
+// thread and read by the crash windows and their submission thread. "crash.txt" lies beside the
+// program, as its log and configuration do.
 #pragma once
 
 #include "platform/sys/exceptions.h"
@@ -42,9 +43,15 @@ bool crash_imagehlp_available();
 bool crash_undecorate(const std::string& name, std::uint32_t flags, std::size_t size,
                       std::string* out);
 
+// Installing also names "crash.txt" beside the program, so that a fault need only create it.
 void install_exception_filter();
 void remove_exception_filter();
+// First the minimal report, then the rest as best effort (the fault handler's watchdog ends a
+// filter that hangs).
 win::LONG top_level_exception_filter(win::EXCEPTION_POINTERS* pointers);
+// "crash.txt" with the exception line, the registers and the stack, written with
+// async-signal-safe calls only.
+void crash_write_minimal_report(const win::EXCEPTION_POINTERS* pointers);
 // The whole report sequence for one exception.
 void crash_report_text(win::EXCEPTION_POINTERS* pointers);
 

@@ -6,6 +6,7 @@
 #include "platform/core/process.h"
 #include "platform/core/version.h"
 #include "platform/gdi/gdi.h"
+#include "platform/sys/exceptions.h"
 #include "platform/win32/controls.h"
 #include "platform/win32/message_box.h"
 #include "platform/win32/message_queue.h"
@@ -29,6 +30,7 @@ constexpr win::DWORD k_text_box = k_child | win::ES_MULTILINE | win::ES_READONLY
 constexpr win::DWORD k_button = k_child | win::BS_DEFPUSHBUTTON;
 constexpr win::UINT_PTR k_poll_timer = 0;
 constexpr win::UINT_PTR k_tick_timer = 1;
+constexpr win::UINT_PTR k_watchdog_timer = 2; // the crash window's
 
 struct CrashWindows {
     bool windows_9x = false;
@@ -95,9 +97,17 @@ bool from_(win::LPARAM lparam, win::HWND button) {
     return button && reinterpret_cast<win::HWND>(lparam) == button;
 }
 
+// Nothing escapes the submission thread: a submission that cannot be built is never posted,
+// and the progress window's Abort ends the wait for it.
 void start_submission_() {
     std::lock_guard<std::mutex> guard(g_threads_lock);
-    g_submission_threads.emplace_back(crash_submit_report);
+    g_submission_threads.emplace_back([] {
+        win::ensure_signal_stack();
+        try {
+            crash_submit_report();
+        } catch (...) {
+        }
+    });
 }
 
 void join_submissions_() {
@@ -263,13 +273,19 @@ void crash_show_window(const std::string& error_title, const std::string& report
             make_child_(window, L"BUTTON", L"Close Now", k_button, place.x, place.y, place.width,
                         place.height, g_windows.title_font);
         win::ShowWindow(window, win::SW_SHOW);
+        // Each message the loop takes tells the fault handler's watchdog that the filter goes
+        // on; the timer brings one a second while the user reads, and a loop that hangs lets the
+        // watchdog end the process.
+        win::SetTimer(window, k_watchdog_timer, 1000, nullptr);
         win::MSG message;
         while (!state.done && win::GetMessageW(&message, nullptr, 0, 0) > 0) {
+            win::extend_fault_watchdog();
             if (state.done)
                 break;
             win::TranslateMessage(&message);
             win::DispatchMessageW(&message);
         }
+        win::KillTimer(window, k_watchdog_timer);
     }
     join_submissions_();
     destroy_(g_windows.progress_window);

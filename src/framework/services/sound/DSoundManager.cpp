@@ -26,8 +26,6 @@ namespace {
 
 using DirectSoundCreateFn = win::HRESULT (*)(const win::GUID*, win::IDirectSound**, win::Unknown*);
 
-const std::string g_no_file_name;
-
 } // namespace
 
 DSoundManager::DSoundManager(win::HWND window, bool use_fmod) : m_use_fmod(use_fmod) {
@@ -150,6 +148,7 @@ void DSoundManager::release_sound(int id) {
 }
 
 float DSoundManager::get_sound_length(int id) {
+    CriticalSectionLock lock(sound_lock());
     if (!in_range_(id) || !m_sound_buffers[id])
         return 0;
     win::WAVEFORMATEX format;
@@ -180,9 +179,11 @@ bool DSoundManager::set_base_pan(int id, int pan) {
     return true;
 }
 
+// The sound tables are read under the sound lock: the loading thread fills them under it.
 SoundInstance* DSoundManager::get_sound_instance(int id) {
     if (!in_range_(id))
         return nullptr;
+    CriticalSectionLock lock(sound_lock());
     int channel = find_free_channel();
     if (channel < 0)
         return nullptr;
@@ -258,6 +259,7 @@ int DSoundManager::get_free_sound_id() {
 }
 
 int DSoundManager::get_num_sounds() {
+    CriticalSectionLock lock(sound_lock());
     int count = 0;
     for (win::IDirectSoundBuffer* buffer : m_sound_buffers)
         if (buffer)
@@ -279,9 +281,10 @@ void DSoundManager::get_channel_stats(int& total, int& free, int& playing) {
     }
 }
 
-const std::string& DSoundManager::get_sound_file_name(int id) {
+std::string DSoundManager::get_sound_file_name(int id) {
     if (!in_range_(id))
-        return g_no_file_name;
+        return {};
+    CriticalSectionLock lock(sound_lock());
     return m_file_names[id];
 }
 

@@ -57,7 +57,8 @@ public:
     int get_num_sounds() override;
     void get_channel_stats(int& total, int& free, int& playing) override;
     // The path the id was last loaded from; a shared empty text for an id out of range.
-    virtual const std::string& get_sound_file_name(int id);
+    // A copy: the loading thread may change the table after the lock is left.
+    virtual std::string get_sound_file_name(int id);
     // Stored and never read; an id keeps its first record.
     virtual bool record_sound_fade(int id, bool stop, double speed);
 

@@ -51,22 +51,31 @@ std::vector<std::int16_t> HeadlessAudioDevice::take_samples() {
     return taken;
 }
 
+// The clock's listener lock keeps calls one at a time and close() waiting for a running one, so
+// the pull runs outside the device's own lock: a reader of the kept samples may hold the mixer's
+// lock, which the pull takes.
 void HeadlessAudioDevice::on_time_moved_(ULONGLONG now_ns) {
+    Pull pull;
+    std::size_t frames = 0;
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_pull)
+            return;
+        // A clock put back (a test setting the time) pulls nothing until time passes again.
+        if (now_ns > m_last_ns)
+            m_elapsed_ns += now_ns - m_last_ns;
+        m_last_ns = now_ns;
+        const ULONGLONG due = m_elapsed_ns * k_rate / 1'000'000'000ull;
+        if (due <= m_pulled)
+            return;
+        frames = static_cast<std::size_t>(due - m_pulled);
+        m_pulled = due;
+        pull = m_pull;
+    }
+    m_pulling.assign(frames * k_channels, 0);
+    pull(m_pulling.data(), frames);
     std::lock_guard guard(m_lock);
-    if (!m_pull)
-        return;
-    // A clock put back (a test setting the time) pulls nothing until time passes again.
-    if (now_ns > m_last_ns)
-        m_elapsed_ns += now_ns - m_last_ns;
-    m_last_ns = now_ns;
-    const ULONGLONG due = m_elapsed_ns * k_rate / 1'000'000'000ull;
-    if (due <= m_pulled)
-        return;
-    const std::size_t frames = static_cast<std::size_t>(due - m_pulled);
-    const std::size_t start = m_kept.size();
-    m_kept.resize(start + frames * k_channels, 0);
-    m_pull(m_kept.data() + start, frames);
-    m_pulled = due;
+    m_kept.insert(m_kept.end(), m_pulling.begin(), m_pulling.end());
 }
 
 ULONGLONG HeadlessBackend::now_ns() {

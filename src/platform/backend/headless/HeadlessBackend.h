@@ -35,6 +35,7 @@ private:
     ULONGLONG m_elapsed_ns = 0; // virtual time passed since open
     ULONGLONG m_pulled = 0;     // frames pulled since open
     std::vector<std::int16_t> m_kept;
+    std::vector<std::int16_t> m_pulling; // the listener's own: what one pull fills
 };
 
 class HeadlessBackend : public Backend {

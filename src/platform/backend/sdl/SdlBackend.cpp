@@ -4,6 +4,7 @@
 #include "platform/backend/sdl/sdl_message_box.h"
 #include "platform/core/codepage.h"
 #include "platform/sys/clock.h"
+#include "platform/sys/exceptions.h"
 #include "platform/sys/process.h"
 #include "platform/sys/virtual_clock.h"
 #include "platform/win32/cursor_object.h"
@@ -58,11 +59,19 @@ void SdlAudioDevice::close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// SDL's own thread calls this from C: nothing may escape it. A pull that fails plays silence.
 void SdlAudioDevice::callback_(void* self, unsigned char* stream, int length) {
     auto* device = static_cast<SdlAudioDevice*>(self);
-    std::memset(stream, 0, static_cast<std::size_t>(length));
-    const std::size_t frames = static_cast<std::size_t>(length) / (2 * k_channels);
-    device->m_pull(reinterpret_cast<std::int16_t*>(stream), frames);
+    // SDL made the thread: its first call gives it a stack for fault reports.
+    ensure_signal_stack();
+    const auto bytes = static_cast<std::size_t>(length);
+    std::memset(stream, 0, bytes);
+    const std::size_t frames = bytes / (2 * k_channels);
+    try {
+        device->m_pull(reinterpret_cast<std::int16_t*>(stream), frames);
+    } catch (...) {
+        std::memset(stream, 0, bytes);
+    }
 }
 
 SdlBackend::~SdlBackend() {
@@ -85,6 +94,10 @@ void SdlBackend::pump_events() {
         std::lock_guard guard(m_lock);
         if (!m_video)
             return;
+        if (m_cursor_pending) {
+            m_cursor_pending = false;
+            show_cursor_(m_pending_cursor);
+        }
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -144,8 +157,13 @@ void SdlBackend::follow_move_(int x, int y) {
 }
 
 void SdlBackend::window_placed(HWND window, const RECT& client) {
+    // Another thread's move reaches the real window at its next present, which follows the shown
+    // window's place when it first shows it.
+    if (!headless::on_main_thread())
+        return;
+    const bool shown = window == detail::shown_window();
     std::lock_guard guard(m_lock);
-    if (!m_window || window != detail::shown_window())
+    if (!m_window || !shown)
         return;
     int x = 0;
     int y = 0;
@@ -156,6 +174,17 @@ void SdlBackend::window_placed(HWND window, const RECT& client) {
 
 void SdlBackend::show_cursor(HCURSOR cursor) {
     std::lock_guard guard(m_lock);
+    // Another thread's cursor is shown by the main thread's next look at its events.
+    if (!headless::on_main_thread()) {
+        m_pending_cursor = cursor;
+        m_cursor_pending = true;
+        return;
+    }
+    m_cursor_pending = false;
+    show_cursor_(cursor);
+}
+
+void SdlBackend::show_cursor_(HCURSOR cursor) {
     if (!m_window)
         return;
     if (!cursor) {
@@ -172,6 +201,8 @@ void SdlBackend::show_cursor(HCURSOR cursor) {
 
 void SdlBackend::forget_cursor(HCURSOR cursor) {
     std::lock_guard guard(m_lock);
+    if (m_pending_cursor == cursor)
+        m_cursor_pending = false;
     auto found = m_cursors.find(cursor);
     if (found == m_cursors.end())
         return;
@@ -180,8 +211,7 @@ void SdlBackend::forget_cursor(HCURSOR cursor) {
     m_cursors.erase(found);
 }
 
-void SdlBackend::take_icon_(HWND window) {
-    HICON icon = detail::class_icon(window);
+void SdlBackend::take_icon_(HICON icon) {
     if (!icon || icon->pixels.empty())
         return;
     SDL_Surface* surface =
@@ -244,38 +274,57 @@ SDL_Window* SdlBackend::real_window() {
 }
 
 bool SdlBackend::open_window(HWND window) {
+    // Off the main thread the real window cannot be made; a window there shows in the real one
+    // when it exists, and the main thread's presents give it its title.
+    if (!headless::on_main_thread()) {
+        std::lock_guard guard(m_lock);
+        return m_window != nullptr;
+    }
     if (!make_window_())
         return false;
+    HICON icon = detail::class_icon(window);
     {
         std::lock_guard guard(m_lock);
-        take_icon_(window);
+        take_icon_(icon);
     }
     window_text_changed(window);
     return true;
 }
 
-void SdlBackend::follow_title_() {
-    HWND shown = detail::shown_window();
-    if (!shown)
+SdlBackend::ShownWindow SdlBackend::shown_window_() {
+    ShownWindow shown;
+    shown.window = detail::shown_window();
+    if (shown.window) {
+        shown.title = window_text(shown.window);
+        POINT origin{0, 0};
+        shown.placed = ClientToScreen(shown.window, &origin) != FALSE;
+        shown.origin = origin;
+    }
+    return shown;
+}
+
+void SdlBackend::follow_title_(const ShownWindow& shown) {
+    if (!shown.window || shown.title == m_title)
         return;
-    std::wstring title = window_text(shown);
-    if (title == m_title)
-        return;
-    m_title = title;
-    SDL_SetWindowTitle(m_window, wide_to_utf8(title).c_str());
+    m_title = shown.title;
+    SDL_SetWindowTitle(m_window, wide_to_utf8(m_title).c_str());
 }
 
 void SdlBackend::window_text_changed(HWND window) {
+    if (!headless::on_main_thread())
+        return;
+    const ShownWindow shown = shown_window_();
+    // Before any window shows, the newest top-level one names the real window.
+    const std::wstring newest = shown.window ? std::wstring() : window_text(window);
     std::lock_guard guard(m_lock);
     if (!m_window)
         return;
-    // Before any window shows, the newest top-level one names the real window.
-    if (!detail::shown_window()) {
-        m_title = window_text(window);
+    if (!shown.window) {
+        m_title = newest;
         SDL_SetWindowTitle(m_window, wide_to_utf8(m_title).c_str());
         return;
     }
-    follow_title_();
+    follow_title_(shown);
 }
 
 std::wstring SdlBackend::window_title() {
@@ -286,6 +335,7 @@ std::wstring SdlBackend::window_title() {
 }
 
 void SdlBackend::present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) {
+    const ShownWindow shown = shown_window_();
     std::lock_guard guard(m_lock);
     if (width <= 0 || height <= 0 || !m_renderer)
         return;
@@ -301,10 +351,8 @@ void SdlBackend::present(const std::uint32_t* pixels, std::int32_t width, std::i
         SDL_SetWindowSize(m_window, width, height);
         if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_HIDDEN) {
             // Where the shown window lies; centred while none shows.
-            POINT origin{0, 0};
-            HWND shown = detail::shown_window();
-            if (shown && ClientToScreen(shown, &origin))
-                SDL_SetWindowPosition(m_window, origin.x, origin.y);
+            if (shown.placed)
+                SDL_SetWindowPosition(m_window, shown.origin.x, shown.origin.y);
             else
                 SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
             SDL_ShowWindow(m_window);
@@ -312,7 +360,7 @@ void SdlBackend::present(const std::uint32_t* pixels, std::int32_t width, std::i
     }
     if (!m_texture)
         return;
-    follow_title_();
+    follow_title_(shown);
     SDL_UpdateTexture(m_texture, nullptr, pixels, width * 4);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);

@@ -2,6 +2,14 @@
 // synthesiser, one real window showing the presented frame (letterboxed from the logical size,
 // titled with the shown window's text, placed where the shown window lies and showing its class's
 // icon), SDL cursors, the desktop's mode, and SDL audio output.
+//
+// Threads: SDL lets only the thread that made the window render and take its events, so every
+// SDL window, renderer and event call is made on the main thread. The layer presents and pumps
+// only there (backend.h); a cursor, a title, a window or a move asked for on another thread is
+// held until the main thread's next look at its events or its next present. The clock, sleep,
+// the clipboard, message boxes and the shell may be called from any thread. The backend's lock
+// guards its own state; it is never held while the backend calls into the windows, whose
+// procedures may call back here.
 #pragma once
 
 #include "platform/backend/backend.h"
@@ -18,6 +26,9 @@ struct SDL_Texture;
 struct SDL_Cursor;
 
 namespace win {
+
+struct HICON__;
+using HICON = HICON__*; // as platform/win32/window.h has it
 
 // SDL's audio callback pulls from the mixer on SDL's own thread.
 class SdlAudioDevice : public AudioDevice {
@@ -75,10 +86,21 @@ public:
     SDL_Window* real_window();
 
 private:
+    // What the real window follows of the shown window, read from the windows before the
+    // backend's lock is taken.
+    struct ShownWindow {
+        HWND window = nullptr;
+        std::wstring title;
+        bool placed = false; // the origin is known
+        POINT origin;        // of the client area, on the screen
+    };
+    static ShownWindow shown_window_();
+
     bool video_();
     bool make_window_();
-    void follow_title_();
-    void take_icon_(HWND window);
+    void show_cursor_(HCURSOR cursor);
+    void follow_title_(const ShownWindow& shown);
+    void take_icon_(HICON icon);
     // SDL's moves of the real window become the shown window's.
     void follow_move_(int x, int y);
 
@@ -92,7 +114,9 @@ private:
     std::wstring m_title;                     // what the real window is titled
     std::string m_clipboard;                  // the clipboard while SDL's video is down
     std::map<HCURSOR, SDL_Cursor*> m_cursors; // SDL's cursor made for each of ours shown so far
-    SdlPointer m_pointer;                     // where the wheel turns
+    HCURSOR m_pending_cursor = nullptr;       // asked for off the main thread, not shown yet
+    bool m_cursor_pending = false;
+    SdlPointer m_pointer; // where the wheel turns
     SdlAudioDevice m_audio;
 };
 

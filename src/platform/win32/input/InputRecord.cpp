@@ -159,7 +159,7 @@ void button_(HWND window, const InputRecord& record, bool down) {
         bool double_click_class = false;
         {
             std::lock_guard<std::recursive_mutex> guard(detail::windows_lock());
-            HWND__* target_record = detail::live_window(target);
+            WindowRecord* target_record = detail::live_window(target);
             double_click_class = target_record && (target_record->class_style & CS_DBLCLKS);
         }
         bool second = g_state.click_window == target && g_state.click_button == index &&
@@ -183,7 +183,7 @@ void button_(HWND window, const InputRecord& record, bool down) {
 // A move starts the rest of an armed hover again.
 void restart_rest_(HWND window) {
     std::lock_guard<std::recursive_mutex> guard(detail::windows_lock());
-    HWND__* record = detail::live_window(window);
+    WindowRecord* record = detail::live_window(window);
     if (record && record->hover_time)
         record->hover_since = GetTickCount();
 }
@@ -241,7 +241,7 @@ void feed(HWND window, const InputRecord& record) {
         bool tracking = false;
         {
             std::lock_guard<std::recursive_mutex> guard(detail::windows_lock());
-            HWND__* target = detail::live_window(window);
+            WindowRecord* target = detail::live_window(window);
             if (target && target->tracking_leave) {
                 tracking = true;
                 target->tracking_leave = false;
@@ -313,10 +313,11 @@ void post_due_hovers() {
         const DWORD now = GetTickCount();
         const DWORD thread_id = GetCurrentThreadId();
         for (HWND window : detail::all_windows()) {
-            if (!window->hover_time || window->thread_id != thread_id ||
-                now - window->hover_since < window->hover_time)
+            WindowRecord& record = *detail::live_window(window);
+            if (!record.hover_time || record.thread_id != thread_id ||
+                now - record.hover_since < record.hover_time)
                 continue;
-            window->hover_time = 0;
+            record.hover_time = 0;
             POINT point = g_state.cursor;
             ScreenToClient(window, &point);
             due.push_back(Due{window, point});

@@ -3,13 +3,23 @@
 #include "framework/services/crash/CrashCatcher.h"
 #include "framework/services/crash/CrashReport.h"
 #include "framework/services/files/paths.h"
+#include "framework/services/music/BassMusicInterface.h"
+#include "platform/audio/mixer.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/sys/exceptions.h"
+#include "platform/sys/kernel_object.h"
 #include "platform/sys/memory.h"
+#include "platform/sys/thread.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -40,8 +50,9 @@ protected:
         Lumo::crash_state().app = nullptr;
         AppTest::TearDown();
     }
+    // Beside the program, where its log and configuration are.
     std::string crash_file() const {
-        return m_sandbox->read_file(m_sandbox->path("current/crash.txt"));
+        return m_sandbox->read_file(m_sandbox->program_folder() + "/crash.txt");
     }
     // A record as the catcher gets it, for a fault at this test's own code.
     void report(win::DWORD code) {
@@ -58,13 +69,24 @@ protected:
     static void crash_file_of_() {}
 };
 
+#if defined(__SANITIZE_THREAD__)
+#define SKIP_FORKED_CRASH()                                                                        \
+    GTEST_SKIP() << "ThreadSanitizer: a crash in a forked child of a threaded test program is "    \
+                    "not supported there"
+#else
+#define SKIP_FORKED_CRASH()
+#endif
+
 // A write through a null pointer that the sanitizers leave to the processor.
+// Read at run time, so an optimising compiler cannot see the null and drop the write.
+int* volatile g_null_target = nullptr;
+
 __attribute__((no_sanitize("address", "undefined"), noinline)) void write_null_(int value) {
-    volatile int* target = nullptr;
-    *target = value;
+    *static_cast<volatile int*>(g_null_target) = value;
 }
 
 TEST_F(CrashCatcherTest, ANullWriteWritesTheReportAndEndsByTheSignal) {
+    SKIP_FORKED_CRASH();
     EXPECT_EXIT(
         {
             Lumo::install_exception_filter();
@@ -167,6 +189,176 @@ TEST_F(CrashCatcherTest, WithoutImageHelpTheFramePointersAreWalked) {
         first, sizeof first, "%016llX  %016llX  ",
         static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&crash_file_of_)), 0ull);
     EXPECT_NE(file.find(std::string(first, 18)), std::string::npos);
+}
+
+} // namespace
+
+// --- Faults whose filter cannot finish: the minimal report, written first with async-signal-safe
+// calls only, is on disk, and the watchdog ends the process by the fault's signal. Each runs in a
+// forked child with a one-second watchdog.
+
+// Every allocation from now on waits for ever, as one does while the faulting code held the
+// heap's lock. Without the sanitizers the program's malloc comes first; with AddressSanitizer
+// its allocator's hook stops every allocation. (No forked crash runs under ThreadSanitizer.)
+#if !defined(__SANITIZE_THREAD__)
+namespace {
+
+std::atomic<bool> g_heap_stuck{false};
+
+void stay_stuck_() {
+    for (;;)
+        pause();
+}
+
+} // namespace
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*,
+                                                                             std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+namespace {
+void stuck_malloc_hook_(const volatile void*, std::size_t) {
+    if (g_heap_stuck.load(std::memory_order_relaxed))
+        stay_stuck_();
+}
+void free_hook_(const volatile void*) {}
+void make_heap_stuck_() {
+    // The allocator takes both hooks or none.
+    ASSERT_EQ(__sanitizer_install_malloc_and_free_hooks(stuck_malloc_hook_, free_hook_), 1);
+    g_heap_stuck = true;
+}
+} // namespace
+#elif !defined(__SANITIZE_THREAD__)
+extern "C" void* __libc_malloc(std::size_t size) noexcept;
+extern "C" void* malloc(std::size_t size) noexcept {
+    if (g_heap_stuck.load(std::memory_order_relaxed))
+        stay_stuck_();
+    return __libc_malloc(size);
+}
+namespace {
+void make_heap_stuck_() {
+    g_heap_stuck = true;
+}
+} // namespace
+#else
+namespace {
+void make_heap_stuck_() {}
+} // namespace
+#endif
+
+namespace {
+
+// The minimal report alone: the exception line and the registers as the full report words
+// them, then the stack as backtrace gives it; the full report (its module line) never came.
+void expect_minimal_report_(const std::string& file, const std::string& first_line_start) {
+    EXPECT_EQ(file.rfind(first_line_start, 0), 0u) << file;
+    EXPECT_NE(file.find(" in thread "), std::string::npos);
+    EXPECT_NE(file.find("\r\r\n\r\r\nRAX:"), std::string::npos) << file;
+    EXPECT_NE(file.find("\r\r\nRIP:"), std::string::npos);
+    EXPECT_NE(file.find("\r\r\nFlags:"), std::string::npos);
+    EXPECT_NE(file.find("[0x"), std::string::npos) << "no stack lines";
+    EXPECT_EQ(file.find("Module: "), std::string::npos) << "the full report was written";
+}
+
+const char* const k_access_violation = "Exception: Access Violation (code 0xc0000005) at address ";
+
+TEST_F(CrashCatcherTest, AFaultUnderTheMixerLockEndsByTheWatchdogWithTheMinimalReport) {
+    SKIP_FORKED_CRASH();
+    EXPECT_EXIT(
+        {
+            win::set_fault_watchdog_seconds(1);
+            Lumo::install_exception_filter();
+            // Making the fatal-error state mutes the music, which takes the mixer's lock.
+            Lumo::LumoAppBase app;
+            app.m_music_interface = new Lumo::BassMusicInterface(nullptr);
+            std::lock_guard mixing(win::audio::mixer_lock());
+            write_null_(1);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    expect_minimal_report_(crash_file(), k_access_violation);
+}
+
+// A backend whose present faults while it holds its lock, and whose clipboard, which the report
+// fills, needs that lock.
+class FaultingPresentBackend : public win::HeadlessBackend {
+public:
+    void present(const std::uint32_t*, std::int32_t, std::int32_t) override {
+        std::lock_guard presenting(m_own);
+        write_null_(2);
+    }
+    void set_clipboard_text(const std::string& text) override {
+        std::lock_guard copying(m_own);
+        win::HeadlessBackend::set_clipboard_text(text);
+    }
+
+private:
+    std::mutex m_own;
+};
+
+// Here the report gets as far as its file (written before the clipboard is filled); the step
+// after the clipboard, ending the demo being recorded, never comes.
+TEST_F(CrashCatcherTest, AFaultUnderTheBackendsLockEndsByTheWatchdogAfterTheReportsFile) {
+    SKIP_FORKED_CRASH();
+    EXPECT_EXIT(
+        {
+            win::set_fault_watchdog_seconds(1);
+            Lumo::install_exception_filter();
+            CrashApp app; // its report goes to the clipboard
+            app.m_recording_demo = true;
+            auto* faulting = new FaultingPresentBackend;
+            win::use_backend(faulting);
+            std::uint32_t pixel = 0;
+            faulting->present(&pixel, 1, 1);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    const std::string file = crash_file();
+    EXPECT_EQ(file.rfind(k_access_violation, 0), 0u) << file;
+    EXPECT_NE(file.find("\r\r\nModule: "), std::string::npos);
+    EXPECT_FALSE(m_sandbox->exists(m_sandbox->path("current/lumoapp.dmo")));
+}
+
+TEST_F(CrashCatcherTest, AFaultWithTheHeapStuckEndsByTheWatchdogWithTheMinimalReport) {
+    SKIP_FORKED_CRASH();
+    EXPECT_EXIT(
+        {
+            win::set_fault_watchdog_seconds(1);
+            Lumo::install_exception_filter();
+            make_heap_stuck_();
+            write_null_(3);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    expect_minimal_report_(crash_file(), k_access_violation);
+}
+
+// Deep enough for any stack; the bound is never met, so the compiler cannot drop the recursion.
+volatile int g_never = -1;
+
+__attribute__((noinline)) int overflow_(int depth) {
+    volatile char room[512];
+    room[0] = static_cast<char>(depth);
+    if (depth == g_never)
+        return 0;
+    return overflow_(depth + 1) + room[0];
+}
+
+win::DWORD overflow_thread_(void*) {
+    return static_cast<win::DWORD>(overflow_(0));
+}
+
+TEST_F(CrashCatcherTest, AStackOverflowOnASecondThreadWritesTheReport) {
+    SKIP_FORKED_CRASH();
+    EXPECT_EXIT(
+        {
+            Lumo::install_exception_filter();
+            win::HANDLE thread =
+                win::CreateThread(nullptr, 0, overflow_thread_, nullptr, 0, nullptr);
+            win::WaitForSingleObject(thread, win::INFINITE);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "");
+    const std::string file = crash_file();
+    EXPECT_EQ(file.rfind("Exception: Stack Overflow (code 0xc00000fd) at address ", 0), 0u) << file;
+    EXPECT_NE(file.find("\r\r\nModule: "), std::string::npos); // the full report
 }
 
 } // namespace

@@ -38,10 +38,12 @@ struct Control {
 std::vector<Control> controls_of_(const wchar_t* class_name) {
     std::vector<Control> out;
     std::lock_guard<std::recursive_mutex> guard(win::detail::windows_lock());
-    for (win::HWND window : win::detail::all_windows())
-        if (window->parent && window->parent->class_name == class_name && window->parent->visible)
-            out.push_back(
-                Control{window->class_name, window->title, window->client, window->enabled});
+    for (win::HWND window : win::detail::all_windows()) {
+        const win::WindowRecord& record = *win::detail::live_window(window);
+        const win::WindowRecord* parent = win::detail::live_window(record.parent);
+        if (parent && parent->class_name == class_name && parent->visible)
+            out.push_back(Control{record.class_name, record.title, record.client, record.enabled});
+    }
     return out;
 }
 

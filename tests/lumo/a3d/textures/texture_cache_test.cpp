@@ -119,6 +119,43 @@ TEST_F(TextureCacheTest, TwoThreadsShareOneEntry) {
     EXPECT_EQ(asked.size(), 1u);
 }
 
+// A slow load, as a big texture decoded on a loading thread, holds no lock: another key's
+// acquire and release go on meanwhile, and an asker of the same key waits for the load's result
+// instead of loading it again.
+TEST_F(TextureCacheTest, ASlowLoadStallsNoOtherKeyAndTheSameKeyWaitsForItsResult) {
+    std::promise<void> slow_started;
+    std::promise<void> finish_slow;
+    std::shared_future<void> finish = finish_slow.get_future().share();
+    auto previous = zorva::lumo::a3d::set_shared_image_source(
+        [&](zorva::lumo::Skin*, const std::string& path) -> std::shared_ptr<Lumo::DDImage> {
+            if (path == "data/a/quad") {
+                slow_started.set_value();
+                finish.wait();
+            }
+            return std::make_shared<Lumo::DDImage>(nullptr);
+        });
+    TextureCache::Image slow;
+    std::thread loading([&] { slow = TextureCache::acquire("quad.png", "data/a/", nullptr, 0); });
+    slow_started.get_future().wait();
+    auto other = std::async(std::launch::async, [] {
+        TextureCache::Image image = TextureCache::acquire("quad.png", "data/b/", nullptr, 0);
+        TextureCache::release("quad.png", "data/b/");
+        return image != nullptr;
+    });
+    const bool other_done = other.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    TextureCache::Image same;
+    std::thread waiting([&] { same = TextureCache::acquire("quad", "data/a/", nullptr, 0); });
+    finish_slow.set_value();
+    loading.join();
+    waiting.join();
+    zorva::lumo::a3d::set_shared_image_source(previous);
+    ASSERT_TRUE(other_done);
+    EXPECT_TRUE(other.get());
+    EXPECT_NE(slow, nullptr);
+    EXPECT_EQ(same, slow);
+    EXPECT_EQ(TextureCache::count("data/a/quad"), 2);
+}
+
 TEST_F(TextureCacheTest, AnEndedTableDoesNothing) {
     TextureCache::acquire("quad.png", "data/a/", nullptr, 0);
     TextureCache::end_for_testing(true);

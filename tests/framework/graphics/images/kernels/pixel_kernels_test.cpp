@@ -3,6 +3,8 @@
 #include "framework/graphics/images/kernels/pixel_kernels.h"
 #include "framework/graphics/images/kernels/scalar_pixels.h"
 
+#include "framework/graphics/images/kernels/level_scope.h"
+
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/graphics/images/test_services.h"
 
@@ -17,21 +19,8 @@ namespace Lumo {
 namespace {
 
 using pixel_kernels::KernelLevel;
+using pixel_kernels::LevelScope;
 using Pixels = std::vector<std::uint32_t>;
-
-// Forces a level for one test and restores the one in use before.
-class LevelScope {
-public:
-    explicit LevelScope(KernelLevel level) : m_previous(pixel_kernels::kernel_level()) {
-        m_set = pixel_kernels::set_kernel_level(level);
-    }
-    ~LevelScope() { pixel_kernels::set_kernel_level(m_previous); }
-    bool set() const { return m_set; }
-
-private:
-    KernelLevel m_previous;
-    bool m_set = false;
-};
 
 // Random pixels whose alphas run through every value 0 to 255 from a random start, 0 and 255 at
 // the two ends; every fourth destination row is opaque throughout.

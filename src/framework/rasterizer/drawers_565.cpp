@@ -1,0 +1,127 @@
+// The 0x565 drawers: one instantiation of the 16-bit span template each.
+#include "framework/rasterizer/drawers_565.h"
+
+#include "framework/rasterizer/spans_16.h"
+
+namespace Lumo {
+
+using spans_16::Tint;
+
+void draw_tri_565_vertex(const RasterFixedVertex* triangle, void* dest, std::int32_t pitch,
+                         const RasterTexture*, const RasterColor*) {
+    spans_16::draw_vertex<Format565>(triangle, dest, pitch);
+}
+
+void draw_tri_565_vertex_global(const RasterFixedVertex* triangle, void* dest, std::int32_t pitch,
+                                const RasterTexture*, const RasterColor* color) {
+    spans_16::draw_vertex_global<Format565>(triangle, dest, pitch, *color);
+}
+
+void draw_tri_565_tex(const RasterFixedVertex* triangle, void* dest, std::int32_t pitch,
+                      const RasterTexture* texture, const RasterColor* color) {
+    spans_16::draw_textured<Format565, false, Tint::none, false>(triangle, dest, pitch, texture,
+                                                                 color);
+}
+
+void draw_tri_565_tex_bilinear(const RasterFixedVertex* triangle, void* dest, std::int32_t pitch,
+                               const RasterTexture* texture, const RasterColor* color) {
+    spans_16::draw_textured<Format565, true, Tint::none, false>(triangle, dest, pitch, texture,
+                                                                color);
+}
+
+void draw_tri_565_tex_global(const RasterFixedVertex* triangle, void* dest, std::int32_t pitch,
+                             const RasterTexture* texture, const RasterColor* color) {
+    spans_16::draw_textured<Format565, false, Tint::global, false>(triangle, dest, pitch, texture,
+                                                                   color);
+}
+
+void draw_tri_565_tex_global_bilinear(const RasterFixedVertex* triangle, void* dest,
+                                      std::int32_t pitch, const RasterTexture* texture,
+                                      const RasterColor* color) {
+    spans_16::draw_textured<Format565, true, Tint::global, false>(triangle, dest, pitch, texture,
+                                                                  color);
+}
+
+void draw_tri_565_tex_vertex(const RasterFixedVertex* triangle, void* dest, std::int32_t pitch,
+                             const RasterTexture* texture, const RasterColor* color) {
+    spans_16::draw_textured<Format565, false, Tint::vertex, false>(triangle, dest, pitch, texture,
+                                                                   color);
+}
+
+void draw_tri_565_tex_vertex_bilinear(const RasterFixedVertex* triangle, void* dest,
+                                      std::int32_t pitch, const RasterTexture* texture,
+                                      const RasterColor* color) {
+    spans_16::draw_textured<Format565, true, Tint::vertex, false>(triangle, dest, pitch, texture,
+                                                                  color);
+}
+
+void draw_tri_565_tex_vertex_global(const RasterFixedVertex* triangle, void* dest,
+                                    std::int32_t pitch, const RasterTexture* texture,
+                                    const RasterColor* color) {
+    spans_16::draw_textured<Format565, false, Tint::vertex_global, false>(triangle, dest, pitch,
+                                                                          texture, color);
+}
+
+void draw_tri_565_tex_vertex_global_bilinear(const RasterFixedVertex* triangle, void* dest,
+                                             std::int32_t pitch, const RasterTexture* texture,
+                                             const RasterColor* color) {
+    spans_16::draw_textured<Format565, true, Tint::vertex_global, false>(triangle, dest, pitch,
+                                                                         texture, color);
+}
+
+void draw_tri_565_tex_alpha(const RasterFixedVertex* triangle, void* dest, std::int32_t pitch,
+                            const RasterTexture* texture, const RasterColor* color) {
+    spans_16::draw_textured<Format565, false, Tint::none, true>(triangle, dest, pitch, texture,
+                                                                color);
+}
+
+void draw_tri_565_tex_alpha_bilinear(const RasterFixedVertex* triangle, void* dest,
+                                     std::int32_t pitch, const RasterTexture* texture,
+                                     const RasterColor* color) {
+    spans_16::draw_textured<Format565, true, Tint::none, true>(triangle, dest, pitch, texture,
+                                                               color);
+}
+
+void draw_tri_565_tex_alpha_global(const RasterFixedVertex* triangle, void* dest,
+                                   std::int32_t pitch, const RasterTexture* texture,
+                                   const RasterColor* color) {
+    spans_16::draw_textured<Format565, false, Tint::global, true>(triangle, dest, pitch, texture,
+                                                                  color);
+}
+
+void draw_tri_565_tex_alpha_global_bilinear(const RasterFixedVertex* triangle, void* dest,
+                                            std::int32_t pitch, const RasterTexture* texture,
+                                            const RasterColor* color) {
+    spans_16::draw_textured<Format565, true, Tint::global, true>(triangle, dest, pitch, texture,
+                                                                 color);
+}
+
+void draw_tri_565_tex_alpha_vertex(const RasterFixedVertex* triangle, void* dest,
+                                   std::int32_t pitch, const RasterTexture* texture,
+                                   const RasterColor* color) {
+    spans_16::draw_textured<Format565, false, Tint::vertex, true>(triangle, dest, pitch, texture,
+                                                                  color);
+}
+
+void draw_tri_565_tex_alpha_vertex_bilinear(const RasterFixedVertex* triangle, void* dest,
+                                            std::int32_t pitch, const RasterTexture* texture,
+                                            const RasterColor* color) {
+    spans_16::draw_textured<Format565, true, Tint::vertex, true>(triangle, dest, pitch, texture,
+                                                                 color);
+}
+
+void draw_tri_565_tex_alpha_vertex_global(const RasterFixedVertex* triangle, void* dest,
+                                          std::int32_t pitch, const RasterTexture* texture,
+                                          const RasterColor* color) {
+    spans_16::draw_textured<Format565, false, Tint::vertex_global, true>(triangle, dest, pitch,
+                                                                         texture, color);
+}
+
+void draw_tri_565_tex_alpha_vertex_global_bilinear(const RasterFixedVertex* triangle, void* dest,
+                                                   std::int32_t pitch, const RasterTexture* texture,
+                                                   const RasterColor* color) {
+    spans_16::draw_textured<Format565, true, Tint::vertex_global, true>(triangle, dest, pitch,
+                                                                        texture, color);
+}
+
+} // namespace Lumo
