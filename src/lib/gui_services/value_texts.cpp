@@ -1,5 +1,7 @@
 #include "lib/gui_services/value_texts.h"
 
+#include "zorva/text/number_text.h"
+
 #include <charconv>
 
 namespace zorva::game::gui {
@@ -36,6 +38,10 @@ std::string point2i_to_string(const math::Point2<int>& point) {
 
 std::string point2i_to_string(const math::Vector2<int>& vector) {
     return point2i_to_string(math::Point2<int>(vector.x, vector.y));
+}
+
+std::string uint_to_string(unsigned int value) {
+    return zorva::number_text(value);
 }
 
 } // namespace zorva::game::gui

@@ -18,5 +18,7 @@ std::string point2f_to_text(const math::Point2<float>& point);
 std::string point2f_to_text(const math::Vector2<float>& vector);
 std::string point2i_to_string(const math::Point2<int>& point);
 std::string point2i_to_string(const math::Vector2<int>& vector);
+// Decimal digits, no sign or padding.
+std::string uint_to_string(unsigned int value);
 
 } // namespace zorva::game::gui

@@ -261,6 +261,12 @@ const std::wstring* find_attribute(const Node& node, const std::string& name) {
     return found == node.attributes.end() ? nullptr : &found->second;
 }
 
+std::string attribute_string_or(const Node& node, const std::string& name,
+                                const std::string& default_value) {
+    const std::wstring* value = find_attribute(node, name);
+    return value ? zorva::to_narrow_string(*value) : default_value;
+}
+
 void set_attribute(Node& node, const std::string& name, const std::wstring& value) {
     node.attributes[name] = value;
 }

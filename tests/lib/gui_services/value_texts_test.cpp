@@ -58,3 +58,12 @@ TEST(ValueTextsTest, PointsAreXSemicolonBlankY) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ValueTextsTest, UnsignedInDecimal) {
+    EXPECT_EQ(zorva::game::gui::uint_to_string(4294967295u), "4294967295");
+    EXPECT_EQ(zorva::game::gui::uint_to_string(0u), "0");
+}
+
+} // namespace

@@ -326,3 +326,15 @@ TEST_F(XmlNodeReaderTest, FindOrAddNodeTakesTheNodeThereAndMakesAMissingOne) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(XmlNodeAttributes, AStringOrTheDefault) {
+    zorva::lumo::xml::Node node;
+    node.attributes["name"] = L"\u0416a";
+    EXPECT_EQ(zorva::lumo::xml::attribute_string_or(node, "name", "none"), "\xC6"
+                                                                           "a");
+    EXPECT_EQ(zorva::lumo::xml::attribute_string_or(node, "other", "none"), "none");
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+// The payloads that game actions carry. Question kinds come with answer fields (allowed,
+// handled, count, show, sender, score, tooltip_interface, the bool of the value pairs) that the
+// listeners write during the delivery and the sender reads back afterwards.
+#pragma once
+
+#include "logic/objects/Position.h"
+#include "zorva/math/Point2.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace zorva::game::gui {
+class TaskElementInterface;
+}
+
+namespace zorva::game::logic {
+
+class MaterialObj;
+class DynamicObj;
+class CompoundObj;
+class TaskElementManagerBase;
+class GameMessage;
+class TooltipHideCallback;
+class TooltipExpiredCallback;
+class DynObjState;
+class GamePacketSender;
+class ObjActionDataCompoundSetPart;
+
+class GameActionData {
+public:
+    GameActionData() = default;
+    GameActionData(const GameActionData&) = default;
+    GameActionData& operator=(const GameActionData&) = default;
+    virtual ~GameActionData() = default;
+};
+
+template <class T>
+class GameActionData_Value : public GameActionData {
+public:
+    explicit GameActionData_Value(T value_) : value(std::move(value_)) {}
+
+    T value;
+};
+
+// Kind 0: an animated object's click, with its current animation entry.
+class GameActionAnimation : public GameActionData {
+public:
+    GameActionAnimation(std::string animation_name_, const Position& position_,
+                        float animation_time_)
+        : animation_name(std::move(animation_name_)), position(position_),
+          animation_time(animation_time_) {}
+
+    const std::string animation_name;
+    const Position position;
+    const float animation_time;
+};
+
+// Kind 8: the object is taken only when `allowed` is still true after the delivery.
+class GameActionBeforeTakeObj : public GameActionData {
+public:
+    GameActionBeforeTakeObj(MaterialObj* obj_, TaskElementManagerBase* task_element_want_take_obj_)
+        : obj(obj_), task_element_want_take_obj(task_element_want_take_obj_) {}
+
+    MaterialObj* const obj;
+    TaskElementManagerBase* const task_element_want_take_obj; // may be null
+    bool allowed = true;
+};
+
+// Kind 9: an object was taken.
+class GameActionTakeObj : public GameActionData {
+public:
+    GameActionTakeObj(MaterialObj* obj_, TaskElementManagerBase* task_element_want_take_obj_,
+                      bool item_, bool second_flag_ = false)
+        : obj(obj_), task_element_want_take_obj(task_element_want_take_obj_), item(item_),
+          second_flag(second_flag_) {}
+
+    MaterialObj* const obj;
+    TaskElementManagerBase* const task_element_want_take_obj; // may be null
+    const bool item;
+    const bool second_flag;
+};
+
+// Kind 22: a click that nothing took. While `count` stays true the game feeds its bad-click
+// counter; `reset` tells the counter whether a foul empties the error sum.
+class GameActionData_BadClick : public GameActionData {
+public:
+    bool count = true;
+    bool reset = true;
+};
+
+// Kind 10: the purse animation is shown only while `show` stays true.
+class GameActionData_TakeObjScorePrize : public GameActionData {
+public:
+    explicit GameActionData_TakeObjScorePrize(std::int32_t prize_) : prize(prize_) {}
+
+    bool show = true;
+    const std::int32_t prize;
+};
+
+class GameActionData_Bool : public GameActionData {
+public:
+    explicit GameActionData_Bool(bool value_) : value(value_) {}
+
+    bool value;
+};
+
+// Kind 42: the level desktop's handler writes the session's sender in.
+class GameActionData_GamePacketSender : public GameActionData {
+public:
+    GamePacketSender* sender = nullptr;
+};
+
+// Kinds 43 and 44, around an element leaving the task list.
+class GameActionData_EraseFromTask : public GameActionData {
+public:
+    GameActionData_EraseFromTask(std::uint32_t group_, std::uint32_t element_)
+        : group(group_), element(element_) {}
+
+    const std::uint32_t group; // output group: 0 main, 1 bonus
+    const std::uint32_t element;
+};
+
+// Kind 38: the score prize of the completed bonus task.
+class GameActionData_BonusTaskComplete : public GameActionData {
+public:
+    explicit GameActionData_BonusTaskComplete(std::int32_t score_) : score(score_) {}
+
+    const std::int32_t score;
+};
+
+// Kind 46: the listener writes its prize into `score`.
+class GameActionData_BonusGoodClicks : public GameActionData {
+public:
+    std::int32_t score = 0;
+};
+
+// Kind 47: the listener writes its prize into `score`.
+class GameActionData_BonusWithoutTips : public GameActionData {
+public:
+    std::int32_t score = 0;
+};
+
+// Kind 26: a listener that used the click sets `handled`.
+class GameActionData_ObjClick : public GameActionData {
+public:
+    explicit GameActionData_ObjClick(MaterialObj* obj_) : obj(obj_) {}
+
+    MaterialObj* const obj;
+    bool handled = false;
+};
+
+// Kind 75: a carried object reached its place.
+class GameActionData_ObjPlaced : public GameActionData {
+public:
+    GameActionData_ObjPlaced(std::weak_ptr<MaterialObj> obj_moving_,
+                             std::weak_ptr<MaterialObj> obj_appear_)
+        : obj_moving(std::move(obj_moving_)), obj_appear(std::move(obj_appear_)) {}
+
+    const std::weak_ptr<MaterialObj> obj_moving;
+    const std::weak_ptr<MaterialObj> obj_appear; // the place object
+};
+
+// Kind 1: a light was switched.
+class GameActionLightSourceChange : public GameActionData {
+public:
+    explicit GameActionLightSourceChange(std::weak_ptr<MaterialObj> obj_) : obj(std::move(obj_)) {}
+
+    const std::weak_ptr<MaterialObj> obj;
+};
+
+// Kind 14: a dynamic object was enabled.
+class GameActionData_DynObj : public GameActionData {
+public:
+    explicit GameActionData_DynObj(std::weak_ptr<DynamicObj> obj_) : obj(std::move(obj_)) {}
+
+    const std::weak_ptr<DynamicObj> obj;
+};
+
+// Kind 12: a dynamic object's state changed; both records belong to the object and outlive
+// the delivery.
+class GameActionData_DynObjChangeState : public GameActionData_DynObj {
+public:
+    GameActionData_DynObjChangeState(std::weak_ptr<DynamicObj> obj_, const DynObjState& new_state_,
+                                     const DynObjState& other_state_)
+        : GameActionData_DynObj(std::move(obj_)), new_state(new_state_), other_state(other_state_) {
+    }
+
+    const DynObjState& new_state;
+    const DynObjState& other_state;
+};
+
+// Kind 11: a dynamic object asks to be unlocked.
+class GameActionDynObjUnlock : public GameActionData {
+public:
+    GameActionDynObjUnlock(DynamicObj* obj_, std::function<void()> on_complete_,
+                           bool flag_ = false);
+
+    DynamicObj* const obj;
+    const std::function<void()> on_complete; // may be empty
+    const bool flag;
+};
+
+// Kind 74: a part was set into a compound object.
+class GameActionData_SetCompoundPart : public GameActionData {
+public:
+    GameActionData_SetCompoundPart(std::weak_ptr<MaterialObj> obj_source_,
+                                   std::weak_ptr<CompoundObj> obj_compound_,
+                                   std::shared_ptr<const ObjActionDataCompoundSetPart> action_data_)
+        : obj_source(std::move(obj_source_)), obj_compound(std::move(obj_compound_)),
+          action_data(std::move(action_data_)) {}
+
+    const std::weak_ptr<MaterialObj> obj_source;
+    const std::weak_ptr<CompoundObj> obj_compound;
+    const std::shared_ptr<const ObjActionDataCompoundSetPart> action_data;
+};
+
+// Kind 15: a compound object took the next variant of its list.
+class GameActionCompoundObjChanged : public GameActionData {
+public:
+    explicit GameActionCompoundObjChanged(CompoundObj* obj_compound_)
+        : obj_compound(obj_compound_) {}
+
+    CompoundObj* const obj_compound;
+};
+
+// Kind 6: opens a mini-game; the completion reports whether it was won.
+class GameActionRunMiniGame : public GameActionData {
+public:
+    GameActionRunMiniGame(std::string mini_game_type_, std::string mini_game_id_,
+                          std::function<void(bool)> on_complete_);
+
+    const std::string mini_game_type;
+    const std::string mini_game_id;
+    const std::function<void(bool)> on_complete; // may be empty
+};
+
+// Kind 5: loads a mini-game ahead, without a completion.
+class GameActionLoadMiniGame : public GameActionRunMiniGame {
+public:
+    GameActionLoadMiniGame(std::string mini_game_type_, std::string mini_game_id_,
+                           std::int32_t mode_ = 1)
+        : GameActionRunMiniGame(std::move(mini_game_type_), std::move(mini_game_id_), {}),
+          mode(mode_) {}
+
+    const std::int32_t mode;
+};
+
+// Kind 69. The skin path gives the tooltip's look and life time; the renderer that shows it
+// fills `tooltip_interface`.
+class GameActionCreateTooltip : public GameActionData {
+public:
+    GameActionCreateTooltip(std::string skin_path_, zorva::math::Point2<int> position_,
+                            std::weak_ptr<TooltipExpiredCallback> expired_callback_)
+        : skin_path(std::move(skin_path_)), position(position_),
+          expired_callback(std::move(expired_callback_)) {}
+
+    const std::string skin_path;
+    std::wstring text;         // shown as is when not empty
+    std::string lang_text_key; // looked up in the language texts
+    std::string title_key;     // looked up under "menu/objs/" when no other text is given
+    const zorva::math::Point2<int> position;
+    zorva::math::Point2<float> offset{0.0f, 0.0f};
+    std::int32_t flag = 1;
+    std::weak_ptr<TooltipHideCallback> tooltip_interface;
+    const std::weak_ptr<TooltipExpiredCallback> expired_callback;
+};
+
+// Kind 77: the dialog system calls the completion when the dialog ends.
+class GameActionData_StartDialog : public GameActionData {
+public:
+    GameActionData_StartDialog(std::string dialog_id_, std::function<void()> on_complete_);
+
+    const std::string dialog_id;
+    const std::function<void()> on_complete; // may be empty
+};
+
+// Kind 78: loads a dialog ahead, without a completion.
+class GameActionData_LoadDialog : public GameActionData_StartDialog {
+public:
+    GameActionData_LoadDialog(std::string dialog_id_, bool flag_ = true)
+        : GameActionData_StartDialog(std::move(dialog_id_), {}), flag(flag_) {}
+
+    const bool flag;
+};
+
+} // namespace zorva::game::logic

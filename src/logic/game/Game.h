@@ -1,0 +1,145 @@
+// The logic of one hidden-object level: it owns the level's run-time objects, planes, mission
+// and task list, hands every game action it and its objects announce to the level screen's
+// handler, and answers its objects' questions about the level.
+#pragma once
+
+#include "logic/actions/GamePacketClient.h"
+#include "logic/game/GameCreator.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zorva::game::logic {
+
+class DynamicObj;
+class ModeSearchDifferences;
+class ModeSearchPairs;
+class Plane;
+class TaskElementBase;
+class TaskElementStatsBase;
+class TaskList;
+
+class Game {
+public:
+    struct Impl;
+
+    // A window of the level, in screen coordinates.
+    struct WindowRect {
+        float x = 0.0f;
+        float y = 0.0f;
+        float width = 0.0f;
+        float height = 0.0f;
+    };
+    using FinishedElement =
+        std::pair<std::shared_ptr<TaskElementBase>, std::shared_ptr<TaskElementStatsBase>>;
+
+    Game();
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Back to the run state of a new game; the lock counter is kept.
+    void reset();
+
+    // A counter without lower bound: the game runs while it is not above 0.
+    void lock() { ++m_lock; }
+    void unlock() { --m_lock; }
+    bool is_locked() const { return m_lock > 0; }
+    bool is_created() const { return m_created; }
+
+    // Every action of the game and of its objects goes to the level screen's handler this way.
+    void do_action(const std::shared_ptr<GameAction>& action);
+    // Asks the level screen for the sender (kind 42); null when nobody answered.
+    GamePacketSender* game_packet_sender();
+    // Takes the creator's callables, object data and campaign progress.
+    void bind_creator(GameCreator& creator);
+    // Attaches the game's client to the sender the level screen gives, once.
+    void attach_sender();
+
+    // Appends the object, tells the screen, then joins the object to the game.
+    void add_obj(const std::shared_ptr<Obj>& obj);
+    // Only marks the object; it leaves at the next removal of expired objects.
+    void remove_obj(Obj* obj);
+    // The list's own shared pointer of exactly that object; empty when it is not in the list.
+    std::shared_ptr<Obj> shared_obj_by_ptr(const Obj* obj) const;
+    const std::vector<std::shared_ptr<Obj>>& objs() const { return m_objs; }
+
+    const std::vector<WindowRect>& windows() const { return m_windows; }
+    const std::vector<std::shared_ptr<Plane>>& planes() const { return m_planes; }
+    // Null when the index lies outside the planes (negative ones included).
+    std::shared_ptr<Plane> plane_by_index(std::int32_t index) const;
+    std::int32_t plane_index() const { return m_plane_index; }
+
+    float game_time() const { return m_game_time; }
+    const std::shared_ptr<TaskList>& task_list() const { return m_task_list; }
+    // 0 by title, 1 search pairs, 2 search differences, 3 by image, 4 by keys; -1 none.
+    std::int32_t play_mode() const { return m_play_mode; }
+    const std::shared_ptr<ObjsDataManager>& objs_data_manager() const {
+        return m_objs_data_manager;
+    }
+    CampaignProgressData* campaign_data() const;
+    // The foul allowance the campaign progress reports; 0 without one.
+    std::int32_t lives_left() const;
+
+    zorva::math::Point2<float> cursor_position() const;
+    std::shared_ptr<const ImageParams> image_params(const std::string& obj_name) const;
+    std::shared_ptr<Shape> obj_shape(const MaterialObj& obj) const;
+
+    const std::string& cursor_id() const;
+    void set_cursor_id(const std::string& cursor_id);
+    // By the cursor table: type 0 is "pointer".
+    void set_cursor_id(int cursor_type);
+
+    // A task-element manager that completed its element leaves its data and statistics here.
+    void add_finished_element(const FinishedElement& element);
+    std::weak_ptr<DynamicObj> dyn_obj_in_separate_window() const {
+        return m_dyn_obj_in_separate_window;
+    }
+
+    // 0 while the level is played; the level editor sets its own modes.
+    std::int32_t marking_mode() const { return m_marking_mode; }
+    void set_marking_mode(std::int32_t marking_mode) { m_marking_mode = marking_mode; }
+
+private:
+    std::unique_ptr<Impl> m;
+    GamePacketClient m_client;
+    std::int32_t m_lock = 0;
+    bool m_created = false;
+    float m_game_time = 0.0f;
+    float m_tip_restore_time = 0.0f;
+    std::int32_t m_lifes = 0;
+    std::int32_t m_points = 0;
+    std::shared_ptr<Mission> m_mission;
+
+    GameCreator::ObjAdded m_obj_added;
+    GameCreator::ObjNotified m_obj_notified;
+    GameCreator::ObjRemoved m_obj_removed;
+    GameCreator::ActionHandler m_action_handler;
+    GameCreator::CursorPosition m_cursor_position_func;
+    GameCreator::ObjShape m_obj_shape_func;
+    GameCreator::TextFunc m_text_second_func;
+    GameCreator::TextFunc m_text_first_func;
+    GameCreator::ImageParamsFunc m_image_params_func;
+
+    std::vector<WindowRect> m_windows;
+    std::vector<std::shared_ptr<Plane>> m_planes;
+    std::vector<std::shared_ptr<Obj>> m_objs;
+    std::set<const Obj*> m_objs_to_remove;
+    std::int32_t m_plane_index = 0;
+    CampaignProgressData* m_campaign_data = nullptr; // not owned
+    float m_tip_progress = 1.0f;
+    std::int32_t m_tips_used = 0;
+    std::shared_ptr<TaskList> m_task_list;
+    std::int32_t m_play_mode = -1;
+    std::shared_ptr<ObjsDataManager> m_objs_data_manager;
+    std::shared_ptr<ModeSearchPairs> m_mode_search_pairs;
+    std::shared_ptr<ModeSearchDifferences> m_mode_search_differences;
+    std::weak_ptr<DynamicObj> m_dyn_obj_in_separate_window;
+    std::int32_t m_marking_mode = 0;
+};
+
+} // namespace zorva::game::logic

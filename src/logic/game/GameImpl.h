@@ -1,0 +1,27 @@
+// The level game's private part: the cursor to show, the completion-check flag, the game's
+// task-element managers and the elements whose managers have left.
+#pragma once
+
+#include "logic/game/Game.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zorva::game::logic {
+
+class ObjsTooltipsManager;
+class TaskElementManagerBase;
+
+struct Game::Impl {
+    explicit Impl(Game& game_) : game(&game_) {}
+
+    Game* game; // the owner
+    std::string cursor_id = "pointer";
+    bool level_complete_ability_checked = false;
+    std::vector<std::weak_ptr<TaskElementManagerBase>> managers; // in joining order
+    std::vector<FinishedElement> finished_elements;
+    std::weak_ptr<ObjsTooltipsManager> tooltips_manager;
+};
+
+} // namespace zorva::game::logic

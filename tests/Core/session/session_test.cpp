@@ -1,0 +1,75 @@
+#include "Core/session/CampaignProgressBase.h"
+#include "Core/session/Session.h"
+#include "logic/actions/GamePacketClient.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using zorva::BasicStrDup;
+using zorva::game::core::CampaignProgressBase;
+using zorva::game::core::Session;
+using zorva::game::logic::GameAction;
+using zorva::game::logic::GamePacketClient;
+
+TEST(Session, HandlesTheApplicationStartOnItsSender) {
+    Session session;
+    int later = 0;
+    session.packet_sender().connect(71, [&later](GameAction&) { ++later; });
+    GameAction started(71);
+    session.packet_sender().send_packet(started);
+    // The session's own handler came first and let the one after it run.
+    EXPECT_EQ(later, 1);
+}
+
+TEST(Session, TheLastLiveSessionIsCurrent) {
+    EXPECT_EQ(Session::current(), nullptr);
+    auto first = std::make_unique<Session>();
+    auto second = std::make_unique<Session>();
+    EXPECT_EQ(Session::current(), second.get());
+    first.reset();
+    EXPECT_EQ(Session::current(), second.get());
+    second.reset();
+    EXPECT_EQ(Session::current(), nullptr);
+}
+
+TEST(Session, GoingAwayDetachesTheClientsOfItsSender) {
+    auto session = std::make_unique<Session>();
+    GamePacketClient client(&session->packet_sender());
+    session.reset();
+    EXPECT_EQ(client.sender(), nullptr);
+}
+
+TEST(CampaignProgressBase, CountsCollectedObjectsByName) {
+    CampaignProgressBase progress(3);
+    const BasicStrDup key("key");
+    const BasicStrDup cup("cup");
+    progress.add_item(0, key);
+    progress.add_item(0, cup);
+    progress.add_item(0, BasicStrDup("key"));
+    ASSERT_EQ(progress.items(0).size(), 2u);
+    EXPECT_STREQ(progress.items(0)[0].first.c_str(), "key");
+    EXPECT_EQ(progress.items(0)[0].second, 2);
+    EXPECT_TRUE(progress.remove_item(0, cup));
+    EXPECT_FALSE(progress.remove_item(0, cup));
+    EXPECT_TRUE(progress.items(1).empty());
+
+    EXPECT_TRUE(progress.accept_compound_key(key));
+    EXPECT_TRUE(progress.accept_compound_key(key));
+    EXPECT_FALSE(progress.accept_compound_key(key));
+    EXPECT_TRUE(progress.items(0).empty());
+}
+
+TEST(CampaignProgressBase, FoulsStopAtZero) {
+    CampaignProgressBase progress(2);
+    progress.subtract_fouls_left(0, 1);
+    EXPECT_EQ(progress.fouls_left(0), 1);
+    progress.subtract_fouls_left(0, 5);
+    EXPECT_EQ(progress.fouls_left(0), 0);
+    progress.clear_taken_objs();
+    EXPECT_EQ(progress.plane_changes(), 1);
+}
+
+} // namespace

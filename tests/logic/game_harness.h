@@ -1,0 +1,84 @@
+// A level game wired as the level screen wires it: a session owning the sender, an in-memory
+// campaign progress, and an action handler that broadcasts every action and then answers the
+// sender request as the level desktop does.
+#pragma once
+
+#include "Core/session/CampaignProgressBase.h"
+#include "Core/session/Session.h"
+#include "logic/game/Game.h"
+#include "logic/game/GameCreator.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace logic_test {
+
+// The only place the tests make a campaign progress.
+inline std::unique_ptr<zorva::game::logic::CampaignProgressData>
+make_test_progress(std::int32_t lives) {
+    return std::make_unique<zorva::game::core::CampaignProgressBase>(lives);
+}
+
+class TestGameCreator : public zorva::game::logic::GameCreator {
+public:
+    explicit TestGameCreator(std::shared_ptr<zorva::game::logic::ObjsDataManager> objs_data = {},
+                             std::int32_t lives = 3)
+        : m_progress(make_test_progress(lives)), m_objs_data(std::move(objs_data)) {}
+
+    std::shared_ptr<zorva::game::logic::Mission> create_mission() override { return nullptr; }
+    ObjAdded obj_added() override {
+        return [this](std::weak_ptr<zorva::game::logic::Obj> obj) { added.push_back(obj); };
+    }
+    ObjNotified obj_notified() override { return {}; }
+    ObjRemoved obj_removed() override { return {}; }
+    ActionHandler action_handler() override {
+        return
+            [this](std::shared_ptr<zorva::game::logic::GameAction> action) { on_action(*action); };
+    }
+    CursorPosition cursor_position() override {
+        return [this] { return cursor; };
+    }
+    ObjShape obj_shape() override { return {}; }
+    ImageParamsFunc image_params() override { return {}; }
+    TextFunc text_first() override {
+        return [](const std::string& text) { return text; };
+    }
+    TextFunc text_second() override {
+        return [](const std::string& text) { return text; };
+    }
+    std::shared_ptr<zorva::game::logic::ObjsDataManager> objs_data_manager() override {
+        return m_objs_data;
+    }
+    zorva::game::logic::CampaignProgressData* campaign_data() override { return m_progress.get(); }
+    std::string level() override { return "test_level"; }
+
+    void on_action(zorva::game::logic::GameAction& action) {
+        sender().send_packet(action);
+        if (action.type() == 42)
+            if (auto payload = action.data<zorva::game::logic::GameActionData_GamePacketSender>())
+                payload->sender = &sender();
+    }
+
+    zorva::game::logic::GamePacketSender& sender() { return m_session.packet_sender(); }
+    zorva::game::logic::CampaignProgressData& progress() { return *m_progress; }
+
+    std::vector<std::weak_ptr<zorva::game::logic::Obj>> added; // what obj_added was told
+    zorva::math::Point2<float> cursor;
+
+private:
+    zorva::game::core::Session m_session;
+    std::unique_ptr<zorva::game::logic::CampaignProgressData> m_progress;
+    std::shared_ptr<zorva::game::logic::ObjsDataManager> m_objs_data;
+};
+
+// A game bound to the creator and attached to its session's sender; the creator outlives it.
+inline std::unique_ptr<zorva::game::logic::Game> make_test_game(TestGameCreator& creator) {
+    auto game = std::make_unique<zorva::game::logic::Game>();
+    game->bind_creator(creator);
+    game->attach_sender();
+    return game;
+}
+
+} // namespace logic_test
