@@ -96,6 +96,9 @@ TEST(MessageQueue, AWorkerWaitEndsWithAMessagePostedToIt) {
     win::DWORD result = 0;
     std::thread worker([&] {
         worker_id = win::GetCurrentThreadId();
+        // A thread takes posts only once it has a queue; a first look makes it.
+        win::MSG none;
+        win::PeekMessageW(&none, nullptr, 0, 0, win::PM_NOREMOVE);
         ready = true;
         result = win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, 60'000, win::QS_ALLINPUT);
     });
