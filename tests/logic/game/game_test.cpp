@@ -15,6 +15,7 @@ using zorva::game::logic::Game;
 using zorva::game::logic::GameAction;
 using zorva::game::logic::GameActionData_GamePacketSender;
 using zorva::game::logic::Obj;
+using zorva::game::logic::ShapeQuad;
 
 class Traced : public Obj {
 public:
@@ -50,7 +51,7 @@ TEST_F(GameTest, AnUnboundGameComplains) {
     EXPECT_TRUE(logged("EXPECT: game_packet_sender_")) << m_log.text();
     EXPECT_EQ(game.lives_left(), 0);
     EXPECT_TRUE(logged("EXPECT: m_campaign_data")) << m_log.text();
-    EXPECT_EQ(game.image_params("cup"), nullptr);
+    EXPECT_EQ(game.image_params(zorva::BasicStrDup("cup")), ShapeQuad::ImageParams());
     EXPECT_TRUE(logged("EXPECT: m_image_params_func")) << m_log.text();
 }
 
@@ -95,6 +96,8 @@ TEST_F(GameTest, ANewGameStartsAsReset) {
     EXPECT_EQ(game->cursor_id(), "dyn_obj_in_separate_window_change");
     creator.cursor = {3.0f, 4.0f};
     EXPECT_EQ(game->cursor_position(), (zorva::math::Point2<float>{3.0f, 4.0f}));
+    creator.image_params = {64.0f, 32.0f, 0.25f, 1.0f};
+    EXPECT_EQ(game->image_params(zorva::BasicStrDup("cup")), creator.image_params);
 }
 
 } // namespace
