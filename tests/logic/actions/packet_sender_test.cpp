@@ -103,6 +103,20 @@ INSTANTIATE_TEST_SUITE_P(
                                        return 9;
                                    },
                                    "P P Q Q", "P Q"},
+                      // The outer delivery's position names Q when Q leaves inside the inner one.
+                      DeliveryCase{"ASelfDisconnectInsideMovesTheOuterPosition",
+                                   [](Script& s) {
+                                       auto q =
+                                           std::make_shared<std::optional<Script::Connection>>();
+                                       s.add(9, "P", [&s] {
+                                           GameAction again(9);
+                                           s.sender.send_packet(again);
+                                       });
+                                       *q = s.add(9, "Q", [&s, q] { s.sender.disconnect(**q); });
+                                       s.add(9, "R");
+                                       return 9;
+                                   },
+                                   "P P Q R R", "P R"},
                       DeliveryCase{"OtherKindsChangeNothing",
                                    [](Script& s) {
                                        auto six =
