@@ -134,19 +134,8 @@ void ImageRegularTriangles::set_color(std::uint32_t color) {
             set_point_color(x, y, color);
 }
 
-void ImageRegularTriangles::set_point_color(std::uint32_t x, std::uint32_t y, std::uint32_t color) {
-    const bool inside = x < m_points_by_x && y < m_points_by_y;
-    ZORVA_EXPECT_MSG(inside, "x < points_by_x() && y < points_by_y()");
-    if (!inside)
-        return;
-    const std::size_t index = point_index_(x, y);
-    if (m_point_colors[index] == color)
-        return;
-    m_point_colors[index] = color;
-    if (m_point_stamps[index] == m_version)
-        return;
-    m_point_stamps[index] = m_version;
-    m_changed_points.emplace_back(x, y);
+void ImageRegularTriangles::refuse_point_() {
+    ZORVA_EXPECT_MSG(false, "x < points_by_x() && y < points_by_y()");
 }
 
 const std::uint32_t& ImageRegularTriangles::point_color(std::uint32_t x, std::uint32_t y) const {
@@ -155,12 +144,34 @@ const std::uint32_t& ImageRegularTriangles::point_color(std::uint32_t x, std::ui
     return inside ? m_point_colors[point_index_(x, y)] : m_outside_color;
 }
 
+void ImageRegularTriangles::write_all_colors_() {
+    const std::uint32_t* colors = m_point_colors.data();
+    Lumo::TexVertex* v = m_vertices.get();
+    for (std::uint32_t cy = 0; cy + 1 < m_points_by_y; ++cy)
+        for (std::uint32_t cx = 0; cx + 1 < m_points_by_x; ++cx, v += 6) {
+            const std::size_t tl = point_index_(cx, cy);
+            const std::size_t bl = tl + m_points_by_x;
+            v[0].color = colors[tl];
+            v[1].color = colors[bl + 1];
+            v[2].color = colors[bl];
+            v[3].color = colors[tl];
+            v[4].color = colors[tl + 1];
+            v[5].color = colors[bl + 1];
+        }
+}
+
 const Lumo::TexVertex* ImageRegularTriangles::triangles() {
     if (m_changed_points.empty())
         return m_vertices.get();
-    for (const auto& [x, y] : m_changed_points) {
-        const std::uint32_t color = m_point_colors[point_index_(x, y)];
-        for_each_vertex_(x, y, [color](Lumo::TexVertex& v) { v.color = color; });
+    // Every other vertex shows its point's colour already, so once a good part of the grid is
+    // listed one pass in vertex order is cheaper than seeking out six vertices per point.
+    if (m_changed_points.size() * 4 >= m_point_colors.size()) {
+        write_all_colors_();
+    } else {
+        for (const auto& [x, y] : m_changed_points) {
+            const std::uint32_t color = m_point_colors[point_index_(x, y)];
+            for_each_vertex_(x, y, [color](Lumo::TexVertex& v) { v.color = color; });
+        }
     }
     m_changed_points.clear();
     ++m_version;

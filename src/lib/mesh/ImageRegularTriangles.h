@@ -46,8 +46,22 @@ public:
     // Moves the whole grid so that point (0, 0) lies there.
     void set_position(const Point& position);
     void set_color(std::uint32_t color);
-    // A point outside the grid is reported and nothing changes.
-    void set_point_color(std::uint32_t x, std::uint32_t y, std::uint32_t color);
+    // A point outside the grid is reported and nothing changes. Here, so that a caller's loop over
+    // many points pays a comparison and at most one list entry each.
+    void set_point_color(std::uint32_t x, std::uint32_t y, std::uint32_t color) {
+        if (x >= m_points_by_x || y >= m_points_by_y) {
+            refuse_point_();
+            return;
+        }
+        const std::size_t index = point_index_(x, y);
+        if (m_point_colors[index] == color)
+            return;
+        m_point_colors[index] = color;
+        if (m_point_stamps[index] == m_version)
+            return; // listed already
+        m_point_stamps[index] = m_version;
+        m_changed_points.emplace_back(x, y);
+    }
     // For a point outside the grid: reported, and a colour 0 that is no point's.
     const std::uint32_t& point_color(std::uint32_t x, std::uint32_t y) const;
 
@@ -83,6 +97,10 @@ private:
     std::size_t point_index_(std::uint32_t x, std::uint32_t y) const {
         return x + static_cast<std::size_t>(y) * m_points_by_x;
     }
+    // The soft check of a point outside the grid.
+    static void refuse_point_();
+    // Every vertex takes its point's colour, in vertex order.
+    void write_all_colors_();
 
     std::unique_ptr<Lumo::TexVertex[]> m_vertices; // 3 · m_triangles_num, or none
     std::uint32_t m_triangles_num = 0;

@@ -131,6 +131,31 @@ TEST(ImageRegularTrianglesTest, ColourChangesAreWrittenOnceWhenTheListIsAskedFor
     EXPECT_EQ(vertices_of(0xFF123456), 24);
 }
 
+// Whether the list shows each point's stored colour at every one of its vertices.
+bool every_vertex_shows_its_point(ImageRegularTriangles& mesh) {
+    const Lumo::TexVertex* v = mesh.triangles();
+    for (std::uint32_t i = 0; i < 3 * mesh.triangles_num(); ++i) {
+        const auto [x, y] = grid_point(v[i], mesh);
+        if (v[i].color !=
+            mesh.point_color(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)))
+            return false;
+    }
+    return true;
+}
+
+// A few points are written vertex by vertex, many in one pass over the list: both agree.
+TEST(ImageRegularTrianglesTest, FewAndManyChangesGiveTheSameList) {
+    ImageRegularTriangles mesh;
+    mesh.create({70, 40}, 8, 5);
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int changes : {1, 3, 9, 10, 11, 25, 40, 80}) {
+        for (int i = 0; i < changes; ++i)
+            mesh.set_point_color(next() % 8, next() % 5, next() | 1);
+        EXPECT_TRUE(every_vertex_shows_its_point(mesh)) << changes;
+    }
+}
+
 TEST(ImageRegularTrianglesTest, TriangleAtWritesPendingColoursFirst) {
     ImageRegularTriangles mesh;
     mesh.create({20, 20}, 3, 3);
