@@ -60,6 +60,25 @@ void fill_pattern(Lumo::MemoryImage& image, int width, int height) {
     image.bits_changed();
 }
 
+// Copies the source in, tints every pixel of the picture through pixel() and commits.
+template <class Tint>
+void copy_tinted(ImageParts& parts, Lumo::MemoryImage& source, Tint tint) {
+    parts.copy_from(source);
+    for (int y = 0; y < parts.size_overall().height; ++y)
+        for (int x = 0; x < parts.size_overall().width; ++x)
+            *parts.pixel(x, y) |= tint(x, y);
+    parts.commit();
+}
+
+// The parts drawn at a place into a cleared image of the size.
+void draw_into(ImageParts& parts, Lumo::MemoryImage& target, int width, int height,
+               const zorva::math::Point2<int>& position) {
+    target.Create(width, height);
+    target.clear();
+    Lumo::Graphics graphics(&target);
+    parts.draw(graphics, position);
+}
+
 TEST(ImagePartsTest, PartSizesByCeilingWithTheRemainderLast) {
     ImageParts parts;
     parts.create({10, 10}, 4, 3);
@@ -176,16 +195,9 @@ TEST(ImagePartsTest, ZeroCountsAndMorePartsThanPixels) {
     EXPECT_EQ(parts.part(4), nullptr);
     Lumo::MemoryImage source;
     fill_pattern(source, 3, 3);
-    parts.copy_from(source);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x)
-            *parts.pixel(x, y) |= 0x00800000;
-    parts.commit();
+    copy_tinted(parts, source, [](int, int) { return 0x00800000u; });
     Lumo::MemoryImage target;
-    target.Create(8, 4);
-    target.clear();
-    Lumo::Graphics graphics(&target);
-    parts.draw(graphics, {2, 1});
+    draw_into(parts, target, 8, 4, {2, 1});
     // A blit of an opaque pixel may lose a step.
     EXPECT_TRUE(lumo_test::near_pixel(target.GetBits()[1 * 8 + 4], pattern(2, 0) | 0x00800000, 1));
     EXPECT_EQ(target.GetBits()[1 * 8 + 5], 0u);
@@ -198,7 +210,7 @@ TEST(ImagePartsTest, ZeroCountsAndMorePartsThanPixels) {
         made += parts.part(i) != nullptr;
     EXPECT_EQ(made, 4);
     parts.commit();
-    parts.draw(graphics, {0, 0});
+    draw_into(parts, target, 8, 4, {0, 0});
 }
 
 // A picture split into 3 x 2 parts, each part tinted after the copy, drawn part by part: the
@@ -208,24 +220,16 @@ TEST(ImagePartsTest, DrawnPartByPartThePictureIsWhole) {
     lumo_test::fill_chequer(source, 50, 30, 5, 0xFFE0E0E0, 0xFF303030);
     ImageParts parts;
     parts.create({50, 30}, 3, 2);
-    parts.copy_from(source);
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 50; ++x) {
-            const std::uint32_t tint = (x / 17 + y / 15) % 2 ? 0x00600000 : 0x00000060;
-            *parts.pixel(x, y) |= tint;
-        }
-    parts.commit();
+    // One tint per part: 17 x 15 pixels each.
+    auto tint = [](int x, int y) { return (x / 17 + y / 15) % 2 ? 0x00600000u : 0x00000060u; };
+    copy_tinted(parts, source, tint);
 
     Lumo::MemoryImage target;
-    target.Create(60, 40);
-    target.clear();
-    Lumo::Graphics graphics(&target);
-    parts.draw(graphics, {5, 5});
+    draw_into(parts, target, 60, 40, {5, 5});
     const std::uint32_t* bits = target.GetBits();
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 50; ++x) {
-            const std::uint32_t tint = (x / 17 + y / 15) % 2 ? 0x00600000 : 0x00000060;
-            const std::uint32_t expected = source.GetBits()[y * 50 + x] | tint;
+            const std::uint32_t expected = source.GetBits()[y * 50 + x] | tint(x, y);
             ASSERT_TRUE(lumo_test::near_pixel(bits[(y + 5) * 60 + x + 5], expected, 1))
                 << x << "," << y;
         }
