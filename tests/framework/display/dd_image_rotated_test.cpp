@@ -96,7 +96,7 @@ TEST_F(SurfaceRotated, AngleZeroAtWholePixelsDrawsTheInnerColumnsAndAllButTheLas
                        0.0, 1.5f, 1.0f);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 10; ++x) {
-            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            SCOPED_TRACE(::testing::Message() << x << ", " << y);
             const std::uint32_t p = pixel(*dest, x, y);
             const bool drawn = x >= 4 && x <= 5 && y >= 2 && y <= 3;
             if (!drawn) {
@@ -125,7 +125,7 @@ TEST_F(SurfaceRotated, HalfPixelPositionMixesEachTwoByTwoBlockEqually) {
                            k_rotated_white, 0, 0.0, centre, centre);
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
-                SCOPED_TRACE(testing::Message() << x << ", " << y);
+                SCOPED_TRACE(::testing::Message() << x << ", " << y);
                 const std::uint32_t p = pixel(*dest, x, y) & 0xFFFFFF;
                 if (x < 11 || x > 17 || y < 21 || y > 25) {
                     EXPECT_EQ(p, 0u);

@@ -48,7 +48,7 @@ TEST_F(SurfaceStretch, FastTwoByTwoIntoFourByFourDuplicatesEachPixel) {
                          k_stretch_white, 0, true);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x) {
-            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            SCOPED_TRACE(::testing::Message() << x << ", " << y);
             const bool inside = x >= 1 && x <= 4 && y >= 1 && y <= 4;
             // The white normal blend adds the whole native value: its alpha lands in bits 24-31.
             const std::uint32_t want =
