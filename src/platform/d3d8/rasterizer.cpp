@@ -208,6 +208,27 @@ double EdgeCeil::at(double y) const {
     return std::ceil(m_x + t / m_dy);
 }
 
+const std::uint32_t* Rasterizer::texels_in_place_(const SpanPlan& plan, const RasterStage& stage,
+                                                  std::int32_t s, const SpanValues& start,
+                                                  std::int32_t n) {
+    if (!plan.along_row[s])
+        return nullptr;
+    std::int64_t u = start.coord[s][0];
+    std::int64_t v = start.coord[s][1];
+    if (plan.linear[s]) {
+        // Weights of 0 take the first texel of each pair as it is.
+        u -= 0x8000;
+        v -= 0x8000;
+        if ((u & 0xFF00) != 0 || (v & 0xFF00) != 0)
+            return nullptr;
+    }
+    const std::int64_t x0 = u >> 16;
+    const std::int64_t y0 = v >> 16;
+    if (x0 >= 0 && x0 + n <= stage.texture_width && y0 >= 0 && y0 < stage.texture_height)
+        return stage.texels + y0 * stage.texture_width + x0;
+    return nullptr;
+}
+
 const std::uint32_t* Rasterizer::fetch_texels_(const SpanPlan& plan, const RasterStage& stage,
                                                std::int32_t s, const SpanValues& start,
                                                const SpanValues& step, std::int32_t n) {
@@ -215,20 +236,14 @@ const std::uint32_t* Rasterizer::fetch_texels_(const SpanPlan& plan, const Raste
     const std::int64_t v = start.coord[s][1];
     const std::int32_t w = stage.texture_width;
     const std::int32_t h = stage.texture_height;
-    if (plan.along_row[s] && !plan.linear[s]) {
-        const std::int64_t x0 = u >> 16;
-        const std::int64_t y0 = v >> 16;
-        if (x0 >= 0 && x0 + n <= w && y0 >= 0 && y0 < h)
-            return stage.texels + y0 * w + x0;
-    } else if (plan.along_row[s]) {
+    if (const std::uint32_t* row = texels_in_place_(plan, stage, s, start, n))
+        return row;
+    if (plan.along_row[s] && plan.linear[s]) {
         const std::int64_t x0 = (u - 0x8000) >> 16;
         const std::int64_t y0 = (v - 0x8000) >> 16;
         const auto fu = static_cast<std::uint32_t>(((u - 0x8000) >> 8) & 0xFF);
         const auto fv = static_cast<std::uint32_t>(((v - 0x8000) >> 8) & 0xFF);
         const std::uint32_t* row0 = stage.texels + y0 * w + x0;
-        // Weights of 0 take the first texel of each pair as it is.
-        if (fu == 0 && fv == 0 && x0 >= 0 && x0 + n <= w && y0 >= 0 && y0 < h)
-            return row0;
         if (x0 >= 0 && x0 + n < w && y0 >= 0 && y0 + (fv != 0) < h) {
             plan.kernels->bilinear_row(m_texels[s], row0, fv != 0 ? row0 + w : row0, fu, fv, n);
             return m_texels[s];
@@ -274,6 +289,8 @@ Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTar
     };
     plan.diffuse_unread =
         !plan.reference && plan.white_modulate && !(plan.stage1_on && reads_diffuse(stage1));
+    // Stage 0's texels are the result: the texels times opaque white, stage 1 off.
+    plan.texels_as_they_are = plan.diffuse_unread && !plan.stage1_on;
     // One colour, no texture: every pixel of the stages' result is the same.
     plan.constant = !plan.reference && flat_color && !plan.sample[0] && !plan.sample[1];
     for (int s = 0; s < 2; ++s) {
@@ -393,6 +410,15 @@ void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
             blend_span(*plan.kernels, state, m_current, row, n);
         }
         return;
+    }
+    // The plain textured draw of a texture row as it is (every background, sprite and glyph):
+    // the row blended straight from the texture, at any length.
+    if (plan.texels_as_they_are) {
+        if (const std::uint32_t* texels =
+                texels_in_place_(plan, state.stages[0], 0, start, count)) {
+            blend_span(*plan.kernels, state, texels, row, count);
+            return;
+        }
     }
     while (count > 0) {
         const std::int32_t n = std::min(count, k_span);

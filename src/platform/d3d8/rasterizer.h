@@ -126,13 +126,19 @@ private:
         bool sample[2] = {false, false};
         bool white_modulate = false; // the texels times opaque white: the texels
         bool diffuse_unread = false;
-        bool constant = false;    // one colour for every pixel of every span
-        std::uint32_t colour = 0; // that colour, where constant
+        bool texels_as_they_are = false; // stage 0's texels are the colours to blend
+        bool constant = false;           // one colour for every pixel of every span
+        std::uint32_t colour = 0;        // that colour, where constant
     };
     SpanPlan plan_(const RasterState& state, const RasterTarget& target, bool flat_color,
                    const SpanValues& start, const SpanValues& step, const bool linear[2]);
     // The stage's texels for a span of n pixels: in m_texels[s], or where they already lie in
     // the texture.
+    // The stage's texels for a span of n pixels where they lie in the texture as they are,
+    // along one of its rows; null otherwise.
+    static const std::uint32_t* texels_in_place_(const SpanPlan& plan, const RasterStage& stage,
+                                                 std::int32_t s, const SpanValues& start,
+                                                 std::int32_t n);
     const std::uint32_t* fetch_texels_(const SpanPlan& plan, const RasterStage& stage,
                                        std::int32_t s, const SpanValues& start,
                                        const SpanValues& step, std::int32_t n);
