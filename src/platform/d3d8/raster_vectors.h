@@ -7,6 +7,7 @@
 
 #include "platform/d3d8/raster_kernels.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -125,6 +126,60 @@ struct RasterVectors {
                step * k_width > -k_limit && step * k_width < k_limit;
     }
 
+    // The vector's pixels to out, only the first n where fewer than a vector are left.
+    static void store_up_to(std::uint32_t* out, R pixels, std::int32_t n) {
+        if (n >= k_width) {
+            V::store(out, pixels);
+            return;
+        }
+        alignas(32) std::uint32_t last[k_width];
+        V::store(last, pixels);
+        std::memcpy(out, last, static_cast<std::size_t>(n) * 4);
+    }
+
+    // A span along one pair of texture rows (v the same at every pixel), where the processor
+    // permutes words by lane: each vector whose texels lie within eight of one another away from
+    // the row's ends takes them from four loads, the others from their addresses.
+    template <bool WrapU, bool WrapV>
+    static void sample_rows(const SampleSpan& s, std::int64_t u0, std::int64_t v0) {
+        using raster::address;
+        const std::int64_t yi = v0 >> 16;
+        const bool pv = raster::is_pow2(s.height);
+        const std::uint32_t* row0 = s.texels + address<WrapV>(yi, s.height, pv) * s.width;
+        const std::uint32_t* row1 = s.texels + address<WrapV>(yi + 1, s.height, pv) * s.width;
+        const R fv = V::set16(static_cast<std::uint16_t>((v0 >> 8) & 0xFF));
+        const auto du = static_cast<std::int32_t>(s.du);
+        R u = V::ramp32(static_cast<std::int32_t>(u0), du);
+        const R step_u = V::set32(static_cast<std::uint32_t>(du) * k_width);
+        const R one = V::set32(1);
+        const R byte = V::set32(0xFF);
+        const R seven = V::set32(k_width - 1);
+        for (std::int32_t i = 0; i < s.count; i += k_width) {
+            const R xi = V::template sar32<16>(u);
+            R fu_low, fu_high;
+            spread_weights(V::and_(V::template srl32<8>(u), byte), fu_low, fu_high);
+            // The lanes run one way, so the first or the last is the leftmost.
+            const std::int32_t left = std::min(V::first32(xi), V::last32(xi));
+            const R offset = V::sub32(xi, V::set32(static_cast<std::uint32_t>(left)));
+            R texels;
+            if (left >= 0 && left + k_width + 1 <= s.width && V::none(V::cmpgt32(offset, seven))) {
+                texels = bilinear4(V::permute32(V::load(row0 + left), offset),
+                                   V::permute32(V::load(row0 + left + 1), offset),
+                                   V::permute32(V::load(row1 + left), offset),
+                                   V::permute32(V::load(row1 + left + 1), offset), fu_low, fu_high,
+                                   fv, fv);
+            } else {
+                const R x0 = address32<WrapU>(xi, s.width);
+                const R x1 = address32<WrapU>(V::add32(xi, one), s.width);
+                texels =
+                    bilinear4(V::gather32(row0, x0), V::gather32(row0, x1), V::gather32(row1, x0),
+                              V::gather32(row1, x1), fu_low, fu_high, fv, fv);
+            }
+            store_up_to(s.out + i, texels, s.count - i);
+            u = V::add32(u, step_u);
+        }
+    }
+
     template <bool WrapU, bool WrapV>
     static void sample_linear(const SampleSpan& s) {
         using raster::address;
@@ -136,6 +191,12 @@ struct RasterVectors {
         std::int32_t i = 0;
         // Addresses in the lanes too, where wrapping is by a power of two and the coordinates
         // fit.
+        if constexpr (V::k_permutes) {
+            if (s.dv == 0 && (!WrapU || pu) && fits32(u0, s.du, s.count)) {
+                sample_rows<WrapU, WrapV>(s, u0, v0);
+                return;
+            }
+        }
         if ((!WrapU || pu) && (!WrapV || pv) && fits32(u0, s.du, s.count) &&
             fits32(v0, s.dv, s.count)) {
             const auto u32 = static_cast<std::int32_t>(u0);
@@ -177,13 +238,7 @@ struct RasterVectors {
                         V::gather32(s.texels, i10), V::gather32(s.texels, V::add32(y1, x1)), fu_low,
                         fu_high, fv_low, fv_high);
                 }
-                if (i + k_width <= s.count) {
-                    V::store(s.out + i, texels);
-                } else {
-                    alignas(32) std::uint32_t last[k_width];
-                    V::store(last, texels);
-                    std::memcpy(s.out + i, last, static_cast<std::size_t>(s.count - i) * 4);
-                }
+                store_up_to(s.out + i, texels, s.count - i);
                 u = V::add32(u, step_u);
                 v = V::add32(v, step_v);
             }

@@ -13,6 +13,7 @@ namespace win::simd {
 struct Avx2 {
     using R = __m256i;
     static constexpr std::int32_t k_width = 8;
+    static constexpr bool k_permutes = true; // permute32 is one instruction
 
     static R load(const std::uint32_t* p) {
         return _mm256_loadu_si256(reinterpret_cast<const R*>(p));
@@ -148,6 +149,10 @@ struct Avx2 {
     static bool none(R x) { return _mm256_testz_si256(x, x) != 0; }
     // Every lane of a comparison is true.
     static bool all(R mask) { return _mm256_movemask_epi8(mask) == -1; }
+    // The word of table at each lane's index (0 to 7).
+    static R permute32(R table, R index) { return _mm256_permutevar8x32_epi32(table, index); }
+    static std::int32_t first32(R x) { return _mm256_cvtsi256_si32(x); }
+    static std::int32_t last32(R x) { return _mm256_extract_epi32(x, 7); }
 };
 
 } // namespace win::simd

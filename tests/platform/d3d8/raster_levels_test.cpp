@@ -319,6 +319,47 @@ TEST_P(RasterLevelsTest, ScreenAlignedQuadsAtEveryTexelOffset) {
     }
 }
 
+// Upright quads scaled along their rows and down their columns, bilinear: each row's samples lie
+// along one pair of texture rows, read by the row samplers inside the texture and at its edges.
+TEST_P(RasterLevelsTest, UprightQuadsScaledThroughTheBilinearRows) {
+    std::vector<std::uint32_t> out[2];
+    for (std::uint32_t seed = 1; seed <= 150; ++seed) {
+        draw_both(
+            seed,
+            [](win::IDirect3DDevice8* device, std::mt19937& random) {
+                random_background(device, random);
+                for (int draw = 0; draw < 4; ++draw) {
+                    random_states(device, random);
+                    device->SetTextureStageState(0, win::D3DTSS_MAGFILTER, win::D3DTEXF_LINEAR);
+                    device->SetTextureStageState(0, win::D3DTSS_MINFILTER, win::D3DTEXF_LINEAR);
+                    const float w = static_cast<float>(random() % 70 + 1);
+                    const float h = static_cast<float>(random() % 40 + 1);
+                    const float x = static_cast<float>(static_cast<int>(random() % 80) - 15);
+                    const float y = static_cast<float>(static_cast<int>(random() % 50) - 10);
+                    const float across = pick(random, {1, 2, 3, 5, 6, 7, 9, 12}) / 8.0f;
+                    const float down = pick(random, {3, 4, 8, 12}) / 8.0f;
+                    const float u0 = coordinate(random, -0.3f, 1.0f);
+                    const float v0 = coordinate(random, -0.3f, 1.0f);
+                    float u1 = u0 + w * across / 64;
+                    const float v1 = v0 + h * down / 50;
+                    float left = u0;
+                    if (random() % 4 == 0)
+                        std::swap(left, u1);
+                    TLVertex quad[4] = {
+                        corner(x - 0.5f, y - 0.5f, 0xFFFFFFFF, left, v0, left, v0),
+                        corner(x + w - 0.5f, y - 0.5f, 0xFFFFFFFF, u1, v0, u1, v0),
+                        corner(x - 0.5f, y + h - 0.5f, 0xFFFFFFFF, left, v1, left, v1),
+                        corner(x + w - 0.5f, y + h - 0.5f, 0xFFFFFFFF, u1, v1, u1, v1)};
+                    device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex));
+                }
+            },
+            out);
+        expect_same(out, "seed " + std::to_string(seed));
+        if (HasFailure())
+            return;
+    }
+}
+
 // Two triangles drawn in one call (a strip, a fan or a list of two) give the pixels of the same
 // two drawn one call each: upright rectangles at whole, half and quarter texel offsets, mirrored,
 // stretched, clipped by the target and cut along either diagonal, and pairs of any shape that
