@@ -4,7 +4,10 @@
 // dropped with its registrations. A setting moves into the unit that reads it once that unit
 // exists (a unit is linked only where it is used, so its own tests read the key).
 #include "logic/fixed_texts.h"
+#include "logic/objects/CompoundObj.h"
+#include "logic/objects/StaticObj.h"
 #include "lumo/config/ConfigValue.h"
+#include "zorva/factory/Factory.h"
 
 #include <string>
 
@@ -19,6 +22,7 @@ const char k_objs_tooltips_manager_skin_path[] = "menu/game/ObjsTooltipsManager"
 namespace {
 
 using lumo::ConfigValueReadOnly;
+using zorva::Factory;
 
 // Constructed in this order, destroyed in the reverse.
 // The level marking loader (K2 reads these).
@@ -31,8 +35,7 @@ ConfigValueReadOnly<std::string> g_play_mode_prefer("debug/@play_mode_prefer", "
 // The level filling by titles (K3 reads it).
 ConfigValueReadOnly<bool>
     g_check_level_complete_ability_titles("debug/@check_level_complete_ability", false);
-// The object map's search box (J2b's map reads it).
-ConfigValueReadOnly<float> g_objs_box_search_size_map("game/@objs_box_search_size", 5.0f);
+// "game/@objs_box_search_size" is read by the object map (its first declaration).
 // The mission's update.
 ConfigValueReadOnly<bool> g_disable_auto_mission_complete("debug/@disable_auto_mission_complete",
                                                           false);
@@ -77,7 +80,7 @@ ConfigValueReadOnly<bool>
 // Factory<TaskElementCompoundCompleteManager, 3>
 // Factory<TaskElementTakeObjsManager, 3>
 // Factory<TaskElementManagerDummy, 3>
-// Factory<CompoundObj, 3> (J2b)
+Factory<CompoundObj, 3> g_compound_obj;
 // Factory<TaskElementStatsBase, 3> (T1)
 // Factory<ConditionByTaskElementProgress, 3> (T1)
 // Factory<ConditionByTaskElementsGroupProgress, 3> (T1)
@@ -94,7 +97,7 @@ ConfigValueReadOnly<bool>
 // Factory<BonusWithoutTips, 3>
 // Factory<BonusGoodClicks, 3>
 // Factory<BonusTasksScheduleManager, 3>
-// Factory<StaticObj, 3> (J2b)
+Factory<StaticObj, 3> g_static_obj;
 // Factory<AnimatedObj, 3> (J3)
 // Factory<GameReactionBase, 3>
 
