@@ -2,8 +2,9 @@
 // generated level of one window and two planes. One step moves a tenth of the objects, brings
 // the index up to date, then asks 20 points for the topmost object and for everything near. The
 // two must give the same answers, so every object has a level of its own (the order of equal
-// levels is the order of the visit, which differs); the time per step is printed for 400 and
-// 2,000 objects.
+// levels is the order of the visit, which differs). Both find each object's presentation once
+// per step, as the map's boxes need it; the time per step, and of it the update's, is printed
+// for 400 and 2,000 objects, with the scan's time over ours as the ratio.
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
 #include "logic/actions/payloads.h"
@@ -37,6 +38,7 @@ using Point = zorva::math::Point2<float>;
 using Clock = std::chrono::steady_clock;
 
 constexpr int k_steps = 200;
+constexpr int k_runs = 3; // the best run of each side is printed: the machine is shared
 constexpr int k_points = 20;
 constexpr float k_square = 5.0f; // the configured search square's default side
 
@@ -105,8 +107,12 @@ public:
             auto material = std::dynamic_pointer_cast<logic::MaterialObj>(obj);
             if (!material)
                 continue;
+            // The boxes the map files, by the same rule.
+            auto presentation = material->presentation_data_curr();
+            if (!presentation)
+                continue;
             const logic::Position& position = material->position();
-            Box box = material->map_box();
+            Box box = logic::taking_region_box(*material, *presentation);
             if (position.m_plane >= 0 &&
                 static_cast<std::size_t>(position.m_plane) < m_planes.size() &&
                 box.right > box.left && box.bottom > box.top)
@@ -202,9 +208,12 @@ bool same(const logic::ObjsMap::SearchResult& a, const logic::ObjsMap::SearchRes
     return true;
 }
 
+// Microseconds per step, and of them in the update.
 struct Figures {
-    double map_us;  // per step
-    double scan_us; // per step
+    double map_us = 0;
+    double map_update_us = 0;
+    double scan_us = 0;
+    double scan_update_us = 0;
 };
 
 Figures run(int count) {
@@ -243,7 +252,7 @@ Figures run(int count) {
     }
 
     LinearScan scan(game);
-    Clock::duration map_time{}, scan_time{};
+    Clock::duration map_time{}, scan_time{}, map_update{}, scan_update{};
     std::size_t answers = 0;
     for (int step = 0; step < k_steps; ++step) {
         for (int i = 0; i < count / 10; ++i) {
@@ -256,22 +265,35 @@ Figures run(int count) {
             points.push_back({x(random), y(random)});
 
         std::vector<logic::ObjsMap::SearchResult> ours, theirs;
-        auto start = Clock::now();
-        game.objs_map().update(game.objs());
-        for (const Point& point : points) {
-            ours.push_back({game.objs_map().find_obj(game, point)});
-            ours.push_back(game.objs_map().find(game, point));
+        auto map_step = [&] {
+            auto start = Clock::now();
+            game.objs_map().update(game.objs());
+            map_update += Clock::now() - start;
+            for (const Point& point : points) {
+                ours.push_back({game.objs_map().find_obj(game, point)});
+                ours.push_back(game.objs_map().find(game, point));
+            }
+            map_time += Clock::now() - start;
+        };
+        auto scan_step = [&] {
+            auto start = Clock::now();
+            scan.update();
+            scan_update += Clock::now() - start;
+            for (const Point& point : points) {
+                auto exact = scan.find(point, true);
+                theirs.push_back({exact.empty() ? std::weak_ptr<logic::MaterialObj>() : exact[0]});
+                theirs.push_back(scan.find(point, false));
+            }
+            scan_time += Clock::now() - start;
+        };
+        // Taking turns to go first, so neither always finds the objects' memory warm.
+        if (step % 2 == 0) {
+            map_step();
+            scan_step();
+        } else {
+            scan_step();
+            map_step();
         }
-        map_time += Clock::now() - start;
-
-        start = Clock::now();
-        scan.update();
-        for (const Point& point : points) {
-            auto exact = scan.find(point, true);
-            theirs.push_back({exact.empty() ? std::weak_ptr<logic::MaterialObj>() : exact[0]});
-            theirs.push_back(scan.find(point, false));
-        }
-        scan_time += Clock::now() - start;
 
         for (std::size_t i = 0; i < ours.size(); ++i) {
             if (!same(ours[i], theirs[i])) {
@@ -289,20 +311,33 @@ Figures run(int count) {
     auto per_step = [](Clock::duration total) {
         return std::chrono::duration<double, std::micro>(total).count() / k_steps;
     };
-    return {per_step(map_time), per_step(scan_time)};
+    return {per_step(map_time), per_step(map_update), per_step(scan_time), per_step(scan_update)};
 }
 
 } // namespace
 
 int main() {
     std::printf("objs_map_bench: one step = update after moving a tenth, then %d points asked "
-                "for the topmost and the near objects\n",
-                k_points);
-    std::printf("%8s %14s %14s %8s\n", "objects", "map us/step", "scan us/step", "ratio");
+                "for the topmost and the near objects; best of %d runs\n",
+                k_points, k_runs);
+    std::printf("%8s %12s %12s %12s %12s %8s\n", "objects", "map us/step", "(update)",
+                "scan us/step", "(update)", "ratio");
     for (int count : {400, 2000}) {
-        Figures figures = run(count);
-        std::printf("%8d %14.1f %14.1f %8.2f\n", count, figures.map_us, figures.scan_us,
-                    figures.scan_us / figures.map_us);
+        Figures best;
+        for (int r = 0; r < k_runs; ++r) {
+            Figures figures = run(count);
+            if (r == 0 || figures.map_us < best.map_us) {
+                best.map_us = figures.map_us;
+                best.map_update_us = figures.map_update_us;
+            }
+            if (r == 0 || figures.scan_us < best.scan_us) {
+                best.scan_us = figures.scan_us;
+                best.scan_update_us = figures.scan_update_us;
+            }
+        }
+        std::printf("%8d %12.1f %12.1f %12.1f %12.1f %8.2f\n", count, best.map_us,
+                    best.map_update_us, best.scan_us, best.scan_update_us,
+                    best.scan_us / best.map_us);
     }
     return 0;
 }

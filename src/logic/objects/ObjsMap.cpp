@@ -164,11 +164,11 @@ void ObjsMap::update(const std::vector<std::shared_ptr<Obj>>& objs) {
     for (const std::shared_ptr<Obj>& obj : objs) {
         auto* material = dynamic_cast<MaterialObj*>(obj.get());
         if (material)
-            file_(*material, std::shared_ptr<MaterialObj>(obj, material));
+            file_(*material, obj);
     }
 }
 
-void ObjsMap::file_(MaterialObj& obj, const std::shared_ptr<MaterialObj>& shared) {
+void ObjsMap::file_(MaterialObj& obj, const std::shared_ptr<Obj>& owner) {
     std::shared_ptr<PresentationData> presentation_data = obj.presentation_data_curr();
     if (!presentation_data)
         ZORVA_EXPECT_MSG(false, "presentation_data");
@@ -182,26 +182,8 @@ void ObjsMap::file_(MaterialObj& obj, const std::shared_ptr<MaterialObj>& shared
                      m_game.planes()[static_cast<std::size_t>(p)];
 
     Box box;
-    if (presentation_data && indexable) {
-        switch (presentation_data->taking_region_type) {
-        case TakingRegionType::take_by_image:
-        case TakingRegionType::take_by_image_box:
-            box = obj.map_box();
-            break;
-        case TakingRegionType::take_by_box: {
-            Box image = obj.map_box();
-            const math::Box2<int>& taking = presentation_data->taking_box;
-            float width = static_cast<float>(taking.right - taking.left);
-            float height = static_cast<float>(taking.bottom - taking.top);
-            float left =
-                (image.left + image.right) / 2 + static_cast<float>(taking.left) - width / 2;
-            float top =
-                (image.top + image.bottom) / 2 + static_cast<float>(taking.top) - height / 2;
-            box = {left, top, left + width, top + height};
-            break;
-        }
-        }
-    }
+    if (presentation_data && indexable)
+        box = taking_region_box(obj, *presentation_data);
 
     auto placed = m_placements.find(&obj);
     if (placed != m_placements.end()) {
@@ -211,17 +193,25 @@ void ObjsMap::file_(MaterialObj& obj, const std::shared_ptr<MaterialObj>& shared
             same_box(entry.box, box))
             return;
         slot_(placement.window, placement.plane).erase(placement.handle);
-        m_placements.erase(placed);
     }
-    if (!indexable || !(box.right - box.left > 0) || !(box.bottom - box.top > 0))
+    if (!indexable || !(box.right - box.left > 0) || !(box.bottom - box.top > 0)) {
+        if (placed != m_placements.end())
+            m_placements.erase(placed);
         return;
+    }
     if (m_windows.size() <= static_cast<std::size_t>(w))
         m_windows.resize(static_cast<std::size_t>(w) + 1);
     std::vector<std::shared_ptr<RangersMap>>& slots = m_windows[static_cast<std::size_t>(w)];
     while (slots.size() <= static_cast<std::size_t>(p))
         slots.push_back(std::make_shared<RangersMap>(1.0f));
-    RangersMap::Handle handle = slots[static_cast<std::size_t>(p)]->insert(box, shared);
-    m_placements.emplace(&obj, Placement{handle, w, p});
+    Placement placement{
+        slots[static_cast<std::size_t>(p)]->insert(box, std::shared_ptr<MaterialObj>(owner, &obj)),
+        w, p};
+    // A moved object keeps its record's place.
+    if (placed != m_placements.end())
+        placed->second = placement;
+    else
+        m_placements.emplace(&obj, placement);
 }
 
 ObjsMap::RangersMap& ObjsMap::slot_(std::int32_t window, std::int32_t plane) {
@@ -324,6 +314,24 @@ void ObjsMap::read(io::IStream& stream) {
     std::uint8_t version = 0;
     stream >> version;
     clear();
+}
+
+math::Box2<float> taking_region_box(const MaterialObj& obj, const PresentationData& data) {
+    switch (data.taking_region_type) {
+    case TakingRegionType::take_by_image:
+    case TakingRegionType::take_by_image_box:
+        return obj.map_box();
+    case TakingRegionType::take_by_box: {
+        Box image = obj.map_box();
+        const math::Box2<int>& taking = data.taking_box;
+        float width = static_cast<float>(taking.right - taking.left);
+        float height = static_cast<float>(taking.bottom - taking.top);
+        float left = (image.left + image.right) / 2 + static_cast<float>(taking.left) - width / 2;
+        float top = (image.top + image.bottom) / 2 + static_cast<float>(taking.top) - height / 2;
+        return {left, top, left + width, top + height};
+    }
+    }
+    return {};
 }
 
 bool is_topmost_under_cursor(Game& game, const MaterialObj& obj) {

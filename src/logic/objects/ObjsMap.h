@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace zorva::io {
@@ -23,6 +24,7 @@ namespace zorva::game::logic {
 class Game;
 class MaterialObj;
 class Obj;
+struct PresentationData;
 
 class ObjsMap {
 public:
@@ -79,16 +81,20 @@ private:
     void clear_caches_();
     // Kind 90, asked once per point and step.
     bool search_allowed_(Game& game, const math::Point2<float>& pos_draw);
-    void file_(MaterialObj& obj, const std::shared_ptr<MaterialObj>& shared);
+    // The owner is the game's shared pointer of the object.
+    void file_(MaterialObj& obj, const std::shared_ptr<Obj>& owner);
     // The plane slot of a placement.
     RangersMap& slot_(std::int32_t window, std::int32_t plane);
 
     Game& m_game; // the owner
     Caches m_caches;
     std::vector<std::vector<std::shared_ptr<RangersMap>>> m_windows; // [window][plane]
-    std::map<const MaterialObj*, Placement> m_placements;            // by object identity
+    std::unordered_map<const MaterialObj*, Placement> m_placements;  // by object identity
 };
 
+// The box, in plane coordinates, the object is filed under by its presentation's taking region:
+// its picture's box, or the taking box placed by the picture's centre; empty for another type.
+math::Box2<float> taking_region_box(const MaterialObj& obj, const PresentationData& data);
 // Whether the object is the topmost one whose pixel is under the game's cursor.
 bool is_topmost_under_cursor(Game& game, const MaterialObj& obj);
 
