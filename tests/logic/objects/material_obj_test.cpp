@@ -177,6 +177,19 @@ TEST_F(SetStateTest, ARefusalWithRetryIsRetriedEveryStepUntilAllowed) {
     EXPECT_EQ(m_sent.size(), sent);
 }
 
+TEST_F(SetStateTest, AnObjectTheGameDoesNotHoldQueuesNothing) {
+    auto stray = make_obj("door", false);
+    stray->init(m_game.get());
+    m_refuse = true;
+    EXPECT_FALSE(stray->set_state(1, true));
+    EXPECT_TRUE(logged("EXPECT: obj_shared_ptr_\n")) << m_log.messages();
+    m_refuse = false;
+    m_sent.clear();
+    stray->update_for_test(0.1f);
+    EXPECT_TRUE(m_sent.empty());
+    EXPECT_EQ(stray->state_index(), 0);
+}
+
 TEST_F(SetStateTest, AQueuedEntryWhoseObjectExpiredIsDropped) {
     m_refuse = true;
     ASSERT_FALSE(m_obj->set_state(1, true));
