@@ -19,8 +19,8 @@ class DynamicObj;
 class ModeSearchDifferences;
 class ModeSearchPairs;
 class Plane;
-class TaskElementBase;
-class TaskElementStatsBase;
+struct TaskElementBase;
+struct TaskElementStatsBase;
 class TaskList;
 
 class Game {
