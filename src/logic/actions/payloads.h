@@ -203,17 +203,18 @@ public:
     const bool flag;
 };
 
-// Kind 74: a part was set into a compound object.
+// Kind 74: a part was set into a compound object. The compound object is named as the
+// material object it is, so that any kind drawn in parts can take one.
 class GameActionData_SetCompoundPart : public GameActionData {
 public:
     GameActionData_SetCompoundPart(std::weak_ptr<MaterialObj> obj_source_,
-                                   std::weak_ptr<CompoundObj> obj_compound_,
+                                   std::weak_ptr<MaterialObj> obj_compound_,
                                    std::shared_ptr<const ObjActionDataCompoundSetPart> action_data_)
         : obj_source(std::move(obj_source_)), obj_compound(std::move(obj_compound_)),
           action_data(std::move(action_data_)) {}
 
     const std::weak_ptr<MaterialObj> obj_source;
-    const std::weak_ptr<CompoundObj> obj_compound;
+    const std::weak_ptr<MaterialObj> obj_compound;
     const std::shared_ptr<const ObjActionDataCompoundSetPart> action_data;
 };
 

@@ -64,6 +64,7 @@ void Game::reset() {
     m->level_complete_ability_checked = false;
     m->managers.clear();
     m->finished_elements.clear();
+    m->bad_clicks.reset();
 }
 
 void Game::do_action(const std::shared_ptr<GameAction>& action) {
