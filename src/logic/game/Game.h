@@ -26,8 +26,8 @@ class ModeSearchDifferences;
 class ModeSearchPairs;
 class ObjsMap;
 class Plane;
-class TaskElementBase;
-class TaskElementStatsBase;
+struct TaskElementBase;
+struct TaskElementStatsBase;
 class TaskList;
 
 class Game {
