@@ -14,7 +14,6 @@ inline const std::vector<const char*> k_config_keys = {
     "debug/@check_places_in_window",
     "debug/@play_mode_prefer",
     "debug/@check_level_complete_ability",
-    "game/@objs_box_search_size",
     "debug/@disable_auto_mission_complete",
     "screen/@ly",
     "debug/@decrease_calculations_in_debug_build",
@@ -29,6 +28,9 @@ inline const std::vector<const char*> k_log_channels = {
     "Core.Session_Impl_",
 };
 
-inline const std::vector<const char*> k_factories = {};
+inline const std::vector<const char*> k_factories = {
+    "class zorva::game::logic::CompoundObj",
+    "class zorva::game::logic::StaticObj",
+};
 
 } // namespace logic_startup

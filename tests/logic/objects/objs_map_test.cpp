@@ -6,6 +6,7 @@
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/rect_index_containing.h"
+#include "lumo/config/ConfigStore.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,19 @@ TEST_F(ObjsMapTest, AnObjectMarkedForRemovalIsNotOfferedAgainInTheSameStep) {
     EXPECT_EQ(found({10, 10}), std::vector<std::string>{});
     EXPECT_EQ(found({20, 20}), std::vector<std::string>{"below"});
     EXPECT_EQ(topmost({20, 20}), "below");
+}
+
+TEST_F(ObjsMapTest, TheSearchSquaresSideIsASetting) {
+    // A picture whose corner is 4 from the click on each axis: outside a square of 5, inside 10.
+    near_object("near", {104, 104, 150, 150}, 0);
+    update_map();
+    EXPECT_EQ(found({100, 100}), std::vector<std::string>{});
+    zorva::lumo::app_config().set("game/@objs_box_search_size", 10.0f);
+    zorva::lumo::app_config().sync_values();
+    update_map();
+    EXPECT_EQ(found({100, 100}), std::vector<std::string>{"near"});
+    zorva::lumo::app_config().set("game/@objs_box_search_size", 5.0f);
+    zorva::lumo::app_config().sync_values();
 }
 
 TEST_F(ObjsMapTest, TheRecordIsOneByteAndReadingClears) {
