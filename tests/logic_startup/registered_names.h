@@ -29,7 +29,18 @@ inline const std::vector<const char*> k_log_channels = {
 };
 
 inline const std::vector<const char*> k_factories = {
+    "struct zorva::game::logic::TaskElementObjByTitle",
+    "struct zorva::game::logic::TaskElementObjByImage",
+    "struct zorva::game::logic::TaskElementObjsByKeys",
+    "struct zorva::game::logic::TaskElementCompoundComplete",
+    "struct zorva::game::logic::TaskElementPlaceObjects",
+    "struct zorva::game::logic::TaskElementGroupElements",
+    "struct zorva::game::logic::TaskElementChangeObjState",
     "class zorva::game::logic::CompoundObj",
+    "struct zorva::game::logic::TaskElementStatsBase",
+    "class zorva::game::logic::ConditionByTaskElementProgress",
+    "class zorva::game::logic::ConditionByTaskElementsGroupProgress",
+    "class zorva::game::logic::GameMessage",
     "class zorva::game::logic::StaticObj",
 };
 

@@ -1,16 +1,13 @@
 #include "logic/tasks/ConditionByTaskElementProgress.h"
 
-#include "lib/gui_services/value_texts.h"
 #include "logic/tasks/TaskElementBase.h"
 #include "logic/tasks/TaskElementStatsBase.h"
 #include "logic/tasks/condition_detail.h"
-#include "lumo/xml/XmlNodeReader.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/OStream.h"
 #include "zorva/io/str_dup_stream.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
-#include "zorva/text/text_helpers.h"
 
 #include <cstdint>
 
@@ -35,20 +32,11 @@ void ConditionByTaskElementProgress::read(io::IStream& stream) {
 }
 
 void ConditionByTaskElementProgress::write_xml(lumo::xml::Node& node) const {
-    lumo::xml::set_attribute_narrow(node, "type", condition_detail::type_word(0));
-    TaskElementAvailabilityCondition::write_xml(node);
-    lumo::xml::set_attribute_narrow(node, "task_element_id", task_element_id.str());
-    lumo::xml::set_attribute_narrow(node, "progress", gui::float_to_string_2f(progress));
+    condition_detail::write_target(*this, node, 0, "task_element_id", task_element_id, progress);
 }
 
 bool ConditionByTaskElementProgress::read_xml(const lumo::xml::Node& node) {
-    TaskElementAvailabilityCondition::read_xml(node);
-    const std::wstring* id = lumo::xml::find_attribute(node, "task_element_id");
-    if (!id)
-        return false;
-    task_element_id = BasicStrDup(to_narrow_string(*id));
-    progress = condition_detail::read_progress(node);
-    return true;
+    return condition_detail::read_target(*this, node, "task_element_id", task_element_id, progress);
 }
 
 bool ConditionByTaskElementProgress::satisfied(

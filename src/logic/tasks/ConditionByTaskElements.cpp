@@ -4,6 +4,7 @@
 #include "lib/gui_services/value_texts.h"
 #include "logic/tasks/ConditionByTaskElementProgress.h"
 #include "logic/tasks/ConditionByTaskElementsGroupProgress.h"
+#include "logic/tasks/condition_detail.h"
 #include "logic/tasks/element_attributes.h"
 #include "lumo/xml/XmlNodeReader.h"
 #include "zorva/io/IStream.h"
@@ -80,16 +81,27 @@ std::shared_ptr<ConditionByTaskElements> create_condition(const lumo::xml::Node&
 
 namespace condition_detail {
 
-const char* type_word(int type) {
-    return lib::enum_to_string(k_condition_types, task_element_availability_condition_types_num,
-                               type, true);
+void write_target(const TaskElementAvailabilityCondition& condition, lumo::xml::Node& node,
+                  int type, const char* id_name, const BasicStrDup& id, float progress) {
+    lumo::xml::set_attribute_narrow(
+        node, "type",
+        lib::enum_to_string(k_condition_types, task_element_availability_condition_types_num, type,
+                            true));
+    condition.TaskElementAvailabilityCondition::write_xml(node);
+    lumo::xml::set_attribute_narrow(node, id_name, id.str());
+    lumo::xml::set_attribute_narrow(node, "progress", gui::float_to_string_2f(progress));
 }
 
-// The required progress, 1 when absent; a value outside 0 to 1 is reported and kept.
-float read_progress(const lumo::xml::Node& node) {
-    const float progress = float_attribute_or(node, "progress", 1.0f, false);
+bool read_target(TaskElementAvailabilityCondition& condition, const lumo::xml::Node& node,
+                 const char* id_name, BasicStrDup& id, float& progress) {
+    condition.TaskElementAvailabilityCondition::read_xml(node);
+    const std::wstring* text = lumo::xml::find_attribute(node, id_name);
+    if (!text)
+        return false;
+    id = BasicStrDup(to_narrow_string(*text));
+    progress = float_attribute_or(node, "progress", 1.0f, false);
     ZORVA_EXPECT(0 <= progress && progress <= 1);
-    return progress;
+    return true;
 }
 
 } // namespace condition_detail

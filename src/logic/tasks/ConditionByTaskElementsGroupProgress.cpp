@@ -1,16 +1,13 @@
 #include "logic/tasks/ConditionByTaskElementsGroupProgress.h"
 
-#include "lib/gui_services/value_texts.h"
 #include "logic/tasks/TaskElementBase.h"
 #include "logic/tasks/TaskElementStatsBase.h"
 #include "logic/tasks/condition_detail.h"
-#include "lumo/xml/XmlNodeReader.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/OStream.h"
 #include "zorva/io/str_dup_stream.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
-#include "zorva/text/text_helpers.h"
 
 #include <cstdint>
 
@@ -32,20 +29,11 @@ void ConditionByTaskElementsGroupProgress::read(io::IStream& stream) {
 }
 
 void ConditionByTaskElementsGroupProgress::write_xml(lumo::xml::Node& node) const {
-    lumo::xml::set_attribute_narrow(node, "type", condition_detail::type_word(1));
-    TaskElementAvailabilityCondition::write_xml(node);
-    lumo::xml::set_attribute_narrow(node, "group_id", group_id.str());
-    lumo::xml::set_attribute_narrow(node, "progress", gui::float_to_string_2f(progress));
+    condition_detail::write_target(*this, node, 1, "group_id", group_id, progress);
 }
 
 bool ConditionByTaskElementsGroupProgress::read_xml(const lumo::xml::Node& node) {
-    TaskElementAvailabilityCondition::read_xml(node);
-    const std::wstring* id = lumo::xml::find_attribute(node, "group_id");
-    if (!id)
-        return false;
-    group_id = BasicStrDup(to_narrow_string(*id));
-    progress = condition_detail::read_progress(node);
-    return true;
+    return condition_detail::read_target(*this, node, "group_id", group_id, progress);
 }
 
 bool ConditionByTaskElementsGroupProgress::satisfied(

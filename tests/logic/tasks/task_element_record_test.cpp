@@ -260,6 +260,17 @@ TEST_F(TaskElementRecordTest, AMemberReferringBackToItsGroupIsDropped) {
     EXPECT_EQ(expects(), Lines{"element != this"});
 }
 
+// A group never holds a null member: every user walks the members without looking.
+TEST_F(TaskElementRecordTest, AnEmptyMemberReferenceIsDropped) {
+    TaskElementGroupElements group;
+    group.elements = {nullptr, std::make_shared<TaskElementObjByTitle>()};
+    TaskElementGroupElements back;
+    ASSERT_TRUE(read_body(back, body(group)));
+    ASSERT_EQ(back.elements.size(), 1u);
+    EXPECT_NE(back.elements[0], nullptr);
+    EXPECT_EQ(expects(), Lines{"element"});
+}
+
 TEST_F(TaskElementRecordTest, AMemberReferringBackToAnOuterGroupIsDropped) {
     auto outer = std::make_shared<TaskElementGroupElements>();
     auto inner = std::make_shared<TaskElementGroupElements>();
