@@ -4,7 +4,21 @@
 // dropped with its registrations. A setting moves into the unit that reads it once that unit
 // exists (a unit is linked only where it is used, so its own tests read the key).
 #include "logic/fixed_texts.h"
+#include "logic/game/GameMessage.h"
+#include "logic/objects/CompoundObj.h"
+#include "logic/objects/StaticObj.h"
+#include "logic/tasks/ConditionByTaskElementProgress.h"
+#include "logic/tasks/ConditionByTaskElementsGroupProgress.h"
+#include "logic/tasks/TaskElementChangeObjState.h"
+#include "logic/tasks/TaskElementCompoundComplete.h"
+#include "logic/tasks/TaskElementGroupElements.h"
+#include "logic/tasks/TaskElementObjByImage.h"
+#include "logic/tasks/TaskElementObjByTitle.h"
+#include "logic/tasks/TaskElementObjsByKeys.h"
+#include "logic/tasks/TaskElementPlaceObjects.h"
+#include "logic/tasks/TaskElementStatsBase.h"
 #include "lumo/config/ConfigValue.h"
+#include "zorva/factory/Factory.h"
 
 #include <string>
 
@@ -19,6 +33,7 @@ const char k_objs_tooltips_manager_skin_path[] = "menu/game/ObjsTooltipsManager"
 namespace {
 
 using lumo::ConfigValueReadOnly;
+using zorva::Factory;
 
 // Constructed in this order, destroyed in the reverse.
 // The level marking loader (K2 reads these).
@@ -31,8 +46,7 @@ ConfigValueReadOnly<std::string> g_play_mode_prefer("debug/@play_mode_prefer", "
 // The level filling by titles (K3 reads it).
 ConfigValueReadOnly<bool>
     g_check_level_complete_ability_titles("debug/@check_level_complete_ability", false);
-// The object map's search box (J2b's map reads it).
-ConfigValueReadOnly<float> g_objs_box_search_size_map("game/@objs_box_search_size", 5.0f);
+// "game/@objs_box_search_size" is read by the object map (its first declaration).
 // The mission's update.
 ConfigValueReadOnly<bool> g_disable_auto_mission_complete("debug/@disable_auto_mission_complete",
                                                           false);
@@ -57,13 +71,13 @@ ConfigValueReadOnly<bool>
 // Factory<Mission, 3>
 // Factory<TasksListImages, 3>
 // Factory<TaskElementGroupElementsManager, 3>
-// Factory<TaskElementObjByTitle, 3> (T1)
-// Factory<TaskElementObjByImage, 3> (T1)
-// Factory<TaskElementObjsByKeys, 3> (T1)
-// Factory<TaskElementCompoundComplete, 3> (T1)
-// Factory<TaskElementPlaceObjects, 3> (T1)
-// Factory<TaskElementGroupElements, 3> (T1)
-// Factory<TaskElementChangeObjState, 3> (T1)
+Factory<TaskElementObjByTitle, 3> g_task_element_obj_by_title_factory;
+Factory<TaskElementObjByImage, 3> g_task_element_obj_by_image_factory;
+Factory<TaskElementObjsByKeys, 3> g_task_element_objs_by_keys_factory;
+Factory<TaskElementCompoundComplete, 3> g_task_element_compound_complete_factory;
+Factory<TaskElementPlaceObjects, 3> g_task_element_place_objects_factory;
+Factory<TaskElementGroupElements, 3> g_task_element_group_elements_factory;
+Factory<TaskElementChangeObjState, 3> g_task_element_change_obj_state_factory;
 // Factory<TaskPlaceObjManager, 3>
 // Factory<Person, 3> (V5)
 // Factory<TasksListGroups, 3>
@@ -77,10 +91,11 @@ ConfigValueReadOnly<bool>
 // Factory<TaskElementCompoundCompleteManager, 3>
 // Factory<TaskElementTakeObjsManager, 3>
 // Factory<TaskElementManagerDummy, 3>
-// Factory<CompoundObj, 3> (J2b)
-// Factory<TaskElementStatsBase, 3> (T1)
-// Factory<ConditionByTaskElementProgress, 3> (T1)
-// Factory<ConditionByTaskElementsGroupProgress, 3> (T1)
+Factory<CompoundObj, 3> g_compound_obj_factory;
+Factory<TaskElementStatsBase, 3> g_task_element_stats_base_factory;
+Factory<ConditionByTaskElementProgress, 3> g_condition_by_task_element_progress_factory;
+Factory<ConditionByTaskElementsGroupProgress, 3>
+    g_condition_by_task_elements_group_progress_factory;
 // Factory<GameReactionDialog, 3>
 // Factory<GameReactionMessage, 3>
 // Factory<TaskListTitles, 3>
@@ -88,13 +103,13 @@ ConfigValueReadOnly<bool>
 // Factory<NecessaryObjectsImages, 3> (K1)
 // Factory<NecessaryObjectsDifferences, 3> (K1)
 // Factory<NecessaryObjectsPairs, 3> (K1)
-// Factory<GameMessage, 3> (T1)
+Factory<GameMessage, 3> g_game_message_factory;
 // Factory<BonusTaskManager, 3>
 // Factory<TasksListDifferences, 3>
 // Factory<BonusWithoutTips, 3>
 // Factory<BonusGoodClicks, 3>
 // Factory<BonusTasksScheduleManager, 3>
-// Factory<StaticObj, 3> (J2b)
+Factory<StaticObj, 3> g_static_obj_factory;
 // Factory<AnimatedObj, 3> (J3)
 // Factory<GameReactionBase, 3>
 

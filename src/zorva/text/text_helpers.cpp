@@ -57,6 +57,10 @@ std::string to_narrow_string(const std::wstring& text) {
     return out;
 }
 
+std::string to_string_bool(bool value) {
+    return value ? "true" : "false";
+}
+
 std::string escape_angle_brackets(const std::string& text) {
     std::string out;
     out.reserve(text.size());

@@ -163,6 +163,35 @@ TEST(Stream, NotGoodStreamsTransferNothing) {
     EXPECT_EQ(out.rdstate(), Stream::k_end_of_data);
 }
 
+// A stored flag byte other than 0 and 1 reads as true, never as a bool that is neither.
+TEST(Stream, FlagBytesAndEightByteValues) {
+    MemBuf buffer;
+    fill(buffer, std::string("\x02\x00", 2) + Bytes().u32(0x3F800000).u32(0x40000000).str());
+    IStream in(&buffer);
+    in.exceptions(k_quiet);
+    bool set = false;
+    bool clear = true;
+    in >> set >> clear;
+    EXPECT_TRUE(set);
+    EXPECT_FALSE(clear);
+    struct Pair {
+        float x = 0;
+        float y = 0;
+    } pair;
+    in.read_raw8(pair);
+    EXPECT_EQ(pair.x, 1.0f);
+    EXPECT_EQ(pair.y, 2.0f);
+    EXPECT_TRUE(in.good());
+    Pair untouched{5, 6};
+    in.read_raw8(untouched);
+    EXPECT_EQ(untouched.x, 5.0f);
+    EXPECT_TRUE(in.fail());
+    in.clear();
+    in.setstate(Stream::k_end_of_data);
+    in.read_raw8(untouched);
+    EXPECT_EQ(in.rdstate(), Stream::k_end_of_data | Stream::k_failure);
+}
+
 TEST(Stream, ObjectLostAloneKeepsTheStreamWorking) {
     MemBuf buffer;
     OStream out(&buffer);
