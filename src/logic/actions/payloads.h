@@ -40,7 +40,8 @@ public:
 template <class T>
 class GameActionData_Value : public GameActionData {
 public:
-    explicit GameActionData_Value(T value_) : value(std::move(value_)) {}
+    // Forwarded, so that a reference payload (kinds 37 and 83) binds to the object itself.
+    explicit GameActionData_Value(T value_) : value(std::forward<T>(value_)) {}
 
     T value;
 };
@@ -203,17 +204,18 @@ public:
     const bool flag;
 };
 
-// Kind 74: a part was set into a compound object.
+// Kind 74: a part was set into a compound object. The compound object is named as the
+// material object it is, so that any kind drawn in parts can take one.
 class GameActionData_SetCompoundPart : public GameActionData {
 public:
     GameActionData_SetCompoundPart(std::weak_ptr<MaterialObj> obj_source_,
-                                   std::weak_ptr<CompoundObj> obj_compound_,
+                                   std::weak_ptr<MaterialObj> obj_compound_,
                                    std::shared_ptr<const ObjActionDataCompoundSetPart> action_data_)
         : obj_source(std::move(obj_source_)), obj_compound(std::move(obj_compound_)),
           action_data(std::move(action_data_)) {}
 
     const std::weak_ptr<MaterialObj> obj_source;
-    const std::weak_ptr<CompoundObj> obj_compound;
+    const std::weak_ptr<MaterialObj> obj_compound;
     const std::shared_ptr<const ObjActionDataCompoundSetPart> action_data;
 };
 

@@ -5,13 +5,19 @@
 
 #include "logic/actions/GamePacketClient.h"
 #include "logic/game/GameCreator.h"
+#include "zorva/text/BasicStrDup.h"
 
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+namespace zorva::io {
+class IStream;
+}
 
 namespace zorva::game::logic {
 
@@ -64,17 +70,31 @@ public:
     void add_obj(const std::shared_ptr<Obj>& obj);
     // Only marks the object; it leaves at the next removal of expired objects.
     void remove_obj(Obj* obj);
+    bool marked_for_removal(const Obj* obj) const;
     // The list's own shared pointer of exactly that object; empty when it is not in the list.
     std::shared_ptr<Obj> shared_obj_by_ptr(const Obj* obj) const;
     const std::vector<std::shared_ptr<Obj>>& objs() const { return m_objs; }
+    // The last material object of the list with that object-data name; every further match
+    // is reported.
+    std::shared_ptr<MaterialObj> find_obj(const BasicStrDup& obj_name) const;
+    // Every position of a material object drawn above the level moves one level up.
+    void shift_levels_above(std::int32_t level);
+    // While a dynamic object is in the separate window, only it and what lies on it are
+    // played.
+    bool is_obj_accessible(const MaterialObj* obj) const;
 
     const std::vector<WindowRect>& windows() const { return m_windows; }
     const std::vector<std::shared_ptr<Plane>>& planes() const { return m_planes; }
+    // Replaces the planes by the stream's list; false when the list did not read whole.
+    bool read_planes(zorva::io::IStream& stream);
     // Null when the index lies outside the planes (negative ones included).
     std::shared_ptr<Plane> plane_by_index(std::int32_t index) const;
     std::int32_t plane_index() const { return m_plane_index; }
 
+    // The play time: the sum of the steps' lengths, in seconds.
     float game_time() const { return m_game_time; }
+    // The game's step adds its length while the game runs.
+    void add_game_time(float frame_time) { m_game_time += frame_time; }
     const std::shared_ptr<TaskList>& task_list() const { return m_task_list; }
     // 0 by title, 1 search pairs, 2 search differences, 3 by image, 4 by keys; -1 none.
     std::int32_t play_mode() const { return m_play_mode; }
@@ -82,11 +102,20 @@ public:
         return m_objs_data_manager;
     }
     CampaignProgressData* campaign_data() const;
+    // The objects the player has collected (the campaign's list 0). Without campaign data each
+    // answers false or does nothing, after the report.
+    bool campaign_has_obj(std::string_view name) const;
+    void campaign_add_obj(const BasicStrDup& name);
+    bool campaign_remove_obj(const BasicStrDup& name);
+    // Uses up one of the first listed objects that has a presentation with the key.
+    bool campaign_use_obj_with_key(const std::string& key);
+    bool campaign_has_obj_with_key(const std::string& key) const;
     // The foul allowance the campaign progress reports; 0 without one.
     std::int32_t lives_left() const;
 
     zorva::math::Point2<float> cursor_position() const;
-    std::shared_ptr<const ImageParams> image_params(const std::string& obj_name) const;
+    // The defaults (128 by 128, anchored in the middle) without the screen's callable.
+    ShapeQuad::ImageParams image_params(const zorva::BasicStrDup& obj_name) const;
     std::shared_ptr<Shape> obj_shape(const MaterialObj& obj) const;
 
     const std::string& cursor_id() const;
@@ -115,15 +144,15 @@ private:
     std::int32_t m_points = 0;
     std::shared_ptr<Mission> m_mission;
 
-    GameCreator::ObjAdded m_obj_added;
-    GameCreator::ObjNotified m_obj_notified;
-    GameCreator::ObjRemoved m_obj_removed;
+    GameCreator::ObjCreatedHandler m_obj_created_handler;
+    GameCreator::ObjRecreatedHandler m_obj_recreated_handler;
+    GameCreator::ObjRemovedHandler m_obj_removed_handler;
     GameCreator::ActionHandler m_action_handler;
-    GameCreator::CursorPosition m_cursor_position_func;
-    GameCreator::ObjShape m_obj_shape_func;
-    GameCreator::TextFunc m_text_second_func;
-    GameCreator::TextFunc m_text_first_func;
-    GameCreator::ImageParamsFunc m_image_params_func;
+    GameCreator::CursorPositionFunction m_cursor_position_function;
+    GameCreator::ObjShapeFunction m_obj_shape_function;
+    GameCreator::ReadObjDataFunction m_read_obj_data_function;
+    GameCreator::ReadPresentationFunction m_read_presentation_function;
+    GameCreator::DrawingImageParamsFunction m_image_params_func;
 
     std::vector<WindowRect> m_windows;
     std::vector<std::shared_ptr<Plane>> m_planes;

@@ -1,8 +1,9 @@
 // The level game's private part: the cursor to show, the completion-check flag, the game's
-// task-element managers and the elements whose managers have left.
+// task-element managers, the elements whose managers have left and the bad-click sum.
 #pragma once
 
 #include "logic/game/Game.h"
+#include "logic/objdata/BadClicks.h"
 
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@ struct Game::Impl {
     std::vector<std::weak_ptr<TaskElementManagerBase>> managers; // in joining order
     std::vector<FinishedElement> finished_elements;
     std::weak_ptr<ObjsTooltipsManager> tooltips_manager;
+    BadClicks bad_clicks;
 };
 
 } // namespace zorva::game::logic
