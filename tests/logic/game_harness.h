@@ -15,8 +15,9 @@
 
 namespace logic_test {
 
-// The only place the tests make a campaign progress.
-inline std::unique_ptr<zorva::game::logic::CampaignProgressData>
+// The only place the tests make a campaign progress: once the base class is abstract, this makes
+// the least concrete kind instead.
+inline std::unique_ptr<zorva::game::core::CampaignProgressBase>
 make_test_progress(std::int32_t lives) {
     return std::make_unique<zorva::game::core::CampaignProgressBase>(lives);
 }
@@ -28,31 +29,35 @@ public:
         : m_progress(make_test_progress(lives)), m_objs_data(std::move(objs_data)) {}
 
     std::shared_ptr<zorva::game::logic::Mission> create_mission() override { return nullptr; }
-    ObjAdded obj_added() override {
+    ObjCreatedHandler obj_created_handler() override {
         return [this](std::weak_ptr<zorva::game::logic::Obj> obj) { added.push_back(obj); };
     }
-    ObjNotified obj_notified() override { return {}; }
-    ObjRemoved obj_removed() override { return {}; }
+    ObjRecreatedHandler obj_recreated_handler() override { return {}; }
+    ObjRemovedHandler obj_removed_handler() override { return {}; }
     ActionHandler action_handler() override {
         return
             [this](std::shared_ptr<zorva::game::logic::GameAction> action) { on_action(*action); };
     }
-    CursorPosition cursor_position() override {
+    CursorPositionFunction cursor_position_function() override {
         return [this] { return cursor; };
     }
-    ObjShape obj_shape() override { return {}; }
-    ImageParamsFunc image_params() override { return {}; }
-    TextFunc text_first() override {
-        return [](const std::string& text) { return text; };
+    ObjShapeFunction obj_shape_function() override { return {}; }
+    DrawingImageParamsFunction drawing_image_params_function() override {
+        return [this](const zorva::BasicStrDup&) { return image_params; };
     }
-    TextFunc text_second() override {
-        return [](const std::string& text) { return text; };
+    ReadPresentationFunction read_presentation_function() override {
+        return [](const std::string& obj_name, const std::string&, const std::string&) {
+            return obj_name;
+        };
+    }
+    ReadObjDataFunction read_obj_data_function() override {
+        return [](const std::string&, const std::string& node_path) { return node_path; };
     }
     std::shared_ptr<zorva::game::logic::ObjsDataManager> objs_data_manager() override {
         return m_objs_data;
     }
     zorva::game::logic::CampaignProgressData* campaign_data() override { return m_progress.get(); }
-    std::string level() override { return "test_level"; }
+    std::string level_path() override { return "test_level"; }
 
     void on_action(zorva::game::logic::GameAction& action) {
         sender().send_packet(action);
@@ -64,8 +69,9 @@ public:
     zorva::game::logic::GamePacketSender& sender() { return m_session.packet_sender(); }
     zorva::game::logic::CampaignProgressData& progress() { return *m_progress; }
 
-    std::vector<std::weak_ptr<zorva::game::logic::Obj>> added; // what obj_added was told
+    std::vector<std::weak_ptr<zorva::game::logic::Obj>> added; // what obj_created_handler was told
     zorva::math::Point2<float> cursor;
+    zorva::game::logic::ShapeQuad::ImageParams image_params; // of every object
 
 private:
     zorva::game::core::Session m_session;

@@ -11,16 +11,16 @@ namespace {
 constexpr int k_sender_going_away = 55;
 } // namespace
 
-struct GamePacketClient::Data {
-    struct Subscription {
-        int kind;
-        GamePacketSender::Handler handler;
-        GamePacketSender::Connection connection;
-        // The client's own kind-55 subscription stays registered while the client is
-        // disabled, so that a disabled client still learns that its sender went away.
-        bool own = false;
-    };
+struct GamePacketClient::Subscription {
+    int kind;
+    GamePacketSender::Handler handler;
+    GamePacketSender::Connection connection;
+    // The client's own kind-55 subscription stays registered while the client is disabled,
+    // so that a disabled client still learns that its sender went away.
+    bool own = false;
+};
 
+struct GamePacketClient::Data {
     bool enabled = true;
     GamePacketSender* sender = nullptr;
     std::list<Subscription> subscriptions;
@@ -52,7 +52,7 @@ void GamePacketClient::subscribe(int kind, GamePacketSender::Handler handler) {
     }
     GamePacketSender::Connection connection =
         m->enabled ? m->sender->connect(kind, handler) : m->sender->null_connection(kind);
-    m->subscriptions.push_back(Data::Subscription{kind, std::move(handler), connection});
+    m->subscriptions.push_back(Subscription{kind, std::move(handler), connection});
 }
 
 void GamePacketClient::send_packet(GameAction& action) {
@@ -71,7 +71,7 @@ void GamePacketClient::set_enabled(bool enabled) {
         ZORVA_EXPECT_MSG(false, "m.sender");
         return;
     }
-    for (Data::Subscription& subscription : m->subscriptions) {
+    for (Subscription& subscription : m->subscriptions) {
         if (subscription.own)
             continue;
         if (enabled) {
@@ -86,7 +86,7 @@ void GamePacketClient::set_enabled(bool enabled) {
 
 void GamePacketClient::disconnect_all() {
     if (m->sender) {
-        for (const Data::Subscription& subscription : m->subscriptions)
+        for (const Subscription& subscription : m->subscriptions)
             m->sender->disconnect(subscription.connection);
         m->sender = nullptr;
     }
@@ -98,10 +98,13 @@ void GamePacketClient::set_sender(GamePacketSender* sender) {
         return;
     disconnect_all();
     m->sender = sender;
-    if (!sender)
+    if (!sender) {
+        // The own kind-55 subscription cannot be made.
+        ZORVA_EXPECT_MSG(false, "m.sender");
         return;
+    }
     // Always registered, whatever the flag: see Subscription::own.
-    m->subscriptions.push_back(Data::Subscription{
+    m->subscriptions.push_back(Subscription{
         k_sender_going_away,
         {},
         sender->connect(k_sender_going_away, [this](GameAction&) { disconnect_all(); }),

@@ -22,7 +22,8 @@ public:
     void send_packet(GameAction& action);
     void set_enabled(bool enabled);
     void disconnect_all();
-    // Drops everything subscribed so far; the owner subscribes its kinds again.
+    // Drops everything subscribed so far; the owner subscribes its kinds again. A null sender
+    // detaches the client and is reported, as any use without a sender is.
     void set_sender(GamePacketSender* sender);
     GamePacketSender* sender() const;
 
@@ -31,7 +32,11 @@ public:
     std::size_t subscription_count() const;
 
 private:
+    // One kind the owner listens to: the handler kept, and its registration with the sender
+    // (the null connection of the kind while the client is disabled).
+    struct Subscription;
     struct Data;
+
     std::unique_ptr<Data> m;
 };
 

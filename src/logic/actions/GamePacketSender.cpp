@@ -37,8 +37,10 @@ void GamePacketSender::disconnect(const Connection& connection) {
         return;
     Entries& list = m_lists[connection.m_kind];
     auto entry = list.begin();
+    // The serial first: a stale connection's position names freed memory and is compared only
+    // once the serial has shown that the entry still exists.
     while (entry != list.end() &&
-           !(entry == connection.m_position && entry->serial == connection.m_serial))
+           !(entry->serial == connection.m_serial && entry == connection.m_position))
         ++entry;
     if (entry == list.end())
         return;

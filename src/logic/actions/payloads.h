@@ -40,7 +40,8 @@ public:
 template <class T>
 class GameActionData_Value : public GameActionData {
 public:
-    explicit GameActionData_Value(T value_) : value(std::move(value_)) {}
+    // Forwarded, so that a reference payload (kinds 37 and 83) binds to the object itself.
+    explicit GameActionData_Value(T value_) : value(std::forward<T>(value_)) {}
 
     T value;
 };

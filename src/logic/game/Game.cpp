@@ -52,8 +52,8 @@ void Game::reset() {
     m_tip_restore_time = std::numeric_limits<float>::infinity();
     m_lifes = configured_lifes();
     m_mission.reset();
-    m_obj_added = nullptr;
-    m_obj_removed = nullptr;
+    m_obj_created_handler = nullptr;
+    m_obj_removed_handler = nullptr;
     m_action_handler = nullptr;
     m_created = false;
     m->cursor_id = zorva::game::lib::cursor_type_to_string(0);
@@ -83,15 +83,15 @@ GamePacketSender* Game::game_packet_sender() {
 
 void Game::bind_creator(GameCreator& creator) {
     // The creator's slot order, which its implementations may rely on.
-    m_obj_added = creator.obj_added();
-    m_obj_notified = creator.obj_notified();
-    m_obj_removed = creator.obj_removed();
+    m_obj_created_handler = creator.obj_created_handler();
+    m_obj_recreated_handler = creator.obj_recreated_handler();
+    m_obj_removed_handler = creator.obj_removed_handler();
     m_action_handler = creator.action_handler();
-    m_cursor_position_func = creator.cursor_position();
-    m_obj_shape_func = creator.obj_shape();
-    m_text_second_func = creator.text_second();
-    m_text_first_func = creator.text_first();
-    m_image_params_func = creator.image_params();
+    m_cursor_position_function = creator.cursor_position_function();
+    m_obj_shape_function = creator.obj_shape_function();
+    m_read_obj_data_function = creator.read_obj_data_function();
+    m_read_presentation_function = creator.read_presentation_function();
+    m_image_params_func = creator.drawing_image_params_function();
     m_objs_data_manager = creator.objs_data_manager();
     m_campaign_data = creator.campaign_data();
 }
@@ -110,8 +110,8 @@ void Game::attach_sender() {
 
 void Game::add_obj(const std::shared_ptr<Obj>& obj) {
     m_objs.push_back(obj);
-    if (m_obj_added)
-        m_obj_added(obj);
+    if (m_obj_created_handler)
+        m_obj_created_handler(obj);
     obj->init(this);
 }
 
@@ -147,19 +147,19 @@ std::int32_t Game::lives_left() const {
 
 zorva::math::Point2<float> Game::cursor_position() const {
     ProfileScope scope("Game::cursor_position()");
-    return m_cursor_position_func ? m_cursor_position_func() : zorva::math::Point2<float>();
+    return m_cursor_position_function ? m_cursor_position_function() : zorva::math::Point2<float>();
 }
 
-std::shared_ptr<const ImageParams> Game::image_params(const std::string& obj_name) const {
+ShapeQuad::ImageParams Game::image_params(const zorva::BasicStrDup& obj_name) const {
     if (!m_image_params_func) {
         ZORVA_EXPECT(m_image_params_func);
-        return nullptr;
+        return {};
     }
     return m_image_params_func(obj_name);
 }
 
 std::shared_ptr<Shape> Game::obj_shape(const MaterialObj& obj) const {
-    return m_obj_shape_func ? m_obj_shape_func(obj) : nullptr;
+    return m_obj_shape_function ? m_obj_shape_function(obj) : nullptr;
 }
 
 const std::string& Game::cursor_id() const {

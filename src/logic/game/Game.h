@@ -114,7 +114,8 @@ public:
     std::int32_t lives_left() const;
 
     zorva::math::Point2<float> cursor_position() const;
-    std::shared_ptr<const ImageParams> image_params(const std::string& obj_name) const;
+    // The defaults (128 by 128, anchored in the middle) without the screen's callable.
+    ShapeQuad::ImageParams image_params(const zorva::BasicStrDup& obj_name) const;
     std::shared_ptr<Shape> obj_shape(const MaterialObj& obj) const;
 
     const std::string& cursor_id() const;
@@ -143,15 +144,15 @@ private:
     std::int32_t m_points = 0;
     std::shared_ptr<Mission> m_mission;
 
-    GameCreator::ObjAdded m_obj_added;
-    GameCreator::ObjNotified m_obj_notified;
-    GameCreator::ObjRemoved m_obj_removed;
+    GameCreator::ObjCreatedHandler m_obj_created_handler;
+    GameCreator::ObjRecreatedHandler m_obj_recreated_handler;
+    GameCreator::ObjRemovedHandler m_obj_removed_handler;
     GameCreator::ActionHandler m_action_handler;
-    GameCreator::CursorPosition m_cursor_position_func;
-    GameCreator::ObjShape m_obj_shape_func;
-    GameCreator::TextFunc m_text_second_func;
-    GameCreator::TextFunc m_text_first_func;
-    GameCreator::ImageParamsFunc m_image_params_func;
+    GameCreator::CursorPositionFunction m_cursor_position_function;
+    GameCreator::ObjShapeFunction m_obj_shape_function;
+    GameCreator::ReadObjDataFunction m_read_obj_data_function;
+    GameCreator::ReadPresentationFunction m_read_presentation_function;
+    GameCreator::DrawingImageParamsFunction m_image_params_func;
 
     std::vector<WindowRect> m_windows;
     std::vector<std::shared_ptr<Plane>> m_planes;

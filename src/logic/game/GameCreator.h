@@ -2,7 +2,9 @@
 // the screen, the object data, the campaign progress and the level to load.
 #pragma once
 
+#include "logic/objects/ShapeQuad.h"
 #include "zorva/math/Point2.h"
+#include "zorva/text/BasicStrDup.h"
 
 #include <functional>
 #include <memory>
@@ -12,7 +14,6 @@ namespace zorva::game::logic {
 
 class CampaignProgressData;
 class GameAction;
-class ImageParams;
 class MaterialObj;
 class Mission;
 class Obj;
@@ -21,32 +22,43 @@ class Shape;
 
 class GameCreator {
 public:
-    using ObjAdded = std::function<void(std::weak_ptr<Obj>)>;
-    using ObjNotified = std::function<void(Obj*)>;
-    using ObjRemoved = std::function<void(std::weak_ptr<Obj>)>;
+    using ObjCreatedHandler = std::function<void(std::weak_ptr<Obj>)>;
+    using ObjRecreatedHandler = std::function<void(Obj*)>;
+    using ObjRemovedHandler = std::function<void(std::weak_ptr<Obj>)>;
     using ActionHandler = std::function<void(std::shared_ptr<GameAction>)>;
-    using CursorPosition = std::function<zorva::math::Point2<float>()>;
-    using ObjShape = std::function<std::shared_ptr<Shape>(const MaterialObj&)>;
-    using ImageParamsFunc = std::function<std::shared_ptr<const ImageParams>(const std::string&)>;
-    using TextFunc = std::function<std::string(const std::string&)>;
+    using CursorPositionFunction = std::function<zorva::math::Point2<float>()>;
+    using ObjShapeFunction = std::function<std::shared_ptr<Shape>(const MaterialObj&)>;
+    // The image size and anchor of an object's presentation, by the object's name.
+    using DrawingImageParamsFunction =
+        std::function<ShapeQuad::ImageParams(const zorva::BasicStrDup& obj_name)>;
+    // Reads the presentation at a node of an object-data document for the object; answers the
+    // presentation's name, empty when the document cannot be loaded.
+    using ReadPresentationFunction =
+        std::function<std::string(const std::string& obj_name, const std::string& document_path,
+                                  const std::string& node_path)>;
+    // Reads the object data at a node of a document; answers the object's name, empty when the
+    // document cannot be loaded.
+    using ReadObjDataFunction =
+        std::function<std::string(const std::string& document_path, const std::string& node_path)>;
 
     virtual ~GameCreator() = default;
 
+    // In slot order.
     virtual std::shared_ptr<Mission> create_mission() = 0;
-    virtual ObjAdded obj_added() = 0;
-    virtual ObjNotified obj_notified() = 0;
-    virtual ObjRemoved obj_removed() = 0;
+    virtual ObjCreatedHandler obj_created_handler() = 0;
+    virtual ObjRecreatedHandler obj_recreated_handler() = 0;
+    virtual ObjRemovedHandler obj_removed_handler() = 0;
     virtual ActionHandler action_handler() = 0;
-    virtual CursorPosition cursor_position() = 0;
-    virtual ObjShape obj_shape() = 0;
-    virtual ImageParamsFunc image_params() = 0;
-    // The two texts bound to the session's object-data reader, for the level marking loader.
-    virtual TextFunc text_first() = 0;
-    virtual TextFunc text_second() = 0;
+    virtual CursorPositionFunction cursor_position_function() = 0;
+    virtual ObjShapeFunction obj_shape_function() = 0;
+    virtual DrawingImageParamsFunction drawing_image_params_function() = 0;
+    virtual ReadPresentationFunction read_presentation_function() = 0;
+    virtual ReadObjDataFunction read_obj_data_function() = 0;
     virtual std::shared_ptr<ObjsDataManager> objs_data_manager() = 0;
     // May be null.
     virtual CampaignProgressData* campaign_data() = 0;
-    virtual std::string level() = 0;
+    // The level's path, from which its marking is loaded.
+    virtual std::string level_path() = 0;
 };
 
 } // namespace zorva::game::logic

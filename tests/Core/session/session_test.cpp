@@ -1,3 +1,5 @@
+#include "logic/game_harness.h"
+
 #include "Core/session/CampaignProgressBase.h"
 #include "Core/session/Session.h"
 #include "logic/actions/GamePacketClient.h"
@@ -9,7 +11,6 @@
 namespace {
 
 using zorva::BasicStrDup;
-using zorva::game::core::CampaignProgressBase;
 using zorva::game::core::Session;
 using zorva::game::logic::GameAction;
 using zorva::game::logic::GamePacketClient;
@@ -43,7 +44,8 @@ TEST(Session, GoingAwayDetachesTheClientsOfItsSender) {
 }
 
 TEST(CampaignProgressBase, CountsCollectedObjectsByName) {
-    CampaignProgressBase progress(3);
+    auto made = logic_test::make_test_progress(3);
+    zorva::game::logic::CampaignProgressData& progress = *made;
     const BasicStrDup key("key");
     const BasicStrDup cup("cup");
     progress.add_item(0, key);
@@ -63,13 +65,13 @@ TEST(CampaignProgressBase, CountsCollectedObjectsByName) {
 }
 
 TEST(CampaignProgressBase, FoulsStopAtZero) {
-    CampaignProgressBase progress(2);
-    progress.subtract_fouls_left(0, 1);
-    EXPECT_EQ(progress.fouls_left(0), 1);
-    progress.subtract_fouls_left(0, 5);
-    EXPECT_EQ(progress.fouls_left(0), 0);
-    progress.clear_taken_objs();
-    EXPECT_EQ(progress.plane_changes(), 1);
+    auto progress = logic_test::make_test_progress(2);
+    progress->subtract_fouls_left(0, 1);
+    EXPECT_EQ(progress->fouls_left(0), 1);
+    progress->subtract_fouls_left(0, 5);
+    EXPECT_EQ(progress->fouls_left(0), 0);
+    progress->clear_taken_objs();
+    EXPECT_EQ(progress->plane_changes(), 1);
 }
 
 } // namespace

@@ -61,6 +61,19 @@ TEST_F(GamePacketClientTest, MovingToAnotherSenderDropsTheOldOne) {
     EXPECT_EQ(send(second), "X");
 }
 
+TEST_F(GamePacketClientTest, ANullSenderDetachesAndIsReported) {
+    GamePacketClient quiet(nullptr);
+    EXPECT_FALSE(logged("EXPECT:")) << m_log.text();
+
+    GamePacketClient client(&m_sender);
+    listen(client, "X");
+    client.set_sender(nullptr);
+    EXPECT_TRUE(logged("EXPECT: m.sender")) << m_log.text();
+    EXPECT_EQ(client.sender(), nullptr);
+    EXPECT_EQ(client.subscription_count(), 0u);
+    EXPECT_EQ(send(m_sender), "");
+}
+
 TEST_F(GamePacketClientTest, DisabledReceivesNothingAndStillSends) {
     GamePacketClient client(&m_sender);
     GamePacketClient y(&m_sender);

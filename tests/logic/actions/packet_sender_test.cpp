@@ -26,6 +26,13 @@ public:
                 first_call();
         });
     }
+    // A first call that sends the kind once more, from inside the delivery.
+    std::function<void()> send_again(int kind) {
+        return [this, kind] {
+            GameAction again(kind);
+            sender.send_packet(again);
+        };
+    }
     std::string send(int kind) {
         record.clear();
         GameAction action(kind);
@@ -82,10 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "A B", "A B C"},
                       DeliveryCase{"NestedSendOfTheSameKind",
                                    [](Script& s) {
-                                       s.add(9, "P", [&s] {
-                                           GameAction again(9);
-                                           s.sender.send_packet(again);
-                                       });
+                                       s.add(9, "P", s.send_again(9));
                                        s.add(9, "Q");
                                        return 9;
                                    },
@@ -94,15 +98,23 @@ INSTANTIATE_TEST_SUITE_P(
                                    [](Script& s) {
                                        auto r =
                                            std::make_shared<std::optional<Script::Connection>>();
-                                       s.add(9, "P", [&s] {
-                                           GameAction again(9);
-                                           s.sender.send_packet(again);
-                                       });
+                                       s.add(9, "P", s.send_again(9));
                                        s.add(9, "Q", [&s, r] { s.sender.disconnect(**r); });
                                        *r = s.add(9, "R");
                                        return 9;
                                    },
                                    "P P Q Q", "P Q"},
+                      // The outer delivery's position names Q when Q leaves inside the inner one.
+                      DeliveryCase{"ASelfDisconnectInsideMovesTheOuterPosition",
+                                   [](Script& s) {
+                                       auto q =
+                                           std::make_shared<std::optional<Script::Connection>>();
+                                       s.add(9, "P", s.send_again(9));
+                                       *q = s.add(9, "Q", [&s, q] { s.sender.disconnect(**q); });
+                                       s.add(9, "R");
+                                       return 9;
+                                   },
+                                   "P P Q R R", "P R"},
                       DeliveryCase{"OtherKindsChangeNothing",
                                    [](Script& s) {
                                        auto six =

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -27,6 +28,20 @@ TEST(GameAction, DataSharesThePayloadOfItsClassOnly) {
     GameAction copy = action;
     EXPECT_EQ(copy.data<GameActionTakeObj>(), take);
     EXPECT_EQ(copy.type(), 9);
+}
+
+// Kinds 37 and 83 carry a reference to the object itself: a listener reaches that very object.
+TEST(GameAction, AReferencePayloadNamesTheObjectItself) {
+    struct Manager {
+        int completions = 0;
+    } manager;
+    GameAction completed(37, std::make_shared<GameActionData_Value<Manager&>>(manager));
+    completed.data<GameActionData_Value<Manager&>>()->value.completions++;
+    EXPECT_EQ(manager.completions, 1);
+
+    const std::string name = "cup";
+    GameActionData_Value<const std::string&> changed(name);
+    EXPECT_EQ(&changed.value, &name);
 }
 
 TEST(GameAction, AnswerFieldsStartAsSent) {

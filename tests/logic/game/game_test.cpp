@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -15,6 +17,7 @@ using zorva::game::logic::Game;
 using zorva::game::logic::GameAction;
 using zorva::game::logic::GameActionData_GamePacketSender;
 using zorva::game::logic::Obj;
+using zorva::game::logic::ShapeQuad;
 
 class Traced : public Obj {
 public:
@@ -50,7 +53,7 @@ TEST_F(GameTest, AnUnboundGameComplains) {
     EXPECT_TRUE(logged("EXPECT: game_packet_sender_")) << m_log.text();
     EXPECT_EQ(game.lives_left(), 0);
     EXPECT_TRUE(logged("EXPECT: m_campaign_data")) << m_log.text();
-    EXPECT_EQ(game.image_params("cup"), nullptr);
+    EXPECT_EQ(game.image_params(zorva::BasicStrDup("cup")), ShapeQuad::ImageParams());
     EXPECT_TRUE(logged("EXPECT: m_image_params_func")) << m_log.text();
 }
 
@@ -95,6 +98,41 @@ TEST_F(GameTest, ANewGameStartsAsReset) {
     EXPECT_EQ(game->cursor_id(), "dyn_obj_in_separate_window_change");
     creator.cursor = {3.0f, 4.0f};
     EXPECT_EQ(game->cursor_position(), (zorva::math::Point2<float>{3.0f, 4.0f}));
+    creator.image_params = {64.0f, 32.0f, 0.25f, 1.0f};
+    EXPECT_EQ(game->image_params(zorva::BasicStrDup("cup")), creator.image_params);
+}
+
+// An object that looks at its game's list while it goes, as an object that lets go of others
+// in its destructor does.
+class ListWatcher : public Obj {
+public:
+    explicit ListWatcher(std::string* seen) : m_seen(seen) {}
+    ~ListWatcher() override {
+        *m_seen = std::to_string(game()->objs().size()) +
+                  (game()->shared_obj_by_ptr(this) ? " listed" : " gone");
+    }
+
+private:
+    std::string* m_seen;
+};
+
+TEST_F(GameTest, ObjectsGoingAwayFindTheListAlreadyEmpty) {
+    const std::pair<const char*, std::function<void(std::unique_ptr<Game>&)>> ends[] = {
+        {"reset", [](std::unique_ptr<Game>& game) { game->reset(); }},
+        {"destruction", [](std::unique_ptr<Game>& game) { game.reset(); }},
+    };
+    for (const auto& [name, end] : ends) {
+        SCOPED_TRACE(name);
+        TestGameCreator creator;
+        auto game = logic_test::make_test_game(creator);
+        std::string first_seen;
+        std::string second_seen;
+        game->add_obj(std::make_shared<ListWatcher>(&first_seen));
+        game->add_obj(std::make_shared<ListWatcher>(&second_seen));
+        end(game);
+        EXPECT_EQ(first_seen, "0 gone");
+        EXPECT_EQ(second_seen, "0 gone");
+    }
 }
 
 } // namespace
