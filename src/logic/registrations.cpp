@@ -5,6 +5,8 @@
 // exists (a unit is linked only where it is used, so its own tests read the key).
 #include "logic/fixed_texts.h"
 #include "logic/game/GameMessage.h"
+#include "logic/objects/CompoundObj.h"
+#include "logic/objects/StaticObj.h"
 #include "logic/tasks/ConditionByTaskElementProgress.h"
 #include "logic/tasks/ConditionByTaskElementsGroupProgress.h"
 #include "logic/tasks/TaskElementChangeObjState.h"
@@ -44,8 +46,7 @@ ConfigValueReadOnly<std::string> g_play_mode_prefer("debug/@play_mode_prefer", "
 // The level filling by titles (K3 reads it).
 ConfigValueReadOnly<bool>
     g_check_level_complete_ability_titles("debug/@check_level_complete_ability", false);
-// The object map's search box (J2b's map reads it).
-ConfigValueReadOnly<float> g_objs_box_search_size_map("game/@objs_box_search_size", 5.0f);
+// "game/@objs_box_search_size" is read by the object map (its first declaration).
 // The mission's update.
 ConfigValueReadOnly<bool> g_disable_auto_mission_complete("debug/@disable_auto_mission_complete",
                                                           false);
@@ -90,7 +91,7 @@ Factory<TaskElementChangeObjState, 3> g_task_element_change_obj_state_factory;
 // Factory<TaskElementCompoundCompleteManager, 3>
 // Factory<TaskElementTakeObjsManager, 3>
 // Factory<TaskElementManagerDummy, 3>
-// Factory<CompoundObj, 3> (J2b)
+Factory<CompoundObj, 3> g_compound_obj_factory;
 Factory<TaskElementStatsBase, 3> g_task_element_stats_base_factory;
 Factory<ConditionByTaskElementProgress, 3> g_condition_by_task_element_progress_factory;
 Factory<ConditionByTaskElementsGroupProgress, 3>
@@ -108,7 +109,7 @@ Factory<GameMessage, 3> g_game_message_factory;
 // Factory<BonusWithoutTips, 3>
 // Factory<BonusGoodClicks, 3>
 // Factory<BonusTasksScheduleManager, 3>
-// Factory<StaticObj, 3> (J2b)
+Factory<StaticObj, 3> g_static_obj_factory;
 // Factory<AnimatedObj, 3> (J3)
 // Factory<GameReactionBase, 3>
 

@@ -14,7 +14,6 @@ inline const std::vector<const char*> k_config_keys = {
     "debug/@check_places_in_window",
     "debug/@play_mode_prefer",
     "debug/@check_level_complete_ability",
-    "game/@objs_box_search_size",
     "debug/@disable_auto_mission_complete",
     "screen/@ly",
     "debug/@decrease_calculations_in_debug_build",
@@ -37,10 +36,12 @@ inline const std::vector<const char*> k_factories = {
     "struct zorva::game::logic::TaskElementPlaceObjects",
     "struct zorva::game::logic::TaskElementGroupElements",
     "struct zorva::game::logic::TaskElementChangeObjState",
+    "class zorva::game::logic::CompoundObj",
     "struct zorva::game::logic::TaskElementStatsBase",
     "class zorva::game::logic::ConditionByTaskElementProgress",
     "class zorva::game::logic::ConditionByTaskElementsGroupProgress",
     "class zorva::game::logic::GameMessage",
+    "class zorva::game::logic::StaticObj",
 };
 
 } // namespace logic_startup

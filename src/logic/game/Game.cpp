@@ -145,6 +145,10 @@ std::int32_t Game::lives_left() const {
     return m_campaign_data->fouls_left(0);
 }
 
+ObjsMap& Game::objs_map() {
+    return m->objs_map;
+}
+
 zorva::math::Point2<float> Game::cursor_position() const {
     ProfileScope scope("Game::cursor_position()");
     return m_cursor_position_function ? m_cursor_position_function() : zorva::math::Point2<float>();

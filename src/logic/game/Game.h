@@ -24,6 +24,7 @@ namespace zorva::game::logic {
 class DynamicObj;
 class ModeSearchDifferences;
 class ModeSearchPairs;
+class ObjsMap;
 class Plane;
 struct TaskElementBase;
 struct TaskElementStatsBase;
@@ -129,11 +130,16 @@ public:
         return m_dyn_obj_in_separate_window;
     }
 
+    // The level's index of objects under points; kept in the private part.
+    ObjsMap& objs_map();
+
     // 0 while the level is played; the level editor sets its own modes.
     std::int32_t marking_mode() const { return m_marking_mode; }
     void set_marking_mode(std::int32_t marking_mode) { m_marking_mode = marking_mode; }
 
 private:
+    friend struct GameTestAccess; // the tests' way to lay out windows and planes
+
     std::unique_ptr<Impl> m;
     GamePacketClient m_client;
     std::int32_t m_lock = 0;

@@ -1,9 +1,11 @@
 // The level game's private part: the cursor to show, the completion-check flag, the game's
-// task-element managers, the elements whose managers have left and the bad-click sum.
+// task-element managers, the elements whose managers have left, the bad-click sum and the object
+// map.
 #pragma once
 
 #include "logic/game/Game.h"
 #include "logic/objdata/BadClicks.h"
+#include "logic/objects/ObjsMap.h"
 
 #include <memory>
 #include <string>
@@ -15,7 +17,7 @@ class ObjsTooltipsManager;
 class TaskElementManagerBase;
 
 struct Game::Impl {
-    explicit Impl(Game& game_) : game(&game_) {}
+    explicit Impl(Game& game_) : game(&game_), objs_map(game_) {}
 
     Game* game; // the owner
     std::string cursor_id = "pointer";
@@ -24,6 +26,7 @@ struct Game::Impl {
     std::vector<FinishedElement> finished_elements;
     std::weak_ptr<ObjsTooltipsManager> tooltips_manager;
     BadClicks bad_clicks;
+    ObjsMap objs_map;
 };
 
 } // namespace zorva::game::logic

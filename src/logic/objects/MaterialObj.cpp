@@ -10,6 +10,7 @@
 #include "logic/objdata/PresentationData.h"
 #include "logic/objdata/TooltipCallbacks.h"
 #include "logic/objects/MaterialObjImpl.h"
+#include "logic/objects/ObjsMap.h"
 #include "logic/objects/Shape.h"
 #include "logic/objects/bool_vector_stream.h"
 #include "zorva/io/IStream.h"
@@ -37,6 +38,10 @@ constexpr int k_obj_click = 26;
 constexpr int k_animation_has_played = 68;
 constexpr int k_set_state_allowed = 82;
 constexpr int k_state_set = 83;
+
+constexpr int k_cursor_match = 5;
+constexpr int k_cursor_lighting_on = 14;
+constexpr int k_cursor_lighting_off = 15;
 
 const PresentationStats& empty_stats_() {
     static const PresentationStats none;
@@ -431,6 +436,36 @@ void MaterialObj::on_update(float /*frame_time*/) {
             entry = m->delayed.erase(entry);
         } else {
             ++entry;
+        }
+    }
+    Game* game = this->game();
+    if (!game)
+        return;
+    {
+        ProfileScope pointing("obj_event_cursor_pointing");
+        // Runs on every step while the cursor rests on the object.
+        const ObjEvent cursor_pointing(ObjEventId::cursor_pointing);
+        if (game->is_obj_accessible(this) && reaction_exists_at_curr_state(cursor_pointing) &&
+            is_topmost_under_cursor(*game, *this))
+            on_obj_event(cursor_pointing);
+    }
+    if (game->is_obj_accessible(this)) {
+        ProfileScope light_source("cursor if light_source");
+        std::shared_ptr<PresentationData> presentation = presentation_data_curr();
+        if (presentation && presentation->light_source) {
+            ProfileScope cursor("cursor for light_source");
+            if (is_topmost_under_cursor(*game, *this)) {
+                const presentation_data::LightSource& light = *presentation->light_source;
+                if (m_lighting_is_on) {
+                    if (light.turn_off_available)
+                        game->set_cursor_id(k_cursor_lighting_off);
+                } else if (light_switch_allowed(*this)) {
+                    if (light.turn_on_obj_key.empty())
+                        game->set_cursor_id(k_cursor_lighting_on);
+                    else if (game->campaign_has_obj_with_key(light.turn_on_obj_key))
+                        game->set_cursor_id(k_cursor_match);
+                }
+            }
         }
     }
 }

@@ -126,7 +126,8 @@ public:
     static void load_sounds(lib::ImagesCache& cache, const ObjData& data);
 
 protected:
-    // Follows the parent's state and retries the refused state changes.
+    // Follows the parent's state, retries the refused state changes, and while the cursor
+    // rests on the object runs its pointing reactions and shows the light-switch cursor.
     void on_update(float frame_time) override;
     // Subscribes to the game actions it turns into events.
     void on_game_set() override;
@@ -140,6 +141,9 @@ protected:
     // The kinds subscribe their own game actions through it.
     GamePacketClient& packet_client() { return m_client; }
     const GamePacketClient& packet_client() const { return m_client; }
+
+    // The kinds' for_each_position changes them in place.
+    Positions& positions_by_parent_state_mutable() { return m_positions_by_parent_state; }
 
     Position m_position; // current place, plane and shapes
 

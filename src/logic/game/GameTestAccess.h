@@ -1,0 +1,18 @@
+// For the tests and benchmarks only: lays out a game's windows and planes by hand, as the level
+// creation would from the marking.
+#pragma once
+
+#include "logic/game/Game.h"
+#include "logic/game/Plane.h"
+
+#include <memory>
+#include <vector>
+
+namespace zorva::game::logic {
+
+struct GameTestAccess {
+    static std::vector<Game::WindowRect>& windows(Game& game) { return game.m_windows; }
+    static std::vector<std::shared_ptr<Plane>>& planes(Game& game) { return game.m_planes; }
+};
+
+} // namespace zorva::game::logic
