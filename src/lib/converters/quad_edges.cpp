@@ -1,30 +1,18 @@
 #include "lib/converters/quad_edges.h"
 
+#include <algorithm>
+
 namespace zorva::game::lib {
 
-std::pair<QuadVertex, QuadVertex> quad_edge(const QuadCell& cell, int edge) {
-    const auto& [head, tail] = k_quad_edges[static_cast<std::size_t>(edge)];
-    return {cell[static_cast<std::size_t>(head)], cell[static_cast<std::size_t>(tail)]};
+std::array<int, 3> quad_edge_bits(int edge) {
+    return {edge & 1, 1 - (edge & 1), edge >> 1};
 }
 
-float quad_edge_length2(const QuadCell& cell, int edge) {
-    auto [head, tail] = quad_edge(cell, edge);
-    float dx = head.position.x - tail.position.x;
-    float dy = head.position.y - tail.position.y;
-    return dx * dx + dy * dy;
-}
-
-int quad_longest_edge(const QuadCell& cell) {
-    int longest = 0;
-    float longest_length2 = quad_edge_length2(cell, 0);
-    for (int edge = 1; edge < 4; ++edge) {
-        float length2 = quad_edge_length2(cell, edge);
-        if (length2 > longest_length2) {
-            longest = edge;
-            longest_length2 = length2;
-        }
-    }
-    return longest;
+int quad_edge_between(int corner_a, int corner_b) {
+    // Edge 3 joins the last corner with the first.
+    if (std::min(corner_a, corner_b) == 0 && std::max(corner_a, corner_b) == 3)
+        return 3;
+    return std::min(corner_a, corner_b);
 }
 
 } // namespace zorva::game::lib

@@ -37,6 +37,14 @@ bool play_event_sound_(const char* folder, const BasicStrDup& presentation) {
            lumo::incorrect_sound_instance_id();
 }
 
+// The action's data as its type's class; reported when it is not.
+template <class T>
+std::shared_ptr<T> action_data_(const ObjAction& action) {
+    auto data = std::dynamic_pointer_cast<T>(action.data());
+    ZORVA_EXPECT_MSG(data, "data");
+    return data;
+}
+
 const char* by_data_scope_() {
     static const std::string name = to_narrow_string(L"реакции по наличию данных");
     return name.c_str();
@@ -89,11 +97,9 @@ void MaterialObj::Impl::run_action(const ObjAction& action) {
     }
     switch (action.type()) {
     case ObjActionId::set_state: {
-        auto data = std::dynamic_pointer_cast<ObjActionSetState>(action.data());
-        if (!data) {
-            ZORVA_EXPECT_MSG(false, "data");
+        auto data = action_data_<ObjActionSetState>(action);
+        if (!data)
             return;
-        }
         std::shared_ptr<MaterialObj> found;
         MaterialObj* target = owner;
         if (!data->obj_name.empty()) {
@@ -111,29 +117,23 @@ void MaterialObj::Impl::run_action(const ObjAction& action) {
         return;
     }
     case ObjActionId::set_cursor_type: {
-        auto data = std::dynamic_pointer_cast<ObjActionData_CursorType>(action.data());
-        if (!data) {
-            ZORVA_EXPECT_MSG(false, "data");
+        auto data = action_data_<ObjActionData_CursorType>(action);
+        if (!data)
             return;
-        }
         game->set_cursor_id(data->cursor_id);
         return;
     }
     case ObjActionId::tooltip: {
-        auto data = std::dynamic_pointer_cast<ObjActionTooltip>(action.data());
-        if (!data) {
-            ZORVA_EXPECT_MSG(false, "data");
+        auto data = action_data_<ObjActionTooltip>(action);
+        if (!data)
             return;
-        }
         show_tooltip(*data);
         return;
     }
     case ObjActionId::compound_set_part: {
-        auto data = std::dynamic_pointer_cast<ObjActionDataCompoundSetPart>(action.data());
-        if (!data) {
-            ZORVA_EXPECT_MSG(false, "data");
+        auto data = action_data_<ObjActionDataCompoundSetPart>(action);
+        if (!data)
             return;
-        }
         std::shared_ptr<MaterialObj> target = game->find_obj(data->compound_obj_name);
         if (!target) {
             ZORVA_EXPECT_MSG(false, "obj_dst");
@@ -151,11 +151,9 @@ void MaterialObj::Impl::run_action(const ObjAction& action) {
         return;
     }
     case ObjActionId::play_sound: {
-        auto data = std::dynamic_pointer_cast<ObjActionData_PlaySound>(action.data());
-        if (!data) {
-            ZORVA_EXPECT_MSG(false, "data");
+        auto data = action_data_<ObjActionData_PlaySound>(action);
+        if (!data)
             return;
-        }
         // A silent file stands in for a missing one only under the designers' switch: the
         // game's data folder is not written to otherwise.
         lumo::play_sound(std::string(k_objects_sound_folder) + data->file_path_relative, false,
@@ -163,11 +161,9 @@ void MaterialObj::Impl::run_action(const ObjAction& action) {
         return;
     }
     case ObjActionId::run_mini_game: {
-        auto data = std::dynamic_pointer_cast<ObjActionData_RunMiniGame>(action.data());
-        if (!data) {
-            ZORVA_EXPECT_MSG(false, "data");
+        auto data = action_data_<ObjActionData_RunMiniGame>(action);
+        if (!data)
             return;
-        }
         std::string mini_game_id = data->mini_game_id.str();
         std::weak_ptr<MaterialObj> weak_owner = owner_weak_();
         auto on_complete = [weak_owner, mini_game_id](bool completed) {

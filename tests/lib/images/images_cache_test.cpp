@@ -1,5 +1,5 @@
 #include "lumo/sound_fixture.h"
-#include "zorva/log_capture.h"
+#include "zorva/log_count.h"
 
 #include "lib/images/ImagesCache.h"
 
@@ -19,12 +19,7 @@ using zorva::game::lib::ImagesCache;
 class ImagesCacheSounds : public lumo_test::SoundTest {
 protected:
     std::size_t count_logged(const std::string& line) const {
-        const std::string text = m_log.messages();
-        std::size_t count = 0;
-        for (std::size_t at = text.find(line); at != std::string::npos;
-             at = text.find(line, at + line.size()))
-            ++count;
-        return count;
+        return zorva::testing::count_logged(m_log, line);
     }
 
     zorva::testing::LogCapture m_log;

@@ -6,7 +6,7 @@
 
 #include "logic/game_harness.h"
 #include "lumo/sound_fixture.h"
-#include "zorva/log_capture.h"
+#include "zorva/log_count.h"
 
 #include "logic/actions/GamePacketClient.h"
 #include "logic/game/Game.h"
@@ -139,12 +139,7 @@ protected:
         return m_log.messages().find(line) != std::string::npos;
     }
     std::size_t count_logged(const std::string& line) const {
-        const std::string text = m_log.messages();
-        std::size_t count = 0;
-        for (std::size_t at = text.find(line); at != std::string::npos;
-             at = text.find(line, at + line.size()))
-            ++count;
-        return count;
+        return zorva::testing::count_logged(m_log, line);
     }
 
     std::shared_ptr<zorva::game::logic::ObjsDataManager> m_objs_data =
