@@ -4,7 +4,9 @@
 // dropped with its registrations. A setting moves into the unit that reads it once that unit
 // exists (a unit is linked only where it is used, so its own tests read the key).
 #include "logic/fixed_texts.h"
+#include "logic/objects/AnimatedObj.h"
 #include "logic/objects/CompoundObj.h"
+#include "logic/objects/DynamicObj.h"
 #include "logic/objects/StaticObj.h"
 #include "lumo/config/ConfigValue.h"
 #include "zorva/factory/Factory.h"
@@ -56,7 +58,7 @@ ConfigValueReadOnly<bool>
 // The object factories, each registered under its class's stream name, in this order. A class
 // that is not built yet stands here as a comment until its issue replaces it.
 // Factory<NecessaryObjectsTitles, 3> (K1)
-// Factory<DynamicObj, 3> (J3)
+Factory<DynamicObj, 3> g_dynamic_obj;
 // Factory<Mission, 3>
 // Factory<TasksListImages, 3>
 // Factory<TaskElementGroupElementsManager, 3>
@@ -98,7 +100,7 @@ Factory<CompoundObj, 3> g_compound_obj;
 // Factory<BonusGoodClicks, 3>
 // Factory<BonusTasksScheduleManager, 3>
 Factory<StaticObj, 3> g_static_obj;
-// Factory<AnimatedObj, 3> (J3)
+Factory<AnimatedObj, 3> g_animated_obj;
 // Factory<GameReactionBase, 3>
 
 } // namespace

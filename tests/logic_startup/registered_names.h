@@ -29,7 +29,9 @@ inline const std::vector<const char*> k_log_channels = {
 };
 
 inline const std::vector<const char*> k_factories = {
+    "class zorva::game::logic::AnimatedObj",
     "class zorva::game::logic::CompoundObj",
+    "class zorva::game::logic::DynamicObj",
     "class zorva::game::logic::StaticObj",
 };
 
