@@ -5,7 +5,9 @@
 // exists (a unit is linked only where it is used, so its own tests read the key).
 #include "logic/fixed_texts.h"
 #include "logic/game/GameMessage.h"
+#include "logic/objects/AnimatedObj.h"
 #include "logic/objects/CompoundObj.h"
+#include "logic/objects/DynamicObj.h"
 #include "logic/objects/StaticObj.h"
 #include "logic/tasks/ConditionByTaskElementProgress.h"
 #include "logic/tasks/ConditionByTaskElementsGroupProgress.h"
@@ -67,7 +69,7 @@ ConfigValueReadOnly<bool>
 // The object factories, each registered under its class's stream name, in this order. A class
 // that is not built yet stands here as a comment until its issue replaces it.
 // Factory<NecessaryObjectsTitles, 3> (K1)
-// Factory<DynamicObj, 3> (J3)
+Factory<DynamicObj, 3> g_dynamic_obj_factory;
 // Factory<Mission, 3>
 // Factory<TasksListImages, 3>
 // Factory<TaskElementGroupElementsManager, 3>
@@ -110,7 +112,7 @@ Factory<GameMessage, 3> g_game_message_factory;
 // Factory<BonusGoodClicks, 3>
 // Factory<BonusTasksScheduleManager, 3>
 Factory<StaticObj, 3> g_static_obj_factory;
-// Factory<AnimatedObj, 3> (J3)
+Factory<AnimatedObj, 3> g_animated_obj_factory;
 // Factory<GameReactionBase, 3>
 
 } // namespace

@@ -41,6 +41,8 @@ inline const std::vector<const char*> k_factories = {
     "class zorva::game::logic::ConditionByTaskElementProgress",
     "class zorva::game::logic::ConditionByTaskElementsGroupProgress",
     "class zorva::game::logic::GameMessage",
+    "class zorva::game::logic::AnimatedObj",
+    "class zorva::game::logic::DynamicObj",
     "class zorva::game::logic::StaticObj",
 };
 

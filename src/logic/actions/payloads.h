@@ -25,7 +25,7 @@ class TaskElementManagerBase;
 class GameMessage;
 class TooltipHideCallback;
 class TooltipExpiredCallback;
-class DynObjState;
+struct DynObjState;
 class GamePacketSender;
 class ObjActionDataCompoundSetPart;
 
@@ -201,7 +201,7 @@ public:
 
     DynamicObj* const obj;
     const std::function<void()> on_complete; // may be empty
-    const bool flag;
+    bool flag; // set by the listener that will play the unlocking and call on_complete
 };
 
 // Kind 74: a part was set into a compound object. The compound object is named as the

@@ -22,6 +22,8 @@ class IStream;
 namespace zorva::game::logic {
 
 class DynamicObj;
+struct DynObjInfo;
+struct ObjCreationData;
 class ModeSearchDifferences;
 class ModeSearchPairs;
 class ObjsMap;
@@ -129,6 +131,20 @@ public:
     std::weak_ptr<DynamicObj> dyn_obj_in_separate_window() const {
         return m_dyn_obj_in_separate_window;
     }
+    // The dynamic object of the list with exactly that id (case counts); empty when none.
+    std::shared_ptr<DynamicObj> dyn_obj(const std::string& id) const;
+    // The index-th dynamic object of the list, the other objects skipped.
+    std::shared_ptr<DynamicObj> dyn_obj(unsigned index) const;
+    // Builds the object kind the record's data names (static, animated or compound), sets it
+    // up from the record, hangs it on its dynamic object and adds it; empty for another kind.
+    std::shared_ptr<MaterialObj> create_obj(const ObjCreationData& data);
+    // The level marking's dynamic object, built and added.
+    std::shared_ptr<DynamicObj> create_dyn_obj(const DynObjInfo& info);
+    // The live objects take their records' states again; nothing else of a record is applied.
+    void reapply_dyn_obj_states(const std::vector<DynObjInfo>& infos);
+    // Moves an object already shown there to its next state first, which closes the window.
+    void set_dyn_obj_in_separate_window(const std::shared_ptr<DynamicObj>& obj);
+    void reset_dyn_obj_in_separate_window(const DynamicObj* obj);
 
     // The level's index of objects under points; kept in the private part.
     ObjsMap& objs_map();

@@ -13,6 +13,8 @@ namespace zorva::game::logic {
 struct GameTestAccess {
     static std::vector<Game::WindowRect>& windows(Game& game) { return game.m_windows; }
     static std::vector<std::shared_ptr<Plane>>& planes(Game& game) { return game.m_planes; }
+    static std::int32_t& play_mode(Game& game) { return game.m_play_mode; }
+    static std::vector<std::shared_ptr<Obj>>& objs(Game& game) { return game.m_objs; }
 };
 
 } // namespace zorva::game::logic

@@ -8,6 +8,7 @@
 #include "zorva/io/MemBuf.h"
 #include "zorva/io/OStream.h"
 #include "zorva/io/StreamBufEx.h"
+#include "zorva/io/read_value4.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ namespace {
 using zorva::io::IStream;
 using zorva::io::MemBuf;
 using zorva::io::OStream;
+using zorva::io::read_value4;
 using zorva::io::Stream;
 using zorva::testing::Bytes;
 
@@ -190,6 +192,30 @@ TEST(Stream, FlagBytesAndEightByteValues) {
     in.setstate(Stream::k_end_of_data);
     in.read_raw8(untouched);
     EXPECT_EQ(in.rdstate(), Stream::k_end_of_data | Stream::k_failure);
+}
+
+TEST(Stream, FourByteValuesReadRawAndOnlyFailOnAFailedStream) {
+    MemBuf buffer;
+    fill(buffer, Bytes().u32(0x40400000).str() + "ab");
+    IStream in(&buffer);
+    in.exceptions(k_quiet);
+    float value = 0;
+    read_value4(in, value);
+    EXPECT_EQ(value, 3.0f);
+    EXPECT_TRUE(in.good());
+    std::int32_t untouched = 7;
+    read_value4(in, untouched);
+    EXPECT_TRUE(in.fail());
+    read_value4(in, untouched);
+    EXPECT_EQ(untouched, 7);
+    EXPECT_EQ(in.rdstate(), Stream::k_end_of_data | Stream::k_failure);
+
+    MemBuf empty;
+    IStream raising(&empty);
+    raising.exceptions(Stream::k_failure);
+    raising.setstate(Stream::k_end_of_data);
+    EXPECT_THROW(read_value4(raising, untouched), zorva::io::Failure);
+    EXPECT_EQ(untouched, 7);
 }
 
 TEST(Stream, ObjectLostAloneKeepsTheStreamWorking) {
