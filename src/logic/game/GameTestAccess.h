@@ -1,5 +1,5 @@
-// For the tests and benchmarks only: lays out a game's windows and planes by hand, as the level
-// creation would from the marking.
+// For the tests and benchmarks only: lays out a game's windows, planes and task list by hand, as
+// the level creation would from the marking.
 #pragma once
 
 #include "logic/game/Game.h"
@@ -13,6 +13,8 @@ namespace zorva::game::logic {
 struct GameTestAccess {
     static std::vector<Game::WindowRect>& windows(Game& game) { return game.m_windows; }
     static std::vector<std::shared_ptr<Plane>>& planes(Game& game) { return game.m_planes; }
+    // Puts a list in place without starting it.
+    static std::shared_ptr<TaskList>& task_list(Game& game) { return game.m_task_list; }
 };
 
 } // namespace zorva::game::logic
