@@ -56,9 +56,9 @@ public:
         : m_manager(std::move(manager)) {}
 
     std::shared_ptr<logic::Mission> create_mission() override { return nullptr; }
-    ObjAdded obj_added() override { return {}; }
-    ObjNotified obj_notified() override { return {}; }
-    ObjRemoved obj_removed() override { return {}; }
+    ObjCreatedHandler obj_created_handler() override { return {}; }
+    ObjRecreatedHandler obj_recreated_handler() override { return {}; }
+    ObjRemovedHandler obj_removed_handler() override { return {}; }
     ActionHandler action_handler() override {
         return [this](std::shared_ptr<logic::GameAction> action) {
             m_sender.send_packet(*action);
@@ -66,8 +66,8 @@ public:
                 action->data<logic::GameActionData_GamePacketSender>()->sender = &m_sender;
         };
     }
-    CursorPosition cursor_position() override { return {}; }
-    ObjShape obj_shape() override {
+    CursorPositionFunction cursor_position_function() override { return {}; }
+    ObjShapeFunction obj_shape_function() override {
         return [this](const logic::MaterialObj& obj) {
             auto& shape = shapes[&obj];
             if (!shape)
@@ -75,12 +75,12 @@ public:
             return shape;
         };
     }
-    ImageParamsFunc image_params() override { return {}; }
-    TextFunc text_first() override { return {}; }
-    TextFunc text_second() override { return {}; }
+    DrawingImageParamsFunction drawing_image_params_function() override { return {}; }
+    ReadPresentationFunction read_presentation_function() override { return {}; }
+    ReadObjDataFunction read_obj_data_function() override { return {}; }
     std::shared_ptr<logic::ObjsDataManager> objs_data_manager() override { return m_manager; }
     logic::CampaignProgressData* campaign_data() override { return nullptr; }
-    std::string level() override { return "bench"; }
+    std::string level_path() override { return "bench"; }
 
     std::map<const logic::MaterialObj*, std::shared_ptr<BoxShape>> shapes;
 

@@ -64,7 +64,7 @@ class ShapedGameCreator : public logic_test::TestGameCreator {
 public:
     using TestGameCreator::TestGameCreator;
 
-    ObjShape obj_shape() override {
+    ObjShapeFunction obj_shape_function() override {
         return [this](const zorva::game::logic::MaterialObj&) { return shape; };
     }
 

@@ -51,7 +51,7 @@ class ShapedGameCreator : public TestGameCreator {
 public:
     using TestGameCreator::TestGameCreator;
 
-    ObjShape obj_shape() override {
+    ObjShapeFunction obj_shape_function() override {
         return [this](const zorva::game::logic::MaterialObj& obj) {
             std::shared_ptr<TestShape>& shape = shapes[&obj];
             if (!shape)
