@@ -473,7 +473,7 @@ void MaterialObj::on_update(float /*frame_time*/) {
 void MaterialObj::on_game_set() {
     Game* game = this->game();
     if (!game) {
-        m_client.set_sender(nullptr);
+        m_client.disconnect_all();
         return;
     }
     GamePacketSender* sender = game->game_packet_sender();
