@@ -11,6 +11,7 @@
 #include "logic/objects/StaticObj.h"
 #include "logic/tasks/ConditionByTaskElementProgress.h"
 #include "logic/tasks/ConditionByTaskElementsGroupProgress.h"
+#include "logic/tasks/Mission.h"
 #include "logic/tasks/TaskElementChangeObjState.h"
 #include "logic/tasks/TaskElementCompoundComplete.h"
 #include "logic/tasks/TaskElementGroupElements.h"
@@ -49,9 +50,7 @@ ConfigValueReadOnly<std::string> g_play_mode_prefer("debug/@play_mode_prefer", "
 ConfigValueReadOnly<bool>
     g_check_level_complete_ability_titles("debug/@check_level_complete_ability", false);
 // "game/@objs_box_search_size" is read by the object map (its first declaration).
-// The mission's update.
-ConfigValueReadOnly<bool> g_disable_auto_mission_complete("debug/@disable_auto_mission_complete",
-                                                          false);
+// "debug/@disable_auto_mission_complete" is read by the mission's update.
 // The persons.
 ConfigValueReadOnly<std::int32_t> g_screen_ly("screen/@ly", 768);
 // The three "bad_clicks/@..." rows are read by the bad clicks.
@@ -70,7 +69,7 @@ ConfigValueReadOnly<bool>
 // that is not built yet stands here as a comment until its issue replaces it.
 // Factory<NecessaryObjectsTitles, 3> (K1)
 Factory<DynamicObj, 3> g_dynamic_obj_factory;
-// Factory<Mission, 3>
+Factory<Mission, 3> g_mission_factory;
 // Factory<TasksListImages, 3>
 // Factory<TaskElementGroupElementsManager, 3>
 Factory<TaskElementObjByTitle, 3> g_task_element_obj_by_title_factory;

@@ -14,7 +14,6 @@ inline const std::vector<const char*> k_config_keys = {
     "debug/@check_places_in_window",
     "debug/@play_mode_prefer",
     "debug/@check_level_complete_ability",
-    "debug/@disable_auto_mission_complete",
     "screen/@ly",
     "debug/@decrease_calculations_in_debug_build",
     "debug/@cursor_pos",
@@ -29,6 +28,7 @@ inline const std::vector<const char*> k_log_channels = {
 };
 
 inline const std::vector<const char*> k_factories = {
+    "class zorva::game::logic::Mission",
     "struct zorva::game::logic::TaskElementObjByTitle",
     "struct zorva::game::logic::TaskElementObjByImage",
     "struct zorva::game::logic::TaskElementObjsByKeys",
