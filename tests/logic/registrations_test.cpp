@@ -46,15 +46,23 @@ const Row k_rows[] = {
     {"debug/@decrease_calculations_in_debug_build", false},
 };
 
+// Stored through a volatile so that an optimised build keeps the reference and the linker still
+// takes the unit, with its settings, from its library.
+template <typename T>
+void keep_linked(T address) {
+    [[maybe_unused]] static volatile T kept;
+    kept = address;
+}
+
 class Registrations : public logic_test::LogicTest {
 protected:
     void SetUp() override {
         LogicTest::SetUp();
         // The units that read their own settings are linked where they are used: use them.
-        [[maybe_unused]] auto read_objects = &zorva::game::core::ObjsDataReader::reread;
-        [[maybe_unused]] auto level = &zorva::game::core::level_path;
-        [[maybe_unused]] auto event = &zorva::game::logic::MaterialObj::on_obj_event;
-        [[maybe_unused]] auto add_error = &zorva::game::logic::BadClicks::add_error;
+        keep_linked(&zorva::game::core::ObjsDataReader::reread);
+        keep_linked(&zorva::game::core::level_path);
+        keep_linked(&zorva::game::logic::MaterialObj::on_obj_event);
+        keep_linked(&zorva::game::logic::BadClicks::add_error);
         // An empty store: loading a missing file leaves no sections.
         EXPECT_FALSE(zorva::lumo::app_config().load("no_such_config.xml"));
         zorva::lumo::app_config().sync_values();
