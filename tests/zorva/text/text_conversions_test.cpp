@@ -28,4 +28,9 @@ TEST(TextConversionsTest, FlagsAsWords) {
     EXPECT_EQ(zorva::to_string_bool(false), "false");
 }
 
+TEST(TextConversionsTest, UnsignedAsDecimal) {
+    EXPECT_EQ(zorva::to_string_uint(0), "0");
+    EXPECT_EQ(zorva::to_string_uint(4294967295u), "4294967295");
+}
+
 } // namespace
