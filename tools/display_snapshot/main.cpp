@@ -5,7 +5,11 @@
 // centres, float positions, fast, smooth and mirrored stretches, coverage spans), then a scene
 // for the software triangle rasterizer (matrix blits and triangle batches), and writes each
 // presented frame to a PNG. The scenes are drawn a third time with 3D on, through the renderer
-// on the software Direct3D device, into "_3d.png" files to set beside the 2D ones.
+// on the software Direct3D device, into "_3d.png" files to set beside the 2D ones. Where the two
+// paths differ by design the tool says so: the software rasterizer draws mode 0 alone (and
+// writes vertex alpha above 240 opaque, the step at the alpha bar's right end), and the renderer
+// draws no triangle without a texture (there the Gouraud fan and the alpha bar take a white one)
+// and cuts none at the clip rectangle (the corner fan goes past its outline).
 // Usage: display_snapshot [output folder]. Runs on the backend LUMO_PLATFORM chooses.
 #include "common/memory_image_png.h"
 #include "framework/app/LumoAppBase.h"
@@ -375,15 +379,25 @@ Lumo::TexVertex tex_vertex(float x, float y, float u, float v, std::uint32_t col
     return t;
 }
 
+// An opaque white image: vertex colours modulate it to themselves.
+std::unique_ptr<Lumo::DDImage> make_white(Lumo::DDInterface& display) {
+    std::vector<std::uint32_t> pixels(4 * 4, 0xFFFFFFFF);
+    auto image = std::make_unique<Lumo::DDImage>(&display);
+    image->set_bits(pixels.data(), 4, 4, true);
+    return image;
+}
+
 // What the software triangle rasterizer draws: matrix blits of an opaque checker (a quarter
 // turn, a shear, a plain scale; nearest and filtered) and of a sprite with soft alpha (plain
 // and colourised), a Gouraud fan without texture, a vertex-coloured textured strip, a fan
 // poking out across a corner of its clip (outlined), the sprite once more additively, and a bar
-// of vertex alpha from 0 to 255.
+// of vertex alpha from 0 to 255. The renderer draws no triangles without a texture: with 3D the
+// fan and the bar take a white one, which gives the same pixels.
 void draw_raster_scene(Lumo::DDInterface& display, Scene& scene) {
     Lumo::DDImage* screen = display.get_screen_image();
     Lumo::Graphics g(screen);
     fill_with_grid(g, *screen);
+    Lumo::DDImage* untextured = display.m_is_3d ? scene.add(make_white(display)) : nullptr;
     Lumo::DDImage* checker = scene.add(make_checker(display, 16, false));
     const Lumo::Rect whole_checker(0, 0, 16, 16);
     const Lumo::Matrix3x3 quads[] = {matrix_of(0, -3, 3, 0), matrix_of(3, 1.5f, 0, 3),
@@ -422,7 +436,7 @@ void draw_raster_scene(Lumo::DDInterface& display, Scene& scene) {
         fan.push_back(
             tex_vertex(140 + 90 * std::cos(a1), 470 + 90 * std::sin(a1), 0, 0, hues[(i + 1) % 6]));
     }
-    g.draw_triangles_tex(nullptr, fan.data(), 6);
+    g.draw_triangles_tex(untextured, fan.data(), 6);
     // A vertex-coloured textured strip, as a list of four triangles.
     std::vector<Lumo::TexVertex> strip;
     for (int i = 0; i < 4; ++i) {
@@ -460,7 +474,27 @@ void draw_raster_scene(Lumo::DDInterface& display, Scene& scene) {
         tex_vertex(80, 620, 0, 0, 0x00FF8020),  tex_vertex(944, 620, 0, 0, 0xFFFF8020),
         tex_vertex(80, 680, 0, 0, 0x00FF8020),  tex_vertex(944, 620, 0, 0, 0xFFFF8020),
         tex_vertex(944, 680, 0, 0, 0xFFFF8020), tex_vertex(80, 680, 0, 0, 0x00FF8020)};
-    g.draw_triangles_tex(nullptr, bar.data(), 2);
+    g.draw_triangles_tex(untextured, bar.data(), 2);
+}
+
+// Whether the raster scene's frame shows its points: the fan's centre and rim, the alpha bar
+// nearly opaque at its right end, and the corner fan past its clip only with 3D.
+bool check_raster_frame(const std::string& name, const win::PresentedFrame& frame, bool is_3d) {
+    auto at = [&](int x, int y) {
+        return frame.pixels[static_cast<std::size_t>(y) * frame.width + x];
+    };
+    auto red = [&](int x, int y) { return static_cast<int>((at(x, y) >> 16) & 0xFF); };
+    auto green = [&](int x, int y) { return static_cast<int>((at(x, y) >> 8) & 0xFF); };
+    const std::uint32_t background = at(32, 32); // between the grid lines, never drawn over
+    bool ok = red(140, 470) > 200 && green(140, 470) > 200;  // the fan's white centre
+    ok = ok && red(215, 470) > 200 && green(215, 470) < 120; // near its red rim, at 0 degrees
+    ok = ok && red(930, 670) > 220 && green(930, 670) > 100; // the opaque end of the bar
+    const bool past_clip = at(751, 502) != background;
+    ok = ok && past_clip == is_3d;
+    std::printf("%s: %s; the corner fan %s its clip\n", name.c_str(),
+                ok ? "the fan, the bar and the clip show as expected" : "a point is wrong",
+                past_clip ? "goes past" : "stays inside");
+    return ok;
 }
 } // namespace
 
@@ -472,6 +506,9 @@ int main(int argc, char** argv) {
     win::set_registry_file("");
     std::printf("raster: the additive sprite shows with 3D only; the software rasterizer draws "
                 "mode 0 alone\n");
+    std::printf("raster: with 3D the Gouraud fan and the alpha bar take a white texture, as the "
+                "renderer draws no triangle without one, and the corner fan goes past its clip, "
+                "as the renderer's triangles are not cut at the clip rectangle\n");
     const struct {
         const char* suffix;
         win::DWORD bits;
@@ -518,6 +555,9 @@ int main(int argc, char** argv) {
                 } else {
                     // Leave the frame on the screen a moment for whoever watches.
                     win::Sleep(500);
+                    if (scene_kind.draw == draw_raster_scene &&
+                        !check_raster_frame(name, win::presented_frame(), display->m_is_3d))
+                        ++failures;
                     const std::string path = folder + "/" + name;
                     if (lumo_tools::write_frame_png(path, win::presented_frame())) {
                         std::printf("%s: %dx%d frame written\n", path.c_str(),

@@ -306,6 +306,10 @@ void LumoAppBase::log_screensaver_error(const std::string& text) {
     std::fclose(file);
 }
 
+void LumoAppBase::reset_screensaver_log() {
+    g_screensaver_log_started = false;
+}
+
 void LumoAppBase::on_url_open_failed(const std::string&) {
     m_url_open_pending = false;
 }

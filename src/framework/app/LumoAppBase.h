@@ -115,6 +115,9 @@ public:
     virtual void popup_fatal_error_w(const std::wstring& text);
     virtual void popup_fatal_error(const std::string& text);
     virtual void log_screensaver_error(const std::string& text);
+    // Forgets that this process began the screen-saver error log, so that the next line empties
+    // it again, as at the start of a run (tests).
+    static void reset_screensaver_log();
     virtual void safe_delete(Widget* object);
     virtual void on_url_open_failed(const std::string& address);
     virtual void on_url_opened(const std::string& address);

@@ -20,6 +20,14 @@ std::string float_to_string(float value) {
     return std::string(buffer, result.ptr);
 }
 
+std::string float_to_string_2f(float value) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    if (result.ec != std::errc())
+        return std::string();
+    return std::string(buffer, result.ptr);
+}
+
 const char* bool_to_string(bool value) {
     return value ? "true" : "false";
 }

@@ -25,7 +25,7 @@ class TaskElementManagerBase;
 class GameMessage;
 class TooltipHideCallback;
 class TooltipExpiredCallback;
-class DynObjState;
+struct DynObjState;
 class GamePacketSender;
 class ObjActionDataCompoundSetPart;
 
@@ -201,20 +201,21 @@ public:
 
     DynamicObj* const obj;
     const std::function<void()> on_complete; // may be empty
-    const bool flag;
+    bool flag; // set by the listener that will play the unlocking and call on_complete
 };
 
-// Kind 74: a part was set into a compound object.
+// Kind 74: a part was set into a compound object. The compound object is named as the
+// material object it is, so that any kind drawn in parts can take one.
 class GameActionData_SetCompoundPart : public GameActionData {
 public:
     GameActionData_SetCompoundPart(std::weak_ptr<MaterialObj> obj_source_,
-                                   std::weak_ptr<CompoundObj> obj_compound_,
+                                   std::weak_ptr<MaterialObj> obj_compound_,
                                    std::shared_ptr<const ObjActionDataCompoundSetPart> action_data_)
         : obj_source(std::move(obj_source_)), obj_compound(std::move(obj_compound_)),
           action_data(std::move(action_data_)) {}
 
     const std::weak_ptr<MaterialObj> obj_source;
-    const std::weak_ptr<CompoundObj> obj_compound;
+    const std::weak_ptr<MaterialObj> obj_compound;
     const std::shared_ptr<const ObjActionDataCompoundSetPart> action_data;
 };
 

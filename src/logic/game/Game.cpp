@@ -64,6 +64,7 @@ void Game::reset() {
     m->level_complete_ability_checked = false;
     m->managers.clear();
     m->finished_elements.clear();
+    m->bad_clicks.reset();
 }
 
 void Game::do_action(const std::shared_ptr<GameAction>& action) {
@@ -142,6 +143,10 @@ std::int32_t Game::lives_left() const {
         return 0;
     }
     return m_campaign_data->fouls_left(0);
+}
+
+ObjsMap& Game::objs_map() {
+    return m->objs_map;
 }
 
 zorva::math::Point2<float> Game::cursor_position() const {

@@ -5,22 +5,31 @@
 
 #include "logic/actions/GamePacketClient.h"
 #include "logic/game/GameCreator.h"
+#include "zorva/text/BasicStrDup.h"
 
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+namespace zorva::io {
+class IStream;
+}
 
 namespace zorva::game::logic {
 
 class DynamicObj;
+struct DynObjInfo;
+struct ObjCreationData;
 class ModeSearchDifferences;
 class ModeSearchPairs;
+class ObjsMap;
 class Plane;
-class TaskElementBase;
-class TaskElementStatsBase;
+struct TaskElementBase;
+struct TaskElementStatsBase;
 class TaskList;
 
 class Game {
@@ -64,17 +73,31 @@ public:
     void add_obj(const std::shared_ptr<Obj>& obj);
     // Only marks the object; it leaves at the next removal of expired objects.
     void remove_obj(Obj* obj);
+    bool marked_for_removal(const Obj* obj) const;
     // The list's own shared pointer of exactly that object; empty when it is not in the list.
     std::shared_ptr<Obj> shared_obj_by_ptr(const Obj* obj) const;
     const std::vector<std::shared_ptr<Obj>>& objs() const { return m_objs; }
+    // The last material object of the list with that object-data name; every further match
+    // is reported.
+    std::shared_ptr<MaterialObj> find_obj(const BasicStrDup& obj_name) const;
+    // Every position of a material object drawn above the level moves one level up.
+    void shift_levels_above(std::int32_t level);
+    // While a dynamic object is in the separate window, only it and what lies on it are
+    // played.
+    bool is_obj_accessible(const MaterialObj* obj) const;
 
     const std::vector<WindowRect>& windows() const { return m_windows; }
     const std::vector<std::shared_ptr<Plane>>& planes() const { return m_planes; }
+    // Replaces the planes by the stream's list; false when the list did not read whole.
+    bool read_planes(zorva::io::IStream& stream);
     // Null when the index lies outside the planes (negative ones included).
     std::shared_ptr<Plane> plane_by_index(std::int32_t index) const;
     std::int32_t plane_index() const { return m_plane_index; }
 
+    // The play time: the sum of the steps' lengths, in seconds.
     float game_time() const { return m_game_time; }
+    // The game's step adds its length while the game runs.
+    void add_game_time(float frame_time) { m_game_time += frame_time; }
     const std::shared_ptr<TaskList>& task_list() const { return m_task_list; }
     // 0 by title, 1 search pairs, 2 search differences, 3 by image, 4 by keys; -1 none.
     std::int32_t play_mode() const { return m_play_mode; }
@@ -82,6 +105,14 @@ public:
         return m_objs_data_manager;
     }
     CampaignProgressData* campaign_data() const;
+    // The objects the player has collected (the campaign's list 0). Without campaign data each
+    // answers false or does nothing, after the report.
+    bool campaign_has_obj(std::string_view name) const;
+    void campaign_add_obj(const BasicStrDup& name);
+    bool campaign_remove_obj(const BasicStrDup& name);
+    // Uses up one of the first listed objects that has a presentation with the key.
+    bool campaign_use_obj_with_key(const std::string& key);
+    bool campaign_has_obj_with_key(const std::string& key) const;
     // The foul allowance the campaign progress reports; 0 without one.
     std::int32_t lives_left() const;
 
@@ -100,12 +131,31 @@ public:
     std::weak_ptr<DynamicObj> dyn_obj_in_separate_window() const {
         return m_dyn_obj_in_separate_window;
     }
+    // The dynamic object of the list with exactly that id (case counts); empty when none.
+    std::shared_ptr<DynamicObj> dyn_obj(const std::string& id) const;
+    // The index-th dynamic object of the list, the other objects skipped.
+    std::shared_ptr<DynamicObj> dyn_obj(unsigned index) const;
+    // Builds the object kind the record's data names (static, animated or compound), sets it
+    // up from the record, hangs it on its dynamic object and adds it; empty for another kind.
+    std::shared_ptr<MaterialObj> create_obj(const ObjCreationData& data);
+    // The level marking's dynamic object, built and added.
+    std::shared_ptr<DynamicObj> create_dyn_obj(const DynObjInfo& info);
+    // The live objects take their records' states again; nothing else of a record is applied.
+    void reapply_dyn_obj_states(const std::vector<DynObjInfo>& infos);
+    // Moves an object already shown there to its next state first, which closes the window.
+    void set_dyn_obj_in_separate_window(const std::shared_ptr<DynamicObj>& obj);
+    void reset_dyn_obj_in_separate_window(const DynamicObj* obj);
+
+    // The level's index of objects under points; kept in the private part.
+    ObjsMap& objs_map();
 
     // 0 while the level is played; the level editor sets its own modes.
     std::int32_t marking_mode() const { return m_marking_mode; }
     void set_marking_mode(std::int32_t marking_mode) { m_marking_mode = marking_mode; }
 
 private:
+    friend struct GameTestAccess; // the tests' way to lay out windows and planes
+
     std::unique_ptr<Impl> m;
     GamePacketClient m_client;
     std::int32_t m_lock = 0;

@@ -1,8 +1,11 @@
 // The level game's private part: the cursor to show, the completion-check flag, the game's
-// task-element managers and the elements whose managers have left.
+// task-element managers, the elements whose managers have left, the bad-click sum and the object
+// map.
 #pragma once
 
 #include "logic/game/Game.h"
+#include "logic/objdata/BadClicks.h"
+#include "logic/objects/ObjsMap.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +17,7 @@ class ObjsTooltipsManager;
 class TaskElementManagerBase;
 
 struct Game::Impl {
-    explicit Impl(Game& game_) : game(&game_) {}
+    explicit Impl(Game& game_) : game(&game_), objs_map(game_) {}
 
     Game* game; // the owner
     std::string cursor_id = "pointer";
@@ -22,6 +25,8 @@ struct Game::Impl {
     std::vector<std::weak_ptr<TaskElementManagerBase>> managers; // in joining order
     std::vector<FinishedElement> finished_elements;
     std::weak_ptr<ObjsTooltipsManager> tooltips_manager;
+    BadClicks bad_clicks;
+    ObjsMap objs_map;
 };
 
 } // namespace zorva::game::logic

@@ -1,9 +1,13 @@
 #include "logic/objects/Place.h"
 
+#include "logic/game/Game.h"
+#include "logic/objects/DynamicObj.h"
+#include "platform/win32/message_box.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/OStream.h"
 #include "zorva/io/str_dup_stream.h"
 #include "zorva/log/LogChannel.h"
+#include "zorva/text/text_helpers.h"
 
 #include <algorithm>
 
@@ -81,6 +85,42 @@ void Place::read_old_(io::IStream& stream, std::uint8_t version) {
         stream >> m_flag >> m_used;
     if (version >= 4)
         stream >> m_id;
+}
+
+void Place::set_parent_dyn_obj(const DynamicObj* parent) {
+    ZORVA_EXPECT(!m_obj_creation_data.positions.empty());
+    if (parent)
+        set_parent(parent->id(), static_cast<std::int32_t>(parent->states().size()));
+    else
+        clear_parent();
+}
+
+const Position& Place::position_in_use(const Game& game) const {
+    const std::string& parent_id = m_obj_creation_data.parent_id;
+    if (parent_id.empty())
+        return m_obj_creation_data.first_position();
+    std::shared_ptr<DynamicObj> parent = game.dyn_obj(parent_id);
+    if (!parent) {
+        ZORVA_EXPECT_MSG(false, "game.dyn_obj(parent_id)");
+        return m_obj_creation_data.first_position();
+    }
+    const unsigned index = parent->dyn_state_index();
+    ZORVA_EXPECT_MSG(index < m_obj_creation_data.positions.size(),
+                     "state_index < m_obj_creation_data.positions.size()");
+    return position_at(static_cast<std::int32_t>(index));
+}
+
+const Position& Place::position_in_use_checked(const Game& game) {
+    const std::string parent_id = m_obj_creation_data.parent_id;
+    if (parent_id.empty() || game.dyn_obj(parent_id))
+        return position_in_use(game);
+    const std::wstring text = L"Точке с id = " + std::to_wstring(m_id) +
+                              L" выставлен parent_id = " + zorva::to_wstring(parent_id) +
+                              L"\nDynamicObj с таким id нет.\nОбнулить точке parent_id ?";
+    if (win::MessageBoxW(nullptr, text.c_str(), L"Подтверждение",
+                         win::MB_YESNO | win::MB_ICONQUESTION) == win::IDYES)
+        set_parent_dyn_obj(nullptr);
+    return m_obj_creation_data.first_position();
 }
 
 } // namespace zorva::game::logic

@@ -18,6 +18,9 @@ class OStream;
 
 namespace zorva::game::logic {
 
+class DynamicObj;
+class Game;
+
 class Place {
 public:
     static constexpr std::uint8_t k_version = 5;
@@ -33,6 +36,15 @@ public:
     // The position for a parent state index; the first one for an index outside the list,
     // which a shorter state list re-applied to the parent leaves behind.
     const Position& position_at(std::int32_t index) const;
+
+    // Ties the place to the dynamic object, one position per state, or frees it (null).
+    void set_parent_dyn_obj(const DynamicObj* parent);
+    // The position for the parent's current state; the first one without a parent. The parent
+    // must be in the game.
+    const Position& position_in_use(const Game& game) const;
+    // The same where the parent may be missing: then the designer is asked whether to free the
+    // place, and the answer is the first position.
+    const Position& position_in_use_checked(const Game& game);
 
     // Version 5; versions 0 to 4 hold the parent and positions first, the creation data's
     // names after them.

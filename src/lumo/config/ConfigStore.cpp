@@ -7,21 +7,26 @@
 #include "zorva/text/number_text.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
+#include <string_view>
 
 namespace zorva::lumo {
 
 namespace {
 
-// The element's path with everything up to and including the first "/" cut: the outermost
-// element's name never shows, except for its own attributes.
-std::string section_of_(const xml::LumoXMLParser& parser, const Lumo::XMLElement& element) {
+std::string element_path_(const xml::LumoXMLParser& parser, const Lumo::XMLElement& element) {
     std::string path = parser.narrow(element.section);
     std::string name = parser.narrow(element.value);
-    path = path.empty() ? name : path + "/" + name;
-    std::size_t slash = path.find('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return path.empty() ? name : path + "/" + name;
+}
+
+// The element's path with everything up to and including the first "/" cut: the outermost
+// element's name never shows, except for its own attributes.
+std::string section_of_(const std::string& element_path) {
+    std::size_t slash = element_path.find('/');
+    return slash == std::string::npos ? element_path : element_path.substr(slash + 1);
 }
 
 template <class T>
@@ -32,14 +37,59 @@ T converted_(const ConfigAttribute& value) {
         return static_cast<T>(value);
 }
 
-// The sections by the parts of their names, as the file nests them.
+// The sections by the parts of their names, as the file nests them: the nodes in one array,
+// so that neither writing nor freeing a deep tree recurses.
 struct SectionTree {
-    std::map<std::string, SectionTree> children;   // by part, in byte order
-    const ConfigStore::Section* entries = nullptr; // the section ending here; null for none
+    using Children = std::map<std::string, std::size_t, std::less<>>;
+    struct Node {
+        Children children;                             // node index by part, in byte order
+        const ConfigStore::Section* entries = nullptr; // the section ending here; null for none
+    };
+    std::vector<Node> nodes{Node()}; // the root first
+
+    std::size_t child(std::size_t parent, std::string_view part) {
+        Children& children = nodes[parent].children;
+        auto found = children.find(part);
+        if (found != children.end())
+            return found->second;
+        const std::size_t index = nodes.size();
+        children.emplace(part, index);
+        nodes.emplace_back();
+        return index;
+    }
 };
 
-void write_section_(std::string& out, const std::string& part, const SectionTree& node,
-                    const std::string& indent, xml::RefusedNames& refused) {
+// The parts between the "/" of a section name, empty ones included, as views into it.
+std::vector<std::string_view> parts_of_(std::string_view name) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const std::size_t slash = name.find('/');
+        parts.push_back(name.substr(0, slash));
+        if (slash == std::string_view::npos)
+            return parts;
+        name.remove_prefix(slash + 1);
+    }
+}
+
+// Whether a part is an XML name, each distinct part asked once: the names of nested sections
+// repeat their parents' parts.
+class WritableParts {
+public:
+    bool operator()(std::string_view part) {
+        auto found = m_known.find(part);
+        if (found == m_known.end())
+            found = m_known.emplace(part, xml::is_writable_name(std::string(part))).first;
+        return found->second;
+    }
+
+private:
+    std::map<std::string, bool, std::less<>> m_known;
+};
+
+// A section's element, or its elements when an attribute name repeats, up to where its children
+// go; true when it has children, whose elements follow, then the end tag.
+bool open_section_(std::string& out, const std::string& part, const SectionTree::Node& node,
+                   const std::string& indent, xml::RefusedNames& refused) {
     // An element holds one attribute of a name: a repeated name opens the next element of the
     // section, so that every entry reads back, in its order among those of its name.
     std::vector<std::vector<const ConfigEntry*>> elements;
@@ -58,7 +108,7 @@ void write_section_(std::string& out, const std::string& part, const SectionTree
     }
     const bool nested = !node.children.empty();
     if (elements.empty() && !nested)
-        return;
+        return false;
     if (elements.empty())
         out += indent + "<" + part + ">" + xml::k_line_end;
     for (std::size_t n = 0; n < elements.size(); ++n) {
@@ -72,11 +122,38 @@ void write_section_(std::string& out, const std::string& part, const SectionTree
             out += xml::k_line_end;
         }
     }
-    if (!nested)
-        return;
-    for (const auto& [child_part, child] : node.children)
-        write_section_(out, child_part, child, indent + "  ", refused);
-    out += indent + "</" + part + ">" + xml::k_line_end;
+    return nested;
+}
+
+// The sections in document order, each nested in the one its name continues.
+void write_sections_(std::string& out, const SectionTree& tree, xml::RefusedNames& refused) {
+    struct Open {
+        const std::string* part;
+        const SectionTree::Node* node;
+        SectionTree::Children::const_iterator next; // the child to write next
+    };
+    std::vector<Open> open;
+    const SectionTree::Node& root = tree.nodes.front();
+    auto next = root.children.begin();
+    for (;;) {
+        const auto end = open.empty() ? root.children.end() : open.back().node->children.end();
+        if (next == end) {
+            if (open.empty())
+                return;
+            const std::string indent(2 * open.size(), ' ');
+            out += indent + "</" + *open.back().part + ">" + xml::k_line_end;
+            next = open.back().next;
+            open.pop_back();
+            continue;
+        }
+        const std::string& part = next->first;
+        const SectionTree::Node& node = tree.nodes[next->second];
+        ++next;
+        if (open_section_(out, part, node, std::string(2 * (open.size() + 1), ' '), refused)) {
+            open.push_back({&part, &node, next});
+            next = node.children.begin();
+        }
+    }
 }
 
 } // namespace
@@ -96,21 +173,31 @@ bool ConfigStore::load(const std::string& path) {
         return false;
     Lumo::XMLElement element;
     std::size_t open = 0; // elements begun and not yet ended
+    bool too_deep = false;
     while (parser.next_element(&element)) {
         if (element.kind == Lumo::XMLElement::kind_end && open > 0)
             --open;
         if (element.kind != Lumo::XMLElement::kind_start)
             continue;
         ++open;
+        const std::string element_path = element_path_(parser, element);
+        // A section saved nests as deep as its element's path has parts, so what loads saves
+        // into a file that loads whole again.
+        if (1 + std::count(element_path.begin(), element_path.end(), '/') >
+            static_cast<std::ptrdiff_t>(xml::k_max_path_parts)) {
+            xml::log_too_deep(path);
+            too_deep = true;
+            break;
+        }
         if (element.attributes.empty())
             continue;
-        Section& section = m_sections[section_of_(parser, element)];
+        Section& section = m_sections[section_of_(element_path)];
         for (const auto& [name, value] : element.attributes)
             section.push_back({parser.narrow(name), ConfigAttribute(parser.narrow(value))});
     }
     // A file cut short reads as far as the cut without a syntax error when the cut falls
     // between two elements; the elements left open tell it.
-    if (!parser.has_failed() && open == 0)
+    if (!too_deep && !parser.has_failed() && open == 0)
         return true;
     m_damaged_file = path;
     return false;
@@ -126,23 +213,23 @@ bool ConfigStore::save(const std::string& path) {
     // under the same name; sections along one path share their elements, so the file grows with
     // the store and no more. One with an empty part has no element to go into.
     xml::RefusedNames refused;
-    SectionTree root;
+    SectionTree tree;
+    WritableParts writable;
     for (const auto& [name, entries] : m_sections) {
-        const std::vector<std::string> parts = xml::split_at_slashes(name);
-        if (!std::all_of(parts.begin(), parts.end(), xml::is_writable_name)) {
+        const std::vector<std::string_view> parts = parts_of_(name);
+        if (!std::all_of(parts.begin(), parts.end(), std::ref(writable))) {
             refused.add(name);
             continue;
         }
-        SectionTree* node = &root;
-        for (const std::string& part : parts)
-            node = &node->children[part];
-        node->entries = &entries;
+        std::size_t node = 0;
+        for (std::string_view part : parts)
+            node = tree.child(node, part);
+        tree.nodes[node].entries = &entries;
     }
     std::string out = xml::declaration("windows-1251");
     out += "<root>";
     out += xml::k_line_end;
-    for (const auto& [part, node] : root.children)
-        write_section_(out, part, node, "  ", refused);
+    write_sections_(out, tree, refused);
     out += "</root>";
     out += xml::k_line_end;
     refused.log(path);

@@ -30,8 +30,9 @@ public:
     static std::pair<std::string, std::string> split_key(const std::string& key);
 
     // Replaces the sections by the file's. False when the file cannot be opened (no sections
-    // then) or does not read whole (a syntax error, or elements the file never closes): what
-    // was read before stays, and the file is damaged.
+    // then) or does not read whole (a syntax error, elements the file never closes, or an
+    // element nested deeper than xml::k_max_path_parts): what was read before stays, and the
+    // file is damaged.
     bool load(const std::string& path);
     // Whether the last load opened its file but could not read it whole.
     bool damaged() const { return !m_damaged_file.empty(); }

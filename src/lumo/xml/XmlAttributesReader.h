@@ -14,8 +14,8 @@ namespace zorva::lumo {
 
 class XmlAttributesReader {
 public:
-    // False when the file cannot be opened (not loaded then); a syntax error keeps the keys
-    // read before it.
+    // False when the file cannot be opened (not loaded then); a syntax error, or an element
+    // nested deeper than xml::k_max_path_parts, keeps the keys read before it.
     bool load(const std::string& path);
     bool loaded() const { return m_loaded; }
 

@@ -261,6 +261,10 @@ const std::wstring* find_attribute(const Node& node, const std::string& name) {
     return found == node.attributes.end() ? nullptr : &found->second;
 }
 
+bool attribute(const Node& node, const std::string& name) {
+    return find_attribute(node, name) != nullptr;
+}
+
 std::string attribute_string_or(const Node& node, const std::string& name,
                                 const std::string& default_value) {
     const std::wstring* value = find_attribute(node, name);

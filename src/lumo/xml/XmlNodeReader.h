@@ -74,6 +74,8 @@ bool get_attribute(const XmlNodeReader& document, const std::string& path, const
                    std::wstring& out);
 // The attribute's value, or null.
 const std::wstring* find_attribute(const Node& node, const std::string& name);
+// Whether the node has the attribute.
+bool attribute(const Node& node, const std::string& name);
 // The attribute narrowed through the system's code page, or the default when it is missing.
 std::string attribute_string_or(const Node& node, const std::string& name,
                                 const std::string& default_value);

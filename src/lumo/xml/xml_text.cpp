@@ -103,6 +103,11 @@ std::string declaration(const char* encoding) {
     return std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>" + k_line_end;
 }
 
+void log_too_deep(const std::string& path) {
+    log_error.message("XML: ") << path << ": elements nested more than " << k_max_path_parts
+                               << " deep; the rest of the file is not read" << std::endl;
+}
+
 std::vector<std::string> split_at_slashes(const std::string& path) {
     std::vector<std::string> parts;
     std::size_t begin = 0;

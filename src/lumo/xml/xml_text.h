@@ -43,6 +43,14 @@ inline constexpr const char* k_line_end = "\r\n";
 // The declaration line with version "1.0" and the encoding, ending with its line end.
 std::string declaration(const char* encoding);
 
+// The flat readers (the configuration, the attribute table) key every value by its element's
+// whole path, so a file's keys grow with the square of its depth: an element whose path has more
+// parts than this ends the reading as a syntax error would. The document reader keeps to as
+// many levels. Settings files are a few levels deep.
+inline constexpr std::size_t k_max_path_parts = 256;
+// Logs that the file's elements went deeper than that and the rest was not read.
+void log_too_deep(const std::string& path);
+
 // The parts between the "/" of a path, empty ones included: "a//b/" gives a, "", b, "".
 std::vector<std::string> split_at_slashes(const std::string& path);
 

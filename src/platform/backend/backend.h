@@ -70,6 +70,9 @@ public:
     // when the machine has an event for it, or at the deadline; true for an event, which stays
     // for the next pump_events. Main thread only.
     virtual bool wait_for_event(ULONGLONG deadline_ns) = 0;
+    // Any thread: something waits for the main thread (a frame finished on another thread), so
+    // its wait_for_event ends now, or the next one does at once.
+    virtual void wake() = 0;
     // An operation that takes this long on real hardware (reading the beam) was made.
     virtual void spend(ULONGLONG nanoseconds) = 0;
     // Whether the clock is the machine's own, so the processor's cycle counter measures it.

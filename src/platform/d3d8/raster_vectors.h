@@ -7,6 +7,7 @@
 
 #include "platform/d3d8/raster_kernels.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -18,18 +19,12 @@ struct RasterVectors {
     using R = typename V::R;
     static constexpr std::int32_t k_width = V::k_width;
 
-    // The last pixels of a span, fewer than a vector, through the vector form: d[0..n) and
-    // s[0..n) into buffers padded with zeros, vec(d, s) over them, the n results back.
-    template <class Vec>
-    static void tail(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, Vec&& vec) {
-        if (n <= 0)
-            return;
-        alignas(32) std::uint32_t dest[k_width] = {};
-        alignas(32) std::uint32_t source[k_width] = {};
-        std::memcpy(dest, d, static_cast<std::size_t>(n) * 4);
-        std::memcpy(source, s, static_cast<std::size_t>(n) * 4);
-        V::store(dest, vec(V::load(dest), V::load(source)));
-        std::memcpy(d, dest, static_cast<std::size_t>(n) * 4);
+    // The last pixels of a span, fewer than a vector, one at a time by the reference's own
+    // formula: cheaper than a vector through padded buffers for so few.
+    template <std::uint32_t (*Blend)(std::uint32_t, std::uint32_t)>
+    static void tail(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
+        for (std::int32_t i = 0; i < n; ++i)
+            d[i] = Blend(d[i], s[i]);
     }
 
     // a · b / 255 rounded, in each 16-bit lane (a, b at most 255).
@@ -97,6 +92,21 @@ struct RasterVectors {
         return V::pack(lerp16(top_low, bottom_low, fv_low), lerp16(top_high, bottom_high, fv_high));
     }
 
+    // As bilinear4, from each pixel's two neighbours along the upper row and along the lower
+    // row loaded side by side (pairs32).
+    static R left_of_pairs(R pairs) { return V::unpacklo64(V::lo(pairs), V::hi(pairs)); }
+    static R right_of_pairs(R pairs) { return V::unpackhi64(V::lo(pairs), V::hi(pairs)); }
+    static R bilinear_pairs(R top_first, R top_second, R bottom_first, R bottom_second, R fu_low,
+                            R fu_high, R fv_low, R fv_high) {
+        constexpr auto left = left_of_pairs;
+        constexpr auto right = right_of_pairs;
+        const R top_low = lerp16(left(top_first), right(top_first), fu_low);
+        const R top_high = lerp16(left(top_second), right(top_second), fu_high);
+        const R bottom_low = lerp16(left(bottom_first), right(bottom_first), fu_low);
+        const R bottom_high = lerp16(left(bottom_second), right(bottom_second), fu_high);
+        return V::pack(lerp16(top_low, bottom_low, fv_low), lerp16(top_high, bottom_high, fv_high));
+    }
+
     // Addresses along one axis in 32-bit lanes, where wrapping repeats a power of two.
     template <bool Wrap>
     static R address32(R i, std::int32_t size) {
@@ -116,6 +126,60 @@ struct RasterVectors {
                step * k_width > -k_limit && step * k_width < k_limit;
     }
 
+    // The vector's pixels to out, only the first n where fewer than a vector are left.
+    static void store_up_to(std::uint32_t* out, R pixels, std::int32_t n) {
+        if (n >= k_width) {
+            V::store(out, pixels);
+            return;
+        }
+        alignas(32) std::uint32_t last[k_width];
+        V::store(last, pixels);
+        std::memcpy(out, last, static_cast<std::size_t>(n) * 4);
+    }
+
+    // A span along one pair of texture rows (v the same at every pixel), where the processor
+    // permutes words by lane: each vector whose texels lie within eight of one another away from
+    // the row's ends takes them from four loads, the others from their addresses.
+    template <bool WrapU, bool WrapV>
+    static void sample_rows(const SampleSpan& s, std::int64_t u0, std::int64_t v0) {
+        using raster::address;
+        const std::int64_t yi = v0 >> 16;
+        const bool pv = raster::is_pow2(s.height);
+        const std::uint32_t* row0 = s.texels + address<WrapV>(yi, s.height, pv) * s.width;
+        const std::uint32_t* row1 = s.texels + address<WrapV>(yi + 1, s.height, pv) * s.width;
+        const R fv = V::set16(static_cast<std::uint16_t>((v0 >> 8) & 0xFF));
+        const auto du = static_cast<std::int32_t>(s.du);
+        R u = V::ramp32(static_cast<std::int32_t>(u0), du);
+        const R step_u = V::set32(static_cast<std::uint32_t>(du) * k_width);
+        const R one = V::set32(1);
+        const R byte = V::set32(0xFF);
+        const R seven = V::set32(k_width - 1);
+        for (std::int32_t i = 0; i < s.count; i += k_width) {
+            const R xi = V::template sar32<16>(u);
+            R fu_low, fu_high;
+            spread_weights(V::and_(V::template srl32<8>(u), byte), fu_low, fu_high);
+            // The lanes run one way, so the first or the last is the leftmost.
+            const std::int32_t left = std::min(V::first32(xi), V::last32(xi));
+            const R offset = V::sub32(xi, V::set32(static_cast<std::uint32_t>(left)));
+            R texels;
+            if (left >= 0 && left + k_width + 1 <= s.width && V::none(V::cmpgt32(offset, seven))) {
+                texels = bilinear4(V::permute32(V::load(row0 + left), offset),
+                                   V::permute32(V::load(row0 + left + 1), offset),
+                                   V::permute32(V::load(row1 + left), offset),
+                                   V::permute32(V::load(row1 + left + 1), offset), fu_low, fu_high,
+                                   fv, fv);
+            } else {
+                const R x0 = address32<WrapU>(xi, s.width);
+                const R x1 = address32<WrapU>(V::add32(xi, one), s.width);
+                texels =
+                    bilinear4(V::gather32(row0, x0), V::gather32(row0, x1), V::gather32(row1, x0),
+                              V::gather32(row1, x1), fu_low, fu_high, fv, fv);
+            }
+            store_up_to(s.out + i, texels, s.count - i);
+            u = V::add32(u, step_u);
+        }
+    }
+
     template <bool WrapU, bool WrapV>
     static void sample_linear(const SampleSpan& s) {
         using raster::address;
@@ -127,6 +191,12 @@ struct RasterVectors {
         std::int32_t i = 0;
         // Addresses in the lanes too, where wrapping is by a power of two and the coordinates
         // fit.
+        if constexpr (V::k_permutes) {
+            if (s.dv == 0 && (!WrapU || pu) && fits32(u0, s.du, s.count)) {
+                sample_rows<WrapU, WrapV>(s, u0, v0);
+                return;
+            }
+        }
         if ((!WrapU || pu) && (!WrapV || pv) && fits32(u0, s.du, s.count) &&
             fits32(v0, s.dv, s.count)) {
             const auto u32 = static_cast<std::int32_t>(u0);
@@ -150,19 +220,25 @@ struct RasterVectors {
                 R fu_low, fu_high, fv_low, fv_high;
                 spread_weights(V::and_(V::template srl32<8>(u), byte), fu_low, fu_high);
                 spread_weights(V::and_(V::template srl32<8>(v), byte), fv_low, fv_high);
-                // Every lane's address lies in the texture, also past the span's end.
-                const R texels = bilinear4(V::gather32(s.texels, V::add32(y0, x0)),
-                                           V::gather32(s.texels, V::add32(y0, x1)),
-                                           V::gather32(s.texels, V::add32(y1, x0)),
-                                           V::gather32(s.texels, V::add32(y1, x1)), fu_low, fu_high,
-                                           fv_low, fv_high);
-                if (i + k_width <= s.count) {
-                    V::store(s.out + i, texels);
+                // Every lane's address lies in the texture, also past the span's end. Away from
+                // the edges, where wrapping and clamping move no neighbour, each pixel's two
+                // texels along a row are one load.
+                const R i00 = V::add32(y0, x0);
+                const R i10 = V::add32(y1, x0);
+                R texels;
+                if (V::all(V::cmpeq32(x1, V::add32(x0, one)))) {
+                    R top_first, top_second, bottom_first, bottom_second;
+                    V::pairs32(s.texels, i00, top_first, top_second);
+                    V::pairs32(s.texels, i10, bottom_first, bottom_second);
+                    texels = bilinear_pairs(top_first, top_second, bottom_first, bottom_second,
+                                            fu_low, fu_high, fv_low, fv_high);
                 } else {
-                    alignas(32) std::uint32_t last[k_width];
-                    V::store(last, texels);
-                    std::memcpy(s.out + i, last, static_cast<std::size_t>(s.count - i) * 4);
+                    texels = bilinear4(
+                        V::gather32(s.texels, i00), V::gather32(s.texels, V::add32(y0, x1)),
+                        V::gather32(s.texels, i10), V::gather32(s.texels, V::add32(y1, x1)), fu_low,
+                        fu_high, fv_low, fv_high);
                 }
+                store_up_to(s.out + i, texels, s.count - i);
                 u = V::add32(u, step_u);
                 v = V::add32(v, step_v);
             }
@@ -247,17 +323,9 @@ struct RasterVectors {
         for (; i + k_width <= c.count; i += k_width)
             V::store(c.out + i, vector(V::load(c.color1 + i), V::load(c.color2 + i),
                                        V::load(c.alpha1 + i), V::load(c.alpha2 + i)));
-        if (i == c.count)
-            return;
-        // The last pixels through buffers.
-        const auto n = static_cast<std::size_t>(c.count - i);
-        alignas(32) std::uint32_t in[4][k_width] = {};
-        std::memcpy(in[0], c.color1 + i, n * 4);
-        std::memcpy(in[1], c.color2 + i, n * 4);
-        std::memcpy(in[2], c.alpha1 + i, n * 4);
-        std::memcpy(in[3], c.alpha2 + i, n * 4);
-        V::store(in[0], vector(V::load(in[0]), V::load(in[1]), V::load(in[2]), V::load(in[3])));
-        std::memcpy(c.out + i, in[0], n * 4);
+        for (; i < c.count; ++i)
+            c.out[i] =
+                raster::combine_pixel<C, A>(c.color1[i], c.color2[i], c.alpha1[i], c.alpha2[i]);
     }
 
     // --- Blends into the target.
@@ -295,7 +363,7 @@ struct RasterVectors {
                 continue;
             V::store(d + i, over_vector(V::load(d + i), sv));
         }
-        tail(d + i, s + i, n - i, [&](R dv, R sv) { return over_vector(dv, sv); });
+        tail<raster::blend_over>(d + i, s + i, n - i);
     }
 
     static void blend_add(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
@@ -305,14 +373,14 @@ struct RasterVectors {
             if (!V::transparent(sv))
                 V::store(d + i, add_vector(V::load(d + i), sv));
         }
-        tail(d + i, s + i, n - i, [&](R dv, R sv) { return add_vector(dv, sv); });
+        tail<raster::blend_add>(d + i, s + i, n - i);
     }
 
     static void blend_modulate(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
         std::int32_t i = 0;
         for (; i + k_width <= n; i += k_width)
             V::store(d + i, modulate_vector(V::load(d + i), V::load(s + i)));
-        tail(d + i, s + i, n - i, [&](R dv, R sv) { return modulate_vector(dv, sv); });
+        tail<raster::blend_modulate>(d + i, s + i, n - i);
     }
 
     template <int C>

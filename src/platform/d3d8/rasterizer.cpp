@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -158,6 +159,32 @@ bool linear_filter(DWORD filter) {
     return filter >= D3DTEXF_LINEAR;
 }
 
+bool same_values(const Rasterizer::SpanValues& x, const Rasterizer::SpanValues& y) {
+    for (int i = 0; i < 4; ++i)
+        if (x.color[i] != y.color[i])
+            return false;
+    for (int s = 0; s < 2; ++s)
+        for (int j = 0; j < 2; ++j)
+            if (x.coord[s][j] != y.coord[s][j])
+                return false;
+    return true;
+}
+
+bool overlaps_target(const RasterStage& stage, const RasterTarget& target) {
+    const auto target_at = reinterpret_cast<std::uintptr_t>(target.pixels);
+    const auto target_end = target_at + 4 * static_cast<std::uintptr_t>(target.pitch) *
+                                            static_cast<std::uintptr_t>(target.bottom);
+    const auto texture_at = reinterpret_cast<std::uintptr_t>(stage.texels);
+    const auto texture_end = texture_at + 4 * static_cast<std::uintptr_t>(stage.texture_width) *
+                                              static_cast<std::uintptr_t>(stage.texture_height);
+    return texture_end > target_at && texture_at < target_end;
+}
+
+// Whether a stage's texture is the target's memory, so that drawing changes what it reads.
+bool samples_target(const RasterState& state, const RasterTarget& target) {
+    return overlaps_target(state.stages[0], target) || overlaps_target(state.stages[1], target);
+}
+
 } // namespace
 
 EdgeCeil::EdgeCeil(const RasterVertex& p, const RasterVertex& q)
@@ -165,6 +192,9 @@ EdgeCeil::EdgeCeil(const RasterVertex& p, const RasterVertex& q)
       m_dy(static_cast<double>(q.y) - p.y), m_reciprocal(1.0 / m_dy) {}
 
 double EdgeCeil::at(double y) const {
+    // An upright edge: the product is 0, and both ways give its own x rounded up.
+    if (m_dx == 0 && m_dy != 0)
+        return std::ceil(m_x);
     const double t = (y - m_y) * m_dx;
     const double moved = t * m_reciprocal;
     const double quick = m_x + moved;
@@ -178,6 +208,27 @@ double EdgeCeil::at(double y) const {
     return std::ceil(m_x + t / m_dy);
 }
 
+const std::uint32_t* Rasterizer::texels_in_place_(const SpanPlan& plan, const RasterStage& stage,
+                                                  std::int32_t s, const SpanValues& start,
+                                                  std::int32_t n) {
+    if (!plan.along_row[s])
+        return nullptr;
+    std::int64_t u = start.coord[s][0];
+    std::int64_t v = start.coord[s][1];
+    if (plan.linear[s]) {
+        // Weights of 0 take the first texel of each pair as it is.
+        u -= 0x8000;
+        v -= 0x8000;
+        if ((u & 0xFF00) != 0 || (v & 0xFF00) != 0)
+            return nullptr;
+    }
+    const std::int64_t x0 = u >> 16;
+    const std::int64_t y0 = v >> 16;
+    if (x0 >= 0 && x0 + n <= stage.texture_width && y0 >= 0 && y0 < stage.texture_height)
+        return stage.texels + y0 * stage.texture_width + x0;
+    return nullptr;
+}
+
 const std::uint32_t* Rasterizer::fetch_texels_(const SpanPlan& plan, const RasterStage& stage,
                                                std::int32_t s, const SpanValues& start,
                                                const SpanValues& step, std::int32_t n) {
@@ -185,20 +236,14 @@ const std::uint32_t* Rasterizer::fetch_texels_(const SpanPlan& plan, const Raste
     const std::int64_t v = start.coord[s][1];
     const std::int32_t w = stage.texture_width;
     const std::int32_t h = stage.texture_height;
-    if (plan.along_row[s] && !plan.linear[s]) {
-        const std::int64_t x0 = u >> 16;
-        const std::int64_t y0 = v >> 16;
-        if (x0 >= 0 && x0 + n <= w && y0 >= 0 && y0 < h)
-            return stage.texels + y0 * w + x0;
-    } else if (plan.along_row[s]) {
+    if (const std::uint32_t* row = texels_in_place_(plan, stage, s, start, n))
+        return row;
+    if (plan.along_row[s] && plan.linear[s]) {
         const std::int64_t x0 = (u - 0x8000) >> 16;
         const std::int64_t y0 = (v - 0x8000) >> 16;
         const auto fu = static_cast<std::uint32_t>(((u - 0x8000) >> 8) & 0xFF);
         const auto fv = static_cast<std::uint32_t>(((v - 0x8000) >> 8) & 0xFF);
         const std::uint32_t* row0 = stage.texels + y0 * w + x0;
-        // Weights of 0 take the first texel of each pair as it is.
-        if (fu == 0 && fv == 0 && x0 >= 0 && x0 + n <= w && y0 >= 0 && y0 < h)
-            return row0;
         if (x0 >= 0 && x0 + n < w && y0 >= 0 && y0 + (fv != 0) < h) {
             plan.kernels->bilinear_row(m_texels[s], row0, fv != 0 ? row0 + w : row0, fu, fv, n);
             return m_texels[s];
@@ -244,11 +289,10 @@ Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTar
     };
     plan.diffuse_unread =
         !plan.reference && plan.white_modulate && !(plan.stage1_on && reads_diffuse(stage1));
+    // Stage 0's texels are the result: the texels times opaque white, stage 1 off.
+    plan.texels_as_they_are = plan.diffuse_unread && !plan.stage1_on;
     // One colour, no texture: every pixel of the stages' result is the same.
     plan.constant = !plan.reference && flat_color && !plan.sample[0] && !plan.sample[1];
-    const auto target_at = reinterpret_cast<std::uintptr_t>(target.pixels);
-    const auto target_end = target_at + 4 * static_cast<std::uintptr_t>(target.pitch) *
-                                            static_cast<std::uintptr_t>(target.bottom);
     for (int s = 0; s < 2; ++s) {
         const RasterStage& stage = state.stages[s];
         plan.linear[s] = linear[s];
@@ -260,12 +304,8 @@ Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTar
         // span. Where every sample lies inside the texture, wrapping and clamping agree with it.
         // A texture that is the target itself is left to the samplers, which read it before the
         // blend writes it.
-        const auto texture_at = reinterpret_cast<std::uintptr_t>(stage.texels);
-        const auto texture_end = texture_at + 4 * static_cast<std::uintptr_t>(stage.texture_width) *
-                                                  static_cast<std::uintptr_t>(stage.texture_height);
-        const bool inside_target = texture_end > target_at && texture_at < target_end;
         plan.along_row[s] = !plan.reference && step.coord[s][0] == 0x10000 &&
-                            step.coord[s][1] == 0 && !inside_target;
+                            step.coord[s][1] == 0 && !overlaps_target(stage, target);
     }
     if (plan.constant)
         plan.colour = shade_(plan, state, start, step, 1)[0];
@@ -371,6 +411,15 @@ void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
         }
         return;
     }
+    // The plain textured draw of a texture row as it is (every background, sprite and glyph):
+    // the row blended straight from the texture, at any length.
+    if (plan.texels_as_they_are) {
+        if (const std::uint32_t* texels =
+                texels_in_place_(plan, state.stages[0], 0, start, count)) {
+            blend_span(*plan.kernels, state, texels, row, count);
+            return;
+        }
+    }
     while (count > 0) {
         const std::int32_t n = std::min(count, k_span);
         blend_span(*plan.kernels, state, shade_(plan, state, start, step, n), row, n);
@@ -380,49 +429,196 @@ void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
     }
 }
 
-void Rasterizer::draw_triangle(const RasterState& state, const RasterTarget& target,
-                               const RasterVertex& a, const RasterVertex& b,
-                               const RasterVertex& c) {
+// What the rows of one triangle share: its values at the first vertex and their gradients, its
+// edges and its plan.
+struct Rasterizer::Triangle {
+    double va[k_values] = {};
+    double ddx[k_values] = {};
+    double ddy[k_values] = {};
+    double ax = 0, ay = 0; // the first vertex, where the values are va
+    double mid_y = 0;      // where the short side turns from the upper edge to the lower
+    EdgeCeil long_edge, upper_edge, lower_edge;
+    bool flat_color = false;
+    bool coords[2] = {false, false}; // the stages whose coordinates the spans read
+    SpanValues start{};              // the flat colour, where it is flat
+    SpanValues step{};
+    bool linear[2] = {false, false};
+    SpanPlan plan;
+    double y_first = 0, y_end = 0; // the rows drawn
+};
+
+struct Rasterizer::Row {
+    double x_first = 0, x_end = 0;
+    SpanValues start{};
+};
+
+namespace {
+
+// The binary digits after the point that v needs; many for values that are not finite.
+int fraction_bits(double v) {
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const auto exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (exponent == 0x7FF)
+        return 1 << 10;
+    if (exponent == 0 && mantissa == 0)
+        return 0;
+    // v is mantissa · 2^-scale.
+    int scale = 1074;
+    if (exponent != 0) {
+        mantissa |= std::uint64_t{1} << 52;
+        scale = 1075 - exponent;
+    }
+    return std::max(0, scale - std::countr_zero(mantissa));
+}
+
+} // namespace
+
+// Whether the two triangles' values are one affine function that every row works out without
+// rounding: positions, values and gradients on a grid of 1/65536 with room to spare, so each
+// product and sum is exact and lands on whole 16.16 steps. Then a pixel's values are the same
+// from either triangle, and a span carried on from one gives the other's values.
+bool Rasterizer::one_exact_function_(const Triangle& t0, const Triangle& t1,
+                                     const RasterTarget& target) {
+    constexpr double k_place = 16384;   // 2^14: positions and the target's size
+    constexpr double k_slope = 8192;    // 2^13: gradients
+    constexpr double k_value = 1 << 27; // values at the first vertex
+    if (!t0.flat_color || target.right > k_place || target.bottom > k_place || target.left < 0 ||
+        target.top < 0)
+        return false;
+    for (const Triangle* t : {&t0, &t1})
+        if (!(std::fabs(t->ax) <= k_place && std::fabs(t->ay) <= k_place))
+            return false;
+    for (int s = 0; s < 2; ++s) {
+        if (!t0.coords[s])
+            continue;
+        for (int j = 0; j < 2; ++j) {
+            const int i = 4 + 2 * s + j;
+            const double ddx = t0.ddx[i];
+            const double ddy = t0.ddy[i];
+            if (ddx != t1.ddx[i] || ddy != t1.ddy[i] || !(std::fabs(ddx) <= k_slope) ||
+                !(std::fabs(ddy) <= k_slope))
+                return false;
+            for (const Triangle* t : {&t0, &t1})
+                if (!(std::fabs(t->va[i]) <= k_value) || fraction_bits(t->va[i]) > 16 ||
+                    fraction_bits(t->ax) + fraction_bits(ddx) > 16 ||
+                    fraction_bits(t->ay) + fraction_bits(ddy) > 16)
+                    return false;
+            // The second's first vertex lies on the first's function.
+            if (t0.va[i] + (t1.ax - t0.ax) * ddx + (t1.ay - t0.ay) * ddy != t1.va[i])
+                return false;
+        }
+    }
+    return true;
+}
+
+bool Rasterizer::draw_rectangle_(const RasterState& state, const RasterTarget& target,
+                                 const RasterVertex (&first)[3], const RasterVertex (&second)[3],
+                                 const Triangle& t0, const Triangle& t1) {
+    // An upright rectangle: every corner on its two x and two y, and the triangles leaving out
+    // opposite corners, so they meet along the diagonal through the other two.
+    float x[2] = {first[0].x, first[0].x};
+    float y[2] = {first[0].y, first[0].y};
+    for (const auto* triangle : {&first, &second})
+        for (const RasterVertex& v : *triangle) {
+            x[0] = std::min(x[0], v.x);
+            x[1] = std::max(x[1], v.x);
+            y[0] = std::min(y[0], v.y);
+            y[1] = std::max(y[1], v.y);
+        }
+    unsigned left_out[2];
+    for (int k = 0; k < 2; ++k) {
+        unsigned corners = 0;
+        for (const RasterVertex& v : k == 0 ? first : second) {
+            if ((v.x != x[0] && v.x != x[1]) || (v.y != y[0] && v.y != y[1]))
+                return false;
+            corners |= 1u << ((v.x == x[1]) | (v.y == y[1]) << 1);
+        }
+        if (std::popcount(corners) != 3)
+            return false;
+        left_out[k] = 15u & ~corners;
+    }
+    // Corners by bit: top left, top right, bottom left, bottom right.
+    const unsigned both_out = left_out[0] | left_out[1];
+    if (both_out != 0b1001u && both_out != 0b0110u)
+        return false;
+    if (t0.y_first != t1.y_first || t0.y_end != t1.y_end)
+        return false;
+    // The diagonal from its upper corner, as both triangles evaluate it: of the two corners
+    // beside the one left out, the one on the top row.
+    const auto out_corner = static_cast<unsigned>(std::countr_zero(left_out[0]));
+    const unsigned upper = ((out_corner ^ 1u) & 2u) ? out_corner ^ 2u : out_corner ^ 1u;
+    RasterVertex top, bottom;
+    top.x = x[upper & 1u];
+    top.y = y[0];
+    bottom.x = x[(upper & 1u) ^ 1u];
+    bottom.y = y[1];
+    const EdgeCeil diagonal(top, bottom);
+    const double left_edge = std::ceil(static_cast<double>(x[0]));
+    const double right_edge = std::ceil(static_cast<double>(x[1]));
+    // Edges through a row are rounded monotonically in y, so a diagonal between the sides on
+    // the first and last rows lies between them on every row: each row is the rectangle's span,
+    // split where the diagonal crosses it, every pixel of it once.
+    if (t0.y_first < t0.y_end)
+        for (const double row_y : {t0.y_first, t0.y_end - 1.0}) {
+            const double crossing = diagonal.at(row_y);
+            if (!(crossing >= left_edge && crossing <= right_edge))
+                return false;
+        }
+    Row row;
+    row.x_first = std::max<double>(left_edge, target.left);
+    const double x_end = std::min<double>(right_edge, target.right);
+    if (!(row.x_first < x_end))
+        return true;
+    const auto count = static_cast<std::int32_t>(x_end - row.x_first);
+    for (double row_y = t0.y_first; row_y < t0.y_end; row_y += 1.0) {
+        row_values_(t0, row_y, row);
+        shade_span_(t0.plan, state, target, static_cast<std::int32_t>(row.x_first),
+                    static_cast<std::int32_t>(row_y), count, row.start, t0.step);
+    }
+    return true;
+}
+
+bool Rasterizer::set_up_(Triangle& t, const RasterState& state, const RasterTarget& target,
+                         const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
     const double area = (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
                         (static_cast<double>(c.x) - a.x) * (static_cast<double>(b.y) - a.y);
     if (!(area != 0) || !std::isfinite(area))
-        return;
+        return false;
     // With y downwards a positive area runs clockwise on screen.
     if ((state.cull == D3DCULL_CCW && area < 0) || (state.cull == D3DCULL_CW && area > 0))
-        return;
+        return false;
 
-    double va[k_values], vb[k_values], vc[k_values];
-    vertex_values(state, a, va);
+    double vb[k_values], vc[k_values];
+    vertex_values(state, a, t.va);
     vertex_values(state, b, vb);
     vertex_values(state, c, vc);
     // The gradients the spans read: no colour ones for a flat colour (they are 0), no
     // coordinates for a stage that is off.
-    const bool flat_color = a.diffuse == b.diffuse && a.diffuse == c.diffuse;
-    const bool coords[2] = {state.stages[0].color_op != D3DTOP_DISABLE,
-                            state.stages[0].color_op != D3DTOP_DISABLE &&
-                                state.stages[1].color_op != D3DTOP_DISABLE};
-    const bool needed[k_values] = {!flat_color, !flat_color, !flat_color, !flat_color,
-                                   coords[0],   coords[0],   coords[1],   coords[1]};
-    double ddx[k_values] = {}, ddy[k_values] = {};
+    t.flat_color = a.diffuse == b.diffuse && a.diffuse == c.diffuse;
+    t.coords[0] = state.stages[0].color_op != D3DTOP_DISABLE;
+    t.coords[1] = t.coords[0] && state.stages[1].color_op != D3DTOP_DISABLE;
+    const bool needed[k_values] = {!t.flat_color, !t.flat_color, !t.flat_color, !t.flat_color,
+                                   t.coords[0],   t.coords[0],   t.coords[1],   t.coords[1]};
     const double e1x = static_cast<double>(b.x) - a.x, e1y = static_cast<double>(b.y) - a.y;
     const double e2x = static_cast<double>(c.x) - a.x, e2y = static_cast<double>(c.y) - a.y;
     for (int i = 0; i < k_values; ++i) {
         if (!needed[i])
             continue;
-        const double d1 = vb[i] - va[i];
-        const double d2 = vc[i] - va[i];
-        ddx[i] = (d1 * e2y - d2 * e1y) / area;
-        ddy[i] = (d2 * e1x - d1 * e2x) / area;
+        const double d1 = vb[i] - t.va[i];
+        const double d2 = vc[i] - t.va[i];
+        t.ddx[i] = (d1 * e2y - d2 * e1y) / area;
+        t.ddy[i] = (d2 * e1x - d1 * e2x) / area;
     }
-    const SpanValues step = span_values(ddx);
+    t.step = span_values(t.ddx);
 
     // Magnified stages take the magnification filter, the others the minification filter.
-    bool linear[2];
     for (int s = 0; s < 2; ++s) {
-        const double footprint = std::max({std::fabs(ddx[4 + 2 * s]), std::fabs(ddy[4 + 2 * s]),
-                                           std::fabs(ddx[5 + 2 * s]), std::fabs(ddy[5 + 2 * s])});
+        const double footprint =
+            std::max({std::fabs(t.ddx[4 + 2 * s]), std::fabs(t.ddy[4 + 2 * s]),
+                      std::fabs(t.ddx[5 + 2 * s]), std::fabs(t.ddy[5 + 2 * s])});
         const RasterStage& stage = state.stages[s];
-        linear[s] = linear_filter(footprint <= 1.0 ? stage.mag_filter : stage.min_filter);
+        t.linear[s] = linear_filter(footprint <= 1.0 ? stage.mag_filter : stage.min_filter);
     }
 
     // By y; which of two equal ones comes first changes no row.
@@ -438,35 +634,134 @@ void Rasterizer::draw_triangle(const RasterState& state, const RasterTarget& tar
     const RasterVertex& bottom = *v[2];
     // Edges are always evaluated from their upper end, so triangles that share an edge agree on
     // every row where it lies.
-    const EdgeCeil long_edge(top, bottom), upper_edge(top, mid), lower_edge(mid, bottom);
+    t.long_edge = EdgeCeil(top, bottom);
+    t.upper_edge = EdgeCeil(top, mid);
+    t.lower_edge = EdgeCeil(mid, bottom);
+    t.ax = a.x;
+    t.ay = a.y;
+    t.mid_y = mid.y;
     // A flat colour is the vertices' at every pixel; only the values the spans read are worked
     // out for each row.
-    SpanValues start{};
-    if (flat_color)
+    if (t.flat_color)
         for (int i = 0; i < 4; ++i)
-            start.color[i] = to_fixed32(va[i]);
-    const SpanPlan plan = plan_(state, target, flat_color, start, step, linear);
-    const double y_first = std::max<double>(std::ceil(top.y), target.top);
-    const double y_end = std::min<double>(std::ceil(bottom.y), target.bottom);
-    for (double yd = y_first; yd < y_end; yd += 1.0) {
-        // Whole pixels: the ceilings of the edges, in the order the spans take them.
-        const double x_long = long_edge.at(yd);
-        const double x_short = yd < mid.y ? upper_edge.at(yd) : lower_edge.at(yd);
-        const double x_first = std::max<double>(std::min(x_long, x_short), target.left);
-        const double x_end = std::min<double>(std::max(x_long, x_short), target.right);
-        if (!(x_first < x_end))
-            continue;
-        auto value = [&](int i) { return va[i] + (x_first - a.x) * ddx[i] + (yd - a.y) * ddy[i]; };
-        if (!flat_color)
-            for (int i = 0; i < 4; ++i)
-                start.color[i] = to_fixed32(value(i));
-        for (int t = 0; t < 2; ++t)
-            if (coords[t])
-                for (int j = 0; j < 2; ++j)
-                    start.coord[t][j] = to_fixed64(value(4 + 2 * t + j));
-        shade_span_(plan, state, target, static_cast<std::int32_t>(x_first),
-                    static_cast<std::int32_t>(yd), static_cast<std::int32_t>(x_end - x_first),
-                    start, step);
+            t.start.color[i] = to_fixed32(t.va[i]);
+    t.plan = plan_(state, target, t.flat_color, t.start, t.step, t.linear);
+    t.y_first = std::max<double>(std::ceil(top.y), target.top);
+    t.y_end = std::min<double>(std::ceil(bottom.y), target.bottom);
+    return true;
+}
+
+bool Rasterizer::row_extent_(const Triangle& t, const RasterTarget& target, double y, Row& row) {
+    // Whole pixels: the ceilings of the edges, in the order the spans take them.
+    const double x_long = t.long_edge.at(y);
+    const double x_short = y < t.mid_y ? t.upper_edge.at(y) : t.lower_edge.at(y);
+    row.x_first = std::max<double>(std::min(x_long, x_short), target.left);
+    row.x_end = std::min<double>(std::max(x_long, x_short), target.right);
+    return row.x_first < row.x_end;
+}
+
+bool Rasterizer::row_(const Triangle& t, const RasterTarget& target, double y, Row& row) {
+    if (!row_extent_(t, target, y, row))
+        return false;
+    row_values_(t, y, row);
+    return true;
+}
+
+void Rasterizer::row_values_(const Triangle& t, double y, Row& row) {
+    auto value = [&](int i) {
+        return t.va[i] + (row.x_first - t.ax) * t.ddx[i] + (y - t.ay) * t.ddy[i];
+    };
+    row.start = t.start;
+    if (!t.flat_color)
+        for (int i = 0; i < 4; ++i)
+            row.start.color[i] = to_fixed32(value(i));
+    for (int s = 0; s < 2; ++s)
+        if (t.coords[s])
+            for (int j = 0; j < 2; ++j)
+                row.start.coord[s][j] = to_fixed64(value(4 + 2 * s + j));
+}
+
+void Rasterizer::draw_triangle(const RasterState& state, const RasterTarget& target,
+                               const RasterVertex& a, const RasterVertex& b,
+                               const RasterVertex& c) {
+    Triangle t;
+    if (set_up_(t, state, target, a, b, c))
+        draw_rows_(t, state, target);
+}
+
+void Rasterizer::draw_rows_(const Triangle& t, const RasterState& state,
+                            const RasterTarget& target) {
+    Row row;
+    for (double y = t.y_first; y < t.y_end; y += 1.0)
+        if (row_(t, target, y, row))
+            shade_span_(t.plan, state, target, static_cast<std::int32_t>(row.x_first),
+                        static_cast<std::int32_t>(y),
+                        static_cast<std::int32_t>(row.x_end - row.x_first), row.start, t.step);
+}
+
+void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget& target,
+                                    const RasterVertex (&first)[3],
+                                    const RasterVertex (&second)[3]) {
+    Triangle t[2];
+    const bool drawn[2] = {set_up_(t[0], state, target, first[0], first[1], first[2]),
+                           set_up_(t[1], state, target, second[0], second[1], second[2])};
+    // Each pixel still takes the first triangle's blend before the second's; only a texture
+    // read while it is drawn into would see the rows in another order. The reference draws
+    // every triangle whole, as the device always has.
+    if (!drawn[0] || !drawn[1] || t[0].plan.reference || samples_target(state, target)) {
+        for (int k = 0; k < 2; ++k)
+            if (drawn[k])
+                draw_rows_(t[k], state, target);
+        return;
+    }
+    // One plan serves both where they shade alike: the same steps, filters and flat colour.
+    const bool alike = t[0].flat_color == t[1].flat_color && same_values(t[0].start, t[1].start) &&
+                       same_values(t[0].step, t[1].step) && t[0].linear[0] == t[1].linear[0] &&
+                       t[0].linear[1] == t[1].linear[1];
+    // Where both work out one function exactly, a span that meets the other carries on its
+    // values without a look at them.
+    const bool one_function = alike && one_exact_function_(t[0], t[1], target);
+    if (one_function && draw_rectangle_(state, target, first, second, t[0], t[1]))
+        return;
+    // Rows are whole numbers, so both triangles' rows lie on the one walk.
+    const double y_first = std::min(t[0].y_first, t[1].y_first);
+    const double y_end = std::max(t[0].y_end, t[1].y_end);
+    Row rows[2];
+    for (double y = y_first; y < y_end; y += 1.0) {
+        bool has[2];
+        for (int k = 0; k < 2; ++k)
+            has[k] = y >= t[k].y_first && y < t[k].y_end && row_extent_(t[k], target, y, rows[k]);
+        const auto row_y = static_cast<std::int32_t>(y);
+        if (has[0] && has[1] && alike) {
+            const int l = rows[0].x_first <= rows[1].x_first ? 0 : 1;
+            Row& left = rows[l];
+            Row& right = rows[1 - l];
+            if (left.x_end == right.x_first) {
+                row_values_(t[l], y, left);
+                bool joined = one_function;
+                if (!joined) {
+                    SpanValues carried = left.start;
+                    advance(carried, t[l].step,
+                            static_cast<std::int32_t>(left.x_end - left.x_first));
+                    row_values_(t[1 - l], y, right);
+                    joined = same_values(carried, right.start);
+                }
+                if (joined) {
+                    shade_span_(t[l].plan, state, target, static_cast<std::int32_t>(left.x_first),
+                                row_y, static_cast<std::int32_t>(right.x_end - left.x_first),
+                                left.start, t[l].step);
+                    continue;
+                }
+            }
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (!has[k])
+                continue;
+            row_values_(t[k], y, rows[k]);
+            shade_span_(t[k].plan, state, target, static_cast<std::int32_t>(rows[k].x_first), row_y,
+                        static_cast<std::int32_t>(rows[k].x_end - rows[k].x_first), rows[k].start,
+                        t[k].step);
+        }
     }
 }
 
@@ -503,11 +798,21 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
         const double py = x_major ? rounded : p;
         if (px < target.left || px >= target.right || py < target.top || py >= target.bottom)
             continue;
+        // A line of one colour has one plan, and without a texture one shaded colour that
+        // needs no values.
+        if (planned && flat && line_plan.constant) {
+            std::uint32_t* pixel = target.pixels + static_cast<std::ptrdiff_t>(py) * target.pitch +
+                                   static_cast<std::ptrdiff_t>(px);
+            if (state.blend)
+                blend_span(*line_plan.kernels, state, &line_plan.colour, pixel, 1);
+            else
+                *pixel = line_plan.colour;
+            continue;
+        }
         double values[k_values];
         for (int i = 0; i < k_values; ++i)
             values[i] = va[i] + t * (vb[i] - va[i]);
         const SpanValues start = span_values(values);
-        // A line of one colour has one plan, and without a texture one shaded colour.
         if (!flat || !planned) {
             line_plan = plan_(state, target, true, start, none, linear);
             planned = true;

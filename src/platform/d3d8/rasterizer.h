@@ -62,19 +62,25 @@ struct RasterVertex {
 // change the ceiling, that is unless it lies within a rounding error or so of a whole pixel.
 class EdgeCeil {
 public:
+    EdgeCeil() = default;
     EdgeCeil(const RasterVertex& p, const RasterVertex& q);
     double at(double y) const;
 
 private:
-    double m_x, m_y;   // the upper end
-    double m_dx, m_dy; // to the lower end
-    double m_reciprocal;
+    double m_x = 0, m_y = 0;   // the upper end
+    double m_dx = 0, m_dy = 0; // to the lower end
+    double m_reciprocal = 0;
 };
 
 class Rasterizer {
 public:
     void draw_triangle(const RasterState& state, const RasterTarget& target, const RasterVertex& a,
                        const RasterVertex& b, const RasterVertex& c);
+    // The two triangles drawn as one after the other would draw them, row by row together: where
+    // a row's spans meet and the second carries on the first's values, they are one span. Every
+    // quad the renderer draws is such a pair, so its rows are shaded and blended whole.
+    void draw_triangle_pair(const RasterState& state, const RasterTarget& target,
+                            const RasterVertex (&first)[3], const RasterVertex (&second)[3]);
     // The end point's pixel is left out, so line strips touch each pixel once.
     void draw_line(const RasterState& state, const RasterTarget& target, const RasterVertex& a,
                    const RasterVertex& b);
@@ -89,6 +95,24 @@ public:
     };
 
 private:
+    struct Triangle;
+    struct Row;
+    // What the triangle's rows share; false where nothing of it is drawn.
+    bool set_up_(Triangle& t, const RasterState& state, const RasterTarget& target,
+                 const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+    // The triangle's span on row y, and the values at its first pixel; false where it has none.
+    static bool row_(const Triangle& t, const RasterTarget& target, double y, Row& row);
+    static bool row_extent_(const Triangle& t, const RasterTarget& target, double y, Row& row);
+    static void row_values_(const Triangle& t, double y, Row& row);
+    // Two triangles that split an upright rectangle along a diagonal and share one exact
+    // function, drawn as the rectangle's rows; false, drawing nothing, where they are not.
+    bool draw_rectangle_(const RasterState& state, const RasterTarget& target,
+                         const RasterVertex (&first)[3], const RasterVertex (&second)[3],
+                         const Triangle& t0, const Triangle& t1);
+    static bool one_exact_function_(const Triangle& t0, const Triangle& t1,
+                                    const RasterTarget& target);
+    void draw_rows_(const Triangle& t, const RasterState& state, const RasterTarget& target);
+
     // What every span of one primitive shares: the table, the stages in use and the shortcuts.
     struct SpanPlan {
         const RasterKernels* kernels = nullptr;
@@ -102,13 +126,19 @@ private:
         bool sample[2] = {false, false};
         bool white_modulate = false; // the texels times opaque white: the texels
         bool diffuse_unread = false;
-        bool constant = false;    // one colour for every pixel of every span
-        std::uint32_t colour = 0; // that colour, where constant
+        bool texels_as_they_are = false; // stage 0's texels are the colours to blend
+        bool constant = false;           // one colour for every pixel of every span
+        std::uint32_t colour = 0;        // that colour, where constant
     };
     SpanPlan plan_(const RasterState& state, const RasterTarget& target, bool flat_color,
                    const SpanValues& start, const SpanValues& step, const bool linear[2]);
     // The stage's texels for a span of n pixels: in m_texels[s], or where they already lie in
     // the texture.
+    // The stage's texels for a span of n pixels where they lie in the texture as they are,
+    // along one of its rows; null otherwise.
+    static const std::uint32_t* texels_in_place_(const SpanPlan& plan, const RasterStage& stage,
+                                                 std::int32_t s, const SpanValues& start,
+                                                 std::int32_t n);
     const std::uint32_t* fetch_texels_(const SpanPlan& plan, const RasterStage& stage,
                                        std::int32_t s, const SpanValues& start,
                                        const SpanValues& step, std::int32_t n);

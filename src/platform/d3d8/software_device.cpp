@@ -256,25 +256,48 @@ void SoftwareDevice::draw_(D3DPRIMITIVETYPE type, UINT primitive_count, const BY
         return;
     }
     auto v = [&](UINT i) { return vertex_(vertices, i, stride); };
+    // Triangle i's corners.
+    auto corners = [&](UINT i, RasterVertex(&out)[3]) {
+        switch (type) {
+        case D3DPT_TRIANGLELIST:
+            out[0] = v(3 * i);
+            out[1] = v(3 * i + 1);
+            out[2] = v(3 * i + 2);
+            break;
+        case D3DPT_TRIANGLESTRIP:
+            // Every other triangle of a strip is turned around, so the whole strip keeps the
+            // winding of its first triangle.
+            out[0] = v(i % 2 == 0 ? i : i + 1);
+            out[1] = v(i % 2 == 0 ? i + 1 : i);
+            out[2] = v(i + 2);
+            break;
+        default: // D3DPT_TRIANGLEFAN
+            out[0] = v(0);
+            out[1] = v(i + 1);
+            out[2] = v(i + 2);
+            break;
+        }
+    };
     switch (type) {
     case D3DPT_TRIANGLELIST:
-        for (UINT i = 0; i < primitive_count; ++i)
-            triangle_(state, target, v(3 * i), v(3 * i + 1), v(3 * i + 2));
-        break;
     case D3DPT_TRIANGLESTRIP:
-        // Every other triangle of a strip is turned around, so the whole strip keeps the
-        // winding of its first triangle.
-        for (UINT i = 0; i < primitive_count; ++i) {
-            if (i % 2 == 0)
-                triangle_(state, target, v(i), v(i + 1), v(i + 2));
-            else
-                triangle_(state, target, v(i + 1), v(i), v(i + 2));
+    case D3DPT_TRIANGLEFAN: {
+        // Two at a time, so a quad's rows are drawn whole.
+        const bool solid = render_state_(D3DRS_FILLMODE) != D3DFILL_WIREFRAME;
+        RasterVertex first[3], second[3];
+        for (UINT i = 0; i < primitive_count;) {
+            corners(i, first);
+            if (solid && i + 1 < primitive_count) {
+                corners(i + 1, second);
+                m_rasterizer.draw_triangle_pair(state, target, first, second);
+                i += 2;
+            } else {
+                triangle_(state, target, first[0], first[1], first[2]);
+                ++i;
+            }
         }
         break;
-    case D3DPT_TRIANGLEFAN:
-        for (UINT i = 0; i < primitive_count; ++i)
-            triangle_(state, target, v(0), v(i + 1), v(i + 2));
-        break;
+    }
     case D3DPT_LINELIST:
         for (UINT i = 0; i < primitive_count; ++i)
             m_rasterizer.draw_line(state, target, v(2 * i), v(2 * i + 1));

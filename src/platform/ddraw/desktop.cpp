@@ -200,6 +200,7 @@ void present(std::int32_t width, std::int32_t height,
     fill(s.frame.pixels.data());
     if (!main) {
         s.present_pending = true;
+        backend().wake();
         return;
     }
     s.present_pending = false;

@@ -13,6 +13,7 @@ namespace win::simd {
 struct Avx2 {
     using R = __m256i;
     static constexpr std::int32_t k_width = 8;
+    static constexpr bool k_permutes = true; // permute32 is one instruction
 
     static R load(const std::uint32_t* p) {
         return _mm256_loadu_si256(reinterpret_cast<const R*>(p));
@@ -129,9 +130,29 @@ struct Avx2 {
         _mm256_store_si256(reinterpret_cast<R*>(at), index);
         return gather(base, at);
     }
+    // For each lane, the words at base[index] and base[index + 1] side by side: in first for the
+    // pixels lo() takes (0, 1, 4, 5), in second for those hi() takes.
+    static void pairs32(const std::uint32_t* base, R index, R& first, R& second) {
+        alignas(32) std::int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<R*>(at), index);
+        auto pair = [&](int k) {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[k]));
+        };
+        auto two = [&](int k, int j) { return _mm_unpacklo_epi64(pair(k), pair(j)); };
+        first = _mm256_inserti128_si256(_mm256_castsi128_si256(two(0, 1)), two(4, 5), 1);
+        second = _mm256_inserti128_si256(_mm256_castsi128_si256(two(2, 3)), two(6, 7), 1);
+    }
+    static R unpacklo64(R a, R b) { return _mm256_unpacklo_epi64(a, b); }
+    static R unpackhi64(R a, R b) { return _mm256_unpackhi_epi64(a, b); }
     static R cmpeq32(R a, R b) { return _mm256_cmpeq_epi32(a, b); }
     // No bit of x is set.
     static bool none(R x) { return _mm256_testz_si256(x, x) != 0; }
+    // Every lane of a comparison is true.
+    static bool all(R mask) { return _mm256_movemask_epi8(mask) == -1; }
+    // The word of table at each lane's index (0 to 7).
+    static R permute32(R table, R index) { return _mm256_permutevar8x32_epi32(table, index); }
+    static std::int32_t first32(R x) { return _mm256_cvtsi256_si32(x); }
+    static std::int32_t last32(R x) { return _mm256_extract_epi32(x, 7); }
 };
 
 } // namespace win::simd

@@ -13,6 +13,7 @@ namespace win::simd {
 struct Sse2 {
     using R = __m128i;
     static constexpr std::int32_t k_width = 4;
+    static constexpr bool k_permutes = false; // no permutation of words by lane
 
     static R load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const R*>(p)); }
     static void store(std::uint32_t* p, R v) { _mm_storeu_si128(reinterpret_cast<R*>(p), v); }
@@ -125,9 +126,24 @@ struct Sse2 {
         _mm_store_si128(reinterpret_cast<R*>(at), index);
         return gather(base, at);
     }
+    // For each lane, the words at base[index] and base[index + 1] side by side: in first for the
+    // pixels lo() takes, in second for those hi() takes.
+    static void pairs32(const std::uint32_t* base, R index, R& first, R& second) {
+        alignas(16) std::int32_t at[4];
+        _mm_store_si128(reinterpret_cast<R*>(at), index);
+        auto pair = [&](int k) {
+            return _mm_loadl_epi64(reinterpret_cast<const R*>(base + at[k]));
+        };
+        first = _mm_unpacklo_epi64(pair(0), pair(1));
+        second = _mm_unpacklo_epi64(pair(2), pair(3));
+    }
+    static R unpacklo64(R a, R b) { return _mm_unpacklo_epi64(a, b); }
+    static R unpackhi64(R a, R b) { return _mm_unpackhi_epi64(a, b); }
     static R cmpeq32(R a, R b) { return _mm_cmpeq_epi32(a, b); }
     // No bit of x is set.
     static bool none(R x) { return _mm_movemask_epi8(x) == 0; }
+    // Every lane of a comparison is true.
+    static bool all(R mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
 };
 
 } // namespace win::simd

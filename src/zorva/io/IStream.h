@@ -13,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 namespace zorva {
@@ -41,6 +42,20 @@ public:
     // the value as it was.
     template <PlainValue T>
     IStream& operator>>(T& value) {
+        if constexpr (std::is_same_v<T, bool>) {
+            // Any byte but 0 is true: a stored 2 must not become a bool that is neither.
+            unsigned char byte = 0;
+            if (begin_value_() && read(&byte, 1))
+                value = byte != 0;
+        } else if (begin_value_()) {
+            read(&value, sizeof value);
+        }
+        return *this;
+    }
+    // Eight raw bytes into a value of that size (a vector of two floats), with the failure
+    // rules of operator>>.
+    template <class T>
+    requires(sizeof(T) == 8 && std::is_trivially_copyable_v<T>) IStream& read_raw8(T& value) {
         if (begin_value_())
             read(&value, sizeof value);
         return *this;

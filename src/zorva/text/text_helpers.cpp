@@ -1,6 +1,7 @@
 #include "zorva/text/text_helpers.h"
 
 #include "platform/core/codepage.h"
+#include "zorva/text/number_text.h"
 
 namespace zorva {
 
@@ -55,6 +56,14 @@ std::string to_narrow_string(const std::wstring& text) {
     if (!text.empty())
         to_narrow(text.data(), static_cast<int>(text.size()), out, win::CP_ACP);
     return out;
+}
+
+std::string to_string_bool(bool value) {
+    return value ? "true" : "false";
+}
+
+std::string to_string_uint(unsigned value) {
+    return number_text(value);
 }
 
 std::string escape_angle_brackets(const std::string& text) {

@@ -20,6 +20,12 @@ int to_wide(const char* text, int count, std::wstring& out);
 std::wstring to_wstring(const std::string& text);
 std::string to_narrow_string(const std::wstring& text);
 
+// "true" or "false", as the data files and the story screens spell a flag.
+std::string to_string_bool(bool value);
+
+// The decimal text of an unsigned value, as level and chapter identifiers spell their numbers.
+std::string to_string_uint(unsigned value);
+
 // Every "<" becomes "&lt;" and every ">" "&gt;"; nothing else changes.
 std::string escape_angle_brackets(const std::string& text);
 

@@ -157,7 +157,10 @@ TEST_F(DialogRegistryTest, MessageBoxesTakeTheScriptedAnswer) {
     EXPECT_EQ(shown[3].caption, "\xCE\xF8\xE8\xE1\xEA\xE0");
 }
 
+// The log is emptied by the first line of a process: the test starts as a fresh process would,
+// whichever tests of the program logged before it.
 TEST_F(DialogRegistryTest, InScreenSaverModeBoxesAreLoggedAndAnswerOne) {
+    Lumo::LumoAppBase::reset_screensaver_log();
     m_sandbox->write_file(m_sandbox->current_folder() + "/ScrError.txt", "old content\n");
     m_app->m_screensaver_mode = true;
     EXPECT_EQ(m_app->message_box("first", "c", win::MB_YESNO), 1);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <locale>
@@ -64,6 +65,33 @@ namespace {
 TEST(ValueTextsTest, UnsignedInDecimal) {
     EXPECT_EQ(zorva::game::gui::uint_to_string(4294967295u), "4294967295");
     EXPECT_EQ(zorva::game::gui::uint_to_string(0u), "0");
+}
+
+} // namespace
+
+namespace {
+
+namespace gui2 = zorva::game::gui;
+
+TEST(ValueTextsTest, TwoDecimalsAsTheCFormatWritesThem) {
+    EXPECT_EQ(gui2::float_to_string_2f(45.678f), "45.68");
+    EXPECT_EQ(gui2::float_to_string_2f(2.0f), "2.00");
+    EXPECT_EQ(gui2::float_to_string_2f(-0.004f), "-0.00");
+    // The process never sets a locale, so printf's own "%0.2f" is the reference.
+    std::uint32_t bits = 0x12345678;
+    for (int i = 0; i < 20000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        float value = 0;
+        const std::uint32_t pattern = (bits & 0x807FFFFFu) | (((bits >> 23) % 40 + 107) << 23);
+        std::memcpy(&value, &pattern, sizeof value);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%0.2f", static_cast<double>(value));
+        ASSERT_EQ(gui2::float_to_string_2f(value), expected) << value;
+    }
+}
+
+TEST(ValueTextsTest, PointsOfFloatsUnderTheEffectsName) {
+    EXPECT_EQ(gui2::point2f_to_string(zorva::math::Vector2<float>(5, 0.125f)), "5; 0.125");
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "lumo/config/ConfigAttribute.h"
 #include "lumo/config/ConfigStore.h"
 #include "lumo/config/ConfigValue.h"
+#include "lumo/xml/xml_text.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,49 @@ TEST_F(ConfigStoreTest, NestedSectionsAndEscapedTextsReadBackUnchanged) {
     EXPECT_EQ(again.get<std::string>("player/@name", ""), name);
     EXPECT_EQ(again.get<std::string>("a/b/@x", ""), "1");
     EXPECT_EQ(again.sections().size(), 2u);
+}
+
+// Every level of the deepest file the reader takes holds a section: all load, the save nests
+// them again byte for byte and reads back whole. One level more is damage: what lies above the
+// cut stays.
+TEST_F(ConfigStoreTest, AFileAsDeepAsTheLimitLoadsAndSavesWholeAndADeeperOneIsCut) {
+    const std::size_t deepest = zorva::lumo::xml::k_max_path_parts; // the elements' path parts
+    std::string file = "<r>";
+    std::string expected = k_declaration + "<root>\r\n";
+    std::string key;
+    for (std::size_t level = 1; level < deepest; ++level) {
+        file += "<s v=\"" + std::to_string(level) + "\">";
+        const std::string indent(2 * level, ' ');
+        expected += indent + "<s\r\n" + indent + "  v=\"" + std::to_string(level) + "\"" +
+                    (level + 1 < deepest ? ">" : "/>") + "\r\n";
+        key += "s/";
+    }
+    for (std::size_t level = deepest - 2; level >= 1; --level)
+        expected += std::string(2 * level, ' ') + "</s>\r\n";
+    expected += "</root>\r\n";
+    std::string closing;
+    for (std::size_t level = 1; level < deepest; ++level)
+        closing += "</s>";
+    put("deep.xml", file + closing + "</r>");
+    ConfigStore store;
+    ASSERT_TRUE(store.load("deep.xml"));
+    EXPECT_EQ(store.sections().size(), deepest - 1);
+    EXPECT_EQ(store.get(key + "@v", 0), static_cast<int>(deepest - 1));
+    EXPECT_EQ(store.get("s/@v", 0), 1);
+    ASSERT_TRUE(store.save("out.xml"));
+    EXPECT_EQ(get("out.xml"), expected);
+    ConfigStore again;
+    ASSERT_TRUE(again.load("out.xml"));
+    EXPECT_EQ(entries_of(again), entries_of(store));
+
+    put("deeper.xml", file + "<t w=\"1\"/>" + closing + "</r>");
+    zorva::testing::LogCapture log;
+    ConfigStore cut;
+    EXPECT_FALSE(cut.load("deeper.xml"));
+    EXPECT_TRUE(cut.damaged());
+    EXPECT_EQ(entries_of(cut), entries_of(store));
+    EXPECT_NE(log.text().find("deeper.xml: elements nested more than 256 deep"), std::string::npos)
+        << log.text();
 }
 
 TEST_F(ConfigStoreTest, BrokenFilesKeepWhatWasReadAndNeverCrash) {

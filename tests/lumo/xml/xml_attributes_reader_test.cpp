@@ -2,6 +2,8 @@
 
 #include "lumo/app/utils.h"
 #include "lumo/xml/XmlAttributesReader.h"
+#include "lumo/xml/xml_text.h"
+#include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,33 @@ TEST_F(XmlAttributesReaderTest, ReadsByKeyWithDefaults) {
     EXPECT_EQ(node.value_or_empty("a"), "1");
     EXPECT_EQ(node.value_or_empty("b"), "2");
     EXPECT_EQ(node.values().size(), 2u);
+}
+
+// A list element at every level of the deepest file the reader takes: each level numbers its
+// own, two at the bottom. One level more ends the reading there, keeping what came before.
+TEST_F(XmlAttributesReaderTest, AFileAsDeepAsTheLimitReadsWholeAndADeeperOneIsCut) {
+    const std::size_t deepest = zorva::lumo::xml::k_max_path_parts; // the elements' path parts
+    std::string file = "<r>";
+    std::string closing;
+    std::map<std::string, std::string> keys;
+    std::string path;
+    for (std::size_t level = 1; level + 1 < deepest; ++level) {
+        file += "<l. v=\"" + std::to_string(level) + "\">";
+        closing += "</l.>";
+        path += "l.00001/";
+        keys[path + "@v"] = std::to_string(level);
+    }
+    const std::string bottom = "<i. n=\"1\"/><i. n=\"2\"/>";
+    keys[path + "i.00001/@n"] = "1";
+    keys[path + "i.00002/@n"] = "2";
+    EXPECT_EQ(read(file + bottom + closing + "</r>"), keys);
+
+    zorva::testing::LogCapture log;
+    std::map<std::string, std::string> above = keys;
+    above.erase(path + "i.00002/@n");
+    EXPECT_EQ(read(file + "<i. n=\"1\"><x y=\"1\"/></i.><i. n=\"2\"/>" + closing + "</r>"), above);
+    EXPECT_NE(log.text().find("elements nested more than 256 deep"), std::string::npos)
+        << log.text();
 }
 
 TEST_F(XmlAttributesReaderTest, BrokenFilesKeepWhatWasReadAndNeverCrash) {

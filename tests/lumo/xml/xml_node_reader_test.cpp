@@ -337,4 +337,12 @@ TEST(XmlNodeAttributes, AStringOrTheDefault) {
     EXPECT_EQ(zorva::lumo::xml::attribute_string_or(node, "other", "none"), "none");
 }
 
+TEST(XmlNodeAttributes, WhetherTheNodeHasOne) {
+    zorva::lumo::xml::Node node;
+    node.attributes["empty"] = L"";
+    EXPECT_TRUE(zorva::lumo::xml::attribute(node, "empty"));
+    EXPECT_FALSE(zorva::lumo::xml::attribute(node, "Empty"));
+    EXPECT_FALSE(zorva::lumo::xml::attribute(node, ""));
+}
+
 } // namespace

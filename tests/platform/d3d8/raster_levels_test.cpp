@@ -91,13 +91,32 @@ protected:
         }
     }
 
-    static void expect_same(const std::vector<std::uint32_t> (&out)[2], const std::string& what) {
+    // The back buffer after draw(device, random, together) with together false and true, at the
+    // level under test, each on a fresh device from the same seed.
+    void draw_two_ways(std::uint32_t seed,
+                       const std::function<void(win::IDirect3DDevice8*, std::mt19937&, bool)>& draw,
+                       std::vector<std::uint32_t> (&out)[2]) {
+        LevelScope level(GetParam());
+        ASSERT_TRUE(level.set());
+        for (int pass = 0; pass < 2; ++pass) {
+            win::IDirect3DDevice8* device = make_device();
+            ASSERT_NE(device, nullptr);
+            std::mt19937 random(seed);
+            draw(device, random, pass == 1);
+            const std::uint32_t* pixels =
+                static_cast<win::d3d8_detail::Device*>(device)->back_buffer_pixels();
+            out[pass].assign(pixels, pixels + k_width * k_height);
+            device->Release();
+        }
+    }
+
+    static void expect_same(const std::vector<std::uint32_t> (&out)[2], const std::string& what,
+                            const char* reference = "the scalar pipeline") {
         for (int i = 0; i < k_width * k_height; ++i)
             if (out[0][static_cast<std::size_t>(i)] != out[1][static_cast<std::size_t>(i)]) {
                 ADD_FAILURE() << what << ": pixel " << i % k_width << "," << i / k_width << " is "
-                              << std::hex << out[1][static_cast<std::size_t>(i)]
-                              << " where the scalar pipeline drew "
-                              << out[0][static_cast<std::size_t>(i)];
+                              << std::hex << out[1][static_cast<std::size_t>(i)] << " where "
+                              << reference << " drew " << out[0][static_cast<std::size_t>(i)];
                 return;
             }
     }
@@ -295,6 +314,146 @@ TEST_P(RasterLevelsTest, ScreenAlignedQuadsAtEveryTexelOffset) {
             },
             out);
         expect_same(out, "seed " + std::to_string(seed));
+        if (HasFailure())
+            return;
+    }
+}
+
+// Upright quads scaled along their rows and down their columns, bilinear: each row's samples lie
+// along one pair of texture rows, read by the row samplers inside the texture and at its edges.
+TEST_P(RasterLevelsTest, UprightQuadsScaledThroughTheBilinearRows) {
+    std::vector<std::uint32_t> out[2];
+    for (std::uint32_t seed = 1; seed <= 150; ++seed) {
+        draw_both(
+            seed,
+            [](win::IDirect3DDevice8* device, std::mt19937& random) {
+                random_background(device, random);
+                for (int draw = 0; draw < 4; ++draw) {
+                    random_states(device, random);
+                    device->SetTextureStageState(0, win::D3DTSS_MAGFILTER, win::D3DTEXF_LINEAR);
+                    device->SetTextureStageState(0, win::D3DTSS_MINFILTER, win::D3DTEXF_LINEAR);
+                    const float w = static_cast<float>(random() % 70 + 1);
+                    const float h = static_cast<float>(random() % 40 + 1);
+                    const float x = static_cast<float>(static_cast<int>(random() % 80) - 15);
+                    const float y = static_cast<float>(static_cast<int>(random() % 50) - 10);
+                    const float across = pick(random, {1, 2, 3, 5, 6, 7, 9, 12}) / 8.0f;
+                    const float down = pick(random, {3, 4, 8, 12}) / 8.0f;
+                    const float u0 = coordinate(random, -0.3f, 1.0f);
+                    const float v0 = coordinate(random, -0.3f, 1.0f);
+                    float u1 = u0 + w * across / 64;
+                    const float v1 = v0 + h * down / 50;
+                    float left = u0;
+                    if (random() % 4 == 0)
+                        std::swap(left, u1);
+                    TLVertex quad[4] = {
+                        corner(x - 0.5f, y - 0.5f, 0xFFFFFFFF, left, v0, left, v0),
+                        corner(x + w - 0.5f, y - 0.5f, 0xFFFFFFFF, u1, v0, u1, v0),
+                        corner(x - 0.5f, y + h - 0.5f, 0xFFFFFFFF, left, v1, left, v1),
+                        corner(x + w - 0.5f, y + h - 0.5f, 0xFFFFFFFF, u1, v1, u1, v1)};
+                    device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex));
+                }
+            },
+            out);
+        expect_same(out, "seed " + std::to_string(seed));
+        if (HasFailure())
+            return;
+    }
+}
+
+// Two triangles drawn in one call (a strip, a fan or a list of two) give the pixels of the same
+// two drawn one call each: upright rectangles at whole, half and quarter texel offsets, mirrored,
+// stretched, clipped by the target and cut along either diagonal, and pairs of any shape that
+// overlap or lie apart, under random states and blends.
+TEST_P(RasterLevelsTest, TwoTrianglesInOneCallDrawAsTheyDoApart) {
+    std::vector<std::uint32_t> out[2];
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+        draw_two_ways(
+            seed,
+            [](win::IDirect3DDevice8* device, std::mt19937& random, bool together) {
+                random_background(device, random);
+                for (int draw = 0; draw < 4; ++draw) {
+                    random_states(device, random);
+                    if (random() % 2) {
+                        device->SetTextureStageState(0, win::D3DTSS_COLOROP, win::D3DTOP_MODULATE);
+                        device->SetTextureStageState(0, win::D3DTSS_COLORARG1, win::D3DTA_TEXTURE);
+                        device->SetTextureStageState(0, win::D3DTSS_COLORARG2, win::D3DTA_DIFFUSE);
+                        device->SetTextureStageState(0, win::D3DTSS_ALPHAOP, win::D3DTOP_MODULATE);
+                        device->SetTextureStageState(0, win::D3DTSS_ALPHAARG1, win::D3DTA_TEXTURE);
+                        device->SetTextureStageState(0, win::D3DTSS_ALPHAARG2, win::D3DTA_DIFFUSE);
+                        device->SetTextureStageState(0, win::D3DTSS_TEXCOORDINDEX, 0);
+                    }
+                    const int shape = static_cast<int>(random() % 6);
+                    TLVertex v[4];
+                    if (shape < 5) {
+                        // An upright rectangle; shape 4 with random corners and texels.
+                        const float w =
+                            static_cast<float>(random() % 80 + 1) / (shape == 3 ? 3.0f : 1.0f);
+                        const float h =
+                            static_cast<float>(random() % 50 + 1) / (shape == 3 ? 7.0f : 1.0f);
+                        const float x = static_cast<float>(static_cast<int>(random() % 90) - 20) -
+                                        pick(random, {0, 2, 1, 3}) / 4.0f;
+                        const float y = static_cast<float>(static_cast<int>(random() % 60) - 15) -
+                                        pick(random, {0, 2, 1}) / 4.0f;
+                        const float tw = pick(random, {64, 64, 50, 13});
+                        const float th = pick(random, {16, 16, 50, 7});
+                        float u0 = (static_cast<float>(static_cast<int>(random() % 80) - 10) +
+                                    pick(random, {0, 0, 2, 1}) / 4.0f) /
+                                   tw;
+                        float v0 = (static_cast<float>(static_cast<int>(random() % 60) - 10) +
+                                    pick(random, {0, 0, 2}) / 4.0f) /
+                                   th;
+                        const float scale = shape == 2 ? pick(random, {2, 3, 1}) / 2.0f : 1.0f;
+                        float u1 = u0 + w * scale / tw;
+                        float v1 = v0 + h * scale / th;
+                        if (random() % 4 == 0)
+                            std::swap(u0, u1);
+                        if (random() % 4 == 0)
+                            std::swap(v0, v1);
+                        if (shape == 4) {
+                            u0 = coordinate(random, -1, 2);
+                            v1 = coordinate(random, -1, 2);
+                        }
+                        const win::D3DCOLOR colour =
+                            random() % 3 ? 0xFFFFFFFFu : random_colour(random);
+                        const win::D3DCOLOR other = shape == 4 ? random_colour(random) : colour;
+                        v[0] = corner(x, y, colour, u0, v0, u0, v0);
+                        v[1] = corner(x + w, y, colour, u1, v0, u1, v0);
+                        v[2] = corner(x, y + h, other, u0, v1, u0, v1);
+                        v[3] = corner(x + w, y + h, colour, u1, v1, u1, v1);
+                    } else {
+                        for (TLVertex& c : v)
+                            c = corner(coordinate(random, -20, k_width + 20),
+                                       coordinate(random, -20, k_height + 20),
+                                       random_colour(random), coordinate(random, -2, 3),
+                                       coordinate(random, -2, 3), coordinate(random, -1, 2),
+                                       coordinate(random, -1, 2));
+                    }
+                    // As a strip (cut from top right to bottom left), as a fan around the top
+                    // left corner (cut the other way), or as a list of the same two.
+                    const int kind = static_cast<int>(random() % 3);
+                    TLVertex fan[4] = {v[0], v[1], v[3], v[2]};
+                    const TLVertex* corners = kind == 1 ? fan : v;
+                    TLVertex list[6] = {corners[0],
+                                        corners[1],
+                                        corners[2],
+                                        kind == 1 ? corners[0] : corners[2],
+                                        kind == 1 ? corners[2] : corners[1],
+                                        corners[3]};
+                    if (!together) {
+                        device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, list, sizeof(TLVertex));
+                        device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, list + 3,
+                                                sizeof(TLVertex));
+                    } else if (kind == 0) {
+                        device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex));
+                    } else if (kind == 1) {
+                        device->DrawPrimitiveUP(win::D3DPT_TRIANGLEFAN, 2, fan, sizeof(TLVertex));
+                    } else {
+                        device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 2, list, sizeof(TLVertex));
+                    }
+                }
+            },
+            out);
+        expect_same(out, "seed " + std::to_string(seed), "the triangles drawn apart");
         if (HasFailure())
             return;
     }

@@ -343,6 +343,78 @@ TEST_F(SoftwareDeviceTest, DrawingStaysInsideTheViewportAndTheTarget) {
     EXPECT_EQ(pixel(15, 6), 0xFFFFFFFFu);
 }
 
+// Red, green and blue corners at pixel centres (0, 0), (15, 0) and (0, 15): each pixel inside
+// takes the corners' colours by its barycentric weights; the long edge, a bottom-right one, and
+// everything beyond it stay as cleared.
+void gouraud_triangle(IDirect3DDevice8* device) {
+    TLVertex v[3] = {{0, 0, 0, 1, 0xFFFF0000, 0, 0, 0, 0, 0},
+                     {15, 0, 0, 1, 0xFF00FF00, 0, 0, 0, 0, 0},
+                     {0, 15, 0, 1, 0xFF0000FF, 0, 0, 0, 0, 0}};
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(TLVertex)), D3D_OK);
+}
+
+std::uint32_t gouraud_expected(int x, int y) {
+    auto level = [](double weight) { return static_cast<std::uint32_t>(weight * 255 + 0.5); };
+    return 0xFF000000u | level(1 - (x + y) / 15.0) << 16 | level(x / 15.0) << 8 | level(y / 15.0);
+}
+
+TEST_F(SoftwareDeviceTest, AnUntexturedGouraudTriangleTakesItsCornersColoursAtEachPixel) {
+    clear(0xFF000000);
+    untextured();
+    gouraud_triangle(m_device);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            if (x + y < 15)
+                expect_near(pixel(x, y), gouraud_expected(x, y), 2);
+            else
+                EXPECT_EQ(pixel(x, y), 0xFF000000u);
+        }
+}
+
+// Vertex alpha 0 on the left edge, 255 on the right, one colour: source over the background by
+// each pixel's share of the way across.
+TEST_F(SoftwareDeviceTest, VertexAlphaAcrossAQuadBlendsTheColourInFromNoneToFull) {
+    clear(0xFF204060);
+    untextured();
+    blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+    TLVertex v[4] = {vertex(-0.5f, -0.5f, 0x00FF8020), vertex(15.5f, -0.5f, 0xFFFF8020),
+                     vertex(-0.5f, 15.5f, 0x00FF8020), vertex(15.5f, 15.5f, 0xFFFF8020)};
+    ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex)), D3D_OK);
+    for (int y : {0, 7, 15})
+        for (int x = 0; x < 16; ++x) {
+            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            const double a = (x + 0.5) / 16;
+            auto over = [a](int source, int back) {
+                return static_cast<std::uint32_t>(source * a + back * (1 - a) + 0.5);
+            };
+            expect_near(
+                pixel(x, y),
+                0xFF000000u | over(0xFF, 0x20) << 16 | over(0x80, 0x40) << 8 | over(0x20, 0x60), 2);
+        }
+    EXPECT_LT(channel(pixel(0, 0), 16), 0x30);
+    EXPECT_GT(channel(pixel(15, 0), 16), 0xF0);
+}
+
+// A viewport cuts the triangle without moving it: inside, every pixel is the one the whole
+// triangle has there; outside nothing changes.
+TEST_F(SoftwareDeviceTest, ATriangleCutByTheViewportKeepsItsColoursInside) {
+    clear(0xFF000000);
+    untextured();
+    D3DVIEWPORT8 view{3, 2, 6, 7, 0.0f, 1.0f};
+    m_device->SetViewport(&view);
+    gouraud_triangle(m_device);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            const bool inside = x >= 3 && x < 9 && y >= 2 && y < 9;
+            if (inside && x + y < 15)
+                expect_near(pixel(x, y), gouraud_expected(x, y), 2);
+            else
+                EXPECT_EQ(pixel(x, y), 0xFF000000u);
+        }
+}
+
 TEST_F(SoftwareDeviceTest, PresentShowsTheBackBufferOpaque) {
     untextured();
     clear(0x00000000);

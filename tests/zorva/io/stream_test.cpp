@@ -8,6 +8,7 @@
 #include "zorva/io/MemBuf.h"
 #include "zorva/io/OStream.h"
 #include "zorva/io/StreamBufEx.h"
+#include "zorva/io/read_value4.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ namespace {
 using zorva::io::IStream;
 using zorva::io::MemBuf;
 using zorva::io::OStream;
+using zorva::io::read_value4;
 using zorva::io::Stream;
 using zorva::testing::Bytes;
 
@@ -161,6 +163,59 @@ TEST(Stream, NotGoodStreamsTransferNothing) {
     EXPECT_EQ(out.write_string("abc"), false);
     EXPECT_EQ(target.data_size(), 0u);
     EXPECT_EQ(out.rdstate(), Stream::k_end_of_data);
+}
+
+// A stored flag byte other than 0 and 1 reads as true, never as a bool that is neither.
+TEST(Stream, FlagBytesAndEightByteValues) {
+    MemBuf buffer;
+    fill(buffer, std::string("\x02\x00", 2) + Bytes().u32(0x3F800000).u32(0x40000000).str());
+    IStream in(&buffer);
+    in.exceptions(k_quiet);
+    bool set = false;
+    bool clear = true;
+    in >> set >> clear;
+    EXPECT_TRUE(set);
+    EXPECT_FALSE(clear);
+    struct Pair {
+        float x = 0;
+        float y = 0;
+    } pair;
+    in.read_raw8(pair);
+    EXPECT_EQ(pair.x, 1.0f);
+    EXPECT_EQ(pair.y, 2.0f);
+    EXPECT_TRUE(in.good());
+    Pair untouched{5, 6};
+    in.read_raw8(untouched);
+    EXPECT_EQ(untouched.x, 5.0f);
+    EXPECT_TRUE(in.fail());
+    in.clear();
+    in.setstate(Stream::k_end_of_data);
+    in.read_raw8(untouched);
+    EXPECT_EQ(in.rdstate(), Stream::k_end_of_data | Stream::k_failure);
+}
+
+TEST(Stream, FourByteValuesReadRawAndOnlyFailOnAFailedStream) {
+    MemBuf buffer;
+    fill(buffer, Bytes().u32(0x40400000).str() + "ab");
+    IStream in(&buffer);
+    in.exceptions(k_quiet);
+    float value = 0;
+    read_value4(in, value);
+    EXPECT_EQ(value, 3.0f);
+    EXPECT_TRUE(in.good());
+    std::int32_t untouched = 7;
+    read_value4(in, untouched);
+    EXPECT_TRUE(in.fail());
+    read_value4(in, untouched);
+    EXPECT_EQ(untouched, 7);
+    EXPECT_EQ(in.rdstate(), Stream::k_end_of_data | Stream::k_failure);
+
+    MemBuf empty;
+    IStream raising(&empty);
+    raising.exceptions(Stream::k_failure);
+    raising.setstate(Stream::k_end_of_data);
+    EXPECT_THROW(read_value4(raising, untouched), zorva::io::Failure);
+    EXPECT_EQ(untouched, 7);
 }
 
 TEST(Stream, ObjectLostAloneKeepsTheStreamWorking) {

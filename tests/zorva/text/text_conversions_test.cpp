@@ -23,4 +23,14 @@ TEST(TextConversionsTest, EmptyTextGivesEmptyText) {
     EXPECT_EQ(zorva::to_narrow_string(L"\x4E2D"), "?"); // no place in the code page
 }
 
+TEST(TextConversionsTest, FlagsAsWords) {
+    EXPECT_EQ(zorva::to_string_bool(true), "true");
+    EXPECT_EQ(zorva::to_string_bool(false), "false");
+}
+
+TEST(TextConversionsTest, UnsignedAsDecimal) {
+    EXPECT_EQ(zorva::to_string_uint(0), "0");
+    EXPECT_EQ(zorva::to_string_uint(4294967295u), "4294967295");
+}
+
 } // namespace

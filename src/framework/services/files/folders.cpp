@@ -50,4 +50,8 @@ const std::string& get_user_data_path() {
     return g_user_data_path;
 }
 
+void reset_user_data_path() {
+    g_user_data_path.clear();
+}
+
 } // namespace Lumo

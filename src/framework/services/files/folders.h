@@ -15,5 +15,7 @@ void set_user_data_subfolder(const char* text);
 // The application-data folder followed directly by the sub-folder; empty (and asked again on
 // the next call) until there is an application object and a sub-folder. Once computed it stays.
 const std::string& get_user_data_path();
+// Forgets the computed path, as at the start of a run (tests).
+void reset_user_data_path();
 
 } // namespace Lumo

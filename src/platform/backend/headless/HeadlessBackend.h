@@ -45,6 +45,8 @@ public:
     bool idle() override;
     // The virtual clock moves to the deadline; nothing arrives while no test runs.
     bool wait_for_event(ULONGLONG deadline_ns) override;
+    // The main thread's waits end at their deadlines at once: nothing is kept waiting.
+    void wake() override {}
     void spend(ULONGLONG nanoseconds) override;
     bool real_time() const override { return false; }
 

@@ -115,6 +115,15 @@ bool SdlBackend::wait_for_event(ULONGLONG deadline_ns) {
     }
 }
 
+void SdlBackend::wake() {
+    const std::uint32_t type = m_wake_type.load();
+    if (type == 0)
+        return;
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
+}
+
 void SdlBackend::pump_events() {
     {
         std::lock_guard guard(m_lock);
@@ -169,6 +178,9 @@ bool SdlBackend::video_() {
         return false;
     }
     m_video = true;
+    const Uint32 wake_type = SDL_RegisterEvents(1);
+    if (wake_type != static_cast<Uint32>(-1))
+        m_wake_type.store(wake_type);
     return m_video;
 }
 
@@ -311,6 +323,7 @@ void SdlBackend::close_window() {
     m_window = nullptr;
     m_width = m_height = 0;
     m_title.clear();
+    m_wake_type.store(0);
     if (m_video)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     m_video = false;

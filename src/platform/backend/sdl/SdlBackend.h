@@ -57,6 +57,8 @@ public:
     bool idle() override { return false; }
     // SDL_WaitEventTimeout; a plain sleep while SDL's video is down.
     bool wait_for_event(ULONGLONG deadline_ns) override;
+    // An event of our own into SDL's queue, which takes events from any thread.
+    void wake() override;
     void spend(ULONGLONG) override {}
     bool real_time() const override { return true; }
 
@@ -124,9 +126,10 @@ private:
     // The texture to the window, and the next refresh set. Under the lock.
     void show_frame_(ULONGLONG started_ns, const ShownWindow& shown);
 
-    std::recursive_mutex m_lock;    // guards the window and its renderer
-    bool m_video = false;           // SDL's video is up
-    SDL_Window* m_window = nullptr; // the one real window; hidden until the first frame
+    std::recursive_mutex m_lock;               // guards the window and its renderer
+    bool m_video = false;                      // SDL's video is up
+    std::atomic<std::uint32_t> m_wake_type{0}; // SDL's event type for wake(); 0 before the video
+    SDL_Window* m_window = nullptr;            // the one real window; hidden until the first frame
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
     std::int32_t m_width = 0; // size of the texture

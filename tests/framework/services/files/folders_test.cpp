@@ -23,8 +23,10 @@ TEST(AppDataFolder, GainsABackslashUnlessItEndsWithASeparator) {
     EXPECT_EQ(Lumo::get_app_data_folder(), "");
 }
 
-// The one path is computed once per process, so this whole story is one test.
+// The one path is computed once per process, so this whole story is one test; it starts as a
+// fresh process would, also when it runs again in the same one.
 TEST(UserDataPath, WaitsForTheApplicationAndTheSubfolderThenStays) {
+    Lumo::reset_user_data_path();
     lumo_test::TempFolder temp;
     std::string home = (temp.path() / "share").string();
     ::setenv("XDG_DATA_HOME", home.c_str(), 1);
@@ -46,6 +48,7 @@ TEST(UserDataPath, WaitsForTheApplicationAndTheSubfolderThenStays) {
     Lumo::g_app = nullptr;
     EXPECT_EQ(Lumo::get_user_data_path(), home + "\\Maker\\Game\\Pub\\");
     ::unsetenv("XDG_DATA_HOME");
+    Lumo::reset_user_data_path(); // it names a folder that goes with the test
 }
 
 } // namespace

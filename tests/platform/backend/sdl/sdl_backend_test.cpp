@@ -253,6 +253,50 @@ TEST(SdlBackend, PresentsShowTheFilledFrameKeepToTheRefreshAndTheWaitEndsAtAnEve
     EXPECT_TRUE(still_queued);
 }
 
+// A frame finished on another thread waits for the main thread's next look: a main thread
+// waiting for events is woken for it, and not a whole wait later.
+TEST(SdlBackend, AFrameFinishedOnAnotherThreadEndsTheMainThreadsWait) {
+    SDL_ALLOCATIONS_ARE_NOT_LEAKS;
+    ScopedVariable driver("SDL_VIDEODRIVER", "offscreen");
+    win::SdlBackend sdl;
+    win::Backend* previous = win::use_backend(&sdl);
+    win::HWND window = win::create_plain_window(0, 0, 32, 24);
+    const bool opened = sdl.open_window(window);
+    bool woke = false;
+    double waited_s = 0;
+    std::uint32_t shown[32 * 24] = {};
+    if (opened) {
+        // What showing the window queued goes first.
+        sdl.pump_events();
+        for (int i = 0; i < 100 && sdl.wait_for_event(win::monotonic_nanoseconds() + 2'000'000);
+             ++i)
+            sdl.pump_events();
+        std::thread other([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            win::ddraw_detail::present(32, 24, [](std::uint32_t* pixels) {
+                std::fill(pixels, pixels + 32 * 24, 0xFF00FF00u);
+            });
+        });
+        const auto start = std::chrono::steady_clock::now();
+        woke = sdl.wait_for_event(win::monotonic_nanoseconds() + 20'000'000'000ull);
+        waited_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        other.join();
+        // The main thread's look shows it.
+        sdl.pump_events();
+        win::ddraw_detail::present_pending();
+        SDL_Renderer* renderer = SDL_GetRenderer(sdl.real_window());
+        if (renderer)
+            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown, 32 * 4);
+        sdl.close_window();
+    }
+    win::use_backend(previous);
+    win::destroy_plain_window(window);
+    ASSERT_TRUE(opened) << SDL_GetError();
+    EXPECT_TRUE(woke);
+    EXPECT_LT(waited_s, 10.0);
+    EXPECT_EQ(shown[0], 0xFF00FF00u);
+}
+
 // A frame the same as the one shown is not drawn again (the renderer keeps what was put there
 // since), a changed one is, and so is the same one after a window event.
 TEST(SdlBackend, AnUnchangedFrameIsNotDrawnAgainUnlessAWindowEventCame) {

@@ -1,0 +1,50 @@
+// The campaign and session core's start-up registrations: the shared texts, the log channels,
+// the object factories and the settings whose reading units come later. Built as an object of
+// its own and linked into every program that links the library: a static library's member
+// that nothing names would be dropped with its registrations.
+#include "Core/fixed_texts.h"
+#include "lumo/config/ConfigValue.h"
+#include "zorva/log/LogChannel.h"
+
+#include <string>
+
+namespace zorva::game::core {
+
+const char k_cursors_skin_path[] = "menu/cursors";
+// Our own key: the results manager only needs one that no other table uses.
+const char k_session_results_key[] = "5b1e0c7a-93d2-4f68-a4c1-2e8d7f60b94e";
+
+namespace {
+
+using lumo::ConfigValueReadOnly;
+
+// Constructed in this order, destroyed in the reverse.
+// The cursor manager (N1 reads these; nothing reads its "debug/@cheating").
+ConfigValueReadOnly<bool> g_cursor_cheating("debug/@cheating", false);
+ConfigValueReadOnly<bool> g_cursor_pos("debug/@cursor_pos", false);
+// The campaign player (N3 reads it).
+ConfigValueReadOnly<bool> g_tutor_lessons_info_clear("debug/@tutor_lessons_info_clear", false);
+// The campaign progress (N2 reads it).
+ConfigValueReadOnly<bool> g_score_initial_infinity("debug/@score_initial_infinity", false);
+// The campaign description file (N1 reads it).
+ConfigValueReadOnly<std::string> g_campaign_levels_dir("levels/@dir", "data/logic/levels");
+
+// Nothing is written to these yet.
+LogChannel g_profiles_log("Core.Profiles", 4, 0);
+LogChannel g_session_log("Core.Session_Impl_", 4, 0);
+
+// The object factories, each registered under its class's stream name, in this order. A class
+// that is not built yet stands here as a comment until its issue replaces it.
+// Factory<Profile, 3>
+// Factory<CampaignPlayer, 3>
+// Factory<ScoreLevelResult, 3>
+// Factory<GameScoreResult, 3>
+// Factory<GameTimeResult, 3>
+// Factory<MaskData, 3> is registered with the masks (objdata/MaskData.cpp).
+// Factory<CampaignGraphGroupsProgress, 3>
+// Factory<CampaignRandomLevelProgress, 3>
+// Factory<CampaignGraphProgress, 3>
+
+} // namespace
+
+} // namespace zorva::game::core

@@ -1,0 +1,38 @@
+// What one owner (a level's desktop, a mini-game, a screen) has loaded by file path, so that
+// each file is loaded once and given back together when the owner goes. Sounds come from the
+// application's sound registry, one registry reference per valid id held here. The level's
+// loader thread and the main thread may ask one cache at once: every table is behind the
+// cache's one lock.
+#pragma once
+
+#include "lumo/app/CriticalSection.h"
+
+#include <map>
+#include <string>
+
+namespace zorva::game::lib {
+
+class ImagesCache {
+public:
+    enum CheckType { check_none = 0, check_existance = 1 };
+
+    ImagesCache() = default;
+    ImagesCache(const ImagesCache&) = delete;
+    ImagesCache& operator=(const ImagesCache&) = delete;
+    ~ImagesCache();
+
+    // The id held for the path, or a new load; a plain failure is not kept, so the next call
+    // tries again. A failure is reported with check_existance or when the empty WAV was asked.
+    int load_sound(const std::string& file_path, bool create_empty_wav, CheckType check_type);
+    // Gives back one registry reference per valid id and forgets every sound.
+    void release_sounds();
+
+    // The number of paths held; for the tests and the diagnostics.
+    std::size_t sounds_count() const;
+
+private:
+    mutable CriticalSection m_lock;      // over every table
+    std::map<std::string, int> m_sounds; // path as given to sound id; -1 for a kept failure
+};
+
+} // namespace zorva::game::lib

@@ -1,0 +1,22 @@
+// For the tests and benchmarks only: lays out a game's windows, planes and task list by hand, as
+// the level creation would from the marking.
+#pragma once
+
+#include "logic/game/Game.h"
+#include "logic/game/Plane.h"
+
+#include <memory>
+#include <vector>
+
+namespace zorva::game::logic {
+
+struct GameTestAccess {
+    static std::vector<Game::WindowRect>& windows(Game& game) { return game.m_windows; }
+    static std::vector<std::shared_ptr<Plane>>& planes(Game& game) { return game.m_planes; }
+    static std::int32_t& play_mode(Game& game) { return game.m_play_mode; }
+    static std::vector<std::shared_ptr<Obj>>& objs(Game& game) { return game.m_objs; }
+    // Puts a list in place without starting it.
+    static std::shared_ptr<TaskList>& task_list(Game& game) { return game.m_task_list; }
+};
+
+} // namespace zorva::game::logic

@@ -1,0 +1,24 @@
+#include "logic/objdata/BadClicks.h"
+
+#include "lumo/config/ConfigValue.h"
+
+namespace zorva::game::logic {
+
+namespace {
+
+lumo::ConfigValueReadOnly<float> g_click_error("bad_clicks/@click_error", 2.0f);
+lumo::ConfigValueReadOnly<float> g_error_fall_speed("bad_clicks/@error_fall_speed", 1.0f);
+lumo::ConfigValueReadOnly<float> g_error_for_foul("bad_clicks/@error_for_foul", 5.0f);
+
+} // namespace
+
+bool BadClicks::add_error(bool reset) {
+    m_sum += g_click_error.value();
+    if (m_sum < g_error_for_foul.value())
+        return false;
+    if (reset)
+        m_sum = 0.0f;
+    return true;
+}
+
+} // namespace zorva::game::logic

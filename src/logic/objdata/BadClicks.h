@@ -1,0 +1,18 @@
+// The level's bad-click error sum: every click that hits nothing adds the configured error,
+// and a sum that reaches the foul limit counts as a foul.
+#pragma once
+
+namespace zorva::game::logic {
+
+class BadClicks {
+public:
+    void reset() { m_sum = 0.0f; }
+    // True when the sum reached "bad_clicks/@error_for_foul"; with reset the sum starts again.
+    bool add_error(bool reset);
+    float sum() const { return m_sum; }
+
+private:
+    float m_sum = 0.0f; // the errors since the last foul or reset
+};
+
+} // namespace zorva::game::logic

@@ -1,0 +1,119 @@
+// The game logic's start-up registrations: the shared texts, the object factories and the
+// settings whose reading units come later. Built as an object of its own and linked into every
+// program that links the library: a static library's member that nothing names would be
+// dropped with its registrations. A setting moves into the unit that reads it once that unit
+// exists (a unit is linked only where it is used, so its own tests read the key).
+#include "logic/fixed_texts.h"
+#include "logic/game/GameMessage.h"
+#include "logic/objects/AnimatedObj.h"
+#include "logic/objects/CompoundObj.h"
+#include "logic/objects/DynamicObj.h"
+#include "logic/objects/StaticObj.h"
+#include "logic/tasks/ConditionByTaskElementProgress.h"
+#include "logic/tasks/ConditionByTaskElementsGroupProgress.h"
+#include "logic/tasks/Mission.h"
+#include "logic/tasks/TaskElementChangeObjState.h"
+#include "logic/tasks/TaskElementCompoundComplete.h"
+#include "logic/tasks/TaskElementGroupElements.h"
+#include "logic/tasks/TaskElementObjByImage.h"
+#include "logic/tasks/TaskElementObjByTitle.h"
+#include "logic/tasks/TaskElementObjsByKeys.h"
+#include "logic/tasks/TaskElementPlaceObjects.h"
+#include "logic/tasks/TaskElementStatsBase.h"
+#include "lumo/config/ConfigValue.h"
+#include "zorva/factory/Factory.h"
+
+#include <string>
+
+namespace zorva::game::logic {
+
+const char k_event_click_sound_folder[] = "data/sound/game/Objects/Reactions/event_click/";
+const char k_event_take_sound_folder[] = "data/sound/game/Objects/Reactions/event_take/";
+const char k_objects_sound_folder[] = "data/sound/game/Objects/";
+const char k_task_element_place_objects_skin_path[] = "menu/game/task/TaskElementPlaceObjects";
+const char k_objs_tooltips_manager_skin_path[] = "menu/game/ObjsTooltipsManager";
+
+namespace {
+
+using lumo::ConfigValueReadOnly;
+using zorva::Factory;
+
+// Constructed in this order, destroyed in the reverse.
+// The level marking loader (K2 reads these).
+ConfigValueReadOnly<bool> g_marking_cheating("debug/@cheating", false);
+ConfigValueReadOnly<bool> g_check_empty_places("debug/@check_empty_places", false);
+ConfigValueReadOnly<bool> g_check_places_in_window("debug/@check_places_in_window", false);
+// The choice of the level's play parameters (K1 reads it).
+ConfigValueReadOnly<std::string> g_play_mode_prefer("debug/@play_mode_prefer", "");
+// "debug/@create_empty_wav_for_event_sound" is read by the material objects' reactions.
+// The level filling by titles (K3 reads it).
+ConfigValueReadOnly<bool>
+    g_check_level_complete_ability_titles("debug/@check_level_complete_ability", false);
+// "game/@objs_box_search_size" is read by the object map (its first declaration).
+// "debug/@disable_auto_mission_complete" is read by the mission's update.
+// The persons.
+ConfigValueReadOnly<std::int32_t> g_screen_ly("screen/@ly", 768);
+// The three "bad_clicks/@..." rows are read by the bad clicks.
+// The object tooltips (V4 reads it).
+ConfigValueReadOnly<float> g_objs_box_search_size_tooltips("game/@objs_box_search_size", 5.0f);
+// The level fillings by images and by pairs (K4 reads these).
+ConfigValueReadOnly<bool>
+    g_check_level_complete_ability_images("debug/@check_level_complete_ability", false);
+ConfigValueReadOnly<bool>
+    g_check_level_complete_ability_pairs("debug/@check_level_complete_ability", false);
+// Declared; nothing reads it.
+ConfigValueReadOnly<bool>
+    g_decrease_calculations_in_debug_build("debug/@decrease_calculations_in_debug_build", false);
+
+// The object factories, each registered under its class's stream name, in this order. A class
+// that is not built yet stands here as a comment until its issue replaces it.
+// Factory<NecessaryObjectsTitles, 3> (K1)
+Factory<DynamicObj, 3> g_dynamic_obj_factory;
+Factory<Mission, 3> g_mission_factory;
+// Factory<TasksListImages, 3>
+// Factory<TaskElementGroupElementsManager, 3>
+Factory<TaskElementObjByTitle, 3> g_task_element_obj_by_title_factory;
+Factory<TaskElementObjByImage, 3> g_task_element_obj_by_image_factory;
+Factory<TaskElementObjsByKeys, 3> g_task_element_objs_by_keys_factory;
+Factory<TaskElementCompoundComplete, 3> g_task_element_compound_complete_factory;
+Factory<TaskElementPlaceObjects, 3> g_task_element_place_objects_factory;
+Factory<TaskElementGroupElements, 3> g_task_element_group_elements_factory;
+Factory<TaskElementChangeObjState, 3> g_task_element_change_obj_state_factory;
+// Factory<TaskPlaceObjManager, 3>
+// Factory<Person, 3> (V5)
+// Factory<TasksListGroups, 3>
+// Factory<TasksListPairs, 3>
+// Factory<ModeSearchPairs, 3>
+// Factory<ModeSearchDifferences, 3>
+// Factory<ObjsTooltipsManager, 3> (V4)
+// Factory<PersonsManager, 3> (V5)
+// Factory<TaskElementChangeObjStateManager, 3>
+// Factory<TaskElementPlaceObjectsManager, 3>
+// Factory<TaskElementCompoundCompleteManager, 3>
+// Factory<TaskElementTakeObjsManager, 3>
+// Factory<TaskElementManagerDummy, 3>
+Factory<CompoundObj, 3> g_compound_obj_factory;
+Factory<TaskElementStatsBase, 3> g_task_element_stats_base_factory;
+Factory<ConditionByTaskElementProgress, 3> g_condition_by_task_element_progress_factory;
+Factory<ConditionByTaskElementsGroupProgress, 3>
+    g_condition_by_task_elements_group_progress_factory;
+// Factory<GameReactionDialog, 3>
+// Factory<GameReactionMessage, 3>
+// Factory<TaskListTitles, 3>
+// Factory<NecessaryObjectsKeys, 3> (K1)
+// Factory<NecessaryObjectsImages, 3> (K1)
+// Factory<NecessaryObjectsDifferences, 3> (K1)
+// Factory<NecessaryObjectsPairs, 3> (K1)
+Factory<GameMessage, 3> g_game_message_factory;
+// Factory<BonusTaskManager, 3>
+// Factory<TasksListDifferences, 3>
+// Factory<BonusWithoutTips, 3>
+// Factory<BonusGoodClicks, 3>
+// Factory<BonusTasksScheduleManager, 3>
+Factory<StaticObj, 3> g_static_obj_factory;
+Factory<AnimatedObj, 3> g_animated_obj_factory;
+// Factory<GameReactionBase, 3>
+
+} // namespace
+
+} // namespace zorva::game::logic

@@ -1,0 +1,49 @@
+// What the start-up registration units of the logic and the core register, as a program that
+// names none of their classes must find it before main runs. Each issue that replaces a
+// factory comment of a registration unit adds the class's stream name here; a setting that
+// moves into its reading unit leaves this list.
+#pragma once
+
+#include <vector>
+
+namespace logic_startup {
+
+inline const std::vector<const char*> k_config_keys = {
+    "debug/@cheating",
+    "debug/@check_empty_places",
+    "debug/@check_places_in_window",
+    "debug/@play_mode_prefer",
+    "debug/@check_level_complete_ability",
+    "screen/@ly",
+    "debug/@decrease_calculations_in_debug_build",
+    "debug/@cursor_pos",
+    "debug/@tutor_lessons_info_clear",
+    "debug/@score_initial_infinity",
+    "levels/@dir",
+};
+
+inline const std::vector<const char*> k_log_channels = {
+    "Core.Profiles",
+    "Core.Session_Impl_",
+};
+
+inline const std::vector<const char*> k_factories = {
+    "class zorva::game::logic::Mission",
+    "struct zorva::game::logic::TaskElementObjByTitle",
+    "struct zorva::game::logic::TaskElementObjByImage",
+    "struct zorva::game::logic::TaskElementObjsByKeys",
+    "struct zorva::game::logic::TaskElementCompoundComplete",
+    "struct zorva::game::logic::TaskElementPlaceObjects",
+    "struct zorva::game::logic::TaskElementGroupElements",
+    "struct zorva::game::logic::TaskElementChangeObjState",
+    "class zorva::game::logic::CompoundObj",
+    "struct zorva::game::logic::TaskElementStatsBase",
+    "class zorva::game::logic::ConditionByTaskElementProgress",
+    "class zorva::game::logic::ConditionByTaskElementsGroupProgress",
+    "class zorva::game::logic::GameMessage",
+    "class zorva::game::logic::AnimatedObj",
+    "class zorva::game::logic::DynamicObj",
+    "class zorva::game::logic::StaticObj",
+};
+
+} // namespace logic_startup
