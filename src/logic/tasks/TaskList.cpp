@@ -18,7 +18,7 @@ namespace {
 constexpr int k_output_group_changed = 45;
 // The manager maps join the record once the managers can be stored; until then the lists write
 // the last record without them.
-constexpr std::uint8_t k_version = 2;
+constexpr std::uint8_t k_task_list_version = 2;
 
 void write_set(io::OStream& stream, const TaskList::ElementIndexes& set) {
     stream << static_cast<std::int32_t>(set.size());
@@ -63,7 +63,7 @@ TaskList::TaskList(const TaskList& other)
 TaskList::~TaskList() = default;
 
 void TaskList::write(io::OStream& stream) const {
-    stream << k_version << m_output_group_size;
+    stream << k_task_list_version << m_output_group_size;
     write_set(stream, m_output_group);
     write_set(stream, m_output_group_1_cur);
     write_set(stream, m_output_group_1_src);
