@@ -19,7 +19,6 @@ inline const std::vector<const char*> k_config_keys = {
     "debug/@cursor_pos",
     "debug/@tutor_lessons_info_clear",
     "debug/@score_initial_infinity",
-    "levels/@dir",
 };
 
 inline const std::vector<const char*> k_log_channels = {
