@@ -19,9 +19,8 @@ namespace {
 using lumo::ConfigValueReadOnly;
 
 // Constructed in this order, destroyed in the reverse.
-// The cursor manager (N1 reads these; nothing reads its "debug/@cheating").
-ConfigValueReadOnly<bool> g_cursor_cheating("debug/@cheating", false);
-ConfigValueReadOnly<bool> g_cursor_pos("debug/@cursor_pos", false);
+// The cursor manager declares its "debug/@cheating" and "debug/@cursor_pos"
+// (cursors/CursorManager.cpp).
 // The campaign player (N3 reads it).
 ConfigValueReadOnly<bool> g_tutor_lessons_info_clear("debug/@tutor_lessons_info_clear", false);
 // The campaign progress (N2 reads it).
