@@ -18,20 +18,12 @@ std::unique_ptr<CampaignProgressBase> CampaignGraph::create_progress() const {
 }
 
 std::vector<BasicStrDup> CampaignGraph::level_ids() const {
-    std::vector<BasicStrDup> ids;
-    for (std::size_t chapter = 0; chapter < m_chapters.size(); ++chapter)
-        for (std::size_t level = 0; level < m_chapters[chapter]->levels_num(); ++level)
-            ids.push_back(make_level_id2(static_cast<int>(chapter), static_cast<int>(level)));
-    return ids;
+    return two_part_level_ids(m_chapters);
 }
 
 const LevelButtonDescriptor& CampaignGraph::level_(const BasicStrDup& level_id) const {
-    const math::Vector2<int> v = parse_level_id2(level_id);
-    // A negative number is out of range as well.
-    const auto chapter = static_cast<unsigned int>(v.x);
-    const auto level = static_cast<unsigned int>(v.y);
-    if (chapter < m_chapters.size() && level < m_chapters[chapter]->levels_num())
-        return m_chapters[chapter]->level(level).button_descriptor;
+    if (const LevelButtonDescriptor* level = two_part_level(m_chapters, parse_level_id2(level_id)))
+        return *level;
     ZORVA_EXPECT_MSG(false, "chapter < chapters.size() && level < chapters[chapter].levels_num()");
     static const LevelButtonDescriptor empty_level;
     return empty_level;

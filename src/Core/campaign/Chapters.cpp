@@ -47,6 +47,33 @@ std::vector<std::int32_t> read_indices_(const lumo::XmlAttributesReader& reader,
     return indices;
 }
 
+bool read_level_(const lumo::XmlAttributesReader& reader, const std::string& path,
+                 LevelButtonDescriptor& level) {
+    return read_button_(reader, path, level);
+}
+
+bool read_level_(const lumo::XmlAttributesReader& reader, const std::string& path,
+                 GraphLevelDescriptor& level) {
+    if (!read_button_(reader, path, level.button_descriptor))
+        return false;
+    level.level_for_activation = read_indices_(reader, path + "/@level_for_activation_");
+    return true;
+}
+
+// The levels "/level" 0, 1, ... of the chapter, up to the first without a button.
+template <class Level>
+std::vector<Level> read_levels_(const lumo::XmlAttributesReader& reader,
+                                const std::string& chapter_path) {
+    std::vector<Level> levels;
+    for (int j = 0;; ++j) {
+        Level level;
+        if (!read_level_(reader, chapter_path + "/level" + to_string_int(j), level))
+            break;
+        levels.push_back(std::move(level));
+    }
+    return levels;
+}
+
 } // namespace
 
 ChapterDescriptor::~ChapterDescriptor() = default;
@@ -72,12 +99,7 @@ bool ChapterDescriptorArray::read(const lumo::XmlAttributesReader& reader,
     if (!ChapterDescriptor::read(reader, path))
         return false;
     m_start_level_auto = read_start_level_auto_(reader, path);
-    for (int j = 0;; ++j) {
-        LevelButtonDescriptor level;
-        if (!read_button_(reader, path + "/level" + to_string_int(j), level))
-            break;
-        levels.push_back(std::move(level));
-    }
+    levels = read_levels_<LevelButtonDescriptor>(reader, path);
     return true;
 }
 
@@ -86,14 +108,7 @@ bool ChapterGraphDescriptor::read(const lumo::XmlAttributesReader& reader,
     if (!ChapterDescriptor::read(reader, path))
         return false;
     m_start_level_auto = read_start_level_auto_(reader, path);
-    for (int j = 0;; ++j) {
-        const std::string level_path = path + "/level" + to_string_int(j);
-        GraphLevelDescriptor level;
-        if (!read_button_(reader, level_path, level.button_descriptor))
-            break;
-        level.level_for_activation = read_indices_(reader, level_path + "/@level_for_activation_");
-        levels.push_back(std::move(level));
-    }
+    levels = read_levels_<GraphLevelDescriptor>(reader, path);
     return true;
 }
 

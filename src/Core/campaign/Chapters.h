@@ -4,6 +4,7 @@
 // by the progress kinds; every list ends at its first missing entry.
 #pragma once
 
+#include "Core/campaign/CampaignBase.h"
 #include "Core/campaign/LevelActionDescriptor.h"
 #include "zorva/text/BasicStrDup.h"
 #include "zorva/text/text_helpers.h"
@@ -124,6 +125,38 @@ std::vector<std::unique_ptr<const Chapter>> read_chapters(const lumo::XmlAttribu
         chapters.push_back(std::move(chapter));
     }
     return chapters;
+}
+
+// What a two-part id names among the levels of array and graph chapters.
+inline const LevelButtonDescriptor& button_of(const LevelButtonDescriptor& level) {
+    return level;
+}
+inline const LevelButtonDescriptor& button_of(const GraphLevelDescriptor& level) {
+    return level.button_descriptor;
+}
+
+// "chapter;level" of every level, chapter by chapter.
+template <class Chapter>
+std::vector<BasicStrDup>
+two_part_level_ids(const std::vector<std::unique_ptr<const Chapter>>& chapters) {
+    std::vector<BasicStrDup> ids;
+    for (std::size_t chapter = 0; chapter < chapters.size(); ++chapter)
+        for (std::size_t level = 0; level < chapters[chapter]->levels.size(); ++level)
+            ids.push_back(make_level_id2(static_cast<int>(chapter), static_cast<int>(level)));
+    return ids;
+}
+
+// The level of a parsed two-part id; null when either number is out of range, a negative one
+// included.
+template <class Chapter>
+const LevelButtonDescriptor*
+two_part_level(const std::vector<std::unique_ptr<const Chapter>>& chapters,
+               const math::Vector2<int>& id) {
+    const auto chapter = static_cast<unsigned int>(id.x);
+    const auto level = static_cast<unsigned int>(id.y);
+    if (chapter < chapters.size() && level < chapters[chapter]->levels.size())
+        return &button_of(chapters[chapter]->levels[level]);
+    return nullptr;
 }
 
 // The position of the first hidden-object game of the list; the all-ones value for none.

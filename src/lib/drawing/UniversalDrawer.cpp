@@ -10,6 +10,8 @@
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
 
+#include <cmath>
+
 namespace zorva::game::lib {
 
 namespace {
@@ -21,6 +23,12 @@ constexpr const char* k_nothing_loaded = "UniversalDrawer \xED\xE5 \xF1\xEC\xEE\
 
 // The a3d cache of the skin loads its files silently; so does the drawer.
 constexpr std::int32_t k_silent = 2;
+
+// Whether truncating to an integer keeps the coordinate; one out of the integers' range is
+// drawn as a float.
+bool whole_(float coordinate) {
+    return std::trunc(coordinate) == coordinate && std::fabs(coordinate) < 2147483648.0f;
+}
 
 } // namespace
 
@@ -76,10 +84,9 @@ void UniversalDrawer::draw_image_(Lumo::Graphics& graphics) {
         graphics.set_color(m_color);
         graphics.set_colorize_images(true);
     }
-    const auto x = static_cast<std::int32_t>(m_position.x);
-    const auto y = static_cast<std::int32_t>(m_position.y);
-    if (static_cast<float>(x) == m_position.x && static_cast<float>(y) == m_position.y)
-        graphics.draw_image(m_image.get(), x, y);
+    if (whole_(m_position.x) && whole_(m_position.y))
+        graphics.draw_image(m_image.get(), static_cast<std::int32_t>(m_position.x),
+                            static_cast<std::int32_t>(m_position.y));
     else
         graphics.draw_image_f(m_image.get(), m_position.x, m_position.y);
     if (m_force_draw_mode >= 0)

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "lumo/lumo_fixture.h"
-#include "zorva/log_capture.h"
+#include "zorva/log_count.h"
 
 #include "Core/campaign/campaign_xml.h"
 #include "lumo/config/ConfigStore.h"
@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,14 +58,7 @@ protected:
                                         attributes + ">" + body + "</campaign></root>");
     }
     // The soft checks logged since the capture began, one entry each.
-    std::vector<std::string> expects() const {
-        std::istringstream lines(m_log.messages());
-        std::vector<std::string> out;
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("EXPECT: ", 0) == 0)
-                out.push_back(line);
-        return out;
-    }
+    std::vector<std::string> expects() const { return zorva::testing::soft_checks(m_log); }
     bool logged(const std::string& text) const {
         return m_log.messages().find(text) != std::string::npos;
     }

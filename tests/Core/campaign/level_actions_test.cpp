@@ -2,11 +2,11 @@
 
 #include "Core/campaign/CampaignGraph.h"
 #include "Core/campaign/CampaignGraphGroups.h"
+#include "logic/actions/payloads.h"
 #include "logic/marking/LevelMarkingData.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <typeinfo>
@@ -87,12 +87,7 @@ TEST_F(LevelActions, NodesThatEndTheListOrFail) {
         zorva::testing::LogCapture log;
         LevelActionDescriptor action;
         EXPECT_EQ(load(c.attributes, action), c.loaded);
-        std::vector<std::string> lines;
-        std::istringstream text(log.messages());
-        for (std::string line; std::getline(text, line);)
-            if (line.rfind("EXPECT: ", 0) == 0)
-                lines.push_back(line);
-        EXPECT_EQ(lines, c.expects);
+        EXPECT_EQ(zorva::testing::soft_checks(log), c.expects);
     }
 }
 
@@ -173,6 +168,14 @@ TEST_F(LevelActions, FirstGameActionIndex) {
                   list_of({LevelActionDescriptor::dialog, LevelActionDescriptor::comics})),
               none);
     EXPECT_EQ(first_game_action_index({}), none);
+}
+
+TEST(LevelActionIds, RideInAGameActionsPayload) {
+    const zorva::game::logic::GameActionData_Value<LevelActionID> payload(
+        LevelActionID(zorva::game::core::make_level_id2(0, 1), 2));
+    EXPECT_EQ(payload.value.level_id(), BasicStrDup("0;1"));
+    EXPECT_EQ(payload.value.level_action_index(), 2u);
+    EXPECT_TRUE(LevelActionID().level_id().empty());
 }
 
 class LevelDataFilesOfAction : public CampaignTest {

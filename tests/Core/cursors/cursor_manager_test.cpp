@@ -1,6 +1,6 @@
 #include "framework/graphics/drawing/recording_image.h"
 #include "lumo/gui/skin_fixture.h"
-#include "zorva/log_capture.h"
+#include "zorva/log_count.h"
 
 #include "Core/cursors/CursorManager.h"
 #include "framework/app/app_pointer.h"
@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 namespace {
 
@@ -81,14 +80,7 @@ protected:
         zorva::lumo::app_config().set("debug/@cursor_pos", on);
         zorva::lumo::app_config().sync_values();
     }
-    std::vector<std::string> expects() const {
-        std::istringstream lines(m_log.messages());
-        std::vector<std::string> out;
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("EXPECT: ", 0) == 0)
-                out.push_back(line);
-        return out;
-    }
+    std::vector<std::string> expects() const { return zorva::testing::soft_checks(m_log); }
     // The picture blitted by draw_at, by its file.
     static std::string drawn_by(CursorManager& cursors, const Point& at) {
         Lumo::testing::RecordingImage target(100, 100);
@@ -206,12 +198,7 @@ TEST_F(Cursors, TheFrameworksNumberChoosesTheDescriptionDrawn) {
         app().set_cursor(c.number);
         const std::string drawn = drawn_by(cursors, {50, 50});
         EXPECT_EQ(drawn.rfind(c.drawn, 0), 0u) << drawn;
-        std::vector<std::string> lines;
-        std::istringstream text(log.messages());
-        for (std::string line; std::getline(text, line);)
-            if (line.rfind("EXPECT: ", 0) == 0)
-                lines.push_back(line);
-        EXPECT_EQ(lines, c.expects);
+        EXPECT_EQ(zorva::testing::soft_checks(log), c.expects);
     }
     cursors.set_custom(false);
 }
