@@ -57,6 +57,29 @@ TEST_F(CampaignTest, AMissingFileRaisesAndTheNextCallTriesAgain) {
     EXPECT_EQ(campaign_xml().get<unsigned int>("campaign/@num_fouls_for_level", 0), 4u);
 }
 
+TEST_F(CampaignTest, BrokenFilesGiveWhatTheyHoldOrAClearError) {
+    for (const std::string& bytes : lumo_test::broken_xml_inputs()) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        zorva::game::core::testing::reset_campaign_xml();
+        put("L/campaign.xml", bytes);
+        try {
+            const CampaignGraph campaign;
+            EXPECT_TRUE(campaign.level_ids().empty());
+        } catch (const std::exception& error) {
+            EXPECT_STREQ(error.what(), "Cannot open campaign file");
+        }
+    }
+    // A file cut inside a chapter keeps what stood before the cut.
+    zorva::game::core::testing::reset_campaign_xml();
+    put("L/campaign.xml", "<root><campaign num_fouls_for_level=\"2\"><chapter0 background=\"b\">"
+                          "<level0 level_button_id=\"l0\"><action0 type=\"game\" fname=\"a\"/>"
+                          "</level0><level1 level_button_id=\"l");
+    const CampaignGraph campaign;
+    EXPECT_EQ(campaign.num_fouls_for_level(), 2u);
+    ASSERT_EQ(campaign.level_ids().size(), 1u);
+    EXPECT_EQ(campaign.level_actions(campaign.level_ids()[0]).size(), 1u);
+}
+
 class CampaignFileLocalised : public CampaignTest {
 protected:
     void SetUp() override {
