@@ -29,6 +29,7 @@ inline const std::vector<const char*> k_log_channels = {
 
 inline const std::vector<const char*> k_factories = {
     "class zorva::game::logic::Mission",
+    "class zorva::game::logic::TasksListImages",
     "struct zorva::game::logic::TaskElementObjByTitle",
     "struct zorva::game::logic::TaskElementObjByImage",
     "struct zorva::game::logic::TaskElementObjsByKeys",
@@ -36,11 +37,15 @@ inline const std::vector<const char*> k_factories = {
     "struct zorva::game::logic::TaskElementPlaceObjects",
     "struct zorva::game::logic::TaskElementGroupElements",
     "struct zorva::game::logic::TaskElementChangeObjState",
+    "class zorva::game::logic::TasksListGroups",
+    "class zorva::game::logic::TasksListPairs",
     "class zorva::game::logic::CompoundObj",
     "struct zorva::game::logic::TaskElementStatsBase",
     "class zorva::game::logic::ConditionByTaskElementProgress",
     "class zorva::game::logic::ConditionByTaskElementsGroupProgress",
+    "class zorva::game::logic::TaskListTitles",
     "class zorva::game::logic::GameMessage",
+    "class zorva::game::logic::TasksListDifferences",
     "class zorva::game::logic::AnimatedObj",
     "class zorva::game::logic::DynamicObj",
     "class zorva::game::logic::StaticObj",
