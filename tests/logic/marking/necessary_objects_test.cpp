@@ -27,6 +27,7 @@ using namespace zorva::game::logic;
 using logic_test::k_marking_fixtures;
 using logic_test::k_more;
 using logic_test::MarkingTest;
+using logic_test::place;
 using zorva::BasicStrDup;
 using zorva::testing::Bytes;
 
@@ -46,12 +47,6 @@ std::shared_ptr<TaskElementBase> by_title(const std::string& key) {
     auto element = std::make_shared<TaskElementObjByTitle>();
     element->title_key = key;
     return element;
-}
-
-Place place(std::int32_t id, const char* obj_name, float x = 0.0f) {
-    Place result(id, Position(0, 0, {x, 0.0f}, 0, true));
-    result.m_obj_creation_data.obj_name = BasicStrDup(obj_name);
-    return result;
 }
 
 std::string record_of(const NecessaryObjects& kind) {
