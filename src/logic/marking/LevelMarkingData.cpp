@@ -16,7 +16,6 @@
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
 
-
 namespace zorva::game::logic {
 
 namespace {

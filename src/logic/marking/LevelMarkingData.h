@@ -60,9 +60,9 @@ public:
         float a3d_play_time_min_before_level_complete = 0.0f;
     };
 
-    // Clears what an earlier load read, then reads the description, the marking and the dynamic
-    // objects and checks them. A description that cannot be read, an unknown word or number in
-    // it, and a damaged marking raise; what was read before stays.
+    // Clears what an earlier load read, reads the description and hands its score groups to the
+    // places. A description that cannot be read, or an unknown word or number in it, raises;
+    // what was read before stays.
     void load(const LevelMarkingLoadData& load_data);
     // The description's windows, planes, persons, music, prize, results and dialogs, and its
     // play-parameter sets: the unnumbered one first when there is one, then 0, 1, … up to the
