@@ -228,4 +228,21 @@ TEST_F(PlayParamsTest, SetsSharingAKindShareItAfterReading) {
     EXPECT_EQ(back_second.random_filling_percentage, 75.0f);
 }
 
+// Reading replaces the copy's bonus blocks instead of writing into the ones it shares.
+TEST_F(PlayParamsTest, ReadingASharedCopyLeavesTheOtherHoldersBlocks) {
+    const PlayParams park = load_park();
+    PlayParams copy = park;
+    const std::string bytes = bytes_of(PlayParams());
+    zorva::io::MemBuf buffer;
+    zorva::testing::fill(buffer, bytes);
+    {
+        zorva::io::IStream in(&buffer);
+        copy.read(in);
+        ASSERT_TRUE(in.good());
+    }
+    EXPECT_FALSE(copy.bonus_good_clicks_params->enabled);
+    EXPECT_TRUE(park.bonus_good_clicks_params->enabled);
+    EXPECT_EQ(park.bonus_good_clicks_params->prizes.size(), 2u);
+}
+
 } // namespace
