@@ -6,6 +6,7 @@
 #include "logic/game/GameImpl.h"
 #include "logic/tasks/TaskList.h"
 #include "logic/tasks/task_list_type.h"
+#include "platform/core/codepage.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
 
@@ -18,7 +19,7 @@ constexpr int k_task_list_changed = 64;
 } // namespace
 
 void Game::set_task_list(const std::shared_ptr<TaskList>& task_list, bool check) {
-    ZORVA_EXPECT_MSG(!m_task_list, "Не поддержана подмена task_list");
+    ZORVA_EXPECT_MSG(!m_task_list, win::utf8_to_cp1251("Не поддержана подмена task_list"));
     m_task_list = task_list;
     if (m_task_list) {
         m_task_list->start(*this, check);
