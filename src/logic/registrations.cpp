@@ -20,6 +20,9 @@
 #include "logic/tasks/TaskElementObjsByKeys.h"
 #include "logic/tasks/TaskElementPlaceObjects.h"
 #include "logic/tasks/TaskElementStatsBase.h"
+#include "logic/tasks/managers/TaskElementCompoundCompleteManager.h"
+#include "logic/tasks/managers/TaskElementManagerDummy.h"
+#include "logic/tasks/managers/TaskElementTakeObjsManager.h"
 #include "lumo/config/ConfigValue.h"
 #include "zorva/factory/Factory.h"
 
@@ -89,9 +92,9 @@ Factory<TaskElementChangeObjState, 3> g_task_element_change_obj_state_factory;
 // Factory<PersonsManager, 3> (V5)
 // Factory<TaskElementChangeObjStateManager, 3>
 // Factory<TaskElementPlaceObjectsManager, 3>
-// Factory<TaskElementCompoundCompleteManager, 3>
-// Factory<TaskElementTakeObjsManager, 3>
-// Factory<TaskElementManagerDummy, 3>
+Factory<TaskElementCompoundCompleteManager, 3> g_task_element_compound_complete_manager_factory;
+Factory<TaskElementTakeObjsManager, 3> g_task_element_take_objs_manager_factory;
+Factory<TaskElementManagerDummy, 3> g_task_element_manager_dummy_factory;
 Factory<CompoundObj, 3> g_compound_obj_factory;
 Factory<TaskElementStatsBase, 3> g_task_element_stats_base_factory;
 Factory<ConditionByTaskElementProgress, 3> g_condition_by_task_element_progress_factory;
