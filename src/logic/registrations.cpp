@@ -20,6 +20,11 @@
 #include "logic/tasks/TaskElementObjsByKeys.h"
 #include "logic/tasks/TaskElementPlaceObjects.h"
 #include "logic/tasks/TaskElementStatsBase.h"
+#include "logic/tasks/TaskListTitles.h"
+#include "logic/tasks/TasksListDifferences.h"
+#include "logic/tasks/TasksListGroups.h"
+#include "logic/tasks/TasksListImages.h"
+#include "logic/tasks/TasksListPairs.h"
 #include "logic/tasks/managers/TaskElementCompoundCompleteManager.h"
 #include "logic/tasks/managers/TaskElementManagerDummy.h"
 #include "logic/tasks/managers/TaskElementTakeObjsManager.h"
@@ -73,7 +78,7 @@ ConfigValueReadOnly<bool>
 // Factory<NecessaryObjectsTitles, 3> (K1)
 Factory<DynamicObj, 3> g_dynamic_obj_factory;
 Factory<Mission, 3> g_mission_factory;
-// Factory<TasksListImages, 3>
+Factory<TasksListImages, 3> g_tasks_list_images_factory;
 // Factory<TaskElementGroupElementsManager, 3>
 Factory<TaskElementObjByTitle, 3> g_task_element_obj_by_title_factory;
 Factory<TaskElementObjByImage, 3> g_task_element_obj_by_image_factory;
@@ -84,8 +89,8 @@ Factory<TaskElementGroupElements, 3> g_task_element_group_elements_factory;
 Factory<TaskElementChangeObjState, 3> g_task_element_change_obj_state_factory;
 // Factory<TaskPlaceObjManager, 3>
 // Factory<Person, 3> (V5)
-// Factory<TasksListGroups, 3>
-// Factory<TasksListPairs, 3>
+Factory<TasksListGroups, 3> g_tasks_list_groups_factory;
+Factory<TasksListPairs, 3> g_tasks_list_pairs_factory;
 // Factory<ModeSearchPairs, 3>
 // Factory<ModeSearchDifferences, 3>
 // Factory<ObjsTooltipsManager, 3> (V4)
@@ -102,14 +107,14 @@ Factory<ConditionByTaskElementsGroupProgress, 3>
     g_condition_by_task_elements_group_progress_factory;
 // Factory<GameReactionDialog, 3>
 // Factory<GameReactionMessage, 3>
-// Factory<TaskListTitles, 3>
+Factory<TaskListTitles, 3> g_task_list_titles_factory;
 // Factory<NecessaryObjectsKeys, 3> (K1)
 // Factory<NecessaryObjectsImages, 3> (K1)
 // Factory<NecessaryObjectsDifferences, 3> (K1)
 // Factory<NecessaryObjectsPairs, 3> (K1)
 Factory<GameMessage, 3> g_game_message_factory;
 // Factory<BonusTaskManager, 3>
-// Factory<TasksListDifferences, 3>
+Factory<TasksListDifferences, 3> g_tasks_list_differences_factory;
 // Factory<BonusWithoutTips, 3>
 // Factory<BonusGoodClicks, 3>
 // Factory<BonusTasksScheduleManager, 3>

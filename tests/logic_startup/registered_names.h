@@ -29,6 +29,7 @@ inline const std::vector<const char*> k_log_channels = {
 
 inline const std::vector<const char*> k_factories = {
     "class zorva::game::logic::Mission",
+    "class zorva::game::logic::TasksListImages",
     "struct zorva::game::logic::TaskElementObjByTitle",
     "struct zorva::game::logic::TaskElementObjByImage",
     "struct zorva::game::logic::TaskElementObjsByKeys",
@@ -36,6 +37,8 @@ inline const std::vector<const char*> k_factories = {
     "struct zorva::game::logic::TaskElementPlaceObjects",
     "struct zorva::game::logic::TaskElementGroupElements",
     "struct zorva::game::logic::TaskElementChangeObjState",
+    "class zorva::game::logic::TasksListGroups",
+    "class zorva::game::logic::TasksListPairs",
     "class zorva::game::logic::TaskElementCompoundCompleteManager",
     "class zorva::game::logic::TaskElementTakeObjsManager",
     "class zorva::game::logic::TaskElementManagerDummy",
@@ -43,7 +46,9 @@ inline const std::vector<const char*> k_factories = {
     "struct zorva::game::logic::TaskElementStatsBase",
     "class zorva::game::logic::ConditionByTaskElementProgress",
     "class zorva::game::logic::ConditionByTaskElementsGroupProgress",
+    "class zorva::game::logic::TaskListTitles",
     "class zorva::game::logic::GameMessage",
+    "class zorva::game::logic::TasksListDifferences",
     "class zorva::game::logic::AnimatedObj",
     "class zorva::game::logic::DynamicObj",
     "class zorva::game::logic::StaticObj",

@@ -1,7 +1,6 @@
 #include "logic/game/task_element_records.h"
 
 #include "logic/tasks/TaskElementGroupElements.h"
-#include "logic/tasks/TaskElementObjByTitle.h"
 #include "logic/tasks/TaskElementStatsBase.h"
 #include "logic/tasks/TaskList.h"
 #include "zorva/log/LogChannel.h"
@@ -25,18 +24,6 @@ void add_task_element_with_stats(std::vector<TaskElementRecord>& records,
     ZORVA_EXPECT(!group_elements->elements.empty());
     for (const std::shared_ptr<TaskElementBase>& member : group_elements->elements)
         add_task_element_with_stats(records, member, completed);
-}
-
-std::vector<std::shared_ptr<TaskElementBase>>
-title_elements_from_keys(const std::vector<std::string>& keys) {
-    std::vector<std::shared_ptr<TaskElementBase>> elements;
-    elements.reserve(keys.size());
-    for (const std::string& key : keys) {
-        auto element = std::make_shared<TaskElementObjByTitle>();
-        element->set_title_key(key);
-        elements.push_back(std::move(element));
-    }
-    return elements;
 }
 
 } // namespace zorva::game::logic

@@ -181,12 +181,4 @@ TEST(TaskElementRecords, AGroupIsRecordedDepthFirstBeforeItsMembers) {
     }
 }
 
-TEST(TaskElementRecords, TitleElementsComeFromKeysInOrder) {
-    std::vector<std::shared_ptr<TaskElementBase>> elements =
-        logic::title_elements_from_keys({"apple", "pear"});
-    ASSERT_EQ(elements.size(), 2u);
-    EXPECT_EQ(dynamic_cast<logic::TaskElementObjByTitle&>(*elements[0]).title_key, "apple");
-    EXPECT_EQ(dynamic_cast<logic::TaskElementObjByTitle&>(*elements[1]).title_key, "pear");
-}
-
 } // namespace
