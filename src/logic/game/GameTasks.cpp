@@ -5,6 +5,7 @@
 #include "logic/actions/GameAction.h"
 #include "logic/game/GameImpl.h"
 #include "logic/tasks/TaskList.h"
+#include "logic/tasks/managers/TaskElementManagerBase.h"
 #include "logic/tasks/task_list_type.h"
 #include "platform/core/codepage.h"
 #include "zorva/log/LogChannel.h"
@@ -35,6 +36,19 @@ const std::vector<Game::FinishedElement>& Game::finished_elements() const {
 std::vector<Game::FinishedElement> Game::task_elements_progress() const {
     ProfileScope scope("Game::task_elements_progress()");
     std::vector<FinishedElement> progress = m->finished_elements;
+    for (const std::weak_ptr<TaskElementManagerBase>& weak : m->managers) {
+        const std::shared_ptr<TaskElementManagerBase> manager = weak.lock();
+        if (!manager) {
+            ZORVA_EXPECT(manager);
+            continue;
+        }
+        const std::shared_ptr<TaskElementBase>& element_data = manager->task_element_data_base();
+        const std::shared_ptr<TaskElementStatsBase>& element_stats = manager->task_element_stats();
+        if (element_data && element_stats)
+            progress.emplace_back(element_data, element_stats);
+        else
+            ZORVA_EXPECT(element_data && element_stats);
+    }
     return progress;
 }
 

@@ -136,10 +136,14 @@ TEST_F(TaskListChanges, EraseSendsAroundTheExpiry) {
     EXPECT_TRUE(list->is_expired(2));
     EXPECT_FALSE(list->is_outputed(2));
     EXPECT_EQ(list->num_not_expired_elements(), 2u);
-    // Recorded as done, the element itself with complete statistics.
+    // Its manager records the element when it completes; one without a manager is recorded as
+    // done here.
+    EXPECT_TRUE(m_game->finished_elements().empty());
+    list->expire_element(1);
     ASSERT_EQ(m_game->finished_elements().size(), 1u);
-    EXPECT_EQ(m_game->finished_elements()[0].first, list->element_data(2));
+    EXPECT_EQ(m_game->finished_elements()[0].first, list->element_data(1));
     EXPECT_TRUE(m_game->finished_elements()[0].second->completed());
+    EXPECT_EQ(m_game->finished_elements()[0].second->progress, 1.0f);
 
     m_sent.clear();
     list->erase_element(2);
@@ -159,8 +163,8 @@ TEST_F(TaskListChanges, StartSubscribesOnce) {
     EXPECT_TRUE(expects().empty());
 
     // Kind 9 reaches the list once: a groups list counts one take, not two.
-    static_kind("plum", {"plum"});
-    presentation("plum").keys.insert("fruit");
+    static_kind("cone", {"cone"});
+    presentation("cone").keys.insert("fruit");
     auto groups = std::make_shared<logic::TasksListGroups>();
     logic::KeysHolder fruit;
     fruit.insert("fruit");
@@ -168,7 +172,7 @@ TEST_F(TaskListChanges, StartSubscribesOnce) {
     groups->start(*m_game, false);
     groups->start(*m_game, false);
     groups->output_element(0, 0);
-    take(*add<logic::StaticObj>("plum", at(0)));
+    take(*add<logic::StaticObj>("cone", at(0)));
     EXPECT_EQ(groups->element_remaining(0), 2u);
 }
 

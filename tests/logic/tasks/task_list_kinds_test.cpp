@@ -63,30 +63,29 @@ TEST_F(TaskListKinds, TitlesBounds) {
 
 TEST_F(TaskListKinds, TitlesNeverMatchATake) {
     auto list = play(std::make_shared<logic::TaskListTitles>());
-    list->add_element(by_title("t_apple"));
+    list->add_element(by_title("t_ball"));
     list->output_element(0, 0);
-    m_sent.clear();
-    take(*obj("apple", "t_apple"));
-    EXPECT_TRUE(m_sent.empty());
-    EXPECT_TRUE(list->is_outputed(0));
+    auto ball = obj("ball", "t_ball");
+    EXPECT_EQ(list->element_index_of_taken(*ball), TaskList::task_element_id_invalid());
+    EXPECT_TRUE(list->element_indexes(*ball).empty());
 }
 
 TEST_F(TaskListKinds, ImagesMatchTheBonusGroupFirst) {
     auto list = std::make_shared<logic::TasksListImages>();
     for (int i = 0; i < 3; ++i)
-        list->add_image({BasicStrDup(i < 2 ? "apple" : "pear"), 0.0f, false, false});
+        list->add_image({BasicStrDup(i < 2 ? "ball" : "cube"), 0.0f, false, false});
     play(list);
     list->output_element(0, 0);
     list->output_element(1, 1);
     m_sent.clear();
-    take(*obj("apple", "t_apple"));
+    take(*obj("ball", "t_ball"));
     EXPECT_TRUE(list->is_expired(1));
     EXPECT_EQ(m_sent, (std::vector<Sent>{{43, 1, 1}, {45, 1}, {44, 1, 1}}));
-    take(*obj("apple", "t_apple"));
+    take(*obj("ball", "t_ball"));
     EXPECT_TRUE(list->is_expired(0));
-    // The pear's element is not shown: nothing is erased.
+    // The cube's element is not shown: nothing is erased.
     m_sent.clear();
-    take(*obj("pear", "t_pear"));
+    take(*obj("cube", "t_cube"));
     EXPECT_TRUE(m_sent.empty());
     EXPECT_EQ(list->num_not_expired_elements(), 1u);
 }
@@ -103,14 +102,14 @@ TEST_F(TaskListKinds, GroupsCountTheirObjectsDown) {
     m_sent.clear();
 
     // Red fruit belongs to both shown groups: the bonus group's "a" counts it.
-    take(*obj("cherry", "t_cherry", {"fruit", "red"}));
+    take(*obj("ring", "t_ring", {"fruit", "red"}));
     EXPECT_TRUE(list->is_expired(0));
     for (std::uint32_t remaining : {2u, 1u}) {
-        take(*obj("plum", "t_plum", {"fruit"}));
+        take(*obj("cone", "t_cone", {"fruit"}));
         EXPECT_EQ(list->element_remaining(1), remaining);
         EXPECT_TRUE(list->is_outputed(1));
     }
-    take(*obj("plum", "t_plum", {"fruit"}));
+    take(*obj("cone", "t_cone", {"fruit"}));
     EXPECT_TRUE(list->is_expired(1));
     EXPECT_EQ(list->element_remaining(1), 0u);
     EXPECT_EQ(m_sent, (std::vector<Sent>{{43, 1, 0},
@@ -147,14 +146,14 @@ TEST_F(TaskListKinds, GroupsReportWhatTheyCannotCount) {
 
 TEST_F(TaskListKinds, PairsCountedByNumber) {
     auto list = std::make_shared<logic::TasksListPairs>(logic::TasksListPairs::num);
-    for (const char* title : {"t_apple", "t_pear", "t_plum"})
+    for (const char* title : {"t_ball", "t_cube", "t_cone"})
         list->add_pair_title(title);
     EXPECT_EQ(list->num_elements(), 1u);
     play(list);
     list->output_element(0, 0);
     m_sent.clear();
-    auto a = obj("apple", "t_apple");
-    auto b = obj("apple", "t_apple");
+    auto a = obj("ball", "t_ball");
+    auto b = obj("ball", "t_ball");
     for (std::uint32_t remaining : {6u, 4u, 2u}) {
         EXPECT_EQ(list->element_remaining(0), remaining);
         EXPECT_TRUE(list->want_take_pair(*a, *b));
@@ -172,16 +171,16 @@ TEST_F(TaskListKinds, PairsCountedByNumber) {
 
 TEST_F(TaskListKinds, PairsByTitleTakeTheShownTitleOnly) {
     auto list = std::make_shared<logic::TasksListPairs>(logic::TasksListPairs::titles);
-    for (const char* title : {"t_apple", "t_pear", "t_apple"})
+    for (const char* title : {"t_ball", "t_cube", "t_ball"})
         list->add_pair_title(title);
     play(list);
     list->output_element(0, 0);
     list->output_element(0, 2);
-    auto pear0 = obj("pear", "t_pear");
-    auto pear1 = obj("pear", "t_pear");
+    auto pear0 = obj("cube", "t_cube");
+    auto pear1 = obj("cube", "t_cube");
     EXPECT_FALSE(list->want_take_pair(*pear0, *pear1));
-    auto a = obj("apple", "t_apple");
-    auto b = obj("apple", "t_apple");
+    auto a = obj("ball", "t_ball");
+    auto b = obj("ball", "t_ball");
     list->on_pair_taken(*a, *b);
     EXPECT_TRUE(list->is_expired(0));
     EXPECT_FALSE(list->is_expired(2));

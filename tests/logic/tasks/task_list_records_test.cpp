@@ -26,12 +26,15 @@ using Indexes = TaskList::ElementIndexes;
 
 class TaskListRecords : public tasks_test::TasksTest {
 protected:
-    // The base record of version 2 with group 0 holding the indexes, of the type.
-    static Record& base(Record& record, std::int32_t type, std::vector<std::int32_t> main = {}) {
-        record.byte(2).i32(3).i32(static_cast<std::int32_t>(main.size()));
+    // The base record with group 0 holding the indexes, of the type: version 2, or the version 3
+    // the lists write (no managers).
+    static Record& base(Record& record, std::int32_t type, std::vector<std::int32_t> main = {},
+                        std::uint8_t version = 2) {
+        record.byte(version).i32(3).i32(static_cast<std::int32_t>(main.size()));
         for (std::int32_t index : main)
             record.i32(index);
-        return record.i32(0).i32(0).i32(0).byte(0).str("").str("door").str("").i32(type);
+        record.i32(0).i32(0).i32(0).byte(0).str("").str("door").str("").i32(type);
+        return version < 3 ? record : record.i32(0).i32(0);
     }
     // The kind's version byte, then the base part written by the list itself.
     template <class List>
@@ -122,7 +125,7 @@ TEST_F(TaskListRecords, ImagesByHand) {
     // Written back as the same bytes, apart from the real count in place of the marker.
     Record written;
     written.byte(0);
-    base(written, 3, {2}).i32(3);
+    base(written, 3, {2}, 3).i32(3);
     for (const char* id : {"apple", "pear", "plum"})
         written.byte(0).str(id).f32(0.5f).byte(1).byte(0);
     EXPECT_EQ(body(list), written.bytes());
@@ -184,7 +187,7 @@ TEST_F(TaskListRecords, GroupsPairsAndDifferences) {
     auto differences = std::make_shared<logic::TasksListDifferences>(5);
     Record expected;
     expected.byte(0);
-    base(expected, 2).i32(5);
+    base(expected, 2, {}, 3).i32(5);
     differences->set_necessary_action("", "door");
     differences->set_output_group_size(3);
     EXPECT_EQ(body(*differences), expected.bytes());

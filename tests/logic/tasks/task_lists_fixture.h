@@ -1,8 +1,8 @@
-// The task-list tests: a level game with real objects over a small object-data table, the
-// task list given to the game as the level does, and a recorder of what the list sends.
+// The task-list tests: the level scene of the managers' tests, the task list given to the game
+// as the level does, and a recorder of what the list sends.
 #pragma once
 
-#include "logic/objects/objs_fixture.h"
+#include "logic/game/scene_fixture.h"
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,10 +30,10 @@ inline std::ostream& operator<<(std::ostream& out, const Sent& sent) {
     return out << "{" << sent.kind << ", " << sent.group << ", " << sent.element << "}";
 }
 
-class TaskListsTest : public logic_test::ObjsTest {
+class TaskListsTest : public scene_test::SceneTest {
 protected:
     void SetUp() override {
-        ObjsTest::SetUp();
+        SceneTest::SetUp();
         for (int kind : {43, 44})
             m_creator.sender().connect(kind, [this, kind](zorva::game::logic::GameAction& action) {
                 auto data = action.data<zorva::game::logic::GameActionData_EraseFromTask>();
@@ -45,7 +44,7 @@ protected:
             auto data = action.data<zorva::game::logic::GameActionData_Value<unsigned int>>();
             m_sent.push_back({45, data ? static_cast<std::int64_t>(data->value) : -1});
         });
-        for (int kind : {64})
+        for (int kind : {37, 64})
             m_creator.sender().connect(kind, [this, kind](zorva::game::logic::GameAction&) {
                 m_sent.push_back({kind, 0});
             });
@@ -57,23 +56,6 @@ protected:
         m_game->set_task_list(list, false);
         m_sent.clear();
         return list;
-    }
-
-    // The "EXPECT: " lines logged so far, in order.
-    std::vector<std::string> expects() const {
-        std::vector<std::string> lines;
-        std::istringstream all(m_log.messages());
-        for (std::string line; std::getline(all, line);)
-            if (line.rfind("EXPECT: ", 0) == 0)
-                lines.push_back(line.substr(8));
-        return lines;
-    }
-
-    // Kind 9 for the object, as the game announces a take.
-    void take(zorva::game::logic::MaterialObj& obj) {
-        zorva::game::logic::GameAction action(
-            9, std::make_shared<zorva::game::logic::GameActionTakeObj>(&obj, nullptr, false));
-        m_creator.sender().send_packet(action);
     }
 
     static std::shared_ptr<zorva::game::logic::TaskElementObjByTitle>
