@@ -2,6 +2,7 @@
 #include "logic/tasks/task_lists_fixture.h"
 
 #include "logic/tasks/ConditionByTaskElementProgress.h"
+#include "logic/tasks/ConditionsCheckingDataByGame.h"
 #include "logic/tasks/TaskElementStatsBase.h"
 #include "logic/tasks/TaskListTitles.h"
 #include "logic/tasks/TasksListGroups.h"
@@ -96,6 +97,21 @@ TEST_F(TaskListChanges, ADelayedConditionTakesEffectAfterItsDelay) {
     m_game->add_game_time(0.5f);
     list->fill_output_group();
     EXPECT_EQ(list->output_group(0), (Indexes{0}));
+}
+
+TEST_F(TaskListChanges, TheGamesCheckingDataSeesTheListsGroups) {
+    const zorva::BasicStrDup fruit("fruit");
+    EXPECT_TRUE(logic::ConditionsCheckingDataByGame(*m_game).group_elements(fruit).empty());
+    EXPECT_EQ(expects(), (std::vector<std::string>{"task_list"}));
+    auto list = titles(3, 1);
+    for (std::uint32_t index : {0u, 2u})
+        list->element_data(index)->groups.insert(fruit);
+    const auto members = logic::ConditionsCheckingDataByGame(*m_game).group_elements(fruit);
+    EXPECT_EQ(members, (std::vector<std::shared_ptr<logic::TaskElementBase>>{
+                           list->element_data(2), list->element_data(0)}));
+    finish_done();
+    EXPECT_EQ(logic::ConditionsCheckingDataByGame(*m_game).element_progress(nullptr).first,
+              nullptr);
 }
 
 TEST_F(TaskListChanges, BonusGroup) {

@@ -3,6 +3,7 @@
 
 #include "logic/game/ModeSearchPairs.h"
 #include "logic/objdata/DynamicObjData.h"
+#include "logic/tasks/Mission.h"
 #include "logic/tasks/TaskListTitles.h"
 #include "logic/tasks/TasksListDifferences.h"
 #include "logic/tasks/TasksListGroups.h"
@@ -196,9 +197,15 @@ TEST_F(TaskListKinds, DifferencesEraseTheirElementAtTheLast) {
     list->on_difference_found();
     EXPECT_EQ(list->element_remaining(0), 1u);
     EXPECT_TRUE(m_sent.empty());
+    logic::Mission mission;
+    mission.set_game(*m_game);
+    mission.on_update();
+    EXPECT_EQ(mission.state(), logic::Mission::in_progress);
     list->on_difference_found();
     EXPECT_EQ(list->num_not_expired_elements(), 0u);
     EXPECT_EQ(m_sent, (std::vector<Sent>{{43, 0, 0}, {45, 0}, {44, 0, 0}}));
+    mission.on_update();
+    EXPECT_EQ(mission.state(), logic::Mission::completed);
     list->on_difference_found();
     EXPECT_EQ(list->num_left(), -1);
     EXPECT_EQ(expects(), (std::vector<std::string>{"m_num_left > 0"}));

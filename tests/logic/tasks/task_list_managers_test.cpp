@@ -144,4 +144,18 @@ TEST_F(TaskListManagers, TheRecordKeepsTheManagersAsTheGamesObjects) {
     EXPECT_EQ(back->element_manager(2), nullptr);
 }
 
+TEST_F(TaskListManagers, ACopySharesTheElementsAndKeepsMapsOfItsOwn) {
+    auto list = fruit_list();
+    list->output_element(0, 0);
+    TaskListTitles copy(*list);
+    EXPECT_EQ(copy.element_data(0), list->element_data(0));
+    EXPECT_EQ(copy.element_stats(0), list->element_stats(0));
+    EXPECT_EQ(copy.game(), m_game.get());
+    EXPECT_TRUE(copy.started());
+    const auto manager = list->element_manager(0);
+    list->unoutput_element(0);
+    EXPECT_EQ(copy.element_manager(0), manager);
+    EXPECT_EQ(copy.output_group(0), (Indexes{0}));
+}
+
 } // namespace

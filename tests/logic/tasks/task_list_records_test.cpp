@@ -160,6 +160,14 @@ TEST_F(TaskListRecords, GroupsPairsAndDifferences) {
     fruit.insert("fruit");
     groups->add_group("t_fruit", fruit, 3);
     groups->add_group("a_red", logic::KeysHolder());
+    Record groups_bytes;
+    groups_bytes.byte(0);
+    base(groups_bytes, 4, {}, 3).i32(2);
+    groups_bytes.str("a_red").byte(0).str("a_red").byte(0).i32(0).i32(1);
+    groups_bytes.str("t_fruit").byte(0).str("t_fruit").byte(0).i32(1).str("fruit").i32(3);
+    groups->set_necessary_action("", "door");
+    groups->set_output_group_size(3);
+    EXPECT_EQ(body(*groups), groups_bytes.bytes());
     auto groups_back = round_trip(groups);
     ASSERT_EQ(groups_back->groups().size(), 2u);
     EXPECT_EQ(groups_back->group(1).keys, fruit);
@@ -169,6 +177,12 @@ TEST_F(TaskListRecords, GroupsPairsAndDifferences) {
     auto pairs = std::make_shared<logic::TasksListPairs>(logic::TasksListPairs::titles);
     pairs->add_pair_title("t_apple");
     pairs->add_pair_title("t_pear");
+    Record pairs_bytes;
+    pairs_bytes.byte(1);
+    base(pairs_bytes, 1, {}, 3).i32(0).i32(2).str("t_apple").str("t_pear").i32(2);
+    pairs->set_necessary_action("", "door");
+    pairs->set_output_group_size(3);
+    EXPECT_EQ(body(*pairs), pairs_bytes.bytes());
     auto pairs_back = round_trip(pairs);
     EXPECT_EQ(pairs_back->pair_titles(), pairs->pair_titles());
     EXPECT_EQ(pairs_back->pairs_left(), 2);
