@@ -186,17 +186,18 @@ void ObjsMap::file_(MaterialObj& obj, const std::shared_ptr<Obj>& owner) {
         box = taking_region_box(obj, *presentation_data);
 
     auto placed = m_placements.find(&obj);
-    if (placed != m_placements.end()) {
-        Placement& placement = placed->second;
-        const auto& entry = placement.handle->second;
-        if (!entry.value.expired() && placement.window == w && placement.plane == p &&
-            same_box(entry.box, box))
+    const bool filed = placed != m_placements.end();
+    if (filed) {
+        const Placement& placement = placed->second;
+        if (!placement.obj.expired() && placement.window == w && placement.plane == p &&
+            same_box(placement.box, box))
             return;
-        slot_(placement.window, placement.plane).erase(placement.handle);
     }
     if (!indexable || !(box.right - box.left > 0) || !(box.bottom - box.top > 0)) {
-        if (placed != m_placements.end())
+        if (filed) {
+            slot_(placed->second.window, placed->second.plane).erase(placed->second.handle);
             m_placements.erase(placed);
+        }
         return;
     }
     if (m_windows.size() <= static_cast<std::size_t>(w))
@@ -204,14 +205,21 @@ void ObjsMap::file_(MaterialObj& obj, const std::shared_ptr<Obj>& owner) {
     std::vector<std::shared_ptr<RangersMap>>& slots = m_windows[static_cast<std::size_t>(w)];
     while (slots.size() <= static_cast<std::size_t>(p))
         slots.push_back(std::make_shared<RangersMap>(1.0f));
-    Placement placement{
-        slots[static_cast<std::size_t>(p)]->insert(box, std::shared_ptr<MaterialObj>(owner, &obj)),
-        w, p};
-    // A moved object keeps its record's place.
-    if (placed != m_placements.end())
-        placed->second = placement;
-    else
-        m_placements.emplace(&obj, placement);
+    RangersMap& slot = *slots[static_cast<std::size_t>(p)];
+    std::weak_ptr<MaterialObj> reference = std::shared_ptr<MaterialObj>(owner, &obj);
+    if (filed) {
+        // A moved object keeps its record's place and its entry's memory.
+        Placement& placement = placed->second;
+        placement.handle = slot_(placement.window, placement.plane)
+                               .reinsert(placement.handle, slot, box, reference);
+        placement.window = w;
+        placement.plane = p;
+        placement.box = box;
+        placement.obj = std::move(reference);
+    } else {
+        RangersMap::Handle handle = slot.insert(box, reference);
+        m_placements.emplace(&obj, Placement{handle, w, p, box, std::move(reference)});
+    }
 }
 
 ObjsMap::RangersMap& ObjsMap::slot_(std::int32_t window, std::int32_t plane) {
@@ -291,7 +299,7 @@ math::Box2<float> ObjsMap::obj_box(const MaterialObj& obj) const {
     auto placed = m_placements.find(&obj);
     if (placed == m_placements.end())
         return {};
-    return placed->second.handle->second.box;
+    return placed->second.box;
 }
 
 void ObjsMap::clear() {

@@ -66,10 +66,14 @@ private:
     template <class T>
     using PointMap = std::map<math::Point2<float>, T, PointLess>;
 
+    // The entry's box and reference are kept here too, so that an object that stays where it
+    // was is checked without visiting its entry.
     struct Placement {
         RangersMap::Handle handle;
         std::int32_t window = 0;
         std::int32_t plane = 0;
+        math::Box2<float> box;          // the entry's
+        std::weak_ptr<MaterialObj> obj; // the entry's reference
     };
     // The answers of this step, by exact draw position.
     struct Caches {
