@@ -32,7 +32,7 @@ namespace logic = zorva::game::logic;
 // hands them out (as only the titles kind does) when `hands_out` is set.
 class TestTaskList : public logic::TaskList {
 public:
-    TestTaskList() : TaskList(0) {}
+    explicit TestTaskList(std::int32_t type = 0) : TaskList(type) {}
 
     // Shown in the main group.
     void show(std::shared_ptr<logic::TaskElementBase> element) {
