@@ -196,6 +196,15 @@ const T* as(const TaskElementBase& element) {
     return dynamic_cast<const T*>(&element);
 }
 
+// The list as its kind's class; null, after the check's report, for a list of another class.
+template <class T>
+const T* list_as(const TaskList& task_list, const char* check) {
+    const auto* list = dynamic_cast<const T*>(&task_list);
+    if (!list)
+        ZORVA_EXPECT_MSG(false, check);
+    return list;
+}
+
 TaskElementActionsVariants pairs_actions(const Game& game, const TasksListPairs& list,
                                          std::uint32_t element_index) {
     const ObjsDataManager* manager = game.objs_data_manager().get();
@@ -282,11 +291,10 @@ TaskElementActionsVariants task_list_element_actions(const Game& game, const Tas
     const ObjsDataManager* manager = game.objs_data_manager().get();
     switch (task_list.type()) {
     case task_list_type_titles: {
-        const auto* list = dynamic_cast<const TaskListTitles*>(&task_list);
-        if (!list) {
-            ZORVA_EXPECT_MSG(false, "dynamic_cast<const TaskListTitles*>(&task_list)");
+        const auto* list =
+            list_as<TaskListTitles>(task_list, "dynamic_cast<const TaskListTitles*>(&task_list)");
+        if (!list)
             return {};
-        }
         if (element_index >= list->elements().size()) {
             ZORVA_EXPECT_MSG(false, "element_index < elements.size()");
             return {};
@@ -294,22 +302,20 @@ TaskElementActionsVariants task_list_element_actions(const Game& game, const Tas
         return task_element_actions(game, list->elements()[element_index].data, current_only);
     }
     case task_list_type_pairs: {
-        const auto* list = dynamic_cast<const TasksListPairs*>(&task_list);
-        if (!list) {
-            ZORVA_EXPECT_MSG(false, "dynamic_cast<const TasksListPairs*>(&task_list)");
+        const auto* list =
+            list_as<TasksListPairs>(task_list, "dynamic_cast<const TasksListPairs*>(&task_list)");
+        if (!list)
             return {};
-        }
         return pairs_actions(game, *list, element_index);
     }
     case task_list_type_differences:
         // Needs the differences mode's twins, which its play mode answers.
         return {};
     case task_list_type_images: {
-        const auto* list = dynamic_cast<const TasksListImages*>(&task_list);
-        if (!list) {
-            ZORVA_EXPECT_MSG(false, "dynamic_cast<const TasksListImages*>(&task_list)");
+        const auto* list =
+            list_as<TasksListImages>(task_list, "dynamic_cast<const TasksListImages*>(&task_list)");
+        if (!list)
             return {};
-        }
         if (element_index >= list->images().size()) {
             ZORVA_EXPECT_MSG(false, "element_index < items.size()");
             return {};
@@ -321,11 +327,10 @@ TaskElementActionsVariants task_list_element_actions(const Game& game, const Tas
             TaskElementAction::take);
     }
     case task_list_type_groups: {
-        const auto* list = dynamic_cast<const TasksListGroups*>(&task_list);
-        if (!list) {
-            ZORVA_EXPECT_MSG(false, "dynamic_cast<const TasksListGroups*>(&task_list)");
+        const auto* list =
+            list_as<TasksListGroups>(task_list, "dynamic_cast<const TasksListGroups*>(&task_list)");
+        if (!list)
             return {};
-        }
         if (element_index >= list->groups().size()) {
             ZORVA_EXPECT_MSG(false, "element_index < tasks_list.groups().size()");
             return {};
@@ -379,11 +384,10 @@ std::int32_t hint_actions_mode_of_task_list_element(const Game& /*game*/, const 
                                                     std::uint32_t element_index) {
     switch (task_list.type()) {
     case task_list_type_titles: {
-        const auto* list = dynamic_cast<const TaskListTitles*>(&task_list);
-        if (!list) {
-            ZORVA_EXPECT_MSG(false, "dynamic_cast<const TaskListTitles*>(&task_list)");
+        const auto* list =
+            list_as<TaskListTitles>(task_list, "dynamic_cast<const TaskListTitles*>(&task_list)");
+        if (!list)
             return hint_actions_none;
-        }
         if (element_index >= list->elements().size()) {
             ZORVA_EXPECT_MSG(false, "task_element_id < elements.size()");
             return hint_actions_none;

@@ -26,13 +26,6 @@ using logic::TaskElementActions;
 using logic::TaskElementActionsVariants;
 using zorva::BasicStrDup;
 
-std::shared_ptr<logic::TaskElementObjByTitle> by_title(const std::string& key) {
-    auto element = std::make_shared<logic::TaskElementObjByTitle>();
-    element->id = BasicStrDup(key + "_task");
-    element->title_key = key;
-    return element;
-}
-
 class ElementActions : public SceneTest {
 protected:
     // The objects of each variant with their action kinds, as "name:kind".
@@ -285,6 +278,22 @@ TEST_F(ElementActions, AHintShowsOneActionFromTheCurrentPresentations) {
     TaskElementActions hint = logic::hint_actions_for_task_list_element(*m_game, titles, 0);
     ASSERT_EQ(hint.size(), 1u);
     EXPECT_EQ(hint[0].obj, m_game->objs()[2]);
+}
+
+TEST_F(ElementActions, AKeysHintDrawsForThePicksAndForTheVariant) {
+    std::vector<std::shared_ptr<logic::StaticObj>> fruit;
+    for (const char* name : {"plum", "cherry", "grape", "plum", "cherry"})
+        fruit.push_back(put(name));
+    auto element = std::make_shared<logic::TaskElementObjsByKeys>();
+    element->keys.insert("fruit");
+    element->num = 2;
+    // 41 and 18467 pick the first cherry and the second plum (1 of 5, 3 of 4); 6334 draws the
+    // one variant.
+    win::srand(1);
+    TaskElementActions hint = logic::hint_actions_for_element(*m_game, element);
+    ASSERT_EQ(hint.size(), 1u);
+    EXPECT_EQ(hint[0].obj, fruit[1]);
+    EXPECT_EQ(win::rand(), 26500) << "three draws in all";
 }
 
 } // namespace

@@ -18,12 +18,8 @@ class TitlesInPlay : public SceneTest {
 protected:
     std::shared_ptr<logic::TaskListTitles> titles(const std::vector<std::string>& keys) {
         auto list = std::make_shared<logic::TaskListTitles>();
-        for (const std::string& key : keys) {
-            auto element = std::make_shared<logic::TaskElementObjByTitle>();
-            element->id = BasicStrDup(key + "_task");
-            element->title_key = key;
-            list->add_element(element);
-        }
+        for (const std::string& key : keys)
+            list->add_element(by_title(key));
         return list;
     }
 };
