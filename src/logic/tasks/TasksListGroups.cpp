@@ -5,6 +5,7 @@
 #include "logic/objdata/PresentationData.h"
 #include "logic/objects/MaterialObj.h"
 #include "logic/tasks/task_list_type.h"
+#include "platform/core/codepage.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/OStream.h"
 #include "zorva/io/string_vector.h"
@@ -116,8 +117,8 @@ std::int32_t TasksListGroups::element_index_of_taken(const MaterialObj& obj) {
         }
         ZORVA_EXPECT_MSG(false, "(UInt)index < m_groups.size()");
     }
-    ZORVA_EXPECT_MSG(false, "Взят объект name = " + obj.obj_data_id().str() +
-                                " , для которого нет группы");
+    ZORVA_EXPECT_MSG(false, win::utf8_to_cp1251("Взят объект name = ") + obj.obj_data_id().str() +
+                                win::utf8_to_cp1251(" , для которого нет группы"));
     return task_element_id_invalid();
 }
 
