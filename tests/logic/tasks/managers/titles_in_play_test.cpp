@@ -42,6 +42,31 @@ TEST_F(TitlesInPlay, TheStartCheckExpiresWhatNoObjectCanComplete) {
     EXPECT_EQ(finished[0].second->progress, 1.0f);
 }
 
+TEST_F(TitlesInPlay, TakingTheAppleCompletesItsElementAndErasesIt) {
+    auto apple = put("apple");
+    put("pear");
+    // Listening before the list and its managers do, the trace is the order of sending.
+    record_kinds({33, 9, 36, 37, 43, 45, 44});
+    auto list = titles({"apple", "pear"});
+    list->set_output_group_size(2);
+    m_game->set_task_list(list, false);
+    list->fill_output_group();
+    ASSERT_EQ(list->output_group(0).size(), 2u);
+    std::shared_ptr<logic::TaskElementManagerBase> manager = list->element_manager(0);
+    ASSERT_NE(manager, nullptr);
+    m_kinds.clear();
+
+    EXPECT_EQ(take(*apple), manager.get());
+    EXPECT_EQ(m_kinds, (std::vector<int>{33, 9, 36, 37, 43, 45, 44}));
+    EXPECT_TRUE(list->is_expired(0));
+    EXPECT_FALSE(list->is_expired(1));
+    const auto& finished = m_game->finished_elements();
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].first, list->element_data(0));
+    EXPECT_TRUE(finished[0].second->completed());
+    EXPECT_EQ(expects(), std::vector<std::string>{});
+}
+
 TEST_F(TitlesInPlay, WithoutTheCheckNothingIsExpired) {
     auto list = titles({"apple", "pear"});
     m_game->set_task_list(list, false);
