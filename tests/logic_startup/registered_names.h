@@ -12,7 +12,6 @@ inline const std::vector<const char*> k_config_keys = {
     "debug/@cheating",
     "debug/@check_empty_places",
     "debug/@check_places_in_window",
-    "debug/@play_mode_prefer",
     "debug/@check_level_complete_ability",
     "screen/@ly",
     "debug/@decrease_calculations_in_debug_build",
@@ -26,6 +25,7 @@ inline const std::vector<const char*> k_log_channels = {
 };
 
 inline const std::vector<const char*> k_factories = {
+    "class zorva::game::logic::NecessaryObjectsTitles",
     "class zorva::game::logic::Mission",
     "class zorva::game::logic::TasksListImages",
     "struct zorva::game::logic::TaskElementObjByTitle",
@@ -45,6 +45,10 @@ inline const std::vector<const char*> k_factories = {
     "class zorva::game::logic::ConditionByTaskElementProgress",
     "class zorva::game::logic::ConditionByTaskElementsGroupProgress",
     "class zorva::game::logic::TaskListTitles",
+    "class zorva::game::logic::NecessaryObjectsKeys",
+    "class zorva::game::logic::NecessaryObjectsImages",
+    "class zorva::game::logic::NecessaryObjectsDifferences",
+    "class zorva::game::logic::NecessaryObjectsPairs",
     "class zorva::game::logic::GameMessage",
     "class zorva::game::logic::TasksListDifferences",
     "class zorva::game::logic::AnimatedObj",

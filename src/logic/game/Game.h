@@ -28,6 +28,7 @@ class ModeSearchDifferences;
 class ModeSearchPairs;
 class ObjsMap;
 class Plane;
+struct PlayParams;
 struct TaskElementBase;
 struct TaskElementStatsBase;
 class TaskList;
@@ -157,6 +158,9 @@ public:
 
     // The level's index of objects under points; kept in the private part.
     ObjsMap& objs_map();
+    // The game's copy of the play-parameter set drawn for this play; kept in the private part.
+    PlayParams& play_params();
+    const PlayParams& play_params() const;
 
     // 0 while the level is played; the level editor sets its own modes.
     std::int32_t marking_mode() const { return m_marking_mode; }

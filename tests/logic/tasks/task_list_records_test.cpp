@@ -152,6 +152,8 @@ TEST_F(TaskListRecords, AnIndexPastTheElementsIsDropped) {
     EXPECT_TRUE(both.output_group(1).empty());
     EXPECT_TRUE(both.expired_elements().empty());
     EXPECT_EQ(both.output_group_of(0), 0);
+    EXPECT_EQ(expects(),
+              (std::vector<std::string>{"element_index < num_elements()", "res < 0", "res < 0"}));
 }
 
 TEST_F(TaskListRecords, GroupsPairsAndDifferences) {
