@@ -5,6 +5,11 @@
 // exists (a unit is linked only where it is used, so its own tests read the key).
 #include "logic/fixed_texts.h"
 #include "logic/game/GameMessage.h"
+#include "logic/marking/NecessaryObjectsDifferences.h"
+#include "logic/marking/NecessaryObjectsImages.h"
+#include "logic/marking/NecessaryObjectsKeys.h"
+#include "logic/marking/NecessaryObjectsPairs.h"
+#include "logic/marking/NecessaryObjectsTitles.h"
 #include "logic/objects/AnimatedObj.h"
 #include "logic/objects/CompoundObj.h"
 #include "logic/objects/DynamicObj.h"
@@ -20,6 +25,11 @@
 #include "logic/tasks/TaskElementObjsByKeys.h"
 #include "logic/tasks/TaskElementPlaceObjects.h"
 #include "logic/tasks/TaskElementStatsBase.h"
+#include "logic/tasks/TaskListTitles.h"
+#include "logic/tasks/TasksListDifferences.h"
+#include "logic/tasks/TasksListGroups.h"
+#include "logic/tasks/TasksListImages.h"
+#include "logic/tasks/TasksListPairs.h"
 #include "lumo/config/ConfigValue.h"
 #include "zorva/factory/Factory.h"
 
@@ -43,8 +53,7 @@ using zorva::Factory;
 ConfigValueReadOnly<bool> g_marking_cheating("debug/@cheating", false);
 ConfigValueReadOnly<bool> g_check_empty_places("debug/@check_empty_places", false);
 ConfigValueReadOnly<bool> g_check_places_in_window("debug/@check_places_in_window", false);
-// The choice of the level's play parameters (K1 reads it).
-ConfigValueReadOnly<std::string> g_play_mode_prefer("debug/@play_mode_prefer", "");
+// "debug/@play_mode_prefer" is read by the level marking's choice of the play parameters.
 // "debug/@create_empty_wav_for_event_sound" is read by the material objects' reactions.
 // The level filling by titles (K3 reads it).
 ConfigValueReadOnly<bool>
@@ -67,10 +76,10 @@ ConfigValueReadOnly<bool>
 
 // The object factories, each registered under its class's stream name, in this order. A class
 // that is not built yet stands here as a comment until its issue replaces it.
-// Factory<NecessaryObjectsTitles, 3> (K1)
+Factory<NecessaryObjectsTitles, 3> g_necessary_objects_titles_factory;
 Factory<DynamicObj, 3> g_dynamic_obj_factory;
 Factory<Mission, 3> g_mission_factory;
-// Factory<TasksListImages, 3>
+Factory<TasksListImages, 3> g_tasks_list_images_factory;
 // Factory<TaskElementGroupElementsManager, 3>
 Factory<TaskElementObjByTitle, 3> g_task_element_obj_by_title_factory;
 Factory<TaskElementObjByImage, 3> g_task_element_obj_by_image_factory;
@@ -81,8 +90,8 @@ Factory<TaskElementGroupElements, 3> g_task_element_group_elements_factory;
 Factory<TaskElementChangeObjState, 3> g_task_element_change_obj_state_factory;
 // Factory<TaskPlaceObjManager, 3>
 // Factory<Person, 3> (V5)
-// Factory<TasksListGroups, 3>
-// Factory<TasksListPairs, 3>
+Factory<TasksListGroups, 3> g_tasks_list_groups_factory;
+Factory<TasksListPairs, 3> g_tasks_list_pairs_factory;
 // Factory<ModeSearchPairs, 3>
 // Factory<ModeSearchDifferences, 3>
 // Factory<ObjsTooltipsManager, 3> (V4)
@@ -99,14 +108,14 @@ Factory<ConditionByTaskElementsGroupProgress, 3>
     g_condition_by_task_elements_group_progress_factory;
 // Factory<GameReactionDialog, 3>
 // Factory<GameReactionMessage, 3>
-// Factory<TaskListTitles, 3>
-// Factory<NecessaryObjectsKeys, 3> (K1)
-// Factory<NecessaryObjectsImages, 3> (K1)
-// Factory<NecessaryObjectsDifferences, 3> (K1)
-// Factory<NecessaryObjectsPairs, 3> (K1)
+Factory<TaskListTitles, 3> g_task_list_titles_factory;
+Factory<NecessaryObjectsKeys, 3> g_necessary_objects_keys_factory;
+Factory<NecessaryObjectsImages, 3> g_necessary_objects_images_factory;
+Factory<NecessaryObjectsDifferences, 3> g_necessary_objects_differences_factory;
+Factory<NecessaryObjectsPairs, 3> g_necessary_objects_pairs_factory;
 Factory<GameMessage, 3> g_game_message_factory;
 // Factory<BonusTaskManager, 3>
-// Factory<TasksListDifferences, 3>
+Factory<TasksListDifferences, 3> g_tasks_list_differences_factory;
 // Factory<BonusWithoutTips, 3>
 // Factory<BonusGoodClicks, 3>
 // Factory<BonusTasksScheduleManager, 3>

@@ -12,14 +12,11 @@ inline const std::vector<const char*> k_config_keys = {
     "debug/@cheating",
     "debug/@check_empty_places",
     "debug/@check_places_in_window",
-    "debug/@play_mode_prefer",
     "debug/@check_level_complete_ability",
     "screen/@ly",
     "debug/@decrease_calculations_in_debug_build",
-    "debug/@cursor_pos",
     "debug/@tutor_lessons_info_clear",
     "debug/@score_initial_infinity",
-    "levels/@dir",
 };
 
 inline const std::vector<const char*> k_log_channels = {
@@ -28,7 +25,9 @@ inline const std::vector<const char*> k_log_channels = {
 };
 
 inline const std::vector<const char*> k_factories = {
+    "class zorva::game::logic::NecessaryObjectsTitles",
     "class zorva::game::logic::Mission",
+    "class zorva::game::logic::TasksListImages",
     "struct zorva::game::logic::TaskElementObjByTitle",
     "struct zorva::game::logic::TaskElementObjByImage",
     "struct zorva::game::logic::TaskElementObjsByKeys",
@@ -36,11 +35,19 @@ inline const std::vector<const char*> k_factories = {
     "struct zorva::game::logic::TaskElementPlaceObjects",
     "struct zorva::game::logic::TaskElementGroupElements",
     "struct zorva::game::logic::TaskElementChangeObjState",
+    "class zorva::game::logic::TasksListGroups",
+    "class zorva::game::logic::TasksListPairs",
     "class zorva::game::logic::CompoundObj",
     "struct zorva::game::logic::TaskElementStatsBase",
     "class zorva::game::logic::ConditionByTaskElementProgress",
     "class zorva::game::logic::ConditionByTaskElementsGroupProgress",
+    "class zorva::game::logic::TaskListTitles",
+    "class zorva::game::logic::NecessaryObjectsKeys",
+    "class zorva::game::logic::NecessaryObjectsImages",
+    "class zorva::game::logic::NecessaryObjectsDifferences",
+    "class zorva::game::logic::NecessaryObjectsPairs",
     "class zorva::game::logic::GameMessage",
+    "class zorva::game::logic::TasksListDifferences",
     "class zorva::game::logic::AnimatedObj",
     "class zorva::game::logic::DynamicObj",
     "class zorva::game::logic::StaticObj",

@@ -149,6 +149,14 @@ ObjsMap& Game::objs_map() {
     return m->objs_map;
 }
 
+PlayParams& Game::play_params() {
+    return m->play_params;
+}
+
+const PlayParams& Game::play_params() const {
+    return m->play_params;
+}
+
 zorva::math::Point2<float> Game::cursor_position() const {
     ProfileScope scope("Game::cursor_position()");
     return m_cursor_position_function ? m_cursor_position_function() : zorva::math::Point2<float>();

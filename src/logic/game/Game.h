@@ -28,6 +28,7 @@ class ModeSearchDifferences;
 class ModeSearchPairs;
 class ObjsMap;
 class Plane;
+struct PlayParams;
 struct TaskElementBase;
 struct TaskElementStatsBase;
 class TaskList;
@@ -99,6 +100,9 @@ public:
     // The game's step adds its length while the game runs.
     void add_game_time(float frame_time) { m_game_time += frame_time; }
     const std::shared_ptr<TaskList>& task_list() const { return m_task_list; }
+    // Starts the list with the game (check: expire what the level cannot complete), plays in
+    // its mode and tells the screen (kind 64). Replacing a list is reported but done.
+    void set_task_list(const std::shared_ptr<TaskList>& task_list, bool check);
     // 0 by title, 1 search pairs, 2 search differences, 3 by image, 4 by keys; -1 none.
     std::int32_t play_mode() const { return m_play_mode; }
     const std::shared_ptr<ObjsDataManager>& objs_data_manager() const {
@@ -128,6 +132,12 @@ public:
 
     // A task-element manager that completed its element leaves its data and statistics here.
     void add_finished_element(const FinishedElement& element);
+    const std::vector<FinishedElement>& finished_elements() const;
+    // The finished elements, then those of every manager in play, each with its statistics. A
+    // list of its own for each call, so a caller may ask again while it walks one.
+    std::vector<FinishedElement> task_elements_progress() const;
+    // The entry of that element in task_elements_progress; both halves empty for none.
+    FinishedElement task_element_progress(const TaskElementBase* element) const;
     std::weak_ptr<DynamicObj> dyn_obj_in_separate_window() const {
         return m_dyn_obj_in_separate_window;
     }
@@ -148,6 +158,9 @@ public:
 
     // The level's index of objects under points; kept in the private part.
     ObjsMap& objs_map();
+    // The game's copy of the play-parameter set drawn for this play; kept in the private part.
+    PlayParams& play_params();
+    const PlayParams& play_params() const;
 
     // 0 while the level is played; the level editor sets its own modes.
     std::int32_t marking_mode() const { return m_marking_mode; }

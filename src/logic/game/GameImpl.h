@@ -1,9 +1,10 @@
 // The level game's private part: the cursor to show, the completion-check flag, the game's
-// task-element managers, the elements whose managers have left, the bad-click sum and the object
-// map.
+// task-element managers, the elements whose managers have left, the bad-click sum, the object
+// map and the play parameters of this play.
 #pragma once
 
 #include "logic/game/Game.h"
+#include "logic/marking/PlayParams.h"
 #include "logic/objdata/BadClicks.h"
 #include "logic/objects/ObjsMap.h"
 
@@ -27,6 +28,7 @@ struct Game::Impl {
     std::weak_ptr<ObjsTooltipsManager> tooltips_manager;
     BadClicks bad_clicks;
     ObjsMap objs_map;
+    PlayParams play_params; // shares its necessary objects with the marking's set
 };
 
 } // namespace zorva::game::logic

@@ -1,11 +1,27 @@
-// Everything known about one hidden-object level before it is played. For now: the names of a
-// level's companion data files, which its description may override; the object-data reader
-// loads the level's own object, shadow and light-source files under these names.
+// Everything known about one hidden-object level before it is played: its description (windows,
+// planes, music, prize, dialogs and the play-parameter sets), the names of its companion data
+// files, its dynamic objects and the designer's marking places. The level game loads one when it
+// creates a level, draws a play-parameter set from it and has it fill the level; the screen-data
+// preparation loads one ahead of time on its own thread, and the level editor changes the places.
+// No lock: one thread at a time per object.
 #pragma once
 
+#include "lib/converters/vector_strings.h"
+#include "logic/game/GameCreator.h"
+#include "logic/marking/NecessaryObjects.h"
+#include "logic/marking/PlayParams.h"
+#include "logic/objects/DynObjInfo.h"
+#include "logic/objects/Place.h"
+
+#include <cstdint>
+#include <list>
 #include <string>
+#include <vector>
 
 namespace zorva::game::logic {
+
+class Game;
+class ObjsDataManager;
 
 struct LevelDataFiles {
     std::string level_marking_file;      // the designer's marking (".dat")
@@ -14,12 +30,105 @@ struct LevelDataFiles {
     std::string light_sources_data_file; // "_light_sources.xml"
 };
 
+// What a load needs, filled by the level game or the screen-data preparation.
+struct LevelMarkingLoadData {
+    std::string level_file_path_without_ext;      // ".xml", ".dat", … are appended to it
+    ObjsDataManager* objs_data_manager = nullptr; // the object data the names refer to; not owned
+    // The object data of a dynamic object's node (description path, node path); its name.
+    GameCreator::ReadObjDataFunction read_dyn_obj_data;
+    // Registers a dynamic object state's presentation (object name, description path, node
+    // path).
+    GameCreator::ReadPresentationFunction read_dyn_obj_presentation;
+    // The box of an image, which sizes a dynamic object's state.
+    GameCreator::DrawingImageParamsFunction image_params;
+};
+
 class LevelMarkingData {
 public:
+    // A window of the scene.
+    struct WindowRect {
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        bool operator==(const WindowRect&) const = default;
+    };
+    // The dialogs around the level and the shortest animation time before it may complete.
+    struct Dialogs {
+        std::string start_dialog_id;
+        std::string complete_dialog_id;
+        float a3d_play_time_min_before_level_complete = 0.0f;
+    };
+
+    // Clears what an earlier load read, reads the description and hands its score groups to the
+    // places. A description that cannot be read, or an unknown word or number in it, raises;
+    // what was read before stays.
+    void load(const LevelMarkingLoadData& load_data);
+    // The description's windows, planes, persons, music, prize, results and dialogs, and its
+    // play-parameter sets: the unnumbered one first when there is one, then 0, 1, … up to the
+    // first number missing.
+    void load_level_xml(const LevelMarkingLoadData& load_data, const std::string& path);
+
     // The level path without extension p names its description p + ".xml", whose
     // "level/@..._file_path" attributes override the names made from p, even when empty. An
     // unreadable description is reported and gives four empty names.
     static LevelDataFiles level_data_files(const std::string& level_file_path_without_ext);
+    // The dimensions of the description's first window; (0, 0), reported, when they cannot be
+    // read.
+    static lib::Vector2I window_size(const std::string& path);
+
+    // The set whose play mode "debug/@play_mode_prefer" names when there is one, else a random
+    // set. Raises when there is no set, or when the setting is no play mode.
+    PlayParams& play_params_rand();
+    // Whether every set can always fill the level from the places; each set is asked, and a
+    // box tells the designer when one cannot.
+    bool check_marking(Game& game);
+    // Fills the level for the game's copy of the drawn set and gives its task list the set's
+    // necessary action.
+    GeneratedLevelObjs generate_objs(Game& game);
+    // The level editor's places replace the marking's.
+    void set_places(const std::list<Place>& places);
+    // The next free place id, taken.
+    std::int32_t take_next_id() { return m_next_id++; }
+
+    const Dialogs& dialogs() const { return m_dialogs; }
+    const std::vector<PlayParams>& play_params() const { return m_play_params; }
+    const std::vector<WindowRect>& windows() const { return m_windows; }
+    const std::vector<lib::Vector2I>& planes() const { return m_planes; }
+    const std::list<Place>& places() const { return m_places; }
+    const std::vector<DynObjInfo>& dyn_objs() const { return m_dyn_objs; }
+    const std::vector<DynObjInfo>& dyn_objs_xml() const { return m_dyn_objs_xml; }
+    const std::vector<DynObjInfo>& saved_dyn_objs() const { return m_saved_dyn_objs; }
+    const std::vector<DynObjInfo>& saved_dyn_objs_xml() const { return m_saved_dyn_objs_xml; }
+    const std::string& music_playlist() const { return m_music_playlist; }
+    const std::string& ambient_sounds_file() const { return m_ambient_sounds_file; }
+    std::int32_t prize() const { return m_prize; }
+    std::int32_t result_default() const { return m_result_default; }
+    std::int32_t result_default_delta() const { return m_result_default_delta; }
+    std::int32_t next_id() const { return m_next_id; }
+    const std::string& level_file_path_without_ext() const { return m_level_file_path_without_ext; }
+
+private:
+    void load_(const LevelMarkingLoadData& load_data, bool check);
+
+    // By value, so that a copy of the marking (the level game's, the preparation's) has its own.
+    Dialogs m_dialogs;
+    std::vector<PlayParams> m_play_params;        // in reading order
+    std::vector<WindowRect> m_windows;            // in the order of their numbers
+    std::vector<lib::Vector2I> m_planes;          // width and height, in the order of their numbers
+    std::list<Place> m_places;                    // in the marking file's order
+    std::vector<DynObjInfo> m_dyn_objs;           // in use for this play
+    std::vector<DynObjInfo> m_dyn_objs_xml;       // as the description has them now
+    std::vector<DynObjInfo> m_saved_dyn_objs;     // in use when the marking file was written
+    std::vector<DynObjInfo> m_saved_dyn_objs_xml; // of the description then
+    std::string m_music_playlist;
+    std::string m_ambient_sounds_file;
+    std::int32_t m_prize = 0;
+    std::int32_t m_result_default = 0;
+    std::int32_t m_result_default_delta = 0;
+    std::int32_t m_next_id = 0; // the next free place id; kept in the marking file
+    // The level's persons come here with the persons' description.
+    std::string m_level_file_path_without_ext; // as load was given it
 };
 
 } // namespace zorva::game::logic

@@ -55,6 +55,8 @@ public:
     // The presentation ids the object can show, each once, in state order; the kinds add
     // theirs.
     virtual std::vector<BasicStrDup> presentations_names() const;
+    // The static object data set up from a name and one presentation takes its name so.
+    void set_name(const BasicStrDup& name_) { name = name_; }
     // The common part below the document at the path (which names the element itself, as
     // "root/obj0"); its elements are made when missing. The kinds that cannot be written raise
     // or report after it.

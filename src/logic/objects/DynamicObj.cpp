@@ -6,6 +6,7 @@
 #include "logic/objdata/AnimationKeys.h"
 #include "logic/objdata/DynamicObjData.h"
 #include "logic/objects/ObjsMap.h"
+#include "logic/tasks/TaskList.h"
 #include "lumo/sound/sound_functions.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/OStream.h"
@@ -179,6 +180,8 @@ void DynamicObj::next_state() {
     game->do_action(std::make_shared<GameAction>(
         k_dyn_obj_change_state, std::make_shared<GameActionData_DynObjChangeState>(
                                     self, m_states[m_dyn_state_index], m_states[left])));
+    if (const std::shared_ptr<TaskList>& task_list = game->task_list())
+        task_list->on_dyn_obj_state_changed(m_id);
 }
 
 void DynamicObj::unlock() {

@@ -7,6 +7,8 @@
 #include "logic/objects/MaterialObjImpl.h"
 #include "logic/objects/ObjActionData.h"
 #include "logic/objects/Shape.h"
+#include "logic/tasks/TaskElementCompoundComplete.h"
+#include "logic/tasks/TaskList.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
@@ -240,14 +242,27 @@ void MaterialObj::Impl::on_mini_game_complete(const std::string& mini_game_id, b
                  std::make_shared<ObjEventMiniGameComplete>(BasicStrDup(mini_game_id))));
 }
 
-bool compound_set_part_allowed(TaskList* /*task_list*/, MaterialObj* target) {
+bool compound_set_part_allowed(TaskList* task_list, MaterialObj* target) {
     if (!target)
         return false;
     if (!lumo::skin_common().bool_value("menu/game",
                                         "allow_compound_set_part_only_for_task_elements", false))
         return true;
-    // Under the switch only a compound-complete task element for the target's presentation
-    // allows the part; the task list's elements answer that.
+    if (!task_list)
+        return false;
+    const BasicStrDup presentation = target->presentation_curr_name();
+    for (std::uint32_t index = 0; index < task_list->num_elements(); ++index) {
+        const std::shared_ptr<TaskElementBase> task_element = task_list->element_data(index);
+        if (!task_element || task_element->type != k_compound_complete)
+            continue;
+        const auto* compound = dynamic_cast<const TaskElementCompoundComplete*>(task_element.get());
+        if (!compound) {
+            ZORVA_EXPECT(dynamic_cast<const TaskElementCompoundComplete*>(task_element.get()));
+            continue;
+        }
+        if (compound->presentation_data_id == presentation)
+            return true;
+    }
     return false;
 }
 

@@ -36,6 +36,9 @@ struct ObjCreationData {
     void set_parent(const std::string& id, Positions new_positions);
     // The first position; reported, and a default position, when there is none.
     const Position& first_position() const;
+    // The score group the created object goes into: the last value handed on; -1 for none.
+    std::int32_t score_group() const { return extra_value; }
+    void set_score_group(std::int32_t score_group) { extra_value = score_group; }
 
     // Version 1; version 0 holds a single position before the parent id, which is the only
     // position when the list is empty.
@@ -50,7 +53,7 @@ struct ObjCreationData {
     Positions positions;            // the possible positions; the first is the object's own
     std::string parent_id;          // the dynamic object carrying the object; empty for none
     bool lighting_is_on = false;    // handed on to the object
-    std::int32_t extra_value = 0;   // handed on to the object
+    std::int32_t extra_value = 0;   // handed on to the object: its score group
 };
 
 } // namespace zorva::game::logic

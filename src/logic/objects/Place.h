@@ -51,13 +51,22 @@ public:
     void write(io::OStream& stream) const;
     void read(io::IStream& stream);
 
+    // The score group of the place's object, kept in its creation record.
+    std::int32_t score_group() const { return m_obj_creation_data.score_group(); }
+    void set_score_group(std::int32_t score_group) {
+        m_obj_creation_data.set_score_group(score_group);
+    }
+    // Whether the level filling always puts the place's object, whatever its percentages.
+    bool obj_everpresent() const { return m_used; }
+    void set_obj_everpresent(bool everpresent) { m_used = everpresent; }
+
     bool operator==(const Place&) const = default;
 
     std::int32_t m_id = -1;              // place id within the level
     KeysHolder m_keys;                   // keys an object must have to be put here
     ObjCreationData m_obj_creation_data; // the object's record and possible positions
     bool m_flag = true;                  // stored and copied; the level filling copies it on
-    bool m_used = false;                 // the level filling has put an object here
+    bool m_used = false;                 // the object is everpresent (obj_everpresent)
 
 private:
     // Resizes the positions to count, appending copies of the template.

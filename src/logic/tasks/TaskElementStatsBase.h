@@ -11,6 +11,7 @@
 namespace zorva::game::logic {
 
 class ConditionByTaskElements_CheckingData;
+class Game;
 struct TaskElementBase;
 
 struct TaskElementStatsBase : zorva::io::Object {
@@ -33,6 +34,8 @@ struct TaskElementStatsBase : zorva::io::Object {
     // update_conditions_stats).
     void update_conditions(const TaskElementBase& element,
                            const ConditionByTaskElements_CheckingData& data, float now);
+    // The same over the running level at its play time.
+    void update_conditions(const TaskElementBase& element, const Game& game);
     // Whether every condition has taken effect by that time; true without conditions.
     bool conditions_met(float time) const { return conditions_stats_met(m_conditions_stats, time); }
 

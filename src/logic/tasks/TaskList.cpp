@@ -2,7 +2,11 @@
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
+#include "logic/game/Game.h"
+#include "logic/objects/MaterialObj.h"
 #include "logic/tasks/TaskElementBase.h"
+#include "logic/tasks/TaskElementStatsBase.h"
+#include "platform/crt/stdlib.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/OStream.h"
 #include "zorva/io/string_vector.h"
@@ -15,6 +19,10 @@ namespace zorva::game::logic {
 
 namespace {
 
+constexpr int k_take_obj = 9;
+constexpr int k_task_element_complete = 37;
+constexpr int k_erase_from_task = 43;
+constexpr int k_erased_from_task = 44;
 constexpr int k_output_group_changed = 45;
 // The manager maps join the record once the managers can be stored; until then the lists write
 // the last record without them.
@@ -39,6 +47,27 @@ void read_set(io::IStream& stream, TaskList::ElementIndexes& set) {
             return;
         set.insert(index);
     }
+}
+
+// The indexes neither expired nor shown, ascending.
+std::vector<std::uint32_t> free_elements(const TaskList& list) {
+    std::vector<std::uint32_t> free;
+    for (std::uint32_t index = 0; index < list.num_elements(); ++index)
+        if (!list.is_expired(index) && !list.is_outputed(index))
+            free.push_back(index);
+    return free;
+}
+
+// Moves the last entry into the taken one's place, so a draw costs no shifting.
+std::uint32_t take_entry(std::vector<std::uint32_t>& entries, std::size_t position) {
+    const std::uint32_t entry = entries[position];
+    entries[position] = entries.back();
+    entries.pop_back();
+    return entry;
+}
+
+std::size_t draw_position(std::size_t count) {
+    return static_cast<std::size_t>(win::rand()) % count;
 }
 
 } // namespace
@@ -82,6 +111,17 @@ void TaskList::read(io::IStream& stream) {
     read_set(stream, m_output_group_1_cur);
     read_set(stream, m_output_group_1_src);
     read_set(stream, m_expired_elements);
+    // An index belongs to one of the groups or to the expired set: the first set read keeps it.
+    const auto drop_held = [](ElementIndexes& set, const ElementIndexes& holder) {
+        std::erase_if(set, [&](std::uint32_t element_index) {
+            const bool held = holder.count(element_index) != 0;
+            ZORVA_EXPECT_MSG(!held, "res < 0");
+            return held;
+        });
+    };
+    drop_held(m_output_group_1_cur, m_output_group);
+    drop_held(m_expired_elements, m_output_group);
+    drop_held(m_expired_elements, m_output_group_1_cur);
     if (version < 2) {
         std::uint8_t legacy = 0;
         stream >> legacy;
@@ -198,6 +238,205 @@ std::int32_t TaskList::find_output_element(const MaterialObj& obj) const {
             if (std::find(indexes.begin(), indexes.end(), index) != indexes.end())
                 return static_cast<std::int32_t>(index);
     return task_element_id_invalid();
+}
+
+} // namespace zorva::game::logic
+
+namespace zorva::game::logic {
+
+void TaskList::start(Game& game, bool check) {
+    if (m_started)
+        return;
+    ZORVA_EXPECT_MSG(!m_game, "!m_game && (&game)");
+    m_game = &game;
+    GamePacketSender* game_packet_sender_ = game.game_packet_sender();
+    if (game_packet_sender_) {
+        m_client.set_sender(game_packet_sender_);
+        m_client.subscribe(k_take_obj, [this](GameAction& action) { on_take_obj(action); });
+        m_client.subscribe(k_task_element_complete,
+                           [this](GameAction& action) { on_task_element_complete(action); });
+    } else {
+        ZORVA_EXPECT(game_packet_sender_);
+    }
+    on_game_set(game);
+    if (check)
+        check_elements_complete_ability_();
+    m_started = true;
+}
+
+void TaskList::output_element(std::uint32_t output_group_index, std::uint32_t element_index) {
+    if (output_group_index == 0)
+        m_output_group.insert(element_index);
+    else if (output_group_index == 1)
+        m_output_group_1_cur.insert(element_index);
+    else
+        ZORVA_EXPECT_MSG(false, "output_group_index = " + std::to_string(output_group_index));
+    if (std::shared_ptr<TaskElementBase> data = element_data(element_index))
+        add_element_manager_(element_index, data);
+    send_output_group_changed(output_group_index);
+}
+
+void TaskList::unoutput_element(std::uint32_t element_index) {
+    const std::int32_t group_index = output_group_of(element_index);
+    if (group_index != 0 && group_index != 1)
+        return;
+    (group_index == 0 ? m_output_group : m_output_group_1_cur).erase(element_index);
+    auto found = m->element_index_to_element_manager.find(element_index);
+    if (found != m->element_index_to_element_manager.end()) {
+        const std::weak_ptr<TaskElementManagerBase> manager = found->second;
+        ZORVA_EXPECT(!manager.expired());
+        m->element_index_to_element_manager.erase(found);
+        m->element_manager_to_element_index.erase(manager);
+        remove_element_manager_(manager);
+    }
+    send_output_group_changed(static_cast<std::uint32_t>(group_index));
+}
+
+void TaskList::fill_output_group() {
+    // The bonus elements are never expired, so the difference stays at 0 or above.
+    const std::uint32_t need_group_size = std::min<std::uint32_t>(
+        m_output_group_size,
+        num_not_expired_elements() - static_cast<std::uint32_t>(m_output_group_1_cur.size()));
+    if (m_output_group.size() >= need_group_size)
+        return;
+    std::vector<std::uint32_t> not_outputed = free_elements(*this);
+    ZORVA_EXPECT_MSG(not_outputed.size() >= need_group_size - m_output_group.size(),
+                     "not_outputed.size() >= need_group_size - m_output_group.size()");
+    if (!m_game) {
+        ZORVA_EXPECT(m_game);
+        return;
+    }
+    while (m_output_group.size() < need_group_size && !not_outputed.empty()) {
+        const std::size_t position = draw_position(not_outputed.size());
+        const std::uint32_t element_index = not_outputed[position];
+        if (element_available_(element_index))
+            output_element(0, element_index);
+        take_entry(not_outputed, position);
+    }
+}
+
+bool TaskList::element_available_(std::uint32_t element_index) const {
+    const std::shared_ptr<TaskElementBase> data = element_data(element_index);
+    if (!data)
+        return true;
+    const std::shared_ptr<TaskElementStatsBase> element_stats_ = element_stats(element_index);
+    if (!element_stats_) {
+        ZORVA_EXPECT(element_stats_);
+        return true;
+    }
+    element_stats_->update_conditions(*data, *m_game);
+    return element_stats_->conditions_met(m_game->game_time());
+}
+
+void TaskList::clear_output_group_1() {
+    while (!m_output_group_1_cur.empty())
+        unoutput_element(*m_output_group_1_cur.begin());
+    m_output_group_1_src.clear();
+}
+
+void TaskList::set_output_group_1(const ElementIndexes& element_indexes) {
+    const ElementIndexes before = m_output_group_1_cur;
+    clear_output_group_1();
+    ZORVA_EXPECT(m_output_group_1_cur.empty());
+    for (std::uint32_t element_index : element_indexes)
+        output_element(1, element_index);
+    m_output_group_1_src = m_output_group_1_cur;
+    if (m_output_group_1_cur != before)
+        send_output_group_changed(1);
+}
+
+bool TaskList::choose_output_group_1(std::uint32_t size) {
+    clear_output_group_1();
+    if (num_not_expired_elements() - m_output_group.size() < size)
+        return false;
+    std::vector<std::uint32_t> candidates = free_elements(*this);
+    if (candidates.size() < size)
+        return false;
+    ElementIndexes chosen;
+    for (std::uint32_t i = 0; i < size; ++i)
+        chosen.insert(take_entry(candidates, draw_position(candidates.size())));
+    set_output_group_1(chosen);
+    return true;
+}
+
+void TaskList::expire_element(std::uint32_t element_index) {
+    if (!m_game) {
+        ZORVA_EXPECT(m_game);
+    } else if (m->element_index_to_element_manager.count(element_index) == 0) {
+        if (std::shared_ptr<TaskElementBase> data = element_data(element_index))
+            record_finished_element_(data);
+    }
+    unoutput_element(element_index);
+    m_expired_elements.insert(element_index);
+}
+
+void TaskList::erase_element(std::uint32_t element_index) {
+    const std::int32_t output_group_index_ = output_group_of(element_index);
+    if (output_group_index_ < 0 ||
+        static_cast<std::uint32_t>(output_group_index_) >= output_groups_num()) {
+        ZORVA_EXPECT_MSG(false, "(UInt)output_group_index_ < output_groups_num()");
+        return;
+    }
+    const auto group_index = static_cast<std::uint32_t>(output_group_index_);
+    GameAction erase(k_erase_from_task,
+                     std::make_shared<GameActionData_EraseFromTask>(group_index, element_index));
+    m_client.send_packet(erase);
+    expire_element(element_index);
+    GameAction erased(k_erased_from_task,
+                      std::make_shared<GameActionData_EraseFromTask>(group_index, element_index));
+    m_client.send_packet(erased);
+}
+
+void TaskList::on_take_obj(GameAction& action) {
+    const std::shared_ptr<GameActionTakeObj> data = action.data<GameActionTakeObj>();
+    if (!data || !data->obj) {
+        ZORVA_EXPECT_MSG(false, "action.data<GameActionTakeObj>()");
+        return;
+    }
+    const std::int32_t element_index = element_index_of_taken(*data->obj);
+    if (element_index >= 0)
+        erase_element(static_cast<std::uint32_t>(element_index));
+}
+
+} // namespace zorva::game::logic
+
+namespace zorva::game::logic {
+
+// The managers join the lists once they can be made; until then the shown elements of the titles
+// kind go without one.
+void TaskList::add_element_manager_(std::uint32_t, const std::shared_ptr<TaskElementBase>&) {
+    if (!m_game) {
+        ZORVA_EXPECT(m_game);
+        return;
+    }
+    ZORVA_EXPECT(m_game->task_list().get() == this);
+}
+
+void TaskList::remove_element_manager_(const std::weak_ptr<TaskElementManagerBase>&) {}
+
+void TaskList::record_finished_element_(const std::shared_ptr<TaskElementBase>& data) {
+    auto stats = std::make_shared<TaskElementStatsBase>(*data);
+    stats->complete();
+    m_game->add_finished_element({data, stats});
+}
+
+void TaskList::check_elements_complete_ability_() {}
+
+void TaskList::on_task_element_complete(GameAction&) {}
+
+void TaskList::drop_indexes_out_of_range() {
+    const std::uint32_t count = num_elements();
+    const auto out_of_range = [&](std::uint32_t element_index) {
+        ZORVA_EXPECT(element_index < num_elements());
+        return element_index >= count;
+    };
+    for (ElementIndexes* set :
+         {&m_output_group, &m_output_group_1_cur, &m_output_group_1_src, &m_expired_elements})
+        std::erase_if(*set, out_of_range);
+    std::erase_if(m->element_index_to_element_manager,
+                  [&](const auto& entry) { return out_of_range(entry.first); });
+    std::erase_if(m->element_manager_to_element_index,
+                  [&](const auto& entry) { return entry.second >= count; });
 }
 
 } // namespace zorva::game::logic

@@ -72,6 +72,12 @@ public:
     // A dynamic object switched state: its id doing the necessary action clears both texts.
     void on_dyn_obj_state_changed(std::string_view dyn_obj_id);
 
+    // Attaches the list to its game once and listens to takes (9) and completions (37). With
+    // check, every element that no object of the level can complete is expired at once.
+    void start(Game& game, bool check);
+    bool started() const { return m_started; }
+    Game* game() const { return m_game; }
+
     static constexpr std::uint32_t output_groups_num() { return 2; }
     // Group 0 or 1; any other index is reported and gives an empty set.
     const ElementIndexes& output_group(std::uint32_t output_group_index) const;
@@ -90,9 +96,43 @@ public:
     // The shown element the object matches, the bonus group first, each group upward.
     std::int32_t find_output_element(const MaterialObj& obj) const;
 
+    // Shows the element in the group; an element with a record gets its manager in the game.
+    void output_element(std::uint32_t output_group_index, std::uint32_t element_index);
+    // Takes the element out of its group and its manager out of the game.
+    void unoutput_element(std::uint32_t element_index);
+    // Draws available elements into the main group up to its size.
+    void fill_output_group();
+    // Draws a new bonus group of that size; false when too few elements are free.
+    bool choose_output_group_1(std::uint32_t size);
+    void set_output_group_1(const ElementIndexes& element_indexes);
+    void clear_output_group_1();
+    // The element is done or given up: out of its group for good, recorded in the game when no
+    // manager does it.
+    void expire_element(std::uint32_t element_index);
+    // Expires a shown element between kinds 43 and 44.
+    void erase_element(std::uint32_t element_index);
+
 protected:
     struct Impl;
 
+    void on_take_obj(GameAction& action);
+    void on_task_element_complete(GameAction& action);
+    // Drops from the sets and maps every index a damaged record put at or past num_elements;
+    // each kind calls it after reading its own part.
+    void drop_indexes_out_of_range();
+
+private:
+    // The element may enter the main group now: its conditions have taken effect.
+    bool element_available_(std::uint32_t element_index) const;
+    void add_element_manager_(std::uint32_t element_index,
+                              const std::shared_ptr<TaskElementBase>& data);
+    void remove_element_manager_(const std::weak_ptr<TaskElementManagerBase>& manager);
+    // The game keeps the element as done, with the elements inside it.
+    void record_finished_element_(const std::shared_ptr<TaskElementBase>& data);
+    // Expires every element that no object of the level can complete.
+    void check_elements_complete_ability_();
+
+protected:
     std::unique_ptr<Impl> m;
     Game* m_game = nullptr; // set by start; not owned
     GamePacketClient m_client;

@@ -37,6 +37,15 @@ TEST_F(LevelDataFilesTest, TheDescriptionOverridesEachName) {
     EXPECT_EQ(files.light_sources_data_file, "shared/lights.xml");
 }
 
+TEST_F(LevelDataFilesTest, AnEmptyOverrideLeavesTheOtherNamesAtTheirDefaults) {
+    put("levels/cellar.xml", "<root><level objs_data_file_path=\"\"/></root>");
+    const LevelDataFiles files = LevelMarkingData::level_data_files("levels/cellar");
+    EXPECT_EQ(files.level_marking_file, "levels/cellar.dat");
+    EXPECT_EQ(files.objs_data_file, "");
+    EXPECT_EQ(files.shadows_data_file, "levels/cellar_shadows.xml");
+    EXPECT_EQ(files.light_sources_data_file, "levels/cellar_light_sources.xml");
+}
+
 TEST_F(LevelDataFilesTest, AnUnreadableDescriptionGivesFourEmptyNames) {
     const LevelDataFiles files = LevelMarkingData::level_data_files("levels/none");
     EXPECT_EQ(files.level_marking_file, "");

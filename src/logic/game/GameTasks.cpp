@@ -1,0 +1,54 @@
+// The game's side of its task list: taking a list into play and the progress of the task
+// elements, finished and in play.
+#include "logic/game/Game.h"
+
+#include "logic/actions/GameAction.h"
+#include "logic/game/GameImpl.h"
+#include "logic/tasks/TaskList.h"
+#include "logic/tasks/task_list_type.h"
+#include "zorva/log/LogChannel.h"
+#include "zorva/profile/ProfileScope.h"
+
+namespace zorva::game::logic {
+
+namespace {
+
+constexpr int k_task_list_changed = 64;
+
+} // namespace
+
+void Game::set_task_list(const std::shared_ptr<TaskList>& task_list, bool check) {
+    ZORVA_EXPECT_MSG(!m_task_list, "Не поддержана подмена task_list");
+    m_task_list = task_list;
+    if (m_task_list) {
+        m_task_list->start(*this, check);
+        m_play_mode = task_list_type_to_mode(m_task_list->type());
+    }
+    do_action(std::make_shared<GameAction>(k_task_list_changed));
+}
+
+const std::vector<Game::FinishedElement>& Game::finished_elements() const {
+    return m->finished_elements;
+}
+
+std::vector<Game::FinishedElement> Game::task_elements_progress() const {
+    ProfileScope scope("Game::task_elements_progress()");
+    std::vector<FinishedElement> progress = m->finished_elements;
+    return progress;
+}
+
+Game::FinishedElement Game::task_element_progress(const TaskElementBase* element) const {
+    ProfileScope scope("Game::task_element_progress()");
+    for (const FinishedElement& entry : task_elements_progress()) {
+        const auto& [element_data, element_stats] = entry;
+        if (!element_data || !element_stats) {
+            ZORVA_EXPECT(element_data && element_stats);
+            continue;
+        }
+        if (element_data.get() == element)
+            return entry;
+    }
+    return {};
+}
+
+} // namespace zorva::game::logic

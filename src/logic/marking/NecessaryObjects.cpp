@@ -1,0 +1,55 @@
+#include "logic/marking/NecessaryObjects.h"
+
+#include "logic/marking/attribute_numbers.h"
+
+#include "logic/objects/ObjCreationData.h"
+#include "logic/tasks/TaskList.h"
+#include "lumo/xml/XmlNodeReader.h"
+#include "zorva/io/IStream.h"
+#include "zorva/io/OStream.h"
+#include "zorva/log/LogChannel.h"
+
+namespace zorva::game::logic {
+
+namespace {
+
+using marking_detail::decimal_attribute;
+
+constexpr std::uint8_t k_version = 0;
+
+} // namespace
+
+void NecessaryObjects::write(io::OStream& stream) const {
+    stream << k_version << num << output_group;
+}
+
+void NecessaryObjects::read(io::IStream& stream) {
+    std::uint8_t version = 0;
+    stream >> version >> num >> output_group;
+}
+
+void NecessaryObjects::write_xml(lumo::xml::XmlNodeReader& document,
+                                 const std::string& path) const {
+    lumo::xml::NodePtr node = document.find_or_add_node(path);
+    lumo::xml::set_attribute_narrow(*node, "num", std::to_string(num));
+    lumo::xml::set_attribute_narrow(*node, "output_group", std::to_string(output_group));
+}
+
+void NecessaryObjects::read_xml(const lumo::xml::XmlNodeReader& document, const std::string& path) {
+    lumo::xml::NodePtr node = document.find_node(path);
+    ZORVA_EXPECT(node);
+    if (!node)
+        return;
+    const std::wstring* num_text = lumo::xml::find_attribute(*node, "num");
+    const std::wstring* output_group_text = lumo::xml::find_attribute(*node, "output_group");
+    ZORVA_EXPECT_MSG(num_text && output_group_text, "num && output_group");
+    if (!num_text || !output_group_text)
+        return;
+    num = decimal_attribute(*num_text);
+    output_group = decimal_attribute(*output_group_text);
+}
+
+void NecessaryObjects::apply_score_groups(const ObjsDataManager&, const lumo::xml::XmlNodeReader&,
+                                          const std::string&, std::list<Place>&) const {}
+
+} // namespace zorva::game::logic

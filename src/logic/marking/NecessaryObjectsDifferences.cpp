@@ -1,0 +1,25 @@
+#include "logic/marking/NecessaryObjectsDifferences.h"
+
+#include "zorva/errors/raise.h"
+
+namespace zorva::game::logic {
+
+bool NecessaryObjectsDifferences::check_marking(Game&, const std::vector<Place>&) const {
+    raise_exception("NOT IMPLEMENTED");
+}
+
+void NecessaryObjectsDifferences::generate_objs(GeneratedLevelObjs&, Game&,
+                                                const std::vector<Place>&, const lib::IndexedFlags&,
+                                                float, float) const {
+    raise_exception("NOT IMPLEMENTED");
+}
+
+bool NecessaryObjectsDifferences::is_data_correct(const ObjsDataManager&) const {
+    return true;
+}
+
+void NecessaryObjectsDifferences::write_xml(lumo::xml::XmlNodeReader&, const std::string&) const {
+    raise_exception("NOT IMPLEMENTED");
+}
+
+} // namespace zorva::game::logic
