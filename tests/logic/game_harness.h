@@ -71,7 +71,7 @@ public:
 
     std::vector<std::weak_ptr<zorva::game::logic::Obj>> added; // what obj_created_handler was told
     zorva::math::Point2<float> cursor;
-    zorva::game::logic::ShapeQuad::ImageParams image_params; // of every object
+    zorva::game::logic::ObjDrawingImageParams image_params; // of every object
 
 private:
     zorva::game::core::Session m_session;

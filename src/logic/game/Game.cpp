@@ -165,7 +165,7 @@ zorva::math::Point2<float> Game::cursor_position() const {
     return m_cursor_position_function ? m_cursor_position_function() : zorva::math::Point2<float>();
 }
 
-ShapeQuad::ImageParams Game::image_params(const zorva::BasicStrDup& obj_name) const {
+ObjDrawingImageParams Game::image_params(const zorva::BasicStrDup& obj_name) const {
     if (!m_image_params_func) {
         ZORVA_EXPECT(m_image_params_func);
         return {};

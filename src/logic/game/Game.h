@@ -122,7 +122,7 @@ public:
 
     zorva::math::Point2<float> cursor_position() const;
     // The defaults (128 by 128, anchored in the middle) without the screen's callable.
-    ShapeQuad::ImageParams image_params(const zorva::BasicStrDup& obj_name) const;
+    ObjDrawingImageParams image_params(const zorva::BasicStrDup& obj_name) const;
     std::shared_ptr<Shape> obj_shape(const MaterialObj& obj) const;
 
     const std::string& cursor_id() const;

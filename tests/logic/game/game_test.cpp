@@ -17,7 +17,7 @@ using zorva::game::logic::Game;
 using zorva::game::logic::GameAction;
 using zorva::game::logic::GameActionData_GamePacketSender;
 using zorva::game::logic::Obj;
-using zorva::game::logic::ShapeQuad;
+using zorva::game::logic::ObjDrawingImageParams;
 
 class Traced : public Obj {
 public:
@@ -53,7 +53,7 @@ TEST_F(GameTest, AnUnboundGameComplains) {
     EXPECT_TRUE(logged("EXPECT: game_packet_sender_")) << m_log.text();
     EXPECT_EQ(game.lives_left(), 0);
     EXPECT_TRUE(logged("EXPECT: m_campaign_data")) << m_log.text();
-    EXPECT_EQ(game.image_params(zorva::BasicStrDup("cup")), ShapeQuad::ImageParams());
+    EXPECT_EQ(game.image_params(zorva::BasicStrDup("cup")), ObjDrawingImageParams());
     EXPECT_TRUE(logged("EXPECT: m_image_params_func")) << m_log.text();
 }
 
