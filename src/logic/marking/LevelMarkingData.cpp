@@ -7,6 +7,7 @@
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/tasks/TaskList.h"
 #include "lumo/config/ConfigValue.h"
+#include "lumo/resources/PakIFStream.h"
 #include "lumo/xml/XmlAttributesReader.h"
 #include "lumo/xml/XmlNodeReader.h"
 #include "platform/core/codepage.h"
@@ -68,8 +69,15 @@ void LevelMarkingData::load_(const LevelMarkingLoadData& load_data, [[maybe_unus
     load_level_xml(load_data, description_path);
 
     const std::string marking_file = level_data_files(level_path).level_marking_file;
+    [[maybe_unused]] bool has_file = false;
     if (!marking_file.empty() && pak_file_exists(marking_file.c_str())) {
-        // The marking file is read here, before the dynamic objects bind places of it.
+        lumo::PakIFStream stream(marking_file);
+        load_user_marking(stream);
+        has_file = true;
+        // The level goes on with what was read before the damage; the designer learns why.
+        if (stream.fail())
+            log_error.message("The marking file cannot be read whole: ")
+                << marking_file << std::endl;
     }
     // The dynamic objects of the description, the choice of those in use and, when check is
     // set, the checks of the places follow the marking file's reading.

@@ -14,9 +14,15 @@
 #include "logic/objects/Place.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
+
+namespace zorva::io {
+class IStream;
+class OStream;
+} // namespace zorva::io
 
 namespace zorva::game::logic {
 
@@ -41,6 +47,10 @@ struct LevelMarkingLoadData {
     GameCreator::ReadPresentationFunction read_dyn_obj_presentation;
     // The box of an image, which sizes a dynamic object's state.
     GameCreator::DrawingImageParamsFunction image_params;
+    // Shows the designer a notice (caption, text). The load never shows a box itself: it may run
+    // on the preparation thread, so only the main thread's builder passes one that does. Empty:
+    // the text goes to the error log.
+    std::function<void(const std::string& caption, const std::string& text)> designer_message;
 };
 
 class LevelMarkingData {
@@ -61,13 +71,25 @@ public:
     };
 
     // Clears what an earlier load read, then reads the description, the marking and the dynamic
-    // objects and checks them. A description that cannot be read, an unknown word or number in
-    // it, and a damaged marking raise; what was read before stays.
+    // objects and checks them. A description that cannot be read and an unknown word or number
+    // in it raise; what was read before stays. A damaged marking is logged and kept as far as it
+    // was read.
     void load(const LevelMarkingLoadData& load_data);
     // The description's windows, planes, persons, music, prize, results and dialogs, and its
     // play-parameter sets: the unnumbered one first when there is one, then 0, 1, … up to the
     // first number missing.
     void load_level_xml(const LevelMarkingLoadData& load_data, const std::string& path);
+
+    // The marking file's content after the stream header: the places (ids made unique), the two
+    // saved dynamic-object lists and the next id. Versions 0 to 4; a higher one reads as 4. A
+    // damaged file fails the stream; what was read before stays.
+    void load_user_marking(io::IStream& stream);
+    // Version 4: the places, the dynamic objects in use and those of the description, the next
+    // id.
+    void write_user_marking(io::OStream& stream) const;
+    // The marking file of the level loaded last, written whole or not at all. False when the old
+    // file stayed.
+    [[nodiscard]] bool save_user_marking() const;
 
     // The level path without extension p names its description p + ".xml", whose
     // "level/@..._file_path" attributes override the names made from p, even when empty. An
@@ -90,6 +112,8 @@ public:
     void set_places(const std::list<Place>& places);
     // The next free place id, taken.
     std::int32_t take_next_id() { return m_next_id++; }
+    // For the tools that write a marking without the editor.
+    void set_next_id(std::int32_t next_id) { m_next_id = next_id; }
 
     const Dialogs& dialogs() const { return m_dialogs; }
     const std::vector<PlayParams>& play_params() const { return m_play_params; }
@@ -110,6 +134,11 @@ public:
 
 private:
     void load_(const LevelMarkingLoadData& load_data, bool check);
+    // A place id read twice gets a fresh one, above every id read and the stored next id.
+    void make_place_ids_unique_();
+    // The load data's notice callable, or the error log without one.
+    static void tell_designer_(const LevelMarkingLoadData& load_data, const std::string& caption,
+                               const std::string& text);
 
     // By value, so that a copy of the marking (the level game's, the preparation's) has its own.
     Dialogs m_dialogs;
