@@ -55,6 +55,12 @@ struct LevelMarkingLoadData {
 
 class LevelMarkingData {
 public:
+    // The dynamic object state a marking place shows; an empty id when none.
+    struct DynObjOfPlace {
+        std::string id;
+        std::uint32_t state_index = 0;
+        bool operator==(const DynObjOfPlace&) const = default;
+    };
     // A window of the scene.
     struct WindowRect {
         std::int32_t x = 0;
@@ -79,6 +85,13 @@ public:
     // play-parameter sets: the unnumbered one first when there is one, then 0, 1, … up to the
     // first number missing.
     void load_level_xml(const LevelMarkingLoadData& load_data, const std::string& path);
+
+    // The description's dynamic objects, read once per window, with the places of their states
+    // and of their children bound to them. Every mismatch with the marking is reported and
+    // skipped.
+    void load_dyn_objs_xml(const LevelMarkingLoadData& load_data, const std::string& path);
+    // The last place with that object name (each further one is reported); end() for none.
+    std::list<Place>::iterator find_place_by_obj_name(const BasicStrDup& obj_name);
 
     // The marking file's content after the stream header: the places (ids made unique), the two
     // saved dynamic-object lists and the next id. Versions 0 to 4; a higher one reads as 4. A
@@ -110,6 +123,11 @@ public:
     GeneratedLevelObjs generate_objs(Game& game);
     // The level editor's places replace the marking's.
     void set_places(const std::list<Place>& places);
+    // The dynamic object in use with that id (exact, the first); null for none.
+    const DynObjInfo* dyn_obj_info(const std::string& id) const;
+    // Which state of which dynamic object in use shows the place's object.
+    DynObjOfPlace dyn_obj_of_place(std::int32_t place_id) const;
+    bool is_place_of_dyn_obj(std::int32_t place_id) const;
     // The next free place id, taken.
     std::int32_t take_next_id() { return m_next_id++; }
     // For the tools that write a marking without the editor.
@@ -134,6 +152,18 @@ public:
 
 private:
     void load_(const LevelMarkingLoadData& load_data, bool check);
+    // Binds the place of a child of the dynamic object to its state k: one copy of the place's
+    // first position per state, placed only in state k.
+    void bind_child_place_(const LevelMarkingLoadData& load_data, const DynObjInfo& info,
+                           std::size_t k, const std::string& name);
+    // The dynamic objects in use: the saved ones while the description is as it was saved, else
+    // the description's, with a notice and the levels made room for when a picture state came.
+    void choose_dyn_objs_(const LevelMarkingLoadData& load_data, bool has_file);
+    // The dynamic objects' positions come first on each plane, the free places after them.
+    void relevel_after_dyn_objs_();
+    // Clears unknown object names, renumbers a plane whose levels repeat, and reports empty
+    // places and places outside their window when asked to.
+    void check_(const ObjsDataManager& objs_data);
     // A place id read twice gets a fresh one, above every id read and the stored next id.
     void make_place_ids_unique_();
     // The load data's notice callable, or the error log without one.
