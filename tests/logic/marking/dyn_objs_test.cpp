@@ -10,6 +10,9 @@
 #include "logic/objdata/DynamicObjData.h"
 #include "logic/tasks/TaskListTitles.h"
 #include "platform/core/codepage.h"
+#include "zorva/io/IStream.h"
+#include "zorva/io/MemBuf.h"
+#include "zorva/io/OStream.h"
 #include "zorva/io/safe_files.h"
 
 #include <gtest/gtest.h>
@@ -550,6 +553,26 @@ TEST_F(DynObjsTest, NoticesGoToTheCallableOrTheLog) {
     EXPECT_TRUE(boxes().empty());
     EXPECT_EQ(count_of("Warning: " + bind_text + "\n"), 1u);
     EXPECT_EQ(count_of("Warning: " + k_recreated + "\n"), 1u);
+}
+
+// The lists in use and of the description go into the file and come back as the saved ones.
+TEST_F(DynObjsTest, TheWrittenListsReadBackAsTheSavedOnes) {
+    LevelMarkingData marking;
+    marking.load(load_data(k_marking_fixtures + "/doors"));
+    ASSERT_NE(marking.dyn_objs(), marking.dyn_objs_xml()); // re-levelled: two different lists
+    zorva::io::MemBuf buffer;
+    {
+        zorva::io::OStream out(&buffer);
+        marking.write_user_marking(out);
+    }
+    LevelMarkingData back;
+    zorva::io::IStream in(&buffer);
+    back.load_user_marking(in);
+    ASSERT_TRUE(in.good());
+    EXPECT_EQ(back.places(), marking.places());
+    EXPECT_EQ(back.next_id(), 5);
+    EXPECT_EQ(back.saved_dyn_objs(), marking.dyn_objs());
+    EXPECT_EQ(back.saved_dyn_objs_xml(), marking.dyn_objs_xml());
 }
 
 TEST_F(DynObjsTest, TheStatePresentationsAreSetOnce) {
