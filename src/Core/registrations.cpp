@@ -19,15 +19,14 @@ namespace {
 using lumo::ConfigValueReadOnly;
 
 // Constructed in this order, destroyed in the reverse.
-// The cursor manager (N1 reads these; nothing reads its "debug/@cheating").
-ConfigValueReadOnly<bool> g_cursor_cheating("debug/@cheating", false);
-ConfigValueReadOnly<bool> g_cursor_pos("debug/@cursor_pos", false);
+// The cursor manager declares its "debug/@cheating" and "debug/@cursor_pos"
+// (cursors/CursorManager.cpp).
 // The campaign player (N3 reads it).
 ConfigValueReadOnly<bool> g_tutor_lessons_info_clear("debug/@tutor_lessons_info_clear", false);
 // The campaign progress (N2 reads it).
 ConfigValueReadOnly<bool> g_score_initial_infinity("debug/@score_initial_infinity", false);
-// The campaign description file (N1 reads it).
-ConfigValueReadOnly<std::string> g_campaign_levels_dir("levels/@dir", "data/logic/levels");
+// "levels/@dir" is declared by its readers: the campaign file (campaign/campaign_xml.cpp) and
+// the level paths (objdata/small_readers.cpp).
 
 // Nothing is written to these yet.
 LogChannel g_profiles_log("Core.Profiles", 4, 0);

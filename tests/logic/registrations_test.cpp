@@ -1,5 +1,6 @@
 #include "logic/logic_fixture.h"
 
+#include "Core/cursors/CursorManager.h"
 #include "Core/fixed_texts.h"
 #include "Core/objdata/ObjsDataReader.h"
 #include "Core/objdata/small_readers.h"
@@ -61,6 +62,7 @@ protected:
         // The units that read their own settings are linked where they are used: use them.
         keep_linked(&zorva::game::core::ObjsDataReader::reread);
         keep_linked(&zorva::game::core::level_path);
+        keep_linked(&zorva::game::CursorManager::draw);
         keep_linked(&zorva::game::logic::MaterialObj::on_obj_event);
         keep_linked(&zorva::game::logic::BadClicks::add_error);
         // An empty store: loading a missing file leaves no sections.

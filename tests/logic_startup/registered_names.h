@@ -15,10 +15,8 @@ inline const std::vector<const char*> k_config_keys = {
     "debug/@check_level_complete_ability",
     "screen/@ly",
     "debug/@decrease_calculations_in_debug_build",
-    "debug/@cursor_pos",
     "debug/@tutor_lessons_info_clear",
     "debug/@score_initial_infinity",
-    "levels/@dir",
 };
 
 inline const std::vector<const char*> k_log_channels = {

@@ -1,5 +1,8 @@
 #include "lib/images/ImagesCache.h"
 
+#include "framework/display/DDImage.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "lumo/sound/sound_functions.h"
 #include "zorva/log/LogChannel.h"
 
@@ -7,6 +10,32 @@ namespace zorva::game::lib {
 
 ImagesCache::~ImagesCache() {
     release_sounds();
+}
+
+// The reports of a missing image or animation come with the rest of the cache's diagnostics.
+std::shared_ptr<Lumo::Image> ImagesCache::load_image(const std::string& path, bool dont_cache,
+                                                     CheckType /*check_type*/) {
+    CriticalSectionLock lock(m_lock);
+    if (auto held = m_images.find(path); held != m_images.end())
+        return held->second;
+    std::shared_ptr<Lumo::Image> image = lumo::skin().shared_image(path, true);
+    if (!dont_cache)
+        m_images.emplace(path, image);
+    return image;
+}
+
+std::shared_ptr<lumo::a3d::Animation>
+ImagesCache::load_a3d(const std::string& path, bool dont_cache, CheckType /*check_type*/) {
+    CriticalSectionLock lock(m_lock);
+    if (auto held = m_a3ds.find(path); held != m_a3ds.end())
+        return held->second;
+    std::shared_ptr<lumo::a3d::Animation> animation = lumo::skin().shared_a3d_animation(path, true);
+    if (!animation && path.find(".a3d") == std::string::npos &&
+        path.find(".A3D") == std::string::npos)
+        animation = lumo::skin().shared_a3d_animation(path + ".a3d", true);
+    if (!dont_cache)
+        m_a3ds.emplace(path, animation);
+    return animation;
 }
 
 int ImagesCache::load_sound(const std::string& file_path, bool create_empty_wav,

@@ -8,7 +8,15 @@
 #include "lumo/app/CriticalSection.h"
 
 #include <map>
+#include <memory>
 #include <string>
+
+namespace Lumo {
+class Image;
+}
+namespace zorva::lumo::a3d {
+class Animation;
+}
 
 namespace zorva::game::lib {
 
@@ -21,6 +29,15 @@ public:
     ImagesCache& operator=(const ImagesCache&) = delete;
     ~ImagesCache();
 
+    // The image held for the path, or the language skin's load of it (the skin's own cache
+    // bypassed). A failed load is kept too, unless dont_cache.
+    std::shared_ptr<Lumo::Image> load_image(const std::string& path, bool dont_cache = false,
+                                            CheckType check_type = check_none);
+    // The same for an a3d animation; a path holding neither ".a3d" nor ".A3D" is tried with
+    // ".a3d" appended, and kept under the path as given.
+    std::shared_ptr<lumo::a3d::Animation> load_a3d(const std::string& path, bool dont_cache = false,
+                                                   CheckType check_type = check_none);
+
     // The id held for the path, or a new load; a plain failure is not kept, so the next call
     // tries again. A failure is reported with check_existance or when the empty WAV was asked.
     int load_sound(const std::string& file_path, bool create_empty_wav, CheckType check_type);
@@ -31,7 +48,10 @@ public:
     std::size_t sounds_count() const;
 
 private:
-    mutable CriticalSection m_lock;      // over every table
+    mutable CriticalSection m_lock; // over every table
+    // Keyed by the path as given; an empty entry is a failed load, answered as it is.
+    std::map<std::string, std::shared_ptr<lumo::a3d::Animation>> m_a3ds;
+    std::map<std::string, std::shared_ptr<Lumo::Image>> m_images;
     std::map<std::string, int> m_sounds; // path as given to sound id; -1 for a kept failure
 };
 

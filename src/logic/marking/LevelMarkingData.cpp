@@ -21,7 +21,6 @@
 #include "zorva/text/text_helpers.h"
 
 #include <algorithm>
-#include <iterator>
 #include <map>
 
 namespace zorva::game::logic {

@@ -17,7 +17,6 @@
 #include "zorva/log/LogChannel.h"
 
 #include <array>
-#include <iterator>
 
 namespace zorva::game::logic {
 
@@ -33,22 +32,19 @@ constexpr std::array<const char*, 5> k_task_list_types = {"titles", "pairs", "di
 constexpr std::array<const char*, 3> k_image_types = {"contour", "icon", "part"};
 constexpr std::array<const char*, 2> k_task_modes = {"titles", "num"};
 
-// The index of the word, the table searched from its last word back; -1 when it holds none.
-template <std::size_t N>
-int index_from_last_(const std::array<const char*, N>& words, const std::string& word) {
-    for (std::size_t i = N; i-- > 0;)
-        if (word == words[i])
-            return static_cast<int>(i);
-    return -1;
-}
+enum class Search { from_last, from_first };
 
-// The same from the first word on.
-template <std::size_t N>
-int index_from_first_(const std::array<const char*, N>& words, const std::string& word) {
-    for (std::size_t i = 0; i < N; ++i)
+// The value of the word: its index in the table, searched in the given direction. An unknown
+// word raises the error text followed by the word.
+template <class Value, std::size_t N>
+Value value_of_word_(const std::array<const char*, N>& words, const std::string& word,
+                     Search search, const char* error, const SourcePosition& position) {
+    for (std::size_t k = 0; k < N; ++k) {
+        const std::size_t i = search == Search::from_last ? N - 1 - k : k;
         if (word == words[i])
-            return static_cast<int>(i);
-    return -1;
+            return static_cast<Value>(i);
+    }
+    raise_runtime_error(position, error + word);
 }
 
 // Fresh blocks read from the stream or the description: the old ones may be shared with copies.
@@ -62,21 +58,15 @@ std::shared_ptr<Block> read_block_(const Read& read) {
 } // namespace
 
 play_mode play_mode_from_str(const std::string& word) {
-    const int index = index_from_last_(k_play_modes, word);
-    if (index < 0)
-        raise_runtime_error(
-            SourcePosition{k_unit, __LINE__, "zorva::game::logic::play_mode_from_str"},
-            "Wrong play_mode: " + word);
-    return static_cast<play_mode>(index);
+    return value_of_word_<play_mode>(
+        k_play_modes, word, Search::from_last, "Wrong play_mode: ",
+        SourcePosition{k_unit, __LINE__, "zorva::game::logic::play_mode_from_str"});
 }
 
 task_list_type task_list_type_from_str(const std::string& word) {
-    const int index = index_from_last_(k_task_list_types, word);
-    if (index < 0)
-        raise_runtime_error(
-            SourcePosition{k_unit, __LINE__, "zorva::game::logic::task_list_type_from_str"},
-            "Wrong task_list_type: " + word);
-    return static_cast<task_list_type>(index);
+    return value_of_word_<task_list_type>(
+        k_task_list_types, word, Search::from_last, "Wrong task_list_type: ",
+        SourcePosition{k_unit, __LINE__, "zorva::game::logic::task_list_type_from_str"});
 }
 
 std::string task_list_type_to_str(std::int32_t type) {
@@ -88,21 +78,15 @@ std::string task_list_type_to_str(std::int32_t type) {
 }
 
 ImageType image_type_from_str(const std::string& word) {
-    const int index = index_from_first_(k_image_types, word);
-    if (index < 0)
-        raise_runtime_error(
-            SourcePosition{k_unit, __LINE__, "zorva::game::logic::image_type_from_str"},
-            "Wrong image_type: " + word);
-    return static_cast<ImageType>(index);
+    return value_of_word_<ImageType>(
+        k_image_types, word, Search::from_first, "Wrong image_type: ",
+        SourcePosition{k_unit, __LINE__, "zorva::game::logic::image_type_from_str"});
 }
 
 SearchPairsTaskMode search_pairs_task_mode_from_str(const std::string& word) {
-    const int index = index_from_first_(k_task_modes, word);
-    if (index < 0)
-        raise_runtime_error(
-            SourcePosition{k_unit, __LINE__, "zorva::game::logic::search_pairs_task_mode_from_str"},
-            "Wrong task_mode: " + word);
-    return static_cast<SearchPairsTaskMode>(index);
+    return value_of_word_<SearchPairsTaskMode>(
+        k_task_modes, word, Search::from_first, "Wrong task_mode: ",
+        SourcePosition{k_unit, __LINE__, "zorva::game::logic::search_pairs_task_mode_from_str"});
 }
 
 PlayParams::PlayParams()

@@ -66,6 +66,10 @@ std::string to_string_uint(unsigned value) {
     return number_text(value);
 }
 
+std::string to_string_int(int value) {
+    return number_text(value);
+}
+
 std::string escape_angle_brackets(const std::string& text) {
     std::string out;
     out.reserve(text.size());

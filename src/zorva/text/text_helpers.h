@@ -25,6 +25,8 @@ std::string to_string_bool(bool value);
 
 // The decimal text of an unsigned value, as level and chapter identifiers spell their numbers.
 std::string to_string_uint(unsigned value);
+// The decimal text of a signed value, as the numbered keys of the data files spell it.
+std::string to_string_int(int value);
 
 // Every "<" becomes "&lt;" and every ">" "&gt;"; nothing else changes.
 std::string escape_angle_brackets(const std::string& text);

@@ -21,22 +21,15 @@
 namespace {
 
 using namespace zorva::game::logic;
+using logic_test::error_text;
 using logic_test::k_marking_fixtures;
 using logic_test::k_more;
 using logic_test::MarkingGameTest;
 using logic_test::MarkingTest;
+using logic_test::place;
 using logic_test::set_play_mode_prefer;
 using zorva::BasicStrDup;
 using Window = LevelMarkingData::WindowRect;
-
-std::string error_text(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return win::cp1251_to_utf8(error.what());
-    }
-    return "(no error)";
-}
 
 // A by-title set at the path with the percentages and the title keys as "obj" attributes.
 std::string titles_set(const std::string& name, int percentage,
@@ -49,12 +42,6 @@ std::string titles_set(const std::string& name, int percentage,
            "\" not_everpresent_objects_percentage=\"0\"><necessary_objects num=\"-1\" "
            "output_group=\"0\"" +
            attributes + ">" + body + "</necessary_objects></" + name + ">";
-}
-
-Place place(std::int32_t id, const char* obj_name) {
-    Place result(id, Position(0, 0, {0.0f, 0.0f}, 0, true));
-    result.m_obj_creation_data.obj_name = BasicStrDup(obj_name);
-    return result;
 }
 
 class LevelMarkingDataTest : public MarkingGameTest {

@@ -9,11 +9,15 @@
 #include "Core/objdata/ObjsDataReader.h"
 #include "logic/game_harness.h"
 #include "logic/objdata/ObjsDataManager.h"
+#include "logic/objects/Place.h"
 #include "lumo/config/ConfigStore.h"
+#include "platform/core/codepage.h"
 #include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +27,23 @@ inline const std::string k_marking_fixtures = std::string(LUMO_FIXTURES_DIR) + "
 
 // The log indents the further lines of a message.
 inline const std::string k_more = "\n          ";
+
+// The text of what the action raises, in UTF-8.
+inline std::string error_text(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        return win::cp1251_to_utf8(error.what());
+    }
+    return "(no error)";
+}
+
+// A place with one placed position at (x, 0) in window 0, plane 0, and the object's name.
+inline zorva::game::logic::Place place(std::int32_t id, const char* obj_name, float x = 0.0f) {
+    zorva::game::logic::Place result(id, zorva::game::logic::Position(0, 0, {x, 0.0f}, 0, true));
+    result.m_obj_creation_data.obj_name = zorva::BasicStrDup(obj_name);
+    return result;
+}
 
 inline void set_play_mode_prefer(const std::string& word) {
     zorva::lumo::app_config().set<std::string>("debug/@play_mode_prefer", word);

@@ -3,7 +3,10 @@
 #include "logic/marking/marking_fixture.h"
 
 #include "lib/containers/IndexedFlags.h"
+#include "logic/marking/NecessaryObjectsDifferences.h"
+#include "logic/marking/NecessaryObjectsImages.h"
 #include "logic/marking/NecessaryObjectsKeys.h"
+#include "logic/marking/NecessaryObjectsPairs.h"
 #include "logic/marking/NecessaryObjectsTitles.h"
 #include "logic/marking/task_element_infos.h"
 #include "logic/objects/Place.h"
@@ -14,11 +17,13 @@
 #include "zorva/io/IStream.h"
 #include "zorva/io/MemBuf.h"
 #include "zorva/io/OStream.h"
+#include "zorva/io/ref_streams.h"
 #include "zorva/io/stream_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <list>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -27,6 +32,7 @@ using namespace zorva::game::logic;
 using logic_test::k_marking_fixtures;
 using logic_test::k_more;
 using logic_test::MarkingTest;
+using logic_test::place;
 using zorva::BasicStrDup;
 using zorva::testing::Bytes;
 
@@ -46,12 +52,6 @@ std::shared_ptr<TaskElementBase> by_title(const std::string& key) {
     auto element = std::make_shared<TaskElementObjByTitle>();
     element->title_key = key;
     return element;
-}
-
-Place place(std::int32_t id, const char* obj_name, float x = 0.0f) {
-    Place result(id, Position(0, 0, {x, 0.0f}, 0, true));
-    result.m_obj_creation_data.obj_name = BasicStrDup(obj_name);
-    return result;
 }
 
 std::string record_of(const NecessaryObjects& kind) {
@@ -292,6 +292,48 @@ TEST_F(NecessaryObjectsTest, ScoreGroupsGoToTheFirstPlaceShowingTheTitle) {
 }
 
 using TitlesInGameTest = logic_test::MarkingGameTest;
+using KindsInGameTest = logic_test::MarkingGameTest;
+
+// Each kind is saved under its own class name and read back as the same kind; the four whose
+// filling is still to come refuse to write XML, check or fill, and accept their data.
+TEST_F(KindsInGameTest, EveryKindReadsBackAsItselfThroughTheBase) {
+    const std::vector<std::shared_ptr<NecessaryObjects>> kinds = {
+        std::make_shared<NecessaryObjectsTitles>(), std::make_shared<NecessaryObjectsKeys>(),
+        std::make_shared<NecessaryObjectsImages>(image_type_part),
+        std::make_shared<NecessaryObjectsDifferences>(),
+        std::make_shared<NecessaryObjectsPairs>(search_pairs_task_mode_num)};
+    for (const auto& kind : kinds) {
+        kind->num = 5;
+        zorva::io::MemBuf buffer;
+        {
+            zorva::io::OStream out(&buffer);
+            out << kind;
+        }
+        std::shared_ptr<NecessaryObjects> back;
+        {
+            zorva::io::IStream in(&buffer);
+            in >> back;
+            ASSERT_TRUE(in.good()) << typeid(*kind).name();
+        }
+        ASSERT_TRUE(back);
+        EXPECT_EQ(typeid(*back), typeid(*kind));
+        EXPECT_EQ(back->num, 5);
+    }
+    const std::vector<Place> places;
+    for (std::size_t i = 1; i < kinds.size(); ++i) {
+        const NecessaryObjects& kind = *kinds[i];
+        zorva::lumo::xml::XmlNodeReader document;
+        GeneratedLevelObjs result;
+        EXPECT_EQ(logic_test::error_text([&] { kind.write_xml(document, k_node); }),
+                  "NOT IMPLEMENTED");
+        EXPECT_EQ(logic_test::error_text([&] { kind.check_marking(*m_game, places); }),
+                  "NOT IMPLEMENTED");
+        EXPECT_EQ(logic_test::error_text(
+                      [&] { kind.generate_objs(result, *m_game, places, {}, 0.0f, 0.0f); }),
+                  "NOT IMPLEMENTED");
+        EXPECT_TRUE(kind.is_data_correct(manager()));
+    }
+}
 
 TEST_F(TitlesInGameTest, TheMarkingCheckNeedsAnObjectForEachTitle) {
     NecessaryObjectsTitles kind;

@@ -22,17 +22,9 @@
 namespace {
 
 using namespace zorva::game::logic;
+using logic_test::error_text;
 using logic_test::k_marking_fixtures;
 using logic_test::MarkingTest;
-
-std::string error_text(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 std::string bytes_of(const PlayParams& params) {
     zorva::io::MemBuf buffer;
@@ -174,7 +166,7 @@ TEST_F(PlayParamsTest, ASetWhoseKindIsWrongRaises) {
         load(params, "play_mode=\"by_title\" not_everpresent_objects_percentage=\"0\"",
              "<necessary_objects num=\"1\" output_group=\"0\" obj0=\"objects/key\"/>");
     });
-    EXPECT_EQ(win::cp1251_to_utf8(text), "Объекты задания - не корректны");
+    EXPECT_EQ(text, "Объекты задания - не корректны");
     EXPECT_EQ(m_log.messages().rfind(
                   "EXPECT: Не найден объект c item = false и title_key = objects/key\n", 0),
               0u);
@@ -234,6 +226,23 @@ TEST_F(PlayParamsTest, SetsSharingAKindShareItAfterReading) {
     EXPECT_EQ(back_first.necessary_objects, back_second.necessary_objects);
     EXPECT_EQ(back_first.necessary_objects.use_count(), 2);
     EXPECT_EQ(back_second.random_filling_percentage, 75.0f);
+}
+
+// Reading replaces the copy's bonus blocks instead of writing into the ones it shares.
+TEST_F(PlayParamsTest, ReadingASharedCopyLeavesTheOtherHoldersBlocks) {
+    const PlayParams park = load_park();
+    PlayParams copy = park;
+    const std::string bytes = bytes_of(PlayParams());
+    zorva::io::MemBuf buffer;
+    zorva::testing::fill(buffer, bytes);
+    {
+        zorva::io::IStream in(&buffer);
+        copy.read(in);
+        ASSERT_TRUE(in.good());
+    }
+    EXPECT_FALSE(copy.bonus_good_clicks_params->enabled);
+    EXPECT_TRUE(park.bonus_good_clicks_params->enabled);
+    EXPECT_EQ(park.bonus_good_clicks_params->prizes.size(), 2u);
 }
 
 } // namespace

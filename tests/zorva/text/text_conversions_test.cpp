@@ -33,4 +33,10 @@ TEST(TextConversionsTest, UnsignedAsDecimal) {
     EXPECT_EQ(zorva::to_string_uint(4294967295u), "4294967295");
 }
 
+TEST(TextConversionsTest, SignedAsDecimal) {
+    EXPECT_EQ(zorva::to_string_int(0), "0");
+    EXPECT_EQ(zorva::to_string_int(-1), "-1");
+    EXPECT_EQ(zorva::to_string_int(-2147483647 - 1), "-2147483648");
+}
+
 } // namespace
