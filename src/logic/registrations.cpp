@@ -52,8 +52,11 @@ using lumo::ConfigValueReadOnly;
 using zorva::Factory;
 
 // Constructed in this order, destroyed in the reverse.
-// The level marking loader declares "debug/@cheating", "debug/@check_empty_places" and
-// "debug/@check_places_in_window" where it reads them.
+// The level marking loader reads these through its own declarations; these make them known at
+// start-up, before any level is loaded.
+ConfigValueReadOnly<bool> g_marking_cheating("debug/@cheating", false);
+ConfigValueReadOnly<bool> g_check_empty_places("debug/@check_empty_places", false);
+ConfigValueReadOnly<bool> g_check_places_in_window("debug/@check_places_in_window", false);
 // "debug/@play_mode_prefer" is read by the level marking's choice of the play parameters.
 // "debug/@create_empty_wav_for_event_sound" is read by the material objects' reactions.
 // The level filling by titles (K3 reads it).
