@@ -273,7 +273,7 @@ void LevelMarkingData::load_dyn_objs_xml(const LevelMarkingLoadData& load_data,
                         {static_cast<float>(point.x), static_cast<float>(point.y)}, level, true);
                     ZORVA_EXPECT_MSG(load_data.image_params, "data.image_params");
                     if (load_data.image_params) {
-                        const ShapeQuad::ImageParams box =
+                        const ObjDrawingImageParams box =
                             load_data.image_params(state.presentation_name);
                         state.position.m_drawing_params.set_box({box.width, box.height},
                                                                 {box.center_x, box.center_y});

@@ -138,7 +138,7 @@ protected:
             return std::string("ignored");
         };
         data.image_params = [](const BasicStrDup&) {
-            return ShapeQuad::ImageParams{80.0f, 120.0f, 0.0f, 0.0f};
+            return ObjDrawingImageParams{80.0f, 120.0f, 0.0f, 0.0f};
         };
         if (with_notices)
             data.designer_message = [this](const std::string& caption, const std::string& text) {
