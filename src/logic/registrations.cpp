@@ -30,6 +30,9 @@
 #include "logic/tasks/TasksListGroups.h"
 #include "logic/tasks/TasksListImages.h"
 #include "logic/tasks/TasksListPairs.h"
+#include "logic/tasks/managers/TaskElementCompoundCompleteManager.h"
+#include "logic/tasks/managers/TaskElementManagerDummy.h"
+#include "logic/tasks/managers/TaskElementTakeObjsManager.h"
 #include "lumo/config/ConfigValue.h"
 #include "zorva/factory/Factory.h"
 
@@ -96,9 +99,9 @@ Factory<TasksListPairs, 3> g_tasks_list_pairs_factory;
 // Factory<PersonsManager, 3> (V5)
 // Factory<TaskElementChangeObjStateManager, 3>
 // Factory<TaskElementPlaceObjectsManager, 3>
-// Factory<TaskElementCompoundCompleteManager, 3>
-// Factory<TaskElementTakeObjsManager, 3>
-// Factory<TaskElementManagerDummy, 3>
+Factory<TaskElementCompoundCompleteManager, 3> g_task_element_compound_complete_manager_factory;
+Factory<TaskElementTakeObjsManager, 3> g_task_element_take_objs_manager_factory;
+Factory<TaskElementManagerDummy, 3> g_task_element_manager_dummy_factory;
 Factory<CompoundObj, 3> g_compound_obj_factory;
 Factory<TaskElementStatsBase, 3> g_task_element_stats_base_factory;
 Factory<ConditionByTaskElementProgress, 3> g_condition_by_task_element_progress_factory;

@@ -70,18 +70,19 @@ public:
     bool allowed = true;
 };
 
-// Kind 9: an object was taken.
+// Kind 9: an object was taken. The first task-element manager that counts the take sets
+// `counted`, so that no other manager counts it again.
 class GameActionTakeObj : public GameActionData {
 public:
     GameActionTakeObj(MaterialObj* obj_, TaskElementManagerBase* task_element_want_take_obj_,
-                      bool item_, bool second_flag_ = false)
+                      bool item_, bool counted_ = false)
         : obj(obj_), task_element_want_take_obj(task_element_want_take_obj_), item(item_),
-          second_flag(second_flag_) {}
+          counted(counted_) {}
 
     MaterialObj* const obj;
     TaskElementManagerBase* const task_element_want_take_obj; // may be null
     const bool item;
-    const bool second_flag;
+    bool counted;
 };
 
 // Kind 22: a click that nothing took. While `count` stays true the game feeds its bad-click

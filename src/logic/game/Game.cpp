@@ -5,6 +5,7 @@
 #include "logic/game/GameImpl.h"
 #include "logic/game/Obj.h"
 #include "logic/game/Plane.h"
+#include "logic/tasks/managers/TaskElementManagerBase.h"
 #include "lumo/config/ConfigValue.h"
 #include "platform/crt/stdlib.h"
 #include "platform/sys/clock.h"
@@ -110,6 +111,8 @@ void Game::attach_sender() {
 
 void Game::add_obj(const std::shared_ptr<Obj>& obj) {
     m_objs.push_back(obj);
+    if (auto manager = std::dynamic_pointer_cast<TaskElementManagerBase>(obj))
+        m->managers.push_back(manager);
     if (m_obj_created_handler)
         m_obj_created_handler(obj);
     obj->init(this);

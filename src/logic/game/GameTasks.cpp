@@ -5,7 +5,9 @@
 #include "logic/actions/GameAction.h"
 #include "logic/game/GameImpl.h"
 #include "logic/tasks/TaskList.h"
+#include "logic/tasks/managers/TaskElementManagerBase.h"
 #include "logic/tasks/task_list_type.h"
+#include "platform/core/codepage.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
 
@@ -18,7 +20,7 @@ constexpr int k_task_list_changed = 64;
 } // namespace
 
 void Game::set_task_list(const std::shared_ptr<TaskList>& task_list, bool check) {
-    ZORVA_EXPECT_MSG(!m_task_list, "Не поддержана подмена task_list");
+    ZORVA_EXPECT_MSG(!m_task_list, win::utf8_to_cp1251("Не поддержана подмена task_list"));
     m_task_list = task_list;
     if (m_task_list) {
         m_task_list->start(*this, check);
@@ -34,6 +36,19 @@ const std::vector<Game::FinishedElement>& Game::finished_elements() const {
 std::vector<Game::FinishedElement> Game::task_elements_progress() const {
     ProfileScope scope("Game::task_elements_progress()");
     std::vector<FinishedElement> progress = m->finished_elements;
+    for (const std::weak_ptr<TaskElementManagerBase>& weak : m->managers) {
+        const std::shared_ptr<TaskElementManagerBase> manager = weak.lock();
+        if (!manager) {
+            ZORVA_EXPECT(manager);
+            continue;
+        }
+        const std::shared_ptr<TaskElementBase>& element_data = manager->task_element_data_base();
+        const std::shared_ptr<TaskElementStatsBase>& element_stats = manager->task_element_stats();
+        if (element_data && element_stats)
+            progress.emplace_back(element_data, element_stats);
+        else
+            ZORVA_EXPECT(element_data && element_stats);
+    }
     return progress;
 }
 

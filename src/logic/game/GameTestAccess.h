@@ -1,8 +1,9 @@
 // For the tests and benchmarks only: lays out a game's windows, planes and task list by hand, as
-// the level creation would from the marking.
+// the level creation would from the marking, and shows the managers and the finished elements.
 #pragma once
 
 #include "logic/game/Game.h"
+#include "logic/game/GameImpl.h"
 #include "logic/game/Plane.h"
 
 #include <memory>
@@ -17,6 +18,12 @@ struct GameTestAccess {
     static std::vector<std::shared_ptr<Obj>>& objs(Game& game) { return game.m_objs; }
     // Puts a list in place without starting it.
     static std::shared_ptr<TaskList>& task_list(Game& game) { return game.m_task_list; }
+    static std::vector<Game::FinishedElement>& finished_elements(Game& game) {
+        return game.m->finished_elements;
+    }
+    static std::vector<std::weak_ptr<TaskElementManagerBase>>& managers(Game& game) {
+        return game.m->managers;
+    }
 };
 
 } // namespace zorva::game::logic

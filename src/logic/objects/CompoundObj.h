@@ -40,6 +40,8 @@ public:
     // The data's steps and its first presentation; called right after construction.
     void set_compound_data(const CompoundObjData& data);
     const Steps& steps() const { return m_steps; }
+    // The next step to do; null when every step is done.
+    const Step* first_step() const { return m_steps.empty() ? nullptr : &m_steps.front(); }
 
 protected:
     // Shows the attach (or candle) cursor while the player holds what the next step needs.

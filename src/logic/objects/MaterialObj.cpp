@@ -13,6 +13,8 @@
 #include "logic/objects/ObjsMap.h"
 #include "logic/objects/Shape.h"
 #include "logic/objects/bool_vector_stream.h"
+#include "logic/tasks/TaskElementBase.h"
+#include "logic/tasks/managers/TaskElementManagerBase.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/OStream.h"
 #include "zorva/io/ref_streams.h"
@@ -36,6 +38,7 @@ constexpr int k_light_source_change = 1;
 constexpr int k_take_obj = 9;
 constexpr int k_obj_click = 26;
 constexpr int k_animation_has_played = 68;
+constexpr int k_task_element_complete = 37;
 constexpr int k_set_state_allowed = 82;
 constexpr int k_state_set = 83;
 
@@ -502,6 +505,24 @@ void MaterialObj::on_game_set() {
             }
             if (played->value.lock().get() == this)
                 on_obj_event(ObjEvent(ObjEventId::animation_has_played));
+        });
+    }
+    if (reaction_exists_at_any_state(ObjEvent(ObjEventId::task_element_complete))) {
+        m_client.subscribe(k_task_element_complete, [this](GameAction& action) {
+            auto completed = action.data<GameActionData_Value<TaskElementManagerBase&>>();
+            if (!completed) {
+                ZORVA_EXPECT_MSG(
+                    false, "game_action.data<GameActionData_Value<TaskElementManagerBase&> >()");
+                return;
+            }
+            const std::shared_ptr<TaskElementBase>& element =
+                completed->value.task_element_data_base();
+            if (!element) {
+                ZORVA_EXPECT_MSG(false, "element_data");
+                return;
+            }
+            on_obj_event(ObjEvent(ObjEventId::task_element_complete,
+                                  std::make_shared<ObjEventTaskElementComplete>(element->id)));
         });
     }
 }

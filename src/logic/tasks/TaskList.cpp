@@ -3,12 +3,16 @@
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
+#include "logic/game/create_task_element_manager.h"
+#include "logic/game/task_element_records.h"
 #include "logic/objects/MaterialObj.h"
 #include "logic/tasks/TaskElementBase.h"
 #include "logic/tasks/TaskElementStatsBase.h"
+#include "logic/tasks/managers/TaskElementManagerBase.h"
 #include "platform/crt/stdlib.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/OStream.h"
+#include "zorva/io/ref_streams.h"
 #include "zorva/io/string_vector.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
@@ -24,9 +28,7 @@ constexpr int k_task_element_complete = 37;
 constexpr int k_erase_from_task = 43;
 constexpr int k_erased_from_task = 44;
 constexpr int k_output_group_changed = 45;
-// The manager maps join the record once the managers can be stored; until then the lists write
-// the last record without them.
-constexpr std::uint8_t k_version = 2;
+constexpr std::uint8_t k_version = 3;
 
 void write_set(io::OStream& stream, const TaskList::ElementIndexes& set) {
     stream << static_cast<std::int32_t>(set.size());
@@ -82,11 +84,12 @@ struct TaskList::Impl {
 TaskList::TaskList(std::int32_t type) : m(std::make_unique<Impl>()), m_type(type) {}
 
 TaskList::TaskList(const TaskList& other)
-    : zorva::io::Object(other), m(std::make_unique<Impl>(*other.m)), m_game(other.m_game),
-      m_started(other.m_started), m_type(other.m_type),
-      m_output_group_size(other.m_output_group_size), m_output_group(other.m_output_group),
-      m_expired_elements(other.m_expired_elements), m_necessary_action(other.m_necessary_action),
-      m_spare_text(other.m_spare_text), m_output_group_1_cur(other.m_output_group_1_cur),
+    : zorva::io::Object(other), std::enable_shared_from_this<TaskList>(),
+      m(std::make_unique<Impl>(*other.m)), m_game(other.m_game), m_started(other.m_started),
+      m_type(other.m_type), m_output_group_size(other.m_output_group_size),
+      m_output_group(other.m_output_group), m_expired_elements(other.m_expired_elements),
+      m_necessary_action(other.m_necessary_action), m_spare_text(other.m_spare_text),
+      m_output_group_1_cur(other.m_output_group_1_cur),
       m_output_group_1_src(other.m_output_group_1_src) {}
 
 TaskList::~TaskList() = default;
@@ -102,6 +105,12 @@ void TaskList::write(io::OStream& stream) const {
     stream.write_string(m_necessary_action.dyn_obj_id);
     stream.write_string(m_spare_text);
     stream << m_type;
+    stream << static_cast<std::int32_t>(m->element_manager_to_element_index.size());
+    for (const auto& [manager, element_index] : m->element_manager_to_element_index)
+        stream << manager << element_index;
+    stream << static_cast<std::int32_t>(m->element_index_to_element_manager.size());
+    for (const auto& [element_index, manager] : m->element_index_to_element_manager)
+        stream << element_index << manager;
 }
 
 void TaskList::read(io::IStream& stream) {
@@ -135,14 +144,30 @@ void TaskList::read(io::IStream& stream) {
         stream >> m_type;
     m->element_manager_to_element_index.clear();
     m->element_index_to_element_manager.clear();
-    if (version >= 3) {
-        // Managers cannot be read back yet: only a record without any is accepted.
-        std::int32_t count = 0;
-        for (int map = 0; map < 2 && stream.good(); ++map) {
-            if (io::read_map_count(stream, count) && count != 0) {
-                ZORVA_EXPECT(count == 0);
-                stream.setstate(io::Stream::k_failure);
-            }
+    if (version < 3)
+        return;
+    // Entries stop at the first that fails; one whose manager did not come back is left out.
+    std::int32_t count = 0;
+    if (io::read_vector_count(stream, count)) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            std::weak_ptr<TaskElementManagerBase> manager;
+            std::uint32_t element_index = 0;
+            stream >> manager >> element_index;
+            if (!stream.good())
+                return;
+            if (!manager.expired())
+                m->element_manager_to_element_index[manager] = element_index;
+        }
+    }
+    if (io::read_vector_count(stream, count)) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            std::uint32_t element_index = 0;
+            std::weak_ptr<TaskElementManagerBase> manager;
+            stream >> element_index >> manager;
+            if (!stream.good())
+                return;
+            if (!manager.expired())
+                m->element_index_to_element_manager[element_index] = manager;
         }
     }
 }
@@ -402,27 +427,66 @@ void TaskList::on_take_obj(GameAction& action) {
 
 namespace zorva::game::logic {
 
-// The managers join the lists once they can be made; until then the shown elements of the titles
-// kind go without one.
-void TaskList::add_element_manager_(std::uint32_t, const std::shared_ptr<TaskElementBase>&) {
+void TaskList::add_element_manager_(std::uint32_t element_index,
+                                    const std::shared_ptr<TaskElementBase>& data) {
     if (!m_game) {
         ZORVA_EXPECT(m_game);
         return;
     }
     ZORVA_EXPECT(m_game->task_list().get() == this);
+    std::shared_ptr<TaskElementManagerBase> manager = create_task_element_manager_or_dummy(
+        weak_from_this(), static_cast<std::int32_t>(element_index), data);
+    if (!manager)
+        return;
+    m_game->add_obj(manager);
+    const std::weak_ptr<TaskElementManagerBase> weak = manager;
+    ZORVA_EXPECT_MSG(m->element_manager_to_element_index.find(weak) ==
+                         m->element_manager_to_element_index.end(),
+                     "m.element_manager_to_element_index.find(manager) == "
+                     "m.element_manager_to_element_index.end()");
+    ZORVA_EXPECT_MSG(m->element_index_to_element_manager.find(element_index) ==
+                         m->element_index_to_element_manager.end(),
+                     "m.element_index_to_element_manager.find(element_index) == "
+                     "m.element_index_to_element_manager.end()");
+    m->element_manager_to_element_index[weak] = element_index;
+    m->element_index_to_element_manager[element_index] = weak;
 }
 
-void TaskList::remove_element_manager_(const std::weak_ptr<TaskElementManagerBase>&) {}
+void TaskList::remove_element_manager_(const std::weak_ptr<TaskElementManagerBase>& manager) {
+    if (!m_game)
+        return;
+    if (std::shared_ptr<TaskElementManagerBase> live = manager.lock())
+        m_game->remove_obj(live.get());
+}
 
 void TaskList::record_finished_element_(const std::shared_ptr<TaskElementBase>& data) {
-    auto stats = std::make_shared<TaskElementStatsBase>(*data);
-    stats->complete();
-    m_game->add_finished_element({data, stats});
+    std::vector<TaskElementRecord> records;
+    add_task_element_with_stats(records, data, true);
+    for (const TaskElementRecord& record : records)
+        m_game->add_finished_element({record.data, record.stats});
 }
 
 void TaskList::check_elements_complete_ability_() {}
 
-void TaskList::on_task_element_complete(GameAction&) {}
+void TaskList::on_task_element_complete(GameAction& action) {
+    const auto data = action.data<GameActionData_Value<TaskElementManagerBase&>>();
+    if (!data || !m_game) {
+        ZORVA_EXPECT(data && m_game);
+        return;
+    }
+    TaskElementManagerBase& manager = data->value;
+    const std::shared_ptr<Obj> manager_sp = m_game->shared_obj_by_ptr(&manager);
+    if (!manager_sp) {
+        ZORVA_EXPECT(manager_sp);
+        return;
+    }
+    // The game's own pointer, seen as the manager it is.
+    const std::weak_ptr<TaskElementManagerBase> weak(
+        std::shared_ptr<TaskElementManagerBase>(manager_sp, &manager));
+    auto found = m->element_manager_to_element_index.find(weak);
+    if (found != m->element_manager_to_element_index.end())
+        erase_element(found->second);
+}
 
 void TaskList::drop_indexes_out_of_range() {
     const std::uint32_t count = num_elements();

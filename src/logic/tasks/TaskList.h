@@ -31,7 +31,9 @@ struct TaskElementRecord {
     std::shared_ptr<TaskElementStatsBase> stats;
 };
 
-class TaskList : public zorva::io::Object {
+// Held by a shared pointer (the game's, a person's, a stream's): the dummy managers keep the list
+// weakly.
+class TaskList : public zorva::io::Object, public std::enable_shared_from_this<TaskList> {
 public:
     using ElementIndexes = std::set<std::uint32_t>;
 

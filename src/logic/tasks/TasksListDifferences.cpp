@@ -15,48 +15,27 @@ constexpr std::uint8_t k_version = 0;
 
 } // namespace
 
-TasksListDifferences::TasksListDifferences() : TaskList(task_list_type_differences) {}
+TasksListDifferences::TasksListDifferences() : TaskListWithoutRecords(task_list_type_differences) {}
 
 TasksListDifferences::TasksListDifferences(std::int32_t num_differences)
-    : TaskList(task_list_type_differences), m_num_left(num_differences) {}
+    : TaskListWithoutRecords(task_list_type_differences), m_num_left(num_differences) {}
 
 void TasksListDifferences::write(io::OStream& stream) const {
     stream << k_version;
-    TaskList::write(stream);
+    TaskListWithoutRecords::write(stream);
     stream << m_num_left;
 }
 
 void TasksListDifferences::read(io::IStream& stream) {
     std::uint8_t version = 0;
     stream >> version;
-    TaskList::read(stream);
+    TaskListWithoutRecords::read(stream);
     stream >> m_num_left;
     drop_indexes_out_of_range();
 }
 
 std::uint32_t TasksListDifferences::element_remaining(std::uint32_t element_index) const {
     return is_expired(element_index) ? 0 : static_cast<std::uint32_t>(std::max(m_num_left, 0));
-}
-
-std::shared_ptr<TaskElementBase> TasksListDifferences::element_data(std::uint32_t) const {
-    return nullptr;
-}
-
-std::shared_ptr<TaskElementStatsBase> TasksListDifferences::element_stats(std::uint32_t) const {
-    return nullptr;
-}
-
-std::vector<std::uint32_t> TasksListDifferences::element_indexes(const MaterialObj&) const {
-    ZORVA_EXPECT(false);
-    return {};
-}
-
-std::int32_t TasksListDifferences::element_index_of_taken(const MaterialObj&) {
-    return task_element_id_invalid();
-}
-
-BasicStrDup TasksListDifferences::element_id(std::uint32_t) const {
-    return {};
 }
 
 void TasksListDifferences::on_difference_found() {

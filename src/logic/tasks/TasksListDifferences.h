@@ -2,14 +2,14 @@
 // still to find. The differences mode reports each one found.
 #pragma once
 
-#include "logic/tasks/TaskList.h"
+#include "logic/tasks/TaskListWithoutRecords.h"
 #include "zorva/factory/StreamName.h"
 
 #include <cstdint>
 
 namespace zorva::game::logic {
 
-class TasksListDifferences : public TaskList {
+class TasksListDifferences : public TaskListWithoutRecords {
 public:
     // The factory's: the count comes from the stream.
     TasksListDifferences();
@@ -21,11 +21,6 @@ public:
 
     std::uint32_t num_elements() const override { return 1; }
     std::uint32_t element_remaining(std::uint32_t element_index) const override;
-    std::shared_ptr<TaskElementBase> element_data(std::uint32_t element_index) const override;
-    std::shared_ptr<TaskElementStatsBase> element_stats(std::uint32_t element_index) const override;
-    std::vector<std::uint32_t> element_indexes(const MaterialObj& obj) const override;
-    std::int32_t element_index_of_taken(const MaterialObj& obj) override;
-    BasicStrDup element_id(std::uint32_t element_index) const override;
 
     // One difference found; the last one erases the element.
     void on_difference_found();

@@ -5,6 +5,7 @@
 #include "logic/objdata/PresentationData.h"
 #include "logic/objects/MaterialObj.h"
 #include "logic/tasks/task_list_type.h"
+#include "platform/core/codepage.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/OStream.h"
 #include "zorva/io/string_vector.h"
@@ -33,11 +34,11 @@ KeysGroup& add_group_(TasksListGroups::Groups& groups, const std::string& group_
 
 } // namespace
 
-TasksListGroups::TasksListGroups() : TaskList(task_list_type_groups) {}
+TasksListGroups::TasksListGroups() : TaskListWithoutRecords(task_list_type_groups) {}
 
 void TasksListGroups::write(io::OStream& stream) const {
     stream << k_version;
-    TaskList::write(stream);
+    TaskListWithoutRecords::write(stream);
     stream << static_cast<std::int32_t>(m_groups.size());
     for (const auto& [key, group] : m_groups) {
         stream.write_string(key);
@@ -51,7 +52,7 @@ void TasksListGroups::write(io::OStream& stream) const {
 void TasksListGroups::read(io::IStream& stream) {
     std::uint8_t version = 0;
     stream >> version;
-    TaskList::read(stream);
+    TaskListWithoutRecords::read(stream);
     m_groups.clear();
     std::int32_t count = 0;
     if (io::read_vector_count(stream, count)) {
@@ -82,14 +83,6 @@ std::uint32_t TasksListGroups::element_remaining(std::uint32_t element_index) co
     return static_cast<std::uint32_t>(group(element_index).num_objs);
 }
 
-std::shared_ptr<TaskElementBase> TasksListGroups::element_data(std::uint32_t) const {
-    return nullptr;
-}
-
-std::shared_ptr<TaskElementStatsBase> TasksListGroups::element_stats(std::uint32_t) const {
-    return nullptr;
-}
-
 std::vector<std::uint32_t> TasksListGroups::element_indexes(const MaterialObj& obj) const {
     std::vector<std::uint32_t> indexes;
     const Game* game = obj.game();
@@ -116,15 +109,10 @@ std::int32_t TasksListGroups::element_index_of_taken(const MaterialObj& obj) {
         }
         ZORVA_EXPECT_MSG(false, "(UInt)index < m_groups.size()");
     }
-    ZORVA_EXPECT_MSG(false, "Взят объект name = " + obj.obj_data_id().str() +
-                                " , для которого нет группы");
+    ZORVA_EXPECT_MSG(false, win::utf8_to_cp1251("Взят объект name = ") + obj.obj_data_id().str() +
+                                win::utf8_to_cp1251(" , для которого нет группы"));
     return task_element_id_invalid();
 }
-
-BasicStrDup TasksListGroups::element_id(std::uint32_t) const {
-    return {};
-}
-
 void TasksListGroups::add_group(const std::string& group_title_key, const KeysHolder& keys) {
     add_group(group_title_key, keys, 1);
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "logic/objects/KeysHolder.h"
-#include "logic/tasks/TaskList.h"
+#include "logic/tasks/TaskListWithoutRecords.h"
 #include "zorva/factory/StreamName.h"
 
 #include <cstdint>
@@ -19,7 +19,7 @@ struct KeysGroup {
     std::int32_t num_objs = 0;   // still to take
 };
 
-class TasksListGroups : public TaskList {
+class TasksListGroups : public TaskListWithoutRecords {
 public:
     // By plain byte order: a group's element index is its position here.
     using Groups = std::map<std::string, KeysGroup>;
@@ -32,14 +32,11 @@ public:
 
     std::uint32_t num_elements() const override;
     std::uint32_t element_remaining(std::uint32_t element_index) const override;
-    std::shared_ptr<TaskElementBase> element_data(std::uint32_t element_index) const override;
-    std::shared_ptr<TaskElementStatsBase> element_stats(std::uint32_t element_index) const override;
     // The shown groups whose keys the object shows, the bonus group first.
     std::vector<std::uint32_t> element_indexes(const MaterialObj& obj) const override;
     // Counts the object against the first shown group it belongs to; the group's index once
     // its count reaches 0.
     std::int32_t element_index_of_taken(const MaterialObj& obj) override;
-    BasicStrDup element_id(std::uint32_t element_index) const override;
 
     // One more object for the group; a new group takes these keys, an existing one keeps its
     // own (a difference is reported).

@@ -16,11 +16,11 @@ constexpr std::uint8_t k_image_version = 0;
 
 } // namespace
 
-TasksListImages::TasksListImages() : TaskList(task_list_type_images) {}
+TasksListImages::TasksListImages() : TaskListWithoutRecords(task_list_type_images) {}
 
 void TasksListImages::write(io::OStream& stream) const {
     stream << k_version;
-    TaskList::write(stream);
+    TaskListWithoutRecords::write(stream);
     stream << static_cast<std::int32_t>(m_images.size());
     for (const ImageRepresentation& image : m_images) {
         stream << k_image_version;
@@ -32,7 +32,7 @@ void TasksListImages::write(io::OStream& stream) const {
 void TasksListImages::read(io::IStream& stream) {
     std::uint8_t version = 0;
     stream >> version;
-    TaskList::read(stream);
+    TaskListWithoutRecords::read(stream);
     m_images.clear();
     std::int32_t count = 0;
     if (io::read_vector_count(stream, count)) {
@@ -58,14 +58,6 @@ std::uint32_t TasksListImages::element_remaining(std::uint32_t element_index) co
     return is_expired(element_index) ? 0 : 1;
 }
 
-std::shared_ptr<TaskElementBase> TasksListImages::element_data(std::uint32_t) const {
-    return nullptr;
-}
-
-std::shared_ptr<TaskElementStatsBase> TasksListImages::element_stats(std::uint32_t) const {
-    return nullptr;
-}
-
 std::vector<std::uint32_t> TasksListImages::element_indexes(const MaterialObj& obj) const {
     std::vector<std::uint32_t> indexes;
     const BasicStrDup presentation = obj.presentation_curr_name();
@@ -80,9 +72,4 @@ std::int32_t TasksListImages::element_index_of_taken(const MaterialObj& obj) {
     const std::int32_t index = find_output_element(obj);
     return index < 0 ? task_element_id_invalid() : index;
 }
-
-BasicStrDup TasksListImages::element_id(std::uint32_t) const {
-    return {};
-}
-
 } // namespace zorva::game::logic

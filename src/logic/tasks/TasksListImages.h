@@ -3,7 +3,7 @@
 // objects itself; its elements have no records and no managers.
 #pragma once
 
-#include "logic/tasks/TaskList.h"
+#include "logic/tasks/TaskListWithoutRecords.h"
 #include "zorva/factory/StreamName.h"
 
 #include <vector>
@@ -18,7 +18,7 @@ struct ImageRepresentation {
     bool reflected_hor = false;
 };
 
-class TasksListImages : public TaskList {
+class TasksListImages : public TaskListWithoutRecords {
 public:
     TasksListImages();
 
@@ -28,12 +28,9 @@ public:
 
     std::uint32_t num_elements() const override;
     std::uint32_t element_remaining(std::uint32_t element_index) const override;
-    std::shared_ptr<TaskElementBase> element_data(std::uint32_t element_index) const override;
-    std::shared_ptr<TaskElementStatsBase> element_stats(std::uint32_t element_index) const override;
     // The shown elements with the object's current presentation, the bonus group first.
     std::vector<std::uint32_t> element_indexes(const MaterialObj& obj) const override;
     std::int32_t element_index_of_taken(const MaterialObj& obj) override;
-    BasicStrDup element_id(std::uint32_t element_index) const override;
 
     // The new element takes the next index.
     void add_image(const ImageRepresentation& image) { m_images.push_back(image); }

@@ -22,13 +22,14 @@ constexpr std::uint8_t k_version = 1;
 
 } // namespace
 
-TasksListPairs::TasksListPairs() : TaskList(task_list_type_pairs) {}
+TasksListPairs::TasksListPairs() : TaskListWithoutRecords(task_list_type_pairs) {}
 
-TasksListPairs::TasksListPairs(std::int32_t mode) : TaskList(task_list_type_pairs), m_mode(mode) {}
+TasksListPairs::TasksListPairs(std::int32_t mode)
+    : TaskListWithoutRecords(task_list_type_pairs), m_mode(mode) {}
 
 void TasksListPairs::write(io::OStream& stream) const {
     stream << k_version;
-    TaskList::write(stream);
+    TaskListWithoutRecords::write(stream);
     stream << m_mode;
     io::write_string_vector(stream, m_titles);
     stream << m_pairs_left;
@@ -37,7 +38,7 @@ void TasksListPairs::write(io::OStream& stream) const {
 void TasksListPairs::read(io::IStream& stream) {
     std::uint8_t version = 0;
     stream >> version;
-    TaskList::read(stream);
+    TaskListWithoutRecords::read(stream);
     stream >> m_mode;
     io::read_string_vector(stream, m_titles);
     stream >> m_pairs_left;
@@ -61,27 +62,6 @@ std::uint32_t TasksListPairs::element_remaining(std::uint32_t element_index) con
         return static_cast<std::uint32_t>(2 * std::max(m_pairs_left, 0));
     ZORVA_EXPECT(false);
     return 0;
-}
-
-std::shared_ptr<TaskElementBase> TasksListPairs::element_data(std::uint32_t) const {
-    return nullptr;
-}
-
-std::shared_ptr<TaskElementStatsBase> TasksListPairs::element_stats(std::uint32_t) const {
-    return nullptr;
-}
-
-std::vector<std::uint32_t> TasksListPairs::element_indexes(const MaterialObj&) const {
-    ZORVA_EXPECT(false);
-    return {};
-}
-
-std::int32_t TasksListPairs::element_index_of_taken(const MaterialObj&) {
-    return task_element_id_invalid();
-}
-
-BasicStrDup TasksListPairs::element_id(std::uint32_t) const {
-    return {};
 }
 
 void TasksListPairs::add_pair_title(const std::string& title_key) {

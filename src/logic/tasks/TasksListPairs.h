@@ -3,7 +3,7 @@
 // through a take.
 #pragma once
 
-#include "logic/tasks/TaskList.h"
+#include "logic/tasks/TaskListWithoutRecords.h"
 #include "zorva/factory/StreamName.h"
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 
 namespace zorva::game::logic {
 
-class TasksListPairs : public TaskList {
+class TasksListPairs : public TaskListWithoutRecords {
 public:
     enum Mode : std::int32_t { titles = 0, num = 1 };
 
@@ -27,11 +27,6 @@ public:
 
     std::uint32_t num_elements() const override;
     std::uint32_t element_remaining(std::uint32_t element_index) const override;
-    std::shared_ptr<TaskElementBase> element_data(std::uint32_t element_index) const override;
-    std::shared_ptr<TaskElementStatsBase> element_stats(std::uint32_t element_index) const override;
-    std::vector<std::uint32_t> element_indexes(const MaterialObj& obj) const override;
-    std::int32_t element_index_of_taken(const MaterialObj& obj) override;
-    BasicStrDup element_id(std::uint32_t element_index) const override;
 
     // One more pair of that title (also in the counting mode, where it only counts).
     void add_pair_title(const std::string& title_key);

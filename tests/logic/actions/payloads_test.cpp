@@ -58,7 +58,7 @@ TEST(GameAction, AnswerFieldsStartAsSent) {
     EXPECT_TRUE(tooltip.tooltip_interface.expired());
     EXPECT_EQ(tooltip.offset, (zorva::math::Point2<float>{0.0f, 0.0f}));
     EXPECT_EQ(tooltip.flag, 1);
-    EXPECT_FALSE(GameActionTakeObj(nullptr, nullptr, true).second_flag);
+    EXPECT_FALSE(GameActionTakeObj(nullptr, nullptr, true).counted);
     EXPECT_TRUE(GameActionData_LoadDialog("intro").flag);
     EXPECT_EQ(GameActionLoadMiniGame("puzzle", "p1").mode, 1);
 }

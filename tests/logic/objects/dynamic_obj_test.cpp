@@ -11,6 +11,8 @@
 #include "logic/game/CampaignProgressData.h"
 #include "logic/objdata/DynamicObjData.h"
 #include "logic/objects/DynamicObj.h"
+#include "logic/tasks/Mission.h"
+#include "logic/tasks/TaskListTitles.h"
 #include "zorva/factory/AbstractFactory.h"
 #include "zorva/factory/StreamName.h"
 
@@ -471,6 +473,24 @@ TEST_F(GameDynObjs, TheSeparateWindowHoldsOneObjectAtATime) {
     logic::GameTestAccess::play_mode(*m_game) = 2;
     m_game->set_dyn_obj_in_separate_window(chest);
     EXPECT_TRUE(logged("EXPECT: play_mode() != search_differences"));
+}
+
+TEST_F(GameDynObjs, TheNecessaryActionIsDoneByItsObjectsStateChange) {
+    auto list = std::make_shared<logic::TaskListTitles>();
+    list->set_necessary_action("open_door", "door");
+    m_game->set_task_list(list, false);
+    logic::Mission mission;
+    mission.set_game(*m_game);
+    auto window = door({state(0), state(100)}, "window");
+    auto front = door({state(0), state(100)}, "door");
+    window->on_click();
+    mission.on_update();
+    EXPECT_EQ(mission.state(), logic::Mission::in_progress);
+    front->on_click();
+    EXPECT_TRUE(list->necessary_action().title_key.empty());
+    EXPECT_TRUE(list->necessary_action().dyn_obj_id.empty());
+    mission.on_update();
+    EXPECT_EQ(mission.state(), logic::Mission::completed);
 }
 
 } // namespace

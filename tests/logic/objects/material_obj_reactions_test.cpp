@@ -4,6 +4,9 @@
 #include "logic/objdata/TooltipCallbacks.h"
 #include "logic/objects/ObjActionData.h"
 #include "logic/objects/ObjEventData.h"
+#include "logic/tasks/TaskElementCompoundComplete.h"
+#include "logic/tasks/TaskElementObjByTitle.h"
+#include "logic/tasks/TaskListTitles.h"
 #include "lumo/config/ConfigStore.h"
 
 #include <gtest/gtest.h>
@@ -403,6 +406,32 @@ TEST_F(CompoundSetPart, AnInstalledOrOutOfOrderPartChangesNothing) {
     lid->on_click();
     EXPECT_TRUE(compound_complete(*m_chest));
     EXPECT_TRUE(light_switch_allowed(*m_chest));
+}
+
+TEST_F(CompoundSetPart, UnderTheSwitchOnlyACompoundOfTheTaskTakesParts) {
+    auto list = std::make_shared<TaskListTitles>();
+    auto other = std::make_shared<TaskElementCompoundComplete>();
+    other->presentation_data_id = pooled("cupboard");
+    list->add_element(other);
+    EXPECT_TRUE(compound_set_part_allowed(list.get(), m_chest.get()));
+    EXPECT_FALSE(compound_set_part_allowed(list.get(), nullptr));
+
+    zorva::lumo::destroy_skin_common();
+    put("common_skin.xml",
+        "<menu><game allow_compound_set_part_only_for_task_elements=\"true\"/></menu>");
+    zorva::lumo::create_skin_common(m_resources.get());
+    EXPECT_FALSE(compound_set_part_allowed(list.get(), m_chest.get()));
+    EXPECT_FALSE(compound_set_part_allowed(nullptr, m_chest.get()));
+    // An element that claims the kind without being one is reported and passed over.
+    auto impostor = std::make_shared<TaskElementObjByTitle>();
+    impostor->type = k_compound_complete;
+    list->add_element(impostor);
+    auto chest = std::make_shared<TaskElementCompoundComplete>();
+    chest->presentation_data_id = pooled("chest");
+    list->add_element(chest);
+    EXPECT_TRUE(compound_set_part_allowed(list.get(), m_chest.get()));
+    EXPECT_TRUE(
+        logged("EXPECT: dynamic_cast<const TaskElementCompoundComplete*>(task_element.get())"));
 }
 
 // ---- Mini-games ----------------------------------------------------------------------------

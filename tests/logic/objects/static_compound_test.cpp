@@ -123,11 +123,14 @@ TEST_F(StaticCompoundTest, AClickWithTheKeyUsesItUpAndDoesTheStep) {
     EXPECT_EQ(changed, obj.get());
     ASSERT_EQ(obj->steps().size(), 1u);
     EXPECT_EQ(obj->steps()[0].item_obj_name.str(), "lock");
+    ASSERT_NE(obj->first_step(), nullptr);
+    EXPECT_EQ(obj->first_step()->presentation.str(), "box_2");
 
     // Two more clicks with one lock: one step, then the material click alone.
     collect("lock");
     EXPECT_TRUE(obj->on_click());
     EXPECT_EQ(obj->presentation_variant().str(), "box_2");
+    EXPECT_EQ(obj->first_step(), nullptr);
     changed = nullptr;
     EXPECT_FALSE(obj->on_click());
     EXPECT_EQ(changed, nullptr);

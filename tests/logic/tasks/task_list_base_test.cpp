@@ -88,9 +88,11 @@ TEST_F(TaskListBaseTest, RecordWithoutManagers) {
     const auto sets = [](tasks_test::Record& record) -> tasks_test::Record& {
         return record.i32(3).i32(2).i32(1).i32(3).i32(1).i32(2).i32(0).i32(1).i32(0);
     };
+    tasks_test::Record v3;
+    sets(v3.byte(3)).byte(0).str("open").str("door").str("").i32(3).i32(0).i32(0);
+    EXPECT_EQ(body(list), v3.bytes());
     tasks_test::Record v2;
     sets(v2.byte(2)).byte(0).str("open").str("door").str("").i32(3);
-    EXPECT_EQ(body(list), v2.bytes());
 
     SetsList back;
     ASSERT_TRUE(read_body(back, v2.bytes()));
@@ -107,6 +109,13 @@ TEST_F(TaskListBaseTest, RecordWithoutManagers) {
     ASSERT_TRUE(read_body(old, v0.bytes()));
     EXPECT_EQ(old.type(), 3);
     EXPECT_EQ(old.output_group(0), (TaskList::ElementIndexes{1, 3}));
+
+    // Version 1: the legacy byte, then the type.
+    tasks_test::Record v1;
+    sets(v1.byte(1)).byte(1).byte(0).str("").str("").str("").i32(4);
+    SetsList typed;
+    ASSERT_TRUE(read_body(typed, v1.bytes()));
+    EXPECT_EQ(typed.type(), 4);
 
     // A damaged count stops at the entries that are there.
     tasks_test::Record damaged;
