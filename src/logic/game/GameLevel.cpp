@@ -11,6 +11,7 @@
 #include "logic/objects/ObjCreationData.h"
 #include "logic/tasks/TaskList.h"
 #include "lumo/config/ConfigValue.h"
+#include "platform/core/codepage.h"
 #include "zorva/errors/raise.h"
 #include "zorva/profile/ProfileScope.h"
 
@@ -70,7 +71,7 @@ void Game::create_level_objs() {
         if (two_in_one_position(generated.objs))
             raise_runtime_error(
                 {".\\logic\\Game.cpp", 1299, "zorva::game::logic::Game::create_level_objs"},
-                "В одной позиции несколько объектов");
+                win::utf8_to_cp1251("В одной позиции несколько объектов"));
         for (const ObjCreationData& data : generated.objs)
             create_obj(data);
         m_task_list.reset();

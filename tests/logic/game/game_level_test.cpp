@@ -77,6 +77,26 @@ TEST_F(GameLevelTest, PlanesAreCentredOnTheLogicalScreen) {
     EXPECT_EQ(m_kinds, (std::vector<int>{64, 2, 3}));
 }
 
+TEST_F(GameLevelTest, TwoGeneratedObjectsInOnePositionStopTheLevel) {
+    put("levels/clash.xml",
+        "<root><level><window0 position=\"0;0\" dimensions=\"1024;768\"/>"
+        "<plane0 dimensions=\"1024;768\"/>"
+        "<play_params play_mode=\"by_title\" random_filling_percentage=\"100\" "
+        "not_everpresent_objects_percentage=\"0\"><necessary_objects num=\"-1\" "
+        "output_group=\"0\" obj0=\"objects/cup\"/></play_params>"
+        "</level></root>");
+    load("levels/clash");
+    GameTestAccess::marking(*m_game).set_places(
+        {logic_test::place(1, "cup", 5.0f), logic_test::place(2, "key", 5.0f)});
+    EXPECT_EQ(logic_test::error_text([this] { m_game->create_level_objs(); }),
+              "В одной позиции несколько объектов");
+    EXPECT_TRUE(logged(".\\logic\\Game.cpp")) << m_log.text();
+    EXPECT_TRUE(logged("1299")) << m_log.text();
+    EXPECT_TRUE(logged("zorva::game::logic::Game::create_level_objs")) << m_log.text();
+    EXPECT_EQ(m_game->task_list(), nullptr);
+    EXPECT_TRUE(m_kinds.empty());
+}
+
 class Counted : public Obj {
 public:
     explicit Counted(int* removed) : m_removed(removed) {}
