@@ -108,12 +108,17 @@ class ListWatcher : public Obj {
 public:
     explicit ListWatcher(std::string* seen) : m_seen(seen) {}
     ~ListWatcher() override {
-        *m_seen = std::to_string(game()->objs().size()) +
-                  (game()->shared_obj_by_ptr(this) ? " listed" : " gone");
+        *m_seen = std::to_string(m_joined->objs().size()) +
+                  (m_joined->shared_obj_by_ptr(this) ? " listed" : " gone");
     }
+
+protected:
+    // The game lets go of an object before the object goes, so keep the one it joined.
+    void on_init() override { m_joined = game(); }
 
 private:
     std::string* m_seen;
+    Game* m_joined = nullptr;
 };
 
 TEST_F(GameTest, ObjectsGoingAwayFindTheListAlreadyEmpty) {
