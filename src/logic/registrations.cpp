@@ -52,7 +52,8 @@ using lumo::ConfigValueReadOnly;
 using zorva::Factory;
 
 // Constructed in this order, destroyed in the reverse.
-// The level marking loader (K2 reads these).
+// The level marking loader reads these through its own declarations; these make them known at
+// start-up, before any level is loaded.
 ConfigValueReadOnly<bool> g_marking_cheating("debug/@cheating", false);
 ConfigValueReadOnly<bool> g_check_empty_places("debug/@check_empty_places", false);
 ConfigValueReadOnly<bool> g_check_places_in_window("debug/@check_places_in_window", false);

@@ -33,7 +33,9 @@ public:
         return [this](std::weak_ptr<zorva::game::logic::Obj> obj) { added.push_back(obj); };
     }
     ObjRecreatedHandler obj_recreated_handler() override { return {}; }
-    ObjRemovedHandler obj_removed_handler() override { return {}; }
+    ObjRemovedHandler obj_removed_handler() override {
+        return [this](std::weak_ptr<zorva::game::logic::Obj> obj) { removed.push_back(obj); };
+    }
     ActionHandler action_handler() override {
         return
             [this](std::shared_ptr<zorva::game::logic::GameAction> action) { on_action(*action); };
@@ -70,8 +72,10 @@ public:
     zorva::game::logic::CampaignProgressData& progress() { return *m_progress; }
 
     std::vector<std::weak_ptr<zorva::game::logic::Obj>> added; // what obj_created_handler was told
+    std::vector<std::weak_ptr<zorva::game::logic::Obj>>
+        removed; // what obj_removed_handler was told
     zorva::math::Point2<float> cursor;
-    zorva::game::logic::ShapeQuad::ImageParams image_params; // of every object
+    zorva::game::logic::ObjDrawingImageParams image_params; // of every object
 
 private:
     zorva::game::core::Session m_session;

@@ -9,9 +9,6 @@
 namespace logic_startup {
 
 inline const std::vector<const char*> k_config_keys = {
-    "debug/@cheating",
-    "debug/@check_empty_places",
-    "debug/@check_places_in_window",
     "debug/@check_level_complete_ability",
     "screen/@ly",
     "debug/@decrease_calculations_in_debug_build",

@@ -6,7 +6,8 @@
 // cover farther ones, back faces are culled, the morph quad is half-way (127, 255, 128), the glow
 // brightens what lies under it, and both halves agree. The scene is drawn again without 3D,
 // through the software rasterizer, on a 32-bit desktop into a3d_frame_2d.png and on a 565 one
-// into a3d_frame_2d_565.png: there the additive glow is missing, by design.
+// into a3d_frame_2d_565.png: there the boxes look as in 3D, back faces culled, and the additive
+// glow is missing, by design.
 // Usage: LUMO_PLATFORM=headless a3d_snapshot [output folder]
 #include "common/a3d_scenes.h"
 #include "common/memory_image_png.h"

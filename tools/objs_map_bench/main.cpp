@@ -19,6 +19,7 @@
 #include "logic/objects/ObjsMap.h"
 #include "logic/objects/Shape.h"
 #include "logic/objects/StaticObj.h"
+#include "zorva/profile/CpuInfo.h"
 
 #include <algorithm>
 #include <chrono>
@@ -320,6 +321,10 @@ int main() {
     std::printf("objs_map_bench: one step = update after moving a tenth, then %d points asked "
                 "for the topmost and the near objects; best of %d runs\n",
                 k_points, k_runs);
+    // Every profiler scope reads the tick source four times, which weighs on both sides alike.
+    std::printf("profiler ticks: %s\n", zorva::cpu_info().counter_usable()
+                                            ? "the time-stamp counter"
+                                            : "the performance counter");
     std::printf("%8s %12s %12s %12s %12s %8s\n", "objects", "map us/step", "(update)",
                 "scan us/step", "(update)", "ratio");
     for (int count : {400, 2000}) {

@@ -160,7 +160,7 @@ void D3DImage::blit_mirror(Image* source, std::int32_t x, std::int32_t y, const 
 }
 
 void D3DImage::draw_triangles(Image* texture, const TexVertex* vertices,
-                              std::int32_t triangle_count, const Rect&, const Color& color,
+                              std::int32_t triangle_count, const Rect& clip, const Color& color,
                               std::int32_t mode, float trans_x, float trans_y, bool linear_blend) {
     D3DInterface* r = renderer_();
     if (!r || !texture)
@@ -176,8 +176,8 @@ void D3DImage::draw_triangles(Image* texture, const TexVertex* vertices,
         graphics->m_second_texture = graphics->m_second_texture->m_parent;
     }
     if (auto* memory = dynamic_cast<MemoryImage*>(texture))
-        r->draw_triangles(vertices, triangle_count, color, mode, memory, graphics, trans_x, trans_y,
-                          linear_blend, factors, second_factors);
+        r->draw_triangles(vertices, triangle_count, &clip, color, mode, memory, graphics, trans_x,
+                          trans_y, linear_blend, factors, second_factors);
 }
 
 } // namespace Lumo

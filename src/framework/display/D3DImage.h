@@ -39,7 +39,7 @@ public:
     void blit_matrix(Image* source, float x, float y, const Matrix3x3& matrix, const Rect& clip,
                      const Color& color, std::int32_t mode, const Rect& source_rect,
                      bool linear_blend) override;
-    // The clip rectangle is not used.
+    // Drawn only inside the clip rectangle, as on every other image.
     void draw_triangles(Image* texture, const TexVertex* vertices, std::int32_t triangle_count,
                         const Rect& clip, const Color& color, std::int32_t mode, float trans_x,
                         float trans_y, bool linear_blend) override;

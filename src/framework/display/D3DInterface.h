@@ -104,13 +104,13 @@ public:
     bool fill_polygon(const std::int32_t* points, std::int32_t count, const Rect* clip,
                       const Color& color, std::int32_t mode, std::int32_t trans_x,
                       std::int32_t trans_y, GraphicsState* graphics);
-    // Screen-space triangles, three vertices each, moved by (trans_x, trans_y); the factors map
-    // the image's and the second texture's positions into their parents. Not reentrant: the
-    // batch storage is shared.
-    void draw_triangles(const TexVertex* triangles, std::int32_t count, const Color& color,
-                        std::int32_t mode, MemoryImage* image, GraphicsState* graphics,
-                        float trans_x, float trans_y, bool linear, const TextureFactors& factors,
-                        const TextureFactors& second_factors);
+    // Screen-space triangles, three vertices each, moved by (trans_x, trans_y) and drawn only
+    // inside the clip rectangle (none: not clipped); the factors map the image's and the second
+    // texture's positions into their parents. Not reentrant: the batch storage is shared.
+    void draw_triangles(const TexVertex* triangles, std::int32_t count, const Rect* clip,
+                        const Color& color, std::int32_t mode, MemoryImage* image,
+                        GraphicsState* graphics, float trans_x, float trans_y, bool linear,
+                        const TextureFactors& factors, const TextureFactors& second_factors);
     // Placed by the drawing state's world, view and projection matrices.
     void draw_triangles_3d(std::vector<TexVertex>& vertices, std::int32_t count, const Color& color,
                            std::int32_t mode, MemoryImage* image, GraphicsState* graphics,

@@ -190,7 +190,7 @@ void D3DInterface::draw_mapped_(const TexVertex* vertices, std::int32_t count, M
     });
 }
 
-void D3DInterface::draw_triangles(const TexVertex* triangles, std::int32_t count,
+void D3DInterface::draw_triangles(const TexVertex* triangles, std::int32_t count, const Rect* clip,
                                   const Color& color, std::int32_t mode, MemoryImage* image,
                                   GraphicsState* graphics, float trans_x, float trans_y,
                                   bool linear, const TextureFactors& factors,
@@ -201,8 +201,32 @@ void D3DInterface::draw_triangles(const TexVertex* triangles, std::int32_t count
         m_device->SetRenderState(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
     if (!triangles || count <= 0)
         return;
+    // Screen-space vertices are drawn only inside the viewport, so a viewport narrowed to the
+    // clip rectangle clips the whole batch without cutting a triangle or splitting a batch. The
+    // viewport is the caller's (a render target sets its own), so it is read and put back.
+    D3DVIEWPORT8 saved;
+    bool narrowed = false;
+    if (clip && m_device->GetViewport(&saved) == D3D_OK) {
+        const Rect view(static_cast<std::int32_t>(saved.X), static_cast<std::int32_t>(saved.Y),
+                        static_cast<std::int32_t>(saved.Width),
+                        static_cast<std::int32_t>(saved.Height));
+        const Rect inside = clip->intersection(view);
+        if (inside.m_width <= 0 || inside.m_height <= 0)
+            return;
+        if (inside != view) {
+            D3DVIEWPORT8 narrow = saved;
+            narrow.X = static_cast<DWORD>(inside.m_x);
+            narrow.Y = static_cast<DWORD>(inside.m_y);
+            narrow.Width = static_cast<DWORD>(inside.m_width);
+            narrow.Height = static_cast<DWORD>(inside.m_height);
+            m_device->SetViewport(&narrow);
+            narrowed = true;
+        }
+    }
     draw_mapped_<D3DTLVertex>(triangles, count, image, color, trans_x, trans_y, factors,
                               second_factors);
+    if (narrowed)
+        m_device->SetViewport(&saved);
 }
 
 void D3DInterface::draw_triangles_3d(std::vector<TexVertex>& vertices, std::int32_t count,

@@ -94,7 +94,7 @@ void DDImage::draw_triangles(Image* texture, const TexVertex* vertices, std::int
     TextureFactors second;
     MemoryImage* image = triangle_texture_(texture, f, second);
     if (is_3d_screen()) {
-        m_display->m_d3d->draw_triangles(vertices, triangle_count, color, mode, image,
+        m_display->m_d3d->draw_triangles(vertices, triangle_count, &clip, color, mode, image,
                                          m_current_graphics, trans_x, trans_y, linear_blend, f,
                                          second);
         return;

@@ -65,6 +65,20 @@ public:
         m_classes.find(class_size(box.bottom - box.top))->second.entries.erase(handle);
     }
 
+    // The same as erasing the entry and inserting (box, value) into target (this index or
+    // another), but the entry's memory moves along instead of being freed and allocated again.
+    Handle reinsert(Handle handle, HashRangersMap& target, const Box& box, V value) {
+        const Box& old = handle->second.box;
+        auto node =
+            m_classes.find(class_size(old.bottom - old.top))->second.entries.extract(handle);
+        SizeClass& size_class = target.m_classes[target.class_size(box.bottom - box.top)];
+        size_class.greatest_width = std::max(size_class.greatest_width, box.right - box.left);
+        size_class.greatest_height = std::max(size_class.greatest_height, box.bottom - box.top);
+        node.key() = Key{row_(box.top / size_class.row_height), box.left};
+        node.mapped() = Entry{std::move(value), box};
+        return size_class.entries.insert(std::move(node));
+    }
+
     // Calls visitor(entry) once for every entry whose box intersects the query, classes by
     // ascending size and each in key order; touching boxes do not intersect. The visitor must
     // not change the index.
@@ -78,20 +92,31 @@ public:
             K ys = q.top - size_class.greatest_height;
             std::int32_t last_row = row_(q.bottom / size_class.row_height);
             auto it = entries.lower_bound({row_(ys / size_class.row_height), xs});
+            int stepped = 0; // entries stepped over since the last candidate or search
             while (it != entries.end()) {
                 const Key& key = it->first;
                 if (key.row > last_row)
                     break;
-                if (xs > key.x0) {
-                    it = entries.lower_bound({key.row, xs});
-                    continue;
-                }
-                if (key.x0 >= q.right) {
+                const bool left_of_query = xs > key.x0;
+                if (left_of_query || key.x0 >= q.right) {
+                    // Where rows hold a few boxes each, stepping over the unwanted ones costs
+                    // less than a search from the root; after a handful the search pays. Both
+                    // pass over the same entries, so the visits are the same.
+                    if (++stepped <= k_steps_before_search) {
+                        ++it;
+                        continue;
+                    }
+                    stepped = 0;
+                    if (left_of_query) {
+                        it = entries.lower_bound({key.row, xs});
+                        continue;
+                    }
                     if (key.row == std::numeric_limits<std::int32_t>::max())
                         break;
                     it = entries.lower_bound({key.row + 1, xs});
                     continue;
                 }
+                stepped = 0;
                 const Entry& entry = it->second;
                 ++it;
                 if (q.left < entry.box.right && q.top < entry.box.bottom &&
@@ -112,6 +137,9 @@ public:
     const Classes& classes() const { return m_classes; }
 
 private:
+    // About the nodes a search from the root of a few thousand entries passes.
+    static constexpr int k_steps_before_search = 8;
+
     // Truncated toward zero, held within the row range (NaN gives row 0).
     static std::int32_t row_(K value) {
         constexpr auto lowest = std::numeric_limits<std::int32_t>::min();

@@ -43,11 +43,20 @@ Game::~Game() {
     objs.clear();
 }
 
+void Game::Impl::detach_dropped_objs(std::vector<std::shared_ptr<Obj>>& dropped) {
+    for (const auto& obj : dropped) {
+        obj->detach();
+        if (game->m_obj_removed_handler)
+            game->m_obj_removed_handler(obj);
+    }
+    dropped.clear();
+}
+
 void Game::reset() {
     // An object's destructor may reach the game: it must find a consistent list.
     std::vector<std::shared_ptr<Obj>> objs;
     objs.swap(m_objs);
-    objs.clear();
+    m->detach_dropped_objs(objs);
     m_points = 0;
     m_game_time = 0.0f;
     m_tip_restore_time = std::numeric_limits<float>::infinity();
@@ -165,7 +174,7 @@ zorva::math::Point2<float> Game::cursor_position() const {
     return m_cursor_position_function ? m_cursor_position_function() : zorva::math::Point2<float>();
 }
 
-ShapeQuad::ImageParams Game::image_params(const zorva::BasicStrDup& obj_name) const {
+ObjDrawingImageParams Game::image_params(const zorva::BasicStrDup& obj_name) const {
     if (!m_image_params_func) {
         ZORVA_EXPECT(m_image_params_func);
         return {};

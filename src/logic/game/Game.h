@@ -94,6 +94,14 @@ public:
     // Null when the index lies outside the planes (negative ones included).
     std::shared_ptr<Plane> plane_by_index(std::int32_t index) const;
     std::int32_t plane_index() const { return m_plane_index; }
+    // Builds the windows, the planes and the objects of the shown plane from the marking; only
+    // plane 0 generates the task list. Tells the screen (kinds 2, then 3).
+    void create_level_objs();
+    // Another plane: the campaign is told and the level objects are built again.
+    void set_plane_index(std::int32_t plane_index);
+    // Scrolls the first plane by dx within the logical screen; the others follow in proportion
+    // to how much wider than the screen they are.
+    void scroll_planes(float dx);
 
     // The play time: the sum of the steps' lengths, in seconds.
     float game_time() const { return m_game_time; }
@@ -122,7 +130,7 @@ public:
 
     zorva::math::Point2<float> cursor_position() const;
     // The defaults (128 by 128, anchored in the middle) without the screen's callable.
-    ShapeQuad::ImageParams image_params(const zorva::BasicStrDup& obj_name) const;
+    ObjDrawingImageParams image_params(const zorva::BasicStrDup& obj_name) const;
     std::shared_ptr<Shape> obj_shape(const MaterialObj& obj) const;
 
     const std::string& cursor_id() const;

@@ -30,7 +30,7 @@ public:
     using ObjShapeFunction = std::function<std::shared_ptr<Shape>(const MaterialObj&)>;
     // The image size and anchor of an object's presentation, by the object's name.
     using DrawingImageParamsFunction =
-        std::function<ShapeQuad::ImageParams(const zorva::BasicStrDup& obj_name)>;
+        std::function<ObjDrawingImageParams(const zorva::BasicStrDup& obj_name)>;
     // Reads the presentation at a node of an object-data document for the object; answers the
     // presentation's name, empty when the document cannot be loaded.
     using ReadPresentationFunction =

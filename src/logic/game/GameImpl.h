@@ -1,9 +1,10 @@
 // The level game's private part: the cursor to show, the completion-check flag, the game's
 // task-element managers, the elements whose managers have left, the bad-click sum, the object
-// map and the play parameters of this play.
+// map, the level's marking and the play parameters of this play.
 #pragma once
 
 #include "logic/game/Game.h"
+#include "logic/marking/LevelMarkingData.h"
 #include "logic/marking/PlayParams.h"
 #include "logic/objdata/BadClicks.h"
 #include "logic/objects/ObjsMap.h"
@@ -20,6 +21,10 @@ class TaskElementManagerBase;
 struct Game::Impl {
     explicit Impl(Game& game_) : game(&game_), objs_map(game_) {}
 
+    // Objects the game drops leave it properly: each hears on_remove and the screen is told,
+    // while the game's list already no longer holds them.
+    void detach_dropped_objs(std::vector<std::shared_ptr<Obj>>& dropped);
+
     Game* game; // the owner
     std::string cursor_id = "pointer";
     bool level_complete_ability_checked = false;
@@ -28,6 +33,7 @@ struct Game::Impl {
     std::weak_ptr<ObjsTooltipsManager> tooltips_manager;
     BadClicks bad_clicks;
     ObjsMap objs_map;
+    LevelMarkingData marking;
     PlayParams play_params; // shares its necessary objects with the marking's set
 };
 

@@ -1,5 +1,5 @@
-// For the tests and benchmarks only: lays out a game's windows, planes and task list by hand, as
-// the level creation would from the marking, and shows the managers and the finished elements.
+// For the tests and benchmarks only: lays out a game's windows, planes, task list and marking by
+// hand, as the level creation would, and shows the managers and the finished elements.
 #pragma once
 
 #include "logic/game/Game.h"
@@ -14,6 +14,7 @@ namespace zorva::game::logic {
 struct GameTestAccess {
     static std::vector<Game::WindowRect>& windows(Game& game) { return game.m_windows; }
     static std::vector<std::shared_ptr<Plane>>& planes(Game& game) { return game.m_planes; }
+    static LevelMarkingData& marking(Game& game) { return game.m->marking; }
     static std::int32_t& play_mode(Game& game) { return game.m_play_mode; }
     static std::vector<std::shared_ptr<Obj>>& objs(Game& game) { return game.m_objs; }
     // Puts a list in place without starting it.

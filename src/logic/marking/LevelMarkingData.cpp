@@ -4,9 +4,12 @@
 #include "lib/containers/IndexedFlags.h"
 #include "lib/converters/key_values.h"
 #include "logic/game/Game.h"
+#include "logic/marking/presentation_lookups.h"
+#include "logic/objdata/DynamicObjData.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/tasks/TaskList.h"
 #include "lumo/config/ConfigValue.h"
+#include "lumo/resources/PakIFStream.h"
 #include "lumo/xml/XmlAttributesReader.h"
 #include "lumo/xml/XmlNodeReader.h"
 #include "platform/core/codepage.h"
@@ -15,6 +18,10 @@
 #include "zorva/errors/raise.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
+#include "zorva/text/text_helpers.h"
+
+#include <algorithm>
+#include <map>
 
 namespace zorva::game::logic {
 
@@ -24,6 +31,8 @@ constexpr const char* k_marking_unit = ".\\logic\\LevelMarkingData";
 
 // A set of the play mode this names is preferred to the random draw; for trying one play.
 lumo::ConfigValueReadOnly<std::string> g_play_mode_prefer("debug/@play_mode_prefer", "");
+// A child place whose positions change is also shown to the designer in a box.
+lumo::ConfigValueReadOnly<bool> g_cheating("debug/@cheating", false);
 
 // The designers' messages are in code page 1251, as every narrow text.
 // "Не загружен файл уровня fname = \""
@@ -47,7 +56,7 @@ void LevelMarkingData::load(const LevelMarkingLoadData& load_data) {
     load_(load_data, true);
 }
 
-void LevelMarkingData::load_(const LevelMarkingLoadData& load_data, [[maybe_unused]] bool check) {
+void LevelMarkingData::load_(const LevelMarkingLoadData& load_data, bool check) {
     ProfileScope scope("LevelMarkingData::load()");
     m_play_params.clear();
     m_windows.clear();
@@ -66,18 +75,29 @@ void LevelMarkingData::load_(const LevelMarkingLoadData& load_data, [[maybe_unus
     load_level_xml(load_data, description_path);
 
     const std::string marking_file = level_data_files(level_path).level_marking_file;
+    bool has_file = false;
     if (!marking_file.empty() && pak_file_exists(marking_file.c_str())) {
-        // The marking file is read here, before the dynamic objects bind places of it.
+        lumo::PakIFStream stream(marking_file);
+        load_user_marking(stream);
+        has_file = true;
+        // The level goes on with what was read before the damage; the designer learns why.
+        if (stream.fail())
+            log_error.message("The marking file cannot be read whole: ")
+                << marking_file << std::endl;
     }
-    // The dynamic objects of the description, the choice of those in use and, when check is
-    // set, the checks of the places follow the marking file's reading.
+    load_dyn_objs_xml(load_data, description_path);
+    choose_dyn_objs_(load_data, has_file);
+    ObjsDataManager no_objs_data;
+    const ObjsDataManager& objs_data =
+        load_data.objs_data_manager ? *load_data.objs_data_manager : no_objs_data;
+    if (check) {
+        ProfileScope check_scope("check");
+        check_(objs_data);
+    }
 
     const lumo::xml::XmlNodeReader document(description_path);
     if (m_play_params.empty())
         return;
-    ObjsDataManager no_objs_data;
-    const ObjsDataManager& objs_data =
-        load_data.objs_data_manager ? *load_data.objs_data_manager : no_objs_data;
     m_play_params.front().necessary_objects->apply_score_groups(
         objs_data, document, "root/level/play_params/necessary_objects", m_places);
     for (std::size_t i = 0; i < m_play_params.size(); ++i)
@@ -156,6 +176,213 @@ void LevelMarkingData::load_level_xml(const LevelMarkingLoadData& load_data,
         lib::float_by_key(reader, "level/@a3d_play_time_min_before_level_complete", 0.0f);
 }
 
+std::list<Place>::iterator LevelMarkingData::find_place_by_obj_name(const BasicStrDup& obj_name) {
+    static const std::string k_several = win::utf8_to_cp1251("Несколько точек с obj_name = ");
+    auto found = m_places.end();
+    for (auto it = m_places.begin(); it != m_places.end(); ++it) {
+        if (it->m_obj_creation_data.obj_name != obj_name)
+            continue;
+        ZORVA_EXPECT_MSG(found == m_places.end(), k_several + obj_name.str());
+        found = it;
+    }
+    return found;
+}
+
+void LevelMarkingData::load_dyn_objs_xml(const LevelMarkingLoadData& load_data,
+                                         const std::string& path) {
+    ProfileScope scope("LevelMarkingData::load_dyn_objs_xml()");
+    static const std::string k_bind_error =
+        win::utf8_to_cp1251("Ошибка привязки объекта к DynamicObj с id = ");
+    static const std::string k_bind_object =
+        win::utf8_to_cp1251(" в level.xml: объект с obj_name = ");
+    // The "c" of "c id" has always been a Latin letter in this message.
+    static const std::string k_bind_owner =
+        win::utf8_to_cp1251(" уже привязан в level.xml к DynamicObj c id = ");
+
+    lumo::XmlAttributesReader reader;
+    if (!reader.load(path))
+        return;
+    lumo::xml::XmlNodeReader document;
+    const bool loaded = document.load(path);
+    ZORVA_EXPECT(loaded);
+    ObjsDataManager no_objs_data;
+    const ObjsDataManager& objs_data =
+        load_data.objs_data_manager ? *load_data.objs_data_manager : no_objs_data;
+
+    std::map<std::string, std::string> child_owners; // a child's object name: its owner's id
+    // The marked states' presentations of each dynamic object's data, from the first window.
+    std::map<std::string, std::vector<BasicStrDup>> state_presentations;
+    m_dyn_objs_xml.clear();
+    for (std::size_t w = 0; w < m_windows.size(); ++w) {
+        for (int n = 0;; ++n) {
+            const std::string p = "level/dyn_obj" + std::to_string(n);
+            if (!reader.exist(p + "/@id"))
+                break;
+            DynObjInfo info;
+            info.id = reader.value_or_empty(p + "/@id");
+            ZORVA_EXPECT_MSG(load_data.read_dyn_obj_data, "data.read_dyn_obj_data");
+            if (load_data.read_dyn_obj_data)
+                info.obj_name = BasicStrDup(load_data.read_dyn_obj_data(path, p));
+            info.locked = lib::bool_by_key(reader, p + "/@locked", false);
+            info.key_name = reader.value_or_empty(p + "/@key_name");
+            const std::string mini_game = p + "/mini_game";
+            if (reader.exist(mini_game + "/@type") && reader.exist(mini_game + "/@id")) {
+                info.mini_game_type = reader.value_or_empty(mini_game + "/@type");
+                info.mini_game_id = reader.value_or_empty(mini_game + "/@id");
+                info.mini_game_start_sound_file_path =
+                    reader.value_or_empty(mini_game + "/@start_sound_file_path");
+            }
+            const auto dyn_obj_data =
+                std::dynamic_pointer_cast<DynamicObjData>(objs_data.obj_data(info.obj_name));
+            std::vector<BasicStrDup> presentations;
+
+            std::vector<std::pair<std::size_t, std::string>> children; // state index, name
+            for (std::size_t k = 0;; ++k) {
+                const std::string s = p + "/state" + std::to_string(k);
+                DynObjState state;
+                if (reader.exist(s + "/@obj_name")) {
+                    const BasicStrDup name(reader.value_or_empty(s + "/@obj_name"));
+                    const std::shared_ptr<ObjData> obj_data = objs_data.obj_data(name);
+                    ZORVA_EXPECT(obj_data);
+                    const auto place_it = find_place_by_obj_name(name);
+                    ZORVA_EXPECT(place_it != m_places.end());
+                    if (!obj_data || place_it == m_places.end())
+                        break;
+                    state.presentation_name = first_presentation_name(*obj_data);
+                    state.position = place_it->m_obj_creation_data.first_position();
+                    state.place_id = place_it->m_id;
+                    ZORVA_EXPECT(dyn_obj_data);
+                    presentations.push_back(state.presentation_name);
+                } else if (reader.exist(s + "/presentation/@file_name") &&
+                           reader.exist(s + "/@plane_index") && reader.exist(s + "/@position") &&
+                           reader.exist(s + "/@level")) {
+                    const std::string file = reader.value_or_empty(s + "/presentation/@file_name");
+                    const std::int32_t plane = reader.get<int>(s + "/@plane_index", 0);
+                    const lib::Vector2I point =
+                        lib::vector2i_from_string(reader.value_or_empty(s + "/@position"), true);
+                    const std::int32_t level = reader.get<int>(s + "/@level", 0);
+                    ZORVA_EXPECT_MSG(load_data.read_dyn_obj_presentation,
+                                     "data.read_dyn_obj_presentation");
+                    if (load_data.read_dyn_obj_presentation)
+                        load_data.read_dyn_obj_presentation(info.obj_name.str(), path,
+                                                            s + "/presentation");
+                    state.place_id = -1;
+                    state.presentation_name = BasicStrDup(file);
+                    state.position = Position(
+                        static_cast<std::int32_t>(w), plane,
+                        {static_cast<float>(point.x), static_cast<float>(point.y)}, level, true);
+                    ZORVA_EXPECT_MSG(load_data.image_params, "data.image_params");
+                    if (load_data.image_params) {
+                        const ObjDrawingImageParams box =
+                            load_data.image_params(state.presentation_name);
+                        state.position.m_drawing_params.set_box({box.width, box.height},
+                                                                {box.center_x, box.center_y});
+                    }
+                } else {
+                    break;
+                }
+                state.separate_window = lib::bool_by_key(reader, s + "/@separate_window", false);
+                state.movement.read_xml(reader, s + "/movement");
+                info.states.push_back(std::move(state));
+                const lumo::xml::NodePtr node = loaded ? document.find_node("root/" + s) : nullptr;
+                if (!node)
+                    continue;
+                for (const lumo::xml::NodePtr& child : node->children) {
+                    if (child->name != "child")
+                        continue;
+                    if (const std::wstring* name = lumo::xml::find_attribute(*child, "obj_name"))
+                        children.emplace_back(k, to_narrow_string(*name));
+                }
+            }
+
+            for (const auto& [k, name] : children) {
+                const auto [owner, fresh] = child_owners.emplace(name, info.id);
+                ZORVA_EXPECT_MSG(fresh, k_bind_error + info.id + k_bind_object + name +
+                                            k_bind_owner + owner->second);
+            }
+            for (const auto& [k, name] : children)
+                bind_child_place_(load_data, info, k, name);
+
+            ZORVA_EXPECT_MSG(!info.states.empty(), "!dyn_obj_info.states.empty()");
+            if (info.states.empty())
+                continue;
+            if (w == 0 && dyn_obj_data) {
+                std::vector<BasicStrDup>& all = state_presentations[info.obj_name.str()];
+                all.insert(all.end(), presentations.begin(), presentations.end());
+            }
+            m_dyn_objs_xml.push_back(std::move(info));
+        }
+    }
+
+    // The object data is shared by every copy of the level and by the preparation thread: each
+    // gets the presentations of its marked states once, and an unchanged level writes nothing.
+    for (auto& [name, presentations] : state_presentations) {
+        const auto dyn_obj_data =
+            std::dynamic_pointer_cast<DynamicObjData>(objs_data.obj_data(BasicStrDup(name)));
+        if (dyn_obj_data && dyn_obj_data->extra_presentations() != presentations)
+            dyn_obj_data->set_extra_presentations(std::move(presentations));
+    }
+}
+
+void LevelMarkingData::bind_child_place_(const LevelMarkingLoadData& load_data,
+                                         const DynObjInfo& info, std::size_t k,
+                                         const std::string& name) {
+    static const std::string k_no_child =
+        win::utf8_to_cp1251("Не найден объект - child (obj_data_id = \"");
+    static const std::string k_for_dyn_obj = win::utf8_to_cp1251("\") для DynamicObj (id = \"");
+    static const std::string k_place_moves = win::utf8_to_cp1251("Точке разметки с place_id = ");
+    static const std::string k_check_positions = win::utf8_to_cp1251(
+        " будут изменены позиции в соответствии с привязанным DynamicObj в level.xml. Проверьте "
+        "корректность новых позиций и сохраните разметку");
+    const auto place_it = find_place_by_obj_name(BasicStrDup(name));
+    const bool has_state = k < info.states.size();
+    ZORVA_EXPECT_MSG(has_state, "state_index < dyn_obj_info.states.size()");
+    ZORVA_EXPECT_MSG(place_it != m_places.end(),
+                     k_no_child + name + k_for_dyn_obj + info.id + "\")");
+    if (place_it == m_places.end() || !has_state)
+        return;
+    ObjCreationData& data = place_it->m_obj_creation_data;
+    if (data.parent_id == info.id && data.positions.size() == info.states.size())
+        return;
+    const std::string text = k_place_moves +
+                             std::to_string(static_cast<std::uint32_t>(place_it->m_id)) +
+                             k_check_positions;
+    ZORVA_EXPECT_MSG(false, text);
+    if (g_cheating.value())
+        tell_designer_(load_data, "Warning", text);
+    Positions positions(info.states.size(), data.first_position());
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        positions[i].m_placed = i == k;
+    data.set_parent(info.id, std::move(positions));
+}
+
+const DynObjInfo* LevelMarkingData::dyn_obj_info(const std::string& id) const {
+    for (const DynObjInfo& info : m_dyn_objs)
+        if (info.id == id)
+            return &info;
+    return nullptr;
+}
+
+LevelMarkingData::DynObjOfPlace LevelMarkingData::dyn_obj_of_place(std::int32_t place_id) const {
+    // The counts of the lists in use, the place ids of the description's: the two have one
+    // shape once chosen, and the walk stays inside both whatever a marking file held.
+    const std::size_t objs = std::min(m_dyn_objs.size(), m_dyn_objs_xml.size());
+    for (std::size_t i = 0; i < objs; ++i) {
+        const std::size_t states =
+            std::min(m_dyn_objs[i].states.size(), m_dyn_objs_xml[i].states.size());
+        for (std::size_t k = 0; k < states; ++k) {
+            const std::int32_t id = m_dyn_objs_xml[i].states[k].place_id;
+            if (id != -1 && id == place_id)
+                return {m_dyn_objs[i].id, static_cast<std::uint32_t>(k)};
+        }
+    }
+    return {};
+}
+
+bool LevelMarkingData::is_place_of_dyn_obj(std::int32_t place_id) const {
+    return !dyn_obj_of_place(place_id).id.empty();
+}
+
 LevelDataFiles LevelMarkingData::level_data_files(const std::string& level_file_path_without_ext) {
     ProfileScope scope("LevelMarkingData::level_data_files()");
     const std::string& p = level_file_path_without_ext;
@@ -223,8 +450,11 @@ bool LevelMarkingData::check_marking(Game& game) {
 }
 
 GeneratedLevelObjs LevelMarkingData::generate_objs(Game& game) {
-    // Every place is offered until the places of dynamic-object states are known.
-    const std::vector<Place> places(m_places.begin(), m_places.end());
+    // The places that show a dynamic object's state are the object's, not the filling's.
+    std::vector<Place> places;
+    for (const Place& place : m_places)
+        if (!is_place_of_dyn_obj(place.m_id))
+            places.push_back(place);
     // Whether the campaign took a place's object in another level comes with the campaign's
     // taken-object records; none is taken until then.
     const lib::IndexedFlags place_objs_taken(places.size(), false);

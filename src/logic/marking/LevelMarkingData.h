@@ -14,9 +14,15 @@
 #include "logic/objects/Place.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
+
+namespace zorva::io {
+class IStream;
+class OStream;
+} // namespace zorva::io
 
 namespace zorva::game::logic {
 
@@ -41,10 +47,20 @@ struct LevelMarkingLoadData {
     GameCreator::ReadPresentationFunction read_dyn_obj_presentation;
     // The box of an image, which sizes a dynamic object's state.
     GameCreator::DrawingImageParamsFunction image_params;
+    // Shows the designer a notice (caption, text). The load never shows a box itself: it may run
+    // on the preparation thread, so only the main thread's builder passes one that does. Empty:
+    // the text goes to the error log.
+    std::function<void(const std::string& caption, const std::string& text)> designer_message;
 };
 
 class LevelMarkingData {
 public:
+    // The dynamic object state a marking place shows; an empty id when none.
+    struct DynObjOfPlace {
+        std::string id;
+        std::uint32_t state_index = 0;
+        bool operator==(const DynObjOfPlace&) const = default;
+    };
     // A window of the scene.
     struct WindowRect {
         std::int32_t x = 0;
@@ -60,14 +76,33 @@ public:
         float a3d_play_time_min_before_level_complete = 0.0f;
     };
 
-    // Clears what an earlier load read, reads the description and hands its score groups to the
-    // places. A description that cannot be read, or an unknown word or number in it, raises;
-    // what was read before stays.
+    // Clears what an earlier load read, then reads the description, the marking and the dynamic
+    // objects and checks them. A description that cannot be read and an unknown word or number
+    // in it raise; what was read before stays. A damaged marking is logged and kept as far as it
+    // was read.
     void load(const LevelMarkingLoadData& load_data);
     // The description's windows, planes, persons, music, prize, results and dialogs, and its
     // play-parameter sets: the unnumbered one first when there is one, then 0, 1, … up to the
     // first number missing.
     void load_level_xml(const LevelMarkingLoadData& load_data, const std::string& path);
+
+    // The description's dynamic objects, read once per window, with the places of their states
+    // and of their children bound to them. Every mismatch with the marking is reported and
+    // skipped.
+    void load_dyn_objs_xml(const LevelMarkingLoadData& load_data, const std::string& path);
+    // The last place with that object name (each further one is reported); end() for none.
+    std::list<Place>::iterator find_place_by_obj_name(const BasicStrDup& obj_name);
+
+    // The marking file's content after the stream header: the places (ids made unique), the two
+    // saved dynamic-object lists and the next id. Versions 0 to 4; a higher one reads as 4. A
+    // damaged file fails the stream; what was read before stays.
+    void load_user_marking(io::IStream& stream);
+    // Version 4: the places, the dynamic objects in use and those of the description, the next
+    // id.
+    void write_user_marking(io::OStream& stream) const;
+    // The marking file of the level loaded last, written whole or not at all. False when the old
+    // file stayed.
+    [[nodiscard]] bool save_user_marking() const;
 
     // The level path without extension p names its description p + ".xml", whose
     // "level/@..._file_path" attributes override the names made from p, even when empty. An
@@ -88,8 +123,15 @@ public:
     GeneratedLevelObjs generate_objs(Game& game);
     // The level editor's places replace the marking's.
     void set_places(const std::list<Place>& places);
+    // The dynamic object in use with that id (exact, the first); null for none.
+    const DynObjInfo* dyn_obj_info(const std::string& id) const;
+    // Which state of which dynamic object in use shows the place's object.
+    DynObjOfPlace dyn_obj_of_place(std::int32_t place_id) const;
+    bool is_place_of_dyn_obj(std::int32_t place_id) const;
     // The next free place id, taken.
     std::int32_t take_next_id() { return m_next_id++; }
+    // For the tools that write a marking without the editor.
+    void set_next_id(std::int32_t next_id) { m_next_id = next_id; }
 
     const Dialogs& dialogs() const { return m_dialogs; }
     const std::vector<PlayParams>& play_params() const { return m_play_params; }
@@ -110,6 +152,23 @@ public:
 
 private:
     void load_(const LevelMarkingLoadData& load_data, bool check);
+    // Binds the place of a child of the dynamic object to its state k: one copy of the place's
+    // first position per state, placed only in state k.
+    void bind_child_place_(const LevelMarkingLoadData& load_data, const DynObjInfo& info,
+                           std::size_t k, const std::string& name);
+    // The dynamic objects in use: the saved ones while the description is as it was saved, else
+    // the description's, with a notice and the levels made room for when a picture state came.
+    void choose_dyn_objs_(const LevelMarkingLoadData& load_data, bool has_file);
+    // The dynamic objects' positions come first on each plane, the free places after them.
+    void relevel_after_dyn_objs_();
+    // Clears unknown object names, renumbers a plane whose levels repeat, and reports empty
+    // places and places outside their window when asked to.
+    void check_(const ObjsDataManager& objs_data);
+    // A place id read twice gets a fresh one, above every id read and the stored next id.
+    void make_place_ids_unique_();
+    // The load data's notice callable, or the error log without one.
+    static void tell_designer_(const LevelMarkingLoadData& load_data, const std::string& caption,
+                               const std::string& text);
 
     // By value, so that a copy of the marking (the level game's, the preparation's) has its own.
     Dialogs m_dialogs;

@@ -1,6 +1,10 @@
 #include "logic/objdata/BadClicks.h"
 
 #include "lumo/config/ConfigValue.h"
+#include "zorva/io/IStream.h"
+#include "zorva/io/OStream.h"
+
+#include <cstdint>
 
 namespace zorva::game::logic {
 
@@ -19,6 +23,15 @@ bool BadClicks::add_error(bool reset) {
     if (reset)
         m_sum = 0.0f;
     return true;
+}
+
+void BadClicks::write(io::OStream& stream) const {
+    stream << std::uint8_t(0) << m_sum;
+}
+
+void BadClicks::read(io::IStream& stream) {
+    std::uint8_t version = 0;
+    stream >> version >> m_sum;
 }
 
 } // namespace zorva::game::logic

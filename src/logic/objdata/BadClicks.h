@@ -2,6 +2,11 @@
 // and a sum that reaches the foul limit counts as a foul.
 #pragma once
 
+namespace zorva::io {
+class IStream;
+class OStream;
+} // namespace zorva::io
+
 namespace zorva::game::logic {
 
 class BadClicks {
@@ -10,6 +15,11 @@ public:
     // True when the sum reached "bad_clicks/@error_for_foul"; with reset the sum starts again.
     bool add_error(bool reset);
     float sum() const { return m_sum; }
+
+    // Version byte 0, then the sum.
+    void write(zorva::io::OStream& stream) const;
+    // Any version byte.
+    void read(zorva::io::IStream& stream);
 
 private:
     float m_sum = 0.0f; // the errors since the last foul or reset

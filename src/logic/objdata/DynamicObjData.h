@@ -21,8 +21,11 @@ public:
     void read_xml(const lumo::XmlAttributesReader& reader, const std::string& path,
                   const PresentationReader& presentation_reader) override;
 
-    // The record's one change besides reading.
+    // The record's changes besides reading: the level's description adds to the presentations.
     void add_extra_presentation(const BasicStrDup& id) { m_extra_presentations.push_back(id); }
+    void set_extra_presentations(std::vector<BasicStrDup> ids) {
+        m_extra_presentations = std::move(ids);
+    }
 
     const std::vector<BasicStrDup>& extra_presentations() const { return m_extra_presentations; }
     const std::string& change_state_sound() const { return m_change_state_sound; }

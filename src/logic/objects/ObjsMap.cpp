@@ -161,14 +161,25 @@ void ObjsMap::update(const std::vector<std::shared_ptr<Obj>>& objs) {
         ProfileScope clear_scope("clear cache");
         clear_caches_();
     }
+    m_placement_erased = false;
+    m_next_order.clear();
     for (const std::shared_ptr<Obj>& obj : objs) {
         auto* material = dynamic_cast<MaterialObj*>(obj.get());
-        if (material)
-            file_(*material, obj);
+        if (!material)
+            continue;
+        const std::size_t i = m_next_order.size();
+        Placement* hint = !m_placement_erased && i < m_order.size() && m_order[i].first == material
+                              ? m_order[i].second
+                              : nullptr;
+        m_next_order.emplace_back(material, file_(*material, obj, hint));
     }
+    m_order.swap(m_next_order);
+    if (m_placement_erased)
+        m_order.clear();
 }
 
-void ObjsMap::file_(MaterialObj& obj, const std::shared_ptr<Obj>& owner) {
+ObjsMap::Placement* ObjsMap::file_(MaterialObj& obj, const std::shared_ptr<Obj>& owner,
+                                   Placement* hint) {
     std::shared_ptr<PresentationData> presentation_data = obj.presentation_data_curr();
     if (!presentation_data)
         ZORVA_EXPECT_MSG(false, "presentation_data");
@@ -185,33 +196,43 @@ void ObjsMap::file_(MaterialObj& obj, const std::shared_ptr<Obj>& owner) {
     if (presentation_data && indexable)
         box = taking_region_box(obj, *presentation_data);
 
-    auto placed = m_placements.find(&obj);
-    if (placed != m_placements.end()) {
-        Placement& placement = placed->second;
-        const auto& entry = placement.handle->second;
-        if (!entry.value.expired() && placement.window == w && placement.plane == p &&
-            same_box(entry.box, box))
-            return;
-        slot_(placement.window, placement.plane).erase(placement.handle);
-    }
-    if (!indexable || !(box.right - box.left > 0) || !(box.bottom - box.top > 0)) {
+    Placement* placement = hint;
+    if (!placement) {
+        auto placed = m_placements.find(&obj);
         if (placed != m_placements.end())
-            m_placements.erase(placed);
-        return;
+            placement = &placed->second;
+    }
+    if (placement && !placement->obj.expired() && placement->window == w && placement->plane == p &&
+        same_box(placement->box, box))
+        return placement;
+    if (!indexable || !(box.right - box.left > 0) || !(box.bottom - box.top > 0)) {
+        if (placement) {
+            slot_(placement->window, placement->plane).erase(placement->handle);
+            m_placements.erase(&obj);
+            m_placement_erased = true;
+        }
+        return nullptr;
     }
     if (m_windows.size() <= static_cast<std::size_t>(w))
         m_windows.resize(static_cast<std::size_t>(w) + 1);
     std::vector<std::shared_ptr<RangersMap>>& slots = m_windows[static_cast<std::size_t>(w)];
     while (slots.size() <= static_cast<std::size_t>(p))
         slots.push_back(std::make_shared<RangersMap>(1.0f));
-    Placement placement{
-        slots[static_cast<std::size_t>(p)]->insert(box, std::shared_ptr<MaterialObj>(owner, &obj)),
-        w, p};
-    // A moved object keeps its record's place.
-    if (placed != m_placements.end())
-        placed->second = placement;
-    else
-        m_placements.emplace(&obj, placement);
+    RangersMap& slot = *slots[static_cast<std::size_t>(p)];
+    std::weak_ptr<MaterialObj> reference = std::shared_ptr<MaterialObj>(owner, &obj);
+    if (placement) {
+        // A moved object keeps its record's place and its entry's memory.
+        placement->handle = slot_(placement->window, placement->plane)
+                                .reinsert(placement->handle, slot, box, reference);
+        placement->window = w;
+        placement->plane = p;
+        placement->box = box;
+        placement->obj = std::move(reference);
+        return placement;
+    }
+    RangersMap::Handle handle = slot.insert(box, reference);
+    return &m_placements.emplace(&obj, Placement{handle, w, p, box, std::move(reference)})
+                .first->second;
 }
 
 ObjsMap::RangersMap& ObjsMap::slot_(std::int32_t window, std::int32_t plane) {
@@ -291,12 +312,13 @@ math::Box2<float> ObjsMap::obj_box(const MaterialObj& obj) const {
     auto placed = m_placements.find(&obj);
     if (placed == m_placements.end())
         return {};
-    return placed->second.handle->second.box;
+    return placed->second.box;
 }
 
 void ObjsMap::clear() {
     m_windows.clear();
     m_placements.clear();
+    m_order.clear();
     clear_caches_();
 }
 

@@ -66,10 +66,14 @@ private:
     template <class T>
     using PointMap = std::map<math::Point2<float>, T, PointLess>;
 
+    // The entry's box and reference are kept here too, so that an object that stays where it
+    // was is checked without visiting its entry.
     struct Placement {
         RangersMap::Handle handle;
         std::int32_t window = 0;
         std::int32_t plane = 0;
+        math::Box2<float> box;          // the entry's
+        std::weak_ptr<MaterialObj> obj; // the entry's reference
     };
     // The answers of this step, by exact draw position.
     struct Caches {
@@ -81,8 +85,9 @@ private:
     void clear_caches_();
     // Kind 90, asked once per point and step.
     bool search_allowed_(Game& game, const math::Point2<float>& pos_draw);
-    // The owner is the game's shared pointer of the object.
-    void file_(MaterialObj& obj, const std::shared_ptr<Obj>& owner);
+    // The owner is the game's shared pointer of the object; the hint, when not null, is the
+    // object's placement. Answers the placement after filing, null when it is not filed.
+    Placement* file_(MaterialObj& obj, const std::shared_ptr<Obj>& owner, Placement* hint);
     // The plane slot of a placement.
     RangersMap& slot_(std::int32_t window, std::int32_t plane);
 
@@ -90,6 +95,12 @@ private:
     Caches m_caches;
     std::vector<std::vector<std::shared_ptr<RangersMap>>> m_windows; // [window][plane]
     std::unordered_map<const MaterialObj*, Placement> m_placements;  // by object identity
+    // The objects' placements in list order at the last update, so that an update over the same
+    // list finds each without the hash. Emptied when an update erased a placement, as an entry
+    // could then point to it.
+    std::vector<std::pair<const MaterialObj*, Placement*>> m_order;
+    std::vector<std::pair<const MaterialObj*, Placement*>> m_next_order; // being built
+    bool m_placement_erased = false;                                     // by this update
 };
 
 // The box, in plane coordinates, the object is filed under by its presentation's taking region:

@@ -80,7 +80,7 @@ void ShapeQuad::reset() {
 }
 
 void ShapeQuad::corners_from_image_() {
-    const ImageParams& p = m_image_params;
+    const ObjDrawingImageParams& p = m_image_params;
     m_corners[0] = {-p.center_x * p.width, -p.center_y * p.height};
     m_corners[1] = {(1 - p.center_x) * p.width, -p.center_y * p.height};
     m_corners[2] = {(1 - p.center_x) * p.width, (1 - p.center_y) * p.height};
@@ -314,10 +314,10 @@ bool ShapeQuad::extend() {
 
 void ShapeQuad::set_box(const math::Dimensions2<float>& size, const Point& center) {
     m_image_params_inited = true;
-    ImageParams params{size.width, size.height, center.x, center.y};
+    ObjDrawingImageParams params{size.width, size.height, center.x, center.y};
     if (params == m_image_params)
         return;
-    const ImageParams& old = m_image_params;
+    const ObjDrawingImageParams& old = m_image_params;
     float s = std::sin(m_angle);
     float c = std::cos(m_angle);
     float old_box_width = std::fabs(s * old.height) + std::fabs(c * old.width);
@@ -332,7 +332,7 @@ void ShapeQuad::set_box(const math::Dimensions2<float>& size, const Point& cente
     m_image_params = params;
 }
 
-void ShapeQuad::set_rect(const ImageParams& params) {
+void ShapeQuad::set_rect(const ObjDrawingImageParams& params) {
     set_box({params.width, params.height}, {params.center_x, params.center_y});
 }
 
@@ -445,7 +445,7 @@ void ShapeQuad::read(io::IStream& stream) {
         stream >> m_image_params.width >> m_image_params.height >> m_image_params.center_x >>
             m_image_params.center_y;
     else
-        m_image_params = ImageParams();
+        m_image_params = ObjDrawingImageParams();
     if (version >= 5)
         stream >> m_reflected_hor >> m_reflected_ver;
     else

@@ -19,20 +19,21 @@ class OStream;
 
 namespace zorva::game::logic {
 
+// The unrotated image of an object: its size and its centre (the object's anchor) as fractions
+// of it; the defaults stand for an image nothing is known of.
+struct ObjDrawingImageParams {
+    float width = 128;
+    float height = 128;
+    float center_x = 0.5f;
+    float center_y = 0.5f;
+
+    bool operator==(const ObjDrawingImageParams&) const = default;
+};
+
 class ShapeQuad {
 public:
     using Point = math::Point2<float>;
     using Vector = math::Vector2<float>;
-
-    // The unrotated image: its size and its centre (the object's anchor) as fractions of it.
-    struct ImageParams {
-        float width = 128;
-        float height = 128;
-        float center_x = 0.5f;
-        float center_y = 0.5f;
-
-        bool operator==(const ImageParams&) const = default;
-    };
 
     // A line by a point on it and its direction.
     struct Line {
@@ -77,7 +78,7 @@ public:
     // Sets the image parameters and scales the quad to the new image's rotated box; the new
     // values are stored whatever the scaling gives.
     void set_box(const math::Dimensions2<float>& size, const Point& center);
-    void set_rect(const ImageParams& params);
+    void set_rect(const ObjDrawingImageParams& params);
     // The quad follows the box of the image rotated by angle; false (nothing changed) when it
     // cannot.
     bool set_angle(float angle);
@@ -132,7 +133,7 @@ public:
     float m_angle = 0; // rotation of the image inside the quad, radians
     float m_scale = 1;
     std::array<Point, 4> m_corners; // top left, top right, bottom right, bottom left
-    ImageParams m_image_params;
+    ObjDrawingImageParams m_image_params;
     bool m_image_params_inited = false; // the image parameters came from a real image
 
 private:

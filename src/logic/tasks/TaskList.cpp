@@ -4,11 +4,13 @@
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
 #include "logic/game/create_task_element_manager.h"
+#include "logic/game/task_element_actions.h"
 #include "logic/game/task_element_records.h"
 #include "logic/objects/MaterialObj.h"
 #include "logic/tasks/TaskElementBase.h"
 #include "logic/tasks/TaskElementStatsBase.h"
 #include "logic/tasks/managers/TaskElementManagerBase.h"
+#include "platform/core/codepage.h"
 #include "platform/crt/stdlib.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/OStream.h"
@@ -466,7 +468,26 @@ void TaskList::record_finished_element_(const std::shared_ptr<TaskElementBase>& 
         m_game->add_finished_element({record.data, record.stats});
 }
 
-void TaskList::check_elements_complete_ability_() {}
+void TaskList::check_elements_complete_ability_() {
+    ProfileScope scope("check_elements_complete_ability");
+    if (!m_game) {
+        ZORVA_EXPECT(m_game);
+        return;
+    }
+    static const std::string k_head = win::utf8_to_cp1251("Невозможно выполнить элемент задания");
+    static const std::string k_tail = win::utf8_to_cp1251(".\nОн будет вытерт из задания");
+    for (std::uint32_t element_index = 0; element_index < num_elements(); ++element_index) {
+        if (is_expired(element_index) ||
+            !task_list_element_actions(*m_game, *this, element_index, false).empty())
+            continue;
+        // Recorded as complete by the expiry, so the player loses nothing by it.
+        std::string text = k_head;
+        if (std::shared_ptr<TaskElementBase> data = element_data(element_index))
+            text += " (" + data->dump() + ")";
+        ZORVA_EXPECT_MSG(false, text + k_tail);
+        expire_element(element_index);
+    }
+}
 
 void TaskList::on_task_element_complete(GameAction& action) {
     const auto data = action.data<GameActionData_Value<TaskElementManagerBase&>>();

@@ -42,6 +42,13 @@ Backend* use_backend(Backend* replacement) {
     return g_replacement.exchange(replacement);
 }
 
+bool backend_real_time() {
+    if (Backend* replacement = g_replacement.load(std::memory_order_acquire))
+        return replacement->real_time();
+    static const bool real = chosen_().real_time();
+    return real;
+}
+
 void choose_backend() {
     chosen_();
 }

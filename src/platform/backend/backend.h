@@ -75,7 +75,8 @@ public:
     virtual void wake() = 0;
     // An operation that takes this long on real hardware (reading the beam) was made.
     virtual void spend(ULONGLONG nanoseconds) = 0;
-    // Whether the clock is the machine's own, so the processor's cycle counter measures it.
+    // Whether the clock is the machine's own, so the processor's cycle counter measures it. A
+    // backend's answer never changes.
     virtual bool real_time() const = 0;
 
     // --- the event source
@@ -142,6 +143,9 @@ Backend& backend();
 // Puts another backend under the layer, answering the previous one (tests use the real clock
 // this way). Null goes back to the chosen one.
 Backend* use_backend(Backend* replacement);
+// backend().real_time(), for reads too frequent for a virtual call each (the cycle counter under
+// every profiler scope): the chosen backend's answer is taken once, a replacement's at each call.
+bool backend_real_time();
 // Checks LUMO_PLATFORM at once: the process ends here on an unknown value.
 void choose_backend();
 

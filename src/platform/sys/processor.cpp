@@ -78,7 +78,7 @@ void cpuid(DWORD leaf, DWORD registers[4]) {
 bool read_time_stamp_counter(ULONGLONG* value) {
 #if defined(__x86_64__)
     // The cycle counter runs with real time: beside a virtual clock it would measure nothing.
-    if (!value || !backend().real_time() || !counter_allowed_())
+    if (!value || !backend_real_time() || !counter_allowed_())
         return false;
     *value = __rdtsc();
     return true;

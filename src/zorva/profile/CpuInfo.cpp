@@ -6,6 +6,7 @@
 #include "platform/sys/thread.h"
 
 #include <atomic>
+#include <bit>
 #include <mutex>
 #include <new>
 
@@ -21,7 +22,19 @@ constexpr int k_counter_reads_per_sample = 1000;
 struct TickState {
     TickSources sources;
     std::unique_ptr<CpuInfo> info;
+    // The counter is usable and read by the platform's own function, which the tick count then
+    // calls directly: it is read several times in every profiler scope.
+    bool machine_counter = false;
 };
+
+bool machine_time_stamp_(std::uint64_t* value) {
+    return win::read_time_stamp_counter(value);
+}
+
+bool reads_machine_counter_(const TickSources& sources) {
+    auto* const* read = sources.read_time_stamp.target<bool (*)(std::uint64_t*)>();
+    return read && *read == &machine_time_stamp_;
+}
 
 // The current state; replaced ones stay until exit, as other threads may still read them.
 struct TickStates {
@@ -37,10 +50,20 @@ TickStates& states_() {
     return states;
 }
 
+// Processor 0 where the process may run on it. A process started on a subset of the processors
+// (taskset, a container's cpuset) could never pin there and would lose the counter; the first
+// processor it has stands in.
+int measuring_processor_() {
+    const win::DWORD_PTR mask = win::process_affinity_mask();
+    return mask == 0 ? 0 : std::countr_zero(mask);
+}
+
 TickState& install_(TickStates& states, TickSources sources) {
     auto state = std::make_unique<TickState>();
     state->sources = std::move(sources);
-    state->info = std::make_unique<CpuInfo>(0, 3, state->sources);
+    state->info = std::make_unique<CpuInfo>(measuring_processor_(), 3, state->sources);
+    state->machine_counter =
+        state->info->counter_usable() && reads_machine_counter_(state->sources);
     TickState* raw = state.get();
     states.all.push_back(std::move(state));
     states.current = raw;
@@ -65,9 +88,7 @@ TickSources TickSources::system() {
     sources.identify = [](std::uint32_t leaf, std::uint32_t registers[4]) {
         win::cpuid(leaf, registers);
     };
-    sources.read_time_stamp = [](std::uint64_t* value) {
-        return win::read_time_stamp_counter(value);
-    };
+    sources.read_time_stamp = &machine_time_stamp_;
     sources.performance_counter = [](std::int64_t* value) {
         win::LARGE_INTEGER count{};
         if (!win::QueryPerformanceCounter(&count))
@@ -211,7 +232,12 @@ std::uint64_t tick_frequency() {
 
 std::uint64_t current_ticks() {
     const TickState& state = state_();
-    if (state.info->counter_usable()) {
+    if (state.machine_counter) {
+        // Still asked each time: under a virtual clock the counter reads as absent.
+        std::uint64_t stamp = 0;
+        if (machine_time_stamp_(&stamp))
+            return stamp;
+    } else if (state.info->counter_usable()) {
         std::uint64_t stamp = 0;
         if (state.sources.read_time_stamp(&stamp))
             return stamp;

@@ -66,7 +66,8 @@ private:
     TickSources m_sources; // where every reading of this record comes from
 };
 
-// The process-wide record, built on first use with processor 0 and flags 3.
+// The process-wide record, built on first use with flags 3 on processor 0, or on the first
+// processor of the process's affinity when 0 is not among them.
 const CpuInfo& cpu_info();
 // Ticks per second of current_ticks.
 std::uint64_t tick_frequency();

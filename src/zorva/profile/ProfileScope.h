@@ -76,6 +76,8 @@ public:
     bool active() const { return m_active; }
 
 private:
+    // The start, measured from a reading the caller has taken.
+    void start_(bool highlight, bool global, std::uint64_t began);
     void calibrate_();
 
     ProfileNode* m_node = nullptr;    // where this scope adds up

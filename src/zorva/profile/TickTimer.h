@@ -16,6 +16,12 @@ public:
     // Makes the timer read the given ticks now (0: count from now) and stores them.
     void restart(std::uint64_t elapsed_ticks);
 
+    // The same against a tick count the caller has read, so that one reading can end one
+    // measurement and begin the next (the profiler's scopes, four readings each).
+    void start_at(std::uint64_t now, std::int64_t offset = 0);
+    std::uint64_t elapsed_at(std::uint64_t now) const;
+    void restart_at(std::uint64_t now, std::uint64_t elapsed_ticks);
+
     std::uint64_t started_at() const { return m_start; }
     std::uint64_t stored_elapsed() const { return m_elapsed; }
     bool stopped() const { return m_stopped; }

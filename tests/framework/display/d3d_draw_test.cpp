@@ -209,8 +209,8 @@ TEST_F(RendererDrawTest, BatchesOfAHundredCountTrianglesAndCalls) {
     tris[1].color = 0x01000000;
     m_host->m_frame_triangles = 0;
     m_host->m_frame_draw_calls = 0;
-    renderer().draw_triangles(tris.data(), 250, Lumo::Color(1, 2, 3), 0, &image, nullptr, 0, 0,
-                              false, {}, {});
+    renderer().draw_triangles(tris.data(), 250, nullptr, Lumo::Color(1, 2, 3), 0, &image, nullptr,
+                              0, 0, false, {}, {});
     EXPECT_EQ(draw_calls(), (std::vector<std::string>{"DrawPrimitiveUP TRIANGLELIST 100 40",
                                                       "DrawPrimitiveUP TRIANGLELIST 100 40",
                                                       "DrawPrimitiveUP TRIANGLELIST 50 40"}));
@@ -264,8 +264,8 @@ TEST_F(RendererDrawTest, PiecesClampAndSplitTrianglesAlongTheirBorders) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         clear_d3d_calls();
-        renderer().draw_triangles(c.triangle.data(), 1, Lumo::Color(), 0, &image, nullptr, 0, 0,
-                                  false, {}, {});
+        renderer().draw_triangles(c.triangle.data(), 1, nullptr, Lumo::Color(), 0, &image, nullptr,
+                                  0, 0, false, {}, {});
         ASSERT_EQ(d3d_draws().size(), c.draws);
         if (c.draws > 0) {
             EXPECT_EQ(calls("SetTextureStageState 0 ADDRESSU").back(),
@@ -275,15 +275,15 @@ TEST_F(RendererDrawTest, PiecesClampAndSplitTrianglesAlongTheirBorders) {
     const float last_width = static_cast<float>(image.m_renderer_data->m_pieces[1].m_width);
     // Inside one piece: the texture position within that piece, nothing cut off.
     clear_d3d_calls();
-    renderer().draw_triangles(cases[0].triangle.data(), 1, Lumo::Color(), 0, &image, nullptr, 0, 0,
-                              false, {}, {});
+    renderer().draw_triangles(cases[0].triangle.data(), 1, nullptr, Lumo::Color(), 0, &image,
+                              nullptr, 0, 0, false, {}, {});
     auto first = vertices_of(d3d_draws()[0]);
     ASSERT_EQ(first.size(), 3u);
     EXPECT_FLOAT_EQ(first[1].u, 100.0f / 256);
     EXPECT_FLOAT_EQ(first[0].tu2, 0.0f);
     clear_d3d_calls();
-    renderer().draw_triangles(cases[1].triangle.data(), 1, Lumo::Color(), 0, &image, nullptr, 0, 0,
-                              false, {}, {});
+    renderer().draw_triangles(cases[1].triangle.data(), 1, nullptr, Lumo::Color(), 0, &image,
+                              nullptr, 0, 0, false, {}, {});
     first = vertices_of(d3d_draws()[0]);
     ASSERT_EQ(first.size(), 3u);
     EXPECT_NEAR(first[0].u, (270 - 256) / last_width, 1e-5);
@@ -291,8 +291,8 @@ TEST_F(RendererDrawTest, PiecesClampAndSplitTrianglesAlongTheirBorders) {
     // Across: two fans, the first piece's ending at u = 1, the last column's starting at u = 0,
     // each on its own texture.
     clear_d3d_calls();
-    renderer().draw_triangles(cases[2].triangle.data(), 1, Lumo::Color(), 0, &image, nullptr, 0, 0,
-                              false, {}, {});
+    renderer().draw_triangles(cases[2].triangle.data(), 1, nullptr, Lumo::Color(), 0, &image,
+                              nullptr, 0, 0, false, {}, {});
     ASSERT_EQ(d3d_draws().size(), 2u);
     auto has_u = [](const std::vector<D3DTLVertex>& fan, float u) {
         for (const D3DTLVertex& v : fan)
@@ -313,17 +313,17 @@ TEST_F(RendererDrawTest, TheWireframeSwitchHoldsUntilTheNextScene) {
     fill(image, 16, 16, 0xFFFFFFFF);
     std::vector<Lumo::TexVertex> tris(3);
     m_host->m_wireframe = true;
-    renderer().draw_triangles(tris.data(), 1, Lumo::Color(), 0, &image, nullptr, 0, 0, false, {},
-                              {});
+    renderer().draw_triangles(tris.data(), 1, nullptr, Lumo::Color(), 0, &image, nullptr, 0, 0,
+                              false, {}, {});
     m_host->m_wireframe = false;
     EXPECT_EQ(calls("SetRenderState FILLMODE").back(), "SetRenderState FILLMODE 2");
-    renderer().draw_triangles(tris.data(), 1, Lumo::Color(), 0, &image, nullptr, 0, 0, false, {},
-                              {});
+    renderer().draw_triangles(tris.data(), 1, nullptr, Lumo::Color(), 0, &image, nullptr, 0, 0,
+                              false, {}, {});
     EXPECT_EQ(calls("SetRenderState FILLMODE").back(), "SetRenderState FILLMODE 2");
     ASSERT_TRUE(renderer().present());
     clear_d3d_calls();
-    renderer().draw_triangles(tris.data(), 1, Lumo::Color(), 0, &image, nullptr, 0, 0, false, {},
-                              {});
+    renderer().draw_triangles(tris.data(), 1, nullptr, Lumo::Color(), 0, &image, nullptr, 0, 0,
+                              false, {}, {});
     EXPECT_EQ(calls("SetRenderState FILLMODE"),
               std::vector<std::string>{"SetRenderState FILLMODE 3"});
 }

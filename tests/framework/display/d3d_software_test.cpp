@@ -1,18 +1,21 @@
 // The renderer on the software device, judged by pixels: culling, render-target blits and their
-// profiler scopes, the 3D frame's cursor, and sprites, stretched and rotated blits and a textured
-// batch against a small reference of our own.
+// profiler scopes, the 3D frame's cursor, triangles kept inside the clip rectangle, and sprites,
+// stretched and rotated blits and a textured batch against a small reference of our own.
 #include "framework/display/renderer_fixture.h"
 
 #include "framework/display/RTImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/drawing/GraphicsState.h"
 #include "framework/graphics/geometry/Matrix3x3.h"
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
 #include "zorva/profile/ProfileScope.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -168,6 +171,93 @@ TEST_F(SoftwareRendererTest, TheImageCursorIsDrawnIntoTheThreeDFrame) {
     display().set_cursor_drawer(nullptr);
 }
 
+// A triangle far larger than a small clip rectangle, drawn through a drawing context on either
+// kind of 3D destination: only the pixels inside the rectangle change, and a draw after it
+// reaches the whole destination again.
+TEST_F(SoftwareRendererTest, TrianglesThroughTheRendererStayInsideTheClipRectangle) {
+    start();
+    Lumo::MemoryImage red(m_host.get());
+    fill(red, 8, 8, 0xFFFF0000, 8);
+    std::vector<Lumo::TexVertex> big(3);
+    big[0].x = -10, big[0].y = -10;
+    big[1].x = 200, big[1].y = -10;
+    big[2].x = -10, big[2].y = 200;
+    const Rect clip(20, 24, 16, 12);
+    const Rect after(48, 48, 8, 8); // filled once the clip is cleared
+    // Draws the scene with g; then reads pixel (x, y) of the destination.
+    auto draw = [&](Lumo::Graphics& g) {
+        g.set_clip_rect(clip);
+        g.draw_triangles_tex(&red, big.data(), 1);
+        g.clear_clip_rect();
+        g.set_color(Color(0, 0, 255));
+        g.fill_rect(after);
+    };
+    struct Shown {
+        const char* name;
+        std::vector<std::uint32_t> pixels; // 0xRRGGBB
+        int width;
+    };
+    std::vector<Shown> shown;
+    {
+        Lumo::RTImage target;
+        target.Create(64, 64);
+        target.begin_draw();
+        {
+            Lumo::Graphics g(&target);
+            draw(g);
+        }
+        target.end_draw();
+        Lumo::Image::Lock lock(&target, Rect(0, 0, 64, 64), Lumo::Image::Lock::k_read);
+        ASSERT_NE(lock.m_bits, nullptr);
+        Shown s{"triangle_clip_target.png", std::vector<std::uint32_t>(64 * 64), 64};
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                s.pixels[y * 64 + x] =
+                    reinterpret_cast<const std::uint32_t*>(
+                        reinterpret_cast<const std::uint8_t*>(lock.m_bits) + y * lock.m_pitch)[x] &
+                    0xFFFFFF;
+        shown.push_back(std::move(s));
+    }
+    {
+        ASSERT_TRUE(display().m_is_3d);
+        Lumo::Graphics g(display().get_screen_image());
+        draw(g);
+        ASSERT_TRUE(display().redraw());
+        const win::PresentedFrame& frame = win::presented_frame();
+        ASSERT_GE(frame.width, 64);
+        ASSERT_GE(frame.height, 64);
+        Shown s{"triangle_clip_screen.png", std::vector<std::uint32_t>(64 * 64), 64};
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                s.pixels[y * 64 + x] = frame.pixels[y * frame.width + x] & 0xFFFFFF;
+        shown.push_back(std::move(s));
+    }
+    EXPECT_EQ(Lumo::D3DInterface::m_error_text, "");
+    std::filesystem::create_directories(LUMO_PICTURES_DIR);
+    for (const Shown& s : shown) {
+        SCOPED_TRACE(s.name);
+        auto picture = ImageLib::Image::create(s.width, s.width);
+        ASSERT_TRUE(picture);
+        for (std::size_t i = 0; i < s.pixels.size(); ++i)
+            picture->m_bits[i] = 0xFF000000u | s.pixels[i];
+        EXPECT_TRUE(ImageLib::write_png(std::string(LUMO_PICTURES_DIR) + "/" + s.name, *picture));
+        int wrong = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool in_clip = x >= clip.m_x && x < clip.m_x + clip.m_width &&
+                                     y >= clip.m_y && y < clip.m_y + clip.m_height;
+                const bool in_after = x >= after.m_x && x < after.m_x + after.m_width &&
+                                      y >= after.m_y && y < after.m_y + after.m_height;
+                const std::uint32_t want = in_clip ? 0xFF0000u : in_after ? 0x0000FFu : 0u;
+                const std::uint32_t got = s.pixels[y * 64 + x];
+                if (got != want && wrong++ < 3)
+                    ADD_FAILURE() << "at (" << x << ", " << y << ") " << std::hex << got << " for "
+                                  << want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // The reference: the blend of the source texel over the destination, straight alpha, per
 // channel; the renderer's texel for each destination pixel is worked out by hand per case.
 std::uint32_t over(std::uint32_t source, std::uint32_t dest) {
@@ -213,7 +303,7 @@ TEST_F(SoftwareRendererTest, DrawsAgreeWithTheReferenceWithinOneStep) {
                                   Rect(0, 0, 64, 64), k_white, 0, true, &state, false);
         renderer().blit_rotated(&source, 4, 24, Rect(0, 0, 64, 64), k_white, 0, M_PI, 2, 2,
                                 Rect(0, 0, 4, 4), &state);
-        renderer().draw_triangles(quad.data(), 2, k_white, 0, &source, &state, 0, 0, false,
+        renderer().draw_triangles(quad.data(), 2, nullptr, k_white, 0, &source, &state, 0, 0, false,
                                   Lumo::TextureFactors{}, Lumo::TextureFactors{});
     });
     auto texel = [&](int x, int y) { return tiles[static_cast<std::size_t>(y * 4 + x)]; };

@@ -143,4 +143,107 @@ TEST(HashRangersMapTest, AnswersAsAScanOfEveryBox) {
     }
 }
 
+// The visits in their order: per class by ascending size, the entries in key order whose row
+// lies between the query's rows (widened upward by the class's greatest height) and whose left
+// edge lies between the query's left edge (widened by the greatest width) and its right edge.
+std::vector<int> visits_in_key_order(const zorva::game::lib::HashRangersMap<float, int>& map,
+                                     const Box& q) {
+    std::vector<int> visits;
+    for (const auto& [size, size_class] : map.classes()) {
+        const float xs = q.left - size_class.greatest_width;
+        const auto first_row =
+            static_cast<std::int32_t>((q.top - size_class.greatest_height) / size_class.row_height);
+        const auto last_row = static_cast<std::int32_t>(q.bottom / size_class.row_height);
+        for (const auto& [key, entry] : size_class.entries)
+            if (key.row >= first_row && key.row <= last_row && key.x0 >= xs && key.x0 < q.right &&
+                q.left < entry.box.right && q.top < entry.box.bottom && q.bottom > entry.box.top)
+                visits.push_back(entry.value);
+    }
+    return visits;
+}
+
+// Sparse rows (a box or two each) and crowded ones (hundreds of boxes sharing a top, most of them
+// left or right of the query) give the same visits, in the same order, as the walk in key order.
+TEST(HashRangersMapTest, VisitsInKeyOrderInSparseAndCrowdedRows) {
+    std::uint32_t seed = 777;
+    auto next = [&seed](float range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * range;
+    };
+    for (bool crowded : {false, true}) {
+        SCOPED_TRACE(crowded ? "crowded rows" : "sparse rows");
+        zorva::game::lib::HashRangersMap<float, int> map(1.0f);
+        for (int i = 0; i < 1500; ++i) {
+            float x = next(1000);
+            float y = crowded ? static_cast<float>(static_cast<int>(next(6))) : next(700);
+            map.insert({x, y, x + 1 + next(40), y + 1 + next(i % 5 == 0 ? 120.0f : 20.0f)}, i);
+        }
+        for (int q = 0; q < 200; ++q) {
+            float x = next(1000);
+            float y = next(crowded ? 40.0f : 700.0f);
+            float side = q % 2 ? 0.0f : next(30);
+            Box query{x, y, x + side, y + side};
+            std::vector<int> found;
+            map.visit_intersecting(query, [&](const auto& entry) { found.push_back(entry.value); });
+            ASSERT_EQ(found, visits_in_key_order(map, query)) << "query " << q;
+        }
+    }
+}
+
+// Moving entries by reinsert, within one index and into another, leaves both indexes as erasing
+// and inserting does: the same visits in the same order, equal keys included.
+TEST(HashRangersMapTest, ReinsertIsEraseAndInsert) {
+    using IntMap = zorva::game::lib::HashRangersMap<float, int>;
+    std::uint32_t seed = 4242;
+    auto next = [&seed](float range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * range;
+    };
+    auto box_at = [&next](bool on_grid) {
+        // Boxes on a coarse grid share their keys, so the order among equal keys is tested too.
+        float x = on_grid ? static_cast<float>(static_cast<int>(next(10)) * 10) : next(300);
+        float y = on_grid ? static_cast<float>(static_cast<int>(next(10)) * 10) : next(300);
+        return Box{x, y, x + 1 + next(30), y + 1 + next(60)};
+    };
+    IntMap erased[2] = {IntMap(1.0f), IntMap(1.0f)}; // erase, then insert
+    IntMap moved[2] = {IntMap(1.0f), IntMap(1.0f)};  // reinsert
+    struct Filed {
+        int index;
+        IntMap::Handle by_erase;
+        IntMap::Handle by_move;
+    };
+    std::vector<Filed> filed;
+    for (int i = 0; i < 300; ++i) {
+        Box box = box_at(i % 2 == 0);
+        filed.push_back({0, erased[0].insert(box, i), moved[0].insert(box, i)});
+    }
+    for (int round = 0; round < 600; ++round) {
+        Filed& entry = filed[static_cast<std::size_t>(next(300)) % filed.size()];
+        Box box = box_at(round % 3 == 0);
+        int target = round % 4 == 0 ? 1 - entry.index : entry.index;
+        int value = 1000 + round;
+        erased[entry.index].erase(entry.by_erase);
+        entry.by_erase = erased[target].insert(box, value);
+        entry.by_move = moved[entry.index].reinsert(entry.by_move, moved[target], box, value);
+        entry.index = target;
+    }
+    std::size_t visits = 0;
+    for (int q = 0; q < 200; ++q) {
+        float x = next(320);
+        float y = next(320);
+        Box query{x, y, x + next(40), y + next(40)};
+        for (int index : {0, 1}) {
+            std::vector<int> by_erase;
+            std::vector<int> by_move;
+            erased[index].visit_intersecting(
+                query, [&](const IntMap::Entry& e) { by_erase.push_back(e.value); });
+            moved[index].visit_intersecting(
+                query, [&](const IntMap::Entry& e) { by_move.push_back(e.value); });
+            ASSERT_EQ(by_move, by_erase) << "query " << q << ", index " << index;
+            visits += by_move.size();
+        }
+    }
+    EXPECT_GT(visits, 1000u);
+}
+
 } // namespace

@@ -17,7 +17,7 @@ using zorva::game::logic::Game;
 using zorva::game::logic::GameAction;
 using zorva::game::logic::GameActionData_GamePacketSender;
 using zorva::game::logic::Obj;
-using zorva::game::logic::ShapeQuad;
+using zorva::game::logic::ObjDrawingImageParams;
 
 class Traced : public Obj {
 public:
@@ -53,7 +53,7 @@ TEST_F(GameTest, AnUnboundGameComplains) {
     EXPECT_TRUE(logged("EXPECT: game_packet_sender_")) << m_log.text();
     EXPECT_EQ(game.lives_left(), 0);
     EXPECT_TRUE(logged("EXPECT: m_campaign_data")) << m_log.text();
-    EXPECT_EQ(game.image_params(zorva::BasicStrDup("cup")), ShapeQuad::ImageParams());
+    EXPECT_EQ(game.image_params(zorva::BasicStrDup("cup")), ObjDrawingImageParams());
     EXPECT_TRUE(logged("EXPECT: m_image_params_func")) << m_log.text();
 }
 
@@ -108,12 +108,17 @@ class ListWatcher : public Obj {
 public:
     explicit ListWatcher(std::string* seen) : m_seen(seen) {}
     ~ListWatcher() override {
-        *m_seen = std::to_string(game()->objs().size()) +
-                  (game()->shared_obj_by_ptr(this) ? " listed" : " gone");
+        *m_seen = std::to_string(m_joined->objs().size()) +
+                  (m_joined->shared_obj_by_ptr(this) ? " listed" : " gone");
     }
+
+protected:
+    // The game lets go of an object before the object goes, so keep the one it joined.
+    void on_init() override { m_joined = game(); }
 
 private:
     std::string* m_seen;
+    Game* m_joined = nullptr;
 };
 
 TEST_F(GameTest, ObjectsGoingAwayFindTheListAlreadyEmpty) {

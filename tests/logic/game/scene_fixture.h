@@ -6,11 +6,13 @@
 #pragma once
 
 #include "logic/objects/objs_fixture.h"
+#include "logic/tasks/tasks_fixture.h"
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "logic/objdata/StaticObjData.h"
 #include "logic/objects/StaticObj.h"
+#include "logic/tasks/TaskElementObjByTitle.h"
 #include "logic/tasks/TaskList.h"
 #include "logic/tasks/managers/TaskElementManagerBase.h"
 #include "zorva/factory/Factory.h"
@@ -19,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ namespace logic = zorva::game::logic;
 // hands them out (as only the titles kind does) when `hands_out` is set.
 class TestTaskList : public logic::TaskList {
 public:
-    TestTaskList() : TaskList(0) {}
+    explicit TestTaskList(std::int32_t type = 0) : TaskList(type) {}
 
     // Shown in the main group.
     void show(std::shared_ptr<logic::TaskElementBase> element) {
@@ -67,6 +68,14 @@ public:
 ZORVA_STREAM_NAME(scene_test::TestTaskList, "class scene_test::TestTaskList");
 
 namespace scene_test {
+
+// A by-title element with the id key + "_task".
+inline std::shared_ptr<logic::TaskElementObjByTitle> by_title(const std::string& key) {
+    auto element = std::make_shared<logic::TaskElementObjByTitle>();
+    element->id = zorva::BasicStrDup(key + "_task");
+    element->title_key = key;
+    return element;
+}
 
 class SceneTest : public logic_test::ObjsTest {
 protected:
@@ -130,14 +139,7 @@ protected:
     }
 
     // The "EXPECT: " lines logged since the test began, in order, in UTF-8.
-    std::vector<std::string> expects() const {
-        std::vector<std::string> lines;
-        std::istringstream all(m_log.messages());
-        for (std::string line; std::getline(all, line);)
-            if (line.rfind("EXPECT: ", 0) == 0)
-                lines.push_back(line.substr(8));
-        return lines;
-    }
+    std::vector<std::string> expects() const { return tasks_test::expect_lines(m_log); }
     bool expected(const std::string& text) const {
         for (const std::string& line : expects())
             if (line == text)

@@ -37,6 +37,16 @@ TEST_F(LevelRecords, BadClicksFoulAtTheThirdErrorByDefault) {
     }
 }
 
+TEST_F(LevelRecords, BadClicksSaveTheirSumAfterAVersionByte) {
+    zorva::lumo::app_config().load("no_such_config.xml");
+    zorva::lumo::app_config().sync_values();
+    BadClicks clicks;
+    clicks.add_error(true); // 2
+    EXPECT_EQ(bytes_of(clicks), std::string("\x00\x00\x00\x00\x40", 5));
+    // A later version byte does not stop the read.
+    EXPECT_FLOAT_EQ(read_bytes<BadClicks>(byte(7) + logic_test::f32(3.5f)).sum(), 3.5f);
+}
+
 TEST_F(LevelRecords, LightingImageComesFromTheLevelsDarkening) {
     put("night.xml", "<root><level><darkening file_name=\"night.png\" reflection_hor=\"1\"/>"
                      "</level></root>");

@@ -245,6 +245,28 @@ TEST_F(ObjsMapTest, ObjectsThatCannotBeFiledAreNotFound) {
     EXPECT_EQ(topmost({110, 10}), "");
 }
 
+// Updates over the same list find the placements by their place in it; one that is dropped and
+// filed again on later updates must not leave a stale placement behind.
+TEST_F(ObjsMapTest, AnObjectLeavingAndRejoiningTheIndexIsFiledAfresh) {
+    object("left", {0, 0, 50, 50}, 0);
+    auto middle = object("middle", {100, 0, 150, 50}, 0);
+    object("right", {200, 0, 250, 50}, 0);
+    update_map();
+    update_map();
+    middle->set_position(logic::Position(2000000000, 0, {0, 0}, 0, true));
+    update_map();
+    EXPECT_EQ(obj_box(*middle), Box());
+    EXPECT_EQ(topmost({110, 10}), "");
+    update_map();
+    middle->set_position(at(0, 0));
+    update_map();
+    update_map();
+    EXPECT_EQ(obj_box(*middle), Box(100, 0, 150, 50));
+    EXPECT_EQ(topmost({10, 10}), "left");
+    EXPECT_EQ(topmost({110, 10}), "middle");
+    EXPECT_EQ(topmost({210, 10}), "right");
+}
+
 TEST_F(ObjsMapTest, AnObjectWithoutPresentationIsLeftOut) {
     auto ghost = object("ghost", {0, 0, 50, 50}, 0);
     m_manager->data()->presentations.clear();

@@ -13,6 +13,7 @@ namespace {
 
 using logic_test::byte;
 using logic_test::f32;
+using zorva::game::logic::ObjDrawingImageParams;
 using zorva::game::logic::ShapeQuad;
 using Point = ShapeQuad::Point;
 
@@ -36,7 +37,7 @@ TEST_F(ShapeQuadTest, ANewRecordIsTheDefaultImagesRectangle) {
     ShapeQuad q;
     EXPECT_EQ(q.m_corners, (std::array<Point, 4>{Point{-64, -64}, {64, -64}, {64, 64}, {-64, 64}}));
     EXPECT_TRUE(q.is_rectangle());
-    EXPECT_EQ(q.m_image_params, ShapeQuad::ImageParams({128, 128, 0.5f, 0.5f}));
+    EXPECT_EQ(q.m_image_params, ObjDrawingImageParams({128, 128, 0.5f, 0.5f}));
     EXPECT_FALSE(q.m_image_params_inited);
     EXPECT_EQ(q.m_scale, 1);
 
@@ -84,7 +85,7 @@ TEST_F(ShapeQuadTest, SettingTheBoxScalesTheQuadToTheImage) {
     EXPECT_EQ(q.m_corners,
               (std::array<Point, 4>{Point{-100, -50}, {100, -50}, {100, 50}, {-100, 50}}));
     q.set_rect({200, 100, 0, 0});
-    EXPECT_EQ(q.m_image_params, ShapeQuad::ImageParams({200, 100, 0, 0}));
+    EXPECT_EQ(q.m_image_params, ObjDrawingImageParams({200, 100, 0, 0}));
     // The anchor moved to the top left: the quad keeps its size and moves with it.
     expect_near(q.corner(0), {0, 0}, 0.001f);
     expect_near(q.corner(2), {200, 100}, 0.001f);
@@ -211,7 +212,7 @@ TEST_F(ShapeQuadTest, EdgesKeepHalfAUnitAndStopShortOfTheOppositeLine) {
 TEST_F(ShapeQuadTest, AnImageWithoutAreaNeverPutsNaNIntoTheCorners) {
     ShapeQuad q;
     q.set_box({0, 0}, {0.5f, 0.5f});
-    EXPECT_EQ(q.m_image_params, ShapeQuad::ImageParams({0, 0, 0.5f, 0.5f}));
+    EXPECT_EQ(q.m_image_params, ObjDrawingImageParams({0, 0, 0.5f, 0.5f}));
     EXPECT_TRUE(q.set_angle(1));
     EXPECT_EQ(q.m_angle, 1);
     EXPECT_TRUE(q.set_scale(3));
@@ -276,7 +277,7 @@ TEST_F(ShapeQuadTest, StreamFormOfVersionsThreeAndSeven) {
     EXPECT_TRUE(old.m_colorize);
     EXPECT_EQ(old.m_colorize_color, (std::array<std::int32_t, 3>{10, 20, 30}));
     EXPECT_EQ(old.corner(3), (Point{-7, 8}));
-    EXPECT_EQ(old.m_image_params, ShapeQuad::ImageParams({128, 128, 0.5f, 0.5f}));
+    EXPECT_EQ(old.m_image_params, ObjDrawingImageParams({128, 128, 0.5f, 0.5f}));
     EXPECT_FALSE(old.m_reflected_hor || old.m_reflected_ver);
     EXPECT_TRUE(old.m_image_params_inited);
 
@@ -286,7 +287,7 @@ TEST_F(ShapeQuadTest, StreamFormOfVersionsThreeAndSeven) {
         v7 += f32(value);
     v7 += byte(1) + byte(0) + f32(9) + f32(8) + f32(7) + byte(0);
     ShapeQuad q = logic_test::read_bytes<ShapeQuad>(v7);
-    EXPECT_EQ(q.m_image_params, ShapeQuad::ImageParams({200, 100, 0.25f, 0.75f}));
+    EXPECT_EQ(q.m_image_params, ObjDrawingImageParams({200, 100, 0.25f, 0.75f}));
     EXPECT_TRUE(q.m_reflected_hor);
     EXPECT_FALSE(q.m_reflected_ver);
     EXPECT_EQ(q.m_extra_params, (std::array<float, 3>{9, 8, 7}));

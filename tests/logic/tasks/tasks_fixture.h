@@ -61,6 +61,32 @@ private:
     zorva::testing::Bytes m_bytes;
 };
 
+// The "EXPECT: " lines the capture holds, in order, in UTF-8, without the prefix.
+inline std::vector<std::string> expect_lines(const zorva::testing::LogCapture& log) {
+    std::vector<std::string> lines;
+    std::istringstream all(log.messages());
+    for (std::string line; std::getline(all, line);)
+        if (line.rfind("EXPECT: ", 0) == 0)
+            lines.push_back(line.substr(8));
+    return lines;
+}
+
+// Written as a shared pointer and read back through its stream name.
+template <class T>
+std::shared_ptr<T> shared_round_trip(const std::shared_ptr<T>& object) {
+    zorva::io::MemBuf buffer;
+    {
+        zorva::io::OStream out(&buffer);
+        out << object;
+        EXPECT_TRUE(out.good());
+    }
+    zorva::io::IStream in(&buffer);
+    std::shared_ptr<T> back;
+    in >> back;
+    EXPECT_TRUE(in.good());
+    return back;
+}
+
 class TasksTest : public lumo_test::SkinTest {
 protected:
     void SetUp() override {
@@ -83,14 +109,7 @@ protected:
     }
 
     // The "EXPECT: " lines logged since the test began, in order, in UTF-8.
-    std::vector<std::string> expects() const {
-        std::vector<std::string> lines;
-        std::istringstream all(m_log.messages());
-        for (std::string line; std::getline(all, line);)
-            if (line.rfind("EXPECT: ", 0) == 0)
-                lines.push_back(line.substr(8));
-        return lines;
-    }
+    std::vector<std::string> expects() const { return expect_lines(m_log); }
     // The lines after the first n, as a later step logged them.
     std::vector<std::string> expects_after(std::size_t n) const {
         std::vector<std::string> lines = expects();
@@ -119,20 +138,9 @@ protected:
         return in.good() && in.bytes_left() == 0;
     }
 
-    // Written as a shared pointer and read back through its stream name.
     template <class T>
     static std::shared_ptr<T> round_trip(const std::shared_ptr<T>& object) {
-        zorva::io::MemBuf buffer;
-        {
-            zorva::io::OStream out(&buffer);
-            out << object;
-            EXPECT_TRUE(out.good());
-        }
-        zorva::io::IStream in(&buffer);
-        std::shared_ptr<T> back;
-        in >> back;
-        EXPECT_TRUE(in.good());
-        return back;
+        return shared_round_trip(object);
     }
 
     zorva::testing::LogCapture m_log; // what the test logged

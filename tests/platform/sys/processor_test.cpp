@@ -28,6 +28,9 @@ TEST(Processor, IdentificationAndCounterOnX86) {
     win::use_backend(nullptr);
     ASSERT_TRUE(read);
     EXPECT_GT(second, first);
+    // Back on the virtual clock, the counter is absent again: the backend's answer is not kept
+    // from the replacement.
+    EXPECT_FALSE(win::read_time_stamp_counter(&first));
 }
 #endif
 

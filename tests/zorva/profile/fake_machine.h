@@ -28,6 +28,7 @@ struct FakeMachine {
     std::uint64_t stamps_per_count = 30; // time-stamp counter = this × performance counter
     std::uint32_t milliseconds = 5000;
     int pins = 0;
+    win::DWORD_PTR pinned_mask = 0; // of the last pin
     std::mutex lock; // held by every call of the sources; tests set the fields between calls
 
     static TickSources sources_of(const std::shared_ptr<FakeMachine>& machine) {
@@ -75,9 +76,10 @@ struct FakeMachine {
             std::lock_guard hold(machine->lock);
             return machine->milliseconds;
         };
-        sources.pin_thread = [machine](win::HANDLE, win::DWORD_PTR) {
+        sources.pin_thread = [machine](win::HANDLE, win::DWORD_PTR mask) {
             std::lock_guard hold(machine->lock);
             ++machine->pins;
+            machine->pinned_mask = mask;
             return machine->pin_succeeds;
         };
         return sources;

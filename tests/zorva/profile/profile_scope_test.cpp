@@ -151,6 +151,23 @@ TEST_F(ProfileScopes, StopThenDestructionAddsTheTimeOnce) {
     EXPECT_EQ(outer.time(), 21u);
 }
 
+TEST_F(ProfileScopes, AScopeReadsTheClockFourTimesAndCountsEveryTick) {
+    static const char k_name[] = "four_readings";
+    { ProfileScope first(k_name); } // calibrates, when it is the process's first scope
+    const ProfileNode& node = top_(k_name);
+    const std::uint64_t time = node.time();
+    const std::uint64_t overhead = node.overhead();
+    FakeMachine& machine = m_ticks.machine();
+    machine.counter_step = 1; // every reading one tick after the one before
+    const std::int64_t reads = machine.reads;
+    { ProfileScope scope(k_name); }
+    EXPECT_EQ(machine.reads - reads, 4);
+    // Of the three ticks between the four readings, the middle one is the scope's own time and
+    // the others its start's and its stop's.
+    EXPECT_EQ(node.time() - time, 1u);
+    EXPECT_EQ(node.overhead() - overhead, 2u + zorva::calibrated_scope_cost());
+}
+
 TEST_F(ProfileScopes, TwoThreadsKeepTwoRecords) {
     static const char k_name[] = "worker_scope";
     const std::size_t before = zorva::thread_profiles().size();

@@ -120,6 +120,10 @@ TEST(TickSource, WithoutCounterTicksAreThePerformanceCounter) {
     EXPECT_EQ(zorva::cpu_info().counter_frequency(), 100000000u);
     EXPECT_EQ(zorva::tick_frequency(), 12'345'678u);
     EXPECT_EQ(zorva::current_ticks(), 1000u);
+    // Measured on the first processor the process may run on (processor 0 unless it was started
+    // without it).
+    const win::DWORD_PTR allowed = win::process_affinity_mask();
+    EXPECT_EQ(machine->pinned_mask, allowed & (~allowed + 1));
 
     zorva::TickTimer timer;
     timer.start();
@@ -179,6 +183,32 @@ TEST(TickTimer, StartOffsetsAndRestart) {
 }
 
 #if defined(__x86_64__)
+// On the machine's counter the tick count is the counter itself; once the virtual clock is back
+// under the layer, the same sources give the performance counter, which follows that clock.
+TEST(TickSource, TheMachinesCounterGivesWayToTheVirtualClock) {
+    win::use_backend(&win::sdl_backend());
+    zorva::TickSources previous = zorva::replace_tick_sources(zorva::TickSources::system());
+    const bool usable = zorva::cpu_info().counter_usable();
+    win::ULONGLONG stamp_before = 0;
+    win::ULONGLONG stamp_after = 0;
+    win::read_time_stamp_counter(&stamp_before);
+    const std::uint64_t ticks = zorva::current_ticks();
+    win::read_time_stamp_counter(&stamp_after);
+    win::use_backend(nullptr);
+    win::LARGE_INTEGER count_before{};
+    win::LARGE_INTEGER count_after{};
+    win::QueryPerformanceCounter(&count_before);
+    const std::uint64_t virtual_ticks = zorva::current_ticks();
+    win::QueryPerformanceCounter(&count_after);
+    zorva::replace_tick_sources(std::move(previous));
+    if (!usable)
+        GTEST_SKIP() << "no usable time-stamp counter";
+    EXPECT_LE(stamp_before, ticks);
+    EXPECT_LE(ticks, stamp_after);
+    EXPECT_LE(std::uint64_t(count_before.QuadPart), virtual_ticks);
+    EXPECT_LE(virtual_ticks, std::uint64_t(count_after.QuadPart));
+}
+
 // A loose check of the measurement against the monotonic clock over a longer span.
 TEST(TickSource, MeasuredCounterFrequencyMatchesTheClock) {
     win::use_backend(&win::sdl_backend());

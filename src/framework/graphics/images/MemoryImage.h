@@ -108,7 +108,9 @@ public:
                           const Rect& clip, const Color& color, std::int32_t mode,
                           const Rect& source_rect, std::uint32_t* bits, std::int32_t pitch,
                           std::int32_t format, bool linear_blend);
-    // Each triangle on its own, moved by the translation, its u, v mapped by scale and offset.
+    // Each triangle on its own, moved by the translation, its u, v mapped by scale and offset;
+    // while the drawing context is one-sided, the triangles counter-clockwise on the screen are
+    // left out, as the renderer culls them.
     void draw_triangle_list(Image* texture, const TexVertex* vertices, std::int32_t count,
                             const Rect& clip, const Color& color, std::int32_t mode,
                             std::uint32_t* bits, std::int32_t pitch, std::int32_t format,

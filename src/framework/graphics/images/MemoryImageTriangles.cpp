@@ -1,5 +1,6 @@
 // The memory image's matrix blit and textured triangles: both become vertices for the software
 // triangle rasterizer.
+#include "framework/graphics/drawing/GraphicsState.h"
 #include "framework/graphics/geometry/Matrix3x3.h"
 #include "framework/graphics/geometry/TexVertex.h"
 #include "framework/graphics/images/MemoryImage.h"
@@ -86,8 +87,20 @@ void MemoryImage::draw_triangle_list(Image* texture, const TexVertex* vertices, 
                                      float trans_x, float trans_y, bool linear_blend,
                                      float u_offset, float v_offset, float u_scale, float v_scale) {
     auto* memory_texture = dynamic_cast<MemoryImage*>(texture);
+    // A one-sided mesh shows only its front faces, clockwise on the screen; drawing its back
+    // faces too would paint its far side over its near one.
+    const bool cull = m_current_graphics && !m_current_graphics->m_two_sided;
     for (std::int32_t t = 0; t < count; ++t) {
         const TexVertex* in = vertices + std::int64_t{t} * 3;
+        if (cull) {
+            // With y downwards a negative area runs counter-clockwise.
+            const double area =
+                (static_cast<double>(in[1].x) - in[0].x) *
+                    (static_cast<double>(in[2].y) - in[0].y) -
+                (static_cast<double>(in[2].x) - in[0].x) * (static_cast<double>(in[1].y) - in[0].y);
+            if (area < 0)
+                continue;
+        }
         RasterVertex triangle[3];
         bool vertex_colors = false;
         for (int i = 0; i < 3; ++i) {

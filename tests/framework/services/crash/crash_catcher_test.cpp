@@ -195,7 +195,7 @@ TEST_F(CrashCatcherTest, WithoutImageHelpTheFramePointersAreWalked) {
 
 // --- Faults whose filter cannot finish: the minimal report, written first with async-signal-safe
 // calls only, is on disk, and the watchdog ends the process by the fault's signal. Each runs in a
-// forked child with a one-second watchdog.
+// forked child with a one-second watchdog (from the fault, or from where the test waits for it).
 
 // Every allocation from now on waits for ever, as one does while the faulting code held the
 // heap's lock. Without the sanitizers the program's malloc comes first; with AddressSanitizer
@@ -279,8 +279,15 @@ TEST_F(CrashCatcherTest, AFaultUnderTheMixerLockEndsByTheWatchdogWithTheMinimalR
     expect_minimal_report_(crash_file(), k_access_violation);
 }
 
+// Long enough for the full report to reach its file on the slowest machine under load; a filter
+// that never gets there still ends within it, and the test then fails on the file.
+constexpr unsigned k_until_the_clipboard_seconds = 60;
+
 // A backend whose present faults while it holds its lock, and whose clipboard, which the report
-// fills, needs that lock.
+// fills, needs that lock. Reaching the clipboard is the condition the test waits for: the file is
+// written by then, and only from there on has the filter the short watchdog time it cannot
+// outlive, so how long the report takes to get that far (seconds, under the sanitizers on a
+// loaded machine) does not decide what the file holds.
 class FaultingPresentBackend : public win::HeadlessBackend {
 public:
     void present(const std::uint32_t*, std::int32_t, std::int32_t) override {
@@ -288,6 +295,8 @@ public:
         write_null_(2);
     }
     void set_clipboard_text(const std::string& text) override {
+        win::set_fault_watchdog_seconds(1);
+        win::extend_fault_watchdog();
         std::lock_guard copying(m_own);
         win::HeadlessBackend::set_clipboard_text(text);
     }
@@ -302,7 +311,7 @@ TEST_F(CrashCatcherTest, AFaultUnderTheBackendsLockEndsByTheWatchdogAfterTheRepo
     SKIP_FORKED_CRASH();
     EXPECT_EXIT(
         {
-            win::set_fault_watchdog_seconds(1);
+            win::set_fault_watchdog_seconds(k_until_the_clipboard_seconds);
             Lumo::install_exception_filter();
             CrashApp app; // its report goes to the clipboard
             app.m_recording_demo = true;

@@ -31,12 +31,6 @@ using logic::TaskElementManagerBase;
 using logic::TaskElementManagerDummy;
 using logic::TaskElementTakeObjsManager;
 
-std::shared_ptr<logic::TaskElementObjByTitle> by_title(const std::string& key) {
-    auto element = std::make_shared<logic::TaskElementObjByTitle>();
-    element->title_key = key;
-    return element;
-}
-
 std::shared_ptr<logic::TaskElementObjsByKeys> by_keys(const std::vector<std::string>& keys,
                                                       std::uint32_t num) {
     auto element = std::make_shared<logic::TaskElementObjsByKeys>();
@@ -180,35 +174,102 @@ TEST_F(ElementManagers, AnElementWithNothingToTakeNeverCompletesByTakes) {
     EXPECT_FALSE(manager->complete_requested());
 }
 
-TEST_F(ElementManagers, ADamagedTakeRecordIsBroughtBackToSense) {
-    // Base part: Obj version, own version 0, two empty references; then num 2, left 5.
-    auto manager = std::make_shared<TaskElementTakeObjsManager>();
+TEST_F(ElementManagers, HandMadeTakeRecords) {
+    // Base part: Obj version 0, the base's version, two empty references, the flags from version
+    // 1; then the take part: version 0, the number asked for and the number left.
     zorva::io::MemBuf empty_refs;
     {
         zorva::io::OStream out(&empty_refs);
         out << std::shared_ptr<TaskElementBase>() << std::shared_ptr<logic::TaskElementStatsBase>();
     }
     const std::string refs = zorva::testing::contents(empty_refs);
-    const std::string bytes =
-        tasks_test::Record().byte(0).byte(0).raw(refs).byte(0).i32(2).i32(5).bytes();
-    zorva::io::MemBuf buffer;
-    zorva::testing::fill(buffer, bytes);
-    zorva::io::IStream in(&buffer);
-    in.exceptions(0);
-    manager->read(in);
-    EXPECT_TRUE(in.good());
-    EXPECT_EQ(in.bytes_left(), 0u);
-    EXPECT_EQ(manager->objs_num(), 2u);
-    EXPECT_EQ(manager->objs_left(), 2u);
-    EXPECT_FALSE(manager->complete_requested());
-    EXPECT_FALSE(manager->completed());
-    EXPECT_EQ(expects(), std::vector<std::string>{"m_objs_left <= m_objs_num"});
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::uint32_t num, left;
+        bool requested, completed;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {"v0 without flags",
+         tasks_test::Record().byte(0).byte(0).raw(refs).byte(0).i32(3).i32(2).bytes(),
+         3,
+         2,
+         false,
+         false,
+         {}},
+        {"v1 with flags",
+         tasks_test::Record()
+             .byte(0)
+             .byte(1)
+             .raw(refs)
+             .byte(1)
+             .byte(0)
+             .byte(0)
+             .i32(1)
+             .i32(1)
+             .bytes(),
+         1,
+         1,
+         true,
+         false,
+         {}},
+        {"more left than asked for",
+         tasks_test::Record().byte(0).byte(0).raw(refs).byte(0).i32(2).i32(5).bytes(),
+         2,
+         2,
+         false,
+         false,
+         {"m_objs_left <= m_objs_num"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_log = zorva::testing::LogCapture();
+        auto manager = std::make_shared<TaskElementTakeObjsManager>();
+        zorva::io::MemBuf buffer;
+        zorva::testing::fill(buffer, c.bytes);
+        zorva::io::IStream in(&buffer);
+        in.exceptions(0);
+        manager->read(in);
+        EXPECT_TRUE(in.good());
+        EXPECT_EQ(in.bytes_left(), 0u);
+        EXPECT_EQ(manager->objs_num(), c.num);
+        EXPECT_EQ(manager->objs_left(), c.left);
+        EXPECT_EQ(manager->complete_requested(), c.requested);
+        EXPECT_EQ(manager->completed(), c.completed);
+        EXPECT_EQ(expects(), c.logged);
+    }
 
     // Read without element: a take is reported, not followed into a null element.
+    auto manager = std::make_shared<TaskElementTakeObjsManager>();
+    zorva::io::MemBuf buffer;
+    zorva::testing::fill(buffer, cases[0].bytes);
+    zorva::io::IStream in(&buffer);
+    manager->read(in);
     join(manager);
     auto apple = put("apple");
+    m_log = zorva::testing::LogCapture();
     take(*apple);
     EXPECT_EQ(manager->objs_left(), 2u);
+    EXPECT_EQ(expects(), (std::vector<std::string>{"element_data && element_stats",
+                                                   "element_data && element_stats"}));
+}
+
+TEST_F(ElementManagers, EachManagerReadsBackAsItsOwnClass) {
+    auto compound = std::make_shared<logic::TaskElementCompoundComplete>();
+    compound->presentation_data_id = zorva::BasicStrDup("chest");
+    std::vector<std::shared_ptr<TaskElementManagerBase>> managers = {
+        logic::create_task_element_manager(by_title("apple")),
+        logic::create_task_element_manager(compound)};
+    for (const auto& manager : managers) {
+        std::shared_ptr<TaskElementManagerBase> back = tasks_test::shared_round_trip(manager);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(typeid(*back), typeid(*manager));
+        ASSERT_NE(back->task_element_data_base(), nullptr);
+        EXPECT_EQ(typeid(*back->task_element_data_base()),
+                  typeid(*manager->task_element_data_base()));
+        EXPECT_NE(back->task_element_stats(), nullptr);
+    }
 }
 
 // ---- Compound-complete manager -------------------------------------------------------------
@@ -319,7 +380,8 @@ TEST_F(ElementManagers, TheDummyRecordKeepsItsListAndIndex) {
     auto list = std::make_shared<TestTaskList>();
     auto dummy = std::make_shared<TaskElementManagerDummy>(list, 3);
     dummy->set_task_element(std::make_shared<logic::TaskElementChangeObjState>());
-    // The list and the dummy in one stream, as the game's record holds them.
+    // The list goes into the dummy's record as a shared reference; the reading stream keeps it
+    // alive while nothing else holds it.
     zorva::io::MemBuf buffer;
     {
         zorva::io::OStream out(&buffer);

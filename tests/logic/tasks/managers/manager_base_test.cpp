@@ -28,12 +28,6 @@ constexpr std::initializer_list<int> k_completion_kinds = {36, 37, 77, 79};
 
 class ManagerBase : public SceneTest {
 protected:
-    std::shared_ptr<TaskElementObjByTitle> apple_element() {
-        auto element = std::make_shared<TaskElementObjByTitle>();
-        element->id = zorva::BasicStrDup("apple_task");
-        element->title_key = "apple";
-        return element;
-    }
     std::shared_ptr<TaskElementTakeObjsManager>
     manager_for(const std::shared_ptr<TaskElementObjByTitle>& element) {
         auto manager = std::make_shared<TaskElementTakeObjsManager>();
@@ -89,7 +83,7 @@ TEST_F(ManagerBase, CompletionSendsItsKindsInOrder) {
         dialog.clear();
         shown.reset();
         m_hold = c.hold;
-        auto element = apple_element();
+        auto element = by_title("apple");
         element->dialog_after_disappear = c.dialog_after_disappear;
         if (c.message)
             element->completion_message = std::make_shared<logic::GameMessage>();
@@ -126,7 +120,7 @@ TEST_F(ManagerBase, CompletionSendsItsKindsInOrder) {
 
 TEST_F(ManagerBase, OnlyAProgressOfExactlyOneCompletes) {
     record_kinds(k_completion_kinds);
-    auto manager = manager_for(apple_element());
+    auto manager = manager_for(by_title("apple"));
     manager->task_element_stats()->progress = 0.99999f;
     manager->update(0.1f);
     manager->update(0.1f);
@@ -142,7 +136,7 @@ TEST_F(ManagerBase, CompleteTwiceTriesOnceAndLeavesTheRetryToTheUpdate) {
     m_hold = true;
     hold_listener();
     record_kinds(k_completion_kinds);
-    auto manager = manager_for(apple_element());
+    auto manager = manager_for(by_title("apple"));
     manager->complete();
     manager->complete();
     EXPECT_EQ(m_kinds, std::vector<int>{36});
@@ -161,7 +155,7 @@ TEST_F(ManagerBase, ASecondTakeDuringTheCompletionCompletesNothingTwice) {
         take(*second_apple);
     });
     record_kinds(k_completion_kinds);
-    auto manager = manager_for(apple_element());
+    auto manager = manager_for(by_title("apple"));
     auto apple = put("apple");
     take(*apple);
     EXPECT_TRUE(taken_again);
@@ -184,23 +178,15 @@ TEST_F(ManagerBase, CompletionWithoutElementOrStatisticsStops) {
 }
 
 TEST_F(ManagerBase, ARecordKeepsTheElementTheStatisticsAndBothFlags) {
-    auto element = apple_element();
+    auto element = by_title("apple");
     auto manager = manager_for(element);
     manager->task_element_stats()->progress = 0.5f;
     m_hold = true;
     hold_listener();
     manager->complete(); // requested, not completed
 
-    zorva::io::MemBuf buffer;
-    {
-        zorva::io::OStream out(&buffer);
-        out << std::shared_ptr<TaskElementManagerBase>(manager);
-        ASSERT_TRUE(out.good());
-    }
-    zorva::io::IStream in(&buffer);
-    std::shared_ptr<TaskElementManagerBase> back;
-    in >> back;
-    ASSERT_TRUE(in.good());
+    std::shared_ptr<TaskElementManagerBase> back =
+        tasks_test::shared_round_trip(std::shared_ptr<TaskElementManagerBase>(manager));
     auto* take = dynamic_cast<TaskElementTakeObjsManager*>(back.get());
     ASSERT_NE(take, nullptr);
     EXPECT_TRUE(take->complete_requested());
@@ -215,19 +201,13 @@ TEST_F(ManagerBase, ARecordKeepsTheElementTheStatisticsAndBothFlags) {
 }
 
 TEST_F(ManagerBase, AManagerReadAsCompletedNeverCompletesAgain) {
-    auto manager = manager_for(apple_element());
+    auto manager = manager_for(by_title("apple"));
     manager->complete();
     ASSERT_TRUE(manager->completed());
 
-    zorva::io::MemBuf buffer;
-    {
-        zorva::io::OStream out(&buffer);
-        out << std::shared_ptr<TaskElementManagerBase>(manager);
-    }
-    zorva::io::IStream in(&buffer);
-    std::shared_ptr<TaskElementManagerBase> back;
-    in >> back;
-    ASSERT_TRUE(in.good());
+    std::shared_ptr<TaskElementManagerBase> back =
+        tasks_test::shared_round_trip(std::shared_ptr<TaskElementManagerBase>(manager));
+    ASSERT_NE(back, nullptr);
     new_game();
     record_kinds(k_completion_kinds);
     m_game->add_obj(back);
@@ -251,7 +231,7 @@ TEST_F(ManagerBase, WithoutSenderTheManagerHearsNothing) {
     logic::Game game;
     game.bind_creator(creator);
     auto manager = std::make_shared<TaskElementTakeObjsManager>();
-    manager->set_task_element(apple_element());
+    manager->set_task_element(by_title("apple"));
     game.add_obj(manager);
     EXPECT_EQ(expects(), std::vector<std::string>{"game_packet_sender_"});
 

@@ -481,6 +481,60 @@ TEST_F(ImageDrawingPictureTest, TheTextureStretchedAndAtPoints) {
     EXPECT_TRUE(write_picture("a3d_image_draws.png", frame));
 }
 
+// Written beside the test build: a square mesh drawn through the software path, its front face
+// red and, drawn after it over the same pixels, its back face blue. One-sided (left) the back
+// face is culled as the renderer culls it, so the red front shows; two-sided (right) both are
+// drawn and the blue one lands on top.
+TEST_F(ImageDrawingPictureTest, TheSoftwarePathCullsTheBackFacesOfOneSidedMeshes) {
+    Lumo::init_triangle_drawers();
+    Lumo::LumoAppBase app;
+    auto facing_square = [](bool two_sided) {
+        auto animation = std::make_shared<Animation>();
+        Animation::Mesh& mesh = a3d_test::add_mesh(*animation, a3d_test::make_texture(4, 4));
+        mesh.material.set_two_sided(two_sided);
+        auto& g = mesh.geometry;
+        // Model y grows upwards: (0, 0), (20, 0), (20, -20) turn clockwise on the screen.
+        const float corners[4][2] = {{0, 0}, {20, 0}, {20, -20}, {0, -20}};
+        const struct {
+            std::uint32_t colour;
+            std::int32_t order[6];
+        } faces[] = {{0xFFFF0000u, {0, 1, 2, 0, 2, 3}}, {0xFF0000FFu, {0, 2, 1, 0, 3, 2}}};
+        for (const auto& face : faces) {
+            const auto base = static_cast<std::int32_t>(g.vertices.size());
+            for (const auto& c : corners)
+                g.vertices.push_back(a3d_test::vertex(c[0], c[1], 0, 0.5f, 0.5f, face.colour));
+            for (std::int32_t i : face.order)
+                g.indices.push_back(base + i);
+        }
+        return animation;
+    };
+    Lumo::MemoryImage frame;
+    frame.Create(80, 40);
+    Lumo::Graphics g(&frame);
+    g.set_color(Lumo::Color(40, 40, 60));
+    g.fill_rect(0, 0, 80, 40);
+    for (bool two_sided : {false, true}) {
+        AnimationRender render;
+        render.set_animation(facing_square(two_sided));
+        render.set_position(two_sided ? 50 : 10, 10);
+        render.draw(g);
+    }
+    EXPECT_TRUE(g.get_two_sided()); // the context's own flag is given back
+    const std::uint32_t* pixels = frame.GetBits();
+    auto at = [&](int x, int y) { return Lumo::Color(pixels[y * 80 + x]); };
+    // Each modulation (material, vertex colour) may lose a few steps.
+    auto red = [](const Lumo::Color& c) { return c.m_red >= 240 && c.m_blue < 16; };
+    auto blue = [](const Lumo::Color& c) { return c.m_blue >= 240 && c.m_red < 16; };
+    for (int y : {12, 20, 28})
+        for (int x : {12, 20, 28}) {
+            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            EXPECT_TRUE(red(at(x, y))) << std::hex << pixels[y * 80 + x];
+            EXPECT_TRUE(blue(at(x + 40, y))) << std::hex << pixels[y * 80 + x + 40];
+        }
+    EXPECT_EQ(at(5, 5), Lumo::Color(40, 40, 60));
+    EXPECT_TRUE(write_picture("a3d_one_sided_software.png", frame));
+}
+
 class PixelTestTargetTest : public LumoTest {};
 
 TEST_F(PixelTestTargetTest, ReleasingEmptiesTheSharedHolder) {
