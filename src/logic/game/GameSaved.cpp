@@ -27,16 +27,16 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 6;
+constexpr std::uint8_t k_game_saved_version = 6;
 constexpr std::uint8_t k_part_version = 0; // the windows, each rectangle, the planes, the items
-constexpr int k_level_objs_created = 2;
+constexpr int k_level_objs_created_kind = 2;
 constexpr std::int32_t k_windows_reserve_limit = 16;
 
 } // namespace
 
 void Game::write(io::OStream& stream) {
-    stream << k_version << m_created << m_game_time << m_tip_restore_time << m_lifes << m_points
-           << m_mission;
+    stream << k_game_saved_version << m_created << m_game_time << m_tip_restore_time << m_lifes
+           << m_points << m_mission;
     write_shared_list(stream, m_objs);
     m->objs_map.write(stream);
 
@@ -140,8 +140,8 @@ void Game::bind_after_read_() {
         m_mission->set_game(*this);
     if (m_task_list)
         m_task_list->start(*this, false);
-    do_action(
-        std::make_shared<GameAction>(k_level_objs_created, std::make_shared<GameActionData>()));
+    do_action(std::make_shared<GameAction>(k_level_objs_created_kind,
+                                           std::make_shared<GameActionData>()));
 }
 
 } // namespace zorva::game::logic
