@@ -32,6 +32,7 @@ struct PlayParams;
 struct TaskElementBase;
 struct TaskElementStatsBase;
 class TaskList;
+class TaskElementManagerBase;
 
 class Game {
 public:
@@ -70,9 +71,27 @@ public:
     // Attaches the game's client to the sender the level screen gives, once.
     void attach_sender();
 
+    // One tick of play, unless the game is not created or is locked: the game time, every
+    // object, the mission, the drop of the objects marked for removal, the object map and the
+    // bad-click sum.
+    void update(float frame_time);
+    // A click at the cursor: takes the topmost accessible object that is wanted or an item,
+    // else lets the topmost one react; a click nothing handles is a bad click (kind 22), which
+    // may be a foul (kind 4).
+    void on_click();
+    // Asks the listeners first (kind 8); takes the object when none refused.
+    void try_take(MaterialObj* obj, TaskElementManagerBase* manager);
+    // An item goes to the campaign; the take is announced (kind 9) and the object marked.
+    void take(MaterialObj* obj, TaskElementManagerBase* manager);
+    // Detaches and drops the objects marked for removal; marks made meanwhile wait for the next
+    // call.
+    void remove_expired_objs();
+
     // Appends the object, tells the screen, then joins the object to the game.
     void add_obj(const std::shared_ptr<Obj>& obj);
-    // Only marks the object; it leaves at the next removal of expired objects.
+    // Only marks the object, and takes a manager off the manager list at once; it leaves at the
+    // next removal of expired objects. A taken material object may be recorded as taken from
+    // the location.
     void remove_obj(Obj* obj);
     bool marked_for_removal(const Obj* obj) const;
     // The list's own shared pointer of exactly that object; empty when it is not in the list.
@@ -213,5 +232,8 @@ private:
     std::weak_ptr<DynamicObj> m_dyn_obj_in_separate_window;
     std::int32_t m_marking_mode = 0;
 };
+
+// The common skin's "menu/game" switch: taken objects are recorded as gone from the location.
+bool remove_taken_objs_from_location();
 
 } // namespace zorva::game::logic
