@@ -40,7 +40,7 @@ void Game::update(float frame_time) {
     ProfileScope scope("Game::update()");
     if (!m_created || is_locked())
         return;
-    m_game_time += frame_time;
+    add_game_time(frame_time);
     set_cursor_id(k_cursor_pointer);
     {
         ProfileScope objs_scope("Objs::update");
