@@ -4,6 +4,7 @@
 // take (kind 8), so every step walks the same level. The peer calls the same objects' on_update,
 // brings the object map up to date and asks it at the same two points, with no game around them.
 // The time per step is printed for 400 and 2,000 objects.
+#include "common/bench_game_creator.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketClient.h"
 #include "logic/actions/GamePacketSender.h"
@@ -43,56 +44,8 @@ constexpr int k_elements = 20;
 constexpr float k_tick = 0.032f;
 const Point k_empty{1000, 740}; // no object is generated there
 
-class BoxShape : public logic::Shape {
-public:
-    Box box() const override { return m_box; }
-    Box visible_box() const override { return m_box; }
-    bool hit(const Point& point) const override { return m_box.contains(point); }
-    Box m_box;
-};
-
-// The level screen's part: the sender, the cursor and one shape per object.
-class BenchCreator : public logic::GameCreator {
-public:
-    explicit BenchCreator(std::shared_ptr<logic::ObjsDataManager> manager)
-        : m_manager(std::move(manager)) {}
-
-    std::shared_ptr<logic::Mission> create_mission() override { return nullptr; }
-    ObjCreatedHandler obj_created_handler() override { return {}; }
-    ObjRecreatedHandler obj_recreated_handler() override { return {}; }
-    ObjRemovedHandler obj_removed_handler() override { return {}; }
-    ActionHandler action_handler() override {
-        return [this](std::shared_ptr<logic::GameAction> action) {
-            sender.send_packet(*action);
-            if (action->type() == 42)
-                action->data<logic::GameActionData_GamePacketSender>()->sender = &sender;
-        };
-    }
-    CursorPositionFunction cursor_position_function() override {
-        return [this] { return cursor; };
-    }
-    ObjShapeFunction obj_shape_function() override {
-        return [this](const logic::MaterialObj& obj) {
-            auto& shape = shapes[&obj];
-            if (!shape)
-                shape = std::make_shared<BoxShape>();
-            return shape;
-        };
-    }
-    DrawingImageParamsFunction drawing_image_params_function() override { return {}; }
-    ReadPresentationFunction read_presentation_function() override { return {}; }
-    ReadObjDataFunction read_obj_data_function() override { return {}; }
-    std::shared_ptr<logic::ObjsDataManager> objs_data_manager() override { return m_manager; }
-    logic::CampaignProgressData* campaign_data() override { return nullptr; }
-    std::string level_path() override { return "bench"; }
-
-    logic::GamePacketSender sender;
-    Point cursor;
-    std::map<const logic::MaterialObj*, std::shared_ptr<BoxShape>> shapes;
-
-private:
-    std::shared_ptr<logic::ObjsDataManager> m_manager;
-};
+using bench::BenchCreator;
+using bench::BoxShape;
 
 // One kind per title ("fruit0" to "fruit19"), wanted by the list, and one kind nobody wants.
 std::shared_ptr<logic::ObjsDataManager> kinds() {

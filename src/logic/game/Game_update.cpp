@@ -29,9 +29,25 @@ constexpr int k_cursor_out_of_separate_window = 11;
 using WhoTakesObj =
     GameActionData_Value<std::pair<const MaterialObj*, const TaskElementManagerBase*>>;
 
+// The data's flag, not the presentation's.
 bool is_item(const MaterialObj& obj) {
     const ObjData* data = obj.obj_data();
     return data && data->item;
+}
+
+// Taken once: a second click in the same tick may still reach a taken object. The takeable
+// state is only reported: the caller asked for the take.
+bool may_take(const Game& game, const MaterialObj* obj) {
+    if (!obj) {
+        ZORVA_EXPECT(obj);
+        return false;
+    }
+    if (game.marked_for_removal(obj)) {
+        ZORVA_EXPECT_MSG(false, "!marked_for_removal(obj)");
+        return false;
+    }
+    ZORVA_EXPECT(is_obj_in_takeable_state(*obj));
+    return true;
 }
 
 } // namespace
@@ -120,16 +136,8 @@ std::pair<bool, TaskElementManagerBase*> Game::Impl::find_wanting_manager(Materi
 }
 
 void Game::try_take(MaterialObj* obj, TaskElementManagerBase* manager) {
-    if (!obj) {
-        ZORVA_EXPECT(obj);
+    if (!may_take(*this, obj))
         return;
-    }
-    // Taken once: a second click in the same tick still finds it in the map.
-    if (marked_for_removal(obj)) {
-        ZORVA_EXPECT(!marked_for_removal(obj));
-        return;
-    }
-    ZORVA_EXPECT(is_obj_in_takeable_state(*obj));
     auto payload = std::make_shared<GameActionBeforeTakeObj>(obj, manager);
     do_action(std::make_shared<GameAction>(k_before_take_obj, payload));
     if (payload->allowed)
@@ -137,19 +145,11 @@ void Game::try_take(MaterialObj* obj, TaskElementManagerBase* manager) {
 }
 
 void Game::take(MaterialObj* obj, TaskElementManagerBase* manager) {
-    if (!obj) {
-        ZORVA_EXPECT(obj);
+    if (!may_take(*this, obj))
         return;
-    }
-    if (marked_for_removal(obj)) {
-        ZORVA_EXPECT(!marked_for_removal(obj));
-        return;
-    }
-    ZORVA_EXPECT(is_obj_in_takeable_state(*obj));
-    const ObjData* data = obj->obj_data();
-    const bool item = data && data->item;
+    const bool item = is_item(*obj);
     if (item)
-        campaign_add_obj(data->name);
+        campaign_add_obj(obj->obj_data()->name);
     do_action(std::make_shared<GameAction>(
         k_take_obj, std::make_shared<GameActionTakeObj>(obj, manager, item)));
     remove_obj(obj);
