@@ -5,6 +5,7 @@
 // levels is the order of the visit, which differs). Both find each object's presentation once
 // per step, as the map's boxes need it; the time per step, and of it the update's, is printed
 // for 400 and 2,000 objects, with the scan's time over ours as the ratio.
+#include "common/bench_game_creator.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
 #include "logic/actions/payloads.h"
@@ -43,52 +44,8 @@ constexpr int k_runs = 3; // the best run of each side is printed: the machine i
 constexpr int k_points = 20;
 constexpr float k_square = 5.0f; // the configured search square's default side
 
-class BoxShape : public logic::Shape {
-public:
-    Box box() const override { return m_box; }
-    Box visible_box() const override { return m_box; }
-    bool hit(const Point& point) const override { return m_box.contains(point); }
-    Box m_box;
-};
-
-class BenchCreator : public logic::GameCreator {
-public:
-    explicit BenchCreator(std::shared_ptr<logic::ObjsDataManager> manager)
-        : m_manager(std::move(manager)) {}
-
-    std::shared_ptr<logic::Mission> create_mission() override { return nullptr; }
-    ObjCreatedHandler obj_created_handler() override { return {}; }
-    ObjRecreatedHandler obj_recreated_handler() override { return {}; }
-    ObjRemovedHandler obj_removed_handler() override { return {}; }
-    ActionHandler action_handler() override {
-        return [this](std::shared_ptr<logic::GameAction> action) {
-            m_sender.send_packet(*action);
-            if (action->type() == 42)
-                action->data<logic::GameActionData_GamePacketSender>()->sender = &m_sender;
-        };
-    }
-    CursorPositionFunction cursor_position_function() override { return {}; }
-    ObjShapeFunction obj_shape_function() override {
-        return [this](const logic::MaterialObj& obj) {
-            auto& shape = shapes[&obj];
-            if (!shape)
-                shape = std::make_shared<BoxShape>();
-            return shape;
-        };
-    }
-    DrawingImageParamsFunction drawing_image_params_function() override { return {}; }
-    ReadPresentationFunction read_presentation_function() override { return {}; }
-    ReadObjDataFunction read_obj_data_function() override { return {}; }
-    std::shared_ptr<logic::ObjsDataManager> objs_data_manager() override { return m_manager; }
-    logic::CampaignProgressData* campaign_data() override { return nullptr; }
-    std::string level_path() override { return "bench"; }
-
-    std::map<const logic::MaterialObj*, std::shared_ptr<BoxShape>> shapes;
-
-private:
-    logic::GamePacketSender m_sender;
-    std::shared_ptr<logic::ObjsDataManager> m_manager;
-};
+using bench::BenchCreator;
+using bench::BoxShape;
 
 bool intersecting(const Box& a, const Box& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
