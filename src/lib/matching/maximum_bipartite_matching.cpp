@@ -13,12 +13,21 @@ void Matching::set_graph(std::shared_ptr<Graph> graph) {
         return;
     const auto x_number = static_cast<std::size_t>(std::max(m_graph->x_nodes_number, 0));
     const auto y_number = static_cast<std::size_t>(std::max(m_graph->y_nodes_number, 0));
-    m_stack.reserve(x_number);
-    m_links.reserve(x_number);
+    m_stack.assign(x_number, 0);
+    m_links.assign(x_number, -1);
+    m_visits.assign(x_number, 0);
+    m_visit = 0;
     if (m_x_match.size() < x_number)
         m_x_match.resize(x_number, -1);
     if (m_y_match.size() < y_number)
         m_y_match.resize(y_number, -1);
+    m_first.assign(1, 0);
+    m_ys.clear();
+    for (std::size_t x = 0; x < x_number; ++x) {
+        if (x < m_graph->adjacency.size())
+            m_ys.insert(m_ys.end(), m_graph->adjacency[x].begin(), m_graph->adjacency[x].end());
+        m_first.push_back(static_cast<int>(m_ys.size()));
+    }
 }
 
 void Matching::run() {
@@ -30,36 +39,51 @@ void Matching::run() {
 }
 
 bool Matching::valid_x_(int x) const {
-    const bool valid = m_graph && x >= 0 && x < m_graph->x_nodes_number &&
-                       static_cast<std::size_t>(x) < m_graph->adjacency.size();
+    const bool valid = m_graph && x >= 0 && x < m_graph->x_nodes_number;
     ZORVA_EXPECT_MSG(valid, "x_node_index < m.graph->x_nodes_number");
     return valid;
+}
+
+void Matching::new_visit_() {
+    if (++m_visit == 0) { // wrapped: old marks could read as current
+        std::fill(m_visits.begin(), m_visits.end(), 0u);
+        m_visit = 1;
+    }
 }
 
 bool Matching::find_augmenting_path(int a) {
     if (!valid_x_(a))
         return false;
-    const std::vector<std::vector<int>>& adjacency = m_graph->adjacency;
-    m_stack.clear();
-    m_links.assign(static_cast<std::size_t>(m_graph->x_nodes_number), -1);
-    m_stack.push_back(a);
-    m_links[static_cast<std::size_t>(a)] = a;
+    new_visit_();
+    // The stack never holds an x twice: a raw top index spares the capacity checks.
+    int* stack = m_stack.data();
+    std::size_t top = 0;
+    stack[top++] = a;
+    unsigned* visits = m_visits.data();
+    int* links = m_links.data();
+    const int* y_match = m_y_match.data();
+    const int* first = m_first.data();
+    const int* ys = m_ys.data();
+    const unsigned visit = m_visit;
+    visits[a] = visit;
+    links[a] = a;
     int last_x = -1;
     int last_y = -1;
-    while (!m_stack.empty()) {
-        const int x = m_stack.back();
-        m_stack.pop_back();
-        const std::vector<int>& ys = adjacency[static_cast<std::size_t>(x)];
-        for (auto it = ys.rbegin(); it != ys.rend(); ++it) {
-            const int x2 = m_y_match[static_cast<std::size_t>(*it)];
+    while (top > 0) {
+        const int x = stack[--top];
+        const int begin = first[x];
+        for (int i = first[x + 1]; i-- > begin;) {
+            const int y = ys[i];
+            const int x2 = y_match[y];
             if (x2 < 0) {
                 last_x = x;
-                last_y = *it;
+                last_y = y;
                 break;
             }
-            if (m_links[static_cast<std::size_t>(x2)] < 0) {
-                m_links[static_cast<std::size_t>(x2)] = x;
-                m_stack.push_back(x2);
+            if (visits[x2] != visit) {
+                visits[x2] = visit;
+                links[x2] = x;
+                stack[top++] = x2;
             }
         }
     }
@@ -108,22 +132,21 @@ std::vector<int> Matching::reachable_x_nodes(int s) {
     std::vector<int> result;
     if (!valid_x_(s))
         return result;
-    const std::vector<std::vector<int>>& adjacency = m_graph->adjacency;
     result.reserve(static_cast<std::size_t>(m_graph->x_nodes_number));
-    m_stack.clear();
-    m_links.assign(static_cast<std::size_t>(m_graph->x_nodes_number), 0);
-    m_stack.push_back(s);
-    m_links[static_cast<std::size_t>(s)] = 1;
-    while (!m_stack.empty()) {
-        const int x = m_stack.back();
-        m_stack.pop_back();
-        const std::vector<int>& ys = adjacency[static_cast<std::size_t>(x)];
-        for (auto it = ys.rbegin(); it != ys.rend(); ++it) {
-            const int x2 = m_y_match[static_cast<std::size_t>(*it)];
-            if (x2 >= 0 && m_links[static_cast<std::size_t>(x2)] == 0) {
+    new_visit_();
+    int* stack = m_stack.data();
+    std::size_t top = 0;
+    stack[top++] = s;
+    m_visits[static_cast<std::size_t>(s)] = m_visit;
+    while (top > 0) {
+        const int x = stack[--top];
+        const int first = m_first[static_cast<std::size_t>(x)];
+        for (int i = m_first[static_cast<std::size_t>(x) + 1]; i-- > first;) {
+            const int x2 = m_y_match[static_cast<std::size_t>(m_ys[static_cast<std::size_t>(i)])];
+            if (x2 >= 0 && !visited_(x2)) {
                 result.push_back(x2);
-                m_links[static_cast<std::size_t>(x2)] = 1;
-                m_stack.push_back(x2);
+                m_visits[static_cast<std::size_t>(x2)] = m_visit;
+                stack[top++] = x2;
             }
         }
     }

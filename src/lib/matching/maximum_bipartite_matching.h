@@ -41,13 +41,22 @@ private:
 
     // An x index the bound graph has; reported otherwise.
     bool valid_x_(int x) const;
+    // Starts a search: no x is reached yet.
+    void new_visit_();
+    bool visited_(int x) const { return m_visits[static_cast<std::size_t>(x)] == m_visit; }
 
     std::shared_ptr<Graph> m_graph; // empty until set_graph
     unsigned m_matching_size = 0;   // the number of pairs
-    std::vector<int> m_stack;       // the depth-first stack of x nodes, reused by each search
-    std::vector<int> m_links;       // per x: the parent in a search, or the visited flag
+    std::vector<int> m_stack;       // room for the depth-first stack of x nodes, one per x
+    std::vector<int> m_links;       // per x: the parent in a search
+    std::vector<unsigned> m_visits; // per x: the search that last reached it
+    unsigned m_visit = 0;           // the current search; a link counts only when it matches
     std::vector<int> m_x_match;     // per x: its y, or -1
     std::vector<int> m_y_match;     // per y: its x, or -1
+    // The adjacency lists laid out one after another, each x's from m_first[x] up to
+    // m_first[x + 1]: the searches walk them without chasing a pointer per node.
+    std::vector<int> m_first;
+    std::vector<int> m_ys;
 };
 
 } // namespace zorva::game::lib::maximum_bipartite_matching
