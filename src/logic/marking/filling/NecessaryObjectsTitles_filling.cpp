@@ -11,6 +11,7 @@
 #include "logic/marking/presentation_lookups.h"
 #include "logic/objdata/ObjData.h"
 #include "logic/objdata/ObjsDataManager.h"
+#include "logic/objdata/PresentationData.h"
 #include "logic/objects/Place.h"
 #include "logic/tasks/TaskElementCompoundComplete.h"
 #include "logic/tasks/TaskElementObjByTitle.h"
@@ -22,6 +23,7 @@
 #include "zorva/profile/ProfileScope.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace zorva::game::logic {
 
@@ -31,25 +33,39 @@ namespace {
 lumo::ConfigValueReadOnly<bool>
     g_check_level_complete_ability("debug/@check_level_complete_ability", false);
 
-std::string id_text_(std::int32_t id) {
-    return std::to_string(static_cast<std::uint32_t>(id));
-}
-
 // The Russian texts of the conflicts, built once.
 std::string conflict_text_(const Place& place, const char* tail_utf8) {
     static const std::string k_head = win::utf8_to_cp1251("Конфликт\nОбъект Place (palce_id = ");
     static const std::string k_taken = win::utf8_to_cp1251(
         ") был взят ранее в другом уровне с этим level_objs.xml\nА для этого уровня он ");
-    return k_head + id_text_(place.m_id) +
+    return k_head + place_id_text(place.m_id) +
            ", obj_data_id = " + place.m_obj_creation_data.obj_name.str() + k_taken +
            win::utf8_to_cp1251(tail_utf8);
 }
 
-// The elements as their kind when type and class agree; a damaged saved game may hold another.
-template <class T>
-const T* as_(const TaskElementBase& element, task_element_type type) {
-    return element.type == type ? dynamic_cast<const T*>(&element) : nullptr;
-}
+// Every object of the manager by the title keys of its known presentations, in the manager's
+// order: what objs_data_with_title_key answers, gathered in one pass for a whole check.
+class ObjsByTitle {
+public:
+    ObjsByTitle(const ObjsDataManager& manager, const PlacesManager& places_manager) {
+        for (const std::shared_ptr<ObjData>& obj : manager.objs_data(false, false)) {
+            for (const PresentationData* presentation :
+                 places_manager.known_presentations(manager, *obj)) {
+                ObjsList& objs = m_objs[presentation->title_key.pooled()];
+                if (objs.empty() || objs.back() != obj)
+                    objs.push_back(obj);
+            }
+        }
+    }
+    const ObjsList& objs(const BasicStrDup& title_key) const {
+        static const ObjsList k_none;
+        auto found = m_objs.find(title_key.pooled());
+        return found == m_objs.end() ? k_none : found->second;
+    }
+
+private:
+    std::unordered_map<const std::string*, ObjsList> m_objs;
+};
 
 // Draws n positions of the optional list, adds the kept ones and sorts them ascending.
 std::vector<std::int32_t> chosen_positions_(const std::vector<std::int32_t>& optional,
@@ -123,21 +139,32 @@ bool NecessaryObjectsTitles::check_marking(const ObjsDataManager& manager,
     titles_to_place.reserve(task_elements.size());
     const PlacesManager places_manager(places);
     const std::vector<std::size_t> free = places_manager.place_indexes(k_flag_any, k_flag_set);
+    const ObjsByTitle objs_by_title(manager, places_manager);
     const TaskElementsChooser::Selection drawn =
         choose_task_elements(task_elements, static_cast<std::int32_t>(task_elements.size()));
     for (const std::shared_ptr<TaskElementBase>& element : drawn.task_elements) {
-        if (const auto* by_title = as_<TaskElementObjByTitle>(*element, k_obj_by_title)) {
+        if (const auto* by_title =
+                element_of_kind<TaskElementObjByTitle>(*element, k_obj_by_title)) {
             const BasicStrDup title_key(by_title->title_key);
             const bool placed = std::any_of(free.begin(), free.end(), [&](std::size_t index) {
                 const BasicStrDup& name = places_manager.place(index).m_obj_creation_data.obj_name;
-                return !name.empty() && has_presentation_with_title_of(manager, name, title_key);
+                const std::shared_ptr<ObjData> obj =
+                    name.empty() ? nullptr : manager.obj_data(name);
+                if (!obj)
+                    return false;
+                const KnownPresentations& known = places_manager.known_presentations(manager, *obj);
+                return std::any_of(known.begin(), known.end(), [&](const PresentationData* p) {
+                    return p->title_key == title_key;
+                });
             });
-            if (placed)
-                erase_pool_objs_with_title(manager, pool, title_key);
-            else
+            if (placed) {
+                for (const std::shared_ptr<ObjData>& obj : objs_by_title.objs(title_key))
+                    pool.erase(obj->name.str());
+            } else {
                 titles_to_place.push_back(title_key);
-        } else if (const auto* compound =
-                       as_<TaskElementCompoundComplete>(*element, k_compound_complete)) {
+            }
+        } else if (const auto* compound = element_of_kind<TaskElementCompoundComplete>(
+                       *element, k_compound_complete)) {
             if (!get_compound_complete_objs_places(manager, *compound, places_manager).success) {
                 ZORVA_EXPECT_MSG(false, k_no_compound + compound->presentation_data_id.str());
                 return false;
@@ -155,7 +182,10 @@ bool NecessaryObjectsTitles::check_marking(const ObjsDataManager& manager,
     std::vector<ObjsList> candidates;
     candidates.reserve(titles_to_place.size());
     for (const BasicStrDup& key : titles_to_place) {
-        ObjsList objs = manager.objs_data_with_title_key(key, true, true);
+        ObjsList objs;
+        for (const std::shared_ptr<ObjData>& obj : objs_by_title.objs(key))
+            if (obj->randomable && !obj->item)
+                objs.push_back(obj);
         if (objs.empty()) {
             ZORVA_EXPECT_MSG(false, k_head + key.str() + k_middle + key.str());
             return false;
@@ -295,11 +325,15 @@ void NecessaryObjectsTitles::generate_objs(GeneratedLevelObjs& result,
             ZORVA_EXPECT_MSG(false, "place.obj_name().empty()");
         } else {
             std::vector<const ObjData*> fitting;
-            for (const std::shared_ptr<ObjData>& obj : pool)
-                if (has_presentation_with_keys(manager, *obj, place.m_keys))
+            for (const std::shared_ptr<ObjData>& obj : pool) {
+                const KnownPresentations& known = places_manager.known_presentations(manager, *obj);
+                if (std::any_of(known.begin(), known.end(), [&](const PresentationData* p) {
+                        return p->keys.contains_all(place.m_keys);
+                    }))
                     fitting.push_back(obj.get());
+            }
             if (fitting.empty())
-                ZORVA_EXPECT_MSG(false, k_no_fitting + id_text_(place.m_id));
+                ZORVA_EXPECT_MSG(false, k_no_fitting + place_id_text(place.m_id));
             else
                 name = fitting[static_cast<std::size_t>(win::rand()) % fitting.size()]->name;
         }

@@ -5,6 +5,7 @@
 #include "logic/marking/task_element_infos.h"
 #include "logic/objdata/ObjData.h"
 #include "logic/objdata/ObjsDataManager.h"
+#include "logic/objdata/PresentationData.h"
 #include "logic/tasks/TaskElementChangeObjState.h"
 #include "logic/tasks/TaskElementCompoundComplete.h"
 #include "logic/tasks/TaskElementGroupElements.h"
@@ -22,13 +23,6 @@ namespace {
 
 bool matches_(int filter, bool flag) {
     return filter == k_flag_any || (filter == k_flag_set) == flag;
-}
-
-// The element as its kind when its type and its class agree; a damaged record may give one
-// kind's type to another kind's object.
-template <class T>
-const T* as_(const TaskElementBase& element, task_element_type type) {
-    return element.type == type ? dynamic_cast<const T*>(&element) : nullptr;
 }
 
 std::vector<PlacesSelection> compound_selections_(const ObjsDataManager& manager,
@@ -157,6 +151,16 @@ std::vector<Place> PlacesManager::places(int used_filter, int free_filter) const
     return copies;
 }
 
+const KnownPresentations& PlacesManager::known_presentations(const ObjsDataManager& manager,
+                                                             const ObjData& obj) const {
+    auto [entry, added] = m_known.try_emplace(&obj);
+    if (added)
+        for (const BasicStrDup& id : obj.presentations_names())
+            if (std::shared_ptr<PresentationData> presentation = manager.presentation_data(id))
+                entry->second.push_back(presentation.get());
+    return entry->second;
+}
+
 std::vector<PlacesSelection> take_objs_selections(const ObjsDataManager& manager,
                                                   const PlacesManager& places_manager,
                                                   const TaskElementTakeObjs& info, ObjsList* pool) {
@@ -168,14 +172,16 @@ std::vector<PlacesSelection> take_objs_selections(const ObjsDataManager& manager
     for (std::size_t index : places_manager.place_indexes(k_flag_any, k_flag_set)) {
         const Place& place = places_manager.place(index);
         const BasicStrDup& name = place.m_obj_creation_data.obj_name;
-        if (name.empty() || !manager.exist(name) || !info.obj_fits(*manager.obj_data(name)))
+        const std::shared_ptr<ObjData> obj = name.empty() ? nullptr : manager.obj_data(name);
+        if (!obj || !info.obj_fits_known(*obj, places_manager.known_presentations(manager, *obj)))
             continue;
         (place.obj_everpresent() ? everpresent : plain).push_back(static_cast<std::int32_t>(index));
     }
     std::vector<std::size_t> pool_matches;
     if (pool)
         for (std::size_t i = 0; i < pool->size(); ++i)
-            if ((*pool)[i] && info.obj_fits(*(*pool)[i]))
+            if ((*pool)[i] && info.obj_fits_known(*(*pool)[i], places_manager.known_presentations(
+                                                                   manager, *(*pool)[i])))
                 pool_matches.push_back(i);
 
     const std::uint32_t needed = info.objs_num();
@@ -218,20 +224,22 @@ std::vector<PlacesSelection> task_element_selections(const ObjsDataManager& mana
                                                      const PlacesManager& places_manager,
                                                      const TaskElementBase& element,
                                                      ObjsList* pool) {
-    if (const auto* by_title = as_<TaskElementObjByTitle>(element, k_obj_by_title))
+    if (const auto* by_title = element_of_kind<TaskElementObjByTitle>(element, k_obj_by_title))
         return take_objs_selections(manager, places_manager,
                                     TaskElementObjByTitleInfo(manager, *by_title), pool);
-    if (const auto* by_image = as_<TaskElementObjByImage>(element, k_obj_by_image))
+    if (const auto* by_image = element_of_kind<TaskElementObjByImage>(element, k_obj_by_image))
         return take_objs_selections(manager, places_manager,
                                     TaskElementObjByImageInfo(manager, *by_image), pool);
-    if (const auto* by_keys = as_<TaskElementObjsByKeys>(element, k_objs_by_keys))
+    if (const auto* by_keys = element_of_kind<TaskElementObjsByKeys>(element, k_objs_by_keys))
         return take_objs_selections(manager, places_manager,
                                     TaskElementObjsByKeysInfo(manager, *by_keys), pool);
-    if (const auto* compound = as_<TaskElementCompoundComplete>(element, k_compound_complete))
+    if (const auto* compound =
+            element_of_kind<TaskElementCompoundComplete>(element, k_compound_complete))
         return compound_selections_(manager, places_manager, *compound, pool);
-    if (const auto* place_objects = as_<TaskElementPlaceObjects>(element, k_place_objects))
+    if (const auto* place_objects =
+            element_of_kind<TaskElementPlaceObjects>(element, k_place_objects))
         return place_objects_selections_(places_manager, *place_objects, pool);
-    if (const auto* group = as_<TaskElementGroupElements>(element, k_group_elements)) {
+    if (const auto* group = element_of_kind<TaskElementGroupElements>(element, k_group_elements)) {
         const std::ptrdiff_t index = first_free_with_(places_manager, group->base_obj_data_id);
         if (index < 0)
             return {};
@@ -241,7 +249,8 @@ std::vector<PlacesSelection> task_element_selections(const ObjsDataManager& mana
             selection.hidden_places.push_back(static_cast<std::size_t>(index));
         return {selection};
     }
-    if (const auto* change = as_<TaskElementChangeObjState>(element, k_change_obj_state)) {
+    if (const auto* change =
+            element_of_kind<TaskElementChangeObjState>(element, k_change_obj_state)) {
         PlacesSelection selection;
         const std::ptrdiff_t index = first_free_with_(places_manager, change->obj_data_id);
         if (index >= 0)

@@ -7,15 +7,16 @@
 
 #include "lib/containers/IndexedFlags.h"
 #include "logic/marking/filling/filling_helpers.h"
+#include "logic/marking/task_element_infos.h"
 #include "logic/objects/Place.h"
 
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 namespace zorva::game::logic {
 
 class ObjsDataManager;
-class TaskElementTakeObjs;
 struct TaskElementBase;
 
 // The filters of place_indexes and places.
@@ -40,6 +41,11 @@ public:
     // Copies of those places, in that order.
     std::vector<Place> places(int used_filter, int free_filter) const;
 
+    // The object's presentations the manager knows, gathered at the first question: a filling
+    // tests the same objects against every element.
+    const KnownPresentations& known_presentations(const ObjsDataManager& manager,
+                                                  const ObjData& obj) const;
+
 private:
     friend struct PlacesManagerTestAccess;
 
@@ -47,6 +53,7 @@ private:
     lib::IndexedFlags m_used;    // an applied selection uses the place
     lib::IndexedFlags m_free;    // set for every place; nothing clears it yet
     Place m_none;                // answered for an index outside the places
+    mutable std::unordered_map<const ObjData*, KnownPresentations> m_known; // by object
 };
 
 // One way of giving one task element its objects, as place indexes in the order added.

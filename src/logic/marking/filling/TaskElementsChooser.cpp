@@ -1,5 +1,6 @@
 #include "logic/marking/filling/TaskElementsChooser.h"
 
+#include "logic/marking/filling/filling_helpers.h"
 #include "logic/tasks/TaskElementBase.h"
 #include "logic/tasks/TaskElementGroupElements.h"
 #include "logic/tasks/TaskElementStatsBase.h"
@@ -9,23 +10,6 @@
 #include <algorithm>
 
 namespace zorva::game::logic {
-
-namespace {
-
-const TaskElementGroupElements* as_group_(const TaskElementBase& element) {
-    return element.type == k_group_elements
-               ? dynamic_cast<const TaskElementGroupElements*>(&element)
-               : nullptr;
-}
-
-template <class T>
-void erase_swap_last_(std::vector<T>& list, std::size_t i) {
-    if (i + 1 != list.size())
-        list[i] = std::move(list.back());
-    list.pop_back();
-}
-
-} // namespace
 
 TaskElementsChooser::TaskElementsChooser(const Elements& elements, std::int32_t num)
     : m_elements(elements), m_num(std::max(num, 0)) {
@@ -46,7 +30,8 @@ TaskElementsChooser::TaskElementsChooser(const Elements& elements, std::int32_t 
 }
 
 float TaskElementsChooser::group_progress(const TaskElementBase& element) const {
-    const TaskElementGroupElements* group = as_group_(element);
+    const TaskElementGroupElements* group =
+        element_of_kind<TaskElementGroupElements>(element, k_group_elements);
     if (!group) {
         ZORVA_EXPECT_MSG(false, "element.type == task_element_group_elements");
         return 0.0f;
@@ -91,7 +76,7 @@ void TaskElementsChooser::update_() {
             continue;
         }
         stats->complete();
-        erase_swap_last_(m_groups_in_progress, i);
+        erase_swap_last(m_groups_in_progress, i);
     }
     for (bool key : {false, true}) {
         Elements& unused = m_elements_unused[key];
@@ -99,14 +84,15 @@ void TaskElementsChooser::update_() {
             if (!conditions_satisfied_(*unused[i]))
                 continue;
             m_elements_avail[key].push_back(unused[i]);
-            erase_swap_last_(unused, i);
+            erase_swap_last(unused, i);
         }
     }
 }
 
 void TaskElementsChooser::select_(const std::shared_ptr<TaskElementBase>& element,
                                   bool from_task_list) {
-    const TaskElementGroupElements* group = as_group_(*element);
+    const TaskElementGroupElements* group =
+        element_of_kind<TaskElementGroupElements>(*element, k_group_elements);
     if (group) {
         for (const std::shared_ptr<TaskElementBase>& member : group->elements) {
             if (!member)
@@ -151,7 +137,7 @@ void TaskElementsChooser::choose(std::size_t index) {
     }
     const std::shared_ptr<TaskElementBase> element = avail[position];
     select_(element, key);
-    erase_swap_last_(avail, position);
+    erase_swap_last(avail, position);
     update_();
 }
 

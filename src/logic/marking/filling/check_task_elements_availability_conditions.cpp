@@ -13,10 +13,6 @@ namespace zorva::game::logic {
 
 namespace {
 
-std::string id_text_(std::int32_t id) {
-    return std::to_string(static_cast<std::uint32_t>(id));
-}
-
 // The report of an element every variant of which needs a place another element of the wave
 // already claims.
 std::string conflict_report_(const PlacesManager& places_manager,
@@ -49,7 +45,7 @@ std::string conflict_report_(const PlacesManager& places_manager,
                 continue;
             }
             const Place& place = places_manager.place(index);
-            report += k_place + id_text_(place.m_id) +
+            report += k_place + place_id_text(place.m_id) +
                       " place_obj_data_id = " + place.m_obj_creation_data.obj_name.str() + k_taken +
                       elements_avail[static_cast<std::size_t>(claimant)]->dump() + ")";
         }

@@ -5,6 +5,7 @@
 #include "logic/marking/presentation_lookups.h"
 #include "logic/objdata/ObjData.h"
 #include "logic/objdata/ObjsDataManager.h"
+#include "logic/objdata/PresentationData.h"
 #include "logic/objects/KeysHolder.h"
 #include "platform/crt/stdlib.h"
 #include "zorva/log/LogChannel.h"
@@ -42,8 +43,14 @@ public:
     std::vector<int> fit_list(const ObjsDataManager& manager, const ObjData& obj) const {
         std::vector<int> fits;
         std::size_t groups_fitting = 0;
+        std::vector<std::shared_ptr<PresentationData>> known;
+        for (const BasicStrDup& id : obj.presentations_names())
+            if (std::shared_ptr<PresentationData> presentation = manager.presentation_data(id))
+                known.push_back(std::move(presentation));
         for (const Group& group : m_groups) {
-            if (!has_presentation_with_keys(manager, obj, group.keys))
+            if (std::none_of(known.begin(), known.end(), [&](const auto& presentation) {
+                    return presentation->keys.contains_all(group.keys);
+                }))
                 continue;
             fits.insert(fits.end(), group.places.begin(), group.places.end());
             ++groups_fitting;

@@ -10,6 +10,7 @@
 #include "logic/marking/pool_objs_data.h"
 #include "logic/objects/ObjCreationData.h"
 #include "logic/objects/Place.h"
+#include "logic/tasks/TaskElementBase.h"
 #include "zorva/text/BasicStrDup.h"
 
 #include <cstdint>
@@ -34,6 +35,18 @@ void erase_swap_last(std::vector<T>& list, std::size_t i) {
     if (i + 1 != list.size())
         list[i] = std::move(list.back());
     list.pop_back();
+}
+
+// The element as its kind when its type and its class agree; a damaged saved game may give one
+// kind's type to another kind's object.
+template <class T>
+const T* element_of_kind(const TaskElementBase& element, task_element_type type) {
+    return element.type == type ? dynamic_cast<const T*>(&element) : nullptr;
+}
+
+// A place id as the designers' messages write it: an unsigned decimal.
+inline std::string place_id_text(std::int32_t id) {
+    return std::to_string(static_cast<std::uint32_t>(id));
 }
 
 // Every entry of that name, scanning from the last entry to the first.
