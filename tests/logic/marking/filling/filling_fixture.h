@@ -108,7 +108,7 @@ protected:
         return result;
     }
     // A randomable static object of one presentation, of its name, with the keys.
-    std::shared_ptr<ObjData> add_obj(const char* name, std::initializer_list<const char*> keys) {
+    std::shared_ptr<ObjData> add_obj(const char* name, const std::vector<const char*>& keys) {
         auto presentation = std::make_shared<PresentationData>();
         presentation->id = BasicStrDup(name);
         for (const char* key : keys)

@@ -167,16 +167,7 @@ TEST_F(MatchingChecksTest, AnyTrueAnswerHasAFilling) {
         for (const char* key : keys)
             if (pick(2))
                 obj_keys.push_back(key);
-        const std::string name = "o" + std::to_string(i);
-        auto presentation = std::make_shared<PresentationData>();
-        presentation->id = BasicStrDup(name);
-        for (const char* key : obj_keys)
-            presentation->keys.insert(key);
-        m_manager.data()->presentations[presentation->id] = presentation;
-        auto data = std::make_shared<StaticObjData>();
-        data->setup(BasicStrDup(name), presentation->id);
-        m_manager.data()->objs[data->name] = data;
-        all.push_back(data);
+        all.push_back(add_obj(("o" + std::to_string(i)).c_str(), obj_keys));
     }
     int answered_true = 0;
     for (int round = 0; round < 400; ++round) {

@@ -149,6 +149,16 @@ TEST_F(SelectionsTest, AppliedSelectionsMarkHideAndCopy) {
     EXPECT_TRUE(places[1].m_obj_creation_data.positions[0].m_placed); // the level's own copy
     EXPECT_TRUE(manager.used(1));
 
+    // A place without positions has nothing to hide: the size line, and nothing else.
+    std::vector<Place> bare = placed({"book"});
+    bare[0].m_obj_creation_data.positions.clear();
+    PlacesManager bare_manager(bare);
+    m_log = zorva::testing::LogCapture();
+    EXPECT_TRUE(apply_random_selection(m_manager, bare_manager, group, nullptr));
+    EXPECT_EQ(m_log.messages(),
+              "EXPECT: places_manager[place_index].all_possible_positions().size() == 1\n");
+    EXPECT_TRUE(bare_manager.place(0).m_obj_creation_data.positions.empty());
+
     TaskElementObjByImage image;
     image.presentation_data_id = BasicStrDup("pen");
     EXPECT_TRUE(apply_random_selection(m_manager, manager, image, nullptr));

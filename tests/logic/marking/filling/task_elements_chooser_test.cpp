@@ -94,6 +94,11 @@ TEST_F(ChooserTest, GroupMembersComeFirstAndCompleteTheGroup) {
     EXPECT_FALSE(selection.from_task_list.get(1));
     EXPECT_FALSE(selection.from_task_list.get(2));
 
+    // With task-list elements still to draw, the members come before them.
+    TaskElementsChooser wider(elements, 3);
+    wider.choose(0);
+    EXPECT_EQ(letters(wider.available_elements()), "NMAB"); // A moved into G's slot
+
     // Without members: complete at once.
     auto empty = group("E", {});
     TaskElementsChooser lone({empty}, 1);
@@ -101,6 +106,15 @@ TEST_F(ChooserTest, GroupMembersComeFirstAndCompleteTheGroup) {
     lone.choose(0);
     EXPECT_TRUE(lone.element_progress(empty.get()).second->completed());
     EXPECT_EQ(m_log.messages(), "");
+}
+
+// Two drawings at once (a level prepared on another thread) each keep their own list.
+TEST_F(ChooserTest, EachChooserOffersItsOwnList) {
+    TaskElementsChooser first(lettered("AB"), 2);
+    TaskElementsChooser second(lettered("XYZ"), 3);
+    const Elements& offered = first.available_elements();
+    second.available_elements();
+    EXPECT_EQ(letters(offered), "BA");
 }
 
 TEST_F(ChooserTest, LookupsAndMisuse) {
