@@ -59,9 +59,7 @@ ConfigValueReadOnly<bool> g_check_empty_places("debug/@check_empty_places", fals
 ConfigValueReadOnly<bool> g_check_places_in_window("debug/@check_places_in_window", false);
 // "debug/@play_mode_prefer" is read by the level marking's choice of the play parameters.
 // "debug/@create_empty_wav_for_event_sound" is read by the material objects' reactions.
-// The level filling by titles (K3 reads it).
-ConfigValueReadOnly<bool>
-    g_check_level_complete_ability_titles("debug/@check_level_complete_ability", false);
+// The level filling by titles declares its "debug/@check_level_complete_ability" where it reads it.
 // "game/@objs_box_search_size" is read by the object map (its first declaration).
 // "debug/@disable_auto_mission_complete" is read by the mission's update.
 // The persons.

@@ -1,7 +1,5 @@
 #include "logic/marking/NecessaryObjectsTitles.h"
 
-#include "lib/containers/IndexedFlags.h"
-#include "logic/game/Game.h"
 #include "logic/game/obj_refs.h"
 #include "logic/game/title_elements_from_keys.h"
 #include "logic/marking/attribute_numbers.h"
@@ -11,7 +9,6 @@
 #include "logic/objects/Place.h"
 #include "logic/tasks/TaskElementCompoundComplete.h"
 #include "logic/tasks/TaskElementObjByTitle.h"
-#include "logic/tasks/TaskListTitles.h"
 #include "lumo/xml/XmlNodeReader.h"
 #include "platform/core/codepage.h"
 #include "zorva/io/IStream.h"
@@ -50,15 +47,6 @@ std::vector<std::string> listed_title_keys_(const lumo::xml::Node& node) {
     return keys;
 }
 
-// Whether some place's object shows the title.
-bool placed_with_title_(const ObjsDataManager& manager, const std::vector<Place>& places,
-                        const BasicStrDup& title_key) {
-    return std::any_of(places.begin(), places.end(), [&](const Place& place) {
-        return has_presentation_with_title_of(manager, place.m_obj_creation_data.obj_name,
-                                              title_key);
-    });
-}
-
 // The element's type, or k_task_element_types_num when a damaged record gave a by-title or
 // compound-complete type to an element of another kind.
 task_element_type checked_type_(const TaskElementBase& element) {
@@ -95,50 +83,6 @@ void NecessaryObjectsTitles::read(io::IStream& stream) {
         ZORVA_EXPECT(element);
         return !element;
     });
-}
-
-bool NecessaryObjectsTitles::check_marking(Game& game, const std::vector<Place>& places) const {
-    static const std::string k_head = win::utf8_to_cp1251(
-        "В разметке не найдена свободная точка с объектом для task_element_obj_by_title с "
-        "title_key = ");
-    static const std::string k_middle = win::utf8_to_cp1251(
-        "\nПри попытке выставить подходящий объект в пустую точку возникла ошибка:\nНет "
-        "ObjData: randomable, !item, title_key = ");
-    const std::shared_ptr<ObjsDataManager>& manager = game.objs_data_manager();
-    ZORVA_EXPECT(manager);
-    if (!manager)
-        return false;
-    bool fits = true;
-    for (const std::shared_ptr<TaskElementBase>& element : task_elements) {
-        if (checked_type_(*element) != k_obj_by_title)
-            continue;
-        const std::string& key = static_cast<const TaskElementObjByTitle&>(*element).title_key;
-        const BasicStrDup title_key(key);
-        if (placed_with_title_(*manager, places, title_key) ||
-            !manager->objs_data_with_title_key(title_key, true, true).empty())
-            continue;
-        ZORVA_EXPECT_MSG(false, k_head + key + k_middle + key);
-        fits = false;
-    }
-    return fits;
-}
-
-void NecessaryObjectsTitles::generate_objs(GeneratedLevelObjs& result, Game&,
-                                           const std::vector<Place>& places,
-                                           const lib::IndexedFlags&, float, float) const {
-    for (const Place& place : places) {
-        const ObjCreationData& record = place.m_obj_creation_data;
-        if (record.obj_name.empty())
-            continue;
-        ObjCreationData data = record;
-        data.positions = {record.first_position()};
-        result.objs.push_back(std::move(data));
-    }
-    auto task_list = std::make_shared<TaskListTitles>();
-    for (const std::shared_ptr<TaskElementBase>& element : task_elements)
-        task_list->add_element(element);
-    task_list->set_output_group_size(static_cast<std::uint32_t>(std::max(output_group, 0)));
-    result.task_list = task_list;
 }
 
 bool NecessaryObjectsTitles::is_data_correct(const ObjsDataManager& objs_data_manager) const {

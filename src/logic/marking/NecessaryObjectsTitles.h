@@ -26,13 +26,21 @@ public:
     void write(zorva::io::OStream& stream) const override;
     void read(zorva::io::IStream& stream) override;
 
-    // Every by-title element needs a placed object showing its title, or a randomable object
-    // that is no item and has it for a free place; each one missing is logged.
+    // Whether every drawn element can always get its objects: titles on placed objects, or on
+    // randomable objects for distinct empty places, plus places for num's extra objects; what
+    // stands in the way is logged. The game is asked only for its object data.
     bool check_marking(Game& game, const std::vector<Place>& places) const override;
-    // Each place's object on its first position, and a titles list of every element.
+    bool check_marking(const ObjsDataManager& manager, const std::vector<Place>& places) const;
+    // Draws num elements and gives each its objects, keeps the designer's everpresent objects
+    // and a share of the others, fills a share of the empty places from the randomable
+    // objects, and makes the titles list of the drawn elements.
     void generate_objs(GeneratedLevelObjs& result, Game& game, const std::vector<Place>& places,
                        const lib::IndexedFlags& place_objs_taken, float random_filling_percentage,
                        float not_everpresent_objects_percentage) const override;
+    void generate_objs(GeneratedLevelObjs& result, const ObjsDataManager& manager,
+                       const std::vector<Place>& places, const lib::IndexedFlags& place_objs_taken,
+                       float random_filling_percentage,
+                       float not_everpresent_objects_percentage) const;
     // A by-title element needs an object that is no item with its title; a compound-complete
     // one a known compound presentation with parts. Each failure is logged.
     bool is_data_correct(const ObjsDataManager& objs_data_manager) const override;

@@ -4,25 +4,37 @@
 #pragma once
 
 #include "logic/marking/presentation_lookups.h"
+#include "logic/objdata/PresentationData.h"
 #include "logic/objects/KeysHolder.h"
 #include "logic/tasks/TaskElementObjByImage.h"
 #include "logic/tasks/TaskElementObjByTitle.h"
 #include "logic/tasks/TaskElementObjsByKeys.h"
 #include "zorva/text/BasicStrDup.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zorva::game::logic {
 
 class ObjData;
 class ObjsDataManager;
+struct PresentationData;
+
+// The presentations of an object that the manager knows, in the order of its presentation names:
+// what the fit tests look at, gathered once per object for a whole filling.
+using KnownPresentations = std::vector<const PresentationData*>;
 
 class TaskElementTakeObjs {
 public:
     virtual ~TaskElementTakeObjs() = default;
     virtual std::uint32_t objs_num() const = 0;
     virtual bool obj_fits(const ObjData& obj_data) const = 0;
+    // The same answer from the object's known presentations.
+    virtual bool obj_fits_known(const ObjData& obj_data, const KnownPresentations&) const {
+        return obj_fits(obj_data);
+    }
 
 protected:
     explicit TaskElementTakeObjs(const ObjsDataManager& objs_data_manager)
@@ -43,6 +55,11 @@ public:
     std::uint32_t objs_num() const override { return 1; }
     bool obj_fits(const ObjData& obj_data) const override {
         return has_presentation_with_title(*m_objs_data_manager, obj_data, m_title_key);
+    }
+    bool obj_fits_known(const ObjData&, const KnownPresentations& known) const override {
+        return std::any_of(known.begin(), known.end(), [&](const PresentationData* presentation) {
+            return presentation->title_key == m_title_key;
+        });
     }
 
 private:
@@ -76,6 +93,11 @@ public:
     std::uint32_t objs_num() const override { return m_num; }
     bool obj_fits(const ObjData& obj_data) const override {
         return has_presentation_with_keys(*m_objs_data_manager, obj_data, m_keys);
+    }
+    bool obj_fits_known(const ObjData&, const KnownPresentations& known) const override {
+        return std::any_of(known.begin(), known.end(), [&](const PresentationData* presentation) {
+            return presentation->keys.contains_all(m_keys);
+        });
     }
 
 private:

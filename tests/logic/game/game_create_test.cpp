@@ -170,7 +170,8 @@ TEST_F(GameCreateTest, TheRoadIsBuiltFromItsMarking) {
         float x;
         std::int32_t level;
     };
-    const Expected expected[] = {{"apple", 200.0f, 0}, {"leaf", 210.0f, 1}, {"pear", 600.0f, 2}};
+    // The drawn elements' objects come first, in place order, then the kept designer objects.
+    const Expected expected[] = {{"apple", 200.0f, 0}, {"pear", 600.0f, 2}, {"leaf", 210.0f, 1}};
     ASSERT_EQ(m_game->objs().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].name);

@@ -86,8 +86,10 @@ TEST_F(GameLevelTest, TwoGeneratedObjectsInOnePositionStopTheLevel) {
         "output_group=\"0\" obj0=\"objects/cup\"/></play_params>"
         "</level></root>");
     load("levels/clash");
-    GameTestAccess::marking(*m_game).set_places(
-        {logic_test::place(1, "cup", 5.0f), logic_test::place(2, "key", 5.0f)});
+    // The key is everpresent, so the filling keeps it whatever the percentages.
+    zorva::game::logic::Place key = logic_test::place(2, "key", 5.0f);
+    key.set_obj_everpresent(true);
+    GameTestAccess::marking(*m_game).set_places({logic_test::place(1, "cup", 5.0f), key});
     EXPECT_EQ(logic_test::error_text([this] { m_game->create_level_objs(); }),
               "В одной позиции несколько объектов");
     EXPECT_TRUE(logged(".\\logic\\Game.cpp")) << m_log.text();

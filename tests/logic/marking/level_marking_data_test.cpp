@@ -241,7 +241,19 @@ TEST_F(LevelMarkingDataTest, TheMarkingCheckAsksEverySetAndShowsOneBox) {
     load(marking, path);
     m_log = zorva::testing::LogCapture();
     EXPECT_FALSE(marking.check_marking(*m_game));
-    const std::string line = "EXPECT: В разметке не найдена свободная точка с объектом для "
+    // Each set's availability check finds no plum first, then its own check says why.
+    const std::string unavailable =
+        "EXPECT: Для элемента задания не найдено нужное кол-во расставленных объектов, а "
+        "автозаполнение пустых неподдержано\n"
+        "EXPECT: Проверка элементов задания" +
+        k_more +
+        "Не найдены свободные объекты для task_element: id = \"\"  type = "
+        "\"obj_by_title\"  title_key = \"objects/plum\"" +
+        k_more +
+        "после того как были выбраны объекты для всех возможных предшествующих элементов "
+        "задания\n";
+    const std::string line = unavailable +
+                             "EXPECT: В разметке не найдена свободная точка с объектом для "
                              "task_element_obj_by_title с title_key = objects/plum" +
                              k_more +
                              "При попытке выставить подходящий объект в пустую точку возникла "

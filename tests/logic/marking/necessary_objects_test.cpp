@@ -1,5 +1,5 @@
 // The necessary objects: the base's XML and record, the task-element infos, and the by-title
-// kind's reading, writing, records, data check, score groups and least check and filling.
+// kind's reading, writing, records, data check and score groups.
 #include "logic/marking/marking_fixture.h"
 
 #include "lib/containers/IndexedFlags.h"
@@ -291,7 +291,6 @@ TEST_F(NecessaryObjectsTest, ScoreGroupsGoToTheFirstPlaceShowingTheTitle) {
     EXPECT_EQ(std::next(places.begin())->m_obj_creation_data.extra_value, 2);
 }
 
-using TitlesInGameTest = logic_test::MarkingGameTest;
 using KindsInGameTest = logic_test::MarkingGameTest;
 
 // Each kind is saved under its own class name and read back as the same kind; the four whose
@@ -333,51 +332,6 @@ TEST_F(KindsInGameTest, EveryKindReadsBackAsItselfThroughTheBase) {
                   "NOT IMPLEMENTED");
         EXPECT_TRUE(kind.is_data_correct(manager()));
     }
-}
-
-TEST_F(TitlesInGameTest, TheMarkingCheckNeedsAnObjectForEachTitle) {
-    NecessaryObjectsTitles kind;
-    // The cup stands on a place; a vase may be put on a free one.
-    kind.task_elements = {by_title("objects/cup"), by_title("objects/vase")};
-    const std::vector<Place> places = {place(1, "cup"), place(2, "")};
-    EXPECT_TRUE(kind.check_marking(*m_game, places));
-    EXPECT_EQ(m_log.messages(), "");
-
-    // The key is an item: only a place holding it would do.
-    kind.task_elements.push_back(by_title("objects/key"));
-    EXPECT_FALSE(kind.check_marking(*m_game, places));
-    EXPECT_EQ(m_log.messages(),
-              "EXPECT: В разметке не найдена свободная точка с объектом для "
-              "task_element_obj_by_title с title_key = objects/key" +
-                  k_more +
-                  "При попытке выставить подходящий объект в пустую точку возникла ошибка:" +
-                  k_more + "Нет ObjData: randomable, !item, title_key = objects/key\n");
-    // A place holding the key is enough.
-    m_log = zorva::testing::LogCapture();
-    EXPECT_TRUE(kind.check_marking(*m_game, {place(1, "key")}));
-    EXPECT_EQ(m_log.messages(), "");
-}
-
-TEST_F(TitlesInGameTest, TheLeastFillingTakesThePlacedObjectsAndEveryElement) {
-    NecessaryObjectsTitles kind;
-    kind.output_group = 2;
-    kind.task_elements = {by_title("objects/cup"), by_title("objects/vase")};
-    Place cup = place(1, "cup", 10.0f);
-    cup.m_obj_creation_data.positions.push_back(Position(1, 0, {99.0f, 0.0f}, 0, false));
-    const std::vector<Place> places = {cup, place(2, ""), place(3, "vase", 30.0f)};
-    GeneratedLevelObjs result;
-    kind.generate_objs(result, *m_game, places, zorva::game::lib::IndexedFlags(3, false), 25.0f,
-                       50.0f);
-    ASSERT_EQ(result.objs.size(), 2u);
-    EXPECT_EQ(result.objs.front().obj_name, BasicStrDup("cup"));
-    ASSERT_EQ(result.objs.front().positions.size(), 1u);
-    EXPECT_EQ(result.objs.front().positions[0].m_point.x, 10.0f);
-    EXPECT_EQ(result.objs.back().obj_name, BasicStrDup("vase"));
-    auto list = std::dynamic_pointer_cast<TaskListTitles>(result.task_list);
-    ASSERT_TRUE(list);
-    ASSERT_EQ(list->elements().size(), 2u);
-    EXPECT_EQ(list->elements()[1].data, kind.task_elements[1]);
-    EXPECT_EQ(list->output_group_size(), 2u);
 }
 
 } // namespace
