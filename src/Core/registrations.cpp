@@ -3,7 +3,9 @@
 // its own and linked into every program that links the library: a static library's member
 // that nothing names would be dropped with its registrations.
 #include "Core/fixed_texts.h"
+#include "Core/results/PlayResults.h"
 #include "lumo/config/ConfigValue.h"
+#include "zorva/factory/Factory.h"
 #include "zorva/log/LogChannel.h"
 
 #include <string>
@@ -17,6 +19,7 @@ const char k_session_results_key[] = "5b1e0c7a-93d2-4f68-a4c1-2e8d7f60b94e";
 namespace {
 
 using lumo::ConfigValueReadOnly;
+using zorva::Factory;
 
 // Constructed in this order, destroyed in the reverse.
 // The cursor manager declares its "debug/@cheating" and "debug/@cursor_pos"
@@ -36,9 +39,9 @@ LogChannel g_session_log("Core.Session_Impl_", 4, 0);
 // that is not built yet stands here as a comment until its issue replaces it.
 // Factory<Profile, 3>
 // Factory<CampaignPlayer, 3>
-// Factory<ScoreLevelResult, 3>
-// Factory<GameScoreResult, 3>
-// Factory<GameTimeResult, 3>
+Factory<ScoreLevelResult, 3> g_score_level_result_factory;
+Factory<GameScoreResult, 3> g_game_score_result_factory;
+Factory<GameTimeResult, 3> g_game_time_result_factory;
 // Factory<MaskData, 3> is registered with the masks (objdata/MaskData.cpp).
 // Factory<CampaignGraphGroupsProgress, 3>
 // Factory<CampaignRandomLevelProgress, 3>

@@ -51,6 +51,9 @@ inline const std::vector<const char*> k_factories = {
     "class zorva::game::logic::AnimatedObj",
     "class zorva::game::logic::DynamicObj",
     "class zorva::game::logic::StaticObj",
+    "class zorva::game::core::ScoreLevelResult",
+    "class zorva::game::core::GameScoreResult",
+    "class zorva::game::core::GameTimeResult",
 };
 
 } // namespace logic_startup
