@@ -3,6 +3,9 @@
 // its own and linked into every program that links the library: a static library's member
 // that nothing names would be dropped with its registrations.
 #include "Core/fixed_texts.h"
+#include "Core/progress/CampaignGraphGroupsProgress.h"
+#include "Core/progress/CampaignGraphProgress.h"
+#include "Core/progress/CampaignRandomLevelProgress.h"
 #include "Core/results/PlayResults.h"
 #include "lumo/config/ConfigValue.h"
 #include "zorva/factory/Factory.h"
@@ -26,8 +29,8 @@ using zorva::Factory;
 // (cursors/CursorManager.cpp).
 // The campaign player (N3 reads it).
 ConfigValueReadOnly<bool> g_tutor_lessons_info_clear("debug/@tutor_lessons_info_clear", false);
-// The campaign progress (N2 reads it).
-ConfigValueReadOnly<bool> g_score_initial_infinity("debug/@score_initial_infinity", false);
+// "debug/@score_initial_infinity" is read by the progress and its level records
+// (progress/CampaignProgressBase.cpp, progress/LevelInfo.cpp).
 // "levels/@dir" is declared by its readers: the campaign file (campaign/campaign_xml.cpp) and
 // the level paths (objdata/small_readers.cpp).
 
@@ -43,9 +46,9 @@ Factory<ScoreLevelResult, 3> g_score_level_result_factory;
 Factory<GameScoreResult, 3> g_game_score_result_factory;
 Factory<GameTimeResult, 3> g_game_time_result_factory;
 // Factory<MaskData, 3> is registered with the masks (objdata/MaskData.cpp).
-// Factory<CampaignGraphGroupsProgress, 3>
-// Factory<CampaignRandomLevelProgress, 3>
-// Factory<CampaignGraphProgress, 3>
+Factory<CampaignGraphGroupsProgress, 3> g_campaign_graph_groups_progress_factory;
+Factory<CampaignRandomLevelProgress, 3> g_campaign_random_level_progress_factory;
+Factory<CampaignGraphProgress, 3> g_campaign_graph_progress_factory;
 
 } // namespace
 

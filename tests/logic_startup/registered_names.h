@@ -54,6 +54,9 @@ inline const std::vector<const char*> k_factories = {
     "class zorva::game::core::ScoreLevelResult",
     "class zorva::game::core::GameScoreResult",
     "class zorva::game::core::GameTimeResult",
+    "class zorva::game::core::CampaignGraphGroupsProgress",
+    "class zorva::game::core::CampaignRandomLevelProgress",
+    "class zorva::game::core::CampaignGraphProgress",
 };
 
 } // namespace logic_startup
