@@ -181,7 +181,7 @@ public:
         m_progress->bind(&harness_campaign(), &sender());
     }
 
-    std::shared_ptr<zorva::game::logic::Mission> create_mission() override { return nullptr; }
+    std::shared_ptr<zorva::game::logic::Mission> create_mission() override { return mission; }
     ObjCreatedHandler obj_created_handler() override {
         return [this](std::weak_ptr<zorva::game::logic::Obj> obj) { added.push_back(obj); };
     }
@@ -212,7 +212,7 @@ public:
         return m_objs_data;
     }
     zorva::game::logic::CampaignProgressData* campaign_data() override { return m_progress.get(); }
-    std::string level_path() override { return "test_level"; }
+    std::string level_path() override { return level; }
 
     void on_action(zorva::game::logic::GameAction& action) {
         sender().send_packet(action);
@@ -230,6 +230,8 @@ public:
         removed; // what obj_removed_handler was told
     zorva::math::Point2<float> cursor;
     zorva::game::logic::ObjDrawingImageParams image_params; // of every object
+    std::shared_ptr<zorva::game::logic::Mission> mission;   // what create_mission gives
+    std::string level = "test_level";                       // what level_path gives
 
 private:
     zorva::game::core::Session m_session;
