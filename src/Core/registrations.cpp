@@ -3,7 +3,12 @@
 // its own and linked into every program that links the library: a static library's member
 // that nothing names would be dropped with its registrations.
 #include "Core/fixed_texts.h"
+#include "Core/progress/CampaignGraphGroupsProgress.h"
+#include "Core/progress/CampaignGraphProgress.h"
+#include "Core/progress/CampaignRandomLevelProgress.h"
+#include "Core/results/PlayResults.h"
 #include "lumo/config/ConfigValue.h"
+#include "zorva/factory/Factory.h"
 #include "zorva/log/LogChannel.h"
 
 #include <string>
@@ -17,14 +22,15 @@ const char k_session_results_key[] = "5b1e0c7a-93d2-4f68-a4c1-2e8d7f60b94e";
 namespace {
 
 using lumo::ConfigValueReadOnly;
+using zorva::Factory;
 
 // Constructed in this order, destroyed in the reverse.
 // The cursor manager declares its "debug/@cheating" and "debug/@cursor_pos"
 // (cursors/CursorManager.cpp).
 // The campaign player (N3 reads it).
 ConfigValueReadOnly<bool> g_tutor_lessons_info_clear("debug/@tutor_lessons_info_clear", false);
-// The campaign progress (N2 reads it).
-ConfigValueReadOnly<bool> g_score_initial_infinity("debug/@score_initial_infinity", false);
+// "debug/@score_initial_infinity" is read by the progress and its level records
+// (progress/CampaignProgressBase.cpp, progress/LevelInfo.cpp).
 // "levels/@dir" is declared by its readers: the campaign file (campaign/campaign_xml.cpp) and
 // the level paths (objdata/small_readers.cpp).
 
@@ -36,13 +42,13 @@ LogChannel g_session_log("Core.Session_Impl_", 4, 0);
 // that is not built yet stands here as a comment until its issue replaces it.
 // Factory<Profile, 3>
 // Factory<CampaignPlayer, 3>
-// Factory<ScoreLevelResult, 3>
-// Factory<GameScoreResult, 3>
-// Factory<GameTimeResult, 3>
+Factory<ScoreLevelResult, 3> g_score_level_result_factory;
+Factory<GameScoreResult, 3> g_game_score_result_factory;
+Factory<GameTimeResult, 3> g_game_time_result_factory;
 // Factory<MaskData, 3> is registered with the masks (objdata/MaskData.cpp).
-// Factory<CampaignGraphGroupsProgress, 3>
-// Factory<CampaignRandomLevelProgress, 3>
-// Factory<CampaignGraphProgress, 3>
+Factory<CampaignGraphGroupsProgress, 3> g_campaign_graph_groups_progress_factory;
+Factory<CampaignRandomLevelProgress, 3> g_campaign_random_level_progress_factory;
+Factory<CampaignGraphProgress, 3> g_campaign_graph_progress_factory;
 
 } // namespace
 

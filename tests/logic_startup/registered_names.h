@@ -51,6 +51,12 @@ inline const std::vector<const char*> k_factories = {
     "class zorva::game::logic::AnimatedObj",
     "class zorva::game::logic::DynamicObj",
     "class zorva::game::logic::StaticObj",
+    "class zorva::game::core::ScoreLevelResult",
+    "class zorva::game::core::GameScoreResult",
+    "class zorva::game::core::GameTimeResult",
+    "class zorva::game::core::CampaignGraphGroupsProgress",
+    "class zorva::game::core::CampaignRandomLevelProgress",
+    "class zorva::game::core::CampaignGraphProgress",
 };
 
 } // namespace logic_startup

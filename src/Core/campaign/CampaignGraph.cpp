@@ -1,7 +1,7 @@
 #include "Core/campaign/CampaignGraph.h"
 
 #include "Core/campaign/campaign_xml.h"
-#include "Core/session/CampaignProgressBase.h"
+#include "Core/progress/CampaignGraphProgress.h"
 #include "zorva/log/LogChannel.h"
 
 namespace zorva::game::core {
@@ -13,8 +13,7 @@ CampaignGraph::CampaignGraph()
 CampaignGraph::~CampaignGraph() = default;
 
 std::unique_ptr<CampaignProgressBase> CampaignGraph::create_progress() const {
-    ZORVA_EXPECT_MSG(false, "create_progress");
-    return nullptr;
+    return std::make_unique<CampaignGraphProgress>();
 }
 
 std::vector<BasicStrDup> CampaignGraph::level_ids() const {

@@ -1,7 +1,7 @@
 #include "Core/campaign/CampaignGraphGroups.h"
 
 #include "Core/campaign/campaign_xml.h"
-#include "Core/session/CampaignProgressBase.h"
+#include "Core/progress/CampaignGraphGroupsProgress.h"
 #include "lib/converters/vector_strings.h"
 #include "lib/gui_services/value_texts.h"
 #include "zorva/log/LogChannel.h"
@@ -22,8 +22,7 @@ CampaignGraphGroups::CampaignGraphGroups()
 CampaignGraphGroups::~CampaignGraphGroups() = default;
 
 std::unique_ptr<CampaignProgressBase> CampaignGraphGroups::create_progress() const {
-    ZORVA_EXPECT_MSG(false, "create_progress");
-    return nullptr;
+    return std::make_unique<CampaignGraphGroupsProgress>();
 }
 
 std::vector<BasicStrDup> CampaignGraphGroups::level_ids() const {

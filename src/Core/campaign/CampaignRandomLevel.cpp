@@ -1,7 +1,7 @@
 #include "Core/campaign/CampaignRandomLevel.h"
 
 #include "Core/campaign/campaign_xml.h"
-#include "Core/session/CampaignProgressBase.h"
+#include "Core/progress/CampaignRandomLevelProgress.h"
 #include "zorva/log/LogChannel.h"
 
 namespace zorva::game::core {
@@ -13,8 +13,7 @@ CampaignRandomLevel::CampaignRandomLevel()
 CampaignRandomLevel::~CampaignRandomLevel() = default;
 
 std::unique_ptr<CampaignProgressBase> CampaignRandomLevel::create_progress() const {
-    ZORVA_EXPECT_MSG(false, "create_progress");
-    return nullptr;
+    return std::make_unique<CampaignRandomLevelProgress>();
 }
 
 std::vector<BasicStrDup> CampaignRandomLevel::level_ids() const {

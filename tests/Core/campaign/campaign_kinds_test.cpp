@@ -3,7 +3,9 @@
 #include "Core/campaign/CampaignGraph.h"
 #include "Core/campaign/CampaignGraphGroups.h"
 #include "Core/campaign/CampaignRandomLevel.h"
-#include "Core/session/CampaignProgressBase.h"
+#include "Core/progress/CampaignGraphGroupsProgress.h"
+#include "Core/progress/CampaignGraphProgress.h"
+#include "Core/progress/CampaignRandomLevelProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -185,14 +187,19 @@ TEST_F(CampaignTest, AnUnknownActionTypeEndsTheConstructionAndFreesWhatWasRead) 
     }
 }
 
-TEST_F(CampaignTest, NoProgressKindIsMadeYet) {
+TEST_F(CampaignTest, EachKindMakesItsOwnProgress) {
+    using zorva::game::core::CampaignGraphGroupsProgress;
+    using zorva::game::core::CampaignGraphProgress;
+    using zorva::game::core::CampaignRandomLevelProgress;
     use_campaign("graph.xml");
-    EXPECT_FALSE(CampaignGraph().create_progress());
-    EXPECT_FALSE(CampaignRandomLevel().create_progress());
+    EXPECT_TRUE(dynamic_cast<CampaignGraphProgress*>(CampaignGraph().create_progress().get()));
+    EXPECT_TRUE(
+        dynamic_cast<CampaignRandomLevelProgress*>(CampaignRandomLevel().create_progress().get()));
     zorva::game::core::testing::reset_campaign_xml();
     use_campaign("groups.xml");
-    EXPECT_FALSE(CampaignGraphGroups().create_progress());
-    EXPECT_EQ(expects(), (std::vector<std::string>(3, "EXPECT: create_progress")));
+    EXPECT_TRUE(
+        dynamic_cast<CampaignGraphGroupsProgress*>(CampaignGraphGroups().create_progress().get()));
+    EXPECT_TRUE(expects().empty());
 }
 
 } // namespace

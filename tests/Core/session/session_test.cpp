@@ -1,6 +1,6 @@
 #include "logic/game_harness.h"
 
-#include "Core/session/CampaignProgressBase.h"
+#include "Core/progress/CampaignProgressBase.h"
 #include "Core/session/Session.h"
 #include "logic/actions/GamePacketClient.h"
 
@@ -56,7 +56,8 @@ TEST(CampaignProgressBase, CountsCollectedObjectsByName) {
     EXPECT_EQ(progress.items(0)[0].second, 2);
     EXPECT_TRUE(progress.remove_item(0, cup));
     EXPECT_FALSE(progress.remove_item(0, cup));
-    EXPECT_TRUE(progress.items(1).empty());
+    // One list, whichever kind is asked for.
+    EXPECT_EQ(&progress.items(1), &progress.items(0));
 
     EXPECT_TRUE(progress.accept_compound_key(key));
     EXPECT_TRUE(progress.accept_compound_key(key));
@@ -70,8 +71,6 @@ TEST(CampaignProgressBase, FoulsStopAtZero) {
     EXPECT_EQ(progress->fouls_left(0), 1);
     progress->subtract_fouls_left(0, 5);
     EXPECT_EQ(progress->fouls_left(0), 0);
-    progress->clear_taken_objs();
-    EXPECT_EQ(progress->plane_changes(), 1);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "logic/game_harness.h"
 #include "logic/marking/marking_fixture.h"
 
-#include "Core/session/CampaignProgressBase.h"
+#include "Core/progress/CampaignProgressBase.h"
 #include "logic/game/GameTestAccess.h"
 #include "logic/game/Obj.h"
 #include "logic/game/Plane.h"
@@ -116,13 +116,16 @@ TEST_F(GameLevelTest, AnotherPlaneRebuildsTheObjectsAndKeepsTheTaskList) {
     const auto task_list = m_game->task_list();
     ASSERT_NE(task_list, nullptr);
     ASSERT_NE(m_game->dyn_obj("door"), nullptr);
-    auto& progress = static_cast<zorva::game::core::CampaignProgressBase&>(m_creator->progress());
-    const int changes = progress.plane_changes();
+    auto& progress = m_creator->progress();
+    // A plane change empties the location's taken objects; staying on the plane keeps them.
+    zorva::game::logic::TakenObjInfo taken;
+    taken.name = zorva::BasicStrDup("taken before");
+    progress.add_taken_obj(taken);
 
     m_kinds.clear();
     m_game->set_plane_index(0);
     EXPECT_TRUE(m_kinds.empty());
-    EXPECT_EQ(progress.plane_changes(), changes);
+    EXPECT_EQ(progress.taken_objs_info_curr_location().size(), 1u);
 
     int removed = 0;
     auto extra = std::make_shared<Counted>(&removed);
@@ -131,7 +134,7 @@ TEST_F(GameLevelTest, AnotherPlaneRebuildsTheObjectsAndKeepsTheTaskList) {
     ASSERT_GT(dropped.size(), 3u); // the dynamic objects, generated ones and the extra
     m_creator->removed.clear();
     m_game->set_plane_index(1);
-    EXPECT_EQ(progress.plane_changes(), changes + 1);
+    EXPECT_TRUE(progress.taken_objs_info_curr_location().empty());
     EXPECT_EQ(removed, 1);
     ASSERT_EQ(m_creator->removed.size(), dropped.size());
     for (std::size_t i = 0; i < dropped.size(); ++i)

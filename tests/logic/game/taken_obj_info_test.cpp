@@ -1,7 +1,7 @@
 #include "logic/objects/records_fixture.h"
 
-#include "Core/session/CampaignProgressBase.h"
 #include "logic/game/TakenObjInfo.h"
+#include "logic/game_harness.h"
 #include "logic/objects/Place.h"
 #include "logic/objects/StaticObj.h"
 
@@ -148,7 +148,8 @@ TEST_F(TakenObjInfoTest, DamagedCountsFailTheStreamKeepingWhatWasRead) {
 }
 
 TEST_F(TakenObjInfoTest, TheProgressKeepsTheLocationsRecordsUntilCleared) {
-    zorva::game::core::CampaignProgressBase progress(3);
+    auto made = logic_test::make_test_progress(3);
+    zorva::game::core::CampaignProgressBase& progress = *made;
     EXPECT_TRUE(progress.taken_objs_info_curr_location().empty());
     progress.add_taken_obj(TakenObjInfo(apple_obj()));
     TakenObjInfo pear;

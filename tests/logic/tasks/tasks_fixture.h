@@ -95,7 +95,8 @@ protected:
         common_skin();
     }
     virtual std::string common_skin_text() const {
-        return "<menu><game task_elements_conditions_delay_time_default=\"1.5\"/></menu>";
+        return "<menu><game task_elements_conditions_delay_time_default=\"1.5\" "
+               "score_initial=\"0\"/></menu>";
     }
 
     // The first top-level node of the text.

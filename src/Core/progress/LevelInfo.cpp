@@ -1,0 +1,28 @@
+#include "Core/progress/LevelInfo.h"
+
+#include "lumo/config/ConfigValue.h"
+#include "zorva/io/IStream.h"
+#include "zorva/io/OStream.h"
+
+namespace zorva::game::core {
+
+namespace {
+
+lumo::ConfigValueReadOnly<bool> g_score_initial_infinity("debug/@score_initial_infinity", false);
+
+constexpr std::int32_t k_score_infinity = 1000000000;
+
+} // namespace
+
+LevelInfo::LevelInfo() : score(g_score_initial_infinity.value() ? k_score_infinity : 0) {}
+
+void LevelInfo::write(io::OStream& stream) const {
+    stream << std::uint8_t(0) << complete << score << time << action_index_;
+}
+
+void LevelInfo::read(io::IStream& stream) {
+    std::uint8_t version = 0;
+    stream >> version >> complete >> score >> time >> action_index_;
+}
+
+} // namespace zorva::game::core

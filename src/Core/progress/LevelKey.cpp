@@ -1,0 +1,19 @@
+#include "Core/progress/LevelKey.h"
+
+#include "zorva/io/IStream.h"
+#include "zorva/io/OStream.h"
+#include "zorva/io/str_dup_stream.h"
+
+namespace zorva::game::core {
+
+void LevelKey::write(io::OStream& stream) const {
+    io::write_str_dup(stream, m_level_id);
+    stream << m_action_index;
+}
+
+void LevelKey::read(io::IStream& stream) {
+    io::read_str_dup(stream, m_level_id);
+    stream >> m_action_index;
+}
+
+} // namespace zorva::game::core
