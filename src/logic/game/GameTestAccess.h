@@ -25,6 +25,8 @@ struct GameTestAccess {
     static std::vector<std::weak_ptr<TaskElementManagerBase>>& managers(Game& game) {
         return game.m->managers;
     }
+    // The place-object managers' part of the game's private part.
+    static Game::Impl& place_objs_impl(Game& game) { return *game.m; }
 };
 
 } // namespace zorva::game::logic
