@@ -6,6 +6,7 @@
 #include "lib/motion/Motion1D.h"
 #include "lib/motion/MotionParams.h"
 #include "logic/game/GameTestAccess.h"
+#include "logic/game/obj_refs.h"
 #include "logic/tasks/managers/TaskPlaceObjManager.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,95 @@ TEST_F(PlaceObjManager, TheRecordIsTheBasePartAVersionAndTwoWeakReferences) {
     EXPECT_TRUE(read.obj_appear().expired());
     EXPECT_EQ(expects(), std::vector<std::string>{"!obj_appear.expired()"});
     EXPECT_EQ(body(read), fixture);
+}
+
+} // namespace
+
+namespace {
+
+using namespace place_test;
+using logic::TaskPlaceObjManager;
+
+class PlaceObjManagerRecord : public PlaceTest {
+protected:
+    // The objects written as the game writes its list, and read back into a fresh game.
+    std::vector<std::shared_ptr<logic::Obj>>
+    through_stream(const std::vector<std::shared_ptr<logic::Obj>>& objs) {
+        zorva::io::MemBuf buffer;
+        {
+            zorva::io::OStream out(&buffer);
+            EXPECT_TRUE(logic::write_shared_list(out, objs));
+        }
+        std::vector<std::shared_ptr<logic::Obj>> back;
+        zorva::io::IStream in(&buffer);
+        EXPECT_TRUE(logic::read_shared_list(in, back));
+        return back;
+    }
+    // A fresh game holding the read objects, each joined as a loaded game joins them.
+    void load_into_new_game(const std::vector<std::shared_ptr<logic::Obj>>& objs) {
+        new_game();
+        read_scene();
+        for (const auto& obj : objs)
+            m_game->add_obj(obj);
+        update_map();
+        record_movement();
+    }
+};
+
+TEST_F(PlaceObjManagerRecord, ARestoredManagerStartsIdleAndAimsAtTheAppearObjectsPoint) {
+    auto vase = put_at("vase", {100, 100}, 3, true, {});
+    auto shelf = put_at("shelf", {300, 200}, 2, false, {});
+    auto manager = std::make_shared<TaskPlaceObjManager>(vase, shelf);
+    m_game->add_obj(manager);
+    // Carried when written: the record keeps nothing of it.
+    press({100, 100});
+    auto back = through_stream({vase, shelf, manager});
+    ASSERT_EQ(back.size(), 3u);
+    auto read = std::dynamic_pointer_cast<TaskPlaceObjManager>(back[2]);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->obj_moving().lock(), back[0]);
+    EXPECT_EQ(read->obj_appear().lock(), back[1]);
+
+    vase.reset(); // the old game is their only owner now
+    shelf.reset();
+    manager.reset();
+    load_into_new_game(back);
+    auto read_vase = std::static_pointer_cast<logic::MaterialObj>(back[0]);
+    shape(*read_vase).place({0, 0, 400, 300});
+    update_map();
+    EXPECT_FALSE(read->obj_catched());
+    press({100, 100});
+    m_game->add_game_time(0.032f);
+    read->update(0.032f);
+    release();
+    m_creator.cursor = {300, 200};
+    read->update(0.032f);
+    press({300, 200});
+    EXPECT_EQ(m_movement.back(), "75");
+}
+
+TEST_F(PlaceObjManagerRecord, WithoutItsAppearObjectARestoredManagerNeverPlaces) {
+    auto vase = put_at("vase", {100, 100}, 3, true, {});
+    auto shelf = std::make_shared<logic::StaticObj>();
+    auto manager = std::make_shared<TaskPlaceObjManager>(vase, shelf);
+    shelf.reset(); // gone before the save
+    auto back = through_stream({vase, manager});
+    EXPECT_EQ(expects(), std::vector<std::string>{"!obj_appear.expired()"});
+
+    vase.reset();
+    manager.reset();
+    load_into_new_game(back);
+    auto read = std::static_pointer_cast<TaskPlaceObjManager>(back[1]);
+    shape(*std::static_pointer_cast<logic::MaterialObj>(back[0])).place({0, 0, 400, 300});
+    update_map();
+    // Without a target it was never set up: the object cannot even be picked up.
+    press({100, 100});
+    EXPECT_FALSE(read->obj_catched());
+    read->update(0.032f);
+    press({300, 200});
+    EXPECT_FALSE(read->obj_catched());
+    EXPECT_EQ(std::count(m_movement.begin(), m_movement.end(), "75"), 0);
+    EXPECT_TRUE(expected("m_game && !m_obj_moving.expired()"));
 }
 
 } // namespace
