@@ -4,6 +4,7 @@
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
 #include "logic/game/create_task_element_manager.h"
+#include "logic/game/obj_refs.h"
 #include "logic/objects/MaterialObj.h"
 #include "logic/tasks/TaskElementStatsBase.h"
 #include "zorva/io/IStream.h"
@@ -12,6 +13,7 @@
 #include "zorva/io/string_vector.h"
 #include "zorva/profile/ProfileScope.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zorva::game::logic {
@@ -28,9 +30,6 @@ constexpr int k_task_element_complete = 37;
 using MemberPayload =
     GameActionData_Value<std::pair<TaskElementGroupElementsManager*, unsigned int>>;
 using TakeablePayload = GameActionData_Value<std::pair<const MaterialObj*, bool>>;
-
-// Room reserved ahead of reading the records; more comes only with records actually read.
-constexpr std::int32_t k_reserve_limit = 64;
 
 } // namespace
 
@@ -50,7 +49,8 @@ void TaskElementGroupElementsManager::read(io::IStream& stream) {
     std::int32_t count = 0;
     if (!io::read_vector_count(stream, count))
         return;
-    m_elements_managers.reserve(static_cast<std::size_t>(std::min(count, k_reserve_limit)));
+    m_elements_managers.reserve(
+        static_cast<std::size_t>(std::min(count, obj_refs_detail::k_reserve_limit)));
     for (std::int32_t i = 0; i < count; ++i) {
         std::uint8_t record_version = 0;
         ElementInfo info;

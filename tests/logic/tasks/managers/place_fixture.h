@@ -117,24 +117,11 @@ protected:
         LumoTest::put(relative, all.str());
     }
 
-    // The object's own record, without object framing.
     static std::string body(const zorva::io::Object& object) {
-        zorva::io::MemBuf buffer;
-        {
-            zorva::io::OStream out(&buffer);
-            object.write(out);
-            EXPECT_TRUE(out.good());
-        }
-        return zorva::testing::contents(buffer);
+        return tasks_test::record_body(object);
     }
-    // Whether the bytes read into the object whole, with the stream still good.
     static bool read_body(zorva::io::Object& object, const std::string& bytes) {
-        zorva::io::MemBuf buffer;
-        zorva::testing::fill(buffer, bytes);
-        zorva::io::IStream in(&buffer);
-        in.exceptions(0);
-        object.read(in);
-        return in.good() && in.bytes_left() == 0;
+        return tasks_test::read_record_body(object, bytes);
     }
 
     lumo_test::FakeSoundManager m_sounds;

@@ -7,6 +7,7 @@
 #include "lib/motion/MotionParams.h"
 #include "logic/game/GameTestAccess.h"
 #include "logic/game/obj_refs.h"
+#include "logic/tasks/TaskElementPlaceObjects.h"
 #include "logic/tasks/managers/TaskPlaceObjManager.h"
 
 #include <gtest/gtest.h>
@@ -387,6 +388,52 @@ TEST_F(PlaceObjManagerRecord, WithoutItsAppearObjectARestoredManagerNeverPlaces)
     EXPECT_FALSE(read->obj_catched());
     EXPECT_EQ(std::count(m_movement.begin(), m_movement.end(), "75"), 0);
     EXPECT_TRUE(expected("m_game && !m_obj_moving.expired()"));
+}
+
+} // namespace
+
+namespace {
+
+using namespace place_test;
+using logic::TaskPlaceObjManager;
+
+class PlaceObjManagersOfTheGame : public PlaceTest {
+protected:
+    std::vector<std::shared_ptr<TaskPlaceObjManager>> managers() const {
+        std::vector<std::shared_ptr<TaskPlaceObjManager>> out;
+        for (const auto& obj : m_game->objs())
+            if (auto manager = std::dynamic_pointer_cast<TaskPlaceObjManager>(obj))
+                out.push_back(manager);
+        return out;
+    }
+    logic::TaskElementPlaceObjects
+    element(const std::vector<std::pair<std::string, std::string>>& pairs) {
+        logic::TaskElementPlaceObjects out;
+        for (const auto& [appear, moving] : pairs)
+            out.items.push_back({zorva::BasicStrDup(appear), zorva::BasicStrDup(moving)});
+        return out;
+    }
+};
+
+TEST_F(PlaceObjManagersOfTheGame, EachPairGetsOneManagerOnce) {
+    auto shelf = put_at("shelf", {300, 200}, 2, false, {});
+    auto vase = put_at("vase", {100, 100}, 3, true, {});
+    auto door = put_at("door", {500, 200}, 2, false, {});
+    auto apple = put_at("apple", {50, 50}, 3, true, {});
+    const auto two_pairs = element({{"shelf", "vase"}, {"door", "apple"}});
+    logic::Game::Impl& impl = logic::GameTestAccess::place_objs_impl(*m_game);
+    impl.create_place_obj_managers(two_pairs);
+    ASSERT_EQ(managers().size(), 2u);
+    EXPECT_EQ(impl.place_obj_manager(vase.get(), shelf.get()), managers()[0]);
+    EXPECT_EQ(impl.place_obj_manager(apple.get(), door.get()), managers()[1]);
+    EXPECT_EQ(impl.place_obj_manager(shelf.get(), vase.get()), nullptr); // the order counts
+    impl.create_place_obj_managers(two_pairs);
+    EXPECT_EQ(managers().size(), 2u);
+    EXPECT_TRUE(expects().empty()) << m_log.messages();
+
+    impl.create_place_obj_managers(element({{"shelf", "nowhere"}}));
+    EXPECT_EQ(managers().size(), 2u);
+    EXPECT_EQ(expects(), std::vector<std::string>{"objs.obj_appear && objs.obj_moving"});
 }
 
 } // namespace
