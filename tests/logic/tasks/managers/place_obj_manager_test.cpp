@@ -8,6 +8,7 @@
 #include "logic/game/GameTestAccess.h"
 #include "logic/game/obj_refs.h"
 #include "logic/tasks/TaskElementPlaceObjects.h"
+#include "logic/tasks/TaskList.h"
 #include "logic/tasks/managers/TaskPlaceObjManager.h"
 
 #include <gtest/gtest.h>
@@ -287,6 +288,34 @@ TEST_F(PlaceObjManager, BeforeASaveACarriedOrReturningObjectGoesHome) {
     }
 }
 
+TEST_F(PlaceObjManager, AGameSavedWhileTheObjectIsCarriedKeepsItAtHome) {
+    catch_vase();
+    m_creator.cursor = {250, 40};
+    step();
+    ASSERT_EQ(levels(*m_vase), std::vector<std::int32_t>{k_carried});
+    zorva::io::MemBuf buffer;
+    {
+        zorva::io::OStream out(&buffer);
+        m_game->write(out);
+        ASSERT_TRUE(out.good());
+    }
+    logic::Game read;
+    {
+        zorva::io::IStream in(&buffer);
+        read.read(in);
+        ASSERT_TRUE(in.good());
+    }
+    std::shared_ptr<logic::MaterialObj> vase;
+    for (const auto& obj : logic::GameTestAccess::objs(read))
+        if (auto material = std::dynamic_pointer_cast<logic::MaterialObj>(obj))
+            if (material->obj_data_id() == zorva::BasicStrDup("vase"))
+                vase = material;
+    ASSERT_NE(vase, nullptr);
+    EXPECT_EQ(levels(*vase), std::vector<std::int32_t>{3});
+    EXPECT_EQ(vase->position().m_point, (Point{100, 100}));
+    EXPECT_FALSE(m_manager->obj_catched());
+}
+
 // ---- Record ------------------------------------------------------------------------------
 
 TEST_F(PlaceObjManager, TheRecordIsTheBasePartAVersionAndTwoWeakReferences) {
@@ -434,6 +463,30 @@ TEST_F(PlaceObjManagersOfTheGame, EachPairGetsOneManagerOnce) {
     impl.create_place_obj_managers(element({{"shelf", "nowhere"}}));
     EXPECT_EQ(managers().size(), 2u);
     EXPECT_EQ(expects(), std::vector<std::string>{"objs.obj_appear && objs.obj_moving"});
+}
+
+TEST_F(PlaceObjManagersOfTheGame, APlaceObjectsElementBecomingCurrentGetsItsManagers) {
+    put_at("shelf", {300, 200}, 2, false, {});
+    put_at("vase", {100, 100}, 3, true, {});
+    put_at("door", {500, 200}, 2, false, {});
+    put_at("apple", {50, 50}, 3, true, {});
+    auto list = game_task_list();
+    list->show(scene_test::by_title("pear"));
+    list->show(std::make_shared<logic::TaskElementPlaceObjects>(
+        element({{"shelf", "vase"}, {"door", "apple"}})));
+    auto current = [this](int index) {
+        m_game->do_action(std::make_shared<logic::GameAction>(
+            67, std::make_shared<logic::GameActionData_Value<int>>(index)));
+    };
+    current(0); // another kind of element
+    EXPECT_TRUE(managers().empty());
+    current(1);
+    EXPECT_EQ(managers().size(), 2u);
+    current(1);
+    EXPECT_EQ(managers().size(), 2u);
+    current(-1);
+    EXPECT_EQ(managers().size(), 2u);
+    EXPECT_TRUE(expects().empty()) << m_log.messages();
 }
 
 } // namespace
