@@ -34,8 +34,12 @@ constexpr int k_current_task_element = 67;
 
 lumo::ConfigValueReadOnly<bool> g_check_level_marking("debug/@check_level_marking", false);
 
+// Declared here so that the configuration's pass gives it the file's value; a value made at the
+// moment of reading would only ever hold its default.
+lumo::ConfigValueReadOnly<std::int32_t> g_num_lifes("game/@num_lifes", 3);
+
 std::int32_t configured_lifes() {
-    return zorva::lumo::ConfigValueReadOnly<std::int32_t>("game/@num_lifes", 3).value();
+    return g_num_lifes.value();
 }
 
 } // namespace
@@ -255,10 +259,6 @@ void Game::join_obj_(const std::shared_ptr<Obj>& obj) {
     if (m_obj_created_handler)
         m_obj_created_handler(obj);
     obj->init(this);
-}
-
-void Game::remove_obj(Obj* obj) {
-    m_objs_to_remove.insert(obj);
 }
 
 std::shared_ptr<Obj> Game::shared_obj_by_ptr(const Obj* obj) const {

@@ -25,8 +25,11 @@ struct GameTestAccess {
     static std::vector<std::weak_ptr<TaskElementManagerBase>>& managers(Game& game) {
         return game.m->managers;
     }
-    // The place-object managers' part of the game's private part.
-    static Game::Impl& place_objs_impl(Game& game) { return *game.m; }
+    // As if the level had been created, with the mission in place.
+    static bool& created(Game& game) { return game.m_created; }
+    static std::shared_ptr<Mission>& mission(Game& game) { return game.m_mission; }
+    static BadClicks& bad_clicks(Game& game) { return game.m->bad_clicks; }
+    static Game::Impl& impl(Game& game) { return *game.m; }
 };
 
 } // namespace zorva::game::logic

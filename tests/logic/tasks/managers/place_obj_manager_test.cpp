@@ -279,7 +279,7 @@ TEST_F(PlaceObjManager, BeforeASaveACarriedOrReturningObjectGoesHome) {
             ASSERT_TRUE(m_manager->obj_returning());
         }
         ASSERT_NE(m_vase->position().m_point, (Point{100, 100}));
-        logic::GameTestAccess::place_objs_impl(*m_game).put_back_carried_objs();
+        logic::GameTestAccess::impl(*m_game).put_back_carried_objs();
         EXPECT_FALSE(m_manager->obj_catched());
         EXPECT_FALSE(m_manager->obj_returning());
         EXPECT_EQ(levels(*m_vase), std::vector<std::int32_t>{3});
@@ -450,7 +450,7 @@ TEST_F(PlaceObjManagersOfTheGame, EachPairGetsOneManagerOnce) {
     auto door = put_at("door", {500, 200}, 2, false, {});
     auto apple = put_at("apple", {50, 50}, 3, true, {});
     const auto two_pairs = element({{"shelf", "vase"}, {"door", "apple"}});
-    logic::Game::Impl& impl = logic::GameTestAccess::place_objs_impl(*m_game);
+    logic::Game::Impl& impl = logic::GameTestAccess::impl(*m_game);
     impl.create_place_obj_managers(two_pairs);
     ASSERT_EQ(managers().size(), 2u);
     EXPECT_EQ(impl.place_obj_manager(vase.get(), shelf.get()), managers()[0]);
