@@ -205,6 +205,23 @@ TEST_F(GroupManager, AGroupLeavingOpenTakesItsMembersManagersWithIt) {
     EXPECT_TRUE(m_game->marked_for_removal(second.get()));
 }
 
+TEST_F(GroupManager, AfterTheGroupLeavesItsMembersCountNoTake) {
+    logic::GameTestAccess::created(*m_game) = true;
+    auto apple = add<logic::StaticObj>("apple", at(0));
+    auto manager = join_group(group({by_title("apple"), by_title("pear")}));
+    std::weak_ptr<TaskElementManagerBase> first = member(*manager, 0);
+    std::weak_ptr<TaskElementManagerBase> second = member(*manager, 1);
+    m_game->remove_obj(manager.get()); // taken out of its output group
+    manager.reset();
+    m_game->update(0.032f);
+    EXPECT_FALSE(first.expired()); // marked as the group left; they go at the next sweep
+    m_game->update(0.032f);
+    EXPECT_TRUE(first.expired());
+    EXPECT_TRUE(second.expired());
+    EXPECT_EQ(take(*apple), nullptr);
+    EXPECT_FALSE(m_taken->counted);
+}
+
 TEST_F(GroupManager, ARecordKeepsItsMembersAndALoadDoesNotRebuildThem) {
     auto element = group({by_title("apple"), by_title("pear")});
     auto manager = join_group(element);

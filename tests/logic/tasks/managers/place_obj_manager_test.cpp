@@ -316,6 +316,39 @@ TEST_F(PlaceObjManager, AGameSavedWhileTheObjectIsCarriedKeepsItAtHome) {
     EXPECT_FALSE(m_manager->obj_catched());
 }
 
+TEST_F(PlaceObjManager, InTheGamesStepsAPlacementLeavesAtTheSweepWithItsOwedTrues) {
+    logic::GameTestAccess::created(*m_game) = true;
+    record_kinds({22});
+    // The desktop sends 27, then hands the click to the game: the click on the carried object
+    // is its own, never a bad click.
+    press({100, 100});
+    m_game->on_click();
+    ASSERT_TRUE(m_manager->obj_catched());
+    EXPECT_TRUE(m_kinds.empty()); // no bad click
+    m_game->update(0.032f);
+    release();
+    for (int i = 0; i < 3; ++i) {
+        m_creator.cursor = {300.0f - 10 * i, 200};
+        m_game->update(0.032f);
+        EXPECT_EQ(m_game->cursor_id(), "dragging");
+    }
+    movement_since(m_seen);
+    m_creator.cursor = {300, 200};
+    m_game->update(0.032f);
+    press({300, 200});
+    EXPECT_EQ(movement_since(m_seen), std::vector<std::string>{"75"});
+
+    std::weak_ptr<TaskPlaceObjManager> manager = m_manager;
+    std::weak_ptr<logic::StaticObj> vase = m_vase;
+    m_manager.reset();
+    m_vase.reset();
+    m_game->update(0.032f);
+    EXPECT_EQ(m_game->cursor_id(), "pointer");
+    EXPECT_EQ(movement_since(m_seen), (std::vector<std::string>{"93 true", "92 true", "91 true"}));
+    EXPECT_TRUE(manager.expired());
+    EXPECT_TRUE(vase.expired());
+}
+
 // ---- Record ------------------------------------------------------------------------------
 
 TEST_F(PlaceObjManager, TheRecordIsTheBasePartAVersionAndTwoWeakReferences) {
