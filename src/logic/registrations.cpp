@@ -30,9 +30,13 @@
 #include "logic/tasks/TasksListGroups.h"
 #include "logic/tasks/TasksListImages.h"
 #include "logic/tasks/TasksListPairs.h"
+#include "logic/tasks/managers/TaskElementChangeObjStateManager.h"
 #include "logic/tasks/managers/TaskElementCompoundCompleteManager.h"
+#include "logic/tasks/managers/TaskElementGroupElementsManager.h"
 #include "logic/tasks/managers/TaskElementManagerDummy.h"
+#include "logic/tasks/managers/TaskElementPlaceObjectsManager.h"
 #include "logic/tasks/managers/TaskElementTakeObjsManager.h"
+#include "logic/tasks/managers/TaskPlaceObjManager.h"
 #include "lumo/config/ConfigValue.h"
 #include "zorva/factory/Factory.h"
 
@@ -82,7 +86,7 @@ Factory<NecessaryObjectsTitles, 3> g_necessary_objects_titles_factory;
 Factory<DynamicObj, 3> g_dynamic_obj_factory;
 Factory<Mission, 3> g_mission_factory;
 Factory<TasksListImages, 3> g_tasks_list_images_factory;
-// Factory<TaskElementGroupElementsManager, 3>
+Factory<TaskElementGroupElementsManager, 3> g_task_element_group_elements_manager_factory;
 Factory<TaskElementObjByTitle, 3> g_task_element_obj_by_title_factory;
 Factory<TaskElementObjByImage, 3> g_task_element_obj_by_image_factory;
 Factory<TaskElementObjsByKeys, 3> g_task_element_objs_by_keys_factory;
@@ -90,7 +94,7 @@ Factory<TaskElementCompoundComplete, 3> g_task_element_compound_complete_factory
 Factory<TaskElementPlaceObjects, 3> g_task_element_place_objects_factory;
 Factory<TaskElementGroupElements, 3> g_task_element_group_elements_factory;
 Factory<TaskElementChangeObjState, 3> g_task_element_change_obj_state_factory;
-// Factory<TaskPlaceObjManager, 3>
+Factory<TaskPlaceObjManager, 3> g_task_place_obj_manager_factory;
 // Factory<Person, 3> (V5)
 Factory<TasksListGroups, 3> g_tasks_list_groups_factory;
 Factory<TasksListPairs, 3> g_tasks_list_pairs_factory;
@@ -98,8 +102,8 @@ Factory<TasksListPairs, 3> g_tasks_list_pairs_factory;
 // Factory<ModeSearchDifferences, 3>
 // Factory<ObjsTooltipsManager, 3> (V4)
 // Factory<PersonsManager, 3> (V5)
-// Factory<TaskElementChangeObjStateManager, 3>
-// Factory<TaskElementPlaceObjectsManager, 3>
+Factory<TaskElementChangeObjStateManager, 3> g_task_element_change_obj_state_manager_factory;
+Factory<TaskElementPlaceObjectsManager, 3> g_task_element_place_objects_manager_factory;
 Factory<TaskElementCompoundCompleteManager, 3> g_task_element_compound_complete_manager_factory;
 Factory<TaskElementTakeObjsManager, 3> g_task_element_take_objs_manager_factory;
 Factory<TaskElementManagerDummy, 3> g_task_element_manager_dummy_factory;

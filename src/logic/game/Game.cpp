@@ -8,6 +8,7 @@
 #include "logic/game/Plane.h"
 #include "logic/objects/DynamicObj.h"
 #include "logic/tasks/Mission.h"
+#include "logic/tasks/TaskElementPlaceObjects.h"
 #include "logic/tasks/TaskList.h"
 #include "logic/tasks/managers/TaskElementManagerBase.h"
 #include "lumo/config/ConfigValue.h"
@@ -238,7 +239,13 @@ void Game::on_current_task_element(GameAction& action) {
                 obj->enable(true);
         return;
     }
-    // A place-objects element brings its moving managers here.
+    if (data->value < 0)
+        return;
+    std::shared_ptr<TaskElementBase> element =
+        m_task_list->element_data(static_cast<std::uint32_t>(data->value));
+    if (element && element->type == k_place_objects)
+        if (auto place_objects = std::dynamic_pointer_cast<TaskElementPlaceObjects>(element))
+            m->create_place_obj_managers(*place_objects);
 }
 
 void Game::add_obj(const std::shared_ptr<Obj>& obj) {

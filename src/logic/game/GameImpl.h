@@ -18,6 +18,7 @@ namespace zorva::game::logic {
 
 class ObjsTooltipsManager;
 class TaskElementManagerBase;
+struct TaskElementPlaceObjects;
 
 struct Game::Impl {
     explicit Impl(Game& game_) : game(&game_), objs_map(game_) {}
@@ -25,6 +26,14 @@ struct Game::Impl {
     // Objects the game drops leave it properly: each hears on_remove and the screen is told,
     // while the game's list already no longer holds them.
     void detach_dropped_objs(std::vector<std::shared_ptr<Obj>>& dropped);
+    // The first place-object manager in list order for exactly this pair; empty when none.
+    std::shared_ptr<Obj> place_obj_manager(const MaterialObj* moving,
+                                           const MaterialObj* appear) const;
+    // A place-objects element became current: each pair whose two objects exist and that has no
+    // manager yet gets one.
+    void create_place_obj_managers(const TaskElementPlaceObjects& element);
+    // Before the objects are written, every carried or returning object goes back home.
+    void put_back_carried_objs();
 
     // Whether a task-element manager (kind 33), or else the task list, wants the object; the
     // manager is null when only the list does.

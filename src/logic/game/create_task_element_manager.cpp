@@ -1,8 +1,11 @@
 #include "logic/game/create_task_element_manager.h"
 
 #include "logic/tasks/TaskElementBase.h"
+#include "logic/tasks/managers/TaskElementChangeObjStateManager.h"
 #include "logic/tasks/managers/TaskElementCompoundCompleteManager.h"
+#include "logic/tasks/managers/TaskElementGroupElementsManager.h"
 #include "logic/tasks/managers/TaskElementManagerDummy.h"
+#include "logic/tasks/managers/TaskElementPlaceObjectsManager.h"
 #include "logic/tasks/managers/TaskElementTakeObjsManager.h"
 #include "zorva/log/LogChannel.h"
 
@@ -22,12 +25,20 @@ create_task_element_manager(const std::shared_ptr<TaskElementBase>& task_element
     case k_compound_complete:
         manager = std::make_unique<TaskElementCompoundCompleteManager>();
         break;
+    case k_place_objects:
+        manager = std::make_unique<TaskElementPlaceObjectsManager>();
+        break;
+    case k_group_elements:
+        manager = std::make_unique<TaskElementGroupElementsManager>();
+        break;
+    case k_change_obj_state:
+        manager = std::make_unique<TaskElementChangeObjStateManager>();
+        break;
     case -1:
     case k_task_element_types_num:
         ZORVA_EXPECT_MSG(false, "Wrong task_element.type");
         return nullptr;
     default:
-        // The place-objects, group and change-state managers come with their own kinds.
         return nullptr;
     }
     manager->set_task_element(task_element);

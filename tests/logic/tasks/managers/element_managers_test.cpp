@@ -13,8 +13,11 @@
 #include "logic/tasks/TaskElementObjsByKeys.h"
 #include "logic/tasks/TaskElementPlaceObjects.h"
 #include "logic/tasks/TaskElementStatsBase.h"
+#include "logic/tasks/managers/TaskElementChangeObjStateManager.h"
 #include "logic/tasks/managers/TaskElementCompoundCompleteManager.h"
+#include "logic/tasks/managers/TaskElementGroupElementsManager.h"
 #include "logic/tasks/managers/TaskElementManagerDummy.h"
+#include "logic/tasks/managers/TaskElementPlaceObjectsManager.h"
 #include "logic/tasks/managers/TaskElementTakeObjsManager.h"
 #include "logic/tasks/tasks_fixture.h"
 
@@ -37,6 +40,12 @@ std::shared_ptr<logic::TaskElementObjsByKeys> by_keys(const std::vector<std::str
     for (const std::string& key : keys)
         element->keys.insert(key);
     element->num = num;
+    return element;
+}
+
+std::shared_ptr<logic::TaskElementPlaceObjects> place_vase_on_shelf() {
+    auto element = std::make_shared<logic::TaskElementPlaceObjects>();
+    element->items.push_back({zorva::BasicStrDup("shelf"), zorva::BasicStrDup("vase")});
     return element;
 }
 
@@ -71,9 +80,11 @@ TEST_F(ElementManagers, EachElementTypeGetsItsManager) {
         {2, by_keys({"fruit"}, 2), &typeid(TaskElementTakeObjsManager), false},
         {3, std::make_shared<logic::TaskElementCompoundComplete>(),
          &typeid(TaskElementCompoundCompleteManager), false},
-        {4, std::make_shared<logic::TaskElementPlaceObjects>(), nullptr, false},
-        {5, std::make_shared<logic::TaskElementGroupElements>(), nullptr, false},
-        {6, std::make_shared<logic::TaskElementChangeObjState>(), nullptr, false},
+        {4, place_vase_on_shelf(), &typeid(logic::TaskElementPlaceObjectsManager), false},
+        {5, std::make_shared<logic::TaskElementGroupElements>(),
+         &typeid(logic::TaskElementGroupElementsManager), false},
+        {6, std::make_shared<logic::TaskElementChangeObjState>(),
+         &typeid(logic::TaskElementChangeObjStateManager), false},
         {-1, std::make_shared<AnyTypeElement>(-1), nullptr, true},
         {7, std::make_shared<AnyTypeElement>(7), nullptr, true},
         {8, std::make_shared<AnyTypeElement>(8), nullptr, false},
