@@ -67,6 +67,27 @@ inline std::vector<std::string> expect_lines(const zorva::testing::LogCapture& l
     return lines;
 }
 
+// The object's own record, without object framing.
+inline std::string record_body(const zorva::io::Object& object) {
+    zorva::io::MemBuf buffer;
+    {
+        zorva::io::OStream out(&buffer);
+        object.write(out);
+        EXPECT_TRUE(out.good());
+    }
+    return zorva::testing::contents(buffer);
+}
+
+// Reads the bytes into the object; answers whether the stream stayed good and read it all.
+inline bool read_record_body(zorva::io::Object& object, const std::string& bytes) {
+    zorva::io::MemBuf buffer;
+    zorva::testing::fill(buffer, bytes);
+    zorva::io::IStream in(&buffer);
+    in.exceptions(0);
+    object.read(in);
+    return in.good() && in.bytes_left() == 0;
+}
+
 // Written as a shared pointer and read back through its stream name.
 template <class T>
 std::shared_ptr<T> shared_round_trip(const std::shared_ptr<T>& object) {
@@ -114,24 +135,9 @@ protected:
         return lines;
     }
 
-    // The object's own record, without object framing.
-    static std::string body(const zorva::io::Object& object) {
-        zorva::io::MemBuf buffer;
-        {
-            zorva::io::OStream out(&buffer);
-            object.write(out);
-            EXPECT_TRUE(out.good());
-        }
-        return zorva::testing::contents(buffer);
-    }
-    // Reads the bytes into the object; answers whether the stream stayed good and read it all.
+    static std::string body(const zorva::io::Object& object) { return record_body(object); }
     static bool read_body(zorva::io::Object& object, const std::string& bytes) {
-        zorva::io::MemBuf buffer;
-        zorva::testing::fill(buffer, bytes);
-        zorva::io::IStream in(&buffer);
-        in.exceptions(0);
-        object.read(in);
-        return in.good() && in.bytes_left() == 0;
+        return read_record_body(object, bytes);
     }
 
     template <class T>
