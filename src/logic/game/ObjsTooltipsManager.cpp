@@ -55,6 +55,11 @@ bool has_tooltip_reaction(const MaterialObj& obj) {
     });
 }
 
+ObjsTooltipsManager::ObjsTooltipsManager(const ObjsTooltipsManager& other)
+    : Obj(other), m_client(other.m_client), m_hide_callback(other.m_hide_callback),
+      m_tooltip_pos(other.m_tooltip_pos), m_tooltip_obj(other.m_tooltip_obj),
+      m_cursor_pos(other.m_cursor_pos), m_cursor_move_time(other.m_cursor_move_time) {}
+
 void ObjsTooltipsManager::write(io::OStream& stream) const {
     Obj::write(stream);
     stream << k_version;

@@ -25,7 +25,8 @@ bool has_tooltip_reaction(const MaterialObj& obj);
 class ObjsTooltipsManager : public Obj {
 public:
     ObjsTooltipsManager() = default;
-    ObjsTooltipsManager(const ObjsTooltipsManager&) = default;
+    // Member by member, but the copy holds no expired callback: that one calls the original.
+    ObjsTooltipsManager(const ObjsTooltipsManager& other);
     ObjsTooltipsManager& operator=(const ObjsTooltipsManager&) = delete;
 
     // The object part and version byte 0; a loaded manager starts afresh.

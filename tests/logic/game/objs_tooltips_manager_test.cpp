@@ -226,6 +226,13 @@ TEST_F(ObjsTooltipsManagerTest, NothingOfTheStateIsSaved) {
     EXPECT_EQ(back->tooltip_obj().lock(), nullptr);
     auto copy = std::make_shared<ObjsTooltipsManager>(*m_tooltips);
     EXPECT_EQ(copy->tooltip_obj().lock(), m_apple);
+    // The shown tooltip's expiry reaches the manager that asked for it, never a copy that
+    // outlives it.
+    const std::weak_ptr<logic::TooltipExpiredCallback> expired = m_requests[0]->expired_callback;
+    m_game->remove_obj(m_tooltips.get());
+    drop_marked();
+    m_tooltips.reset();
+    EXPECT_TRUE(expired.expired());
 }
 
 } // namespace
