@@ -1,4 +1,4 @@
-#include "logic/game/play_fixture.h"
+#include "logic/game/game_objs_fixture.h"
 
 #include "logic/game/BonusTaskManager.h"
 
@@ -9,16 +9,16 @@
 
 namespace {
 
-using namespace play_test;
+using namespace game_objs_test;
 using logic::BonusTaskManager;
 using logic::TaskList;
 
 // A list of 15 elements, two shown, and the bonus task manager in the game; the prize of the
 // level's bonus group is 250.
-class BonusTaskManagerTest : public PlayTest {
+class BonusTaskManagerTest : public GameObjsTest {
 protected:
     void SetUp() override {
-        PlayTest::SetUp();
+        GameObjsTest::SetUp();
         params().bonus_group_params->score_prize = 250;
         m_list = numbered_list(15, 2);
         m_manager = std::make_shared<BonusTaskManager>();

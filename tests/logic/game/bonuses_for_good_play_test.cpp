@@ -1,4 +1,4 @@
-#include "logic/game/play_fixture.h"
+#include "logic/game/game_objs_fixture.h"
 
 #include "logic/game/BonusTaskManager.h"
 #include "logic/game/BonusesForGoodPlay.h"
@@ -11,20 +11,20 @@
 
 namespace {
 
-using namespace play_test;
+using namespace game_objs_test;
 using logic::BonusGoodClicks;
 using logic::BonusTasksScheduleManager;
 using logic::BonusWithoutTips;
 
-class BonusesTest : public PlayTest {
+class BonusesTest : public GameObjsTest {
 protected:
     void SetUp() override {
-        PlayTest::SetUp();
+        GameObjsTest::SetUp();
         logic::testing::reset_bonus_schedule_warning();
     }
     void TearDown() override {
         logic::testing::reset_bonus_schedule_warning();
-        PlayTest::TearDown();
+        GameObjsTest::TearDown();
     }
 
     template <class T>

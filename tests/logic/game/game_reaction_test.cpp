@@ -1,4 +1,4 @@
-#include "logic/game/play_fixture.h"
+#include "logic/game/game_objs_fixture.h"
 
 #include "logic/game/GameMessage.h"
 #include "logic/game/GameReaction.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace play_test;
+using namespace game_objs_test;
 using logic::GameReactionDialog;
 using logic::GameReactionDialogData;
 using logic::GameReactionMessage;
@@ -28,10 +28,10 @@ using logic::GameReactionMessageData;
 constexpr float k_inf = std::numeric_limits<float>::infinity();
 
 // Reaction records and reactions over the progress of two finished elements "a" and "b".
-class GameReactionTest : public PlayTest {
+class GameReactionTest : public GameObjsTest {
 protected:
     void SetUp() override {
-        PlayTest::SetUp();
+        GameObjsTest::SetUp();
         m_a = finished("a");
         m_b = finished("b");
     }

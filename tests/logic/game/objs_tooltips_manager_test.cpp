@@ -1,4 +1,4 @@
-#include "logic/game/play_fixture.h"
+#include "logic/game/game_objs_fixture.h"
 
 #include "logic/game/ObjsTooltipsManager.h"
 #include "logic/objdata/ObjsDataManager.h"
@@ -14,15 +14,15 @@
 
 namespace {
 
-using namespace play_test;
+using namespace game_objs_test;
 using logic::ObjsTooltipsManager;
 
 // The manager in a game whose screen answers every tooltip request with a hide callback of its
 // own. The apple and the pear have titles, the leaf has none, the lamp shows its own tooltip.
-class ObjsTooltipsManagerTest : public PlayTest {
+class ObjsTooltipsManagerTest : public GameObjsTest {
 protected:
     void SetUp() override {
-        PlayTest::SetUp();
+        GameObjsTest::SetUp();
         titled_kind("apple", "apple_title");
         titled_kind("pear", "pear_title");
         titled_kind("leaf", "");
@@ -52,7 +52,7 @@ protected:
     void TearDown() override {
         for (const auto& connection : m_screen)
             m_creator.sender().disconnect(connection);
-        PlayTest::TearDown();
+        GameObjsTest::TearDown();
     }
     std::string skin_text() const override {
         return "<menu><game><ObjsTooltipsManager enabled=\"true\" time_for_tooltip=\"3.0\" "

@@ -1,178 +1,165 @@
-// The level game's own run-time objects in play: real material objects with hit shapes and the
-// object map, a task list of plain numbered elements whose objects the test names, the common
-// skin, every kind the sender broadcasts recorded with its payload, and the soft checks logged.
+// A created level game in play over real object kinds: a task list that wants the objects the
+// test names, a running mission, the common skin, and a recorder of the kinds a click or a tick
+// sends with the names of the objects they carry.
 #pragma once
 
-#include "logic/common_skin.h"
-#include "logic/objects/objs_fixture.h"
-#include "logic/tasks/tasks_fixture.h"
+#include "logic/game/scene_fixture.h"
 
-#include "logic/actions/GameAction.h"
-#include "logic/actions/payloads.h"
+#include "logic/actions/GamePacketClient.h"
 #include "logic/game/GameTestAccess.h"
-#include "logic/marking/PlayParams.h"
-#include "logic/objdata/BonusParams.h"
-#include "logic/objects/MaterialObj.h"
-#include "logic/tasks/TaskList.h"
-#include "zorva/factory/StreamName.h"
+#include "logic/objdata/BadClicks.h"
+#include "logic/tasks/Mission.h"
+#include "lumo/gui/skin_settings.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <map>
-#include <memory>
+#include <functional>
+#include <set>
 #include <string>
-#include <vector>
 
 namespace play_test {
 
 namespace logic = zorva::game::logic;
 
-// A list of numbered elements without records (so no managers join the game); an object
-// completes the element the test gave it.
-class NumberedTaskList : public logic::TaskList {
+// Wants every object whose name it lists, as a list with an element for each would.
+class WantingList : public scene_test::TestTaskList {
 public:
-    explicit NumberedTaskList(std::uint32_t num) : TaskList(0), m_num(num) {}
-
-    std::uint32_t num_elements() const override { return m_num; }
-    std::uint32_t element_remaining(std::uint32_t index) const override {
-        return is_expired(index) ? 0 : 1;
-    }
-    std::shared_ptr<logic::TaskElementBase> element_data(std::uint32_t) const override {
-        return nullptr;
-    }
-    std::shared_ptr<logic::TaskElementStatsBase> element_stats(std::uint32_t) const override {
-        return nullptr;
-    }
-    std::vector<std::uint32_t> element_indexes(const logic::MaterialObj& obj) const override {
-        auto found = elements_of.find(&obj);
-        if (found == elements_of.end() || is_expired(found->second))
-            return {};
-        return {found->second};
-    }
     std::int32_t element_index_of_taken(const logic::MaterialObj& obj) override {
-        return find_output_element(obj);
+        return wanted.count(obj.obj_data_id().str()) != 0 ? 0 : task_element_id_invalid();
     }
-    zorva::BasicStrDup element_id(std::uint32_t) const override { return {}; }
-
-    std::map<const logic::MaterialObj*, std::uint32_t> elements_of; // what each object completes
-
-private:
-    std::uint32_t m_num;
+    std::set<std::string> wanted;
 };
 
-} // namespace play_test
+// A static object whose frames, leaving and click the test scripts.
+class Actor : public logic::StaticObj {
+public:
+    bool on_click() override { return click ? click() : StaticObj::on_click(); }
 
-ZORVA_STREAM_NAME(play_test::NumberedTaskList, "class play_test::NumberedTaskList");
+    std::function<void(Actor&)> frame; // runs in every on_update
+    std::function<void(Actor&)> leave; // runs in on_remove
+    std::function<bool()> click;       // empty: the static object's own reaction
+    int frames = 0;
+    int removes = 0;
 
-namespace play_test {
-
-// One broadcast as a listener saw it.
-struct Sent {
-    int kind = 0;
-    std::shared_ptr<logic::GameAction> action;
+protected:
+    void on_update(float frame_time) override {
+        StaticObj::on_update(frame_time);
+        ++frames;
+        if (frame)
+            frame(*this);
+    }
+    void on_remove() override {
+        ++removes;
+        StaticObj::on_remove();
+        if (leave)
+            leave(*this);
+    }
 };
 
 class PlayTest : public logic_test::ObjsTest {
 protected:
+    using WhoTakesObj = logic::GameActionData_Value<
+        std::pair<const logic::MaterialObj*, const logic::TaskElementManagerBase*>>;
+    using Takeable = logic::GameActionData_Value<std::pair<const logic::MaterialObj*, bool>>;
+
     void SetUp() override {
         ObjsTest::SetUp();
-        m_skin = std::make_unique<logic_test::CommonSkinScope>(*m_sandbox, skin_text());
-        for (int kind = 0; kind < logic::k_game_action_kinds; ++kind)
-            m_connections.push_back(m_creator.sender().connect(kind, [this](logic::GameAction& a) {
-                m_sent.push_back({a.type(), std::make_shared<logic::GameAction>(a)});
-            }));
-        m_log = zorva::testing::LogCapture();
+        skin("<menu><game/></menu>");
+        start();
     }
     void TearDown() override {
-        for (const auto& connection : m_connections)
-            m_creator.sender().disconnect(connection);
-        m_connections.clear();
+        m_listeners.set_sender(nullptr);
+        m_recorder.set_sender(nullptr);
         m_game.reset();
-        m_skin.reset();
+        zorva::lumo::destroy_skin_common();
+        zorva::lumo::testing::reset_skin_settings();
         ObjsTest::TearDown();
     }
-    virtual std::string skin_text() const { return "<menu><game/></menu>"; }
 
-    // A started list of num elements as the game's, the first `shown` in the main group.
-    std::shared_ptr<NumberedTaskList> numbered_list(std::uint32_t num, std::uint32_t shown = 0) {
-        auto list = std::make_shared<NumberedTaskList>(num);
-        list->set_output_group_size(shown);
-        m_game->set_task_list(list, false);
-        for (std::uint32_t i = 0; i < shown; ++i)
-            list->output_element(0, i);
-        return list;
+    void skin(const std::string& text) {
+        put("common_skin.xml", text);
+        zorva::lumo::set_common_skin_file_path("common_skin.xml");
+        zorva::lumo::create_skin_common(nullptr);
     }
-    logic::PlayParams& params() { return m_game->play_params(); }
 
-    // A registered kind with one state showing a presentation with that title key.
-    void titled_kind(const std::string& name, const std::string& title_key) {
+    // A fresh created game with the wanting list and a running mission; the recorder and the
+    // test's listeners start empty.
+    void start() {
+        new_game();
+        logic::GameTestAccess::created(*m_game) = true;
+        m_list = std::make_shared<WantingList>();
+        logic::GameTestAccess::task_list(*m_game) = m_list;
+        m_mission = std::make_shared<logic::Mission>();
+        m_mission->set_game(*m_game);
+        logic::GameTestAccess::mission(*m_game) = m_mission;
+        m_trace.clear();
+        for (logic::GamePacketClient* client : {&m_listeners, &m_recorder}) {
+            client->set_sender(nullptr);
+            client->set_sender(&m_creator.sender());
+        }
+        for (int kind : {4, 7, 8, 9, 22, 31, 33})
+            m_recorder.subscribe(kind, [this](logic::GameAction& action) { note(action); });
+    }
+
+    // An actor of a kind of its own, filed in the map over the box at the level. A near one is
+    // found through its box only, never as the pixel hit, so the map also offers what lies
+    // below it.
+    std::shared_ptr<Actor> actor(const std::string& name, const Box& box, int level,
+                                 bool near = false) {
         static_kind(name, {name});
-        presentation(name).title_key = zorva::BasicStrDup(title_key);
-    }
-    // An object of the kind, joined to the game, whose hit box is the square of the given side
-    // centred on the point.
-    std::shared_ptr<logic::StaticObj> put_at(const std::string& name, float x, float y,
-                                             std::int32_t level = 0, float side = 100.0f) {
-        auto obj = add<logic::StaticObj>(name, at(level));
-        const float half = side / 2;
-        shape(*obj).place({x - half, y - half, x + half, y + half});
+        presentation(name).taking_region_type = near ? logic::TakingRegionType::take_by_image_box
+                                                     : logic::TakingRegionType::take_by_image;
+        auto obj = add<Actor>(name, at(level));
+        shape(*obj).place(box);
+        if (near)
+            shape(*obj).m_pixels = {};
         return obj;
     }
+    void make_item(const std::string& name) {
+        m_manager->data()->objs.at(zorva::BasicStrDup(name))->item = true;
+    }
 
-    // The kinds sent since the mark, in order.
-    std::vector<int> kinds_since(std::size_t mark = 0) const {
-        std::vector<int> kinds;
-        for (std::size_t i = mark; i < m_sent.size(); ++i)
-            kinds.push_back(m_sent[i].kind);
-        return kinds;
+    void click(const Point& point) {
+        m_creator.cursor = point;
+        m_game->on_click();
     }
-    std::size_t count_of(int kind, std::size_t mark = 0) const {
-        const std::vector<int> kinds = kinds_since(mark);
-        return static_cast<std::size_t>(std::count(kinds.begin(), kinds.end(), kind));
-    }
-    // The last payload of the kind sent, as a T; empty when none.
-    template <class T>
-    std::shared_ptr<T> last_payload(int kind) const {
-        for (auto it = m_sent.rbegin(); it != m_sent.rend(); ++it)
-            if (it->kind == kind)
-                return it->action->data<T>();
-        return nullptr;
-    }
-    // Sends the kind with the payload through the game, as its objects do.
-    void send(int kind, std::shared_ptr<logic::GameActionData> payload = nullptr) {
-        m_game->do_action(std::make_shared<logic::GameAction>(kind, std::move(payload)));
-    }
-    // The objects of the game that are T.
-    template <class T>
-    std::size_t objs_of() const {
-        return static_cast<std::size_t>(
-            std::count_if(m_game->objs().begin(), m_game->objs().end(),
-                          [](const auto& obj) { return dynamic_cast<T*>(obj.get()) != nullptr; }));
-    }
-    // Drops what is marked for removal, as the game's step does at its end.
-    void drop_marked() {
-        auto& objs = logic::GameTestAccess::objs(*m_game);
-        std::vector<std::shared_ptr<logic::Obj>> kept;
-        for (const auto& obj : objs)
+    float sum() { return logic::GameTestAccess::bad_clicks(*m_game).sum(); }
+    // The names of the objects marked for removal, in list order.
+    std::string marked() const {
+        std::string names;
+        for (const auto& obj : m_game->objs())
             if (m_game->marked_for_removal(obj.get()))
-                obj->detach();
-            else
-                kept.push_back(obj);
-        objs.swap(kept);
+                if (auto* material = dynamic_cast<const logic::MaterialObj*>(obj.get()))
+                    names += (names.empty() ? "" : " ") + material->obj_data_id().str();
+        return names;
+    }
+    std::string trace() {
+        std::string text = m_trace;
+        m_trace.clear();
+        return text;
     }
 
-    std::vector<std::string> expects() const { return tasks_test::expect_lines(m_log); }
-    std::size_t expect_count(const std::string& text) const {
-        const std::vector<std::string> lines = expects();
-        return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), text));
+    std::shared_ptr<WantingList> m_list;
+    std::shared_ptr<logic::Mission> m_mission;
+    logic::GamePacketClient m_listeners; // the test's own listeners, emptied by start
+
+private:
+    // "kind" or "kind name", comma separated.
+    void note(logic::GameAction& action) {
+        const logic::MaterialObj* obj = nullptr;
+        if (auto* takeable = action.data<Takeable>().get(); action.type() == 7 && takeable)
+            obj = takeable->value.first;
+        if (auto* who = action.data<WhoTakesObj>().get(); action.type() == 33 && who)
+            obj = who->value.first;
+        if (auto* before = action.data<logic::GameActionBeforeTakeObj>().get(); before)
+            obj = before->obj;
+        if (auto* taken = action.data<logic::GameActionTakeObj>().get(); taken)
+            obj = taken->obj;
+        m_trace += (m_trace.empty() ? "" : ", ") + std::to_string(action.type());
+        if (obj)
+            m_trace += " " + obj->obj_data_id().str();
     }
 
-    std::unique_ptr<logic_test::CommonSkinScope> m_skin;
-    std::vector<logic::GamePacketSender::Connection> m_connections;
-    std::vector<Sent> m_sent; // every broadcast, in order
-    zorva::testing::LogCapture m_log;
+    logic::GamePacketClient m_recorder;
+    std::string m_trace;
 };
 
 } // namespace play_test
