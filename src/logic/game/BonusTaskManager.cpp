@@ -123,7 +123,7 @@ void BonusTaskManager::on_confirm_take(GameAction& action) {
         if (!manager == take_obj_info.task_element_want_take_obj_was_exists)
             ZORVA_EXPECT_MSG(false, "take_obj_info.task_element_want_take_obj.expired() ^ "
                                     "take_obj_info.task_element_want_take_obj_was_exists");
-        (void)manager; // taken here once the game can take (its click handling is not in yet)
+        m_game->take(obj.get(), manager.get());
     }
 }
 

@@ -111,6 +111,41 @@ TEST_F(BonusTaskManagerTest, TakesThatWouldBreakTheTaskWaitForThePlayer) {
     EXPECT_EQ(m_manager->held_takes().size(), 1u);
 }
 
+TEST_F(BonusTaskManagerTest, ConfirmedTakesAreTakenAndBreakTheTask) {
+    auto apple_9 = obj_of(9);
+    auto apple_0 = obj_of(0);
+    bonus_group();
+    EXPECT_FALSE(before_take(*apple_9));
+    EXPECT_FALSE(before_take(*apple_0));
+    const std::size_t mark = m_sent.size();
+    send(41, std::make_shared<logic::GameActionData_Bool>(true));
+    EXPECT_TRUE(m_manager->held_takes().empty());
+    // Taken at once, without asking kind 8 again; the task list erased both elements.
+    EXPECT_EQ(count_of(8, mark), 0u);
+    EXPECT_EQ(count_of(9, mark), 2u);
+    EXPECT_TRUE(m_game->marked_for_removal(apple_9.get()));
+    EXPECT_TRUE(m_game->marked_for_removal(apple_0.get()));
+    EXPECT_TRUE(m_list->is_expired(9));
+    EXPECT_TRUE(m_list->is_expired(0));
+    EXPECT_GE(count_of(39, mark), 1u);
+    EXPECT_TRUE(m_list->output_group_1_cur().empty());
+    EXPECT_EQ(count_of(38, mark), 0u);
+}
+
+TEST_F(BonusTaskManagerTest, AHeldObjectThatWentIsSkipped) {
+    auto apple_9 = obj_of(9);
+    bonus_group();
+    EXPECT_FALSE(before_take(*apple_9));
+    auto& objs = logic::GameTestAccess::objs(*m_game);
+    std::erase(objs, std::static_pointer_cast<logic::Obj>(apple_9));
+    apple_9->detach();
+    apple_9.reset();
+    const std::size_t mark = m_sent.size();
+    send(41, std::make_shared<logic::GameActionData_Bool>(true));
+    EXPECT_EQ(expects().back(), "!take_obj_info.obj.expired()");
+    EXPECT_EQ(count_of(9, mark), 0u);
+}
+
 TEST_F(BonusTaskManagerTest, StartingChecksTheSizeTheRunningTaskAndTheFreeElements) {
     EXPECT_FALSE(m_manager->start_bonus_task(0));
     EXPECT_EQ(expects().back(), "bonus_task_size > 0 && tasks_list->output_group_1_cur().empty()");

@@ -1,6 +1,7 @@
 // The level game's own run-time objects that level creation adds after the task list: the bonus
 // managers, the reactions of a level played by titles, and the object tooltips.
 #include "logic/common_skin.h"
+#include "logic/game/road_fixture.h"
 #include "logic/game_harness.h"
 #include "logic/marking/marking_fixture.h"
 
@@ -12,6 +13,7 @@
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/marking/NecessaryObjectsKeys.h"
 #include "logic/objects/Place.h"
+#include "logic/tasks/Mission.h"
 #include "logic/tasks/TaskListTitles.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +147,18 @@ TEST_F(GamePlayObjsTest, TheBonusTaskManagerIsFoundOnlyAsItsOwnKind) {
     m_game->add_obj(std::make_shared<logic::BonusGoodClicks>());
     m_game->add_obj(std::make_shared<logic::BonusWithoutTips>());
     EXPECT_FALSE(m_game->bonus_task_manager());
+}
+
+class RoadBonusObjsTest : public logic_test::RoadTest {};
+
+TEST_F(RoadBonusObjsTest, WithoutBonusParametersOnlyTheTaskManagerOutlivesTheFirstStep) {
+    m_creator->mission = std::make_shared<logic::Mission>();
+    create();
+    ASSERT_EQ(m_game->objs().size(), 7u);
+    m_game->update(0.25f);
+    ASSERT_EQ(m_game->objs().size(), 4u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<logic::BonusTaskManager>(m_game->objs()[3]));
+    EXPECT_EQ(m_game->bonus_task_manager(), m_game->objs()[3]);
 }
 
 } // namespace
