@@ -35,7 +35,7 @@ namespace {
 
 constexpr win::UINT_PTR k_activity_timer = 100;
 
-bool is_absolute_(const std::string& path) {
+bool is_absolute_or_rooted_(const std::string& path) {
     // A drive path ("c:\...") or, on this system, a path from the root.
     return (path.size() >= 3 && path[1] == ':' && path[2] == '\\') ||
            (!path.empty() && (path[0] == '/' || path[0] == '\\'));
@@ -64,7 +64,7 @@ void LumoAppBase::init() {
         std::string folder =
             wstring_to_string(data_folder) + "\\" + m_company_name + "\\" + m_product_name + "\\";
         set_app_data_folder(folder);
-        if (!is_absolute_(m_demo_file_name))
+        if (!is_absolute_or_rooted_(m_demo_file_name))
             m_demo_file_name = folder + m_demo_file_name;
     }
 

@@ -15,7 +15,7 @@ namespace {
 
 using namespace win;
 
-DDBLTFX blt_fx_() {
+DDBLTFX cursor_blt_fx_() {
     DDBLTFX fx;
     fx.dwSize = k_ddbltfx_size;
     return fx;
@@ -27,7 +27,7 @@ RECT to_rect_(const Rect& r) {
 
 // One Blt with wait and a zeroed effects block, as every cursor copy is made.
 HRESULT copy_(IDirectDrawSurface* to, RECT to_rect, IDirectDrawSurface* from, RECT from_rect) {
-    DDBLTFX fx = blt_fx_();
+    DDBLTFX fx = cursor_blt_fx_();
     return to->Blt(&to_rect, from, &from_rect, DDBLT_WAIT, &fx);
 }
 

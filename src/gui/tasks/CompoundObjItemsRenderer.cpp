@@ -1,5 +1,6 @@
 #include "gui/tasks/CompoundObjItemsRenderer.h"
 
+#include "gui/tasks/task_action_kinds.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "zorva/log/LogChannel.h"
@@ -9,9 +10,6 @@
 namespace zorva::game::gui {
 
 namespace {
-
-constexpr int k_can_complete = 36;
-constexpr int k_complete = 37;
 
 using Permission =
     logic::GameActionData_Value<std::pair<const logic::TaskElementManagerBase*, bool>>;
@@ -24,8 +22,10 @@ CompoundObjItemsRenderer::CompoundObjItemsRenderer(logic::GamePacketSender& send
                                                    float show_out_time)
     : m_client(&sender), m_manager(&manager), m_show_out_left(show_out_time) {
     using logic::GameAction;
-    m_client.subscribe(k_can_complete, [this](GameAction& action) { on_can_complete_(action); });
-    m_client.subscribe(k_complete, [this](GameAction& action) { on_complete_(action); });
+    m_client.subscribe(k_task_element_can_complete,
+                       [this](GameAction& action) { on_can_complete_(action); });
+    m_client.subscribe(k_task_element_complete,
+                       [this](GameAction& action) { on_complete_(action); });
 }
 
 void CompoundObjItemsRenderer::update(float frame_time) {

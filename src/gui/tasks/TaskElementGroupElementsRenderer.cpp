@@ -1,5 +1,6 @@
 #include "gui/tasks/TaskElementGroupElementsRenderer.h"
 
+#include "gui/tasks/task_action_kinds.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "logic/tasks/managers/TaskElementGroupElementsManager.h"
@@ -13,8 +14,6 @@ namespace {
 
 constexpr int k_member_completed = 34;
 constexpr int k_member_available = 35;
-constexpr int k_can_complete = 36;
-constexpr int k_complete = 37;
 
 using Member =
     logic::GameActionData_Value<std::pair<logic::TaskElementGroupElementsManager*, unsigned>>;
@@ -33,8 +32,10 @@ TaskElementGroupElementsRenderer::TaskElementGroupElementsRenderer(
                        [this](GameAction& action) { on_member_completed_(action); });
     m_client.subscribe(k_member_available,
                        [this](GameAction& action) { on_member_available_(action); });
-    m_client.subscribe(k_can_complete, [this](GameAction& action) { on_can_complete_(action); });
-    m_client.subscribe(k_complete, [this](GameAction& action) { on_complete_(action); });
+    m_client.subscribe(k_task_element_can_complete,
+                       [this](GameAction& action) { on_can_complete_(action); });
+    m_client.subscribe(k_task_element_complete,
+                       [this](GameAction& action) { on_complete_(action); });
 }
 
 void TaskElementGroupElementsRenderer::update(float frame_time) {

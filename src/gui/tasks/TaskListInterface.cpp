@@ -1,5 +1,6 @@
 #include "gui/tasks/TaskListInterface.h"
 
+#include "gui/tasks/task_action_kinds.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "logic/tasks/TaskList.h"
@@ -12,8 +13,6 @@ namespace zorva::game::gui {
 
 namespace {
 
-constexpr int k_can_complete = 36;
-
 using Permission =
     logic::GameActionData_Value<std::pair<const logic::TaskElementManagerBase*, bool>>;
 
@@ -22,7 +21,7 @@ using Permission =
 TaskListInterface::TaskListInterface(logic::GamePacketSender& sender,
                                      std::shared_ptr<logic::TaskList> task_list, float appear_time)
     : m_client(&sender), m_task_list(std::move(task_list)), m_appear_time(appear_time) {
-    m_client.subscribe(k_can_complete,
+    m_client.subscribe(k_task_element_can_complete,
                        [this](logic::GameAction& action) { on_can_complete_(action); });
 }
 

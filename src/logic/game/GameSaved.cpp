@@ -27,9 +27,9 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 6;
+constexpr std::uint8_t k_game_saved_version = 6;
 constexpr std::uint8_t k_part_version = 0; // the windows, each rectangle, the planes, the items
-constexpr int k_level_objs_created = 2;
+constexpr int k_level_objs_created_kind = 2;
 constexpr std::int32_t k_windows_reserve_limit = 16;
 
 } // namespace
@@ -37,8 +37,8 @@ constexpr std::int32_t k_windows_reserve_limit = 16;
 void Game::write(io::OStream& stream) {
     // No marked object is saved.
     remove_expired_objs();
-    stream << k_version << m_created << m_game_time << m_tip_restore_time << m_lifes << m_points
-           << m_mission;
+    stream << k_game_saved_version << m_created << m_game_time << m_tip_restore_time << m_lifes
+           << m_points << m_mission;
     write_shared_list(stream, m_objs);
     m->objs_map.write(stream);
 
@@ -66,8 +66,10 @@ void Game::read(io::IStream& stream) {
     m->detach_dropped_objs(dropped);
     m->managers.clear();
 
+    // Created only by a read that got to the end: a save cut short must not pass for a level.
     std::uint8_t version = 0;
-    stream >> version >> m_created >> m_game_time >> m_tip_restore_time;
+    bool created = false;
+    stream >> version >> created >> m_game_time >> m_tip_restore_time;
     if (version < 3) {
         std::uint8_t old_field = 0;
         stream >> old_field;
@@ -125,8 +127,10 @@ void Game::read(io::IStream& stream) {
         stream >> differences >> pairs;
     }
     m->finished_elements.clear();
-    if (version >= 6)
-        read_shared_pair_list(stream, m->finished_elements);
+    if (version >= 6 && !read_shared_pair_list(stream, m->finished_elements))
+        return;
+    if (stream.good())
+        m_created = created;
 }
 
 void Game::bind_after_read_() {
@@ -138,8 +142,8 @@ void Game::bind_after_read_() {
         m_mission->set_game(*this);
     if (m_task_list)
         m_task_list->start(*this, false);
-    do_action(
-        std::make_shared<GameAction>(k_level_objs_created, std::make_shared<GameActionData>()));
+    do_action(std::make_shared<GameAction>(k_level_objs_created_kind,
+                                           std::make_shared<GameActionData>()));
 }
 
 } // namespace zorva::game::logic

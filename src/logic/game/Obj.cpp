@@ -9,11 +9,11 @@
 namespace zorva::game::logic {
 
 namespace {
-constexpr std::uint8_t k_version = 0;
+constexpr std::uint8_t k_obj_version = 0;
 } // namespace
 
 void Obj::write(zorva::io::OStream& stream) const {
-    stream << k_version;
+    stream << k_obj_version;
 }
 
 void Obj::read(zorva::io::IStream& stream) {

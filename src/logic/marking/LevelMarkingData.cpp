@@ -28,7 +28,7 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr const char* k_unit = ".\\logic\\LevelMarkingData";
+constexpr const char* k_marking_unit = ".\\logic\\LevelMarkingData";
 
 // A set of the play mode this names is preferred to the random draw; for trying one play.
 lumo::ConfigValueReadOnly<std::string> g_play_mode_prefer("debug/@play_mode_prefer", "");
@@ -114,9 +114,9 @@ void LevelMarkingData::load_level_xml(const LevelMarkingLoadData& load_data,
         win::utf8_to_cp1251("В level.xml не прописаны или прописаны некорректно play_params");
     lumo::XmlAttributesReader reader;
     if (!reader.load(path))
-        raise_runtime_error(
-            SourcePosition{k_unit, 981, "zorva::game::logic::LevelMarkingData::load_level_xml"},
-            "Could not open: " + path);
+        raise_runtime_error(SourcePosition{k_marking_unit, 981,
+                                           "zorva::game::logic::LevelMarkingData::load_level_xml"},
+                            "Could not open: " + path);
     ZORVA_EXPECT(load_data.objs_data_manager);
     ObjsDataManager no_objs_data;
     const ObjsDataManager& objs_data =
@@ -427,7 +427,8 @@ PlayParams& LevelMarkingData::play_params_rand() {
     }
     if (m_play_params.empty())
         raise_runtime_error(
-            SourcePosition{k_unit, 698, "zorva::game::logic::LevelMarkingData::play_params_rand"},
+            SourcePosition{k_marking_unit, 698,
+                           "zorva::game::logic::LevelMarkingData::play_params_rand"},
             "LevelMarkingData::m_play_params.empty()");
     const auto index = static_cast<std::size_t>(win::rand()) % m_play_params.size();
     return m_play_params[index];

@@ -15,12 +15,12 @@ namespace {
 
 using marking_detail::decimal_attribute;
 
-constexpr std::uint8_t k_version = 0;
+constexpr std::uint8_t k_necessary_objects_version = 0;
 
 } // namespace
 
 void NecessaryObjects::write(io::OStream& stream) const {
-    stream << k_version << num << output_group;
+    stream << k_necessary_objects_version << num << output_group;
 }
 
 void NecessaryObjects::read(io::IStream& stream) {

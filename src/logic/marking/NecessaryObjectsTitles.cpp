@@ -27,7 +27,7 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 1;
+constexpr std::uint8_t k_titles_version = 1;
 
 using marking_detail::decimal_attribute;
 
@@ -74,7 +74,7 @@ task_element_type checked_type_(const TaskElementBase& element) {
 
 void NecessaryObjectsTitles::write(io::OStream& stream) const {
     NecessaryObjects::write(stream);
-    stream << k_version;
+    stream << k_titles_version;
     write_shared_list(stream, task_elements);
 }
 

@@ -22,8 +22,8 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr const char* k_unit = ".\\logic\\PlayParams";
-constexpr std::uint8_t k_version = 0;
+constexpr const char* k_play_params_unit = ".\\logic\\PlayParams";
+constexpr std::uint8_t k_play_params_version = 0;
 
 constexpr std::array<const char*, 5> k_play_modes = {"by_title", "search_pairs",
                                                      "search_differences", "by_image", "by_keys"};
@@ -60,13 +60,14 @@ std::shared_ptr<Block> read_block_(const Read& read) {
 play_mode play_mode_from_str(const std::string& word) {
     return value_of_word_<play_mode>(
         k_play_modes, word, Search::from_last, "Wrong play_mode: ",
-        SourcePosition{k_unit, __LINE__, "zorva::game::logic::play_mode_from_str"});
+        SourcePosition{k_play_params_unit, __LINE__, "zorva::game::logic::play_mode_from_str"});
 }
 
 task_list_type task_list_type_from_str(const std::string& word) {
     return value_of_word_<task_list_type>(
         k_task_list_types, word, Search::from_last, "Wrong task_list_type: ",
-        SourcePosition{k_unit, __LINE__, "zorva::game::logic::task_list_type_from_str"});
+        SourcePosition{k_play_params_unit, __LINE__,
+                       "zorva::game::logic::task_list_type_from_str"});
 }
 
 std::string task_list_type_to_str(std::int32_t type) {
@@ -80,13 +81,14 @@ std::string task_list_type_to_str(std::int32_t type) {
 ImageType image_type_from_str(const std::string& word) {
     return value_of_word_<ImageType>(
         k_image_types, word, Search::from_first, "Wrong image_type: ",
-        SourcePosition{k_unit, __LINE__, "zorva::game::logic::image_type_from_str"});
+        SourcePosition{k_play_params_unit, __LINE__, "zorva::game::logic::image_type_from_str"});
 }
 
 SearchPairsTaskMode search_pairs_task_mode_from_str(const std::string& word) {
     return value_of_word_<SearchPairsTaskMode>(
         k_task_modes, word, Search::from_first, "Wrong task_mode: ",
-        SourcePosition{k_unit, __LINE__, "zorva::game::logic::search_pairs_task_mode_from_str"});
+        SourcePosition{k_play_params_unit, __LINE__,
+                       "zorva::game::logic::search_pairs_task_mode_from_str"});
 }
 
 PlayParams::PlayParams()
@@ -139,9 +141,9 @@ bool PlayParams::load_xml(const ObjsDataManager& objs_data_manager, const std::s
     }
     necessary_objects->read_xml(document, "root/" + path + "/necessary_objects");
     if (!necessary_objects->is_data_correct(objs_data_manager))
-        raise_runtime_error(
-            SourcePosition{k_unit, __LINE__, "zorva::game::logic::PlayParams::load_xml"},
-            k_wrong_objects);
+        raise_runtime_error(SourcePosition{k_play_params_unit, __LINE__,
+                                           "zorva::game::logic::PlayParams::load_xml"},
+                            k_wrong_objects);
 
     necessary_action = read_necessary_action(reader, path + "/necessary_action");
     bonus_group_params = read_block_<BonusGroupParams>(
@@ -159,7 +161,7 @@ bool PlayParams::load_xml(const ObjsDataManager& objs_data_manager, const std::s
 }
 
 void PlayParams::write(io::OStream& stream) const {
-    stream << k_version << play_mode << random_filling_percentage
+    stream << k_play_params_version << play_mode << random_filling_percentage
            << not_everpresent_objects_percentage << necessary_objects;
     stream.write_string(necessary_action.title_key);
     stream.write_string(necessary_action.dyn_obj_id);

@@ -15,7 +15,7 @@ namespace zorva::game::logic {
 namespace {
 
 // What the list reserves before its steps arrive: a damaged count must not claim memory.
-constexpr std::int32_t k_reserve_limit = 16;
+constexpr std::int32_t k_states_reserve_limit = 16;
 
 void write_step_(io::OStream& stream, const AnimatedObjState& step) {
     stream << std::uint8_t(0);
@@ -70,7 +70,7 @@ void AnimatedObjStates::read(io::IStream& stream) {
     std::int32_t count = 0;
     if (!io::read_vector_count(stream, count))
         return;
-    states.reserve(static_cast<std::size_t>(std::min(count, k_reserve_limit)));
+    states.reserve(static_cast<std::size_t>(std::min(count, k_states_reserve_limit)));
     for (std::int32_t i = 0; i < count; ++i) {
         AnimatedObjState step;
         if (!read_step_(stream, step))

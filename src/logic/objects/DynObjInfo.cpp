@@ -11,7 +11,7 @@ namespace zorva::game::logic {
 namespace {
 
 // What a list reserves before its records arrive: a damaged count must not claim memory.
-constexpr std::int32_t k_reserve_limit = 16;
+constexpr std::int32_t k_records_reserve_limit = 16;
 
 void write_pooled_(io::OStream& stream, const BasicStrDup& text) {
     stream.write_string(text.view().data(), text.size());
@@ -39,7 +39,7 @@ void read_list_(io::IStream& stream, std::vector<Record>& records) {
     std::int32_t count = 0;
     if (!io::read_vector_count(stream, count))
         return;
-    records.reserve(static_cast<std::size_t>(std::min(count, k_reserve_limit)));
+    records.reserve(static_cast<std::size_t>(std::min(count, k_records_reserve_limit)));
     for (std::int32_t i = 0; i < count; ++i) {
         Record record;
         record.read(stream);

@@ -32,7 +32,7 @@ namespace zorva::game::logic {
 namespace {
 
 // What a list reserves before its entries arrive: a damaged count must not claim memory.
-constexpr std::int32_t k_reserve_limit = 64;
+constexpr std::int32_t k_states_stats_reserve_limit = 64;
 
 constexpr int k_light_source_change = 1;
 constexpr int k_take_obj = 9;
@@ -150,7 +150,8 @@ void MaterialObj::read(io::IStream& stream) {
     std::int32_t count = 0;
     if (!io::read_vector_count(stream, count))
         return;
-    m->states_stats.reserve(static_cast<std::size_t>(std::min(count, k_reserve_limit)));
+    m->states_stats.reserve(
+        static_cast<std::size_t>(std::min(count, k_states_stats_reserve_limit)));
     for (std::int32_t i = 0; i < count; ++i) {
         std::uint8_t stats_version = 0;
         stream >> stats_version;

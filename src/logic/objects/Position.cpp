@@ -11,7 +11,7 @@ namespace zorva::game::logic {
 namespace {
 
 // What a list reserves before its elements arrive: a damaged count must not claim memory.
-constexpr std::int32_t k_reserve_limit = 16;
+constexpr std::int32_t k_positions_reserve_limit = 16;
 
 } // namespace
 
@@ -53,7 +53,7 @@ bool read_positions(io::IStream& stream, Positions& positions) {
     std::int32_t count = 0;
     if (!io::read_vector_count(stream, count))
         return false;
-    positions.reserve(static_cast<std::size_t>(std::min(count, k_reserve_limit)));
+    positions.reserve(static_cast<std::size_t>(std::min(count, k_positions_reserve_limit)));
     for (std::int32_t i = 0; i < count; ++i) {
         Position position;
         position.read(stream);

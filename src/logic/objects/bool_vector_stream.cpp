@@ -12,7 +12,7 @@ namespace zorva::game::logic {
 namespace {
 
 // What the flags reserve before their bytes arrive: a damaged count must not claim memory.
-constexpr std::int32_t k_reserve_limit = 256;
+constexpr std::int32_t k_flags_reserve_limit = 256;
 
 } // namespace
 
@@ -29,7 +29,7 @@ bool read_bool_vector(io::IStream& stream, std::vector<bool>& flags) {
     std::int32_t count = 0;
     if (!io::read_vector_count(stream, count))
         return false;
-    flags.reserve(static_cast<std::size_t>(std::min(count, k_reserve_limit)));
+    flags.reserve(static_cast<std::size_t>(std::min(count, k_flags_reserve_limit)));
     for (std::int32_t i = 0; i < count; ++i) {
         std::uint8_t byte = 0;
         stream >> byte;

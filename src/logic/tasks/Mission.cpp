@@ -18,7 +18,7 @@ namespace {
 
 constexpr int k_mission_completed = 17;
 constexpr int k_can_complete_mission = 31;
-constexpr std::uint8_t k_version = 0;
+constexpr std::uint8_t k_mission_version = 0;
 
 lumo::ConfigValueReadOnly<bool>
     g_disable_auto_mission_complete("debug/@disable_auto_mission_complete", false);
@@ -26,7 +26,7 @@ lumo::ConfigValueReadOnly<bool>
 } // namespace
 
 void Mission::write(io::OStream& stream) const {
-    stream << k_version << m_state;
+    stream << k_mission_version << m_state;
 }
 
 void Mission::read(io::IStream& stream) {

@@ -20,7 +20,7 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 3;
+constexpr std::uint8_t k_task_element_version = 3;
 
 std::string group_attribute_name_(std::size_t n) {
     return "group_" + std::to_string(n) + "_id";
@@ -50,7 +50,7 @@ std::string dump_field(const char* name, const std::string& text) {
 } // namespace task_element_detail
 
 void TaskElementBase::write(io::OStream& stream) const {
-    stream << k_version << type;
+    stream << k_task_element_version << type;
     io::write_str_dup(stream, id);
     write_shared_list(stream, availability_conditions);
     stream.write_string(dialog_before_appear);

@@ -21,7 +21,7 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 1;
+constexpr std::uint8_t k_group_elements_version = 1;
 
 // The groups whose records are being read on this thread, outermost first: a member that is one
 // of them is a back-reference.
@@ -53,7 +53,7 @@ void set_2f_(lumo::xml::Node& node, const char* name, float value) {
 
 void TaskElementGroupElements::write(io::OStream& stream) const {
     TaskElementBase::write(stream);
-    stream << k_version;
+    stream << k_group_elements_version;
     stream.write_string(title_skin_path);
     io::write_str_dup(stream, base_obj_data_id);
     write_shared_list(stream, elements);

@@ -16,7 +16,7 @@ namespace zorva::game::logic {
 namespace {
 
 // Room reserved before the items arrive; a damaged count claims no more.
-constexpr std::int32_t k_reserve_limit = 64;
+constexpr std::int32_t k_items_reserve_limit = 64;
 
 } // namespace
 
@@ -38,7 +38,7 @@ void TaskElementPlaceObjects::read(io::IStream& stream) {
     std::int32_t count = 0;
     if (!io::read_vector_count(stream, count))
         return;
-    items.reserve(static_cast<std::size_t>(std::min(count, k_reserve_limit)));
+    items.reserve(static_cast<std::size_t>(std::min(count, k_items_reserve_limit)));
     for (std::int32_t i = 0; i < count; ++i) {
         std::uint8_t item_version = 0;
         Item item;

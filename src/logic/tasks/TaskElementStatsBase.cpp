@@ -10,14 +10,14 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 3;
+constexpr std::uint8_t k_stats_version = 3;
 
 } // namespace
 
 TaskElementStatsBase::TaskElementStatsBase(const TaskElementBase& /*element*/) {}
 
 void TaskElementStatsBase::write(io::OStream& stream) const {
-    stream << k_version;
+    stream << k_stats_version;
     write_conditions_stats(stream, m_conditions_stats);
     stream << first_flag << progress << completed_flag << completion_message_shown;
 }

@@ -30,7 +30,7 @@ constexpr int k_task_element_complete = 37;
 constexpr int k_erase_from_task = 43;
 constexpr int k_erased_from_task = 44;
 constexpr int k_output_group_changed = 45;
-constexpr std::uint8_t k_version = 3;
+constexpr std::uint8_t k_task_list_version = 3;
 
 void write_set(io::OStream& stream, const TaskList::ElementIndexes& set) {
     stream << static_cast<std::int32_t>(set.size());
@@ -97,7 +97,7 @@ TaskList::TaskList(const TaskList& other)
 TaskList::~TaskList() = default;
 
 void TaskList::write(io::OStream& stream) const {
-    stream << k_version << m_output_group_size;
+    stream << k_task_list_version << m_output_group_size;
     write_set(stream, m_output_group);
     write_set(stream, m_output_group_1_cur);
     write_set(stream, m_output_group_1_src);

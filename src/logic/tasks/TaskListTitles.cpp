@@ -15,7 +15,7 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 2;
+constexpr std::uint8_t k_titles_version = 2;
 constexpr std::uint8_t k_record_version = 0;
 
 } // namespace
@@ -23,7 +23,7 @@ constexpr std::uint8_t k_record_version = 0;
 TaskListTitles::TaskListTitles() : TaskList(task_list_type_titles) {}
 
 void TaskListTitles::write(io::OStream& stream) const {
-    stream << k_version;
+    stream << k_titles_version;
     TaskList::write(stream);
     stream << static_cast<std::int32_t>(m_elements.size());
     for (const TaskElementRecord& record : m_elements)

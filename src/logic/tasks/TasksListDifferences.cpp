@@ -11,7 +11,7 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 0;
+constexpr std::uint8_t k_differences_version = 0;
 
 } // namespace
 
@@ -21,7 +21,7 @@ TasksListDifferences::TasksListDifferences(std::int32_t num_differences)
     : TaskListWithoutRecords(task_list_type_differences), m_num_left(num_differences) {}
 
 void TasksListDifferences::write(io::OStream& stream) const {
-    stream << k_version;
+    stream << k_differences_version;
     TaskListWithoutRecords::write(stream);
     stream << m_num_left;
 }

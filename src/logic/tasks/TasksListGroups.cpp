@@ -17,7 +17,7 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 0;
+constexpr std::uint8_t k_groups_version = 0;
 constexpr std::uint8_t k_group_version = 0;
 
 KeysGroup& add_group_(TasksListGroups::Groups& groups, const std::string& group_title_key,
@@ -37,7 +37,7 @@ KeysGroup& add_group_(TasksListGroups::Groups& groups, const std::string& group_
 TasksListGroups::TasksListGroups() : TaskListWithoutRecords(task_list_type_groups) {}
 
 void TasksListGroups::write(io::OStream& stream) const {
-    stream << k_version;
+    stream << k_groups_version;
     TaskListWithoutRecords::write(stream);
     stream << static_cast<std::int32_t>(m_groups.size());
     for (const auto& [key, group] : m_groups) {

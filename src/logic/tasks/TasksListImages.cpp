@@ -11,7 +11,7 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 0;
+constexpr std::uint8_t k_images_version = 0;
 constexpr std::uint8_t k_image_version = 0;
 
 } // namespace
@@ -19,7 +19,7 @@ constexpr std::uint8_t k_image_version = 0;
 TasksListImages::TasksListImages() : TaskListWithoutRecords(task_list_type_images) {}
 
 void TasksListImages::write(io::OStream& stream) const {
-    stream << k_version;
+    stream << k_images_version;
     TaskListWithoutRecords::write(stream);
     stream << static_cast<std::int32_t>(m_images.size());
     for (const ImageRepresentation& image : m_images) {

@@ -18,7 +18,7 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 1;
+constexpr std::uint8_t k_pairs_version = 1;
 
 } // namespace
 
@@ -28,7 +28,7 @@ TasksListPairs::TasksListPairs(std::int32_t mode)
     : TaskListWithoutRecords(task_list_type_pairs), m_mode(mode) {}
 
 void TasksListPairs::write(io::OStream& stream) const {
-    stream << k_version;
+    stream << k_pairs_version;
     TaskListWithoutRecords::write(stream);
     stream << m_mode;
     io::write_string_vector(stream, m_titles);

@@ -17,7 +17,7 @@ namespace {
 
 constexpr float k_not_met = std::numeric_limits<float>::infinity();
 // Room reserved before the times arrive; a damaged count claims no more.
-constexpr std::int32_t k_reserve_limit = 64;
+constexpr std::int32_t k_times_reserve_limit = 64;
 
 } // namespace
 
@@ -63,7 +63,7 @@ void read_conditions_stats(io::IStream& stream, ConditionsStats& stats, bool wit
     std::int32_t count = 0;
     if (!io::read_vector_count(stream, count))
         return;
-    stats.reserve(static_cast<std::size_t>(std::min(count, k_reserve_limit)));
+    stats.reserve(static_cast<std::size_t>(std::min(count, k_times_reserve_limit)));
     for (std::int32_t i = 0; i < count; ++i) {
         std::uint8_t version = 0;
         float at = k_not_met;

@@ -14,18 +14,18 @@ struct ReportedVersion {
     DWORD major = 6;
     DWORD minor = 1;
 };
-std::mutex g_lock;
+std::mutex g_version_lock;
 ReportedVersion g_reported;
 
 } // namespace
 
 void set_reported_version(DWORD platform_id, DWORD major, DWORD minor) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_version_lock);
     g_reported = ReportedVersion{platform_id, major, minor};
 }
 
 void reset_reported_version() {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_version_lock);
     g_reported = ReportedVersion{};
 }
 
@@ -37,7 +37,7 @@ BOOL GetVersionExA(OSVERSIONINFOA* info) {
     }
     ReportedVersion reported;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_version_lock);
         reported = g_reported;
     }
     info->dwMajorVersion = reported.major;

@@ -21,8 +21,8 @@ struct ClipboardState {
     std::map<UINT, HGLOBAL> read_blocks; // renderings of the machine's text handed out
 };
 
-std::mutex g_lock;
-ClipboardState& state_() {
+std::mutex g_clipboard_lock;
+ClipboardState& clipboard_state_() {
     static ClipboardState* state = new ClipboardState(); // lives as long as the process
     return *state;
 }
@@ -83,8 +83,8 @@ bool utf8_of_(const std::map<UINT, HGLOBAL>& blocks, std::string* utf8) {
 } // namespace
 
 BOOL OpenClipboard(HWND) {
-    std::lock_guard guard(g_lock);
-    ClipboardState& state = state_();
+    std::lock_guard guard(g_clipboard_lock);
+    ClipboardState& state = clipboard_state_();
     const DWORD self = GetCurrentThreadId();
     if (state.open_thread != 0 && state.open_thread != self) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -95,8 +95,8 @@ BOOL OpenClipboard(HWND) {
 }
 
 BOOL EmptyClipboard() {
-    std::lock_guard guard(g_lock);
-    ClipboardState& state = state_();
+    std::lock_guard guard(g_clipboard_lock);
+    ClipboardState& state = clipboard_state_();
     if (!opened_here_(state))
         return FALSE;
     free_blocks_(state.set_blocks);
@@ -106,8 +106,8 @@ BOOL EmptyClipboard() {
 }
 
 HANDLE SetClipboardData(UINT format, HANDLE block) {
-    std::lock_guard guard(g_lock);
-    ClipboardState& state = state_();
+    std::lock_guard guard(g_clipboard_lock);
+    ClipboardState& state = clipboard_state_();
     if (!opened_here_(state))
         return nullptr;
     if (!block || GlobalSize(static_cast<HGLOBAL>(block)) == 0) {
@@ -123,8 +123,8 @@ HANDLE SetClipboardData(UINT format, HANDLE block) {
 }
 
 HANDLE GetClipboardData(UINT format) {
-    std::lock_guard guard(g_lock);
-    ClipboardState& state = state_();
+    std::lock_guard guard(g_clipboard_lock);
+    ClipboardState& state = clipboard_state_();
     if (!opened_here_(state))
         return nullptr;
     if (auto set = state.set_blocks.find(format); set != state.set_blocks.end())
@@ -147,8 +147,8 @@ HANDLE GetClipboardData(UINT format) {
 }
 
 BOOL CloseClipboard() {
-    std::lock_guard guard(g_lock);
-    ClipboardState& state = state_();
+    std::lock_guard guard(g_clipboard_lock);
+    ClipboardState& state = clipboard_state_();
     if (!opened_here_(state))
         return FALSE;
     if (state.changed) {

@@ -46,7 +46,7 @@ struct ControlState {
     int extent = 0; // a list box's horizontal extent in pixels
 };
 
-std::mutex g_lock;
+std::mutex g_controls_lock;
 std::map<HWND, ControlState> g_controls;
 std::atomic<unsigned> g_changes{1};
 unsigned g_presented = 0;          // the change count last presented
@@ -62,7 +62,7 @@ ControlState* state_(HWND window) {
 
 void create_state_(HWND window, LPARAM lparam, ControlKind kind) {
     auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_controls_lock);
     ControlState& state = g_controls[window];
     state.kind = kind;
     state.id = create ? static_cast<int>(reinterpret_cast<std::intptr_t>(create->hMenu)) : 0;
@@ -75,20 +75,20 @@ LRESULT common_(HWND window, UINT message, WPARAM wparam, LPARAM lparam, Control
         detail::controls_changed();
         return TRUE;
     case WM_NCDESTROY: {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_controls_lock);
         g_controls.erase(window);
         detail::controls_changed();
         return 0;
     }
     case WM_SETFONT: {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_controls_lock);
         if (ControlState* state = state_(window))
             state->font = reinterpret_cast<HFONT>(wparam);
         detail::controls_changed();
         return 0;
     }
     case WM_GETFONT: {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_controls_lock);
         ControlState* state = state_(window);
         return state ? reinterpret_cast<LRESULT>(state->font) : 0;
     }
@@ -123,7 +123,7 @@ int row_height_(HFONT font) {
 
 // Takes the whole-text selection away; true when it was there.
 bool take_selection_(HWND window) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_controls_lock);
     ControlState* state = state_(window);
     bool selected = state && state->all_selected;
     if (state)
@@ -139,7 +139,7 @@ LRESULT edit_proc_(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     }
     if (message == EM_SETSEL) {
         std::size_t length = window_text(window).size();
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_controls_lock);
         if (ControlState* state = state_(window))
             state->all_selected = wparam == 0 && (static_cast<int>(lparam) == -1 ||
                                                   static_cast<std::size_t>(lparam) >= length);
@@ -182,7 +182,7 @@ int row_at_(HWND window, int y) {
     HFONT font;
     std::size_t count;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_controls_lock);
         ControlState* state = state_(window);
         if (!state)
             return -1;
@@ -200,7 +200,7 @@ LRESULT list_proc_(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         SetFocus(window);
         int row = row_at_(window, GET_Y_LPARAM(lparam));
         if (row >= 0) {
-            std::lock_guard<std::mutex> guard(g_lock);
+            std::lock_guard<std::mutex> guard(g_controls_lock);
             if (ControlState* state = state_(window))
                 state->selection = row;
             detail::controls_changed();
@@ -222,7 +222,7 @@ LRESULT list_proc_(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case LB_SETHORIZONTALEXTENT:
     case LB_GETITEMDATA:
     case LB_SETITEMDATA: {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_controls_lock);
         ControlState* state = state_(window);
         if (!state)
             return LB_ERR;
@@ -377,7 +377,7 @@ Canvas make_canvas_(int width, int height) {
 void draw_control_(WindowImage& image, Canvas& canvas, HWND child, const RECT& r) {
     ControlState state;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_controls_lock);
         ControlState* found = state_(child);
         if (!found)
             return;
@@ -485,7 +485,7 @@ int GetWindowTextA(HWND window, LPSTR buffer, int size) {
 }
 
 int GetDlgCtrlID(HWND window) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_controls_lock);
     ControlState* state = state_(window);
     return state ? state->id : 0;
 }
@@ -560,7 +560,7 @@ bool forward_click_to_control(HWND window, UINT message, WPARAM wparam, LPARAM l
         }
     }
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_controls_lock);
         if (!target || !state_(target))
             return false;
     }
@@ -571,7 +571,7 @@ bool forward_click_to_control(HWND window, UINT message, WPARAM wparam, LPARAM l
 bool list_item_point(HWND list, int index, POINT* point) {
     HFONT font;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_controls_lock);
         ControlState* state = state_(list);
         if (!state || state->kind != ControlKind::list || index < 0 ||
             static_cast<std::size_t>(index) >= state->items.size())
@@ -584,7 +584,7 @@ bool list_item_point(HWND list, int index, POINT* point) {
 }
 
 bool has_controls(HWND window) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_controls_lock);
     for (auto& [control, state] : g_controls)
         if (GetParent(control) == window)
             return true;

@@ -41,8 +41,8 @@ struct CursorState {
     bool main_icon_loaded = false;
 };
 
-std::mutex g_lock;
-CursorState& state_() {
+std::mutex g_cursor_lock;
+CursorState& cursor_state_() {
     static CursorState* state = [] {
         auto* made = new CursorState(); // lives as long as the process
         for (std::size_t i = 0; i < k_system_cursors.size(); ++i) {
@@ -85,7 +85,7 @@ std::string cursor_name(HCURSOR cursor) {
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
     if (!instance && IS_INTRESOURCE(name)) {
         const auto id = static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name));
-        CursorState& state = state_();
+        CursorState& state = cursor_state_();
         for (std::size_t i = 0; i < k_system_cursors.size(); ++i)
             if (k_system_cursors[i].id == id)
                 return &state.system[i];
@@ -98,8 +98,8 @@ HCURSOR SetCursor(HCURSOR cursor) {
     HCURSOR previous = nullptr;
     HCURSOR now = nullptr;
     {
-        std::lock_guard guard(g_lock);
-        CursorState& state = state_();
+        std::lock_guard guard(g_cursor_lock);
+        CursorState& state = cursor_state_();
         previous = state.shown;
         state.shown = cursor;
         now = visible_(state);
@@ -109,16 +109,16 @@ HCURSOR SetCursor(HCURSOR cursor) {
 }
 
 HCURSOR GetCursor() {
-    std::lock_guard guard(g_lock);
-    return state_().shown;
+    std::lock_guard guard(g_cursor_lock);
+    return cursor_state_().shown;
 }
 
 int ShowCursor(BOOL show) {
     int count = 0;
     HCURSOR now = nullptr;
     {
-        std::lock_guard guard(g_lock);
-        CursorState& state = state_();
+        std::lock_guard guard(g_cursor_lock);
+        CursorState& state = cursor_state_();
         state.show_count += show ? 1 : -1;
         count = state.show_count;
         now = visible_(state);
@@ -144,8 +144,8 @@ HCURSOR CreateCursor(HINSTANCE, int hot_x, int hot_y, int width, int height, con
                              static_cast<const BYTE*>(and_plane) + bytes);
     cursor->xor_plane.assign(static_cast<const BYTE*>(xor_plane),
                              static_cast<const BYTE*>(xor_plane) + bytes);
-    std::lock_guard guard(g_lock);
-    CursorState& state = state_();
+    std::lock_guard guard(g_cursor_lock);
+    CursorState& state = cursor_state_();
     cursor->number = ++state.made_count;
     state.made.insert(cursor);
     return cursor;
@@ -154,8 +154,8 @@ HCURSOR CreateCursor(HINSTANCE, int hot_x, int hot_y, int width, int height, con
 BOOL DestroyCursor(HCURSOR cursor) {
     bool was_shown = false;
     {
-        std::lock_guard guard(g_lock);
-        CursorState& state = state_();
+        std::lock_guard guard(g_cursor_lock);
+        CursorState& state = cursor_state_();
         if (!state.made.count(cursor)) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
@@ -178,8 +178,8 @@ HICON LoadIconW(HINSTANCE, LPCWSTR name) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }
-    std::lock_guard guard(g_lock);
-    CursorState& state = state_();
+    std::lock_guard guard(g_cursor_lock);
+    CursorState& state = cursor_state_();
     if (!state.main_icon_loaded) {
         state.main_icon_loaded = true;
         state.main_icon = detail::decode_icon(detail::main_icon_bytes());

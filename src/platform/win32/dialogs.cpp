@@ -27,7 +27,7 @@ struct DialogState {
     bool ended = false;
 };
 
-std::mutex g_lock;
+std::mutex g_dialogs_lock;
 std::map<HWND, DialogState> g_dialogs;
 
 struct ItemLayout {
@@ -152,7 +152,7 @@ BaseUnits base_units_(HFONT font) {
 LRESULT dialog_window_proc_(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     DLGPROC procedure = nullptr;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_dialogs_lock);
         auto found = g_dialogs.find(window);
         if (found != g_dialogs.end())
             procedure = found->second.procedure;
@@ -197,7 +197,7 @@ bool is_button_(HWND window) {
 }
 
 bool ended_(HWND dialog) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_dialogs_lock);
     auto found = g_dialogs.find(dialog);
     return found == g_dialogs.end() || found->second.ended;
 }
@@ -272,7 +272,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialog_te
             first_tab_stop = control;
     }
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_dialogs_lock);
         g_dialogs[dialog] = DialogState{procedure, 0, false};
     }
     bool owner_enabled = owner && IsWindowEnabled(owner);
@@ -299,7 +299,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialog_te
     }
     INT_PTR result;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_dialogs_lock);
         result = g_dialogs[dialog].result;
         g_dialogs.erase(dialog);
     }
@@ -314,7 +314,7 @@ INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, const DLGTEMPLATE* dialog_te
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_dialogs_lock);
     auto found = g_dialogs.find(dialog);
     if (found == g_dialogs.end())
         return FALSE;

@@ -10,7 +10,7 @@ namespace win {
 
 namespace {
 
-SinkSlot<MessageBoxSink> g_sink;
+SinkSlot<MessageBoxSink> g_message_box_sink;
 
 } // namespace
 
@@ -91,11 +91,11 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 }
 
 MessageBoxSink set_message_box_sink(MessageBoxSink sink) {
-    return g_sink.set(std::move(sink));
+    return g_message_box_sink.set(std::move(sink));
 }
 
 MessageBoxSink message_box_sink() {
-    return g_sink.get();
+    return g_message_box_sink.get();
 }
 
 } // namespace win

@@ -54,7 +54,7 @@ struct ThreadQueue {
     std::array<BYTE, 256> key_state{}; // as of the last input message taken; 0x80 down, 1 toggled
 };
 
-std::mutex g_lock; // guards everything below
+std::mutex g_message_queue_lock; // guards everything below
 std::condition_variable g_posted;
 // A thread's queue is made when the thread first uses it (a look, a post to itself, a window it
 // makes) and goes when the thread ends: thread ids come back for new threads, which must not find
@@ -97,7 +97,7 @@ ThreadQueue* queue_of_(DWORD thread_id) {
 }
 
 void forget_thread_queue_(DWORD thread_id) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_message_queue_lock);
     g_queues.erase(thread_id);
     for (auto it = g_timers.begin(); it != g_timers.end();)
         it = it->thread_id == thread_id ? g_timers.erase(it) : it + 1;
@@ -147,7 +147,7 @@ void apply_key_(ThreadQueue& queue, const QueuedMessage& entry) {
 // False when the thread has no queue.
 bool post_(DWORD thread_id, const QueuedMessage& entry, bool front) {
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_message_queue_lock);
         ThreadQueue* queue = queue_of_(thread_id);
         if (!queue)
             return false;
@@ -202,7 +202,7 @@ BOOL peek_(MSG* msg, HWND window, UINT filter_min, UINT filter_max, UINT remove,
     }
     input::post_due_hovers();
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_message_queue_lock);
         ThreadQueue& queue = own_queue_();
         for (auto it = queue.posted.begin(); it != queue.posted.end(); ++it) {
             if (!in_range_(it->msg.message, filter_min, filter_max))
@@ -258,7 +258,7 @@ BOOL GetMessageW(MSG* msg, HWND window, UINT filter_min, UINT filter_max) {
         // An empty look that moved the clock (the headless main thread's) needs no wait.
         if (moved)
             continue;
-        std::unique_lock<std::mutex> lock(g_lock);
+        std::unique_lock<std::mutex> lock(g_message_queue_lock);
         g_posted.wait_for(lock, std::chrono::milliseconds(5));
     }
 }
@@ -271,7 +271,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD millisec
     const DWORD thread_id = GetCurrentThreadId();
     DWORD wait = milliseconds;
     {
-        std::lock_guard<std::mutex> guard(g_lock);
+        std::lock_guard<std::mutex> guard(g_message_queue_lock);
         const ThreadQueue& queue = own_queue_();
         if (!queue.posted.empty() || queue.quit)
             return WAIT_OBJECT_0;
@@ -295,14 +295,14 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE*, BOOL, DWORD millisec
         return backend().wait_for_event(backend().now_ns() + ULONGLONG{wait} * 1'000'000)
                    ? WAIT_OBJECT_0
                    : timed_out;
-    std::unique_lock<std::mutex> lock(g_lock);
+    std::unique_lock<std::mutex> lock(g_message_queue_lock);
     const bool posted = g_posted.wait_for(lock, std::chrono::milliseconds(wait),
                                           [] { return !own_queue_().posted.empty(); });
     return posted ? WAIT_OBJECT_0 : timed_out;
 }
 
 void PostQuitMessage(int exit_code) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_message_queue_lock);
     ThreadQueue& queue = own_queue_();
     queue.quit = true;
     queue.exit_code = exit_code;
@@ -406,7 +406,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC procedu
     }
     // Windows runs timers no faster than 10 ms.
     UINT period = milliseconds < 10 ? 10 : milliseconds;
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_message_queue_lock);
     if (!window) {
         for (Timer& timer : g_timers)
             if (!timer.window && id && timer.id == id && timer.thread_id == thread_id) {
@@ -429,7 +429,7 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC procedu
 }
 
 BOOL KillTimer(HWND window, UINT_PTR id) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_message_queue_lock);
     for (auto it = g_timers.begin(); it != g_timers.end(); ++it)
         if (it->window == window && it->id == id) {
             g_timers.erase(it);
@@ -443,7 +443,7 @@ UINT RegisterWindowMessageA(LPCSTR name) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_message_queue_lock);
     std::string key = ascii_upper(std::string(name));
     auto found = g_registered.find(key);
     if (found != g_registered.end())
@@ -466,7 +466,7 @@ void post_input(HWND window, UINT message, WPARAM wparam, LPARAM lparam, int vir
 }
 
 void forget_window_messages(HWND window) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_message_queue_lock);
     for (auto& [thread_id, queue] : g_queues) {
         auto& posted = queue->posted;
         for (auto it = posted.begin(); it != posted.end();)
@@ -477,17 +477,17 @@ void forget_window_messages(HWND window) {
 }
 
 bool retrieved_key_down(int virtual_key) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_message_queue_lock);
     return own_queue_().key_state[static_cast<std::size_t>(virtual_key & 0xFF)] & 0x80;
 }
 
 bool retrieved_key_toggled(int virtual_key) {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_message_queue_lock);
     return own_queue_().key_state[static_cast<std::size_t>(virtual_key & 0xFF)] & 1;
 }
 
 void ensure_thread_queue() {
-    std::lock_guard<std::mutex> guard(g_lock);
+    std::lock_guard<std::mutex> guard(g_message_queue_lock);
     own_queue_();
 }
 

@@ -9,7 +9,7 @@ namespace win {
 
 namespace {
 
-SinkSlot<ShellSink> g_sink;
+SinkSlot<ShellSink> g_shell_sink;
 
 // The opener would open anything it is given: a local file, a program's desktop entry, or an
 // option when the text begins with "-". Only addresses of the web and of mail go to it.
@@ -44,11 +44,11 @@ HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
 }
 
 ShellSink set_shell_sink(ShellSink sink) {
-    return g_sink.set(std::move(sink));
+    return g_shell_sink.set(std::move(sink));
 }
 
 ShellSink shell_sink() {
-    return g_sink.get();
+    return g_shell_sink.get();
 }
 
 } // namespace win

@@ -10,7 +10,7 @@ namespace zorva::io {
 
 namespace {
 
-LogChannel g_io_errors("zorva.io", 1, 0);
+LogChannel g_registry1_errors("zorva.io", 1, 0);
 
 } // namespace
 
@@ -18,7 +18,7 @@ bool Registry1::write_factory(OStream& stream, const std::string& class_name) {
     if (std::uint32_t id = written_id_(class_name)) {
         if (write_u32_(stream, 0) && write_u32_(stream, id))
             return true;
-        g_io_errors.message("Failed to write factory id.") << std::endl;
+        g_registry1_errors.message("Failed to write factory id.") << std::endl;
         return false;
     }
     if (class_name.empty())
@@ -30,7 +30,7 @@ bool Registry1::write_factory(OStream& stream, const std::string& class_name) {
         add_written_name_(class_name);
         return true;
     }
-    g_io_errors.message("Failed to write factory name.") << std::endl;
+    g_registry1_errors.message("Failed to write factory name.") << std::endl;
     return false;
 }
 
@@ -44,7 +44,7 @@ AbstractFactory* Registry1::read_factory(IStream& stream, bool report_missing) {
     std::uint32_t id = 0;
     stream >> id;
     if (stream.fail()) {
-        g_io_errors.message("Failed to read factory id.") << std::endl;
+        g_registry1_errors.message("Failed to read factory id.") << std::endl;
         return nullptr;
     }
     if (id >= 1 && id <= class_count())

@@ -10,7 +10,7 @@ namespace zorva::io {
 
 namespace {
 
-LogChannel g_io_errors("zorva.io", 1, 0);
+LogChannel g_registry2_errors("zorva.io", 1, 0);
 
 } // namespace
 
@@ -18,7 +18,7 @@ bool Registry2::write_factory(OStream& stream, const std::string& class_name) {
     if (std::uint32_t id = written_id_(class_name)) {
         if (write_u32_(stream, id))
             return true;
-        g_io_errors.message("Failed to write factory id.") << std::endl;
+        g_registry2_errors.message("Failed to write factory id.") << std::endl;
         return false;
     }
     if (class_name.empty())
@@ -31,7 +31,7 @@ bool Registry2::write_factory(OStream& stream, const std::string& class_name) {
         add_written_name_(class_name);
         return true;
     }
-    g_io_errors.message("Failed to write factory name.") << std::endl;
+    g_registry2_errors.message("Failed to write factory name.") << std::endl;
     return false;
 }
 
@@ -44,7 +44,7 @@ AbstractFactory* Registry2::read_factory(IStream& stream, bool report_missing) {
         std::uint32_t length = 0;
         stream >> length;
         if (stream.fail()) {
-            g_io_errors.message("Failed to read factory name length.") << std::endl;
+            g_registry2_errors.message("Failed to read factory name length.") << std::endl;
             return nullptr;
         }
         return read_name_(stream, length, report_missing);

@@ -7,7 +7,7 @@ namespace zorva::io {
 
 namespace {
 
-constexpr std::uint32_t k_read_binary = 0x21;
+constexpr std::uint32_t k_fstream_read_binary = 0x21;
 constexpr std::uint32_t k_write_binary = 0x22;
 
 } // namespace
@@ -29,7 +29,7 @@ bool IFStream::open(const char* path, std::uint32_t mode, std::uint32_t mask) {
     set_registry_(nullptr, false);
     clear();
     exceptions(mask);
-    if (!m_file_buf.open(path, mode | k_read_binary)) {
+    if (!m_file_buf.open(path, mode | k_fstream_read_binary)) {
         ErrorInfo detail(path, m_file_buf.error_info());
         setstate(k_failure, &detail);
         return false;

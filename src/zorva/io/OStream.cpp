@@ -13,7 +13,7 @@ namespace {
 // The largest length a u32 field holds; 0xFFFFFFFF itself means "no string".
 constexpr std::size_t k_max_string = 0xFFFFFFFEu;
 // A frame's length before it is known; stays when the writer cannot go back to it.
-constexpr std::uint32_t k_unknown_length = 0xFFFFFFFFu;
+constexpr std::uint32_t k_length_not_yet_written = 0xFFFFFFFFu;
 
 } // namespace
 
@@ -118,7 +118,7 @@ bool OStream::write_object(const Object* object, const std::string& class_name, 
         return good();
     }
     std::streamoff start = tellp();
-    *this << k_unknown_length;
+    *this << k_length_not_yet_written;
     object->write(*this);
     std::streamoff end = tellp();
     if (start < 0 || end < 0 || seekp(start) != start) {
@@ -126,7 +126,7 @@ bool OStream::write_object(const Object* object, const std::string& class_name, 
         return good();
     }
     std::streamoff body = end - start - 4;
-    if (body < 0 || body >= std::streamoff(k_unknown_length)) {
+    if (body < 0 || body >= std::streamoff(k_length_not_yet_written)) {
         // Too long for its frame: the placeholder stays, the stream moves on.
         seekp(end);
         setstate(k_object_lost);

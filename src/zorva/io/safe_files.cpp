@@ -14,7 +14,7 @@ namespace zorva::io {
 
 namespace {
 
-LogChannel g_io_errors("zorva.io", 1, 0);
+LogChannel g_safe_file_errors("zorva.io", 1, 0);
 
 constexpr std::uint32_t k_save_mode = 0x12; // write, truncate
 constexpr std::uint32_t k_load_mode = 1;
@@ -25,11 +25,11 @@ bool logged_(const char* what, const char* path, const std::function<bool()>& ac
     try {
         if (action())
             return true;
-        g_io_errors.message(what) << path << std::endl;
+        g_safe_file_errors.message(what) << path << std::endl;
     } catch (const std::exception& error) {
-        g_io_errors.message(what) << path << ": " << error.what() << std::endl;
+        g_safe_file_errors.message(what) << path << ": " << error.what() << std::endl;
     } catch (...) {
-        g_io_errors.message(what) << path << std::endl;
+        g_safe_file_errors.message(what) << path << std::endl;
     }
     return false;
 }
@@ -54,7 +54,7 @@ bool save_object_file(const char* path, const std::function<void(OStream&)>& wri
         return written;
     });
     if (!saved && written)
-        g_io_errors.message("Failed to replace ") << path << std::endl;
+        g_safe_file_errors.message("Failed to replace ") << path << std::endl;
     return saved;
 }
 

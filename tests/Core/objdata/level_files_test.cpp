@@ -28,7 +28,7 @@ using zorva::game::logic::ObjsDataManager;
 // What the editor's writer saves for a document without records: the declaration alone.
 const std::string k_declaration_only = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n\r\n";
 
-BasicStrDup key(const char* text) {
+BasicStrDup level_key(const char* text) {
     return BasicStrDup(text);
 }
 
@@ -84,7 +84,7 @@ TEST_F(LevelFilesTest, TheLevelFilesRegisterAndListTheirRecords) {
               (std::vector<std::string>{"apple_kitchen", "chair", "chair_moved", "table"}));
     ASSERT_EQ(reader.level_shadows(m_files.shadows_data_file).size(), 1u);
     EXPECT_EQ(reader.level_shadows(m_files.shadows_data_file)[0]->file_name, "table_shadow.png");
-    EXPECT_TRUE(manager.light_source_exists(key("kitchen_lamp")));
+    EXPECT_TRUE(manager.light_source_exists(level_key("kitchen_lamp")));
     EXPECT_EQ(reader.obj_data_revision(), 3);
     EXPECT_EQ(reader.presentation_data_revision(), 4);
     EXPECT_EQ(m_log.messages(), "");
@@ -106,16 +106,16 @@ TEST_F(LevelFilesTest, ALevelObjectNamedLikeACommonOneUpdatesTheCommonRecord) {
     copy_level_files();
     ObjsDataReader session;
     session.reread(true);
-    const auto apple = session.objs_data_manager().obj_data(key("apple"));
+    const auto apple = session.objs_data_manager().obj_data(level_key("apple"));
     ObjsDataReader level;
     level = session;
     level.try_load_level_objs(m_files);
     EXPECT_EQ(apple->group, "Kitchen");
-    EXPECT_EQ(level.objs_data_manager().obj_data(key("apple")), apple);
+    EXPECT_EQ(level.objs_data_manager().obj_data(level_key("apple")), apple);
     EXPECT_EQ(names(level.level_objs(m_files.objs_data_file)),
               (std::vector<std::string>{"apple", "chair", "table"}));
     // New names stay the level's.
-    EXPECT_FALSE(session.objs_data_manager().exist(key("table")));
+    EXPECT_FALSE(session.objs_data_manager().exist(level_key("table")));
     level.save_level_objs(m_files.objs_data_file);
     zorva::lumo::XmlAttributesReader saved;
     ASSERT_TRUE(saved.load(m_files.objs_data_file));
@@ -126,9 +126,9 @@ TEST_F(LevelFilesTest, ALevelObjectNamedLikeACommonOneUpdatesTheCommonRecord) {
 TEST_F(LevelFilesTest, TheAddOperationsListAndRegister) {
     ObjsDataReader reader;
     auto obj = std::make_shared<zorva::game::logic::StaticObjData>();
-    obj->setup(key("stool"), key("stool"));
+    obj->setup(level_key("stool"), level_key("stool"));
     auto presentation = std::make_shared<zorva::game::logic::PresentationData>();
-    presentation->set_id_and_file_name(key("stool"), "stool.png");
+    presentation->set_id_and_file_name(level_key("stool"), "stool.png");
     auto shadow = std::make_shared<zorva::game::logic::ShadowData>();
     shadow->file_name = "stool_shadow.png";
     reader.add_level_obj_data("a_objs.xml", obj);
@@ -139,7 +139,7 @@ TEST_F(LevelFilesTest, TheAddOperationsListAndRegister) {
               (std::vector<std::shared_ptr<zorva::game::logic::ObjData>>{obj}));
     EXPECT_EQ(reader.level_presentations("a_objs.xml").front(), presentation);
     EXPECT_EQ(reader.level_shadows("a_shadows.xml").front(), shadow);
-    EXPECT_EQ(reader.objs_data_manager().shadow_data(key("stool_shadow.png")), shadow);
+    EXPECT_EQ(reader.objs_data_manager().shadow_data(level_key("stool_shadow.png")), shadow);
     EXPECT_EQ(reader.obj_data_revision(), 1);
     EXPECT_EQ(reader.presentation_data_revision(), 1);
 }
@@ -170,15 +170,16 @@ TEST_F(LevelFilesTest, ASavedObjectsFileIsInNameOrderAndLoadsBackEqual) {
     ASSERT_EQ(after.data()->objs.size(), 3u);
     for (const char* name : {"apple", "chair", "table"}) {
         SCOPED_TRACE(name);
-        const auto& original = *before.obj_data(key(name));
-        const auto& loaded = *after.obj_data(key(name));
+        const auto& original = *before.obj_data(level_key(name));
+        const auto& loaded = *after.obj_data(level_key(name));
         EXPECT_EQ(loaded.group, original.group);
         ASSERT_EQ(loaded.states.size(), original.states.size());
         for (std::size_t i = 0; i < loaded.states.size(); ++i)
             EXPECT_EQ(loaded.states[i].presentation_name, original.states[i].presentation_name);
     }
     for (const char* id : {"apple_kitchen", "chair", "chair_moved", "table"})
-        EXPECT_EQ(*after.presentation_data(key(id)), *before.presentation_data(key(id))) << id;
+        EXPECT_EQ(*after.presentation_data(level_key(id)), *before.presentation_data(level_key(id)))
+            << id;
 }
 
 TEST_F(LevelFilesTest, SavingAPathNeverLoaded) {
@@ -195,7 +196,7 @@ TEST_F(LevelFilesTest, AListedPresentationMissingFromTheTableIsLeftOut) {
     copy_level_files();
     ObjsDataReader reader;
     reader.try_load_level_objs(m_files);
-    reader.objs_data_manager().data()->presentations.erase(key("chair_moved"));
+    reader.objs_data_manager().data()->presentations.erase(level_key("chair_moved"));
     zorva::testing::LogCapture log;
     reader.save_level_objs(m_files.objs_data_file);
     EXPECT_EQ(expects(log), "EXPECT: presentation_data_\nEXPECT: it != presentations.end()\n");
@@ -227,7 +228,7 @@ TEST_F(LevelFilesTest, AnAnimatedObjectRaisesAndLeavesTheFileAsItWas) {
     reader.try_load_level_objs(m_files);
     const std::string before = get(m_files.objs_data_file);
     auto animated = std::make_shared<zorva::game::logic::AnimatedObjData>();
-    animated->name = key("zz_bird");
+    animated->name = level_key("zz_bird");
     reader.add_level_obj_data(m_files.objs_data_file, animated);
     try {
         reader.save_level_objs(m_files.objs_data_file);
@@ -266,12 +267,12 @@ TEST_F(LevelFilesTest, ADynamicObjectOfTheLevelDescription) {
     EXPECT_EQ(reader.read_dynamic_obj_data(description, "level/none"), "");
     EXPECT_EQ(reader.read_dynamic_obj_data(description, "level/dyn_obj0"), "cupboard");
     const auto cupboard = std::dynamic_pointer_cast<zorva::game::logic::DynamicObjData>(
-        reader.objs_data_manager().obj_data(key("cupboard")));
+        reader.objs_data_manager().obj_data(level_key("cupboard")));
     ASSERT_TRUE(cupboard);
-    EXPECT_TRUE(reader.objs_data_manager().presentation_exists(key("cupboard_closed")));
+    EXPECT_TRUE(reader.objs_data_manager().presentation_exists(level_key("cupboard_closed")));
     // Read again in place.
     EXPECT_EQ(reader.read_dynamic_obj_data(description, "level/dyn_obj0"), "cupboard");
-    EXPECT_EQ(reader.objs_data_manager().obj_data(key("cupboard")), cupboard);
+    EXPECT_EQ(reader.objs_data_manager().obj_data(level_key("cupboard")), cupboard);
     EXPECT_EQ(reader.obj_data_revision(), 0);
 
     EXPECT_EQ(
@@ -282,7 +283,7 @@ TEST_F(LevelFilesTest, ADynamicObjectOfTheLevelDescription) {
     EXPECT_EQ(reader.add_dynamic_obj_presentation("cupboard", description, "level/none"), "");
     EXPECT_EQ(m_log.messages(), "EXPECT: !presentation_name.empty()\n");
     EXPECT_EQ(cupboard->extra_presentations(),
-              (std::vector<BasicStrDup>{key("cupboard_ajar"), BasicStrDup()}));
+              (std::vector<BasicStrDup>{level_key("cupboard_ajar"), BasicStrDup()}));
 }
 
 // A name without a dynamic record: the presentation is registered, appended nowhere, reported.
@@ -292,7 +293,7 @@ TEST_F(LevelFilesTest, APresentationForANameThatIsNoDynamicObject) {
     ASSERT_TRUE(description.load("levels/kitchen.xml"));
     ObjsDataReader reader;
     auto vase = std::make_shared<zorva::game::logic::StaticObjData>();
-    vase->setup(key("vase"), key("vase"));
+    vase->setup(level_key("vase"), level_key("vase"));
     reader.add_obj_data(vase);
     for (const char* name : {"ghost", "vase"}) {
         SCOPED_TRACE(name);
@@ -303,7 +304,7 @@ TEST_F(LevelFilesTest, APresentationForANameThatIsNoDynamicObject) {
         EXPECT_EQ(log.messages(), std::string("EXPECT: Нет динамического объекта ") + name +
                                       " для презентации cupboard_ajar\n");
     }
-    EXPECT_TRUE(reader.objs_data_manager().presentation_exists(key("cupboard_ajar")));
+    EXPECT_TRUE(reader.objs_data_manager().presentation_exists(level_key("cupboard_ajar")));
     EXPECT_EQ(vase->states.size(), 1u);
 }
 

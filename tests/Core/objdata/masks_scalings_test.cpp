@@ -37,7 +37,7 @@ using PointF = zorva::math::Point2<float>;
 const std::string k_masks_file = "data/logic/objects/mask_data.dat";
 const std::string k_scalings_file = core_test::k_objects_folder + "/scalings.dat";
 
-BasicStrDup key(const char* text) {
+BasicStrDup mask_key(const char* text) {
     return BasicStrDup(text);
 }
 
@@ -86,9 +86,9 @@ TEST_F(MasksTest, ScalingsMultiplyTheJunctionPointOfTheirPresentationOnly) {
     ObjsDataReader reader;
     reader.reread(true);
     const ObjsDataManager manager = reader.objs_data_manager();
-    EXPECT_EQ(manager.presentation_data(key("apple"))->junction_point, (PointF(20, 10)));
-    EXPECT_EQ(manager.presentation_data(key("pear"))->junction_point, (PointF(7, 3)));
-    EXPECT_FALSE(manager.presentation_exists(key("ghost")));
+    EXPECT_EQ(manager.presentation_data(mask_key("apple"))->junction_point, (PointF(20, 10)));
+    EXPECT_EQ(manager.presentation_data(mask_key("pear"))->junction_point, (PointF(7, 3)));
+    EXPECT_FALSE(manager.presentation_exists(mask_key("ghost")));
     EXPECT_EQ(manager.data()->presentations.size(), 2u);
 }
 
@@ -104,12 +104,12 @@ TEST_F(MasksTest, ACutScalingsFileKeepsTheEarlierEntriesAndAMissingOneEmptiesThe
     ObjsDataReader reader;
     reader.reread(true);
     ObjsDataManager manager = reader.objs_data_manager();
-    EXPECT_EQ(manager.presentation_data(key("apple"))->junction_point, (PointF(20, 10)));
-    EXPECT_EQ(manager.presentation_data(key("pear"))->junction_point, (PointF(1, 1)));
+    EXPECT_EQ(manager.presentation_data(mask_key("apple"))->junction_point, (PointF(20, 10)));
+    EXPECT_EQ(manager.presentation_data(mask_key("pear"))->junction_point, (PointF(1, 1)));
 
     std::filesystem::remove(native(k_scalings_file));
     reader.reread(true);
-    EXPECT_EQ(manager.presentation_data(key("apple"))->junction_point, (PointF(10, 5)));
+    EXPECT_EQ(manager.presentation_data(mask_key("apple"))->junction_point, (PointF(10, 5)));
 }
 
 // A hand-made file: the version, the count, one id and its float.
@@ -121,7 +121,7 @@ TEST_F(MasksTest, AHandMadeScalingsFileIsRead) {
     put_empty_animated_and_compound();
     ObjsDataReader reader;
     reader.reread(true);
-    EXPECT_EQ(reader.objs_data_manager().presentation_data(key("apple"))->junction_point,
+    EXPECT_EQ(reader.objs_data_manager().presentation_data(mask_key("apple"))->junction_point,
               (PointF(5, 2.5f)));
 }
 
@@ -166,10 +166,11 @@ TEST_F(MasksTest, OneMaskMakesTheHandMadeBytesAndReadsBack) {
     EXPECT_EQ(read->reader(), &reader);
     // Installed: an object and a presentation named after the mask.
     const ObjsDataManager manager = reader.objs_data_manager();
-    ASSERT_TRUE(manager.obj_data(key("mask_a_0")));
-    EXPECT_EQ(manager.obj_data(key("mask_a_0"))->kind, zorva::game::logic::ObjDataKind::static_obj);
-    EXPECT_TRUE(manager.presentation_exists(key("mask_a_0")));
-    EXPECT_EQ(manager.presentation_data(key("mask_a_0"))->junction_point, (PointF(1, 2)));
+    ASSERT_TRUE(manager.obj_data(mask_key("mask_a_0")));
+    EXPECT_EQ(manager.obj_data(mask_key("mask_a_0"))->kind,
+              zorva::game::logic::ObjDataKind::static_obj);
+    EXPECT_TRUE(manager.presentation_exists(mask_key("mask_a_0")));
+    EXPECT_EQ(manager.presentation_data(mask_key("mask_a_0"))->junction_point, (PointF(1, 2)));
 }
 
 TEST_F(MasksTest, MasksInstallInNameOrder) {
@@ -183,7 +184,7 @@ TEST_F(MasksTest, MasksInstallInNameOrder) {
     for (const char* name : {"a", "b", "c"})
         EXPECT_TRUE(reader.mask_data(name)) << name;
     // The mask replaced the object registered under its name.
-    EXPECT_EQ(reader.objs_data_manager().presentation_data(key("a"))->file_name, "a");
+    EXPECT_EQ(reader.objs_data_manager().presentation_data(mask_key("a"))->file_name, "a");
 }
 
 // The masks read before the damage are installed, once the reading has stopped; the damage
@@ -315,17 +316,17 @@ TEST_F(MasksTest, ACopyHasItsOwnTablesOverTheSameRecords) {
     const ObjsDataManager from = original.objs_data_manager();
     const ObjsDataManager to = copy.objs_data_manager();
     EXPECT_NE(from.data(), to.data());
-    EXPECT_EQ(to.obj_data(key("apple")), from.obj_data(key("apple")));
+    EXPECT_EQ(to.obj_data(mask_key("apple")), from.obj_data(mask_key("apple")));
 
     add_object(copy, "pear");
-    EXPECT_TRUE(to.exist(key("pear")));
-    EXPECT_FALSE(from.exist(key("pear")));
+    EXPECT_TRUE(to.exist(mask_key("pear")));
+    EXPECT_FALSE(from.exist(mask_key("pear")));
     // Updating a key both know changes the original's record.
     auto renamed = std::make_shared<zorva::game::logic::StaticObjData>();
-    renamed->setup(key("apple"), key("apple"));
+    renamed->setup(mask_key("apple"), mask_key("apple"));
     renamed->group = "Fruit";
     copy.add_obj_data(renamed);
-    EXPECT_EQ(from.obj_data(key("apple"))->group, "Fruit");
+    EXPECT_EQ(from.obj_data(mask_key("apple"))->group, "Fruit");
     EXPECT_EQ(copy.obj_data_revision(), 3);
     EXPECT_EQ(original.obj_data_revision(), 1);
 }

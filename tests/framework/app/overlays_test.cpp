@@ -52,7 +52,7 @@ public:
     Lumo::Font* duplicate() override { return new NotingFont(*this); }
 };
 
-class BoxWidget : public Lumo::Widget {
+class OverlayBoxWidget : public Lumo::Widget {
 public:
     void draw(Lumo::Graphics* g) override {
         m_nesting_seen = Lumo::Profiler::nesting();
@@ -140,15 +140,15 @@ public:
         prepare_present(*m_app);
         return m_app->draw_dirty();
     }
-    BoxWidget& add_screen_box() {
-        m_box = std::make_unique<BoxWidget>();
+    OverlayBoxWidget& add_screen_box() {
+        m_box = std::make_unique<OverlayBoxWidget>();
         m_box->resize(0, 0, m_app->m_width, m_app->m_height);
         m_app->m_widget_manager->add_widget(m_box.get());
         return *m_box;
     }
 
     std::unique_ptr<Lumo::LumoAppBase> m_app;
-    std::unique_ptr<BoxWidget> m_box;
+    std::unique_ptr<OverlayBoxWidget> m_box;
 };
 
 TEST_F(OverlayTest, TheFrameRateReadsZeroFirstAndThenTheRoundedFramesOfTheSecond) {
@@ -220,7 +220,7 @@ TEST_F(OverlayTest, TheStatisticsLinesShowThePeaksOnTheirBaselinesInWhite) {
 }
 
 TEST_F(OverlayTest, TheDrawingPassShowsTheLargestTriangleCountOfTheLastFrames) {
-    BoxWidget& box = add_screen_box();
+    OverlayBoxWidget& box = add_screen_box();
     box.m_triangles = {5, 40, 7};
     m_app->m_show_fps = true;
     m_app->restart_fps_overlay();
@@ -347,7 +347,7 @@ TEST_F(Overlay3DTest, TheDrawingPassPlacesTheImagesAtTheBottomRight) {
 // --- The profiler's nesting around the drawing pass.
 
 TEST_F(OverlayTest, TheDrawingPassLeavesTheProfilerNestingAsItFoundItOnEveryExit) {
-    BoxWidget& box = add_screen_box();
+    OverlayBoxWidget& box = add_screen_box();
     struct Exit {
         const char* name;
         void (*prepare)(Lumo::LumoAppBase&);
@@ -426,7 +426,7 @@ protected:
 };
 
 TEST_F(OverlayPictureTest, ScreenshotsOfAScene) {
-    BoxWidget& box = add_screen_box();
+    OverlayBoxWidget& box = add_screen_box();
     box.m_triangles = {120, 340, 95};
     m_app->m_show_fps = true;
     m_app->restart_fps_overlay();

@@ -16,7 +16,7 @@ using Lumo::Color;
 using Lumo::DDImage;
 using Lumo::Rect;
 
-const Color k_white(255, 255, 255, 255);
+const Color k_blit_white(255, 255, 255, 255);
 
 class SurfaceBlit : public SurfaceTest {};
 
@@ -132,14 +132,14 @@ TEST_F(SurfaceBlit, EachNormalPathUnderItsOwnConditions) {
         std::uint32_t expected;
         int blts; // the surface path copies by DirectDraw
     } cases[] = {
-        {"volatile", true, false, false, white, k_white, 0xF7BE, 0},
+        {"volatile", true, false, false, white, k_blit_white, 0xF7BE, 0},
         {"volatile, coloured: blend", true, false, false, white, Color(128, 128, 128), 0x7BEF, 0},
-        {"volatile surface image: surface path", true, true, false, white, k_white, 0xFFFF, 1},
-        {"partial alpha: blend", false, false, false, 0x80FFFFFF, k_white, 0x8410, 0},
-        {"surface image: surface path", false, true, false, white, k_white, 0xFFFF, 1},
-        {"video-memory source into system memory: copy", false, true, true, white, k_white, 0xFFFF,
-         0},
-        {"memory image: copy", false, false, false, white, k_white, 0xFFFF, 0},
+        {"volatile surface image: surface path", true, true, false, white, k_blit_white, 0xFFFF, 1},
+        {"partial alpha: blend", false, false, false, 0x80FFFFFF, k_blit_white, 0x8410, 0},
+        {"surface image: surface path", false, true, false, white, k_blit_white, 0xFFFF, 1},
+        {"video-memory source into system memory: copy", false, true, true, white, k_blit_white,
+         0xFFFF, 0},
+        {"memory image: copy", false, false, false, white, k_blit_white, 0xFFFF, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,11 +169,11 @@ TEST_F(SurfaceBlit, OpaqueWhiteIsAPlainCopyThroughTheCopyAndMirroredBlendPaths) 
     auto source = memory_image(bits, 4);
     const std::uint32_t* native = source->get_native_alpha(&display());
     auto dest = surface_image(4, 1, 0x1234);
-    dest->blit(source.get(), 0, 0, Rect(0, 0, 4, 1), k_white, 0);
+    dest->blit(source.get(), 0, 0, Rect(0, 0, 4, 1), k_blit_white, 0);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(pixel(*dest, i, 0), native[i] & 0xFFFF);
     auto mirrored = surface_image(4, 1, 0x1234);
-    mirrored->blit_mirror(source.get(), 0, 0, Rect(0, 0, 4, 1), k_white, 0);
+    mirrored->blit_mirror(source.get(), 0, 0, Rect(0, 0, 4, 1), k_blit_white, 0);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(pixel(*mirrored, 3 - i, 0), native[i] & 0xFFFF);
 }
@@ -185,12 +185,12 @@ TEST_F(SurfaceBlit, RunsSkipTransparencyAndStopAtTheRectangleEdge) {
                                        0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0x80FFFFFF};
     auto source = memory_image(bits, 9);
     auto dest = surface_image(9, 1, 0x0841);
-    dest->blit(source.get(), 0, 0, Rect(0, 0, 5, 1), k_white, 0);
+    dest->blit(source.get(), 0, 0, Rect(0, 0, 5, 1), k_blit_white, 0);
     EXPECT_EQ(pixels(*dest), (std::vector<std::uint32_t>{0x0841, 0x0841, 0xFFFF, 0xFFFF, 0xFFFF,
                                                          0x0841, 0x0841, 0x0841, 0x0841}));
     auto transparent = memory_image(std::vector<std::uint32_t>(9, 0x00FFFFFF), 9);
-    dest->blit(transparent.get(), 0, 0, Rect(0, 0, 9, 1), k_white, 0);
-    dest->blit_mirror(transparent.get(), 0, 0, Rect(0, 0, 9, 1), k_white, 0);
+    dest->blit(transparent.get(), 0, 0, Rect(0, 0, 9, 1), k_blit_white, 0);
+    dest->blit_mirror(transparent.get(), 0, 0, Rect(0, 0, 9, 1), k_blit_white, 0);
     EXPECT_EQ(pixel(*dest, 0, 0), 0x0841u);
     EXPECT_EQ(pixel(*dest, 8, 0), 0x0841u);
 }
@@ -210,7 +210,7 @@ TEST_F(SurfaceBlit, ACappedRunHandsOverAtIndex255) {
     for (int i = 255; i < 299; ++i)
         native[i] = 0xFF00F800;
     auto dest = surface_image(300, 1, 0x001F);
-    dest->blit(source.get(), 0, 0, Rect(0, 0, 300, 1), k_white, 0);
+    dest->blit(source.get(), 0, 0, Rect(0, 0, 300, 1), k_blit_white, 0);
     EXPECT_EQ(pixel(*dest, 254, 0), 0x001Fu);
     EXPECT_EQ(pixel(*dest, 255, 0), 0xF800u);
     EXPECT_EQ(pixel(*dest, 298, 0), 0xF800u);
@@ -221,7 +221,7 @@ TEST_F(SurfaceBlit, Blends565ByTheFormulasEdgeCases) {
     // White at alpha 128 over black: k = 16, nothing of the destination, the native source.
     auto half = memory_image({0x80FFFFFF}, 1);
     auto dest = surface_image(1, 1, 0);
-    dest->blit(half.get(), 0, 0, Rect(0, 0, 1, 1), k_white, 0);
+    dest->blit(half.get(), 0, 0, Rect(0, 0, 1, 1), k_blit_white, 0);
     EXPECT_EQ(pixel(*dest, 0, 0), half->get_native_alpha(&display())[0] & 0xFFFF);
     EXPECT_EQ(pixel(*dest, 0, 0), 0x8410u);
     // A grey colour of alpha 128 blends an opaque source, never copies it.
@@ -232,11 +232,11 @@ TEST_F(SurfaceBlit, Blends565ByTheFormulasEdgeCases) {
     // Additive onto full red: red stays at its maximum, green and blue add.
     auto red = memory_image({0xFF808080}, 1);
     dest = surface_image(1, 1, 0xF800);
-    dest->blit(red.get(), 0, 0, Rect(0, 0, 1, 1), k_white, 1);
+    dest->blit(red.get(), 0, 0, Rect(0, 0, 1, 1), k_blit_white, 1);
     EXPECT_EQ(pixel(*dest, 0, 0), 0xFC10u);
     // Multiply by opaque white: (d x max) >> bits, one step darker at full intensity.
     dest = surface_image(1, 1, 0xFFFF);
-    dest->blit(opaque.get(), 0, 0, Rect(0, 0, 1, 1), k_white, 2);
+    dest->blit(opaque.get(), 0, 0, Rect(0, 0, 1, 1), k_blit_white, 2);
     EXPECT_EQ(pixel(*dest, 0, 0), 0xF7DEu); // 31 -> 30, 63 -> 62
 }
 
@@ -275,11 +275,11 @@ TEST_F(SurfaceBlit, ClipsToTheDestination) {
                                 0xFF000006, 0xFF000007, 0xFF000008, 0xFF000009},
                                3);
     auto dest = surface_image(3, 3, 0);
-    dest->blit(source.get(), -1, -2, Rect(0, 0, 3, 3), k_white, 0);
+    dest->blit(source.get(), -1, -2, Rect(0, 0, 3, 3), k_blit_white, 0);
     EXPECT_EQ(pixels(*dest),
               (std::vector<std::uint32_t>{0xFF000008, 0xFF000009, 0, 0, 0, 0, 0, 0, 0}));
     auto outside = memory_image({0xFFFFFFFF}, 1);
-    dest->blit(outside.get(), 3, 0, Rect(0, 0, 1, 1), k_white, 0);
+    dest->blit(outside.get(), 3, 0, Rect(0, 0, 1, 1), k_blit_white, 0);
     EXPECT_FALSE(outside->m_drawn);
     EXPECT_TRUE(source->m_drawn);
 }
@@ -292,7 +292,7 @@ TEST_F(SurfaceBlit, RoutingAndWhatIsLeftDrawn) {
     auto partial = surface_image(1, 1, 0x1111);
     partial->set_image_mode(false, true);
     clear_ddraw_calls();
-    partial->blit(source.get(), 0, 0, Rect(0, 0, 1, 1), k_white, 0);
+    partial->blit(source.get(), 0, 0, Rect(0, 0, 1, 1), k_blit_white, 0);
     EXPECT_TRUE(ddraw_call_names("IDirectDrawSurface::Lock").empty());
     ASSERT_NE(partial->m_bits, nullptr);
     Lumo::MemoryImage twin(m_host.get());
@@ -301,8 +301,8 @@ TEST_F(SurfaceBlit, RoutingAndWhatIsLeftDrawn) {
     twin.GetBits()[0] = 0xFF102088;
     partial->set_image_mode(false, true);
     twin.set_image_mode(false, true);
-    partial->blit(source.get(), 0, 0, Rect(0, 0, 1, 1), k_white, 0);
-    twin.blit(source.get(), 0, 0, Rect(0, 0, 1, 1), k_white, 0);
+    partial->blit(source.get(), 0, 0, Rect(0, 0, 1, 1), k_blit_white, 0);
+    twin.blit(source.get(), 0, 0, Rect(0, 0, 1, 1), k_blit_white, 0);
     EXPECT_EQ(partial->m_bits[0], twin.m_bits[0]);
 
     // A 24-bit description draws nothing and keeps the lock count.
@@ -319,13 +319,13 @@ TEST_F(SurfaceBlit, RoutingAndWhatIsLeftDrawn) {
     // An unknown mode draws nothing but the surface is left the only copy.
     dest->GetBits();
     ASSERT_NE(dest->m_bits, nullptr);
-    dest->blit(source.get(), 0, 0, Rect(0, 0, 1, 1), k_white, 7);
+    dest->blit(source.get(), 0, 0, Rect(0, 0, 1, 1), k_blit_white, 7);
     EXPECT_EQ(dest->m_bits, nullptr);
     EXPECT_EQ(pixel(*dest, 0, 0), 0x2222u);
     // ... and so when the lock fails.
     dest->GetBits();
     fail_ddraw_call("IDirectDrawSurface::Lock", DDERR_SURFACELOST);
-    dest->blit(source.get(), 0, 0, Rect(0, 0, 1, 1), k_white, 0);
+    dest->blit(source.get(), 0, 0, Rect(0, 0, 1, 1), k_blit_white, 0);
     EXPECT_EQ(dest->m_bits, nullptr);
     EXPECT_EQ(pixel(*dest, 0, 0), 0x2222u);
 }
@@ -337,8 +337,8 @@ TEST_F(SurfaceBlit, AnImageWhoseSurfaceCannotBeMadeKeepsItsBits) {
     const std::uint32_t black = 0xFF000000;
     dest->set_bits(&black, 1, 1, true);
     fail_ddraw_call_always("IDirectDraw7::CreateSurface", DDERR_OUTOFVIDEOMEMORY);
-    dest->blit(source.get(), 0, 0, Rect(0, 0, 1, 1), k_white, 0);
-    dest->blit_mirror(source.get(), 0, 0, Rect(0, 0, 1, 1), k_white, 0);
+    dest->blit(source.get(), 0, 0, Rect(0, 0, 1, 1), k_blit_white, 0);
+    dest->blit_mirror(source.get(), 0, 0, Rect(0, 0, 1, 1), k_blit_white, 0);
     fail_ddraw_call("IDirectDraw7::CreateSurface", 0, 0);
     ASSERT_NE(dest->m_bits, nullptr);
     EXPECT_EQ(dest->m_bits[0], black);
@@ -352,7 +352,7 @@ TEST_F(SurfaceBlit, MirroredColumnsLandRightToLeft) {
         SCOPED_TRACE(mode);
         for (int x = 0; x < 5; ++x)
             set_pixel(*dest, x, 0, mode == 2 ? 0x00FFFFFF : 0);
-        dest->blit_mirror(source.get(), 1, 0, Rect(0, 0, 3, 1), k_white, mode);
+        dest->blit_mirror(source.get(), 1, 0, Rect(0, 0, 3, 1), k_blit_white, mode);
         const std::vector<std::uint32_t> drawn = pixels(*dest);
         EXPECT_EQ(drawn[0], mode == 2 ? 0x00FFFFFFu : 0u);
         EXPECT_EQ(drawn[1] & 0xFF, mode == 2 ? 2u : 3u); // x: source column 2
@@ -401,7 +401,7 @@ TEST_F(SurfaceBlit, TheThreeDShortcutNeedsADestinationSurface) {
     start_recording_renderer(d);
     // The screen image made in 2D still has its surface: DirectDraw copies.
     clear_ddraw_calls();
-    d.get_screen_image()->blit(source.get(), 0, 0, Rect(0, 0, 2, 2), k_white, 0);
+    d.get_screen_image()->blit(source.get(), 0, 0, Rect(0, 0, 2, 2), k_blit_white, 0);
     EXPECT_EQ(blt_count(), 1);
     EXPECT_TRUE(win::d3d_call_texts("DrawPrimitiveUP").empty());
     // The 3D screen image has none: the renderer draws.
@@ -409,7 +409,7 @@ TEST_F(SurfaceBlit, TheThreeDShortcutNeedsADestinationSurface) {
     ASSERT_EQ(d.get_screen_image()->m_surface, nullptr);
     clear_ddraw_calls();
     win::clear_d3d_calls();
-    d.get_screen_image()->blit(source.get(), 0, 0, Rect(0, 0, 2, 2), k_white, 0);
+    d.get_screen_image()->blit(source.get(), 0, 0, Rect(0, 0, 2, 2), k_blit_white, 0);
     EXPECT_EQ(blt_count(), 0);
     EXPECT_EQ(win::d3d_call_texts("DrawPrimitiveUP").size(), 1u);
     d.m_is_3d = false;

@@ -14,7 +14,7 @@ using Lumo::Color;
 using Lumo::DDImage;
 using Lumo::Rect;
 
-const Color k_white(255, 255, 255, 255);
+const Color k_rotated_white(255, 255, 255, 255);
 
 class SurfaceRotated : public SurfaceTest {
 protected:
@@ -92,11 +92,11 @@ TEST_F(SurfaceRotated, AngleZeroAtWholePixelsDrawsTheInnerColumnsAndAllButTheLas
         bits.push_back(0xFF000000 | (20 * i + 10));
     auto source = memory_image(bits, 4);
     auto dest = surface_image(10, 8, 0);
-    dest->blit_rotated(source.get(), 3, 2, Rect(0, 0, 4, 3), Rect(0, 0, 10, 8), k_white, 0, 0.0,
-                       1.5f, 1.0f);
+    dest->blit_rotated(source.get(), 3, 2, Rect(0, 0, 4, 3), Rect(0, 0, 10, 8), k_rotated_white, 0,
+                       0.0, 1.5f, 1.0f);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 10; ++x) {
-            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            SCOPED_TRACE(::testing::Message() << x << ", " << y);
             const std::uint32_t p = pixel(*dest, x, y);
             const bool drawn = x >= 4 && x <= 5 && y >= 2 && y <= 3;
             if (!drawn) {
@@ -122,10 +122,10 @@ TEST_F(SurfaceRotated, HalfPixelPositionMixesEachTwoByTwoBlockEqually) {
         SCOPED_TRACE(centre);
         dest->fill_rect(Rect(0, 0, 32, 32), Color(0, 0, 0), 0);
         dest->blit_rotated(source.get(), 10.5f, 20.5f, Rect(0, 0, 8, 6), Rect(0, 0, 32, 32),
-                           k_white, 0, 0.0, centre, centre);
+                           k_rotated_white, 0, 0.0, centre, centre);
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x) {
-                SCOPED_TRACE(testing::Message() << x << ", " << y);
+                SCOPED_TRACE(::testing::Message() << x << ", " << y);
                 const std::uint32_t p = pixel(*dest, x, y) & 0xFFFFFF;
                 if (x < 11 || x > 17 || y < 21 || y > 25) {
                     EXPECT_EQ(p, 0u);
@@ -151,10 +151,10 @@ TEST_F(SurfaceRotated, ThinSourcesDrawNothing) {
     auto tall = memory_image(std::vector<std::uint32_t>(8, 0xFFFFFFFF), 1);
     auto dest = surface_image(16, 16, 0x1234);
     for (double angle : {0.0, 0.4, 1.5707963267948966, 3.0}) {
-        dest->blit_rotated(source.get(), 4.25f, 5.5f, Rect(0, 0, 8, 1), Rect(0, 0, 16, 16), k_white,
-                           0, angle, 4.0f, 0.5f);
-        dest->blit_rotated(tall.get(), 4.25f, 5.5f, Rect(0, 0, 1, 8), Rect(0, 0, 16, 16), k_white,
-                           1, angle, 0.5f, 4.0f);
+        dest->blit_rotated(source.get(), 4.25f, 5.5f, Rect(0, 0, 8, 1), Rect(0, 0, 16, 16),
+                           k_rotated_white, 0, angle, 4.0f, 0.5f);
+        dest->blit_rotated(tall.get(), 4.25f, 5.5f, Rect(0, 0, 1, 8), Rect(0, 0, 16, 16),
+                           k_rotated_white, 1, angle, 0.5f, 4.0f);
     }
     EXPECT_EQ(pixels(*dest), std::vector<std::uint32_t>(256, 0x1234));
 }
@@ -167,7 +167,7 @@ TEST_F(SurfaceRotated, TransparentLeavesAndOpaqueReplacesInEveryBlend) {
         const std::uint32_t d = wide ? 0x00C08040 : 0x1234;
         auto transparent = memory_image(std::vector<std::uint32_t>(36, 0x00FFFFFF), 6);
         auto dest = surface_image(12, 12, d);
-        for (const Color& color : {k_white, Color(255, 128, 64, 200)})
+        for (const Color& color : {k_rotated_white, Color(255, 128, 64, 200)})
             for (std::int32_t mode : {0, 1, 2})
                 dest->blit_rotated(transparent.get(), 2.3f, 1.7f, Rect(0, 0, 6, 6),
                                    Rect(0, 0, 12, 12), color, mode, 0.7, 3.0f, 3.0f);
@@ -177,8 +177,8 @@ TEST_F(SurfaceRotated, TransparentLeavesAndOpaqueReplacesInEveryBlend) {
     bring_up(surface_format("rgb32"));
     auto opaque = memory_image(std::vector<std::uint32_t>(36, 0xFF20A0F0), 6);
     auto dest = surface_image(12, 12, 0xFFFFFF);
-    dest->blit_rotated(opaque.get(), 2, 2, Rect(0, 0, 6, 6), Rect(0, 0, 12, 12), k_white, 0, 0.0,
-                       0.0f, 0.0f);
+    dest->blit_rotated(opaque.get(), 2, 2, Rect(0, 0, 6, 6), Rect(0, 0, 12, 12), k_rotated_white, 0,
+                       0.0, 0.0f, 0.0f);
     const std::uint32_t p = pixel(*dest, 4, 4);
     for (int shift : {0, 8, 16}) {
         const int want = static_cast<int>(byte_of(0xFF20A0F0, shift));
@@ -198,10 +198,10 @@ TEST_F(SurfaceRotated, APaletteSourceEqualsItsDirectTwin) {
     auto a = surface_image(20, 20, 0x4321);
     auto b = surface_image(20, 20, 0x4321);
     for (std::int32_t mode : {0, 1}) {
-        a->blit_rotated(direct.get(), 5.2f, 4.9f, Rect(0, 0, 8, 6), Rect(0, 0, 20, 20), k_white,
-                        mode, 0.9, 2.0f, 1.0f);
-        b->blit_rotated(palette.get(), 5.2f, 4.9f, Rect(0, 0, 8, 6), Rect(0, 0, 20, 20), k_white,
-                        mode, 0.9, 2.0f, 1.0f);
+        a->blit_rotated(direct.get(), 5.2f, 4.9f, Rect(0, 0, 8, 6), Rect(0, 0, 20, 20),
+                        k_rotated_white, mode, 0.9, 2.0f, 1.0f);
+        b->blit_rotated(palette.get(), 5.2f, 4.9f, Rect(0, 0, 8, 6), Rect(0, 0, 20, 20),
+                        k_rotated_white, mode, 0.9, 2.0f, 1.0f);
     }
     EXPECT_EQ(pixels(*a), pixels(*b));
     EXPECT_NE(pixels(*a), std::vector<std::uint32_t>(400, 0x4321));
@@ -214,8 +214,8 @@ TEST_F(SurfaceRotated, An24BitDescriptionDrawsNothingButUnlocksAndFrees) {
     ASSERT_NE(dest->GetBits(), nullptr);
     ASSERT_TRUE(dest->lock_surface());
     dest->m_lock_desc.ddpfPixelFormat.dwRGBBitCount = 24;
-    dest->blit_rotated(source.get(), 1, 1, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), k_white, 0, 0.5,
-                       2.0f, 2.0f);
+    dest->blit_rotated(source.get(), 1, 1, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), k_rotated_white, 0,
+                       0.5, 2.0f, 2.0f);
     EXPECT_EQ(dest->m_lock_count, 1);
     EXPECT_EQ(dest->m_bits, nullptr);
     dest->m_lock_desc.ddpfPixelFormat.dwRGBBitCount = 16;
@@ -234,10 +234,10 @@ TEST_F(SurfaceRotated, PartialAlphaOrThreeDModeDrawsThroughTheMemoryImage) {
     dest->set_bits(half.data(), 10, 10, true);
     Lumo::MemoryImage twin(m_host.get());
     twin.set_bits(half.data(), 10, 10, true);
-    dest->blit_rotated(source.get(), 1.5f, 2.25f, Rect(0, 0, 6, 6), Rect(0, 0, 10, 10), k_white, 0,
-                       0.3, 3.0f, 3.0f);
-    twin.blit_rotated(source.get(), 1.5f, 2.25f, Rect(0, 0, 6, 6), Rect(0, 0, 10, 10), k_white, 0,
-                      0.3, 3.0f, 3.0f);
+    dest->blit_rotated(source.get(), 1.5f, 2.25f, Rect(0, 0, 6, 6), Rect(0, 0, 10, 10),
+                       k_rotated_white, 0, 0.3, 3.0f, 3.0f);
+    twin.blit_rotated(source.get(), 1.5f, 2.25f, Rect(0, 0, 6, 6), Rect(0, 0, 10, 10),
+                      k_rotated_white, 0, 0.3, 3.0f, 3.0f);
     EXPECT_EQ(dest->m_surface, nullptr);
     EXPECT_EQ(std::vector<std::uint32_t>(dest->GetBits(), dest->GetBits() + 100),
               std::vector<std::uint32_t>(twin.GetBits(), twin.GetBits() + 100));
@@ -249,8 +249,8 @@ TEST_F(SurfaceRotated, PartialAlphaOrThreeDModeDrawsThroughTheMemoryImage) {
     surface->AddRef();
     const std::vector<std::uint32_t> before = pixels(*opaque);
     display().m_is_3d = true;
-    opaque->blit_rotated(source.get(), 1.5f, 2.25f, Rect(0, 0, 6, 6), Rect(0, 0, 10, 10), k_white,
-                         0, 0.3, 3.0f, 3.0f);
+    opaque->blit_rotated(source.get(), 1.5f, 2.25f, Rect(0, 0, 6, 6), Rect(0, 0, 10, 10),
+                         k_rotated_white, 0, 0.3, 3.0f, 3.0f);
     display().m_is_3d = false;
     // The bits changed, so the surface is let go, as it was.
     EXPECT_EQ(opaque->m_surface, nullptr);
@@ -301,7 +301,7 @@ TEST_F(SurfaceRotated, SamplesStayInTheRectangleAndWritesInTheClip) {
             const double angle = uniform(-7, 7);
             const float cx = static_cast<float>(uniform(-4, w + 4));
             const float cy = static_cast<float>(uniform(-4, h + 4));
-            const Color color = run % 3 == 0 ? k_white : Color(200, 255, 90, 230);
+            const Color color = run % 3 == 0 ? k_rotated_white : Color(200, 255, 90, 230);
             const std::int32_t mode = run % 4 == 1 ? 1 : 0;
             dest->blit_rotated(guarded.get(), x, y, Rect(frame, frame, w, h), clip, color, mode,
                                angle, cx, cy);
@@ -330,16 +330,16 @@ TEST_F(SurfaceRotated, OutOfRangePositionsAndAnglesDrawNothing) {
     auto source = memory_image(std::vector<std::uint32_t>(16, 0xFFFFFFFF), 4);
     auto dest = surface_image(8, 8, 0x0841);
     const double nan = std::nan("");
-    dest->blit_rotated(source.get(), 1, 1, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), k_white, 0, nan,
-                       2.0f, 2.0f);
-    dest->blit_rotated(source.get(), 1, 1, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), k_white, 0, INFINITY,
-                       2.0f, 2.0f);
+    dest->blit_rotated(source.get(), 1, 1, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), k_rotated_white, 0,
+                       nan, 2.0f, 2.0f);
+    dest->blit_rotated(source.get(), 1, 1, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), k_rotated_white, 0,
+                       INFINITY, 2.0f, 2.0f);
     // Non-finite and huge positions and centres: no 16.16 form, nothing drawn.
     for (const float big : {std::nanf(""), INFINITY, -INFINITY, 3e38f}) {
-        dest->blit_rotated(source.get(), big, 1, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), k_white, 0,
-                           0.5, 2.0f, 2.0f);
-        dest->blit_rotated(source.get(), 1, 1, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), k_white, 0, 0.5,
-                           big, big);
+        dest->blit_rotated(source.get(), big, 1, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8),
+                           k_rotated_white, 0, 0.5, 2.0f, 2.0f);
+        dest->blit_rotated(source.get(), 1, 1, Rect(0, 0, 4, 4), Rect(0, 0, 8, 8), k_rotated_white,
+                           0, 0.5, big, big);
     }
     EXPECT_EQ(pixels(*dest), std::vector<std::uint32_t>(64, 0x0841));
 }

@@ -11,7 +11,7 @@ using Lumo::Color;
 using Lumo::DDImage;
 using Lumo::Rect;
 
-const Color k_white(255, 255, 255, 255);
+const Color k_stretch_white(255, 255, 255, 255);
 
 class SurfaceStretch : public SurfaceTest {
 protected:
@@ -45,10 +45,10 @@ TEST_F(SurfaceStretch, FastTwoByTwoIntoFourByFourDuplicatesEachPixel) {
     auto source = memory_image(m_quad, 2);
     auto dest = surface_image(6, 6, 0);
     dest->blit_stretched(source.get(), Rect(1, 1, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 6, 6),
-                         k_white, 0, true);
+                         k_stretch_white, 0, true);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x) {
-            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            SCOPED_TRACE(::testing::Message() << x << ", " << y);
             const bool inside = x >= 1 && x <= 4 && y >= 1 && y <= 4;
             // The white normal blend adds the whole native value: its alpha lands in bits 24-31.
             const std::uint32_t want =
@@ -70,9 +70,11 @@ TEST_F(SurfaceStretch, ClippingAwayTheLeftHalfKeepsTheVisibleHalf) {
         const Rect to(2, 1, 20, 9);
         auto draw = [&](DDImage& d, const Rect& clip) {
             if (mirror)
-                d.blit_stretched_mirror(source.get(), to, Rect(0, 0, 7, 5), clip, k_white, 0, true);
+                d.blit_stretched_mirror(source.get(), to, Rect(0, 0, 7, 5), clip, k_stretch_white,
+                                        0, true);
             else
-                d.blit_stretched(source.get(), to, Rect(0, 0, 7, 5), clip, k_white, 0, true);
+                d.blit_stretched(source.get(), to, Rect(0, 0, 7, 5), clip, k_stretch_white, 0,
+                                 true);
         };
         draw(*whole, Rect(0, 0, 24, 12));
         draw(*half, Rect(12, 0, 12, 12));
@@ -87,7 +89,7 @@ TEST_F(SurfaceStretch, TheMirrorPutsTheLeftPixelAtTheRightEnd) {
     auto source = memory_image({0xFF102030, 0xFF405060}, 2);
     auto dest = surface_image(4, 1, 0);
     dest->blit_stretched_mirror(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1),
-                                k_white, 0, false);
+                                k_stretch_white, 0, false);
     EXPECT_EQ(pixels(*dest),
               (std::vector<std::uint32_t>{0xFF405060, 0xFF405060, 0xFF102030, 0xFF102030}));
 }
@@ -102,11 +104,11 @@ TEST_F(SurfaceStretch, TheHardwareCopyOnlyForAPlainSurfaceSource) {
         std::int32_t mode;
         int blts;
     } cases[] = {
-        {"surface image, white, mode 0", true, false, k_white, 0, 1},
-        {"memory image", false, false, k_white, 0, 0},
-        {"partial alpha", true, true, k_white, 0, 0},
+        {"surface image, white, mode 0", true, false, k_stretch_white, 0, 1},
+        {"memory image", false, false, k_stretch_white, 0, 0},
+        {"partial alpha", true, true, k_stretch_white, 0, 0},
         {"coloured", true, false, Color(255, 255, 255, 254), 0, 0},
-        {"additive", true, false, k_white, 1, 0},
+        {"additive", true, false, k_stretch_white, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,8 +137,8 @@ TEST_F(SurfaceStretch, TheHardwareCopyKeepsTheCallersLock) {
     auto dest = surface_image(8, 8, 0);
     auto image = quad_surface();
     ASSERT_TRUE(dest->lock_surface());
-    dest->blit_stretched(image.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 8, 8), k_white,
-                         0, true);
+    dest->blit_stretched(image.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 8, 8),
+                         k_stretch_white, 0, true);
     EXPECT_EQ(dest->m_lock_count, 1);
     ASSERT_NE(dest->m_lock_desc.lpSurface, nullptr);
     EXPECT_EQ(*static_cast<std::uint16_t*>(dest->m_lock_desc.lpSurface), 0xF800);
@@ -149,9 +151,9 @@ TEST_F(SurfaceStretch, ModeTwoAddsWhenStretchedAndDrawsNothingMirrored) {
     auto source = memory_image({0xFF080808, 0xFF080808}, 2);
     auto dest = surface_image(4, 2, 0x0841);
     dest->blit_stretched(source.get(), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 2),
-                         k_white, 2, true);
+                         k_stretch_white, 2, true);
     dest->blit_stretched_mirror(source.get(), Rect(0, 1, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 2),
-                                k_white, 2, true);
+                                k_stretch_white, 2, true);
     // 0x0841 plus 0x0841 (8, 8, 8 in 565) in each channel.
     EXPECT_EQ(pixels(*dest), (std::vector<std::uint32_t>{0x1082, 0x1082, 0x1082, 0x1082, 0x0841,
                                                          0x0841, 0x0841, 0x0841}));
@@ -164,7 +166,7 @@ TEST_F(SurfaceStretch, FullyTransparentSourcePixelsChangeNothingInAnyBlend) {
         auto source = memory_image({0x00FFFFFF, 0x00000000, 0x00808080, 0x00FFFFFF}, 2);
         const std::uint32_t d = std::string(format) == "565" ? 0x4418 : 0x4080C0;
         auto dest = surface_image(6, 6, d);
-        for (const Color& color : {k_white, Color(255, 128, 64, 200)})
+        for (const Color& color : {k_stretch_white, Color(255, 128, 64, 200)})
             for (std::int32_t mode : {0, 1}) {
                 dest->blit_stretched(source.get(), Rect(0, 0, 5, 5), Rect(0, 0, 2, 2),
                                      Rect(0, 0, 6, 6), color, mode, true);
@@ -184,9 +186,9 @@ TEST_F(SurfaceStretch, OnThirtyTwoBitsOnlyTheWhiteNormalBlendKeepsTheSourceAlpha
         std::int32_t mode;
         std::uint32_t top;
     } cases[] = {
-        {"white normal", k_white, 0, 0x80},
+        {"white normal", k_stretch_white, 0, 0x80},
         {"coloured normal", Color(255, 255, 255, 254), 0, 0},
-        {"white additive", k_white, 1, 0},
+        {"white additive", k_stretch_white, 1, 0},
         {"coloured additive", Color(128, 128, 128, 255), 1, 0},
     };
     for (const auto& c : cases) {
@@ -208,8 +210,8 @@ TEST_F(SurfaceStretch, SmoothMatchesTheMemoryImagesStretch) {
     twin.set_bits(background.data(), 12, 10, true);
     const Rect to(1, 2, 9, 7);
     const Rect clip(0, 0, 8, 10);
-    dest->blit_stretched(source.get(), to, Rect(0, 0, 2, 2), clip, k_white, 0, false);
-    twin.blit_stretched(source.get(), to, Rect(0, 0, 2, 2), clip, k_white, 0, false);
+    dest->blit_stretched(source.get(), to, Rect(0, 0, 2, 2), clip, k_stretch_white, 0, false);
+    twin.blit_stretched(source.get(), to, Rect(0, 0, 2, 2), clip, k_stretch_white, 0, false);
     EXPECT_EQ(pixels(*dest), std::vector<std::uint32_t>(twin.GetBits(), twin.GetBits() + 120));
     // Smooth: something between the corners' colours.
     EXPECT_NE(pixel(*dest, 4, 5) & 0xFFFFFF, 0xFF0000u);
@@ -231,7 +233,7 @@ TEST_F(SurfaceStretch, DestinationFlagsChooseMemoryOnlyForTheSmoothStretch) {
         win::IDirectDrawSurface* surface = dest->m_surface;
         surface->AddRef();
         dest->blit_stretched(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4),
-                             k_white, 0, fast);
+                             k_stretch_white, 0, fast);
         if (fast) {
             EXPECT_EQ(surface_pixel(surface, 0, 0), 0xF800u);
             EXPECT_EQ(dest->m_bits, nullptr);
@@ -248,7 +250,7 @@ TEST_F(SurfaceStretch, DestinationFlagsChooseMemoryOnlyForTheSmoothStretch) {
     auto dest = surface_image(4, 4, 0);
     dest->m_has_alpha = true;
     dest->blit_stretched(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4),
-                         k_white, 0, true);
+                         k_stretch_white, 0, true);
     EXPECT_EQ(pixel(*dest, 3, 0), 0x07E0u);
 }
 
@@ -261,7 +263,7 @@ TEST_F(SurfaceStretch, TheThreeDScreenHandsBothToTheRenderer) {
     start_recording_renderer(d);
     // Fast and additive: one point-filtered quad over the destination, inside the clip.
     screen->blit_stretched(source.get(), Rect(1, 2, 30, 40), Rect(0, 0, 2, 2), Rect(0, 0, 50, 50),
-                           k_white, 1, true);
+                           k_stretch_white, 1, true);
     EXPECT_EQ(win::d3d_call_texts("DrawPrimitiveUP"),
               std::vector<std::string>{"DrawPrimitiveUP TRIANGLESTRIP 2 40"});
     const auto blends = win::d3d_call_texts("SetRenderState DESTBLEND");
@@ -278,7 +280,7 @@ TEST_F(SurfaceStretch, TheThreeDScreenHandsBothToTheRenderer) {
     // Smooth and mirrored: the source's one column, its left edge at the right, filtered.
     win::clear_d3d_calls();
     screen->blit_stretched_mirror(source.get(), Rect(1, 2, 30, 40), Rect(1, 0, 1, 2),
-                                  Rect(0, 0, 50, 50), k_white, 0, false);
+                                  Rect(0, 0, 50, 50), k_stretch_white, 0, false);
     d.m_is_3d = false;
     const auto filters = win::d3d_call_texts("SetTextureStageState 0 MINFILTER");
     ASSERT_FALSE(filters.empty());

@@ -23,7 +23,7 @@ using Lumo::Rect;
 using Lumo::TexVertex;
 using raster_test::GuardedSurface;
 
-const Color k_white(255, 255, 255, 255);
+const Color k_triangles_white(255, 255, 255, 255);
 
 // What reaches the rasterizer, one record per call.
 struct Handed {
@@ -80,9 +80,10 @@ TEST_F(SurfaceTriangles, BlitFInTwoDIsTheRotatedBlitAtAngleZero) {
     auto a = surface_image(16, 16, 0x1111);
     auto b = surface_image(16, 16, 0x1111);
     for (std::int32_t mode : {0, 1}) {
-        a->blit_f(source.get(), 3.4f, 2.7f, Rect(0, 0, 6, 5), Rect(1, 1, 12, 12), k_white, mode);
-        b->blit_rotated(source.get(), 3.4f, 2.7f, Rect(0, 0, 6, 5), Rect(1, 1, 12, 12), k_white,
-                        mode, 0.0, 0.0f, 0.0f);
+        a->blit_f(source.get(), 3.4f, 2.7f, Rect(0, 0, 6, 5), Rect(1, 1, 12, 12), k_triangles_white,
+                  mode);
+        b->blit_rotated(source.get(), 3.4f, 2.7f, Rect(0, 0, 6, 5), Rect(1, 1, 12, 12),
+                        k_triangles_white, mode, 0.0, 0.0f, 0.0f);
     }
     EXPECT_EQ(pixels(*a), pixels(*b));
     EXPECT_NE(pixels(*a), std::vector<std::uint32_t>(256, 0x1111));
@@ -100,9 +101,10 @@ TEST_F(SurfaceTriangles, TheRasterizerGetsTheLockedSurfaceAndItsFormat) {
         g_handed.clear();
         auto texture = memory_image(std::vector<std::uint32_t>(4, 0xFFFFFFFF), 2);
         auto dest = surface_image(12, 12, 0);
-        dest->blit_matrix(texture.get(), 6, 6, Lumo::Matrix3x3(), Rect(0, 0, 40, 40), k_white, 0,
-                          Rect(0, 0, 2, 2), true);
-        dest->draw_triangles(texture.get(), t.data(), 1, Rect(2, 2, 5, 5), k_white, 0, 0, 0, false);
+        dest->blit_matrix(texture.get(), 6, 6, Lumo::Matrix3x3(), Rect(0, 0, 40, 40),
+                          k_triangles_white, 0, Rect(0, 0, 2, 2), true);
+        dest->draw_triangles(texture.get(), t.data(), 1, Rect(2, 2, 5, 5), k_triangles_white, 0, 0,
+                             0, false);
         if (c.code == 0) {
             EXPECT_TRUE(g_handed.empty());
             continue;
@@ -133,10 +135,10 @@ TEST_F(SurfaceTriangles, OtherModesStillLockUnlockAndFree) {
             g_handed.clear();
             if (draw == 0)
                 dest->blit_matrix(texture.get(), 6, 6, Lumo::Matrix3x3(), Rect(0, 0, 12, 12),
-                                  k_white, mode, Rect(0, 0, 2, 2), true);
+                                  k_triangles_white, mode, Rect(0, 0, 2, 2), true);
             else
-                dest->draw_triangles(texture.get(), t.data(), 1, Rect(0, 0, 12, 12), k_white, mode,
-                                     0, 0, true);
+                dest->draw_triangles(texture.get(), t.data(), 1, Rect(0, 0, 12, 12),
+                                     k_triangles_white, mode, 0, 0, true);
             EXPECT_EQ(calls("IDirectDrawSurface::Lock"), 1);
             EXPECT_EQ(calls("IDirectDrawSurface::Unlock"), 1);
             EXPECT_EQ(dest->m_lock_count, 0);
@@ -156,7 +158,8 @@ TEST_F(SurfaceTriangles, ASubImageSamplesItsPartOfTheParent) {
     region.set_region(parent.get(), Rect(64, 0, 64, 128));
     auto dest = surface_image(12, 12, 0);
     const std::vector<TexVertex> t = triangle();
-    dest->draw_triangles(&region, t.data(), 1, Rect(0, 0, 12, 12), k_white, 0, 0.5f, -1, true);
+    dest->draw_triangles(&region, t.data(), 1, Rect(0, 0, 12, 12), k_triangles_white, 0, 0.5f, -1,
+                         true);
     ASSERT_EQ(g_handed.size(), 1u);
     const Handed& h = g_handed[0];
     EXPECT_EQ(h.texture, parent.get());
@@ -225,7 +228,8 @@ TEST_F(SurfaceTriangles, TheThreeDTriangleSlotDrawsNothingInTwoD) {
     std::vector<TexVertex> t = triangle();
     start_recording_renderer(display());
     win::clear_ddraw_calls();
-    dest->draw_triangles_3d(texture.get(), t, 1, Rect(0, 0, 12, 12), k_white, 0, 0, 0, true);
+    dest->draw_triangles_3d(texture.get(), t, 1, Rect(0, 0, 12, 12), k_triangles_white, 0, 0, 0,
+                            true);
     EXPECT_TRUE(g_handed.empty());
     EXPECT_EQ(calls("IDirectDrawSurface::Lock"), 0);
     EXPECT_TRUE(win::d3d_call_texts("DrawPrimitiveUP").empty());
@@ -267,27 +271,32 @@ TEST_F(SurfaceTriangles, OnTheThreeDScreenEachSlotReachesTheRenderer) {
     };
     const std::string strip = "DrawPrimitiveUP TRIANGLESTRIP 2 40";
     // blit_f at a whole-pixel-plus-half position: the plain filtered blit.
-    Sent s =
-        sent([&] { screen->blit_f(source.get(), 10.5f, 20, Rect(0, 0, 6, 4), clip, k_white, 0); });
+    Sent s = sent([&] {
+        screen->blit_f(source.get(), 10.5f, 20, Rect(0, 0, 6, 4), clip, k_triangles_white, 0);
+    });
     EXPECT_EQ(s.draws, std::vector<std::string>{strip});
     EXPECT_TRUE(has(s, "SetTextureStageState 0 MINFILTER 2"));
     ASSERT_EQ(s.vertices.size(), 4u);
     EXPECT_FLOAT_EQ(s.vertices[0].x, 10.0f);
     EXPECT_FLOAT_EQ(s.vertices[0].y, 19.5f);
     // Crossing the clip: cut by the clipper, additive.
-    s = sent([&] { screen->blit_f(source.get(), -2.5f, 20, Rect(0, 0, 6, 4), clip, k_white, 1); });
+    s = sent([&] {
+        screen->blit_f(source.get(), -2.5f, 20, Rect(0, 0, 6, 4), clip, k_triangles_white, 1);
+    });
     ASSERT_EQ(s.draws.size(), 1u);
     EXPECT_NE(s.draws[0], strip);
     EXPECT_TRUE(has(s, "SetRenderState DESTBLEND 2"));
     for (const Lumo::D3DTLVertex& v : s.vertices)
         EXPECT_GE(v.x, 0.0f);
     // Wholly outside the clip: nothing.
-    s = sent([&] { screen->blit_f(source.get(), 200, 20, Rect(0, 0, 6, 4), clip, k_white, 0); });
+    s = sent([&] {
+        screen->blit_f(source.get(), 200, 20, Rect(0, 0, 6, 4), clip, k_triangles_white, 0);
+    });
     EXPECT_TRUE(s.draws.empty());
     // Rotated about (1.5, 2.5) of the source rectangle at (7, 8), multiplying.
     s = sent([&] {
-        screen->blit_rotated(source.get(), 7, 8, Rect(1, 0, 5, 4), clip, k_white, 2, 0.25, 1.5f,
-                             2.5f);
+        screen->blit_rotated(source.get(), 7, 8, Rect(1, 0, 5, 4), clip, k_triangles_white, 2, 0.25,
+                             1.5f, 2.5f);
     });
     EXPECT_EQ(s.draws, std::vector<std::string>{strip});
     EXPECT_TRUE(has(s, "SetRenderState SRCBLEND 1"));
@@ -301,7 +310,8 @@ TEST_F(SurfaceTriangles, OnTheThreeDScreenEachSlotReachesTheRenderer) {
     EXPECT_FLOAT_EQ(s.vertices[3].u, 6 * s.vertices[0].u);
     // Through the matrix, centred on (30, 40), point-filtered.
     s = sent([&] {
-        screen->blit_matrix(source.get(), 30, 40, turn, clip, k_white, 0, Rect(0, 0, 6, 4), false);
+        screen->blit_matrix(source.get(), 30, 40, turn, clip, k_triangles_white, 0,
+                            Rect(0, 0, 6, 4), false);
     });
     EXPECT_EQ(s.draws, std::vector<std::string>{strip});
     EXPECT_TRUE(has(s, "SetTextureStageState 0 MINFILTER 1"));
@@ -310,7 +320,9 @@ TEST_F(SurfaceTriangles, OnTheThreeDScreenEachSlotReachesTheRenderer) {
     EXPECT_NEAR((s.vertices[0].y + s.vertices[3].y) / 2, 40.0f, 1e-4);
     EXPECT_NEAR(s.vertices[1].x - s.vertices[0].x, 4 * turn(0, 1), 1e-4);
     // Triangles of a region go to its parent with the region's factors, moved by (3, 4).
-    s = sent([&] { screen->draw_triangles(&region, t.data(), 1, clip, k_white, 0, 3, 4, true); });
+    s = sent([&] {
+        screen->draw_triangles(&region, t.data(), 1, clip, k_triangles_white, 0, 3, 4, true);
+    });
     EXPECT_EQ(s.draws, std::vector<std::string>{"DrawPrimitiveUP TRIANGLELIST 1 40"});
     ASSERT_EQ(s.vertices.size(), 3u);
     EXPECT_FLOAT_EQ(s.vertices[0].u, 0.25f);
@@ -472,8 +484,8 @@ TEST_F(SurfaceRaster16, TheIdentityMatrixWritesThePackedTexels) {
         auto dest = surface_image(20, 20, 0x5A5A);
         const std::vector<std::uint8_t> pad = padding(*dest);
         ASSERT_FALSE(pad.empty());
-        dest->blit_matrix(texture.get(), 10, 10, Lumo::Matrix3x3(), Rect(0, 0, 20, 20), k_white, 0,
-                          Rect(0, 0, 4, 4), false);
+        dest->blit_matrix(texture.get(), 10, 10, Lumo::Matrix3x3(), Rect(0, 0, 20, 20),
+                          k_triangles_white, 0, Rect(0, 0, 4, 4), false);
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x) {
                 SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
@@ -497,7 +509,7 @@ TEST_F(SurfaceRaster16, VertexColouredTrianglesGiveTheOraclesPixels) {
         SCOPED_TRACE(name);
         bring_up(surface_format(name));
         const std::int32_t format = std::string(name) == "565" ? 0x565 : 0x555;
-        for (const Color& color : {k_white, Color(200, 100, 255, 180)}) {
+        for (const Color& color : {k_triangles_white, Color(200, 100, 255, 180)}) {
             auto dest = surface_image(20, 20, 0xFFFF);
             // The oracle on a copy of the surface, from the records the front end makes.
             const bool global = color.m_red != 255 || color.m_green != 255 || color.m_blue != 255 ||
@@ -531,8 +543,8 @@ TEST_F(SurfaceRaster16, A555SurfaceLosesBitFifteenOnlyWhereDrawn) {
     bring_up(surface_format("555"));
     auto texture = memory_image(std::vector<std::uint32_t>(16, 0x80FFFFFF), 4);
     auto dest = surface_image(20, 20, 0xFFFF);
-    dest->blit_matrix(texture.get(), 10, 10, Lumo::Matrix3x3(), Rect(0, 0, 20, 20), k_white, 0,
-                      Rect(0, 0, 4, 4), false);
+    dest->blit_matrix(texture.get(), 10, 10, Lumo::Matrix3x3(), Rect(0, 0, 20, 20),
+                      k_triangles_white, 0, Rect(0, 0, 4, 4), false);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) {
             const bool inside = x >= 8 && x < 12 && y >= 8 && y < 12;

@@ -24,7 +24,7 @@ using raster_test::ReferenceFamily;
 constexpr std::int32_t k_width = 37, k_height = 29;
 const std::uint32_t k_alphas[] = {0, 8, 9, 128, 239, 240, 241, 255};
 
-std::int32_t format_of(int index) {
+std::int32_t oracle_format_of(int index) {
     switch (index & 0x60) {
     case 0x20:
         return Lumo::k_format_888;
@@ -115,8 +115,8 @@ TEST(DrawerOracle, EveryDrawerAgreesWithTheOracle) {
                                           static_cast<std::int32_t>(random_channel(random)),
                                           static_cast<std::int32_t>(random_channel(random))};
             const std::int32_t gap = static_cast<std::int32_t>(random() % 8);
-            GuardedSurface drawn(format_of(index), k_width, k_height, gap);
-            GuardedSurface expected(format_of(index), k_width, k_height, gap);
+            GuardedSurface drawn(oracle_format_of(index), k_width, k_height, gap);
+            GuardedSurface expected(oracle_format_of(index), k_width, k_height, gap);
             drawn.fill_random(random);
             const std::vector<std::uint32_t> start = drawn.pixels();
             for (std::int32_t y = 0; y < k_height; ++y)
@@ -182,8 +182,8 @@ TEST(DrawerOracle, SliversStayInsideOnEveryEntry) {
             continue;
         SCOPED_TRACE(index);
         for (const auto& sliver : slivers) {
-            GuardedSurface drawn(format_of(index), 1030, 3, 1);
-            GuardedSurface expected(format_of(index), 1030, 3, 1);
+            GuardedSurface drawn(oracle_format_of(index), 1030, 3, 1);
+            GuardedSurface expected(oracle_format_of(index), 1030, 3, 1);
             drawer(sliver.data(), drawn.dest(), drawn.pitch(), &texture.record(), &color);
             raster_test::reference_draw(index, sliver.data(), expected.dest(), expected.pitch(),
                                         texture.record(), color);

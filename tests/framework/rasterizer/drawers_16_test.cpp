@@ -35,7 +35,7 @@ std::uint32_t rgb(std::int32_t format, std::uint32_t r, std::uint32_t g, std::ui
     return format == k_565 ? r << 11 | g << 5 | b : r << 10 | g << 5 | b;
 }
 constexpr std::uint32_t k_white_565 = 0xFFFF, k_white_555 = 0x7FFF;
-std::uint32_t white(std::int32_t format) {
+std::uint32_t white_16(std::int32_t format) {
     return format == k_565 ? k_white_565 : k_white_555;
 }
 
@@ -139,7 +139,7 @@ TEST_F(Drawers16, TheCopiesPackTheTexelAndIgnoreItsAlpha) {
         large.fill(0xFFFFFFFF);
         EXPECT_EQ(draw(format, {.u = fixed(-1), .v = 0, .dest = 0x1234}, &large), 0u);
         // Bilinear on uniform opaque white at an inner centre: (254; 253) packs to all ones.
-        EXPECT_EQ(draw(format, {.entry = 17, .dest = 0x1234}), white(format));
+        EXPECT_EQ(draw(format, {.entry = 17, .dest = 0x1234}), white_16(format));
     }
     // Halfway between opaque white and transparent black: (127; 126).
     GuardedTexture half(4, 4);

@@ -15,7 +15,7 @@ using Lumo::Color;
 using Lumo::Matrix3x3;
 using Lumo::Rect;
 
-const Color k_white(255, 255, 255, 255);
+const Color k_end_to_end_white(255, 255, 255, 255);
 
 // Texel (x, y) of the 4 x 4 test texture: opaque, each one different.
 std::uint32_t texel(int x, int y) {
@@ -57,11 +57,11 @@ TEST_F(RasterEndToEnd, TheIdentityMatrixReproducesTheTexture) {
     bring_up(surface_format("rgb32"));
     auto memory = opaque_image(20, 20);
     ASSERT_EQ(memory->raster_format(), Lumo::k_format_888);
-    memory->blit_matrix(m_texture.get(), 10, 10, Matrix3x3(), Rect(0, 0, 20, 20), k_white, 0,
-                        Rect(0, 0, 4, 4), false);
+    memory->blit_matrix(m_texture.get(), 10, 10, Matrix3x3(), Rect(0, 0, 20, 20),
+                        k_end_to_end_white, 0, Rect(0, 0, 4, 4), false);
     auto surface = surface_image(20, 20, 0);
-    surface->blit_matrix(m_texture.get(), 10, 10, Matrix3x3(), Rect(0, 0, 20, 20), k_white, 0,
-                         Rect(0, 0, 4, 4), false);
+    surface->blit_matrix(m_texture.get(), 10, 10, Matrix3x3(), Rect(0, 0, 20, 20),
+                         k_end_to_end_white, 0, Rect(0, 0, 4, 4), false);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) {
             SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
@@ -79,7 +79,7 @@ TEST_F(RasterEndToEnd, AQuarterTurnMovesEachTexelWhole) {
     turn(1, 0) = 1;
     turn(1, 1) = 0;
     auto memory = opaque_image(20, 20);
-    memory->blit_matrix(m_texture.get(), 10, 10, turn, Rect(0, 0, 20, 20), k_white, 0,
+    memory->blit_matrix(m_texture.get(), 10, 10, turn, Rect(0, 0, 20, 20), k_end_to_end_white, 0,
                         Rect(0, 0, 4, 4), false);
     for (int y = 8; y < 12; ++y)
         for (int x = 8; x < 12; ++x)
@@ -93,7 +93,8 @@ TEST_F(RasterEndToEnd, TheClipsLastColumnAndRowStayUnwritten) {
     Matrix3x3 large;
     large.scale(10, 10);
     const Rect clip(2, 3, 10, 8);
-    memory->blit_matrix(m_texture.get(), 10, 10, large, clip, k_white, 0, Rect(0, 0, 4, 4), false);
+    memory->blit_matrix(m_texture.get(), 10, 10, large, clip, k_end_to_end_white, 0,
+                        Rect(0, 0, 4, 4), false);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 20; ++x) {
             const bool drawn = x >= 2 && x < 11 && y >= 3 && y < 10;
@@ -114,11 +115,11 @@ TEST_F(RasterEndToEnd, AClipBeyondAMemoryImageIsCutToIt) {
         Lumo::MemoryImage image(m_host.get());
         image.Create(12, 12);
         if (way == 0)
-            image.blit_matrix(m_texture.get(), 10, 10, large, Rect(0, 0, 40, 40), k_white, 0,
-                              Rect(0, 0, 4, 4), false);
+            image.blit_matrix(m_texture.get(), 10, 10, large, Rect(0, 0, 40, 40),
+                              k_end_to_end_white, 0, Rect(0, 0, 4, 4), false);
         else
-            image.draw_triangles(m_texture.get(), triangle.data(), 1, Rect(0, 0, 40, 40), k_white,
-                                 0, 0, 0, false);
+            image.draw_triangles(m_texture.get(), triangle.data(), 1, Rect(0, 0, 40, 40),
+                                 k_end_to_end_white, 0, 0, 0, false);
         EXPECT_EQ(image.m_bits[144], Lumo::MemoryImage::k_guard_word);
         EXPECT_EQ(at(image, 0, 0) >> 24, 0xFFu);
         EXPECT_EQ(at(image, 10, 10) >> 24, 0xFFu);

@@ -34,7 +34,7 @@ using raster_test::DrawerCall;
 using raster_test::GuardedSurface;
 using raster_test::RecordingDrawers;
 
-const Color k_white(255, 255, 255, 255);
+const Color k_strip_white(255, 255, 255, 255);
 
 RasterVertex vertex(float x, float y, float u = 0, float v = 0, std::uint32_t color = 0) {
     return {x, y, u, v, static_cast<std::int32_t>(color)};
@@ -65,7 +65,7 @@ class FrontEndTest : public ::testing::Test {
 protected:
     // The strip through the hand-over into a destination that nothing writes.
     void draw(const std::vector<RasterVertex>& strip, MemoryImage* texture = nullptr,
-              const Color& color = k_white, const Rect& clip = Rect(0, 0, 100, 100),
+              const Color& color = k_strip_white, const Rect& clip = Rect(0, 0, 100, 100),
               std::int32_t format = Lumo::k_format_8888, bool linear = false,
               bool vertex_colors = false, std::int32_t mode = 0) {
         Lumo::rasterize_triangle_strip(strip.data(), static_cast<std::int32_t>(strip.size()),
@@ -120,13 +120,15 @@ TEST_F(FrontEndTest, OtherModesDispatchNothing) {
     const std::vector<RasterVertex> quad = {vertex(10, 10), vertex(30, 10), vertex(10, 30),
                                             vertex(30, 30)};
     for (std::int32_t mode : {1, 2})
-        draw(quad, nullptr, k_white, Rect(0, 0, 100, 100), Lumo::k_format_8888, false, true, mode);
+        draw(quad, nullptr, k_strip_white, Rect(0, 0, 100, 100), Lumo::k_format_8888, false, true,
+             mode);
     EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(FrontEndTest, AVertexOnAClipLineArrivesUncut) {
     // The clip's lines are x = 10, x = 20, y = 10 and y = 20.
-    draw({vertex(10, 10), vertex(20, 10), vertex(10, 20)}, nullptr, k_white, Rect(10, 10, 11, 11));
+    draw({vertex(10, 10), vertex(20, 10), vertex(10, 20)}, nullptr, k_strip_white,
+         Rect(10, 10, 11, 11));
     ASSERT_EQ(calls().size(), 1u);
     const auto& t = calls()[0].triangle;
     EXPECT_EQ(t[0].x, 10 << 16);
@@ -150,7 +152,7 @@ TEST_F(FrontEndTest, ACornerCutBecomesAFanThatKeepsItsFirstRecord) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.far);
         m_drawers.clear();
-        draw({vertex(5, 5), vertex(c.far, 5), vertex(5, c.far)}, nullptr, k_white,
+        draw({vertex(5, 5), vertex(c.far, 5), vertex(5, c.far)}, nullptr, k_strip_white,
              Rect(0, 0, 20, 20));
         ASSERT_EQ(calls().size(), c.polygon.size() - 2);
         for (std::size_t m = 0; m < calls().size(); ++m) {
@@ -173,7 +175,7 @@ TEST_F(FrontEndTest, ACutTruncatesItsColourChannelsFromTheOutsideVertex) {
     // Both cuts of the right line x = 19 lie halfway from the outside vertex (28, y).
     draw(
         {vertex(10, 5, 0, 0, 0xFFFFFFFF), vertex(28, 5, 0, 0, 0), vertex(10, 15, 0, 0, 0xFFFFFFFF)},
-        nullptr, k_white, Rect(0, 0, 20, 20), Lumo::k_format_8888, false, true);
+        nullptr, k_strip_white, Rect(0, 0, 20, 20), Lumo::k_format_8888, false, true);
     ASSERT_EQ(calls().size(), 2u);
     for (const Lumo::RasterFixedVertex& cut : {calls()[0].triangle[1], calls()[0].triangle[2]}) {
         EXPECT_EQ(cut.x, 19 << 16);
@@ -186,18 +188,18 @@ TEST_F(FrontEndTest, ACutTruncatesItsColourChannelsFromTheOutsideVertex) {
 
 TEST_F(FrontEndTest, NothingInsideTheClipDispatchesNothing) {
     const std::vector<RasterVertex> triangle = {vertex(10, 10), vertex(30, 10), vertex(10, 30)};
-    draw(triangle, nullptr, k_white, Rect(40, 0, 20, 20)); // wholly outside
-    draw(triangle, nullptr, k_white, Rect(0, 0, 0, 50));   // no width
-    draw(triangle, nullptr, k_white, Rect(0, 0, 50, 0));   // no height
+    draw(triangle, nullptr, k_strip_white, Rect(40, 0, 20, 20)); // wholly outside
+    draw(triangle, nullptr, k_strip_white, Rect(0, 0, 0, 50));   // no width
+    draw(triangle, nullptr, k_strip_white, Rect(0, 0, 50, 0));   // no height
     EXPECT_TRUE(calls().empty());
-    draw(triangle, nullptr, k_white, Rect(15, 15, 1, 1)); // one pixel inside: handed on
+    draw(triangle, nullptr, k_strip_white, Rect(15, 15, 1, 1)); // one pixel inside: handed on
     EXPECT_FALSE(calls().empty());
 }
 
 TEST_F(FrontEndTest, PositionsTruncateTowardZeroAndTextureCoordinatesAreExact) {
     auto texture = texture_of(100, 2, 0xFF102030);
     draw({vertex(-0.3f, 0.7f, 0.5f, 0.25f), vertex(8, 0, 1, 0), vertex(0, 8, 0, 1)}, texture.get(),
-         k_white, Rect(-1, 0, 20, 20));
+         k_strip_white, Rect(-1, 0, 20, 20));
     ASSERT_EQ(calls().size(), 1u);
     const auto& t = calls()[0].triangle;
     EXPECT_EQ(t[0].x, -19660);
@@ -209,7 +211,7 @@ TEST_F(FrontEndTest, PositionsTruncateTowardZeroAndTextureCoordinatesAreExact) {
 }
 
 TEST_F(FrontEndTest, VertexColoursSplitIntoTheirChannels) {
-    draw({vertex(1, 1, 0, 0, 0x80FF4020), vertex(9, 1), vertex(1, 9)}, nullptr, k_white,
+    draw({vertex(1, 1, 0, 0, 0x80FF4020), vertex(9, 1), vertex(1, 9)}, nullptr, k_strip_white,
          Rect(0, 0, 20, 20), Lumo::k_format_8888, false, true);
     ASSERT_EQ(calls().size(), 1u);
     const auto& first = calls()[0].triangle[0];
@@ -264,12 +266,12 @@ TEST_F(FrontEndTest, TheOptionsFollowTheTextureTheColourAndTheFlags) {
         int index;
         std::uint32_t record;
     } cases[] = {
-        {"untextured, linear, vertex colours", nullptr, true, k_white, true, 5, 0xFFFFFFFF},
-        {"opaque", opaque.get(), false, k_white, false, 16, 0xFFFFFFFF},
-        {"opaque, linear", opaque.get(), true, k_white, false, 25, 0xFFFFFFFF},
-        {"a texel of alpha 0", clear_texel.get(), false, k_white, false, 24, 0xFFFFFFFF},
-        {"a texel of alpha 128", half_texel.get(), false, k_white, false, 24, 0xFFFFFFFF},
-        {"forced opaque", forced.get(), false, k_white, false, 16, 0xFFFFFFFF},
+        {"untextured, linear, vertex colours", nullptr, true, k_strip_white, true, 5, 0xFFFFFFFF},
+        {"opaque", opaque.get(), false, k_strip_white, false, 16, 0xFFFFFFFF},
+        {"opaque, linear", opaque.get(), true, k_strip_white, false, 25, 0xFFFFFFFF},
+        {"a texel of alpha 0", clear_texel.get(), false, k_strip_white, false, 24, 0xFFFFFFFF},
+        {"a texel of alpha 128", half_texel.get(), false, k_strip_white, false, 24, 0xFFFFFFFF},
+        {"forced opaque", forced.get(), false, k_strip_white, false, 16, 0xFFFFFFFF},
         {"alpha 254", opaque.get(), false, Color(255, 255, 255, 254), false, 18, 0xFEFFFFFF},
         {"channels of -1", opaque.get(), false, Color(-1, -1, -1, -1), false, 16, 0xFFFFFFFF},
         {"red 256", opaque.get(), false, Color(256, 0, 0, 255), false, 18, 0xFF000000},
@@ -300,7 +302,7 @@ TEST_F(FrontEndTest, TheFourFormatsSelectTheirBlocks) {
                  {Lumo::k_format_555, 0x60}};
     for (const auto& c : cases) {
         m_drawers.clear();
-        draw({vertex(1, 1), vertex(9, 1), vertex(1, 9)}, nullptr, k_white, Rect(0, 0, 20, 20),
+        draw({vertex(1, 1), vertex(9, 1), vertex(1, 9)}, nullptr, k_strip_white, Rect(0, 0, 20, 20),
              c.format);
         ASSERT_EQ(calls().size(), 1u);
         EXPECT_EQ(calls()[0].index, c.block) << std::hex << c.format;
@@ -326,7 +328,7 @@ TEST_F(FrontEndTest, TrianglesThatAreNotNumbersAreDropped) {
 TEST_F(FrontEndTest, AFarCutIsKeptToTheClipsPixels) {
     for (const auto& triangle : k_far_triangles) {
         m_drawers.clear();
-        draw({triangle[0], triangle[1], triangle[2]}, nullptr, k_white, Rect(10, 10, 20, 20));
+        draw({triangle[0], triangle[1], triangle[2]}, nullptr, k_strip_white, Rect(10, 10, 20, 20));
         ASSERT_FALSE(calls().empty());
         for (const DrawerCall& call : calls())
             for (const Lumo::RasterFixedVertex& v : call.triangle) {
@@ -370,9 +372,9 @@ TEST_F(FrontEndDrawingTest, UnknownFormatsAndOtherModesLeaveTheBytes) {
     GuardedSurface surface(Lumo::k_format_8888, 16, 16);
     surface.fill(0x12345678);
     auto draw = [&](std::int32_t mode, std::int32_t format) {
-        Lumo::rasterize_triangle_strip(quad, 4, texture.get(), k_white, mode, Rect(0, 0, 16, 16),
-                                       static_cast<std::uint32_t*>(surface.dest()), surface.pitch(),
-                                       format, false, false);
+        Lumo::rasterize_triangle_strip(
+            quad, 4, texture.get(), k_strip_white, mode, Rect(0, 0, 16, 16),
+            static_cast<std::uint32_t*>(surface.dest()), surface.pitch(), format, false, false);
     };
     Lumo::testing::reset_rasterize_strip_notes();
     zorva::testing::LogCapture log;
@@ -396,7 +398,7 @@ TEST_F(FrontEndDrawingTest, TextureEdgeCasesDrawWithoutReadingTexels) {
     empty->Create(0, 0);
     const RasterVertex triangle[3] = {vertex(0, 0, 0, 0), vertex(8, 0, 1, 0), vertex(0, 8, 0, 1)};
     auto draw = [&](MemoryImage* texture, GuardedSurface& surface) {
-        Lumo::rasterize_triangle_strip(triangle, 3, texture, k_white, 0, Rect(0, 0, 8, 8),
+        Lumo::rasterize_triangle_strip(triangle, 3, texture, k_strip_white, 0, Rect(0, 0, 8, 8),
                                        static_cast<std::uint32_t*>(surface.dest()), surface.pitch(),
                                        Lumo::k_format_8888, false, false);
     };
@@ -419,7 +421,7 @@ TEST_F(FrontEndDrawingTest, TextureEdgeCasesDrawWithoutReadingTexels) {
     const RasterVertex far[3] = {vertex(0, 0, 1e9f, 0), vertex(8, 0, 1e9f, 0),
                                  vertex(0, 8, 1e9f, 0)};
     GuardedSurface surface(Lumo::k_format_8888, 8, 8);
-    Lumo::rasterize_triangle_strip(far, 3, wide.get(), k_white, 0, Rect(0, 0, 8, 8),
+    Lumo::rasterize_triangle_strip(far, 3, wide.get(), k_strip_white, 0, Rect(0, 0, 8, 8),
                                    static_cast<std::uint32_t*>(surface.dest()), surface.pitch(),
                                    Lumo::k_format_8888, false, false);
     EXPECT_EQ(surface.pixel(0, 0), 0xFF000000u); // INT_MIN >> 16 is far past the texels
@@ -430,7 +432,8 @@ TEST_F(FrontEndDrawingTest, AFarCutWritesOnlyInsideTheClip) {
     texture->set_image_mode(false, false);
     for (const auto& triangle : k_far_triangles) {
         GuardedSurface surface(Lumo::k_format_8888, 40, 40);
-        Lumo::rasterize_triangle_strip(triangle, 3, texture.get(), k_white, 0, Rect(10, 10, 20, 20),
+        Lumo::rasterize_triangle_strip(triangle, 3, texture.get(), k_strip_white, 0,
+                                       Rect(10, 10, 20, 20),
                                        static_cast<std::uint32_t*>(surface.dest()), surface.pitch(),
                                        Lumo::k_format_8888, false, false);
         ASSERT_EQ(surface.damage(), "");
@@ -463,7 +466,7 @@ TEST_F(FrontEndDrawingTest, ThreadsDrawingAtOnceDoNotDisturbEachOther) {
                 vertex(cx, cy, 0.5f, 0.5f),
                 vertex(cx + r * std::cos(a), cy + r * std::sin(a), 0, 0),
                 vertex(cx + r * std::cos(a + 0.4f), cy + r * std::sin(a + 0.4f), 1, 1)};
-            Lumo::rasterize_triangle_strip(t, 3, texture, k_white, 0, Rect(4, 4, 56, 56),
+            Lumo::rasterize_triangle_strip(t, 3, texture, k_strip_white, 0, Rect(4, 4, 56, 56),
                                            bits.data(), k_size * 4, Lumo::k_format_8888, false,
                                            false);
         }

@@ -19,7 +19,7 @@ std::string seed_(const std::string& animation, const std::string& list) {
     return bytes + animation + list;
 }
 
-std::vector<std::string> seeds_() {
+std::vector<std::string> a3d_seeds_() {
     auto fixture = [](const char* name) {
         return lumo_fuzz::read_native_file(std::string(LUMO_FIXTURES_DIR) + "/a3d/" + name);
     };
@@ -34,7 +34,7 @@ std::vector<std::string> seeds_() {
 
 } // namespace
 
-LUMO_FUZZ_TARGET(a3d, seeds_) {
+LUMO_FUZZ_TARGET(a3d, a3d_seeds_) {
     lumo_fuzz::InputReader reader(input);
     const std::size_t length = reader.take(2);
     const lumo_fuzz::Input rest = reader.rest();

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<std::string> seeds_() {
+std::vector<std::string> anim_data_seeds_() {
     std::vector<std::string> seeds;
     zorva::lumo::AnimationOptimizedData data;
     data.set_frame_size({64, 32});
@@ -25,7 +25,7 @@ std::vector<std::string> seeds_() {
 
 } // namespace
 
-LUMO_FUZZ_TARGET(anim_data, seeds_) {
+LUMO_FUZZ_TARGET(anim_data, anim_data_seeds_) {
     const std::string path = lumo_fuzz::write_scratch_file("x_anim.dat", input);
     zorva::lumo::AnimationOptimizedData data;
     data.read(path);

@@ -59,7 +59,7 @@ void walk_(PakInterface& archive, const std::string& folder, int depth) {
             walk_(archive, inner, depth + 1);
 }
 
-std::vector<std::string> seeds_() {
+std::vector<std::string> archive_seeds_() {
     const std::vector<std::vector<Lumo::PakWriteEntry>> archives = {
         {{"data\\level.xml", "<level name=\"one\">\r\n  <item/>\r\n</level>\r\n", 0x01D00000}},
         {{"a.txt", "first line\nsecond\n", 0},
@@ -77,7 +77,7 @@ std::vector<std::string> seeds_() {
 
 } // namespace
 
-LUMO_FUZZ_TARGET(archive, seeds_) {
+LUMO_FUZZ_TARGET(archive, archive_seeds_) {
     const std::string path = lumo_fuzz::write_scratch_file("fuzz.pak", input);
     {
         PakInterface archive;

@@ -49,7 +49,7 @@ std::string utf16_(std::u16string_view text) {
     return bytes;
 }
 
-std::vector<std::string> seeds_() {
+std::vector<std::string> config_file_seeds_() {
     const std::string path = lumo_fuzz::scratch_folder() + "/seed.cfg.xml";
     ConfigStore store;
     store.add("app/@dt", "0.0320000015");
@@ -66,7 +66,7 @@ std::vector<std::string> seeds_() {
 
 } // namespace
 
-LUMO_FUZZ_TARGET(config_file, seeds_) {
+LUMO_FUZZ_TARGET(config_file, config_file_seeds_) {
     const std::string path = lumo_fuzz::write_scratch_file("fuzz.cfg.xml", input);
     ConfigStore store;
     const bool whole = store.load(path);

@@ -57,7 +57,7 @@ void play_(Lumo::LumoAppBase& app, std::size_t input_size) {
     }
 }
 
-std::vector<std::string> seeds_() {
+std::vector<std::string> demo_file_seeds_() {
     const std::string path = lumo_fuzz::scratch_folder() + "/seed.dmo";
     lumo_fuzz::write_scratch_file("seed_data.txt", "recorded file");
     {
@@ -101,7 +101,7 @@ std::vector<std::string> seeds_() {
 
 } // namespace
 
-LUMO_FUZZ_TARGET(demo_file, seeds_) {
+LUMO_FUZZ_TARGET(demo_file, demo_file_seeds_) {
     const std::string path = lumo_fuzz::write_scratch_file("fuzz.dmo", input);
     lumo_fuzz::write_scratch_file("data.txt", "on disk");
     {

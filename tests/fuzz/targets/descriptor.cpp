@@ -37,7 +37,7 @@ public:
     }
 };
 
-std::vector<std::string> seeds_() {
+std::vector<std::string> descriptor_seeds_() {
     return {
         "Define Size 12;\nDefine Pair (1 2);\n# a comment\nCreateLayer Main;\n"
         "LayerSetImageMap Main ('a' 'b') ((0 0 Size 3) Pair);\nLayerSetColorMult Main (1.0 0.5 "
@@ -51,7 +51,7 @@ std::vector<std::string> seeds_() {
 
 } // namespace
 
-LUMO_FUZZ_TARGET(descriptor, seeds_) {
+LUMO_FUZZ_TARGET(descriptor, descriptor_seeds_) {
     const std::string path = lumo_fuzz::write_scratch_file("fuzz.txt", input);
     {
         ConvertingParser parser;

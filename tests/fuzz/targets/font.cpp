@@ -60,7 +60,7 @@ std::string with_form_(char form, char scale, const std::string& text) {
     return std::string{form, scale} + text;
 }
 
-std::vector<std::string> seeds_() {
+std::vector<std::string> font_seeds_() {
     return {
         with_form_(0, 0,
                    "SetDefaultPointSize 16;\nCreateLayer Main;\nLayerSetPointSize Main 16;\n"
@@ -80,7 +80,7 @@ std::vector<std::string> seeds_() {
 
 } // namespace
 
-LUMO_FUZZ_TARGET(font, seeds_) {
+LUMO_FUZZ_TARGET(font, font_seeds_) {
     lumo_fuzz::InputReader reader(input);
     const bool metrics = reader.take(1) & 1;
     const double scale = k_scales[reader.take(1) % 4];

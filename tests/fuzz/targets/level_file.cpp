@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<std::string> seeds_() {
+std::vector<std::string> level_file_seeds_() {
     return {
         "[!]\nerror =5 warning +3 info -*\n[*]\n*\n[zorva.io]\nerror info =2 ; comment\n",
         "# only a comment\r\n[exception]\r\n+*\r\n[assertion] warning -7\r\n",
@@ -19,7 +19,7 @@ std::vector<std::string> seeds_() {
 
 } // namespace
 
-LUMO_FUZZ_TARGET(level_file, seeds_) {
+LUMO_FUZZ_TARGET(level_file, level_file_seeds_) {
     lumo_fuzz::write_program_file(zorva::log_level_file_name(), input);
     zorva::read_log_level_file();
     lumo_fuzz::reset_process_state();

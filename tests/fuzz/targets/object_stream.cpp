@@ -143,7 +143,7 @@ void read_all_(std::string_view bytes, std::uint32_t mask) {
     }
 }
 
-std::vector<std::string> seeds_() {
+std::vector<std::string> object_stream_seeds_() {
     auto leaf = [](std::int32_t number, std::string text, std::wstring wide) {
         auto made = std::make_shared<Leaf>();
         made->number = number;
@@ -188,7 +188,7 @@ std::vector<std::string> seeds_() {
 
 } // namespace
 
-LUMO_FUZZ_TARGET(object_stream, seeds_) {
+LUMO_FUZZ_TARGET(object_stream, object_stream_seeds_) {
     // As the savers read (13), without raising on lost objects (5), and without raising at all.
     for (std::uint32_t mask : {13u, 5u, 0u})
         read_all_(input, mask);

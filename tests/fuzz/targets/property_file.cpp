@@ -18,7 +18,7 @@ using zorva::properties::PropertyManager;
 
 const char* const k_path = "props\\common.dat";
 
-std::vector<std::string> seeds_() {
+std::vector<std::string> property_file_seeds_() {
     // The managers save relative to the current folder: the private folder must be made first.
     const std::string saved = lumo_fuzz::scratch_folder() + "/props/common.dat";
     std::vector<std::string> seeds;
@@ -43,7 +43,7 @@ std::vector<std::string> seeds_() {
 
 } // namespace
 
-LUMO_FUZZ_TARGET(property_file, seeds_) {
+LUMO_FUZZ_TARGET(property_file, property_file_seeds_) {
     lumo_fuzz::write_scratch_file("props/common.dat", input);
     {
         PropertyManager manager;

@@ -51,7 +51,7 @@ void put_(LumoPropertyManager& manager, const std::string& name,
         set->add_property(std::make_shared<zorva::properties::Property>(property, value));
 }
 
-std::vector<std::string> seeds_() {
+std::vector<std::string> property_xml_seeds_() {
     const std::string path = lumo_fuzz::scratch_folder() + "/seed_props.xml";
     {
         LumoPropertyManager manager;
@@ -68,7 +68,7 @@ std::vector<std::string> seeds_() {
 
 } // namespace
 
-LUMO_FUZZ_TARGET(property_xml, seeds_) {
+LUMO_FUZZ_TARGET(property_xml, property_xml_seeds_) {
     const std::string path = lumo_fuzz::write_scratch_file("fuzz_props.xml", input);
     const bool whole = xml::XmlNodeReader(path).complete();
     {

@@ -25,7 +25,7 @@ void set_value_(const char* name, win::DWORD type, const std::string& bytes) {
     win::RegCloseKey(key);
 }
 
-std::vector<std::string> seeds_() {
+std::vector<std::string> registry_file_seeds_() {
     std::vector<std::string> seeds;
     const std::string path = lumo_fuzz::scratch_folder() + "/seed_registry.txt";
     win::set_registry_file(path);
@@ -40,7 +40,7 @@ std::vector<std::string> seeds_() {
 
 } // namespace
 
-LUMO_FUZZ_TARGET(registry_file, seeds_) {
+LUMO_FUZZ_TARGET(registry_file, registry_file_seeds_) {
     const std::string path = lumo_fuzz::write_scratch_file("registry.txt", input);
     win::set_registry_file(path);
     for (win::HKEY root : {win::HKEY_CURRENT_USER, win::HKEY_LOCAL_MACHINE}) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<std::string> seeds_() {
+std::vector<std::string> resource_manifest_seeds_() {
     return {
         "<?xml version=\"1.0\"?>\r\n<ResourceManifest>\r\n<Resources id=\"Init\">\r\n"
         "<SetDefaults path=\"gfx\\\" idprefix=\"IMG_\"/>\r\n"
@@ -28,7 +28,7 @@ std::vector<std::string> seeds_() {
 
 } // namespace
 
-LUMO_FUZZ_TARGET(resource_manifest, seeds_) {
+LUMO_FUZZ_TARGET(resource_manifest, resource_manifest_seeds_) {
     const std::string path = lumo_fuzz::write_scratch_file("resources.xml", input);
     for (int redefine = 0; redefine < 2; ++redefine) {
         Lumo::ResourceManager manager(nullptr);

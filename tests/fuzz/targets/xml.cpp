@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<std::string> seeds_() {
+std::vector<std::string> xml_seeds_() {
     return {
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<skin name=\"main\">\r\n"
         "  <!-- a comment -->\r\n  <font face='arial' size=12 bold/>\r\n  text &amp; more\r\n"
@@ -21,7 +21,7 @@ std::vector<std::string> seeds_() {
 
 } // namespace
 
-LUMO_FUZZ_TARGET(xml, seeds_) {
+LUMO_FUZZ_TARGET(xml, xml_seeds_) {
     const std::string path = lumo_fuzz::write_scratch_file("fuzz.xml", input);
     for (int mode = 0; mode < 2; ++mode) {
         Lumo::XMLParser parser;

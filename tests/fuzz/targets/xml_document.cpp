@@ -18,7 +18,7 @@ using zorva::lumo::xml::NodePtr;
 using zorva::lumo::xml::XmlNodeReader;
 namespace xml = zorva::lumo::xml;
 
-bool written_(const Node& node) {
+bool document_written_(const Node& node) {
     return !node.name.empty() && xml::is_writable_name(node.name);
 }
 
@@ -51,7 +51,7 @@ std::wstring value_(std::wstring value) {
 bool same_(const std::vector<NodePtr>& first, const std::vector<NodePtr>& again) {
     std::size_t at = 0;
     for (const NodePtr& node : first) {
-        if (!written_(*node))
+        if (!document_written_(*node))
             continue;
         if (at == again.size())
             return false;
@@ -69,7 +69,7 @@ bool same_(const std::vector<NodePtr>& first, const std::vector<NodePtr>& again)
     return at == again.size();
 }
 
-std::vector<std::string> seeds_() {
+std::vector<std::string> xml_document_seeds_() {
     std::vector<std::string> seeds;
     const std::string path = lumo_fuzz::scratch_folder() + "/seed_doc.xml";
     for (const char* signature : {"", "\xEF\xBB\xBF", "\xFF\xFE"}) {
@@ -93,7 +93,7 @@ std::vector<std::string> seeds_() {
 
 } // namespace
 
-LUMO_FUZZ_TARGET(xml_document, seeds_) {
+LUMO_FUZZ_TARGET(xml_document, xml_document_seeds_) {
     const std::string path = lumo_fuzz::write_scratch_file("fuzz_doc.xml", input);
     const std::string saved = lumo_fuzz::scratch_folder() + "/fuzz_doc_saved.xml";
     XmlNodeReader first(path);

@@ -20,7 +20,7 @@ using Point = ImageRegularTriangles::Point;
 using Box = zorva::math::Box2<float>;
 using Range = zorva::math::Box2<int>;
 
-bool logged(const zorva::testing::LogCapture& log, const std::string& check) {
+bool mesh_check_logged(const zorva::testing::LogCapture& log, const std::string& check) {
     return log.text().find("EXPECT: " + check) != std::string::npos;
 }
 
@@ -42,7 +42,7 @@ TEST(ImageRegularTrianglesTest, CountsBelowTwoAreRaisedAndCellsAreTwoTriangles) 
     {
         zorva::testing::LogCapture log;
         mesh.create({10, 10}, 1, 2);
-        EXPECT_TRUE(logged(log, "points_by_x >= 2 && points_by_y >= 2"));
+        EXPECT_TRUE(mesh_check_logged(log, "points_by_x >= 2 && points_by_y >= 2"));
     }
     EXPECT_EQ(mesh.points_by_x(), 2u);
     ASSERT_EQ(mesh.triangles_num(), 2u);
@@ -284,7 +284,7 @@ TEST(ImageRegularTrianglesTest, OversizedMeshesAndOutsidePointsAreRefused) {
     {
         zorva::testing::LogCapture log;
         mesh.create({1024, 768}, 70000, 70000);
-        EXPECT_TRUE(logged(log, "points_by_x * points_by_y <= 1048576"));
+        EXPECT_TRUE(mesh_check_logged(log, "points_by_x * points_by_y <= 1048576"));
     }
     EXPECT_EQ(mesh.triangles(), nullptr);
     EXPECT_EQ(mesh.triangles_num(), 0u);
@@ -299,10 +299,10 @@ TEST(ImageRegularTrianglesTest, OversizedMeshesAndOutsidePointsAreRefused) {
     const std::vector<Lumo::TexVertex> before(mesh.triangles(), mesh.triangles() + 6);
     zorva::testing::LogCapture log;
     mesh.set_point_color(9, 9, 0xFF000000);
-    EXPECT_TRUE(logged(log, "x < points_by_x() && y < points_by_y()"));
+    EXPECT_TRUE(mesh_check_logged(log, "x < points_by_x() && y < points_by_y()"));
     EXPECT_EQ(mesh.point_color(9, 0), 0u);
     EXPECT_EQ(mesh.cell_triangles(1, 0), std::make_pair(0u, 0u));
-    EXPECT_TRUE(logged(log, "rect_x < points_by_x() - 1 && rect_y < points_by_y() - 1"));
+    EXPECT_TRUE(mesh_check_logged(log, "rect_x < points_by_x() - 1 && rect_y < points_by_y() - 1"));
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_EQ(mesh.triangles()[i].color, before[i].color);
     EXPECT_EQ(mesh.point_color(1, 1), 0xFFFFFFFFu);

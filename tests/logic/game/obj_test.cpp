@@ -19,7 +19,7 @@ using zorva::io::MemBuf;
 using zorva::io::OStream;
 
 // Records every hook it gets, in order.
-class Traced : public Obj {
+class TracedObj : public Obj {
 public:
     std::string trace;
 
@@ -41,8 +41,8 @@ Game* const g_other = reinterpret_cast<Game*>(&g_games[1]);
 
 struct TraceCase {
     const char* name;
-    std::function<void(Traced&)> prepare; // not traced
-    std::function<void(Traced&)> act;
+    std::function<void(TracedObj&)> prepare; // not traced
+    std::function<void(TracedObj&)> act;
     const char* trace;
     Game* game_after;
 };
@@ -50,7 +50,7 @@ struct TraceCase {
 class ObjHooks : public ::testing::TestWithParam<TraceCase> {};
 
 TEST_P(ObjHooks, RunInOrder) {
-    Traced obj;
+    TracedObj obj;
     GetParam().prepare(obj);
     obj.trace.clear();
     GetParam().act(obj);
@@ -58,9 +58,9 @@ TEST_P(ObjHooks, RunInOrder) {
     EXPECT_EQ(obj.game(), GetParam().game_after);
 }
 
-const auto k_nothing = [](Traced&) {};
-const auto k_joined = [](Traced& obj) { obj.init(g_game); };
-const auto k_read_back = [](Traced& obj) {
+const auto k_nothing = [](TracedObj&) {};
+const auto k_joined = [](TracedObj& obj) { obj.init(g_game); };
+const auto k_read_back = [](TracedObj& obj) {
     obj.init(g_game);
     MemBuf buffer;
     OStream(&buffer) << std::uint8_t{0};
@@ -72,18 +72,19 @@ const auto k_read_back = [](Traced& obj) {
 INSTANTIATE_TEST_SUITE_P(
     Obj, ObjHooks,
     ::testing::Values(
-        TraceCase{"Init", k_nothing, [](Traced& obj) { obj.init(g_game); }, "on_game_set on_init",
-                  g_game},
-        TraceCase{"SetTheSameGame", k_joined, [](Traced& obj) { obj.set_game(g_game); },
+        TraceCase{"Init", k_nothing, [](TracedObj& obj) { obj.init(g_game); },
+                  "on_game_set on_init", g_game},
+        TraceCase{"SetTheSameGame", k_joined, [](TracedObj& obj) { obj.set_game(g_game); },
                   "on_loaded", g_game},
-        TraceCase{"SetAnotherGame", k_joined, [](Traced& obj) { obj.set_game(g_other); },
+        TraceCase{"SetAnotherGame", k_joined, [](TracedObj& obj) { obj.set_game(g_other); },
                   "on_game_set on_loaded", g_other},
-        TraceCase{"Detach", k_joined, [](Traced& obj) { obj.detach(); }, "on_remove", nullptr},
-        TraceCase{"DetachAFreshObject", k_nothing, [](Traced& obj) { obj.detach(); }, "on_remove",
-                  nullptr},
-        TraceCase{"Update", k_joined, [](Traced& obj) { obj.update(0.5f); }, "on_update", g_game},
+        TraceCase{"Detach", k_joined, [](TracedObj& obj) { obj.detach(); }, "on_remove", nullptr},
+        TraceCase{"DetachAFreshObject", k_nothing, [](TracedObj& obj) { obj.detach(); },
+                  "on_remove", nullptr},
+        TraceCase{"Update", k_joined, [](TracedObj& obj) { obj.update(0.5f); }, "on_update",
+                  g_game},
         TraceCase{"Loaded", k_read_back,
-                  [](Traced& obj) {
+                  [](TracedObj& obj) {
                       obj.init(g_game);
                       obj.set_game(g_game);
                   },
@@ -93,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ObjTest : public logic_test::LogicTest {};
 
 TEST_F(ObjTest, InitOnAJoinedObjectComplainsAndTakesTheNewGame) {
-    Traced obj;
+    TracedObj obj;
     obj.init(g_game);
     obj.init(g_other);
     EXPECT_TRUE(logged("EXPECT: !m_game && game")) << m_log.text();
@@ -102,7 +103,7 @@ TEST_F(ObjTest, InitOnAJoinedObjectComplainsAndTakesTheNewGame) {
 }
 
 TEST_F(ObjTest, TheBasePartIsOneByteAndAnyVersionReads) {
-    Traced obj;
+    TracedObj obj;
     MemBuf buffer;
     {
         OStream out(&buffer);

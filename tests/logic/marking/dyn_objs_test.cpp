@@ -52,8 +52,8 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-Place place(std::int32_t id, const char* obj_name, std::int32_t level,
-            const zorva::math::Point2<float>& point = {10.0f, 20.0f}, std::int32_t window = 0) {
+Place dyn_place(std::int32_t id, const char* obj_name, std::int32_t level,
+                const zorva::math::Point2<float>& point = {10.0f, 20.0f}, std::int32_t window = 0) {
     Place result(id, Position(window, 0, point, level, true));
     result.m_obj_creation_data.obj_name = BasicStrDup(obj_name);
     return result;
@@ -355,8 +355,8 @@ TEST_F(DynObjsTest, OfSeveralPlacesOfOneObjectTheLastIsUsed) {
     const std::string xml =
         replaced(m_doors_xml, "<state0 obj_name=\"box_obj\"/>", "<state0 obj_name=\"cup\"/>");
     const std::string dat =
-        marking_bytes({place(1, "door_closed", 0), place(2, "key", 1), place(4, "cup", 2),
-                       place(5, "cup", 3), place(6, "cup", 4)},
+        marking_bytes({dyn_place(1, "door_closed", 0), dyn_place(2, "key", 1),
+                       dyn_place(4, "cup", 2), dyn_place(5, "cup", 3), dyn_place(6, "cup", 4)},
                       {}, {}, 7);
     LevelMarkingData marking;
     marking.load(load_data(level("cups", xml, dat)));
@@ -477,9 +477,9 @@ TEST_F(DynObjsTest, DrawingLevels) {
 
     // Re-created dynamic objects come first on the plane; the places keep their order after.
     LevelMarkingData relevelled;
-    relevelled.load(
-        load_data(level("lamp", replaced(lamp, "LEVEL", "4"),
-                        marking_bytes({place(1, "cup", 0), place(2, "vase", 2)}, {}, {}, 3))));
+    relevelled.load(load_data(
+        level("lamp", replaced(lamp, "LEVEL", "4"),
+              marking_bytes({dyn_place(1, "cup", 0), dyn_place(2, "vase", 2)}, {}, {}, 3))));
     ASSERT_EQ(relevelled.dyn_objs().size(), 1u);
     EXPECT_EQ(relevelled.dyn_objs()[0].states[0].position.m_level, 0);
     EXPECT_EQ(place_of(relevelled, 1).m_obj_creation_data.positions[0].m_level, 1);
@@ -489,7 +489,7 @@ TEST_F(DynObjsTest, DrawingLevels) {
     // With the saved lists in use nothing is re-levelled, and the check renumbers a repeat.
     LevelMarkingData saved;
     saved.load(load_data(level("lamp5", replaced(lamp, "LEVEL", "5"))));
-    saved.set_places({place(1, "cup", 5)});
+    saved.set_places({dyn_place(1, "cup", 5)});
     ASSERT_TRUE(saved.save_user_marking());
     EXPECT_EQ(m_notices, (std::vector<Notice>{{"Warning", k_recreated}}));
     m_notices.clear();
@@ -506,9 +506,9 @@ TEST_F(DynObjsTest, DrawingLevels) {
 TEST_F(DynObjsTest, TheOtherChecks) {
     const std::string bare = k_head + k_tail;
     const std::string dat = marking_bytes(
-        {place(1, "unknown", 0), place(2, "", 1), place(3, "cup", 2, {1024.0f, 100.0f}),
-         place(4, "vase", 3, {1023.9f, 767.9f}), place(5, "key", 4, {-0.5f, 0.0f}),
-         place(6, "key", 5, {10.0f, 10.0f}, 3)},
+        {dyn_place(1, "unknown", 0), dyn_place(2, "", 1), dyn_place(3, "cup", 2, {1024.0f, 100.0f}),
+         dyn_place(4, "vase", 3, {1023.9f, 767.9f}), dyn_place(5, "key", 4, {-0.5f, 0.0f}),
+         dyn_place(6, "key", 5, {10.0f, 10.0f}, 3)},
         {}, {}, 7);
     const std::string path = level("checks", bare, dat);
     struct Case {

@@ -34,7 +34,7 @@ std::string bytes_of(const std::function<void(zorva::io::OStream&)>& write) {
     return zorva::testing::contents(buffer);
 }
 
-Place place(std::int32_t id, const char* obj_name = "cup", std::int32_t level = 0) {
+Place place_on_level(std::int32_t id, const char* obj_name = "cup", std::int32_t level = 0) {
     Place result(id, Position(0, 0, {10.0f, 20.0f}, level, true));
     result.m_obj_creation_data.obj_name = BasicStrDup(obj_name);
     return result;
@@ -103,7 +103,8 @@ TEST_F(MarkingFileTest, AnEmptyMarkingWritesVersionThreeEmptyCountsAndTheNextId)
 
 TEST_F(MarkingFileTest, AVersionFourMarkingReadsBackWhole) {
     LevelMarkingData original;
-    original.set_places({place(1, "cup"), place(2, "key", 1), place(7, "", 2)});
+    original.set_places(
+        {place_on_level(1, "cup"), place_on_level(2, "key", 1), place_on_level(7, "", 2)});
     original.set_next_id(9);
     const std::string bytes = written(original);
 
@@ -119,7 +120,7 @@ TEST_F(MarkingFileTest, AVersionFourMarkingReadsBackWhole) {
     const std::string with_lists = Bytes()
                                        .text("\x04")
                                        .u32(1)
-                                       .text(place_bytes(place(1)))
+                                       .text(place_bytes(place_on_level(1)))
                                        .text(bytes_of([&](zorva::io::OStream& out) {
                                            write_dyn_obj_infos(out, in_use);
                                            write_dyn_obj_infos(out, described);
@@ -134,9 +135,9 @@ TEST_F(MarkingFileTest, AVersionFourMarkingReadsBackWhole) {
 }
 
 TEST_F(MarkingFileTest, OlderVersionsReadTheirOwnLayout) {
-    const std::string one = place_bytes(place(1));
-    const std::string two = place_bytes(place(2));
-    const std::string three = place_bytes(place(3));
+    const std::string one = place_bytes(place_on_level(1));
+    const std::string two = place_bytes(place_on_level(2));
+    const std::string three = place_bytes(place_on_level(3));
     const std::string lists = bytes_of([](zorva::io::OStream& out) {
         write_dyn_obj_infos(out, {dyn_obj("door", "")});
         write_dyn_obj_infos(out, {dyn_obj("door", "")});
@@ -222,7 +223,8 @@ TEST_F(MarkingFileTest, DamagedCountsFailTheStreamAtOnce) {
     }
     // The places read before the damage stay.
     LevelMarkingData marking;
-    EXPECT_FALSE(read(marking, Bytes().text("\x04").u32(3).text(place_bytes(place(4))).str()));
+    EXPECT_FALSE(
+        read(marking, Bytes().text("\x04").u32(3).text(place_bytes(place_on_level(4))).str()));
     EXPECT_EQ(ids_of(marking), (std::vector<std::int32_t>{4}));
 }
 
@@ -234,7 +236,7 @@ TEST_F(MarkingFileTest, RepeatedIdsGetFreshOnesAboveEveryId) {
         Bytes bytes;
         bytes.text("\x04").u32(static_cast<std::uint32_t>(ids.size()));
         for (std::int32_t id : ids)
-            bytes.text(place_bytes(place(id)));
+            bytes.text(place_bytes(place_on_level(id)));
         return bytes.u32(0).u32(0).u32(next_id).str();
     };
     struct Case {
@@ -250,8 +252,8 @@ TEST_F(MarkingFileTest, RepeatedIdsGetFreshOnesAboveEveryId) {
          Bytes()
              .text("\x02")
              .u32(2)
-             .text(place_bytes(place(0)))
-             .text(place_bytes(place(0)))
+             .text(place_bytes(place_on_level(0)))
+             .text(place_bytes(place_on_level(0)))
              .u32(0)
              .u32(0)
              .str(),
@@ -271,7 +273,7 @@ TEST_F(MarkingFileTest, RepeatedIdsGetFreshOnesAboveEveryId) {
 
 TEST_F(MarkingFileTest, TheLoadReadsTheMarkingFileTheDescriptionNames) {
     LevelMarkingData source;
-    source.set_places({place(1, "cup"), place(2, "key")});
+    source.set_places({place_on_level(1, "cup"), place_on_level(2, "key")});
     source.set_next_id(3);
     const std::string bytes = written(source);
     ASSERT_TRUE(zorva::io::save_object_file(
@@ -287,7 +289,7 @@ TEST_F(MarkingFileTest, TheLoadReadsTheMarkingFileTheDescriptionNames) {
     // An override in the description is honoured, reading and saving.
     marking.load(load_data(level("moved", "level_marking_file_path=\"levels/other.dat\"")));
     EXPECT_EQ(ids_of(marking), (std::vector<std::int32_t>{1, 2}));
-    marking.set_places({place(5)});
+    marking.set_places({place_on_level(5)});
     ASSERT_TRUE(marking.save_user_marking());
     EXPECT_FALSE(has("levels/moved.dat"));
     LevelMarkingData again;
@@ -297,7 +299,7 @@ TEST_F(MarkingFileTest, TheLoadReadsTheMarkingFileTheDescriptionNames) {
     // A damaged file is reported; the level keeps what was read before the damage.
     ASSERT_TRUE(zorva::io::save_object_file("levels/broken.dat", [&](zorva::io::OStream& out) {
         out << std::uint8_t(4) << std::int32_t(3);
-        place(8).write(out);
+        place_on_level(8).write(out);
     }));
     m_log = zorva::testing::LogCapture();
     marking.load(load_data(level("broken")));
@@ -312,11 +314,11 @@ TEST_F(MarkingFileTest, TheLoadReadsTheMarkingFileTheDescriptionNames) {
 TEST_F(MarkingFileTest, AFailedSaveKeepsTheOldFile) {
     LevelMarkingData marking;
     marking.load(load_data(level("kept")));
-    marking.set_places({place(1)});
+    marking.set_places({place_on_level(1)});
     ASSERT_TRUE(marking.save_user_marking());
     const std::string old_bytes = get("levels/kept.dat");
 
-    marking.set_places({place(1), place(2), place(3)});
+    marking.set_places({place_on_level(1), place_on_level(2), place_on_level(3)});
     win::testing::set_disk_full(true);
     const bool saved = marking.save_user_marking();
     win::testing::set_disk_full(false);

@@ -23,7 +23,7 @@ using zorva::testing::Bytes;
 using Range = std::pair<float, float>;
 
 // A little-endian float's bytes.
-std::string f32(float value) {
+std::string keys_f32(float value) {
     char bytes[4];
     std::memcpy(bytes, &value, 4);
     return std::string(bytes, 4);
@@ -112,9 +112,10 @@ TEST_F(AnimationKeysTest, StreamBytesInTheOrderPositionsAnglesAlphas) {
     OStream out(&buffer);
     keys.write(out);
     const std::string v0(1, '\0');
-    const std::string expected = v0 + Bytes().u32(1).str() + v0 + f32(1) + f32(2) + f32(3) +
-                                 Bytes().u32(1).str() + v0 + f32(4) + f32(5) +
-                                 Bytes().u32(2).str() + v0 + f32(6) + f32(7) + v0 + f32(8) + f32(9);
+    const std::string expected = v0 + Bytes().u32(1).str() + v0 + keys_f32(1) + keys_f32(2) +
+                                 keys_f32(3) + Bytes().u32(1).str() + v0 + keys_f32(4) +
+                                 keys_f32(5) + Bytes().u32(2).str() + v0 + keys_f32(6) +
+                                 keys_f32(7) + v0 + keys_f32(8) + keys_f32(9);
     EXPECT_EQ(zorva::testing::contents(buffer), expected);
 
     IStream in(&buffer);
@@ -126,7 +127,7 @@ TEST_F(AnimationKeysTest, StreamBytesInTheOrderPositionsAnglesAlphas) {
     // Any version byte; a count may come behind the marker -2.
     MemBuf marked;
     zorva::testing::fill(marked, "\x03" + Bytes().u32(0).u32(0xFFFFFFFE).u32(1).str() + v0 +
-                                     f32(0.5f) + f32(45) + Bytes().u32(0).str());
+                                     keys_f32(0.5f) + keys_f32(45) + Bytes().u32(0).str());
     IStream marked_in(&marked);
     back.read(marked_in);
     EXPECT_TRUE(marked_in.good());
@@ -138,8 +139,8 @@ TEST_F(AnimationKeysTest, StreamBytesInTheOrderPositionsAnglesAlphas) {
 TEST_F(AnimationKeysTest, AHugeCountKeepsTheKeysThereAndFailsTheStreamAtOnce) {
     const std::string v0(1, '\0');
     MemBuf buffer;
-    zorva::testing::fill(buffer, v0 + Bytes().u32(0).u32(0x7FFFFFFF).str() + v0 + f32(1) + f32(2) +
-                                     v0 + f32(3) + f32(4));
+    zorva::testing::fill(buffer, v0 + Bytes().u32(0).u32(0x7FFFFFFF).str() + v0 + keys_f32(1) +
+                                     keys_f32(2) + v0 + keys_f32(3) + keys_f32(4));
     IStream in(&buffer);
     in.exceptions(0);
     AnimationKeys keys;

@@ -1,4 +1,5 @@
 #include "logic/logic_fixture.h"
+#include "logic/objects/records_fixture.h"
 #include "zorva/io/stream_bytes.h"
 
 #include "logic/objdata/AnimationKeys.h"
@@ -10,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
+using logic_test::f32;
 using zorva::g::CubicInterpolator;
 using zorva::game::logic::AnimationKeys;
 using zorva::game::logic::InterpolatorsManager;
@@ -27,12 +28,6 @@ using zorva::testing::Bytes;
 using FloatCurve = CubicInterpolator<float>;
 using Vector2F = zorva::math::Vector2<float>;
 using VectorCurve = CubicInterpolator<Vector2F>;
-
-std::string f32(float value) {
-    char bytes[4];
-    std::memcpy(bytes, &value, 4);
-    return std::string(bytes, 4);
-}
 
 class CurvesTest : public logic_test::LogicTest {};
 

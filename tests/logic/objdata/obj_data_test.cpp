@@ -1,4 +1,5 @@
 #include "logic/logic_fixture.h"
+#include "logic/objects/records_fixture.h"
 #include "zorva/io/stream_bytes.h"
 
 #include "logic/objdata/AnimatedObjData.h"
@@ -12,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -27,6 +27,7 @@ using logic::CompoundObjData;
 using logic::DynamicObjData;
 using logic::ObjData;
 using logic::StaticObjData;
+using logic_test::f32;
 using zorva::BasicStrDup;
 using zorva::lumo::xml::XmlNodeReader;
 using zorva::testing::Bytes;
@@ -327,13 +328,6 @@ TEST_F(ObjDataTest, AStateWithoutPresentationIsReportedWhenWritten) {
     EXPECT_TRUE(logged("EXPECT: !presentation_name.empty()")) << m_log.text();
     EXPECT_EQ(document.find_node("root/obj0/state_0/presentation"), nullptr);
     EXPECT_NE(document.find_node("root/obj0/state_0/reactions"), nullptr);
-}
-
-// A little-endian float's bytes.
-std::string f32(float value) {
-    char bytes[4];
-    std::memcpy(bytes, &value, 4);
-    return std::string(bytes, 4);
 }
 
 TEST_F(ObjDataTest, AnimatedStepsInTheObjectStream) {

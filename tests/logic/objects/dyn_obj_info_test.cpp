@@ -1,4 +1,5 @@
 #include "logic/logic_fixture.h"
+#include "logic/objects/records_fixture.h"
 #include "zorva/io/stream_bytes.h"
 
 #include "logic/objects/DynObjInfo.h"
@@ -14,6 +15,7 @@
 
 namespace {
 
+using logic_test::bytes_of;
 using zorva::BasicStrDup;
 using zorva::game::logic::DynObjInfo;
 using zorva::game::logic::DynObjState;
@@ -48,13 +50,6 @@ DynObjInfo info() {
     i.mini_game_id = "p1";
     i.mini_game_start_sound_file_path = "sounds/start.ogg";
     return i;
-}
-
-std::string bytes_of(const auto& record) {
-    MemBuf buffer;
-    OStream out(&buffer);
-    record.write(out);
-    return zorva::testing::contents(buffer);
 }
 
 template <class Record>

@@ -1,6 +1,7 @@
 // Dynamic objects: the state cycle played by clicks, the movement between states, the key and
 // mini-game locks, the cursor they show, their records, and the game's lookups and separate
 // window.
+#include "logic/objects/action_kinds.h"
 #include "logic/objects/objs_fixture.h"
 #include "logic/objects/records_fixture.h"
 #include "zorva/log_capture.h"
@@ -27,10 +28,10 @@ using logic::DynamicObj;
 using logic::DynObjState;
 using logic::GameAction;
 using logic::Position;
+using logic_test::k_run_mini_game;
 using zorva::BasicStrDup;
 
 constexpr int k_load_mini_game = 5;
-constexpr int k_run_mini_game = 6;
 constexpr int k_unlock = 11;
 constexpr int k_change_state = 12;
 constexpr int k_enabled = 14;

@@ -1,3 +1,4 @@
+#include "logic/objects/action_kinds.h"
 #include "logic/objects/material_obj_fixture.h"
 
 #include "lib/images/ImagesCache.h"
@@ -17,17 +18,17 @@
 
 namespace {
 
+using logic_test::k_run_mini_game;
+using logic_test::k_set_state_allowed;
 using material_obj_test::MaterialObjTest;
 using material_obj_test::pooled;
 using material_obj_test::TestKind;
 using namespace zorva::game::logic;
 
 constexpr int k_light_source_change = 1;
-constexpr int k_run_mini_game = 6;
 constexpr int k_obj_click = 26;
 constexpr int k_create_tooltip = 69;
 constexpr int k_set_compound_part = 74;
-constexpr int k_set_state_allowed = 82;
 
 ObjReaction reaction(ObjEvent event, ObjActionId type, std::shared_ptr<ObjActionData> data) {
     return {std::move(event), ObjAction(type, std::move(data))};

@@ -1,3 +1,4 @@
+#include "logic/objects/action_kinds.h"
 #include "logic/objects/material_obj_fixture.h"
 #include "logic/objects/records_fixture.h"
 
@@ -18,6 +19,7 @@ zorva::Factory<TestKind, 3> g_test_kind_factory;
 
 namespace {
 
+using logic_test::k_set_state_allowed;
 using material_obj_test::MaterialObjTest;
 using material_obj_test::pooled;
 using material_obj_test::TestKind;
@@ -27,7 +29,6 @@ using zorva::io::MemBuf;
 using zorva::io::OStream;
 using zorva::testing::Bytes;
 
-constexpr int k_set_state_allowed = 82;
 constexpr int k_state_set = 83;
 
 ObjReaction reaction(ObjEventId event, ObjActionId type, std::shared_ptr<ObjActionData> data) {

@@ -1,6 +1,7 @@
 // The two plain kinds of level object: the presentation each shows, the compound steps done
 // with collected objects and the cursor that offers them, where each stands, and the cursor and
 // pointing event of any material object under the cursor.
+#include "logic/objects/action_kinds.h"
 #include "logic/objects/objs_fixture.h"
 #include "logic/objects/records_fixture.h"
 
@@ -23,10 +24,10 @@ namespace logic = zorva::game::logic;
 using logic::CompoundObj;
 using logic::Position;
 using logic::StaticObj;
+using logic_test::k_run_mini_game;
 using zorva::BasicStrDup;
 
 constexpr int k_compound_obj_changed = 15;
-constexpr int k_run_mini_game = 6;
 
 // A box with a lid: state 0 "box", state 1 "lid"; shown first as "box_0", then "box_1" once a
 // key is used on it, then "box_2" once a lock is.

@@ -6,16 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 namespace {
 
 using namespace zorva::game::logic;
+using tasks_test::k_inf;
 using tasks_test::Record;
 using tasks_test::TableData;
 using Lines = std::vector<std::string>;
-
-constexpr float k_inf = std::numeric_limits<float>::infinity();
 
 class ConditionsTest : public tasks_test::TasksTest {
 protected:

@@ -9,9 +9,8 @@
 namespace {
 
 using namespace zorva::game::logic;
+using tasks_test::k_inf;
 using tasks_test::Record;
-
-constexpr float k_inf = std::numeric_limits<float>::infinity();
 
 class TaskElementStatsTest : public tasks_test::TasksTest {};
 

@@ -20,6 +20,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -27,6 +28,9 @@
 #include <vector>
 
 namespace tasks_test {
+
+// A time not yet met, as the statistics keep it.
+inline constexpr float k_inf = std::numeric_limits<float>::infinity();
 
 // Little-endian fields of hand-made records.
 class Record {

@@ -21,7 +21,7 @@ namespace {
 
 using namespace zorva::lumo;
 
-const char* const k_manifest = R"(<?xml version="1.0" encoding="utf-8"?>
+const char* const k_widgets_manifest = R"(<?xml version="1.0" encoding="utf-8"?>
 <ResourceManifest>
   <Resources id="Widgets">
     <Image path="data/buttons/push/normal.png" id="menu/framed"/>
@@ -34,7 +34,7 @@ const char* const k_manifest = R"(<?xml version="1.0" encoding="utf-8"?>
 </ResourceManifest>
 )";
 
-const char* const k_skin = R"(<menu>
+const char* const k_widgets_skin = R"(<menu>
   <name position="10;20" dimensions="200;30">
     <background color="255;0;0"/><border color="0;255;0"/><text color="1;2;3"/>
   </name>
@@ -60,8 +60,8 @@ protected:
         ControlTest::SetUp();
         std::filesystem::copy(std::string(LUMO_FIXTURES_DIR) + "/buttons", native("data/buttons"),
                               std::filesystem::copy_options::recursive);
-        put("properties/resources.xml", k_manifest);
-        skin_with(k_skin).load_resources("Widgets");
+        put("properties/resources.xml", k_widgets_manifest);
+        skin_with(k_widgets_skin).load_resources("Widgets");
         // Lines 20 pixels high, every character 10 pixels wide.
         for (const char* id : {"menu/name/font", "menu/list/font"}) {
             auto* res = new Lumo::ResourceManager::FontRes;

@@ -310,7 +310,7 @@ TEST_F(PropertyFileTest, DestructionSavesModifiedWritableManagersOnly) {
     EXPECT_FALSE(has("kept.xml"));
 }
 
-class PropertyRegistryTest : public lumo_test::LumoTest {
+class PropertyManagerRegistryTest : public lumo_test::LumoTest {
 protected:
     void SetUp() override {
         LumoTest::SetUp();
@@ -330,7 +330,7 @@ protected:
     LumoPropertyManager* m_lang = nullptr;
 };
 
-TEST_F(PropertyRegistryTest, ManagersAreFoundByIdAndKind) {
+TEST_F(PropertyManagerRegistryTest, ManagersAreFoundByIdAndKind) {
     EXPECT_EQ(zorva::lumo::common_property_manager(), m_common);
     EXPECT_EQ(zorva::lumo::lang_property_manager(), m_lang);
     EXPECT_EQ(zorva::lumo::property_manager(true), m_common);
@@ -354,7 +354,7 @@ TEST_F(PropertyRegistryTest, ManagersAreFoundByIdAndKind) {
     EXPECT_EQ(zorva::lumo::common_property_manager(), nullptr);
 }
 
-TEST_F(PropertyRegistryTest, MovingAPropertyBetweenTheManagers) {
+TEST_F(PropertyManagerRegistryTest, MovingAPropertyBetweenTheManagers) {
     struct Case {
         const char* name;
         Values source;            // the holder's set in the source manager

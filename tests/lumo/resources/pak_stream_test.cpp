@@ -21,7 +21,7 @@ namespace {
 
 using zorva::lumo::PakIFStream;
 
-const std::string k_header = std::string("zorva::io::Stream") + std::string("\x02\0\0\0", 4);
+const std::string k_stream_header = std::string("zorva::io::Stream") + std::string("\x02\0\0\0", 4);
 const std::string k_body = "0123456789ABCDEF";
 
 class PakStreamTest : public lumo_test::LumoTest {
@@ -46,9 +46,9 @@ TEST_F(PakStreamTest, BlocksAndSeeksReadTheSameFromDiskAndArchive) {
     for (bool in_archive : {false, true}) {
         SCOPED_TRACE(in_archive ? "archive" : "disk");
         if (in_archive)
-            archive({{"gfx\\body.dat", k_header + k_body}});
+            archive({{"gfx\\body.dat", k_stream_header + k_body}});
         else
-            put("gfx/body.dat", k_header + k_body);
+            put("gfx/body.dat", k_stream_header + k_body);
 
         PakIFStream in("gfx/body.dat");
         ASSERT_TRUE(in.is_open());
@@ -85,14 +85,14 @@ TEST_F(PakStreamTest, BlocksAndSeeksReadTheSameFromDiskAndArchive) {
 }
 
 TEST_F(PakStreamTest, TheArchiveDecidesWhichOfTwoFilesOpensWithoutItTheDisk) {
-    put("same.dat", k_header + "disk");
+    put("same.dat", k_stream_header + "disk");
     {
         PakIFStream in("same.dat");
         char word[4] = {};
         ASSERT_TRUE(in.read(word, 4));
         EXPECT_EQ(std::string(word, 4), "disk");
     }
-    archive({{"same.dat", k_header + "pack"}});
+    archive({{"same.dat", k_stream_header + "pack"}});
     PakIFStream in("same.dat");
     char word[4] = {};
     ASSERT_TRUE(in.read(word, 4));
@@ -108,7 +108,7 @@ TEST_F(PakStreamTest, AMissingFileLeavesTheStreamClosedAndFailedWithoutRaising) 
     EXPECT_EQ(value, 7);
 
     // Reopened on a file that is there, it starts afresh.
-    put("there.dat", k_header + k_body);
+    put("there.dat", k_stream_header + k_body);
     EXPECT_TRUE(in.open("there.dat"));
     in >> value;
     EXPECT_TRUE(in.good());

@@ -13,7 +13,7 @@ public:
     std::ptrdiff_t put_available() const { return epptr() - pptr(); }
 };
 
-std::string read_all(std::streambuf& buffer) {
+std::string read_all_of_membuf(std::streambuf& buffer) {
     std::string text;
     for (int ch = buffer.sbumpc(); ch != std::char_traits<char>::eof(); ch = buffer.sbumpc())
         text += static_cast<char>(ch);
@@ -46,7 +46,7 @@ TEST(MemBuf, ReadsBackExactlyWhatWasWritten) {
                   static_cast<std::streamsize>(n));
         EXPECT_GE(buffer.capacity(), n);
         EXPECT_EQ(buffer.pubseekpos(0, std::ios_base::in), 0);
-        EXPECT_EQ(read_all(buffer), data) << n;
+        EXPECT_EQ(read_all_of_membuf(buffer), data) << n;
     }
 }
 
@@ -65,7 +65,7 @@ TEST(MemBuf, ReadingStopsAtTheWritePosition) {
     // The write position moved back: the data ends there.
     EXPECT_EQ(buffer.pubseekpos(3, std::ios_base::out), 3);
     EXPECT_EQ(buffer.pubseekpos(0, std::ios_base::in), 0);
-    EXPECT_EQ(read_all(buffer), "012");
+    EXPECT_EQ(read_all_of_membuf(buffer), "012");
     // Reading from above the write position finds nothing.
     EXPECT_EQ(buffer.pubseekpos(8, std::ios_base::in), 8);
     EXPECT_EQ(buffer.sgetc(), std::char_traits<char>::eof());
@@ -77,7 +77,7 @@ TEST(MemBuf, SeekFromTheEndCountsFromTheData) {
     zorva::io::MemBuf buffer;
     buffer.sputn("0123456789", 10);
     EXPECT_EQ(buffer.pubseekoff(-4, std::ios_base::end, std::ios_base::in), 6);
-    EXPECT_EQ(read_all(buffer), "6789");
+    EXPECT_EQ(read_all_of_membuf(buffer), "6789");
     EXPECT_EQ(buffer.pubseekoff(0, std::ios_base::end, std::ios_base::in), 10);
 }
 
@@ -91,7 +91,7 @@ TEST(MemBuf, RelativeSeeksMoveOneSide) {
     EXPECT_EQ(buffer.pubseekoff(0, std::ios_base::cur, std::ios_base::in), 5);
     buffer.sputn("AB", 2);
     buffer.pubseekpos(0, std::ios_base::in);
-    EXPECT_EQ(read_all(buffer), "AB");
+    EXPECT_EQ(read_all_of_membuf(buffer), "AB");
 }
 
 TEST(MemBuf, SeeksOutsideTheBlockAreRefused) {
@@ -112,7 +112,7 @@ TEST(MemBuf, SeeksOutsideTheBlockAreRefused) {
     // Nothing moved: writing and reading go on where they were.
     buffer.sputn("AB", 2);
     buffer.pubseekpos(0, std::ios_base::in);
-    EXPECT_EQ(read_all(buffer), "0123456789AB");
+    EXPECT_EQ(read_all_of_membuf(buffer), "0123456789AB");
 }
 
 TEST(MemBuf, WritingAtTheBlockEndGrowsAndGapsReadAsZeros) {
@@ -122,7 +122,7 @@ TEST(MemBuf, WritingAtTheBlockEndGrowsAndGapsReadAsZeros) {
     EXPECT_EQ(buffer.sputc('z'), 'z');
     EXPECT_EQ(buffer.capacity(), 8192u);
     buffer.pubseekpos(0, std::ios_base::in);
-    std::string data = read_all(buffer);
+    std::string data = read_all_of_membuf(buffer);
     ASSERT_EQ(data.size(), 4097u);
     EXPECT_EQ(data.front(), 'a');
     EXPECT_EQ(data.back(), 'z');

@@ -20,17 +20,11 @@ using zorva::io::IStream;
 using zorva::io::MemBuf;
 using zorva::io::OStream;
 using zorva::testing::Bytes;
+using zorva::testing::contents;
 using zorva::testing::Counted;
 using zorva::testing::Example;
+using zorva::testing::fill;
 using zorva::testing::Node;
-
-std::string contents(MemBuf& buffer) {
-    return std::string(buffer.block(), buffer.data_size());
-}
-
-void fill(MemBuf& buffer, const std::string& bytes) {
-    buffer.sputn(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 const std::string k_example_record =
     Bytes().u32(2).u32(0).name("class zorva::io::Example").u32(11).u32(7).name("abc").str();

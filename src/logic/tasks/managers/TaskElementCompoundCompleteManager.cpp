@@ -10,14 +10,14 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 0;
+constexpr std::uint8_t k_compound_complete_version = 0;
 constexpr int k_compound_part_set = 74;
 
 } // namespace
 
 void TaskElementCompoundCompleteManager::write(io::OStream& stream) const {
     TaskElementManagerBase::write(stream);
-    stream << k_version;
+    stream << k_compound_complete_version;
 }
 
 void TaskElementCompoundCompleteManager::read(io::IStream& stream) {

@@ -17,7 +17,7 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 1;
+constexpr std::uint8_t k_manager_base_version = 1;
 constexpr int k_task_element_can_complete = 36;
 constexpr int k_task_element_complete = 37;
 constexpr int k_start_dialog = 77;
@@ -34,8 +34,8 @@ TaskElementManagerBase::~TaskElementManagerBase() = default;
 
 void TaskElementManagerBase::write(io::OStream& stream) const {
     Obj::write(stream);
-    stream << k_version << m_task_element_data << m_task_element_stats << m_complete_requested
-           << m_completed;
+    stream << k_manager_base_version << m_task_element_data << m_task_element_stats
+           << m_complete_requested << m_completed;
 }
 
 void TaskElementManagerBase::read(io::IStream& stream) {

@@ -15,7 +15,7 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 0;
+constexpr std::uint8_t k_dummy_version = 0;
 constexpr int k_erase_from_task = 43;
 
 } // namespace
@@ -26,7 +26,7 @@ TaskElementManagerDummy::TaskElementManagerDummy(std::weak_ptr<TaskList> task_li
 
 void TaskElementManagerDummy::write(io::OStream& stream) const {
     TaskElementManagerBase::write(stream);
-    stream << k_version << m_task_list.lock() << m_element_index;
+    stream << k_dummy_version << m_task_list.lock() << m_element_index;
 }
 
 void TaskElementManagerDummy::read(io::IStream& stream) {

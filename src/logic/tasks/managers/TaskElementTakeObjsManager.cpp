@@ -15,7 +15,7 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 0;
+constexpr std::uint8_t k_take_objs_version = 0;
 constexpr int k_take_obj = 9;
 constexpr int k_who_takes_obj = 33;
 
@@ -26,7 +26,7 @@ using WhoTakesObj =
 
 void TaskElementTakeObjsManager::write(io::OStream& stream) const {
     TaskElementManagerBase::write(stream);
-    stream << k_version << m_objs_num << m_objs_left;
+    stream << k_take_objs_version << m_objs_num << m_objs_left;
 }
 
 void TaskElementTakeObjsManager::read(io::IStream& stream) {

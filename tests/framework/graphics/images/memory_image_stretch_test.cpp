@@ -14,7 +14,7 @@ namespace {
 using testing::TestServices;
 using Pixels = std::vector<std::uint32_t>;
 
-const Color k_white(255, 255, 255, 255);
+const Color k_stretch_white(255, 255, 255, 255);
 
 class MemoryStretchTest : public ::testing::Test {
 protected:
@@ -35,7 +35,7 @@ TEST_F(MemoryStretchTest, SubPixelBlitAtAWholePosition) {
     fill(source, 10, 10, 0xFFFFFFFF);
     MemoryImage dest;
     fill(dest, 12, 12, 0);
-    dest.blit_f(&source, 0, 0, Rect(0, 0, 10, 10), Rect(0, 0, 12, 12), k_white, 0);
+    dest.blit_f(&source, 0, 0, Rect(0, 0, 10, 10), Rect(0, 0, 12, 12), k_stretch_white, 0);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x) {
             const bool written = x >= 1 && x <= 8 && y <= 8;
@@ -50,7 +50,7 @@ TEST_F(MemoryStretchTest, RotatedBlitModesAndForms) {
     MemoryImage dest;
     fill(dest, 6, 6, 0x80640000);
     // Any mode but 0 draws additively and keeps the destination alpha.
-    dest.blit_f(&source, 0, 0, Rect(0, 0, 4, 4), Rect(0, 0, 6, 6), k_white, 2);
+    dest.blit_f(&source, 0, 0, Rect(0, 0, 4, 4), Rect(0, 0, 6, 6), k_stretch_white, 2);
     EXPECT_EQ(at(dest, 1, 0), 0x80C70000u); // 100 + (100 · 254 >> 8)
     EXPECT_EQ(at(dest, 0, 0), 0x80640000u);
 
@@ -124,8 +124,8 @@ TEST_F(MemoryStretchTest, FastStretchTakesNearestSamplesWithWhiteOnly) {
     dest.blit_stretched(&source, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1),
                         Color(255, 255, 255, 254), 0, true);
     EXPECT_EQ(Pixels(dest.GetBits(), dest.GetBits() + 4), Pixels(4, 0xFF000000));
-    dest.blit_stretched(&source, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), k_white, 2,
-                        true);
+    dest.blit_stretched(&source, Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Rect(0, 0, 4, 1),
+                        k_stretch_white, 2, true);
     EXPECT_EQ(Pixels(dest.GetBits(), dest.GetBits() + 4),
               (Pixels{0xFF0000FE, 0xFF0000FE, 0xFF7F0000, 0xFF7F0000}));
 }
@@ -162,8 +162,8 @@ TEST_F(MemoryStretchTest, SmoothEnlargingReadsOnlyInsideTheSource) {
         }
         MemoryImage dest;
         fill(dest, 9, 5, 0);
-        dest.blit_stretched(&source, Rect(0, 0, 9, 5), Rect(0, 0, 4, 2), Rect(0, 0, 9, 5), k_white,
-                            0, false);
+        dest.blit_stretched(&source, Rect(0, 0, 9, 5), Rect(0, 0, 4, 2), Rect(0, 0, 9, 5),
+                            k_stretch_white, 0, false);
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 9; ++x)
                 EXPECT_EQ(at(dest, x, y), 0xFFFFFFFFu) << x << ',' << y;
@@ -178,7 +178,7 @@ TEST_F(MemoryStretchTest, SmoothEnlargingUnderOnePixelKeepsTheSourceAlpha) {
     MemoryImage dest;
     fill(dest, 90, 70, 0);
     dest.blit_stretched(&source, Rect(-20, -10, 130, 90), Rect(0, 0, 1, 1), Rect(0, 0, 90, 70),
-                        k_white, 0, false);
+                        k_stretch_white, 0, false);
     EXPECT_EQ(Pixels(dest.GetBits(), dest.GetBits() + dest.pixel_count()),
               Pixels(90 * 70, 0x807F0000));
 }
@@ -189,7 +189,7 @@ TEST_F(MemoryStretchTest, StretchedMirrorDrawsNothing) {
     MemoryImage dest;
     fill(dest, 4, 4, 0);
     dest.blit_stretched_mirror(&source, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4),
-                               k_white, 0, false);
+                               k_stretch_white, 0, false);
     EXPECT_EQ(Pixels(dest.GetBits(), dest.GetBits() + 16), Pixels(16, 0));
 }
 

@@ -82,7 +82,7 @@ signed char set_hwnd_(void* window) {
                 reinterpret_cast<std::uintptr_t>(window));
     return 1;
 }
-signed char init_(int rate, int channels, unsigned flags) {
+signed char fmod_init_(int rate, int channels, unsigned flags) {
     record_call(state().calls, "FSOUND_Init(%d, %d, %u)", rate, channels, flags);
     return 1;
 }
@@ -167,7 +167,7 @@ signed char stop_sound_(int channel) {
     g_channels_playing[channel] = false;
     return 1;
 }
-signed char set_volume_(int channel, int volume) {
+signed char fmod_set_volume_(int channel, int volume) {
     record_call(state().calls, "FSOUND_SetVolume(%d, %d)", channel, volume);
     return 1;
 }
@@ -244,7 +244,7 @@ int stream_play_(int, FSOUND_STREAM*) {
 }
 
 template <typename F>
-win::ModuleSymbol symbol_(const char* name, F function) {
+win::ModuleSymbol fmod_symbol_(const char* name, F function) {
     return {name, reinterpret_cast<win::FARPROC>(reinterpret_cast<void (*)()>(function))};
 }
 
@@ -268,36 +268,36 @@ void install() {
     g_channels_playing.clear();
     win::restore_modules();
     win::register_module("fmod.dll",
-                         {symbol_("_FSOUND_SetBufferSize@4", &set_buffer_size_),
-                          symbol_("_FSOUND_SetHWND@4", &set_hwnd_),
-                          symbol_("_FSOUND_Init@12", &init_),
-                          symbol_("_FSOUND_Close@0", &close_),
-                          symbol_("_FSOUND_Sample_Load@16", &sample_load_),
-                          symbol_("_FSOUND_Sample_Alloc@28", &sample_alloc_),
-                          symbol_("_FSOUND_Sample_Free@4", &sample_free_),
-                          symbol_("_FSOUND_Sample_Lock@28", &sample_lock_),
-                          symbol_("_FSOUND_Sample_Unlock@20", &sample_unlock_),
-                          symbol_("_FSOUND_Sample_SetLoopPoints@12", &sample_set_loop_points_),
-                          symbol_("_FSOUND_Sample_GetLength@4", &sample_get_length_),
-                          symbol_("_FSOUND_Sample_GetDefaults@20", &sample_get_defaults_),
-                          symbol_("_FSOUND_Sample_GetMode@4", &sample_get_mode_),
-                          symbol_("_FSOUND_PlaySound@8", &play_sound_),
-                          symbol_("_FSOUND_StopSound@4", &stop_sound_),
-                          symbol_("_FSOUND_SetVolume@8", &set_volume_),
-                          symbol_("_FSOUND_SetPaused@8", &set_paused_),
-                          symbol_("_FSOUND_SetLoopMode@8", &set_loop_mode_),
-                          symbol_("_FSOUND_IsPlaying@4", &is_playing_),
-                          symbol_("_FSOUND_Stream_OpenFile@12", &stream_open_file_),
-                          symbol_("_FSOUND_Stream_Close@4", &stream_close_),
-                          symbol_("_FSOUND_Stream_Play@8", &stream_play_),
-                          symbol_("_FMUSIC_LoadSong@4", &load_song_),
-                          symbol_("_FMUSIC_PlaySong@4", &play_song_),
-                          symbol_("_FMUSIC_StopSong@4", &stop_song_),
-                          symbol_("_FMUSIC_SetLooping@8", &set_looping_),
-                          symbol_("_FMUSIC_SetOrder@8", &set_order_),
-                          symbol_("_FMUSIC_SetPaused@8", &music_set_paused_),
-                          symbol_("_FMUSIC_SetMasterVolume@8", &set_master_volume_),
-                          symbol_("_FMUSIC_IsPlaying@4", &music_is_playing_)});
+                         {fmod_symbol_("_FSOUND_SetBufferSize@4", &set_buffer_size_),
+                          fmod_symbol_("_FSOUND_SetHWND@4", &set_hwnd_),
+                          fmod_symbol_("_FSOUND_Init@12", &fmod_init_),
+                          fmod_symbol_("_FSOUND_Close@0", &close_),
+                          fmod_symbol_("_FSOUND_Sample_Load@16", &sample_load_),
+                          fmod_symbol_("_FSOUND_Sample_Alloc@28", &sample_alloc_),
+                          fmod_symbol_("_FSOUND_Sample_Free@4", &sample_free_),
+                          fmod_symbol_("_FSOUND_Sample_Lock@28", &sample_lock_),
+                          fmod_symbol_("_FSOUND_Sample_Unlock@20", &sample_unlock_),
+                          fmod_symbol_("_FSOUND_Sample_SetLoopPoints@12", &sample_set_loop_points_),
+                          fmod_symbol_("_FSOUND_Sample_GetLength@4", &sample_get_length_),
+                          fmod_symbol_("_FSOUND_Sample_GetDefaults@20", &sample_get_defaults_),
+                          fmod_symbol_("_FSOUND_Sample_GetMode@4", &sample_get_mode_),
+                          fmod_symbol_("_FSOUND_PlaySound@8", &play_sound_),
+                          fmod_symbol_("_FSOUND_StopSound@4", &stop_sound_),
+                          fmod_symbol_("_FSOUND_SetVolume@8", &fmod_set_volume_),
+                          fmod_symbol_("_FSOUND_SetPaused@8", &set_paused_),
+                          fmod_symbol_("_FSOUND_SetLoopMode@8", &set_loop_mode_),
+                          fmod_symbol_("_FSOUND_IsPlaying@4", &is_playing_),
+                          fmod_symbol_("_FSOUND_Stream_OpenFile@12", &stream_open_file_),
+                          fmod_symbol_("_FSOUND_Stream_Close@4", &stream_close_),
+                          fmod_symbol_("_FSOUND_Stream_Play@8", &stream_play_),
+                          fmod_symbol_("_FMUSIC_LoadSong@4", &load_song_),
+                          fmod_symbol_("_FMUSIC_PlaySong@4", &play_song_),
+                          fmod_symbol_("_FMUSIC_StopSong@4", &stop_song_),
+                          fmod_symbol_("_FMUSIC_SetLooping@8", &set_looping_),
+                          fmod_symbol_("_FMUSIC_SetOrder@8", &set_order_),
+                          fmod_symbol_("_FMUSIC_SetPaused@8", &music_set_paused_),
+                          fmod_symbol_("_FMUSIC_SetMasterVolume@8", &set_master_volume_),
+                          fmod_symbol_("_FMUSIC_IsPlaying@4", &music_is_playing_)});
 }
 
 void uninstall() {
