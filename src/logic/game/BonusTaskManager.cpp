@@ -20,16 +20,16 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 0;
-constexpr int k_before_take_obj = 8;
-constexpr int k_bonus_task_complete = 38;
+constexpr std::uint8_t k_bonus_task_manager_version = 0;
+constexpr int k_bonus_before_take_obj = 8;
+constexpr int k_bonus_task_completed = 38;
 constexpr int k_bonus_task_failed = 39;
-constexpr int k_confirm_take_request = 40;
-constexpr int k_confirm_take = 41;
-constexpr int k_erase_from_task = 44;
+constexpr int k_bonus_confirm_take_request = 40;
+constexpr int k_bonus_confirm_take = 41;
+constexpr int k_bonus_erase_from_task = 44;
 
 // The element the running bonus task expects next: its elements go in ascending order.
-std::int64_t expected_element(const TaskList& list) {
+std::int64_t expected_bonus_element(const TaskList& list) {
     const TaskList::ElementIndexes& src = list.output_group_1_src();
     const std::size_t done = src.size() - list.output_group_1_cur().size();
     if (done >= src.size())
@@ -41,7 +41,7 @@ std::int64_t expected_element(const TaskList& list) {
 
 void BonusTaskManager::write(io::OStream& stream) const {
     Obj::write(stream);
-    stream << k_version;
+    stream << k_bonus_task_manager_version;
 }
 
 void BonusTaskManager::read(io::IStream& stream) {
@@ -54,11 +54,12 @@ void BonusTaskManager::read(io::IStream& stream) {
 void BonusTaskManager::on_game_set() {
     if (!attach_game_client(m_game, m_client))
         return;
-    m_client.subscribe(k_erase_from_task,
+    m_client.subscribe(k_bonus_erase_from_task,
                        [this](GameAction& action) { on_erase_from_task(action); });
-    m_client.subscribe(k_before_take_obj,
+    m_client.subscribe(k_bonus_before_take_obj,
                        [this](GameAction& action) { on_before_take_obj(action); });
-    m_client.subscribe(k_confirm_take, [this](GameAction& action) { on_confirm_take(action); });
+    m_client.subscribe(k_bonus_confirm_take,
+                       [this](GameAction& action) { on_confirm_take(action); });
 }
 
 bool BonusTaskManager::start_bonus_task(std::uint32_t bonus_task_size) {
@@ -88,11 +89,12 @@ void BonusTaskManager::on_before_take_obj(GameAction& action) {
         return;
     }
     const std::int32_t element = tasks_list->find_output_element(*data->obj);
-    if (element == TaskList::task_element_id_invalid() || element == expected_element(*tasks_list))
+    if (element == TaskList::task_element_id_invalid() ||
+        element == expected_bonus_element(*tasks_list))
         return;
     data->allowed = false;
     if (m_held_takes.empty())
-        m_game->do_action(std::make_shared<GameAction>(k_confirm_take_request));
+        m_game->do_action(std::make_shared<GameAction>(k_bonus_confirm_take_request));
     TakeObjInfo info;
     info.obj = std::dynamic_pointer_cast<MaterialObj>(m_game->shared_obj_by_ptr(data->obj));
     info.task_element_want_take_obj = std::dynamic_pointer_cast<TaskElementManagerBase>(
@@ -159,7 +161,7 @@ void BonusTaskManager::complete_bonus_task() {
         return;
     const std::int32_t prize = m_game->play_params().bonus_group_params->score_prize;
     m_game->do_action(std::make_shared<GameAction>(
-        k_bonus_task_complete, std::make_shared<GameActionData_BonusTaskComplete>(prize)));
+        k_bonus_task_completed, std::make_shared<GameActionData_BonusTaskComplete>(prize)));
 }
 
 void BonusTaskManager::fail_bonus_task() {

@@ -19,17 +19,17 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 0;
-constexpr int k_tip_used = 16;
-constexpr int k_bad_click = 22;
-constexpr int k_erase_from_task = 44;
-constexpr int k_bonus_good_clicks = 46;
-constexpr int k_bonus_without_tips = 47;
+constexpr std::uint8_t k_bonuses_version = 0;
+constexpr int k_bonuses_tip_used = 16;
+constexpr int k_bonuses_bad_click = 22;
+constexpr int k_bonuses_erase_from_task = 44;
+constexpr int k_bonuses_good_clicks_request = 46;
+constexpr int k_bonuses_without_tips_request = 47;
 
 // Once per program run, whichever level shows it.
 std::atomic<bool> g_too_few_elements_reported{false};
 
-void skip_version(io::IStream& stream) {
+void skip_bonuses_version(io::IStream& stream) {
     std::uint8_t version = 0;
     stream >> version;
 }
@@ -38,12 +38,12 @@ void skip_version(io::IStream& stream) {
 
 void BonusWithoutTips::write(io::OStream& stream) const {
     Obj::write(stream);
-    stream << k_version << m_tips_used;
+    stream << k_bonuses_version << m_tips_used;
 }
 
 void BonusWithoutTips::read(io::IStream& stream) {
     Obj::read(stream);
-    skip_version(stream);
+    skip_bonuses_version(stream);
     stream >> m_tips_used;
 }
 
@@ -55,8 +55,8 @@ void BonusWithoutTips::on_init() {
 void BonusWithoutTips::on_game_set() {
     if (!attach_game_client(m_game, m_client))
         return;
-    m_client.subscribe(k_tip_used, [this](GameAction&) { ++m_tips_used; });
-    m_client.subscribe(k_bonus_without_tips,
+    m_client.subscribe(k_bonuses_tip_used, [this](GameAction&) { ++m_tips_used; });
+    m_client.subscribe(k_bonuses_without_tips_request,
                        [this](GameAction& action) { on_bonus_request(action); });
 }
 
@@ -76,12 +76,12 @@ void BonusWithoutTips::on_bonus_request(GameAction& action) {
 
 void BonusGoodClicks::write(io::OStream& stream) const {
     Obj::write(stream);
-    stream << k_version << m_bad_clicks;
+    stream << k_bonuses_version << m_bad_clicks;
 }
 
 void BonusGoodClicks::read(io::IStream& stream) {
     Obj::read(stream);
-    skip_version(stream);
+    skip_bonuses_version(stream);
     stream >> m_bad_clicks;
 }
 
@@ -93,8 +93,8 @@ void BonusGoodClicks::on_init() {
 void BonusGoodClicks::on_game_set() {
     if (!attach_game_client(m_game, m_client))
         return;
-    m_client.subscribe(k_bad_click, [this](GameAction&) { ++m_bad_clicks; });
-    m_client.subscribe(k_bonus_good_clicks,
+    m_client.subscribe(k_bonuses_bad_click, [this](GameAction&) { ++m_bad_clicks; });
+    m_client.subscribe(k_bonuses_good_clicks_request,
                        [this](GameAction& action) { on_bonus_request(action); });
 }
 
@@ -117,13 +117,13 @@ void BonusGoodClicks::on_bonus_request(GameAction& action) {
 
 void BonusTasksScheduleManager::write(io::OStream& stream) const {
     Obj::write(stream);
-    stream << k_version << static_cast<std::int32_t>(m_started_groups)
+    stream << k_bonuses_version << static_cast<std::int32_t>(m_started_groups)
            << static_cast<std::int32_t>(m_erased_elements);
 }
 
 void BonusTasksScheduleManager::read(io::IStream& stream) {
     Obj::read(stream);
-    skip_version(stream);
+    skip_bonuses_version(stream);
     std::int32_t started_groups = 0;
     std::int32_t erased_elements = 0;
     stream >> started_groups >> erased_elements;
@@ -147,7 +147,7 @@ void BonusTasksScheduleManager::on_init() {
 void BonusTasksScheduleManager::on_game_set() {
     if (!attach_game_client(m_game, m_client))
         return;
-    m_client.subscribe(k_erase_from_task, [this](GameAction&) { ++m_erased_elements; });
+    m_client.subscribe(k_bonuses_erase_from_task, [this](GameAction&) { ++m_erased_elements; });
 }
 
 void BonusTasksScheduleManager::on_update(float /*frame_time*/) {

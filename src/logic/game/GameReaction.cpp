@@ -19,12 +19,12 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 0;
-constexpr int k_mission_complete_request = 31;
-constexpr int k_start_dialog = 77;
-constexpr int k_show_message = 79;
+constexpr std::uint8_t k_reaction_version = 0;
+constexpr int k_reaction_mission_complete_request = 31;
+constexpr int k_reaction_start_dialog = 77;
+constexpr int k_reaction_show_message = 79;
 
-void skip_version(io::IStream& stream) {
+void skip_reaction_version(io::IStream& stream) {
     std::uint8_t version = 0;
     stream >> version;
 }
@@ -33,12 +33,12 @@ void skip_version(io::IStream& stream) {
 
 void GameReactionBase::write(io::OStream& stream) const {
     Obj::write(stream);
-    stream << k_version;
+    stream << k_reaction_version;
 }
 
 void GameReactionBase::read(io::IStream& stream) {
     Obj::read(stream);
-    skip_version(stream);
+    skip_reaction_version(stream);
 }
 
 void GameReactionBase::on_game_set() {
@@ -48,14 +48,14 @@ void GameReactionBase::on_game_set() {
 
 void GameReactionWithCondition::write(io::OStream& stream) const {
     GameReactionBase::write(stream);
-    stream << k_version;
+    stream << k_reaction_version;
     write_shared_list(stream, m_availability_conditions);
     write_conditions_stats(stream, m_conditions_stats);
 }
 
 void GameReactionWithCondition::read(io::IStream& stream) {
     GameReactionBase::read(stream);
-    skip_version(stream);
+    skip_reaction_version(stream);
     read_shared_list(stream, m_availability_conditions);
     read_conditions_stats(stream, m_conditions_stats, true);
 }
@@ -69,7 +69,7 @@ void GameReactionWithCondition::set_conditions(const AvailabilityConditions& con
 }
 
 void GameReactionWithCondition::subscribe_game_packets() {
-    m_client.subscribe(k_mission_complete_request,
+    m_client.subscribe(k_reaction_mission_complete_request,
                        [this](GameAction& action) { on_mission_complete_request(action); });
 }
 
@@ -94,13 +94,13 @@ void GameReactionWithCondition::on_update(float /*frame_time*/) {
 
 void GameReactionDialog::write(io::OStream& stream) const {
     GameReactionWithCondition::write(stream);
-    stream << k_version;
+    stream << k_reaction_version;
     data.write(stream);
 }
 
 void GameReactionDialog::read(io::IStream& stream) {
     GameReactionWithCondition::read(stream);
-    skip_version(stream);
+    skip_reaction_version(stream);
     data.read(stream);
 }
 
@@ -112,19 +112,19 @@ void GameReactionDialog::set_data(const GameReactionDialogData& record) {
 
 void GameReactionDialog::do_reaction() {
     auto payload = std::make_shared<GameActionData_StartDialog>(data.dialog_id, nullptr);
-    m_game->do_action(std::make_shared<GameAction>(k_start_dialog, payload));
+    m_game->do_action(std::make_shared<GameAction>(k_reaction_start_dialog, payload));
     m_game->remove_obj(this);
 }
 
 void GameReactionMessage::write(io::OStream& stream) const {
     GameReactionWithCondition::write(stream);
-    stream << k_version;
+    stream << k_reaction_version;
     data.write(stream);
 }
 
 void GameReactionMessage::read(io::IStream& stream) {
     GameReactionWithCondition::read(stream);
-    skip_version(stream);
+    skip_reaction_version(stream);
     data.read(stream);
 }
 
@@ -137,7 +137,7 @@ void GameReactionMessage::set_data(const GameReactionMessageData& record) {
 void GameReactionMessage::do_reaction() {
     auto payload =
         std::make_shared<GameActionData_Value<std::shared_ptr<GameMessage>>>(data.message);
-    m_game->do_action(std::make_shared<GameAction>(k_show_message, payload));
+    m_game->do_action(std::make_shared<GameAction>(k_reaction_show_message, payload));
     m_game->remove_obj(this);
 }
 

@@ -12,11 +12,11 @@
 namespace zorva::game::logic {
 
 namespace {
-constexpr std::uint8_t k_version = 0;
+constexpr std::uint8_t k_reaction_data_version = 0;
 } // namespace
 
 void GameReactionWithConditionData::write(io::OStream& stream) const {
-    stream << k_version;
+    stream << k_reaction_data_version;
     write_shared_list(stream, availability_conditions);
 }
 
@@ -33,7 +33,7 @@ void GameReactionWithConditionData::read(io::IStream& stream) {
 
 void GameReactionDialogData::write(io::OStream& stream) const {
     GameReactionWithConditionData::write(stream);
-    stream << k_version;
+    stream << k_reaction_data_version;
     stream.write_string(dialog_id);
 }
 
@@ -52,7 +52,7 @@ void GameReactionDialogData::read(io::IStream& stream) {
 
 void GameReactionMessageData::write(io::OStream& stream) const {
     GameReactionWithConditionData::write(stream);
-    stream << k_version << message;
+    stream << k_reaction_data_version << message;
 }
 
 bool GameReactionMessageData::read_xml(const lumo::xml::Node& node) {

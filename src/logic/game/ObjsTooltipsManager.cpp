@@ -24,25 +24,26 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 0;
-constexpr int k_bad_click = 22;
-constexpr int k_create_tooltip = 69;
+constexpr std::uint8_t k_tooltips_manager_version = 0;
+constexpr int k_tooltips_bad_click = 22;
+constexpr int k_tooltips_create_tooltip = 69;
 
 // The object map's search square; declared here too, where the tooltips' search comes from.
-lumo::ConfigValueReadOnly<float> g_objs_box_search_size("game/@objs_box_search_size", 5.0f);
+lumo::ConfigValueReadOnly<float> g_tooltips_objs_box_search_size("game/@objs_box_search_size",
+                                                                 5.0f);
 
-float skin_setting(const char* key, float default_value) {
+float tooltips_skin_setting(const char* key, float default_value) {
     return lumo::skin_common().float_value_or_default(k_objs_tooltips_manager_skin_path, key,
                                                       default_value);
 }
 
 // Never set, or emptied on purpose, as opposed to an object that has gone.
-bool never_set(const std::weak_ptr<MaterialObj>& obj) {
+bool tooltip_obj_never_set(const std::weak_ptr<MaterialObj>& obj) {
     const std::weak_ptr<MaterialObj> empty;
     return !obj.owner_before(empty) && !empty.owner_before(obj);
 }
 
-bool same_obj(const std::weak_ptr<MaterialObj>& a, const std::weak_ptr<MaterialObj>& b) {
+bool same_tooltip_obj(const std::weak_ptr<MaterialObj>& a, const std::weak_ptr<MaterialObj>& b) {
     return a.lock() == b.lock();
 }
 
@@ -62,7 +63,7 @@ ObjsTooltipsManager::ObjsTooltipsManager(const ObjsTooltipsManager& other)
 
 void ObjsTooltipsManager::write(io::OStream& stream) const {
     Obj::write(stream);
-    stream << k_version;
+    stream << k_tooltips_manager_version;
 }
 
 void ObjsTooltipsManager::read(io::IStream& stream) {
@@ -74,7 +75,7 @@ void ObjsTooltipsManager::read(io::IStream& stream) {
 void ObjsTooltipsManager::on_game_set() {
     if (!attach_game_client(m_game, m_client))
         return;
-    m_client.subscribe(k_bad_click, [this](GameAction& action) { on_bad_click(action); });
+    m_client.subscribe(k_tooltips_bad_click, [this](GameAction& action) { on_bad_click(action); });
 }
 
 std::weak_ptr<MaterialObj> ObjsTooltipsManager::obj_under_cursor_() const {
@@ -92,7 +93,7 @@ void ObjsTooltipsManager::on_update(float /*frame_time*/) {
     const std::weak_ptr<MaterialObj> under = obj_under_cursor_();
     const std::shared_ptr<MaterialObj> obj = under.lock();
     if (obj &&
-        static_cast<double>(skin_setting("time_for_tooltip", 3.0f)) +
+        static_cast<double>(tooltips_skin_setting("time_for_tooltip", 3.0f)) +
                 static_cast<double>(m_cursor_move_time) <=
             static_cast<double>(m_game->game_time()) &&
         !has_tooltip_reaction(*obj)) {
@@ -102,7 +103,7 @@ void ObjsTooltipsManager::on_update(float /*frame_time*/) {
     const std::shared_ptr<MaterialObj> tooltip_obj = m_tooltip_obj.lock();
     if (!tooltip_obj) {
         // The object went (taken and removed): its tooltip must not stay over nothing.
-        if (never_set(m_tooltip_obj))
+        if (tooltip_obj_never_set(m_tooltip_obj))
             return;
         if (const std::shared_ptr<TooltipHideCallback> hide = m_hide_callback.lock()) {
             m_hide_callback.reset();
@@ -114,7 +115,7 @@ void ObjsTooltipsManager::on_update(float /*frame_time*/) {
         show_tooltip({});
         return;
     }
-    const float distance = skin_setting("tooltip_hide_distance", 20.0f);
+    const float distance = tooltips_skin_setting("tooltip_hide_distance", 20.0f);
     const float dx = m_cursor_pos.x - m_tooltip_pos.x;
     const float dy = m_cursor_pos.y - m_tooltip_pos.y;
     if (dx * dx + dy * dy > distance * distance)
@@ -122,7 +123,7 @@ void ObjsTooltipsManager::on_update(float /*frame_time*/) {
 }
 
 void ObjsTooltipsManager::show_tooltip(const std::weak_ptr<MaterialObj>& obj) {
-    if (same_obj(obj, m_tooltip_obj))
+    if (same_tooltip_obj(obj, m_tooltip_obj))
         return;
     if (const std::shared_ptr<TooltipHideCallback> hide = m_hide_callback.lock())
         (*hide)();
@@ -140,7 +141,7 @@ void ObjsTooltipsManager::show_tooltip(const std::weak_ptr<MaterialObj>& obj) {
             math::Point2<int>(static_cast<int>(cursor.x), static_cast<int>(cursor.y)),
             m_expired_callback);
         payload->title_key = title;
-        m_game->do_action(std::make_shared<GameAction>(k_create_tooltip, payload));
+        m_game->do_action(std::make_shared<GameAction>(k_tooltips_create_tooltip, payload));
         m_hide_callback = payload->tooltip_interface;
     }
     // Also for an untitled object, so that the hide test measures from where it was met.
@@ -152,7 +153,7 @@ void ObjsTooltipsManager::on_bad_click(GameAction& /*action*/) {
     if (!m_game)
         return;
     const std::weak_ptr<MaterialObj> clicked = obj_under_cursor_();
-    if (same_obj(clicked, m_tooltip_obj))
+    if (same_tooltip_obj(clicked, m_tooltip_obj))
         return;
     show_tooltip({});
     const std::shared_ptr<MaterialObj> obj = clicked.lock();
