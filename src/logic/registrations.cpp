@@ -4,7 +4,11 @@
 // dropped with its registrations. A setting moves into the unit that reads it once that unit
 // exists (a unit is linked only where it is used, so its own tests read the key).
 #include "logic/fixed_texts.h"
+#include "logic/game/BonusTaskManager.h"
+#include "logic/game/BonusesForGoodPlay.h"
 #include "logic/game/GameMessage.h"
+#include "logic/game/GameReaction.h"
+#include "logic/game/ObjsTooltipsManager.h"
 #include "logic/marking/NecessaryObjectsDifferences.h"
 #include "logic/marking/NecessaryObjectsImages.h"
 #include "logic/marking/NecessaryObjectsKeys.h"
@@ -69,8 +73,7 @@ ConfigValueReadOnly<bool> g_check_places_in_window("debug/@check_places_in_windo
 // The persons.
 ConfigValueReadOnly<std::int32_t> g_screen_ly("screen/@ly", 768);
 // The three "bad_clicks/@..." rows are read by the bad clicks.
-// The object tooltips (V4 reads it).
-ConfigValueReadOnly<float> g_objs_box_search_size_tooltips("game/@objs_box_search_size", 5.0f);
+// "game/@objs_box_search_size" is declared again by the object tooltips.
 // The level fillings by images and by pairs (K4 reads these).
 ConfigValueReadOnly<bool>
     g_check_level_complete_ability_images("debug/@check_level_complete_ability", false);
@@ -100,7 +103,7 @@ Factory<TasksListGroups, 3> g_tasks_list_groups_factory;
 Factory<TasksListPairs, 3> g_tasks_list_pairs_factory;
 // Factory<ModeSearchPairs, 3>
 // Factory<ModeSearchDifferences, 3>
-// Factory<ObjsTooltipsManager, 3> (V4)
+Factory<ObjsTooltipsManager, 3> g_objs_tooltips_manager_factory;
 // Factory<PersonsManager, 3> (V5)
 Factory<TaskElementChangeObjStateManager, 3> g_task_element_change_obj_state_manager_factory;
 Factory<TaskElementPlaceObjectsManager, 3> g_task_element_place_objects_manager_factory;
@@ -112,22 +115,22 @@ Factory<TaskElementStatsBase, 3> g_task_element_stats_base_factory;
 Factory<ConditionByTaskElementProgress, 3> g_condition_by_task_element_progress_factory;
 Factory<ConditionByTaskElementsGroupProgress, 3>
     g_condition_by_task_elements_group_progress_factory;
-// Factory<GameReactionDialog, 3>
-// Factory<GameReactionMessage, 3>
+Factory<GameReactionDialog, 3> g_game_reaction_dialog_factory;
+Factory<GameReactionMessage, 3> g_game_reaction_message_factory;
 Factory<TaskListTitles, 3> g_task_list_titles_factory;
 Factory<NecessaryObjectsKeys, 3> g_necessary_objects_keys_factory;
 Factory<NecessaryObjectsImages, 3> g_necessary_objects_images_factory;
 Factory<NecessaryObjectsDifferences, 3> g_necessary_objects_differences_factory;
 Factory<NecessaryObjectsPairs, 3> g_necessary_objects_pairs_factory;
 Factory<GameMessage, 3> g_game_message_factory;
-// Factory<BonusTaskManager, 3>
+Factory<BonusTaskManager, 3> g_bonus_task_manager_factory;
 Factory<TasksListDifferences, 3> g_tasks_list_differences_factory;
-// Factory<BonusWithoutTips, 3>
-// Factory<BonusGoodClicks, 3>
-// Factory<BonusTasksScheduleManager, 3>
+Factory<BonusWithoutTips, 3> g_bonus_without_tips_factory;
+Factory<BonusGoodClicks, 3> g_bonus_good_clicks_factory;
+Factory<BonusTasksScheduleManager, 3> g_bonus_tasks_schedule_manager_factory;
 Factory<StaticObj, 3> g_static_obj_factory;
 Factory<AnimatedObj, 3> g_animated_obj_factory;
-// Factory<GameReactionBase, 3>
+Factory<GameReactionBase, 3> g_game_reaction_base_factory;
 
 } // namespace
 

@@ -22,6 +22,7 @@ class OStream;
 
 namespace zorva::game::logic {
 
+class BonusTaskManager;
 class DynamicObj;
 struct DynObjInfo;
 struct ObjCreationData;
@@ -108,6 +109,8 @@ public:
     // The list's own shared pointer of exactly that object; empty when it is not in the list.
     std::shared_ptr<Obj> shared_obj_by_ptr(const Obj* obj) const;
     const std::vector<std::shared_ptr<Obj>>& objs() const { return m_objs; }
+    // The first object of the list that is the bonus task manager; empty when none.
+    std::shared_ptr<BonusTaskManager> bonus_task_manager() const;
     // The last material object of the list with that object-data name; every further match
     // is reported.
     std::shared_ptr<MaterialObj> find_obj(const BasicStrDup& obj_name) const;
@@ -217,6 +220,8 @@ private:
     void bind_after_read_();
     void on_dyn_objs_changed(GameAction& action);
     void on_current_task_element(GameAction& action);
+    // The bonus managers, then the reactions of a level played by titles.
+    void add_bonus_and_reaction_objs_();
 
     std::unique_ptr<Impl> m;
     GamePacketClient m_client;

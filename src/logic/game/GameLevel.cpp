@@ -2,15 +2,24 @@
 // objects of the plane shown, switching and scrolling planes.
 #include "logic/game/Game.h"
 
+#include "logic/fixed_texts.h"
+#include "logic/game/BonusTaskManager.h"
+#include "logic/game/BonusesForGoodPlay.h"
 #include "logic/game/CampaignProgressData.h"
 #include "logic/game/GameImpl.h"
+#include "logic/game/GameReaction.h"
 #include "logic/game/Obj.h"
+#include "logic/game/ObjsTooltipsManager.h"
 #include "logic/game/Plane.h"
 #include "logic/marking/NecessaryObjects.h"
+#include "logic/marking/NecessaryObjectsTitles.h"
+#include "logic/marking/PlayParams.h"
 #include "logic/objects/DynamicObj.h"
 #include "logic/objects/ObjCreationData.h"
 #include "logic/tasks/TaskList.h"
 #include "lumo/config/ConfigValue.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "platform/core/codepage.h"
 #include "zorva/errors/raise.h"
 #include "zorva/profile/ProfileScope.h"
@@ -76,6 +85,12 @@ void Game::create_level_objs() {
             create_obj(data);
         m_task_list.reset();
         set_task_list(generated.task_list, true);
+        add_bonus_and_reaction_objs_();
+        if (lumo::skin_common().bool_value(k_objs_tooltips_manager_skin_path, "enabled", false)) {
+            auto tooltips_manager = std::make_shared<ObjsTooltipsManager>();
+            add_obj(tooltips_manager);
+            m->tooltips_manager = tooltips_manager;
+        }
     }
 
     // The object of the necessary action stays out of play until the list's turn comes.
@@ -86,6 +101,27 @@ void Game::create_level_objs() {
 
     do_action(std::make_shared<GameAction>(k_level_objs_created));
     do_action(std::make_shared<GameAction>(k_level_objs_ready));
+}
+
+void Game::add_bonus_and_reaction_objs_() {
+    add_obj(std::make_shared<BonusTaskManager>());
+    add_obj(std::make_shared<BonusTasksScheduleManager>());
+    add_obj(std::make_shared<BonusGoodClicks>());
+    add_obj(std::make_shared<BonusWithoutTips>());
+    const auto* titles =
+        dynamic_cast<const NecessaryObjectsTitles*>(play_params().necessary_objects.get());
+    if (!titles)
+        return;
+    for (const GameReactionDialogData& record : titles->dialogs()) {
+        auto reaction = std::make_shared<GameReactionDialog>();
+        reaction->set_data(record);
+        add_obj(reaction);
+    }
+    for (const GameReactionMessageData& record : titles->messages()) {
+        auto reaction = std::make_shared<GameReactionMessage>();
+        reaction->set_data(record);
+        add_obj(reaction);
+    }
 }
 
 void Game::set_plane_index(std::int32_t plane_index) {

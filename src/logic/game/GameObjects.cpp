@@ -1,7 +1,9 @@
 // The game's questions over its material objects.
+#include "logic/game/BonusTaskManager.h"
 #include "logic/game/Game.h"
 #include "logic/objects/MaterialObj.h"
 #include "zorva/log/LogChannel.h"
+#include "zorva/profile/ProfileScope.h"
 #include "zorva/text/text_helpers.h"
 
 #include <string>
@@ -10,6 +12,14 @@ namespace zorva::game::logic {
 
 bool Game::marked_for_removal(const Obj* obj) const {
     return m_objs_to_remove.count(obj) != 0;
+}
+
+std::shared_ptr<BonusTaskManager> Game::bonus_task_manager() const {
+    ProfileScope scope("Game::bonus_task_manager()");
+    for (const std::shared_ptr<Obj>& obj : m_objs)
+        if (auto manager = std::dynamic_pointer_cast<BonusTaskManager>(obj))
+            return manager;
+    return nullptr;
 }
 
 std::shared_ptr<MaterialObj> Game::find_obj(const BasicStrDup& obj_name) const {

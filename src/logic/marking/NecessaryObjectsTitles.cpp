@@ -143,6 +143,8 @@ void NecessaryObjectsTitles::read_xml(const lumo::xml::XmlNodeReader& document,
                                       const std::string& path) {
     NecessaryObjects::read_xml(document, path);
     task_elements.clear();
+    m_dialogs.clear();
+    m_messages.clear();
     if (lumo::xml::NodePtr node = document.find_node(path)) {
         task_elements = title_elements_from_keys(listed_title_keys_(*node));
         for (const lumo::xml::NodePtr& child : node->children) {
@@ -153,7 +155,19 @@ void NecessaryObjectsTitles::read_xml(const lumo::xml::XmlNodeReader& document,
             if (element)
                 task_elements.push_back(std::move(element));
         }
-        // The "dialog" and "message" children are the game reactions' to read.
+        for (const lumo::xml::NodePtr& child : node->children) {
+            if (child->name != "dialog")
+                continue;
+            if (!m_dialogs.emplace_back().read_xml(*child))
+                ZORVA_EXPECT_MSG(false,
+                                 win::utf8_to_cp1251("Неправильно задан GameReactionDialogData"));
+        }
+        for (const lumo::xml::NodePtr& child : node->children) {
+            if (child->name != "message")
+                continue;
+            if (!m_messages.emplace_back().read_xml(*child))
+                ZORVA_EXPECT_MSG(false, "loaded");
+        }
     }
     if (num == -1)
         num = static_cast<std::int32_t>(task_elements.size());

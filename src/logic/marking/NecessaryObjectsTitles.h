@@ -4,6 +4,7 @@
 // elements. Copies share the elements.
 #pragma once
 
+#include "logic/game/GameReactionData.h"
 #include "logic/marking/NecessaryObjects.h"
 #include "zorva/factory/StreamName.h"
 
@@ -47,16 +48,23 @@ public:
     // The base attributes and every element as a "task_element" child.
     void write_xml(lumo::xml::XmlNodeReader& document, const std::string& path) const override;
     // "obj0", "obj1", … attributes first, then "obj" children, then "task_element" children;
-    // "num" -1 becomes the number of elements.
+    // then the "dialog" and "message" reactions, each kept also when it reads badly; "num" -1
+    // becomes the number of elements.
     void read_xml(const lumo::xml::XmlNodeReader& document, const std::string& path) override;
     // Each "obj" child's "score_group" goes to the first place whose object shows its title.
     void apply_score_groups(const ObjsDataManager& objs_data_manager,
                             const lumo::xml::XmlNodeReader& document, const std::string& path,
                             std::list<Place>& places) const override;
 
+    // The reactions the filled level gets, in document order; the saved form holds neither.
+    const std::vector<GameReactionDialogData>& dialogs() const { return m_dialogs; }
+    const std::vector<GameReactionMessageData>& messages() const { return m_messages; }
+
     std::vector<std::shared_ptr<TaskElementBase>> task_elements; // in reading order
-    // The dialog and message reactions of the filled level ("dialog" and "message" children)
-    // come here with the game's reactions; the saved form never held them.
+
+private:
+    std::vector<GameReactionDialogData> m_dialogs;
+    std::vector<GameReactionMessageData> m_messages;
 };
 
 } // namespace zorva::game::logic

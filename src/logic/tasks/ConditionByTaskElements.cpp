@@ -79,6 +79,22 @@ std::shared_ptr<ConditionByTaskElements> create_condition(const lumo::xml::Node&
     return condition;
 }
 
+std::vector<std::shared_ptr<ConditionByTaskElements>>
+read_availability_conditions(const lumo::xml::Node& node) {
+    std::vector<std::shared_ptr<ConditionByTaskElements>> conditions;
+    for (const lumo::xml::NodePtr& child : node.children) {
+        if (!child || child->name != "availability_condition")
+            continue;
+        std::shared_ptr<ConditionByTaskElements> condition = create_condition(*child);
+        if (!condition) {
+            ZORVA_EXPECT_MSG(false, "condition");
+            continue;
+        }
+        conditions.push_back(std::move(condition));
+    }
+    return conditions;
+}
+
 namespace condition_detail {
 
 void write_target(const TaskElementAvailabilityCondition& condition, lumo::xml::Node& node,

@@ -67,5 +67,9 @@ inline constexpr int task_element_availability_condition_types_num = 2;
 // A condition of the node's "type" ("by_element_progress", "by_elements_group_progress"); empty
 // without "type" (silently), for an unknown type (reported) and when the node does not read.
 std::shared_ptr<ConditionByTaskElements> create_condition(const lumo::xml::Node& node);
+// A condition of every "availability_condition" child, in document order; a child that makes
+// none is reported ("condition") and skipped. The delays stay as written.
+std::vector<std::shared_ptr<ConditionByTaskElements>>
+read_availability_conditions(const lumo::xml::Node& node);
 
 } // namespace zorva::game::logic

@@ -121,19 +121,10 @@ void TaskElementBase::read_xml(const lumo::xml::Node& node) {
             break;
         groups.insert(BasicStrDup(to_narrow_string(*group)));
     }
-    availability_conditions.clear();
-    for (const lumo::xml::NodePtr& child : node.children) {
-        if (!child || child->name != "availability_condition")
-            continue;
-        std::shared_ptr<ConditionByTaskElements> condition = create_condition(*child);
-        if (!condition) {
-            ZORVA_EXPECT_MSG(false, "condition");
-            continue;
-        }
+    availability_conditions = read_availability_conditions(node);
+    for (const std::shared_ptr<ConditionByTaskElements>& condition : availability_conditions)
         if (condition->delay_time == 0.0f)
             condition->delay_time = task_elements_conditions_delay_time_default();
-        availability_conditions.push_back(std::move(condition));
-    }
     dialog_before_appear = lumo::xml::attribute_string_or(node, "dialog_before_appear", "");
     dialog_after_disappear = lumo::xml::attribute_string_or(node, "dialog_after_disappear", "");
     if (lumo::xml::NodePtr message = lib::first_child_named(node, "completion_message")) {

@@ -1,3 +1,4 @@
+#include "logic/common_skin.h"
 #include "logic/game_harness.h"
 #include "logic/marking/marking_fixture.h"
 
@@ -28,12 +29,15 @@ class GameLevelTest : public logic_test::MarkingGameTest {
 protected:
     void SetUp() override {
         MarkingGameTest::SetUp();
+        m_skin = std::make_unique<logic_test::CommonSkinScope>(*m_sandbox, "<menu><game/></menu>");
         for (int kind : {2, 3, 64})
             m_connections.push_back(m_creator->sender().connect(
                 kind, [this](GameAction& action) { m_kinds.push_back(action.type()); }));
     }
     void TearDown() override {
         m_connections.clear();
+        m_game.reset();
+        m_skin.reset();
         MarkingGameTest::TearDown();
     }
 
@@ -47,7 +51,8 @@ protected:
         m_game->play_params() = marking.play_params_rand();
     }
 
-    std::vector<int> m_kinds; // 2, 3 and 64 in the order they were sent
+    std::unique_ptr<logic_test::CommonSkinScope> m_skin; // level creation reads its switches
+    std::vector<int> m_kinds;                            // 2, 3 and 64 in the order they were sent
     std::vector<zorva::game::logic::GamePacketSender::Connection> m_connections;
 };
 

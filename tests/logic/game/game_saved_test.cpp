@@ -156,8 +156,10 @@ TEST_F(GameSavedTest, ARestoredRoadWritesTheSameBytes) {
     EXPECT_EQ(logic_test::bytes_of(m_game->play_params()), params);
 
     // Every object joined the restored game, the task list and the mission with it.
-    ASSERT_EQ(m_game->objs().size(), 3u);
-    EXPECT_EQ(m_creator->added.size(), 3u);
+    // The road's three and the bonus task manager: the write dropped the bonus objects that
+    // had marked themselves.
+    ASSERT_EQ(m_game->objs().size(), 4u);
+    EXPECT_EQ(m_creator->added.size(), 4u);
     for (const auto& obj : m_game->objs())
         EXPECT_EQ(obj->game(), m_game.get());
     ASSERT_TRUE(m_game->task_list());

@@ -4,6 +4,7 @@
 // sends are noted in order.
 #pragma once
 
+#include "logic/common_skin.h"
 #include "logic/logic_fixture.h"
 
 #include "Core/objdata/ObjsDataReader.h"
@@ -33,6 +34,7 @@ protected:
             m_objs_reader.objs_data_manager());
         m_creator = std::make_unique<TestGameCreator>(m_manager);
         m_creator->level = k_main_road + "/road";
+        m_skin = std::make_unique<CommonSkinScope>(*m_sandbox, "<menu><game/></menu>");
         for (int kind : {2, 3, 64})
             m_connections.push_back(
                 m_creator->sender().connect(kind, [this](zorva::game::logic::GameAction& action) {
@@ -43,6 +45,7 @@ protected:
     }
     void TearDown() override {
         m_game.reset();
+        m_skin.reset();
         m_connections.clear();
         m_creator.reset();
         set_objects_folder("data\\Logic\\Objects");
@@ -60,7 +63,8 @@ protected:
     std::shared_ptr<zorva::game::logic::ObjsDataManager> m_manager; // over the reader's tables
     std::unique_ptr<TestGameCreator> m_creator;
     std::unique_ptr<zorva::game::logic::Game> m_game;
-    std::vector<int> m_kinds; // 2, 3 and 64 in the order they were sent
+    std::unique_ptr<CommonSkinScope> m_skin; // creation reads the tooltips switch
+    std::vector<int> m_kinds;                // 2, 3 and 64 in the order they were sent
     std::vector<zorva::game::logic::GamePacketSender::Connection> m_connections;
 };
 
