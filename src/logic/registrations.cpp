@@ -5,6 +5,8 @@
 // exists (a unit is linked only where it is used, so its own tests read the key).
 #include "logic/fixed_texts.h"
 #include "logic/game/GameMessage.h"
+#include "logic/game/ModeSearchDifferences.h"
+#include "logic/game/ModeSearchPairs.h"
 #include "logic/marking/NecessaryObjectsDifferences.h"
 #include "logic/marking/NecessaryObjectsImages.h"
 #include "logic/marking/NecessaryObjectsKeys.h"
@@ -96,8 +98,8 @@ Factory<TaskElementChangeObjState, 3> g_task_element_change_obj_state_factory;
 // Factory<Person, 3> (V5)
 Factory<TasksListGroups, 3> g_tasks_list_groups_factory;
 Factory<TasksListPairs, 3> g_tasks_list_pairs_factory;
-// Factory<ModeSearchPairs, 3>
-// Factory<ModeSearchDifferences, 3>
+Factory<ModeSearchPairs, 3> g_mode_search_pairs_factory;
+Factory<ModeSearchDifferences, 3> g_mode_search_differences_factory;
 // Factory<ObjsTooltipsManager, 3> (V4)
 // Factory<PersonsManager, 3> (V5)
 // Factory<TaskElementChangeObjStateManager, 3>

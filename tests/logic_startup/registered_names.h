@@ -34,6 +34,8 @@ inline const std::vector<const char*> k_factories = {
     "struct zorva::game::logic::TaskElementChangeObjState",
     "class zorva::game::logic::TasksListGroups",
     "class zorva::game::logic::TasksListPairs",
+    "class zorva::game::logic::ModeSearchPairs",
+    "class zorva::game::logic::ModeSearchDifferences",
     "class zorva::game::logic::TaskElementCompoundCompleteManager",
     "class zorva::game::logic::TaskElementTakeObjsManager",
     "class zorva::game::logic::TaskElementManagerDummy",

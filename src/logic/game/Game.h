@@ -5,6 +5,7 @@
 
 #include "logic/actions/GamePacketClient.h"
 #include "logic/game/GameCreator.h"
+#include "logic/game/task_element_actions.h"
 #include "zorva/text/BasicStrDup.h"
 
 #include <cstdint>
@@ -32,6 +33,7 @@ struct PlayParams;
 struct TaskElementBase;
 struct TaskElementStatsBase;
 class TaskList;
+class TaskElementManagerBase;
 
 class Game {
 public:
@@ -170,6 +172,28 @@ public:
     PlayParams& play_params();
     const PlayParams& play_params() const;
 
+    // XXXV1B stand-in declarations until V1b lands
+    void try_take(MaterialObj* obj, TaskElementManagerBase* manager);
+    void take(MaterialObj* obj, TaskElementManagerBase* manager);
+    void remove_expired_objs();
+    // XXXV1B end
+
+    // Hints. A tip is ready when its progress is exactly 1.
+    bool tip_ready() const;
+    float tip_progress() const { return m_tip_progress; }
+    std::int32_t tips_used() const { return m_tips_used; }
+    // Takes, bought tips and renderers fill the progress; it never goes above 1.
+    void add_tip_progress(float progress);
+    // Seconds for a full recharge from the common skin, read for this game; +infinity: none.
+    float tip_restore_time() const;
+    // The price of the next bought tip, by the number used so far.
+    std::int32_t tip_buy_cost() const;
+    // A tip on the first bonus element, else on a random shown one; empty when none is given.
+    TaskElementActions choose_hint_element();
+    // What a ready tip shows for the element; the tip is used only when something is shown.
+    TaskElementActions hint_actions(std::int32_t task_element_id);
+    TaskElementActions hint_actions(const std::shared_ptr<TaskElementBase>& task_element);
+
     // 0 while the level is played; the level editor sets its own modes.
     std::int32_t marking_mode() const { return m_marking_mode; }
     void set_marking_mode(std::int32_t marking_mode) { m_marking_mode = marking_mode; }
@@ -213,5 +237,12 @@ private:
     std::weak_ptr<DynamicObj> m_dyn_obj_in_separate_window;
     std::int32_t m_marking_mode = 0;
 };
+
+// The prices of "menu/game/tips/buy" ("cost0", "cost1", ... up to the first missing one).
+std::vector<std::int32_t> tip_prices_from_skin();
+// The price at the index; past the end the last price, and 0 for no prices.
+std::int32_t tip_buy_cost(const std::vector<std::int32_t>& prices, unsigned index);
+// The same over the skin's prices as they are now.
+std::int32_t tip_buy_cost(unsigned index);
 
 } // namespace zorva::game::logic

@@ -9,6 +9,7 @@
 #include "logic/objdata/BadClicks.h"
 #include "logic/objects/ObjsMap.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,14 @@ struct Game::Impl {
     // Objects the game drops leave it properly: each hears on_remove and the screen is told,
     // while the game's list already no longer holds them.
     void detach_dropped_objs(std::vector<std::shared_ptr<Obj>>& dropped);
+    // The skin's restore time and tip prices for this game; kept once the common skin exists.
+    void read_tip_settings();
+    // A tip spent: counted, the progress emptied unless tips are infinite, kind 16 sent.
+    void use_tip();
+    // The update's recharge over game time.
+    void recharge_tip(float frame_time);
+    // The designer's check that every task object can be clicked; it completes the mission.
+    void check_complete_ability();
 
     Game* game; // the owner
     std::string cursor_id = "pointer";
@@ -35,6 +44,9 @@ struct Game::Impl {
     ObjsMap objs_map;
     LevelMarkingData marking;
     PlayParams play_params; // shares its necessary objects with the marking's set
+    bool tip_settings_read = false;
+    float tip_restore_time = std::numeric_limits<float>::infinity(); // the skin's, in seconds
+    std::vector<std::int32_t> tip_prices; // the skin's, by the number of tips used
 };
 
 } // namespace zorva::game::logic

@@ -25,6 +25,9 @@ struct GameTestAccess {
     static std::vector<std::weak_ptr<TaskElementManagerBase>>& managers(Game& game) {
         return game.m->managers;
     }
+    static std::shared_ptr<Mission>& mission(Game& game) { return game.m_mission; }
+    // The private part's steps, run one at a time.
+    static Game::Impl& impl(Game& game) { return *game.m; }
 };
 
 } // namespace zorva::game::logic
