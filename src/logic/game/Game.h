@@ -178,6 +178,14 @@ public:
     void remove_expired_objs();
     // XXXV1B end
 
+    // The play objects of the pairs and the differences modes; empty in the other modes.
+    const std::shared_ptr<ModeSearchPairs>& mode_search_pairs() const {
+        return m_mode_search_pairs;
+    }
+    const std::shared_ptr<ModeSearchDifferences>& mode_search_differences() const {
+        return m_mode_search_differences;
+    }
+
     // Hints. A tip is ready when its progress is exactly 1.
     bool tip_ready() const;
     float tip_progress() const { return m_tip_progress; }

@@ -3,6 +3,7 @@
 #include "logic/actions/GameAction.h"
 #include "logic/game/Game.h"
 #include "logic/game/rect_index_containing.h"
+#include "logic/game/takeable_objects.h"
 #include "logic/objdata/ObjData.h"
 #include "logic/objects/MaterialObj.h"
 #include "logic/objects/ObjsMap.h"
@@ -22,11 +23,6 @@ namespace {
 constexpr int k_take_obj = 9;
 
 lumo::ConfigValueReadOnly<float> g_objs_box_search_size("game/@objs_box_search_size", 5.0f);
-
-bool is_item(const MaterialObj& obj) {
-    const ObjData* data = obj.obj_data();
-    return data && data->item;
-}
 
 // Twins stand at one spot of the two windows: same name, second number and point.
 bool same_spot(const MaterialObj& obj0, const MaterialObj& obj1) {
@@ -164,8 +160,8 @@ bool ModeSearchDifferences::on_click(const math::Point2<float>& position) {
                                                there.y + (probe.y - here.y));
             obj1 = game.objs_map().find_obj(game, matching).lock();
         }
-        ZORVA_EXPECT_MSG(!obj0 || !is_item(*obj0), "!obj0 || !obj0->obj_data().item");
-        ZORVA_EXPECT_MSG(!obj1 || !is_item(*obj1), "!obj1 || !obj1->obj_data().item");
+        ZORVA_EXPECT_MSG(!obj0 || !is_obj_item(*obj0), "!obj0 || !obj0->obj_data().item");
+        ZORVA_EXPECT_MSG(!obj1 || !is_obj_item(*obj1), "!obj1 || !obj1->obj_data().item");
 
         MaterialObj* taken = nullptr;
         if (obj0 && !obj1) {

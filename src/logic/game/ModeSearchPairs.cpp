@@ -23,11 +23,6 @@ constexpr int k_before_take_obj = 8;
 constexpr int k_take_obj = 9;
 constexpr std::uint8_t k_pair_version = 0;
 
-bool is_item(const MaterialObj& obj) {
-    const ObjData* data = obj.obj_data();
-    return data && data->item;
-}
-
 // An object that may become the selection: not of the dynamic kind, its presentation takeable.
 bool is_selectable(const MaterialObj& obj) {
     const ObjData* data = obj.obj_data();
@@ -232,7 +227,7 @@ bool ModeSearchPairs::on_click(const math::Point2<float>& position) {
         const std::shared_ptr<MaterialObj> obj = hit.lock();
         if (!obj || !game.is_obj_accessible(obj.get()))
             continue;
-        if (is_item(*obj)) {
+        if (is_obj_item(*obj)) {
             game.try_take(obj.get(), nullptr);
             return true;
         }
