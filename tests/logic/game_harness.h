@@ -28,7 +28,7 @@ public:
                              std::int32_t lives = 3)
         : m_progress(make_test_progress(lives)), m_objs_data(std::move(objs_data)) {}
 
-    std::shared_ptr<zorva::game::logic::Mission> create_mission() override { return nullptr; }
+    std::shared_ptr<zorva::game::logic::Mission> create_mission() override { return mission; }
     ObjCreatedHandler obj_created_handler() override {
         return [this](std::weak_ptr<zorva::game::logic::Obj> obj) { added.push_back(obj); };
     }
@@ -59,7 +59,7 @@ public:
         return m_objs_data;
     }
     zorva::game::logic::CampaignProgressData* campaign_data() override { return m_progress.get(); }
-    std::string level_path() override { return "test_level"; }
+    std::string level_path() override { return level; }
 
     void on_action(zorva::game::logic::GameAction& action) {
         sender().send_packet(action);
@@ -76,6 +76,8 @@ public:
         removed; // what obj_removed_handler was told
     zorva::math::Point2<float> cursor;
     zorva::game::logic::ObjDrawingImageParams image_params; // of every object
+    std::shared_ptr<zorva::game::logic::Mission> mission;   // what create_mission gives
+    std::string level = "test_level";                       // what level_path gives
 
 private:
     zorva::game::core::Session m_session;

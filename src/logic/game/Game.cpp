@@ -1,14 +1,20 @@
 #include "logic/game/Game.h"
 
 #include "lib/converters/cursor_names.h"
+#include "logic/actions/payloads.h"
 #include "logic/game/CampaignProgressData.h"
 #include "logic/game/GameImpl.h"
 #include "logic/game/Obj.h"
 #include "logic/game/Plane.h"
+#include "logic/objects/DynamicObj.h"
+#include "logic/tasks/Mission.h"
+#include "logic/tasks/TaskList.h"
 #include "logic/tasks/managers/TaskElementManagerBase.h"
 #include "lumo/config/ConfigValue.h"
 #include "platform/crt/stdlib.h"
 #include "platform/sys/clock.h"
+#include "platform/win32/message_box.h"
+#include "zorva/io/IStream.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
 
@@ -21,9 +27,18 @@ namespace {
 
 constexpr int k_get_sender = 42;
 constexpr int k_mission_completed = 17;
+constexpr int k_marking_changed = 56;
+constexpr int k_dyn_objs_reapply = 76;
+constexpr int k_current_task_element = 67;
+
+lumo::ConfigValueReadOnly<bool> g_check_level_marking("debug/@check_level_marking", false);
+
+// Declared here so that the configuration's pass gives it the file's value; a value made at the
+// moment of reading would only ever hold its default.
+lumo::ConfigValueReadOnly<std::int32_t> g_num_lifes("game/@num_lifes", 3);
 
 std::int32_t configured_lifes() {
-    return zorva::lumo::ConfigValueReadOnly<std::int32_t>("game/@num_lifes", 3).value();
+    return g_num_lifes.value();
 }
 
 } // namespace
@@ -41,6 +56,25 @@ Game::~Game() {
     std::vector<std::shared_ptr<Obj>> objs;
     objs.swap(m_objs);
     objs.clear();
+    m.reset();
+    m_dyn_obj_in_separate_window.reset();
+    m_mode_search_differences.reset();
+    m_mode_search_pairs.reset();
+    m_objs_data_manager.reset();
+    m_task_list.reset();
+    m_objs_to_remove.clear();
+    m_planes.clear();
+    m_windows.clear();
+    m_obj_created_handler = nullptr;
+    m_obj_recreated_handler = nullptr;
+    m_obj_removed_handler = nullptr;
+    m_action_handler = nullptr;
+    m_cursor_position_function = nullptr;
+    m_obj_shape_function = nullptr;
+    m_read_obj_data_function = nullptr;
+    m_read_presentation_function = nullptr;
+    m_image_params_func = nullptr;
+    m_mission.reset();
 }
 
 void Game::Impl::detach_dropped_objs(std::vector<std::shared_ptr<Obj>>& dropped) {
@@ -91,8 +125,39 @@ GamePacketSender* Game::game_packet_sender() {
     return payload->sender;
 }
 
+void Game::create(GameCreator& creator, io::IStream* saved) {
+    ProfileScope scope("Game::create()");
+    m->read_tip_settings();
+    take_callables_(creator);
+    load_marking_(creator.level_path());
+    m_campaign_data = creator.campaign_data();
+    if (g_check_level_marking.value())
+        m->marking.check_marking(*this);
+    if (saved) {
+        read(*saved);
+        // A save that does not read whole leaves the game uncreated, for the screen to reset.
+        if (!saved->good())
+            return;
+        bind_after_read_();
+    } else {
+        m->play_params = m->marking.play_params_rand();
+        m_mission = creator.create_mission();
+        if (m_mission)
+            m_mission->set_game(*this);
+        create_level_objs();
+        m_tip_progress = 1.0f;
+        create_play_mode_objs_();
+    }
+    attach_sender();
+    m_created = true;
+}
+
 void Game::bind_creator(GameCreator& creator) {
-    // The creator's slot order, which its implementations may rely on.
+    take_callables_(creator);
+    m_campaign_data = creator.campaign_data();
+}
+
+void Game::take_callables_(GameCreator& creator) {
     m_obj_created_handler = creator.obj_created_handler();
     m_obj_recreated_handler = creator.obj_recreated_handler();
     m_obj_removed_handler = creator.obj_removed_handler();
@@ -103,7 +168,33 @@ void Game::bind_creator(GameCreator& creator) {
     m_read_presentation_function = creator.read_presentation_function();
     m_image_params_func = creator.drawing_image_params_function();
     m_objs_data_manager = creator.objs_data_manager();
-    m_campaign_data = creator.campaign_data();
+}
+
+void Game::load_marking_(const std::string& level_path) {
+    LevelMarkingLoadData data;
+    data.level_file_path_without_ext = level_path;
+    data.objs_data_manager = m_objs_data_manager.get();
+    data.read_dyn_obj_data = [this](const std::string& document_path,
+                                    const std::string& node_path) {
+        return m_read_obj_data_function ? m_read_obj_data_function(document_path, node_path)
+                                        : std::string();
+    };
+    data.read_dyn_obj_presentation = [this](const std::string& obj_name,
+                                            const std::string& document_path,
+                                            const std::string& node_path) {
+        return m_read_presentation_function
+                   ? m_read_presentation_function(obj_name, document_path, node_path)
+                   : std::string();
+    };
+    data.image_params = [this](const BasicStrDup& obj_name) { return image_params(obj_name); };
+    // Creation runs on the main thread, where a box may be shown.
+    data.designer_message = [](const std::string& caption, const std::string& text) {
+        win::MessageBoxA(nullptr, text.c_str(), caption.c_str(), win::MB_OK);
+    };
+    // A load that fails leaves the game's marking as it was.
+    LevelMarkingData marking;
+    marking.load(data);
+    m->marking = std::move(marking);
 }
 
 void Game::attach_sender() {
@@ -115,11 +206,46 @@ void Game::attach_sender() {
         return;
     }
     m_client.set_sender(sender);
+    m_client.subscribe(k_marking_changed,
+                       [this](GameAction& action) { on_dyn_objs_changed(action); });
+    m_client.subscribe(k_dyn_objs_reapply,
+                       [this](GameAction& action) { on_dyn_objs_changed(action); });
+    m_client.subscribe(k_current_task_element,
+                       [this](GameAction& action) { on_current_task_element(action); });
     m_client.subscribe(k_mission_completed, [](GameAction&) {});
+}
+
+void Game::on_dyn_objs_changed(GameAction&) {
+    reapply_dyn_obj_states(m->marking.dyn_objs());
+}
+
+void Game::on_current_task_element(GameAction& action) {
+    const auto data = action.data<GameActionData_Value<int>>();
+    if (!data) {
+        ZORVA_EXPECT_MSG(false, "data");
+        return;
+    }
+    // Checked before the index -1 too: that branch reads the list's necessary action.
+    if (!m_task_list) {
+        ZORVA_EXPECT_MSG(false, "game.task_list()");
+        return;
+    }
+    if (data->value == -1) {
+        const std::string& id = m_task_list->necessary_action().dyn_obj_id;
+        if (!id.empty())
+            if (std::shared_ptr<DynamicObj> obj = dyn_obj(id))
+                obj->enable(true);
+        return;
+    }
+    // A place-objects element brings its moving managers here.
 }
 
 void Game::add_obj(const std::shared_ptr<Obj>& obj) {
     m_objs.push_back(obj);
+    join_obj_(obj);
+}
+
+void Game::join_obj_(const std::shared_ptr<Obj>& obj) {
     if (auto manager = std::dynamic_pointer_cast<TaskElementManagerBase>(obj))
         m->managers.push_back(manager);
     if (m_obj_created_handler)

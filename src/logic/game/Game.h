@@ -18,7 +18,8 @@
 
 namespace zorva::io {
 class IStream;
-}
+class OStream;
+} // namespace zorva::io
 
 namespace zorva::game::logic {
 
@@ -67,10 +68,20 @@ public:
     void do_action(const std::shared_ptr<GameAction>& action);
     // Asks the level screen for the sender (kind 42); null when nobody answered.
     GamePacketSender* game_packet_sender();
-    // Takes the creator's callables, object data and campaign progress.
+    // Builds the level from the creator's level marking: afresh, or restored from the saved
+    // stream (null for a fresh level). Created once it returns; an error of the level's files or
+    // of its filling leaves it uncreated.
+    void create(GameCreator& creator, zorva::io::IStream* saved);
+    // Takes the creator's callables, object data and campaign progress, without loading a level.
     void bind_creator(GameCreator& creator);
-    // Attaches the game's client to the sender the level screen gives, once.
+    // Attaches the game's client to the sender the level screen gives, once, and listens to the
+    // marking's changes (56, 76), the current task element (67) and the mission's end (17).
     void attach_sender();
+
+    // Version 6 of the saved game.
+    void write(zorva::io::OStream& stream);
+    // Any version up to 6. The objects are not yet joined: create binds them after the read.
+    void read(zorva::io::IStream& stream);
 
     // Appends the object, tells the screen, then joins the object to the game.
     void add_obj(const std::shared_ptr<Obj>& obj);
@@ -209,6 +220,20 @@ public:
 private:
     friend struct GameTestAccess; // the tests' way to lay out windows and planes
 
+    // Creator slots 2 to 10 (in the order 2, 3, 4, 5, 6, 7, 10, 9, 8, which creators may rely
+    // on) and 11.
+    void take_callables_(GameCreator& creator);
+    void load_marking_(const std::string& level_path);
+    // A listed object joins: the managers list, the screen's callable, init.
+    void join_obj_(const std::shared_ptr<Obj>& obj);
+    // After a read: every object joins the game again, and the screen hears kind 2.
+    void bind_after_read_();
+    // The play object of the pairs or the differences mode afresh, by play_mode; attached to the
+    // game unless the binding after a read does it.
+    void create_play_mode_objs_(bool attach = true);
+    void on_dyn_objs_changed(GameAction& action);
+    void on_current_task_element(GameAction& action);
+
     std::unique_ptr<Impl> m;
     GamePacketClient m_client;
     std::int32_t m_lock = 0;
@@ -252,5 +277,7 @@ std::vector<std::int32_t> tip_prices_from_skin();
 std::int32_t tip_buy_cost(const std::vector<std::int32_t>& prices, unsigned index);
 // The same over the skin's prices as they are now.
 std::int32_t tip_buy_cost(unsigned index);
+// Over the elements not expired, the sum of what each still needs.
+std::uint32_t task_list_items_left(const TaskList& task_list);
 
 } // namespace zorva::game::logic

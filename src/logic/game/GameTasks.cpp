@@ -66,4 +66,12 @@ Game::FinishedElement Game::task_element_progress(const TaskElementBase* element
     return {};
 }
 
+std::uint32_t task_list_items_left(const TaskList& task_list) {
+    std::uint32_t left = 0;
+    for (std::uint32_t i = 0; i < task_list.num_elements(); ++i)
+        if (!task_list.is_expired(i))
+            left += task_list.element_remaining(i);
+    return left;
+}
+
 } // namespace zorva::game::logic

@@ -26,6 +26,9 @@ struct GameTestAccess {
         return game.m->managers;
     }
     static std::shared_ptr<Mission>& mission(Game& game) { return game.m_mission; }
+    static std::shared_ptr<ModeSearchPairs>& mode_search_pairs(Game& game) {
+        return game.m_mode_search_pairs;
+    }
     // The private part's steps, run one at a time.
     static Game::Impl& impl(Game& game) { return *game.m; }
 };

@@ -3,6 +3,7 @@
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
+#include "logic/marking/PlayParams.h"
 #include "logic/objdata/AnimationKeys.h"
 #include "logic/objdata/DynamicObjData.h"
 #include "logic/objects/ObjsMap.h"
@@ -182,6 +183,9 @@ void DynamicObj::next_state() {
                                     self, m_states[m_dyn_state_index], m_states[left])));
     if (const std::shared_ptr<TaskList>& task_list = game->task_list())
         task_list->on_dyn_obj_state_changed(m_id);
+    NecessaryActionData& necessary_action = game->play_params().necessary_action;
+    if (necessary_action.dyn_obj_id == m_id)
+        necessary_action = {};
 }
 
 void DynamicObj::unlock() {

@@ -1,0 +1,231 @@
+// The level game's saved form: the head of version 6, a plane's record, the round trip through a
+// restoring create, older versions written field by field, and damaged counts.
+#include "logic/game/road_fixture.h"
+#include "logic/objects/records_fixture.h"
+
+#include "logic/game/GameTestAccess.h"
+#include "logic/game/Obj.h"
+#include "logic/game/Plane.h"
+#include "logic/marking/PlayParams.h"
+#include "logic/objdata/BadClicks.h"
+#include "logic/objects/DynamicObj.h"
+#include "logic/tasks/Mission.h"
+#include "logic/tasks/TaskListTitles.h"
+#include "zorva/errors/Exception.h"
+#include "zorva/io/IStream.h"
+#include "zorva/io/MemBuf.h"
+#include "zorva/io/OStream.h"
+#include "zorva/io/ref_streams.h"
+#include "zorva/io/stream_bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace zorva::game::logic;
+using logic_test::byte;
+using logic_test::f32;
+using zorva::io::IStream;
+using zorva::io::MemBuf;
+using zorva::io::OStream;
+
+std::string bytes_of_game(Game& game) {
+    MemBuf buffer;
+    {
+        OStream out(&buffer);
+        game.write(out);
+    }
+    return zorva::testing::contents(buffer);
+}
+
+// An older record's fields, written one by one as that version had them.
+struct OldRecord {
+    std::uint8_t version = 6;
+    std::int32_t play_mode = 0;
+    std::int32_t windows_count = 1;
+    std::shared_ptr<TaskList> task_list;
+};
+
+std::string old_record(const OldRecord& r) {
+    MemBuf buffer;
+    {
+        OStream out(&buffer);
+        out << r.version << true << 12.5f << 30.0f;
+        if (r.version < 3)
+            out << std::uint8_t(1);
+        out << std::int32_t(2) << std::int32_t(40) << std::shared_ptr<Mission>();
+        out << std::int32_t(0);                    // objects
+        out << std::uint8_t(0);                    // object map
+        out << std::uint8_t(0) << r.windows_count; // windows
+        out << std::uint8_t(0) << 1.0f << 2.0f << 3.0f << 4.0f;
+        out << std::uint8_t(0) << std::int32_t(0); // planes
+        out << std::int32_t(0) << std::uint8_t(0) << r.task_list;
+        if (r.version >= 1)
+            out << r.play_mode;
+        if (r.version < 5)
+            out << std::uint8_t(1) << std::shared_ptr<Mission>(std::make_shared<Mission>());
+        BadClicks().write(out);
+        if (r.version >= 4)
+            out.write_string("hand");
+        else
+            out << std::int32_t(5);
+        out << std::shared_ptr<DynamicObj>() << 0.25f << std::int32_t(3);
+        PlayParams().write(out);
+        if (r.version >= 2)
+            out << true;
+        if (r.version >= 5)
+            out << std::shared_ptr<Mission>() << std::shared_ptr<Mission>();
+        if (r.version >= 6)
+            out << std::int32_t(0);
+    }
+    return zorva::testing::contents(buffer);
+}
+
+class GameSavedTest : public logic_test::RoadTest {
+protected:
+    // A game read from the bytes; good tells whether the stream stayed good.
+    std::unique_ptr<Game> read_game(const std::string& bytes, bool& good) {
+        MemBuf buffer;
+        zorva::testing::fill(buffer, bytes);
+        auto game = std::make_unique<Game>();
+        IStream in(&buffer);
+        try {
+            game->read(in);
+        } catch (const zorva::io::Failure&) {
+        }
+        good = in.good();
+        return game;
+    }
+};
+
+TEST_F(GameSavedTest, TheRecordOpensWithTheVersionAndThePlayState) {
+    m_creator->mission = std::make_shared<Mission>();
+    create();
+    const std::string bytes = bytes_of_game(*m_game);
+    const std::string head = byte(6) + byte(1) + f32(0.0f) + std::string("\x00\x00\x80\x7F", 4) +
+                             std::string("\x03\x00\x00\x00", 4) + std::string(4, '\0');
+    ASSERT_GT(bytes.size(), head.size());
+    EXPECT_EQ(bytes.substr(0, head.size()), head);
+    // The mission follows: its object key, its class's key and the class name.
+    EXPECT_EQ(bytes.find("class zorva::game::logic::Mission"), head.size() + 12);
+
+    // The play parameters are the set's own form, byte for byte.
+    MemBuf params_buffer;
+    {
+        OStream out(&params_buffer);
+        PlayParams copy = m_game->play_params();
+        copy.necessary_objects.reset();
+        copy.write(out);
+    }
+    const std::string params_head = zorva::testing::contents(params_buffer).substr(0, 13);
+    EXPECT_NE(bytes.find(params_head), std::string::npos);
+    // The end: the completion-check flag, the two play-mode objects as empty references and no
+    // finished element.
+    EXPECT_EQ(bytes.substr(bytes.size() - 21), std::string(21, '\0'));
+}
+
+TEST_F(GameSavedTest, APlaneIsItsVersionPositionAndSize) {
+    Plane plane;
+    plane.position = {-512.0f, 0.0f};
+    plane.size = {2048.0f, 768.0f};
+    EXPECT_EQ(logic_test::bytes_of(plane),
+              byte(0) + f32(-512.0f) + f32(0.0f) + f32(2048.0f) + f32(768.0f));
+}
+
+TEST_F(GameSavedTest, ARestoredRoadWritesTheSameBytes) {
+    m_creator->mission = std::make_shared<Mission>();
+    create();
+    m_game->add_game_time(7.5f);
+    m_game->set_cursor_id(11);
+    const std::string bytes = bytes_of_game(*m_game);
+
+    m_creator->mission.reset();
+    m_creator->added.clear();
+    m_kinds.clear();
+    std::vector<bool> empty_payloads;
+    m_connections.push_back(m_creator->sender().connect(2, [&](GameAction& action) {
+        empty_payloads.push_back(action.data<GameActionData>() != nullptr);
+    }));
+    m_game = std::make_unique<Game>();
+    MemBuf buffer;
+    zorva::testing::fill(buffer, bytes);
+    IStream in(&buffer);
+    create(&in);
+    ASSERT_TRUE(in.good());
+    EXPECT_TRUE(m_game->is_created());
+    EXPECT_EQ(m_kinds, (std::vector<int>{2}));
+    EXPECT_EQ(empty_payloads, (std::vector<bool>{true}));
+    EXPECT_EQ(bytes_of_game(*m_game), bytes);
+
+    // Every object joined the restored game, the task list and the mission with it.
+    ASSERT_EQ(m_game->objs().size(), 3u);
+    EXPECT_EQ(m_creator->added.size(), 3u);
+    for (const auto& obj : m_game->objs())
+        EXPECT_EQ(obj->game(), m_game.get());
+    ASSERT_TRUE(m_game->task_list());
+    EXPECT_EQ(m_game->task_list()->game(), m_game.get());
+    EXPECT_EQ(m_game->cursor_id(), "dyn_obj_in_separate_window_change");
+    EXPECT_FLOAT_EQ(m_game->game_time(), 7.5f);
+}
+
+TEST_F(GameSavedTest, OlderVersionsReadByTheirOwnRules) {
+    bool good = false;
+    {
+        SCOPED_TRACE("version 4");
+        auto game = read_game(old_record({4, 0, 1, nullptr}), good);
+        EXPECT_TRUE(good);
+        EXPECT_EQ(game->play_mode(), 0);
+        EXPECT_EQ(game->cursor_id(), "hand");
+        EXPECT_TRUE(game->finished_elements().empty());
+        EXPECT_FLOAT_EQ(game->game_time(), 12.5f);
+        ASSERT_EQ(game->windows().size(), 1u);
+        EXPECT_FLOAT_EQ(game->windows()[0].height, 4.0f);
+    }
+    {
+        SCOPED_TRACE("version 3");
+        auto game = read_game(old_record({3, 0, 1, nullptr}), good);
+        EXPECT_TRUE(good);
+        EXPECT_EQ(game->cursor_id(), "5");
+    }
+    {
+        SCOPED_TRACE("version 2");
+        auto game = read_game(old_record({2, 4, 1, nullptr}), good);
+        EXPECT_TRUE(good);
+        EXPECT_EQ(game->play_mode(), 4);
+        EXPECT_EQ(game->cursor_id(), "5");
+    }
+    {
+        SCOPED_TRACE("version 0");
+        auto game = read_game(old_record({0, 0, 1, std::make_shared<TaskListTitles>()}), good);
+        EXPECT_TRUE(good);
+        EXPECT_EQ(game->play_mode(), 0);
+        ASSERT_TRUE(game->task_list());
+    }
+    // Version 6 of the same fields.
+    auto game = read_game(old_record({}), good);
+    EXPECT_TRUE(good);
+    EXPECT_EQ(game->cursor_id(), "hand");
+}
+
+TEST_F(GameSavedTest, AHugeWindowsCountFailsAtTheFirstMissingRectangle) {
+    std::string bytes = old_record({6, 0, 0x7FFFFFFF, nullptr});
+    // The record is cut after its only rectangle.
+    const std::string rectangle = byte(0) + f32(1.0f) + f32(2.0f) + f32(3.0f) + f32(4.0f);
+    bytes = bytes.substr(0, bytes.find(rectangle) + rectangle.size());
+    bool good = true;
+    auto game = read_game(bytes, good);
+    EXPECT_FALSE(good);
+    EXPECT_EQ(game->windows().size(), 1u);
+
+    // A negative count other than the marker fails at once.
+    std::string negative = old_record({6, 0, -5, nullptr});
+    game = read_game(negative, good);
+    EXPECT_FALSE(good);
+    EXPECT_TRUE(game->windows().empty());
+}
+
+} // namespace
