@@ -29,6 +29,15 @@ public:
         }
         return win::cp1251_to_utf8(out);
     }
+    // How often the text appears in what the log gained.
+    std::size_t count(const std::string& needle) const {
+        const std::string gained = text();
+        std::size_t found = 0;
+        for (std::size_t at = gained.find(needle); !needle.empty() && at != gained.npos;
+             at = gained.find(needle, at + needle.size()))
+            ++found;
+        return found;
+    }
 
 private:
     static std::string read_() {

@@ -1,5 +1,5 @@
-// The campaign progress kept in memory: a list of (name, count) per kind, the foul allowance
-// and a count of plane changes.
+// The campaign progress kept in memory: a list of (name, count) per kind, the foul allowance,
+// a count of plane changes and the taken objects of one location.
 #pragma once
 
 #include "logic/game/CampaignProgressData.h"
@@ -17,7 +17,16 @@ public:
     bool remove_item(std::int32_t kind, const zorva::BasicStrDup& name) override;
     std::int32_t fouls_left(std::int32_t kind) const override;
     void subtract_fouls_left(std::int32_t kind, std::int32_t count) override;
-    void clear_taken_objs() override { ++m_plane_changes; }
+    const std::vector<zorva::game::logic::TakenObjInfo>& taken_objs_info_curr_location() override {
+        return m_taken_objs;
+    }
+    void add_taken_obj(const zorva::game::logic::TakenObjInfo& record) override {
+        m_taken_objs.push_back(record);
+    }
+    void clear_taken_objs() override {
+        m_taken_objs.clear();
+        ++m_plane_changes;
+    }
     // Takes one collected object of the key's name.
     bool accept_compound_key(const zorva::BasicStrDup& key) override;
 
@@ -27,6 +36,7 @@ private:
     std::map<std::int32_t, std::vector<Item>> m_items;
     std::int32_t m_lives;
     std::int32_t m_plane_changes = 0;
+    std::vector<zorva::game::logic::TakenObjInfo> m_taken_objs; // of the one location kept here
 };
 
 } // namespace zorva::game::core

@@ -3,6 +3,7 @@
 // session's progress implements it; the level game holds it without owning it.
 #pragma once
 
+#include "logic/game/TakenObjInfo.h"
 #include "zorva/text/BasicStrDup.h"
 
 #include <cstdint>
@@ -26,6 +27,9 @@ public:
     virtual bool remove_item(std::int32_t kind, const zorva::BasicStrDup& name) = 0;
     virtual std::int32_t fouls_left(std::int32_t kind) const = 0;
     virtual void subtract_fouls_left(std::int32_t kind, std::int32_t count) = 0;
+    // The objects taken from the current location, in taking order.
+    virtual const std::vector<TakenObjInfo>& taken_objs_info_curr_location() = 0;
+    virtual void add_taken_obj(const TakenObjInfo& record) = 0;
     // The player changed plane: the current location's taken list starts empty.
     virtual void clear_taken_objs() = 0;
     // Whether the key of a compound object's pending variant is held; accepting uses it up.

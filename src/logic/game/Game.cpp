@@ -253,10 +253,6 @@ void Game::join_obj_(const std::shared_ptr<Obj>& obj) {
     obj->init(this);
 }
 
-void Game::remove_obj(Obj* obj) {
-    m_objs_to_remove.insert(obj);
-}
-
 std::shared_ptr<Obj> Game::shared_obj_by_ptr(const Obj* obj) const {
     auto found =
         std::find_if(m_objs.begin(), m_objs.end(),

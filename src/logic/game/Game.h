@@ -78,14 +78,32 @@ public:
     // marking's changes (56, 76), the current task element (67) and the mission's end (17).
     void attach_sender();
 
-    // Version 6 of the saved game.
+    // One tick of play, unless the game is not created or is locked: the game time, every
+    // object, the mission, the drop of the objects marked for removal, the object map and the
+    // bad-click sum.
+    void update(float frame_time);
+    // A click at the cursor: takes the topmost accessible object that is wanted or an item,
+    // else lets the topmost one react; a click nothing handles is a bad click (kind 22), which
+    // may be a foul (kind 4).
+    void on_click();
+    // Asks the listeners first (kind 8); takes the object when none refused.
+    void try_take(MaterialObj* obj, TaskElementManagerBase* manager);
+    // An item goes to the campaign; the take is announced (kind 9) and the object marked.
+    void take(MaterialObj* obj, TaskElementManagerBase* manager);
+    // Detaches and drops the objects marked for removal; marks made meanwhile wait for the next
+    // call.
+    void remove_expired_objs();
+
+    // Version 6 of the saved game, after the objects marked for removal were dropped.
     void write(zorva::io::OStream& stream);
     // Any version up to 6. The objects are not yet joined: create binds them after the read.
     void read(zorva::io::IStream& stream);
 
     // Appends the object, tells the screen, then joins the object to the game.
     void add_obj(const std::shared_ptr<Obj>& obj);
-    // Only marks the object; it leaves at the next removal of expired objects.
+    // Only marks the object, and takes a manager off the manager list at once; it leaves at the
+    // next removal of expired objects. A taken material object may be recorded as taken from
+    // the location.
     void remove_obj(Obj* obj);
     bool marked_for_removal(const Obj* obj) const;
     // The list's own shared pointer of exactly that object; empty when it is not in the list.
@@ -183,12 +201,6 @@ public:
     PlayParams& play_params();
     const PlayParams& play_params() const;
 
-    // XXXV1B stand-in declarations until V1b lands
-    void try_take(MaterialObj* obj, TaskElementManagerBase* manager);
-    void take(MaterialObj* obj, TaskElementManagerBase* manager);
-    void remove_expired_objs();
-    // XXXV1B end
-
     // The play objects of the pairs and the differences modes; empty in the other modes.
     const std::shared_ptr<ModeSearchPairs>& mode_search_pairs() const {
         return m_mode_search_pairs;
@@ -277,6 +289,8 @@ std::vector<std::int32_t> tip_prices_from_skin();
 std::int32_t tip_buy_cost(const std::vector<std::int32_t>& prices, unsigned index);
 // The same over the skin's prices as they are now.
 std::int32_t tip_buy_cost(unsigned index);
+// The common skin's "menu/game" switch: taken objects are recorded as gone from the location.
+bool remove_taken_objs_from_location();
 // Over the elements not expired, the sum of what each still needs.
 std::uint32_t task_list_items_left(const TaskList& task_list);
 

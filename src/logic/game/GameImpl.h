@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zorva::game::logic {
@@ -33,6 +34,20 @@ struct Game::Impl {
     void recharge_tip(float frame_time);
     // The designer's check that every task object can be clicked; it completes the mission.
     void check_complete_ability();
+
+    // Whether a task-element manager (kind 33), or else the task list, wants the object; the
+    // manager is null when only the list does.
+    std::pair<bool, TaskElementManagerBase*> find_wanting_manager(MaterialObj& obj);
+    // The object goes into the campaign's taken objects of the current location.
+    void record_taken_obj(const MaterialObj& obj);
+    // Whether a dynamic object is shown in the separate window and nothing of the result is it
+    // or one of its direct children.
+    bool out_of_dyn_obj_in_separate_window(const ObjsMap::SearchResult& result) const;
+    bool out_of_dyn_obj_in_separate_window(const math::Point2<float>& point);
+    // The normal mode's click: true when an object was taken, activated or reacted.
+    bool click_objs(const math::Point2<float>& point);
+    // Kind 22; a counted one adds to the sum, and a foul is announced (kind 4).
+    void bad_click();
 
     Game* game; // the owner
     std::string cursor_id = "pointer";

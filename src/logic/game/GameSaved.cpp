@@ -37,6 +37,8 @@ constexpr std::int32_t k_windows_reserve_limit = 16;
 } // namespace
 
 void Game::write(io::OStream& stream) {
+    // No marked object is saved.
+    remove_expired_objs();
     stream << k_version << m_created << m_game_time << m_tip_restore_time << m_lifes << m_points
            << m_mission;
     write_shared_list(stream, m_objs);

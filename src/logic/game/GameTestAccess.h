@@ -25,7 +25,10 @@ struct GameTestAccess {
     static std::vector<std::weak_ptr<TaskElementManagerBase>>& managers(Game& game) {
         return game.m->managers;
     }
+    // As if the level had been created, with the mission in place.
+    static bool& created(Game& game) { return game.m_created; }
     static std::shared_ptr<Mission>& mission(Game& game) { return game.m_mission; }
+    static BadClicks& bad_clicks(Game& game) { return game.m->bad_clicks; }
     static std::shared_ptr<ModeSearchPairs>& mode_search_pairs(Game& game) {
         return game.m_mode_search_pairs;
     }

@@ -3,6 +3,7 @@
 #include "framework/services/archive/pak.h"
 #include "lib/containers/IndexedFlags.h"
 #include "lib/converters/key_values.h"
+#include "logic/game/CampaignProgressData.h"
 #include "logic/game/Game.h"
 #include "logic/marking/presentation_lookups.h"
 #include "logic/objdata/DynamicObjData.h"
@@ -454,9 +455,15 @@ GeneratedLevelObjs LevelMarkingData::generate_objs(Game& game) {
     for (const Place& place : m_places)
         if (!is_place_of_dyn_obj(place.m_id))
             places.push_back(place);
-    // Whether the campaign took a place's object in another level comes with the campaign's
-    // taken-object records; none is taken until then.
-    const lib::IndexedFlags place_objs_taken(places.size(), false);
+    // A place whose object the player took in another level of this location stays empty.
+    lib::IndexedFlags place_objs_taken(places.size(), false);
+    if (CampaignProgressData* campaign = game.campaign_data()) {
+        const std::vector<TakenObjInfo>& taken = campaign->taken_objs_info_curr_location();
+        for (std::size_t i = 0; i < places.size(); ++i)
+            if (std::any_of(taken.begin(), taken.end(),
+                            [&](const TakenObjInfo& record) { return record.matches(places[i]); }))
+                place_objs_taken.set(i, true);
+    }
     GeneratedLevelObjs result;
     const PlayParams& params = game.play_params();
     ZORVA_EXPECT(params.necessary_objects);

@@ -3,6 +3,9 @@
 #include "lumo/config/ConfigValue.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/OStream.h"
+#include "zorva/profile/ProfileScope.h"
+
+#include <algorithm>
 
 #include <cstdint>
 
@@ -23,6 +26,11 @@ bool BadClicks::add_error(bool reset) {
     if (reset)
         m_sum = 0.0f;
     return true;
+}
+
+void BadClicks::update(float frame_time) {
+    ProfileScope scope("BadClicks::update()");
+    m_sum = std::max(0.0f, m_sum - g_error_fall_speed.value() * frame_time);
 }
 
 void BadClicks::write(io::OStream& stream) const {

@@ -14,6 +14,8 @@ public:
     void reset() { m_sum = 0.0f; }
     // True when the sum reached "bad_clicks/@error_for_foul"; with reset the sum starts again.
     bool add_error(bool reset);
+    // The sum drains by "bad_clicks/@error_fall_speed" per second, never below 0.
+    void update(float frame_time);
     float sum() const { return m_sum; }
 
     // Version byte 0, then the sum.

@@ -4,6 +4,7 @@
 
 #include "logic/tasks/Mission.h"
 #include "logic/tasks/TaskListTitles.h"
+#include "lumo/config/ConfigStore.h"
 #include "platform/core/codepage.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,28 @@ TEST_F(CompleteAbilityTest, WithoutATaskListAnEmptyLevelPasses) {
     check();
     EXPECT_EQ(expects(), std::vector<std::string>{"game.task_list()"});
     EXPECT_EQ(box_texts(), std::vector<std::string>{k_all_ok});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CompleteAbilityTest, TheUpdateRunsItOnlyUnderTheSwitchAndOnlyOnce) {
+    placed("apple", {0, 0, 20, 20});
+    m_list->add_element(by_title("apple"));
+    GameTestAccess::created(*m_game) = true;
+    m_game->update(0.0f);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_FALSE(checked());
+
+    zorva::lumo::app_config().set("debug/@check_level_complete_ability", true);
+    zorva::lumo::app_config().sync_values();
+    m_game->update(0.0f);
+    m_game->update(0.0f);
+    zorva::lumo::app_config().set("debug/@check_level_complete_ability", false);
+    zorva::lumo::app_config().sync_values();
+    EXPECT_EQ(box_texts(), std::vector<std::string>{k_all_ok});
+    EXPECT_EQ(m_kinds, std::vector<int>{k_mission_completed});
 }
 
 } // namespace

@@ -86,10 +86,12 @@ TEST_F(PlayModesTest, ARecordBeforeVersion5GetsTheModesObjectAfreshAndAttached) 
         EXPECT_EQ(bool(m_game->mode_search_differences()), c.differences) << c.play_mode;
         m_log = zorva::testing::LogCapture();
         // Attached: a click reaches the game (and finds nothing on the empty level).
-        if (c.pairs)
+        if (c.pairs) {
             EXPECT_FALSE(m_game->mode_search_pairs()->on_click({10, 10}));
-        if (c.differences)
+        }
+        if (c.differences) {
             EXPECT_TRUE(m_game->mode_search_differences()->on_click({10, 10}));
+        }
         EXPECT_EQ(m_log.text().find("EXPECT: m_game"), std::string::npos) << c.play_mode;
     }
 }

@@ -113,16 +113,6 @@ TEST_F(GameSavedTest, TheRecordOpensWithTheVersionAndThePlayState) {
     // The mission follows: its object key, its class's key and the class name.
     EXPECT_EQ(bytes.find("class zorva::game::logic::Mission"), head.size() + 12);
 
-    // The play parameters are the set's own form, byte for byte.
-    MemBuf params_buffer;
-    {
-        OStream out(&params_buffer);
-        PlayParams copy = m_game->play_params();
-        copy.necessary_objects.reset();
-        copy.write(out);
-    }
-    const std::string params_head = zorva::testing::contents(params_buffer).substr(0, 13);
-    EXPECT_NE(bytes.find(params_head), std::string::npos);
     // The end: the completion-check flag, the two play-mode objects as empty references and no
     // finished element.
     EXPECT_EQ(bytes.substr(bytes.size() - 21), std::string(21, '\0'));
@@ -142,6 +132,7 @@ TEST_F(GameSavedTest, ARestoredRoadWritesTheSameBytes) {
     m_game->add_game_time(7.5f);
     m_game->set_cursor_id(11);
     const std::string bytes = bytes_of_game(*m_game);
+    const std::string params = logic_test::bytes_of(m_game->play_params());
 
     m_creator->mission.reset();
     m_creator->added.clear();
@@ -160,6 +151,8 @@ TEST_F(GameSavedTest, ARestoredRoadWritesTheSameBytes) {
     EXPECT_EQ(m_kinds, (std::vector<int>{2}));
     EXPECT_EQ(empty_payloads, (std::vector<bool>{true}));
     EXPECT_EQ(bytes_of_game(*m_game), bytes);
+    // The set went through its own form: read back, it writes as the drawn one did.
+    EXPECT_EQ(logic_test::bytes_of(m_game->play_params()), params);
 
     // Every object joined the restored game, the task list and the mission with it.
     ASSERT_EQ(m_game->objs().size(), 3u);

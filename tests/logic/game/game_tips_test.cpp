@@ -215,3 +215,21 @@ TEST_F(TipsTest, TheBonusGroupsFirstElementElseARandomShownOne) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TipsTest, TheRunningGameRechargesAndALockedOneDoesNot) {
+    skin("tip_restore_time=\"60\"");
+    put("apple");
+    titles({"apple"}, {0});
+    m_game->hint_actions(0);
+    GameTestAccess::created(*m_game) = true;
+    m_game->lock();
+    m_game->update(30.0f);
+    EXPECT_EQ(m_game->tip_progress(), 0.0f);
+    m_game->unlock();
+    m_game->update(30.0f);
+    EXPECT_NEAR(m_game->tip_progress(), 0.5f, 1e-6);
+}
+
+} // namespace

@@ -277,3 +277,28 @@ TEST_F(PairsTest, HandMadeRecordsReadAndWriteBackAlike) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PairsTest, TheGameHandsItsClicksToTheModeAndCountsTheMissesAsBadClicks) {
+    object("cup1", "cup", 0);
+    logic::GameTestAccess::created(*m_game) = true;
+    record_kinds({22});
+    m_creator.cursor = {20, 20};
+    update_map();
+    m_game->on_click(); // the game has no mode object yet
+    EXPECT_EQ(expects(), std::vector<std::string>{"m_mode_search_pairs"});
+    EXPECT_EQ(m_kinds, std::vector<int>{22});
+
+    std::shared_ptr<ModeSearchPairs> mode = std::move(m_mode);
+    logic::GameTestAccess::mode_search_pairs(*m_game) = mode;
+    m_game->on_click();
+    EXPECT_EQ(mode->selected_obj().lock()->obj_data_id().str(), "cup1");
+    EXPECT_EQ(m_kinds, std::vector<int>{22});
+    m_creator.cursor = {300, 20};
+    m_game->on_click();
+    EXPECT_EQ(m_kinds, (std::vector<int>{22, 22}));
+    logic::GameTestAccess::mode_search_pairs(*m_game).reset();
+}
+
+} // namespace

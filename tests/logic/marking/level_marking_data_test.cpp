@@ -4,6 +4,7 @@
 #include "logic/marking/marking_fixture.h"
 
 #include "lib/containers/IndexedFlags.h"
+#include "logic/game/CampaignProgressData.h"
 #include "logic/game/Game.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/marking/NecessaryObjectsTitles.h"
@@ -309,6 +310,38 @@ TEST_F(LevelMarkingDataTest, TheFillingGoesThroughTheGamesSet) {
     EXPECT_EQ(result.task_list->necessary_action(), (NecessaryActionData{"door_key", "door"}));
     // The game's copy and the marking's set would hold the same kind.
     EXPECT_EQ(kind.use_count(), 2);
+}
+
+TEST_F(LevelMarkingDataTest, PlacesWhoseObjectsTheCampaignTookAreFlagged) {
+    auto kind = std::make_shared<RecordingKind>();
+    LevelMarkingData marking;
+    marking.set_places({place(1, "apple"), place(2, "leaf", 5.0f), place(3, "pear", 7.0f)});
+    // The pear's place as it stands, and the apple at another point: only the pear is taken.
+    TakenObjInfo pear;
+    pear.name = BasicStrDup("pear");
+    pear.positions.emplace_back(Position(0, 0, {7.0f, 0.0f}, 0, true));
+    TakenObjInfo apple_elsewhere;
+    apple_elsewhere.name = BasicStrDup("apple");
+    apple_elsewhere.positions.emplace_back(Position(0, 0, {1.0f, 0.0f}, 0, true));
+    m_creator->progress().add_taken_obj(apple_elsewhere);
+    m_creator->progress().add_taken_obj(pear);
+
+    m_game->play_params().necessary_objects = kind;
+    marking.generate_objs(*m_game);
+    EXPECT_EQ(kind->m_taken, (std::vector<bool>{false, false, true}));
+
+    // Without a campaign nothing counts as taken, after the one report.
+    struct NoCampaignCreator : logic_test::TestGameCreator {
+        using TestGameCreator::TestGameCreator;
+        CampaignProgressData* campaign_data() override { return nullptr; }
+    } no_campaign(m_manager);
+    auto game = logic_test::make_test_game(no_campaign);
+    auto alone = std::make_shared<RecordingKind>();
+    game->play_params().necessary_objects = alone;
+    m_log = zorva::testing::LogCapture();
+    marking.generate_objs(*game);
+    EXPECT_EQ(alone->m_taken, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(m_log.count("EXPECT: m_campaign_data"), 1u);
 }
 
 TEST_F(LevelMarkingDataTest, ACopyOutlivesItsOriginal) {
