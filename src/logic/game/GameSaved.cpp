@@ -67,8 +67,10 @@ void Game::read(io::IStream& stream) {
     m->detach_dropped_objs(dropped);
     m->managers.clear();
 
+    // Created only by a read that got to the end: a save cut short must not pass for a level.
     std::uint8_t version = 0;
-    stream >> version >> m_created >> m_game_time >> m_tip_restore_time;
+    bool created = false;
+    stream >> version >> created >> m_game_time >> m_tip_restore_time;
     if (version < 3) {
         std::uint8_t old_field = 0;
         stream >> old_field;
@@ -125,8 +127,10 @@ void Game::read(io::IStream& stream) {
     else
         create_play_mode_objs_(false);
     m->finished_elements.clear();
-    if (version >= 6)
-        read_shared_pair_list(stream, m->finished_elements);
+    if (version >= 6 && !read_shared_pair_list(stream, m->finished_elements))
+        return;
+    if (stream.good())
+        m_created = created;
 }
 
 void Game::bind_after_read_() {

@@ -2,6 +2,7 @@
 // which the creator is asked, what the marking's load is handed, the marking check, the handlers
 // creation subscribes, the play parameters' necessary action and the bad level files.
 #include "logic/game/road_fixture.h"
+#include "logic/marking/marking_fixture.h"
 
 #include "logic/game/GameTestAccess.h"
 #include "logic/game/Obj.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using namespace zorva::game::logic;
+using logic_test::error_text;
 using logic_test::k_main_road;
 using logic_test::RoadTest;
 using zorva::BasicStrDup;
@@ -34,15 +36,6 @@ std::string file_bytes(const std::string& path) {
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
-}
-
-std::string error_text(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return win::cp1251_to_utf8(error.what());
-    }
-    return "(no error)";
 }
 
 // Notes which slot each call asked, then answers as the test creator does.

@@ -11,6 +11,7 @@
 #include "logic/objects/DynamicObj.h"
 #include "logic/tasks/Mission.h"
 #include "logic/tasks/TaskListTitles.h"
+#include "logic/tasks/managers/TaskElementManagerDummy.h"
 #include "zorva/errors/Exception.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/MemBuf.h"
@@ -163,6 +164,36 @@ TEST_F(GameSavedTest, ARestoredRoadWritesTheSameBytes) {
     EXPECT_EQ(m_game->task_list()->game(), m_game.get());
     EXPECT_EQ(m_game->cursor_id(), "dyn_obj_in_separate_window_change");
     EXPECT_FLOAT_EQ(m_game->game_time(), 7.5f);
+}
+
+TEST_F(GameSavedTest, TheRestoredGameKnowsItsManagers) {
+    create();
+    m_game->add_obj(std::make_shared<TaskElementManagerDummy>(m_game->task_list(), 0));
+    ASSERT_EQ(GameTestAccess::managers(*m_game).size(), 1u);
+    const std::string bytes = bytes_of_game(*m_game);
+
+    m_game = std::make_unique<Game>();
+    MemBuf buffer;
+    zorva::testing::fill(buffer, bytes);
+    IStream in(&buffer);
+    create(&in);
+    ASSERT_EQ(m_game->objs().size(), 4u);
+    const auto& managers = GameTestAccess::managers(*m_game);
+    ASSERT_EQ(managers.size(), 1u);
+    EXPECT_EQ(managers[0].lock(), m_game->objs()[3]);
+}
+
+TEST_F(GameSavedTest, ACutSaveLeavesTheGameUncreated) {
+    create();
+    const std::string bytes = bytes_of_game(*m_game);
+    m_game = std::make_unique<Game>();
+    m_kinds.clear();
+    MemBuf buffer;
+    zorva::testing::fill(buffer, bytes.substr(0, bytes.size() / 2));
+    IStream in(&buffer);
+    EXPECT_THROW(create(&in), zorva::io::Failure);
+    EXPECT_FALSE(m_game->is_created());
+    EXPECT_TRUE(m_kinds.empty());
 }
 
 TEST_F(GameSavedTest, OlderVersionsReadByTheirOwnRules) {
