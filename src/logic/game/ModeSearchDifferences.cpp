@@ -2,6 +2,7 @@
 
 #include "logic/actions/GameAction.h"
 #include "logic/game/Game.h"
+#include "logic/game/ModeSearchPairs.h"
 #include "logic/game/rect_index_containing.h"
 #include "logic/game/takeable_objects.h"
 #include "logic/objdata/ObjData.h"
@@ -19,8 +20,6 @@
 namespace zorva::game::logic {
 
 namespace {
-
-constexpr int k_take_obj = 9;
 
 lumo::ConfigValueReadOnly<float> g_objs_box_search_size("game/@objs_box_search_size", 5.0f);
 
@@ -91,15 +90,7 @@ ModeSearchDifferences::probe_points(const math::Point2<float>& position, float s
 void ModeSearchDifferences::set_game(Game& game) {
     ZORVA_EXPECT(!m_game);
     m_game = &game;
-    // A second call must not double the subscription.
-    m_packet_client.disconnect_all();
-    GamePacketSender* sender = game.game_packet_sender();
-    if (!sender) {
-        ZORVA_EXPECT_MSG(false, "game_packet_sender_");
-        return;
-    }
-    m_packet_client.set_sender(sender);
-    m_packet_client.subscribe(k_take_obj, [this](GameAction& action) { on_take_obj(action); });
+    listen_to_takes(game, m_packet_client, [this](GameAction& action) { on_take_obj(action); });
 }
 
 TasksListDifferences* ModeSearchDifferences::task_list() const {

@@ -118,18 +118,22 @@ bool ModeSearchPairs::is_pair(const MaterialObj* obj0, const MaterialObj* obj1,
     }
 }
 
-void ModeSearchPairs::set_game(Game& game) {
-    ZORVA_EXPECT(!m_game);
-    m_game = &game;
+void listen_to_takes(Game& game, GamePacketClient& client, GamePacketSender::Handler on_take) {
     // A second call must not double the subscription.
-    m_packet_client.disconnect_all();
+    client.disconnect_all();
     GamePacketSender* sender = game.game_packet_sender();
     if (!sender) {
         ZORVA_EXPECT_MSG(false, "game_packet_sender_");
         return;
     }
-    m_packet_client.set_sender(sender);
-    m_packet_client.subscribe(k_take_obj, [this](GameAction& action) { on_take_obj(action); });
+    client.set_sender(sender);
+    client.subscribe(k_take_obj, std::move(on_take));
+}
+
+void ModeSearchPairs::set_game(Game& game) {
+    ZORVA_EXPECT(!m_game);
+    m_game = &game;
+    listen_to_takes(game, m_packet_client, [this](GameAction& action) { on_take_obj(action); });
 }
 
 TasksListPairs* ModeSearchPairs::task_list() const {

@@ -77,6 +77,10 @@ private:
     std::vector<PairData> m_pairs;             // taken, takes not both heard
 };
 
+// How both play modes join a game: the client hears the game's takes (kind 9) through the game's
+// sender, subscribed once however often it joins; reported and deaf without a sender.
+void listen_to_takes(Game& game, GamePacketClient& client, GamePacketSender::Handler on_take);
+
 } // namespace zorva::game::logic
 
 ZORVA_STREAM_NAME(zorva::game::logic::ModeSearchPairs, "class zorva::game::logic::ModeSearchPairs");
