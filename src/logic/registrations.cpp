@@ -9,6 +9,8 @@
 #include "logic/game/GameMessage.h"
 #include "logic/game/GameReaction.h"
 #include "logic/game/ObjsTooltipsManager.h"
+#include "logic/game/ModeSearchDifferences.h"
+#include "logic/game/ModeSearchPairs.h"
 #include "logic/marking/NecessaryObjectsDifferences.h"
 #include "logic/marking/NecessaryObjectsImages.h"
 #include "logic/marking/NecessaryObjectsKeys.h"
@@ -101,8 +103,8 @@ Factory<TaskPlaceObjManager, 3> g_task_place_obj_manager_factory;
 // Factory<Person, 3> (V5)
 Factory<TasksListGroups, 3> g_tasks_list_groups_factory;
 Factory<TasksListPairs, 3> g_tasks_list_pairs_factory;
-// Factory<ModeSearchPairs, 3>
-// Factory<ModeSearchDifferences, 3>
+Factory<ModeSearchPairs, 3> g_mode_search_pairs_factory;
+Factory<ModeSearchDifferences, 3> g_mode_search_differences_factory;
 Factory<ObjsTooltipsManager, 3> g_objs_tooltips_manager_factory;
 // Factory<PersonsManager, 3> (V5)
 Factory<TaskElementChangeObjStateManager, 3> g_task_element_change_obj_state_manager_factory;

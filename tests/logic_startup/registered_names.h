@@ -39,6 +39,8 @@ inline const std::vector<const char*> k_factories = {
     "class zorva::game::logic::TaskElementChangeObjStateManager",
     "class zorva::game::logic::TaskElementPlaceObjectsManager",
     "class zorva::game::logic::ObjsTooltipsManager",
+    "class zorva::game::logic::ModeSearchPairs",
+    "class zorva::game::logic::ModeSearchDifferences",
     "class zorva::game::logic::TaskElementCompoundCompleteManager",
     "class zorva::game::logic::TaskElementTakeObjsManager",
     "class zorva::game::logic::TaskElementManagerDummy",

@@ -128,6 +128,7 @@ GamePacketSender* Game::game_packet_sender() {
 
 void Game::create(GameCreator& creator, io::IStream* saved) {
     ProfileScope scope("Game::create()");
+    m->read_tip_settings();
     take_callables_(creator);
     load_marking_(creator.level_path());
     m_campaign_data = creator.campaign_data();
@@ -146,9 +147,7 @@ void Game::create(GameCreator& creator, io::IStream* saved) {
             m_mission->set_game(*this);
         create_level_objs();
         m_tip_progress = 1.0f;
-        // The pairs and differences modes bring their play objects with them.
-        m_mode_search_differences.reset();
-        m_mode_search_pairs.reset();
+        create_play_mode_objs_();
     }
     attach_sender();
     m_created = true;

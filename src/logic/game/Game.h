@@ -5,6 +5,7 @@
 
 #include "logic/actions/GamePacketClient.h"
 #include "logic/game/GameCreator.h"
+#include "logic/game/task_element_actions.h"
 #include "zorva/text/BasicStrDup.h"
 
 #include <cstdint>
@@ -203,6 +204,30 @@ public:
     PlayParams& play_params();
     const PlayParams& play_params() const;
 
+    // The play objects of the pairs and the differences modes; empty in the other modes.
+    const std::shared_ptr<ModeSearchPairs>& mode_search_pairs() const {
+        return m_mode_search_pairs;
+    }
+    const std::shared_ptr<ModeSearchDifferences>& mode_search_differences() const {
+        return m_mode_search_differences;
+    }
+
+    // Hints. A tip is ready when its progress is exactly 1.
+    bool tip_ready() const;
+    float tip_progress() const { return m_tip_progress; }
+    std::int32_t tips_used() const { return m_tips_used; }
+    // Takes, bought tips and renderers fill the progress; it never goes above 1.
+    void add_tip_progress(float progress);
+    // Seconds for a full recharge from the common skin, read for this game; +infinity: none.
+    float tip_restore_time() const;
+    // The price of the next bought tip, by the number used so far.
+    std::int32_t tip_buy_cost() const;
+    // A tip on the first bonus element, else on a random shown one; empty when none is given.
+    TaskElementActions choose_hint_element();
+    // What a ready tip shows for the element; the tip is used only when something is shown.
+    TaskElementActions hint_actions(std::int32_t task_element_id);
+    TaskElementActions hint_actions(const std::shared_ptr<TaskElementBase>& task_element);
+
     // 0 while the level is played; the level editor sets its own modes.
     std::int32_t marking_mode() const { return m_marking_mode; }
     void set_marking_mode(std::int32_t marking_mode) { m_marking_mode = marking_mode; }
@@ -218,6 +243,9 @@ private:
     void join_obj_(const std::shared_ptr<Obj>& obj);
     // After a read: every object joins the game again, and the screen hears kind 2.
     void bind_after_read_();
+    // The play object of the pairs or the differences mode afresh, by play_mode; attached to the
+    // game unless the binding after a read does it.
+    void create_play_mode_objs_(bool attach = true);
     void on_dyn_objs_changed(GameAction& action);
     void on_current_task_element(GameAction& action);
     // The bonus managers, then the reactions of a level played by titles.
@@ -260,9 +288,14 @@ private:
     std::int32_t m_marking_mode = 0;
 };
 
+// The prices of "menu/game/tips/buy" ("cost0", "cost1", ... up to the first missing one).
+std::vector<std::int32_t> tip_prices_from_skin();
+// The price at the index; past the end the last price, and 0 for no prices.
+std::int32_t tip_buy_cost(const std::vector<std::int32_t>& prices, unsigned index);
+// The same over the skin's prices as they are now.
+std::int32_t tip_buy_cost(unsigned index);
 // The common skin's "menu/game" switch: taken objects are recorded as gone from the location.
 bool remove_taken_objs_from_location();
-
 // Over the elements not expired, the sum of what each still needs.
 std::uint32_t task_list_items_left(const TaskList& task_list);
 

@@ -9,6 +9,7 @@
 #include "logic/objdata/BadClicks.h"
 #include "logic/objects/ObjsMap.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -34,6 +35,14 @@ struct Game::Impl {
     void create_place_obj_managers(const TaskElementPlaceObjects& element);
     // Before the objects are written, every carried or returning object goes back home.
     void put_back_carried_objs();
+    // The skin's restore time and tip prices for this game; kept once the common skin exists.
+    void read_tip_settings();
+    // A tip spent: counted, the progress emptied unless tips are infinite, kind 16 sent.
+    void use_tip();
+    // The update's recharge over game time.
+    void recharge_tip(float frame_time);
+    // The designer's check that every task object can be clicked; it completes the mission.
+    void check_complete_ability();
 
     // Whether a task-element manager (kind 33), or else the task list, wants the object; the
     // manager is null when only the list does.
@@ -59,6 +68,9 @@ struct Game::Impl {
     ObjsMap objs_map;
     LevelMarkingData marking;
     PlayParams play_params; // shares its necessary objects with the marking's set
+    bool tip_settings_read = false;
+    float tip_restore_time = std::numeric_limits<float>::infinity(); // the skin's, in seconds
+    std::vector<std::int32_t> tip_prices; // the skin's, by the number of tips used
 };
 
 } // namespace zorva::game::logic

@@ -4,6 +4,8 @@
 
 #include "logic/actions/GameAction.h"
 #include "logic/game/GameImpl.h"
+#include "logic/game/ModeSearchDifferences.h"
+#include "logic/game/ModeSearchPairs.h"
 #include "logic/game/Obj.h"
 #include "logic/game/Plane.h"
 #include "logic/game/obj_refs.h"
@@ -57,8 +59,7 @@ void Game::write(io::OStream& stream) {
     stream << m_dyn_obj_in_separate_window << m_tip_progress << m_tips_used;
     m->play_params.write(stream);
     stream << m->level_complete_ability_checked;
-    // The play objects of the pairs and differences modes come with those modes.
-    stream << std::shared_ptr<io::Object>() << std::shared_ptr<io::Object>();
+    stream << m_mode_search_differences << m_mode_search_pairs;
     write_shared_pair_list(stream, m->finished_elements);
 }
 
@@ -123,11 +124,10 @@ void Game::read(io::IStream& stream) {
         stream >> m->level_complete_ability_checked;
     m_mode_search_differences.reset();
     m_mode_search_pairs.reset();
-    if (version >= 5) {
-        std::shared_ptr<io::Object> differences;
-        std::shared_ptr<io::Object> pairs;
-        stream >> differences >> pairs;
-    }
+    if (version >= 5)
+        stream >> m_mode_search_differences >> m_mode_search_pairs;
+    else
+        create_play_mode_objs_(false);
     m->finished_elements.clear();
     if (version >= 6 && !read_shared_pair_list(stream, m->finished_elements))
         return;
@@ -144,8 +144,27 @@ void Game::bind_after_read_() {
         m_mission->set_game(*this);
     if (m_task_list)
         m_task_list->start(*this, false);
-    do_action(std::make_shared<GameAction>(k_level_objs_created_kind,
-                                           std::make_shared<GameActionData>()));
+    if (m_mode_search_differences)
+        m_mode_search_differences->set_game(*this);
+    if (m_mode_search_pairs)
+        m_mode_search_pairs->set_game(*this);
+    do_action(
+        std::make_shared<GameAction>(k_level_objs_created_kind, std::make_shared<GameActionData>()));
+}
+
+void Game::create_play_mode_objs_(bool attach) {
+    m_mode_search_differences.reset();
+    m_mode_search_pairs.reset();
+    if (m_play_mode == 2)
+        m_mode_search_differences = std::make_shared<ModeSearchDifferences>();
+    else if (m_play_mode == 1)
+        m_mode_search_pairs = std::make_shared<ModeSearchPairs>();
+    if (!attach)
+        return;
+    if (m_mode_search_differences)
+        m_mode_search_differences->set_game(*this);
+    if (m_mode_search_pairs)
+        m_mode_search_pairs->set_game(*this);
 }
 
 } // namespace zorva::game::logic

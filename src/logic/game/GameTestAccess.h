@@ -29,6 +29,10 @@ struct GameTestAccess {
     static bool& created(Game& game) { return game.m_created; }
     static std::shared_ptr<Mission>& mission(Game& game) { return game.m_mission; }
     static BadClicks& bad_clicks(Game& game) { return game.m->bad_clicks; }
+    static std::shared_ptr<ModeSearchPairs>& mode_search_pairs(Game& game) {
+        return game.m_mode_search_pairs;
+    }
+    // The private part's steps, run one at a time.
     static Game::Impl& impl(Game& game) { return *game.m; }
 };
 

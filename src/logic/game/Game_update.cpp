@@ -4,6 +4,8 @@
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/GameImpl.h"
+#include "logic/game/ModeSearchDifferences.h"
+#include "logic/game/ModeSearchPairs.h"
 #include "logic/game/takeable_objects.h"
 #include "logic/objdata/ObjData.h"
 #include "logic/objects/DynamicObj.h"
@@ -11,6 +13,7 @@
 #include "logic/tasks/Mission.h"
 #include "logic/tasks/TaskList.h"
 #include "logic/tasks/managers/TaskElementManagerBase.h"
+#include "lumo/config/ConfigValue.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
 
@@ -29,11 +32,8 @@ constexpr int k_cursor_out_of_separate_window = 11;
 using WhoTakesObj =
     GameActionData_Value<std::pair<const MaterialObj*, const TaskElementManagerBase*>>;
 
-// The data's flag, not the presentation's.
-bool is_item(const MaterialObj& obj) {
-    const ObjData* data = obj.obj_data();
-    return data && data->item;
-}
+lumo::ConfigValueReadOnly<bool>
+    g_check_level_complete_ability("debug/@check_level_complete_ability", false);
 
 // Taken once: a second click in the same tick may still reach a taken object. The takeable
 // state is only reported: the caller asked for the take.
@@ -75,14 +75,30 @@ void Game::update(float frame_time) {
     remove_expired_objs();
     objs_map().update(m_objs);
     m->bad_clicks.update(frame_time);
+    m->recharge_tip(frame_time);
+    if (g_check_level_complete_ability.value())
+        m->check_complete_ability();
 }
 
 void Game::on_click() {
     ProfileScope scope("Game::on_click()");
     const math::Point2<float> point = cursor_position();
-    if (m->click_objs(point))
-        return;
-    m->bad_click();
+    bool handled = false;
+    if (m_play_mode == 2) {
+        if (m_mode_search_differences)
+            handled = m_mode_search_differences->on_click(point);
+        else
+            ZORVA_EXPECT(m_mode_search_differences);
+    } else if (m_play_mode == 1) {
+        if (m_mode_search_pairs)
+            handled = m_mode_search_pairs->on_click(point);
+        else
+            ZORVA_EXPECT(m_mode_search_pairs);
+    } else {
+        handled = m->click_objs(point);
+    }
+    if (!handled)
+        m->bad_click();
 }
 
 bool Game::Impl::click_objs(const math::Point2<float>& point) {
@@ -96,7 +112,7 @@ bool Game::Impl::click_objs(const math::Point2<float>& point) {
         if (!obj || !game->is_obj_accessible(obj.get()) || !is_obj_in_takeable_state(*obj))
             continue;
         const auto [wanted, manager] = find_wanting_manager(*obj);
-        if (wanted || is_item(*obj)) {
+        if (wanted || is_obj_item(*obj)) {
             game->try_take(obj.get(), manager);
             return true;
         }
@@ -147,7 +163,7 @@ void Game::try_take(MaterialObj* obj, TaskElementManagerBase* manager) {
 void Game::take(MaterialObj* obj, TaskElementManagerBase* manager) {
     if (!may_take(*this, obj))
         return;
-    const bool item = is_item(*obj);
+    const bool item = is_obj_item(*obj);
     if (item)
         campaign_add_obj(obj->obj_data()->name);
     do_action(std::make_shared<GameAction>(

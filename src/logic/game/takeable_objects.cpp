@@ -61,6 +61,11 @@ CompoundCompleteObjs::Part part_setter(const Game& game, const ObjsDataManager& 
 
 } // namespace
 
+bool is_obj_item(const MaterialObj& obj) {
+    const ObjData* data = obj.obj_data();
+    return data && data->item;
+}
+
 bool is_obj_in_takeable_state(const MaterialObj& obj) {
     ProfileScope scope("is_obj_in_takeable_state()");
     if (is_obj_out_compound(obj) && !is_compound_complete(obj))

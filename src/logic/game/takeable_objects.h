@@ -19,6 +19,8 @@ class TaskList;
 // A compound-out presentation with a part missing is never takeable; otherwise the game's
 // listeners of kind 7 decide (an object without game is takeable, reported).
 bool is_obj_in_takeable_state(const MaterialObj& obj);
+// Whether the object's data flags it as an item the player collects; false without data.
+bool is_obj_item(const MaterialObj& obj);
 
 // The object showing a compound-complete element's presentation and, per part in part order,
 // the object and state that would set it; an entry without object is a part already set.

@@ -1,6 +1,7 @@
 #include "logic/game/task_element_actions.h"
 
 #include "logic/game/Game.h"
+#include "logic/game/ModeSearchDifferences.h"
 #include "logic/game/ModeSearchPairs.h"
 #include "logic/game/random_subset.h"
 #include "logic/game/takeable_objects.h"
@@ -20,7 +21,9 @@
 #include "logic/tasks/TasksListGroups.h"
 #include "logic/tasks/TasksListImages.h"
 #include "logic/tasks/TasksListPairs.h"
+#include "logic/tasks/managers/TaskElementManagerBase.h"
 #include "logic/tasks/task_list_type.h"
+#include "lumo/config/ConfigValue.h"
 #include "platform/core/codepage.h"
 #include "platform/crt/stdlib.h"
 #include "zorva/log/LogChannel.h"
@@ -33,6 +36,9 @@ namespace zorva::game::logic {
 namespace {
 
 using Objs = std::vector<std::shared_ptr<MaterialObj>>;
+
+lumo::ConfigValueReadOnly<bool>
+    g_complete_task_element_by_click("debug/@complete_task_element_by_click", false);
 
 // The game's material objects, in list order.
 Objs material_objs(const Game& game) {
@@ -240,6 +246,19 @@ TaskElementActionsVariants pairs_actions(const Game& game, const TasksListPairs&
     return variants;
 }
 
+// Every object without a twin in the other window is a difference of its own.
+TaskElementActionsVariants differences_actions(const Game& game) {
+    ZORVA_EXPECT_MSG(ModeSearchDifferences::take_one_obj_if_two_difference(),
+                     "ModeSearchDifferences::take_one_obj_if_two_difference()");
+    TaskElementActionsVariants variants;
+    for (const std::shared_ptr<MaterialObj>& obj : material_objs(game)) {
+        ZORVA_EXPECT_MSG(game.windows().size() == 2, "game.windows().size() == 2");
+        if (!has_twin(game, 1 - obj->position().m_window, obj->position(), obj->obj_data_id()))
+            variants.push_back({{obj, TaskElementAction::take}});
+    }
+    return variants;
+}
+
 } // namespace
 
 TaskElementActionsVariants
@@ -309,8 +328,7 @@ TaskElementActionsVariants task_list_element_actions(const Game& game, const Tas
         return pairs_actions(game, *list, element_index);
     }
     case task_list_type_differences:
-        // Needs the differences mode's twins, which its play mode answers.
-        return {};
+        return differences_actions(game);
     case task_list_type_images: {
         const auto* list =
             list_as<TasksListImages>(task_list, "dynamic_cast<const TasksListImages*>(&task_list)");
@@ -421,6 +439,40 @@ TaskElementActions hint_actions_for_task_list_element(const Game& game, const Ta
                                                       std::uint32_t element_index) {
     return choose_actions(task_list_element_actions(game, task_list, element_index, true),
                           hint_actions_mode_of_task_list_element(game, task_list, element_index));
+}
+
+bool complete_task_element_by_click() {
+    return g_complete_task_element_by_click.value();
+}
+
+void complete_task_list_element_by_taking(Game& game, const TaskList& task_list,
+                                          std::uint32_t element_index) {
+    const TaskElementActionsVariants variants =
+        task_list_element_actions(game, task_list, element_index, true);
+    if (variants.empty()) {
+        ZORVA_EXPECT_MSG(false, win::utf8_to_cp1251("Не найдены объекты, взятие которых выполнит "
+                                                    "заданный элемент задания"));
+        return;
+    }
+    for (const TaskElementAction& action : variants.front()) {
+        if (!action.obj)
+            continue;
+        switch (action.kind) {
+        case TaskElementAction::take:
+            game.try_take(action.obj.get(), task_list.element_manager(element_index).get());
+            break;
+        case TaskElementAction::click:
+            ZORVA_EXPECT_MSG(false, win::utf8_to_cp1251("Не поддерживаемый тип элемента задания. "
+                                                        "Кликните по объекту name = ") +
+                                        action.obj->obj_data_id().str());
+            break;
+        default:
+            ZORVA_EXPECT_MSG(false, win::utf8_to_cp1251("Не поддерживаемый тип элемента задания. "
+                                                        "Переместите объект с name = ") +
+                                        action.obj->obj_data_id().str());
+            break;
+        }
+    }
 }
 
 } // namespace zorva::game::logic

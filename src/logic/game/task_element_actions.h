@@ -42,7 +42,7 @@ enum HintActionsMode : std::int32_t {
 TaskElementActionsVariants
 task_element_actions(const Game& game, const std::shared_ptr<TaskElementBase>& task_element,
                      bool current_only);
-// By the list's kind; the differences kind gives none until its play mode answers twins.
+// By the list's kind; on a differences list every object without a twin, whatever the index.
 TaskElementActionsVariants task_list_element_actions(const Game& game, const TaskList& task_list,
                                                      std::uint32_t element_index,
                                                      bool current_only);
@@ -57,5 +57,13 @@ TaskElementActions hint_actions_for_element(const Game& game,
                                             const std::shared_ptr<TaskElementBase>& task_element);
 TaskElementActions hint_actions_for_task_list_element(const Game& game, const TaskList& task_list,
                                                       std::uint32_t element_index);
+
+// The task panels' debug switch "debug/@complete_task_element_by_click": a click on an element
+// completes it.
+bool complete_task_element_by_click();
+// Takes the objects of the first way found for the element, each with the element's manager;
+// clicks and moves are only named in the log.
+void complete_task_list_element_by_taking(Game& game, const TaskList& task_list,
+                                          std::uint32_t element_index);
 
 } // namespace zorva::game::logic

@@ -1,6 +1,6 @@
 // The hit shape of a material object, which the level interface supplies for each object: the
 // box the object map files the object under, the box whose centre anchors the object's tooltip,
-// and whether the object is hit at a point in draw coordinates.
+// whether the object is hit at a point in draw coordinates, and whether it can be drawn yet.
 #pragma once
 
 #include "zorva/math/Box2.h"
@@ -18,6 +18,8 @@ public:
     virtual math::Box2<float> visible_box() const = 0;
     // Whether a visible pixel of the object lies at the draw position.
     virtual bool hit(const math::Point2<float>& pos_draw) const = 0;
+    // False while what the object shows is still being prepared: its boxes and pixels may change.
+    virtual bool is_ready() const { return true; }
 };
 
 } // namespace zorva::game::logic

@@ -37,6 +37,7 @@ public:
     bool hit(const zorva::math::Point2<float>& point) const override {
         return m_pixels.contains(point);
     }
+    bool is_ready() const override { return m_ready; }
 
     // All three boxes at once.
     void place(const zorva::math::Box2<float>& box) { m_box = m_visible_box = m_pixels = box; }
@@ -44,6 +45,7 @@ public:
     zorva::math::Box2<float> m_box;
     zorva::math::Box2<float> m_visible_box;
     zorva::math::Box2<float> m_pixels;
+    bool m_ready = true;
 };
 
 // Hands every object its own test shape, kept by object for the test.
