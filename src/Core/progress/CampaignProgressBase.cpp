@@ -25,10 +25,7 @@ namespace zorva::game::core {
 
 namespace {
 
-lumo::ConfigValueReadOnly<bool> g_score_initial_infinity("debug/@score_initial_infinity", false);
-
 constexpr std::uint8_t k_version = 5;
-constexpr std::int32_t k_score_infinity = 1000000000;
 
 // Scores and counts move in 64 bits and stay inside the 32-bit range, so that large gains on
 // top of the "infinite" initial score cannot overflow.
@@ -190,7 +187,7 @@ void CampaignProgressBase::restart(const CampaignBase& campaign) {
     m_taken_objs.clear();
     m_completed_levels_actions.clear();
     m_diary.clear();
-    if (g_score_initial_infinity.value())
+    if (score_initial_infinity())
         m_score = k_score_infinity;
 }
 

@@ -10,11 +10,13 @@ namespace {
 
 lumo::ConfigValueReadOnly<bool> g_score_initial_infinity("debug/@score_initial_infinity", false);
 
-constexpr std::int32_t k_score_infinity = 1000000000;
-
 } // namespace
 
-LevelInfo::LevelInfo() : score(g_score_initial_infinity.value() ? k_score_infinity : 0) {}
+bool score_initial_infinity() {
+    return g_score_initial_infinity.value();
+}
+
+LevelInfo::LevelInfo() : score(score_initial_infinity() ? k_score_infinity : 0) {}
 
 void LevelInfo::write(io::OStream& stream) const {
     stream << std::uint8_t(0) << complete << score << time << action_index_;

@@ -12,6 +12,11 @@ class OStream;
 
 namespace zorva::game::core {
 
+// The score a level or a campaign starts from while "debug/@score_initial_infinity" is set.
+inline constexpr std::int32_t k_score_infinity = 1000000000;
+// Whether "debug/@score_initial_infinity" is set: every score then starts at k_score_infinity.
+bool score_initial_infinity();
+
 struct LevelInfo {
     // Incomplete at action 0; the score starts at 1000000000 with "debug/@score_initial_infinity".
     LevelInfo();

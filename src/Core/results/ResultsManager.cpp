@@ -17,7 +17,7 @@ namespace zorva::game::core {
 
 namespace {
 
-constexpr std::int32_t k_version = 0;
+constexpr std::int32_t k_results_version = 0;
 constexpr std::uint32_t k_read_mode = 1;
 
 } // namespace
@@ -111,7 +111,7 @@ void ResultsManager::read_(io::IStream& stream) {
 }
 
 void ResultsManager::write_(io::OStream& stream) const {
-    stream << k_version << static_cast<std::int32_t>(m_tables.size());
+    stream << k_results_version << static_cast<std::int32_t>(m_tables.size());
     for (const auto& [name, table] : m_tables) {
         stream.write_string(name);
         stream << static_cast<std::int32_t>(table.size());

@@ -8,10 +8,10 @@ namespace zorva::game::core {
 
 namespace {
 
-constexpr std::uint8_t k_version = 0;
+constexpr std::uint8_t k_stats_version = 0;
 
 void write_entry_(io::OStream& stream, const StatsEntry& entry) {
-    stream << k_version << entry.value;
+    stream << k_stats_version << entry.value;
     for (std::int32_t value : entry.triple)
         stream << value;
     stream.write_string(entry.text);
@@ -28,7 +28,7 @@ void read_entry_(io::IStream& stream, StatsEntry& entry) {
 } // namespace
 
 void write(io::OStream& stream, const StatsRecord& record) {
-    stream << k_version << record.flag;
+    stream << k_stats_version << record.flag;
     for (const StatsEntry& entry : record.entries)
         write_entry_(stream, entry);
     stream << record.count << record.score << record.game_time;

@@ -1,4 +1,5 @@
 #include "logic/game/Game.h"
+#include "logic/actions/action_kinds.h"
 
 #include "lib/converters/cursor_names.h"
 #include "logic/actions/payloads.h"
@@ -27,7 +28,6 @@ namespace zorva::game::logic {
 namespace {
 
 constexpr int k_get_sender = 42;
-constexpr int k_mission_completed = 17;
 constexpr int k_marking_changed = 56;
 constexpr int k_dyn_objs_reapply = 76;
 constexpr int k_current_task_element = 67;

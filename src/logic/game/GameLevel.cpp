@@ -1,5 +1,6 @@
 // The level's layout from its marking: windows, planes centred on the logical screen, the
 // objects of the plane shown, switching and scrolling planes.
+#include "logic/actions/action_kinds.h"
 #include "logic/game/Game.h"
 
 #include "logic/fixed_texts.h"
@@ -35,7 +36,6 @@ namespace {
 lumo::ConfigValueReadOnly<int> g_screen_lx("screen/@lx", 1024);
 lumo::ConfigValueReadOnly<int> g_screen_ly("screen/@ly", 768);
 
-constexpr int k_level_objs_created = 2;
 constexpr int k_level_objs_ready = 3;
 
 bool two_in_one_position(const std::list<ObjCreationData>& objs) {

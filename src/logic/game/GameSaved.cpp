@@ -1,5 +1,6 @@
 // The level game's saved form inside the per-level autosave: version 6 written, every older one
 // read, and the objects joined to the game again after a restore.
+#include "logic/actions/action_kinds.h"
 #include "logic/game/Game.h"
 
 #include "logic/actions/GameAction.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr std::uint8_t k_game_saved_version = 6;
 constexpr std::uint8_t k_part_version = 0; // the windows, each rectangle, the planes, the items
-constexpr int k_level_objs_created_kind = 2;
 constexpr std::int32_t k_windows_reserve_limit = 16;
 
 } // namespace
@@ -149,7 +149,7 @@ void Game::bind_after_read_() {
     if (m_mode_search_pairs)
         m_mode_search_pairs->set_game(*this);
     do_action(
-        std::make_shared<GameAction>(k_level_objs_created_kind, std::make_shared<GameActionData>()));
+        std::make_shared<GameAction>(k_level_objs_created, std::make_shared<GameActionData>()));
 }
 
 void Game::create_play_mode_objs_(bool attach) {

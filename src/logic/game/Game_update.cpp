@@ -1,4 +1,5 @@
 // The running level game: one tick, one click, and the take of an object.
+#include "logic/actions/action_kinds.h"
 #include "logic/game/Game.h"
 
 #include "logic/actions/GameAction.h"
@@ -23,9 +24,7 @@ namespace {
 
 constexpr int k_foul = 4;
 constexpr int k_before_take_obj = 8;
-constexpr int k_take_obj = 9;
 constexpr int k_bad_click = 22;
-constexpr int k_who_takes_obj = 33;
 constexpr int k_cursor_pointer = 0;
 constexpr int k_cursor_out_of_separate_window = 11;
 

@@ -1,4 +1,5 @@
 #include "logic/game/ModeSearchPairs.h"
+#include "logic/actions/action_kinds.h"
 
 #include "logic/actions/GameAction.h"
 #include "logic/game/Game.h"
@@ -20,7 +21,6 @@ namespace zorva::game::logic {
 namespace {
 
 constexpr int k_before_take_obj = 8;
-constexpr int k_take_obj = 9;
 constexpr std::uint8_t k_pair_version = 0;
 
 // An object that may become the selection: not of the dynamic kind, its presentation takeable.

@@ -1,4 +1,5 @@
 #include "logic/game/takeable_objects.h"
+#include "logic/actions/action_kinds.h"
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
@@ -20,8 +21,6 @@
 namespace zorva::game::logic {
 
 namespace {
-
-constexpr int k_obj_takeable = 7;
 
 // The game's objects that are material ones, in list order.
 template <class Visit>

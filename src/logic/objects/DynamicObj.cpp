@@ -1,4 +1,5 @@
 #include "logic/objects/DynamicObj.h"
+#include "logic/actions/action_kinds.h"
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
@@ -19,7 +20,6 @@ namespace zorva::game::logic {
 namespace {
 
 constexpr int k_load_mini_game = 5;
-constexpr int k_run_mini_game = 6;
 constexpr int k_dyn_obj_unlock = 11;
 constexpr int k_dyn_obj_change_state = 12;
 constexpr int k_dyn_obj_enabled = 14;

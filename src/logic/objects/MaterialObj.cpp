@@ -1,4 +1,5 @@
 #include "logic/objects/MaterialObj.h"
+#include "logic/actions/action_kinds.h"
 
 #include "lib/images/ImagesCache.h"
 #include "logic/fixed_texts.h"
@@ -35,10 +36,7 @@ namespace {
 constexpr std::int32_t k_states_stats_reserve_limit = 64;
 
 constexpr int k_light_source_change = 1;
-constexpr int k_take_obj = 9;
-constexpr int k_obj_click = 26;
 constexpr int k_animation_has_played = 68;
-constexpr int k_task_element_complete = 37;
 constexpr int k_set_state_allowed = 82;
 constexpr int k_state_set = 83;
 

@@ -1,5 +1,6 @@
 // Running a material object's reactions: the events it receives, the actions its reactions
 // start, and the bookkeeping of its tooltips and mini-games.
+#include "logic/actions/action_kinds.h"
 #include "logic/fixed_texts.h"
 #include "logic/game/Game.h"
 #include "logic/objdata/TooltipCallbacks.h"
@@ -27,7 +28,6 @@ namespace {
 lumo::ConfigValueReadOnly<bool>
     g_create_empty_wav_for_event_sound("debug/@create_empty_wav_for_event_sound", false);
 
-constexpr int k_run_mini_game_kind = 6;
 constexpr int k_create_tooltip = 69;
 constexpr int k_set_compound_part = 74;
 
@@ -173,8 +173,8 @@ void MaterialObj::Impl::run_action(const ObjAction& action) {
                 alive->m->on_mini_game_complete(mini_game_id, completed);
         };
         game->do_action(std::make_shared<GameAction>(
-            k_run_mini_game_kind, std::make_shared<GameActionRunMiniGame>(
-                                      data->mini_game_type, std::move(mini_game_id), on_complete)));
+            k_run_mini_game, std::make_shared<GameActionRunMiniGame>(
+                                 data->mini_game_type, std::move(mini_game_id), on_complete)));
         return;
     }
     case ObjActionId::none:

@@ -1,4 +1,5 @@
 #include "logic/tasks/Mission.h"
+#include "logic/actions/action_kinds.h"
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
@@ -16,7 +17,6 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr int k_mission_completed = 17;
 constexpr int k_can_complete_mission = 31;
 constexpr std::uint8_t k_mission_version = 0;
 

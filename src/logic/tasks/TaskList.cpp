@@ -1,4 +1,5 @@
 #include "logic/tasks/TaskList.h"
+#include "logic/actions/action_kinds.h"
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
@@ -25,9 +26,6 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr int k_take_obj = 9;
-constexpr int k_task_element_complete = 37;
-constexpr int k_erase_from_task = 43;
 constexpr int k_erased_from_task = 44;
 constexpr int k_output_group_changed = 45;
 constexpr std::uint8_t k_task_list_version = 3;

@@ -108,26 +108,6 @@ std::shared_ptr<T> shared_round_trip(const std::shared_ptr<T>& object) {
     return back;
 }
 
-// The object's own record, without object framing.
-inline std::string record_body(const zorva::io::Object& object) {
-    zorva::io::MemBuf buffer;
-    {
-        zorva::io::OStream out(&buffer);
-        object.write(out);
-        EXPECT_TRUE(out.good());
-    }
-    return zorva::testing::contents(buffer);
-}
-// Reads the bytes into the object; answers whether the stream stayed good and read it all.
-inline bool read_record_body(zorva::io::Object& object, const std::string& bytes) {
-    zorva::io::MemBuf buffer;
-    zorva::testing::fill(buffer, bytes);
-    zorva::io::IStream in(&buffer);
-    in.exceptions(0);
-    object.read(in);
-    return in.good() && in.bytes_left() == 0;
-}
-
 class TasksTest : public lumo_test::SkinTest {
 protected:
     void SetUp() override {

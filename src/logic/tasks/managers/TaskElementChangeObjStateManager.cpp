@@ -1,4 +1,5 @@
 #include "logic/tasks/managers/TaskElementChangeObjStateManager.h"
+#include "logic/actions/action_kinds.h"
 
 #include "lib/sound/random_sounds.h"
 #include "logic/actions/GameAction.h"
@@ -14,15 +15,13 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 0;
-constexpr int k_run_mini_game = 6;
-constexpr int k_obj_click = 26;
+constexpr std::uint8_t k_change_obj_state_manager_version = 0;
 
 } // namespace
 
 void TaskElementChangeObjStateManager::write(io::OStream& stream) const {
     TaskElementManagerBase::write(stream);
-    stream << k_version << m_obj.lock();
+    stream << k_change_obj_state_manager_version << m_obj.lock();
 }
 
 void TaskElementChangeObjStateManager::read(io::IStream& stream) {

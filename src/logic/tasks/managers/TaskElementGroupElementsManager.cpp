@@ -1,4 +1,5 @@
 #include "logic/tasks/managers/TaskElementGroupElementsManager.h"
+#include "logic/actions/action_kinds.h"
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
@@ -20,12 +21,10 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 0;
+constexpr std::uint8_t k_group_elements_manager_version = 0;
 constexpr std::uint8_t k_record_version = 0;
-constexpr int k_obj_takeable = 7;
 constexpr int k_member_complete = 34;
 constexpr int k_member_available = 35;
-constexpr int k_task_element_complete = 37;
 
 using MemberPayload =
     GameActionData_Value<std::pair<TaskElementGroupElementsManager*, unsigned int>>;
@@ -35,7 +34,8 @@ using TakeablePayload = GameActionData_Value<std::pair<const MaterialObj*, bool>
 
 void TaskElementGroupElementsManager::write(io::OStream& stream) const {
     TaskElementManagerBase::write(stream);
-    stream << k_version << static_cast<std::int32_t>(m_elements_managers.size());
+    stream << k_group_elements_manager_version
+           << static_cast<std::int32_t>(m_elements_managers.size());
     for (const ElementInfo& info : m_elements_managers)
         stream << k_record_version << info.task_element_stats << info.manager.lock() << info.state;
     stream << m_base_obj_shown;

@@ -1,4 +1,5 @@
 #include "logic/tasks/managers/TaskElementManagerDummy.h"
+#include "logic/actions/action_kinds.h"
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
@@ -16,7 +17,6 @@ namespace zorva::game::logic {
 namespace {
 
 constexpr std::uint8_t k_dummy_version = 0;
-constexpr int k_erase_from_task = 43;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "logic/tasks/managers/TaskElementPlaceObjectsManager.h"
+#include "logic/actions/action_kinds.h"
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
@@ -11,14 +12,13 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_version = 0;
-constexpr int k_obj_placed = 75;
+constexpr std::uint8_t k_place_objects_manager_version = 0;
 
 } // namespace
 
 void TaskElementPlaceObjectsManager::write(io::OStream& stream) const {
     TaskElementManagerBase::write(stream);
-    stream << k_version << m_num_initial;
+    stream << k_place_objects_manager_version << m_num_initial;
 }
 
 void TaskElementPlaceObjectsManager::read(io::IStream& stream) {

@@ -1,4 +1,5 @@
 #include "logic/tasks/managers/TaskElementTakeObjsManager.h"
+#include "logic/actions/action_kinds.h"
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
@@ -16,8 +17,6 @@ namespace zorva::game::logic {
 namespace {
 
 constexpr std::uint8_t k_take_objs_version = 0;
-constexpr int k_take_obj = 9;
-constexpr int k_who_takes_obj = 33;
 
 using WhoTakesObj =
     GameActionData_Value<std::pair<const MaterialObj*, const TaskElementManagerBase*>>;

@@ -1,4 +1,5 @@
 #include "logic/tasks/managers/TaskPlaceObjManager.h"
+#include "logic/actions/action_kinds.h"
 
 #include "lib/motion/Motion1D.h"
 #include "lib/motion/MotionParams.h"
@@ -29,17 +30,15 @@ namespace {
 
 using Point = math::Point2<float>;
 
-constexpr std::uint8_t k_version = 0;
+constexpr std::uint8_t k_place_obj_manager_version = 0;
 constexpr float k_click_time_max = 0.5f;
 constexpr float k_success_radius = 25.0f;
 constexpr std::int32_t k_carried_level = 499999999; // above every object of a level
 constexpr float k_movement_end_delay = 2.0f;        // from the drop to the true value of 91
 constexpr int k_cursor_dragging = 2;
 
-constexpr int k_obj_click = 26;
 constexpr int k_press = 27;
 constexpr int k_release = 28;
-constexpr int k_obj_placed = 75;
 constexpr int k_movement_begins = 91;
 constexpr int k_movement_begins_second = 92;
 constexpr int k_game_input = 93;
@@ -360,7 +359,7 @@ TaskPlaceObjManager::~TaskPlaceObjManager() = default;
 
 void TaskPlaceObjManager::write(io::OStream& stream) const {
     Obj::write(stream);
-    stream << k_version << m->obj_moving << m->obj_appear;
+    stream << k_place_obj_manager_version << m->obj_moving << m->obj_appear;
 }
 
 void TaskPlaceObjManager::read(io::IStream& stream) {

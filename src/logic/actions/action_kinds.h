@@ -1,0 +1,18 @@
+#pragma once
+// The game-action kinds that several logic units send or answer, named once so that a kind keeps
+// one number and one name wherever it is used.
+
+namespace zorva::game::logic {
+
+inline constexpr int k_level_objs_created = 2;
+inline constexpr int k_run_mini_game = 6;
+inline constexpr int k_obj_takeable = 7;
+inline constexpr int k_take_obj = 9;
+inline constexpr int k_mission_completed = 17;
+inline constexpr int k_obj_click = 26;
+inline constexpr int k_who_takes_obj = 33;
+inline constexpr int k_task_element_complete = 37;
+inline constexpr int k_erase_from_task = 43;
+inline constexpr int k_obj_placed = 75;
+
+} // namespace zorva::game::logic
