@@ -29,7 +29,8 @@ class GameLevelTest : public logic_test::MarkingGameTest {
 protected:
     void SetUp() override {
         MarkingGameTest::SetUp();
-        m_skin = std::make_unique<logic_test::CommonSkinScope>(*m_sandbox, "<menu><game/></menu>");
+        m_skin = std::make_unique<logic_test::CommonSkinScope>(
+            *m_sandbox, "<menu><game score_initial=\"0\"/></menu>");
         for (int kind : {2, 3, 64})
             m_connections.push_back(m_creator->sender().connect(
                 kind, [this](GameAction& action) { m_kinds.push_back(action.type()); }));

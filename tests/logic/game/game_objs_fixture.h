@@ -93,7 +93,7 @@ protected:
         m_skin.reset();
         ObjsTest::TearDown();
     }
-    virtual std::string skin_text() const { return "<menu><game/></menu>"; }
+    virtual std::string skin_text() const { return "<menu><game score_initial=\"0\"/></menu>"; }
 
     // A started list of num elements as the game's, the first `shown` in the main group.
     std::shared_ptr<NumberedTaskList> numbered_list(std::uint32_t num, std::uint32_t shown = 0) {

@@ -30,7 +30,8 @@ class GamePlayObjsTest : public logic_test::MarkingGameTest {
 protected:
     void SetUp() override {
         MarkingGameTest::SetUp();
-        m_skin = std::make_unique<logic_test::CommonSkinScope>(*m_sandbox, "<menu><game/></menu>");
+        m_skin = std::make_unique<logic_test::CommonSkinScope>(
+            *m_sandbox, "<menu><game score_initial=\"0\"/></menu>");
     }
     void TearDown() override {
         m_game.reset();

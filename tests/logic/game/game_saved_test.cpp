@@ -179,10 +179,11 @@ TEST_F(GameSavedTest, TheRestoredGameKnowsItsManagers) {
     zorva::testing::fill(buffer, bytes);
     IStream in(&buffer);
     create(&in);
-    ASSERT_EQ(m_game->objs().size(), 4u);
+    // The road's three objects, the bonus task manager and the added manager, last.
+    ASSERT_EQ(m_game->objs().size(), 5u);
     const auto& managers = GameTestAccess::managers(*m_game);
     ASSERT_EQ(managers.size(), 1u);
-    EXPECT_EQ(managers[0].lock(), m_game->objs()[3]);
+    EXPECT_EQ(managers[0].lock(), m_game->objs().back());
 }
 
 TEST_F(GameSavedTest, ACutSaveLeavesTheGameUncreated) {

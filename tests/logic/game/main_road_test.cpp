@@ -61,7 +61,7 @@ class MainRoad : public logic_test::RoadTest {
 protected:
     void SetUp() override {
         RoadTest::SetUp();
-        put("common_skin.xml", "<menu><game/></menu>");
+        put("common_skin.xml", "<menu><game score_initial=\"0\"/></menu>");
         zorva::lumo::set_common_skin_file_path("common_skin.xml");
         zorva::lumo::create_skin_common(nullptr);
         m_game.reset();
@@ -119,7 +119,9 @@ protected:
 
 TEST_F(MainRoad, AHiddenObjectLevelPlaysToItsEnd) {
     create();
-    EXPECT_EQ(names(), (std::vector<std::string>{"apple", "leaf", "pear"}));
+    // The drawn elements' objects, the kept one, then the four bonus objects.
+    EXPECT_EQ(names(), (std::vector<std::string>{"apple", "pear", "leaf", "(manager)", "(manager)",
+                                                 "(manager)", "(manager)"}));
     EXPECT_EQ(m_game->play_mode(), 0);
     sent();
     m_game->task_list()->fill_output_group();
@@ -136,8 +138,9 @@ TEST_F(MainRoad, AHiddenObjectLevelPlaysToItsEnd) {
     EXPECT_EQ(sent(), (std::vector<int>{90, 7, 33, 7, 33, 7, 8, 7, 9, 36, 37, 43, 45, 44}));
     EXPECT_EQ(names().front(), "apple");
 
+    // Of the bonus objects only the bonus task manager stays; then the element's manager.
     m_game->update(0.25f);
-    EXPECT_EQ(names(), (std::vector<std::string>{"leaf", "pear", "(manager)"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"pear", "leaf", "(manager)", "(manager)"}));
     EXPECT_EQ(logic::GameTestAccess::managers(*m_game).size(), 1u);
 
     sent();
@@ -165,7 +168,7 @@ TEST_F(MainRoad, AHiddenObjectLevelPlaysToItsEnd) {
     create(&in);
     std::vector<int> restored = sent();
     EXPECT_EQ(std::count(restored.begin(), restored.end(), 2), 1);
-    EXPECT_EQ(names(), (std::vector<std::string>{"leaf", "pear", "(manager)"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"pear", "leaf", "(manager)", "(manager)"}));
     EXPECT_EQ(m_game->finished_elements().size(), 1u);
     EXPECT_FLOAT_EQ(sum(), 1.5f);
     EXPECT_FLOAT_EQ(m_game->game_time(), 1.0f);

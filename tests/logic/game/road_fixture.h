@@ -34,7 +34,8 @@ protected:
             m_objs_reader.objs_data_manager());
         m_creator = std::make_unique<TestGameCreator>(m_manager);
         m_creator->level = k_main_road + "/road";
-        m_skin = std::make_unique<CommonSkinScope>(*m_sandbox, "<menu><game/></menu>");
+        m_skin = std::make_unique<CommonSkinScope>(*m_sandbox,
+                                                   "<menu><game score_initial=\"0\"/></menu>");
         for (int kind : {2, 3, 64})
             m_connections.push_back(
                 m_creator->sender().connect(kind, [this](zorva::game::logic::GameAction& action) {
