@@ -49,6 +49,7 @@ void BonusTaskManager::read(io::IStream& stream) {
     std::uint8_t version = 0;
     stream >> version;
     m_held_takes.clear();
+    m_held_order.clear();
 }
 
 void BonusTaskManager::on_game_set() {
@@ -100,7 +101,8 @@ void BonusTaskManager::on_before_take_obj(GameAction& action) {
     info.task_element_want_take_obj = std::dynamic_pointer_cast<TaskElementManagerBase>(
         m_game->shared_obj_by_ptr(data->task_element_want_take_obj));
     info.task_element_want_take_obj_was_exists = data->task_element_want_take_obj != nullptr;
-    m_held_takes[data->obj] = info;
+    if (m_held_takes.insert_or_assign(data->obj, info).second)
+        m_held_order.push_back(data->obj);
 }
 
 void BonusTaskManager::on_confirm_take(GameAction& action) {
@@ -112,9 +114,12 @@ void BonusTaskManager::on_confirm_take(GameAction& action) {
     // Taking may reach this manager again; it must find the map already empty.
     std::map<const MaterialObj*, TakeObjInfo> held;
     held.swap(m_held_takes);
+    std::vector<const MaterialObj*> order;
+    order.swap(m_held_order);
     if (!data->value || !m_game)
         return;
-    for (const auto& [key, take_obj_info] : held) {
+    for (const MaterialObj* key : order) {
+        const TakeObjInfo& take_obj_info = held.at(key);
         const std::shared_ptr<MaterialObj> obj = take_obj_info.obj.lock();
         if (!obj) {
             ZORVA_EXPECT_MSG(false, "!take_obj_info.obj.expired()");

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace zorva::game::logic {
 
@@ -60,6 +61,8 @@ protected:
 private:
     GamePacketClient m_client;
     std::map<const MaterialObj*, TakeObjInfo> m_held_takes; // waiting for the answer, by object
+    // The held objects in the order they asked: a confirmation takes them so, not by address.
+    std::vector<const MaterialObj*> m_held_order;
 };
 
 } // namespace zorva::game::logic
