@@ -239,8 +239,7 @@ void NecessaryObjectsKeys::read_xml(const lumo::xml::XmlNodeReader& document,
 }
 
 bool NecessaryObjectsKeys::check_marking(Game& game, const std::vector<Place>& places) const {
-    const std::shared_ptr<ObjsDataManager>& manager = game.objs_data_manager();
-    ZORVA_EXPECT(manager);
+    const ObjsDataManager* manager = game_objs_data(game);
     return manager && check_marking(*manager, places);
 }
 
@@ -284,9 +283,7 @@ void NecessaryObjectsKeys::generate_objs(GeneratedLevelObjs& result, Game& game,
                                          const std::vector<Place>& places, const lib::IndexedFlags&,
                                          float random_filling_percentage,
                                          float not_everpresent_objects_percentage) const {
-    const std::shared_ptr<ObjsDataManager>& manager = game.objs_data_manager();
-    ZORVA_EXPECT(manager);
-    if (manager)
+    if (const ObjsDataManager* manager = game_objs_data(game))
         generate_objs(result, *manager, places, random_filling_percentage,
                       not_everpresent_objects_percentage);
 }

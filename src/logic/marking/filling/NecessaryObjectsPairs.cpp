@@ -120,8 +120,7 @@ void NecessaryObjectsPairs::apply_score_groups(const ObjsDataManager& objs_data_
 }
 
 bool NecessaryObjectsPairs::check_marking(Game& game, const std::vector<Place>& places) const {
-    const std::shared_ptr<ObjsDataManager>& manager = game.objs_data_manager();
-    ZORVA_EXPECT(manager);
+    const ObjsDataManager* manager = game_objs_data(game);
     return manager && check_marking(*manager, places);
 }
 
@@ -141,9 +140,7 @@ void NecessaryObjectsPairs::generate_objs(GeneratedLevelObjs& result, Game& game
                                           const std::vector<Place>& places,
                                           const lib::IndexedFlags&, float random_filling_percentage,
                                           float not_everpresent_objects_percentage) const {
-    const std::shared_ptr<ObjsDataManager>& manager = game.objs_data_manager();
-    ZORVA_EXPECT(manager);
-    if (manager)
+    if (const ObjsDataManager* manager = game_objs_data(game))
         generate_objs(result, *manager, places, random_filling_percentage,
                       not_everpresent_objects_percentage);
 }

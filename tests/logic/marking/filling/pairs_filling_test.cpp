@@ -125,6 +125,19 @@ TEST_F(PairsFillingTest, CandidateLists) {
     EXPECT_EQ(names_of(with_lost[2]), (std::vector<std::string>{"jug"}));
     EXPECT_EQ(m_log.messages(), "EXPECT: pres_data0 && pres_data1\n"
                                 "EXPECT: pres_data0 && pres_data1\n");
+
+    // The list holds pairs of one title and singles: its room grows with the objects, not
+    // with their square (nine million records for a level of 3000 objects).
+    std::vector<PairObjEntry> many;
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "single" + std::to_string(i);
+        add_obj(name.c_str(), {});
+        m_manager.presentation_data(BasicStrDup(name))->title_key = BasicStrDup("t_" + name);
+        many.push_back(entry(name.c_str()));
+    }
+    const std::vector<PairCandidate> singles = objs_for_pairs(many, 0);
+    EXPECT_EQ(singles.size(), 200u);
+    EXPECT_LT(singles.capacity(), 1000u);
 }
 
 TEST_F(PairsFillingTest, PlacingOnePair) {
