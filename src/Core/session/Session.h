@@ -6,6 +6,7 @@
 // private data. Main thread only, but for saved_game_exists.
 #pragma once
 
+#include "logic/actions/GamePacketSender.h"
 #include "zorva/text/BasicStrDup.h"
 
 #include <cstddef>
@@ -17,10 +18,6 @@ namespace zorva::io {
 class IStream;
 class OStream;
 } // namespace zorva::io
-
-namespace zorva::game::logic {
-class GamePacketSender;
-}
 
 namespace zorva::game::core {
 

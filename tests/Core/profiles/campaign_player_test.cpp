@@ -133,6 +133,26 @@ TEST_F(CampaignPlayerTest, TheCarryOverOnlyExistsInTheFirstGameMode) {
     }
 }
 
+TEST_F(CampaignPlayerTest, EveryGameModeButTheFirstKeepsTheSecondRecords) {
+    for (std::int32_t mode : {0, 1, 7, -3}) {
+        SCOPED_TRACE(mode);
+        std::string stored =
+            hand_made_player(2, 0, false, [](OStream& out) { out << std::int32_t(0); });
+        // The game mode follows the version, the flag, the empty id, three records, the
+        // carry-over and its version, lives and score, and the empty map.
+        const std::size_t at = 2 + 4 + 3 * 266 + 1 + 9 + 4;
+        stored.replace(at, 4, core_test::u32_bytes(static_cast<std::uint32_t>(mode)));
+        CampaignPlayer player;
+        ASSERT_TRUE(core_test::read_form(player, stored));
+        EXPECT_EQ(player.game_mode(), mode);
+        player.current_mode_stats().count = 9;
+        player.current_mode_record().a = 5;
+        player.set_game_mode(mode == 0 ? 1 : 0);
+        EXPECT_EQ(player.current_mode_stats().count, 0);
+        EXPECT_EQ(player.current_mode_record().a, 0);
+    }
+}
+
 TEST_F(CampaignPlayerTest, LessonsGrowAsTheyAreMarked) {
     CampaignPlayer player;
     EXPECT_FALSE(player.lesson_shown(5));

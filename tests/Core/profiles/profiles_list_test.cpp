@@ -4,6 +4,7 @@
 #include "Core/progress/CampaignGraphProgress.h"
 #include "zorva/factory/Factory.h"
 #include "zorva/io/Stream.h"
+#include "zorva/io/ref_streams.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +184,18 @@ TEST_F(ProfilesListTest, CountWordsAsOtherWritersLeaveThem) {
         EXPECT_EQ(has(k_profiles_native), !c.damaged);
         EXPECT_EQ(get("saves/profiles.dat.bad"), c.damaged ? bytes : "older");
     }
+}
+
+TEST_F(ProfilesListTest, AnEmptyEntryIsNoProfile) {
+    put(k_profiles_native, core_test::stream_bytes(
+                               [](zorva::io::OStream& out) {
+                                   out << std::uint32_t(0) << std::uint32_t(2)
+                                       << std::shared_ptr<Profile>() << profile_named("A");
+                               },
+                               true));
+    auto list = open_list();
+    EXPECT_EQ(names_in(*list), (std::vector<std::string>{"A"}));
+    EXPECT_FALSE(has("saves/profiles.dat.bad"));
 }
 
 TEST_F(ProfilesListTest, ADamagedFileIsKeptAsideBeforeAnythingSavesOverIt) {
