@@ -9,8 +9,9 @@
 
 #include "Core/campaign/CampaignGraph.h"
 #include "Core/campaign/campaign_xml.h"
+#include "Core/profiles/ProfilesList.h"
 #include "Core/progress/CampaignGraphProgress.h"
-#include "Core/session/Session.h"
+#include "Core/session/SingleSession.h"
 #include "logic/game/Game.h"
 #include "logic/game/GameCreator.h"
 #include "lumo/config/ConfigStore.h"
@@ -177,7 +178,8 @@ class TestGameCreator : public zorva::game::logic::GameCreator {
 public:
     explicit TestGameCreator(std::shared_ptr<zorva::game::logic::ObjsDataManager> objs_data = {},
                              std::int32_t lives = 3)
-        : m_progress(make_test_progress(lives)), m_objs_data(std::move(objs_data)) {
+        : m_session(make_session_(m_profiles)), m_progress(make_test_progress(lives)),
+          m_objs_data(std::move(objs_data)) {
         m_progress->bind(&harness_campaign(), &sender());
     }
 
@@ -221,7 +223,7 @@ public:
                 payload->sender = &sender();
     }
 
-    zorva::game::logic::GamePacketSender& sender() { return m_session.packet_sender(); }
+    zorva::game::logic::GamePacketSender& sender() { return m_session->packet_sender(); }
     zorva::game::logic::CampaignProgressData& progress() { return *m_progress; }
     zorva::game::core::CampaignProgressBase& campaign_progress() { return *m_progress; }
 
@@ -234,7 +236,25 @@ public:
     std::string level = "test_level";                       // what level_path gives
 
 private:
-    zorva::game::core::Session m_session;
+    // Made in a folder of the harness's own: a fixture may make its creator before its sandbox,
+    // and the session's results file lands below the current folder.
+    static std::unique_ptr<zorva::game::core::SingleSession>
+    make_session_(zorva::game::core::ProfilesList& profiles) {
+        const HarnessFolder folder("session");
+        const std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::current_path(folder.path());
+        try {
+            auto session = std::make_unique<zorva::game::core::SingleSession>(profiles);
+            std::filesystem::current_path(previous);
+            return session;
+        } catch (...) {
+            std::filesystem::current_path(previous);
+            throw;
+        }
+    }
+
+    zorva::game::core::ProfilesList m_profiles; // never opened, so nothing is saved
+    std::unique_ptr<zorva::game::core::SingleSession> m_session;
     std::unique_ptr<zorva::game::core::CampaignProgressBase> m_progress;
     std::shared_ptr<zorva::game::logic::ObjsDataManager> m_objs_data;
 };

@@ -11,7 +11,6 @@ namespace logic_startup {
 inline const std::vector<const char*> k_config_keys = {
     "screen/@ly",
     "debug/@decrease_calculations_in_debug_build",
-    "debug/@tutor_lessons_info_clear",
     "debug/@score_initial_infinity",
 };
 
@@ -64,6 +63,8 @@ inline const std::vector<const char*> k_factories = {
     "class zorva::game::logic::GameReactionBase",
     "class zorva::game::logic::DynamicObj",
     "class zorva::game::logic::StaticObj",
+    "class zorva::game::core::Profile",
+    "class zorva::game::core::CampaignPlayer",
     "class zorva::game::core::ScoreLevelResult",
     "class zorva::game::core::GameScoreResult",
     "class zorva::game::core::GameTimeResult",

@@ -2,7 +2,8 @@
 // level screen's game creator over the main road.
 #include "logic/game/road_fixture.h"
 
-#include "Core/session/Session.h"
+#include "Core/profiles/ProfilesList.h"
+#include "Core/session/SingleSession.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/SimpleGameCreator.h"
 #include "logic/actions/GameAction.h"
@@ -23,15 +24,24 @@ namespace gui = zorva::game::gui;
 class GameDesktopTest : public logic_test::RoadTest {
 protected:
     void listen(int kind, logic::GamePacketSender::Handler handler) {
-        m_connections.push_back(m_session.packet_sender().connect(kind, std::move(handler)));
+        m_connections.push_back(m_session->packet_sender().connect(kind, std::move(handler)));
+    }
+    // The session is made inside the test's sandbox, where its relative paths land.
+    void SetUp() override {
+        RoadTest::SetUp();
+        m_session = std::make_unique<zorva::game::core::SingleSession>(m_profiles);
+        m_desktop = std::make_unique<gui::GameDesktop>(*m_session);
     }
     void TearDown() override {
         m_connections.clear();
+        m_desktop.reset();
+        m_session.reset();
         RoadTest::TearDown();
     }
 
-    zorva::game::core::Session m_session;
-    gui::GameDesktop m_desktop{m_session};
+    zorva::game::core::ProfilesList m_profiles;
+    std::unique_ptr<zorva::game::core::SingleSession> m_session;
+    std::unique_ptr<gui::GameDesktop> m_desktop;
 };
 
 TEST_F(GameDesktopTest, ListenersHearAnActionBeforeTheDesktopAnswersIt) {
@@ -47,12 +57,12 @@ TEST_F(GameDesktopTest, ListenersHearAnActionBeforeTheDesktopAnswersIt) {
     });
     std::vector<int> others;
     listen(2, [&](logic::GameAction& action) { others.push_back(action.type()); });
-    const logic::GameCreator::ActionHandler handler = m_desktop.action_handler();
+    const logic::GameCreator::ActionHandler handler = m_desktop->action_handler();
 
     auto sender = std::make_shared<logic::GameActionData_GamePacketSender>();
     handler(std::make_shared<logic::GameAction>(42, sender));
     EXPECT_EQ(senders_heard, (std::vector<logic::GamePacketSender*>{nullptr}));
-    EXPECT_EQ(sender->sender, &m_session.packet_sender());
+    EXPECT_EQ(sender->sender, &m_session->packet_sender());
 
     // A listener that would not count the click is overruled; the reset stays.
     auto bad_click = std::make_shared<logic::GameActionData_BadClick>();
@@ -75,7 +85,7 @@ TEST_F(GameDesktopTest, TheCreatorBuildsTheRoadThroughTheDesktop) {
     for (int kind : {2, 3, 64})
         listen(kind, [&](logic::GameAction& action) { kinds.push_back(action.type()); });
     gui::SimpleGameCreator::Parts parts;
-    parts.action_handler = m_desktop.action_handler();
+    parts.action_handler = m_desktop->action_handler();
     parts.objs_data_manager = m_manager;
     parts.campaign_data = &m_creator->progress();
     parts.level_path = logic_test::k_main_road + "/road";
