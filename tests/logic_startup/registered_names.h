@@ -10,7 +10,6 @@ namespace logic_startup {
 
 inline const std::vector<const char*> k_config_keys = {
     "debug/@check_level_complete_ability",
-    "screen/@ly",
     "debug/@decrease_calculations_in_debug_build",
     "debug/@tutor_lessons_info_clear",
     "debug/@score_initial_infinity",
@@ -34,11 +33,13 @@ inline const std::vector<const char*> k_factories = {
     "struct zorva::game::logic::TaskElementGroupElements",
     "struct zorva::game::logic::TaskElementChangeObjState",
     "class zorva::game::logic::TaskPlaceObjManager",
+    "class zorva::game::logic::Person",
     "class zorva::game::logic::TasksListGroups",
     "class zorva::game::logic::TasksListPairs",
     "class zorva::game::logic::TaskElementChangeObjStateManager",
     "class zorva::game::logic::TaskElementPlaceObjectsManager",
     "class zorva::game::logic::ObjsTooltipsManager",
+    "class zorva::game::logic::PersonsManager",
     "class zorva::game::logic::ModeSearchPairs",
     "class zorva::game::logic::ModeSearchDifferences",
     "class zorva::game::logic::TaskElementCompoundCompleteManager",
