@@ -1,6 +1,10 @@
 #include "logic/game/persons_fixture.h"
 
+#include "logic/game/obj_refs.h"
 #include "logic/objects/DynamicObj.h"
+#include "zorva/io/IStream.h"
+#include "zorva/io/MemBuf.h"
+#include "zorva/io/OStream.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +202,30 @@ TEST_F(PersonsManagerTest, TheRecordKeepsTheCountsAndThePerson) {
     ASSERT_TRUE(tasks_test::read_record_body(older, old));
     EXPECT_EQ(older.persons_appeared_num(), 1u);
     EXPECT_FALSE(older.task_elements_original_inited());
+}
+
+TEST_F(PersonsManagerTest, ASavedListOfObjectsGivesTheManagerItsPersonBack) {
+    start(9, 2);
+    for (int i = 0; i < 3; ++i)
+        find_one();
+    ASSERT_TRUE(m_manager_obj->person());
+    // The game's list holds the person before the manager names it, as a saved game does.
+    const std::vector<std::shared_ptr<logic::Obj>> objs = {m_manager_obj->person(), m_manager_obj};
+    zorva::io::MemBuf buffer;
+    {
+        zorva::io::OStream out(&buffer);
+        ASSERT_TRUE(logic::write_shared_list(out, objs));
+    }
+    zorva::io::IStream in(&buffer);
+    std::vector<std::shared_ptr<logic::Obj>> back;
+    ASSERT_TRUE(logic::read_shared_list(in, back));
+    ASSERT_EQ(back.size(), 2u);
+    auto person = std::dynamic_pointer_cast<logic::Person>(back[0]);
+    auto manager = std::dynamic_pointer_cast<PersonsManager>(back[1]);
+    ASSERT_TRUE(person && manager);
+    EXPECT_EQ(manager->person(), person);
+    EXPECT_EQ(person->params().dialog_before_task_id, "b0");
+    EXPECT_TRUE(person->dialog_before_started());
 }
 
 } // namespace
