@@ -220,16 +220,10 @@ void Person::on_update(float frame_time) {
 void Person::update_image_(float frame_time) {
     switch (m_state) {
     case appearing:
-        m_motion.update(frame_time);
-        move_between_(m_hidden_point, m_shown_point);
-        if (m_motion.complete())
-            m_state = shown;
+        slide_(frame_time, m_hidden_point, m_shown_point, shown);
         break;
     case disappearing:
-        m_motion.update(frame_time);
-        move_between_(m_shown_point, m_hidden_point);
-        if (m_motion.complete())
-            m_state = away;
+        slide_(frame_time, m_shown_point, m_hidden_point, away);
         break;
     case away:
         if (m_finished) {
@@ -292,10 +286,14 @@ void Person::start_disappear() {
     m_motion.start(0.0f, 1.0f, m_params.move_params);
 }
 
-void Person::move_between_(const lib::Vector2I& from, const lib::Vector2I& to) {
+void Person::slide_(float frame_time, const lib::Vector2I& from, const lib::Vector2I& to,
+                    State arrived) {
+    m_motion.update(frame_time);
     const float value = m_motion.value();
     m_position = {static_cast<float>(from.x) + static_cast<float>(to.x - from.x) * value,
                   static_cast<float>(from.y) + static_cast<float>(to.y - from.y) * value};
+    if (m_motion.complete())
+        m_state = arrived;
 }
 
 void Person::start_task() {

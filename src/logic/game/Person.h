@@ -123,8 +123,9 @@ private:
     void update_dialog_();
     // Kind 77 with the id; the completion reaches the person only while it lives.
     void start_dialog_(const std::string& dialog_id, void (Person::*completion)());
-    // The slide from one point to the other by the motion's value.
-    void move_between_(const lib::Vector2I& from, const lib::Vector2I& to);
+    // One step of the slide from one point to the other; the state it arrives in at the end.
+    void slide_(float frame_time, const lib::Vector2I& from, const lib::Vector2I& to,
+                State arrived);
 
     GamePacketClient m_client;
     std::int32_t m_state = appearing;
