@@ -11,6 +11,8 @@
 #include "logic/game/ModeSearchDifferences.h"
 #include "logic/game/ModeSearchPairs.h"
 #include "logic/game/ObjsTooltipsManager.h"
+#include "logic/game/Person.h"
+#include "logic/game/PersonsManager.h"
 #include "logic/marking/NecessaryObjectsDifferences.h"
 #include "logic/marking/NecessaryObjectsImages.h"
 #include "logic/marking/NecessaryObjectsKeys.h"
@@ -72,8 +74,7 @@ ConfigValueReadOnly<bool> g_check_places_in_window("debug/@check_places_in_windo
 // The level filling by titles declares its "debug/@check_level_complete_ability" where it reads it.
 // "game/@objs_box_search_size" is read by the object map (its first declaration).
 // "debug/@disable_auto_mission_complete" is read by the mission's update.
-// The persons.
-ConfigValueReadOnly<std::int32_t> g_screen_ly("screen/@ly", 768);
+// "screen/@ly" is read by the persons.
 // The three "bad_clicks/@..." rows are read by the bad clicks.
 // "game/@objs_box_search_size" is declared again by the object tooltips.
 // The level fillings by images and by pairs declare their "debug/@check_level_complete_ability"
@@ -97,13 +98,13 @@ Factory<TaskElementPlaceObjects, 3> g_task_element_place_objects_factory;
 Factory<TaskElementGroupElements, 3> g_task_element_group_elements_factory;
 Factory<TaskElementChangeObjState, 3> g_task_element_change_obj_state_factory;
 Factory<TaskPlaceObjManager, 3> g_task_place_obj_manager_factory;
-// Factory<Person, 3> (V5)
+Factory<Person, 3> g_person_factory;
 Factory<TasksListGroups, 3> g_tasks_list_groups_factory;
 Factory<TasksListPairs, 3> g_tasks_list_pairs_factory;
 Factory<ModeSearchPairs, 3> g_mode_search_pairs_factory;
 Factory<ModeSearchDifferences, 3> g_mode_search_differences_factory;
 Factory<ObjsTooltipsManager, 3> g_objs_tooltips_manager_factory;
-// Factory<PersonsManager, 3> (V5)
+Factory<PersonsManager, 3> g_persons_manager_factory;
 Factory<TaskElementChangeObjStateManager, 3> g_task_element_change_obj_state_manager_factory;
 Factory<TaskElementPlaceObjectsManager, 3> g_task_element_place_objects_manager_factory;
 Factory<TaskElementCompoundCompleteManager, 3> g_task_element_compound_complete_manager_factory;

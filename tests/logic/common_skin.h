@@ -33,6 +33,8 @@ public:
         zorva::lumo::set_common_skin_file_path("common_skin.xml");
         zorva::lumo::create_skin_common(m_resources.get());
     }
+    // The resources the skins of the test load their images through.
+    zorva::lumo::ResourceManager* resources() const { return m_resources.get(); }
 
 private:
     const win::testing::Sandbox& m_sandbox;

@@ -9,7 +9,6 @@
 namespace logic_startup {
 
 inline const std::vector<const char*> k_config_keys = {
-    "screen/@ly",
     "debug/@decrease_calculations_in_debug_build",
     "debug/@score_initial_infinity",
 };
@@ -32,11 +31,13 @@ inline const std::vector<const char*> k_factories = {
     "struct zorva::game::logic::TaskElementGroupElements",
     "struct zorva::game::logic::TaskElementChangeObjState",
     "class zorva::game::logic::TaskPlaceObjManager",
+    "class zorva::game::logic::Person",
     "class zorva::game::logic::TasksListGroups",
     "class zorva::game::logic::TasksListPairs",
     "class zorva::game::logic::TaskElementChangeObjStateManager",
     "class zorva::game::logic::TaskElementPlaceObjectsManager",
     "class zorva::game::logic::ObjsTooltipsManager",
+    "class zorva::game::logic::PersonsManager",
     "class zorva::game::logic::ModeSearchPairs",
     "class zorva::game::logic::ModeSearchDifferences",
     "class zorva::game::logic::TaskElementCompoundCompleteManager",

@@ -1,6 +1,7 @@
 #include "logic/game/BonusTaskManager.h"
 
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
 #include "logic/game/attach_game_client.h"
@@ -22,8 +23,6 @@ namespace {
 
 constexpr std::uint8_t k_bonus_task_manager_version = 0;
 constexpr int k_bonus_before_take_obj = 8;
-constexpr int k_bonus_task_completed = 38;
-constexpr int k_bonus_task_failed = 39;
 constexpr int k_bonus_confirm_take_request = 40;
 constexpr int k_bonus_confirm_take = 41;
 constexpr int k_bonus_erase_from_task = 44;

@@ -298,6 +298,10 @@ const PlayParams& Game::play_params() const {
     return m->play_params;
 }
 
+const LevelMarkingData& Game::level_marking_data() const {
+    return m->marking;
+}
+
 zorva::math::Point2<float> Game::cursor_position() const {
     ProfileScope scope("Game::cursor_position()");
     return m_cursor_position_function ? m_cursor_position_function() : zorva::math::Point2<float>();

@@ -29,6 +29,7 @@ struct DynObjInfo;
 struct ObjCreationData;
 class ModeSearchDifferences;
 class ModeSearchPairs;
+class LevelMarkingData;
 class ObjsMap;
 class Plane;
 struct PlayParams;
@@ -142,6 +143,8 @@ public:
     // The game's step adds its length while the game runs.
     void add_game_time(float frame_time) { m_game_time += frame_time; }
     const std::shared_ptr<TaskList>& task_list() const { return m_task_list; }
+    // The level's outcome; empty until the level is created or restored.
+    const std::shared_ptr<Mission>& mission() const { return m_mission; }
     // Starts the list with the game (check: expire what the level cannot complete), plays in
     // its mode and tells the screen (kind 64). Replacing a list is reported but done.
     void set_task_list(const std::shared_ptr<TaskList>& task_list, bool check);
@@ -203,6 +206,8 @@ public:
     // The game's copy of the play-parameter set drawn for this play; kept in the private part.
     PlayParams& play_params();
     const PlayParams& play_params() const;
+    // The level's marking as the game loaded it: its persons among the rest.
+    const LevelMarkingData& level_marking_data() const;
 
     // The play objects of the pairs and the differences modes; empty in the other modes.
     const std::shared_ptr<ModeSearchPairs>& mode_search_pairs() const {

@@ -11,6 +11,7 @@
 #include "logic/game/GameReaction.h"
 #include "logic/game/Obj.h"
 #include "logic/game/ObjsTooltipsManager.h"
+#include "logic/game/PersonsManager.h"
 #include "logic/game/Plane.h"
 #include "logic/marking/NecessaryObjects.h"
 #include "logic/marking/NecessaryObjectsTitles.h"
@@ -35,8 +36,6 @@ namespace {
 // The logical screen; the application declares the same keys.
 lumo::ConfigValueReadOnly<int> g_screen_lx("screen/@lx", 1024);
 lumo::ConfigValueReadOnly<int> g_screen_ly("screen/@ly", 768);
-
-constexpr int k_level_objs_ready = 3;
 
 bool two_in_one_position(const std::list<ObjCreationData>& objs) {
     for (auto it = objs.begin(); it != objs.end(); ++it)
@@ -86,6 +85,7 @@ void Game::create_level_objs() {
         m_task_list.reset();
         set_task_list(generated.task_list, true);
         add_bonus_and_reaction_objs_();
+        add_obj(std::make_shared<PersonsManager>());
         if (lumo::skin_common().bool_value(k_objs_tooltips_manager_skin_path, "enabled", false)) {
             auto tooltips_manager = std::make_shared<ObjsTooltipsManager>();
             add_obj(tooltips_manager);

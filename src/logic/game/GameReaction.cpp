@@ -1,6 +1,7 @@
 #include "logic/game/GameReaction.h"
 
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
 #include "logic/game/GameMessage.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr std::uint8_t k_reaction_version = 0;
 constexpr int k_reaction_mission_complete_request = 31;
-constexpr int k_reaction_start_dialog = 77;
 constexpr int k_reaction_show_message = 79;
 
 void skip_reaction_version(io::IStream& stream) {
@@ -112,7 +112,7 @@ void GameReactionDialog::set_data(const GameReactionDialogData& record) {
 
 void GameReactionDialog::do_reaction() {
     auto payload = std::make_shared<GameActionData_StartDialog>(data.dialog_id, nullptr);
-    m_game->do_action(std::make_shared<GameAction>(k_reaction_start_dialog, payload));
+    m_game->do_action(std::make_shared<GameAction>(k_start_dialog, payload));
     m_game->remove_obj(this);
 }
 

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace zorva::game::logic {
 
@@ -65,6 +66,7 @@ void LevelMarkingData::load_(const LevelMarkingLoadData& load_data, bool check) 
     m_places.clear();
     m_dyn_objs.clear();
     m_dyn_objs_xml.clear();
+    m_persons.clear();
     m_music_playlist.clear();
     m_ambient_sounds_file.clear();
     m_dialogs.start_dialog_id.clear();
@@ -155,7 +157,18 @@ void LevelMarkingData::load_level_xml(const LevelMarkingLoadData& load_data,
         m_planes.push_back(lib::vector2i_from_string(reader.value_or_empty(key), true));
     }
 
-    // The persons ("level/persons/person_" + n) are read here with the persons' description.
+    m_persons.clear();
+    std::unique_ptr<lumo::xml::XmlNodeReader> document; // the persons' lists; read when needed
+    for (int n = 0;; ++n) {
+        const std::string person = "level/persons/person_" + std::to_string(n);
+        if (!document && (reader.exist(person + "/@image_path") ||
+                          reader.exist(person + "/@dialog_before_task_id")))
+            document = std::make_unique<lumo::xml::XmlNodeReader>(path);
+        PersonParams params;
+        if (!document || !params.load_xml(reader, *document, person))
+            break;
+        m_persons.push_back(std::move(params));
+    }
 
     const std::string level_name = level_name_(load_data.level_file_path_without_ext);
     m_music_playlist =

@@ -8,6 +8,7 @@
 
 #include "lib/converters/vector_strings.h"
 #include "logic/game/GameCreator.h"
+#include "logic/game/Person.h"
 #include "logic/marking/NecessaryObjects.h"
 #include "logic/marking/PlayParams.h"
 #include "logic/objects/DynObjInfo.h"
@@ -139,6 +140,8 @@ public:
     const std::vector<lib::Vector2I>& planes() const { return m_planes; }
     const std::list<Place>& places() const { return m_places; }
     const std::vector<DynObjInfo>& dyn_objs() const { return m_dyn_objs; }
+    // The level's persons, in the order of their numbers.
+    const std::vector<PersonParams>& persons() const { return m_persons; }
     const std::vector<DynObjInfo>& dyn_objs_xml() const { return m_dyn_objs_xml; }
     const std::vector<DynObjInfo>& saved_dyn_objs() const { return m_saved_dyn_objs; }
     const std::vector<DynObjInfo>& saved_dyn_objs_xml() const { return m_saved_dyn_objs_xml; }
@@ -185,8 +188,8 @@ private:
     std::int32_t m_prize = 0;
     std::int32_t m_result_default = 0;
     std::int32_t m_result_default_delta = 0;
-    std::int32_t m_next_id = 0; // the next free place id; kept in the marking file
-    // The level's persons come here with the persons' description.
+    std::int32_t m_next_id = 0;          // the next free place id; kept in the marking file
+    std::vector<PersonParams> m_persons; // "level/persons/person_" n, up to the first that fails
     std::string m_level_file_path_without_ext; // as load was given it
 };
 

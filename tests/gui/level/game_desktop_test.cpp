@@ -95,7 +95,8 @@ TEST_F(GameDesktopTest, TheCreatorBuildsTheRoadThroughTheDesktop) {
     creator.create(game, nullptr);
     EXPECT_TRUE(game.is_created());
     EXPECT_EQ(kinds, (std::vector<int>{64, 2, 3}));
-    EXPECT_EQ(game.objs().size(), 7u); // the road's three and the four bonus objects
+    // The road's three, the four bonus objects and the persons manager.
+    EXPECT_EQ(game.objs().size(), 8u);
     ASSERT_TRUE(creator.create_mission());
     EXPECT_EQ(m_log.messages(), "");
 }

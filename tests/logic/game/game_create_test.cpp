@@ -172,8 +172,9 @@ TEST_F(GameCreateTest, TheRoadIsBuiltFromItsMarking) {
     };
     // The drawn elements' objects come first, in place order, then the kept designer objects.
     const Expected expected[] = {{"apple", 200.0f, 0}, {"pear", 600.0f, 2}, {"leaf", 210.0f, 1}};
-    // After the road's objects, the four bonus objects; three of them leave at the first step.
-    ASSERT_EQ(m_game->objs().size(), std::size(expected) + 4);
+    // After the road's objects, the four bonus objects (three of them leave at the first step)
+    // and the persons manager.
+    ASSERT_EQ(m_game->objs().size(), std::size(expected) + 5);
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].name);
         auto obj = std::dynamic_pointer_cast<MaterialObj>(m_game->objs()[i]);
@@ -183,7 +184,7 @@ TEST_F(GameCreateTest, TheRoadIsBuiltFromItsMarking) {
         EXPECT_EQ(obj->position().m_level, expected[i].level);
         EXPECT_EQ(obj->game(), m_game.get());
     }
-    EXPECT_EQ(m_creator->added.size(), 7u);
+    EXPECT_EQ(m_creator->added.size(), 8u);
 
     auto list = std::dynamic_pointer_cast<TaskListTitles>(m_game->task_list());
     ASSERT_TRUE(list);

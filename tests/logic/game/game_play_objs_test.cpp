@@ -10,6 +10,7 @@
 #include "logic/game/GameReaction.h"
 #include "logic/game/GameTestAccess.h"
 #include "logic/game/ObjsTooltipsManager.h"
+#include "logic/game/PersonsManager.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/marking/NecessaryObjectsKeys.h"
 #include "logic/objects/Place.h"
@@ -75,6 +76,8 @@ protected:
                 names.push_back("GameReactionMessage");
             else if (dynamic_cast<const logic::ObjsTooltipsManager*>(raw))
                 names.push_back("ObjsTooltipsManager");
+            else if (dynamic_cast<const logic::PersonsManager*>(raw))
+                names.push_back("PersonsManager");
         }
         return names;
     }
@@ -94,10 +97,10 @@ const char k_titles_with_reactions[] =
 
 TEST_F(GamePlayObjsTest, TheBonusManagersThenTheReactionsFollowTheTaskList) {
     create(k_titles_with_reactions);
-    EXPECT_EQ(kinds(),
-              (std::vector<std::string>{"BonusTaskManager", "BonusTasksScheduleManager",
-                                        "BonusGoodClicks", "BonusWithoutTips", "GameReactionDialog",
-                                        "GameReactionDialog", "GameReactionMessage"}));
+    EXPECT_EQ(kinds(), (std::vector<std::string>{"BonusTaskManager", "BonusTasksScheduleManager",
+                                                 "BonusGoodClicks", "BonusWithoutTips",
+                                                 "GameReactionDialog", "GameReactionDialog",
+                                                 "GameReactionMessage", "PersonsManager"}));
     std::vector<std::string> dialogs;
     for (const auto& obj : m_game->objs())
         if (auto dialog = std::dynamic_pointer_cast<logic::GameReactionDialog>(obj))
@@ -128,18 +131,20 @@ TEST_F(GamePlayObjsTest, OtherPlayModesHaveNoReactions) {
     load(k_titles_with_reactions);
     m_game->play_params().necessary_objects = std::make_shared<FilledKeys>();
     m_game->create_level_objs();
-    EXPECT_EQ(kinds(), (std::vector<std::string>{"BonusTaskManager", "BonusTasksScheduleManager",
-                                                 "BonusGoodClicks", "BonusWithoutTips"}));
+    EXPECT_EQ(kinds(),
+              (std::vector<std::string>{"BonusTaskManager", "BonusTasksScheduleManager",
+                                        "BonusGoodClicks", "BonusWithoutTips", "PersonsManager"}));
 }
 
 TEST_F(GamePlayObjsTest, TheTooltipsManagerComesLastWhenTheSkinEnablesIt) {
     m_skin->set("<menu><game><ObjsTooltipsManager enabled=\"true\"/></game></menu>");
     create(k_titles_with_reactions);
-    ASSERT_FALSE(kinds().empty());
+    ASSERT_GE(kinds().size(), 2u);
     EXPECT_EQ(kinds().back(), "ObjsTooltipsManager");
+    EXPECT_EQ(kinds()[kinds().size() - 2], "PersonsManager");
     m_skin->set("<menu><game><ObjsTooltipsManager enabled=\"false\"/></game></menu>");
     create(k_titles_with_reactions);
-    EXPECT_EQ(kinds().back(), "GameReactionMessage");
+    EXPECT_EQ(kinds().back(), "PersonsManager");
 }
 
 TEST_F(GamePlayObjsTest, TheBonusTaskManagerIsFoundOnlyAsItsOwnKind) {
@@ -155,9 +160,11 @@ class RoadBonusObjsTest : public logic_test::RoadTest {};
 TEST_F(RoadBonusObjsTest, WithoutBonusParametersOnlyTheTaskManagerOutlivesTheFirstStep) {
     m_creator->mission = std::make_shared<logic::Mission>();
     create();
-    ASSERT_EQ(m_game->objs().size(), 7u);
+    ASSERT_EQ(m_game->objs().size(), 8u);
     m_game->update(0.25f);
-    ASSERT_EQ(m_game->objs().size(), 4u);
+    // The persons manager stays too, though the level has no persons.
+    ASSERT_EQ(m_game->objs().size(), 5u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<logic::PersonsManager>(m_game->objs()[4]));
     EXPECT_TRUE(std::dynamic_pointer_cast<logic::BonusTaskManager>(m_game->objs()[3]));
     EXPECT_EQ(m_game->bonus_task_manager(), m_game->objs()[3]);
 }

@@ -57,7 +57,8 @@ TEST_F(GameResetTest, AResetGameIsANewOneThatStaysLocked) {
 
     m_game->reset();
     EXPECT_TRUE(m_game->objs().empty());
-    EXPECT_EQ(m_creator->removed.size(), 7u); // the road's three and the bonus objects
+    // The road's three, the bonus objects and the persons manager.
+    EXPECT_EQ(m_creator->removed.size(), 8u);
     EXPECT_FLOAT_EQ(m_game->game_time(), 0.0f);
     EXPECT_EQ(m_game->cursor_id(), "pointer");
     EXPECT_FALSE(m_game->is_created());

@@ -156,10 +156,10 @@ TEST_F(GameSavedTest, ARestoredRoadWritesTheSameBytes) {
     EXPECT_EQ(logic_test::bytes_of(m_game->play_params()), params);
 
     // Every object joined the restored game, the task list and the mission with it.
-    // The road's three and the bonus task manager: the write dropped the bonus objects that
-    // had marked themselves.
-    ASSERT_EQ(m_game->objs().size(), 4u);
-    EXPECT_EQ(m_creator->added.size(), 4u);
+    // The road's three, the bonus task manager and the persons manager: the write dropped the
+    // bonus objects that had marked themselves.
+    ASSERT_EQ(m_game->objs().size(), 5u);
+    EXPECT_EQ(m_creator->added.size(), 5u);
     for (const auto& obj : m_game->objs())
         EXPECT_EQ(obj->game(), m_game.get());
     ASSERT_TRUE(m_game->task_list());
@@ -179,8 +179,9 @@ TEST_F(GameSavedTest, TheRestoredGameKnowsItsManagers) {
     zorva::testing::fill(buffer, bytes);
     IStream in(&buffer);
     create(&in);
-    // The road's three objects, the bonus task manager and the added manager, last.
-    ASSERT_EQ(m_game->objs().size(), 5u);
+    // The road's three objects, the bonus task manager, the persons manager and the added
+    // manager, last.
+    ASSERT_EQ(m_game->objs().size(), 6u);
     const auto& managers = GameTestAccess::managers(*m_game);
     ASSERT_EQ(managers.size(), 1u);
     EXPECT_EQ(managers[0].lock(), m_game->objs().back());

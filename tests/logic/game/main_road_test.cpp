@@ -119,9 +119,10 @@ protected:
 
 TEST_F(MainRoad, AHiddenObjectLevelPlaysToItsEnd) {
     create();
-    // The drawn elements' objects, the kept one, then the four bonus objects.
+    // The drawn elements' objects, the kept one, then the four bonus objects and the persons
+    // manager.
     EXPECT_EQ(names(), (std::vector<std::string>{"apple", "pear", "leaf", "(manager)", "(manager)",
-                                                 "(manager)", "(manager)"}));
+                                                 "(manager)", "(manager)", "(manager)"}));
     EXPECT_EQ(m_game->play_mode(), 0);
     sent();
     m_game->task_list()->fill_output_group();
@@ -138,9 +139,11 @@ TEST_F(MainRoad, AHiddenObjectLevelPlaysToItsEnd) {
     EXPECT_EQ(sent(), (std::vector<int>{90, 7, 33, 7, 33, 7, 8, 7, 9, 36, 37, 43, 45, 44}));
     EXPECT_EQ(names().front(), "apple");
 
-    // Of the bonus objects only the bonus task manager stays; then the element's manager.
+    // Of the bonus objects only the bonus task manager stays; then the persons manager, which
+    // has nobody to bring, and the element's manager.
     m_game->update(0.25f);
-    EXPECT_EQ(names(), (std::vector<std::string>{"pear", "leaf", "(manager)", "(manager)"}));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"pear", "leaf", "(manager)", "(manager)", "(manager)"}));
     EXPECT_EQ(logic::GameTestAccess::managers(*m_game).size(), 1u);
 
     sent();
@@ -168,7 +171,8 @@ TEST_F(MainRoad, AHiddenObjectLevelPlaysToItsEnd) {
     create(&in);
     std::vector<int> restored = sent();
     EXPECT_EQ(std::count(restored.begin(), restored.end(), 2), 1);
-    EXPECT_EQ(names(), (std::vector<std::string>{"pear", "leaf", "(manager)", "(manager)"}));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"pear", "leaf", "(manager)", "(manager)", "(manager)"}));
     EXPECT_EQ(m_game->finished_elements().size(), 1u);
     EXPECT_FLOAT_EQ(sum(), 1.5f);
     EXPECT_FLOAT_EQ(m_game->game_time(), 1.0f);
