@@ -34,8 +34,7 @@ namespace logic_test {
 class ScopedTextSetting {
 public:
     ScopedTextSetting(std::string key, const std::string& value)
-        : m_key(std::move(key)),
-          m_old(zorva::lumo::app_config().get<std::string>(m_key, std::string())) {
+        : m_key(std::move(key)), m_old(old_text_(m_key)) {
         set_(value);
     }
     ~ScopedTextSetting() { set_(m_old); }
@@ -43,6 +42,12 @@ public:
     ScopedTextSetting& operator=(const ScopedTextSetting&) = delete;
 
 private:
+    // Before the program's first pass a setting's key is absent; the pass adds it with its
+    // default, which is then what comes back, not an empty text that later tests would read.
+    static std::string old_text_(const std::string& key) {
+        zorva::lumo::app_config().sync_values();
+        return zorva::lumo::app_config().get<std::string>(key, std::string());
+    }
     void set_(const std::string& value) const {
         zorva::lumo::app_config().set<std::string>(m_key, value);
         zorva::lumo::app_config().sync_values();

@@ -20,6 +20,9 @@
 
 namespace logic_test {
 
+// The log indents the further lines of a message.
+inline const std::string k_more = "\n          ";
+
 class LogicTest : public lumo_test::LumoTest {
 protected:
     // The body inside a root element, read into m_reader.

@@ -8,6 +8,7 @@ inline constexpr int k_level_objs_created = 2;
 inline constexpr int k_level_objs_ready = 3;
 inline constexpr int k_run_mini_game = 6;
 inline constexpr int k_obj_takeable = 7;
+inline constexpr int k_before_take_obj = 8;
 inline constexpr int k_take_obj = 9;
 inline constexpr int k_mission_completed = 17;
 inline constexpr int k_obj_click = 26;

@@ -21,7 +21,6 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr int k_before_take_obj = 8;
 constexpr std::uint8_t k_pair_version = 0;
 
 // An object that may become the selection: not of the dynamic kind, its presentation takeable.

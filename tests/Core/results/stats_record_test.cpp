@@ -1,3 +1,5 @@
+#include "Core/results/results_fixture.h"
+
 #include "Core/results/StatsRecord.h"
 
 #include "zorva/io/IStream.h"
@@ -11,16 +13,13 @@
 
 namespace {
 
+using core_test::bytes_of;
 using zorva::game::core::read;
 using zorva::game::core::read_map;
 using zorva::game::core::StatsMap;
 using zorva::game::core::StatsRecord;
 using zorva::game::core::write;
 using zorva::game::core::write_map;
-
-std::string bytes_of(const zorva::io::MemBuf& buffer) {
-    return std::string(buffer.block() ? buffer.block() : "", buffer.data_size());
-}
 
 StatsRecord sample_record() {
     StatsRecord record;

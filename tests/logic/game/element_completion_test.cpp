@@ -2,6 +2,7 @@
 // element by taking its objects.
 #include "logic/game/scene_fixture.h"
 
+#include "logic/actions/action_kinds.h"
 #include "logic/game/task_element_actions.h"
 #include "logic/tasks/TaskElementChangeObjState.h"
 #include "logic/tasks/TaskListTitles.h"
@@ -14,10 +15,6 @@ namespace {
 using namespace scene_test;
 using logic::GameTestAccess;
 using logic::TaskElementAction;
-
-constexpr int k_before_take = 8;
-constexpr int k_take = 9;
-constexpr int k_element_complete = 37;
 
 class ElementCompletion : public SceneTest {
 protected:
@@ -73,10 +70,11 @@ TEST_F(ElementCompletion, TheDebugCompletionTakesTheFirstWayWithTheElementsManag
     m_game->set_task_list(list, false);
     list->output_element(0, 0);
     ASSERT_TRUE(list->element_manager(0));
-    record_kinds({k_before_take, k_take, k_element_complete});
+    record_kinds({logic::k_before_take_obj, logic::k_take_obj, logic::k_task_element_complete});
     logic::complete_task_list_element_by_taking(*m_game, *list, 0);
     // The manager completes the element inside the take's delivery, before the recorder hears it.
-    EXPECT_EQ(m_kinds, (std::vector<int>{k_before_take, k_element_complete, k_take}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_before_take_obj, logic::k_task_element_complete,
+                                         logic::k_take_obj}));
     EXPECT_TRUE(m_game->marked_for_removal(first.get()));
     EXPECT_FALSE(m_game->marked_for_removal(second.get()));
     EXPECT_EQ(expects(), std::vector<std::string>{});
@@ -89,7 +87,7 @@ TEST_F(ElementCompletion, TheDebugCompletionOnlyNamesClicksAndFindsNothingForAMi
     logic::TaskListTitles list;
     list.add_element(change);
     list.add_element(by_title("melon"));
-    record_kinds({k_before_take, k_take});
+    record_kinds({logic::k_before_take_obj, logic::k_take_obj});
     logic::complete_task_list_element_by_taking(*m_game, list, 0);
     logic::complete_task_list_element_by_taking(*m_game, list, 1);
     EXPECT_EQ(m_kinds, std::vector<int>{});

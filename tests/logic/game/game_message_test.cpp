@@ -10,7 +10,7 @@ namespace {
 using tasks_test::Record;
 using zorva::game::logic::GameMessage;
 using Lines = std::vector<std::string>;
-using Point = zorva::math::Point2<int>;
+using IntPoint = zorva::math::Point2<int>;
 
 class GameMessageTest : public tasks_test::TasksTest {};
 
@@ -19,7 +19,7 @@ TEST_F(GameMessageTest, ReadFromANode) {
     message.read_xml(*fixture("completion_message.xml"));
     EXPECT_EQ(message.obj_for_image_id.str(), "lamp");
     EXPECT_EQ(message.image_file_path, "images/lamp.png");
-    EXPECT_EQ(message.image_shift, Point(12, -5));
+    EXPECT_EQ(message.image_shift, IntPoint(12, -5));
     EXPECT_EQ(message.text_skin_path, "messages/lamp");
     EXPECT_TRUE(expects().empty());
 
@@ -29,7 +29,7 @@ TEST_F(GameMessageTest, ReadFromANode) {
     EXPECT_EQ(expects(), Lines{"!obj_for_image_id.empty() || !image_file_path.empty()"});
 
     message.read_xml(*node("<message image_file_path=\"a.png\" image_shift=\"7\"/>"));
-    EXPECT_EQ(message.image_shift, Point(7, 0));
+    EXPECT_EQ(message.image_shift, IntPoint(7, 0));
     EXPECT_EQ(expects_after(1), Lines{"incorrect string for Vector2I: 7"});
 }
 

@@ -20,19 +20,11 @@
 namespace {
 
 using namespace zorva::game::logic;
+using logic_test::bytes_of_game;
 using zorva::io::IStream;
 using zorva::io::MemBuf;
 using zorva::io::OStream;
 using zorva::testing::Bytes;
-
-std::string bytes_of_game(Game& game) {
-    MemBuf buffer;
-    {
-        OStream out(&buffer);
-        game.write(out);
-    }
-    return zorva::testing::contents(buffer);
-}
 
 // A version-4 record of an empty level played in the mode: no play objects are stored.
 std::string version_4_record(std::int32_t play_mode) {

@@ -29,19 +29,11 @@ namespace {
 
 using namespace zorva::game::logic;
 using logic_test::byte;
+using logic_test::bytes_of_game;
 using logic_test::f32;
 using zorva::io::IStream;
 using zorva::io::MemBuf;
 using zorva::io::OStream;
-
-std::string bytes_of_game(Game& game) {
-    MemBuf buffer;
-    {
-        OStream out(&buffer);
-        game.write(out);
-    }
-    return zorva::testing::contents(buffer);
-}
 
 // An older record's fields, written one by one as that version had them.
 struct OldRecord {

@@ -5,6 +5,7 @@
 #include "zorva/io/stream_bytes.h"
 
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/ModeSearchDifferences.h"
 #include "logic/objdata/ObjData.h"
@@ -24,9 +25,6 @@ using Point = zorva::math::Point2<float>;
 using zorva::testing::Bytes;
 using zorva::testing::contents;
 using zorva::testing::fill;
-
-constexpr int k_before_take = 8;
-constexpr int k_take = 9;
 
 class DifferencesTest : public logic_test::ObjsTest {
 protected:
@@ -50,12 +48,12 @@ protected:
         m_events.clear();
         m_recorder.disconnect_all();
         m_recorder.set_sender(&m_creator.sender());
-        m_recorder.subscribe(k_before_take, [this](logic::GameAction& action) {
+        m_recorder.subscribe(logic::k_before_take_obj, [this](logic::GameAction& action) {
             auto before = action.data<logic::GameActionBeforeTakeObj>();
             m_events.push_back("8 " + before->obj->obj_data_id().str());
             before->allowed = m_allow_takes;
         });
-        m_recorder.subscribe(k_take, [this](logic::GameAction& action) {
+        m_recorder.subscribe(logic::k_take_obj, [this](logic::GameAction& action) {
             m_events.push_back("9 " +
                                action.data<logic::GameActionTakeObj>()->obj->obj_data_id().str());
         });

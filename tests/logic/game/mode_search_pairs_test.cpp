@@ -5,6 +5,7 @@
 #include "zorva/io/stream_bytes.h"
 
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/ModeSearchPairs.h"
 #include "logic/objdata/ObjData.h"
@@ -25,9 +26,6 @@ using Point = zorva::math::Point2<float>;
 using zorva::testing::Bytes;
 using zorva::testing::contents;
 using zorva::testing::fill;
-
-constexpr int k_before_take = 8;
-constexpr int k_take = 9;
 
 class PairsTest : public logic_test::ObjsTest {
 protected:
@@ -55,14 +53,14 @@ protected:
         m_mode->set_game(*m_game);
         m_recorder.disconnect_all();
         m_recorder.set_sender(&m_creator.sender());
-        m_recorder.subscribe(k_before_take, [this](logic::GameAction& action) {
+        m_recorder.subscribe(logic::k_before_take_obj, [this](logic::GameAction& action) {
             auto before = action.data<logic::GameActionBeforeTakeObj>();
             const std::string name = before->obj->obj_data_id().str();
             m_events.push_back("8 " + name);
             if (name == m_refused)
                 before->allowed = false;
         });
-        m_recorder.subscribe(k_take, [this](logic::GameAction& action) {
+        m_recorder.subscribe(logic::k_take_obj, [this](logic::GameAction& action) {
             m_events.push_back("9 " +
                                action.data<logic::GameActionTakeObj>()->obj->obj_data_id().str());
         });

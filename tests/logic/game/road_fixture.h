@@ -12,6 +12,9 @@
 #include "logic/game_harness.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "lumo/config/ConfigStore.h"
+#include "zorva/io/MemBuf.h"
+#include "zorva/io/OStream.h"
+#include "zorva/io/stream_bytes.h"
 #include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +26,16 @@
 namespace logic_test {
 
 inline const std::string k_main_road = std::string(LUMO_FIXTURES_DIR) + "/logic/main_road";
+
+// The game's saved form.
+inline std::string bytes_of_game(zorva::game::logic::Game& game) {
+    zorva::io::MemBuf buffer;
+    {
+        zorva::io::OStream out(&buffer);
+        game.write(out);
+    }
+    return zorva::testing::contents(buffer);
+}
 
 class RoadTest : public LogicTest {
 protected:

@@ -25,9 +25,6 @@ namespace logic_test {
 
 inline const std::string k_marking_fixtures = std::string(LUMO_FIXTURES_DIR) + "/logic/marking";
 
-// The log indents the further lines of a message.
-inline const std::string k_more = "\n          ";
-
 // The text of what the action raises, in UTF-8.
 inline std::string error_text(const std::function<void()>& action) {
     try {

@@ -10,9 +10,6 @@ namespace {
 
 using namespace filling_test;
 
-// The log indents the further lines of a message.
-const std::string k_more = "\n          ";
-
 const std::string k_dependencies =
     "EXPECT: Ошибка в зависимостях появления элементов задания" + k_more +
     "Возможно есть невыполнимое условие (отсутствует элемент с некоторым id, на который "

@@ -26,6 +26,7 @@
 namespace filling_test {
 
 using namespace zorva::game::logic;
+using logic_test::k_more;
 using zorva::BasicStrDup;
 
 // A place of that id with one placed position per given x, holding the object (none for "").

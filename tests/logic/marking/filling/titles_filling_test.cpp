@@ -21,8 +21,6 @@ namespace {
 using namespace filling_test;
 using zorva::game::lib::IndexedFlags;
 
-const std::string k_more = "\n          ";
-
 // "name@id" for each record, the id read back from the position the place helper gave it.
 std::vector<std::string> placed_at(const GeneratedLevelObjs& result) {
     std::vector<std::string> out;
