@@ -13,6 +13,8 @@ inline constexpr int k_obj_click = 26;
 inline constexpr int k_who_takes_obj = 33;
 inline constexpr int k_task_element_complete = 37;
 inline constexpr int k_erase_from_task = 43;
+inline constexpr int k_application_exit = 53;
+inline constexpr int k_skins_loaded = 71;
 inline constexpr int k_obj_placed = 75;
 
 } // namespace zorva::game::logic
