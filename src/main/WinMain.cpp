@@ -67,7 +67,7 @@ void remove_text_spot_holders_() {
 // A failure is reported to the player by the error box and still ends the process with a
 // failure status, so that whoever started it (a launcher, a script) sees it failed.
 int WinMain(win::HINSTANCE, win::HINSTANCE, win::LPSTR, int) {
-    // Every kind of the master and default tables open until the level file narrows them.
+    // Every kind of the master and default tables off until the level file raises them.
     zorva::set_log_levels(7, static_cast<std::int32_t>(0x80000001u));
     enter_program_folder_();
     std::unique_ptr<zorva::game::GameApp> app;

@@ -143,8 +143,7 @@ GameApp::~GameApp() {
     if (m_screen_system) {
         // The effect's control may still lie on a screen's control.
         m_screen_system->set_change_screen_effect(nullptr);
-        m_screen_system->pop_all_screens();
-        m_screen_system->calculate();
+        m_screen_system->close_all_screens();
     }
     // The screen-data requests are cancelled and their threads joined here once they exist.
     lumo::destroy_skin();

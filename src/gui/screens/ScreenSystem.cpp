@@ -11,11 +11,15 @@ ScreenSystem::ScreenSystem(Lumo::WidgetManager* widget_manager,
       m_controller(std::make_shared<SingleSessionController>(*this)), m_controller_changed(true) {}
 
 ScreenSystem::~ScreenSystem() {
-    // A controller not started by now never starts: its screens would outlive the stack.
+    close_all_screens();
+    m_controller.reset();
+}
+
+void ScreenSystem::close_all_screens() {
+    // Screens made now would outlive the skins they are built from.
     m_controller_changed = false;
     pop_all_screens();
     calculate();
-    m_controller.reset();
 }
 
 void ScreenSystem::on_calculate() {

@@ -24,6 +24,10 @@ public:
     // Every screen is popped and told before the controller and its session go.
     ~ScreenSystem() override;
 
+    // Pops every screen and runs one step, so that each is told; a controller that has not
+    // started by then never starts.
+    void close_all_screens();
+
     const std::shared_ptr<SingleSessionController>& session_controller() const {
         return m_controller;
     }
