@@ -645,6 +645,20 @@ TEST_F(StartTest, PropertyFilesAreSavedOnlyWhenTheirManagerChanged) {
     EXPECT_NE(file_bytes(language).find("<start"), std::string::npos);
 }
 
+// The text spots' holders under the common skin's prefix leave the language manager at exit,
+// so its file is saved without them; the other holders stay.
+TEST_F(StartTest, TheTextSpotHoldersLeaveTheLanguagePropertiesAtExit) {
+    copy_run_folder(LUMO_RUN_LOOSE_DIR);
+    m_sandbox->write_file((program() / "data/common_skin.xml").string(),
+                          "<menu><game score_initial=\"0\"/>"
+                          "<textspotprop_path value=\"menu/main/ti\"/></menu>");
+    ASSERT_TRUE(run_to_escape().menu_reached);
+    const std::string saved = file_bytes(program() / "data/properties_en.xml");
+    EXPECT_EQ(saved.find("<title"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<start"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<confirm-close-game"), std::string::npos) << saved;
+}
+
 TEST_F(StartTest, ThePackedAndTheLooseRunFolderShowTheSameScreen) {
     copy_run_folder(LUMO_RUN_DIR);
     const Seen packed = run_to_escape();

@@ -9,6 +9,7 @@
 #include "gui/screens/push_screen.h"
 
 #include "Core/session/Session.h"
+#include "lib/paths/paths.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
 #include "lumo/app/app_paths.h"
@@ -30,7 +31,6 @@
 
 #include "framework/graphics/drawing/Color.h"
 #include "framework/rasterizer/triangle_drawers.h"
-#include "framework/services/archive/pak.h"
 #include "framework/services/files/folders.h"
 #include "platform/sys/clock.h"
 #include "platform/win32/shell.h"
@@ -194,7 +194,7 @@ void GameApp::init() {
         set_cursor(0);
     set_custom_cursors(false);
     // Without the animation screens change at once.
-    if (pak_file_exists(k_change_animation)) {
+    if (lib::p_FileExists(k_change_animation)) {
         auto effect =
             std::make_shared<lumo::ChangeScreenEffect>(*m_screen_system, k_change_animation);
         effect->set_color(Lumo::Color(0, 0, 0, 255), false);
