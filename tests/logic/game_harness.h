@@ -9,8 +9,9 @@
 
 #include "Core/campaign/CampaignGraph.h"
 #include "Core/campaign/campaign_xml.h"
+#include "Core/profiles/ProfilesList.h"
 #include "Core/progress/CampaignGraphProgress.h"
-#include "Core/session/Session.h"
+#include "Core/session/SingleSession.h"
 #include "logic/game/Game.h"
 #include "logic/game/GameCreator.h"
 #include "lumo/config/ConfigStore.h"
@@ -234,7 +235,10 @@ public:
     std::string level = "test_level";                       // what level_path gives
 
 private:
-    zorva::game::core::Session m_session;
+    // Never opened, so nothing is saved; the session's relative paths land in the test's
+    // sandbox.
+    zorva::game::core::ProfilesList m_profiles;
+    zorva::game::core::SingleSession m_session{m_profiles};
     std::unique_ptr<zorva::game::core::CampaignProgressBase> m_progress;
     std::shared_ptr<zorva::game::logic::ObjsDataManager> m_objs_data;
 };

@@ -12,7 +12,6 @@ inline const std::vector<const char*> k_config_keys = {
     "debug/@check_level_complete_ability",
     "screen/@ly",
     "debug/@decrease_calculations_in_debug_build",
-    "debug/@tutor_lessons_info_clear",
     "debug/@score_initial_infinity",
 };
 
@@ -65,6 +64,8 @@ inline const std::vector<const char*> k_factories = {
     "class zorva::game::logic::GameReactionBase",
     "class zorva::game::logic::DynamicObj",
     "class zorva::game::logic::StaticObj",
+    "class zorva::game::core::Profile",
+    "class zorva::game::core::CampaignPlayer",
     "class zorva::game::core::ScoreLevelResult",
     "class zorva::game::core::GameScoreResult",
     "class zorva::game::core::GameTimeResult",

@@ -47,20 +47,9 @@ bool ResultsManager::load() {
     }
     if (!damaged)
         return true;
-    keep_damaged_file_();
+    io::keep_damaged_file(m_path, "The results file");
     clear();
     return false;
-}
-
-void ResultsManager::keep_damaged_file_() const {
-    const std::string kept = m_path + ".bad";
-    delete_file(kept.c_str());
-    if (move_file_to(m_path.c_str(), kept.c_str()))
-        log_error.message("The results file ")
-            << m_path << " is damaged; it is kept as " << kept << std::endl;
-    else
-        log_error.message("The results file ")
-            << m_path << " is damaged and could not be kept as " << kept << std::endl;
 }
 
 void ResultsManager::read_(io::IStream& stream) {

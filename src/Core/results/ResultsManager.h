@@ -70,8 +70,6 @@ public:
 private:
     void read_(io::IStream& stream);
     void write_(io::OStream& stream) const;
-    // Keeps the damaged file beside the path before it is replaced.
-    void keep_damaged_file_() const;
 
     std::string m_path;
     std::uint32_t m_max_entries; // the rows a table keeps after an addition

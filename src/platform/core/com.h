@@ -24,6 +24,10 @@ bool operator==(const GUID& a, const GUID& b);
 HRESULT CoInitialize(LPVOID reserved);
 void CoUninitialize();
 
+// A fresh random (version 4) identifier; E_POINTER for a null target. Tests fix the next ones
+// with testing::set_guid_source (platform/testing/guid_source.h).
+HRESULT CoCreateGuid(GUID* guid);
+
 // The COM base: reference counted, asked for other interfaces by identifier.
 class Unknown {
 public:

@@ -70,4 +70,17 @@ bool read_object_file(const char* path, const std::function<void(IStream&)>& rea
     });
 }
 
+bool keep_damaged_file(const std::string& path, const char* what) {
+    const std::string kept = path + ".bad";
+    delete_file(kept.c_str());
+    if (move_file_to(path.c_str(), kept.c_str())) {
+        log_error.message(what) << " " << path << " is damaged; it is kept as " << kept
+                                << std::endl;
+        return true;
+    }
+    log_error.message(what) << " " << path << " is damaged and could not be kept as " << kept
+                            << std::endl;
+    return false;
+}
+
 } // namespace zorva::io

@@ -10,6 +10,7 @@
 #include "zorva/io/OStream.h"
 
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace zorva::io {
@@ -22,6 +23,11 @@ bool save_object_file(const char* path, const std::function<void(OStream&)>& wri
 // Opens the file with the mask 13 and lets read take what it needs. Any failure is logged on
 // "zorva.io". True when the stream was still good after read.
 bool read_object_file(const char* path, const std::function<void(IStream&)>& read);
+
+// Moves a file that could not be read to its end to path + ".bad", replacing an older one, so
+// that no later save writes what was read over what the file still holds. One error line,
+// "<what> <path> is damaged; it is kept as <path>.bad", names both. True when it was moved.
+bool keep_damaged_file(const std::string& path, const char* what);
 
 // Reads into a fresh T, swapped into target only on success; a failed load leaves target as it
 // was.

@@ -1,8 +1,11 @@
 #include "logic/game_harness.h"
 
+#include "Core/campaign/campaign_xml.h"
+#include "Core/profiles/ProfilesList.h"
 #include "Core/progress/CampaignProgressBase.h"
-#include "Core/session/Session.h"
+#include "Core/session/SingleSession.h"
 #include "logic/actions/GamePacketClient.h"
+#include "platform/testing/Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +14,35 @@
 namespace {
 
 using zorva::BasicStrDup;
+using zorva::game::core::ProfilesList;
 using zorva::game::core::Session;
+using zorva::game::core::SingleSession;
 using zorva::game::logic::GameAction;
 using zorva::game::logic::GamePacketClient;
 
 TEST(Session, HandlesTheApplicationStartOnItsSender) {
-    Session session;
+    const win::testing::Sandbox sandbox;
+    sandbox.write_file(sandbox.current_folder() + "/data/logic/levels/campaign.xml",
+                       "<root><campaign type=\"graph\"/></root>");
+    zorva::game::core::testing::reset_campaign_xml();
+    ProfilesList profiles;
+    SingleSession session(profiles);
     int later = 0;
     session.packet_sender().connect(71, [&later](GameAction&) { ++later; });
     GameAction started(71);
     session.packet_sender().send_packet(started);
     // The session's own handler came first and let the one after it run.
     EXPECT_EQ(later, 1);
+    EXPECT_NE(session.campaign(), nullptr);
+    zorva::game::core::testing::reset_campaign_xml();
 }
 
 TEST(Session, TheLastLiveSessionIsCurrent) {
+    const win::testing::Sandbox sandbox;
+    ProfilesList profiles;
     EXPECT_EQ(Session::current(), nullptr);
-    auto first = std::make_unique<Session>();
-    auto second = std::make_unique<Session>();
+    auto first = std::make_unique<SingleSession>(profiles);
+    auto second = std::make_unique<SingleSession>(profiles);
     EXPECT_EQ(Session::current(), second.get());
     first.reset();
     EXPECT_EQ(Session::current(), second.get());
@@ -37,7 +51,9 @@ TEST(Session, TheLastLiveSessionIsCurrent) {
 }
 
 TEST(Session, GoingAwayDetachesTheClientsOfItsSender) {
-    auto session = std::make_unique<Session>();
+    const win::testing::Sandbox sandbox;
+    ProfilesList profiles;
+    auto session = std::make_unique<SingleSession>(profiles);
     GamePacketClient client(&session->packet_sender());
     session.reset();
     EXPECT_EQ(client.sender(), nullptr);

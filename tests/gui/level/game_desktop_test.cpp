@@ -2,7 +2,8 @@
 // level screen's game creator over the main road.
 #include "logic/game/road_fixture.h"
 
-#include "Core/session/Session.h"
+#include "Core/profiles/ProfilesList.h"
+#include "Core/session/SingleSession.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/SimpleGameCreator.h"
 #include "logic/actions/GameAction.h"
@@ -30,7 +31,8 @@ protected:
         RoadTest::TearDown();
     }
 
-    zorva::game::core::Session m_session;
+    zorva::game::core::ProfilesList m_profiles;
+    zorva::game::core::SingleSession m_session{m_profiles};
     gui::GameDesktop m_desktop{m_session};
 };
 
