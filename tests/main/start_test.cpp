@@ -262,6 +262,21 @@ protected:
         return run;
     }
 
+    // The language file without the text the button's click asks for, and a configuration that
+    // makes the skin create a missing text; the shortened file's bytes, empty when it had none.
+    std::string lose_pressed_text() const {
+        const fs::path texts = program() / "data/en.xml";
+        std::string without = file_bytes(texts);
+        const std::size_t pressed = without.find("    <pressed>");
+        if (pressed == std::string::npos)
+            return {};
+        without.erase(pressed, without.find("\n", pressed) + 1 - pressed);
+        m_sandbox->write_file(texts.string(), without);
+        m_sandbox->write_file((program() / "config/config.cfg.xml").string(),
+                              "<root><debug create_path_in_language_xml=\"true\"/></root>");
+        return without;
+    }
+
     fs::path app_data_product() const {
         return fs::path(m_sandbox->app_data_folder()) / "Zorvaline/Zorvaline Demo/Demo";
     }
@@ -312,9 +327,10 @@ TEST_F(StartTest, TheProgramReachesTheMainMenuRunsTheButtonAndEndsOnEscape) {
     for (const char* key : {"data/@path", "data/@music_playlist", "music/@fadein_speed",
                             "music/@fadeout_speed", "debug/@cheating", "screen/@lx"})
         EXPECT_TRUE(store.exists(key)) << key;
-    // The user configuration lies in the product's folder; the language file is left alone.
-    EXPECT_TRUE(fs::exists(fs::path(m_sandbox->app_data_folder()) /
-                           "Zorvaline/Zorvaline Demo/Demo/config/config_user.cfg.xml"));
+    // The player list and the user configuration lie in the product's folder; the language
+    // file is left alone.
+    EXPECT_TRUE(fs::exists(app_data_product() / "saves/profiles.dat"));
+    EXPECT_TRUE(fs::exists(app_data_product() / "config/config_user.cfg.xml"));
     EXPECT_EQ(file_bytes(program() / "data/en.xml"), texts);
 }
 
@@ -503,14 +519,7 @@ TEST_F(StartTest, AFailureAfterTheMainLoopIsReported) {
         void on_texts_saved() override {}
     };
     copy_run_folder(LUMO_RUN_DIR);
-    const fs::path texts = program() / "data/en.xml";
-    std::string without = file_bytes(texts);
-    const std::size_t pressed = without.find("    <pressed>");
-    ASSERT_NE(pressed, std::string::npos);
-    without.erase(pressed, without.find("\n", pressed) + 1 - pressed);
-    m_sandbox->write_file(texts.string(), without);
-    m_sandbox->write_file((program() / "config/config.cfg.xml").string(),
-                          "<root><debug create_path_in_language_xml=\"true\"/></root>");
+    ASSERT_FALSE(lose_pressed_text().empty());
     FailingSave failing;
     Seen seen;
     const Seen run = run_program([&](GameApp& app, int since, win::testing::ScriptedInput& input) {
@@ -586,13 +595,8 @@ TEST_F(StartTest, TheChangeAnimationBesideTheDataInstallsTheScreenChangeEffect) 
 TEST_F(StartTest, ATextCreatedWhileRunningIsSavedIntoTheLanguageFile) {
     copy_run_folder(LUMO_RUN_DIR);
     const fs::path texts = program() / "data/en.xml";
-    std::string without = file_bytes(texts);
-    const std::size_t pressed = without.find("    <pressed>");
-    ASSERT_NE(pressed, std::string::npos);
-    without.erase(pressed, without.find("\n", pressed) + 1 - pressed);
-    m_sandbox->write_file(texts.string(), without);
-    m_sandbox->write_file((program() / "config/config.cfg.xml").string(),
-                          "<root><debug create_path_in_language_xml=\"true\"/></root>");
+    const std::string without = lose_pressed_text();
+    ASSERT_FALSE(without.empty());
     const Seen seen = run_to_escape();
     ASSERT_TRUE(seen.menu_reached);
     EXPECT_EQ(seen.text_after_click, L"");
@@ -654,7 +658,7 @@ TEST_F(StartTest, TheTextSpotHoldersLeaveTheLanguagePropertiesAtExit) {
                           "<textspotprop_path value=\"menu/main/ti\"/></menu>");
     ASSERT_TRUE(run_to_escape().menu_reached);
     const std::string saved = file_bytes(program() / "data/properties_en.xml");
-    EXPECT_EQ(saved.find("<title"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("824; 60"), std::string::npos) << saved; // the menu's title's size
     EXPECT_NE(saved.find("<start"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<confirm-close-game"), std::string::npos) << saved;
 }

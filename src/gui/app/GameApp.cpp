@@ -8,9 +8,12 @@
 #include "gui/screens/SingleSessionController.h"
 #include "gui/screens/push_screen.h"
 
+#include "Core/objdata/ObjsDataReader.h"
+#include "Core/results/ResultEntry.h"
 #include "Core/session/Session.h"
 #include "lib/paths/paths.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/GamePacketSender.h"
 #include "logic/actions/action_kinds.h"
 #include "lumo/app/app_paths.h"
 #include "lumo/config/ConfigStore.h"
@@ -133,7 +136,7 @@ GameApp::GameApp()
         ("\\" + m_company_name + "\\" + m_product_name + "\\" + publisher + "\\").c_str());
     lumo::set_path_postfix(m_company_name + "/" + m_product_name + "/" + publisher);
     set_config_name("config");
-    // The player list is opened here once the session has one.
+    m_profiles.open(Lumo::get_user_data_path() + "saves\\profiles.dat");
 }
 
 GameApp::~GameApp() {
@@ -155,6 +158,7 @@ GameApp::~GameApp() {
     m_impl.reset();
     m_music.reset();
     m_screen_system.reset();
+    // The player list saves itself as it goes, after the session over it.
     // The common skin holds images of the resource manager that the application layer deletes.
     lumo::destroy_skin_common();
 }
@@ -189,7 +193,8 @@ void GameApp::init() {
         logic::GameAction skins_loaded(logic::k_skins_loaded);
         session->packet_sender().send_packet(skins_loaded);
     }
-    // The session's object-data reader rereads the common object data here.
+    if (core::Session* session = current_session())
+        session->objs_data_reader().reread(true);
     if (get_cursor() != 0)
         set_cursor(0);
     set_custom_cursors(false);
@@ -248,8 +253,8 @@ bool GameApp::should_quit() {
 }
 
 lumo::ScreenSystem* GameApp::create_screen_system() {
-    m_screen_system =
-        std::make_unique<gui::ScreenSystem>(m_widget_manager, resource_manager(), *this);
+    m_screen_system = std::make_unique<gui::ScreenSystem>(m_widget_manager, resource_manager(),
+                                                          m_profiles, *this);
     // The statistics file is read into the session here once the session keeps statistics.
     return m_screen_system.get();
 }
@@ -325,7 +330,9 @@ void GameApp::show_exit_picture() {
 void GameApp::on_loading_finished() {
     // The cursor manager is initialised and the cursor shown here, and the image cursors
     // follow the user settings.
-    // The best-results table gets its default results here when it is empty.
+    core::Session* session = current_session();
+    if (session && session->best_results(1).empty())
+        session->add_default_results();
 }
 
 float GameApp::time_seconds() const {

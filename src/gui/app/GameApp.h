@@ -5,6 +5,7 @@
 // made and deleted by the entry point and reached through app(). Main thread only.
 #pragma once
 
+#include "Core/profiles/ProfilesList.h"
 #include "lumo/app/App.h"
 
 #include <cstdint>
@@ -24,8 +25,8 @@ class ScreenSystem;
 
 class GameApp : public lumo::App {
 public:
-    // Names the maker, the product and its folders; raises when "data/properties.xml" cannot be
-    // read.
+    // Names the maker, the product and its folders and opens the player list; raises when
+    // "data/properties.xml" cannot be read.
     GameApp();
     // Closes every screen, releases the language skin, opens the survival link, then the
     // members go in reverse order.
@@ -64,12 +65,14 @@ public:
     gui::ScreenSystem* game_screen_system() const { return m_screen_system.get(); }
     lumo::MusicPlayer& music() const { return *m_music; }
     bool exit_requested() const { return m_exit_requested; }
+    core::ProfilesList& profiles() { return m_profiles; }
 
 private:
     struct Impl;
 
     std::unique_ptr<Impl> m_impl;
     bool m_exit_requested = false;
+    core::ProfilesList m_profiles; // "saves\profiles.dat"; saves itself when it goes
     std::unique_ptr<gui::ScreenSystem> m_screen_system; // null until create_screen_system
     std::unique_ptr<lumo::MusicPlayer> m_music;
     std::int32_t m_sleep = 0;

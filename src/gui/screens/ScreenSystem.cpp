@@ -6,9 +6,11 @@
 namespace zorva::game::gui {
 
 ScreenSystem::ScreenSystem(Lumo::WidgetManager* widget_manager,
-                           lumo::ResourceManager* resource_manager, GameApp& app)
+                           lumo::ResourceManager* resource_manager, core::ProfilesList& profiles,
+                           GameApp& app)
     : lumo::ScreenSystem(widget_manager, resource_manager), m_app(app),
-      m_controller(std::make_shared<SingleSessionController>(*this)), m_controller_changed(true) {}
+      m_controller(std::make_shared<SingleSessionController>(*this, profiles)),
+      m_controller_changed(true) {}
 
 ScreenSystem::~ScreenSystem() {
     close_all_screens();

@@ -10,7 +10,10 @@
 
 namespace zorva::game {
 class GameApp;
+namespace core {
+class ProfilesList;
 }
+} // namespace zorva::game
 
 namespace zorva::game::gui {
 
@@ -18,9 +21,10 @@ class SingleSessionController;
 
 class ScreenSystem : public lumo::ScreenSystem {
 public:
-    // Makes the single-session controller the current one; it starts at the first step.
+    // Makes the single-session controller, with its session over the player list, the current
+    // one; it starts at the first step.
     ScreenSystem(Lumo::WidgetManager* widget_manager, lumo::ResourceManager* resource_manager,
-                 GameApp& app);
+                 core::ProfilesList& profiles, GameApp& app);
     // Every screen is popped and told before the controller and its session go.
     ~ScreenSystem() override;
 

@@ -8,7 +8,8 @@
 
 namespace zorva::game::gui {
 
-SingleSessionController::SingleSessionController(ScreenSystem& system) : m_system(system) {}
+SingleSessionController::SingleSessionController(ScreenSystem& system, core::ProfilesList& profiles)
+    : m_system(system), m_session(profiles) {}
 
 SingleSessionController::~SingleSessionController() = default;
 

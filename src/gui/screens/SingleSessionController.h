@@ -3,7 +3,7 @@
 // stack. Its start shows the first screen of the game. Main thread only.
 #pragma once
 
-#include "Core/session/Session.h"
+#include "Core/session/SingleSession.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +19,8 @@ class ScreenSystem;
 
 class SingleSessionController {
 public:
-    explicit SingleSessionController(ScreenSystem& system);
+    // The session is made over the player list, which outlives the controller.
+    SingleSessionController(ScreenSystem& system, core::ProfilesList& profiles);
     ~SingleSessionController();
     SingleSessionController(const SingleSessionController&) = delete;
     SingleSessionController& operator=(const SingleSessionController&) = delete;
@@ -40,7 +41,7 @@ public:
 
 private:
     ScreenSystem& m_system;
-    core::Session m_session;
+    core::SingleSession m_session;
     std::vector<std::shared_ptr<lumo::BasicScreen>> m_screens; // pushed through here, in order
 };
 

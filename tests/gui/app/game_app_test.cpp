@@ -12,9 +12,12 @@
 #include "zorva/log_capture.h"
 #include "zorva/profile/fake_machine.h"
 
+#include "Core/objdata/ObjsDataReader.h"
+#include "Core/results/ResultEntry.h"
 #include "Core/session/Session.h"
 #include "framework/services/files/folders.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/GamePacketSender.h"
 #include "logic/actions/action_kinds.h"
 #include "lumo/app/app_paths.h"
 #include "lumo/gui/Skin.h"
@@ -29,6 +32,8 @@
 
 #include <bit>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +43,11 @@ namespace {
 namespace fs = std::filesystem;
 using gui_test::GameAppTest;
 using zorva::game::GameApp;
+
+std::string file_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // One calculate of the game's screen stack, as a step of the tick runs it.
 void step(GameApp& app) {
@@ -247,6 +257,7 @@ TEST_F(GameAppTest, TheScreenSystemComesBeforeTheSkinsAndTheSkinsBeforeTheirAnno
     auto app = std::make_unique<StartOrderApp>();
     app->init();
     EXPECT_EQ(app->m_log, (std::vector<std::string>{"screen system", "skins loaded, skins there"}));
+    EXPECT_NE(zorva::game::current_session()->campaign(), nullptr);
     // The documents of the language "en" in the default data folder.
     EXPECT_EQ(zorva::game::base_folder(), "Data/");
     EXPECT_EQ(zorva::lumo::skin_file_path(), "Data/skin_en.xml");
@@ -260,6 +271,38 @@ TEST_F(GameAppTest, TheScreenSystemComesBeforeTheSkinsAndTheSkinsBeforeTheirAnno
     EXPECT_EQ(zorva::lumo::skin().text("menu/window_name"), L"Zorvaline");
     EXPECT_EQ(zorva::lumo::skin_common().int_value("menu/game", "score_initial"), 0);
     EXPECT_EQ(win::window_text(app->m_hwnd), L"Zorvaline");
+}
+
+// The common object data is read after the skins were announced: without one of its files the
+// start-up fails there, after the announcement.
+TEST_F(GameAppTest, TheCommonObjectDataIsReadAfterTheSkinsAreAnnounced) {
+    fs::remove(program() / "data/Logic/Objects/Animated.xml");
+    auto app = std::make_unique<StartOrderApp>();
+    try {
+        app->init();
+        ADD_FAILURE() << "the missing object file went unnoticed";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("Animated.xml"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(app->m_log, (std::vector<std::string>{"screen system", "skins loaded, skins there"}));
+}
+
+// The end of the start-up loading fills an empty best-results table with the skin's defaults,
+// and only an empty one.
+TEST_F(GameAppTest, TheFinishedLoadingFillsAnEmptyResultsTableWithTheDefaults) {
+    std::string skin = file_text(program() / "data/skin_en.xml");
+    skin.replace(skin.rfind("</menu>"), 7,
+                 "<best-results><default><player1 score=\"300\"/><player2 score=\"200\"/>"
+                 "</default></best-results></menu>");
+    m_sandbox->write_file((program() / "data/skin_en.xml").string(), skin);
+    GameApp& app = started();
+    zorva::game::core::Session& session = *zorva::game::current_session();
+    EXPECT_TRUE(session.best_results(5).empty());
+    step(app); // the controller starts: the menu, then the loading counts as finished
+    EXPECT_EQ(session.best_results(5).size(), 2u);
+    app.on_loading_finished();
+    EXPECT_EQ(session.best_results(5).size(), 2u) << "a table with results keeps them";
 }
 
 TEST_F(GameAppTest, TheChangeEffectIsInstalledExactlyWhenItsAnimationExists) {
