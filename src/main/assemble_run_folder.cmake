@@ -1,6 +1,7 @@
 # Fills a run folder from the repository's data/: the LOOSE files copied as they are; the PACKED
 # ones staged below STAGE/data and packed into RUN/main.pak by PACKER, so that the archive's
-# entries read "data\..."; PROGRAM, when given, copied in beside them.
+# entries read "data\..."; CONFIG, when given, copied to RUN/config/config.cfg.xml; PROGRAM, when
+# given, copied in beside them.
 string(REPLACE "|" ";" LOOSE "${LOOSE}")
 string(REPLACE "|" ";" PACKED "${PACKED}")
 foreach(file IN LISTS LOOSE)
@@ -17,6 +18,9 @@ if(PACKED)
     if(NOT packed EQUAL 0)
         message(FATAL_ERROR "pack_archive could not make ${RUN}/main.pak")
     endif()
+endif()
+if(CONFIG)
+    configure_file(${SOURCE}/${CONFIG} ${RUN}/config/config.cfg.xml COPYONLY)
 endif()
 if(PROGRAM)
     file(COPY ${PROGRAM} DESTINATION ${RUN})

@@ -2,6 +2,7 @@
 
 #include "Core/session/Session.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/GamePacketSender.h"
 #include "logic/actions/payloads.h"
 #include "zorva/log/LogChannel.h"
 

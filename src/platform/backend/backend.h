@@ -104,6 +104,8 @@ public:
     virtual bool open_window(HWND window) = 0;
     // The window's text changed (SetWindowTextW); the shown window's text is the title.
     virtual void window_text_changed(HWND window) = 0;
+    // The window's class was given a new icon (SetClassLongPtrW); the real window shows it.
+    virtual void window_icon_changed(HWND window) = 0;
     // The window was moved or sized (client rectangle in screen pixels); the real window follows
     // its place. The real window's own moves come back as MoveWindow of the shown window.
     virtual void window_placed(HWND window, const RECT& client) = 0;

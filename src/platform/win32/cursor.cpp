@@ -174,7 +174,11 @@ BOOL DestroyCursor(HCURSOR cursor) {
 }
 
 HICON LoadIconW(HINSTANCE, LPCWSTR name) {
-    if (!name || IS_INTRESOURCE(name) || std::wcscmp(name, L"IDI_MAIN_ICON") != 0) {
+    // The game's icon answers to its resource number as well as to its name.
+    const bool main_icon =
+        name && (IS_INTRESOURCE(name) ? reinterpret_cast<std::uintptr_t>(name) == k_main_icon_id
+                                      : std::wcscmp(name, L"IDI_MAIN_ICON") == 0);
+    if (!main_icon) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return nullptr;
     }

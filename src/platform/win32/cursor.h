@@ -55,8 +55,10 @@ HCURSOR CreateCursor(HINSTANCE instance, int hot_x, int hot_y, int width, int he
 // Only made cursors go (a system cursor stays: FALSE); the shown one leaves none shown.
 BOOL DestroyCursor(HCURSOR cursor);
 
-// The program's own icon resources: "IDI_MAIN_ICON", the game's icon. Null with
+// The program's own icon resources: "IDI_MAIN_ICON", the game's icon, also under its resource
+// number MAKEINTRESOURCEW(101). Null with
 // ERROR_RESOURCE_NAME_NOT_FOUND for any other name.
+constexpr WORD k_main_icon_id = 101;
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name);
 
 constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;

@@ -156,6 +156,40 @@ BOOL GetClassInfoExW(HINSTANCE, LPCWSTR class_name, WNDCLASSEXW* window_class) {
     return TRUE;
 }
 
+ULONG_PTR SetClassLongPtrW(HWND window, int index, LONG_PTR value) {
+    if (index != GCLP_HICON && index != GCLP_HICONSM) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    HICON icon = reinterpret_cast<HICON>(value);
+    HICON previous = nullptr;
+    std::vector<HWND> shown; // the top-level windows of the class, told outside the lock
+    {
+        Guard guard(g_lock);
+        WindowRecord* record = detail::live_window(window);
+        WindowClass* window_class = record ? find_class_(record->class_name) : nullptr;
+        if (!window_class) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        HICON& slot = index == GCLP_HICON ? window_class->info.hIcon : window_class->info.hIconSm;
+        previous = slot;
+        slot = icon;
+        if (index == GCLP_HICON)
+            for (HWND each : g_windows) {
+                WindowRecord* other = detail::live_window(each);
+                if (!other || !same_name_(other->class_name, window_class->name))
+                    continue;
+                other->icon = icon;
+                if (!other->parent)
+                    shown.push_back(each);
+            }
+    }
+    for (HWND each : shown)
+        backend().window_icon_changed(each);
+    return reinterpret_cast<ULONG_PTR>(previous);
+}
+
 HWND CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR title, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param) {

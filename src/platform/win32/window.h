@@ -13,6 +13,7 @@ using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using ATOM = WORD;
 using SHORT = std::int16_t;
 using LONG_PTR = std::intptr_t;
+using ULONG_PTR = std::uintptr_t;
 struct HICON__;
 using HICON = HICON__*;
 using HCURSOR = HICON;
@@ -178,6 +179,12 @@ struct TRACKMOUSEEVENT {
 ATOM RegisterClassExW(const WNDCLASSEXW* window_class);
 BOOL UnregisterClassW(LPCWSTR class_name, HINSTANCE instance);
 BOOL GetClassInfoExW(HINSTANCE instance, LPCWSTR class_name, WNDCLASSEXW* window_class);
+// Only the two icons of the window's class can be set: the windows of the class show the new
+// large icon at once. Answers the previous value; 0 with ERROR_INVALID_INDEX for another index.
+constexpr int GCLP_HICON = -14;
+constexpr int GCLP_HICONSM = -34;
+constexpr DWORD ERROR_INVALID_INDEX = 1413;
+ULONG_PTR SetClassLongPtrW(HWND window, int index, LONG_PTR value);
 
 // The window is created on the calling thread, whose queue receives its messages. The procedure
 // sees WM_NCCREATE, WM_CREATE (-1 refuses the window), then WM_SIZE and WM_MOVE. Windows have no

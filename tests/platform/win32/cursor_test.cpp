@@ -200,6 +200,8 @@ TEST(Icons, TheMainIconIsBuiltInAndOthersAreMissing) {
     EXPECT_EQ(win::LoadIconW(nullptr, L"IDI_OTHER"), nullptr);
     EXPECT_EQ(win::GetLastError(), win::ERROR_RESOURCE_NAME_NOT_FOUND);
     EXPECT_EQ(win::LoadIconW(nullptr, win::MAKEINTRESOURCEW(32512)), nullptr);
+    // The resource number names the same icon.
+    EXPECT_EQ(win::LoadIconW(nullptr, win::MAKEINTRESOURCEW(win::k_main_icon_id)), icon);
 }
 
 win::LRESULT plain_procedure(win::HWND window, win::UINT message, win::WPARAM wparam,
@@ -220,6 +222,44 @@ TEST(Icons, AWindowOfAClassWithAnIconOpensWithIt) {
     EXPECT_EQ(cursor_log(), Log{"icon 32x32"});
     win::DestroyWindow(window);
     win::UnregisterClassW(L"IconTestWindow", nullptr);
+}
+
+// The icon set on an open window's class reaches the shown window, and later windows of the
+// class open with it.
+TEST(Icons, ASetClassIconReachesTheOpenWindowAndLaterOnes) {
+    win::WNDCLASSEXW plain;
+    plain.lpfnWndProc = plain_procedure;
+    plain.lpszClassName = L"ClassIconTestWindow";
+    ASSERT_TRUE(win::RegisterClassExW(&plain));
+    win::HWND window = win::CreateWindowExW(0, L"ClassIconTestWindow", L"", 0, 0, 0, 10, 10,
+                                            nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    cursor_log();
+    win::HICON icon = win::LoadIconW(nullptr, win::MAKEINTRESOURCEW(win::k_main_icon_id));
+    ASSERT_NE(icon, nullptr);
+    const auto value = reinterpret_cast<win::LONG_PTR>(icon);
+    EXPECT_EQ(win::SetClassLongPtrW(window, win::GCLP_HICON, value), 0u);
+    EXPECT_EQ(cursor_log(), Log{"icon 32x32"});
+    EXPECT_EQ(win::SetClassLongPtrW(window, win::GCLP_HICONSM, value), 0u);
+    EXPECT_EQ(cursor_log(), Log{}); // the small icon is the title bar's, not the shown one
+    EXPECT_EQ(win::SetClassLongPtrW(window, win::GCLP_HICON, value),
+              reinterpret_cast<win::ULONG_PTR>(icon));
+    cursor_log();
+    win::WNDCLASSEXW info;
+    ASSERT_TRUE(win::GetClassInfoExW(nullptr, L"ClassIconTestWindow", &info));
+    EXPECT_EQ(info.hIcon, icon);
+    EXPECT_EQ(info.hIconSm, icon);
+    win::HWND later = win::CreateWindowExW(0, L"ClassIconTestWindow", L"", 0, 0, 0, 10, 10, nullptr,
+                                           nullptr, nullptr, nullptr);
+    EXPECT_EQ(cursor_log(), Log{"icon 32x32"});
+
+    EXPECT_EQ(win::SetClassLongPtrW(window, -12, value), 0u);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_INDEX);
+    EXPECT_EQ(win::SetClassLongPtrW(nullptr, win::GCLP_HICON, value), 0u);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_INVALID_WINDOW_HANDLE);
+    win::DestroyWindow(later);
+    win::DestroyWindow(window);
+    win::UnregisterClassW(L"ClassIconTestWindow", nullptr);
 }
 
 } // namespace

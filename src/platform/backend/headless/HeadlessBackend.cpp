@@ -115,9 +115,13 @@ void HeadlessBackend::spend(ULONGLONG nanoseconds) {
 
 bool HeadlessBackend::open_window(HWND window) {
     window_text_changed(window);
+    window_icon_changed(window);
+    return true;
+}
+
+void HeadlessBackend::window_icon_changed(HWND window) {
     if (HICON icon = detail::class_icon(window))
         record_cursor_("icon " + std::to_string(icon->width) + "x" + std::to_string(icon->height));
-    return true;
 }
 
 void HeadlessBackend::record_cursor_(std::string line) {

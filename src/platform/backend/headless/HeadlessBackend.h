@@ -63,6 +63,7 @@ public:
 
     bool open_window(HWND window) override;
     void window_text_changed(HWND window) override;
+    void window_icon_changed(HWND window) override;
     void window_placed(HWND, const RECT&) override {}
     std::wstring window_title() override;
 
@@ -72,7 +73,7 @@ public:
     int shell_open(const ShellRequest& request) override;
 
     // Recorded: "cursor IDC_HAND", "cursor made 1", "cursor none", "forget made 1", and
-    // "icon 32x32" for a window opened with an icon.
+    // "icon 32x32" for a window opened with an icon or given one.
     void show_cursor(HCURSOR cursor) override;
     void forget_cursor(HCURSOR cursor) override;
     // The record since the last take; the taken lines are handed over.

@@ -343,13 +343,19 @@ bool SdlBackend::open_window(HWND window) {
     }
     if (!make_window_())
         return false;
-    HICON icon = detail::class_icon(window);
-    {
-        std::lock_guard guard(m_lock);
-        take_icon_(icon);
-    }
+    window_icon_changed(window);
     window_text_changed(window);
     return true;
+}
+
+void SdlBackend::window_icon_changed(HWND window) {
+    // Only the main thread touches the real window.
+    if (!headless::on_main_thread())
+        return;
+    HICON icon = detail::class_icon(window);
+    std::lock_guard guard(m_lock);
+    if (m_window)
+        take_icon_(icon);
 }
 
 SdlBackend::ShownWindow SdlBackend::shown_window_() {

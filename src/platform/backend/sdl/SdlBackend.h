@@ -76,6 +76,7 @@ public:
 
     bool open_window(HWND window) override;
     void window_text_changed(HWND window) override;
+    void window_icon_changed(HWND window) override;
     void window_placed(HWND window, const RECT& client) override;
     std::wstring window_title() override;
 

@@ -11,6 +11,7 @@ constexpr int a = 4;
 constexpr int c = 6;
 constexpr int d = 7;
 constexpr int h = 11;
+constexpr int s = 22;
 constexpr int v = 25;
 constexpr int x = 27;
 constexpr int z = 29;

@@ -1,11 +1,10 @@
-// The program's first screen: the main menu's background, the start button, a line of text, an
-// edit box for a name and a list of players, all placed by the skin path "menu/main". Escape asks
-// the application to end.
+// The main menu, laid out by the skin path "menu/main": its background, the start button, a line
+// of text, an edit box for a name and a list of players. Escape ends the game, through the exit
+// picture when there is one.
 #pragma once
 
 #include "lumo/gui/BasicScreen.h"
 
-#include <functional>
 #include <memory>
 
 namespace zorva::lumo {
@@ -15,13 +14,14 @@ class ListBox;
 class StaticText;
 } // namespace zorva::lumo
 
-namespace zorva::game {
+namespace zorva::game::gui {
 
-class FirstScreen : public lumo::BasicScreen {
+class ScreenSystem;
+
+class MainMenuScreen : public lumo::BasicScreen {
 public:
-    // on_quit runs when the player presses Escape.
-    FirstScreen(lumo::ScreenSystem& system, std::function<void()> on_quit);
-    ~FirstScreen() override;
+    explicit MainMenuScreen(ScreenSystem& system);
+    ~MainMenuScreen() override;
 
     void on_back() override;
 
@@ -31,11 +31,10 @@ public:
     lumo::ListBox& players() const { return *m_players; }
 
 private:
-    std::function<void()> m_on_quit;
     std::unique_ptr<lumo::ImageTextPushButton> m_start;
     std::unique_ptr<lumo::StaticText> m_title;
     std::unique_ptr<lumo::EditBox> m_name;
     std::unique_ptr<lumo::ListBox> m_players;
 };
 
-} // namespace zorva::game
+} // namespace zorva::game::gui

@@ -1,4 +1,8 @@
-#include "main/FirstScreen.h"
+#include "gui/menus/MainMenuScreen.h"
+
+#include "gui/app/GameApp.h"
+#include "gui/app/game_functions.h"
+#include "gui/screens/ScreenSystem.h"
 
 #include "lumo/controls/EditBox.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -10,10 +14,13 @@
 #include <algorithm>
 #include <string>
 
-namespace zorva::game {
+namespace zorva::game::gui {
 
-FirstScreen::FirstScreen(lumo::ScreenSystem& system, std::function<void()> on_quit)
-    : BasicScreen(system, "menu/main"), m_on_quit(std::move(on_quit)) {
+namespace {
+const char* const k_main_menu_skin_path = "menu/main";
+}
+
+MainMenuScreen::MainMenuScreen(ScreenSystem& system) : BasicScreen(system, k_main_menu_skin_path) {
     // Every control of the screen is made here, children of the screen's root control.
     lumo::Control* root = &control();
     m_start = std::make_unique<lumo::ImageTextPushButton>(root, "menu/main/start");
@@ -33,14 +40,14 @@ FirstScreen::FirstScreen(lumo::ScreenSystem& system, std::function<void()> on_qu
 }
 
 // The widgets leave the root control's widget before it goes.
-FirstScreen::~FirstScreen() {
+MainMenuScreen::~MainMenuScreen() {
     m_players.reset();
     m_name.reset();
 }
 
-void FirstScreen::on_back() {
-    if (m_on_quit)
-        m_on_quit();
+void MainMenuScreen::on_back() {
+    if (GameApp* game = app())
+        game->do_exit(true);
 }
 
-} // namespace zorva::game
+} // namespace zorva::game::gui

@@ -1,0 +1,47 @@
+#include "gui/menus/ConfirmCloseGameScreen.h"
+
+#include "gui/screens/ScreenSystem.h"
+#include "gui/screens/push_screen.h"
+
+#include "lumo/controls/ImageTextPushButton.h"
+#include "lumo/controls/StaticControls.h"
+
+namespace zorva::game::gui {
+
+namespace {
+const char* const k_confirm_close_game_skin_path = "menu/confirm-close-game";
+}
+
+ConfirmCloseGameScreen::ConfirmCloseGameScreen(ScreenSystem& system)
+    : BasicScreen(system, k_confirm_close_game_skin_path) {
+    const std::string path = k_confirm_close_game_skin_path;
+    lumo::Control* root = &control();
+    m_title = std::make_unique<lumo::StaticText>(root, path + "/title");
+    m_ok = std::make_unique<lumo::ImageTextPushButton>(root, path + "/ok");
+    m_cancel = std::make_unique<lumo::ImageTextPushButton>(root, path + "/cancel");
+    m_ok->set_on_activated([this] { close_then_(m_on_answer); });
+    m_cancel->set_on_activated([this] { close_then_(m_on_cancel); });
+}
+
+ConfirmCloseGameScreen::~ConfirmCloseGameScreen() = default;
+
+void ConfirmCloseGameScreen::on_forward() {
+    close_then_(m_on_answer);
+}
+
+void ConfirmCloseGameScreen::on_back() {
+    close_then_(m_on_cancel);
+}
+
+void ConfirmCloseGameScreen::close_then_(const std::function<void()>& callback) {
+    ScreenSystem* screens = dynamic_cast<ScreenSystem*>(system());
+    if (!screens || screens->top_screen() != this || !screens->commands_empty())
+        return;
+    // The callback is copied: the pop may be the dialog's last step on the stack.
+    const std::function<void()> run = callback;
+    pop_screen();
+    if (run)
+        run();
+}
+
+} // namespace zorva::game::gui

@@ -1,0 +1,47 @@
+// The question asked when the player closes the window: "ok" gives the answer, "cancel" goes back
+// to the game. Each button first pops the dialog, then runs its callback, so that a callback that
+// pushes a screen pushes it over the screen below the dialog. Laid out by
+// "menu/confirm-close-game"; pushed as a modal screen.
+#pragma once
+
+#include "lumo/gui/BasicScreen.h"
+
+#include <functional>
+#include <memory>
+
+namespace zorva::lumo {
+class ImageTextPushButton;
+class StaticText;
+} // namespace zorva::lumo
+
+namespace zorva::game::gui {
+
+class ScreenSystem;
+
+class ConfirmCloseGameScreen : public lumo::BasicScreen {
+public:
+    explicit ConfirmCloseGameScreen(ScreenSystem& system);
+    ~ConfirmCloseGameScreen() override;
+
+    void set_answer_callback(std::function<void()> callback) { m_on_answer = std::move(callback); }
+    void set_cancel_callback(std::function<void()> callback) { m_on_cancel = std::move(callback); }
+
+    // Enter answers, Escape cancels, as the buttons do.
+    void on_forward() override;
+    void on_back() override;
+
+    lumo::ImageTextPushButton& ok_button() const { return *m_ok; }
+    lumo::ImageTextPushButton& cancel_button() const { return *m_cancel; }
+
+private:
+    // Only the top screen closes, and only when no other screen command is waiting.
+    void close_then_(const std::function<void()>& callback);
+
+    std::function<void()> m_on_answer;
+    std::function<void()> m_on_cancel;
+    std::unique_ptr<lumo::StaticText> m_title;
+    std::unique_ptr<lumo::ImageTextPushButton> m_ok;
+    std::unique_ptr<lumo::ImageTextPushButton> m_cancel;
+};
+
+} // namespace zorva::game::gui

@@ -1,0 +1,61 @@
+// The game application over a copy of the repository's demo data in the sandbox's program
+// folder, made the current folder as the entry point makes it, on the headless backend.
+#pragma once
+
+#include "lumo/app/app_fixture.h"
+
+#include "framework/services/files/folders.h"
+#include "gui/app/GameApp.h"
+#include "gui/app/product_files.h"
+#include "lumo/gui/skin_settings.h"
+#include "lumo/sound/sound_functions.h"
+#include "platform/fs/folders.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace gui_test {
+
+class GameAppTest : public lumo_test::AppLayerTest {
+protected:
+    void SetUp() override {
+        AppLayerTest::SetUp();
+        namespace fs = std::filesystem;
+        const fs::path program = m_sandbox->program_folder();
+        fs::copy(LUMO_DATA_DIR, program / "data", fs::copy_options::recursive);
+        fs::create_directories(program / "config");
+        fs::rename(program / "data/config/config.cfg.xml", program / "config/config.cfg.xml");
+        win::SetCurrentDirectoryA(program.string().c_str());
+        reset_();
+    }
+    void TearDown() override {
+        m_app.reset();
+        reset_();
+        AppLayerTest::TearDown();
+    }
+
+    std::filesystem::path program() const { return m_sandbox->program_folder(); }
+    // Made, not started.
+    zorva::game::GameApp& made() {
+        m_app = std::make_unique<zorva::game::GameApp>();
+        return *m_app;
+    }
+    zorva::game::GameApp& started() {
+        made().init();
+        return *m_app;
+    }
+
+    std::unique_ptr<zorva::game::GameApp> m_app;
+
+private:
+    static void reset_() {
+        zorva::game::testing::forget_product_files();
+        zorva::game::testing::set_tick_observer({});
+        zorva::lumo::testing::reset_skin_settings();
+        zorva::lumo::testing::reset_sounds();
+        zorva::lumo::testing::reset_paths();
+        Lumo::reset_user_data_path();
+    }
+};
+
+} // namespace gui_test

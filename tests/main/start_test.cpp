@@ -1,0 +1,721 @@
+// The program's start: the run folder copied beside the sandbox's program, WinMain run in-process
+// on the headless backend, the frames it presents read back and its input scripted tick by tick.
+#include "lumo/a3d/animation_scenes.h"
+#include "lumo/app/app_fixture.h"
+#include "lumo/picture.h"
+#include "zorva/log_capture.h"
+
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "framework/rasterizer/rasterize_triangle_strip.h"
+#include "framework/rasterizer/triangle_drawers.h"
+#include "framework/services/archive/PakInterface.h"
+#include "framework/services/files/folders.h"
+#include "gui/app/GameApp.h"
+#include "gui/app/product_files.h"
+#include "gui/menus/ConfirmCloseGameScreen.h"
+#include "gui/menus/MainMenuScreen.h"
+#include "gui/screens/ScreenSystem.h"
+#include "gui/screens/ScreenWithImage.h"
+#include "lumo/config/ConfigStore.h"
+#include "lumo/controls/EditBox.h"
+#include "lumo/controls/ImageTextPushButton.h"
+#include "lumo/controls/ListBox.h"
+#include "lumo/controls/StaticControls.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
+#include "lumo/sound/sound_functions.h"
+#include "lumo/xml/XmlAttributesReader.h"
+#include "make_demo_pictures/demo_pictures.h"
+#include "platform/core/process.h"
+#include "platform/ddraw/desktop.h"
+#include "platform/testing/ScriptedInput.h"
+#include "platform/win32/input/key_layout.h"
+#include "platform/win32/window.h"
+#include "zorva/io/FStream.h"
+#include "zorva/log/LogChannel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <regex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using zorva::game::GameApp;
+using zorva::game::gui::ConfirmCloseGameScreen;
+using zorva::game::gui::MainMenuScreen;
+
+// The start button's place in the demo data, and a point on its plate away from the caption.
+constexpr int k_button_x = 432, k_button_y = 400, k_button_height = 48;
+constexpr int k_plate_x = 8;
+// The title's rectangle.
+constexpr int k_title_x = 100, k_title_y = 250, k_title_width = 824, k_title_height = 60;
+constexpr int k_name_x = 312, k_name_y = 480, k_name_width = 400, k_name_height = 28;
+constexpr int k_list_x = 312, k_list_y = 530, k_list_width = 400, k_list_height = 120;
+constexpr int k_tick_limit = 400;
+// The picture offered before the program ends, in the sandbox's run folder.
+constexpr int k_picture_width = 64, k_picture_height = 48;
+constexpr std::uint32_t k_picture_colour = 0xFFC02080;
+const char* const k_sound_states[] = {"activated", "deactivated", "selected", "deselected"};
+
+std::string file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t png_pixel(const std::string& relative, int x, int y) {
+    auto image = ImageLib::read_png(std::string(LUMO_DATA_DIR) + "/" + relative);
+    EXPECT_NE(image, nullptr) << relative;
+    return image ? image->m_bits[static_cast<std::size_t>(y * image->m_width + x)] : 0;
+}
+
+zorva::lumo::BasicScreen* top_of(GameApp& app) {
+    zorva::game::gui::ScreenSystem* screens = app.game_screen_system();
+    return screens ? dynamic_cast<zorva::lumo::BasicScreen*>(screens->top_screen()) : nullptr;
+}
+
+// The point in the middle of a control, in screen coordinates.
+std::pair<int, int> middle_of(const zorva::lumo::Control& control) {
+    const auto position = control.position();
+    const auto size = control.dimensions();
+    return {position.x + size.width / 2, position.y + size.height / 2};
+}
+
+// What one run saw on the way.
+struct Seen {
+    int result = 1;
+    bool menu_reached = false;
+    bool timed_out = false;
+    win::PresentedFrame shown;   // a frame presented with the menu on top
+    win::PresentedFrame clicked; // after the click on the start button
+    std::wstring title;
+    std::wstring text_after_click;
+    std::wstring name;          // in the edit box
+    int players = 0;            // lines of the list
+    bool scroll_bar = false;    // the list outgrew its box
+    bool change_effect = false; // installed in the screen system
+};
+
+// One tick of a script: the application, the ticks since the menu was first presented on top,
+// and the input to feed. Answers false once the script is over (the run then waits to end).
+using Script = std::function<bool(GameApp&, int since_menu, win::testing::ScriptedInput&)>;
+
+class StartTest : public lumo_test::AppLayerTest {
+protected:
+    void SetUp() override {
+        AppLayerTest::SetUp();
+        zorva::lumo::testing::reset_skin_settings();
+        zorva::lumo::testing::reset_sounds();
+        zorva::game::testing::forget_product_files();
+    }
+    void TearDown() override {
+        zorva::game::testing::set_tick_observer({});
+        zorva::game::testing::forget_product_files();
+        zorva::lumo::testing::reset_sounds();
+        zorva::lumo::testing::reset_skin_settings();
+        AppLayerTest::TearDown();
+    }
+
+    fs::path program() const { return m_sandbox->program_folder(); }
+    void copy_run_folder(const char* folder) const {
+        fs::copy(folder, program(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::remove(program() / "game");
+    }
+    // The picture the language skin finds as "survival".
+    void write_exit_picture() const {
+        auto image = ImageLib::Image::create(k_picture_width, k_picture_height);
+        ASSERT_NE(image, nullptr);
+        for (int i = 0; i < k_picture_width * k_picture_height; ++i)
+            image->m_bits[static_cast<std::size_t>(i)] = k_picture_colour;
+        ASSERT_TRUE(ImageLib::write_png((program() / "survival.png").string(), *image));
+    }
+
+    // Runs WinMain and the script, once the menu is on top and presented; a run that never
+    // gets there, or never ends, is ended after the tick limit.
+    Seen run_program(const Script& script) {
+        // What a process keeps from an earlier application of the test: its sounds, paths and
+        // product files.
+        zorva::lumo::testing::reset_sounds();
+        zorva::lumo::testing::reset_paths();
+        Lumo::reset_user_data_path();
+        zorva::game::testing::forget_product_files();
+        PakInterface archive; // the process's archive interface, as the game makes it
+        Seen seen;
+        const std::int32_t presented_before = win::presented_frame().count;
+        int tick = 0;
+        int reached_at = -1;
+        bool scripting = true;
+        zorva::game::testing::set_tick_observer([&](GameApp& app) {
+            ++tick;
+            win::testing::ScriptedInput input(app.m_hwnd);
+            auto* menu = dynamic_cast<MainMenuScreen*>(top_of(app));
+            const bool presented = win::presented_frame().count > presented_before;
+            if (reached_at < 0 && menu && presented) {
+                reached_at = tick;
+                seen.menu_reached = true;
+                seen.title = win::window_text(app.m_hwnd);
+                seen.name = menu->name_box().text();
+                seen.players = menu->players().get_line_count();
+                seen.scroll_bar = menu->players().scroll_bar() != nullptr;
+                seen.change_effect = app.game_screen_system()->change_screen_effect() != nullptr;
+            }
+            if (reached_at > 0 && scripting)
+                scripting = script(app, tick - reached_at, input);
+            if (tick > k_tick_limit) {
+                seen.timed_out = true;
+                app.do_exit(false);
+            }
+        });
+        seen.result = WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
+        zorva::game::testing::set_tick_observer({});
+        return seen;
+    }
+
+    // How many pixels of the rectangle are near the colour.
+    static int count_near(const win::PresentedFrame& frame, int x0, int y0, int width, int height,
+                          std::uint32_t colour) {
+        int count = 0;
+        for (int y = y0; y < y0 + height; ++y)
+            for (int x = x0; x < x0 + width; ++x)
+                count += lumo_test::near_pixel(
+                    frame.pixels[static_cast<std::size_t>(y * frame.width + x)] | 0xFF000000u,
+                    colour | 0xFF000000u, 12);
+        return count;
+    }
+    static std::uint32_t at(const win::PresentedFrame& frame, int x, int y) {
+        return frame.pixels[static_cast<std::size_t>(y * frame.width + x)] | 0xFF000000u;
+    }
+    static void save(const win::PresentedFrame& frame, const std::string& name) {
+        auto image = ImageLib::Image::create(frame.width, frame.height);
+        ASSERT_NE(image, nullptr);
+        for (std::size_t i = 0; i < frame.pixels.size(); ++i)
+            image->m_bits[i] = frame.pixels[i] | 0xFF000000u;
+        fs::create_directories(LUMO_PICTURES_DIR);
+        ASSERT_TRUE(ImageLib::write_png(std::string(LUMO_PICTURES_DIR) + "/" + name, *image));
+    }
+
+    // The background, the captioned button and the title are on the frame.
+    static void expect_main_menu(const win::PresentedFrame& frame) {
+        ASSERT_EQ(frame.width, 1024);
+        ASSERT_EQ(frame.height, 768);
+        for (auto [x, y] : {std::pair{20, 20}, std::pair{300, 700}, std::pair{760, 500}})
+            EXPECT_TRUE(
+                lumo_test::near_pixel(at(frame, x, y), png_pixel("main/background.png", x, y), 8))
+                << "background at " << x << "," << y;
+        EXPECT_TRUE(lumo_test::near_pixel(
+            at(frame, k_button_x + k_plate_x, k_button_y + k_button_height / 2),
+            png_pixel("buttons/default/normal.png", k_plate_x, k_button_height / 2), 8))
+            << "the button's plate";
+        // The caption in the normal state's colour, the title in its own.
+        EXPECT_GT(count_near(frame, k_button_x, k_button_y, 160, k_button_height, 0xFAFAFF), 40);
+        EXPECT_GT(count_near(frame, k_title_x, k_title_y, k_title_width, k_title_height, 0xF0F0FA),
+                  200);
+        // The edit box and the list on their fills, each with its text in its own colour.
+        EXPECT_GT(count_near(frame, k_name_x, k_name_y, k_name_width, k_name_height, 0x1E1E3C),
+                  k_name_width * k_name_height / 2);
+        EXPECT_GT(count_near(frame, k_name_x, k_name_y, k_name_width, k_name_height, 0xFAFAFF), 20);
+        EXPECT_GT(count_near(frame, k_list_x, k_list_y, k_list_width, k_list_height, 0x143C28),
+                  k_list_width * k_list_height / 2);
+        EXPECT_GT(count_near(frame, k_list_x, k_list_y, k_list_width, k_list_height, 0xFAFAFF),
+                  100);
+    }
+
+    // Clicks the start button, moves off it, then presses Escape.
+    Script click_then_escape(Seen& seen) {
+        return [&seen](GameApp& app, int since, win::testing::ScriptedInput& input) {
+            auto* menu = dynamic_cast<MainMenuScreen*>(top_of(app));
+            if (since == 5) {
+                // A few frames on, so that the screen's first draw is surely presented.
+                seen.shown = win::presented_frame();
+                input.move(k_button_x + 80, k_button_y + k_button_height / 2);
+                input.click(0, k_button_x + 80, k_button_y + k_button_height / 2);
+            } else if (since == 15) {
+                // Off the button, so that its plate shows its normal state again.
+                input.move(5, 5);
+            } else if (since == 25 && menu) {
+                seen.clicked = win::presented_frame();
+                seen.text_after_click = menu->title().text();
+                input.key(win::input::key::escape);
+                return false;
+            }
+            return true;
+        };
+    }
+    Seen run_to_escape() {
+        Seen seen;
+        Seen run = run_program(click_then_escape(seen));
+        run.shown = seen.shown;
+        run.clicked = seen.clicked;
+        run.text_after_click = seen.text_after_click;
+        return run;
+    }
+
+    // The language file without the text the button's click asks for, and a configuration that
+    // makes the skin create a missing text; the shortened file's bytes, empty when it had none.
+    std::string lose_pressed_text() const {
+        const fs::path texts = program() / "data/en.xml";
+        std::string without = file_bytes(texts);
+        const std::size_t pressed = without.find("    <pressed>");
+        if (pressed == std::string::npos)
+            return {};
+        without.erase(pressed, without.find("\n", pressed) + 1 - pressed);
+        m_sandbox->write_file(texts.string(), without);
+        m_sandbox->write_file((program() / "config/config.cfg.xml").string(),
+                              "<root><debug create_path_in_language_xml=\"true\"/></root>");
+        return without;
+    }
+
+    fs::path app_data_product() const {
+        return fs::path(m_sandbox->app_data_folder()) / "Zorvaline/Zorvaline Demo/Demo";
+    }
+};
+
+TEST_F(StartTest, TheProgramReachesTheMainMenuRunsTheButtonAndEndsOnEscape) {
+    copy_run_folder(LUMO_RUN_DIR);
+    ASSERT_TRUE(fs::exists(program() / "main.pak"));
+    ASSERT_FALSE(fs::exists(program() / "data/skin_en.xml")); // only in the archive
+    const std::string texts = file_bytes(program() / "data/en.xml");
+
+    Seen first = run_to_escape();
+    ASSERT_TRUE(first.menu_reached) << "the main menu was never shown";
+    EXPECT_FALSE(first.timed_out);
+    EXPECT_EQ(first.result, 0);
+    save(first.shown, "start_main_menu.png");
+    save(first.clicked, "start_main_menu_clicked.png");
+    expect_main_menu(first.shown);
+    EXPECT_EQ(first.title, L"Zorvaline");
+    EXPECT_EQ(first.name, L"Player");
+    EXPECT_EQ(first.players, 7);
+    EXPECT_TRUE(first.scroll_bar);
+    EXPECT_FALSE(first.change_effect); // the demo has no change animation
+
+    // The click ran the button's callback: the title tells it, and the frame shows the new text.
+    EXPECT_EQ(first.text_after_click, L"The button was pressed. Press Escape to leave.");
+    expect_main_menu(first.clicked);
+    EXPECT_NE(first.shown.pixels, first.clicked.pixels);
+    for (const char* state : k_sound_states)
+        EXPECT_TRUE(
+            fs::exists(program() / "data/sounds" / ("button_" + std::string(state) + ".wav")))
+            << state;
+
+    // Every declared key stands in the application configuration once, the seeded values kept.
+    const fs::path config = program() / "config/config.cfg.xml";
+    zorva::lumo::ConfigStore& store = zorva::lumo::app_config();
+    ASSERT_TRUE(store.load(config.string()));
+    EXPECT_FALSE(store.sync_values()) << "a declared key was missing from the saved file";
+    for (const auto& [name, section] : store.sections()) {
+        std::set<std::string> seen_names;
+        for (const zorva::lumo::ConfigEntry& entry : section)
+            EXPECT_TRUE(seen_names.insert(entry.name).second) << name << "/@" << entry.name;
+    }
+    for (const char* key :
+         {"user_config_defaults/@full_screen", "user_config_defaults/@acceleration_3d",
+          "user_config_defaults/@custom_cursors"})
+        EXPECT_EQ(store.get(key, std::string()), "false") << key;
+    for (const char* key : {"data/@path", "data/@music_playlist", "music/@fadein_speed",
+                            "music/@fadeout_speed", "debug/@cheating", "screen/@lx"})
+        EXPECT_TRUE(store.exists(key)) << key;
+    // The player list and the user configuration lie in the product's folder; the language
+    // file is left alone.
+    EXPECT_TRUE(fs::exists(app_data_product() / "saves/profiles.dat"));
+    EXPECT_TRUE(fs::exists(app_data_product() / "config/config_user.cfg.xml"));
+    EXPECT_EQ(file_bytes(program() / "data/en.xml"), texts);
+}
+
+// A close message asks first: the question goes on top as a modal screen, a second close adds
+// nothing, "cancel" goes back to the menu, and "ok" ends the program.
+TEST_F(StartTest, ClosingTheWindowAsksFirst) {
+    copy_run_folder(LUMO_RUN_DIR);
+    int confirmations_seen = 0;
+    bool modal = false;
+    std::size_t stack_after_first_close = 0, stack_after_second_close = 0;
+    bool menu_back_after_cancel = false;
+    win::PresentedFrame question;
+    int phase = 0;
+    int phase_tick = 0;
+    const Seen seen = run_program([&](GameApp& app, int since, win::testing::ScriptedInput& input) {
+        auto* confirm = dynamic_cast<ConfirmCloseGameScreen*>(top_of(app));
+        const std::size_t stack = app.game_screen_system()->screens().size();
+        if (phase == 0 && since == 3) {
+            input.close();
+            phase = 1;
+        } else if (phase == 1 && confirm) {
+            ++confirmations_seen;
+            modal = confirm->is_modal();
+            stack_after_first_close = stack;
+            input.close();
+            phase = 2;
+            phase_tick = since;
+        } else if (phase == 2 && since == phase_tick + 5) {
+            stack_after_second_close = stack;
+            question = win::presented_frame();
+            if (!confirm)
+                return false;
+            const auto [x, y] = middle_of(confirm->cancel_button());
+            input.move(x, y);
+            input.click(0, x, y);
+            phase = 3;
+            phase_tick = since;
+        } else if (phase == 3 && since == phase_tick + 5) {
+            menu_back_after_cancel = dynamic_cast<MainMenuScreen*>(top_of(app)) != nullptr;
+            input.close();
+            phase = 4;
+        } else if (phase == 4 && confirm) {
+            ++confirmations_seen;
+            const auto [x, y] = middle_of(confirm->ok_button());
+            input.move(x, y);
+            input.click(0, x, y);
+            return false;
+        }
+        return true;
+    });
+    ASSERT_TRUE(seen.menu_reached);
+    EXPECT_FALSE(seen.timed_out);
+    EXPECT_EQ(seen.result, 0);
+    EXPECT_EQ(confirmations_seen, 2);
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(stack_after_first_close, 2u);
+    EXPECT_EQ(stack_after_second_close, 2u);
+    EXPECT_TRUE(menu_back_after_cancel);
+    // The question over the dimmed menu: its buttons' plates where the skin puts them.
+    save(question, "start_close_question.png");
+    ASSERT_EQ(question.width, 1024);
+    for (const int x : {332, 532})
+        EXPECT_TRUE(lumo_test::near_pixel(
+            at(question, x + k_plate_x, 170 + k_button_height / 2),
+            png_pixel("buttons/default/normal.png", k_plate_x, k_button_height / 2), 8))
+            << "a plate at " << x;
+    EXPECT_GT(count_near(question, 332, 170, 360, k_button_height, 0xFAFAFF), 80);
+    EXPECT_GT(count_near(question, 437, 120, 300, 40, 0xFAFAFF), 20);
+    // The menu behind is dimmed: its background is darker than it is drawn alone.
+    const std::uint32_t behind = at(question, 20, 20);
+    const std::uint32_t alone = png_pixel("main/background.png", 20, 20) | 0xFF000000u;
+    EXPECT_LT(behind & 0xFF, alone & 0xFF);
+}
+
+// With the exit picture: confirming shows it and the program goes on; a key on it ends the
+// program, and so does a close message while it is on top.
+TEST_F(StartTest, TheExitPictureIsShownBeforeTheProgramEnds) {
+    copy_run_folder(LUMO_RUN_DIR);
+    write_exit_picture();
+    for (const bool by_key : {true, false}) {
+        SCOPED_TRACE(by_key ? "a key on the picture" : "a close message over the picture");
+        bool picture_on_top = false;
+        win::PresentedFrame shown;
+        int phase = 0, phase_tick = 0;
+        const Seen seen =
+            run_program([&](GameApp& app, int since, win::testing::ScriptedInput& input) {
+                zorva::lumo::BasicScreen* top = top_of(app);
+                if (phase == 0 && since == 3) {
+                    input.key(win::input::key::escape); // the menu's exit, which asks
+                    phase = 1;
+                } else if (phase == 1 && dynamic_cast<zorva::game::gui::ScreenWithImage*>(top)) {
+                    picture_on_top = true;
+                    phase = 2;
+                    phase_tick = since;
+                } else if (phase == 2 && since == phase_tick + 5) {
+                    EXPECT_FALSE(app.exit_requested());
+                    shown = win::presented_frame();
+                    if (by_key)
+                        input.key(win::input::key::space);
+                    else
+                        input.close();
+                    return false;
+                }
+                return true;
+            });
+        EXPECT_TRUE(picture_on_top);
+        EXPECT_FALSE(seen.timed_out);
+        EXPECT_EQ(seen.result, 0);
+        ASSERT_EQ(shown.width, 1024);
+        if (by_key)
+            save(shown, "start_exit_picture.png");
+        EXPECT_EQ(count_near(shown, 0, 0, k_picture_width, k_picture_height, k_picture_colour),
+                  k_picture_width * k_picture_height);
+    }
+}
+
+// The link of "survival.xml" goes to the shell at exit, and only a web address.
+TEST_F(StartTest, TheSurvivalLinkIsOpenedAtExitWhenItIsAWebAddress) {
+    copy_run_folder(LUMO_RUN_DIR);
+    struct Case {
+        const char* what;
+        const char* file;
+        std::vector<std::string> opened;
+        bool refused_logged;
+    };
+    const Case cases[] = {
+        {"a web address",
+         "<root><a link=\"https://example.invalid/\"/></root>",
+         {"https://example.invalid/"},
+         false},
+        {"upper case",
+         "<root><a link=\"HTTP://example.invalid/x\"/></root>",
+         {"HTTP://example.invalid/x"},
+         false},
+        {"a root without children", "<root link=\"https://example.invalid/\"/>", {}, false},
+        {"an empty link", "<root><a link=\"\"/></root>", {}, false},
+        {"a local program", "<root><a link=\"/bin/true\"/></root>", {}, true},
+        {"a file address", "<root><a link=\"file:///bin/true\"/></root>", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_sandbox->write_file((program() / "survival.xml").string(), c.file);
+        m_shell_script->clear();
+        zorva::testing::LogCapture log;
+        const Seen seen = run_program([](GameApp&, int since, win::testing::ScriptedInput& input) {
+            if (since < 3)
+                return true;
+            // WinMain shuts every log level until a level file opens them: as one does.
+            zorva::master_log_levels().raise(7, std::numeric_limits<std::int32_t>::max());
+            zorva::default_log_levels().raise(7, std::numeric_limits<std::int32_t>::max());
+            input.key(win::input::key::escape);
+            return false;
+        });
+        EXPECT_EQ(seen.result, 0);
+        std::vector<std::string> opened;
+        for (const win::ShellRequest& request : m_shell_script->requests()) {
+            EXPECT_EQ(request.verb, "open");
+            opened.push_back(request.file);
+        }
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(log.count("survival link not opened"), c.refused_logged ? 1u : 0u);
+    }
+}
+
+// Without "data/properties.xml" the program cannot name itself: the error box says why, the
+// process ends with -1 and the language texts are not written.
+TEST_F(StartTest, WithoutThePropertiesFileTheStartFailsWithItsReason) {
+    copy_run_folder(LUMO_RUN_DIR);
+    fs::remove(program() / "data/properties.xml");
+    const std::string texts = file_bytes(program() / "data/en.xml");
+    const Seen seen =
+        run_program([](GameApp&, int, win::testing::ScriptedInput&) { return false; });
+    EXPECT_FALSE(seen.menu_reached);
+    EXPECT_EQ(seen.result, -1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].text.find("Cannot open data/properties.xml"), std::string::npos)
+        << boxes()[0].text;
+    EXPECT_EQ(file_bytes(program() / "data/en.xml"), texts);
+}
+
+// A failure after the main loop (here the save of the language texts) is reported too, and the
+// process ends with -1 instead of leaving the entry point through an exception.
+TEST_F(StartTest, AFailureAfterTheMainLoopIsReported) {
+    struct FailingSave : zorva::lumo::TextsSaveListener {
+        void on_texts_saving() override { throw std::runtime_error("the disk went away"); }
+        void on_texts_saved() override {}
+    };
+    copy_run_folder(LUMO_RUN_DIR);
+    ASSERT_FALSE(lose_pressed_text().empty());
+    FailingSave failing;
+    Seen seen;
+    const Seen run = run_program([&](GameApp& app, int since, win::testing::ScriptedInput& input) {
+        if (since == 1)
+            zorva::lumo::skin().add_texts_save_listener(&failing);
+        return click_then_escape(seen)(app, since, input);
+    });
+    EXPECT_TRUE(run.menu_reached);
+    EXPECT_EQ(run.result, -1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].text.find("the disk went away"), std::string::npos) << boxes()[0].text;
+}
+
+// Initialisation fills the software rasterizer's table and installs its front end.
+TEST_F(StartTest, InitialisationSetsUpTheTriangleRasterizer) {
+    copy_run_folder(LUMO_RUN_DIR);
+    for (auto& entry : Lumo::triangle_drawers)
+        entry.store(nullptr);
+    const Lumo::TriangleStripRasterizer previous = Lumo::set_triangle_strip_rasterizer(nullptr);
+    Lumo::TriangleDrawer copy = nullptr, none_16 = nullptr;
+    std::vector<std::uint32_t> drawn(8 * 8, 0);
+    const Seen seen = run_program([&](GameApp&, int, win::testing::ScriptedInput& input) {
+        copy = Lumo::triangle_drawers[16].load();
+        none_16 = Lumo::triangle_drawers[96].load();
+        Lumo::MemoryImage texture;
+        const std::uint32_t texels[4] = {0xFF204060, 0xFF204060, 0xFF204060, 0xFF204060};
+        texture.set_bits(texels, 2, 2, true);
+        const Lumo::RasterVertex triangle[3] = {{0, 0, 0, 0, 0}, {8, 0, 1, 0, 0}, {0, 8, 0, 1, 0}};
+        Lumo::rasterize_triangle_strip(triangle, 3, &texture, Lumo::Color(255, 255, 255, 255), 0,
+                                       Lumo::Rect(0, 0, 8, 8), drawn.data(), 32, 0x8888, false,
+                                       false);
+        input.key(win::input::key::escape);
+        return false;
+    });
+    Lumo::set_triangle_strip_rasterizer(previous);
+    EXPECT_EQ(seen.result, 0);
+    EXPECT_EQ(copy, Lumo::draw_tri_32_tex);
+    EXPECT_EQ(none_16, Lumo::draw_tri_16_none);
+    EXPECT_EQ(drawn[0], 0xFF204060u);
+    EXPECT_EQ(drawn[6], 0xFF204060u);
+    EXPECT_EQ(drawn[7], 0u);
+}
+
+// Without its run folder the program cannot start: the error box says why, and the process ends
+// with a failure status.
+TEST_F(StartTest, AStartUpFailureIsReportedAndEndsWithAFailureStatus) {
+    zorva::lumo::testing::reset_sounds();
+    zorva::lumo::testing::reset_paths();
+    const int result =
+        WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(boxes().size(), 1u);
+}
+
+TEST_F(StartTest, TheChangeAnimationBesideTheDataInstallsTheScreenChangeEffect) {
+    copy_run_folder(LUMO_RUN_DIR);
+    const fs::path folder = program() / "data/Gui/Effects/ChangeScreenEffect";
+    fs::create_directories(folder);
+    {
+        zorva::io::OFStream file;
+        ASSERT_TRUE(file.open((folder / "animation.a3d").string().c_str(), 0x12, 13));
+        a3d_test::animation_of_length(1.0f)->write(file);
+    }
+    const Seen seen = run_to_escape();
+    ASSERT_TRUE(seen.menu_reached);
+    EXPECT_TRUE(seen.change_effect);
+    EXPECT_FALSE(seen.timed_out);
+    EXPECT_EQ(seen.result, 0);
+}
+
+// A text the screen asked for and the language file lacked is written back at exit, where a
+// translator finds it.
+TEST_F(StartTest, ATextCreatedWhileRunningIsSavedIntoTheLanguageFile) {
+    copy_run_folder(LUMO_RUN_DIR);
+    const fs::path texts = program() / "data/en.xml";
+    const std::string without = lose_pressed_text();
+    ASSERT_FALSE(without.empty());
+    const Seen seen = run_to_escape();
+    ASSERT_TRUE(seen.menu_reached);
+    EXPECT_EQ(seen.text_after_click, L"");
+    const std::string saved = file_bytes(texts);
+    EXPECT_NE(saved, without);
+    EXPECT_NE(saved.find("pressed"), std::string::npos);
+    EXPECT_NE(saved.find("Welcome to the first screen."), std::string::npos);
+}
+
+TEST_F(StartTest, PropertyFilesAreSavedOnlyWhenTheirManagerChanged) {
+    copy_run_folder(LUMO_RUN_DIR);
+    const fs::path common = program() / "data/properties.xml";
+    const fs::path language = program() / "data/properties_en.xml";
+    const std::string shipped_common = file_bytes(common);
+    const std::string shipped_language = file_bytes(language);
+    ASSERT_TRUE(run_to_escape().menu_reached);
+    // The first start registers the values the skin gave and writes both files, keeping the
+    // shipped ones beside them.
+    for (const auto& [file, shipped] :
+         {std::pair{common, shipped_common}, std::pair{language, shipped_language}}) {
+        fs::path backup = file;
+        backup += ".bak";
+        ASSERT_TRUE(fs::exists(backup)) << file;
+        EXPECT_EQ(file_bytes(backup), shipped) << file;
+        fs::remove(backup);
+    }
+    const std::string written_common = file_bytes(common);
+    const std::string written_language = file_bytes(language);
+    EXPECT_NE(written_language.find("position=\"432; 400\""), std::string::npos);
+    // The product's name and version still read from the rewritten file.
+    zorva::lumo::XmlAttributesReader product;
+    ASSERT_TRUE(product.load(common.string()));
+    EXPECT_EQ(product.value_or_empty("app/@ProdName"), "Zorvaline Demo");
+
+    // Nothing changed: nothing is saved.
+    ASSERT_TRUE(run_to_escape().menu_reached);
+    EXPECT_FALSE(fs::exists(program() / "data/properties.xml.bak"));
+    EXPECT_FALSE(fs::exists(program() / "data/properties_en.xml.bak"));
+    EXPECT_EQ(file_bytes(common), written_common);
+    EXPECT_EQ(file_bytes(language), written_language);
+
+    // A file that lost the button's set: the manager registers it again and saves, leaving .bak.
+    std::string without = written_language;
+    const std::size_t start = without.find("<start");
+    ASSERT_NE(start, std::string::npos);
+    without.erase(start, without.find("/>", start) + 2 - start);
+    m_sandbox->write_file(language.string(), without);
+    ASSERT_TRUE(run_to_escape().menu_reached);
+    EXPECT_EQ(file_bytes(program() / "data/properties_en.xml.bak"), without);
+    EXPECT_NE(file_bytes(language).find("<start"), std::string::npos);
+}
+
+// The text spots' holders under the common skin's prefix leave the language manager at exit,
+// so its file is saved without them; the other holders stay.
+TEST_F(StartTest, TheTextSpotHoldersLeaveTheLanguagePropertiesAtExit) {
+    copy_run_folder(LUMO_RUN_LOOSE_DIR);
+    m_sandbox->write_file((program() / "data/common_skin.xml").string(),
+                          "<menu><game score_initial=\"0\"/>"
+                          "<textspotprop_path value=\"menu/main/ti\"/></menu>");
+    ASSERT_TRUE(run_to_escape().menu_reached);
+    const std::string saved = file_bytes(program() / "data/properties_en.xml");
+    EXPECT_EQ(saved.find("824; 60"), std::string::npos) << saved; // the menu's title's size
+    EXPECT_NE(saved.find("<start"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<confirm-close-game"), std::string::npos) << saved;
+}
+
+TEST_F(StartTest, ThePackedAndTheLooseRunFolderShowTheSameScreen) {
+    copy_run_folder(LUMO_RUN_DIR);
+    const Seen packed = run_to_escape();
+    ASSERT_TRUE(packed.menu_reached);
+
+    fs::remove_all(program());
+    fs::create_directories(program());
+    copy_run_folder(LUMO_RUN_LOOSE_DIR);
+    ASSERT_FALSE(fs::exists(program() / "main.pak"));
+    ASSERT_TRUE(fs::exists(program() / "data/skin_en.xml"));
+    const Seen loose = run_to_escape();
+    ASSERT_TRUE(loose.menu_reached) << "the loose run folder never showed the menu";
+    save(loose.shown, "start_main_menu_loose.png");
+    EXPECT_EQ(loose.result, 0);
+    expect_main_menu(loose.shown);
+    EXPECT_EQ(loose.shown.pixels, packed.shown.pixels);
+}
+
+// The committed pictures are what the generator draws.
+TEST_F(StartTest, TheDemoPicturesAreRemadeUnchanged) {
+    const fs::path remade = fs::path(m_sandbox->temp_folder()) / "data";
+    ASSERT_TRUE(demo_pictures::write_pictures(remade));
+    for (const std::string& file : demo_pictures::picture_files()) {
+        const std::string committed = file_bytes(fs::path(LUMO_DATA_DIR) / file);
+        ASSERT_FALSE(committed.empty()) << file;
+        EXPECT_EQ(file_bytes(remade / file), committed) << file << " differs from what is drawn";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// "100 50" reads as (100, 0): every position, size, offset and colour of data/ is written with
+// "; " between its numbers, as many as the kind has.
+TEST(DemoData, EveryPointSizeAndColourIsWrittenWithSemicolons) {
+    const std::regex attribute(R"re(\b(position|dimensions|offset|color)\s*=\s*"([^"]*)")re");
+    const std::regex pair(R"(-?\d+; -?\d+)");
+    const std::regex colour(R"(\d+; \d+; \d+(; \d+)?)");
+    int values = 0;
+    for (const auto& entry : fs::directory_iterator(LUMO_DATA_DIR)) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        const std::string text = file_bytes(entry.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), attribute), end; it != end; ++it) {
+            const std::string kind = (*it)[1];
+            const std::string value = (*it)[2];
+            EXPECT_TRUE(std::regex_match(value, kind == "color" ? colour : pair))
+                << entry.path().filename() << ": " << kind << "=\"" << value << "\"";
+            ++values;
+        }
+    }
+    EXPECT_GT(values, 0) << "no position or colour found in " << LUMO_DATA_DIR;
+}
+
+} // namespace
