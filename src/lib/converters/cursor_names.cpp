@@ -37,4 +37,8 @@ std::string cursor_type_to_string(int cursor_type) {
     return enum_to_string(k_cursor_type_names, k_cursor_types_num, cursor_type, true);
 }
 
+int cursor_type_from_string(const std::string& text) {
+    return enum_from_string(k_cursor_type_names, k_cursor_types_num, text, true);
+}
+
 } // namespace zorva::game::lib

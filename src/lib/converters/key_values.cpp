@@ -31,4 +31,9 @@ float float_by_key_string(const lumo::XmlAttributesReader& reader, const std::st
     return float_by_key(reader, key, 0.0f);
 }
 
+float float_attribute(const lumo::XmlAttributesReader& reader, const std::string& key,
+                      float default_value, bool required) {
+    return attribute_by_key<float>(reader, key, default_value, required);
+}
+
 } // namespace zorva::game::lib

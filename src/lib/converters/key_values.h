@@ -20,6 +20,10 @@ float float_by_key(const lumo::XmlAttributesReader& reader, const std::string& k
                    float default_value);
 // Default 0.
 float float_by_key_string(const lumo::XmlAttributesReader& reader, const std::string& key);
+// The default when the key is missing, reported when required; a text that is no number raises
+// "Cannot convert value to float".
+float float_attribute(const lumo::XmlAttributesReader& reader, const std::string& key,
+                      float default_value, bool required);
 
 // For bool, int, unsigned int and float: the converted value, or the default when the key is
 // missing; a missing required key is reported.

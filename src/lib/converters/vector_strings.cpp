@@ -1,5 +1,7 @@
 #include "lib/converters/vector_strings.h"
 
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "zorva/log/LogChannel.h"
 
 #include <charconv>
@@ -86,20 +88,48 @@ float leading_float(const std::string& text) {
     return float_at_(text);
 }
 
+bool split_two_ints(const std::string& text, Vector2I& out) {
+    out = {int_at_(text), int_at_(after_separator_(text, 1))};
+    return text.find(';') != std::string::npos;
+}
+
+bool split_two_floats(const std::string& text, Vector2F& out) {
+    out = {float_at_(text), float_at_(after_separator_(text, 1))};
+    return text.find(';') != std::string::npos;
+}
+
 Vector2I vector2i_from_string(const std::string& text, bool report) {
-    if (report && text.find(';') == std::string::npos)
+    Vector2I pair;
+    if (!split_two_ints(text, pair) && report)
         ZORVA_EXPECT_MSG(false, "incorrect string for Vector2I: " + text);
-    return {int_at_(text), int_at_(after_separator_(text, 1))};
+    return pair;
 }
 
 Vector2F vector2f_from_string(const std::string& text, bool report) {
-    if (report && text.find(';') == std::string::npos)
+    Vector2F pair;
+    if (!split_two_floats(text, pair) && report)
         ZORVA_EXPECT_MSG(false, "incorrect string for Vector2F: " + text);
-    return {float_at_(text), float_at_(after_separator_(text, 1))};
+    return pair;
+}
+
+Vector2I vector2i_from_skin_common(const std::string& skin_path, const std::string& attr_name) {
+    const std::string text = lumo::skin_common().string_value(skin_path, attr_name, "");
+    ZORVA_EXPECT_MSG(!text.empty(), "Empty value for Vector2I in skin_common. skin_path = " +
+                                        skin_path + " attr_name = " + attr_name);
+    return vector2i_from_string(text, true);
 }
 
 Rgb rgb_from_string(const std::string& text) {
     return {int_at_(text), int_at_(after_separator_(text, 1)), int_at_(after_separator_(text, 2))};
+}
+
+math::Vector3<float> vector3f_from_string(const std::string& text) {
+    return {float_at_(text), float_at_(after_separator_(text, 1)),
+            float_at_(after_separator_(text, 2))};
+}
+
+Lumo::Color to_color(const Rgb& rgb) {
+    return Lumo::Color(rgb.red, rgb.green, rgb.blue, 255);
 }
 
 } // namespace zorva::game::lib

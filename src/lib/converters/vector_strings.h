@@ -4,7 +4,9 @@
 // second number read after the first ";"; a colour "r;g;b".
 #pragma once
 
+#include "framework/graphics/drawing/Color.h"
 #include "zorva/math/Vector2.h"
+#include "zorva/math/Vector3.h"
 
 #include <string>
 
@@ -31,7 +33,18 @@ float leading_float(const std::string& text);
 // the numbers read are kept either way, so "12" gives (12, 0).
 Vector2I vector2i_from_string(const std::string& text, bool report);
 Vector2F vector2f_from_string(const std::string& text, bool report);
+// The common skin's attribute under the path read as a pair, with reporting; an empty or
+// missing value is reported with the path and the attribute.
+Vector2I vector2i_from_skin_common(const std::string& skin_path, const std::string& attr_name);
 // A missing part is 0; nothing is reported.
 Rgb rgb_from_string(const std::string& text);
+// "x;y;z" read as the colour is; a missing part is 0.
+math::Vector3<float> vector3f_from_string(const std::string& text);
+// The pair read as vector2i_from_string reads it, silently; the answer is whether the text
+// holds a ";".
+bool split_two_ints(const std::string& text, Vector2I& out);
+bool split_two_floats(const std::string& text, Vector2F& out);
+// Opaque.
+Lumo::Color to_color(const Rgb& rgb);
 
 } // namespace zorva::game::lib

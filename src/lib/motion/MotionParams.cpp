@@ -15,10 +15,15 @@ void MotionParams::load_from_skin(lumo::Skin& skin, const std::string& path) {
     back_accel_abs = skin.float_value_or_default(path, "back_accel_abs", 100.0f);
 }
 
+bool MotionParams::exists_in_skin(lumo::Skin& skin, const std::string& path) {
+    return skin.attribute_exist(path, "accel_abs") && skin.attribute_exist(path, "speed_max_abs") &&
+           skin.attribute_exist(path, "back_accel_abs");
+}
+
 void MotionParams::load_from_xml(const lumo::XmlAttributesReader& reader, const std::string& path) {
-    accel_abs = attribute_by_key<float>(reader, path + "/@accel_abs", 0.0f, true);
-    speed_max_abs = attribute_by_key<float>(reader, path + "/@speed_max_abs", 0.0f, true);
-    back_accel_abs = attribute_by_key<float>(reader, path + "/@back_accel_abs", 0.0f, true);
+    accel_abs = float_attribute(reader, path + "/@accel_abs", 0.0f, true);
+    speed_max_abs = float_attribute(reader, path + "/@speed_max_abs", 0.0f, true);
+    back_accel_abs = float_attribute(reader, path + "/@back_accel_abs", 0.0f, true);
 }
 
 void MotionParams::write(io::OStream& stream) const {

@@ -25,6 +25,8 @@ struct MotionParams {
 
     // "accel_abs", "speed_max_abs" and "back_accel_abs" under the path, each 100 when missing.
     void load_from_skin(lumo::Skin& skin, const std::string& path);
+    // Whether the skin has all three under the path.
+    static bool exists_in_skin(lumo::Skin& skin, const std::string& path);
     // path + "/@accel_abs" and the others; a missing key is reported and reads as 0.
     void load_from_xml(const lumo::XmlAttributesReader& reader, const std::string& path);
 

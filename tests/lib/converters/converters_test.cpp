@@ -5,6 +5,7 @@
 #include "lib/converters/cursor_names.h"
 #include "lib/converters/enum_strings.h"
 #include "lib/converters/key_values.h"
+#include "lib/converters/node_children.h"
 #include "lib/converters/time_value_keys.h"
 #include "lib/converters/vector_strings.h"
 #include "lumo/xml/XmlAttributesReader.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -81,6 +83,15 @@ TEST(CursorNamesTest, TheTableOfTwentyFourNames) {
     EXPECT_TRUE(logged(capture, "EXPECT: Not exists enum value = 4294967295")) << capture.text();
 }
 
+TEST(CursorNamesTest, NamesToTypesCaseSensitively) {
+    LogCapture capture;
+    EXPECT_EQ(lib::cursor_type_from_string("hand"), 1);
+    EXPECT_EQ(lib::cursor_type_from_string("obj_items_hide"), 23);
+    EXPECT_EQ(capture.text(), "");
+    EXPECT_EQ(lib::cursor_type_from_string("Hand"), 24);
+    EXPECT_TRUE(logged(capture, "EXPECT: Not exists enum string = Hand\n")) << capture.text();
+}
+
 TEST(VectorStringsTest, PairsAndColoursAsATable) {
     struct Case {
         const char* text;
@@ -127,6 +138,42 @@ TEST(VectorStringsTest, PairsAndColoursAsATable) {
     EXPECT_EQ(lib::leading_float("-0.25e1;"), -2.5f);
     EXPECT_EQ(lib::leading_float(".5"), 0.5f);
     EXPECT_EQ(lib::leading_int("  -7 apples"), -7);
+}
+
+TEST(VectorStringsTest, SplitsAnswerWhetherASemicolonIsThere) {
+    struct Case {
+        const char* text;
+        bool split;
+        lib::Vector2I ints;
+        lib::Vector2F floats;
+    };
+    for (const Case& c : {
+             Case{"3;4", true, {3, 4}, {3, 4}},
+             Case{"34", false, {34, 0}, {34, 0}},
+             Case{" 7 ; 8", true, {7, 8}, {7, 8}},
+             Case{"1.5;", true, {1, 0}, {1.5f, 0}},
+             Case{";", true, {0, 0}, {0, 0}},
+             // Out of the int range the nearest bound, as strtol gives it.
+             Case{"99999999999;-99999999999", true, {2147483647, -2147483647 - 1}, {1e11f, -1e11f}},
+         }) {
+        SCOPED_TRACE(c.text);
+        LogCapture capture;
+        lib::Vector2I ints{9, 9};
+        lib::Vector2F floats{9, 9};
+        EXPECT_EQ(lib::split_two_ints(c.text, ints), c.split);
+        EXPECT_EQ(lib::split_two_floats(c.text, floats), c.split);
+        EXPECT_EQ(ints, c.ints);
+        EXPECT_EQ(floats, c.floats);
+        EXPECT_EQ(capture.text(), ""); // the splits never report
+    }
+
+    EXPECT_EQ(lib::vector3f_from_string("1;2.5"), (zorva::math::Vector3<float>{1, 2.5f, 0}));
+    EXPECT_EQ(lib::vector3f_from_string(" -1 ; 2 ; 3.25 ;9"),
+              (zorva::math::Vector3<float>{-1, 2, 3.25f}));
+    EXPECT_EQ(lib::vector3f_from_string(""), (zorva::math::Vector3<float>{}));
+    const Lumo::Color color = lib::to_color({10, 20, 30});
+    EXPECT_EQ(color.to_argb(), 0xFF0A141Eu);
+    EXPECT_EQ(lib::to_color(lib::rgb_from_string("99999999999;1;2")).m_red, 2147483647);
 }
 
 TEST(StrDupLessTest, OrdersByTextWhateverOrderTheTextsWerePooledIn) {
@@ -180,6 +227,22 @@ TEST_F(KeyValuesTest, ValuesWithTheirDefaultsAndRequiredKeys) {
     }
 }
 
+TEST_F(KeyValuesTest, FloatAttributesReportMissingRequiredKeysAndRaiseOnText) {
+    read("<a f=\"-1.5\" bad=\"abc\"/>");
+    LogCapture capture;
+    EXPECT_EQ(lib::float_attribute(m_reader, "a/@f", 7, true), -1.5f);
+    EXPECT_EQ(lib::float_attribute(m_reader, "a/@none", 7, false), 7.0f);
+    EXPECT_EQ(capture.text(), "");
+    EXPECT_EQ(lib::float_attribute(m_reader, "k", 7, true), 7.0f);
+    EXPECT_TRUE(logged(capture, "EXPECT: Not exists value for: k\n")) << capture.text();
+    try {
+        lib::float_attribute(m_reader, "a/@bad", 0, true);
+        ADD_FAILURE() << "no error";
+    } catch (const std::domain_error& error) {
+        EXPECT_STREQ(error.what(), "Cannot convert value to float");
+    }
+}
+
 TEST_F(KeyValuesTest, TimeValueKeysStopAtTheFirstIncompleteKeyAndTheWriterAppends) {
     read("<keys><key_0 time=\"0\" value=\"1.5\"/><key_1 time=\"2\" value=\"-3\"/>"
          "<key_2 time=\"4\"/><key_3 time=\"5\" value=\"6\"/></keys>"
@@ -205,6 +268,67 @@ TEST_F(KeyValuesTest, TimeValueKeysStopAtTheFirstIncompleteKeyAndTheWriterAppend
     EXPECT_EQ(node.children[1]->attributes.at("value"), L"2");
     EXPECT_EQ(node.children[2]->attributes.at("time"), L"0.1");
     EXPECT_EQ(node.children[2]->attributes.at("value"), L"1.23457e+06");
+}
+
+TEST(NodeChildrenTest, FindChildTakesTheFirstOfTheName) {
+    zorva::lumo::xml::Node node;
+    zorva::lumo::xml::add_child(node, "other");
+    const auto first = zorva::lumo::xml::add_child(node, "item");
+    const auto second = zorva::lumo::xml::add_child(node, "item");
+    EXPECT_EQ(lib::find_child(node, "item"), first);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(lib::first_child_named(node, "item"), first);
+    EXPECT_EQ(lib::find_child(node, "none"), nullptr);
+}
+
+class SetChildAttributeTest : public lumo_test::LumoTest {
+protected:
+    zorva::lumo::xml::XmlNodeReader document(const std::string& text) {
+        put("doc.xml", text);
+        zorva::lumo::xml::XmlNodeReader doc;
+        EXPECT_TRUE(doc.load("doc.xml"));
+        return doc;
+    }
+};
+
+TEST_F(SetChildAttributeTest, AMissingChildIsAddedToTheRoot) {
+    auto doc = document("<config><sound volume=\"1\"/></config>");
+    lib::set_child_attribute(doc, "screen", "lx", "800");
+    const auto& root = *doc.nodes().front();
+    ASSERT_EQ(root.children.size(), 2u);
+    EXPECT_EQ(root.children[1]->name, "screen");
+    EXPECT_EQ(root.children[1]->attributes, (std::map<std::string, std::wstring>{{"lx", L"800"}}));
+    lib::set_child_attribute(doc, "screen", "lx", "1024");
+    EXPECT_EQ(root.children.size(), 2u);
+    EXPECT_EQ(root.children[1]->attributes.at("lx"), L"1024");
+}
+
+TEST_F(SetChildAttributeTest, APathReachesTheFirstChildAtEachLevel) {
+    auto doc = document("<r><a><b x=\"1\"/><b x=\"2\"/></a><a><b x=\"3\"/></a></r>");
+    const auto& root = *doc.nodes().front();
+    const auto first_b = root.children[0]->children[0];
+    lib::set_child_attribute(doc, "a/b", "x", "9");
+    EXPECT_EQ(first_b->attributes.at("x"), L"9");
+    lib::set_child_attribute(doc, "a\\b", "y", "\xE0"); // cp1251
+    EXPECT_EQ(first_b->attributes.at("y"), L"\u0430");
+    EXPECT_EQ(root.children[0]->children[1]->attributes.at("x"), L"2");
+    EXPECT_EQ(root.children[1]->children[0]->attributes.at("x"), L"3");
+    EXPECT_EQ(root.children.size(), 2u);
+
+    // Each missing level is a node of its own.
+    lib::set_child_attribute(doc, "a/c/d", "z", "1");
+    const auto c = lib::find_child(*root.children[0], "c");
+    ASSERT_TRUE(c);
+    ASSERT_TRUE(lib::find_child(*c, "d"));
+    EXPECT_EQ(lib::find_child(*c, "d")->attributes.at("z"), L"1");
+}
+
+TEST(SetChildAttribute, ADocumentWithoutARootIsReported) {
+    zorva::lumo::xml::XmlNodeReader empty;
+    LogCapture capture;
+    lib::set_child_attribute(empty, "screen", "lx", "800");
+    EXPECT_TRUE(logged(capture, "EXPECT: node\n")) << capture.text();
+    EXPECT_TRUE(empty.nodes().empty());
 }
 
 } // namespace

@@ -96,6 +96,15 @@ TEST_F(MotionParamsLoadTest, XmlReadsTheThreeKeysAndReportsEachMissingOne) {
     EXPECT_EQ(zorva::testing::count_logged(log, "Not exists value for: "), 2u);
 }
 
+TEST_F(MotionParamsLoadTest, ExistsInSkinOnlyWithAllThree) {
+    put("common_skin.xml", "<menu><all accel_abs=\"1\" speed_max_abs=\"2\" back_accel_abs=\"3\"/>"
+                           "<no_max accel_abs=\"1\" back_accel_abs=\"3\"/></menu>");
+    zorva::lumo::Skin& skin = common_skin();
+    EXPECT_TRUE(MotionParams::exists_in_skin(skin, "menu/all"));
+    EXPECT_FALSE(MotionParams::exists_in_skin(skin, "menu/no_max"));
+    EXPECT_FALSE(MotionParams::exists_in_skin(skin, "menu/none"));
+}
+
 // Runs the motion in steps of dt until it completes; the values it passed through.
 std::vector<float> run(Motion1D& motion, float dt, int max_steps = 10000) {
     std::vector<float> values;
@@ -157,6 +166,37 @@ TEST(Motion1DTest, SpeedRisesByAccelStepsAndKeepsToItsCap) {
     EXPECT_TRUE(motion.complete());
 }
 
+// 26 steps speeding up by 6.4 each, braking from 76.8 on, and the ninth braking step lands on
+// the target: a braking test that rounds otherwise moves the start of braking.
+TEST(Motion1DTest, TheStandardRunTakesItsPinnedSteps) {
+    Motion1D motion;
+    motion.start(0, 100, {200, 300, 400});
+    float previous_speed = 0;
+    int accelerating = 0;
+    bool braked = false;
+    const std::vector<float> values = run(motion, 0.032f);
+    Motion1D replay;
+    replay.start(0, 100, {200, 300, 400});
+    for (std::size_t i = 0; i + 1 < values.size(); ++i) {
+        replay.update(0.032f);
+        const float speed = replay.speed();
+        if (speed > previous_speed) {
+            EXPECT_FALSE(braked) << i; // no speeding up once braking began
+            EXPECT_NEAR(speed - previous_speed, 6.4f, 1e-4f) << i;
+            ++accelerating;
+        } else {
+            braked = true;
+        }
+        EXPECT_LE(speed, 300.0f);
+        previous_speed = speed;
+    }
+    EXPECT_TRUE(braked);
+    EXPECT_EQ(accelerating, 26);
+    EXPECT_EQ(values.size(), 35u);
+    EXPECT_EQ(motion.value(), 100.0f);
+    EXPECT_EQ(motion.speed(), 0.0f);
+}
+
 TEST(Motion1DTest, StillMotionsAndEmptySteps) {
     Motion1D idle;
     EXPECT_FALSE(idle.active());
@@ -192,6 +232,17 @@ TEST(Motion1DTest, ARedirectKeepsTheSpeedAndASetValueOnARunningMotionIsReported)
     EXPECT_GT(motion.value(), value); // still going the old way
     run(motion, 0.032f);
     EXPECT_EQ(motion.value(), -50.0f);
+
+    // A target that is not a number counts as backwards; the speed stays.
+    Motion1D nan_target;
+    nan_target.start(0, 10, {1, 1, 1});
+    nan_target.update(0.5f);
+    const float nan_speed = nan_target.speed();
+    nan_target.set_target(NAN);
+    EXPECT_EQ(nan_target.speed(), nan_speed);
+    EXPECT_FALSE(nan_target.complete());
+    nan_target.update(0.5f);
+    EXPECT_LT(nan_target.speed(), nan_speed); // accelerating backwards
 
     zorva::testing::LogCapture log;
     motion.set_value(7);
@@ -229,6 +280,11 @@ TEST(Motion1DTest, RecordRoundTripsAndReadsItsHandMadeBytes) {
     Motion1D old;
     ASSERT_TRUE(read_record(std::string("\x00", 1) + numbers + std::string("\x01", 1), old));
     EXPECT_FALSE(old.active());
+    Motion1D started;
+    started.start(3, 4, {1, 1, 1});
+    ASSERT_TRUE(read_record(std::string("\x00", 1) + numbers + std::string("\x01", 1), started));
+    EXPECT_TRUE(started.active());
+    EXPECT_EQ(started.value(), 0.5f);
     EXPECT_TRUE(old.complete());
     EXPECT_EQ(old.value(), 0.5f);
 
