@@ -1,5 +1,5 @@
 #include "framework/graphics/drawing/recording_image.h"
-#include "lumo/gui/skin_fixture.h"
+#include "lib/images_fixture.h"
 #include "zorva/log_capture.h"
 
 #include "framework/graphics/drawing/Graphics.h"
@@ -30,15 +30,11 @@ using zorva::game::lib::ImagesCache;
 using zorva::game::lib::UniversalDrawer;
 using DrawerBox = zorva::math::Box2<float>;
 
-class DrawerTest : public lumo_test::SkinTest {
+class DrawerTest : public lib_test::ImagesTest {
 protected:
-    void SetUp() override {
-        SkinTest::SetUp();
-        language_skin();
-    }
     // A w × h PNG below the current folder, of one colour or of the rows' colours.
-    void put_png(const std::string& relative, int width, int height,
-                 const std::function<std::uint32_t(int y)>& row = nullptr) const {
+    void put_picture(const std::string& relative, int width, int height,
+                     const std::function<std::uint32_t(int y)>& row = nullptr) const {
         std::filesystem::create_directories(std::filesystem::path(native(relative)).parent_path());
         auto image = ImageLib::Image::create(width, height);
         for (std::int64_t i = 0; i < image->pixel_count(); ++i)
@@ -48,24 +44,15 @@ protected:
     // The sandbox folder of the drawer's pictures: a still, an a3d animation, and a path that
     // has both.
     void put_pictures() const {
-        put_png("data/pics/pic.png", 20, 10);
+        put_picture("data/pics/pic.png", 20, 10);
         put_a3d("data/pics/anim.a3d");
-        put_png("data/pics/both.png", 2, 2);
+        put_png("data/pics/both.png");
         put_a3d("data/pics/both.a3d");
     }
-    // One of the committed a3d files below the current folder.
-    void put_a3d(const std::string& relative) const {
-        std::filesystem::create_directories(std::filesystem::path(native(relative)).parent_path());
-        std::filesystem::copy_file(std::string(LUMO_FIXTURES_DIR) + "/a3d/anim_v4.a3d",
-                                   native(relative),
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
-
-    zorva::testing::LogCapture m_log;
 };
 
 TEST_F(DrawerTest, AnImageIsPreferredToAnAnimationOfThePath) {
-    put_png("data/pics/both.png", 2, 2);
+    put_png("data/pics/both.png");
     put_a3d("data/pics/both.a3d");
     for (bool with_cache : {true, false}) {
         SCOPED_TRACE(with_cache);
@@ -99,7 +86,7 @@ TEST_F(DrawerTest, AnAnimationIsFoundThroughTheA3dRetry) {
 }
 
 TEST_F(DrawerTest, AStillImageUsesTheIntegerDrawOnlyAtWholePositions) {
-    put_png("data/pics/dot.png", 2, 2);
+    put_png("data/pics/dot.png");
     UniversalDrawer drawer;
     ASSERT_TRUE(drawer.load("data/pics/dot.png", nullptr, false));
     Lumo::testing::RecordingImage target(100, 100);
@@ -116,7 +103,7 @@ TEST_F(DrawerTest, AStillImageUsesTheIntegerDrawOnlyAtWholePositions) {
 }
 
 TEST_F(DrawerTest, AColourOtherThanWhiteTintsTheImageAndTheContextIsRestored) {
-    put_png("data/pics/dot.png", 2, 2);
+    put_png("data/pics/dot.png");
     UniversalDrawer drawer;
     ASSERT_TRUE(drawer.load("data/pics/dot.png", nullptr, false));
     Lumo::testing::RecordingImage target(100, 100);
@@ -147,7 +134,7 @@ TEST_F(DrawerTest, FindingNothingIsReportedOnlyWhenAsked) {
 }
 
 TEST_F(DrawerTest, TheCacheAnswersAPathItHoldsWithoutLoadingAgain) {
-    put_png("data/pics/dot.png", 2, 2);
+    put_png("data/pics/dot.png");
     ImagesCache cache;
     const auto image = cache.load_image("data/pics/dot.png");
     ASSERT_TRUE(image);
@@ -156,8 +143,8 @@ TEST_F(DrawerTest, TheCacheAnswersAPathItHoldsWithoutLoadingAgain) {
     // A failed load is kept as well, unless asked not to.
     EXPECT_FALSE(cache.load_image("data/pics/late.png"));
     EXPECT_FALSE(cache.load_image("data/pics/later.png", true));
-    put_png("data/pics/late.png", 2, 2);
-    put_png("data/pics/later.png", 2, 2);
+    put_png("data/pics/late.png");
+    put_png("data/pics/later.png");
     EXPECT_FALSE(cache.load_image("data/pics/late.png"));
     EXPECT_TRUE(cache.load_image("data/pics/later.png"));
 }
@@ -236,7 +223,7 @@ TEST_F(DrawerTest, AnUntintedUnforcedStillLeavesTheContextAlone) {
 }
 
 TEST_F(DrawerTest, AOnePixelImageShowsTheFloatDrawInTheDestination) {
-    put_png("data/pics/px.png", 1, 1, [](int) { return 0xFFFF8020u; });
+    put_picture("data/pics/px.png", 1, 1, [](int) { return 0xFFFF8020u; });
     UniversalDrawer drawer;
     ASSERT_TRUE(drawer.load("data/pics/px", nullptr, false));
     Lumo::MemoryImage frame;
@@ -439,8 +426,9 @@ TEST_F(DrawerTest, TheBoxOfEachContent) {
 // For a look: a two-frame strip played by a drawer, at its first and its second frame, and a
 // tinted still beside them.
 TEST_F(DrawerTest, DrawerFramesPicture) {
-    put_png("data/pics/strip.png", 20, 10, [](int y) { return y < 5 ? 0xFFD02020u : 0xFF2040D0u; });
-    put_png("data/pics/pic.png", 20, 10, [](int) { return 0xFFFFFFFFu; });
+    put_picture("data/pics/strip.png", 20, 10,
+                [](int y) { return y < 5 ? 0xFFD02020u : 0xFF2040D0u; });
+    put_picture("data/pics/pic.png", 20, 10, [](int) { return 0xFFFFFFFFu; });
     UniversalDrawer first, second, tinted;
     ASSERT_TRUE(first.load("data/pics/strip", nullptr, false));
     ASSERT_TRUE(second.load("data/pics/strip", nullptr, false));
