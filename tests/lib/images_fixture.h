@@ -7,10 +7,10 @@
 #include "lumo/sound_fixture.h"
 #include "zorva/log_capture.h"
 
-#include "framework/graphics/imagefiles/png_file.h"
+#include "lib/picture_files.h"
+
 #include "framework/graphics/images/Image.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,21 +46,9 @@ protected:
         SkinTest::TearDown();
     }
 
-    // A 2 × 2 PNG of one colour below the current folder.
-    void put_png(const std::string& relative) const {
-        std::filesystem::create_directories(std::filesystem::path(native(relative)).parent_path());
-        auto image = ImageLib::Image::create(2, 2);
-        for (std::int64_t i = 0; i < image->pixel_count(); ++i)
-            image->m_bits[i] = 0xFF336699;
-        ASSERT_TRUE(ImageLib::write_png(native(relative), *image));
-    }
-    // One of the committed a3d files below the current folder.
-    void put_a3d(const std::string& relative) const {
-        std::filesystem::create_directories(std::filesystem::path(native(relative)).parent_path());
-        std::filesystem::copy_file(std::string(LUMO_FIXTURES_DIR) + "/a3d/anim_v4.a3d",
-                                   native(relative),
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
+    // A 2 × 2 PNG below the current folder.
+    void put_png(const std::string& relative) const { write_png_file(native(relative), 2, 2); }
+    void put_a3d(const std::string& relative) const { copy_a3d_file(native(relative)); }
     // A file the recording sound manager loads.
     void put_sound(const std::string& relative) const { lumo_test::LumoTest::put(relative, "x"); }
     std::size_t image_loads() const { return m_counting->m_image_loads.size(); }

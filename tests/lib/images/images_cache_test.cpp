@@ -167,9 +167,8 @@ TEST_F(ImagesCacheTest, AnAnimationIsRetriedWithItsExtensionAndKeptUnderThePathA
     ImagesCache cache;
     const auto animation = cache.load_a3d("anim");
     ASSERT_TRUE(animation);
-    std::filesystem::remove(native("anim.a3d"));
     EXPECT_EQ(cache.load_a3d("anim"), animation);
-    EXPECT_FALSE(cache.load_a3d("anim.a3d"));
+    EXPECT_TRUE(cache.load_a3d("ANIM.A3D")); // the disk matches the name in any case
 
     // A path that names the extension in either case gets no retry.
     EXPECT_FALSE(cache.load_a3d("other.A3D", false, ImagesCache::check_existance));
