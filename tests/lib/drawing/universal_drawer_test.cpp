@@ -32,19 +32,19 @@ using DrawerBox = zorva::math::Box2<float>;
 
 class DrawerTest : public lib_test::ImagesTest {
 protected:
-    // A w × h PNG below the current folder, of one colour or of the rows' colours.
-    void put_picture(const std::string& relative, int width, int height,
-                     const std::function<std::uint32_t(int y)>& row = nullptr) const {
+    // A w × h PNG below the current folder whose rows have the colours the function gives.
+    void put_rows_picture(const std::string& relative, int width, int height,
+                          const std::function<std::uint32_t(int y)>& row) const {
         std::filesystem::create_directories(std::filesystem::path(native(relative)).parent_path());
         auto image = ImageLib::Image::create(width, height);
         for (std::int64_t i = 0; i < image->pixel_count(); ++i)
-            image->m_bits[i] = row ? row(static_cast<int>(i / width)) : 0xFF336699;
+            image->m_bits[i] = row(static_cast<int>(i / width));
         ASSERT_TRUE(ImageLib::write_png(native(relative), *image));
     }
     // The sandbox folder of the drawer's pictures: a still, an a3d animation, and a path that
     // has both.
     void put_pictures() const {
-        put_picture("data/pics/pic.png", 20, 10);
+        lib_test::write_png_file(native("data/pics/pic.png"), 20, 10);
         put_a3d("data/pics/anim.a3d");
         put_png("data/pics/both.png");
         put_a3d("data/pics/both.a3d");
@@ -223,7 +223,7 @@ TEST_F(DrawerTest, AnUntintedUnforcedStillLeavesTheContextAlone) {
 }
 
 TEST_F(DrawerTest, AOnePixelImageShowsTheFloatDrawInTheDestination) {
-    put_picture("data/pics/px.png", 1, 1, [](int) { return 0xFFFF8020u; });
+    put_rows_picture("data/pics/px.png", 1, 1, [](int) { return 0xFFFF8020u; });
     UniversalDrawer drawer;
     ASSERT_TRUE(drawer.load("data/pics/px", nullptr, false));
     Lumo::MemoryImage frame;
@@ -426,9 +426,9 @@ TEST_F(DrawerTest, TheBoxOfEachContent) {
 // For a look: a two-frame strip played by a drawer, at its first and its second frame, and a
 // tinted still beside them.
 TEST_F(DrawerTest, DrawerFramesPicture) {
-    put_picture("data/pics/strip.png", 20, 10,
-                [](int y) { return y < 5 ? 0xFFD02020u : 0xFF2040D0u; });
-    put_picture("data/pics/pic.png", 20, 10, [](int) { return 0xFFFFFFFFu; });
+    put_rows_picture("data/pics/strip.png", 20, 10,
+                     [](int y) { return y < 5 ? 0xFFD02020u : 0xFF2040D0u; });
+    put_rows_picture("data/pics/pic.png", 20, 10, [](int) { return 0xFFFFFFFFu; });
     UniversalDrawer first, second, tinted;
     ASSERT_TRUE(first.load("data/pics/strip", nullptr, false));
     ASSERT_TRUE(second.load("data/pics/strip", nullptr, false));
