@@ -1,11 +1,13 @@
 // Sound and music tests: an application whose sound manager records what it is asked and
-// "loads" a name when a ".wav" or ".ogg" of it lies on disk, with instances that play until a test
-// ends them; and the fixture files of tests/fixtures/sound copied into the sandbox.
+// "loads" a name when a ".wav" or ".ogg" of it lies in the archive or on disk, with instances that
+// play until a test ends them; and the fixture files of tests/fixtures/sound copied into the
+// sandbox.
 #pragma once
 
 #include "lumo/lumo_fixture.h"
 
 #include "framework/app/LumoAppBase.h"
+#include "framework/services/archive/pak.h"
 #include "framework/services/sound/DSoundManager.h"
 #include "framework/services/sound/SoundInstance.h"
 #include "lumo/sound/sound_functions.h"
@@ -77,8 +79,7 @@ public:
         for (int id = 0; id < k_max_sounds; ++id)
             if (m_paths[id] == path)
                 return id;
-        if (!zorva::file_exists((path + ".wav").c_str()) &&
-            !zorva::file_exists((path + ".ogg").c_str()))
+        if (!pak_file_exists((path + ".wav").c_str()) && !pak_file_exists((path + ".ogg").c_str()))
             return -1;
         for (int id = k_max_sounds - 1; id >= 0; --id)
             if (m_paths[id].empty()) {

@@ -5,15 +5,18 @@
 
 namespace zorva::game::lib {
 
-int system_cursor_of(int lumo_cursor) {
+int system_cursor_of(int cursor_type) {
     namespace number = Lumo::cursor_number;
-    switch (lumo_cursor) {
-    case number::arrow:
-    case number::hand:
-    case number::dragging:
-    case number::text:
-        return lumo_cursor;
-    case number::none:
+    switch (cursor_type) {
+    case 0: // "pointer"
+        return number::arrow;
+    case 1: // "hand"
+        return number::hand;
+    case 2: // "dragging"
+        return number::dragging;
+    case 3: // "text"
+        return number::text;
+    case 11: // "dyn_obj_in_separate_window_change"
         return -1;
     default:
         ZORVA_EXPECT(false);

@@ -1,11 +1,12 @@
-// The game's cursor type that stands for a cursor number of the framework, so that the game can
-// draw its own picture of the cursor a widget asked the framework for.
+// Which of the game's cursor types the framework can show as a system cursor, asked by the
+// cursor manager and the game desktop before they draw a cursor picture of their own.
 #pragma once
 
 namespace zorva::game::lib {
 
-// Arrow, hand, dragging and text are the types 0 to 3; "none" is -1 (no cursor); any other
-// number is reported and gives the pointer, 0.
-int system_cursor_of(int lumo_cursor);
+// "pointer", "hand", "dragging" and "text" (types 0 to 3) are the framework's cursors of the
+// same numbers; "dyn_obj_in_separate_window_change" (11) has none, -1; any other type is
+// reported and gives the pointer, 0.
+int system_cursor_of(int cursor_type);
 
 } // namespace zorva::game::lib

@@ -311,9 +311,7 @@ TextTooltip::TextTooltip(const std::string& skin_path, const std::wstring& text)
     try {
         shown.set_font(language.font(skin_path + "/font"));
     } catch (...) {
-        // A tooltip stays readable without its skin font.
-        m_text->fallback_font =
-            std::make_unique<Lumo::SysFont>(Lumo::g_app, "SansSerif", 14, 0, false, false, false);
+        m_text->fallback_font = make_tooltip_fallback_font();
         shown.set_font(m_text->fallback_font.get());
     }
     shown.set_color(language.color(skin_path + "/text"));
@@ -377,6 +375,10 @@ void TextTooltip::lay_out_text_() {
 
 std::shared_ptr<Control> make_text_tooltip(const std::string& skin_path, const std::wstring& text) {
     return std::make_shared<TextTooltip>(skin_path, text);
+}
+
+std::unique_ptr<Lumo::SysFont> make_tooltip_fallback_font() {
+    return std::make_unique<Lumo::SysFont>(Lumo::g_app, "SansSerif", 14, 0, false, false, false);
 }
 
 } // namespace zorva::lumo

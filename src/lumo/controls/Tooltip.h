@@ -13,7 +13,8 @@
 
 namespace Lumo {
 class Image;
-}
+class SysFont;
+} // namespace Lumo
 
 namespace zorva::lumo {
 
@@ -93,5 +94,9 @@ private:
 };
 
 std::shared_ptr<Control> make_text_tooltip(const std::string& skin_path, const std::wstring& text);
+
+// The 14-point "SansSerif" system font that keeps a tooltip's text readable when the skin has no
+// font for it.
+std::unique_ptr<Lumo::SysFont> make_tooltip_fallback_font();
 
 } // namespace zorva::lumo

@@ -1,5 +1,6 @@
 // The bipartite matching: which pairs the search order picks, the release and the reachable
 // listing, and the soft checks of a matching used out of order.
+#include "lib/matching/matching_access.h"
 #include "zorva/log_capture.h"
 
 #include "lib/matching/maximum_bipartite_matching.h"
@@ -9,17 +10,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace zorva::game::lib::maximum_bipartite_matching {
-
-// Reads and sets the state that no sequence of calls reaches.
-struct MatchingTestAccess {
-    static int x_match(const Matching& m, int x) { return m.m_x_match[std::size_t(x)]; }
-    static int y_match(const Matching& m, int y) { return m.m_y_match[std::size_t(y)]; }
-    static void set_size(Matching& m, unsigned size) { m.m_matching_size = size; }
-};
-
-} // namespace zorva::game::lib::maximum_bipartite_matching
 
 namespace {
 

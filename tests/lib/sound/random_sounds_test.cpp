@@ -1,5 +1,6 @@
 // Numbered sound sets: which files are members, which one plays, and the archive asked before
 // the disk.
+#include "lib/archive_fixture.h"
 #include "lumo/sound_fixture.h"
 
 #include "framework/services/archive/pak.h"
@@ -51,6 +52,18 @@ TEST_F(RandomSoundsTest, PlaysTheMemberTheGeneratorDraws) {
     EXPECT_EQ(played, std::set<std::string>(names.begin(), names.end()));
 }
 
+TEST_F(RandomSoundsTest, ASetOfThreeUnderSeedOnePlaysTheThird) {
+    put_wav("sfx/three.wav");
+    put("sfx/three_0.ogg", fixture("click.wav"));
+    put_wav("sfx/three_1.wav");
+    EXPECT_EQ(play_sound_rand_files_existent("sfx/three"),
+              (Names{"sfx/three", "sfx/three_0", "sfx/three_1"}));
+    win::srand(1); // the first draw is 41, and 41 % 3 is 2
+    play_sound_rand("sfx/three");
+    ASSERT_FALSE(m_sounds.m_asked.empty());
+    EXPECT_EQ(m_sounds.m_asked.back(), "sfx\\three_1");
+}
+
 TEST_F(RandomSoundsTest, AnEmptySetPlaysTheFirstNumberSilently) {
     play_sound_rand("sfx/quiet");
     ASSERT_FALSE(m_sounds.m_asked.empty());
@@ -71,51 +84,38 @@ TEST_F(RandomSoundsTest, AnyExtensionOnDiskButOnlyFilesAndTheGivenExtension) {
     EXPECT_TRUE(file_with_any_ext_exists("a.b/c"));
 }
 
-// An archive that knows names only: every other operation finds nothing.
-class NamesPak : public PakInterfaceBase {
-public:
-    explicit NamesPak(Names names) : m_names(std::move(names)) {}
-
-    PakFileHandle* fopen(const char*, const char*) override { return nullptr; }
-    int fclose(PakFileHandle*) override { return 0; }
-    int fseek(PakFileHandle*, std::int32_t, int) override { return -1; }
-    std::int32_t ftell(PakFileHandle*) override { return -1; }
-    std::size_t fread(void*, std::size_t, std::size_t, PakFileHandle*) override { return 0; }
-    int fgetc(PakFileHandle*) override { return -1; }
-    std::uint16_t fgetwc(PakFileHandle*) override { return 0xFFFF; }
-    int ungetc(int, PakFileHandle*) override { return -1; }
-    char* fgets(char*, int, PakFileHandle*) override { return nullptr; }
-    int feof(PakFileHandle*) override { return 1; }
-    bool file_exists(const char*) override { return false; }
-    bool is_in_archive(const char*) override { return false; }
-    bool any_ext_exists(const std::string& path) override {
-        asked.push_back(path);
-        for (const std::string& name : m_names)
-            if (name.rfind(path, 0) == 0)
-                return true;
-        return false;
-    }
-    win::HANDLE find_first_file(const char*, win::WIN32_FIND_DATAA*) override {
-        return win::INVALID_HANDLE_VALUE;
-    }
-    bool find_next_file(win::HANDLE, win::WIN32_FIND_DATAA*) override { return false; }
-    bool find_close(win::HANDLE) override { return true; }
-
-    Names asked;
-
-private:
-    Names m_names;
-};
-
 TEST_F(RandomSoundsTest, TheArchiveIsAskedFirstAndTheDiskAfterIt) {
-    NamesPak pak({"sfx/packed_0.ogg", "sfx/packed_1.ogg"});
-    ASSERT_TRUE(pak_register(&pak));
     put_wav("sfx/packed_2.wav");
-    const Names members = play_sound_rand_files_existent("sfx/packed");
-    pak_unregister(&pak);
-    // The archive answers for its names by their beginning: the base counts as well.
-    EXPECT_EQ(members, (Names{"sfx/packed", "sfx/packed_0", "sfx/packed_1", "sfx/packed_2"}));
-    EXPECT_EQ(pak.asked.front(), "sfx/packed");
+    Names members;
+    {
+        lib_test::SandboxArchive pak(native("main.pak"),
+                                     {"sfx\\packed_0.ogg", "sfx\\packed_1.ogg"});
+        members = play_sound_rand_files_existent("sfx/packed");
+        // The archive alone answers by a name's beginning.
+        EXPECT_TRUE(file_with_any_ext_exists("sfx/packed"));
+    }
+    EXPECT_EQ(members, (Names{"sfx/packed_0", "sfx/packed_1", "sfx/packed_2"}));
+}
+
+// Only numbered members packed: the base is no member, so no play writes a silent base file
+// into the data folder.
+TEST_F(RandomSoundsTest, PackedMembersAloneNeverMakeASilentFile) {
+    lib_test::SandboxArchive pak(
+        native("main.pak"), {"sounds\\click_0.ogg", "sounds\\click_1.ogg", "sounds\\click_10.ogg",
+                             "sounds\\tap_0.ogg", "sounds\\tap_10.ogg", "sounds\\dir.x\\y.ogg"});
+    EXPECT_EQ(play_sound_rand_files_existent("sounds/click"),
+              (Names{"sounds/click_0", "sounds/click_1"}));
+    // "tap_1" is no member because "tap_10" is packed; "dir" is a folder.
+    EXPECT_EQ(play_sound_rand_files_existent("sounds/tap"), Names{"sounds/tap_0"});
+    EXPECT_EQ(play_sound_rand_files_existent("sounds/dir"), Names{});
+    win::srand(7);
+    std::set<std::string> played;
+    for (int play = 0; play < 100; ++play) {
+        play_sound_rand("sounds/click");
+        played.insert(m_sounds.m_asked.back());
+    }
+    EXPECT_EQ(played, (std::set<std::string>{"sounds\\click_0", "sounds\\click_1"}));
+    EXPECT_FALSE(has("sounds"));
 }
 
 } // namespace

@@ -214,7 +214,8 @@ math::Matrix4 AnimationRender::get_transformation() const {
 void AnimationRender::draw(Lumo::Graphics& graphics) {
     if (m_animation)
         m_animation->render(graphics, get_transformation(), m_time, m_color.m_red, m_color.m_green,
-                            m_color.m_blue, m_color.m_alpha, m_draw_mode, m_filter);
+                            m_color.m_blue, m_color.m_alpha,
+                            m_blend_mode != -1 ? m_blend_mode : m_draw_mode, m_filter);
 }
 
 math::Box2<float> AnimationRender::out_box() const {

@@ -69,6 +69,11 @@ public:
     void set_mirror(bool mirror) { m_mirror = mirror; }
     // -1 draws each material in its own mode.
     void set_draw_mode(std::int32_t mode) { m_draw_mode = mode; }
+    std::int32_t draw_mode() const { return m_draw_mode; }
+    // A draw mode for the draws to come that outranks the draw mode (pixel tests set it for one
+    // draw and restore it); -1 leaves the choice to the draw mode.
+    void set_blend_mode(std::int32_t mode) { m_blend_mode = mode; }
+    std::int32_t blend_mode() const { return m_blend_mode; }
     // -1 draws every chunk, a draw mode only the materials of that mode.
     std::int32_t material_filter() const { return m_filter; }
     void set_material_filter(std::int32_t filter) { m_filter = filter; }
@@ -96,7 +101,8 @@ private:
     Lumo::Color m_color{255, 255, 255, 255};
     bool m_mirror = false;
     std::shared_ptr<Animation> m_animation;
-    std::int32_t m_draw_mode = -1;
+    std::int32_t m_draw_mode = -1;  // the override of the materials' own modes
+    std::int32_t m_blend_mode = -1; // outranks m_draw_mode while not -1
     std::int32_t m_filter = -1;
     std::vector<PlayingSound> m_playing; // sounds this instance started
 };

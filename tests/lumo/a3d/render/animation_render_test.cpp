@@ -82,6 +82,31 @@ TEST(AnimationRenderTest, LengthPlacementBoxAndDrawing) {
     EXPECT_TRUE(screen.calls.empty());
 }
 
+TEST(AnimationRenderTest, TheBlendValueOutranksTheDrawModeWhileSet) {
+    AnimationRender render;
+    render.set_animation(animation_of_length(1));
+    EXPECT_EQ(render.blend_mode(), -1);
+    EXPECT_EQ(render.draw_mode(), -1);
+    render.set_draw_mode(0);
+    EXPECT_EQ(render.draw_mode(), 0);
+    a3d_test::RecordingTarget screen(100, 100);
+    Lumo::Graphics graphics(&screen);
+    struct Case {
+        std::int32_t blend, draw, drawn;
+    } const cases[] = {{1, 0, 1}, {0, 1, 0}, {-1, 0, 0}, {-1, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.blend << " over " << c.draw);
+        render.set_blend_mode(c.blend);
+        render.set_draw_mode(c.draw);
+        EXPECT_EQ(render.blend_mode(), c.blend);
+        EXPECT_EQ(render.draw_mode(), c.draw);
+        screen.calls.clear();
+        render.draw(graphics);
+        ASSERT_EQ(screen.calls.size(), 1u);
+        EXPECT_EQ(screen.calls[0].mode, c.drawn);
+    }
+}
+
 TEST(AnimationRenderTest, ThePixelAtAScaledAndMirroredPoint) {
     Lumo::init_triangle_drawers();
     auto animation = animation_of_length(1, 0xFFFF0000);
