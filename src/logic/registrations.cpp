@@ -8,9 +8,9 @@
 #include "logic/game/BonusesForGoodPlay.h"
 #include "logic/game/GameMessage.h"
 #include "logic/game/GameReaction.h"
-#include "logic/game/ObjsTooltipsManager.h"
 #include "logic/game/ModeSearchDifferences.h"
 #include "logic/game/ModeSearchPairs.h"
+#include "logic/game/ObjsTooltipsManager.h"
 #include "logic/marking/NecessaryObjectsDifferences.h"
 #include "logic/marking/NecessaryObjectsImages.h"
 #include "logic/marking/NecessaryObjectsKeys.h"
@@ -69,7 +69,7 @@ ConfigValueReadOnly<bool> g_check_empty_places("debug/@check_empty_places", fals
 ConfigValueReadOnly<bool> g_check_places_in_window("debug/@check_places_in_window", false);
 // "debug/@play_mode_prefer" is read by the level marking's choice of the play parameters.
 // "debug/@create_empty_wav_for_event_sound" is read by the material objects' reactions.
-// The level filling by titles declares its "debug/@check_level_complete_ability" where it reads it.
+// "debug/@check_level_complete_ability" is read by the completion check and the fillings.
 // "game/@objs_box_search_size" is read by the object map (its first declaration).
 // "debug/@disable_auto_mission_complete" is read by the mission's update.
 // The persons.
