@@ -9,7 +9,6 @@
 namespace logic_startup {
 
 inline const std::vector<const char*> k_config_keys = {
-    "debug/@check_level_complete_ability",
     "screen/@ly",
     "debug/@decrease_calculations_in_debug_build",
     "debug/@tutor_lessons_info_clear",

@@ -10,6 +10,7 @@
 #include "logic/objects/MaterialObj.h"
 #include "logic/objects/ObjsMap.h"
 #include "logic/tasks/TasksListPairs.h"
+#include "logic/tasks/may_pair.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/OStream.h"
 #include "zorva/io/ref_streams.h"
@@ -94,20 +95,8 @@ bool ModeSearchPairs::is_pair(const MaterialObj* obj0, const MaterialObj* obj1,
     }
     const ObjData* data_0 = obj0->obj_data();
     const ObjData* data_1 = obj1->obj_data();
-    if (!data_0 || !data_1 || data_0->kind == ObjDataKind::dynamic_obj ||
-        data_1->kind == ObjDataKind::dynamic_obj)
-        return false;
-    if (!presentation_0->takeable || !presentation_1->takeable)
-        return false;
-    switch (task_mode) {
-    case 0:
-        return presentation_0->title_key == presentation_1->title_key;
-    case 1:
-        return presentation_0->title_key == presentation_1->title_key &&
-               presentation_0->keys == presentation_1->keys;
-    default:
-        return false;
-    }
+    return data_0 && data_1 &&
+           may_pair(*data_0, *presentation_0, *data_1, *presentation_1, task_mode);
 }
 
 void listen_to_takes(Game& game, GamePacketClient& client, GamePacketSender::Handler on_take) {

@@ -2,6 +2,7 @@
 
 #include "logic/marking/attribute_numbers.h"
 
+#include "logic/game/Game.h"
 #include "logic/objects/ObjCreationData.h"
 #include "logic/tasks/TaskList.h"
 #include "lumo/xml/XmlNodeReader.h"
@@ -47,6 +48,12 @@ void NecessaryObjects::read_xml(const lumo::xml::XmlNodeReader& document, const 
         return;
     num = decimal_attribute(*num_text);
     output_group = decimal_attribute(*output_group_text);
+}
+
+const ObjsDataManager* NecessaryObjects::game_objs_data(const Game& game) {
+    const std::shared_ptr<ObjsDataManager>& manager = game.objs_data_manager();
+    ZORVA_EXPECT(manager);
+    return manager.get();
 }
 
 void NecessaryObjects::apply_score_groups(const ObjsDataManager&, const lumo::xml::XmlNodeReader&,

@@ -69,6 +69,11 @@ public:
 
     std::int32_t num = 0;          // task elements the filling puts into the task list
     std::int32_t output_group = 0; // the task list's group they go to: 0 main, 1 bonus
+
+protected:
+    // The game's object data, which is all the kinds ask of the game; null (reported) when the
+    // game has none.
+    static const ObjsDataManager* game_objs_data(const Game& game);
 };
 
 } // namespace zorva::game::logic

@@ -3,6 +3,7 @@
 #include "logic/game/obj_refs.h"
 #include "logic/game/title_elements_from_keys.h"
 #include "logic/marking/attribute_numbers.h"
+#include "logic/marking/listed_values.h"
 #include "logic/marking/presentation_lookups.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objdata/PresentationData.h"
@@ -27,25 +28,7 @@ namespace {
 constexpr std::uint8_t k_titles_version = 1;
 
 using marking_detail::decimal_attribute;
-
-// The "obj" + n attributes up to the first missing number, then the "title_key" of every "obj"
-// child that has one.
-std::vector<std::string> listed_title_keys_(const lumo::xml::Node& node) {
-    std::vector<std::string> keys;
-    for (int n = 0;; ++n) {
-        const std::wstring* key = lumo::xml::find_attribute(node, "obj" + std::to_string(n));
-        if (!key)
-            break;
-        keys.push_back(to_narrow_string(*key));
-    }
-    for (const lumo::xml::NodePtr& child : node.children) {
-        if (child->name != "obj")
-            continue;
-        if (const std::wstring* key = lumo::xml::find_attribute(*child, "title_key"))
-            keys.push_back(to_narrow_string(*key));
-    }
-    return keys;
-}
+using marking_detail::listed_values;
 
 // The element's type, or k_task_element_types_num when a damaged record gave a by-title or
 // compound-complete type to an element of another kind.
@@ -146,7 +129,7 @@ void NecessaryObjectsTitles::read_xml(const lumo::xml::XmlNodeReader& document,
     m_dialogs.clear();
     m_messages.clear();
     if (lumo::xml::NodePtr node = document.find_node(path)) {
-        task_elements = title_elements_from_keys(listed_title_keys_(*node));
+        task_elements = title_elements_from_keys(listed_values(*node, "title_key"));
         for (const lumo::xml::NodePtr& child : node->children) {
             if (child->name != "task_element")
                 continue;
@@ -185,25 +168,18 @@ void NecessaryObjectsTitles::apply_score_groups(const ObjsDataManager& objs_data
     lumo::xml::NodePtr node = document.find_node(path);
     if (!node)
         return;
-    for (const lumo::xml::NodePtr& child : node->children) {
-        if (child->name != "obj")
-            continue;
-        const std::wstring* key = lumo::xml::find_attribute(*child, "title_key");
-        const std::wstring* group = lumo::xml::find_attribute(*child, "score_group");
-        if (!key || !group)
-            continue;
-        const std::string title_key = to_narrow_string(*key);
-        const BasicStrDup title(title_key);
-        auto place = std::find_if(places.begin(), places.end(), [&](const Place& candidate) {
-            return has_presentation_with_title_of(objs_data_manager,
-                                                  candidate.m_obj_creation_data.obj_name, title);
+    marking_detail::for_each_score_group(
+        *node, "title_key", [&](const std::string& title_key, std::int32_t score_group) {
+            const BasicStrDup title(title_key);
+            auto place = std::find_if(places.begin(), places.end(), [&](const Place& candidate) {
+                return has_presentation_with_title_of(
+                    objs_data_manager, candidate.m_obj_creation_data.obj_name, title);
+            });
+            if (place == places.end())
+                ZORVA_EXPECT_MSG(false, k_head + title_key + k_tail);
+            else
+                place->set_score_group(score_group);
         });
-        if (place == places.end()) {
-            ZORVA_EXPECT_MSG(false, k_head + title_key + k_tail);
-            continue;
-        }
-        place->set_score_group(decimal_attribute(*group));
-    }
 }
 
 } // namespace zorva::game::logic

@@ -100,10 +100,13 @@ TEST_F(NecessaryObjectsTest, TheBaseReadsBothValuesOrNeither) {
 }
 
 TEST_F(NecessaryObjectsTest, TheBaseRecordIsNineBytes) {
-    const std::string bytes = Bytes().text(std::string(1, '\0')).u32(0xFFFFFFFF).u32(2).str();
+    // The by-title kind's own part, with no elements, follows the base's nine bytes.
+    const std::string titles_part = record_of(NecessaryObjectsTitles()).substr(9);
+    const std::string bytes =
+        Bytes().text(std::string(1, '\0')).u32(0xFFFFFFFF).u32(2).text(titles_part).str();
     zorva::io::MemBuf buffer;
     zorva::testing::fill(buffer, bytes);
-    NecessaryObjectsKeys kind;
+    NecessaryObjectsTitles kind;
     {
         zorva::io::IStream in(&buffer);
         kind.read(in);
@@ -293,8 +296,7 @@ TEST_F(NecessaryObjectsTest, ScoreGroupsGoToTheFirstPlaceShowingTheTitle) {
 
 using KindsInGameTest = logic_test::MarkingGameTest;
 
-// Each kind is saved under its own class name and read back as the same kind; the four whose
-// filling is still to come refuse to write XML, check or fill, and accept their data.
+// Each kind is saved under its own class name and read back as the same kind.
 TEST_F(KindsInGameTest, EveryKindReadsBackAsItselfThroughTheBase) {
     const std::vector<std::shared_ptr<NecessaryObjects>> kinds = {
         std::make_shared<NecessaryObjectsTitles>(), std::make_shared<NecessaryObjectsKeys>(),
@@ -317,20 +319,6 @@ TEST_F(KindsInGameTest, EveryKindReadsBackAsItselfThroughTheBase) {
         ASSERT_TRUE(back);
         EXPECT_EQ(typeid(*back), typeid(*kind));
         EXPECT_EQ(back->num, 5);
-    }
-    const std::vector<Place> places;
-    for (std::size_t i = 1; i < kinds.size(); ++i) {
-        const NecessaryObjects& kind = *kinds[i];
-        zorva::lumo::xml::XmlNodeReader document;
-        GeneratedLevelObjs result;
-        EXPECT_EQ(logic_test::error_text([&] { kind.write_xml(document, k_node); }),
-                  "NOT IMPLEMENTED");
-        EXPECT_EQ(logic_test::error_text([&] { kind.check_marking(*m_game, places); }),
-                  "NOT IMPLEMENTED");
-        EXPECT_EQ(logic_test::error_text(
-                      [&] { kind.generate_objs(result, *m_game, places, {}, 0.0f, 0.0f); }),
-                  "NOT IMPLEMENTED");
-        EXPECT_TRUE(kind.is_data_correct(manager()));
     }
 }
 

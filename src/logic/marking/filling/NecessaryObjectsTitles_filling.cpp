@@ -112,8 +112,7 @@ TaskElementsChooser::Selection choose_task_elements(const TaskElementsChooser::E
 }
 
 bool NecessaryObjectsTitles::check_marking(Game& game, const std::vector<Place>& places) const {
-    const std::shared_ptr<ObjsDataManager>& manager = game.objs_data_manager();
-    ZORVA_EXPECT(manager);
+    const ObjsDataManager* manager = game_objs_data(game);
     return manager && check_marking(*manager, places);
 }
 
@@ -199,9 +198,7 @@ void NecessaryObjectsTitles::generate_objs(GeneratedLevelObjs& result, Game& gam
                                            const lib::IndexedFlags& place_objs_taken,
                                            float random_filling_percentage,
                                            float not_everpresent_objects_percentage) const {
-    const std::shared_ptr<ObjsDataManager>& manager = game.objs_data_manager();
-    ZORVA_EXPECT(manager);
-    if (manager)
+    if (const ObjsDataManager* manager = game_objs_data(game))
         generate_objs(result, *manager, places, place_objs_taken, random_filling_percentage,
                       not_everpresent_objects_percentage);
 }

@@ -116,9 +116,13 @@ void erase_objs_named(ObjsList& objs, const BasicStrDup& name) {
 }
 
 std::size_t clamped_count(float value, std::size_t size) {
-    if (!(value > 0.0f)) // also not a number
+    return clamped_count(static_cast<double>(value), size);
+}
+
+std::size_t clamped_count(double value, std::size_t size) {
+    if (!(value > 0.0)) // also not a number
         return 0;
-    if (value >= static_cast<float>(size))
+    if (value >= static_cast<double>(size))
         return size;
     return static_cast<std::size_t>(value);
 }
@@ -432,6 +436,33 @@ void thin_not_everpresent(std::vector<Place>& places, float percentage) {
     std::sort(removed.begin(), removed.end());
     for (auto it = removed.rbegin(); it != removed.rend(); ++it)
         erase_swap_last(places, static_cast<std::size_t>(*it));
+}
+
+bool random_share_below(float percentage, std::size_t filled, std::size_t places_total) {
+    return places_total != 0 && static_cast<double>(percentage) / 100.0 >
+                                    static_cast<double>(filled) / static_cast<double>(places_total);
+}
+
+void fill_at_random(const ObjsDataManager& manager, ObjsList objs, std::vector<Place>& free,
+                    std::vector<Place>& filled, std::size_t places_total, float percentage) {
+    while (!objs.empty() && !free.empty() &&
+           random_share_below(percentage, places_total - free.size(), places_total)) {
+        const auto [a, i] = match_random_obj_to_place(manager, objs, free);
+        if (a >= free.size())
+            return;
+        filled.push_back(free[a]);
+        erase_swap_last(free, a);
+        erase_swap_last(objs, i);
+    }
+}
+
+void append_creation_data(const std::vector<Place>& filled, GeneratedLevelObjs& result) {
+    for (const Place& place : filled) {
+        const bool named = !place.m_obj_creation_data.obj_name.empty();
+        ZORVA_EXPECT_MSG(named, "!place.obj_name().empty()");
+        if (named)
+            result.objs.push_back(place.m_obj_creation_data);
+    }
 }
 
 } // namespace zorva::game::logic

@@ -55,6 +55,7 @@ void erase_objs_named(ObjsList& objs, const BasicStrDup& name);
 // The share of a list that a percentage formula gives, truncated toward zero; a value below 0,
 // not a number, or above the list (a level file's percentage out of range) is clamped first.
 std::size_t clamped_count(float value, std::size_t size);
+std::size_t clamped_count(double value, std::size_t size);
 
 // The place's record with the object name and only position p; nothing, reported, for a
 // position the place does not have.
@@ -179,5 +180,35 @@ void remove_objs_with_presentation(const ObjsDataManager& manager, ObjsList& obj
 
 // Removes (100 - p) percent of the places that are not everpresent, drawn at random.
 void thin_not_everpresent(std::vector<Place>& places, float percentage);
+
+// The designer's objects that no task took: each free place with an object goes to the filled
+// places as it is and its object leaves the pool (a map by object name). The next place moves
+// into the gap, so the same index is looked at again.
+template <class Pool>
+void take_designer_places(std::vector<Place>& free, std::vector<Place>& filled, Pool& pool) {
+    for (std::size_t i = 0; i < free.size();) {
+        const BasicStrDup& name = free[i].m_obj_creation_data.obj_name;
+        if (name.empty()) {
+            ++i;
+            continue;
+        }
+        pool.erase(name.str());
+        filled.push_back(std::move(free[i]));
+        erase_swap_last(free, i);
+    }
+}
+
+// Whether the filled places are still a smaller share of places_total than the percentage says.
+bool random_share_below(float percentage, std::size_t filled, std::size_t places_total);
+
+// Random objects of the list on free places while the share of the places_total that is not
+// free stays below the percentage; stops when the objects or the places run out or nothing
+// fits. Each matched place moves to the filled places and its object leaves the list.
+void fill_at_random(const ObjsDataManager& manager, ObjsList objs, std::vector<Place>& free,
+                    std::vector<Place>& filled, std::size_t places_total, float percentage);
+
+// The creation record of every filled place, in order; a place without an object is reported
+// and skipped.
+void append_creation_data(const std::vector<Place>& filled, GeneratedLevelObjs& result);
 
 } // namespace zorva::game::logic
