@@ -76,8 +76,6 @@ ConfigValueReadOnly<bool> g_check_places_in_window("debug/@check_places_in_windo
 ConfigValueReadOnly<std::int32_t> g_screen_ly("screen/@ly", 768);
 // The three "bad_clicks/@..." rows are read by the bad clicks.
 // "game/@objs_box_search_size" is declared again by the object tooltips.
-// The level fillings by images and by pairs declare their "debug/@check_level_complete_ability"
-// where they read it.
 // Declared; nothing reads it.
 ConfigValueReadOnly<bool>
     g_decrease_calculations_in_debug_build("debug/@decrease_calculations_in_debug_build", false);
