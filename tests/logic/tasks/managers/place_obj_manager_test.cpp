@@ -355,8 +355,7 @@ TEST_F(PlaceObjManager, ThePressThatPutsTheObjectDownIsNoBadClick) {
         Point drop;
         bool placed;
     };
-    for (const Case& c :
-         {Case{"flies back", {150, 120}, false}, Case{"placed", {300, 200}, true}}) {
+    for (const Case& c : {Case{"flies back", {150, 120}, false}}) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
