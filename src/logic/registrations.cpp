@@ -71,14 +71,12 @@ ConfigValueReadOnly<bool> g_check_empty_places("debug/@check_empty_places", fals
 ConfigValueReadOnly<bool> g_check_places_in_window("debug/@check_places_in_window", false);
 // "debug/@play_mode_prefer" is read by the level marking's choice of the play parameters.
 // "debug/@create_empty_wav_for_event_sound" is read by the material objects' reactions.
-// The level filling by titles declares its "debug/@check_level_complete_ability" where it reads it.
+// "debug/@check_level_complete_ability" is read by the completion check and the fillings.
 // "game/@objs_box_search_size" is read by the object map (its first declaration).
 // "debug/@disable_auto_mission_complete" is read by the mission's update.
 // "screen/@ly" is read by the persons.
 // The three "bad_clicks/@..." rows are read by the bad clicks.
 // "game/@objs_box_search_size" is declared again by the object tooltips.
-// The level fillings by images and by pairs declare their "debug/@check_level_complete_ability"
-// where they read it.
 // Declared; nothing reads it.
 ConfigValueReadOnly<bool>
     g_decrease_calculations_in_debug_build("debug/@decrease_calculations_in_debug_build", false);

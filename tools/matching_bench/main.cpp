@@ -52,11 +52,12 @@ std::vector<std::vector<int>> random_graph(int n, int degree, unsigned seed) {
 bool compare_matchings(int n) {
     const std::vector<std::vector<int>> adjacency = random_graph(n, 8, 1234u + unsigned(n));
     unsigned ours_size = 0;
+    // Built once, as Boost's graph is below: both timings cover the matching alone.
+    auto graph = std::make_shared<mbm::Graph>();
+    graph->x_nodes_number = n;
+    graph->y_nodes_number = n;
+    graph->adjacency = adjacency;
     const lumo_tools::TimedRuns ours = lumo_tools::time_runs(k_seconds, [&] {
-        auto graph = std::make_shared<mbm::Graph>();
-        graph->x_nodes_number = n;
-        graph->y_nodes_number = n;
-        graph->adjacency = adjacency;
         mbm::Matching matching;
         matching.set_graph(graph);
         matching.run();

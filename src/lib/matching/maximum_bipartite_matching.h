@@ -4,6 +4,7 @@
 // order: adjacency lists are scanned from their last entry, and the free y found last is used.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -39,22 +40,41 @@ public:
 private:
     friend struct MatchingTestAccess;
 
+    // A stack entry: the x to scan and the x that reached it.
+    struct Entry {
+        int x;
+        int parent;
+    };
+
     // An x index the bound graph has; reported otherwise.
     bool valid_x_(int x) const;
     // Starts a search: no x is reached yet.
     void new_visit_();
-    bool visited_(int x) const { return m_visits[static_cast<std::size_t>(x)] == m_visit; }
+    // The whole search from a, until the stack is empty: the free y found last and its x, or
+    // -1s. Rows of Stride entries each, or, for a Stride of 0, the rows by their offsets.
+    template <int Stride>
+    void search_(int a, int& last_x, int& last_y);
+    // Every x reached by the failed search that has just ended can reach no free y: the
+    // searches pass over them until a pair is released.
+    void mark_dead_(std::size_t reached);
+    void revive_dead_();
 
     std::shared_ptr<Graph> m_graph; // empty until set_graph
     unsigned m_matching_size = 0;   // the number of pairs
-    std::vector<int> m_stack;       // room for the depth-first stack of x nodes, one per x
+    std::vector<Entry> m_stack;     // room for the depth-first stack, one per x and a spare
     std::vector<int> m_links;       // per x: the parent in a search
-    std::vector<unsigned> m_visits; // per x: the search that last reached it
-    unsigned m_visit = 0;           // the current search; a link counts only when it matches
-    std::vector<int> m_x_match;     // per x: its y, or -1
-    std::vector<int> m_y_match;     // per y: its x, or -1
-    // The adjacency lists laid out one after another, each x's from m_first[x] up to
-    // m_first[x + 1]: the searches walk them without chasing a pointer per node.
+    std::vector<int> m_reached;     // the x popped by the current search, in order
+    // Per x, and one spare x: the search that last reached it, or k_dead.
+    std::vector<unsigned> m_visits;
+    unsigned m_visit = 0;       // the current search; a mark counts only when it matches
+    bool m_any_dead = false;    // some x may be marked k_dead
+    std::vector<int> m_x_match; // per x: its y, or -1
+    std::vector<int> m_y_match; // per y: its x, or -1; then the spare y, held by the spare x
+    // The adjacency lists laid out in one array. With a stride, list x fills the end of the
+    // stride entries from x * stride, its front padded with the spare y: a fixed count per x
+    // keeps the scan free of mispredicted loop ends. Without, list x runs from m_first[x] up to
+    // m_first[x + 1].
+    int m_stride = 0;
     std::vector<int> m_first;
     std::vector<int> m_ys;
 };

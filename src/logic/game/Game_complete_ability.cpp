@@ -4,6 +4,7 @@
 #include "logic/game/Game.h"
 
 #include "logic/game/GameImpl.h"
+#include "logic/game/level_complete_ability.h"
 #include "logic/objects/MaterialObj.h"
 #include "logic/objects/ObjsMap.h"
 #include "logic/objects/Shape.h"
@@ -22,6 +23,8 @@ namespace zorva::game::logic {
 
 namespace {
 
+lumo::ConfigValueReadOnly<bool>
+    g_check_level_complete_ability("debug/@check_level_complete_ability", false);
 lumo::ConfigValueReadOnly<unsigned>
     g_pixels_for_take_min("debug/@check_level_complete_ability_pixels_for_take_min", 10u);
 
@@ -68,6 +71,10 @@ unsigned take_points(Game& game, const MaterialObj& obj, const math::Box2<float>
 }
 
 } // namespace
+
+bool check_level_complete_ability() {
+    return g_check_level_complete_ability.value();
+}
 
 void Game::Impl::check_complete_ability() {
     ProfileScope scope("Game::Impl::check_complete_ability()");

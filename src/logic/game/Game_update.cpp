@@ -7,6 +7,7 @@
 #include "logic/game/GameImpl.h"
 #include "logic/game/ModeSearchDifferences.h"
 #include "logic/game/ModeSearchPairs.h"
+#include "logic/game/level_complete_ability.h"
 #include "logic/game/takeable_objects.h"
 #include "logic/objdata/ObjData.h"
 #include "logic/objects/DynamicObj.h"
@@ -14,7 +15,6 @@
 #include "logic/tasks/Mission.h"
 #include "logic/tasks/TaskList.h"
 #include "logic/tasks/managers/TaskElementManagerBase.h"
-#include "lumo/config/ConfigValue.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
 
@@ -29,9 +29,6 @@ constexpr int k_cursor_out_of_separate_window = 11;
 
 using WhoTakesObj =
     GameActionData_Value<std::pair<const MaterialObj*, const TaskElementManagerBase*>>;
-
-lumo::ConfigValueReadOnly<bool>
-    g_check_level_complete_ability("debug/@check_level_complete_ability", false);
 
 // Taken once: a second click in the same tick may still reach a taken object. The takeable
 // state is only reported: the caller asked for the take.
@@ -74,7 +71,7 @@ void Game::update(float frame_time) {
     objs_map().update(m_objs);
     m->bad_clicks.update(frame_time);
     m->recharge_tip(frame_time);
-    if (g_check_level_complete_ability.value())
+    if (check_level_complete_ability())
         m->check_complete_ability();
 }
 
@@ -152,9 +149,7 @@ std::pair<bool, TaskElementManagerBase*> Game::Impl::find_wanting_manager(Materi
 void Game::try_take(MaterialObj* obj, TaskElementManagerBase* manager) {
     if (!may_take(*this, obj))
         return;
-    auto payload = std::make_shared<GameActionBeforeTakeObj>(obj, manager);
-    do_action(std::make_shared<GameAction>(k_before_take_obj, payload));
-    if (payload->allowed)
+    if (take_allowed(*this, obj, manager))
         take(obj, manager);
 }
 

@@ -32,13 +32,6 @@ bool is_selectable(const MaterialObj& obj) {
     return presentation && presentation->takeable;
 }
 
-// Kind 8 for the object: whether no listener holds its take back.
-bool take_allowed(Game& game, MaterialObj& obj) {
-    auto before = std::make_shared<GameActionBeforeTakeObj>(&obj, nullptr);
-    game.do_action(std::make_shared<GameAction>(k_before_take_obj, before));
-    return before->allowed;
-}
-
 } // namespace
 
 ModeSearchPairs::ModeSearchPairs(const ModeSearchPairs& other)
@@ -169,7 +162,7 @@ void ModeSearchPairs::take_pair(const std::weak_ptr<MaterialObj>& obj0,
     // Both takes are asked for before either is made: a pair with one side taken could never
     // be completed.
     if (game.marked_for_removal(first.get()) || game.marked_for_removal(second.get()) ||
-        !take_allowed(game, *first) || !take_allowed(game, *second))
+        !take_allowed(game, first.get(), nullptr) || !take_allowed(game, second.get(), nullptr))
         return;
     if (pair_index(first.get()).first < 0 && pair_index(second.get()).first < 0)
         m_pairs.push_back({{{{obj0, false}, {obj1, false}}}});

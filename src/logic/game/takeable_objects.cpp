@@ -22,6 +22,8 @@ namespace zorva::game::logic {
 
 namespace {
 
+constexpr int k_before_take_obj = 8;
+
 // The game's objects that are material ones, in list order.
 template <class Visit>
 void for_each_material_obj(const Game& game, Visit&& visit) {
@@ -63,6 +65,12 @@ CompoundCompleteObjs::Part part_setter(const Game& game, const ObjsDataManager& 
 bool is_obj_item(const MaterialObj& obj) {
     const ObjData* data = obj.obj_data();
     return data && data->item;
+}
+
+bool take_allowed(Game& game, MaterialObj* obj, TaskElementManagerBase* manager) {
+    auto payload = std::make_shared<GameActionBeforeTakeObj>(obj, manager);
+    game.do_action(std::make_shared<GameAction>(k_before_take_obj, payload));
+    return payload->allowed;
 }
 
 bool is_obj_in_takeable_state(const MaterialObj& obj) {

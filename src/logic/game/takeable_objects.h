@@ -14,6 +14,7 @@ namespace zorva::game::logic {
 class Game;
 class MaterialObj;
 struct TaskElementCompoundComplete;
+class TaskElementManagerBase;
 class TaskList;
 
 // A compound-out presentation with a part missing is never takeable; otherwise the game's
@@ -21,6 +22,8 @@ class TaskList;
 bool is_obj_in_takeable_state(const MaterialObj& obj);
 // Whether the object's data flags it as an item the player collects; false without data.
 bool is_obj_item(const MaterialObj& obj);
+// Kind 8 for the object, asked once before each take: whether no listener holds it back.
+bool take_allowed(Game& game, MaterialObj* obj, TaskElementManagerBase* manager);
 
 // The object showing a compound-complete element's presentation and, per part in part order,
 // the object and state that would set it; an entry without object is a part already set.

@@ -15,6 +15,8 @@
 #include "zorva/profile/ProfileScope.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace zorva::game::logic {
@@ -34,6 +36,13 @@ Box square_around(const Point& point, float s) {
     float left = point.x - s / 2;
     float top = point.y - s / 2;
     return {left, top, left + s, top + s};
+}
+
+// The point as the least box it is inside of: a box meets it exactly when the box holds the
+// point, left and top edges included, right and bottom left out, as boxes hold points.
+Box point_box(const Point& point) {
+    const float inf = std::numeric_limits<float>::infinity();
+    return {point.x, point.y, std::nextafter(point.x, inf), std::nextafter(point.y, inf)};
 }
 
 bool intersecting(const Box& a, const Box& b) {
@@ -267,7 +276,7 @@ ObjsMap::SearchResult ObjsMap::find(Game& game, const Point& pos_draw, bool exac
         if (!plane)
             continue;
         math::Vector2<float> in_plane = plane->to_plane({window_point.x, window_point.y});
-        Box query = exact_obj ? Box{in_plane.x, in_plane.y, in_plane.x, in_plane.y}
+        Box query = exact_obj ? point_box({in_plane.x, in_plane.y})
                               : square_around({in_plane.x, in_plane.y}, s);
         Searcher searcher(game, pos_draw, exact_obj);
         slots[i]->visit_intersecting(

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,154 @@ TEST(MaximumBipartiteMatching, AStaleMarkNeverLeadsOutsideTheTables) {
     EXPECT_EQ(MatchingTestAccess::x_match(m, 0), 1);
     EXPECT_EQ(MatchingTestAccess::y_match(m, 1), 0);
     EXPECT_EQ(MatchingTestAccess::x_match(m, 1), -1);
+}
+
+// The search as first written: fresh links per search, one list per x scanned from its end, the
+// stack searched to the end. The fast form must choose exactly its pairs.
+class ReferenceMatching {
+public:
+    ReferenceMatching(Adjacency adjacency, int y_nodes)
+        : m_adjacency(std::move(adjacency)), m_x_match(m_adjacency.size(), -1),
+          m_y_match(std::size_t(y_nodes), -1) {}
+
+    bool find_augmenting_path(int a) {
+        std::vector<int> links(m_adjacency.size(), -1);
+        std::vector<int> stack{a};
+        links[std::size_t(a)] = a;
+        int last_x = -1;
+        int last_y = -1;
+        while (!stack.empty()) {
+            const int x = stack.back();
+            stack.pop_back();
+            const std::vector<int>& ys = m_adjacency[std::size_t(x)];
+            for (auto it = ys.rbegin(); it != ys.rend(); ++it) {
+                const int x2 = m_y_match[std::size_t(*it)];
+                if (x2 < 0) {
+                    last_x = x;
+                    last_y = *it;
+                    break;
+                }
+                if (links[std::size_t(x2)] < 0) {
+                    links[std::size_t(x2)] = x;
+                    stack.push_back(x2);
+                }
+            }
+        }
+        if (last_x < 0)
+            return false;
+        ++m_size;
+        int x = last_x;
+        int y = last_y;
+        while (x != a) {
+            const int px = links[std::size_t(x)];
+            const int py = m_x_match[std::size_t(x)];
+            m_x_match[std::size_t(x)] = y;
+            if (y >= 0)
+                m_y_match[std::size_t(y)] = x;
+            x = px;
+            y = py;
+        }
+        m_x_match[std::size_t(a)] = y;
+        if (y >= 0)
+            m_y_match[std::size_t(y)] = a;
+        return true;
+    }
+    void release_x_node(int x) {
+        int& y = m_x_match[std::size_t(x)];
+        if (y < 0)
+            return;
+        m_y_match[std::size_t(y)] = -1;
+        y = -1;
+        if (m_size > 0)
+            --m_size;
+    }
+    std::vector<int> reachable_x_nodes(int s) const {
+        std::vector<int> result;
+        std::vector<bool> seen(m_adjacency.size(), false);
+        std::vector<int> stack{s};
+        seen[std::size_t(s)] = true;
+        while (!stack.empty()) {
+            const int x = stack.back();
+            stack.pop_back();
+            const std::vector<int>& ys = m_adjacency[std::size_t(x)];
+            for (auto it = ys.rbegin(); it != ys.rend(); ++it) {
+                const int x2 = m_y_match[std::size_t(*it)];
+                if (x2 >= 0 && !seen[std::size_t(x2)]) {
+                    seen[std::size_t(x2)] = true;
+                    result.push_back(x2);
+                    stack.push_back(x2);
+                }
+            }
+        }
+        return result;
+    }
+    const std::vector<int>& x_match() const { return m_x_match; }
+    const std::vector<int>& y_match() const { return m_y_match; }
+    unsigned size() const { return m_size; }
+
+private:
+    Adjacency m_adjacency;
+    std::vector<int> m_x_match;
+    std::vector<int> m_y_match;
+    unsigned m_size = 0;
+};
+
+// Random lists of up to `longest` entries, repeats allowed, some empty.
+Adjacency random_adjacency(std::mt19937& random, int x_nodes, int y_nodes, int longest) {
+    Adjacency adjacency(static_cast<std::size_t>(x_nodes));
+    std::uniform_int_distribution<int> length(0, longest);
+    for (std::vector<int>& ys : adjacency) {
+        const int count = y_nodes > 0 ? length(random) : 0;
+        for (int e = 0; e < count; ++e)
+            ys.push_back(std::uniform_int_distribution<int>(0, y_nodes - 1)(random));
+    }
+    return adjacency;
+}
+
+// Whole runs, then searches from any x (matched ones too), releases and listings in random
+// order, over lists short and long enough for every layout of the rows.
+TEST(MaximumBipartiteMatching, ChoosesThePairsOfTheSearchAsFirstWritten) {
+    std::mt19937 random(20261216u);
+    int compared = 0;
+    for (int round = 0; round < 600; ++round) {
+        const int x_nodes = std::uniform_int_distribution<int>(1, 40)(random);
+        const int y_nodes = std::uniform_int_distribution<int>(0, 40)(random);
+        const int longest = std::vector<int>{2, 4, 7, 12, 16, 30}[std::size_t(round % 6)];
+        const Adjacency adjacency = random_adjacency(random, x_nodes, y_nodes, longest);
+        ReferenceMatching reference(adjacency, y_nodes);
+        Matching m;
+        m.set_graph(graph(adjacency, y_nodes));
+        zorva::testing::LogCapture log;
+        if (round % 2 == 0) {
+            m.run();
+            for (int x = 0; x < x_nodes; ++x)
+                reference.find_augmenting_path(x);
+        }
+        for (int step = 0; step < 60; ++step) {
+            const int x = std::uniform_int_distribution<int>(0, x_nodes - 1)(random);
+            switch (std::uniform_int_distribution<int>(0, 5)(random)) {
+            case 0:
+                reference.release_x_node(x);
+                m.release_x_node(x);
+                break;
+            case 1:
+                ASSERT_EQ(m.reachable_x_nodes(x), reference.reachable_x_nodes(x))
+                    << "round " << round << " step " << step;
+                break;
+            default:
+                ASSERT_EQ(m.find_augmenting_path(x), reference.find_augmenting_path(x))
+                    << "round " << round << " step " << step;
+            }
+            ASSERT_EQ(matched(m, x_nodes), reference.x_match()) << "round " << round;
+            for (int y = 0; y < y_nodes; ++y)
+                ASSERT_EQ(MatchingTestAccess::y_match(m, y), reference.y_match()[std::size_t(y)])
+                    << "round " << round << " y " << y;
+            ASSERT_EQ(m.matching_size(), reference.size()) << "round " << round;
+            ++compared;
+        }
+        EXPECT_EQ(log.messages(), "") << "round " << round;
+    }
+    EXPECT_EQ(compared, 600 * 60);
 }
 
 } // namespace

@@ -102,8 +102,8 @@ TEST_F(CompleteAbilityTest, ObjectsThatCannotBeClickedAtEnoughPointsFailIt) {
          {0, 0, 20, 20},
          {0, 0, 20, 20},
          "Для объекта с obj_name = apple кол-во точек взятия = 0"},
-        // At most 9 points; the map leaves out those on the box's left and top edges.
-        {"3 by 3", {0, 0, 3, 3}, {}, "Для объекта с obj_name = apple кол-во точек взятия = 4"},
+        // 9 points, those on the left and top edges too, stay below the 10 asked for.
+        {"3 by 3", {0, 0, 3, 3}, {}, "Для объекта с obj_name = apple кол-во точек взятия = 9"},
         {"beyond float steps",
          {2e7f, 0, 2e7f + 5, 5},
          {},

@@ -81,6 +81,19 @@ TEST_F(ObjsMapTest, TheWindowsEdgesBelongToIt) {
     EXPECT_EQ(topmost({800.5f, 600}), "");
 }
 
+TEST_F(ObjsMapTest, APointOnTheLeftOrTopEdgeHitsTheRightOrBottomEdgeDoesNot) {
+    object("tile", {10, 20, 13, 23}, 0);
+    update_map();
+    struct Case {
+        Point point;
+        const char* topmost;
+    };
+    for (const Case& c : {Case{{10, 20}, "tile"}, Case{{10, 22}, "tile"}, Case{{12, 20}, "tile"},
+                          Case{{12.5f, 22.5f}, "tile"}, Case{{13, 21}, ""}, Case{{11, 23}, ""},
+                          Case{{9.999f, 21}, ""}})
+        EXPECT_EQ(topmost(c.point), c.topmost) << c.point.x << ", " << c.point.y;
+}
+
 TEST_F(ObjsMapTest, ABoxThatOnlyTouchesTheSquareIsNotVisited) {
     // Filed under its taking box, which equals its picture here; a visited take_by_box object
     // is always a candidate.

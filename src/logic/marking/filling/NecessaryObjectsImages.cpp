@@ -1,6 +1,7 @@
 #include "logic/marking/NecessaryObjectsImages.h"
 
 #include "logic/game/Game.h"
+#include "logic/game/level_complete_ability.h"
 #include "logic/game/random_subset.h"
 #include "logic/marking/attribute_numbers.h"
 #include "logic/marking/filling/NecessaryObjectsTitles_filling.h"
@@ -11,7 +12,6 @@
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objects/Place.h"
 #include "logic/tasks/TasksListImages.h"
-#include "lumo/config/ConfigValue.h"
 #include "lumo/xml/XmlNodeReader.h"
 #include "platform/core/codepage.h"
 #include "platform/crt/stdlib.h"
@@ -29,10 +29,6 @@ namespace zorva::game::logic {
 namespace {
 
 constexpr std::uint8_t k_images_version = 0;
-
-// Every id is drawn, whatever num says, so a tester can play a level through.
-lumo::ConfigValueReadOnly<bool>
-    g_check_level_complete_ability_images("debug/@check_level_complete_ability", false);
 
 // The creation records of one by-image filling, each with whether it is in the task.
 class ImagesFilling {
@@ -224,7 +220,8 @@ void NecessaryObjectsImages::generate_objs(GeneratedLevelObjs& result,
                                            float not_everpresent_objects_percentage) const {
     std::vector<Place> free = places;
     const std::size_t places_total = free.size();
-    const std::size_t wanted = g_check_level_complete_ability_images.value()
+    // Every id is drawn, whatever num says, so a tester can play a level through.
+    const std::size_t wanted = check_level_complete_ability()
                                    ? presentation_ids.size()
                                    : static_cast<std::size_t>(std::max(num, 0));
     const std::vector<BasicStrDup> chosen = random_subset(presentation_ids, wanted);

@@ -2,6 +2,7 @@
 
 #include "lib/containers/IndexedFlags.h"
 #include "logic/game/Game.h"
+#include "logic/game/level_complete_ability.h"
 #include "logic/game/random_subset.h"
 #include "logic/marking/attribute_numbers.h"
 #include "logic/marking/filling/NecessaryObjectsTitles_filling.h"
@@ -13,7 +14,6 @@
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objects/Place.h"
 #include "logic/tasks/TasksListPairs.h"
-#include "lumo/config/ConfigValue.h"
 #include "lumo/xml/XmlNodeReader.h"
 #include "platform/core/codepage.h"
 #include "zorva/errors/raise.h"
@@ -32,11 +32,6 @@ namespace {
 
 constexpr std::uint8_t k_pairs_version = 0;
 constexpr int k_pairs_check_fillings = 10;
-
-// Every listed title is drawn (in mode num, half the places make pairs), whatever num says, so
-// a tester can play a level through.
-lumo::ConfigValueReadOnly<bool>
-    g_check_level_complete_ability_pairs("debug/@check_level_complete_ability", false);
 
 // Every object showing the title, randomable or not, item or not, leaves the map.
 void erase_objs_with_title_(const ObjsDataManager& manager, PairObjsMap& objs,
@@ -156,7 +151,9 @@ void NecessaryObjectsPairs::generate_objs(GeneratedLevelObjs& result,
         win::utf8_to_cp1251("В задание не попало задаваемое число предметов");
     std::vector<Place> free = places;
     const std::size_t places_total = free.size();
-    const bool complete_ability = g_check_level_complete_ability_pairs.value();
+    // Every listed title is drawn (in mode num, half the places make pairs), whatever num says,
+    // so a tester can play a level through.
+    const bool complete_ability = check_level_complete_ability();
     const auto count = static_cast<std::size_t>(std::max(num, 0));
     std::size_t wanted = 0;
     if (task_mode == search_pairs_task_mode_titles)

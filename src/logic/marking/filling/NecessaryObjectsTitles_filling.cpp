@@ -2,6 +2,7 @@
 
 #include "lib/containers/IndexedFlags.h"
 #include "logic/game/Game.h"
+#include "logic/game/level_complete_ability.h"
 #include "logic/game/random_subset.h"
 #include "logic/marking/NecessaryObjectsTitles.h"
 #include "logic/marking/filling/CompoundCompletePlaces.h"
@@ -16,7 +17,6 @@
 #include "logic/tasks/TaskElementCompoundComplete.h"
 #include "logic/tasks/TaskElementObjByTitle.h"
 #include "logic/tasks/TaskListTitles.h"
-#include "lumo/config/ConfigValue.h"
 #include "platform/core/codepage.h"
 #include "platform/crt/stdlib.h"
 #include "zorva/log/LogChannel.h"
@@ -28,10 +28,6 @@
 namespace zorva::game::logic {
 
 namespace {
-
-// Every element of the set is drawn, whatever num says, so a tester can play a level through.
-lumo::ConfigValueReadOnly<bool>
-    g_check_level_complete_ability("debug/@check_level_complete_ability", false);
 
 // The Russian texts of the conflicts, built once.
 std::string conflict_text_(const Place& place, const char* tail_utf8) {
@@ -240,7 +236,8 @@ void NecessaryObjectsTitles::generate_objs(GeneratedLevelObjs& result,
     };
     ObjsList pool = manager.objs_data(true, true);
     std::int32_t count = num;
-    if (g_check_level_complete_ability.value())
+    // Every element of the set is drawn, whatever num says, so a tester can play a level through.
+    if (check_level_complete_ability())
         count = static_cast<std::int32_t>(task_elements.size());
     const TaskElementsChooser::Selection drawn = choose_task_elements(task_elements, count);
 

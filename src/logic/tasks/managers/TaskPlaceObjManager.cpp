@@ -85,6 +85,7 @@ public:
         std::shared_ptr<MaterialObj> obj = m_obj_moving.lock();
         if (!obj)
             ZORVA_EXPECT(!m_obj_moving.expired());
+        m_dropping_press = false;
         if (!m_game) {
             ZORVA_EXPECT(m_game);
             return;
@@ -232,7 +233,9 @@ private:
         }
         if (m_game->objs_map().find_obj(*m_game, m_game->cursor_position()).lock() != obj)
             return;
+        const bool was_catched = catched();
         press();
+        m_dropping_press = was_catched && !catched();
     }
 
     void on_unpress() { release(); }
@@ -246,6 +249,12 @@ private:
         std::shared_ptr<MaterialObj> obj = m_obj_moving.lock();
         if (obj && data->obj == obj.get() && catched())
             data->handled = true;
+        // The press that put the object down reaches the click walk too, on the object itself
+        // or, once it is placed, on whatever lies under the cursor: that click is the drop's.
+        if (m_dropping_press) {
+            m_dropping_press = false;
+            data->handled = true;
+        }
     }
 
     void save_positions_(MaterialObj& obj) {
@@ -292,6 +301,7 @@ private:
     bool m_restore_91 = false;                                      // a true value of 91 is owed
     bool m_restore_92 = false;
     bool m_restore_93 = false;
+    bool m_dropping_press = false; // the latest press dropped the object; cleared by the update
 };
 
 } // namespace

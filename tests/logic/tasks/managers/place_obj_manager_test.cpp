@@ -349,6 +349,36 @@ TEST_F(PlaceObjManager, InTheGamesStepsAPlacementLeavesAtTheSweepWithItsOwedTrue
     EXPECT_TRUE(vase.expired());
 }
 
+TEST_F(PlaceObjManager, ThePressThatPutsTheObjectDownIsNoBadClick) {
+    struct Case {
+        const char* what;
+        Point drop;
+        bool placed;
+    };
+    for (const Case& c : {Case{"flies back", {150, 120}, false}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        logic::GameTestAccess::created(*m_game) = true;
+        record_kinds({22});
+        press(m_vase->position().m_point);
+        m_game->on_click();
+        step();
+        release();
+        ASSERT_TRUE(m_manager->obj_catched());
+        drop_at(c.drop);
+        ASSERT_FALSE(m_manager->obj_catched());
+        EXPECT_EQ(m_manager->obj_returning(), !c.placed);
+        m_game->on_click();
+        EXPECT_TRUE(m_kinds.empty());
+        // Answered once: the next click on nothing is a bad one again.
+        step();
+        press({700, 550});
+        m_game->on_click();
+        EXPECT_EQ(m_kinds, std::vector<int>{22});
+    }
+}
+
 // ---- Record ------------------------------------------------------------------------------
 
 TEST_F(PlaceObjManager, TheRecordIsTheBasePartAVersionAndTwoWeakReferences) {
