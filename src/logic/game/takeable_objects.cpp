@@ -22,8 +22,6 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr int k_before_take_obj = 8;
-
 // The game's objects that are material ones, in list order.
 template <class Visit>
 void for_each_material_obj(const Game& game, Visit&& visit) {
