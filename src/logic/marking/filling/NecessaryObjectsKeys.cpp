@@ -6,6 +6,7 @@
 #include "logic/marking/filling/NecessaryObjectsTitles_filling.h"
 #include "logic/marking/filling/filling_helpers.h"
 #include "logic/marking/presentation_lookups.h"
+#include "logic/marking/task_list_node_readers.h"
 #include "logic/objdata/ObjData.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objects/Place.h"
@@ -222,20 +223,9 @@ void NecessaryObjectsKeys::read_xml(const lumo::xml::XmlNodeReader& document,
     lumo::xml::NodePtr node = document.find_node(path);
     if (!node)
         return;
-    for (const lumo::xml::NodePtr& child : node->children) {
-        if (child->name != "group")
-            continue;
-        const std::wstring* title_key = lumo::xml::find_attribute(*child, "title_key");
-        const std::wstring* num_text = lumo::xml::find_attribute(*child, "num");
-        if (!title_key || !num_text)
-            continue;
-        KeysGroup group;
-        group.group_title_key = to_narrow_string(*title_key);
-        group.num_objs =
-            group_count_(marking_detail::decimal_attribute(*num_text), group.group_title_key);
-        group.keys.read_xml(*child);
-        groups.push_back(std::move(group));
-    }
+    groups = read_keys_groups(*node);
+    for (KeysGroup& group : groups)
+        group.num_objs = group_count_(group.num_objs, group.group_title_key);
 }
 
 bool NecessaryObjectsKeys::check_marking(Game& game, const std::vector<Place>& places) const {
