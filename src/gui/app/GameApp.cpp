@@ -143,7 +143,7 @@ GameApp::GameApp()
 GameApp::~GameApp() {
     // The framework's threads reach this application's parts too.
     end_threads();
-    // The statistics file is written here once the session keeps statistics.
+    save_stats();
     if (m_screen_system) {
         // The effect's control may still lie on a screen's control.
         m_screen_system->set_change_screen_effect(nullptr);
@@ -255,7 +255,7 @@ bool GameApp::should_quit() {
 lumo::ScreenSystem* GameApp::create_screen_system() {
     m_screen_system = std::make_unique<gui::ScreenSystem>(m_widget_manager, resource_manager(),
                                                           m_profiles, *this);
-    // The statistics file is read into the session here once the session keeps statistics.
+    load_stats();
     return m_screen_system.get();
 }
 
