@@ -19,7 +19,7 @@ extern lumo::ConfigValueReadOnly<float> music_fadeout_speed;  // "music/@fadeout
 extern lumo::ConfigValueReadOnly<int> screen_width;           // "screen/@lx"
 extern lumo::ConfigValueReadOnly<int> screen_height;          // "screen/@ly"
 extern lumo::ConfigValueReadOnly<bool> cheating;              // "debug/@cheating"
-// "debug/@skip_checking_playlists": read by nothing, kept in the file for the data's tools.
+// "debug/@skip_checking_playlists": read by nothing; it stands in the file all the same.
 extern lumo::ConfigValueReadOnly<bool> skip_checking_playlists;
 
 // The defaults of the user settings' keys, from the application configuration.
