@@ -1,5 +1,6 @@
 #include "gui/app/GameApp.h"
 
+#include "gui/app/UserSettings.h"
 #include "gui/app/game_functions.h"
 #include "gui/app/product_files.h"
 #include "gui/menus/ConfirmCloseGameScreen.h"
@@ -142,7 +143,7 @@ GameApp::GameApp()
 GameApp::~GameApp() {
     // The framework's threads reach this application's parts too.
     end_threads();
-    // The statistics file is written here once the session keeps statistics.
+    save_stats();
     if (m_screen_system) {
         // The effect's control may still lie on a screen's control.
         m_screen_system->set_change_screen_effect(nullptr);
@@ -172,10 +173,8 @@ void GameApp::init() {
     // Without a window the program would run on unseen.
     if (!m_hwnd)
         raise_runtime_error(ZORVA_HERE, "The program's window could not be opened");
-    // The user settings are read here, missing keys added and their volumes applied.
-    const bool full_screen = lumo::user_config().get("screen/@full_screen", !m_windowed);
-    const bool acceleration_3d = lumo::user_config().get("screen/@acceleration_3d", m_want_3d);
-    switch_screen_mode(!full_screen, acceleration_3d, false);
+    UserSettings settings(*m_screen_system);
+    switch_screen_mode(!settings.full_screen(), settings.acceleration_3d(), false);
     set_base_folder(g_data_path.value());
     register_property_files();
     const std::string& data = base_folder();
@@ -205,7 +204,8 @@ void GameApp::init() {
         effect->set_color(Lumo::Color(0, 0, 0, 255), false);
         m_screen_system->set_change_screen_effect(std::move(effect));
     }
-    // The settings' volumes are applied again here.
+    set_sfx_volume(settings.sound_volume() / 100.0);
+    set_music_volume(settings.music_volume() / 100.0);
     m_music->set_fade_in_speed(g_music_fadein_speed.value());
     m_music->set_fade_out_speed(g_music_fadeout_speed.value());
     play_music(g_music_playlist.value(), false);
@@ -255,7 +255,7 @@ bool GameApp::should_quit() {
 lumo::ScreenSystem* GameApp::create_screen_system() {
     m_screen_system = std::make_unique<gui::ScreenSystem>(m_widget_manager, resource_manager(),
                                                           m_profiles, *this);
-    // The statistics file is read into the session here once the session keeps statistics.
+    load_stats();
     return m_screen_system.get();
 }
 
@@ -308,7 +308,11 @@ void GameApp::do_exit(bool ask) {
         logic::GameAction exit(logic::k_application_exit);
         session->packet_sender().send_packet(exit);
     }
-    // The user settings are written here, full screen as the window is now.
+    if (m_screen_system) {
+        UserSettings settings(*m_screen_system);
+        settings.set_full_screen(!m_windowed);
+        settings.apply();
+    }
 }
 
 bool GameApp::has_exit_picture() {
@@ -328,8 +332,9 @@ void GameApp::show_exit_picture() {
 }
 
 void GameApp::on_loading_finished() {
-    // The cursor manager is initialised and the cursor shown here, and the image cursors
-    // follow the user settings.
+    // The cursor manager is initialised and the cursor shown here.
+    if (m_screen_system)
+        set_custom_cursors(UserSettings(*m_screen_system).custom_cursors());
     core::Session* session = current_session();
     if (session && session->best_results(1).empty())
         session->add_default_results();

@@ -60,6 +60,9 @@ public:
     void set_sleep(std::int32_t sleep) { m_sleep = sleep; }
     // The property files of the data folder and the language, handed to their managers.
     void register_property_files();
+    // "saves\stats.dat" from and into the current session; a failure of either is swallowed.
+    void save_stats();
+    void load_stats();
 
     // Null before init.
     gui::ScreenSystem* game_screen_system() const { return m_screen_system.get(); }

@@ -9,6 +9,7 @@
 #include "gui/screens/push_screen.h"
 #include "lumo/a3d/animation_scenes.h"
 #include "zorva/io/FStream.h"
+#include "zorva/io/stream_bytes.h"
 #include "zorva/log_capture.h"
 #include "zorva/profile/fake_machine.h"
 
@@ -228,7 +229,9 @@ class StartOrderApp : public GameApp {
 public:
     zorva::lumo::ScreenSystem* create_screen_system() override {
         zorva::lumo::ScreenSystem* screens = GameApp::create_screen_system();
-        m_log.push_back(std::string("screen system") + (skins_exist_() ? ", skins there" : ""));
+        zorva::game::core::Session* read = zorva::game::current_session();
+        m_log.push_back(std::string("screen system") + (skins_exist_() ? ", skins there" : "") +
+                        (read && read->stats_map().count("stats") ? ", stats read" : ""));
         if (zorva::game::core::Session* session = zorva::game::current_session())
             session->packet_sender().connect(
                 zorva::game::logic::k_skins_loaded, [this](zorva::game::logic::GameAction&) {
@@ -254,9 +257,16 @@ private:
 };
 
 TEST_F(GameAppTest, TheScreenSystemComesBeforeTheSkinsAndTheSkinsBeforeTheirAnnouncement) {
+    // A statistics file whose one key the session holds once the file was read.
+    const std::string record(266, '\0');
+    m_sandbox->write_file(
+        m_sandbox->app_data_folder() + "/Zorvaline/Zorvaline Demo/Demo/saves/stats.dat",
+        zorva::testing::Bytes().text("zorva::io::Stream").u32(2).str() + std::string(2, '\0') +
+            record + zorva::testing::Bytes().u32(1).name("stats").str() + record);
     auto app = std::make_unique<StartOrderApp>();
     app->init();
-    EXPECT_EQ(app->m_log, (std::vector<std::string>{"screen system", "skins loaded, skins there"}));
+    EXPECT_EQ(app->m_log,
+              (std::vector<std::string>{"screen system, stats read", "skins loaded, skins there"}));
     EXPECT_NE(zorva::game::current_session()->campaign(), nullptr);
     // The documents of the language "en" in the default data folder.
     EXPECT_EQ(zorva::game::base_folder(), "Data/");
