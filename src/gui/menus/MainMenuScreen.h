@@ -1,6 +1,7 @@
 // The main menu, laid out by the skin path "menu/main": its background, the start button, a line
 // of text, an edit box for a name and a list of players. Escape ends the game, through the exit
-// picture when there is one.
+// picture when there is one. While it is the top screen, "debug/@cheating" is on and the D key
+// is held, each of its steps writes the localisation dump of the session's campaign.
 #pragma once
 
 #include "lumo/gui/BasicScreen.h"
@@ -29,6 +30,9 @@ public:
     lumo::StaticText& title() const { return *m_title; }
     lumo::EditBox& name_box() const { return *m_name; }
     lumo::ListBox& players() const { return *m_players; }
+
+protected:
+    void on_calculate() override;
 
 private:
     std::unique_ptr<lumo::ImageTextPushButton> m_start;
