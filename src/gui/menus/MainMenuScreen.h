@@ -3,7 +3,7 @@
 // picture when there is one.
 #pragma once
 
-#include "lumo/gui/BasicScreen.h"
+#include "gui/screens/BasicScreen.h"
 
 #include <memory>
 
@@ -16,9 +16,7 @@ class StaticText;
 
 namespace zorva::game::gui {
 
-class ScreenSystem;
-
-class MainMenuScreen : public lumo::BasicScreen {
+class MainMenuScreen : public BasicScreen {
 public:
     explicit MainMenuScreen(ScreenSystem& system);
     ~MainMenuScreen() override;
