@@ -1,5 +1,6 @@
 // The small game-wide helpers: index wrapping, random numbers and off-screen points, the level
 // positions on the screen, and the hint descriptions of the common skin.
+#include "gui/app/game_functions.h"
 #include "gui/app/position_transforms.h"
 #include "gui/app/random_helpers.h"
 #include "gui/app/tip_data.h"
@@ -161,5 +162,30 @@ INSTANTIATE_TEST_SUITE_P(
                               "<tip_data_0 type=\"magnifier\"/><tip_data_1 type=\"loupe\"/>", 2, 1,
                               1}),
     [](const ::testing::TestParamInfo<TipCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+class SkinSwitches : public lumo_test::SkinTest {
+protected:
+    void with_common(const std::string& nodes) {
+        put("common_skin.xml", "<menu>" + nodes + "</menu>");
+        common_skin();
+    }
+};
+
+TEST_F(SkinSwitches, AbsentSwitchesTakeTheirDefaults) {
+    with_common("<game/>");
+    EXPECT_TRUE(zorva::game::show_best_results_screen());
+    EXPECT_FALSE(zorva::game::tip_if_click_on_task_element());
+}
+
+TEST_F(SkinSwitches, PresentSwitchesAreRead) {
+    with_common("<game tip_if_click_on_task_element=\"true\">"
+                "<campaign_complete show_best_results_screen=\"false\"/></game>");
+    EXPECT_FALSE(zorva::game::show_best_results_screen());
+    EXPECT_TRUE(zorva::game::tip_if_click_on_task_element());
+}
 
 } // namespace

@@ -182,6 +182,26 @@ TEST_F(Dialogs, ATypedDialogTakesItsLayoutFromTheTemplateAndItsWordsFromItsPath)
     EXPECT_EQ(skin.find_image("ask_picture"), nullptr);
 }
 
+// A dialog answered with a button id, given its callback by the shared set_callback.
+class AnsweredDialog : public gui::ModalScreenWithText, public gui::DialogCallback<void(int)> {
+public:
+    using ModalScreenWithText::ModalScreenWithText;
+    void answer(int id) const {
+        if (callback())
+            callback()(id);
+    }
+};
+
+TEST_F(Dialogs, ADialogKeepsItsCallbackInItsOwnSignature) {
+    at_main_menu();
+    AnsweredDialog dialog(screens(), "menu/ask");
+    dialog.answer(1); // none set yet
+    int answered = -1;
+    dialog.set_callback([&](int id) { answered = id; });
+    dialog.answer(2);
+    EXPECT_EQ(answered, 2);
+}
+
 TEST_F(Dialogs, WithoutATypeTheSpotsKeepTheirDefaultsAndNoTitleIsSet) {
     at_main_menu();
     gui::ModalScreenWithText dialog(screens(), "menu/plain_dialog");

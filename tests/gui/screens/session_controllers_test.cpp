@@ -2,12 +2,15 @@
 // game from the logo through the loading screen to the first screen.
 #include "gui/screens/screens_fixture.h"
 
+#include "gui/app/game_functions.h"
+#include "gui/app/packet_sender.h"
 #include "gui/menus/LogoScreen.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screens/SessionControllers.h"
 #include "gui/screens/SingleSessionController.h"
 
 #include "Core/cursors/CursorManager.h"
+#include "Core/session/Session.h"
 #include "lumo/gui/LogoFaderScreen.h"
 #include "zorva/screens/Screen.h"
 
@@ -118,6 +121,22 @@ TEST_F(ScreensTest, PoppingTheLogoRevealsNothing) {
     step(); // the logo is shown, has no logos and hands over: its pop is queued
     EXPECT_TRUE(take().empty());
     EXPECT_EQ(gui::current_logo_screen(), nullptr) << "released at the end of the loading";
+}
+
+TEST_F(ScreensTest, TheAccessorsReachTheApplicationsObjects) {
+    zorva::game::GameApp& app = started();
+    EXPECT_EQ(zorva::game::app(), &app);
+    EXPECT_EQ(zorva::game::screen_system(), &screens());
+    EXPECT_EQ(zorva::game::session_controller(), &controller());
+    auto* single = dynamic_cast<gui::SingleSessionController*>(&controller());
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(zorva::game::current_session(), &single->single_session());
+    EXPECT_EQ(zorva::game::packet_sender(), &single->single_session().packet_sender());
+    EXPECT_EQ(zorva::game::objs_data_reader(), &single->single_session().objs_data_reader());
+    EXPECT_EQ(zorva::game::current_campaign(), single->single_session().campaign());
+    EXPECT_EQ(zorva::game::current_campaign_player(), nullptr) << "no player yet";
+    EXPECT_EQ(zorva::game::screen_data_loader(), nullptr);
+    EXPECT_EQ(zorva::game::is_3d_accelerated(), app.is_3d_accelerated());
 }
 
 TEST_F(ScreensTest, TheRegistryKeepsOneControllerPerClass) {
