@@ -36,7 +36,7 @@ void BasicScreen::read_playlist_() {
     if (path.empty())
         return;
     lumo::Skin& common = lumo::skin_common();
-    m_playlist = common.string_value(path, "playlist", "");
+    common.find_string_value(path, "playlist", m_playlist);
     m_playlist_random = common.attribute_exist(path, "playlist_random") &&
                         common.bool_value(path, "playlist_random", false);
     m_playlist_pending = !m_playlist.empty();

@@ -16,12 +16,13 @@ namespace {
 
 const char* const k_dialog_templates_path = "menu/dialogs/";
 
-// The dialog template's path when the skin path names a type, else the path itself.
+// The dialog template's path when the skin path names a type, else the path itself. A read of
+// a missing "type" would register it, and the path would seem to name one from then on.
 std::string resolved_dialog_path(const std::string& skin_path) {
-    lumo::Skin& skin = lumo::skin();
-    if (!skin.attribute_exist(skin_path, "type"))
+    std::string type;
+    if (!lumo::skin().find_string_value(skin_path, "type", type))
         return skin_path;
-    return k_dialog_templates_path + skin.string_value(skin_path, "type", "");
+    return k_dialog_templates_path + type;
 }
 
 // The font named by the path's "id", else the font resource of the path; none for neither.
@@ -46,8 +47,8 @@ ModalScreenWithText::ModalScreenWithText(ScreenSystem& system, const std::string
                                                   properties::lang_property_manager_id)),
       m_skin_path(skin_path) {
     lumo::Skin& skin = lumo::skin();
-    const std::string type = skin.string_value(skin_path, "type", "");
-    if (!type.empty())
+    std::string type;
+    if (skin.find_string_value(skin_path, "type", type) && !type.empty())
         m_template_path = k_dialog_templates_path + type;
     // The template's resources came with the screen; the dialog's own come as well.
     if (!m_skin_path.empty() && m_skin_path != this->skin_path())

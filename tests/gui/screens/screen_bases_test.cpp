@@ -93,6 +93,7 @@ TEST_F(ScreenBases, APlaylistStartsAtTheFirstDrawAfterEachActivation) {
     draw(*themed);
     draw(*themed);
     EXPECT_EQ(log.count("GameApp::play_music(menu_theme)"), 2u);
+    EXPECT_EQ(log.count("BasicScreen::on_activated(), skin_path = \"menu/themed\"\n"), 2u);
 }
 
 TEST_F(ScreenBases, SetPlaylistChangesNothingForTheStoredNameAndPlaysANewOneAtOnce) {
@@ -211,6 +212,17 @@ TEST_F(Dialogs, WithoutATypeTheSpotsKeepTheirDefaultsAndNoTitleIsSet) {
     EXPECT_EQ(dialog.text_spot().spot().font(), nullptr);
     EXPECT_EQ(dialog.title_spot().text(), L"");
     EXPECT_EQ(dialog.playlist(), "");
+}
+
+// Asking the skin for a missing "type" must not make the path seem to name a template later.
+TEST_F(Dialogs, APathWithoutATypeStaysItsOwnForEveryLaterDialog) {
+    at_main_menu();
+    auto screen = noted("plain", "menu/plain_dialog");
+    for (int i = 0; i < 2; ++i) {
+        gui::ModalScreenWithText dialog(screens(), "menu/plain_dialog");
+        EXPECT_EQ(dialog.skin_path(), "menu/plain_dialog") << "dialog " << i;
+        EXPECT_EQ(dialog.template_path(), "");
+    }
 }
 
 TEST_F(Dialogs, TheTitleIsCentredOnTheControlAndMayStartLeftOfIt) {
