@@ -1,14 +1,16 @@
 #include "gui/app/GameApp.h"
 
 #include "gui/app/UserSettings.h"
+#include "gui/app/base_folder.h"
 #include "gui/app/game_functions.h"
 #include "gui/app/product_files.h"
 #include "gui/menus/ConfirmCloseGameScreen.h"
+#include "gui/menus/LogoScreen.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/ScreenWithImage.h"
-#include "gui/screens/SingleSessionController.h"
 #include "gui/screens/push_screen.h"
 
+#include "Core/cursors/CursorManager.h"
 #include "Core/objdata/ObjsDataReader.h"
 #include "Core/results/ResultEntry.h"
 #include "Core/session/Session.h"
@@ -20,6 +22,7 @@
 #include "lumo/config/ConfigStore.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/effects/ChangeScreenEffect.h"
+#include "lumo/gui/LogoFaderScreen.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/properties/property_managers.h"
@@ -36,6 +39,7 @@
 #include "framework/graphics/drawing/Color.h"
 #include "framework/rasterizer/triangle_drawers.h"
 #include "framework/services/files/folders.h"
+#include "framework/widgets/WidgetManager.h"
 #include "platform/sys/clock.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/window.h"
@@ -228,8 +232,17 @@ void GameApp::on_lost_focus() {
 }
 
 bool GameApp::draw_dirty() {
-    // The game's cursor is drawn into the frame here once the screens own the cursor manager.
+    // The game's own cursor moves over the frame: the whole frame is drawn again under it, so
+    // that it leaves no trace and the frame is presented.
+    if (m_screen_system && m_screen_system->custom_cursor_shown() && m_widget_manager)
+        m_widget_manager->mark_all_dirty();
     return lumo::App::draw_dirty();
+}
+
+void GameApp::draw_over_frame(Lumo::Graphics& g) {
+    lumo::App::draw_over_frame(g);
+    if (m_screen_system)
+        m_screen_system->cursor_manager().draw(g);
 }
 
 bool GameApp::UpdateApp() {
@@ -266,7 +279,7 @@ bool GameApp::may_close() {
     const std::vector<screens::Screen*> coming = m_screen_system->screens_snapshot();
     screens::Screen* top = coming.empty() ? nullptr : coming.back();
     // Over the logo the program goes at once; so it will over the loading screen.
-    if (top && top == gui::logo_screen().get())
+    if (top && top == gui::current_logo_screen())
         return true;
     if (auto picture = m_impl->exit_picture.lock(); picture && picture.get() == top)
         return true;
@@ -332,9 +345,13 @@ void GameApp::show_exit_picture() {
 }
 
 void GameApp::on_loading_finished() {
-    // The cursor manager is initialised and the cursor shown here.
-    if (m_screen_system)
+    if (m_screen_system) {
+        CursorManager& cursors = m_screen_system->cursor_manager();
+        cursors.init();
+        if (!cursors.is_visible())
+            cursors.show();
         set_custom_cursors(UserSettings(*m_screen_system).custom_cursors());
+    }
     core::Session* session = current_session();
     if (session && session->best_results(1).empty())
         session->add_default_results();

@@ -37,6 +37,8 @@ public:
     void on_got_focus() override;
     void on_lost_focus() override;
     bool draw_dirty() override;
+    // The game's cursor, above everything else.
+    void draw_over_frame(Lumo::Graphics& g) override;
     // The application layer's tick, the music, the sleep and the sound-list key.
     bool UpdateApp() override;
     bool should_quit() override;

@@ -4,7 +4,7 @@
 // is held, each of its steps writes the localisation dump of the session's campaign.
 #pragma once
 
-#include "lumo/gui/BasicScreen.h"
+#include "gui/screens/BasicScreen.h"
 
 #include <memory>
 
@@ -17,9 +17,7 @@ class StaticText;
 
 namespace zorva::game::gui {
 
-class ScreenSystem;
-
-class MainMenuScreen : public lumo::BasicScreen {
+class MainMenuScreen : public BasicScreen {
 public:
     explicit MainMenuScreen(ScreenSystem& system);
     ~MainMenuScreen() override;

@@ -2,6 +2,7 @@
 // exit command and the sound-list key; its start-up order and the product files it reads.
 #include "gui/app/game_app_fixture.h"
 
+#include "gui/app/base_folder.h"
 #include "gui/app/game_functions.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/ScreenWithImage.h"
@@ -43,6 +44,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using gui_test::GameAppTest;
+using gui_test::run_to_main_menu;
 using zorva::game::GameApp;
 
 std::string file_text(const fs::path& path) {
@@ -62,10 +64,10 @@ TEST_F(GameAppTest, TheQuitTestWaitsForTheExitOrTheEndOfTheStartedStack) {
     zorva::game::gui::ScreenSystem& screens = *app.game_screen_system();
     EXPECT_TRUE(screens.empty());
     EXPECT_FALSE(app.should_quit()) << "an empty stack before the controller started";
-    step(app); // the controller starts: the main menu's push is queued
+    step(app); // the controller starts: the logo's push is queued
     EXPECT_TRUE(screens.controller_started());
     EXPECT_FALSE(app.should_quit()) << "a queued push";
-    step(app);
+    run_to_main_menu(app);
     EXPECT_FALSE(screens.empty());
     EXPECT_FALSE(app.should_quit()) << "the menu on the stack";
     zorva::game::gui::pop_screen();
@@ -82,8 +84,7 @@ TEST_F(GameAppTest, TheQuitTestWaitsForTheExitOrTheEndOfTheStartedStack) {
 // A popped screen stays alive until the controller's next update has forgotten it.
 TEST_F(GameAppTest, TheControllerKeepsAPushedScreenUntilItHasLeftTheStack) {
     GameApp& app = started();
-    step(app);
-    step(app);
+    run_to_main_menu(app);
     auto picture = zorva::game::gui::make_screen_with_image(nullptr, {});
     std::weak_ptr<zorva::game::gui::ScreenWithImage> watched = picture;
     zorva::game::gui::push_modal_screen(std::move(picture));
@@ -190,7 +191,7 @@ TEST_F(GameAppTest, TheSleepFlagMakesEveryUpdateWaitTenMilliseconds) {
 
 TEST_F(GameAppTest, TheExitCommandLogsAndTellsTheSession) {
     GameApp& app = started();
-    step(app);
+    run_to_main_menu(app);
     zorva::game::core::Session* session = zorva::game::current_session();
     ASSERT_NE(session, nullptr);
     int exits = 0;
@@ -268,15 +269,15 @@ TEST_F(GameAppTest, TheScreenSystemComesBeforeTheSkinsAndTheSkinsBeforeTheirAnno
     EXPECT_EQ(app->m_log,
               (std::vector<std::string>{"screen system, stats read", "skins loaded, skins there"}));
     EXPECT_NE(zorva::game::current_session()->campaign(), nullptr);
-    // The documents of the language "en" in the default data folder.
-    EXPECT_EQ(zorva::game::base_folder(), "Data/");
-    EXPECT_EQ(zorva::lumo::skin_file_path(), "Data/skin_en.xml");
-    EXPECT_EQ(zorva::lumo::language_text_file_path(), "Data/en.xml");
-    EXPECT_EQ(zorva::lumo::common_skin_file_path(), "Data/common_skin.xml");
-    EXPECT_EQ(zorva::lumo::resources_file_path(), "Data/resources.xml");
+    // The documents of the language "en" in the default data folder, its name lower-cased.
+    EXPECT_EQ(zorva::game::base_folder(), "data/");
+    EXPECT_EQ(zorva::lumo::skin_file_path(), "data/skin_en.xml");
+    EXPECT_EQ(zorva::lumo::language_text_file_path(), "data/en.xml");
+    EXPECT_EQ(zorva::lumo::common_skin_file_path(), "data/common_skin.xml");
+    EXPECT_EQ(zorva::lumo::resources_file_path(), "data/resources.xml");
     ASSERT_NE(zorva::lumo::lang_property_manager(), nullptr);
-    EXPECT_EQ(zorva::lumo::lang_property_manager()->file_name(), "Data/properties_en.xml");
-    EXPECT_EQ(zorva::lumo::common_property_manager()->file_name(), "Data/properties.xml");
+    EXPECT_EQ(zorva::lumo::lang_property_manager()->file_name(), "data/properties_en.xml");
+    EXPECT_EQ(zorva::lumo::common_property_manager()->file_name(), "data/properties.xml");
     // The skins read them: the window's name and the main menu's resources are there.
     EXPECT_EQ(zorva::lumo::skin().text("menu/window_name"), L"Zorvaline");
     EXPECT_EQ(zorva::lumo::skin_common().int_value("menu/game", "score_initial"), 0);
@@ -309,7 +310,7 @@ TEST_F(GameAppTest, TheFinishedLoadingFillsAnEmptyResultsTableWithTheDefaults) {
     GameApp& app = started();
     zorva::game::core::Session& session = *zorva::game::current_session();
     EXPECT_TRUE(session.best_results(5).empty());
-    step(app); // the controller starts: the menu, then the loading counts as finished
+    run_to_main_menu(app); // the logo, then the loading counts as finished
     EXPECT_EQ(session.best_results(5).size(), 2u);
     app.on_loading_finished();
     EXPECT_EQ(session.best_results(5).size(), 2u) << "a table with results keeps them";
@@ -396,9 +397,9 @@ TEST_F(GameAppTest, WithoutTheLanguageFileTheLanguageFilesHaveNoCode) {
     fs::copy_file(program() / "data/en.xml", program() / "data/.xml");
     started();
     EXPECT_EQ(zorva::game::language_id(), "");
-    EXPECT_EQ(zorva::lumo::skin_file_path(), "Data/skin_.xml");
-    EXPECT_EQ(zorva::lumo::language_text_file_path(), "Data/.xml");
-    EXPECT_EQ(zorva::lumo::lang_property_manager()->file_name(), "Data/properties_.xml");
+    EXPECT_EQ(zorva::lumo::skin_file_path(), "data/skin_.xml");
+    EXPECT_EQ(zorva::lumo::language_text_file_path(), "data/.xml");
+    EXPECT_EQ(zorva::lumo::lang_property_manager()->file_name(), "data/properties_.xml");
 }
 
 } // namespace
