@@ -27,7 +27,8 @@
 // search stops, and each x keeps that position (its cut) as pairs change. Once the set from above
 // is complete, what the nodes above reach is known and small: they are searched plainly, and the
 // settling goes on from the node below them. A search whose settling takes more steps than half
-// the x nodes gives it up and finishes plainly.
+// the x nodes gives it up and finishes plainly. While the matching holds few pairs, a search is
+// short anyway and is not settled.
 //
 // This needs every y that names an x to be that x's own; a search started from a matched x
 // leaves its old y naming it, and from then on only the plain search is used. Dead nodes count as
@@ -61,28 +62,9 @@ void Matching::set_graph(std::shared_ptr<Graph> graph) {
             m_ys.insert(m_ys.end(), m_graph->adjacency[x].begin(), m_graph->adjacency[x].end());
         m_first.push_back(static_cast<int>(m_ys.size()));
     }
-    // Counted by y two places on, summed, then filled: each y's range ends where the next starts.
-    m_named_first.assign(y_number + 2, 0);
-    for (int y : m_ys)
-        ++m_named_first[static_cast<std::size_t>(y) + 2];
-    for (std::size_t y = 2; y < m_named_first.size(); ++y)
-        m_named_first[y] += m_named_first[y - 1];
-    m_named_in.resize(m_ys.size());
-    for (std::size_t x = 0; x < x_number; ++x)
-        for (int p = m_first[x]; p < m_first[x + 1]; ++p) {
-            int& slot =
-                m_named_first[static_cast<std::size_t>(m_ys[static_cast<std::size_t>(p)]) + 1];
-            m_named_in[static_cast<std::size_t>(slot++)] = Naming{static_cast<int>(x), p};
-        }
-
     m_nodes.assign(x_number, XNode{});
-    for (std::size_t x = 0; x < x_number; ++x) {
-        int p = m_first[x + 1];
-        while (--p >= m_first[x] &&
-               m_y_match[static_cast<std::size_t>(m_ys[static_cast<std::size_t>(p)])] >= 0) {
-        }
-        m_nodes[x].cut = p;
-    }
+    m_named_first.clear();
+    m_named_in.clear();
     m_visit = 0;
     m_any_dead = false;
     m_consistent = true;
@@ -92,6 +74,30 @@ void Matching::set_graph(std::shared_ptr<Graph> graph) {
     m_part_stack.reserve(x_number);
     m_above.reserve(x_number);
     m_back.reserve(x_number);
+}
+
+void Matching::name_holders_() {
+    const std::size_t y_number = m_y_match.size();
+    // Counted by y two places on, summed, then filled: each y's range ends where the next starts.
+    m_named_first.assign(y_number + 2, 0);
+    for (int y : m_ys)
+        ++m_named_first[static_cast<std::size_t>(y) + 2];
+    for (std::size_t y = 2; y < m_named_first.size(); ++y)
+        m_named_first[y] += m_named_first[y - 1];
+    m_named_in.resize(m_ys.size());
+    for (std::size_t x = 0; x < m_nodes.size(); ++x)
+        for (int p = m_first[x]; p < m_first[x + 1]; ++p) {
+            int& slot =
+                m_named_first[static_cast<std::size_t>(m_ys[static_cast<std::size_t>(p)]) + 1];
+            m_named_in[static_cast<std::size_t>(slot++)] = Naming{static_cast<int>(x), p};
+        }
+    for (std::size_t x = 0; x < m_nodes.size(); ++x) {
+        int p = m_first[x + 1];
+        while (--p >= m_first[x] &&
+               m_y_match[static_cast<std::size_t>(m_ys[static_cast<std::size_t>(p)])] >= 0) {
+        }
+        m_nodes[x].cut = p;
+    }
 }
 
 void Matching::run() {
@@ -165,7 +171,9 @@ bool Matching::find_augmenting_path(int a) {
     int last_x = -1;
     int last_y = -1;
     pop_(a, last_x, last_y);
-    bool settling = m_consistent && !matched_start;
+    bool settling = m_consistent && !matched_start && m_matching_size >= m_settling_pairs;
+    if (settling && m_named_first.empty())
+        name_holders_();
     m_budget = static_cast<long>(m_nodes.size() / 2) + 64;
     while (!m_stack.empty()) {
         if (settling && m_stack.size() > 1) {
@@ -335,6 +343,8 @@ bool Matching::grow_above_(unsigned walk) {
 }
 
 void Matching::y_taken_(int y) {
+    if (m_named_first.empty())
+        return;
     for (int k = m_named_first[static_cast<std::size_t>(y)];
          k < m_named_first[static_cast<std::size_t>(y) + 1]; ++k) {
         const Naming naming = m_named_in[static_cast<std::size_t>(k)];
@@ -349,7 +359,7 @@ void Matching::y_taken_(int y) {
 }
 
 void Matching::y_freed_(int y) {
-    if (static_cast<std::size_t>(y) + 1 >= m_named_first.size())
+    if (static_cast<std::size_t>(y) + 2 > m_named_first.size())
         return;
     for (int k = m_named_first[static_cast<std::size_t>(y)];
          k < m_named_first[static_cast<std::size_t>(y) + 1]; ++k) {

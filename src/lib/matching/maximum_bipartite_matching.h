@@ -72,6 +72,9 @@ private:
     void new_visit_();
     // A fresh value for one of the nodes' marks; old values are cleared when the count wraps.
     unsigned next_mark_(unsigned XNode::*mark, unsigned& count);
+    // Lists, for each y, the list positions that hold it, and each list's cut: needed only once
+    // a search is settled.
+    void name_holders_();
     // Pops x the plain way: pushes the partners of its y nodes not pushed yet, from the list's
     // end, up to its first free y, which becomes the last one found.
     void pop_(int x, int& last_x, int& last_y);
@@ -101,7 +104,8 @@ private:
     // The adjacency lists laid out in one array: list x runs from m_first[x] up to m_first[x + 1].
     std::vector<int> m_first;
     std::vector<int> m_ys;
-    // For each y the list positions that hold it: from m_named_first[y] up to m_named_first[y + 1].
+    // For each y the list positions that hold it: from m_named_first[y] up to m_named_first[y + 1];
+    // empty until a search is first settled.
     std::vector<int> m_named_first;
     std::vector<Naming> m_named_in;
     std::vector<XNode> m_nodes;
@@ -110,9 +114,12 @@ private:
     // Every y that names an x is that x's own: false for good once a search from a matched x
     // has left its old y naming it, and then only the plain search is used.
     bool m_consistent = true;
-    std::vector<int> m_stack;      // the depth-first stack; the stacked nodes being settled
-    std::vector<int> m_reached;    // the x popped by the current search
-    long m_budget = 0;             // the settling steps the current search may still take
+    std::vector<int> m_stack;   // the depth-first stack; the stacked nodes being settled
+    std::vector<int> m_reached; // the x popped by the current search
+    long m_budget = 0;          // the settling steps the current search may still take
+    // Searches are settled once the matching holds this many pairs: a search reaches at most one
+    // x per pair besides its start, so below it the plain search is the shorter one.
+    unsigned m_settling_pairs = 128;
     std::vector<int> m_part_stack; // the depth-first stack of a part search
     unsigned m_part_count = 0;     // the part marks handed out, as for the two below
     std::vector<int> m_above;      // the set from above, in the order reached

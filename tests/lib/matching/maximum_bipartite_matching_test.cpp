@@ -225,12 +225,16 @@ Adjacency random_adjacency(std::mt19937& random, int x_nodes, int y_nodes, int l
 }
 
 // One graph: a whole run or none, then searches from any x (matched ones too), releases and
-// listings in random order; after each step both sides must hold the same pairs.
+// listings in random order; after each step both sides must hold the same pairs. The searches
+// are settled from the first pair on, or only from as many as the matching waits for.
 void compare_with_reference(std::mt19937& random, const Adjacency& adjacency, int y_nodes,
-                            bool whole_run, int steps, int round, int& compared) {
+                            bool whole_run, bool settled_at_once, int steps, int round,
+                            int& compared) {
     const int x_nodes = static_cast<int>(adjacency.size());
     ReferenceMatching reference(adjacency, y_nodes);
     Matching m;
+    if (settled_at_once)
+        MatchingTestAccess::set_settling_pairs(m, 0);
     m.set_graph(graph(adjacency, y_nodes));
     zorva::testing::LogCapture log;
     if (whole_run) {
@@ -263,7 +267,8 @@ void compare_with_reference(std::mt19937& random, const Adjacency& adjacency, in
     EXPECT_EQ(log.messages(), "") << "round " << round;
 }
 
-// Small graphs, with lists short and long.
+// Small graphs, with lists short and long: searched plainly, since a few pairs make short
+// searches, and settled as if the graph were large.
 TEST(MaximumBipartiteMatching, ChoosesThePairsOfTheSearchAsFirstWritten) {
     std::mt19937 random(20261216u);
     int compared = 0;
@@ -272,7 +277,8 @@ TEST(MaximumBipartiteMatching, ChoosesThePairsOfTheSearchAsFirstWritten) {
         const int y_nodes = std::uniform_int_distribution<int>(0, 40)(random);
         const int longest = std::vector<int>{2, 4, 7, 12, 16, 30}[std::size_t(round % 6)];
         const Adjacency adjacency = random_adjacency(random, x_nodes, y_nodes, longest);
-        compare_with_reference(random, adjacency, y_nodes, round % 2 == 0, 60, round, compared);
+        compare_with_reference(random, adjacency, y_nodes, round % 2 == 0, round % 4 < 2, 60, round,
+                               compared);
         if (HasFatalFailure())
             return;
     }
@@ -289,7 +295,8 @@ TEST(MaximumBipartiteMatching, ChoosesThePairsOfTheSearchAsFirstWrittenOnLargeGr
         const int y_nodes = x_nodes + std::uniform_int_distribution<int>(-20, 20)(random);
         const int longest = std::vector<int>{4, 8, 12}[std::size_t(round % 3)];
         const Adjacency adjacency = random_adjacency(random, x_nodes, y_nodes, longest);
-        compare_with_reference(random, adjacency, y_nodes, true, 120, round, compared);
+        compare_with_reference(random, adjacency, y_nodes, true, round % 2 == 0, 120, round,
+                               compared);
         if (HasFatalFailure())
             return;
     }
