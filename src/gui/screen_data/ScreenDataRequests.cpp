@@ -1,6 +1,7 @@
 #include "gui/screen_data/ScreenDataRequests.h"
 
 #include "gui/app/game_functions.h"
+#include "gui/screen_data/GameScreenData.h"
 #include "gui/screen_data/ScreenDataBasic.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/screen_builders.h"
@@ -90,7 +91,8 @@ float ScreenDataRequests::progress(const std::shared_ptr<ScreenDataBasic>& data)
     auto found = find_(*data);
     if (found == m_entries.end())
         return 0.0f;
-    return 0.0f;
+    const auto* level = dynamic_cast<const GameScreenData*>(found->data.get());
+    return level ? level->progress() : 0.0f;
 }
 
 std::shared_ptr<BasicScreen>
