@@ -170,6 +170,18 @@ Paint clock(double x, double y) {
     return std::nullopt;
 }
 
+// The quill's feather along the upper part of its shaft: widest in the middle, pointed at both
+// ends.
+bool in_feather(double x, double y) {
+    const double x0 = 770, y0 = 452, x1 = 846, y1 = 372;
+    const double dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
+    const double t = ((x - x0) * dx + (y - y0) * dy) / (length * length);
+    if (t < 0.35 || t > 1)
+        return false;
+    const double across = std::abs((x - x0) * dy - (y - y0) * dx) / length;
+    return across <= 8 * std::sin(k_pi * (t - 0.35) / 0.65);
+}
+
 // Where the scene's furniture stands.
 constexpr int k_desk_top = 446;
 constexpr int k_desk_front = 744;
@@ -295,15 +307,15 @@ Paint background(double x, double y) {
         for (const auto& [cx, cy] : {std::pair{556, 704}, {578, 712}, {566, 694}})
             if (in_ellipse(x, y, cx, cy, 11, 6))
                 c = in_ellipse(x, y, cx, cy, 8, 4) ? k_gold : shade(k_gold, 0.8);
-    if (in_rect(x, y, 744, 362, 856, 504)) {
+    if (in_rect(x, y, 744, 360, 858, 504)) {
         if (in_rounded_rect(x, y, 744, 462, 792, 504, 6) || in_rect(x, y, 758, 452, 778, 462))
             c = lit(k_steel, x - 744, y - 452, 48, 52);
         if (in_ellipse(x, y, 768, 452, 10, 3))
             c = k_ink;
-        if (near_segment(x, y, 770, 452, 846, 372, 3))
-            c = {236, 232, 220};
-        if (near_segment(x, y, 804, 416, 846, 372, 12))
-            c = mix({240, 236, 226}, {206, 200, 186}, (x - 798) / 54);
+        if (in_feather(x, y))
+            c = mix({244, 240, 230}, {204, 198, 184}, (x - 796) / 56);
+        if (near_segment(x, y, 770, 452, 846, 372, 2.2))
+            c = {190, 184, 170};
     }
     if (in_rect(x, y, 300, 470, 392, 532)) {
         c = {244, 238, 222};
@@ -365,7 +377,7 @@ const std::vector<Box>& decoy_boxes() {
         {800, 95, 836, 202},   // the brass candlestick
         {246, 701, 354, 731},  // the saucer
         {545, 688, 589, 718},  // the coins
-        {744, 368, 850, 504},  // the inkwell and its quill
+        {744, 360, 858, 504},  // the inkwell and its quill
         {920, 524, 1008, 549}, // the red pencil
     };
     return boxes;

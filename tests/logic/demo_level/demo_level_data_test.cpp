@@ -7,6 +7,7 @@
 #include "framework/graphics/imagefiles/png_file.h"
 #include "logic/objdata/PresentationData.h"
 #include "make_demo_level/demo_level.h"
+#include "make_demo_level/demo_sounds.h"
 #include "make_demo_level/marking_places.h"
 #include "make_demo_level/scene_pictures.h"
 
@@ -32,6 +33,13 @@ std::string bytes_of(const fs::path& path) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+std::uint32_t little_endian(const std::string& bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+    return value;
 }
 
 std::uint32_t alpha_at(const ImageLib::Image& image, int x, int y) {
@@ -265,6 +273,32 @@ TEST_F(DemoLevelDataTest, ThePicturesCarryTheirHitMasks) {
     fs::create_directories(LUMO_PICTURES_DIR);
     EXPECT_TRUE(ImageLib::write_png(std::string(LUMO_PICTURES_DIR) + "/demo01_scene.png", *scene));
 #endif
+}
+
+// Short sounds, so that the level never plays a silent file made in the data folder.
+TEST_F(DemoLevelDataTest, TheSoundsAreShortMonoWaves) {
+    for (const demo_level::DemoSound& sound : demo_level::demo_sounds()) {
+        SCOPED_TRACE(sound.name);
+        const std::string bytes = bytes_of(k_data + "/sound/game/" + sound.name + ".wav");
+        ASSERT_GE(bytes.size(), 44u);
+        EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+        EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+        EXPECT_EQ(little_endian(bytes, 20, 2), 1u); // PCM
+        EXPECT_EQ(little_endian(bytes, 22, 2), 1u); // mono
+        EXPECT_EQ(little_endian(bytes, 24, 4), 22050u);
+        EXPECT_EQ(little_endian(bytes, 34, 2), 16u);
+        EXPECT_EQ(bytes.substr(36, 4), "data");
+        const std::uint32_t data = little_endian(bytes, 40, 4);
+        EXPECT_EQ(data, bytes.size() - 44);
+        EXPECT_GT(data, 22050u * 2 / 5); // at least 0.2 s
+        EXPECT_LT(data, 22050u * 2 * 1); // under a second
+    }
+    const std::vector<std::string> files = demo_level::demo_level_files();
+    for (const char* name : {"start_level", "game_level_complete", "game_level_complete_0",
+                             "game_level_failed", "fairy_appear"})
+        EXPECT_NE(std::find(files.begin(), files.end(), std::string("sound/game/") + name + ".wav"),
+                  files.end())
+            << name;
 }
 
 } // namespace
