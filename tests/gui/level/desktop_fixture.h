@@ -1,6 +1,7 @@
-// The level desktop's world: the game application over the demo data in the sandbox, a common
-// skin of the tests' own, and a small level of their own, "field", whose three objects are
-// drawn into pictures here: a ring with a hole, a box and a bar. A desktop is built from a
+// The level desktop's world: the game application over the demo data in the sandbox, with a
+// stand-in level screen, the game actions heard and the sounds played. DesktopTest adds a
+// common skin of the tests' own and a small level of their own, "field", whose three objects
+// are drawn into pictures here: a ring with a hole, a box and a bar. A desktop is built from a
 // level's screen data, on a stand-in level screen that the test pushes or on no parent at all.
 //
 // The objects' hit tests read "visible_pixel_alpha" once per process: every common skin of this
@@ -159,15 +160,10 @@ private:
     Lumo::SoundManager* m_previous;
 };
 
-class DesktopTest : public ScreensTest {
+class LevelScreensTest : public ScreensTest {
 protected:
     using Access = zorva::game::gui::GameDesktopTestAccess;
 
-    void SetUp() override {
-        ScreensTest::SetUp();
-        set_common_skin("");
-        put_field();
-    }
     void TearDown() override {
         if (zorva::game::core::Session* listened = zorva::game::current_session())
             for (const auto& connection : m_connections)
@@ -242,6 +238,15 @@ protected:
     std::shared_ptr<StandInLevelScreen> m_screen;
     std::vector<int> m_kinds;
     std::vector<zorva::game::logic::GamePacketSender::Connection> m_connections;
+};
+
+class DesktopTest : public LevelScreensTest {
+protected:
+    void SetUp() override {
+        LevelScreensTest::SetUp();
+        set_common_skin("");
+        put_field();
+    }
 
 private:
     void put_picture(const FieldPicture& picture) const {
