@@ -271,12 +271,8 @@ TEST_F(DesktopRoadTest, TheDemoLevelPlaysInTheDesktopUpToItsLastTake) {
     const win::PresentedFrame frame = win::presented_frame();
     ASSERT_EQ(frame.width, 1024);
     ASSERT_EQ(frame.height, 768);
-    auto file = ImageLib::Image::create(frame.width, frame.height);
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
-        file->m_bits[i] = frame.pixels[i] | 0xFF000000u;
-    fs::create_directories(LUMO_PICTURES_DIR);
-    EXPECT_TRUE(
-        ImageLib::write_png(std::string(LUMO_PICTURES_DIR) + "/demo_level_frame.png", *file));
+    EXPECT_TRUE(gui_test::write_look_picture("demo_level_frame.png", frame.pixels.data(),
+                                             frame.width, frame.height));
     const std::unique_ptr<ImageLib::Image> background =
         ImageLib::read_png((program() / "data/Gui/Objects/demo01_background.png").string());
     ASSERT_TRUE(background);

@@ -300,12 +300,7 @@ TEST_F(RendererListTest, TheSnapshotShowsTheSceneWithTheLightingButNotTheDisplay
     EXPECT_EQ(at(240, 190), 0xFF0000FFu);
     EXPECT_EQ(at(160, 130), 0xFF0000FFu) << "the overlay lies above the scene";
     EXPECT_EQ(at(500, 500) >> 24, 0u) << "nothing else";
-    auto file = ImageLib::Image::create(1024, 768);
-    for (std::size_t i = 0; i < 1024 * 768; ++i)
-        file->m_bits[i] = bits[i] | 0xFF000000u;
-    std::filesystem::create_directories(LUMO_PICTURES_DIR);
-    EXPECT_TRUE(
-        ImageLib::write_png(std::string(LUMO_PICTURES_DIR) + "/desktop_snapshot.png", *file));
+    EXPECT_TRUE(gui_test::write_look_picture("desktop_snapshot.png", bits, 1024, 768));
 }
 
 TEST_F(RendererListTest, AnUpdateDropsWhatIsFinishedAndReachesWhatItsRenderersAdd) {
