@@ -89,6 +89,31 @@ TEST_F(GameDesktopTest, ALevelOutsideTheCampaignStartsSilentlyAndStillHasItsFair
     }
 }
 
+TEST_F(GameDesktopTest, TheStartDialogOpensOnceTheLevelIsSetUpAndItsScreenPushed) {
+    const std::string level_file = (program() / "data/logic/levels/field.xml").string();
+    std::string description = m_sandbox->read_file(level_file);
+    const std::string level = "<level prize=\"100\"";
+    description.replace(description.find(level), level.size(),
+                        level + " start_dialog_id=\"hello\"");
+    m_sandbox->write_file(level_file, description);
+    start();
+    std::vector<std::string> dialogs;
+    listen(77, [&](logic::GameAction& action) {
+        auto payload = action.data<logic::GameActionData_StartDialog>();
+        ASSERT_TRUE(payload);
+        dialogs.push_back(payload->dialog_id);
+    });
+    m_data = level_data("");
+    m_data->prepare();
+    m_screen = std::make_shared<gui_test::StandInLevelScreen>(screens(), *m_data);
+    m_screen->desktop().set_up_level(*m_data);
+    EXPECT_TRUE(dialogs.empty()) << "not before the screen is pushed";
+    controller().push_screen(m_screen);
+    EXPECT_EQ(dialogs, std::vector<std::string>{"hello"});
+    m_screen->desktop().on_screen_pushed();
+    EXPECT_EQ(dialogs, std::vector<std::string>{"hello"}) << "once";
+}
+
 TEST_F(GameDesktopTest, ThePlayfieldIsCutOnlyWhereTheDisplaySpansASide) {
     using Box = zorva::math::Box2<int>;
     const Box desktop(0, 0, 1024, 768);
