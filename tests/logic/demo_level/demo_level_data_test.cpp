@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -27,13 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using demo_level_test::DemoLevelTest;
 using demo_level_test::k_data;
-
-std::string bytes_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::uint32_t little_endian(const std::string& bytes, std::size_t at, int size) {
     std::uint32_t value = 0;
@@ -116,7 +108,7 @@ protected:
 
     // Each place with its object's picture where the object's presentation puts it.
     std::vector<Placed> placed() {
-        std::istringstream text(bytes_of(demo_level_test::k_level + ".places"));
+        std::istringstream text(m_sandbox->read_file(demo_level_test::k_level + ".places"));
         std::ostringstream errors;
         const auto places = demo_level::read_places(text, errors);
         EXPECT_TRUE(places) << errors.str();
@@ -164,9 +156,9 @@ TEST_F(DemoLevelDataTest, TheCommittedDataIsWhatTheToolWritesOnEveryRun) {
         ASSERT_TRUE(demo_level::write_demo_level(folder, errors)) << errors.str();
         EXPECT_EQ(errors.str(), "");
         for (const std::string& file : demo_level::demo_level_files()) {
-            const std::string written = bytes_of(folder / file);
+            const std::string written = m_sandbox->read_file((folder / file).string());
             ASSERT_FALSE(written.empty()) << file;
-            EXPECT_EQ(written, bytes_of(fs::path(k_data) / file))
+            EXPECT_EQ(written, m_sandbox->read_file(k_data + "/" + file))
                 << file << " differs from what the tool writes";
             if (first.count(file)) {
                 EXPECT_EQ(written, first[file]) << file << " differs between two runs";
@@ -231,7 +223,8 @@ TEST_F(DemoLevelDataTest, ThePicturesCarryTheirHitMasks) {
         EXPECT_EQ(hole_pixels(picture) > 0, has_hole.at(object.name));
     }
     // The holes the places list names are clear pixels of their objects, inside their boxes.
-    const std::vector<Hole> holes = holes_listed(bytes_of(demo_level_test::k_level + ".places"));
+    const std::vector<Hole> holes =
+        holes_listed(m_sandbox->read_file(demo_level_test::k_level + ".places"));
     EXPECT_EQ(holes.size(), 4u);
     for (const Hole& hole : holes) {
         SCOPED_TRACE(hole.name);
@@ -279,7 +272,8 @@ TEST_F(DemoLevelDataTest, ThePicturesCarryTheirHitMasks) {
 TEST_F(DemoLevelDataTest, TheSoundsAreShortMonoWaves) {
     for (const demo_level::DemoSound& sound : demo_level::demo_sounds()) {
         SCOPED_TRACE(sound.name);
-        const std::string bytes = bytes_of(k_data + "/sound/game/" + sound.name + ".wav");
+        const std::string bytes =
+            m_sandbox->read_file(k_data + "/sound/game/" + sound.name + ".wav");
         ASSERT_GE(bytes.size(), 44u);
         EXPECT_EQ(bytes.substr(0, 4), "RIFF");
         EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
