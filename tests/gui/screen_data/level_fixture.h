@@ -1,10 +1,11 @@
-// A small level for the screen-data preparation, over the started game application: "demo" in
-// the levels folder, with four object kinds on five places (cup twice, vase, key, and lamp, an
-// object of the level's own objects file), a click sound for each kind, the start dialog
-// "arrival" of the dialogs description, and the language skin's "DebugFont".
+// The screen data over the game application: the dialog "arrival" of the dialogs description
+// and the language skin's "DebugFont" beside the demo data, with files, skin nodes and manifest
+// groups a test adds before the start; and a small level for the preparation: "demo" in the
+// levels folder, with four object kinds on five places (cup twice, vase, key, and lamp, an
+// object of the level's own objects file) and a click sound for each kind.
 #pragma once
 
-#include "gui/app/game_app_fixture.h"
+#include "gui/screens/screens_fixture.h"
 
 #include "demo_level/marking_places.h"
 #include "gui/dialogs/DialogsDescription.h"
@@ -22,10 +23,53 @@
 
 namespace gui_test {
 
-class LevelFixtureTest : public GameAppTest {
+class ScreenDataAppTest : public ScreensTest {
 protected:
     void SetUp() override {
-        GameAppTest::SetUp();
+        ScreensTest::SetUp();
+        put("data/logic/levels/dialogs.xml", R"(<?xml version="1.0" encoding="windows-1251"?>
+<quests><q><sub_quests>
+  <arrival header="Arrival"><dialog><phrase talker="anna" text="Hello"/><phrase talker="bob" text="Hi"/></dialog></arrival>
+</sub_quests></q></quests>
+)");
+        add_to_manifest_group("Init",
+                              R"(<Font path="data/fonts/dejavu_sans_16.txt" id="DebugFont"/>)");
+        zorva::game::gui::testing::reset_dialogs_description();
+    }
+    void TearDown() override {
+        ScreensTest::TearDown();
+        zorva::game::gui::testing::reset_dialogs_description();
+    }
+
+    std::string native(const std::string& relative) const {
+        const std::filesystem::path path = program() / relative;
+        std::filesystem::create_directories(path.parent_path());
+        return path.string();
+    }
+    void put(const std::string& relative, const std::string& text) const {
+        m_sandbox->write_file(native(relative), text);
+    }
+    // The entries at the start of the group's body; a group not there yet is added.
+    void add_to_manifest_group(const std::string& group, const std::string& entries) const {
+        const std::string file = native("data/resources.xml");
+        std::ifstream in(file, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string opening = "<Resources id=\"" + group + "\">";
+        std::size_t at = text.find(opening);
+        if (at == std::string::npos) {
+            at = text.rfind("</ResourceManifest>");
+            ASSERT_NE(at, std::string::npos);
+            text.insert(at, opening + "</Resources>");
+        }
+        text.insert(at + opening.size(), entries);
+        m_sandbox->write_file(file, text);
+    }
+};
+
+class LevelFixtureTest : public ScreenDataAppTest {
+protected:
+    void SetUp() override {
+        ScreenDataAppTest::SetUp();
         put("data/Logic/Objects/Static.xml", R"(<?xml version="1.0" encoding="windows-1251"?>
 <root>
   <obj0><name value="cup"/><presentation id="cup" file_name="objects/cup.png" title_key="cup"/></obj0>
@@ -65,39 +109,10 @@ protected:
                 std::string(LUMO_FIXTURES_DIR) + "/sound/click.wav",
                 native(std::string("data/sound/game/Objects/Reactions/event_click/") + kind +
                        ".wav"));
-        put("data/logic/levels/dialogs.xml", R"(<?xml version="1.0" encoding="windows-1251"?>
-<quests><q><sub_quests>
-  <arrival header="Arrival"><dialog><phrase talker="anna" text="Hello"/></dialog></arrival>
-</sub_quests></q></quests>
-)");
-        add_to_manifest_group("Init",
-                              R"(<Font path="data/fonts/dejavu_sans_16.txt" id="DebugFont"/>)");
-        zorva::game::gui::testing::reset_dialogs_description();
     }
     void TearDown() override {
         zorva::game::gui::testing::set_level_progress_observer({});
-        GameAppTest::TearDown();
-        zorva::game::gui::testing::reset_dialogs_description();
-    }
-
-    std::string native(const std::string& relative) const {
-        const std::filesystem::path path = program() / relative;
-        std::filesystem::create_directories(path.parent_path());
-        return path.string();
-    }
-    void put(const std::string& relative, const std::string& text) const {
-        m_sandbox->write_file(native(relative), text);
-    }
-    // The entries at the start of the group's body.
-    void add_to_manifest_group(const std::string& group, const std::string& entries) const {
-        const std::string file = native("data/resources.xml");
-        std::ifstream in(file, std::ios::binary);
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const std::string opening = "<Resources id=\"" + group + "\">";
-        const std::size_t at = text.find(opening);
-        ASSERT_NE(at, std::string::npos) << group;
-        text.insert(at + opening.size(), entries);
-        m_sandbox->write_file(file, text);
+        ScreenDataAppTest::TearDown();
     }
 
     // The demo level's data on the started application's screens; an empty id for a level
