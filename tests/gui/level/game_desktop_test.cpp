@@ -9,6 +9,7 @@
 #include "Core/progress/CampaignProgressBase.h"
 #include "Core/results/StatsRecord.h"
 #include "gui/app/random_helpers.h"
+#include "gui/editor/EditorInterface.h"
 #include "gui/level/ChangeLocationManager.h"
 #include "gui/level/gui_payloads.h"
 #include "gui/level/interface/Interface.h"
@@ -43,7 +44,8 @@ using gui_test::DesktopTest;
 
 using GameDesktopTest = DesktopTest;
 
-TEST_F(GameDesktopTest, OnlyACampaignLevelHasADisplayAndAChangeLocationManager) {
+TEST_F(GameDesktopTest,
+       OnlyACampaignLevelHasADisplayAndAChangeLocationManagerAndOnlyCheatingAnEditor) {
     start();
     for (const char* level_id : {"", "0;0"}) {
         SCOPED_TRACE(std::string("level id \"") + level_id + "\"");
@@ -55,6 +57,17 @@ TEST_F(GameDesktopTest, OnlyACampaignLevelHasADisplayAndAChangeLocationManager) 
         EXPECT_EQ(desktop.level_id().str(), level_id);
         m_desktop.reset();
     }
+    set_config("debug/@cheating", "true");
+    gui::GameDesktop& with_editor = loose_desktop("0;0");
+    set_config("debug/@cheating", "false");
+    gui::EditorInterface* editor = with_editor.editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->parent(), &with_editor);
+    EXPECT_FALSE(editor->visible());
+    EXPECT_FALSE(editor->enabled());
+    EXPECT_EQ(editor->layer_limit(), 0);
+    EXPECT_EQ(Access::impl(with_editor).m_editor_dialog.user_data(),
+              editor->bind_dialog_commands());
 }
 
 TEST_F(GameDesktopTest, ALevelOutsideTheCampaignStartsSilentlyAndStillHasItsFairy) {
