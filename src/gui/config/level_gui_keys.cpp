@@ -1,10 +1,12 @@
-// The level gui's settings whose reading units are not built yet, and those that a unit declares
-// without reading them: each registers here so that a first start writes every key of the level
-// gui with its default. The comment above a key names the units that read it (and those that
-// only declare it); the first of them to be built takes the declaration over, with the same type
-// and default. Built as an object of its own and linked into every program that links the
-// library: a static library's member that nothing names would be dropped with its statics.
+// The level gui's settings whose reading units are not built yet, those that a unit declares
+// without reading them, and the log channels of the level gui's units: each registers here, so
+// that a first start writes every key of the level gui with its default. The comment above a key
+// names the units that read it (and those that only declare it); the first of them to be built
+// takes the declaration over, with the same type and default. Built as an object of its own and
+// linked into every program that links the library: a static library's member that nothing
+// names would be dropped with its statics.
 #include "lumo/config/ConfigValue.h"
+#include "zorva/log/LogChannel.h"
 
 #include <string>
 
@@ -199,6 +201,38 @@ ConfigValueReadOnly<float> g_game_ghost_time_k("game/@ghost_time_k", 3.0f);
 // Read by HUD (Interface).
 ConfigValueReadOnly<float> g_game_interface_clock_speed_max("game_interface/@clock_speed_max",
                                                             5.0f);
+
+// The log channels of the level gui's units, one each, named after the unit's class: each unit
+// takes its channel over as it comes to write to it.
+const LogChannel k_level_gui_log_channels[] = {
+    {"Game.ObjDrawer", 4, 0},
+    {"Game.CompoundOutPartDrawer", 4, 0},
+    {"Game::ObjFireDrawer", 4, 0},
+    {"Game::ObjLightSourceDrawer", 4, 0},
+    {"Game::ObjInterface", 4, 0},
+    {"Game::ObjInterfaceByObj", 4, 0},
+    {"Game::ObjInterfaceByPlace", 4, 0},
+    {"Game.PresentationDrawer", 4, 0},
+    {"Game.PresentationDrawerA3D", 4, 0},
+    {"Game.PresentationDrawerCompound", 4, 0},
+    {"Game.PresentationDrawerCyclic", 4, 0},
+    {"Game.PresentationDrawerImage", 4, 0},
+    {"Game.PresentationDrawerImageByMask", 4, 0},
+    {"Game.PresentationDrawerRain", 4, 0},
+    {"Game::GameInterface", 4, 0},
+    {"Fortin.DisappearanceByBrushRenderer", 4, 0},
+    {"Fortin.ObjDisappearanceBasicRenderer", 4, 0},
+    {"Fortin.ObjDisappearanceByBrushWithContourRenderer", 4, 0},
+    {"Game::CompoundObjItemsRenderer", 4, 0},
+    {"Game::TaskElementGroupElementsRenderer", 4, 0},
+    {"Game::TaskPlaceObjectRenderer", 4, 0},
+    {"Fortin.TipLoupeRenderer", 4, 0},
+    {"Fortin.AnimationRenderer", 4, 0},
+    {"Fortin.BrushRenderer", 4, 0},
+    {"Game::ObjRenderer", 4, 0},
+    {"Fortin.PersonRenderer", 4, 0},
+    {"Fortin.PlaceRenderer", 4, 0},
+};
 
 } // namespace
 
