@@ -7,6 +7,7 @@
 #include "framework/app/LumoAppBase.h"
 #include "framework/app/app_pointer.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "framework/widgets/WidgetManager.h"
 #include "gui/level/ChangeLocationManager.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/renderers/GhostRenderer.h"
@@ -17,6 +18,7 @@
 #include "logic/objdata/candle_lighter_obj_name.h"
 #include "logic/objects/MaterialObj.h"
 #include "lumo/controls/Tooltip.h"
+#include "platform/win32/window.h"
 
 #include <gtest/gtest.h>
 
@@ -361,6 +363,18 @@ TEST_F(FrameStepsTest, TheAccessorsAnswerForTheLevel) {
     EXPECT_FALSE(outside.is_playing_level());
     outside.set_hud_leave_callback([&] { calls.push_back("outside"); }); // no display: nothing
     EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(FrameStepsTest, TheSystemCursorMovesToALogicalPoint) {
+    gui::GameDesktop& desktop = field();
+    gui::set_mouse_position(desktop, {123, 234});
+    win::POINT point{};
+    ASSERT_TRUE(win::GetCursorPos(&point));
+    int x = 123;
+    int y = 234;
+    screens().widget_manager()->manager_to_screen(x, y);
+    EXPECT_EQ(point.x, x);
+    EXPECT_EQ(point.y, y);
 }
 
 } // namespace

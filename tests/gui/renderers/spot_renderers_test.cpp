@@ -169,6 +169,21 @@ TEST_F(RendererContractTest, GhostsAreListedWeaklyAndAnObjectsRendererIsTheFirst
     EXPECT_EQ(desktop().renderer_of(obj.get()), first) << "although the second is drawn later";
 }
 
+TEST_F(RendererContractTest, TheDesktopDrawsItsSceneOnlyWhileEnabled) {
+    start();
+    gui::GameDesktop& level = pushed_level("0;0");
+    level.add_renderer(std::make_shared<Noted>(level, "scene", 0, 1, m_log));
+    step();
+    m_log.clear();
+    m_app->draw_dirty();
+    EXPECT_EQ(m_log, Names{"scene"});
+    level.set_enabled(false);
+    m_log.clear();
+    m_app->draw_dirty();
+    EXPECT_EQ(m_log, Names{});
+    level.set_enabled(true);
+}
+
 // The keys each renderer class that exists ends up with.
 TEST_F(RendererContractTest, EveryRendererClassTakesItsKeys) {
     start();
