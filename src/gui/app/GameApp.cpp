@@ -7,6 +7,8 @@
 #include "gui/loading/LoadingScreen.h"
 #include "gui/menus/ConfirmCloseGameScreen.h"
 #include "gui/menus/LogoScreen.h"
+#include "gui/screen_data/ScreenDataLoader.h"
+#include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/ScreenWithImage.h"
 #include "gui/screens/push_screen.h"
@@ -117,8 +119,9 @@ std::function<void(GameApp&)>& tick_observer_() {
 } // namespace
 
 struct GameApp::Impl {
-    // The screen-data requests and their background loader come first here once they exist.
-    TickTimer clock;                                  // the game clock, running from construction
+    gui::ScreenDataRequests requests; // the application's own, served by the loader below
+    gui::ScreenDataLoader loader;     // serves every request list
+    TickTimer clock;                  // the game clock, running from construction
     std::weak_ptr<gui::ScreenWithImage> exit_picture; // shown before the program ends
 
     Impl() { clock.start(); }
@@ -154,7 +157,11 @@ GameApp::~GameApp() {
         m_screen_system->set_change_screen_effect(nullptr);
         m_screen_system->close_all_screens();
     }
-    // The screen-data requests are cancelled and their threads joined here once they exist.
+    // A level prepared meanwhile may have requested its start dialog here: the list is emptied
+    // again once every thread has ended.
+    m_impl->requests.cancel_all();
+    m_impl->loader.join_all();
+    m_impl->requests.cancel_all();
     lumo::destroy_skin();
     try {
         open_survival_link_();
@@ -249,7 +256,7 @@ void GameApp::draw_over_frame(Lumo::Graphics& g) {
 bool GameApp::UpdateApp() {
     lumo::App::UpdateApp();
     m_music->update();
-    // The screen-data loader starts its next preparation here once it exists.
+    m_impl->loader.start_next();
     if (m_sleep != 0)
         win::Sleep(k_sleep_ms);
     if (g_cheating.value() && (win::GetAsyncKeyState(k_sound_list_key) & 0x8000))
@@ -356,6 +363,14 @@ void GameApp::on_loading_finished() {
     core::Session* session = current_session();
     if (session && session->best_results(1).empty())
         session->add_default_results();
+}
+
+gui::ScreenDataRequests* GameApp::screen_data_requests() const {
+    return m_impl ? &m_impl->requests : nullptr;
+}
+
+gui::ScreenDataLoader* GameApp::screen_data_loader() const {
+    return m_impl ? &m_impl->loader : nullptr;
 }
 
 float GameApp::time_seconds() const {

@@ -20,8 +20,10 @@ class MusicPlayer;
 namespace zorva::game {
 
 namespace gui {
+class ScreenDataLoader;
+class ScreenDataRequests;
 class ScreenSystem;
-}
+} // namespace gui
 
 class GameApp : public lumo::App {
 public:
@@ -39,7 +41,8 @@ public:
     bool draw_dirty() override;
     // The game's cursor, above everything else.
     void draw_over_frame(Lumo::Graphics& g) override;
-    // The application layer's tick, the music, the sleep and the sound-list key.
+    // The application layer's tick, the music, the next screen-data preparation, the sleep and
+    // the sound-list key.
     bool UpdateApp() override;
     bool should_quit() override;
     lumo::ScreenSystem* create_screen_system() override;
@@ -71,6 +74,10 @@ public:
     lumo::MusicPlayer& music() const { return *m_music; }
     bool exit_requested() const { return m_exit_requested; }
     core::ProfilesList& profiles() { return m_profiles; }
+    // The application's request list and the loader that serves every list; null only while
+    // the application goes.
+    gui::ScreenDataRequests* screen_data_requests() const;
+    gui::ScreenDataLoader* screen_data_loader() const;
 
 private:
     struct Impl;

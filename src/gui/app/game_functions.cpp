@@ -1,6 +1,7 @@
 #include "gui/app/game_functions.h"
 
 #include "gui/app/GameApp.h"
+#include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SessionControllerBase.h"
 
@@ -48,14 +49,19 @@ std::shared_ptr<core::CampaignPlayer> current_campaign_player() {
 }
 
 gui::ScreenDataLoader* screen_data_loader() {
-    return nullptr;
+    GameApp* game = app();
+    return game ? game->screen_data_loader() : nullptr;
 }
 
 gui::ScreenDataRequests* screen_data_requests() {
-    return nullptr;
+    GameApp* game = app();
+    return game ? game->screen_data_requests() : nullptr;
 }
 
-void draw_screen_data_debug(Lumo::Graphics&) {}
+void draw_screen_data_debug(Lumo::Graphics& g) {
+    if (gui::ScreenDataLoader* loader = screen_data_loader())
+        loader->draw_debug(g);
+}
 
 bool is_3d_accelerated() {
     GameApp* game = app();

@@ -136,7 +136,10 @@ TEST_F(ScreensTest, TheAccessorsReachTheApplicationsObjects) {
     EXPECT_EQ(zorva::game::objs_data_reader(), &single->single_session().objs_data_reader());
     EXPECT_EQ(zorva::game::current_campaign(), single->single_session().campaign());
     EXPECT_EQ(zorva::game::current_campaign_player(), nullptr) << "no player yet";
-    EXPECT_EQ(zorva::game::screen_data_loader(), nullptr);
+    EXPECT_EQ(zorva::game::screen_data_loader(), app.screen_data_loader());
+    EXPECT_NE(zorva::game::screen_data_loader(), nullptr);
+    EXPECT_EQ(zorva::game::screen_data_requests(), app.screen_data_requests());
+    EXPECT_NE(zorva::game::screen_data_requests(), nullptr);
     EXPECT_EQ(zorva::game::is_3d_accelerated(), app.is_3d_accelerated());
 }
 
