@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 
@@ -244,7 +245,7 @@ TEST_F(LoadingTest, TheRetraceWaitsAreHeldOffAndEveryFrameSleeps) {
 
     Lumo::MemoryImage frame;
     frame.Create(1024, 768);
-    frame.clear();
+    std::fill(frame.GetBits(), frame.GetBits() + 1024 * 768, 0xFF000000u);
     {
         Lumo::Graphics g(&frame);
         const auto before = win::headless::virtual_time_ns();
