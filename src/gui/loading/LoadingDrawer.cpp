@@ -111,6 +111,10 @@ void LoadingDrawer::set_progress(float progress) {
         minimum_ms > 0 ? std::min(1.0f, static_cast<float>(elapsed) / minimum_ms) : 1.0f;
 }
 
+int LoadingDrawer::percentage() const {
+    return static_cast<int>(100.0f * std::min(m_progress, m_time_fraction));
+}
+
 void LoadingDrawer::set_minimum_time(float seconds) {
     m_minimum_time = seconds;
     for (Entry& entry : m_entries)
@@ -134,8 +138,7 @@ void LoadingDrawer::draw(Lumo::Graphics& g) {
     const float dt = static_cast<float>(now - m_last_frame_ms) / 1000.0f;
     m_last_frame_ms = now;
 
-    const int percent = static_cast<int>(100.0f * std::min(m_progress, m_time_fraction));
-    const std::wstring value = loading_value_text(percent);
+    const std::wstring value = loading_value_text(percentage());
     const std::wstring label = lumo::skin().text("menu/loading");
 
     lumo::Skin& skin = lumo::skin();

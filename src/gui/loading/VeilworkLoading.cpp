@@ -109,6 +109,10 @@ void VeilworkLoading::set_progress(float progress) {
         minimum_ms > 0 ? std::min(1.0f, static_cast<float>(elapsed) / minimum_ms) : 1.0f;
 }
 
+int VeilworkLoading::percentage() const {
+    return static_cast<int>(100.0f * std::min(m_progress, m_time_fraction));
+}
+
 void VeilworkLoading::set_minimum_time(float seconds) {
     m_minimum_time = seconds;
     for (Entry& entry : m_entries) {
@@ -136,8 +140,7 @@ void VeilworkLoading::draw(Lumo::Graphics& g) {
     const float dt = static_cast<float>(now - m_last_frame_ms) / 1000.0f;
     m_last_frame_ms = now;
 
-    const int percent = static_cast<int>(100.0f * std::min(m_progress, m_time_fraction));
-    const std::wstring value = loading_value_text(percent);
+    const std::wstring value = loading_value_text(percentage());
     lumo::Skin& skin = lumo::skin();
     const std::wstring label = skin.text("menu/loading");
 

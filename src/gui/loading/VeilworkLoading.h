@@ -59,6 +59,8 @@ public:
 
     const std::vector<Entry>& entries() const { return m_entries; }
     float time_fraction() const { return m_time_fraction; }
+    // What the value text shows: the progress, held back to the share of the minimum time.
+    int percentage() const;
     int split_x() const { return m_split_x; }
     lib::ImagesCache& images() { return m_images; }
 

@@ -84,6 +84,10 @@ protected:
         }
         add_to_manifest(group + "</Resources>");
     }
+    // Texts added to the language file's root before the start.
+    void add_to_texts(const std::string& elements) const {
+        insert_before_("data/en.xml", "</menu>", elements);
+    }
     // Elements added to the configuration file's root before the start.
     void configure(const std::string& elements) const {
         insert_before_("config/config.cfg.xml", "</root>", elements);
