@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 #include <typeinfo>
+#include <vector>
 
 namespace gui_test {
 
@@ -88,22 +89,25 @@ inline void wait_until(const std::function<bool()>& condition) {
         std::this_thread::yield();
 }
 
-// The builder of the test kind for the fixture's life; it notes the data it is given.
+// The builder of a kind (the test kind unless told) for the scope's life; it notes the data it
+// is given and builds the screen it was handed.
 class BuilderScope {
 public:
-    explicit BuilderScope(std::shared_ptr<zorva::game::gui::BasicScreen> screen = nullptr)
-        : m_replaced(zorva::game::gui::set_screen_builder(
-              k_test_data_kind, [this, screen](zorva::game::gui::ScreenDataBasic& data) {
-                  built_from.push_back(&data);
-                  return screen;
-              })) {}
-    ~BuilderScope() { zorva::game::gui::set_screen_builder(k_test_data_kind, m_replaced); }
+    explicit BuilderScope(int kind = k_test_data_kind,
+                          std::shared_ptr<zorva::game::gui::BasicScreen> screen = nullptr)
+        : m_kind(kind), m_replaced(zorva::game::gui::set_screen_builder(
+                            kind, [this, screen](zorva::game::gui::ScreenDataBasic& data) {
+                                built_from.push_back(&data);
+                                return screen;
+                            })) {}
+    ~BuilderScope() { zorva::game::gui::set_screen_builder(m_kind, m_replaced); }
     BuilderScope(const BuilderScope&) = delete;
     BuilderScope& operator=(const BuilderScope&) = delete;
 
     std::vector<zorva::game::gui::ScreenDataBasic*> built_from;
 
 private:
+    int m_kind;
     zorva::game::gui::ScreenBuilder m_replaced;
 };
 
