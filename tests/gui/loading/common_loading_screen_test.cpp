@@ -7,6 +7,7 @@
 #include "gui/app/game_functions.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/loading/LoadingDrawer.h"
+#include "gui/screen_data/level_fixture.h"
 #include "gui/screen_data/screen_data_fixture.h"
 
 #include "Core/cursors/CursorManager.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -131,7 +133,7 @@ TEST_F(CommonLoadingTest, TheClosingTakesThePreparedScreenWhenAskedTo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto built = noted("built");
-        gui_test::BuilderScope builder(c.builds ? built : nullptr);
+        gui_test::BuilderScope builder(gui_test::k_test_data_kind, c.builds ? built : nullptr);
         auto data = std::make_shared<TestData>(c.what);
         requests().request(data, false);
         m_completions = 0;
@@ -162,7 +164,7 @@ TEST_F(CommonLoadingTest, TheClosingTakesThePreparedScreenWhenAskedTo) {
 // loader thread prepares it.
 TEST_F(CommonLoadingTest, DataNobodyRequestedIsRequestedByTheScreen) {
     start_with_minimum_time(0);
-    gui_test::BuilderScope builder(noted("built"));
+    gui_test::BuilderScope builder(gui_test::k_test_data_kind, noted("built"));
     auto data = std::make_shared<TestData>("forgotten");
     zorva::testing::LogCapture log;
     auto screen = show(data, true);
@@ -235,6 +237,46 @@ TEST_F(CommonLoadingTest, TheFrameShowsTheOverlayAndSleeps) {
     EXPECT_GT(lumo_test::count_near(frame, 700, 80, 300, 25, 0xFFFF0000, 40), 20)
         << "the waiting entry in red";
     EXPECT_EQ(lumo_test::count_near(frame, 0, 150, 1024, 618, 0xFFFFFFFF, 40), 0);
+}
+
+// A level's preparation held just after its marking: the screen shows its 5 %.
+class LevelLoadingTest : public gui_test::LevelFixtureTest {
+protected:
+    void TearDown() override {
+        m_held.open();
+        LevelFixtureTest::TearDown();
+    }
+
+    Gate m_held;
+};
+
+TEST_F(LevelLoadingTest, ALevelPastItsMarkingShowsFivePercent) {
+    at_main_menu();
+    std::atomic<bool> at_marking{false};
+    int calls = 0;
+    gui::testing::set_level_progress_observer([&](float) {
+        if (calls++ != 0)
+            return;
+        at_marking = true;
+        m_held.wait();
+    });
+    gui::ScreenDataRequests& requests = *zorva::game::screen_data_requests();
+    auto data = demo();
+    requests.request(data, true);
+    auto screen = CommonLoadingScreen::create(k_level_loading_path, &requests, data, false, {});
+    controller().push_screen(screen);
+    step();
+    zorva::game::screen_data_loader()->start_next();
+    wait_until([&] { return at_marking.load(); });
+    step();
+    EXPECT_FLOAT_EQ(screen->progress(), 0.05f);
+    EXPECT_EQ(screen->progress_text(), L"loading_progress: 5%");
+    EXPECT_FALSE(screen->done());
+    m_held.open();
+    wait_until([&] { return requests.state(data) == ScreenDataLoader::k_prepared; });
+    step();
+    EXPECT_TRUE(screen->done());
+    EXPECT_EQ(screen->progress_text(), L"loading_progress: 100%");
 }
 
 } // namespace
