@@ -8,7 +8,6 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "lumo/a3d/Animation.h"
 #include "lumo/a3d/render/AnimationRender.h"
-#include "lumo/config/ConfigValue.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 
@@ -18,9 +17,6 @@
 namespace zorva::game::gui {
 
 namespace {
-
-lumo::ConfigValueReadOnly<int> g_loading_drawer_screen_width("screen/@lx", 1024);
-lumo::ConfigValueReadOnly<int> g_loading_drawer_screen_height("screen/@ly", 768);
 
 const char* const k_loading_drawer_group = "LoadingDrawer";
 const char* const k_loading_drawer_files = "data/Gui/Screens/Loading";
@@ -103,16 +99,14 @@ void LoadingDrawer::change_images_(Entry& entry, const std::vector<std::string>&
 
 void LoadingDrawer::set_progress(float progress) {
     m_progress = progress;
-    const std::uint64_t elapsed = m_timer.elapsed_ms();
-    const float minimum_ms = m_minimum_time * 1000.0f;
-    if (static_cast<float>(elapsed) >= minimum_ms)
+    const LoadingTimer::MinimumTimeShare share = m_timer.share_of(m_minimum_time);
+    if (share.passed)
         m_minimum_time_passed = true;
-    m_time_fraction =
-        minimum_ms > 0 ? std::min(1.0f, static_cast<float>(elapsed) / minimum_ms) : 1.0f;
+    m_time_fraction = share.fraction;
 }
 
 int LoadingDrawer::percentage() const {
-    return static_cast<int>(100.0f * std::min(m_progress, m_time_fraction));
+    return loading_percentage(m_progress, m_time_fraction);
 }
 
 void LoadingDrawer::set_minimum_time(float seconds) {
@@ -123,20 +117,10 @@ void LoadingDrawer::set_minimum_time(float seconds) {
 }
 
 void LoadingDrawer::draw(Lumo::Graphics& g) {
-    const Lumo::Color saved_color = g.get_color();
-    g.set_color(Lumo::Color(0, 0, 0));
-    g.fill_rect(0, 0, g_loading_drawer_screen_width.value(),
-                g_loading_drawer_screen_height.value());
-    g.set_color(saved_color);
-
-    const std::uint64_t now = m_timer.elapsed_ms();
-    const float t = static_cast<float>(now) / 1000.0f;
-    if (m_first_frame) {
-        m_last_frame_ms = now;
-        m_first_frame = false;
-    }
-    const float dt = static_cast<float>(now - m_last_frame_ms) / 1000.0f;
-    m_last_frame_ms = now;
+    fill_loading_background(g);
+    const LoadingTimer::Frame frame = m_timer.next_frame();
+    const float t = frame.t;
+    const float dt = frame.dt;
 
     const std::wstring value = loading_value_text(percentage());
     const std::wstring label = lumo::skin().text("menu/loading");
@@ -155,8 +139,7 @@ void LoadingDrawer::draw(Lumo::Graphics& g) {
     int split_x = m_split_x;
     if (std::none_of(m_entries.begin(), m_entries.end(),
                      [](const Entry& entry) { return entry.appear_type == appear_left_to_right; }))
-        split_x =
-            static_cast<int>(static_cast<float>(x0) + static_cast<float>(x_max - x0) * m_progress);
+        split_x = loading_split_x(x0, x_max, m_progress);
 
     for (Entry& entry : m_entries) {
         const float begin = entry.start_time + entry.appear_time;

@@ -69,10 +69,8 @@ private:
     bool m_minimum_time_passed = false; // once true, stays true
     float m_time_fraction = 0;          // of the minimum time, 0 to 1
     float m_progress = 0;
-    int m_split_x = -1; // where the percentage line changes font
-    LoadingTimer m_timer;
-    bool m_first_frame = true;
-    std::uint64_t m_last_frame_ms = 0;
+    int m_split_x = -1;   // where the percentage line changes font
+    LoadingTimer m_timer; // the timeline, the first frame and the last frame's time
 };
 
 } // namespace zorva::game::gui

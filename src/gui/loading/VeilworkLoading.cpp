@@ -7,7 +7,6 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/Image.h"
 #include "framework/graphics/images/MemoryImage.h"
-#include "lumo/config/ConfigValue.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/resources/AnimationData.h"
@@ -19,9 +18,6 @@
 namespace zorva::game::gui {
 
 namespace {
-
-lumo::ConfigValueReadOnly<int> g_veilwork_screen_width("screen/@lx", 1024);
-lumo::ConfigValueReadOnly<int> g_veilwork_screen_height("screen/@ly", 768);
 
 const char* const k_veilwork_group = "VeilworkLoading";
 const char* const k_veilwork_files = "data/Gui/Screens/Loading/animation";
@@ -101,16 +97,14 @@ void VeilworkLoading::load_entries_() {
 
 void VeilworkLoading::set_progress(float progress) {
     m_progress = progress;
-    const std::uint64_t elapsed = m_timer.elapsed_ms();
-    const float minimum_ms = m_minimum_time * 1000.0f;
-    if (static_cast<float>(elapsed) >= minimum_ms)
+    const LoadingTimer::MinimumTimeShare share = m_timer.share_of(m_minimum_time);
+    if (share.passed)
         m_minimum_time_passed = true;
-    m_time_fraction =
-        minimum_ms > 0 ? std::min(1.0f, static_cast<float>(elapsed) / minimum_ms) : 1.0f;
+    m_time_fraction = share.fraction;
 }
 
 int VeilworkLoading::percentage() const {
-    return static_cast<int>(100.0f * std::min(m_progress, m_time_fraction));
+    return loading_percentage(m_progress, m_time_fraction);
 }
 
 void VeilworkLoading::set_minimum_time(float seconds) {
@@ -126,19 +120,10 @@ void VeilworkLoading::set_minimum_time(float seconds) {
 }
 
 void VeilworkLoading::draw(Lumo::Graphics& g) {
-    const Lumo::Color saved_color = g.get_color();
-    g.set_color(Lumo::Color(0, 0, 0));
-    g.fill_rect(0, 0, g_veilwork_screen_width.value(), g_veilwork_screen_height.value());
-    g.set_color(saved_color);
-
-    const std::uint64_t now = m_timer.elapsed_ms();
-    const float t = static_cast<float>(now) / 1000.0f;
-    if (m_first_frame) {
-        m_last_frame_ms = now;
-        m_first_frame = false;
-    }
-    const float dt = static_cast<float>(now - m_last_frame_ms) / 1000.0f;
-    m_last_frame_ms = now;
+    fill_loading_background(g);
+    const LoadingTimer::Frame frame = m_timer.next_frame();
+    const float t = frame.t;
+    const float dt = frame.dt;
 
     const std::wstring value = loading_value_text(percentage());
     lumo::Skin& skin = lumo::skin();
@@ -152,8 +137,7 @@ void VeilworkLoading::draw(Lumo::Graphics& g) {
     int split_x = m_split_x;
     if (std::none_of(m_entries.begin(), m_entries.end(),
                      [](const Entry& entry) { return entry.appear_type == appear_left_to_right; }))
-        split_x =
-            static_cast<int>(static_cast<float>(x0) + static_cast<float>(x_max - x0) * m_progress);
+        split_x = loading_split_x(x0, x_max, m_progress);
 
     for (Entry& entry : m_entries) {
         if (!entry.spot->has_animation())

@@ -5,6 +5,9 @@
 #include "gui/app/image_functions.h"
 #include "lib/converters/enum_strings.h"
 
+#include "framework/graphics/drawing/Graphics.h"
+#include "lumo/config/ConfigValue.h"
+
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/drawing/Font.h"
 #include "framework/graphics/geometry/Rect.h"
@@ -12,11 +15,15 @@
 #include "lumo/gui/skin_settings.h"
 #include "platform/sys/clock.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace zorva::game::gui {
 
 namespace {
+
+lumo::ConfigValueReadOnly<int> g_loading_screen_width("screen/@lx", 1024);
+lumo::ConfigValueReadOnly<int> g_loading_screen_height("screen/@ly", 768);
 
 const char* const k_appear_words[] = {"", "by_alpha", "left_to_right"};
 const char* const k_play_time_words[] = {"play_time_constant", "play_while_loading"};
@@ -74,6 +81,38 @@ std::uint64_t LoadingTimer::elapsed_ms() const {
     // Split so that a long showing never overflows the multiplication.
     return elapsed_milliseconds(static_cast<std::uint64_t>(now.QuadPart) - m_start,
                                 counter_frequency_());
+}
+
+LoadingTimer::MinimumTimeShare LoadingTimer::share_of(float minimum_seconds) const {
+    const auto elapsed = static_cast<float>(elapsed_ms());
+    const float minimum_ms = minimum_seconds * 1000.0f;
+    return {elapsed >= minimum_ms, minimum_ms > 0 ? std::min(1.0f, elapsed / minimum_ms) : 1.0f};
+}
+
+LoadingTimer::Frame LoadingTimer::next_frame() {
+    const std::uint64_t now = elapsed_ms();
+    if (m_first_frame) {
+        m_last_frame_ms = now;
+        m_first_frame = false;
+    }
+    const float dt = static_cast<float>(now - m_last_frame_ms) / 1000.0f;
+    m_last_frame_ms = now;
+    return {static_cast<float>(now) / 1000.0f, dt};
+}
+
+void fill_loading_background(Lumo::Graphics& g) {
+    const Lumo::Color saved = g.get_color();
+    g.set_color(Lumo::Color(0, 0, 0));
+    g.fill_rect(0, 0, g_loading_screen_width.value(), g_loading_screen_height.value());
+    g.set_color(saved);
+}
+
+int loading_percentage(float progress, float time_fraction) {
+    return static_cast<int>(100.0f * std::min(progress, time_fraction));
+}
+
+int loading_split_x(int x0, int x_max, float progress) {
+    return static_cast<int>(static_cast<float>(x0) + static_cast<float>(x_max - x0) * progress);
 }
 
 std::wstring loading_value_text(int percent) {

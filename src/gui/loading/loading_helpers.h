@@ -24,20 +24,38 @@ bool loading_play_while_loading(const std::string& word);
 // "break_avail_any_time".
 bool loading_breaking_after_cycle(const std::string& word);
 
-// Milliseconds since construction, on the performance counter, or on the tick count where the
-// counter cannot be read.
+// A drawer's clock: milliseconds since construction, on the performance counter, or on the tick
+// count where the counter cannot be read; and the frames drawn on it.
 class LoadingTimer {
 public:
+    struct MinimumTimeShare {
+        bool passed = false; // the minimum time is over
+        float fraction = 0;  // of the minimum time gone, 0 to 1; 1 for none
+    };
+    struct Frame {
+        float t = 0;  // the timeline time, in seconds
+        float dt = 0; // since the last frame; 0 for the first
+    };
+
     LoadingTimer();
 
     std::uint64_t elapsed_ms() const;
-    // The timeline time.
-    float seconds() const { return static_cast<float>(elapsed_ms()) / 1000.0f; }
+    MinimumTimeShare share_of(float minimum_seconds) const;
+    Frame next_frame();
 
 private:
     bool m_counter = true; // false: the tick count
     std::uint64_t m_start = 0;
+    bool m_first_frame = true;
+    std::uint64_t m_last_frame_ms = 0;
 };
+
+// The whole logical screen (the configuration's "screen/@lx" by "screen/@ly") in black.
+void fill_loading_background(Lumo::Graphics& g);
+// The integer part of 100 × the smaller of the two.
+int loading_percentage(float progress, float time_fraction);
+// Where the percentage line changes font when no entry reveals itself from left to right.
+int loading_split_x(int x0, int x_max, float progress);
 
 // The language text "menu/loading_value" with "%value%" given the percentage.
 std::wstring loading_value_text(int percent);

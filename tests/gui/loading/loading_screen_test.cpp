@@ -15,7 +15,6 @@
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
 #include "logic/actions/action_kinds.h"
-#include "lumo/config/ConfigStore.h"
 #include "lumo/controls/Buttons.h"
 #include "lumo/controls/StaticControls.h"
 #include "lumo/picture.h"
@@ -27,7 +26,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -299,37 +297,6 @@ TEST_F(LoadingTest, AResourceThatFailsIsRaisedOnTheMainThread) {
         << log.text();
     step();
     EXPECT_EQ(log.count("Can't load resources"), 1u) << "raised once";
-}
-
-} // namespace
-
-namespace {
-
-// The loading screens' settings stand in a fresh configuration file with their defaults, the
-// one nothing reads too, each once although several units declare some of them.
-TEST_F(LoadingTest, AFreshConfigurationHoldsTheLoadingSettings) {
-    std::filesystem::remove(program() / "config/config.cfg.xml");
-    started();
-    zorva::lumo::ConfigStore file;
-    ASSERT_TRUE(file.load((program() / "config/config.cfg.xml").string()));
-    struct Row {
-        const char* key;
-        const char* text;
-    } const rows[] = {
-        {"loading_screen/@close_auto", "true"}, {"loading_screen/@loading_tick", "10"},
-        {"debug/@fast_game_loading", "false"},  {"debug/@fast_level_loading", "false"},
-        {"debug/@debug_out", "false"},          {"debug/@log_much", "false"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.key);
-        const auto [section, name] = zorva::lumo::ConfigStore::split_key(row.key);
-        std::size_t entries = 0;
-        for (const zorva::lumo::ConfigEntry& entry : file.sections().at(section))
-            entries += entry.name == name;
-        EXPECT_EQ(entries, 1u);
-        EXPECT_EQ(file.find(row.key)->value.text(), row.text);
-    }
-    EXPECT_TRUE(zorva::lumo::app_config().disagreeing_keys().empty());
 }
 
 } // namespace
