@@ -177,8 +177,11 @@ TEST_F(LoadingTest, TheFastSwitchDoesNotWaitForTheMinimumTime) {
 // Finished under a modal screen, the screen waits until it is on top again, then hands its data
 // over once.
 TEST_F(OwnCallbackTest, TheCloseWaitsUntilTheScreenIsOnTop) {
+    common_group_of(1);
+    gate_the_worker();
     stand_in_main_menu();
     LoadingScreen& loading = run_to_loading();
+    m_gate.let_through();
     wait_ended(loading);
     step();
     ASSERT_TRUE(loading.close_requested());
@@ -265,6 +268,31 @@ TEST_F(LoadingTest, TheRetraceWaitsAreHeldOffAndEveryFrameSleeps) {
     EXPECT_NE(screens().top_screen(), loading);
     EXPECT_TRUE(app.m_wait_for_vsync);
     EXPECT_FALSE(app.m_vsync_suppressed);
+}
+
+// The main thread draws and steps the screen, its drawer's fonts and texts included, while the
+// worker loads: nothing of the two crosses but the counters and the flags.
+TEST_F(LoadingTest, TheScreenRunsWhileTheWorkerLoads) {
+    common_group_of(6);
+    add_to_manifest("<Resources id=\"LoadingDrawer\"><Font path=\"data/fonts/dejavu_sans_16.txt\" "
+                    "id=\"LoadingDrawer/loading_progress_text_font0\"/><Font "
+                    "path=\"data/fonts/dejavu_sans_16.txt\" "
+                    "id=\"LoadingDrawer/loading_progress_text_font1\"/></Resources>");
+    add_to_skin(std::string(k_loading_skin) +
+                "<LoadingDrawer enabled=\"true\"><loading_progress_text position=\"100; 700\"/>"
+                "</LoadingDrawer></loading>");
+    stand_in_main_menu();
+    LoadingScreen& loading = run_to_loading();
+    Lumo::MemoryImage frame;
+    frame.Create(1024, 768);
+    while (!loading.finished()) {
+        Lumo::Graphics g(&frame);
+        loading.on_screen_control_draw(g);
+        step();
+    }
+    EXPECT_EQ(resources().loaded_count(), 6);
+    EXPECT_EQ(m_menus_built, 1);
+    EXPECT_EQ(m_menu_thread, std::this_thread::get_id());
 }
 
 TEST_F(LoadingTest, TheWindowClosesAtOnceOverTheLoadingScreen) {
