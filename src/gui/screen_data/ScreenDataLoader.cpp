@@ -26,7 +26,7 @@ const char* const k_debug_font = "DebugFont";
 
 } // namespace
 
-struct ScreenDataLoader::Entry {
+struct ScreenDataLoader::ScreenDataLoadingData {
     win::HANDLE thread = win::INVALID_HANDLE_VALUE; // its loader thread's; under the lock
     std::shared_ptr<ScreenDataBasic> data;
     std::atomic<bool> done{false}; // set once, by the thread that prepared it
@@ -37,7 +37,7 @@ struct ScreenDataLoader::Entry {
 // What a loader thread is handed; it owns it.
 struct ScreenDataLoader::ThreadStart {
     ScreenDataLoader* loader;
-    std::shared_ptr<Entry> entry;
+    std::shared_ptr<ScreenDataLoadingData> entry;
 };
 
 ScreenDataLoader::ScreenDataLoader() = default;
@@ -53,9 +53,9 @@ int ScreenDataLoader::add(std::shared_ptr<ScreenDataBasic> data, bool background
     return ticket;
 }
 
-std::pair<int, std::shared_ptr<ScreenDataLoader::Entry>>
+std::pair<int, std::shared_ptr<ScreenDataLoader::ScreenDataLoadingData>>
 ScreenDataLoader::register_(std::shared_ptr<ScreenDataBasic> data, bool claimed) {
-    auto entry = std::make_shared<Entry>();
+    auto entry = std::make_shared<ScreenDataLoadingData>();
     entry->data = std::move(data);
     entry->claimed = claimed;
     std::lock_guard<std::mutex> hold(m_lock);
@@ -96,7 +96,7 @@ win::DWORD ScreenDataLoader::thread_routine_(win::LPVOID parameter) {
     return 0;
 }
 
-void ScreenDataLoader::prepare_(Entry& entry) {
+void ScreenDataLoader::prepare_(ScreenDataLoadingData& entry) {
     if (entry.data && !entry.done.load(std::memory_order_acquire)) {
         try {
             entry.data->prepare();
@@ -110,6 +110,10 @@ void ScreenDataLoader::prepare_(Entry& entry) {
             entry.failure = std::current_exception();
         }
     }
+    mark_prepared_(entry);
+}
+
+void ScreenDataLoader::mark_prepared_(ScreenDataLoadingData& entry) {
     {
         std::lock_guard<std::mutex> hold(m_lock);
         entry.done.store(true, std::memory_order_release);
@@ -117,23 +121,19 @@ void ScreenDataLoader::prepare_(Entry& entry) {
     m_prepared.notify_all();
 }
 
-void ScreenDataLoader::prepare_claimed_(Entry& entry) {
+void ScreenDataLoader::prepare_claimed_(ScreenDataLoadingData& entry) {
     try {
         if (entry.data)
             entry.data->prepare();
     } catch (...) {
         entry.failure = std::current_exception();
     }
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        entry.done.store(true, std::memory_order_release);
-    }
-    m_prepared.notify_all();
+    mark_prepared_(entry);
     if (entry.failure)
         std::rethrow_exception(entry.failure);
 }
 
-void ScreenDataLoader::wait_for_(Entry& entry) {
+void ScreenDataLoader::wait_for_(ScreenDataLoadingData& entry) {
     win::HANDLE thread = win::INVALID_HANDLE_VALUE;
     {
         std::unique_lock<std::mutex> hold(m_lock);
@@ -164,7 +164,7 @@ bool ScreenDataLoader::has_thread(int ticket) const {
 }
 
 std::shared_ptr<ScreenDataBasic> ScreenDataLoader::take(int ticket) {
-    std::shared_ptr<Entry> entry;
+    std::shared_ptr<ScreenDataLoadingData> entry;
     bool prepare_here = false;
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -189,7 +189,7 @@ std::shared_ptr<ScreenDataBasic> ScreenDataLoader::take(int ticket) {
 }
 
 void ScreenDataLoader::remove(int ticket) {
-    std::shared_ptr<Entry> entry;
+    std::shared_ptr<ScreenDataLoadingData> entry;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         auto found = m_table.find(ticket);
@@ -204,7 +204,7 @@ void ScreenDataLoader::remove(int ticket) {
 void ScreenDataLoader::join_all() {
     // A preparation that ends meanwhile may add entries of its own (a level its start dialog).
     for (;;) {
-        std::map<int, std::shared_ptr<Entry>> table;
+        std::map<int, std::shared_ptr<ScreenDataLoadingData>> table;
         {
             std::lock_guard<std::mutex> hold(m_lock);
             if (m_table.empty())

@@ -82,25 +82,28 @@ public:
 
 private:
     friend class ScreenDataRequests;
-    struct Entry;
+    // A ticket's entry: its data, its loader thread and whether it is prepared.
+    struct ScreenDataLoadingData;
     struct ThreadStart;
 
     // Enters the data under a new ticket; claimed, it is prepared by the caller, who then calls
     // prepare_claimed_.
-    std::pair<int, std::shared_ptr<Entry>> register_(std::shared_ptr<ScreenDataBasic> data,
-                                                     bool claimed);
+    std::pair<int, std::shared_ptr<ScreenDataLoadingData>>
+    register_(std::shared_ptr<ScreenDataBasic> data, bool claimed);
     // Prepares a claimed entry on the calling thread; a failure is kept and raised.
-    void prepare_claimed_(Entry& entry);
+    void prepare_claimed_(ScreenDataLoadingData& entry);
     // Prepares the entry's data and marks it prepared; a failure is kept, and logged, not
     // raised.
-    void prepare_(Entry& entry);
+    void prepare_(ScreenDataLoadingData& entry);
+    // Wakes whoever waits for a claimed entry.
+    void mark_prepared_(ScreenDataLoadingData& entry);
     // Until the entry's thread or its claiming caller has finished; closes the thread's handle.
-    void wait_for_(Entry& entry);
+    void wait_for_(ScreenDataLoadingData& entry);
     static win::DWORD thread_routine_(win::LPVOID start);
 
-    mutable std::mutex m_lock;                     // over the table, the counter and the claims
-    std::condition_variable m_prepared;            // a claimed entry was prepared
-    std::map<int, std::shared_ptr<Entry>> m_table; // by ticket
+    mutable std::mutex m_lock;          // over the table, the counter and the claims
+    std::condition_variable m_prepared; // a claimed entry was prepared
+    std::map<int, std::shared_ptr<ScreenDataLoadingData>> m_table; // by ticket
     std::uint32_t m_next_ticket = 0; // counts modulo 2^32; handed out as int, -1 skipped
 };
 

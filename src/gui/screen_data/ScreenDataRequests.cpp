@@ -48,7 +48,7 @@ void ScreenDataRequests::request(const std::shared_ptr<ScreenDataBasic>& data, b
     if (!data)
         return;
     ScreenDataLoader* loader = loader_();
-    std::shared_ptr<ScreenDataLoader::Entry> prepare_here;
+    std::shared_ptr<ScreenDataLoader::ScreenDataLoadingData> prepare_here;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         auto found = find_(*data);

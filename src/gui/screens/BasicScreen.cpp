@@ -75,6 +75,11 @@ ScreenSystem* BasicScreen::screen_system() const {
     return static_cast<ScreenSystem*>(system());
 }
 
+bool BasicScreen::is_top_and_idle() const {
+    const ScreenSystem* screens = screen_system();
+    return screens && screens->top_screen() == this && screens->commands_empty();
+}
+
 std::shared_ptr<SessionControllerBase> BasicScreen::session_controller() const {
     ScreenSystem* screens = screen_system();
     return screens ? screens->session_controller() : nullptr;

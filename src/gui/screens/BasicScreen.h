@@ -40,6 +40,9 @@ public:
 
     // Null once the system is gone.
     ScreenSystem* screen_system() const;
+    // Whether the screen is the top one with no screen command queued: when a handler may
+    // close it or open another.
+    bool is_top_and_idle() const;
     // Empty without a system.
     std::shared_ptr<SessionControllerBase> session_controller() const;
 

@@ -45,8 +45,7 @@ void AnimationA3D_Screen::on_screen_control_draw(Lumo::Graphics& g) {
 }
 
 void AnimationA3D_Screen::close_(bool interrupted) {
-    const ScreenSystem* system = screen_system();
-    if (m_closed || !system || system->top_screen() != this || !system->commands_empty())
+    if (m_closed || !is_top_and_idle())
         return;
     m_closed = true;
     m_render->stop_sounds(true);

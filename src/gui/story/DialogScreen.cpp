@@ -78,8 +78,7 @@ void DialogScreen::on_any_input() {
 }
 
 void DialogScreen::close_() {
-    const ScreenSystem* system = screen_system();
-    if (m_closed || !system || system->top_screen() != this || !system->commands_empty())
+    if (m_closed || !is_top_and_idle())
         return;
     m_closed = true;
     pop_screen();
