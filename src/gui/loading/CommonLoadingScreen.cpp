@@ -107,9 +107,7 @@ void CommonLoadingScreen::on_deactivated() {
 
 void CommonLoadingScreen::on_calculate() {
     BasicScreen::on_calculate();
-    ScreenSystem* screens = screen_system();
-    if (m_close_requested && screens && screens->top_screen() == this &&
-        screens->commands_empty()) {
+    if (m_close_requested && is_top_and_idle()) {
         close_();
         return;
     }

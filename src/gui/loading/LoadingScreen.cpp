@@ -168,8 +168,7 @@ void LoadingScreen::on_deactivated() {
 void LoadingScreen::on_calculate() {
     BasicScreen::on_calculate();
     ScreenSystem* screens = screen_system();
-    if (m_close_requested && screens && screens->top_screen() == this &&
-        screens->commands_empty()) {
+    if (m_close_requested && is_top_and_idle()) {
         // Once: the pop takes the screen off the stack, and the callback runs from a copy
         // because it may release the screen.
         m_close_requested = false;
