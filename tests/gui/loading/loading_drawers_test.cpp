@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -109,8 +110,8 @@ TEST_F(DrawersTest, WithoutEntriesOnlyTheBlackAndTheTextsAreDrawn) {
     add_test_skin(std::string("<LoadingDrawer>") + k_text_line + "</LoadingDrawer>" +
                   "<VeilworkLoading>" + k_text_line + "</VeilworkLoading>");
     started();
-    LoadingDrawer loading("menu/test/LoadingDrawer");
-    VeilworkLoading veilwork("menu/test/VeilworkLoading");
+    auto loading = std::make_unique<LoadingDrawer>("menu/test/LoadingDrawer");
+    auto veilwork = std::make_unique<VeilworkLoading>("menu/test/VeilworkLoading");
     Lumo::MemoryImage frame;
     auto check = [&](auto& drawer, const char* picture) {
         SCOPED_TRACE(picture);
@@ -132,8 +133,15 @@ TEST_F(DrawersTest, WithoutEntriesOnlyTheBlackAndTheTextsAreDrawn) {
         EXPECT_GT(lumo_test::count_near(frame, 700, 660, 200, 50, k_white, 40), 20) << "value";
         EXPECT_EQ(lumo_test::count_near(frame, 901, 660, 123, 50, k_white, 40), 0);
     };
-    check(loading, "loading_drawer_empty.png");
-    check(veilwork, "veilwork_loading_empty.png");
+    check(*loading, "loading_drawer_empty.png");
+    check(*veilwork, "veilwork_loading_empty.png");
+    // Each drawer holds its group of the common skin while it lives.
+    EXPECT_TRUE(resources().is_group_loaded("LoadingDrawer"));
+    EXPECT_TRUE(resources().is_group_loaded("VeilworkLoading"));
+    loading.reset();
+    veilwork.reset();
+    EXPECT_FALSE(resources().is_group_loaded("LoadingDrawer"));
+    EXPECT_FALSE(resources().is_group_loaded("VeilworkLoading"));
 }
 
 // The value shows the progress held back to the share of the minimum time; the split line
