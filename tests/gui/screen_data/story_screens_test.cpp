@@ -2,6 +2,7 @@
 // loads, the screens built from them, how those screens end, and the skin group a data holds
 // once for as long as it lives.
 #include "gui/screen_data/level_fixture.h"
+#include "gui/screen_data/screen_data_fixture.h"
 
 #include "gui/app/game_functions.h"
 #include "gui/screen_data/AnimationScreenData.h"
@@ -118,6 +119,21 @@ TEST_F(StoryScreensTest, ADataHoldsItsSkinGroupOnceForAsLongAsItLives) {
     arrival.reset();
     EXPECT_EQ(group_uses("menu/quest_dialog"), 0);
     EXPECT_EQ(zorva::lumo::skin().find_image("menu/quest_dialog/background"), nullptr);
+}
+
+// A data that goes on the main thread gives its group back while a loader thread loads one.
+TEST_F(StoryScreensTest, AGroupIsGivenBackWhileALoaderThreadLoadsOne) {
+    started();
+    auto going = dialog("arrival");
+    going->prepare();
+    auto loading = dialog("farewell");
+    requests().request(loading, true);
+    zorva::game::screen_data_loader()->start_next();
+    going.reset();
+    gui_test::wait_until(
+        [&] { return requests().state(loading) == gui::ScreenDataLoader::k_prepared; });
+    EXPECT_TRUE(loading->resources_loaded());
+    EXPECT_EQ(group_uses("menu/quest_dialog"), 1);
 }
 
 TEST_F(StoryScreensTest, TheAnimationScreenPlaysTheAnimationOnceThenEnds) {

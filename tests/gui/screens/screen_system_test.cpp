@@ -349,12 +349,8 @@ TEST_F(GameScreens, TheGameCursorIsDrawnOverTheFrame) {
     EXPECT_NE(at(first, 195, 295), k_arrow_colour) << "the hot spot is the picture's corner";
     EXPECT_EQ(at(second, 605, 105), k_arrow_colour);
     EXPECT_NE(at(second, 205, 305), k_arrow_colour) << "no trace where it was";
-    auto image = ImageLib::Image::create(second.width, second.height);
-    for (std::size_t i = 0; i < second.pixels.size(); ++i)
-        image->m_bits[i] = second.pixels[i] | 0xFF000000u;
-    fs::create_directories(LUMO_PICTURES_DIR);
-    EXPECT_TRUE(
-        ImageLib::write_png(std::string(LUMO_PICTURES_DIR) + "/game_cursor_over_menu.png", *image));
+    EXPECT_TRUE(gui_test::write_look_picture("game_cursor_over_menu.png", second.pixels.data(),
+                                             second.width, second.height));
 }
 
 } // namespace

@@ -5,11 +5,14 @@
 
 #include "gui/app/game_app_fixture.h"
 
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
 #include "gui/screens/BasicScreen.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SessionControllerBase.h"
 #include "platform/win32/cursor.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +23,16 @@
 namespace gui_test {
 
 using Log = std::vector<std::string>;
+
+// The pixels, made opaque, as a picture of that name in the pictures folder, for a look.
+inline bool write_look_picture(const std::string& name, const std::uint32_t* pixels, int width,
+                               int height) {
+    auto image = ImageLib::Image::create(width, height);
+    for (std::int64_t i = 0; i < image->pixel_count(); ++i)
+        image->m_bits[static_cast<std::size_t>(i)] = pixels[i] | 0xFF000000u;
+    std::filesystem::create_directories(LUMO_PICTURES_DIR);
+    return ImageLib::write_png(std::string(LUMO_PICTURES_DIR) + "/" + name, *image);
+}
 
 // A game screen that notes its notices by its name.
 class NotedScreen : public zorva::game::gui::BasicScreen {
