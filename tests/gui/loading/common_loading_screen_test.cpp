@@ -7,8 +7,10 @@
 #include "gui/app/game_functions.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/loading/LoadingDrawer.h"
+#include "gui/screen_data/DialogScreenData.h"
 #include "gui/screen_data/level_fixture.h"
 #include "gui/screen_data/screen_data_fixture.h"
+#include "gui/story/DialogScreen.h"
 
 #include "Core/cursors/CursorManager.h"
 #include "framework/graphics/drawing/Graphics.h"
@@ -277,6 +279,33 @@ TEST_F(LevelLoadingTest, ALevelPastItsMarkingShowsFivePercent) {
     step();
     EXPECT_TRUE(screen->done());
     EXPECT_EQ(screen->progress_text(), L"loading_progress: 100%");
+}
+
+// A dialog's data has no progress of its own: 0 while it waits for a loader thread, 1 once the
+// screen is done.
+TEST_F(LevelLoadingTest, ADialogsDataShowsNoProgressUntilPrepared) {
+    add_to_manifest_group(
+        gui::DialogScreen::screen_skin_name(),
+        R"(<Image path="data/main/background.png" id="menu/quest_dialog/background"/>)");
+    at_main_menu();
+    gui::ScreenDataRequests& requests = *zorva::game::screen_data_requests();
+    auto data = std::make_shared<gui::DialogScreenData>(
+        &screens(), gui::DialogScreen::screen_skin_name(), "arrival", 0);
+    requests.request(data, true);
+    auto screen = CommonLoadingScreen::create(k_level_loading_path, &requests, data, false, {});
+    controller().push_screen(screen);
+    for (int i = 0; i < 3; ++i) {
+        step();
+        EXPECT_EQ(requests.state(data), ScreenDataLoader::k_preparing);
+        EXPECT_FLOAT_EQ(screen->progress(), 0.0f);
+        EXPECT_FALSE(screen->done());
+    }
+    zorva::game::screen_data_loader()->start_next();
+    wait_until([&] { return requests.state(data) == ScreenDataLoader::k_prepared; });
+    EXPECT_FLOAT_EQ(screen->progress(), 0.0f) << "prepared, not yet seen by the screen";
+    step();
+    EXPECT_TRUE(screen->done());
+    EXPECT_FLOAT_EQ(screen->progress(), 1.0f);
 }
 
 } // namespace

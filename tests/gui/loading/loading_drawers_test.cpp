@@ -396,8 +396,8 @@ TEST_F(DrawersTest, WhereTheEntryListsEnd) {
     add_test_skin(std::string("<Loading/><Veilwork>") + k_text_line +
                   "<animation0 position=\"0; 0\"/><animation1 position=\"10; 0\" level=\"1\" "
                   "start_time=\"0\"/><animation3 position=\"0; 0\"/></Veilwork>"
-                  "<NoLevel><animation1 position=\"0; 0\" start_time=\"0\"/></NoLevel>" +
-                  "<NoLevel><animation0 position=\"0; 0\" start_time=\"0\"/></NoLevel>");
+                  "<NoLevel><animation0 position=\"0; 0\"/><animation1 position=\"0; 0\" "
+                  "start_time=\"0\"/></NoLevel>");
     started();
     LoadingDrawer loading("menu/test/Loading");
     EXPECT_EQ(loading.entries().size(), 1u) << "the first missing picture ends the list";
@@ -409,6 +409,7 @@ TEST_F(DrawersTest, WhereTheEntryListsEnd) {
     EXPECT_EQ(veilwork.entries()[1].level, 1);
     Lumo::MemoryImage frame;
     draw(veilwork, frame);
+    // Its second entry has a picture but no level.
     EXPECT_THROW(VeilworkLoading("menu/test/NoLevel"), std::runtime_error);
 }
 

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -60,12 +61,17 @@ protected:
     LoadingScreen::ScreenLoadingData* m_called_with = nullptr;
 };
 
-class LoadingProgress : public LoadingTest, public ::testing::WithParamInterface<int> {};
+struct ProgressRow {
+    int pictures;
+    std::vector<int> widths; // of the progress picture while the worker stands at each turn
+};
+
+class LoadingProgress : public LoadingTest, public ::testing::WithParamInterface<ProgressRow> {};
 
 // Without drawers the progress picture shows done ÷ total of its width: each resource counts,
 // and the main menu, built on the main thread once the worker has ended, counts as one more.
 TEST_P(LoadingProgress, EachResourceAndTheMainMenuCountOneStep) {
-    const int pictures = GetParam();
+    const int pictures = GetParam().pictures;
     const unsigned total = static_cast<unsigned>(pictures) + 1;
     common_group_of(pictures);
     write_picture("data/loading/progress.png", k_progress_width, 20);
@@ -73,16 +79,16 @@ TEST_P(LoadingProgress, EachResourceAndTheMainMenuCountOneStep) {
     gate_the_worker();
     stand_in_main_menu();
     LoadingScreen& loading = run_to_loading();
-    for (int k = 0; k < pictures; ++k) {
+    // Turn k: k resources loaded; at the last turn every one is, and the menu is not built yet.
+    for (int k = 0; k <= pictures; ++k) {
         SCOPED_TRACE(k);
         m_gate.wait_arrived(k);
         step();
-        const unsigned done = static_cast<unsigned>(k);
-        EXPECT_EQ(loading.progress_counts(), std::make_pair(done, total));
-        EXPECT_EQ(loading.progress_image().dimensions().width,
-                  static_cast<int>(k_progress_width * done / total));
+        EXPECT_EQ(loading.progress_counts(), std::make_pair(static_cast<unsigned>(k), total));
+        EXPECT_EQ(loading.progress_image().dimensions().width, GetParam().widths.at(k));
         EXPECT_EQ(loading.progress_image().dimensions().height, 20);
         EXPECT_FALSE(loading.finished());
+        EXPECT_EQ(m_menus_built, 0);
         m_gate.let_through();
     }
     wait_ended(loading);
@@ -101,7 +107,10 @@ TEST_P(LoadingProgress, EachResourceAndTheMainMenuCountOneStep) {
     EXPECT_EQ(m_menus_built, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Resources, LoadingProgress, ::testing::Values(2, 3));
+// 300 pixels at done 2 of 3 are 200.
+INSTANTIATE_TEST_SUITE_P(Resources, LoadingProgress,
+                         ::testing::Values(ProgressRow{2, {0, 100, 200}},
+                                           ProgressRow{3, {0, 75, 150, 225}}));
 
 TEST_F(LoadingTest, AnEmptyGroupWaitsForTheDrawersMinimumTime) {
     add_to_skin(std::string(k_loading_skin) +
@@ -181,7 +190,7 @@ TEST_F(OwnCallbackTest, TheCloseWaitsUntilTheScreenIsOnTop) {
     gate_the_worker();
     stand_in_main_menu();
     LoadingScreen& loading = run_to_loading();
-    m_gate.let_through();
+    m_gate.open_all();
     wait_ended(loading);
     step();
     ASSERT_TRUE(loading.close_requested());
