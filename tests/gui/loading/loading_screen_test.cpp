@@ -66,6 +66,25 @@ struct ProgressRow {
     std::vector<int> widths; // of the progress picture while the worker stands at each turn
 };
 
+// An empty "Common" group and a loading drawer of that minimum time; the screen on top once its
+// worker has ended and the main menu is built.
+class DrawerLoadingTest : public LoadingTest {
+protected:
+    LoadingScreen& loaded_with_drawer(const char* minimum_seconds) {
+        add_to_skin(std::string(k_loading_skin) +
+                    "<LoadingDrawer enabled=\"true\" loading_time_min=\"" + minimum_seconds +
+                    "\"/></loading>");
+        stand_in_main_menu();
+        LoadingScreen& loading = run_to_loading();
+        EXPECT_NE(loading.loading_drawer(), nullptr);
+        EXPECT_FALSE(loading.continue_button().visible());
+        wait_ended(loading);
+        step();
+        EXPECT_EQ(loading.progress_counts(), std::make_pair(1u, 1u));
+        return loading;
+    }
+};
+
 class LoadingProgress : public LoadingTest, public ::testing::WithParamInterface<ProgressRow> {};
 
 // Without drawers the progress picture shows done ÷ total of its width: each resource counts,
@@ -112,15 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Resources, LoadingProgress,
                          ::testing::Values(ProgressRow{2, {0, 100, 200}},
                                            ProgressRow{3, {0, 75, 150, 225}}));
 
-TEST_F(LoadingTest, AnEmptyGroupWaitsForTheDrawersMinimumTime) {
-    add_to_skin(std::string(k_loading_skin) +
-                "<LoadingDrawer enabled=\"true\" loading_time_min=\"2\"/></loading>");
-    stand_in_main_menu();
-    LoadingScreen& loading = run_to_loading();
-    ASSERT_NE(loading.loading_drawer(), nullptr);
-    wait_ended(loading);
-    step();
-    EXPECT_EQ(loading.progress_counts(), std::make_pair(1u, 1u));
+TEST_F(DrawerLoadingTest, AnEmptyGroupWaitsForTheDrawersMinimumTime) {
+    LoadingScreen& loading = loaded_with_drawer("2");
     EXPECT_FALSE(loading.finished());
     win::headless::advance_virtual_time_ms(1999);
     step();
@@ -136,16 +148,9 @@ TEST_F(LoadingTest, AnEmptyGroupWaitsForTheDrawersMinimumTime) {
 
 // Without the automatic close the continue button appears once the loading and the minimum time
 // are over, and only its press closes the screen.
-TEST_F(LoadingTest, WithoutTheAutomaticCloseTheContinueButtonCloses) {
+TEST_F(DrawerLoadingTest, WithoutTheAutomaticCloseTheContinueButtonCloses) {
     configure("<loading_screen close_auto=\"false\"/>");
-    add_to_skin(std::string(k_loading_skin) +
-                "<LoadingDrawer enabled=\"true\" loading_time_min=\"1\"/></loading>");
-    stand_in_main_menu();
-    LoadingScreen& loading = run_to_loading();
-    EXPECT_FALSE(loading.continue_button().visible());
-    wait_ended(loading);
-    step();
-    EXPECT_EQ(loading.progress_counts(), std::make_pair(1u, 1u));
+    LoadingScreen& loading = loaded_with_drawer("1");
     EXPECT_FALSE(loading.continue_button().visible()) << "the minimum time is not over";
     win::headless::advance_virtual_time_ms(1000);
     step();
@@ -171,14 +176,9 @@ TEST_F(LoadingTest, WithoutTheAutomaticCloseTheContinueButtonCloses) {
     EXPECT_EQ(screens().top_screen(), m_menu.lock().get());
 }
 
-TEST_F(LoadingTest, TheFastSwitchDoesNotWaitForTheMinimumTime) {
+TEST_F(DrawerLoadingTest, TheFastSwitchDoesNotWaitForTheMinimumTime) {
     configure("<debug fast_game_loading=\"true\"/>");
-    add_to_skin(std::string(k_loading_skin) +
-                "<LoadingDrawer enabled=\"true\" loading_time_min=\"5\"/></loading>");
-    stand_in_main_menu();
-    LoadingScreen& loading = run_to_loading();
-    wait_ended(loading);
-    step();
+    LoadingScreen& loading = loaded_with_drawer("5");
     EXPECT_TRUE(loading.finished());
     EXPECT_FALSE(loading.loading_drawer()->minimum_time_passed());
 }
