@@ -18,12 +18,15 @@
 #include "lumo/picture.h"
 #include "platform/sys/virtual_clock.h"
 #include "zorva/log_capture.h"
+#include "zorva/log_count.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -211,6 +214,23 @@ TEST_F(CommonLoadingTest, ActivationHidesTheCursorAndTheRetraceWaits) {
     EXPECT_TRUE(screens().cursor_manager().is_visible());
     EXPECT_TRUE(app.m_wait_for_vsync);
     EXPECT_FALSE(app.m_vsync_suppressed);
+}
+
+// The screen hides the cursor without asking whether it shows: over a hidden cursor the manager
+// notes the soft check, and the deactivation shows the cursor all the same.
+TEST_F(CommonLoadingTest, ActivationOverAHiddenCursorHidesItWithoutAsking) {
+    start_with_minimum_time(5);
+    auto data = std::make_shared<TestData>("data");
+    requests().request(data, false);
+    screens().cursor_manager().hide();
+    zorva::testing::LogCapture log;
+    controller().push_screen(
+        std::make_shared<CommonLoadingScreen>(k_level_loading_path, &requests(), data, false));
+    step();
+    EXPECT_EQ(zorva::testing::soft_checks(log), (std::vector<std::string>{"EXPECT: m.visible"}));
+    controller().pop_screen();
+    step();
+    EXPECT_TRUE(screens().cursor_manager().is_visible());
 }
 
 // With the developers' switch the loader's overlay and the percentage are drawn; every frame

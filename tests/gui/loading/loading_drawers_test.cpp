@@ -299,6 +299,34 @@ TEST_F(DrawersTest, ALoadingDrawerEntryWaitsOutItsDelayAndItsPause) {
     expect_timeline(loading, rows);
 }
 
+// Only the draw moves the entries: past an entry's start, a progress alone starts nothing.
+TEST_F(DrawersTest, OnlyTheDrawStartsAnEntry) {
+    write_a3d(std::string(k_pictures) + "animation_0.a3d", 2.0f, {"t"});
+    write_a3d(std::string(k_pictures) + "animation_1.a3d", 2.0f, {"t"});
+    write_picture(std::string(k_pictures) + "animation0.png", 40, 40, k_red);
+    write_picture(std::string(k_pictures) + "animation1.png", 40, 40, k_green);
+    add_test_skin(std::string("<Late><animation_0/><animation_1 start_time=\"1\"/></Late>") +
+                  "<VeilworkLate>" + k_text_line +
+                  "<animation0 position=\"0; 0\" level=\"0\" start_time=\"0\"/>"
+                  "<animation1 position=\"50; 0\" level=\"0\" start_time=\"1\" "
+                  "play_time=\"2\"/></VeilworkLate>");
+    started();
+    LoadingDrawer loading("menu/test/Late");
+    VeilworkLoading veilwork("menu/test/VeilworkLate");
+    advance_ms(1500);
+    Lumo::MemoryImage frame;
+    auto check = [&](auto& drawer, const char* name) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(drawer.entries().size(), 2u);
+        drawer.set_progress(0.5f);
+        EXPECT_FALSE(drawer.entries()[1].started);
+        draw(drawer, frame);
+        EXPECT_TRUE(drawer.entries()[1].started);
+    };
+    check(loading, "loading drawer");
+    check(veilwork, "Veilwork");
+}
+
 // The default minimum time covers the whole cycle and pause of the entries that must play one,
 // and nothing of those that may break off at any time.
 TEST_F(DrawersTest, OnlyEntriesThatMustPlayACycleMakeTheDefaultMinimumTime) {

@@ -238,6 +238,22 @@ TEST_F(OwnCallbackTest, TheExitCommandJoinsTheWorkerAfterTheResourceItLoads) {
     EXPECT_EQ(m_callbacks, 0);
 }
 
+// The exit command after the worker has ended joins nothing: the closing goes on and hands the
+// main menu over once.
+TEST_F(OwnCallbackTest, TheExitCommandAfterTheLoadingChangesNothing) {
+    stand_in_main_menu();
+    LoadingScreen& loading = run_to_loading();
+    wait_ended(loading);
+    step();
+    ASSERT_TRUE(loading.close_requested());
+    zorva::game::logic::GameAction exit(zorva::game::logic::k_application_exit);
+    zorva::game::packet_sender()->send_packet(exit);
+    EXPECT_FALSE(loading.has_worker());
+    step();
+    EXPECT_EQ(m_callbacks, 1);
+    EXPECT_EQ(m_called_with->next_screen, m_menu.lock());
+}
+
 // Presenting never waits for the display while the screen is active; every frame sleeps 50 ms
 // for the worker; the developers' counter stands at (0, 50).
 TEST_F(LoadingTest, TheRetraceWaitsAreHeldOffAndEveryFrameSleeps) {
