@@ -5,6 +5,8 @@
 #include "lumo/picture.h"
 #include "zorva/log_capture.h"
 
+#include "Core/results/StatsRecord.h"
+#include "Core/session/Session.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "framework/graphics/images/MemoryImage.h"
@@ -13,6 +15,7 @@
 #include "framework/services/archive/PakInterface.h"
 #include "framework/services/files/folders.h"
 #include "gui/app/GameApp.h"
+#include "gui/app/game_functions.h"
 #include "gui/app/product_files.h"
 #include "gui/menus/ConfirmCloseGameScreen.h"
 #include "gui/menus/MainMenuScreen.h"
@@ -253,9 +256,15 @@ protected:
             return true;
         };
     }
-    Seen run_to_escape() {
+    // at_menu, when given, runs once on the first tick with the menu on top.
+    Seen run_to_escape(const std::function<void(GameApp&)>& at_menu = {}) {
         Seen seen;
-        Seen run = run_program(click_then_escape(seen));
+        Seen run = run_program([&, script = click_then_escape(seen)](
+                                   GameApp& app, int since, win::testing::ScriptedInput& input) {
+            if (since == 0 && at_menu)
+                at_menu(app);
+            return script(app, since, input);
+        });
         run.shown = seen.shown;
         run.clicked = seen.clicked;
         run.text_after_click = seen.text_after_click;
@@ -288,7 +297,12 @@ TEST_F(StartTest, TheProgramReachesTheMainMenuRunsTheButtonAndEndsOnEscape) {
     ASSERT_FALSE(fs::exists(program() / "data/skin_en.xml")); // only in the archive
     const std::string texts = file_bytes(program() / "data/en.xml");
 
-    Seen first = run_to_escape();
+    // A statistics record the session keeps until the exit writes it.
+    zorva::game::core::StatsRecord planted;
+    planted.count = 3;
+    planted.entries[0].text = "planted";
+    Seen first = run_to_escape(
+        [&](GameApp&) { zorva::game::current_session()->stats_map()["demo"] = planted; });
     ASSERT_TRUE(first.menu_reached) << "the main menu was never shown";
     EXPECT_FALSE(first.timed_out);
     EXPECT_EQ(first.result, 0);
@@ -332,6 +346,22 @@ TEST_F(StartTest, TheProgramReachesTheMainMenuRunsTheButtonAndEndsOnEscape) {
     EXPECT_TRUE(fs::exists(app_data_product() / "saves/profiles.dat"));
     EXPECT_TRUE(fs::exists(app_data_product() / "config/config_user.cfg.xml"));
     EXPECT_EQ(file_bytes(program() / "data/en.xml"), texts);
+    // The user settings, as the exit wrote them over the demo's defaults, and the statistics.
+    zorva::lumo::ConfigStore user;
+    ASSERT_TRUE(user.load((app_data_product() / "config/config_user.cfg.xml").string()));
+    for (const auto& [key, text] :
+         {std::pair{"screen/@full_screen", "0"}, std::pair{"screen/@acceleration_3d", "0"},
+          std::pair{"screen/@custom_cursors", "0"}, std::pair{"sound/@volume", "50"},
+          std::pair{"music/@volume", "50"}})
+        EXPECT_EQ(user.get(key, std::string("(none)")), text) << key;
+    ASSERT_TRUE(fs::exists(app_data_product() / "saves/stats.dat"));
+
+    // The next start reads the statistics back.
+    zorva::game::core::StatsMap read_back;
+    ASSERT_TRUE(run_to_escape([&](GameApp&) {
+                    read_back = zorva::game::current_session()->stats_map();
+                }).menu_reached);
+    EXPECT_EQ(read_back, (zorva::game::core::StatsMap{{"demo", planted}}));
 }
 
 // A close message asks first: the question goes on top as a modal screen, a second close adds

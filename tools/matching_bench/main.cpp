@@ -1,7 +1,9 @@
 // The bipartite matching beside Boost.Graph's maximum cardinality matching on the same seeded
 // random graphs (both answers are maximum, so their sizes must agree), and the by-title check
 // and filling and the by-keys group check over a generated level of 400 places and 3000
-// objects. Fails when the sizes differ or a level row did not run its work.
+// objects. Fails when the sizes differ or a level row did not run its work. The argument, if any,
+// is the seconds each figure is timed for; 0 runs each body twice (a warm run and a counted one),
+// for counting instructions under callgrind.
 #include "common/timed_runs.h"
 
 #include "lib/containers/IndexedFlags.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -31,8 +34,6 @@ namespace {
 namespace mbm = zorva::game::lib::maximum_bipartite_matching;
 using namespace zorva::game::logic;
 using zorva::BasicStrDup;
-
-constexpr double k_seconds = 1.0;
 
 // n x nodes and n y nodes, each x with about `degree` distinct random y.
 std::vector<std::vector<int>> random_graph(int n, int degree, unsigned seed) {
@@ -49,7 +50,7 @@ std::vector<std::vector<int>> random_graph(int n, int degree, unsigned seed) {
     return adjacency;
 }
 
-bool compare_matchings(int n) {
+bool compare_matchings(int n, double seconds) {
     const std::vector<std::vector<int>> adjacency = random_graph(n, 8, 1234u + unsigned(n));
     unsigned ours_size = 0;
     // Built once, as Boost's graph is below: both timings cover the matching alone.
@@ -57,7 +58,7 @@ bool compare_matchings(int n) {
     graph->x_nodes_number = n;
     graph->y_nodes_number = n;
     graph->adjacency = adjacency;
-    const lumo_tools::TimedRuns ours = lumo_tools::time_runs(k_seconds, [&] {
+    const lumo_tools::TimedRuns ours = lumo_tools::time_runs(seconds, [&] {
         mbm::Matching matching;
         matching.set_graph(graph);
         matching.run();
@@ -72,7 +73,7 @@ bool compare_matchings(int n) {
     std::size_t boost_size = 0;
     std::vector<boost::graph_traits<BoostGraph>::vertex_descriptor> mate(
         static_cast<std::size_t>(2 * n));
-    const lumo_tools::TimedRuns peer = lumo_tools::time_runs(k_seconds, [&] {
+    const lumo_tools::TimedRuns peer = lumo_tools::time_runs(seconds, [&] {
         boost::edmonds_maximum_cardinality_matching(boost_graph, &mate[0]);
         boost_size = boost::matching_size(boost_graph, &mate[0]);
     });
@@ -129,14 +130,14 @@ Level make_level() {
     return level;
 }
 
-bool level_rows() {
+bool level_rows(double seconds) {
     Level level = make_level();
     bool checked = false;
     std::size_t filled = 0;
     const lumo_tools::TimedRuns check = lumo_tools::time_runs(
-        k_seconds, [&] { checked = level.kind.check_marking(level.manager, level.places); });
+        seconds, [&] { checked = level.kind.check_marking(level.manager, level.places); });
     const zorva::game::lib::IndexedFlags taken(level.places.size(), false);
-    const lumo_tools::TimedRuns filling = lumo_tools::time_runs(k_seconds, [&] {
+    const lumo_tools::TimedRuns filling = lumo_tools::time_runs(seconds, [&] {
         win::srand(1);
         GeneratedLevelObjs result;
         level.kind.generate_objs(result, level.manager, level.places, taken, 50.0f, 70.0f);
@@ -154,7 +155,7 @@ bool level_rows() {
         demand.needed = 18;
     bool groups_fit = false;
     const lumo_tools::TimedRuns groups = lumo_tools::time_runs(
-        k_seconds, [&] { groups_fit = GroupsInfo().can_fill(level.manager, demands, empty); });
+        seconds, [&] { groups_fit = GroupsInfo().can_fill(level.manager, demands, empty); });
     std::printf("level of 400 places, 3000 objects (no peer):\n");
     std::printf("  by-title check_marking      %9.3f ms  answer %s\n", check.ms_per_run(),
                 checked ? "true" : "false");
@@ -173,11 +174,12 @@ bool level_rows() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::max(0.0, std::atof(argv[1])) : 1.0;
     std::printf("maximum bipartite matching, average degree 8, beside Boost.Graph's "
                 "edmonds_maximum_cardinality_matching:\n");
-    bool ok = compare_matchings(500);
-    ok = compare_matchings(3000) && ok;
-    ok = level_rows() && ok;
+    bool ok = compare_matchings(500, seconds);
+    ok = compare_matchings(3000, seconds) && ok;
+    ok = level_rows(seconds) && ok;
     return ok ? 0 : 1;
 }

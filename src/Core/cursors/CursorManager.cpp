@@ -124,6 +124,14 @@ std::string CursorManager::current_id() const {
     return m_private->current_id;
 }
 
+bool CursorManager::can_draw() const {
+    auto found = m_private->descriptions.find(m_private->current_id);
+    if (found == m_private->descriptions.end() || !found->second)
+        return false;
+    const lib::UniversalDrawer& drawer = found->second->drawer;
+    return drawer.image() || drawer.animation_render();
+}
+
 void CursorManager::show() {
     Private& m = *m_private;
     if (m.visible) {

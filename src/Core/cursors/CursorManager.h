@@ -44,6 +44,9 @@ public:
     // By the cursor-type table; -1 is the empty id.
     void set_cursor_by_index(int type);
     std::string current_id() const;
+    // Whether the current description loaded a picture: a custom cursor without one would leave
+    // the player no pointer at all.
+    bool can_draw() const;
     void show();
     void hide();
     bool is_visible() const;

@@ -132,4 +132,8 @@ StatsRecord& Session::current_stats() {
     return m_impl->current_stats();
 }
 
+StatsMap& Session::stats_map() {
+    return m_impl->stats_map();
+}
+
 } // namespace zorva::game::core

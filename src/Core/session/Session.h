@@ -6,6 +6,7 @@
 // private data. Main thread only, but for saved_game_exists.
 #pragma once
 
+#include "Core/results/StatsRecord.h"
 #include "logic/actions/GamePacketSender.h"
 #include "zorva/text/BasicStrDup.h"
 
@@ -29,7 +30,6 @@ class ResultEntry;
 class ResultsManager;
 class Session_Impl_;
 struct FoulParams;
-struct StatsRecord;
 
 class Session {
 public:
@@ -82,6 +82,8 @@ public:
     void write_stats(io::OStream& stream) const;
     void read_stats(io::IStream& stream);
     StatsRecord& current_stats();
+    // The records kept by key, in byte order of the keys.
+    StatsMap& stats_map();
 
 protected:
     Session();

@@ -59,6 +59,7 @@ public:
     void write_stats(io::OStream& stream) const;
     void read_stats(io::IStream& stream);
     StatsRecord& current_stats() { return m_stats; }
+    StatsMap& stats_map() { return m_stats_map; }
 
 private:
     // Game action 71: the skins are loaded.

@@ -38,6 +38,7 @@ class Widget;
 class Dialog;
 class DDInterface;
 class DDImage;
+class Graphics;
 class MemoryImage;
 class SoundManager;
 class MusicInterface;
@@ -190,6 +191,9 @@ public:
     virtual bool update_app_step(bool* updated);
     virtual bool UpdateApp();
     virtual bool is_window_enabled();
+    // Over the finished frame, into the screen image, right before draw_dirty presents it:
+    // what must lie above every widget (the game's own cursor). Nothing here.
+    virtual void draw_over_frame(Graphics& g);
 
     // --- Dialog buttons: 1000 and 1001 become the application's buttons id + 2000 and + 3000.
     void dialog_button_press(int dialog_id, int button_id) override;

@@ -366,6 +366,10 @@ bool LumoAppBase::draw_dirty() {
 
     if (m_show_fps)
         draw_overlay_images_();
+    if (DDImage* screen = m_display ? m_display->get_screen_image() : nullptr) {
+        Graphics over(screen);
+        draw_over_frame(over);
+    }
 
     std::uint32_t before_present = win::timeGetTime();
     m_last_present_time = before_present;
@@ -387,6 +391,8 @@ bool LumoAppBase::draw_dirty() {
     m_force_draw = false;
     return true;
 }
+
+void LumoAppBase::draw_over_frame(Graphics&) {}
 
 void LumoAppBase::draw_overlay_images_() {
     DDImage* screen = m_display ? m_display->get_screen_image() : nullptr;

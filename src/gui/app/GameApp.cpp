@@ -1,13 +1,18 @@
 #include "gui/app/GameApp.h"
 
+#include "gui/app/UserSettings.h"
+#include "gui/app/base_folder.h"
 #include "gui/app/game_functions.h"
 #include "gui/app/product_files.h"
 #include "gui/menus/ConfirmCloseGameScreen.h"
+#include "gui/menus/LogoScreen.h"
+#include "gui/screen_data/ScreenDataLoader.h"
+#include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/ScreenWithImage.h"
-#include "gui/screens/SingleSessionController.h"
 #include "gui/screens/push_screen.h"
 
+#include "Core/cursors/CursorManager.h"
 #include "Core/objdata/ObjsDataReader.h"
 #include "Core/results/ResultEntry.h"
 #include "Core/session/Session.h"
@@ -19,6 +24,7 @@
 #include "lumo/config/ConfigStore.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/effects/ChangeScreenEffect.h"
+#include "lumo/gui/LogoFaderScreen.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/properties/property_managers.h"
@@ -35,6 +41,7 @@
 #include "framework/graphics/drawing/Color.h"
 #include "framework/rasterizer/triangle_drawers.h"
 #include "framework/services/files/folders.h"
+#include "framework/widgets/WidgetManager.h"
 #include "platform/sys/clock.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/window.h"
@@ -111,8 +118,9 @@ std::function<void(GameApp&)>& tick_observer_() {
 } // namespace
 
 struct GameApp::Impl {
-    // The screen-data requests and their background loader come first here once they exist.
-    TickTimer clock;                                  // the game clock, running from construction
+    gui::ScreenDataRequests requests; // the application's own, served by the loader below
+    gui::ScreenDataLoader loader;     // serves every request list
+    TickTimer clock;                  // the game clock, running from construction
     std::weak_ptr<gui::ScreenWithImage> exit_picture; // shown before the program ends
 
     Impl() { clock.start(); }
@@ -142,13 +150,17 @@ GameApp::GameApp()
 GameApp::~GameApp() {
     // The framework's threads reach this application's parts too.
     end_threads();
-    // The statistics file is written here once the session keeps statistics.
+    save_stats();
     if (m_screen_system) {
         // The effect's control may still lie on a screen's control.
         m_screen_system->set_change_screen_effect(nullptr);
         m_screen_system->close_all_screens();
     }
-    // The screen-data requests are cancelled and their threads joined here once they exist.
+    // A level prepared meanwhile may have requested its start dialog here: the list is emptied
+    // again once every thread has ended.
+    m_impl->requests.cancel_all();
+    m_impl->loader.join_all();
+    m_impl->requests.cancel_all();
     lumo::destroy_skin();
     try {
         open_survival_link_();
@@ -172,10 +184,8 @@ void GameApp::init() {
     // Without a window the program would run on unseen.
     if (!m_hwnd)
         raise_runtime_error(ZORVA_HERE, "The program's window could not be opened");
-    // The user settings are read here, missing keys added and their volumes applied.
-    const bool full_screen = lumo::user_config().get("screen/@full_screen", !m_windowed);
-    const bool acceleration_3d = lumo::user_config().get("screen/@acceleration_3d", m_want_3d);
-    switch_screen_mode(!full_screen, acceleration_3d, false);
+    UserSettings settings(*m_screen_system);
+    switch_screen_mode(!settings.full_screen(), settings.acceleration_3d(), false);
     set_base_folder(g_data_path.value());
     register_property_files();
     const std::string& data = base_folder();
@@ -205,7 +215,8 @@ void GameApp::init() {
         effect->set_color(Lumo::Color(0, 0, 0, 255), false);
         m_screen_system->set_change_screen_effect(std::move(effect));
     }
-    // The settings' volumes are applied again here.
+    set_sfx_volume(settings.sound_volume() / 100.0);
+    set_music_volume(settings.music_volume() / 100.0);
     m_music->set_fade_in_speed(g_music_fadein_speed.value());
     m_music->set_fade_out_speed(g_music_fadeout_speed.value());
     play_music(g_music_playlist.value(), false);
@@ -228,14 +239,23 @@ void GameApp::on_lost_focus() {
 }
 
 bool GameApp::draw_dirty() {
-    // The game's cursor is drawn into the frame here once the screens own the cursor manager.
+    // The game's own cursor moves over the frame: the whole frame is drawn again under it, so
+    // that it leaves no trace and the frame is presented.
+    if (m_screen_system && m_screen_system->custom_cursor_shown() && m_widget_manager)
+        m_widget_manager->mark_all_dirty();
     return lumo::App::draw_dirty();
+}
+
+void GameApp::draw_over_frame(Lumo::Graphics& g) {
+    lumo::App::draw_over_frame(g);
+    if (m_screen_system)
+        m_screen_system->cursor_manager().draw(g);
 }
 
 bool GameApp::UpdateApp() {
     lumo::App::UpdateApp();
     m_music->update();
-    // The screen-data loader starts its next preparation here once it exists.
+    m_impl->loader.start_next();
     if (m_sleep != 0)
         win::Sleep(k_sleep_ms);
     if (g_cheating.value() && (win::GetAsyncKeyState(k_sound_list_key) & 0x8000))
@@ -255,7 +275,7 @@ bool GameApp::should_quit() {
 lumo::ScreenSystem* GameApp::create_screen_system() {
     m_screen_system = std::make_unique<gui::ScreenSystem>(m_widget_manager, resource_manager(),
                                                           m_profiles, *this);
-    // The statistics file is read into the session here once the session keeps statistics.
+    load_stats();
     return m_screen_system.get();
 }
 
@@ -266,7 +286,7 @@ bool GameApp::may_close() {
     const std::vector<screens::Screen*> coming = m_screen_system->screens_snapshot();
     screens::Screen* top = coming.empty() ? nullptr : coming.back();
     // Over the logo the program goes at once; so it will over the loading screen.
-    if (top && top == gui::logo_screen().get())
+    if (top && top == gui::current_logo_screen())
         return true;
     if (auto picture = m_impl->exit_picture.lock(); picture && picture.get() == top)
         return true;
@@ -308,7 +328,11 @@ void GameApp::do_exit(bool ask) {
         logic::GameAction exit(logic::k_application_exit);
         session->packet_sender().send_packet(exit);
     }
-    // The user settings are written here, full screen as the window is now.
+    if (m_screen_system) {
+        UserSettings settings(*m_screen_system);
+        settings.set_full_screen(!m_windowed);
+        settings.apply();
+    }
 }
 
 bool GameApp::has_exit_picture() {
@@ -328,11 +352,24 @@ void GameApp::show_exit_picture() {
 }
 
 void GameApp::on_loading_finished() {
-    // The cursor manager is initialised and the cursor shown here, and the image cursors
-    // follow the user settings.
+    if (m_screen_system) {
+        CursorManager& cursors = m_screen_system->cursor_manager();
+        cursors.init();
+        if (!cursors.is_visible())
+            cursors.show();
+        set_custom_cursors(UserSettings(*m_screen_system).custom_cursors());
+    }
     core::Session* session = current_session();
     if (session && session->best_results(1).empty())
         session->add_default_results();
+}
+
+gui::ScreenDataRequests* GameApp::screen_data_requests() const {
+    return m_impl ? &m_impl->requests : nullptr;
+}
+
+gui::ScreenDataLoader* GameApp::screen_data_loader() const {
+    return m_impl ? &m_impl->loader : nullptr;
 }
 
 float GameApp::time_seconds() const {

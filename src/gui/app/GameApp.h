@@ -20,8 +20,10 @@ class MusicPlayer;
 namespace zorva::game {
 
 namespace gui {
+class ScreenDataLoader;
+class ScreenDataRequests;
 class ScreenSystem;
-}
+} // namespace gui
 
 class GameApp : public lumo::App {
 public:
@@ -37,7 +39,10 @@ public:
     void on_got_focus() override;
     void on_lost_focus() override;
     bool draw_dirty() override;
-    // The application layer's tick, the music, the sleep and the sound-list key.
+    // The game's cursor, above everything else.
+    void draw_over_frame(Lumo::Graphics& g) override;
+    // The application layer's tick, the music, the next screen-data preparation, the sleep and
+    // the sound-list key.
     bool UpdateApp() override;
     bool should_quit() override;
     lumo::ScreenSystem* create_screen_system() override;
@@ -60,12 +65,19 @@ public:
     void set_sleep(std::int32_t sleep) { m_sleep = sleep; }
     // The property files of the data folder and the language, handed to their managers.
     void register_property_files();
+    // "saves\stats.dat" from and into the current session; a failure of either is swallowed.
+    void save_stats();
+    void load_stats();
 
     // Null before init.
     gui::ScreenSystem* game_screen_system() const { return m_screen_system.get(); }
     lumo::MusicPlayer& music() const { return *m_music; }
     bool exit_requested() const { return m_exit_requested; }
     core::ProfilesList& profiles() { return m_profiles; }
+    // The application's request list and the loader that serves every list; null only while
+    // the application goes.
+    gui::ScreenDataRequests* screen_data_requests() const;
+    gui::ScreenDataLoader* screen_data_loader() const;
 
 private:
     struct Impl;

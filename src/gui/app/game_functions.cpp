@@ -1,19 +1,17 @@
 #include "gui/app/game_functions.h"
 
 #include "gui/app/GameApp.h"
+#include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screens/ScreenSystem.h"
-#include "gui/screens/SingleSessionController.h"
+#include "gui/screens/SessionControllerBase.h"
+
+#include "Core/profiles/CampaignPlayer.h"
+#include "Core/profiles/Profile.h"
+#include "Core/session/Session.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 
 namespace zorva::game {
-
-namespace {
-
-std::string& data_folder_() {
-    static std::string folder;
-    return folder;
-}
-
-} // namespace
 
 GameApp* app() {
     return dynamic_cast<GameApp*>(lumo::app());
@@ -24,29 +22,63 @@ gui::ScreenSystem* screen_system() {
     return game ? game->game_screen_system() : nullptr;
 }
 
-gui::SingleSessionController* session_controller() {
+gui::SessionControllerBase* session_controller() {
     gui::ScreenSystem* system = screen_system();
     return system ? system->session_controller().get() : nullptr;
 }
 
 core::Session* current_session() {
-    gui::SingleSessionController* controller = session_controller();
-    return controller ? &controller->session() : nullptr;
+    gui::SessionControllerBase* controller = session_controller();
+    return controller ? controller->session() : nullptr;
 }
 
-const std::string& base_folder() {
-    return data_folder_();
+core::CampaignBase* current_campaign() {
+    core::Session* session = current_session();
+    return session ? session->campaign() : nullptr;
 }
 
-void set_base_folder(const std::string& path) {
-    std::string& folder = data_folder_();
-    folder = path;
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
-        folder += '/';
+core::ObjsDataReader* objs_data_reader() {
+    core::Session* session = current_session();
+    return session ? &session->objs_data_reader() : nullptr;
 }
 
-std::string in_base_folder(const std::string& relative) {
-    return data_folder_() + relative;
+std::shared_ptr<core::CampaignPlayer> current_campaign_player() {
+    core::Session* session = current_session();
+    const std::shared_ptr<core::Profile> player = session ? session->player() : nullptr;
+    return player ? campaign_player_of(*player) : nullptr;
+}
+
+gui::ScreenDataLoader* screen_data_loader() {
+    GameApp* game = app();
+    return game ? game->screen_data_loader() : nullptr;
+}
+
+gui::ScreenDataRequests* screen_data_requests() {
+    GameApp* game = app();
+    return game ? game->screen_data_requests() : nullptr;
+}
+
+void draw_screen_data_debug(Lumo::Graphics& g) {
+    if (gui::ScreenDataLoader* loader = screen_data_loader())
+        loader->draw_debug(g);
+}
+
+bool is_3d_accelerated() {
+    GameApp* game = app();
+    return game && game->is_3d_accelerated();
+}
+
+bool show_best_results_screen() {
+    lumo::Skin& common = lumo::skin_common();
+    const char* const path = "menu/game/campaign_complete";
+    return !common.attribute_exist(path, "show_best_results_screen") ||
+           common.bool_value(path, "show_best_results_screen", true);
+}
+
+bool tip_if_click_on_task_element() {
+    lumo::Skin& common = lumo::skin_common();
+    return common.attribute_exist("menu/game", "tip_if_click_on_task_element") &&
+           common.bool_value("menu/game", "tip_if_click_on_task_element", false);
 }
 
 } // namespace zorva::game

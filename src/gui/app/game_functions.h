@@ -1,35 +1,55 @@
 // The game-wide accessors that reach the application's singletons through the one GameApp, and
-// the data folder that every data file of the game is found in.
+// the switches every level screen reads from the common skin.
 #pragma once
 
-#include <string>
+#include <memory>
+
+namespace Lumo {
+class Graphics;
+}
 
 namespace zorva::game {
 
 class GameApp;
 
 namespace core {
+class CampaignBase;
+class CampaignPlayer;
+class ObjsDataReader;
 class Session;
-}
+} // namespace core
 
 namespace gui {
+class ScreenDataLoader;
+class ScreenDataRequests;
 class ScreenSystem;
-class SingleSessionController;
+class SessionControllerBase;
 } // namespace gui
 
-// Null while there is no game application.
+// Each answers null (or empty, or nothing) while what it reaches does not exist: before the
+// application, before its screen system, without a current player.
 GameApp* app();
-// Null before the application made its screen system.
 gui::ScreenSystem* screen_system();
-gui::SingleSessionController* session_controller();
-// The session of the current session controller; null without one.
+gui::SessionControllerBase* session_controller();
+// The session of the current session controller.
 core::Session* current_session();
+core::CampaignBase* current_campaign();
+core::ObjsDataReader* objs_data_reader();
+// The campaign part of the session's current player.
+std::shared_ptr<core::CampaignPlayer> current_campaign_player();
+// The application's background preparation of screen data and its requests; null until the
+// application has them.
+gui::ScreenDataLoader* screen_data_loader();
+gui::ScreenDataRequests* screen_data_requests();
+// The screen-data loader's debug overlay.
+void draw_screen_data_debug(Lumo::Graphics& g);
 
-// The data folder, "Data/" unless configured; set by the application's start-up and kept with
-// one trailing "/" (empty stays empty).
-const std::string& base_folder();
-void set_base_folder(const std::string& path);
-// The data folder followed by the relative path.
-std::string in_base_folder(const std::string& relative);
+// Whether the display renders with 3-D acceleration.
+bool is_3d_accelerated();
+// The common skin's "show_best_results_screen" at "menu/game/campaign_complete"; true when
+// absent.
+bool show_best_results_screen();
+// The common skin's "tip_if_click_on_task_element" at "menu/game"; false when absent.
+bool tip_if_click_on_task_element();
 
 } // namespace zorva::game

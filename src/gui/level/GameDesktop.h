@@ -1,33 +1,185 @@
-// The level screen's desktop. Its game-action handler is where every action of the level game
-// arrives: the action is broadcast to the session's listeners first, then the desktop acts on
-// its own kinds. Main thread only.
+// The playing field of one hidden-object level: the control the level screen installs, built from
+// the level's prepared screen data. It owns, for the level's duration, the level game, the
+// heads-up display, the level's images cache, the renderers that draw the scene, the lighting,
+// the ambient sounds, the tutor, the penalties, the fairy and the control drawn above
+// everything. Every game action of the level game arrives at on_game_action and is broadcast to
+// the session's listeners before the desktop answers it. Main thread only.
 #pragma once
 
-#include "logic/game/GameCreator.h"
+#include "lumo/controls/Control.h"
+#include "zorva/math/Box2.h"
+#include "zorva/math/Point2.h"
 
+#include <cstdint>
+#include <functional>
+#include <list>
 #include <memory>
+#include <vector>
 
-namespace zorva::game::core {
-class Session;
+namespace Lumo {
+class Graphics;
+class MemoryImage;
+} // namespace Lumo
+namespace zorva {
+class BasicStrDup;
 }
+namespace zorva::game::core {
+class ObjsDataReader;
+class Session;
+class ShadowImagesCache;
+} // namespace zorva::game::core
+namespace zorva::game::logic {
+class DynamicObj;
+class Game;
+class GameAction;
+class MaterialObj;
+class Obj;
+class ObjsDataManager;
+class Shape;
+struct TaskElementAction;
+} // namespace zorva::game::logic
 
 namespace zorva::game::gui {
 
-class GameDesktop {
-public:
-    // The session outlives the desktop.
-    explicit GameDesktop(core::Session& session);
-    ~GameDesktop();
-    GameDesktop(const GameDesktop&) = delete;
-    GameDesktop& operator=(const GameDesktop&) = delete;
+class BasicGameRenderer;
+class CoinsDrawerRenderer;
+class EditorInterface;
+class GameScreenData;
+class Interface;
+class Lighting;
+class LevelPathInfo;
+class ScreenDataRequests;
+class ScreenSystem;
 
-    // What the level game's creator hands over as the game's action handler; valid while the
-    // desktop lives.
-    logic::GameCreator::ActionHandler action_handler();
+class GameDesktop : public lumo::Control {
+public:
+    struct Impl_;
+    using Renderers = std::list<std::shared_ptr<BasicGameRenderer>>;
+    using Callback = std::function<void()>;
+
+    // Joins the parent (none for null) once it is built; the screen data's screen system and
+    // level are kept, its level objects are taken by set_up_level.
+    GameDesktop(lumo::Control* parent, GameScreenData& screen_data);
+    ~GameDesktop() override;
+
+    // Pointer, buttons, wheel, characters and keys.
+    bool accepts(const lumo::events::Event& event) override;
+    // A press on the scene is a click of the level game while it runs.
+    bool handle(const lumo::events::Event& event) override;
+
+protected:
+    // The scene, then the previous-draw time becomes the game time.
+    void on_draw(Lumo::Graphics& g) override;
+
+public:
+    // --- The level's parts.
+    ScreenSystem& screen_system_of() const;
+    core::Session& session_of() const;
+    std::shared_ptr<logic::ObjsDataManager>& objs_data_manager();
+    // The level's reader, or the session's while the level has none.
+    core::ObjsDataReader& objs_data_reader();
+    core::ShadowImagesCache& images_cache();
+    ScreenDataRequests& screen_data_requests();
+    logic::Game& game();
+    const logic::Game& game() const;
+    float game_time() const;
+    // The heads-up display; null for a level outside the campaign.
+    Interface* interface() const;
+    // Only while "debug/@cheating" was on when the desktop was built.
+    EditorInterface* editor() const;
+    Lighting& lighting();
+    // The level action id's pooled text; empty for a level outside the campaign.
+    const BasicStrDup& level_id() const;
+    const LevelPathInfo& level_path_info() const;
+    bool level_started() const;
+    // Pixels per second of game time, smoothed; for the debug overlay.
+    float cursor_speed() const;
+
+    // Clicks on the scene need it; penalties, tips and the completion effect switch it off.
+    bool game_input_enabled() const;
+    void set_game_input_enabled(bool enabled);
+    void lock_game();
+    void unlock_game();
+    // Whether a ghost of the wrong-click penalty still flies.
+    bool has_ghost() const;
+
+    // --- The level screen's callbacks. The menu's and the campaign's go to the display too.
+    void set_on_menu(Callback on_menu);
+    void set_on_pause(Callback on_pause);
+    void set_on_level_complete(Callback on_level_complete);
+    void set_on_level_failed(Callback on_level_failed);
+    void set_on_level_finished(Callback on_level_finished);
+    void set_on_campaign(Callback on_campaign);
+
+    // --- Geometry and time.
+    // The desktop's box less the display's where the display spans a whole side.
+    math::Box2<int> playfield_rect() const;
+    // The desktop's position and size as a box.
+    math::Box2<int> rect() const;
+    // Keeps the game time for the renderers.
+    void stamp_game_time();
+
+    // --- The level's course.
+    // Takes the level objects of the prepared data, creates the level game and starts the level.
+    void set_up_level(GameScreenData& screen_data);
+    // Called by set_up_level when it ends.
+    void start_level();
+    // The per-frame step, from the level screen.
+    void calculate();
+    // Whether the desktop's screen is the top of the stack once the queued commands have run.
+    bool is_top_screen() const;
+    void on_screen_activated();
+    void on_screen_deactivated();
+    void on_screen_popped();
+    void on_screen_pushed();
+    // The game cleared, the start forgotten, the requests cancelled, the resources released.
+    void finish();
+
+    // --- The level game's way in.
+    // Broadcast to the session's listeners first, then answered.
+    void on_game_action(const std::shared_ptr<logic::GameAction>& action);
+    // The hit shape of an object: its renderer's. An object without one raises.
+    std::shared_ptr<logic::Shape> obj_shape_function(const logic::MaterialObj& obj) const;
+
+    // --- Still to come with the level's later parts: they do nothing yet.
+    void campaign_request();
+    void show_tip_tooltip();
+    void use_hint(const std::vector<logic::TaskElementAction>& task_elements);
+    void use_hint(const std::vector<std::shared_ptr<logic::MaterialObj>>& objs);
+    // Writes the autosave of a level that has started and still runs.
+    void save_level_game_if_running();
+    void start_mini_game(logic::DynamicObj& obj);
+
+    // --- The renderers.
+    // A renderer already finished is dropped at once; ghosts and the coins drawer are noted.
+    void add_renderer(const std::shared_ptr<BasicGameRenderer>& renderer);
+    // The first renderer of the list that shows the object; empty when none.
+    std::shared_ptr<BasicGameRenderer> renderer_of(const logic::Obj* obj) const;
+    // renderer_of for an object, empty for null.
+    std::shared_ptr<BasicGameRenderer> renderer_or_empty(const logic::Obj* obj) const;
+    // The list's own pointer of that renderer; empty when it is not listed.
+    std::shared_ptr<BasicGameRenderer> shared_renderer(const BasicGameRenderer* renderer) const;
+    // Drops the finished renderers and advances the others by dt seconds.
+    void update_renderers(float dt);
+    // Nothing until the level has started.
+    void draw_scene(Lumo::Graphics& g, bool with_interface, bool with_lighting);
+    // Drawn by the upper control: what the scene deferred, then the completion effect.
+    void draw_upper(Lumo::Graphics& g);
+    // The scene without the display, with the lighting, in a picture of the desktop's size.
+    std::shared_ptr<Lumo::MemoryImage> snapshot();
+    const Renderers& renderers() const;
+    std::weak_ptr<CoinsDrawerRenderer> coins_drawer() const;
 
 private:
-    struct Impl_;
+    friend class SimpleGameCreator;
+    friend struct GameDesktopTestAccess; // the tests' way to the members
+
     std::unique_ptr<Impl_> m;
 };
+
+// The mouse position of the control's screen system, in logical screen coordinates; (0, 0)
+// when the control belongs to no game screen system.
+math::Point2<int> mouse_position(const lumo::Control& control);
+math::Point2<float> mouse_position_f(const lumo::Control& control);
 
 } // namespace zorva::game::gui

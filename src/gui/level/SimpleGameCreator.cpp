@@ -1,20 +1,111 @@
 #include "gui/level/SimpleGameCreator.h"
 
+#include "Core/profiles/CampaignPlayer.h"
+#include "Core/progress/CampaignProgressBase.h"
+#include "Core/session/Session.h"
+#include "gui/level/GameDesktop.h"
+#include "gui/level/GameDesktop_Impl_.h"
+#include "gui/level/LevelPathInfo.h"
 #include "logic/game/Game.h"
 #include "logic/tasks/Mission.h"
-
-#include <utility>
+#include "zorva/log/LogChannel.h"
 
 namespace zorva::game::gui {
 
-SimpleGameCreator::SimpleGameCreator(Parts parts) : m_parts(std::move(parts)) {}
+struct SimpleGameCreator::Impl_ {
+    GameDesktop* desktop; // the owner; not owned
+};
 
-void SimpleGameCreator::create(logic::Game& game, io::IStream* saved) {
-    game.create(*this, saved);
+SimpleGameCreator::SimpleGameCreator(GameDesktop& desktop)
+    : m(std::make_unique<Impl_>(Impl_{&desktop})) {}
+
+SimpleGameCreator::~SimpleGameCreator() = default;
+
+void SimpleGameCreator::create_game(io::IStream* saved) {
+    m->desktop->game().create(*this, saved);
+}
+
+void SimpleGameCreator::create_new_game() {
+    create_game(nullptr);
+    // Without a player (a test, a tool, a player removed meanwhile) the level plays without
+    // records; campaign_data has reported it.
+    const std::shared_ptr<core::CampaignPlayer> player = campaign_player_();
+    if (!player)
+        return;
+    const logic::Game& game = m->desktop->game();
+    core::StatsRecord& record = player->current_mode_stats();
+    record.reset();
+    record.set_score(game.points());
+    record.set_game_time(game.game_time());
 }
 
 std::shared_ptr<logic::Mission> SimpleGameCreator::create_mission() {
-    return m_parts.create_mission ? m_parts.create_mission() : std::make_shared<logic::Mission>();
+    return std::make_shared<logic::Mission>();
+}
+
+logic::GameCreator::ObjCreatedHandler SimpleGameCreator::obj_created_handler() {
+    GameDesktop::Impl_* desktop = m->desktop->m.get();
+    return [desktop](std::weak_ptr<logic::Obj> obj) { desktop->on_obj_created(obj); };
+}
+
+logic::GameCreator::ObjRecreatedHandler SimpleGameCreator::obj_recreated_handler() {
+    GameDesktop::Impl_* desktop = m->desktop->m.get();
+    return [desktop](logic::Obj* obj) { desktop->on_obj_recreated(obj); };
+}
+
+logic::GameCreator::ObjRemovedHandler SimpleGameCreator::obj_removed_handler() {
+    GameDesktop::Impl_* desktop = m->desktop->m.get();
+    return [desktop](std::weak_ptr<logic::Obj> obj) { desktop->on_obj_removed(obj); };
+}
+
+logic::GameCreator::ActionHandler SimpleGameCreator::action_handler() {
+    GameDesktop* desktop = m->desktop;
+    return
+        [desktop](std::shared_ptr<logic::GameAction> action) { desktop->on_game_action(action); };
+}
+
+logic::GameCreator::CursorPositionFunction SimpleGameCreator::cursor_position_function() {
+    GameDesktop* desktop = m->desktop;
+    return [desktop] { return mouse_position_f(*desktop); };
+}
+
+logic::GameCreator::ObjShapeFunction SimpleGameCreator::obj_shape_function() {
+    GameDesktop* desktop = m->desktop;
+    return [desktop](const logic::MaterialObj& obj) { return desktop->obj_shape_function(obj); };
+}
+
+logic::GameCreator::DrawingImageParamsFunction SimpleGameCreator::drawing_image_params_function() {
+    return {};
+}
+
+logic::GameCreator::ReadPresentationFunction SimpleGameCreator::read_presentation_function() {
+    return {};
+}
+
+logic::GameCreator::ReadObjDataFunction SimpleGameCreator::read_obj_data_function() {
+    return {};
+}
+
+std::shared_ptr<logic::ObjsDataManager> SimpleGameCreator::objs_data_manager() {
+    return m->desktop->objs_data_manager();
+}
+
+logic::CampaignProgressData* SimpleGameCreator::campaign_data() {
+    const std::shared_ptr<core::CampaignPlayer> player = campaign_player_();
+    if (!player) {
+        ZORVA_EXPECT_MSG(false, "campaign_player");
+        return nullptr;
+    }
+    return player->progress().get();
+}
+
+std::string SimpleGameCreator::level_path() {
+    return m->desktop->level_path_info().path();
+}
+
+std::shared_ptr<core::CampaignPlayer> SimpleGameCreator::campaign_player_() const {
+    const std::shared_ptr<core::Profile> player = m->desktop->session_of().player();
+    return player ? campaign_player_of(*player) : nullptr;
 }
 
 } // namespace zorva::game::gui

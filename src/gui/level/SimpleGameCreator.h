@@ -1,71 +1,61 @@
-// The level screen's creator of a level game: it hands the game the parts the screen gives it
-// (callables, object data, campaign progress, the level) and creates the game with them.
+// The level screen's creator of the level game: every slot the game asks for is answered from
+// the desktop that owns the creator (its handlers, the mouse, the objects' shapes, the level's
+// object data, the current player's campaign progress and the level's path). The desktop makes
+// one in its constructor and creates both a fresh game and a restored one through it; the
+// creator must not outlive the desktop.
 #pragma once
 
 #include "logic/game/GameCreator.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
 namespace zorva::io {
 class IStream;
 }
-namespace zorva::game::logic {
-class Game;
+namespace zorva::game::core {
+class CampaignPlayer;
 }
 
 namespace zorva::game::gui {
 
+class GameDesktop;
+
 class SimpleGameCreator : public logic::GameCreator {
 public:
-    // One entry per slot; an empty callable is handed on empty.
-    struct Parts {
-        std::function<std::shared_ptr<logic::Mission>()> create_mission; // empty: a new mission
-        ObjCreatedHandler obj_created_handler;
-        ObjRecreatedHandler obj_recreated_handler;
-        ObjRemovedHandler obj_removed_handler;
-        ActionHandler action_handler;
-        CursorPositionFunction cursor_position_function;
-        ObjShapeFunction obj_shape_function;
-        DrawingImageParamsFunction drawing_image_params_function;
-        ReadPresentationFunction read_presentation_function;
-        ReadObjDataFunction read_obj_data_function;
-        std::shared_ptr<logic::ObjsDataManager> objs_data_manager;
-        logic::CampaignProgressData* campaign_data = nullptr; // not owned; may be null
-        std::string level_path;                               // without extension
-    };
+    explicit SimpleGameCreator(GameDesktop& desktop);
+    ~SimpleGameCreator() override;
 
-    explicit SimpleGameCreator(Parts parts);
-
-    // The game built from these parts: afresh, or restored from the saved stream (null for a
-    // fresh level).
-    void create(logic::Game& game, io::IStream* saved);
+    // The desktop's game, afresh or restored from the saved stream (null for a fresh level).
+    void create_game(io::IStream* saved);
+    // A fresh game; the current player's statistics of the mode then start from it. Without a
+    // current player nothing is recorded and the soft check "campaign_player" is written.
+    void create_new_game();
 
     std::shared_ptr<logic::Mission> create_mission() override;
-    ObjCreatedHandler obj_created_handler() override { return m_parts.obj_created_handler; }
-    ObjRecreatedHandler obj_recreated_handler() override { return m_parts.obj_recreated_handler; }
-    ObjRemovedHandler obj_removed_handler() override { return m_parts.obj_removed_handler; }
-    ActionHandler action_handler() override { return m_parts.action_handler; }
-    CursorPositionFunction cursor_position_function() override {
-        return m_parts.cursor_position_function;
-    }
-    ObjShapeFunction obj_shape_function() override { return m_parts.obj_shape_function; }
-    DrawingImageParamsFunction drawing_image_params_function() override {
-        return m_parts.drawing_image_params_function;
-    }
-    ReadPresentationFunction read_presentation_function() override {
-        return m_parts.read_presentation_function;
-    }
-    ReadObjDataFunction read_obj_data_function() override { return m_parts.read_obj_data_function; }
-    std::shared_ptr<logic::ObjsDataManager> objs_data_manager() override {
-        return m_parts.objs_data_manager;
-    }
-    logic::CampaignProgressData* campaign_data() override { return m_parts.campaign_data; }
-    std::string level_path() override { return m_parts.level_path; }
+    ObjCreatedHandler obj_created_handler() override;
+    ObjRecreatedHandler obj_recreated_handler() override;
+    ObjRemovedHandler obj_removed_handler() override;
+    ActionHandler action_handler() override;
+    CursorPositionFunction cursor_position_function() override;
+    ObjShapeFunction obj_shape_function() override;
+    // Empty: the game's defaults.
+    DrawingImageParamsFunction drawing_image_params_function() override;
+    // Empty: nothing is read from object-data documents yet.
+    ReadPresentationFunction read_presentation_function() override;
+    ReadObjDataFunction read_obj_data_function() override;
+    std::shared_ptr<logic::ObjsDataManager> objs_data_manager() override;
+    // Null without a current player or when the player has no progress.
+    logic::CampaignProgressData* campaign_data() override;
+    std::string level_path() override;
 
 private:
-    Parts m_parts;
+    struct Impl_;
+
+    // The session's current player's; empty without one.
+    std::shared_ptr<core::CampaignPlayer> campaign_player_() const;
+
+    std::unique_ptr<Impl_> m;
 };
 
 } // namespace zorva::game::gui

@@ -34,8 +34,7 @@ void ConfirmCloseGameScreen::on_back() {
 }
 
 void ConfirmCloseGameScreen::close_then_(const std::function<void()>& callback) {
-    ScreenSystem* screens = dynamic_cast<ScreenSystem*>(system());
-    if (!screens || screens->top_screen() != this || !screens->commands_empty())
+    if (!is_top_and_idle())
         return;
     // The callback is copied: the pop may be the dialog's last step on the stack.
     const std::function<void()> run = callback;

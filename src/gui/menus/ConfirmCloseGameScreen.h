@@ -4,7 +4,7 @@
 // "menu/confirm-close-game"; pushed as a modal screen.
 #pragma once
 
-#include "lumo/gui/BasicScreen.h"
+#include "gui/screens/BasicScreen.h"
 
 #include <functional>
 #include <memory>
@@ -16,9 +16,7 @@ class StaticText;
 
 namespace zorva::game::gui {
 
-class ScreenSystem;
-
-class ConfirmCloseGameScreen : public lumo::BasicScreen {
+class ConfirmCloseGameScreen : public BasicScreen {
 public:
     explicit ConfirmCloseGameScreen(ScreenSystem& system);
     ~ConfirmCloseGameScreen() override;

@@ -1,15 +1,21 @@
 #include "gui/menus/MainMenuScreen.h"
 
+#include "Core/campaign/CampaignGraphGroups.h"
+#include "Core/session/Session.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
+#include "gui/dialogs/objs_localize.h"
 #include "gui/screens/ScreenSystem.h"
 
+#include "lumo/config/ConfigValue.h"
 #include "lumo/controls/EditBox.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/controls/ListBox.h"
 #include "lumo/controls/StaticControls.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
+#include "platform/win32/window.h"
+#include "zorva/log/LogChannel.h"
 
 #include <algorithm>
 #include <string>
@@ -17,8 +23,24 @@
 namespace zorva::game::gui {
 
 namespace {
+
 const char* const k_main_menu_skin_path = "menu/main";
+lumo::ConfigValueReadOnly<bool> g_cheating("debug/@cheating", false);
+constexpr int k_localize_dump_key = 'D';
+
+// The dump needs the campaign's groups of levels; any other kind of campaign has none.
+void write_campaign_localize_dump_() {
+    core::Session* session = current_session();
+    const auto* groups =
+        dynamic_cast<const core::CampaignGraphGroups*>(session ? session->campaign() : nullptr);
+    if (!groups) {
+        ZORVA_EXPECT_MSG(false, "dynamic_cast<const CampaignGraphGroups*>(campaign)");
+        return;
+    }
+    write_objs_localize_html(*groups);
 }
+
+} // namespace
 
 MainMenuScreen::MainMenuScreen(ScreenSystem& system) : BasicScreen(system, k_main_menu_skin_path) {
     // Every control of the screen is made here, children of the screen's root control.
@@ -43,6 +65,14 @@ MainMenuScreen::MainMenuScreen(ScreenSystem& system) : BasicScreen(system, k_mai
 MainMenuScreen::~MainMenuScreen() {
     m_players.reset();
     m_name.reset();
+}
+
+void MainMenuScreen::on_calculate() {
+    BasicScreen::on_calculate();
+    lumo::ScreenSystem* screens = system();
+    if (g_cheating.value() && screens && screens->top_screen() == this &&
+        (win::GetAsyncKeyState(k_localize_dump_key) & 0x8000))
+        write_campaign_localize_dump_();
 }
 
 void MainMenuScreen::on_back() {

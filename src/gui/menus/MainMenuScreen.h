@@ -1,9 +1,10 @@
 // The main menu, laid out by the skin path "menu/main": its background, the start button, a line
 // of text, an edit box for a name and a list of players. Escape ends the game, through the exit
-// picture when there is one.
+// picture when there is one. While it is the top screen, "debug/@cheating" is on and the D key
+// is held, each of its steps writes the localisation dump of the session's campaign.
 #pragma once
 
-#include "lumo/gui/BasicScreen.h"
+#include "gui/screens/BasicScreen.h"
 
 #include <memory>
 
@@ -16,9 +17,7 @@ class StaticText;
 
 namespace zorva::game::gui {
 
-class ScreenSystem;
-
-class MainMenuScreen : public lumo::BasicScreen {
+class MainMenuScreen : public BasicScreen {
 public:
     explicit MainMenuScreen(ScreenSystem& system);
     ~MainMenuScreen() override;
@@ -29,6 +28,9 @@ public:
     lumo::StaticText& title() const { return *m_title; }
     lumo::EditBox& name_box() const { return *m_name; }
     lumo::ListBox& players() const { return *m_players; }
+
+protected:
+    void on_calculate() override;
 
 private:
     std::unique_ptr<lumo::ImageTextPushButton> m_start;

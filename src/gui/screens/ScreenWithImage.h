@@ -2,7 +2,7 @@
 // shows the picture offered before the program ends with it.
 #pragma once
 
-#include "lumo/gui/BasicScreen.h"
+#include "gui/screens/BasicScreen.h"
 
 #include <functional>
 #include <memory>
@@ -13,9 +13,7 @@ class DDImage;
 
 namespace zorva::game::gui {
 
-class ScreenSystem;
-
-class ScreenWithImage : public lumo::BasicScreen {
+class ScreenWithImage : public BasicScreen {
 public:
     // The control covers the logical screen from (0, 0).
     explicit ScreenWithImage(ScreenSystem& system);

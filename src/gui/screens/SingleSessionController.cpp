@@ -1,51 +1,73 @@
 #include "gui/screens/SingleSessionController.h"
 
 #include "gui/app/GameApp.h"
+#include "gui/menus/LogoScreen.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screens/ScreenSystem.h"
 
-#include <algorithm>
+#include "Core/cursors/CursorManager.h"
+#include "zorva/log/LogChannel.h"
 
 namespace zorva::game::gui {
 
-SingleSessionController::SingleSessionController(ScreenSystem& system, core::ProfilesList& profiles)
-    : m_system(system), m_session(profiles) {}
+namespace {
 
-SingleSessionController::~SingleSessionController() = default;
+// Kept for the log's level file; nothing is written to it.
+LogChannel g_single_session_controller_log("Orbel.SingleSessionController", 4, 0);
+
+testing::LoadingScreenMaker& loading_screen_maker_() {
+    static testing::LoadingScreenMaker maker;
+    return maker;
+}
+
+} // namespace
+
+SingleSessionController::SingleSessionController(ScreenSystem& system, core::ProfilesList& profiles)
+    : SessionControllerBase(system, profiles), m_session(profiles) {
+    set_session_(&m_session);
+}
+
+SingleSessionController::~SingleSessionController() {
+    // The logo's hand-over points at this controller.
+    destroy_logo_screen();
+    set_session_(nullptr);
+}
 
 void SingleSessionController::start() {
-    // The logo and the start-up loading screen come first once they exist; until then the
-    // menu is the first screen and the loading counts as finished at once.
-    push_screen(std::make_shared<MainMenuScreen>(m_system));
-    m_system.game_app().on_loading_finished();
+    show_logo_screen(screen_system(), [this] { on_logo_finished(); });
+    screen_system().cursor_manager().hide();
 }
 
-void SingleSessionController::update(std::uint64_t) {
-    // A screen is forgotten once it is neither on the stack nor about to be pushed.
-    const std::vector<screens::Screen*> coming = m_system.screens_snapshot();
-    std::erase_if(m_screens, [&](const std::shared_ptr<lumo::BasicScreen>& screen) {
-        return !m_system.contains(screen.get()) &&
-               std::find(coming.begin(), coming.end(), screen.get()) == coming.end();
-    });
+void SingleSessionController::on_logo_finished() {
+    auto on_loaded = [this](std::shared_ptr<BasicScreen> next) {
+        on_loading_finished(std::move(next));
+    };
+    if (const testing::LoadingScreenMaker& maker = loading_screen_maker_()) {
+        push_screen(maker(screen_system(), std::move(on_loaded)));
+        return;
+    }
+    // Without a loading screen the loading counts as finished at once, as the loading screen
+    // would report it.
+    screen_system().game_app().on_loading_finished();
+    on_loaded(nullptr);
 }
 
-void SingleSessionController::push_screen(std::shared_ptr<lumo::BasicScreen> screen) {
-    m_screens.push_back(screen);
-    m_system.push_screen(screen.get());
+void SingleSessionController::on_loading_finished(std::shared_ptr<BasicScreen> next_screen) {
+    destroy_logo_screen();
+    CursorManager& cursors = screen_system().cursor_manager();
+    if (!cursors.is_visible())
+        cursors.show();
+    if (!next_screen)
+        next_screen = std::make_shared<MainMenuScreen>(screen_system());
+    push_screen(std::move(next_screen));
 }
 
-void SingleSessionController::push_modal_screen(std::shared_ptr<lumo::BasicScreen> screen) {
-    m_screens.push_back(screen);
-    m_system.push_modal_screen(screen.get());
+namespace testing {
+
+void set_loading_screen_maker(LoadingScreenMaker maker) {
+    loading_screen_maker_() = std::move(maker);
 }
 
-void SingleSessionController::pop_screen() {
-    m_system.pop_screen();
-}
-
-std::shared_ptr<lumo::BasicScreen>& logo_screen() {
-    static std::shared_ptr<lumo::BasicScreen> screen;
-    return screen;
-}
+} // namespace testing
 
 } // namespace zorva::game::gui

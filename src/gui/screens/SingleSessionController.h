@@ -1,51 +1,44 @@
-// The controller of the single-player session: it owns the session and pushes and pops the
-// game's screens, keeping a reference to each screen it pushed until the screen has left the
-// stack. Its start shows the first screen of the game. Main thread only.
+// The controller of the single-player session: it owns the session and runs the screens the
+// game starts with, the logo, the start-up loading screen, then the screen the loading prepared
+// (normally the main menu). Main thread only.
 #pragma once
+
+#include "gui/screens/SessionControllerBase.h"
 
 #include "Core/session/SingleSession.h"
 
-#include <cstdint>
+#include <functional>
 #include <memory>
-#include <vector>
-
-namespace zorva::lumo {
-class BasicScreen;
-}
 
 namespace zorva::game::gui {
 
-class ScreenSystem;
-
-class SingleSessionController {
+class SingleSessionController : public SessionControllerBase {
 public:
-    // The session is made over the player list, which outlives the controller.
+    // The session is made over the player list.
     SingleSessionController(ScreenSystem& system, core::ProfilesList& profiles);
-    ~SingleSessionController();
-    SingleSessionController(const SingleSessionController&) = delete;
-    SingleSessionController& operator=(const SingleSessionController&) = delete;
+    // A logo screen still shown goes with the controller that showed it.
+    ~SingleSessionController() override;
 
-    // Once, at the screen system's first step: the main menu, then the end of the start-up.
-    void start();
-    // Each step: forgets the screens that have left the stack.
-    void update(std::uint64_t step_ms);
+    // The logo screen, straight onto the stack, and the cursor hidden while it shows.
+    void start() override;
+    // The logo has handed over: the start-up loading screen.
+    void on_logo_finished();
+    // The loading has finished: the logo is released, the cursor shown, and the prepared
+    // screen pushed, or a new main menu when there is none.
+    void on_loading_finished(std::shared_ptr<BasicScreen> next_screen);
 
-    // The push is queued; the screen is kept until it has been popped.
-    void push_screen(std::shared_ptr<lumo::BasicScreen> screen);
-    void push_modal_screen(std::shared_ptr<lumo::BasicScreen> screen);
-    void pop_screen();
-
-    ScreenSystem& screen_system() const { return m_system; }
-    core::Session& session() { return m_session; }
-    const std::vector<std::shared_ptr<lumo::BasicScreen>>& screens() const { return m_screens; }
+    core::SingleSession& single_session() { return m_session; }
 
 private:
-    ScreenSystem& m_system;
     core::SingleSession m_session;
-    std::vector<std::shared_ptr<lumo::BasicScreen>> m_screens; // pushed through here, in order
 };
 
-// The logo screen while it is shown: the close request lets the program go at once over it.
-std::shared_ptr<lumo::BasicScreen>& logo_screen();
+namespace testing {
+// Makes the start-up loading screen in place of the game's own: given the screen system and the
+// callback for the end of the loading, it answers the screen to push. Empty for the game's own.
+using LoadingScreenMaker = std::function<std::shared_ptr<BasicScreen>(
+    ScreenSystem&, std::function<void(std::shared_ptr<BasicScreen>)>)>;
+void set_loading_screen_maker(LoadingScreenMaker maker);
+} // namespace testing
 
 } // namespace zorva::game::gui

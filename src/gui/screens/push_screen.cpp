@@ -1,22 +1,23 @@
 #include "gui/screens/push_screen.h"
 
 #include "gui/app/game_functions.h"
-#include "gui/screens/SingleSessionController.h"
+#include "gui/screens/BasicScreen.h"
+#include "gui/screens/SessionControllerBase.h"
 
 namespace zorva::game::gui {
 
-void push_screen(std::shared_ptr<lumo::BasicScreen> screen) {
-    if (SingleSessionController* controller = session_controller())
+void push_screen(std::shared_ptr<BasicScreen> screen) {
+    if (SessionControllerBase* controller = session_controller())
         controller->push_screen(std::move(screen));
 }
 
-void push_modal_screen(std::shared_ptr<lumo::BasicScreen> screen) {
-    if (SingleSessionController* controller = session_controller())
+void push_modal_screen(std::shared_ptr<BasicScreen> screen) {
+    if (SessionControllerBase* controller = session_controller())
         controller->push_modal_screen(std::move(screen));
 }
 
 void pop_screen() {
-    if (SingleSessionController* controller = session_controller())
+    if (SessionControllerBase* controller = session_controller())
         controller->pop_screen();
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/jpeg_file.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "lumo/controls/InactiveScreenDrawer.h"
@@ -19,6 +20,21 @@
 namespace zorva::game::lib {
 
 namespace {
+
+// The picture copied into an image file and written by the writer, its folders made first.
+template <class Write>
+bool save_image_file_(const std::string& path, Lumo::MemoryImage& image, const Write& write) {
+    auto file = ImageLib::Image::create(image.get_width(), image.get_height());
+    bool saved = false;
+    if (file) {
+        std::memcpy(file->m_bits.get(), image.GetBits(),
+                    static_cast<std::size_t>(file->pixel_count()) * sizeof(std::uint32_t));
+        create_directories(path);
+        saved = write(path, *file);
+    }
+    ZORVA_EXPECT(saved);
+    return saved;
+}
 
 // Sets white of the alpha with colorizing on for one draw, then restores both.
 template <class Draw>
@@ -129,16 +145,17 @@ void clipped_image_rects(const Lumo::GraphicsState& state, Lumo::Image* image,
 }
 
 bool save_image_png(const std::string& path, Lumo::MemoryImage& image) {
-    auto file = ImageLib::Image::create(image.get_width(), image.get_height());
-    bool saved = false;
-    if (file) {
-        std::memcpy(file->m_bits.get(), image.GetBits(),
-                    static_cast<std::size_t>(file->pixel_count()) * sizeof(std::uint32_t));
-        create_directories(path);
-        saved = ImageLib::write_png(path, *file);
-    }
-    ZORVA_EXPECT(saved);
-    return saved;
+    return save_image_file_(path, image,
+                            [](const std::string& file_path, const ImageLib::Image& file) {
+                                return ImageLib::write_png(file_path, file);
+                            });
+}
+
+bool save_image_jpeg(const std::string& path, Lumo::MemoryImage& image, int quality) {
+    return save_image_file_(path, image,
+                            [quality](const std::string& file_path, const ImageLib::Image& file) {
+                                return ImageLib::write_jpeg(file_path, file, quality);
+                            });
 }
 
 void draw_image_with_alpha(Lumo::Graphics& graphics, Lumo::Image* image,

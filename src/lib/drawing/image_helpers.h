@@ -53,6 +53,8 @@ void clipped_image_rects(const Lumo::GraphicsState& state, Lumo::Image* image,
                          Lumo::Rect& dest_rect);
 // Creates the missing folders of the path first; false (and a soft check) when not written.
 bool save_image_png(const std::string& path, Lumo::MemoryImage& image);
+// The same as a JPEG of the quality (0 to 100); the alpha is dropped.
+bool save_image_jpeg(const std::string& path, Lumo::MemoryImage& image, int quality);
 
 // Modulated by white of that alpha, colorizing on; colour and colorize flag restored. With
 // snap the point is truncated and drawn in whole pixels.

@@ -2,6 +2,8 @@
 
 #include "zorva/log/LogChannel.h"
 
+#include <utility>
+
 namespace zorva::game::lib {
 
 ObjMovingBase::ObjMovingBase(float click_time_max)
@@ -54,6 +56,31 @@ void ObjMovingBase::update(const math::Point2<float>& obj_position,
     }
     ZORVA_EXPECT(m_catching_data_valid);
     change_obj_position(cursor - m_offset);
+}
+
+ObjMovingWithCallbacks::ObjMovingWithCallbacks(PositionHandler change_obj_position_handler,
+                                               std::function<void()> caught_callback,
+                                               std::function<void()> dropped_callback,
+                                               float click_time_max)
+    : ObjMovingBase(click_time_max),
+      m_change_obj_position_handler(std::move(change_obj_position_handler)),
+      m_caught_callback(std::move(caught_callback)),
+      m_dropped_callback(std::move(dropped_callback)) {}
+
+void ObjMovingWithCallbacks::on_caught() {
+    if (m_caught_callback)
+        m_caught_callback();
+}
+
+void ObjMovingWithCallbacks::on_dropped() {
+    if (m_dropped_callback)
+        m_dropped_callback();
+}
+
+void ObjMovingWithCallbacks::change_obj_position(const math::Point2<float>& position) {
+    ZORVA_EXPECT(m_change_obj_position_handler);
+    if (m_change_obj_position_handler)
+        m_change_obj_position_handler(position);
 }
 
 } // namespace zorva::game::lib

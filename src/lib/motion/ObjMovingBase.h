@@ -1,10 +1,13 @@
 // The decision logic of carrying an object with the mouse: a press catches it, while caught it
 // follows the cursor at the offset where it was grabbed, and a release drops it, unless the
 // press was a short click without real movement, which leaves it on the cursor until the next
-// press. Derived classes move the object and react to the catch and the drop.
+// press. Derived classes move the object and react to the catch and the drop;
+// ObjMovingWithCallbacks hands all three to function objects.
 #pragma once
 
 #include "zorva/math/Point2.h"
+
+#include <functional>
 
 namespace zorva::game::lib {
 
@@ -50,6 +53,26 @@ private:
     float m_catching_time = 0.0f;       // of the first update after the catch
     math::Point2<float> m_catching_cursor;
     math::Point2<float> m_offset; // cursor minus object at that update
+};
+
+class ObjMovingWithCallbacks : public ObjMovingBase {
+public:
+    using PositionHandler = std::function<void(const math::Point2<float>&)>;
+
+    // Either callback may be empty; an empty position handler is reported on every move.
+    ObjMovingWithCallbacks(PositionHandler change_obj_position_handler,
+                           std::function<void()> caught_callback,
+                           std::function<void()> dropped_callback, float click_time_max);
+
+protected:
+    void on_caught() override;
+    void on_dropped() override;
+    void change_obj_position(const math::Point2<float>& position) override;
+
+private:
+    PositionHandler m_change_obj_position_handler;
+    std::function<void()> m_caught_callback;
+    std::function<void()> m_dropped_callback;
 };
 
 } // namespace zorva::game::lib

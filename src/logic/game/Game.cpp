@@ -286,6 +286,10 @@ std::int32_t Game::lives_left() const {
     return m_campaign_data->fouls_left(0);
 }
 
+const BadClicks& Game::bad_clicks() const {
+    return m->bad_clicks;
+}
+
 ObjsMap& Game::objs_map() {
     return m->objs_map;
 }

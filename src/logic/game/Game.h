@@ -23,6 +23,7 @@ class OStream;
 
 namespace zorva::game::logic {
 
+class BadClicks;
 class BonusTaskManager;
 class DynamicObj;
 struct DynObjInfo;
@@ -140,6 +141,10 @@ public:
 
     // The play time: the sum of the steps' lengths, in seconds.
     float game_time() const { return m_game_time; }
+    // The score the level game keeps for this play.
+    std::int32_t points() const { return m_points; }
+    // The level's bad-click error sum.
+    const BadClicks& bad_clicks() const;
     // The game's step adds its length while the game runs.
     void add_game_time(float frame_time) { m_game_time += frame_time; }
     const std::shared_ptr<TaskList>& task_list() const { return m_task_list; }

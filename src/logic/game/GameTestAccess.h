@@ -17,6 +17,9 @@ struct GameTestAccess {
     static LevelMarkingData& marking(Game& game) { return game.m->marking; }
     static std::int32_t& play_mode(Game& game) { return game.m_play_mode; }
     static std::vector<std::shared_ptr<Obj>>& objs(Game& game) { return game.m_objs; }
+    static std::shared_ptr<ObjsDataManager>& objs_data_manager(Game& game) {
+        return game.m_objs_data_manager;
+    }
     // Puts a list in place without starting it.
     static std::shared_ptr<TaskList>& task_list(Game& game) { return game.m_task_list; }
     static std::vector<Game::FinishedElement>& finished_elements(Game& game) {

@@ -4,6 +4,7 @@
 #include "lumo/xml/LumoXMLParser.h"
 #include "lumo/xml/xml_text.h"
 
+#include "zorva/log/LogChannel.h"
 #include "zorva/text/number_text.h"
 
 #include <algorithm>
@@ -237,11 +238,30 @@ bool ConfigStore::save(const std::string& path) {
 }
 
 bool ConfigStore::sync_values() {
+    for (const std::string& key : disagreeing_keys())
+        ZORVA_EXPECT_MSG(false,
+                         "config value declared twice with different type or default: " + key);
     bool added = false;
     // A value's sync may not register or unregister others, but a copy keeps the pass safe.
     for (BasicConfigValue* value : std::vector<BasicConfigValue*>(m_values))
         added = value->sync() || added;
     return added;
+}
+
+std::vector<std::string> ConfigStore::disagreeing_keys() const {
+    std::map<std::string_view, const BasicConfigValue*> first; // by key
+    std::set<std::string_view> reported;
+    std::vector<std::string> keys;
+    for (const BasicConfigValue* value : m_values) {
+        const auto [found, inserted] = first.emplace(value->key(), value);
+        const BasicConfigValue& earlier = *found->second;
+        if (inserted || (earlier.type_tag() == value->type_tag() &&
+                         earlier.declared_default() == value->declared_default()))
+            continue;
+        if (reported.insert(value->key()).second)
+            keys.push_back(value->key());
+    }
+    return keys;
 }
 
 void ConfigStore::register_value(BasicConfigValue* value) {

@@ -42,10 +42,17 @@ public:
     // the old file then stays.
     bool save(const std::string& path);
 
-    // Syncs every registered value, without stopping early; true when any added its key.
+    // Syncs every registered value, without stopping early; true when any added its key. Each
+    // key of disagreeing_keys is first written as a soft check, "config value declared twice
+    // with different type or default: " and the key, and its first declaration wins.
     bool sync_values();
     void register_value(BasicConfigValue* value);
     void unregister_value(BasicConfigValue* value);
+    // In registration order.
+    const std::vector<BasicConfigValue*>& registered_values() const { return m_values; }
+    // The keys that two registered values declare with different types or default texts, each
+    // once, in the order of their first declarations.
+    std::vector<std::string> disagreeing_keys() const;
 
     bool exists(const std::string& key) const;
     // The first entry of that name in the key's section; null when none.

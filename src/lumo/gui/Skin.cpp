@@ -29,7 +29,7 @@ namespace {
 
 LogChannel g_skin_log("LumoWrapper.Skin", 1, 0);
 
-// Group loads from the loading thread and the main thread run one after the other.
+// Group loads and unloads from the loading threads and the main thread run one after the other.
 CriticalSection& group_lock_() {
     static CriticalSection k_lock;
     return k_lock;
@@ -370,6 +370,8 @@ void Skin::load_resources(const std::string& group) {
 }
 
 void Skin::unload_resources(const std::string& group) {
+    // The group tables are the ones a loading thread's load walks.
+    CriticalSectionLock hold(group_lock_());
     if (m_resources)
         m_resources->delete_resources(group);
 }

@@ -5,8 +5,8 @@
 // holder named after its path, so a designer's stored value overrides the skin file. The two
 // process-wide skins are reached through skin() and skin_common() (skin_settings.h).
 //
-// Threads: load_resources and the image, a3d and animation-data caches may be used from a
-// loading thread beside the main thread; everything else is main-thread only.
+// Threads: load_resources, unload_resources and the image, a3d and animation-data caches may be
+// used from a loading thread beside the main thread; everything else is main-thread only.
 #pragma once
 
 #include "framework/graphics/drawing/Color.h"

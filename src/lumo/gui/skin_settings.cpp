@@ -146,6 +146,10 @@ Skin& skin_common() {
     return built_(common_slot_(), "common");
 }
 
+bool skin_exists() {
+    return language_slot_() != nullptr;
+}
+
 bool skin_common_exists() {
     return common_slot_() != nullptr;
 }

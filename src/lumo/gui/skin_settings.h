@@ -48,7 +48,8 @@ void create_skin_common_and_load(Lumo::ResourceManager* resources, const std::st
 // The skins; asking for one that is not built raises.
 Skin& skin();
 Skin& skin_common();
-// Whether the common skin is built, for readers that can do without it.
+// Whether each skin is built, for readers that can do without it.
+bool skin_exists();
 bool skin_common_exists();
 void destroy_skin();
 void destroy_skin_common();

@@ -145,6 +145,20 @@ TEST_F(Cursors, ADescriptionWithoutItsPictureIsReportedAndKept) {
                              "EXPECT: Не загрузились ресурсы для курсора: id = candle"}));
 }
 
+// What the screen system asks before it hides the system cursor for the game's own.
+TEST_F(Cursors, OnlyACurrentDescriptionWithItsPictureCanBeDrawn) {
+    CursorManager cursors;
+    EXPECT_FALSE(cursors.can_draw()) << "nothing read yet";
+    put_cursors("<cursor_0 id=\"pointer\" image_fname=\"arrow.png\"/>"
+                "<cursor_1 id=\"candle\" image_fname=\"missing.png\"/>");
+    cursors.init();
+    EXPECT_TRUE(cursors.can_draw());
+    cursors.set_cursor("candle");
+    EXPECT_FALSE(cursors.can_draw()) << "its picture did not load";
+    cursors.set_cursor("pointer");
+    EXPECT_TRUE(cursors.can_draw());
+}
+
 TEST_F(Cursors, WithCustomCursorsOffTheFrameworkIsSetOnlyWhenItsNumberDiffers) {
     put_three_cursors();
     CursorManager cursors;

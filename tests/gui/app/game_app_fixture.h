@@ -7,14 +7,32 @@
 #include "framework/services/files/folders.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/product_files.h"
+#include "gui/menus/MainMenuScreen.h"
+#include "gui/screens/ScreenSystem.h"
+#include "gui/screens/SingleSessionController.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/sound/sound_functions.h"
 #include "platform/fs/folders.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 
 namespace gui_test {
+
+// Steps the application's screens through the start (the logo, the loading) until the main
+// menu is on top; a start that never gets there fails the test.
+inline void run_to_main_menu(zorva::game::GameApp& app) {
+    zorva::game::gui::ScreenSystem& screens = *app.game_screen_system();
+    for (int steps = 0; steps < 10; ++steps) {
+        if (dynamic_cast<zorva::game::gui::MainMenuScreen*>(screens.top_screen()) &&
+            screens.commands_empty())
+            return;
+        screens.calculate();
+    }
+    ADD_FAILURE() << "the main menu never came on top";
+}
 
 class GameAppTest : public lumo_test::AppLayerTest {
 protected:
@@ -51,6 +69,7 @@ private:
     static void reset_() {
         zorva::game::testing::forget_product_files();
         zorva::game::testing::set_tick_observer({});
+        zorva::game::gui::testing::set_loading_screen_maker({});
         zorva::lumo::testing::reset_skin_settings();
         zorva::lumo::testing::reset_sounds();
         zorva::lumo::testing::reset_paths();

@@ -2,6 +2,7 @@
 // exit command and the sound-list key; its start-up order and the product files it reads.
 #include "gui/app/game_app_fixture.h"
 
+#include "gui/app/base_folder.h"
 #include "gui/app/game_functions.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/ScreenWithImage.h"
@@ -9,6 +10,7 @@
 #include "gui/screens/push_screen.h"
 #include "lumo/a3d/animation_scenes.h"
 #include "zorva/io/FStream.h"
+#include "zorva/io/stream_bytes.h"
 #include "zorva/log_capture.h"
 #include "zorva/profile/fake_machine.h"
 
@@ -42,6 +44,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using gui_test::GameAppTest;
+using gui_test::run_to_main_menu;
 using zorva::game::GameApp;
 
 std::string file_text(const fs::path& path) {
@@ -61,10 +64,10 @@ TEST_F(GameAppTest, TheQuitTestWaitsForTheExitOrTheEndOfTheStartedStack) {
     zorva::game::gui::ScreenSystem& screens = *app.game_screen_system();
     EXPECT_TRUE(screens.empty());
     EXPECT_FALSE(app.should_quit()) << "an empty stack before the controller started";
-    step(app); // the controller starts: the main menu's push is queued
+    step(app); // the controller starts: the logo's push is queued
     EXPECT_TRUE(screens.controller_started());
     EXPECT_FALSE(app.should_quit()) << "a queued push";
-    step(app);
+    run_to_main_menu(app);
     EXPECT_FALSE(screens.empty());
     EXPECT_FALSE(app.should_quit()) << "the menu on the stack";
     zorva::game::gui::pop_screen();
@@ -81,8 +84,7 @@ TEST_F(GameAppTest, TheQuitTestWaitsForTheExitOrTheEndOfTheStartedStack) {
 // A popped screen stays alive until the controller's next update has forgotten it.
 TEST_F(GameAppTest, TheControllerKeepsAPushedScreenUntilItHasLeftTheStack) {
     GameApp& app = started();
-    step(app);
-    step(app);
+    run_to_main_menu(app);
     auto picture = zorva::game::gui::make_screen_with_image(nullptr, {});
     std::weak_ptr<zorva::game::gui::ScreenWithImage> watched = picture;
     zorva::game::gui::push_modal_screen(std::move(picture));
@@ -189,7 +191,7 @@ TEST_F(GameAppTest, TheSleepFlagMakesEveryUpdateWaitTenMilliseconds) {
 
 TEST_F(GameAppTest, TheExitCommandLogsAndTellsTheSession) {
     GameApp& app = started();
-    step(app);
+    run_to_main_menu(app);
     zorva::game::core::Session* session = zorva::game::current_session();
     ASSERT_NE(session, nullptr);
     int exits = 0;
@@ -228,7 +230,9 @@ class StartOrderApp : public GameApp {
 public:
     zorva::lumo::ScreenSystem* create_screen_system() override {
         zorva::lumo::ScreenSystem* screens = GameApp::create_screen_system();
-        m_log.push_back(std::string("screen system") + (skins_exist_() ? ", skins there" : ""));
+        zorva::game::core::Session* read = zorva::game::current_session();
+        m_log.push_back(std::string("screen system") + (skins_exist_() ? ", skins there" : "") +
+                        (read && read->stats_map().count("stats") ? ", stats read" : ""));
         if (zorva::game::core::Session* session = zorva::game::current_session())
             session->packet_sender().connect(
                 zorva::game::logic::k_skins_loaded, [this](zorva::game::logic::GameAction&) {
@@ -254,19 +258,26 @@ private:
 };
 
 TEST_F(GameAppTest, TheScreenSystemComesBeforeTheSkinsAndTheSkinsBeforeTheirAnnouncement) {
+    // A statistics file whose one key the session holds once the file was read.
+    const std::string record(266, '\0');
+    m_sandbox->write_file(
+        m_sandbox->app_data_folder() + "/Zorvaline/Zorvaline Demo/Demo/saves/stats.dat",
+        zorva::testing::Bytes().text("zorva::io::Stream").u32(2).str() + std::string(2, '\0') +
+            record + zorva::testing::Bytes().u32(1).name("stats").str() + record);
     auto app = std::make_unique<StartOrderApp>();
     app->init();
-    EXPECT_EQ(app->m_log, (std::vector<std::string>{"screen system", "skins loaded, skins there"}));
+    EXPECT_EQ(app->m_log,
+              (std::vector<std::string>{"screen system, stats read", "skins loaded, skins there"}));
     EXPECT_NE(zorva::game::current_session()->campaign(), nullptr);
-    // The documents of the language "en" in the default data folder.
-    EXPECT_EQ(zorva::game::base_folder(), "Data/");
-    EXPECT_EQ(zorva::lumo::skin_file_path(), "Data/skin_en.xml");
-    EXPECT_EQ(zorva::lumo::language_text_file_path(), "Data/en.xml");
-    EXPECT_EQ(zorva::lumo::common_skin_file_path(), "Data/common_skin.xml");
-    EXPECT_EQ(zorva::lumo::resources_file_path(), "Data/resources.xml");
+    // The documents of the language "en" in the default data folder, its name lower-cased.
+    EXPECT_EQ(zorva::game::base_folder(), "data/");
+    EXPECT_EQ(zorva::lumo::skin_file_path(), "data/skin_en.xml");
+    EXPECT_EQ(zorva::lumo::language_text_file_path(), "data/en.xml");
+    EXPECT_EQ(zorva::lumo::common_skin_file_path(), "data/common_skin.xml");
+    EXPECT_EQ(zorva::lumo::resources_file_path(), "data/resources.xml");
     ASSERT_NE(zorva::lumo::lang_property_manager(), nullptr);
-    EXPECT_EQ(zorva::lumo::lang_property_manager()->file_name(), "Data/properties_en.xml");
-    EXPECT_EQ(zorva::lumo::common_property_manager()->file_name(), "Data/properties.xml");
+    EXPECT_EQ(zorva::lumo::lang_property_manager()->file_name(), "data/properties_en.xml");
+    EXPECT_EQ(zorva::lumo::common_property_manager()->file_name(), "data/properties.xml");
     // The skins read them: the window's name and the main menu's resources are there.
     EXPECT_EQ(zorva::lumo::skin().text("menu/window_name"), L"Zorvaline");
     EXPECT_EQ(zorva::lumo::skin_common().int_value("menu/game", "score_initial"), 0);
@@ -299,7 +310,7 @@ TEST_F(GameAppTest, TheFinishedLoadingFillsAnEmptyResultsTableWithTheDefaults) {
     GameApp& app = started();
     zorva::game::core::Session& session = *zorva::game::current_session();
     EXPECT_TRUE(session.best_results(5).empty());
-    step(app); // the controller starts: the menu, then the loading counts as finished
+    run_to_main_menu(app); // the logo, then the loading counts as finished
     EXPECT_EQ(session.best_results(5).size(), 2u);
     app.on_loading_finished();
     EXPECT_EQ(session.best_results(5).size(), 2u) << "a table with results keeps them";
@@ -386,9 +397,9 @@ TEST_F(GameAppTest, WithoutTheLanguageFileTheLanguageFilesHaveNoCode) {
     fs::copy_file(program() / "data/en.xml", program() / "data/.xml");
     started();
     EXPECT_EQ(zorva::game::language_id(), "");
-    EXPECT_EQ(zorva::lumo::skin_file_path(), "Data/skin_.xml");
-    EXPECT_EQ(zorva::lumo::language_text_file_path(), "Data/.xml");
-    EXPECT_EQ(zorva::lumo::lang_property_manager()->file_name(), "Data/properties_.xml");
+    EXPECT_EQ(zorva::lumo::skin_file_path(), "data/skin_.xml");
+    EXPECT_EQ(zorva::lumo::language_text_file_path(), "data/.xml");
+    EXPECT_EQ(zorva::lumo::lang_property_manager()->file_name(), "data/properties_.xml");
 }
 
 } // namespace

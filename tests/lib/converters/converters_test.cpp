@@ -247,12 +247,16 @@ TEST_F(KeyValuesTest, TimeValueKeysStopAtTheFirstIncompleteKeyAndTheWriterAppend
     read("<keys><key_0 time=\"0\" value=\"1.5\"/><key_1 time=\"2\" value=\"-3\"/>"
          "<key_2 time=\"4\"/><key_3 time=\"5\" value=\"6\"/></keys>"
          "<gap><key_0 time=\"1\" value=\"1\"/><key_2 time=\"2\" value=\"2\"/></gap>"
+         "<half><key_0 time=\"1\" value=\"1\"/><key_1 time=\"2\"/>"
+         "<key_2 time=\"3\" value=\"3\"/></half>"
          "<bad><key_0 time=\"soon\" value=\"1\"/></bad>");
     lib::TimeValueKeys keys{{9, 9}};
     EXPECT_TRUE(lib::read_time_value_keys(keys, m_reader, "keys"));
     EXPECT_EQ(keys, (lib::TimeValueKeys{{0, 1.5f}, {2, -3}}));
     EXPECT_TRUE(lib::read_time_value_keys(keys, m_reader, "gap"));
     EXPECT_EQ(keys.size(), 1u);
+    EXPECT_TRUE(lib::read_time_value_keys(keys, m_reader, "half"));
+    EXPECT_EQ(keys, (lib::TimeValueKeys{{1, 1}}));
     EXPECT_TRUE(lib::read_time_value_keys(keys, m_reader, "none"));
     EXPECT_TRUE(keys.empty());
     EXPECT_THROW(lib::read_time_value_keys(keys, m_reader, "bad"), std::domain_error);
@@ -268,6 +272,12 @@ TEST_F(KeyValuesTest, TimeValueKeysStopAtTheFirstIncompleteKeyAndTheWriterAppend
     EXPECT_EQ(node.children[1]->attributes.at("value"), L"2");
     EXPECT_EQ(node.children[2]->attributes.at("time"), L"0.1");
     EXPECT_EQ(node.children[2]->attributes.at("value"), L"1.23457e+06");
+
+    // Writing again appends: the node then holds two of each key.
+    lib::write_time_value_keys({{3.0f, 4.0f}}, node);
+    ASSERT_EQ(node.children.size(), 4u);
+    EXPECT_EQ(node.children[3]->name, "key_0");
+    EXPECT_EQ(node.children[3]->attributes.at("time"), L"3");
 }
 
 TEST(NodeChildrenTest, FindChildTakesTheFirstOfTheName) {

@@ -224,8 +224,51 @@ Adjacency random_adjacency(std::mt19937& random, int x_nodes, int y_nodes, int l
     return adjacency;
 }
 
-// Whole runs, then searches from any x (matched ones too), releases and listings in random
-// order, over lists short and long enough for every layout of the rows.
+// One graph: a whole run or none, then searches from any x (matched ones too), releases and
+// listings in random order; after each step both sides must hold the same pairs. The searches
+// are settled from the first pair on, or only from as many as the matching waits for.
+void compare_with_reference(std::mt19937& random, const Adjacency& adjacency, int y_nodes,
+                            bool whole_run, bool settled_at_once, int steps, int round,
+                            int& compared) {
+    const int x_nodes = static_cast<int>(adjacency.size());
+    ReferenceMatching reference(adjacency, y_nodes);
+    Matching m;
+    if (settled_at_once)
+        MatchingTestAccess::set_settling_pairs(m, 0);
+    m.set_graph(graph(adjacency, y_nodes));
+    zorva::testing::LogCapture log;
+    if (whole_run) {
+        m.run();
+        for (int x = 0; x < x_nodes; ++x)
+            reference.find_augmenting_path(x);
+    }
+    for (int step = 0; step < steps; ++step) {
+        const int x = std::uniform_int_distribution<int>(0, x_nodes - 1)(random);
+        switch (std::uniform_int_distribution<int>(0, 5)(random)) {
+        case 0:
+            reference.release_x_node(x);
+            m.release_x_node(x);
+            break;
+        case 1:
+            ASSERT_EQ(m.reachable_x_nodes(x), reference.reachable_x_nodes(x))
+                << "round " << round << " step " << step;
+            break;
+        default:
+            ASSERT_EQ(m.find_augmenting_path(x), reference.find_augmenting_path(x))
+                << "round " << round << " step " << step;
+        }
+        ASSERT_EQ(matched(m, x_nodes), reference.x_match()) << "round " << round;
+        for (int y = 0; y < y_nodes; ++y)
+            ASSERT_EQ(MatchingTestAccess::y_match(m, y), reference.y_match()[std::size_t(y)])
+                << "round " << round << " y " << y;
+        ASSERT_EQ(m.matching_size(), reference.size()) << "round " << round;
+        ++compared;
+    }
+    EXPECT_EQ(log.messages(), "") << "round " << round;
+}
+
+// Small graphs, with lists short and long: searched plainly, since a few pairs make short
+// searches, and settled as if the graph were large.
 TEST(MaximumBipartiteMatching, ChoosesThePairsOfTheSearchAsFirstWritten) {
     std::mt19937 random(20261216u);
     int compared = 0;
@@ -234,40 +277,30 @@ TEST(MaximumBipartiteMatching, ChoosesThePairsOfTheSearchAsFirstWritten) {
         const int y_nodes = std::uniform_int_distribution<int>(0, 40)(random);
         const int longest = std::vector<int>{2, 4, 7, 12, 16, 30}[std::size_t(round % 6)];
         const Adjacency adjacency = random_adjacency(random, x_nodes, y_nodes, longest);
-        ReferenceMatching reference(adjacency, y_nodes);
-        Matching m;
-        m.set_graph(graph(adjacency, y_nodes));
-        zorva::testing::LogCapture log;
-        if (round % 2 == 0) {
-            m.run();
-            for (int x = 0; x < x_nodes; ++x)
-                reference.find_augmenting_path(x);
-        }
-        for (int step = 0; step < 60; ++step) {
-            const int x = std::uniform_int_distribution<int>(0, x_nodes - 1)(random);
-            switch (std::uniform_int_distribution<int>(0, 5)(random)) {
-            case 0:
-                reference.release_x_node(x);
-                m.release_x_node(x);
-                break;
-            case 1:
-                ASSERT_EQ(m.reachable_x_nodes(x), reference.reachable_x_nodes(x))
-                    << "round " << round << " step " << step;
-                break;
-            default:
-                ASSERT_EQ(m.find_augmenting_path(x), reference.find_augmenting_path(x))
-                    << "round " << round << " step " << step;
-            }
-            ASSERT_EQ(matched(m, x_nodes), reference.x_match()) << "round " << round;
-            for (int y = 0; y < y_nodes; ++y)
-                ASSERT_EQ(MatchingTestAccess::y_match(m, y), reference.y_match()[std::size_t(y)])
-                    << "round " << round << " y " << y;
-            ASSERT_EQ(m.matching_size(), reference.size()) << "round " << round;
-            ++compared;
-        }
-        EXPECT_EQ(log.messages(), "") << "round " << round;
+        compare_with_reference(random, adjacency, y_nodes, round % 2 == 0, round % 4 < 2, 60, round,
+                               compared);
+        if (HasFatalFailure())
+            return;
     }
     EXPECT_EQ(compared, 600 * 60);
+}
+
+// Larger sparse graphs, where a search reaches hundreds of nodes through long alternating paths:
+// the stack's lower nodes are settled in many rounds, and some searches give that up midway.
+TEST(MaximumBipartiteMatching, ChoosesThePairsOfTheSearchAsFirstWrittenOnLargeGraphs) {
+    std::mt19937 random(20270105u);
+    int compared = 0;
+    for (int round = 0; round < 12; ++round) {
+        const int x_nodes = std::uniform_int_distribution<int>(150, 300)(random);
+        const int y_nodes = x_nodes + std::uniform_int_distribution<int>(-20, 20)(random);
+        const int longest = std::vector<int>{4, 8, 12}[std::size_t(round % 3)];
+        const Adjacency adjacency = random_adjacency(random, x_nodes, y_nodes, longest);
+        compare_with_reference(random, adjacency, y_nodes, true, round % 2 == 0, 120, round,
+                               compared);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_EQ(compared, 12 * 120);
 }
 
 } // namespace

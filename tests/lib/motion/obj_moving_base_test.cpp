@@ -118,3 +118,113 @@ TEST(ObjMovingBaseTest, AReleaseBeforeAnyUpdateIsReportedAndDrops) {
 }
 
 } // namespace
+
+namespace {
+
+// One step of a carrying script: a press, a release, or an update with the object where the
+// last move put it.
+struct MoveStep {
+    char op; // 'p' press, 'r' release, 'u' update
+    Point cursor{};
+    float time = 0;
+};
+
+struct Carried {
+    Point obj{100, 100};
+    std::vector<std::string> calls;
+};
+
+zorva::game::lib::ObjMovingWithCallbacks moving_with_callbacks(Carried& carried, float window,
+                                                               bool with_handler) {
+    auto handler = [&carried](const Point& position) {
+        carried.obj = position;
+        carried.calls.push_back("move " + std::to_string(static_cast<int>(position.x)) + "," +
+                                std::to_string(static_cast<int>(position.y)));
+    };
+    return zorva::game::lib::ObjMovingWithCallbacks(
+        with_handler ? zorva::game::lib::ObjMovingWithCallbacks::PositionHandler(handler) : nullptr,
+        [&carried] { carried.calls.push_back("caught"); },
+        [&carried] { carried.calls.push_back("dropped"); }, window);
+}
+
+TEST(ObjMovingWithCallbacksTest, TheCallbacksFollowTheCatchAndDropRules) {
+    struct Case {
+        const char* what;
+        float window;
+        std::vector<MoveStep> steps;
+        bool caught;
+        std::vector<std::string> calls;
+    } const cases[] = {
+        {"a click keeps it on the cursor at its grab offset",
+         0.5f,
+         {{'p'}, {'u', {105, 103}, 1.0f}, {'u', {105, 103}, 1.3f}, {'r'}, {'u', {205, 153}, 2.0f}},
+         true,
+         {"caught", "move 100,100", "move 100,100", "move 200,150"}},
+        {"the next press drops it and the release after it does nothing",
+         0.5f,
+         {{'p'}, {'u', {105, 103}, 1.0f}, {'r'}, {'p'}, {'r'}, {'u', {300, 300}, 2.0f}},
+         false,
+         {"caught", "move 100,100", "dropped"}},
+        {"held 0.6 s",
+         0.5f,
+         {{'p'}, {'u', {100, 100}, 1.0f}, {'u', {100, 100}, 1.6f}, {'r'}},
+         false,
+         {"caught", "move 100,100", "move 100,100", "dropped"}},
+        {"moved 11 pixels",
+         0.5f,
+         {{'p'}, {'u', {100, 100}, 1.0f}, {'u', {111, 100}, 1.1f}, {'r'}},
+         false,
+         {"caught", "move 100,100", "move 111,100", "dropped"}},
+        {"moved exactly 10 pixels",
+         0.5f,
+         {{'p'}, {'u', {100, 100}, 1.0f}, {'u', {100, 110}, 1.1f}, {'r'}},
+         true,
+         {"caught", "move 100,100", "move 100,110"}},
+        {"no click window: dragged",
+         0.0f,
+         {{'p'}, {'u', {100, 100}, 1.0f}, {'r'}},
+         false,
+         {"caught", "move 100,100", "dropped"}},
+        {"a release before any update", 0.5f, {{'p'}, {'r'}}, false, {"caught", "dropped"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zorva::testing::LogCapture log;
+        Carried carried;
+        auto moving = moving_with_callbacks(carried, c.window, true);
+        for (const MoveStep& step : c.steps) {
+            if (step.op == 'p')
+                moving.press();
+            else if (step.op == 'r')
+                moving.release();
+            else
+                moving.update(carried.obj, step.cursor, step.time);
+        }
+        EXPECT_EQ(moving.catched(), c.caught);
+        EXPECT_EQ(carried.calls, c.calls);
+        const bool early_release = c.steps.size() == 2;
+        EXPECT_EQ(zorva::testing::count_logged(
+                      log, "EXPECT: m_catching_data_valid && m_time >= m_catching_time"),
+                  early_release ? 1u : 0u);
+    }
+}
+
+TEST(ObjMovingWithCallbacksTest, AnEmptyPositionHandlerIsReportedOnEveryMove) {
+    zorva::testing::LogCapture log;
+    Carried carried;
+    auto moving = moving_with_callbacks(carried, 0.5f, false);
+    moving.update(carried.obj, {0, 0}, 0.0f); // free: nothing to move
+    moving.press();
+    moving.update(carried.obj, {0, 0}, 0.1f);
+    moving.update(carried.obj, {5, 0}, 0.2f);
+    EXPECT_EQ(zorva::testing::count_logged(log, "EXPECT: m_change_obj_position_handler"), 2u);
+    EXPECT_EQ(carried.calls, (std::vector<std::string>{"caught"}));
+
+    // Empty callbacks are simply not called.
+    zorva::game::lib::ObjMovingWithCallbacks quiet([](const Point&) {}, nullptr, nullptr, 0.0f);
+    quiet.press();
+    quiet.release();
+    EXPECT_FALSE(quiet.catched());
+}
+
+} // namespace

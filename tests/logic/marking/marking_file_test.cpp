@@ -2,7 +2,7 @@
 // repeated place ids, the safe save, and the demo-level tool that writes it from a places list.
 #include "logic/marking/marking_fixture.h"
 
-#include "demo_level/marking_places.h"
+#include "make_demo_level/marking_places.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "platform/fs/files.h"
 #include "zorva/io/IStream.h"

@@ -11,10 +11,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -398,6 +401,107 @@ TEST_F(ConfigValueTest, CopiesAreNotRegisteredAndGoneValuesLeaveTheStore) {
     // Nothing registered is left to sync, and nothing dangles.
     EXPECT_FALSE(zorva::lumo::app_config().sync_values());
     EXPECT_EQ(zorva::lumo::app_config().sections().count("a"), 0u);
+}
+
+} // namespace
+
+namespace {
+
+using zorva::lumo::ConfigValueReadOnly;
+
+const char* const k_declared_twice = "config value declared twice with different type or default: ";
+
+TEST_F(ConfigValueTest, DeclarationsCarryTheirKeyTypeAndDefaultText) {
+    ConfigValueReadOnly<bool> flag("t/@flag", true);
+    ConfigValueReadOnly<int> count("t/@count", -5);
+    ConfigValueReadOnly<unsigned int> tick("t/@tick", 10u);
+    ConfigValueReadOnly<float> speed("t/@speed", 0.01f);
+    ConfigValueReadOnly<std::string> path("t/@path", "Data/");
+    const std::vector<std::tuple<const zorva::lumo::BasicConfigValue*, std::string, std::string>>
+        expected = {{&flag, "bool", "true"},
+                    {&count, "int", "-5"},
+                    {&tick, "unsigned int", "10"},
+                    {&speed, "float", "0.00999999978"},
+                    {&path, "string", "Data/"}};
+    for (const auto& [value, tag, text] : expected) {
+        SCOPED_TRACE(value->key());
+        EXPECT_EQ(value->type_tag(), tag);
+        EXPECT_EQ(value->declared_default(), text);
+    }
+    // Before the first pass a value reads as its default, so that nothing read early is 0.
+    EXPECT_TRUE(flag.value());
+    EXPECT_EQ(count.value(), -5);
+    EXPECT_FLOAT_EQ(speed.value(), 0.01f);
+    // The default's text is what a missing key is created with.
+    zorva::lumo::app_config().sync_values();
+    for (const auto& [value, tag, text] : expected)
+        EXPECT_EQ(zorva::lumo::app_config().find(value->key())->value.text(), text) << value->key();
+    // A copy declares what its original does.
+    const ConfigValueReadOnly<float> copy(speed);
+    EXPECT_EQ(copy.key(), "t/@speed");
+    EXPECT_EQ(copy.type_tag(), "float");
+    EXPECT_EQ(copy.declared_default(), "0.00999999978");
+}
+
+// Two declarations of one key must name one type and one default; the value the file gives
+// them plays no part.
+TEST_F(ConfigValueTest, TwoDeclarationsThatDisagreeAreReportedAtTheNextSync) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<std::unique_ptr<zorva::lumo::BasicConfigValue>>&)> declare;
+        bool reported;
+    };
+    using Values = std::vector<std::unique_ptr<zorva::lumo::BasicConfigValue>>;
+    const Case cases[] = {
+        {"one type and default in two units",
+         [](Values& v) {
+             v.push_back(std::make_unique<ConfigValueReadOnly<int>>("t/@lx", 1024));
+             v.push_back(std::make_unique<ConfigValueReadOnly<int>>("t/@lx", 1024));
+         },
+         false},
+        {"two defaults",
+         [](Values& v) {
+             v.push_back(std::make_unique<ConfigValueReadOnly<int>>("t/@lx", 1024));
+             v.push_back(std::make_unique<ConfigValueReadOnly<int>>("t/@lx", 800));
+         },
+         true},
+        {"two types with one text",
+         [](Values& v) {
+             v.push_back(std::make_unique<ConfigValueReadOnly<int>>("t/@lx", 1024));
+             v.push_back(std::make_unique<ConfigValueReadOnly<unsigned int>>("t/@lx", 1024u));
+         },
+         true},
+        {"a bool and the string of its text",
+         [](Values& v) {
+             v.push_back(std::make_unique<ConfigValueReadOnly<bool>>("t/@on", true));
+             v.push_back(std::make_unique<ConfigValueReadOnly<std::string>>("t/@on", "true"));
+         },
+         true},
+        {"three declarations, the third as the first: one line",
+         [](Values& v) {
+             v.push_back(std::make_unique<ConfigValueReadOnly<int>>("t/@lx", 1024));
+             v.push_back(std::make_unique<ConfigValueReadOnly<int>>("t/@lx", 800));
+             v.push_back(std::make_unique<ConfigValueReadOnly<int>>("t/@lx", 640));
+             v.push_back(std::make_unique<ConfigValueReadOnly<int>>("t/@lx", 1024));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("app.xml", "<root><t lx=\"640\"/></root>");
+        ASSERT_TRUE(zorva::lumo::app_config().load("app.xml"));
+        Values values;
+        c.declare(values);
+        const std::string key = values.front()->key();
+        EXPECT_EQ(zorva::lumo::app_config().disagreeing_keys(),
+                  c.reported ? std::vector<std::string>{key} : std::vector<std::string>{});
+        zorva::testing::LogCapture log;
+        zorva::lumo::app_config().sync_values();
+        EXPECT_EQ(log.count(k_declared_twice + key), c.reported ? 1u : 0u) << log.text();
+        EXPECT_EQ(log.count("declared twice"), c.reported ? 1u : 0u);
+    }
+    // Gone declarations take their disagreement with them.
+    EXPECT_TRUE(zorva::lumo::app_config().disagreeing_keys().empty());
 }
 
 } // namespace

@@ -135,23 +135,26 @@ bool NecessaryObjectsTitles::check_marking(const ObjsDataManager& manager,
     const PlacesManager places_manager(places);
     const std::vector<std::size_t> free = places_manager.place_indexes(k_flag_any, k_flag_set);
     const ObjsByTitle objs_by_title(manager, places_manager);
+    // The presentations of each free place's object, looked up once for every element.
+    std::vector<const KnownPresentations*> placed_known;
+    placed_known.reserve(free.size());
+    for (std::size_t index : free) {
+        const std::shared_ptr<ObjData> obj = places_manager.placed_obj(manager, index);
+        placed_known.push_back(obj ? &places_manager.known_presentations(manager, *obj) : nullptr);
+    }
     const TaskElementsChooser::Selection drawn =
         choose_task_elements(task_elements, static_cast<std::int32_t>(task_elements.size()));
     for (const std::shared_ptr<TaskElementBase>& element : drawn.task_elements) {
         if (const auto* by_title =
                 element_of_kind<TaskElementObjByTitle>(*element, k_obj_by_title)) {
             const BasicStrDup title_key(by_title->title_key);
-            const bool placed = std::any_of(free.begin(), free.end(), [&](std::size_t index) {
-                const BasicStrDup& name = places_manager.place(index).m_obj_creation_data.obj_name;
-                const std::shared_ptr<ObjData> obj =
-                    name.empty() ? nullptr : manager.obj_data(name);
-                if (!obj)
-                    return false;
-                const KnownPresentations& known = places_manager.known_presentations(manager, *obj);
-                return std::any_of(known.begin(), known.end(), [&](const PresentationData* p) {
-                    return p->title_key == title_key;
+            const bool placed = std::any_of(
+                placed_known.begin(), placed_known.end(), [&](const KnownPresentations* known) {
+                    return known && std::any_of(known->begin(), known->end(),
+                                                [&](const PresentationData* p) {
+                                                    return p->title_key == title_key;
+                                                });
                 });
-            });
             if (placed) {
                 for (const std::shared_ptr<ObjData>& obj : objs_by_title.objs(title_key))
                     pool.erase(obj->name.str());
@@ -311,6 +314,14 @@ void NecessaryObjectsTitles::generate_objs(GeneratedLevelObjs& result,
     chosen = chosen_positions_(optional, kept,
                                static_cast<float>(optional.size()) * b * a / 100.0f / 100.0f);
     ZORVA_EXPECT_MSG(chosen.empty() || !pool.empty(), k_pool_empty);
+    // Empty places share few key sets: whether a pool object fits one is worked out once.
+    std::vector<std::pair<KeysHolder, std::unordered_map<const ObjData*, bool>>> fits_by_keys;
+    auto fits_of = [&](const KeysHolder& keys) -> std::unordered_map<const ObjData*, bool>& {
+        for (auto& [known_keys, fits] : fits_by_keys)
+            if (known_keys == keys)
+                return fits;
+        return fits_by_keys.emplace_back(keys, std::unordered_map<const ObjData*, bool>()).second;
+    };
     for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) {
         const auto position = static_cast<std::size_t>(*it);
         Place& place = rest[position];
@@ -319,11 +330,18 @@ void NecessaryObjectsTitles::generate_objs(GeneratedLevelObjs& result,
             ZORVA_EXPECT_MSG(false, "place.obj_name().empty()");
         } else {
             std::vector<const ObjData*> fitting;
+            std::unordered_map<const ObjData*, bool>& fits = fits_of(place.m_keys);
             for (const std::shared_ptr<ObjData>& obj : pool) {
-                const KnownPresentations& known = places_manager.known_presentations(manager, *obj);
-                if (std::any_of(known.begin(), known.end(), [&](const PresentationData* p) {
-                        return p->keys.contains_all(place.m_keys);
-                    }))
+                auto [fit, added] = fits.try_emplace(obj.get(), false);
+                if (added) {
+                    const KnownPresentations& known =
+                        places_manager.known_presentations(manager, *obj);
+                    fit->second =
+                        std::any_of(known.begin(), known.end(), [&](const PresentationData* p) {
+                            return p->keys.contains_all(place.m_keys);
+                        });
+                }
+                if (fit->second)
                     fitting.push_back(obj.get());
             }
             if (fitting.empty())

@@ -119,7 +119,8 @@ void add_places_(PlacesSelection& selection, const std::vector<std::int32_t>& pl
 } // namespace
 
 PlacesManager::PlacesManager(const std::vector<Place>& places)
-    : m_places(places), m_used(places.size(), false), m_free(places.size(), true) {}
+    : m_places(places), m_used(places.size(), false), m_free(places.size(), true),
+      m_placed_objs(places.size()) {}
 
 const Place& PlacesManager::place(std::size_t index) const {
     if (index < m_places.size())
@@ -161,6 +162,21 @@ const KnownPresentations& PlacesManager::known_presentations(const ObjsDataManag
     return entry->second;
 }
 
+std::shared_ptr<ObjData> PlacesManager::placed_obj(const ObjsDataManager& manager,
+                                                   std::size_t index) const {
+    const BasicStrDup& name = place(index).m_obj_creation_data.obj_name;
+    if (name.empty())
+        return nullptr;
+    if (index >= m_placed_objs.size())
+        return manager.obj_data(name);
+    auto& [looked_up, obj] = m_placed_objs[index];
+    if (!(looked_up == name)) {
+        looked_up = name;
+        obj = manager.obj_data(name);
+    }
+    return obj;
+}
+
 std::vector<PlacesSelection> take_objs_selections(const ObjsDataManager& manager,
                                                   const PlacesManager& places_manager,
                                                   const TaskElementTakeObjs& info, ObjsList* pool) {
@@ -171,8 +187,7 @@ std::vector<PlacesSelection> take_objs_selections(const ObjsDataManager& manager
     std::vector<std::int32_t> plain;
     for (std::size_t index : places_manager.place_indexes(k_flag_any, k_flag_set)) {
         const Place& place = places_manager.place(index);
-        const BasicStrDup& name = place.m_obj_creation_data.obj_name;
-        const std::shared_ptr<ObjData> obj = name.empty() ? nullptr : manager.obj_data(name);
+        const std::shared_ptr<ObjData> obj = places_manager.placed_obj(manager, index);
         if (!obj || !info.obj_fits_known(*obj, places_manager.known_presentations(manager, *obj)))
             continue;
         (place.obj_everpresent() ? everpresent : plain).push_back(static_cast<std::int32_t>(index));

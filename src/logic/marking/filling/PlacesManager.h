@@ -11,7 +11,9 @@
 #include "logic/objects/Place.h"
 
 #include <cstddef>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zorva::game::logic {
@@ -45,6 +47,9 @@ public:
     // tests the same objects against every element.
     const KnownPresentations& known_presentations(const ObjsDataManager& manager,
                                                   const ObjData& obj) const;
+    // The object the place names, or null for none or an unknown name; looked up again only
+    // when the place's name has changed, since every element asks about every place.
+    std::shared_ptr<ObjData> placed_obj(const ObjsDataManager& manager, std::size_t index) const;
 
 private:
     friend struct PlacesManagerTestAccess;
@@ -54,6 +59,8 @@ private:
     lib::IndexedFlags m_free;    // set for every place; nothing clears it yet
     Place m_none;                // answered for an index outside the places
     mutable std::unordered_map<const ObjData*, KnownPresentations> m_known; // by object
+    // By place index: the name last looked up and its object.
+    mutable std::vector<std::pair<BasicStrDup, std::shared_ptr<ObjData>>> m_placed_objs;
 };
 
 // One way of giving one task element its objects, as place indexes in the order added.

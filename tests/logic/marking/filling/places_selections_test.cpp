@@ -60,6 +60,18 @@ TEST_F(SelectionsTest, ManagerFiltersByUsedAndFree) {
     EXPECT_EQ(m_log.messages(), "EXPECT: place_index < m_places.size()\n");
 }
 
+// The object a place names is remembered for the next question, but a new name is looked up.
+TEST_F(SelectionsTest, ManagerAnswersThePlacedObjectOfTheNameItHasNow) {
+    PlacesManager manager(placed({"cup", "", "nothing"}));
+    EXPECT_EQ(manager.placed_obj(m_manager, 0), m_manager.obj_data(BasicStrDup("cup")));
+    EXPECT_EQ(manager.placed_obj(m_manager, 1), nullptr);
+    EXPECT_EQ(manager.placed_obj(m_manager, 2), nullptr);
+    manager.place(0).m_obj_creation_data.obj_name = BasicStrDup("pen");
+    EXPECT_EQ(manager.placed_obj(m_manager, 0), m_manager.obj_data(BasicStrDup("pen")));
+    ASSERT_NE(manager.placed_obj(m_manager, 0), nullptr);
+    EXPECT_EQ(m_log.messages(), "");
+}
+
 TEST_F(SelectionsTest, TitleVariantsTakeEverpresentPlacesFirst) {
     std::vector<Place> places = placed({"apple", "book", "cup", "pen", "fig", "cup"});
     places[5].set_obj_everpresent(true);

@@ -1,4 +1,4 @@
-#include "demo_level/marking_places.h"
+#include "make_demo_level/marking_places.h"
 
 #include "logic/marking/LevelMarkingData.h"
 #include "zorva/io/safe_files.h"

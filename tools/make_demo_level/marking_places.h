@@ -1,6 +1,6 @@
 // The "marking" command of the demo-level tool: a level's marking file from a text list of
 // places, so that the demo levels and the tests' levels are marked without the editor. The tool
-// and logic_tests compile the same code.
+// and logic_tests link the same code.
 #pragma once
 
 #include "logic/objects/Place.h"

@@ -1,0 +1,57 @@
+#include "gui/app/position_transforms.h"
+
+#include "framework/graphics/images/Image.h"
+#include "logic/game/Game.h"
+#include "logic/game/Plane.h"
+#include "logic/objdata/ObjsDataManager.h"
+#include "logic/objdata/ShadowData.h"
+#include "logic/objects/Position.h"
+#include "zorva/log/LogChannel.h"
+#include "zorva/text/BasicStrDup.h"
+
+namespace zorva::game {
+
+math::Point2<float> position_to_screen(const logic::Game& game, const logic::Position& position) {
+    return position_to_screen(game, position.m_window, position.m_plane, position.m_point);
+}
+
+math::Point2<float> position_to_screen(const logic::Game& game, std::int32_t offset_index,
+                                       std::int32_t plane_index, const math::Point2<float>& point) {
+    // Indices come from level files: one outside the lists must not be read past.
+    math::Vector2<float> screen(point.x, point.y);
+    const std::vector<logic::Game::WindowRect>& offsets = game.windows();
+    const bool offset_known = static_cast<std::uint32_t>(offset_index) < offsets.size();
+    ZORVA_EXPECT(offset_known);
+    if (offset_known) {
+        const logic::Game::WindowRect& entry = offsets[static_cast<std::size_t>(offset_index)];
+        screen = screen + math::Vector2<float>(entry.x, entry.y);
+    }
+    const std::shared_ptr<logic::Plane> plane = game.plane_by_index(plane_index);
+    ZORVA_EXPECT(plane);
+    if (plane)
+        screen = plane->to_screen(screen);
+    return {screen.x, screen.y};
+}
+
+math::Point2<float> object_image_screen_position(const logic::Game& game,
+                                                 const logic::Position& position,
+                                                 const Lumo::Image* image,
+                                                 const BasicStrDup& image_key,
+                                                 const math::Point2<float>& offset) {
+    const math::Point2<float> screen = position_to_screen(game, position) + offset;
+    const std::shared_ptr<logic::ObjsDataManager>& manager = game.objs_data_manager();
+    const std::shared_ptr<logic::ShadowData> anchor_data =
+        manager ? manager->shadow_data(image_key) : nullptr;
+    if (!anchor_data)
+        return screen;
+    math::Point2<float> anchor = anchor_data->junction_point;
+    const float width = image ? static_cast<float>(image->get_width()) : 0.0f;
+    const float height = image ? static_cast<float>(image->get_height()) : 0.0f;
+    if (position.m_drawing_params.m_reflected_hor)
+        anchor.x = width - anchor.x;
+    if (position.m_drawing_params.m_reflected_ver)
+        anchor.y = height - anchor.y;
+    return screen - anchor;
+}
+
+} // namespace zorva::game

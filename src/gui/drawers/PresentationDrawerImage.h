@@ -1,0 +1,28 @@
+// Draws a presentation of the image kind: its picture, with the presentation's junction point
+// at the drawing position. The picture is loaded at the first update, through the level's images
+// cache when there is one, else from the language skin's shared images.
+#pragma once
+
+#include "gui/drawers/PresentationDrawer.h"
+
+namespace Lumo {
+class Image;
+}
+
+namespace zorva::game::gui {
+
+class PresentationDrawerImage : public PresentationDrawer {
+public:
+    void draw(Lumo::Graphics& graphics, const math::Point2<float>& position) override;
+    // Empty (all zero) without a picture.
+    math::Box2<float> box(const math::Point2<float>& position) const override;
+    void update(const GameInterface& game, float dt, lib::ImagesCache* images_cache) override;
+
+    const std::shared_ptr<Lumo::Image>& image() const { return m_image; }
+
+private:
+    std::shared_ptr<Lumo::Image> m_image; // empty until loaded, or when it cannot be
+    bool m_loaded = false;                // the load was tried
+};
+
+} // namespace zorva::game::gui

@@ -1,0 +1,208 @@
+// The private part of the level desktop: everything that lives for the level on the interface
+// side, in the order the desktop builds it. The desktop's sources share it: its construction,
+// frame step and level start (GameDesktop.cpp), the renderer list and the scene
+// (GameDesktop_renderers.cpp) and the side the level game reaches (GameDesktop_game.cpp).
+#pragma once
+
+#include "gui/level/GameDesktop.h"
+
+#include "Core/images/ShadowImagesCache.h"
+#include "gui/editor/EditorInterface.h"
+#include "gui/effects/AmbientSoundSchedule.h"
+#include "gui/effects/FoulBlot.h"
+#include "gui/effects/FoulCursorTakeAway.h"
+#include "gui/effects/Lighting.h"
+#include "gui/level/LevelPathInfo.h"
+#include "gui/level/SimpleGameCreator.h"
+#include "gui/tutor/TutorManager.h"
+#include "logic/actions/GamePacketClient.h"
+#include "logic/game/Game.h"
+
+#include <cstdint>
+#include <limits>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zorva::lumo::a3d {
+class AnimationRender;
+}
+namespace zorva::game::core {
+class ObjsDataReader;
+class Session;
+} // namespace zorva::game::core
+
+namespace zorva::game::gui {
+
+class ChangeLocationManager;
+class GhostRenderer;
+class ScreenDataBasic;
+class SessionControllerBase;
+class UpperControl;
+
+// The game-action kinds the desktop sends or answers.
+inline constexpr int k_desktop_bad_click = 22;
+inline constexpr int k_desktop_press = 23;
+inline constexpr int k_desktop_right_press = 24;
+inline constexpr int k_desktop_fairy = 29;
+inline constexpr int k_desktop_get_sender = 42;
+inline constexpr int k_desktop_task_element_ready = 67;
+inline constexpr int k_desktop_level_set_up = 72;
+inline constexpr int k_desktop_start_dialog = 77;
+inline constexpr int k_desktop_level_started = 80;
+// A true flag lowers the count that holds the tutorial lessons back, a false one raises it.
+inline constexpr int k_desktop_block_tutor = 91;
+
+inline constexpr float k_never = std::numeric_limits<float>::infinity();
+
+// The desktop's box less the display's where the display spans a whole side: a display across
+// the whole width cuts the top or the bottom edge that lies within its rows, then one down the
+// whole height cuts the left or the right edge within its columns.
+math::Box2<int> playfield_of(const math::Box2<int>& desktop, const math::Box2<int>& display);
+
+struct GameDesktop::Impl_ {
+    // When the next fairy comes; one per desktop.
+    struct FairyScheduler {
+        // Enabled unless the common skin's "menu/game/fairies-manager" says "enable" false.
+        explicit FairyScheduler(GameDesktop& desktop);
+
+        GameDesktop* m_desktop;
+        bool m_enabled = true;
+        float m_next_time = k_never; // game time; never while unscheduled
+    };
+    // A row of the level-complete screen's bonus table.
+    struct BonusRow {
+        std::wstring text;
+        std::int32_t value = 0;
+    };
+
+    Impl_(GameDesktop& desktop, GameScreenData& screen_data);
+    ~Impl_();
+    Impl_(const Impl_&) = delete;
+    Impl_& operator=(const Impl_&) = delete;
+
+    // --- The frame step and the level start.
+    // What calculate runs while the desktop is enabled.
+    void step_();
+    void fairy_step_();
+    // The level's start dialog, once the level is set up and its screen pushed.
+    void try_opening_dialog_();
+    // Kind 67: a ready compound-complete element of the display's panel gets its items renderer.
+    void on_task_element_ready_(logic::GameAction& action);
+    bool has_level_id_() const { return !m_level.level_action_id().empty(); }
+    // The cursor-hide penalty: the system cursor hidden for that many seconds of game time,
+    // more while it is hidden already.
+    void hide_cursor_for_(float seconds);
+    // While everything still lives: the autosave of a running level, the finish, the editor.
+    void end_();
+    void finish_();
+
+    // --- The level game's way in.
+    // Creates the renderer of a new object by its class.
+    void on_obj_created(const std::weak_ptr<logic::Obj>& obj);
+    // Drops the renderers of the object and creates one again.
+    void on_obj_recreated(logic::Obj* obj);
+    void on_obj_removed(const std::weak_ptr<logic::Obj>& obj);
+    // The desktop's own answers, after the broadcast.
+    void dispatch_(logic::GameAction& action);
+
+    // --- The per-frame hooks of the other half.
+    void measure_cursor_speed_(float dt);
+    void hover_step_();
+    void view_step_(bool running, float dt);
+    void choose_cursor_(bool running);
+
+    // --- The scene.
+    struct DrawItem {
+        std::int32_t layer;
+        std::int32_t order;
+        std::shared_ptr<BasicGameRenderer> renderer;
+    };
+    // One step of a scene's drawing, in the order the scene takes them.
+    struct SceneStep {
+        enum Kind {
+            k_lighting,  // the level lighting
+            k_interface, // the heads-up display
+            k_darkening, // black over the desktop, behind the window object
+            k_renderer,  // drawn by the scene
+            k_upper,     // left to the upper control
+        };
+        Kind kind;
+        std::shared_ptr<BasicGameRenderer> renderer; // for the last two
+    };
+    // The renderers the scene draws now, sorted stably: larger layers first, then smaller
+    // orders, equal keys in list order.
+    std::vector<DrawItem> draw_items_() const;
+    // Where the lighting, the display and the darkening come among the renderers.
+    std::vector<SceneStep> scene_steps_(bool with_lighting) const;
+    // Black over the desktop at "draw/@dyn_obj_in_separate_window__dark_alpha".
+    void draw_darkening_(Lumo::Graphics& g) const;
+
+    GameDesktop* m_desktop; // the owner
+    ScreenSystem* m_screen_system;
+    const std::shared_ptr<SessionControllerBase>& m_session_controller; // the system's
+    core::Session* m_session;
+    std::shared_ptr<logic::ObjsDataManager> m_objs_data_manager; // empty until set up
+    std::shared_ptr<core::ObjsDataReader> m_objs_data_reader;
+    logic::GamePacketClient m_packet_client;
+    std::unique_ptr<ScreenDataRequests> m_screen_data_requests;
+    std::shared_ptr<Interface> m_interface;    // only for a level with a level id
+    std::unique_ptr<EditorInterface> m_editor; // only with "debug/@cheating"
+    EditorDialogLibrary m_editor_dialog;       // empty until the editor is bound
+    Callback m_on_menu;
+    Callback m_on_pause;
+    bool m_level_started = false;
+    float m_level_start_time = 0.0f; // game seconds
+    bool m_locked_by_deactivation = false;
+    logic::Game m_game;
+    float m_last_draw_time = -k_never; // game time of the previous draw
+    SimpleGameCreator m_game_creator;
+    Renderers m_renderers;                                           // in insertion order
+    std::vector<std::weak_ptr<BasicGameRenderer>> m_upper_renderers; // of the last scene
+    std::list<std::weak_ptr<GhostRenderer>> m_ghost_renderers;       // since the level was set up
+    std::weak_ptr<CoinsDrawerRenderer> m_coins_drawer;               // the last one added
+    Callback m_on_level_complete;
+    Callback m_on_level_failed;
+    Callback m_on_level_finished;
+    bool m_opening_dialog_pending = false; // set by the level set-up
+    bool m_pushed = false;                 // the level screen has been pushed
+    Lighting m_lighting;
+    LevelPathInfo m_level;
+    bool m_pending_cursor = false;
+    int m_pending_cursor_index = -1;
+    bool m_game_input_enabled = true;
+    bool m_complete_screen_shown = false;
+    bool m_complete_dialog_started = false;
+    bool m_failure_handled = false;
+    bool m_results_recorded = false;
+    bool m_locked_for_completion = false;
+    std::vector<BonusRow> m_bonus_rows;
+    std::int32_t m_score_before_bonuses = 0;
+    std::int32_t m_results_place = 0;
+    std::shared_ptr<lumo::a3d::AnimationRender> m_complete_effect;
+    TutorManager m_tutor_manager;
+    std::int32_t m_block_count = 0; // lessons wait while it is positive
+    AmbientSoundSchedule m_ambient_sounds;
+    float m_time_stamps[2] = {-k_never, -k_never}; // game times the renderers stamp
+    core::ShadowImagesCache m_images_cache;
+    FairyScheduler m_fairies;
+    float m_cursor_hidden_until = k_never; // game time the hidden system cursor comes back
+    FoulBlot m_foul_blot;
+    FoulCursorTakeAway m_foul_cursor_take_away;
+    std::shared_ptr<ChangeLocationManager> m_change_location_manager;   // with a level id only
+    std::vector<std::shared_ptr<ScreenDataBasic>> m_mini_game_requests; // prepared ahead
+    std::shared_ptr<UpperControl> m_upper_control;
+
+    // The other half's own.
+    float m_cursor_speed = 0.0f;             // pixels per second of game time
+    math::Point2<int> m_last_mouse_position; // at the previous measurement
+    std::string m_unknown_cursor;            // the cursor id last found missing, reported once
+};
+
+// The tests' way to the private part.
+struct GameDesktopTestAccess {
+    static GameDesktop::Impl_& impl(GameDesktop& desktop) { return *desktop.m; }
+};
+
+} // namespace zorva::game::gui

@@ -1,0 +1,273 @@
+// The side of the level desktop that the level game reaches and that reaches the level game:
+// the set-up of a level from its prepared data, the game-action dispatch, the input of the
+// scene, the per-frame hooks, the renderers of the level's objects and the level's finish.
+#include "gui/level/GameDesktop.h"
+#include "gui/level/GameDesktop_Impl_.h"
+
+#include "Core/cursors/CursorManager.h"
+#include "Core/session/Session.h"
+#include "gui/app/game_functions.h"
+#include "gui/level/interface/Interface.h"
+#include "gui/renderers/ObjRenderer.h"
+#include "gui/screen_data/GameScreenData.h"
+#include "gui/screen_data/ScreenDataRequests.h"
+#include "gui/screens/ScreenSystem.h"
+#include "logic/actions/GameAction.h"
+#include "logic/actions/payloads.h"
+#include "logic/game/Obj.h"
+#include "logic/objdata/LevelLighting.h"
+#include "logic/objects/MaterialObj.h"
+#include "lumo/input/events.h"
+#include "zorva/errors/raise.h"
+#include "zorva/log/LogChannel.h"
+
+#include <cmath>
+
+namespace zorva::game::gui {
+
+namespace {
+
+// Where the level game asks for the shape of an object it made no renderer for.
+constexpr const char* k_shape_source = "GameDesktop_Game";
+constexpr std::int32_t k_shape_line = 1700;
+constexpr const char* k_shape_function = "zorva::game::gui::GameDesktop::obj_shape_function";
+
+} // namespace
+
+// --- The level's set-up and finish.
+
+void GameDesktop::set_up_level(GameScreenData& screen_data) {
+    Impl_& d = *m;
+    d.m_renderers.clear();
+    d.m_upper_renderers.clear();
+    d.m_ghost_renderers.clear();
+    d.m_coins_drawer.reset();
+    d.m_game_input_enabled = true;
+    d.m_complete_screen_shown = false;
+    d.m_complete_dialog_started = false;
+    d.m_failure_handled = false;
+    d.m_results_recorded = false;
+    d.m_locked_for_completion = false;
+    d.m_complete_effect.reset();
+    d.m_level_start_time = -k_never;
+    d.m_last_draw_time = -k_never;
+    d.m_time_stamps[0] = d.m_time_stamps[1] = -k_never;
+    GameScreenData::LevelObjects& level_objects = screen_data.level_objects();
+    d.m_objs_data_manager = level_objects.objs_data_manager;
+    d.m_objs_data_reader = level_objects.reader;
+    d.m_images_cache.merge(screen_data.images_cache());
+    // A saved game of the level is restored with the level's saves.
+    d.m_game_creator.create_new_game();
+    logic::LevelLighting level_lighting;
+    level_lighting.read_level_xml(d.m_level.path() + ".xml");
+    d.m_lighting.set_level_lighting(level_lighting);
+    d.m_opening_dialog_pending = true;
+    d.m_foul_blot.reset_count();
+    d.m_foul_cursor_take_away.reset();
+    logic::GameAction set_up(k_desktop_level_set_up);
+    d.m_session->packet_sender().send_packet(set_up);
+    start_level();
+}
+
+void GameDesktop::finish() {
+    m->finish_();
+}
+
+void GameDesktop::Impl_::finish_() {
+    m_game.reset();
+    m_level_start_time = k_never;
+    m_level_started = false;
+    m_screen_data_requests->cancel_all();
+    m_images_cache.clear();
+}
+
+void GameDesktop::campaign_request() {}
+
+void GameDesktop::show_tip_tooltip() {}
+
+void GameDesktop::use_hint(const std::vector<logic::TaskElementAction>&) {}
+
+void GameDesktop::use_hint(const std::vector<std::shared_ptr<logic::MaterialObj>>&) {}
+
+void GameDesktop::save_level_game_if_running() {}
+
+void GameDesktop::start_mini_game(logic::DynamicObj&) {}
+
+// --- The game actions.
+
+void GameDesktop::on_game_action(const std::shared_ptr<logic::GameAction>& action) {
+    if (!action) {
+        ZORVA_EXPECT(action);
+        return;
+    }
+    // Listeners hear the action as its sender built it; the desktop's own answers come after.
+    m->m_session->packet_sender().send_packet(*action);
+    m->dispatch_(*action);
+}
+
+void GameDesktop::Impl_::dispatch_(logic::GameAction& action) {
+    switch (action.type()) {
+    case k_desktop_get_sender:
+        if (auto payload = action.data<logic::GameActionData_GamePacketSender>())
+            payload->sender = &m_session->packet_sender();
+        else
+            ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_GamePacketSender>()");
+        break;
+    case k_desktop_bad_click:
+        // The reset on a foul stays as built until the session has its foul parameters.
+        if (auto payload = action.data<logic::GameActionData_BadClick>())
+            payload->count = true;
+        else
+            ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_BadClick>()");
+        break;
+    case k_desktop_block_tutor:
+        if (auto payload = action.data<logic::GameActionData_Bool>())
+            m_block_count += payload->value ? -1 : 1;
+        break;
+    default:
+        // The sounds, renderers, mini-games, dialogs and message screens come with the level's
+        // later parts.
+        break;
+    }
+}
+
+// --- The input of the scene.
+
+bool GameDesktop::accepts(const lumo::events::Event& event) {
+    return dynamic_cast<const lumo::PositionEvent*>(&event) ||
+           dynamic_cast<const lumo::SelectPressEvent*>(&event) ||
+           dynamic_cast<const lumo::SelectReleaseEvent*>(&event) ||
+           dynamic_cast<const lumo::ContextPressEvent*>(&event) ||
+           dynamic_cast<const lumo::ContextReleaseEvent*>(&event) ||
+           dynamic_cast<const lumo::WheelEvent*>(&event) ||
+           dynamic_cast<const lumo::MiddlePressEvent*>(&event) ||
+           dynamic_cast<const lumo::MiddleReleaseEvent*>(&event) ||
+           dynamic_cast<const lumo::CharEvent*>(&event) ||
+           dynamic_cast<const lumo::KeyPressEvent*>(&event) ||
+           dynamic_cast<const lumo::KeyReleaseEvent*>(&event);
+}
+
+bool GameDesktop::handle(const lumo::events::Event& event) {
+    Impl_& d = *m;
+    if (event.handled())
+        return false;
+    const bool playable = !d.m_game.is_locked() && d.m_screen_system->cursor_manager().is_visible();
+    if (dynamic_cast<const lumo::SelectPressEvent*>(&event)) {
+        if (playable) {
+            logic::GameAction press(k_desktop_press);
+            d.m_session->packet_sender().send_packet(press);
+            if (d.m_game_input_enabled)
+                d.m_game.on_click();
+        }
+        return true;
+    }
+    if (dynamic_cast<const lumo::ContextPressEvent*>(&event)) {
+        if (playable) {
+            logic::GameAction right_press(k_desktop_right_press);
+            d.m_session->packet_sender().send_packet(right_press);
+        }
+        return true;
+    }
+    return false;
+}
+
+void GameDesktop::on_draw(Lumo::Graphics& g) {
+    draw_scene(g, true, true);
+    m->m_last_draw_time = game_time();
+}
+
+// --- The per-frame hooks.
+
+void GameDesktop::Impl_::measure_cursor_speed_(float dt) {
+    const math::Point2<int> mouse = mouse_position(*m_desktop);
+    const auto dx = static_cast<float>(mouse.x - m_last_mouse_position.x);
+    const auto dy = static_cast<float>(mouse.y - m_last_mouse_position.y);
+    const float distance = std::sqrt(dx * dx + dy * dy);
+    // Settles at distance / dt for a steady movement; a step of no time counts as 0.01 s.
+    const float step = dt == 0.0f ? 0.01f : dt;
+    m_cursor_speed = (m_cursor_speed + distance) / (1.0f + std::fabs(step));
+    m_last_mouse_position = mouse;
+}
+
+void GameDesktop::Impl_::hover_step_() {}
+
+void GameDesktop::Impl_::view_step_(bool, float) {}
+
+void GameDesktop::Impl_::choose_cursor_(bool running) {
+    if (!running)
+        return;
+    CursorManager& cursor = m_screen_system->cursor_manager();
+    int index = m_interface ? m_interface->cursor_index() : -1;
+    if (index == -1 && m_change_location_manager)
+        index = m_change_location_manager->cursor_index();
+    if (index != -1) {
+        cursor.set_cursor_by_index(index);
+        return;
+    }
+    // A cursor the skin does not describe is reported once, not at every frame.
+    const std::string& wanted = m_game.cursor_id();
+    if (wanted == cursor.current_id() || wanted == m_unknown_cursor)
+        return;
+    cursor.set_cursor(wanted);
+    m_unknown_cursor = cursor.current_id() == wanted ? std::string() : wanted;
+}
+
+// --- The renderers of the level's objects.
+
+void GameDesktop::Impl_::on_obj_created(const std::weak_ptr<logic::Obj>& obj) {
+    const std::shared_ptr<logic::Obj> created = obj.lock();
+    if (auto material = std::dynamic_pointer_cast<logic::MaterialObj>(created))
+        m_renderers.push_back(std::make_shared<ObjRenderer>(*m_desktop, material));
+}
+
+void GameDesktop::Impl_::on_obj_recreated(logic::Obj* obj) {
+    std::weak_ptr<logic::Obj> recreated;
+    for (auto it = m_renderers.begin(); it != m_renderers.end();) {
+        std::weak_ptr<logic::Obj> shown = (*it)->obj();
+        if (shown.lock().get() == obj && obj) {
+            recreated = shown;
+            it = m_renderers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    on_obj_created(recreated);
+}
+
+void GameDesktop::Impl_::on_obj_removed(const std::weak_ptr<logic::Obj>&) {}
+
+std::shared_ptr<logic::Shape> GameDesktop::obj_shape_function(const logic::MaterialObj& obj) const {
+    for (const std::shared_ptr<BasicGameRenderer>& renderer : m->m_renderers)
+        if (renderer->obj().lock().get() == &obj)
+            if (auto shown = std::dynamic_pointer_cast<ObjRenderer>(renderer))
+                return shown->shape();
+    raise_runtime_error(SourcePosition{k_shape_source, k_shape_line, k_shape_function},
+                        "Can not find Renderer for MaterialObj");
+}
+
+// --- The mouse.
+
+namespace {
+
+// The game screen system of the nearest screen among the control and its ancestors, else the
+// application's.
+const ScreenSystem* screen_system_of_control(const lumo::Control& control) {
+    for (const lumo::Control* c = &control; c; c = c->parent())
+        if (const screens::Screen* screen = lumo::screen_of(*c))
+            return dynamic_cast<const ScreenSystem*>(screen->screen_system());
+    return zorva::game::screen_system();
+}
+
+} // namespace
+
+math::Point2<int> mouse_position(const lumo::Control& control) {
+    const ScreenSystem* system = screen_system_of_control(control);
+    return system ? system->mouse_position() : math::Point2<int>();
+}
+
+math::Point2<float> mouse_position_f(const lumo::Control& control) {
+    const math::Point2<int> point = mouse_position(control);
+    return {static_cast<float>(point.x), static_cast<float>(point.y)};
+}
+
+} // namespace zorva::game::gui

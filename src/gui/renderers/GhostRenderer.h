@@ -1,0 +1,25 @@
+// The gui side of one ghost of the wrong-click penalty. The desktop keeps a weak list of its
+// ghost renderers beside the renderer list: a failed level waits for the last one to go, and
+// the display's buttons stay off while one flies. So far nothing makes a ghost: the class is
+// known by its type only and draws nothing.
+#pragma once
+
+#include "gui/renderers/BasicRenderer.h"
+
+namespace zorva::game::gui {
+
+class GhostRenderer : public BasicGameRenderer {
+public:
+    static constexpr std::int32_t k_layer = -1;
+    static constexpr std::int32_t k_order = 930000000;
+
+    explicit GhostRenderer(GameDesktop& desktop);
+    ~GhostRenderer() override;
+
+    bool is_finished() override;
+    void draw(Lumo::Graphics& g) override;
+    void draw_under(Lumo::Graphics& g) override;
+    void update(float dt) override;
+};
+
+} // namespace zorva::game::gui

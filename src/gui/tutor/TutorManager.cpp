@@ -1,0 +1,10 @@
+#include "gui/tutor/TutorManager.h"
+
+namespace zorva::game {
+
+TutorManager::TutorManager(gui::SessionControllerBase* controller, gui::GameDesktop& desktop)
+    : m_controller(controller), m_desktop(&desktop) {}
+
+void TutorManager::show_due_lesson() {}
+
+} // namespace zorva::game

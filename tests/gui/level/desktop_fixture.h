@@ -1,0 +1,313 @@
+// The level desktop's world: the game application over the demo data in the sandbox, with a
+// stand-in level screen, the game actions heard and the sounds played. DesktopTest adds a
+// common skin of the tests' own and a small level of their own, "field", whose three objects
+// are drawn into pictures here: a ring with a hole, a box and a bar. A desktop is built from a
+// level's screen data, on a stand-in level screen that the test pushes or on no parent at all.
+//
+// The objects' hit tests read "visible_pixel_alpha" once per process: every common skin of this
+// program gives it the demo's value, 0.5.
+#pragma once
+
+#include "gui/screens/screens_fixture.h"
+#include "lumo/sound_fixture.h"
+
+#include "Core/profiles/Profile.h"
+#include "Core/profiles/ProfilesList.h"
+#include "Core/session/Session.h"
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
+#include "gui/app/game_functions.h"
+#include "gui/level/GameDesktop.h"
+#include "gui/level/GameDesktop_Impl_.h"
+#include "gui/level/LevelPathInfo.h"
+#include "gui/screen_data/GameScreenData.h"
+#include "gui/screens/BasicScreen.h"
+#include "logic/actions/GameAction.h"
+#include "logic/marking/LevelMarkingData.h"
+#include "logic/objects/Place.h"
+#include "lumo/config/ConfigStore.h"
+#include "lumo/sound/sound_functions.h"
+#include "zorva/io/safe_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gui_test {
+
+// The picture of a field object: its colour inside, a transparent hole when it has one.
+struct FieldPicture {
+    const char* name;
+    int width;
+    int height;
+    std::uint32_t colour;
+    int hole; // the side of the square hole in the middle; 0 for none
+};
+
+inline constexpr FieldPicture k_field_pictures[] = {
+    {"ring", 40, 40, 0xFFC02020u, 16},
+    {"box", 30, 30, 0xFF2040C0u, 0},
+    {"bar", 60, 20, 0xFF20A040u, 0},
+};
+
+// Where the field's places put the objects; the ring's junction point is its centre.
+struct FieldPlace {
+    const char* name;
+    float x;
+    float y;
+};
+inline constexpr FieldPlace k_field_places[] = {
+    {"ring", 300.0f, 300.0f},
+    {"box", 600.0f, 200.0f},
+    {"bar", 150.0f, 550.0f},
+};
+
+// The common skin's "menu/game" with the tests' nodes inside it.
+inline std::string common_skin_with(const std::string& game_nodes) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<menu><game score_initial=\"0\" "
+           "visible_pixel_alpha=\"0.5\">" +
+           game_nodes + "</game></menu>\n";
+}
+
+// A stand-in for the level screen: a game screen whose control holds the desktop, told of the
+// notices the level screen passes on, its step running the desktop's.
+class StandInLevelScreen : public zorva::game::gui::BasicScreen {
+public:
+    StandInLevelScreen(zorva::game::gui::ScreenSystem& system,
+                       zorva::game::gui::GameScreenData& data)
+        : BasicScreen(system, "") {
+        control().set_dimensions({1024, 768});
+        m_desktop = std::make_unique<zorva::game::gui::GameDesktop>(&control(), data);
+        m_desktop->set_position({0, 0});
+        m_desktop->set_dimensions(control_dimensions());
+    }
+
+    zorva::game::gui::GameDesktop& desktop() const { return *m_desktop; }
+
+    void on_pushed() override { m_desktop->on_screen_pushed(); }
+    void on_popped() override {
+        BasicScreen::on_popped();
+        m_desktop->on_screen_popped();
+    }
+
+protected:
+    void on_activated() override {
+        BasicScreen::on_activated();
+        m_desktop->on_screen_activated();
+    }
+    void on_deactivated() override {
+        BasicScreen::on_deactivated();
+        m_desktop->on_screen_deactivated();
+    }
+    void on_calculate() override {
+        BasicScreen::on_calculate();
+        m_desktop->calculate();
+    }
+
+private:
+    std::unique_ptr<zorva::game::gui::GameDesktop> m_desktop;
+};
+
+// The application's sounds go to a recording manager while it lives.
+class RecordedSounds {
+public:
+    RecordedSounds() : m_previous(Lumo::g_app->m_sound_manager) {
+        zorva::lumo::testing::reset_sounds();
+        Lumo::g_app->m_sound_manager = &m_sounds;
+    }
+    ~RecordedSounds() {
+        zorva::lumo::testing::reset_sounds();
+        Lumo::g_app->m_sound_manager = m_previous;
+    }
+    RecordedSounds(const RecordedSounds&) = delete;
+    RecordedSounds& operator=(const RecordedSounds&) = delete;
+
+    // How many plays were asked of a sound whose path ends in the name.
+    int played(const std::string& name) const {
+        int count = 0;
+        for (const auto& instance : m_sounds.m_instances) {
+            const std::string& path = m_played_paths.at(instance.get());
+            count += path.size() >= name.size() &&
+                     path.compare(path.size() - name.size(), name.size(), name) == 0;
+        }
+        return count;
+    }
+
+private:
+    // The path of each instance's sound, kept as the instance is made.
+    class Sounds : public lumo_test::FakeSoundManager {
+    public:
+        explicit Sounds(std::map<const void*, std::string>& paths) : m_paths_of(paths) {}
+        Lumo::SoundInstance* get_sound_instance(int id) override {
+            Lumo::SoundInstance* instance = FakeSoundManager::get_sound_instance(id);
+            if (instance)
+                m_paths_of[instance] = m_paths[id];
+            return instance;
+        }
+
+    private:
+        std::map<const void*, std::string>& m_paths_of;
+    };
+
+    std::map<const void*, std::string> m_played_paths;
+    Sounds m_sounds{m_played_paths};
+    Lumo::SoundManager* m_previous;
+};
+
+class LevelScreensTest : public ScreensTest {
+protected:
+    using Access = zorva::game::gui::GameDesktopTestAccess;
+
+    void TearDown() override {
+        if (zorva::game::core::Session* listened = zorva::game::current_session())
+            for (const auto& connection : m_connections)
+                listened->packet_sender().disconnect(connection);
+        m_connections.clear();
+        m_screen.reset();
+        m_desktop.reset();
+        m_data.reset();
+        ScreensTest::TearDown();
+    }
+
+    // Before the start.
+    void set_common_skin(const std::string& game_nodes) const {
+        m_sandbox->write_file((program() / "data/common_skin.xml").string(),
+                              common_skin_with(game_nodes));
+    }
+    void set_config(const std::string& key, const std::string& text) const {
+        zorva::lumo::app_config().set<std::string>(key, text);
+        zorva::lumo::app_config().sync_values();
+    }
+
+    // The demo at its main menu, with the player "Tester" made through the session unless
+    // asked not to.
+    void start(bool with_player = true) {
+        at_main_menu();
+        if (!with_player)
+            return;
+        zorva::game::core::Session& players = session();
+        auto tester = std::make_shared<zorva::game::core::Profile>("Tester");
+        players.profiles().add(tester);
+        players.set_player(tester);
+    }
+    zorva::game::core::Session& session() const { return *zorva::game::current_session(); }
+
+    // The level's screen data, not prepared.
+    std::shared_ptr<zorva::game::gui::GameScreenData>
+    level_data(const std::string& level_id, const std::string& name = "field") {
+        auto level =
+            std::make_shared<zorva::game::gui::LevelPathInfo>(zorva::BasicStrDup(level_id), name);
+        return std::make_shared<zorva::game::gui::GameScreenData>(&screens(), level);
+    }
+    // A desktop without a parent, over m_data.
+    zorva::game::gui::GameDesktop& loose_desktop(const std::string& level_id) {
+        m_data = level_data(level_id);
+        m_desktop = std::make_unique<zorva::game::gui::GameDesktop>(nullptr, *m_data);
+        return *m_desktop;
+    }
+    // A stand-in level screen over the field, prepared and set up, pushed and on top.
+    zorva::game::gui::GameDesktop& pushed_level(const std::string& level_id) {
+        m_data = level_data(level_id);
+        m_data->prepare();
+        m_screen = std::make_shared<StandInLevelScreen>(screens(), *m_data);
+        m_screen->desktop().set_up_level(*m_data);
+        controller().push_screen(m_screen);
+        step();
+        return m_screen->desktop();
+    }
+
+    // Notes the kinds heard on the session's sender, in order.
+    void note_kinds(std::initializer_list<int> kinds) {
+        for (int kind : kinds)
+            m_connections.push_back(session().packet_sender().connect(
+                kind, [this](zorva::game::logic::GameAction& action) {
+                    m_kinds.push_back(action.type());
+                }));
+    }
+    void listen(int kind, zorva::game::logic::GamePacketSender::Handler handler) {
+        m_connections.push_back(session().packet_sender().connect(kind, std::move(handler)));
+    }
+    std::shared_ptr<zorva::game::gui::GameScreenData> m_data;
+    std::unique_ptr<zorva::game::gui::GameDesktop> m_desktop;
+    std::shared_ptr<StandInLevelScreen> m_screen;
+    std::vector<int> m_kinds;
+    std::vector<zorva::game::logic::GamePacketSender::Connection> m_connections;
+};
+
+class DesktopTest : public LevelScreensTest {
+protected:
+    void SetUp() override {
+        LevelScreensTest::SetUp();
+        set_common_skin("");
+        put_field();
+    }
+
+private:
+    void put_picture(const FieldPicture& picture) const {
+        const std::filesystem::path file =
+            program() / "data/Gui/Objects" / (std::string(picture.name) + ".png");
+        std::filesystem::create_directories(file.parent_path());
+        auto image = ImageLib::Image::create(picture.width, picture.height);
+        const int hole_left = (picture.width - picture.hole) / 2;
+        const int hole_top = (picture.height - picture.hole) / 2;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const bool in_hole = picture.hole && x >= hole_left &&
+                                     x < hole_left + picture.hole && y >= hole_top &&
+                                     y < hole_top + picture.hole;
+                image->m_bits[static_cast<std::size_t>(y * picture.width + x)] =
+                    in_hole ? 0u : picture.colour;
+            }
+        ASSERT_TRUE(ImageLib::write_png(file.string(), *image));
+    }
+    void put_field() const {
+        for (const FieldPicture& picture : k_field_pictures)
+            put_picture(picture);
+        m_sandbox->write_file(
+            (program() / "data/Logic/Objects/Static.xml").string(),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
+            "  <obj0><name value=\"ring\"/><presentation id=\"ring\" file_name=\"ring.png\" "
+            "junction_point=\"20;20\" title_key=\"objs/ring\"/></obj0>\n"
+            "  <obj1><name value=\"box\"/><presentation id=\"box\" file_name=\"box.png\" "
+            "title_key=\"objs/box\"/></obj1>\n"
+            "  <obj2><name value=\"bar\"/><presentation id=\"bar\" file_name=\"bar.png\" "
+            "title_key=\"objs/bar\"/></obj2>\n"
+            "</root>\n");
+        const std::filesystem::path levels = program() / "data/logic/levels";
+        m_sandbox->write_file(
+            (levels / "field.xml").string(),
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><level prize=\"100\">"
+            "<results-default result_default=\"0\" result_default_delta=\"0\"/>"
+            "<window0 position=\"0;0\" dimensions=\"1024;768\"/><plane0 dimensions=\"1024;768\"/>"
+            "<play_params play_mode=\"by_title\" random_filling_percentage=\"0\" "
+            "not_everpresent_objects_percentage=\"100\">"
+            "<necessary_objects num=\"-1\" output_group=\"2\" obj0=\"objs/ring\" "
+            "obj1=\"objs/box\"/>"
+            "</play_params></level></root>\n");
+        m_sandbox->write_file((levels / "field_objs.xml").string(), "<root/>\n");
+        std::list<zorva::game::logic::Place> places;
+        std::int32_t id = 0;
+        for (const FieldPlace& field : k_field_places) {
+            zorva::game::logic::Place place(
+                id, zorva::game::logic::Position(0, 0, {field.x, field.y}, id, true));
+            place.m_obj_creation_data.obj_name = zorva::BasicStrDup(field.name);
+            place.set_obj_everpresent(true);
+            places.push_back(place);
+            ++id;
+        }
+        zorva::game::logic::LevelMarkingData marking;
+        marking.set_places(places);
+        marking.set_next_id(id);
+        ASSERT_TRUE(zorva::io::save_object_file(
+            (levels / "field.dat").string().c_str(),
+            [&](zorva::io::OStream& stream) { marking.write_user_marking(stream); }));
+    }
+};
+
+} // namespace gui_test

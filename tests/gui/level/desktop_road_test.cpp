@@ -1,0 +1,341 @@
+// The demo level on the desktop up to its last take, on the demo data and the headless backend:
+// the campaign's first game action names the level, its screen data is prepared on a loader
+// thread and taken into a stand-in level screen, the presented frame shows the scene, clicks at
+// the places of "demo01.places" take the six objects (a click in the key's hole takes nothing),
+// and the level ends complete, with the player's statistics started from the new game. The same
+// road without a current player takes the six objects all the same.
+#include "gui/level/desktop_fixture.h"
+
+#include "Core/campaign/CampaignBase.h"
+#include "Core/campaign/Chapters.h"
+#include "Core/campaign/LevelActionDescriptor.h"
+#include "Core/profiles/CampaignPlayer.h"
+#include "Core/progress/CampaignProgressBase.h"
+#include "Core/results/StatsRecord.h"
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
+#include "gui/app/game_functions.h"
+#include "gui/renderers/ObjRenderer.h"
+#include "gui/screen_data/ScreenDataLoader.h"
+#include "gui/screen_data/ScreenDataRequests.h"
+#include "gui/screen_data/screen_builders.h"
+#include "gui/screen_data/screen_data_fixture.h"
+#include "logic/actions/payloads.h"
+#include "logic/game/Game.h"
+#include "logic/objdata/ObjsDataManager.h"
+#include "logic/objdata/PresentationData.h"
+#include "logic/objects/MaterialObj.h"
+#include "logic/tasks/Mission.h"
+#include "platform/ddraw/desktop.h"
+#include "platform/sys/virtual_clock.h"
+#include "platform/testing/ScriptedInput.h"
+#include "platform/win32/message_queue.h"
+#include "zorva/log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace gui = zorva::game::gui;
+namespace logic = zorva::game::logic;
+
+// A place of "demo01.places": a point on a solid pixel of its object.
+struct DemoPlace {
+    std::string obj;
+    int x = 0;
+    int y = 0;
+};
+
+// The places, background first, and the points of the pictures' holes ("# hole object x y").
+struct DemoPlaces {
+    std::vector<DemoPlace> places;
+    std::vector<DemoPlace> holes;
+};
+
+DemoPlaces read_demo_places(const fs::path& file) {
+    DemoPlaces read;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        DemoPlace place;
+        std::string first;
+        words >> first;
+        if (first == "#") {
+            std::string hole;
+            if (words >> hole && hole == "hole" && words >> place.obj >> place.x >> place.y)
+                read.holes.push_back(place);
+            continue;
+        }
+        int id = 0;
+        std::istringstream numbered(line);
+        if (numbered >> id >> place.obj >> place.x >> place.y)
+            read.places.push_back(place);
+    }
+    return read;
+}
+
+class DesktopRoadTest : public gui_test::LevelScreensTest {
+protected:
+    void SetUp() override {
+        LevelScreensTest::SetUp();
+        m_demo = read_demo_places(program() / "data/logic/levels/demo01.places");
+    }
+    void TearDown() override {
+        gui::set_screen_builder(gui::ScreenDataBasic::k_game, m_replaced_builder);
+        LevelScreensTest::TearDown();
+    }
+
+    // The level of the campaign's first game action.
+    std::shared_ptr<gui::LevelPathInfo> first_game_level() {
+        zorva::game::core::CampaignBase* campaign = session().campaign();
+        if (!campaign)
+            return nullptr;
+        const std::vector<zorva::BasicStrDup> ids = campaign->level_ids();
+        if (ids.empty())
+            return nullptr;
+        const zorva::game::core::LevelActionList& actions = campaign->level_actions(ids[0]);
+        const unsigned index = zorva::game::core::first_game_action_index(actions);
+        if (index >= actions.size())
+            return nullptr;
+        auto game = std::dynamic_pointer_cast<const zorva::game::core::LevelActionData_Game>(
+            actions[index].data);
+        if (!game)
+            return nullptr;
+        return std::make_shared<gui::LevelPathInfo>(zorva::game::core::LevelActionID(ids[0], index),
+                                                    game->fname);
+    }
+
+    // The level's data requested in the background, prepared by a loader thread and taken into
+    // a stand-in level screen, which is pushed.
+    gui::GameDesktop& take_level_screen() {
+        std::shared_ptr<gui::LevelPathInfo> level = first_game_level();
+        EXPECT_TRUE(level);
+        if (!level)
+            throw std::runtime_error("no game action in the campaign");
+        EXPECT_EQ(level->name(), "demo01");
+        m_level_id = level->level_action_id().str();
+        // As the level-action runner starts the level's action.
+        if (const std::shared_ptr<zorva::game::core::Profile> player = session().player())
+            if (const auto campaign_player = zorva::game::campaign_player_of(*player))
+                campaign_player->progress()->set_level_id_curr(level->level_action_id());
+        m_data = std::make_shared<gui::GameScreenData>(&screens(), level);
+        m_replaced_builder = gui::set_screen_builder(
+            gui::ScreenDataBasic::k_game, [this](gui::ScreenDataBasic& data) {
+                auto& level_data = dynamic_cast<gui::GameScreenData&>(data);
+                auto screen = std::make_shared<gui_test::StandInLevelScreen>(screens(), level_data);
+                screen->desktop().set_up_level(level_data);
+                return screen;
+            });
+        std::vector<std::thread::id> progress_threads;
+        std::vector<float> progress;
+        gui::testing::set_level_progress_observer([&](float value) {
+            progress_threads.push_back(std::this_thread::get_id());
+            progress.push_back(value);
+        });
+        gui::ScreenDataRequests requests;
+        requests.request(m_data, true);
+        zorva::game::screen_data_loader()->start_next();
+        gui_test::wait_until(
+            [&] { return requests.state(m_data) == gui::ScreenDataLoader::k_prepared; });
+        gui::testing::set_level_progress_observer({});
+        EXPECT_FLOAT_EQ(requests.progress(m_data), 1.0f);
+        EXPECT_FALSE(progress.empty());
+        if (!progress.empty()) {
+            EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+        }
+        for (const std::thread::id thread : progress_threads)
+            EXPECT_NE(thread, std::this_thread::get_id()) << "prepared on a loader thread";
+        m_screen = std::dynamic_pointer_cast<gui_test::StandInLevelScreen>(requests.take(m_data));
+        EXPECT_TRUE(m_screen);
+        if (!m_screen)
+            throw std::runtime_error("no level screen taken");
+        controller().push_screen(m_screen);
+        step();
+        return m_screen->desktop();
+    }
+
+    // Window messages to the window's procedure, then one step of the application's tick.
+    void run_one_step() const {
+        win::MSG msg;
+        while (win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+            win::TranslateMessage(&msg);
+            win::DispatchMessageW(&msg);
+        }
+        win::headless::advance_virtual_time_ms(static_cast<win::DWORD>(screens().step_ms()));
+        m_app->UpdateApp();
+    }
+    // The mouse goes there, as a real one does before it clicks.
+    void click_at(int x, int y) const {
+        win::testing::ScriptedInput input(m_app->m_hwnd);
+        input.move(x, y);
+        input.click(0, x, y);
+        run_one_step();
+    }
+
+    // The object of the name in the game; empty once it is gone.
+    std::shared_ptr<logic::MaterialObj> obj_named(const std::string& name) const {
+        return m_screen->desktop().game().find_obj(zorva::BasicStrDup(name));
+    }
+
+    // The objects taken, in order, from the kind-9 trace.
+    void listen_to_takes() {
+        listen(9, [this](logic::GameAction& action) {
+            if (auto take = action.data<logic::GameActionTakeObj>())
+                m_taken.push_back(take->obj ? take->obj->obj_data_id().str() : "?");
+        });
+    }
+
+    // Clicks the six places, the key's hole first; every take is checked.
+    void take_every_object() {
+        gui::GameDesktop& desktop = m_screen->desktop();
+        listen_to_takes();
+        note_kinds({22, 23});
+        const DemoPlace* key_hole = nullptr;
+        for (const DemoPlace& hole : m_demo.holes)
+            if (hole.obj == "key")
+                key_hole = &hole;
+        ASSERT_TRUE(key_hole);
+        m_kinds.clear();
+        click_at(key_hole->x, key_hole->y);
+        EXPECT_EQ(m_kinds, (std::vector<int>{23, 22})) << "the hole takes nothing";
+        EXPECT_TRUE(m_taken.empty());
+        ASSERT_TRUE(obj_named("key"));
+
+        for (const DemoPlace& place : m_demo.places) {
+            if (place.obj == "demo01_background")
+                continue;
+            SCOPED_TRACE(place.obj);
+            // Held weakly, so that the take is the object's end.
+            std::weak_ptr<gui::BasicGameRenderer> renderer;
+            if (const std::shared_ptr<logic::MaterialObj> obj = obj_named(place.obj))
+                renderer = desktop.renderer_of(obj.get());
+            ASSERT_FALSE(renderer.expired());
+            m_kinds.clear();
+            m_taken.clear();
+            click_at(place.x, place.y);
+            EXPECT_EQ(m_kinds, std::vector<int>{23});
+            EXPECT_EQ(m_taken, std::vector<std::string>{place.obj});
+            run_one_step();
+            EXPECT_TRUE(renderer.expired()) << "the renderer is gone at the next update";
+        }
+    }
+
+    DemoPlaces m_demo;
+    std::string m_level_id;
+    std::vector<std::string> m_taken;
+    gui::ScreenBuilder m_replaced_builder;
+};
+
+TEST_F(DesktopRoadTest, TheDemoLevelPlaysInTheDesktopUpToItsLastTake) {
+    start();
+    note_kinds({72, 80});
+    std::string started_level;
+    listen(80, [&](logic::GameAction& action) {
+        if (auto id = action.data<logic::GameActionData_Value<zorva::game::core::LevelActionID>>())
+            started_level = id->value.level_id().str();
+    });
+    auto player = zorva::game::campaign_player_of(*session().player());
+    ASSERT_TRUE(player);
+    player->current_mode_stats().count = 3;
+    std::optional<gui_test::RecordedSounds> sounds(std::in_place);
+    zorva::testing::LogCapture log;
+
+    // 1. Prepared on a loader thread and taken into the level screen.
+    gui::GameDesktop& desktop = take_level_screen();
+    EXPECT_EQ(m_kinds, (std::vector<int>{72, 80}));
+    EXPECT_EQ(started_level, m_level_id);
+    EXPECT_EQ(sounds->played("start_level"), 1);
+    sounds.reset();
+    ASSERT_TRUE(desktop.game().is_created());
+    zorva::game::core::StatsRecord started;
+    started.score = desktop.game().points();
+    started.game_time = 0.0f;
+    EXPECT_EQ(player->current_mode_stats(), started);
+
+    // 2. The presented frame: the background and the six objects at their places.
+    run_one_step();
+    m_app->draw_dirty();
+    const win::PresentedFrame frame = win::presented_frame();
+    ASSERT_EQ(frame.width, 1024);
+    ASSERT_EQ(frame.height, 768);
+    EXPECT_TRUE(gui_test::write_look_picture("demo_level_frame.png", frame.pixels.data(),
+                                             frame.width, frame.height));
+    const std::unique_ptr<ImageLib::Image> background =
+        ImageLib::read_png((program() / "data/Gui/Objects/demo01_background.png").string());
+    ASSERT_TRUE(background);
+    const std::shared_ptr<logic::ObjsDataManager>& objects = desktop.objs_data_manager();
+    ASSERT_TRUE(objects);
+    for (const DemoPlace& place : m_demo.places) {
+        SCOPED_TRACE(place.obj);
+        const std::unique_ptr<ImageLib::Image> picture =
+            ImageLib::read_png((program() / "data/Gui/Objects" / (place.obj + ".png")).string());
+        ASSERT_TRUE(picture);
+        const auto presentation = objects->presentation_data(zorva::BasicStrDup(place.obj));
+        ASSERT_TRUE(presentation);
+        // The place's point lies on a solid pixel of the picture, drawn less its junction point.
+        const int x = place.obj == "demo01_background" ? 500 : place.x;
+        const int y = place.obj == "demo01_background" ? 100 : place.y;
+        const int local_x = x - place.x + static_cast<int>(presentation->junction_point.x);
+        const int local_y = y - place.y + static_cast<int>(presentation->junction_point.y);
+        const std::uint32_t expected = picture->m_bits[local_y * picture->m_width + local_x];
+        ASSERT_EQ(expected >> 24, 255u) << "an opaque pixel of the picture";
+        const std::uint32_t shown = frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(static_cast<int>((shown >> shift) & 0xFF),
+                        static_cast<int>((expected >> shift) & 0xFF), 8)
+                << "channel at bit " << shift << " of (" << x << ", " << y << ")";
+    }
+
+    // 3. The takes, one click each.
+    take_every_object();
+
+    // 4. The level is complete; leaving the screen finishes it.
+    ASSERT_TRUE(desktop.game().mission());
+    EXPECT_EQ(desktop.game().mission()->state(), logic::Mission::completed);
+    EXPECT_EQ(player->current_mode_stats(), started) << "kept since the set-up";
+    const std::weak_ptr<logic::MaterialObj> background_obj = obj_named("demo01_background");
+    ASSERT_FALSE(background_obj.expired());
+    gui_test::Gate gate;
+    gate.open();
+    auto pending = std::make_shared<gui_test::TestData>("pending", &gate);
+    desktop.screen_data_requests().request(pending, true);
+    controller().pop_screen();
+    step();
+    m_screen.reset();
+    step();
+    EXPECT_TRUE(background_obj.expired()) << "the game is cleared";
+    EXPECT_TRUE(zorva::game::screen_data_loader()->debug_lines().empty())
+        << "the desktop's requests are cancelled";
+    // The demo's skin describes no cursor: the pointer the level asks for is missing, and said
+    // so once.
+    EXPECT_EQ(log.count("EXPECT"), 1u) << log.messages();
+    EXPECT_EQ(log.count("pointer"), 1u) << log.messages();
+}
+
+TEST_F(DesktopRoadTest, WithoutAPlayerTheDemoLevelPlaysWithoutRecords) {
+    start(false);
+    zorva::testing::LogCapture log;
+    gui::GameDesktop& desktop = take_level_screen();
+    EXPECT_EQ(log.count("EXPECT: campaign_player"), 1u) << log.messages();
+    ASSERT_TRUE(desktop.game().is_created());
+    EXPECT_EQ(desktop.game().campaign_data(), nullptr);
+    run_one_step();
+    m_app->draw_dirty();
+    take_every_object();
+    EXPECT_EQ(log.count("EXPECT: campaign_player"), 1u) << "said once, at the set-up";
+}
+
+} // namespace

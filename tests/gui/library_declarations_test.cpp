@@ -1,0 +1,60 @@
+// The settings the units linked with the game library declare: a fresh configuration written by
+// the headless game's start-up holds each of their keys once, with its default, although
+// several units declare some of them, and no two declarations of one key disagree over the whole
+// registration list.
+//
+// The units not built yet (the level lighting and darkening, the object item drawers, the
+// task-list element drawing, the objects built from images, and the pipe, walk, carving and
+// combination-lock mini-games) add their rows to the table below, one line each, with the units.
+#include "gui/app/game_app_fixture.h"
+
+#include "lumo/config/ConfigStore.h"
+#include "lumo/config/ConfigValue.h"
+#include "zorva/log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using gui_test::GameAppTest;
+
+TEST_F(GameAppTest, AFreshConfigurationHoldsEveryLibraryKeyOnceWithItsDefault) {
+    std::filesystem::remove(program() / "config/config.cfg.xml");
+    zorva::testing::LogCapture log;
+    started();
+    EXPECT_EQ(log.count("config value declared twice"), 0u) << log.messages();
+    EXPECT_TRUE(zorva::lumo::app_config().disagreeing_keys().empty());
+    int levels_dir_declarations = 0;
+    for (const zorva::lumo::BasicConfigValue* value : zorva::lumo::app_config().registered_values())
+        levels_dir_declarations += value->key() == "levels/@dir";
+    EXPECT_GE(levels_dir_declarations, 3); // the campaign, the level paths, the dialogs
+
+    zorva::lumo::ConfigStore written;
+    ASSERT_TRUE(written.load("config/config.cfg.xml"));
+    struct Row {
+        const char* key;
+        const char* text; // the default as the file holds it
+    } const rows[] = {
+        // The dialogs description loader; also the campaign, the level paths and the
+        // mini-game host.
+        {"levels/@dir", "data/logic/levels"},
+        // The objects data reader.
+        {"data/@objects_images_folder", "data\\Gui\\Objects"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        const auto [section, attribute] = zorva::lumo::ConfigStore::split_key(row.key);
+        ASSERT_EQ(written.sections().count(section), 1u);
+        int entries = 0;
+        for (const zorva::lumo::ConfigEntry& entry : written.sections().at(section))
+            entries += entry.name == attribute;
+        EXPECT_EQ(entries, 1);
+        ASSERT_TRUE(written.find(row.key));
+        EXPECT_EQ(written.get<std::string>(row.key, ""), row.text);
+    }
+}
+
+} // namespace

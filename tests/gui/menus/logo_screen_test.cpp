@@ -1,0 +1,106 @@
+// The logo screen at the start of the session: its logos, its fade time, the developers' skip
+// switch, and the hand-over once it is on top with nothing queued.
+#include "gui/screens/screens_fixture.h"
+
+#include "gui/menus/LogoScreen.h"
+#include "gui/menus/MainMenuScreen.h"
+
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
+#include "lumo/gui/LogoFaderScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace gui = zorva::game::gui;
+using gui_test::ScreensTest;
+
+class LogoScreenTest : public ScreensTest {
+protected:
+    void write_logo(const std::string& name) const {
+        const fs::path file = program() / "data/logo" / (name + ".png");
+        fs::create_directories(file.parent_path());
+        auto image = ImageLib::Image::create(8, 8);
+        for (std::int64_t i = 0; i < image->pixel_count(); ++i)
+            image->m_bits[static_cast<std::size_t>(i)] = 0xFF808080;
+        ASSERT_TRUE(ImageLib::write_png(file.string(), *image));
+    }
+    // Started, with the logo on the stack.
+    zorva::lumo::LogoFaderScreen& shown_logo() {
+        started();
+        step();
+        step();
+        zorva::lumo::LogoFaderScreen* logo = gui::current_logo_screen();
+        EXPECT_NE(logo, nullptr);
+        return *logo;
+    }
+    bool menu_on_top() const {
+        step();
+        return dynamic_cast<gui::MainMenuScreen*>(screens().top_screen()) != nullptr;
+    }
+};
+
+TEST_F(LogoScreenTest, TheLogosThatLoadAreQueuedAndShownBeforeTheHandOver) {
+    write_logo("publisher");
+    write_logo("developer");
+    add_to_common_skin("<LogoScreen fade_time=\"0.25\"/>");
+    zorva::lumo::LogoFaderScreen& logo = shown_logo();
+    EXPECT_EQ(logo.logo_count(), 2u);
+    EXPECT_FLOAT_EQ(logo.fade_time(), 0.25f);
+    // The fader moves on drawn frames only: without any the logos stay.
+    for (int i = 0; i < 5; ++i)
+        step();
+    EXPECT_EQ(screens().top_screen(), &logo);
+    EXPECT_EQ(gui::current_logo_screen(), &logo);
+}
+
+TEST_F(LogoScreenTest, WithoutLogosTheFadeTimeIsHalfASecondAndTheHandOverComesAtOnce) {
+    started();
+    step();
+    ASSERT_NE(gui::current_logo_screen(), nullptr);
+    EXPECT_FLOAT_EQ(gui::current_logo_screen()->fade_time(), 0.5f);
+    EXPECT_EQ(gui::current_logo_screen()->logo_count(), 0u);
+    step(); // shown, and handed over in its first step on top
+    EXPECT_EQ(gui::current_logo_screen(), nullptr);
+    EXPECT_TRUE(menu_on_top());
+}
+
+TEST_F(LogoScreenTest, SkippingTheLogosLoadsThemButWaitsForNone) {
+    write_logo("publisher");
+    // The application configuration the start reads.
+    const std::string config = (program() / "config/config.cfg.xml").string();
+    std::string text = m_sandbox->read_file(config);
+    text.insert(text.rfind("</root>"), "<debug skip_logo=\"true\"/>");
+    m_sandbox->write_file(config, text);
+    started();
+    step();
+    ASSERT_NE(gui::current_logo_screen(), nullptr);
+    EXPECT_EQ(gui::current_logo_screen()->logo_count(), 1u);
+    step();
+    EXPECT_EQ(gui::current_logo_screen(), nullptr);
+    EXPECT_TRUE(menu_on_top());
+}
+
+// Finished under another screen, the logo waits until it is on top with nothing queued.
+TEST_F(LogoScreenTest, TheHandOverWaitsForTheLogoToBeOnTopWithNothingQueued) {
+    started();
+    step(); // the logo's push is queued
+    auto over = noted("over");
+    controller().push_modal_screen(over);
+    step(); // both are pushed: the logo is finished but covered
+    zorva::lumo::LogoFaderScreen* logo = gui::current_logo_screen();
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(screens().top_screen(), over.get());
+    step();
+    EXPECT_EQ(gui::current_logo_screen(), logo) << "no hand-over while covered";
+    controller().pop_screen();
+    step(); // the pop runs first: the logo is on top and nothing is queued
+    EXPECT_EQ(gui::current_logo_screen(), nullptr);
+    EXPECT_TRUE(menu_on_top());
+}
+
+} // namespace

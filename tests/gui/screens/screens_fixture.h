@@ -1,0 +1,124 @@
+// The game's screens over the started game application (the demo data copied into the sandbox),
+// with skin nodes a test adds to the demo's skins before the start, and game screens that write
+// down what the stack and the session controller tell them.
+#pragma once
+
+#include "gui/app/game_app_fixture.h"
+
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
+#include "gui/screens/BasicScreen.h"
+#include "gui/screens/ScreenSystem.h"
+#include "gui/screens/SessionControllerBase.h"
+#include "platform/win32/cursor.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gui_test {
+
+using Log = std::vector<std::string>;
+
+// The pixels, made opaque, as a picture of that name in the pictures folder, for a look.
+inline bool write_look_picture(const std::string& name, const std::uint32_t* pixels, int width,
+                               int height) {
+    auto image = ImageLib::Image::create(width, height);
+    for (std::int64_t i = 0; i < image->pixel_count(); ++i)
+        image->m_bits[static_cast<std::size_t>(i)] = pixels[i] | 0xFF000000u;
+    std::filesystem::create_directories(LUMO_PICTURES_DIR);
+    return ImageLib::write_png(std::string(LUMO_PICTURES_DIR) + "/" + name, *image);
+}
+
+// A game screen that notes its notices by its name.
+class NotedScreen : public zorva::game::gui::BasicScreen {
+public:
+    NotedScreen(zorva::game::gui::ScreenSystem& system, std::string name, Log* log,
+                const std::string& skin_path = "")
+        : BasicScreen(system, skin_path), m_name(std::move(name)), m_log(log) {}
+    ~NotedScreen() override { note_("destroyed"); }
+
+    void on_pushed() override { note_("pushed"); }
+    void on_revealed() override { note_("revealed"); }
+    void on_popped() override {
+        BasicScreen::on_popped();
+        note_("popped");
+    }
+
+    std::uint64_t m_seen_step_ms = 0; // what the screen's own step saw
+
+protected:
+    void on_calculate() override {
+        BasicScreen::on_calculate();
+        if (zorva::game::gui::ScreenSystem* screens = screen_system())
+            m_seen_step_ms = screens->step_ms();
+    }
+
+private:
+    void note_(const std::string& what) {
+        if (m_log)
+            m_log->push_back(m_name + " " + what);
+    }
+
+    std::string m_name;
+    Log* m_log;
+};
+
+class ScreensTest : public GameAppTest {
+protected:
+    // ShowCursor's count is the process's: an application ended while its cursor was hidden
+    // leaves it below 0.
+    void SetUp() override {
+        GameAppTest::SetUp();
+        int count = win::ShowCursor(win::TRUE);
+        while (count > 0)
+            count = win::ShowCursor(win::FALSE);
+        while (count < 0)
+            count = win::ShowCursor(win::TRUE);
+    }
+
+    // Nodes added to the language skin's root before the start.
+    void add_to_skin(const std::string& nodes) const { add_to_("data/skin_en.xml", nodes); }
+    void add_to_common_skin(const std::string& nodes) const {
+        add_to_("data/common_skin.xml", nodes);
+    }
+    // The started application's screens.
+    zorva::game::gui::ScreenSystem& screens() const { return *m_app->game_screen_system(); }
+    zorva::game::gui::SessionControllerBase& controller() const {
+        return *screens().session_controller();
+    }
+    void step() const { screens().calculate(); }
+    // Started and run until the main menu is on top.
+    zorva::game::GameApp& at_main_menu() {
+        zorva::game::GameApp& app = started();
+        run_to_main_menu(app);
+        return app;
+    }
+    std::shared_ptr<NotedScreen> noted(const std::string& name, const std::string& path = "") {
+        return std::make_shared<NotedScreen>(screens(), name, &m_log, path);
+    }
+    Log take() {
+        Log taken;
+        taken.swap(m_log);
+        return taken;
+    }
+
+    Log m_log;
+
+private:
+    void add_to_(const std::string& relative, const std::string& nodes) const {
+        const std::filesystem::path file = program() / relative;
+        std::ifstream in(file, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::size_t end = text.rfind("</menu>");
+        ASSERT_NE(end, std::string::npos) << relative;
+        text.insert(end, nodes);
+        m_sandbox->write_file(file.string(), text);
+    }
+};
+
+} // namespace gui_test

@@ -1,0 +1,195 @@
+#include "make_demo_level/demo_level.h"
+
+#include "make_demo_level/demo_sounds.h"
+#include "make_demo_level/marking_places.h"
+#include "make_demo_level/scene_pictures.h"
+
+#include "common/plates.h"
+
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+namespace demo_level {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string k_pictures = "Gui/Objects/";
+const std::string k_objects = "Logic/Objects/";
+const std::string k_levels = "logic/levels/";
+const std::string k_sounds = "sound/game/";
+const std::string k_texts = "en.xml";
+const char k_xml_declaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+
+std::string level_file_(const char* suffix) {
+    return k_levels + k_level_name + suffix;
+}
+
+std::string read_file_(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool write_file_(const fs::path& path, const std::string& bytes, std::ostream& errors) {
+    std::error_code ignored;
+    fs::create_directories(path.parent_path(), ignored);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    if (!out) {
+        errors << "cannot write " << path.string() << "\n";
+        return false;
+    }
+    return true;
+}
+
+std::string point_(const Point& point) {
+    return std::to_string(point.x) + "; " + std::to_string(point.y);
+}
+
+// The short form: one usual presentation directly under each object. The objects to find are
+// takeable and titled by their own names; the background is neither.
+std::string static_objects_() {
+    std::ostringstream xml;
+    xml << k_xml_declaration
+        << "<!-- The demo's objects: six to find, each with its title, and the demo level's "
+           "background. -->\n<root>\n";
+    int n = 0;
+    for (const SceneObject& object : scene_objects()) {
+        xml << "  <obj" << n << ">\n    <name value=\"" << object.name << "\"/>\n";
+        if (object.findable())
+            xml << "    <randomable value=\"true\"/>\n";
+        xml << "    <presentation id=\"" << object.name << "\" file_name=\"" << object.name
+            << ".png\"";
+        if (object.findable())
+            xml << " title_key=\"" << object.name << "\"";
+        else
+            xml << " takeable=\"false\"";
+        xml << " junction_point=\"" << point_(object.junction) << "\"/>\n  </obj" << n << ">\n";
+        ++n;
+    }
+    xml << "</root>\n";
+    return xml.str();
+}
+
+std::string empty_root_() {
+    return std::string(k_xml_declaration) + "<root/>\n";
+}
+
+// One by-title set asking for all six at once, nothing filled at random, every designer's object
+// kept.
+std::string level_description_() {
+    std::ostringstream xml;
+    xml << k_xml_declaration
+        << "<!-- The demo level: a study at dusk, six objects to find by their titles. -->\n"
+           "<root>\n  <level prize=\"100\">\n"
+           "    <results-default result_default=\"300\" result_default_delta=\"100\"/>\n"
+        << "    <window0 position=\"0; 0\" dimensions=\"" << k_scene_width << "; " << k_scene_height
+        << "\"/>\n"
+        << "    <plane0 dimensions=\"" << k_scene_width << "; " << k_scene_height << "\"/>\n"
+        << "    <play_params play_mode=\"by_title\" random_filling_percentage=\"0\" "
+           "not_everpresent_objects_percentage=\"100\">\n"
+           "      <necessary_objects num=\"-1\" output_group=\"6\"";
+    int n = 0;
+    for (const SceneObject& object : scene_objects())
+        if (object.findable())
+            xml << " obj" << n++ << "=\"" << object.name << "\"";
+    xml << "/>\n    </play_params>\n  </level>\n</root>\n";
+    return xml.str();
+}
+
+// The marking's source: the background's place first, so that it lies on the lowest drawing
+// level and is kept by its everpresent flag; the six after it, taken by the task list.
+std::string places_() {
+    std::ostringstream text;
+    text << "# The demo level's places: id, object, x, y, plane, window, everpresent. The point of "
+            "each\n# place is a solid pixel of its object's picture, so that a click there takes "
+            "the object.\n# In a hole of a picture a click falls through to the background "
+            "(\"# hole object x y\"):\n";
+    for (const SceneObject& object : scene_objects())
+        for (const Point& hole : object.holes)
+            text << "# hole " << object.name << " " << object.box().left + hole.x << " "
+                 << object.box().top + hole.y << "\n";
+    int id = 0;
+    for (const SceneObject& object : scene_objects())
+        text << id++ << " " << object.name << " " << object.at.x << " " << object.at.y << " 0 0 "
+             << (object.findable() ? 0 : 1) << "\n";
+    return text.str();
+}
+
+std::string campaign_() {
+    return std::string(k_xml_declaration) +
+           "<!-- The demo's campaign: one chapter whose one level plays the demo level. -->\n"
+           "<root>\n  <campaign type=\"graph\" num_fouls_for_level=\"3\">\n"
+           "    <chapter0 background=\"\">\n      <level0 level_button_id=\"" +
+           k_level_name + "\">\n        <action0 type=\"game\" fname=\"" + k_level_name +
+           "\"/>\n      </level0>\n    </chapter0>\n  </campaign>\n</root>\n";
+}
+
+// The titles' block replaces the one the texts hold, or goes last into their root; a folder
+// without texts gets texts of the titles alone.
+std::string texts_(const std::string& old_texts) {
+    std::string block = "  <objs>\n";
+    for (const SceneObject& object : scene_objects())
+        if (object.findable())
+            block += "    <" + object.name + ">" + object.title + "</" + object.name + ">\n";
+    block += "  </objs>\n";
+    if (old_texts.empty())
+        return std::string(k_xml_declaration) + "<menu>\n" + block + "</menu>\n";
+    const std::size_t begin = old_texts.find("  <objs>\n");
+    const std::string end_tag = "  </objs>\n";
+    const std::size_t end = old_texts.find(end_tag, begin);
+    if (begin != std::string::npos && end != std::string::npos)
+        return old_texts.substr(0, begin) + block + old_texts.substr(end + end_tag.size());
+    const std::size_t root_end = old_texts.rfind("</menu>");
+    if (root_end == std::string::npos)
+        return old_texts;
+    return old_texts.substr(0, root_end) + block + old_texts.substr(root_end);
+}
+
+} // namespace
+
+std::vector<std::string> demo_level_files() {
+    std::vector<std::string> files;
+    for (const SceneObject& object : scene_objects())
+        files.push_back(k_pictures + object.name + ".png");
+    for (const char* name : {"Static.xml", "Animated.xml", "Compound.xml"})
+        files.push_back(k_objects + name);
+    for (const char* suffix : {".xml", "_objs.xml", ".places", ".dat"})
+        files.push_back(level_file_(suffix));
+    files.push_back(k_levels + "campaign.xml");
+    for (const DemoSound& sound : demo_sounds())
+        files.push_back(k_sounds + sound.name + ".wav");
+    files.push_back(k_texts);
+    return files;
+}
+
+bool write_demo_level(const fs::path& data_folder, std::ostream& errors) {
+    bool ok = true;
+    for (const SceneObject& object : scene_objects())
+        ok &= tool_plates::write_png(data_folder / (k_pictures + object.name + ".png"),
+                                     object_picture(object));
+    ok &= write_file_(data_folder / (k_objects + "Static.xml"), static_objects_(), errors);
+    ok &= write_file_(data_folder / (k_objects + "Animated.xml"), empty_root_(), errors);
+    ok &= write_file_(data_folder / (k_objects + "Compound.xml"), empty_root_(), errors);
+    ok &= write_file_(data_folder / level_file_(".xml"), level_description_(), errors);
+    ok &= write_file_(data_folder / level_file_("_objs.xml"), empty_root_(), errors);
+    const fs::path places = data_folder / level_file_(".places");
+    if (write_file_(places, places_(), errors))
+        ok &= write_marking(places.string(), (data_folder / level_file_(".dat")).string(),
+                            errors) == 0;
+    else
+        ok = false;
+    ok &= write_file_(data_folder / (k_levels + "campaign.xml"), campaign_(), errors);
+    for (const DemoSound& sound : demo_sounds())
+        ok &= write_file_(data_folder / (k_sounds + sound.name + ".wav"), sound.bytes, errors);
+    const fs::path texts = data_folder / k_texts;
+    ok &= write_file_(texts, texts_(read_file_(texts)), errors);
+    return ok;
+}
+
+} // namespace demo_level

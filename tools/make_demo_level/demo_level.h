@@ -1,0 +1,23 @@
+// The demo level's data, written below a data folder: the objects' pictures and the background
+// (Gui/Objects), the common object files (Logic/Objects), the level's description, objects file,
+// places list and marking and the campaign that reaches it (logic/levels), its sounds
+// (sound/game), and the objects' titles in the language texts (en.xml, whose other texts stay).
+// Everything is drawn and written the same way on every run.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace demo_level {
+
+inline constexpr const char* k_level_name = "demo01";
+
+// The files written, relative to the data folder.
+std::vector<std::string> demo_level_files();
+
+// Writes every file; false, after saying which on errors, when one cannot be written.
+bool write_demo_level(const std::filesystem::path& data_folder, std::ostream& errors);
+
+} // namespace demo_level

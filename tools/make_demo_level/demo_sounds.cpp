@@ -1,0 +1,84 @@
+#include "make_demo_level/demo_sounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace demo_level {
+
+namespace {
+
+constexpr int k_rate = 22050;
+constexpr double k_two_pi = 6.28318530717958647692;
+
+// One struck tone: from its start, a sine and its octave dying away.
+struct Note {
+    double start; // seconds
+    double frequency;
+    double decay; // per second
+};
+
+void put_le_(std::string& bytes, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i)
+        bytes.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+}
+
+std::string wav_(const std::vector<std::int16_t>& samples) {
+    const auto data_size = static_cast<std::uint32_t>(samples.size() * 2);
+    std::string bytes = "RIFF";
+    put_le_(bytes, 36 + data_size, 4);
+    bytes += "WAVEfmt ";
+    put_le_(bytes, 16, 4);
+    put_le_(bytes, 1, 2); // PCM
+    put_le_(bytes, 1, 2); // mono
+    put_le_(bytes, k_rate, 4);
+    put_le_(bytes, k_rate * 2, 4);
+    put_le_(bytes, 2, 2);
+    put_le_(bytes, 16, 2);
+    bytes += "data";
+    put_le_(bytes, data_size, 4);
+    for (std::int16_t sample : samples)
+        put_le_(bytes, static_cast<std::uint16_t>(sample), 2);
+    return bytes;
+}
+
+// The notes mixed over the length, with a short fade at both ends so that nothing clicks.
+std::string chime_(const std::vector<Note>& notes, double seconds, double volume) {
+    const int count = static_cast<int>(seconds * k_rate);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const double t = double(i) / k_rate;
+        double value = 0;
+        for (const Note& note : notes) {
+            if (t < note.start)
+                continue;
+            const double u = t - note.start;
+            const double envelope = std::exp(-note.decay * u) * std::min(1.0, u / 0.004);
+            value += envelope * (std::sin(k_two_pi * note.frequency * u) +
+                                 0.3 * std::sin(k_two_pi * 2 * note.frequency * u));
+        }
+        const double fade = std::min(1.0, (count - 1 - i) / (0.02 * k_rate));
+        samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(
+            std::lround(std::clamp(value * volume * fade, -1.0, 1.0) * 32767));
+    }
+    return wav_(samples);
+}
+
+} // namespace
+
+std::vector<DemoSound> demo_sounds() {
+    // C5 E5 G5 C6, G4 B4 D5 G5, and a falling minor pair for the failure.
+    return {
+        {"start_level", chime_({{0, 523.25, 9}, {0.11, 783.99, 8}}, 0.4, 0.3)},
+        {"game_level_complete",
+         chime_({{0, 523.25, 7}, {0.1, 659.25, 7}, {0.2, 783.99, 7}, {0.3, 1046.5, 5}}, 0.6, 0.25)},
+        {"game_level_complete_0",
+         chime_({{0, 392.0, 7}, {0.1, 493.88, 7}, {0.2, 587.33, 7}, {0.3, 783.99, 5}}, 0.6, 0.25)},
+        {"game_level_failed", chime_({{0, 392.0, 6}, {0.18, 311.13, 5}}, 0.55, 0.3)},
+        {"fairy_appear",
+         chime_({{0, 1567.98, 14}, {0.05, 2093.0, 14}, {0.1, 2637.02, 14}, {0.15, 3135.96, 12}},
+                0.4, 0.18)},
+    };
+}
+
+} // namespace demo_level

@@ -1,0 +1,16 @@
+// The demo level's short sounds, 16-bit mono WAV at 22050 Hz: chimes made of decaying partials.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace demo_level {
+
+struct DemoSound {
+    std::string name;  // below data/sound/game, without extension
+    std::string bytes; // the whole WAV file
+};
+
+std::vector<DemoSound> demo_sounds();
+
+} // namespace demo_level
