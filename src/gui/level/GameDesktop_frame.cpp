@@ -57,6 +57,7 @@ void GameDesktop::Impl_::reset_frame_steps() {
     m_camera_remaining = 0.0f;
     m_last_mouse_position = {};
     m_cursor_speed = 0.0f;
+    m_cursor_saved = false;
     m_last_ghost_kick_time = -k_never;
     drop_need_item_hint_();
     m_candle_names.reset();
