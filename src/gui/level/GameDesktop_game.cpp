@@ -31,6 +31,7 @@ namespace {
 constexpr const char* k_shape_source = "GameDesktop_Game";
 constexpr std::int32_t k_shape_line = 1700;
 constexpr const char* k_shape_function = "zorva::game::gui::GameDesktop::obj_shape_function";
+constexpr int k_escape_key = 27;
 
 } // namespace
 
@@ -162,6 +163,14 @@ bool GameDesktop::handle(const lumo::events::Event& event) {
         }
         return true;
     }
+    if (const auto* key = dynamic_cast<const lumo::KeyPressEvent*>(&event)) {
+        if (key->key_code() != k_escape_key || !d.m_on_menu)
+            return false;
+        // A copy: the menu's answer may be the desktop's end.
+        const Callback on_menu = d.m_on_menu;
+        on_menu();
+        return true;
+    }
     if (dynamic_cast<const lumo::ContextPressEvent*>(&event)) {
         if (playable) {
             logic::GameAction right_press(k_desktop_right_press);
@@ -170,12 +179,6 @@ bool GameDesktop::handle(const lumo::events::Event& event) {
         return true;
     }
     return false;
-}
-
-void GameDesktop::on_draw(Lumo::Graphics& g) {
-    if (enabled())
-        draw_scene(g, true, true);
-    m->m_last_draw_time = game_time();
 }
 
 // --- The renderers of the level's objects.
