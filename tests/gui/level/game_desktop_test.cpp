@@ -18,6 +18,7 @@
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screen_data/screen_data_fixture.h"
 #include "gui/screens/ScreenSystem.h"
+#include "gui/tasks/TaskListInterface.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/GameTestAccess.h"
 #include "logic/objects/DynamicObj.h"
@@ -367,8 +368,11 @@ TEST_F(GameDesktopTest, APressOnTheSceneClicksTheGameOnlyWhileItMayBePlayed) {
 TEST_F(GameDesktopTest, EveryObjectGetsARendererWhoseShapeTheGameTakes) {
     start();
     gui::GameDesktop& desktop = pushed_level("0;0");
-    ASSERT_EQ(desktop.renderers().size(), std::size(gui_test::k_field_places));
+    // Beside the objects' renderers, the task-list panel.
+    ASSERT_EQ(desktop.renderers().size(), std::size(gui_test::k_field_places) + 1);
     for (const auto& renderer : desktop.renderers()) {
+        if (std::dynamic_pointer_cast<gui::TaskListInterface>(renderer))
+            continue;
         auto shown = std::dynamic_pointer_cast<gui::ObjRenderer>(renderer);
         ASSERT_TRUE(shown);
         auto obj = std::dynamic_pointer_cast<logic::MaterialObj>(shown->obj().lock());
@@ -377,7 +381,11 @@ TEST_F(GameDesktopTest, EveryObjectGetsARendererWhoseShapeTheGameTakes) {
         EXPECT_NE(obj->shape()->box(), zorva::math::Box2<float>()) << obj->obj_data_id().str();
     }
     // Re-created, an object has one renderer again; a stray one of it goes too.
-    const auto first = desktop.renderers().front();
+    std::shared_ptr<gui::BasicGameRenderer> first;
+    for (const auto& renderer : desktop.renderers())
+        if (!first && std::dynamic_pointer_cast<gui::ObjRenderer>(renderer))
+            first = renderer;
+    ASSERT_TRUE(first);
     logic::Obj* obj = first->obj().lock().get();
     desktop.add_renderer(std::make_shared<gui::ObjRenderer>(
         desktop, std::dynamic_pointer_cast<logic::MaterialObj>(first->obj().lock())));

@@ -20,7 +20,8 @@ constexpr int k_interface_task_list_set = 64;
 
 struct Interface::Impl_ {
     Impl_(Interface& owner_, GameDesktop& desktop_, core::Session& session)
-        : owner(&owner_), desktop(&desktop_), packet_client(&session.packet_sender()) {}
+        : owner(&owner_), desktop(&desktop_), packet_client(&session.packet_sender()),
+          session(&session) {}
 
     // Kind 64: the panel follows the game's new list.
     void on_task_list_set();
@@ -30,9 +31,10 @@ struct Interface::Impl_ {
     std::function<void()> on_menu;
     std::function<void()> on_campaign;
     bool visible = true;
-    std::unique_ptr<TaskListInterface> task_list; // the game's list once it has one
+    std::shared_ptr<TaskListInterface> task_list; // in the desktop's renderers once made
     int cursor_index = -1;
     logic::GamePacketClient packet_client;
+    core::Session* session;
 };
 
 Interface::Interface(GameDesktop& desktop, core::Session& session)
@@ -45,20 +47,15 @@ Interface::Interface(GameDesktop& desktop, core::Session& session)
 Interface::~Interface() = default;
 
 void Interface::Impl_::on_task_list_set() {
-    logic::GamePacketSender* sender = packet_client.sender();
-    if (!sender)
-        return;
-    // The list's elements may go as soon as they are shown: the panel has no looks to wait for.
-    task_list = std::make_unique<TaskListInterface>(*sender, desktop->game().task_list(), 0.0f);
-    task_list->set_ready(true);
+    if (!task_list) {
+        task_list = std::make_shared<TaskListInterface>(*desktop, *session,
+                                                        "menu/game/interface/tasks_list");
+        desktop->add_renderer(task_list);
+    }
+    task_list->on_task_list_changed();
 }
 
-void Interface::draw(Lumo::Graphics&, float dt, float) {
-    if (!is_shown())
-        return;
-    if (m->task_list)
-        m->task_list->update(dt);
-}
+void Interface::draw(Lumo::Graphics&, float, float) {}
 
 bool Interface::is_shown() const {
     return m->visible && m->desktop->enabled() && m->desktop->game().plane_index() == 0 &&
@@ -84,7 +81,8 @@ void Interface::set_cursor_index(int index) {
 void Interface::hide_buttons() {}
 
 void Interface::clear_panels() {
-    m->task_list.reset();
+    if (m->task_list)
+        m->task_list->clear_with_hint();
 }
 
 void Interface::disconnect() {
