@@ -9,11 +9,13 @@
 #include "gui/tasks/TaskElementHintImage.h"
 #include "gui/tasks/TaskElementInterface.h"
 #include "gui/tasks/TaskListInterface.h"
+#include "lib/controls/TooltipController.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
 #include "logic/game/task_element_actions.h"
 #include "logic/tasks/TaskElementObjByTitle.h"
 #include "logic/tasks/TaskListTitles.h"
+#include "logic/tasks/managers/TaskElementManagerBase.h"
 #include "lumo/config/ConfigStore.h"
 #include "zorva/log_capture.h"
 #include "zorva/log_count.h"
@@ -81,6 +83,30 @@ protected:
         for (const auto& view : panel().elements())
             indexes.push_back(view->index);
         return indexes;
+    }
+    // The language text at menu/<path>, before the start.
+    void add_text(const std::string& nodes) const {
+        const std::filesystem::path file = program() / "data/en.xml";
+        std::string text = m_sandbox->read_file(file.string());
+        text.insert(text.rfind("</menu>"), nodes);
+        m_sandbox->write_file(file.string(), text);
+    }
+    // A titles list of the field's three objects, the given number shown at a time.
+    std::shared_ptr<logic::TaskListTitles> three_titles(std::uint32_t shown) const {
+        auto list = std::make_shared<logic::TaskListTitles>();
+        for (const char* key : {"objs/ring", "objs/box", "objs/bar"}) {
+            auto element = std::make_shared<logic::TaskElementObjByTitle>();
+            element->title_key = key;
+            list->add_element(element);
+        }
+        list->set_output_group_size(shown);
+        return list;
+    }
+    void hold_every_entry() {
+        listen(89, [](logic::GameAction& action) {
+            if (auto may = action.data<MayDisappear>())
+                may->value.second = false;
+        });
     }
     // Kind 32 as the desktop asks it before the level completes.
     bool level_idle() const {
@@ -178,6 +204,98 @@ TEST_F(TaskListPanel, AListenerOfKind89HoldsTheEntryAndIsAskedAgainNextStep) {
     m_connections.pop_back();
     steps(3);
     EXPECT_EQ(view->state, View::k_gone);
+}
+
+// One column of three rows: an entry added while the column's first one is held leaving.
+TEST_F(TaskListPanel, AnEntryOfAnUnsettledColumnStaysHiddenAtItsCell) {
+    level("<tasks_list appear_alpha_speed=\"100000\">"
+          "<task_list_common_params position=\"100; 600\" dimensions=\"400; 150\" rows_num=\"3\" "
+          "cols_num=\"1\" element_ly_type=\"const\" element_ly_const=\"30\" "
+          "elements_col_placing_type=\"with_interval\" elements_interval_y=\"5\"/>"
+          "<elements_font id=\"menu/main/title/font\"/></tasks_list>");
+    game().set_task_list(three_titles(2), false);
+    steps(8);
+    ASSERT_EQ(shown_indexes().size(), 2u);
+    hold_every_entry();
+    const std::shared_ptr<View> held = panel().elements().front();
+    game().task_list()->expire_element(static_cast<std::uint32_t>(held->index));
+    int third = 0;
+    while (panel().element_by_index(third))
+        ++third;
+    panel().add_element(third);
+    const std::shared_ptr<View> hidden = panel().element_by_index(third);
+    ASSERT_TRUE(hidden);
+    for (int i = 0; i < 5; ++i) {
+        step();
+        EXPECT_EQ(hidden->alpha, 0.0f);
+        const zorva::math::Point2<int> cell = panel().cell_position(0, hidden->row);
+        EXPECT_EQ(hidden->position(), (zorva::math::Point2<float>{static_cast<float>(cell.x),
+                                                                  static_cast<float>(cell.y)}));
+    }
+    EXPECT_EQ(hidden->row, 2);
+}
+
+TEST_F(TaskListPanel, Kind36ForAnotherManagerChangesNothingForItsOwnHoldsTheManager) {
+    level();
+    steps(6);
+    const std::shared_ptr<View> view = panel().elements().front();
+    const std::shared_ptr<View> other = panel().elements().back();
+    using Completed =
+        logic::GameActionData_Value<std::pair<const logic::TaskElementManagerBase*, bool>>;
+    const auto ask = [&](const logic::TaskElementManagerBase* manager) {
+        auto completed = std::make_shared<Completed>(std::make_pair(manager, true));
+        logic::GameAction action(36, completed);
+        session().packet_sender().send_packet(action);
+        return completed->value.second;
+    };
+    EXPECT_TRUE(ask(nullptr));
+    const auto manager =
+        game().task_list()->element_manager(static_cast<std::uint32_t>(view->index));
+    ASSERT_TRUE(manager);
+    hold_every_entry();
+    EXPECT_FALSE(ask(manager.get())) << "on the first plane the manager waits";
+    EXPECT_EQ(view->state, View::k_shown) << "held by kind 89";
+    EXPECT_EQ(other->state, View::k_shown);
+}
+
+TEST_F(TaskListPanel, AnEntryWhoseEffectIsHeldStaysLeavingUntilItRunsAgain) {
+    level();
+    steps(6);
+    const std::shared_ptr<View> view = panel().elements().front();
+    view->effect_enabled = false;
+    game().task_list()->expire_element(static_cast<std::uint32_t>(view->index));
+    steps(5);
+    EXPECT_EQ(view->state, View::k_disappearing);
+    view->effect_enabled = true;
+    step();
+    EXPECT_EQ(view->state, View::k_gone);
+}
+
+// The hint box at (600, 600), 80 × 60; its tutor note only with a text to show.
+class TaskListHint : public TaskListPanel {
+protected:
+    const gui::TaskElementHintImage& hint_level() {
+        std::string node = k_two_columns;
+        node.insert(node.rfind("</tasks_list>"),
+                    "<element_hint_image position=\"600; 600\" dimensions=\"80; 60\"/>");
+        level(node);
+        const gui::TaskElementHintImage& hint = panel().hint_image();
+        EXPECT_EQ(hint.box(), (zorva::math::Box2<int>(600, 600, 680, 660)));
+        return hint;
+    }
+};
+
+TEST_F(TaskListHint, TheTutorNoteIsMadeOverTheBoxWithTheLanguagesText) {
+    add_text("<tutor><TutorLesson_TaskElementHintImage>Look here"
+             "</TutorLesson_TaskElementHintImage></tutor>");
+    const gui::TaskElementHintImage& hint = hint_level();
+    ASSERT_TRUE(hint.tooltip());
+    EXPECT_EQ(hint.tooltip()->position(), (zorva::math::Point2<int>{600, 600}));
+    EXPECT_EQ(hint.tooltip()->dimensions(), (zorva::math::Dimensions2<int>{80, 60}));
+}
+
+TEST_F(TaskListHint, WithoutATextThereIsNoTutorNote) {
+    EXPECT_FALSE(hint_level().tooltip());
 }
 
 TEST_F(TaskListPanel, ANewListFadesEveryEntryOutBeforeItsOwnAppear) {
