@@ -13,12 +13,12 @@
 #include "gui/level/ChangeLocationManager.h"
 #include "gui/level/gui_payloads.h"
 #include "gui/level/interface/Interface.h"
+#include "gui/level/interface/InterfaceElementBasicRenderer.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screen_data/screen_data_fixture.h"
 #include "gui/screens/ScreenSystem.h"
-#include "gui/tasks/TaskListInterface.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/GameTestAccess.h"
 #include "logic/objects/DynamicObj.h"
@@ -368,10 +368,15 @@ TEST_F(GameDesktopTest, APressOnTheSceneClicksTheGameOnlyWhileItMayBePlayed) {
 TEST_F(GameDesktopTest, EveryObjectGetsARendererWhoseShapeTheGameTakes) {
     start();
     gui::GameDesktop& desktop = pushed_level("0;0");
-    // Beside the objects' renderers, the task-list panel.
-    ASSERT_EQ(desktop.renderers().size(), std::size(gui_test::k_field_places) + 1);
+    // Beside the objects' renderers, the display's panels.
+    std::size_t panels = 0;
+    for (const auto& renderer : desktop.renderers())
+        panels +=
+            std::dynamic_pointer_cast<gui::InterfaceElementBasicRenderer>(renderer) != nullptr;
+    EXPECT_EQ(panels, 2u) << "the bonus-task and the task-list panels";
+    ASSERT_EQ(desktop.renderers().size(), std::size(gui_test::k_field_places) + panels);
     for (const auto& renderer : desktop.renderers()) {
-        if (std::dynamic_pointer_cast<gui::TaskListInterface>(renderer))
+        if (std::dynamic_pointer_cast<gui::InterfaceElementBasicRenderer>(renderer))
             continue;
         auto shown = std::dynamic_pointer_cast<gui::ObjRenderer>(renderer);
         ASSERT_TRUE(shown);
