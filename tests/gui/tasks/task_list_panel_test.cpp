@@ -184,6 +184,34 @@ TEST_F(TaskListPanel, EntriesAppearForTheShownElementsAndHoldTheLevelWhileTheyEx
     EXPECT_FALSE(level_idle());
 }
 
+// The first column emptied: only with "/joining_x" does the second column's entry slide over.
+class TaskListJoining : public TaskListPanel, public testing::WithParamInterface<bool> {};
+
+TEST_P(TaskListJoining, TheSecondColumnSlidesIntoAnEmptiedFirstOnlyWithJoiningX) {
+    const bool joining_x = GetParam();
+    std::string node = k_two_columns;
+    if (joining_x)
+        node.insert(node.rfind("</tasks_list>"),
+                    "<joining_x accel_abs=\"100000\" speed_max_abs=\"100000\" "
+                    "back_accel_abs=\"100000\"/>");
+    level(node);
+    steps(6);
+    ASSERT_EQ(shown_indexes().size(), 2u);
+    const std::shared_ptr<View> first = panel().elements().front();
+    const std::shared_ptr<View> second = panel().elements().back();
+    ASSERT_EQ(second->column, 1);
+    logic::complete_task_list_element_by_taking(game(), *game().task_list(),
+                                                static_cast<std::uint32_t>(first->index));
+    steps(20);
+    ASSERT_EQ(shown_indexes(), std::vector<int>{second->index});
+    EXPECT_EQ(second->column, joining_x ? 0 : 1);
+    // Joined, one column is used: its width is the whole box and the entry stands at its left.
+    EXPECT_EQ(panel().column_width(), joining_x ? 400 : 200);
+    EXPECT_EQ(second->position().x, joining_x ? 100.0f : 300.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithout, TaskListJoining, testing::Bool());
+
 TEST_F(TaskListPanel, AListenerOfKind89HoldsTheEntryAndIsAskedAgainNextStep) {
     level();
     steps(6);
