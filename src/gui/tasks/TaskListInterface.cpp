@@ -244,6 +244,7 @@ int TaskListInterface::element_height(const TaskElementInterface& view) const {
         const int kept = view.kept_height(width);
         if (kept >= 0)
             return kept;
+        ++m_text_layouts;
         const auto spot = lib::make_text_spot(view.title(), m_params.elements_font,
                                               m_params.text_color, width, true);
         const int height = spot ? spot->dimensions().height : 0;
@@ -353,9 +354,11 @@ TaskElementDrawingContent TaskListInterface::content(int element_index) const {
     if (cached != m->content_cache.end())
         return cached->second;
     const std::wstring text = element_text(element_index);
-    if (!text.empty())
+    if (!text.empty()) {
+        ++m_text_layouts;
         return make_text_drawing_content(text, m_params.elements_font_id, m_params.text_color,
                                          column_width());
+    }
     const std::shared_ptr<logic::TaskList> list = task_list();
     if (list && mode() == logic::play_mode_by_image) {
         const auto images = std::dynamic_pointer_cast<logic::NecessaryObjectsImages>(

@@ -132,6 +132,8 @@ public:
     TaskElementHintImage& hint_image() const { return *m_hint_image; }
     // The contents waiting for room, by element index.
     std::size_t cached_contents() const;
+    // How often a title was laid out so far: texts are laid out once per content, not per frame.
+    std::size_t text_layouts() const { return m_text_layouts; }
 
 private:
     struct Impl;
@@ -156,6 +158,7 @@ private:
     std::unique_ptr<TaskElementHintImage> m_hint_image;
     std::string m_skin_path;
     ElementParams m_params;
+    mutable std::size_t m_text_layouts = 0;
 };
 
 } // namespace zorva::game::gui

@@ -212,6 +212,30 @@ TEST_P(TaskListJoining, TheSecondColumnSlidesIntoAnEmptiedFirstOnlyWithJoiningX)
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithout, TaskListJoining, testing::Bool());
 
+// Twelve titles in four columns of three, laid out by "fit": a frame lays no text out again.
+TEST_F(TaskListPanel, TitlesAreLaidOutOnlyWhenTheirContentIsBuilt) {
+    level("<tasks_list appear_alpha_speed=\"100000\">"
+          "<task_list_common_params position=\"0; 568\" dimensions=\"1000; 200\" rows_num=\"3\" "
+          "cols_num=\"4\" element_ly_type=\"fit\" elements_col_placing_type=\"evenly\" "
+          "elements_interval_y=\"2\"/>"
+          "<elements_font id=\"menu/main/title/font\"/></tasks_list>");
+    auto list = std::make_shared<logic::TaskListTitles>();
+    for (int i = 0; i < 12; ++i) {
+        auto element = std::make_shared<logic::TaskElementObjByTitle>();
+        element->title_key = "objs/ring";
+        list->add_element(element);
+    }
+    list->set_output_group_size(12);
+    game().set_task_list(list, false);
+    steps(10);
+    ASSERT_EQ(panel().elements().size(), 12u);
+    const std::size_t settled = panel().text_layouts();
+    steps(100);
+    EXPECT_EQ(panel().text_layouts(), settled);
+    for (const auto& view : panel().elements())
+        EXPECT_GT(panel().element_height(*view), 0);
+}
+
 TEST_F(TaskListPanel, AListenerOfKind89HoldsTheEntryAndIsAskedAgainNextStep) {
     level();
     steps(6);
