@@ -3,7 +3,10 @@
 // elements, holding the level while they exist, leaving once their element is done or the list
 // is replaced, and the presses on them.
 #include "gui/level/desktop_fixture.h"
+#include "lumo/picture.h"
 
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "gui/level/gui_payloads.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/tasks/TaskElementHintImage.h"
@@ -13,6 +16,7 @@
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
 #include "logic/game/task_element_actions.h"
+#include "logic/marking/PlayParams.h"
 #include "logic/tasks/TaskElementObjByTitle.h"
 #include "logic/tasks/TaskListTitles.h"
 #include "logic/tasks/managers/TaskElementManagerBase.h"
@@ -22,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -234,6 +239,44 @@ TEST_F(TaskListPanel, TitlesAreLaidOutOnlyWhenTheirContentIsBuilt) {
     EXPECT_EQ(panel().text_layouts(), settled);
     for (const auto& view : panel().elements())
         EXPECT_GT(panel().element_height(*view), 0);
+}
+
+// The panel drawn alone: the title picture centred above the box, the box's top below it, and
+// each entry's title inside its cell.
+TEST_F(TaskListPanel, TheDrawnPanelShowsTheTitleAboveAndEachEntryInItsCell) {
+    level();
+    game().play_params().tasks_list_title_key = "objs/bar";
+    steps(6);
+    ASSERT_EQ(panel().elements().size(), 2u);
+    ASSERT_TRUE(panel().title_picture());
+    const int title_height = panel().title_picture()->get_height();
+    EXPECT_EQ(panel().box(), (zorva::math::Box2<int>(100, 600 + title_height, 500, 700)));
+    auto frame = std::make_shared<Lumo::MemoryImage>();
+    frame->Create(600, 768);
+    // Dark, so that the light titles show to a person.
+    std::fill_n(frame->GetBits(), frame->pixel_count(), 0xFF202040u);
+    frame->bits_changed();
+    Lumo::Graphics g(frame.get());
+    panel().draw(g);
+    lumo_test::write_picture("task_list_panel.png", *frame);
+    const auto inked = [&](int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                count += ((lumo_test::pixel_at(*frame, x, y) >> 16) & 0xFF) > 128;
+        return count;
+    };
+    const int title_width = panel().title_picture()->get_width();
+    const int title_left = 100 + (400 - title_width) / 2;
+    EXPECT_GT(inked(title_left, 600, title_left + title_width, 600 + title_height), 0);
+    for (const auto& view : panel().elements()) {
+        const int x = static_cast<int>(view->position().x);
+        const int y = static_cast<int>(view->position().y);
+        EXPECT_EQ(y, 600 + title_height);
+        EXPECT_GT(inked(x, y, x + 200, y + 30), 0) << view->index;
+    }
+    EXPECT_EQ(inked(0, 0, 600, 600), 0) << "nothing above the panel";
+    EXPECT_EQ(inked(0, 0, 100, 768) + inked(500, 0, 600, 768), 0) << "nothing beside it";
 }
 
 TEST_F(TaskListPanel, AListenerOfKind89HoldsTheEntryAndIsAskedAgainNextStep) {
