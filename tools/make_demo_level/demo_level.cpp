@@ -1,6 +1,7 @@
 #include "make_demo_level/demo_level.h"
 
 #include "make_demo_level/demo_sounds.h"
+#include "make_demo_level/interface_pictures.h"
 #include "make_demo_level/marking_places.h"
 #include "make_demo_level/scene_pictures.h"
 
@@ -17,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string k_pictures = "Gui/Objects/";
-const std::string k_task_list_pictures = "Gui/images/";
 const std::string k_objects = "Logic/Objects/";
 const std::string k_levels = "logic/levels/";
 const std::string k_sounds = "sound/game/";
@@ -158,6 +158,8 @@ std::vector<std::string> demo_level_files() {
     std::vector<std::string> files;
     for (const SceneObject& object : scene_objects())
         files.push_back(k_pictures + object.name + ".png");
+    for (const InterfacePicture& picture : interface_pictures())
+        files.push_back(picture.file);
     for (const char* name : {"Static.xml", "Animated.xml", "Compound.xml"})
         files.push_back(k_objects + name);
     for (const char* suffix : {".xml", "_objs.xml", ".places", ".dat"})
@@ -166,8 +168,6 @@ std::vector<std::string> demo_level_files() {
     for (const DemoSound& sound : demo_sounds())
         files.push_back(k_sounds + sound.name + ".wav");
     files.push_back(k_texts);
-    for (const char* name : {"task_element_cross", "task_element_cross_instrument"})
-        files.push_back(k_task_list_pictures + name + ".png");
     return files;
 }
 
@@ -176,6 +176,8 @@ bool write_demo_level(const fs::path& data_folder, std::ostream& errors) {
     for (const SceneObject& object : scene_objects())
         ok &= tool_plates::write_png(data_folder / (k_pictures + object.name + ".png"),
                                      object_picture(object));
+    for (const InterfacePicture& picture : interface_pictures())
+        ok &= tool_plates::write_png(data_folder / picture.file, picture.draw());
     ok &= write_file_(data_folder / (k_objects + "Static.xml"), static_objects_(), errors);
     ok &= write_file_(data_folder / (k_objects + "Animated.xml"), empty_root_(), errors);
     ok &= write_file_(data_folder / (k_objects + "Compound.xml"), empty_root_(), errors);
@@ -192,11 +194,6 @@ bool write_demo_level(const fs::path& data_folder, std::ostream& errors) {
         ok &= write_file_(data_folder / (k_sounds + sound.name + ".wav"), sound.bytes, errors);
     const fs::path texts = data_folder / k_texts;
     ok &= write_file_(texts, texts_(read_file_(texts)), errors);
-    ok &= tool_plates::write_png(data_folder / (k_task_list_pictures + "task_element_cross.png"),
-                                 task_element_cross_picture());
-    ok &= tool_plates::write_png(data_folder /
-                                     (k_task_list_pictures + "task_element_cross_instrument.png"),
-                                 task_element_cross_instrument_picture());
     return ok;
 }
 
