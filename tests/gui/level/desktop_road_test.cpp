@@ -15,11 +15,13 @@
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "gui/app/game_functions.h"
+#include "gui/level/interface/Interface.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screen_data/screen_builders.h"
 #include "gui/screen_data/screen_data_fixture.h"
+#include "gui/tasks/TaskListInterface.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
 #include "logic/objdata/ObjsDataManager.h"
@@ -284,7 +286,20 @@ TEST_F(DesktopRoadTest, TheDemoLevelPlaysInTheDesktopUpToItsLastTake) {
     // 3. The takes, one click each.
     take_every_object();
 
-    // 4. The level is complete; leaving the screen finishes it.
+    // 4. The task list's last entry is struck through and fades; until it is gone the level
+    // waits.
+    gui::TaskListInterface* panel = desktop.interface()->task_list();
+    ASSERT_TRUE(panel);
+    int waited = 0;
+    for (; !panel->elements().empty() && waited < 1000; ++waited) {
+        EXPECT_EQ(desktop.game().mission()->state(), logic::Mission::in_progress);
+        run_one_step();
+    }
+    EXPECT_TRUE(panel->elements().empty());
+    EXPECT_GT(waited, 0);
+    run_one_step();
+
+    // 5. The level is complete; leaving the screen finishes it.
     ASSERT_TRUE(desktop.game().mission());
     EXPECT_EQ(desktop.game().mission()->state(), logic::Mission::completed);
     EXPECT_EQ(player->current_mode_stats(), started) << "kept since the set-up";
