@@ -17,8 +17,10 @@
 #include "gui/tutor/TutorManager.h"
 #include "logic/actions/GamePacketClient.h"
 #include "logic/game/Game.h"
+#include "logic/game/task_element_actions.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <list>
 #include <memory>
@@ -259,6 +261,8 @@ struct GameDesktop::Impl_ {
     bool m_candle_names_asked = false;
     std::int32_t m_tooltip_block_count = 0; // tooltip renderers hide while it is positive
     bool m_active = false;                  // the level screen is the active one
+    // The tests' view of the hints asked for, until the hint itself comes with the level.
+    std::function<void(const std::vector<logic::TaskElementAction>&)> m_on_use_hint;
 };
 
 // The tests' way to the private part.

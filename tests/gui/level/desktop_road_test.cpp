@@ -16,11 +16,13 @@
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "gui/app/game_functions.h"
+#include "gui/level/interface/Interface.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screen_data/screen_builders.h"
 #include "gui/screen_data/screen_data_fixture.h"
+#include "gui/tasks/TaskListInterface.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
 #include "logic/objdata/ObjsDataManager.h"
@@ -166,7 +168,22 @@ TEST_F(DesktopRoadTest, TheDemoLevelPlaysInTheDesktopUpToItsLastTake) {
     // 3. The takes, one click each.
     take_every_object();
 
-    // 4. The level is complete; its screen goes, which finishes it.
+    // 4. The task list's last entry is struck through and fades; until it is gone the level
+    // waits.
+    gui::TaskListInterface* panel = desktop.interface()->task_list();
+    ASSERT_TRUE(panel);
+    int waited = 0;
+    for (; !panel->elements().empty() && waited < 1000; ++waited) {
+        EXPECT_EQ(desktop.game().mission()->state(), logic::Mission::in_progress);
+        run_one_step();
+    }
+    EXPECT_TRUE(panel->elements().empty());
+    EXPECT_GT(waited, 0);
+    // The completion hands the level over within a few steps.
+    for (int step = 0; step < 10 && !m_screen->is_popped(); ++step)
+        run_one_step();
+
+    // 5. The level is complete; its screen goes, which finishes it.
     ASSERT_TRUE(desktop.game().mission());
     EXPECT_EQ(desktop.game().mission()->state(), logic::Mission::completed);
     EXPECT_EQ(player->current_mode_stats(), started) << "kept since the set-up";

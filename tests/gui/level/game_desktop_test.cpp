@@ -13,6 +13,7 @@
 #include "gui/level/ChangeLocationManager.h"
 #include "gui/level/gui_payloads.h"
 #include "gui/level/interface/Interface.h"
+#include "gui/level/interface/InterfaceElementBasicRenderer.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/ScreenDataRequests.h"
@@ -147,7 +148,8 @@ TEST_F(GameDesktopTest, ThePlayfieldIsCutOnlyWhereTheDisplaySpansASide) {
 
     start();
     gui::GameDesktop& field = pushed_level("0;0");
-    EXPECT_EQ(field.playfield_rect(), desktop) << "the display has no background yet";
+    EXPECT_EQ(field.playfield_rect(), (Box{0, 0, 1024, 700}))
+        << "the demo's display is a band along the bottom";
 }
 
 // The fairy's schedule on game time, sped up.
@@ -367,8 +369,16 @@ TEST_F(GameDesktopTest, APressOnTheSceneClicksTheGameOnlyWhileItMayBePlayed) {
 TEST_F(GameDesktopTest, EveryObjectGetsARendererWhoseShapeTheGameTakes) {
     start();
     gui::GameDesktop& desktop = pushed_level("0;0");
-    ASSERT_EQ(desktop.renderers().size(), std::size(gui_test::k_field_places));
+    // Beside the objects' renderers, the display's panels.
+    std::size_t panels = 0;
+    for (const auto& renderer : desktop.renderers())
+        panels +=
+            std::dynamic_pointer_cast<gui::InterfaceElementBasicRenderer>(renderer) != nullptr;
+    EXPECT_EQ(panels, 2u) << "the bonus-task and the task-list panels";
+    ASSERT_EQ(desktop.renderers().size(), std::size(gui_test::k_field_places) + panels);
     for (const auto& renderer : desktop.renderers()) {
+        if (std::dynamic_pointer_cast<gui::InterfaceElementBasicRenderer>(renderer))
+            continue;
         auto shown = std::dynamic_pointer_cast<gui::ObjRenderer>(renderer);
         ASSERT_TRUE(shown);
         auto obj = std::dynamic_pointer_cast<logic::MaterialObj>(shown->obj().lock());
@@ -377,7 +387,11 @@ TEST_F(GameDesktopTest, EveryObjectGetsARendererWhoseShapeTheGameTakes) {
         EXPECT_NE(obj->shape()->box(), zorva::math::Box2<float>()) << obj->obj_data_id().str();
     }
     // Re-created, an object has one renderer again; a stray one of it goes too.
-    const auto first = desktop.renderers().front();
+    std::shared_ptr<gui::BasicGameRenderer> first;
+    for (const auto& renderer : desktop.renderers())
+        if (!first && std::dynamic_pointer_cast<gui::ObjRenderer>(renderer))
+            first = renderer;
+    ASSERT_TRUE(first);
     logic::Obj* obj = first->obj().lock().get();
     desktop.add_renderer(std::make_shared<gui::ObjRenderer>(
         desktop, std::dynamic_pointer_cast<logic::MaterialObj>(first->obj().lock())));

@@ -71,24 +71,6 @@ protected:
         m_demo = read_demo_places(program() / "data/logic/levels/demo01.places");
     }
 
-    // Window messages to the window's procedure, then one step of the application's tick.
-    void run_one_step() const {
-        win::MSG msg;
-        while (win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-            win::TranslateMessage(&msg);
-            win::DispatchMessageW(&msg);
-        }
-        win::headless::advance_virtual_time_ms(static_cast<win::DWORD>(screens().step_ms()));
-        m_app->UpdateApp();
-    }
-    // The mouse goes there, as a real one does before it clicks.
-    void click_at(int x, int y) const {
-        win::testing::ScriptedInput input(m_app->m_hwnd);
-        input.move(x, y);
-        input.click(0, x, y);
-        run_one_step();
-    }
-
     // The object of the name in the played game; empty once it is gone.
     std::shared_ptr<zorva::game::logic::MaterialObj> obj_named(const std::string& name) const {
         return m_road->game().find_obj(zorva::BasicStrDup(name));
