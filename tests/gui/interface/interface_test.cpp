@@ -321,6 +321,13 @@ TEST_F(InterfaceTest, WhileNotShownTheButtonsHideAndNothingIsDrawnOrAsked) {
         desktop.game().set_plane_index(1);
         EXPECT_TRUE(all_clear(*frame(1.0f)));
         EXPECT_TRUE(hidden_buttons());
+        // The panel's first entry, still fading in, holds its alpha while hidden.
+        ASSERT_GT(hud().task_elements_count(), 0u);
+        const int fading = hud().task_element_alpha(0);
+        ASSERT_LT(fading, 255);
+        for (int i = 0; i < 10; ++i)
+            desktop.update_renderers(0.1f);
+        EXPECT_EQ(hud().task_element_alpha(0), fading) << "the task-list panel waits";
         desktop.game().set_plane_index(0);
     }
     {
