@@ -1,9 +1,10 @@
 // What the presentation drawers ask of the level they draw for, so that the same drawers also
 // paint pictures where no level runs. GameInterfaceByGameDesktop answers from the running
 // level's desktop, which it must not outlive: the object drawers keep one each and live in
-// renderers, which the desktop drops at the level's end before its own parts go.
-// GameInterfaceDummy answers everything with nothing: the gallery and the main menu's
-// localisation dump build drawers over it on the stack.
+// renderers, which the desktop drops at the level's end before its own parts go; the task-list
+// panel builds one for a moment to make an element's picture. GameInterfaceDummy answers
+// everything with nothing: the gallery and the main menu's localisation dump build drawers over
+// it on the stack.
 #pragma once
 
 #include "zorva/math/Point2.h"
@@ -17,9 +18,13 @@ class Image;
 namespace zorva {
 class BasicStrDup;
 }
-namespace zorva::game::logic {
-class ObjsDataManager;
+namespace zorva::game::core {
+class ShadowImagesCache;
 }
+namespace zorva::game::logic {
+class Game;
+class ObjsDataManager;
+} // namespace zorva::game::logic
 
 namespace zorva::game::gui {
 
@@ -73,6 +78,9 @@ public:
     float a3d_play_time_min_before_level_complete() const override;
 
     GameDesktop& desktop() const { return *m_desktop; }
+    // The level's.
+    logic::Game& game() const;
+    core::ShadowImagesCache& images_cache() const;
 
 private:
     GameDesktop* m_desktop; // not owned

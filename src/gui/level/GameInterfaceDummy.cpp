@@ -4,8 +4,6 @@
 
 namespace zorva::game::gui {
 
-GameInterface::~GameInterface() = default;
-
 bool GameInterfaceDummy::is_editor_mode() const {
     return false;
 }
