@@ -120,6 +120,10 @@ TEST_F(GameInterfaceTest, TheDarkeningAdderRegistersAWeakDarkeningWithTheLightin
     start();
     gui::GameDesktop& desktop = loose_desktop("");
     ASSERT_FALSE(desktop.lighting().dirty());
+    // Not set up: the desktop holds no manager yet, and an empty one answers.
+    ASSERT_FALSE(desktop.objs_data_manager());
+    EXPECT_FALSE(
+        gui::GameInterfaceByGameDesktop(desktop).objs_data_manager().exist(BasicStrDup("ring")));
     const gui::GameInterface::DarkeningAdder add =
         gui::GameInterfaceByGameDesktop(desktop).darkening_adder();
     ASSERT_TRUE(add);
