@@ -15,11 +15,14 @@ public:
     ChangeLocationManager& operator=(const ChangeLocationManager&) = delete;
 
     void update();
-    // The cursor the strip under the mouse asks for; -1 for none.
-    int cursor_index() const { return -1; }
+    // The cursor the strip under the mouse asks for; -1 for none. It wins over the game's and
+    // the display's in the desktop's cursor choice.
+    int cursor_index() const { return m_cursor_index; }
+    void set_cursor_index(int index) { m_cursor_index = index; }
 
 private:
-    GameDesktop* m_desktop; // the owner; not owned
+    GameDesktop* m_desktop;  // the owner; not owned
+    int m_cursor_index = -1; // no strip is laid yet, so none asks
 };
 
 } // namespace zorva::game::gui

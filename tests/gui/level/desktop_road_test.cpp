@@ -302,8 +302,9 @@ TEST_F(DesktopRoadTest, TheDemoLevelPlaysInTheDesktopUpToItsLastTake) {
     EXPECT_TRUE(zorva::game::screen_data_loader()->debug_lines().empty())
         << "the desktop's requests are cancelled";
     // The demo's skin describes no cursor: the pointer the level asks for is missing, and said
-    // so once.
-    EXPECT_EQ(log.count("EXPECT"), 1u) << log.messages();
+    // so once. The demo has no candle puzzle either, which the need-item hint finds out once
+    // for the level.
+    EXPECT_EQ(log.count("EXPECT"), 2u) << log.messages();
     EXPECT_EQ(log.count("pointer"), 1u) << log.messages();
 }
 

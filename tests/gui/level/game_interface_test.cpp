@@ -13,7 +13,6 @@
 #include "logic/game/Game.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objects/MaterialObj.h"
-#include "platform/win32/window.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +95,7 @@ TEST_F(GameInterfaceTest, TheDesktopAnswersFromItsGameRenderersAndLevelDescripti
 TEST_F(GameInterfaceTest, WithoutTheTorchLightPictureThereIsNoImageAndTheCornerIsZero) {
     start();
     gui::GameDesktop& level = pushed_level("0;0");
-    screens().translate(win::WM_MOUSEMOVE, 0, (100 << 16) | 100);
+    move_mouse(100, 100);
     Point position(7, 8);
     EXPECT_EQ(gui::GameInterfaceByGameDesktop(level).light_source_image(position), nullptr);
     EXPECT_EQ(position, Point(0, 0));
@@ -106,8 +105,7 @@ TEST_F(GameInterfaceTest, TheTorchLightPictureIsCentredOnTheMouse) {
     put_torch_light();
     start();
     gui::GameDesktop& level = pushed_level("0;0");
-    // The input's idea of the mouse, as a moved mouse leaves it.
-    screens().translate(win::WM_MOUSEMOVE, 0, (100 << 16) | 100);
+    move_mouse(100, 100);
     ASSERT_EQ(gui::mouse_position(level), zorva::math::Point2<int>(100, 100));
     Point position;
     const auto image = gui::GameInterfaceByGameDesktop(level).light_source_image(position);
