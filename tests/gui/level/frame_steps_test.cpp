@@ -108,7 +108,7 @@ TEST_F(FrameStepsTest, ACameraMoveStepsBySpeedTimesDtAndEndsExactly) {
 TEST_F(FrameStepsTest, TheEdgeZonesAndTheArrowKeysScrollTheScene) {
     gui::GameDesktop& desktop = field();
     const Box2<int> area = desktop.playfield_rect();
-    ASSERT_EQ(area, Box2<int>(0, 0, 1024, 768)) << "no display background: the whole box";
+    ASSERT_EQ(area, Box2<int>(0, 0, 1024, 700)) << "the demo's display is a band along the bottom";
     struct Case {
         const char* what;
         int x;
