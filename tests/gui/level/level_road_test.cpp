@@ -5,6 +5,7 @@
 // profiles and the results file, locks the game and hands the screen back to the main menu.
 #include "gui/level/road_fixture.h"
 
+#include "Core/campaign/CampaignBase.h"
 #include "Core/profiles/CampaignPlayer.h"
 #include "Core/profiles/ProfilesList.h"
 #include "Core/progress/CampaignProgressBase.h"
@@ -19,10 +20,16 @@
 #include "logic/tasks/Mission.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
+#include "platform/testing/ScriptedAnswers.h"
+#include "zorva/errors/throw_hook.h"
 #include "zorva/io/file_functions.h"
 
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +52,14 @@ protected:
 
     std::shared_ptr<gui::GameScreen> m_level;
 };
+
+// A file's bytes, or a word no file holds when it is absent.
+std::string bytes_or_absent(const std::string& path) {
+    if (!std::filesystem::exists(path))
+        return "(absent)";
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 TEST_F(LevelRoadTest, TheDemoLevelPlaysFromTheMainMenuAndBack) {
     start();
@@ -137,6 +152,67 @@ TEST_F(LevelRoadTest, TheDemoLevelPlaysFromTheMainMenuAndBack) {
     run_one_step();
     run_one_step();
     EXPECT_EQ(m_road->game().game_time(), game_time);
+}
+
+// A copy of the demo level whose marking file is cut short: taking its screen data raises the
+// marking's read error on the main thread, which leaves the application's step for the main
+// loop's caller to report in the error box; nothing crashes and no player file is touched.
+TEST_F(LevelRoadTest, ALevelWithItsMarkingCutShortIsReportedAndTouchesNoPlayerFile) {
+    start();
+    set_config("debug/@fast_level_loading", "true");
+    const std::filesystem::path levels = program() / "data/logic/levels";
+    std::filesystem::copy_file(levels / "demo01.xml", levels / "cut01.xml");
+    std::filesystem::copy_file(levels / "demo01_objs.xml", levels / "cut01_objs.xml");
+    const std::string marking = bytes_or_absent((levels / "demo01.dat").string());
+    ASSERT_GT(marking.size(), 100u);
+    m_sandbox->write_file((levels / "cut01.dat").string(), marking.substr(0, marking.size() / 2));
+    const std::string results_path = session().results_manager().path();
+    const std::string profiles_path = session().profiles().path();
+    const std::string results_before = bytes_or_absent(results_path);
+    const std::string profiles_before = bytes_or_absent(profiles_path);
+
+    auto* menu = dynamic_cast<gui::MainMenuScreen*>(screens().top_screen());
+    ASSERT_TRUE(menu);
+    gui::LevelActionRunner& runner = menu->runner();
+    const std::vector<zorva::BasicStrDup> ids = session().campaign()->level_ids();
+    ASSERT_FALSE(ids.empty());
+    runner.run_game_action(core::LevelActionID(ids.front(), 0), "cut01");
+    const std::shared_ptr<gui::ScreenDataBasic> data = runner.last_data();
+    ASSERT_TRUE(data);
+    zorva::game::screen_data_loader()->start_next();
+    gui_test::wait_until(
+        [&] { return runner.requests().state(data) == gui::ScreenDataLoader::k_prepared; });
+
+    // The steps the main loop runs, until the failure leaves one of them as it leaves the loop.
+    std::exception_ptr failure;
+    std::thread::id raised_on;
+    for (int i = 0; i < 10 && !failure; ++i) {
+        try {
+            run_one_step();
+        } catch (const std::exception&) {
+            failure = std::current_exception();
+            raised_on = std::this_thread::get_id();
+        }
+    }
+    ASSERT_TRUE(failure) << "the level was taken whole";
+    EXPECT_EQ(raised_on, std::this_thread::get_id());
+    EXPECT_FALSE(dynamic_cast<gui::GameScreen*>(screens().top_screen()));
+
+    // The main loop's caller reports it in the error box, as the program's entry point does.
+    win::testing::MessageBoxScript boxes;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        zorva::report_exception(error, 0, nullptr, nullptr);
+    }
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_NE(boxes.requests()[0].text.find("The marking file cannot be read whole: "),
+              std::string::npos)
+        << boxes.requests()[0].text;
+    EXPECT_NE(boxes.requests()[0].text.find("cut01.dat"), std::string::npos);
+
+    EXPECT_EQ(bytes_or_absent(results_path), results_before);
+    EXPECT_EQ(bytes_or_absent(profiles_path), profiles_before);
 }
 
 } // namespace
