@@ -8,7 +8,9 @@
 #include "Core/progress/CampaignProgressBase.h"
 #include "Core/results/ResultsManager.h"
 #include "framework/graphics/drawing/Font.h"
+#include "gui/level/interface/Interface.h"
 #include "gui/renderers/GhostRenderer.h"
+#include "gui/tasks/TaskListInterface.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
 #include "logic/tasks/Mission.h"
@@ -32,9 +34,6 @@ namespace logic = zorva::game::logic;
 
 const char k_field_level_id[] = "0;0";
 
-// Three cases wait (disabled): they complete the field level's mission by hand while its
-// task-list entries are still on the panel, and an entry holds the completion (kind 32) until
-// it has faded, so the level never goes on; they need a field level whose entries are taken.
 class MissionEndTest : public gui_test::DesktopTest {
 protected:
     void TearDown() override {
@@ -54,12 +53,19 @@ protected:
     static gui::GameDesktop::Impl_& impl(gui::GameDesktop& desktop) {
         return Access::impl(desktop);
     }
-    static void complete(gui::GameDesktop& desktop) { desktop.game().mission()->do_complete(); }
+    // The mission completed by the developers' way. The task list's entries, which hold the
+    // completion until they have faded, go with it, and the hidden display makes no new ones.
+    static void complete(gui::GameDesktop& desktop) {
+        desktop.interface()->set_visible(false);
+        if (gui::TaskListInterface* panel = desktop.interface()->task_list())
+            panel->clear();
+        desktop.game().mission()->do_complete();
+    }
 
     int m_finished = 0;
 };
 
-TEST_F(MissionEndTest, DISABLED_TheBonusesThatAnswerGetARowEachAndTheResultIsFiledOnce) {
+TEST_F(MissionEndTest, TheBonusesThatAnswerGetARowEachAndTheResultIsFiledOnce) {
     for (const int good_clicks : {0, 30}) {
         SCOPED_TRACE(good_clicks);
         start();
@@ -88,7 +94,7 @@ TEST_F(MissionEndTest, DISABLED_TheBonusesThatAnswerGetARowEachAndTheResultIsFil
     }
 }
 
-TEST_F(MissionEndTest, DISABLED_AListenerHoldsTheCompletionAfterTheResultsAndIsAskedEveryFrame) {
+TEST_F(MissionEndTest, AListenerHoldsTheCompletionAfterTheResultsAndIsAskedEveryFrame) {
     start();
     int asked = 0;
     bool allow = false;
@@ -129,7 +135,7 @@ TEST_F(MissionEndTest, TheDevelopersSwitchRecordsOnceAndHandsOverAtOnce) {
 }
 
 // The player removed while the level is played.
-TEST_F(MissionEndTest, DISABLED_ACampaignLevelWithoutAPlayerCompletesWithoutItsRecord) {
+TEST_F(MissionEndTest, ACampaignLevelWithoutAPlayerCompletesWithoutItsRecord) {
     start();
     gui::GameDesktop& desktop = field_level();
     session().reset_player();
