@@ -98,15 +98,7 @@ void LoadingDrawer::change_images_(Entry& entry, const std::vector<std::string>&
 }
 
 void LoadingDrawer::set_progress(float progress) {
-    m_progress = progress;
-    const LoadingTimer::MinimumTimeShare share = m_timer.share_of(m_minimum_time);
-    if (share.passed)
-        m_minimum_time_passed = true;
-    m_time_fraction = share.fraction;
-}
-
-int LoadingDrawer::percentage() const {
-    return loading_percentage(m_progress, m_time_fraction);
+    m_state.set(progress, m_timer, m_minimum_time);
 }
 
 void LoadingDrawer::set_minimum_time(float seconds) {
@@ -139,7 +131,7 @@ void LoadingDrawer::draw(Lumo::Graphics& g) {
     int split_x = m_split_x;
     if (std::none_of(m_entries.begin(), m_entries.end(),
                      [](const Entry& entry) { return entry.appear_type == appear_left_to_right; }))
-        split_x = loading_split_x(x0, x_max, m_progress);
+        split_x = loading_split_x(x0, x_max, m_state.progress());
 
     for (Entry& entry : m_entries) {
         const float begin = entry.start_time + entry.appear_time;

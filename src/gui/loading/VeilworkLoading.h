@@ -49,7 +49,7 @@ public:
 
     // Only the minimum-time state moves here; the entries move in draw.
     void set_progress(float progress);
-    bool minimum_time_passed() const { return m_minimum_time_passed; }
+    bool minimum_time_passed() const { return m_state.minimum_time_passed(); }
     // Left-to-right reveals and entries that play while loading then end at the minimum time.
     void set_minimum_time(float seconds);
     float minimum_time() const { return m_minimum_time; }
@@ -58,9 +58,9 @@ public:
     void draw(Lumo::Graphics& g);
 
     const std::vector<Entry>& entries() const { return m_entries; }
-    float time_fraction() const { return m_time_fraction; }
+    float time_fraction() const { return m_state.time_fraction(); }
     // What the value text shows: the progress, held back to the share of the minimum time.
-    int percentage() const;
+    int percentage() const { return m_state.percentage(); }
     int split_x() const { return m_split_x; }
     lib::ImagesCache& images() { return m_images; }
 
@@ -74,9 +74,7 @@ private:
     core::ShadowImagesCache m_images; // the entries' pictures, the rendered texts among them
     std::vector<Entry> m_entries;
     float m_minimum_time = 0;
-    bool m_minimum_time_passed = false; // once true, stays true
-    float m_time_fraction = 0;          // of the minimum time, 0 to 1
-    float m_progress = 0;
+    LoadingProgressState m_state;
     int m_split_x = -1;   // where the percentage line changes font
     LoadingTimer m_timer; // the timeline, the first frame and the last frame's time
 };

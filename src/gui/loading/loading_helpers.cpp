@@ -151,4 +151,16 @@ void restore_retrace_waits(const SavedRetraceFlags& saved) {
     }
 }
 
+void LoadingProgressState::set(float progress, const LoadingTimer& timer, float minimum_seconds) {
+    m_progress = progress;
+    const LoadingTimer::MinimumTimeShare share = timer.share_of(minimum_seconds);
+    if (share.passed)
+        m_minimum_time_passed = true;
+    m_time_fraction = share.fraction;
+}
+
+int LoadingProgressState::percentage() const {
+    return loading_percentage(m_progress, m_time_fraction);
+}
+
 } // namespace zorva::game::gui

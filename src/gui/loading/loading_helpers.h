@@ -50,6 +50,23 @@ private:
     std::uint64_t m_last_frame_ms = 0;
 };
 
+// Where a drawer's loading stands: the loader's progress and the share of the minimum time gone,
+// whose smaller one is the percentage shown.
+class LoadingProgressState {
+public:
+    void set(float progress, const LoadingTimer& timer, float minimum_seconds);
+    int percentage() const;
+
+    float progress() const { return m_progress; }
+    float time_fraction() const { return m_time_fraction; }
+    bool minimum_time_passed() const { return m_minimum_time_passed; }
+
+private:
+    float m_progress = 0;
+    float m_time_fraction = 0;          // of the minimum time, 0 to 1
+    bool m_minimum_time_passed = false; // once true, stays true
+};
+
 // The whole logical screen (the configuration's "screen/@lx" by "screen/@ly") in black.
 void fill_loading_background(Lumo::Graphics& g);
 // The integer part of 100 × the smaller of the two.
