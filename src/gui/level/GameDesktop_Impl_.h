@@ -32,6 +32,10 @@ namespace zorva::game::core {
 class ObjsDataReader;
 class Session;
 } // namespace zorva::game::core
+namespace zorva::game::logic {
+class GameActionCreateTooltip;
+class TooltipHideCallback;
+} // namespace zorva::game::logic
 
 namespace zorva::game::gui {
 
@@ -46,8 +50,10 @@ inline constexpr int k_desktop_bad_click = 22;
 inline constexpr int k_desktop_press = 23;
 inline constexpr int k_desktop_right_press = 24;
 inline constexpr int k_desktop_fairy = 29;
+inline constexpr int k_desktop_confirm_take = 40;
 inline constexpr int k_desktop_get_sender = 42;
 inline constexpr int k_desktop_task_element_ready = 67;
+inline constexpr int k_desktop_create_tooltip = 69;
 inline constexpr int k_desktop_level_set_up = 72;
 inline constexpr int k_desktop_start_dialog = 77;
 inline constexpr int k_desktop_level_started = 80;
@@ -106,6 +112,9 @@ struct GameDesktop::Impl_ {
     void on_obj_removed(const std::weak_ptr<logic::Obj>& obj);
     // The desktop's own answers, after the broadcast.
     void dispatch_(logic::GameAction& action);
+    // Kind 69: a text tooltip at the payload's position, moved by its relative offset times
+    // the tooltip's size; the payload gets the handle that hides it.
+    void show_tooltip_(logic::GameActionCreateTooltip& payload);
 
     // --- The per-frame hooks of the other half.
     void measure_cursor_speed_(float dt);
@@ -198,6 +207,7 @@ struct GameDesktop::Impl_ {
     float m_cursor_speed = 0.0f;             // pixels per second of game time
     math::Point2<int> m_last_mouse_position; // at the previous measurement
     std::string m_unknown_cursor;            // the cursor id last found missing, reported once
+    std::shared_ptr<logic::TooltipHideCallback> m_tooltip_hide; // of the tooltip shown last
 };
 
 // The tests' way to the private part.
