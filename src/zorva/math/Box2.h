@@ -21,6 +21,11 @@ struct Box2 {
         : left(position.x), top(position.y), right(position.x + size.width),
           bottom(position.y + size.height) {}
 
+    // The corner with the width and the height added.
+    static Box2 from_corner_and_size(const Point2<T>& corner, T width, T height) {
+        return {corner.x, corner.y, corner.x + width, corner.y + height};
+    }
+
     bool operator==(const Box2&) const = default;
 
     Point2<T> position() const { return {left, top}; }
@@ -29,5 +34,11 @@ struct Box2 {
         return left <= point.x && point.x < right && top <= point.y && point.y < bottom;
     }
 };
+
+// Each coordinate truncated toward zero.
+inline Box2<int> to_int_box(const Box2<float>& box) {
+    return {static_cast<int>(box.left), static_cast<int>(box.top), static_cast<int>(box.right),
+            static_cast<int>(box.bottom)};
+}
 
 } // namespace zorva::math
