@@ -156,7 +156,10 @@ protected:
         zorva::game::testing::forget_product_files();
         PakInterface archive; // the process's archive interface, as the game makes it
         Seen seen;
-        const std::int32_t presented_before = win::presented_frame().count;
+        // The frames presented before the menu was first seen on top show the screens before
+        // it: the logo, the loading screen.
+        std::int32_t presented_before = win::presented_frame().count;
+        bool menu_seen = false;
         int tick = 0;
         int reached_at = -1;
         bool scripting = true;
@@ -164,6 +167,10 @@ protected:
             ++tick;
             win::testing::ScriptedInput input(app.m_hwnd);
             auto* menu = dynamic_cast<MainMenuScreen*>(top_of(app));
+            if (menu && !menu_seen) {
+                menu_seen = true;
+                presented_before = win::presented_frame().count;
+            }
             const bool presented = win::presented_frame().count > presented_before;
             if (reached_at < 0 && menu && presented) {
                 reached_at = tick;
@@ -591,6 +598,27 @@ TEST_F(StartTest, InitialisationSetsUpTheTriangleRasterizer) {
     EXPECT_EQ(drawn[0], 0xFF204060u);
     EXPECT_EQ(drawn[6], 0xFF204060u);
     EXPECT_EQ(drawn[7], 0u);
+}
+
+// A resource of the group the start-up loading screen loads that cannot be loaded stops the
+// program through the error report, with the resource manager's reason.
+TEST_F(StartTest, AStartUpResourceThatFailsIsReported) {
+    copy_run_folder(LUMO_RUN_LOOSE_DIR);
+    const fs::path manifest = program() / "data/resources.xml";
+    std::string text = file_bytes(manifest);
+    const std::size_t end = text.rfind("</ResourceManifest>");
+    ASSERT_NE(end, std::string::npos);
+    text.insert(end, "<Resources id=\"Common\"><Image path=\"data/common/missing.png\" "
+                     "id=\"common/missing\"/></Resources>");
+    m_sandbox->write_file(manifest.string(), text);
+    const Seen seen =
+        run_program([](GameApp&, int, win::testing::ScriptedInput&) { return false; });
+    EXPECT_FALSE(seen.menu_reached);
+    EXPECT_FALSE(seen.timed_out);
+    EXPECT_EQ(seen.result, -1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].text.find("Can't load resources"), std::string::npos) << boxes()[0].text;
+    EXPECT_NE(boxes()[0].text.find("missing.png"), std::string::npos) << boxes()[0].text;
 }
 
 // Without its run folder the program cannot start: the error box says why, and the process ends

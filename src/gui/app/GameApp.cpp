@@ -4,6 +4,7 @@
 #include "gui/app/base_folder.h"
 #include "gui/app/game_functions.h"
 #include "gui/app/product_files.h"
+#include "gui/loading/LoadingScreen.h"
 #include "gui/menus/ConfirmCloseGameScreen.h"
 #include "gui/menus/LogoScreen.h"
 #include "gui/screen_data/ScreenDataLoader.h"
@@ -285,8 +286,8 @@ bool GameApp::may_close() {
     // The screen on top once the queued commands have run decides.
     const std::vector<screens::Screen*> coming = m_screen_system->screens_snapshot();
     screens::Screen* top = coming.empty() ? nullptr : coming.back();
-    // Over the logo the program goes at once; so it will over the loading screen.
-    if (top && top == gui::current_logo_screen())
+    // Over the logo and the start-up loading the program goes at once.
+    if (top && (top == gui::current_logo_screen() || dynamic_cast<gui::LoadingScreen*>(top)))
         return true;
     if (auto picture = m_impl->exit_picture.lock(); picture && picture.get() == top)
         return true;

@@ -63,6 +63,7 @@ public:
     float time_seconds() const;
     // While non-zero each update sleeps 10 ms.
     void set_sleep(std::int32_t sleep) { m_sleep = sleep; }
+    std::int32_t sleep() const { return m_sleep; }
     // The property files of the data folder and the language, handed to their managers.
     void register_property_files();
     // "saves\stats.dat" from and into the current session; a failure of either is swallowed.

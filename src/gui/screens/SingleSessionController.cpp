@@ -1,6 +1,6 @@
 #include "gui/screens/SingleSessionController.h"
 
-#include "gui/app/GameApp.h"
+#include "gui/loading/LoadingScreen.h"
 #include "gui/menus/LogoScreen.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screens/ScreenSystem.h"
@@ -14,6 +14,8 @@ namespace {
 
 // Kept for the log's level file; nothing is written to it.
 LogChannel g_single_session_controller_log("Orbel.SingleSessionController", 4, 0);
+
+const char* const k_loading_screen_skin_path = "menu/loading";
 
 testing::LoadingScreenMaker& loading_screen_maker_() {
     static testing::LoadingScreenMaker maker;
@@ -46,10 +48,10 @@ void SingleSessionController::on_logo_finished() {
         push_screen(maker(screen_system(), std::move(on_loaded)));
         return;
     }
-    // Without a loading screen the loading counts as finished at once, as the loading screen
-    // would report it.
-    screen_system().game_app().on_loading_finished();
-    on_loaded(nullptr);
+    auto loading = std::make_shared<LoadingScreen>(screen_system(), k_loading_screen_skin_path);
+    loading->set_completion_callback(
+        [on_loaded](LoadingScreen::ScreenLoadingData& data) { on_loaded(data.next_screen); });
+    push_screen(std::move(loading));
 }
 
 void SingleSessionController::on_loading_finished(std::shared_ptr<BasicScreen> next_screen) {

@@ -26,7 +26,7 @@ struct Declared {
     const char* text; // the default as the file holds it
 };
 
-// The game application's and the user settings' keys.
+// The game application's, the user settings' and the loading screens' keys.
 const Declared k_declared[] = {
     {"data/@path", "string", "Data/"},
     {"data/@music_playlist", "string", "Data/Music/playlist.txt"},
@@ -41,6 +41,13 @@ const Declared k_declared[] = {
     {"user_config_defaults/@custom_cursors", "bool", "true"},
     {"user_config_defaults/@sound_volume", "int", "50"},
     {"user_config_defaults/@music_volume", "int", "50"},
+    // The loading screens; the tick and "log_much" are read by nothing.
+    {"loading_screen/@close_auto", "bool", "true"},
+    {"loading_screen/@loading_tick", "unsigned int", "10"},
+    {"debug/@fast_game_loading", "bool", "false"},
+    {"debug/@fast_level_loading", "bool", "false"},
+    {"debug/@debug_out", "bool", "false"},
+    {"debug/@log_much", "bool", "false"},
 };
 
 class DeclarationsTest : public gui_test::GameAppTest {

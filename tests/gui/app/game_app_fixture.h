@@ -7,6 +7,7 @@
 #include "framework/services/files/folders.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/product_files.h"
+#include "gui/loading/LoadingScreen.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SingleSessionController.h"
@@ -18,17 +19,22 @@
 
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace gui_test {
 
 // Steps the application's screens through the start (the logo, the loading) until the main
-// menu is on top; a start that never gets there fails the test.
+// menu is on top; a start that never gets there fails the test. The loading screen's worker is
+// waited for, not stepped past.
 inline void run_to_main_menu(zorva::game::GameApp& app) {
     zorva::game::gui::ScreenSystem& screens = *app.game_screen_system();
     for (int steps = 0; steps < 10; ++steps) {
         if (dynamic_cast<zorva::game::gui::MainMenuScreen*>(screens.top_screen()) &&
             screens.commands_empty())
             return;
+        if (auto* loading = dynamic_cast<zorva::game::gui::LoadingScreen*>(screens.top_screen()))
+            while (loading->has_worker() && !loading->worker_ended())
+                std::this_thread::yield();
         screens.calculate();
     }
     ADD_FAILURE() << "the main menu never came on top";
@@ -70,6 +76,8 @@ private:
         zorva::game::testing::forget_product_files();
         zorva::game::testing::set_tick_observer({});
         zorva::game::gui::testing::set_loading_screen_maker({});
+        zorva::game::gui::testing::set_main_menu_maker({});
+        zorva::game::gui::testing::set_loading_step_hook({});
         zorva::lumo::testing::reset_skin_settings();
         zorva::lumo::testing::reset_sounds();
         zorva::lumo::testing::reset_paths();

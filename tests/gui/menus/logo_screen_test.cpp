@@ -2,6 +2,7 @@
 // switch, and the hand-over once it is on top with nothing queued.
 #include "gui/screens/screens_fixture.h"
 
+#include "gui/loading/LoadingScreen.h"
 #include "gui/menus/LogoScreen.h"
 #include "gui/menus/MainMenuScreen.h"
 
@@ -38,9 +39,12 @@ protected:
         EXPECT_NE(logo, nullptr);
         return *logo;
     }
-    bool menu_on_top() const {
-        step();
-        return dynamic_cast<gui::MainMenuScreen*>(screens().top_screen()) != nullptr;
+    // The start-up loading screen is on its way, and once it has loaded the logo is released
+    // and the main menu is on top.
+    void expect_handed_over() {
+        EXPECT_NE(dynamic_cast<gui::LoadingScreen*>(screens().screens_snapshot().back()), nullptr);
+        gui_test::run_to_main_menu(*m_app);
+        EXPECT_EQ(gui::current_logo_screen(), nullptr);
     }
 };
 
@@ -65,8 +69,7 @@ TEST_F(LogoScreenTest, WithoutLogosTheFadeTimeIsHalfASecondAndTheHandOverComesAt
     EXPECT_FLOAT_EQ(gui::current_logo_screen()->fade_time(), 0.5f);
     EXPECT_EQ(gui::current_logo_screen()->logo_count(), 0u);
     step(); // shown, and handed over in its first step on top
-    EXPECT_EQ(gui::current_logo_screen(), nullptr);
-    EXPECT_TRUE(menu_on_top());
+    expect_handed_over();
 }
 
 TEST_F(LogoScreenTest, SkippingTheLogosLoadsThemButWaitsForNone) {
@@ -81,8 +84,7 @@ TEST_F(LogoScreenTest, SkippingTheLogosLoadsThemButWaitsForNone) {
     ASSERT_NE(gui::current_logo_screen(), nullptr);
     EXPECT_EQ(gui::current_logo_screen()->logo_count(), 1u);
     step();
-    EXPECT_EQ(gui::current_logo_screen(), nullptr);
-    EXPECT_TRUE(menu_on_top());
+    expect_handed_over();
 }
 
 // Finished under another screen, the logo waits until it is on top with nothing queued.
@@ -99,8 +101,7 @@ TEST_F(LogoScreenTest, TheHandOverWaitsForTheLogoToBeOnTopWithNothingQueued) {
     EXPECT_EQ(gui::current_logo_screen(), logo) << "no hand-over while covered";
     controller().pop_screen();
     step(); // the pop runs first: the logo is on top and nothing is queued
-    EXPECT_EQ(gui::current_logo_screen(), nullptr);
-    EXPECT_TRUE(menu_on_top());
+    expect_handed_over();
 }
 
 } // namespace

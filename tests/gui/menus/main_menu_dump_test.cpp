@@ -53,8 +53,7 @@ TEST_F(GameAppTest, TheDKeyWritesTheDumpFromTheTopMainMenuWhileCheating) {
 
         zorva::game::GameApp& app = started();
         zorva::game::gui::ScreenSystem& screens = *app.game_screen_system();
-        screens.calculate(); // the controller starts: the menu's push is queued
-        screens.calculate(); // the menu is on the stack, the key still up
+        gui_test::run_to_main_menu(app); // the key still up
         if (!c.menu_on_top) {
             zorva::game::gui::push_screen(zorva::game::gui::make_screen_with_image(nullptr, {}));
             screens.calculate();

@@ -120,6 +120,7 @@ TEST_F(ScreensTest, PoppingTheLogoRevealsNothing) {
     step(); // the logo's push is queued
     step(); // the logo is shown, has no logos and hands over: its pop is queued
     EXPECT_TRUE(take().empty());
+    gui_test::run_to_main_menu(*m_app);
     EXPECT_EQ(gui::current_logo_screen(), nullptr) << "released at the end of the loading";
 }
 
