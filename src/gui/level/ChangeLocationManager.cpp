@@ -30,8 +30,12 @@ logic::GamePacketSender* session_sender() {
     return session ? &session->packet_sender() : nullptr;
 }
 
-std::shared_ptr<CampaignScreen> first_campaign_screen(const ScreenSystem& screens) {
-    if (const std::shared_ptr<SessionControllerBase>& controller = screens.session_controller())
+// The desktop is still being built: the screens are the application's.
+std::shared_ptr<CampaignScreen> first_campaign_screen() {
+    const ScreenSystem* screens = screen_system();
+    if (!screens)
+        return nullptr;
+    if (const std::shared_ptr<SessionControllerBase>& controller = screens->session_controller())
         for (const std::shared_ptr<BasicScreen>& screen : controller->screens())
             if (auto campaign = std::dynamic_pointer_cast<CampaignScreen>(screen))
                 return campaign;
@@ -53,7 +57,7 @@ const char* side_path(int side) {
 
 ChangeLocationManager::ChangeLocationManager(GameDesktop& desktop)
     : m_desktop(&desktop), m_packet_client(session_sender()),
-      m_campaign_screen(first_campaign_screen(desktop.screen_system_of())) {
+      m_campaign_screen(first_campaign_screen()) {
     lumo::Skin& skin = lumo::skin_common();
     m_enabled = skin.attribute_exist(k_change_location_skin_path, "left_right_offset") &&
                 !m_campaign_screen.expired();
