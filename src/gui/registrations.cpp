@@ -2,6 +2,7 @@
 // Built as an object of its own and linked into every program that links the library: a static
 // library's member that nothing names would be dropped with its registrations. Each screen kind
 // adds its line here; a library above this one registers its own in its own unit.
+#include "gui/level/GameScreen.h"
 #include "gui/screen_data/ScreenDataBasic.h"
 #include "gui/screen_data/screen_builders.h"
 #include "gui/story/AnimationA3D_Screen.h"
@@ -16,6 +17,8 @@ const ScreenBuilderRegistration
                             [](ScreenDataBasic& data) -> std::shared_ptr<BasicScreen> {
                                 return create_dialog_screen(data);
                             });
+
+const ScreenBuilderRegistration k_game_screen_builder(ScreenDataBasic::k_game, create_game_screen);
 
 const ScreenBuilderRegistration
     k_animation_screen_builder(ScreenDataBasic::k_animation,

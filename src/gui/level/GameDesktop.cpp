@@ -99,6 +99,8 @@ GameDesktop::Impl_::Impl_(GameDesktop& desktop, GameScreenData& screen_data)
       m_fairies(desktop),
       m_change_location_manager(
           has_level_id(screen_data) ? std::make_shared<ChangeLocationManager>(desktop) : nullptr) {
+    m_data_callbacks = {screen_data.on_level_complete(), screen_data.on_level_failed(),
+                        screen_data.on_level_finished(), screen_data.on_campaign()};
     // The level is prepared on a copy of the common object data, never on the session's.
     *m_objs_data_reader = m_session->objs_data_reader();
     m_packet_client.set_enabled(false);
@@ -332,8 +334,10 @@ void GameDesktop::Impl_::step_() {
             if (auto* top = dynamic_cast<BasicScreen*>(m_screen_system->top_screen()))
                 top->set_playlist("", true);
     }
-    // With a level id, the screen on top and a mission no longer running, the level's completion
-    // or failure comes here with the level screen.
+    if (has_level_id_() && on_top)
+        if (const std::shared_ptr<logic::Mission>& mission = m_game.mission())
+            if (mission->state() != logic::Mission::in_progress)
+                on_mission_end(mission->state());
 }
 
 void GameDesktop::Impl_::hide_cursor_for_(float seconds) {

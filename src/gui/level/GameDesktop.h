@@ -134,6 +134,13 @@ public:
     void on_screen_pushed();
     // The game cleared, the start forgotten, the requests cancelled, the resources released.
     void finish();
+    // The level ends and comes again from fresh screen data behind the level loading screen;
+    // the level screen leaves the stack first when it is still there, and the new one is
+    // pushed once the data is prepared.
+    void restart_level();
+    // After the completion: the level screen leaves the stack and the level-finished callback
+    // runs.
+    void hand_over();
 
     // --- The level game's way in.
     // Broadcast to the session's listeners first, then answered.

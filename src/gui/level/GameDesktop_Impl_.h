@@ -25,6 +25,9 @@
 #include <string>
 #include <vector>
 
+namespace zorva::lumo {
+class BasicScreen;
+}
 namespace zorva::lumo::a3d {
 class AnimationRender;
 }
@@ -104,6 +107,22 @@ struct GameDesktop::Impl_ {
     void end_();
     void finish_();
 
+    // --- The end of the mission.
+    // Every frame the level screen is on top with a mission of the state (2 completed, 3
+    // failed; any other does nothing).
+    void on_mission_end(int state);
+    void complete_mission_();
+    // The results, the bonuses, the record and the profiles, once per level.
+    void record_results_();
+    // Whether every listener of kind 32 lets the completion go on; asked on every frame.
+    bool complete_allowed();
+    // The level screen leaves the stack and what follows the level is called.
+    void hand_over();
+    // Once, when no ghost flies any more.
+    void fail_mission_();
+    // The screen whose control holds the desktop, in the stack as it will be; null when none.
+    const lumo::BasicScreen* own_screen_() const;
+
     // --- The level game's way in.
     // Creates the renderer of a new object by its class.
     void on_obj_created(const std::weak_ptr<logic::Obj>& obj);
@@ -174,6 +193,13 @@ struct GameDesktop::Impl_ {
     Callback m_on_level_complete;
     Callback m_on_level_failed;
     Callback m_on_level_finished;
+    // The four callbacks of the screen data as it gave them, for the restart's data.
+    struct DataCallbacks {
+        Callback on_level_complete;
+        Callback on_level_failed;
+        Callback on_level_finished;
+        Callback on_campaign;
+    } m_data_callbacks;
     bool m_opening_dialog_pending = false; // set by the level set-up
     bool m_pushed = false;                 // the level screen has been pushed
     Lighting m_lighting;

@@ -2,8 +2,9 @@
 // the campaign's first game action names the level, its screen data is prepared on a loader
 // thread and taken into a stand-in level screen, the presented frame shows the scene, clicks at
 // the places of "demo01.places" take the six objects (a click in the key's hole takes nothing),
-// and the level ends complete, with the player's statistics started from the new game. The same
-// road without a current player takes the six objects all the same.
+// and the level ends complete, with the player's statistics started from the new game, and hands
+// the screen over. The same road without a current player (and so without lives) fails at once
+// and takes the six objects all the same.
 #include "gui/level/desktop_fixture.h"
 
 #include "Core/campaign/CampaignBase.h"
@@ -302,7 +303,7 @@ TEST_F(DesktopRoadTest, TheDemoLevelPlaysInTheDesktopUpToItsLastTake) {
     // 3. The takes, one click each.
     take_every_object();
 
-    // 4. The level is complete; leaving the screen finishes it.
+    // 4. The level is complete; its screen goes, which finishes it.
     ASSERT_TRUE(desktop.game().mission());
     EXPECT_EQ(desktop.game().mission()->state(), logic::Mission::completed);
     EXPECT_EQ(player->current_mode_stats(), started) << "kept since the set-up";
@@ -312,7 +313,9 @@ TEST_F(DesktopRoadTest, TheDemoLevelPlaysInTheDesktopUpToItsLastTake) {
     gate.open();
     auto pending = std::make_shared<gui_test::TestData>("pending", &gate);
     desktop.screen_data_requests().request(pending, true);
-    controller().pop_screen();
+    // The completion handed the level over: its screen has left the stack.
+    EXPECT_TRUE(m_screen->is_popped());
+    EXPECT_TRUE(dynamic_cast<gui::MainMenuScreen*>(screens().screens_snapshot().back()));
     step();
     m_screen.reset();
     step();
@@ -329,13 +332,17 @@ TEST_F(DesktopRoadTest, WithoutAPlayerTheDemoLevelPlaysWithoutRecords) {
     start(false);
     zorva::testing::LogCapture log;
     gui::GameDesktop& desktop = take_level_screen();
-    EXPECT_EQ(log.count("EXPECT: campaign_player"), 1u) << log.messages();
     ASSERT_TRUE(desktop.game().is_created());
     EXPECT_EQ(desktop.game().campaign_data(), nullptr);
+    // Without a player there are no lives: the mission fails at once, and its failure skips the
+    // player's record.
+    ASSERT_TRUE(desktop.game().mission());
+    EXPECT_EQ(desktop.game().mission()->state(), logic::Mission::failed);
+    EXPECT_EQ(log.count("EXPECT: campaign_player"), 2u) << "at the set-up and the failure";
     run_one_step();
     m_app->draw_dirty();
     take_every_object();
-    EXPECT_EQ(log.count("EXPECT: campaign_player"), 1u) << "said once, at the set-up";
+    EXPECT_EQ(log.count("EXPECT: campaign_player"), 2u) << "the failure is handled once";
 }
 
 } // namespace

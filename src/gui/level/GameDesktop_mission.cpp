@@ -1,0 +1,264 @@
+// The end of a level's mission on the desktop: the results of a completed level, the wait for
+// the listeners' permission, the lock, the completion dialog, effect and sound, and the
+// hand-over to what follows the level; the failure notice once no ghost flies any more; and
+// the restart of the level from fresh screen data through the level loading screen.
+#include "gui/level/GameDesktop.h"
+#include "gui/level/GameDesktop_Impl_.h"
+
+#include "Core/profiles/CampaignPlayer.h"
+#include "Core/profiles/ProfilesList.h"
+#include "Core/progress/CampaignProgressBase.h"
+#include "Core/results/PlayResults.h"
+#include "Core/results/ResultsManager.h"
+#include "Core/session/Session.h"
+#include "gui/app/GameApp.h"
+#include "gui/app/game_functions.h"
+#include "gui/level/GameScreen.h"
+#include "gui/loading/CommonLoadingScreen.h"
+#include "gui/screen_data/GameScreenData.h"
+#include "gui/screen_data/ScreenDataRequests.h"
+#include "gui/screens/BasicScreen.h"
+#include "gui/screens/ScreenSystem.h"
+#include "gui/screens/push_screen.h"
+#include "lib/sound/random_sounds.h"
+#include "logic/actions/GameAction.h"
+#include "logic/actions/payloads.h"
+#include "logic/marking/LevelMarkingData.h"
+#include "logic/tasks/Mission.h"
+#include "lumo/a3d/render/AnimationRender.h"
+#include "lumo/config/ConfigValue.h"
+#include "lumo/effects/ChangeScreenEffect.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
+#include "lumo/sound/MusicPlayer.h"
+#include "zorva/log/LogChannel.h"
+
+#include <atomic>
+#include <ostream>
+
+namespace zorva::game::gui {
+
+namespace {
+
+lumo::ConfigValueReadOnly<bool>
+    g_mission_check_complete_ability("debug/@check_level_complete_ability", false);
+
+// The game actions of the completion.
+constexpr int k_may_complete = 32;
+constexpr int k_bonus_good_clicks = 46;
+constexpr int k_bonus_without_tips = 47;
+// The score events of the bonuses; the prize is the progress's level-complete event.
+constexpr std::int32_t k_event_good_clicks = 1;
+constexpr std::int32_t k_event_without_tips = 2;
+
+const char* const k_complete_row = "menu/LevelCompleteScreen/table_bonuses/level_complete";
+const char* const k_good_clicks_row = "menu/LevelCompleteScreen/table_bonuses/BonusGoodClicks";
+const char* const k_without_tips_row = "menu/LevelCompleteScreen/table_bonuses/BonusWithoutTips";
+const char* const k_complete_effect = "data/gui/game/LevelCompleteEffect/animation.a3d";
+const char* const k_level_complete_sound = "data//sound//game//game_level_complete";
+const char* const k_level_loading_screen = "menu/LevelLoadingScreen";
+
+// Said on the first hand-over of the process only.
+std::atomic<bool> g_clean_results_logged{false};
+
+// The current player's campaign record; null, with the soft check, without one.
+std::shared_ptr<core::CampaignPlayer> campaign_player_(core::Session& session) {
+    const std::shared_ptr<core::Profile> player = session.player();
+    std::shared_ptr<core::CampaignPlayer> campaign = player ? campaign_player_of(*player) : nullptr;
+    if (!campaign)
+        ZORVA_EXPECT_MSG(false, "campaign_player");
+    return campaign;
+}
+
+void save_profiles_(core::Session& session) {
+    if (!session.profiles().save())
+        log_error.message("The profiles were not saved at the end of the level") << std::endl;
+}
+
+// The value a bonus listener wrote into the broadcast payload.
+template <class Payload>
+std::int32_t bonus_of_(core::Session& session, int kind) {
+    auto payload = std::make_shared<Payload>();
+    logic::GameAction bonus(kind, payload);
+    session.packet_sender().send_packet(bonus);
+    return payload->score;
+}
+
+} // namespace
+
+void GameDesktop::Impl_::on_mission_end(int state) {
+    if (state == logic::Mission::completed)
+        complete_mission_();
+    else if (state == logic::Mission::failed)
+        fail_mission_();
+}
+
+void GameDesktop::Impl_::complete_mission_() {
+    if (!m_results_recorded)
+        record_results_();
+    if (g_mission_check_complete_ability.value()) {
+        hand_over();
+        return;
+    }
+    if (!complete_allowed())
+        return;
+    if (!m_locked_for_completion) {
+        m_game.lock();
+        m_locked_for_completion = true;
+    }
+    if (!m_complete_dialog_started) {
+        const std::string& dialog = m_game.level_marking_data().dialogs().complete_dialog_id;
+        if (!dialog.empty() && m_desktop->is_top_screen()) {
+            auto start = std::make_shared<logic::GameAction>(
+                k_desktop_start_dialog,
+                std::make_shared<logic::GameActionData_StartDialog>(dialog, nullptr));
+            dispatch_(*start);
+            m_complete_dialog_started = true;
+        }
+    }
+    if (!m_complete_effect) {
+        if (std::shared_ptr<lumo::a3d::Animation> animation =
+                lumo::skin().shared_a3d_animation(k_complete_effect)) {
+            m_complete_effect = std::make_shared<lumo::a3d::AnimationRender>();
+            m_complete_effect->set_animation(std::move(animation));
+            m_game_input_enabled = false;
+            // The hand-over's change of screens comes without its animation.
+            if (const std::shared_ptr<lumo::ChangeScreenEffect> change =
+                    m_screen_system->change_screen_effect())
+                change->set_play_animation(false, true);
+        }
+    }
+    const bool effect_done = !m_complete_effect || m_complete_effect->finished();
+    if (!m_complete_screen_shown && m_desktop->is_top_screen() && effect_done) {
+        // The level-complete screen ("enable" of its common-skin node) comes with its own
+        // part; until then the level hands over at once, as with "enable" false.
+        hand_over();
+        lib::play_sound_rand(k_level_complete_sound);
+        if (GameApp* game = app())
+            game->music().stop();
+        m_complete_screen_shown = true;
+    }
+}
+
+void GameDesktop::Impl_::record_results_() {
+    if (m_on_level_complete)
+        m_on_level_complete();
+    const std::shared_ptr<core::CampaignPlayer> player = campaign_player_(*m_session);
+    const std::shared_ptr<core::CampaignProgressBase> progress =
+        player ? player->progress() : nullptr;
+    if (player && player->game_mode() == 0) {
+        player->set_carry_over(true);
+        player->set_carried(m_game.lives_left(), m_game.points());
+    }
+    m_score_before_bonuses = progress ? progress->score(0) : 0;
+    m_bonus_rows.clear();
+    lumo::Skin& texts = lumo::skin();
+    const std::int32_t prize = m_game.level_marking_data().prize();
+    m_bonus_rows.push_back({texts.text(k_complete_row), prize});
+    if (progress)
+        progress->inc_score(prize, core::CampaignProgressBase::k_event_level_complete);
+    const auto add_bonus = [&](const char* row, std::int32_t value, std::int32_t event) {
+        if (value == 0)
+            return;
+        m_bonus_rows.push_back({texts.text(row), value});
+        if (progress)
+            progress->inc_score(value, event);
+    };
+    add_bonus(k_good_clicks_row,
+              bonus_of_<logic::GameActionData_BonusGoodClicks>(*m_session, k_bonus_good_clicks),
+              k_event_good_clicks);
+    add_bonus(k_without_tips_row,
+              bonus_of_<logic::GameActionData_BonusWithoutTips>(*m_session, k_bonus_without_tips),
+              k_event_without_tips);
+    m_results_place = 0;
+    if (player && progress) {
+        const std::shared_ptr<core::Profile> profile = m_session->player();
+        auto result = std::make_shared<core::ScoreLevelResult>(
+            BasicStrDup(profile->name()), m_level.level_action_id(), progress->score(0));
+        core::ResultsManager& results = m_session->results_manager();
+        if (!results.add_level_result(result))
+            log_error.message("The level's result was not saved") << std::endl;
+        m_results_place = results.level_place(result) + 1;
+    }
+    save_profiles_(*m_session);
+    m_results_recorded = true;
+}
+
+bool GameDesktop::Impl_::complete_allowed() {
+    auto allowed = std::make_shared<logic::GameActionData_Bool>(true);
+    logic::GameAction question(k_may_complete, allowed);
+    m_session->packet_sender().send_packet(question);
+    return allowed->value;
+}
+
+void GameDesktop::hand_over() {
+    m->hand_over();
+}
+
+void GameDesktop::Impl_::hand_over() {
+    if (!g_clean_results_logged.exchange(true)) {
+        const GameApp* game = app();
+        log_info.message("M_PROFILE_CLEAN_RESULTS() time = ")
+            << (game ? game->time_seconds() : 0.0f) << std::endl;
+    }
+    // The scaling screen (a level other than a differences level, with a background named
+    // by the common skin) comes with its own part; until then every level hands over here.
+    const Callback finished = m_on_level_finished;
+    if (const lumo::BasicScreen* screen = own_screen_())
+        pop_screens_down_to(*screen);
+    if (finished)
+        finished();
+}
+
+void GameDesktop::Impl_::fail_mission_() {
+    if (m_failure_handled || m_desktop->has_ghost())
+        return;
+    if (const std::shared_ptr<core::CampaignPlayer> player = campaign_player_(*m_session))
+        if (player->game_mode() == 0) {
+            player->set_carry_over(false);
+            core::ModeRecord& record = player->current_mode_record();
+            record.a = record.b = record.c = 0;
+            record.flag_1 = false;
+        }
+    if (m_on_level_failed)
+        m_on_level_failed();
+    m_failure_handled = true;
+    save_profiles_(*m_session);
+    // The state saved with the level's autosave comes back with the autosave itself.
+}
+
+const lumo::BasicScreen* GameDesktop::Impl_::own_screen_() const {
+    const lumo::Control* root = m_desktop;
+    while (root->parent())
+        root = root->parent();
+    for (screens::Screen* screen : m_screen_system->screens_snapshot())
+        if (const auto* shown = dynamic_cast<const lumo::BasicScreen*>(screen))
+            if (&shown->control() == root)
+                return shown;
+    return nullptr;
+}
+
+void GameDesktop::restart_level() {
+    Impl_& d = *m;
+    d.finish_();
+    auto data = std::make_shared<GameScreenData>(d.m_screen_system,
+                                                 std::make_shared<LevelPathInfo>(d.m_level));
+    data->set_on_level_complete(d.m_data_callbacks.on_level_complete);
+    data->set_on_level_failed(d.m_data_callbacks.on_level_failed);
+    data->set_on_level_finished(d.m_data_callbacks.on_level_finished);
+    data->set_on_campaign(d.m_data_callbacks.on_campaign);
+    // The application's list outlives this desktop, which goes with its screen.
+    ScreenDataRequests* requests = app() ? app()->screen_data_requests() : nullptr;
+    if (!requests)
+        return;
+    requests->request(data, true);
+    if (const lumo::BasicScreen* screen = d.own_screen_())
+        pop_screens_down_to(*screen);
+    push_screen(CommonLoadingScreen::create(
+        k_level_loading_screen, requests, data, false, [requests, data] {
+            if (std::shared_ptr<BasicScreen> level = requests->take(data))
+                push_screen(std::move(level));
+        }));
+}
+
+} // namespace zorva::game::gui
