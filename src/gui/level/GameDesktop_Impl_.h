@@ -17,8 +17,10 @@
 #include "gui/tutor/TutorManager.h"
 #include "logic/actions/GamePacketClient.h"
 #include "logic/game/Game.h"
+#include "logic/game/task_element_actions.h"
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <list>
 #include <memory>
@@ -233,6 +235,8 @@ struct GameDesktop::Impl_ {
     float m_cursor_speed = 0.0f;             // pixels per second of game time
     math::Point2<int> m_last_mouse_position; // at the previous measurement
     std::string m_unknown_cursor;            // the cursor id last found missing, reported once
+    // The tests' view of the hints asked for, until the hint itself comes with the level.
+    std::function<void(const std::vector<logic::TaskElementAction>&)> m_on_use_hint;
     std::shared_ptr<logic::TooltipHideCallback> m_tooltip_hide; // of the tooltip shown last
 };
 

@@ -37,6 +37,7 @@ namespace {
 constexpr const char* k_shape_source = "GameDesktop_Game";
 constexpr std::int32_t k_shape_line = 1700;
 constexpr const char* k_shape_function = "zorva::game::gui::GameDesktop::obj_shape_function";
+constexpr const char* k_desktop_tip_tooltip_skin = "menu/tutor/tooltip_with_pointer";
 
 } // namespace
 
@@ -89,9 +90,17 @@ void GameDesktop::Impl_::finish_() {
 
 void GameDesktop::campaign_request() {}
 
-void GameDesktop::show_tip_tooltip() {}
+void GameDesktop::show_tip_tooltip() {
+    const math::Point2<int> at = mouse_position(*this);
+    screen_system_of().show_tooltip(
+        std::make_shared<lumo::TextTooltip>(k_desktop_tip_tooltip_skin, L"menu/game/tip/tooltip"),
+        at.x, at.y);
+}
 
-void GameDesktop::use_hint(const std::vector<logic::TaskElementAction>&) {}
+void GameDesktop::use_hint(const std::vector<logic::TaskElementAction>& task_elements) {
+    if (m->m_on_use_hint)
+        m->m_on_use_hint(task_elements);
+}
 
 void GameDesktop::use_hint(const std::vector<std::shared_ptr<logic::MaterialObj>>&) {}
 

@@ -112,11 +112,26 @@ Vector2F vector2f_from_string(const std::string& text, bool report) {
     return pair;
 }
 
-Vector2I vector2i_from_skin_common(const std::string& skin_path, const std::string& attr_name) {
+namespace {
+
+// The common skin's value, an empty one reported under the pair's type name.
+std::string skin_common_pair_(const std::string& skin_path, const std::string& attr_name,
+                              const char* type_name) {
     const std::string text = lumo::skin_common().string_value(skin_path, attr_name, "");
-    ZORVA_EXPECT_MSG(!text.empty(), "Empty value for Vector2I in skin_common. skin_path = " +
-                                        skin_path + " attr_name = " + attr_name);
-    return vector2i_from_string(text, true);
+    ZORVA_EXPECT_MSG(!text.empty(), std::string("Empty value for ") + type_name +
+                                        " in skin_common. skin_path = " + skin_path +
+                                        " attr_name = " + attr_name);
+    return text;
+}
+
+} // namespace
+
+Vector2I vector2i_from_skin_common(const std::string& skin_path, const std::string& attr_name) {
+    return vector2i_from_string(skin_common_pair_(skin_path, attr_name, "Vector2I"), true);
+}
+
+Vector2F vector2f_from_skin_common(const std::string& skin_path, const std::string& attr_name) {
+    return vector2f_from_string(skin_common_pair_(skin_path, attr_name, "Vector2F"), true);
 }
 
 Rgb rgb_from_string(const std::string& text) {

@@ -36,6 +36,7 @@ Vector2F vector2f_from_string(const std::string& text, bool report);
 // The common skin's attribute under the path read as a pair, with reporting; an empty or
 // missing value is reported with the path and the attribute.
 Vector2I vector2i_from_skin_common(const std::string& skin_path, const std::string& attr_name);
+Vector2F vector2f_from_skin_common(const std::string& skin_path, const std::string& attr_name);
 // A missing part is 0; nothing is reported.
 Rgb rgb_from_string(const std::string& text);
 // "x;y;z" read as the colour is; a missing part is 0.

@@ -90,7 +90,7 @@ TaskList::TaskList(const TaskList& other)
       m_output_group(other.m_output_group), m_expired_elements(other.m_expired_elements),
       m_necessary_action(other.m_necessary_action), m_spare_text(other.m_spare_text),
       m_output_group_1_cur(other.m_output_group_1_cur),
-      m_output_group_1_src(other.m_output_group_1_src) {}
+      m_output_group_1_src(other.m_output_group_1_src), m_not_shown(other.m_not_shown) {}
 
 TaskList::~TaskList() = default;
 
@@ -317,11 +317,15 @@ void TaskList::unoutput_element(std::uint32_t element_index) {
     send_output_group_changed(static_cast<std::uint32_t>(group_index));
 }
 
-void TaskList::fill_output_group() {
+std::uint32_t TaskList::need_group_size_() const {
     // The bonus elements are never expired, so the difference stays at 0 or above.
-    const std::uint32_t need_group_size = std::min<std::uint32_t>(
-        m_output_group_size,
-        num_not_expired_elements() - static_cast<std::uint32_t>(m_output_group_1_cur.size()));
+    return std::min<std::uint32_t>(m_output_group_size,
+                                   num_not_expired_elements() -
+                                       static_cast<std::uint32_t>(m_output_group_1_cur.size()));
+}
+
+void TaskList::fill_output_group() {
+    const std::uint32_t need_group_size = need_group_size_();
     if (m_output_group.size() >= need_group_size)
         return;
     std::vector<std::uint32_t> not_outputed = free_elements(*this);
@@ -338,6 +342,28 @@ void TaskList::fill_output_group() {
             output_element(0, element_index);
         take_entry(not_outputed, position);
     }
+}
+
+void TaskList::refresh_shown() {
+    std::erase_if(m_not_shown, [this](std::uint32_t element_index) {
+        return is_expired(element_index) || is_outputed(element_index);
+    });
+    // The elements the panel could not show come back first, in index order, so a panel short
+    // of room does not see them swapped for others.
+    const std::uint32_t need_group_size = need_group_size_();
+    while (!m_not_shown.empty() && m_output_group.size() < need_group_size) {
+        const std::uint32_t element_index = *m_not_shown.begin();
+        m_not_shown.erase(m_not_shown.begin());
+        output_element(0, element_index);
+    }
+    fill_output_group();
+}
+
+void TaskList::element_not_shown(std::uint32_t element_index) {
+    if (output_group_of(element_index) != 0)
+        return;
+    unoutput_element(element_index);
+    m_not_shown.insert(element_index);
 }
 
 bool TaskList::element_available_(std::uint32_t element_index) const {

@@ -104,6 +104,13 @@ public:
     void unoutput_element(std::uint32_t element_index);
     // Draws available elements into the main group up to its size.
     void fill_output_group();
+    // The panel's refill: the elements it had no room for are shown again first, in index
+    // order, then the main group is filled.
+    void refresh_shown();
+    // The panel has no room for the shown element: it leaves the main group (its manager leaves
+    // the game, so its objects complete nothing meanwhile) until the next refresh_shown. An
+    // element outside the main group is left alone.
+    void element_not_shown(std::uint32_t element_index);
     // Draws a new bonus group of that size; false when too few elements are free.
     bool choose_output_group_1(std::uint32_t size);
     void set_output_group_1(const ElementIndexes& element_indexes);
@@ -133,6 +140,8 @@ private:
     void record_finished_element_(const std::shared_ptr<TaskElementBase>& data);
     // Expires every element that no object of the level can complete.
     void check_elements_complete_ability_();
+    // How many elements the main group shows when it is full.
+    std::uint32_t need_group_size_() const;
 
 protected:
     std::unique_ptr<Impl> m;
@@ -147,6 +156,7 @@ protected:
     std::string m_spare_text; // only the record carries it
     ElementIndexes m_output_group_1_cur;
     ElementIndexes m_output_group_1_src;
+    ElementIndexes m_not_shown; // out of the main group for want of room; not saved
 };
 
 } // namespace zorva::game::logic

@@ -232,4 +232,37 @@ TEST_F(TaskListChanges, ProgressIsAListOfItsOwn) {
     EXPECT_EQ(m_game->task_element_progress(nullptr).first, nullptr);
 }
 
+TEST_F(TaskListChanges, AnElementThePanelCannotShowWaitsOutOfTheGroupAndComesBackFirst) {
+    win::srand(1);
+    auto list = titles(10, 3);
+    list->refresh_shown();
+    ASSERT_EQ(list->output_group(0), (Indexes{1, 6, 8}));
+    ASSERT_TRUE(list->element_manager(6));
+
+    // Out of the group with its manager: its objects complete nothing while it waits.
+    list->element_not_shown(6);
+    EXPECT_EQ(list->output_group(0), (Indexes{1, 8}));
+    EXPECT_FALSE(list->element_manager(6));
+    // Not a main-group element: nothing changes.
+    list->element_not_shown(2);
+    list->element_not_shown(6);
+    EXPECT_EQ(list->output_group(0), (Indexes{1, 8}));
+
+    // The refill takes the waiting element back before drawing any other.
+    m_sent.clear();
+    list->refresh_shown();
+    EXPECT_EQ(list->output_group(0), (Indexes{1, 6, 8}));
+    EXPECT_TRUE(list->element_manager(6));
+    EXPECT_EQ(m_sent, (std::vector<Sent>{{45, 0}}));
+
+    // A waiting element that expired meanwhile is not shown again; the group fills from the
+    // others.
+    list->element_not_shown(6);
+    list->expire_element(6);
+    list->refresh_shown();
+    EXPECT_EQ(list->output_group(0).size(), 3u);
+    EXPECT_EQ(list->output_group(0).count(6), 0u);
+    EXPECT_TRUE(expects().empty());
+}
+
 } // namespace
