@@ -30,7 +30,7 @@ void ConfirmLevelRestartScreen::on_forward() {
     pop_screen();
     if (callback)
         callback();
-    (void)desktop; // MERGE-I1B restart_level
+    desktop->restart_level();
 }
 
 void ConfirmLevelRestartScreen::on_back() {

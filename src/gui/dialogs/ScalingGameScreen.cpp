@@ -4,6 +4,7 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/LevelPathInfo.h"
+#include "gui/level/interface/Interface.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/push_screen.h"
 #include "lib/motion/MotionParams.h"
@@ -49,11 +50,6 @@ float scene_to_box_ratio(const Lumo::MemoryImage* scene, const math::Box2<int>& 
            2.0f;
 }
 
-// The display as a picture; none until the display can draw itself into one.
-std::shared_ptr<Lumo::MemoryImage> display_picture(GameDesktop&) {
-    return {};
-}
-
 } // namespace
 
 ScalingGameScreen::ScalingGameScreen(ScreenSystem& system, GameDesktop& desktop,
@@ -68,7 +64,7 @@ ScalingGameScreen::ScalingGameScreen(ScreenSystem& system, GameDesktop& desktop,
     m_background = m_images_cache.load_image(common.string_value(s, "background_fname", ""));
     m_scene_image = desktop.snapshot();
     if (desktop.interface()) {
-        m_interface_image = display_picture(desktop);
+        m_interface_image = desktop.interface()->snapshot();
         if (m_interface_image) {
             lib::MotionParams params;
             const std::string movement = s + "/interface/movement";

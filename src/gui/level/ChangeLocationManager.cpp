@@ -188,15 +188,22 @@ int ChangeLocationManager::cursor_index() const {
 }
 
 bool ChangeLocationManager::campaign_button_enabled_() const {
-    return false; // MERGE-I2
+    const Interface* display = m_desktop->interface();
+    return display && display->campaign_button() && display->campaign_button()->enabled();
 }
 
 std::wstring ChangeLocationManager::campaign_button_tooltip_text_() const {
-    return {}; // MERGE-I2
+    const Interface* display = m_desktop->interface();
+    if (!display || !display->campaign_button())
+        return {};
+    const auto text =
+        std::dynamic_pointer_cast<lumo::TextTooltip>(display->campaign_button()->tooltip());
+    return text ? text->text() : std::wstring();
 }
 
 bool ChangeLocationManager::run_campaign_action_() const {
-    return false; // MERGE-I2
+    Interface* display = m_desktop->interface();
+    return display && display->on_campaign();
 }
 
 } // namespace zorva::game::gui

@@ -7,6 +7,7 @@
 #include "gui/level/GameDesktop.h"
 
 #include "Core/images/ShadowImagesCache.h"
+#include "gui/dialogs/LevelCompleteScreen.h"
 #include "gui/editor/EditorInterface.h"
 #include "gui/effects/AmbientSoundSchedule.h"
 #include "gui/effects/FoulBlot.h"
@@ -61,6 +62,7 @@ inline constexpr int k_desktop_task_element_ready = 67;
 inline constexpr int k_desktop_create_tooltip = 69;
 inline constexpr int k_desktop_level_set_up = 72;
 inline constexpr int k_desktop_start_dialog = 77;
+inline constexpr int k_desktop_show_message = 79;
 inline constexpr int k_desktop_level_started = 80;
 // A true flag lowers the count that holds the tutorial lessons back, a false one raises it.
 inline constexpr int k_desktop_block_tutor = 91;
@@ -82,11 +84,7 @@ struct GameDesktop::Impl_ {
         bool m_enabled = true;
         float m_next_time = k_never; // game time; never while unscheduled
     };
-    // A row of the level-complete screen's bonus table.
-    struct BonusRow {
-        std::wstring text;
-        std::int32_t value = 0;
-    };
+    using BonusRow = LevelCompleteScreen::BonusRow;
 
     Impl_(GameDesktop& desktop, GameScreenData& screen_data);
     ~Impl_();
@@ -116,9 +114,13 @@ struct GameDesktop::Impl_ {
     void complete_mission_();
     // The results, the bonuses, the record and the profiles, once per level.
     void record_results_();
+    // Filled with the rows, the scores and the place and pushed; its continue pops it and hands
+    // the level over.
+    void push_level_complete_screen_();
     // Whether every listener of kind 32 lets the completion go on; asked on every frame.
     bool complete_allowed();
-    // The level screen leaves the stack and what follows the level is called.
+    // The level screen leaves the stack for the scaling screen, or what follows the level is
+    // called.
     void hand_over();
     // Once, when no ghost flies any more.
     void fail_mission_();

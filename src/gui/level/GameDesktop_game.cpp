@@ -8,6 +8,7 @@
 #include "Core/session/Session.h"
 #include "gui/app/game_functions.h"
 #include "gui/dialogs/ConfirmTakeObjScreen.h"
+#include "gui/dialogs/GameMessageScreen.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
@@ -16,6 +17,7 @@
 #include "gui/screens/SessionControllerBase.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
+#include "logic/game/GameMessage.h"
 #include "logic/game/Obj.h"
 #include "logic/objdata/LevelLighting.h"
 #include "logic/objdata/TooltipCallbacks.h"
@@ -139,6 +141,13 @@ void GameDesktop::Impl_::dispatch_(logic::GameAction& action) {
         if (m_session_controller)
             m_session_controller->push_modal_screen(create_confirm_take_obj_screen(
                 *m_screen_system, action.data<logic::GameActionData>()));
+        break;
+    case k_desktop_show_message:
+        if (auto payload =
+                action.data<logic::GameActionData_Value<std::shared_ptr<logic::GameMessage>>>())
+            if (payload->value && m_session_controller)
+                m_session_controller->push_modal_screen(
+                    create_game_message_screen(*m_screen_system, *payload->value, *m_desktop));
         break;
     case k_desktop_create_tooltip:
         if (auto payload = action.data<logic::GameActionCreateTooltip>())

@@ -2,9 +2,9 @@
 // the campaign's first game action names the level, its screen data is prepared on a loader
 // thread and taken into a stand-in level screen, the presented frame shows the scene, clicks at
 // the places of "demo01.places" take the six objects (a click in the key's hole takes nothing),
-// and the level ends complete, with the player's statistics started from the new game, and hands
-// the screen over. The same road without a current player (and so without lives) fails at once
-// and takes the six objects all the same.
+// and the level ends complete, with the player's statistics started from the new game, shows the
+// level-complete screen and, continued, hands the screen over. The same road without a current
+// player (and so without lives) fails at once and takes the six objects all the same.
 #include "gui/level/desktop_fixture.h"
 
 #include "Core/campaign/CampaignBase.h"
@@ -16,6 +16,7 @@
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "gui/app/game_functions.h"
+#include "gui/dialogs/LevelCompleteScreen.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/ScreenDataRequests.h"
@@ -27,6 +28,7 @@
 #include "logic/objdata/PresentationData.h"
 #include "logic/objects/MaterialObj.h"
 #include "logic/tasks/Mission.h"
+#include "lumo/controls/ImageTextPushButton.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/sys/virtual_clock.h"
 #include "platform/testing/ScriptedInput.h"
@@ -178,6 +180,11 @@ protected:
         win::headless::advance_virtual_time_ms(static_cast<win::DWORD>(screens().step_ms()));
         m_app->UpdateApp();
     }
+    void click_on(const zorva::lumo::Control& control) const {
+        const auto at = control.screen_position();
+        const auto size = control.dimensions();
+        click_at(at.x + size.width / 2, at.y + size.height / 2);
+    }
     // The mouse goes there, as a real one does before it clicks.
     void click_at(int x, int y) const {
         win::testing::ScriptedInput input(m_app->m_hwnd);
@@ -303,10 +310,25 @@ TEST_F(DesktopRoadTest, TheDemoLevelPlaysInTheDesktopUpToItsLastTake) {
     // 3. The takes, one click each.
     take_every_object();
 
-    // 4. The level is complete; its screen goes, which finishes it.
+    // 4. The level is complete: the level-complete screen shows the prize row, the level score
+    // and the first place; its continue button closes it and hands the level over, and the
+    // level's screen goes, which finishes it.
     ASSERT_TRUE(desktop.game().mission());
     EXPECT_EQ(desktop.game().mission()->state(), logic::Mission::completed);
     EXPECT_EQ(player->current_mode_stats(), started) << "kept since the set-up";
+    run_one_step();
+    auto* complete = dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen());
+    ASSERT_TRUE(complete);
+    ASSERT_EQ(complete->bonus_rows().size(), 1u);
+    EXPECT_EQ(complete->bonus_rows()[0].text, L"Level complete");
+    EXPECT_EQ(complete->bonus_rows()[0].value, 100);
+    EXPECT_EQ(complete->level_score(), 0) << "before the prize";
+    EXPECT_TRUE(complete->result_shown());
+    EXPECT_EQ(complete->total_score(), 100);
+    EXPECT_EQ(complete->place(), 1);
+    EXPECT_TRUE(complete->restart_button().visible());
+    EXPECT_FALSE(m_screen->is_popped());
+    click_on(complete->continue_button());
     const std::weak_ptr<logic::MaterialObj> background_obj = obj_named("demo01_background");
     ASSERT_FALSE(background_obj.expired());
     gui_test::Gate gate;
