@@ -53,7 +53,7 @@ public:
     int state() const { return m_state; }
     bool covered() const { return m_covered; }
     const math::Box2<int>& box() const { return m_box; }
-    const lumo::AnimationSpot& zoom_spot() const { return *m_zoom_spot; }
+    lumo::AnimationSpot& zoom_spot() const { return *m_zoom_spot; }
     const math::Point2<float>& interface_position() const { return m_interface_position; }
 
 protected:
