@@ -17,8 +17,14 @@
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/app/product_files.h"
+#include "gui/level/GameScreen.h"
+#include "gui/loading/CommonLoadingScreen.h"
 #include "gui/menus/ConfirmCloseGameScreen.h"
+#include "gui/menus/GameBreakScreen.h"
+#include "gui/menus/LevelActionRunner.h"
 #include "gui/menus/MainMenuScreen.h"
+#include "gui/screen_data/GameScreenData.h"
+#include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/ScreenWithImage.h"
 #include "lumo/config/ConfigStore.h"
@@ -50,6 +56,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -83,6 +90,20 @@ std::uint32_t png_pixel(const std::string& relative, int x, int y) {
     return image ? image->m_bits[static_cast<std::size_t>(y * image->m_width + x)] : 0;
 }
 
+// Until the main menu's runner has its level's data prepared.
+void wait_for_level_data(GameApp& app) {
+    for (zorva::screens::Screen* screen : app.game_screen_system()->screens())
+        if (auto* menu = dynamic_cast<MainMenuScreen*>(screen)) {
+            zorva::game::gui::LevelActionRunner& runner = menu->runner();
+            const std::shared_ptr<zorva::game::gui::ScreenDataBasic> data = runner.last_data();
+            if (!data)
+                return;
+            while (runner.requests().state(data) == zorva::game::gui::ScreenDataLoader::k_preparing)
+                std::this_thread::yield();
+            return;
+        }
+}
+
 zorva::lumo::BasicScreen* top_of(GameApp& app) {
     zorva::game::gui::ScreenSystem* screens = app.game_screen_system();
     return screens ? dynamic_cast<zorva::lumo::BasicScreen*>(screens->top_screen()) : nullptr;
@@ -101,7 +122,9 @@ struct Seen {
     bool menu_reached = false;
     bool timed_out = false;
     win::PresentedFrame shown;   // a frame presented with the menu on top
-    win::PresentedFrame clicked; // after the click on the start button
+    win::PresentedFrame clicked; // back at the menu after the click on the start button
+    bool level_reached = false;  // the click's demo level came on top
+    win::PresentedFrame level;   // a frame presented with the level on top
     std::wstring title;
     std::wstring text_after_click;
     std::wstring name;          // in the edit box
@@ -242,25 +265,74 @@ protected:
                   100);
     }
 
-    // Clicks the start button, moves off it, then presses Escape.
+    // Clicks the start button, which plays the demo level; Escape there opens the in-game
+    // menu, whose exit button leaves the level; back at the main menu, off the button, Escape.
     Script click_then_escape(Seen& seen) {
-        return [&seen](GameApp& app, int since, win::testing::ScriptedInput& input) {
-            auto* menu = dynamic_cast<MainMenuScreen*>(top_of(app));
-            if (since == 5) {
-                // A few frames on, so that the screen's first draw is surely presented.
-                seen.shown = win::presented_frame();
-                input.move(k_button_x + 80, k_button_y + k_button_height / 2);
-                input.click(0, k_button_x + 80, k_button_y + k_button_height / 2);
-            } else if (since == 15) {
-                // Off the button, so that its plate shows its normal state again.
-                input.move(5, 5);
-            } else if (since == 25 && menu) {
-                seen.clicked = win::presented_frame();
-                seen.text_after_click = menu->title().text();
-                input.key(win::input::key::escape);
-                return false;
+        auto phase = std::make_shared<int>(0);
+        auto since_phase = std::make_shared<int>(0);
+        return [&seen, phase, since_phase](GameApp& app, int since,
+                                           win::testing::ScriptedInput& input) {
+            zorva::lumo::BasicScreen* top = top_of(app);
+            const bool idle = app.game_screen_system()->commands_empty();
+            const auto next = [&] {
+                ++*phase;
+                *since_phase = since;
+            };
+            switch (*phase) {
+            case 0:
+                if (since == 5) {
+                    // A few frames on, so that the screen's first draw is surely presented.
+                    seen.shown = win::presented_frame();
+                    input.move(k_button_x + 80, k_button_y + k_button_height / 2);
+                    input.click(0, k_button_x + 80, k_button_y + k_button_height / 2);
+                    next();
+                }
+                return true;
+            case 1:
+                // The level is prepared on a loader thread, at its own pace, which the updates
+                // have started by now.
+                if (since > *since_phase + 3 &&
+                    dynamic_cast<zorva::game::gui::CommonLoadingScreen*>(top))
+                    wait_for_level_data(app);
+                if (dynamic_cast<zorva::game::gui::GameScreen*>(top) && idle)
+                    next();
+                return true;
+            case 2:
+                if (since == *since_phase + 20) {
+                    seen.level_reached = true;
+                    seen.level = win::presented_frame();
+                    input.key(win::input::key::escape);
+                    next();
+                }
+                return true;
+            case 3:
+                if (auto* menu = dynamic_cast<zorva::game::gui::GameBreakScreen*>(top);
+                    menu && idle) {
+                    const zorva::lumo::Control& exit = menu->exit_button();
+                    const int x = exit.screen_position().x + exit.dimensions().width / 2;
+                    const int y = exit.screen_position().y + exit.dimensions().height / 2;
+                    input.move(x, y);
+                    input.click(0, x, y);
+                    next();
+                }
+                return true;
+            case 4:
+                if (dynamic_cast<MainMenuScreen*>(top) && idle) {
+                    // Off the button, so that its plate shows its normal state again.
+                    input.move(5, 5);
+                    next();
+                }
+                return true;
+            default:
+                if (since == *since_phase + 10) {
+                    auto* menu = dynamic_cast<MainMenuScreen*>(top);
+                    seen.clicked = win::presented_frame();
+                    seen.text_after_click = menu ? menu->title().text() : L"?";
+                    input.key(win::input::key::escape);
+                    return false;
+                }
+                return true;
             }
-            return true;
         };
     }
     // at_menu, when given, runs once on the first tick with the menu on top.
@@ -275,6 +347,8 @@ protected:
         run.shown = seen.shown;
         run.clicked = seen.clicked;
         run.text_after_click = seen.text_after_click;
+        run.level_reached = seen.level_reached;
+        run.level = seen.level;
         return run;
     }
 
@@ -321,6 +395,12 @@ TEST_F(StartTest, TheProgramReachesTheMainMenuRunsTheButtonAndEndsOnEscape) {
     EXPECT_EQ(first.players, 7);
     EXPECT_TRUE(first.scroll_bar);
     EXPECT_FALSE(first.change_effect); // the demo has no change animation
+
+    // The click played the demo level: its background was on the screen.
+    ASSERT_TRUE(first.level_reached) << "the level never came on top";
+    save(first.level, "start_demo_level.png");
+    EXPECT_TRUE(lumo_test::near_pixel(at(first.level, 500, 100),
+                                      png_pixel("Gui/Objects/demo01_background.png", 500, 100), 8));
 
     // The click ran the button's callback: the title tells it, and the frame shows the new text.
     EXPECT_EQ(first.text_after_click, L"The button was pressed. Press Escape to leave.");

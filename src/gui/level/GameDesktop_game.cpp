@@ -40,6 +40,7 @@ constexpr const char* k_shape_source = "GameDesktop_Game";
 constexpr std::int32_t k_shape_line = 1700;
 constexpr const char* k_shape_function = "zorva::game::gui::GameDesktop::obj_shape_function";
 constexpr const char* k_desktop_tip_tooltip_skin = "menu/tutor/tooltip_with_pointer";
+constexpr int k_escape_key = 27;
 
 } // namespace
 
@@ -214,6 +215,14 @@ bool GameDesktop::handle(const lumo::events::Event& event) {
             if (d.m_game_input_enabled)
                 d.m_game.on_click();
         }
+        return true;
+    }
+    if (const auto* key = dynamic_cast<const lumo::KeyPressEvent*>(&event)) {
+        if (key->key_code() != k_escape_key || !d.m_on_menu)
+            return false;
+        // A copy: the menu's answer may be the desktop's end.
+        const Callback on_menu = d.m_on_menu;
+        on_menu();
         return true;
     }
     if (dynamic_cast<const lumo::ContextPressEvent*>(&event)) {

@@ -227,18 +227,31 @@ std::shared_ptr<BasicScreen> create_game_screen(ScreenDataBasic& data) {
     return std::make_shared<GameScreen>(*level);
 }
 
-void pop_screens_down_to(const lumo::BasicScreen& screen) {
-    const lumo::ScreenSystem* screens = screen.system();
-    const auto* game_screens = dynamic_cast<const ScreenSystem*>(screens);
+namespace {
+
+// The screens from the top of the stack as it will be down to the given one, and whether one
+// more is popped for it; nothing when it is not in the stack.
+void pop_screens_to_(const lumo::BasicScreen& screen, bool including) {
+    const auto* game_screens = dynamic_cast<const ScreenSystem*>(screen.system());
     if (!game_screens || !game_screens->session_controller())
         return;
     const std::vector<screens::Screen*> stack = game_screens->screens_snapshot();
     const auto found = std::find(stack.begin(), stack.end(), &screen);
     if (found == stack.end())
         return;
-    const auto count = std::distance(found, stack.end());
+    const std::ptrdiff_t count = std::distance(found, stack.end()) - (including ? 0 : 1);
     for (std::ptrdiff_t i = 0; i < count; ++i)
         game_screens->session_controller()->pop_screen();
+}
+
+} // namespace
+
+void pop_screens_down_to(const lumo::BasicScreen& screen) {
+    pop_screens_to_(screen, true);
+}
+
+void pop_screens_above(const lumo::BasicScreen& screen) {
+    pop_screens_to_(screen, false);
 }
 
 } // namespace zorva::game::gui

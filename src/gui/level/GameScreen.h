@@ -53,5 +53,7 @@ std::shared_ptr<BasicScreen> create_game_screen(ScreenDataBasic& data);
 // down to and including the given one, so that nothing below it goes; nothing when it is not
 // in the stack.
 void pop_screens_down_to(const lumo::BasicScreen& screen);
+// The same for the screens above the given one only.
+void pop_screens_above(const lumo::BasicScreen& screen);
 
 } // namespace zorva::game::gui

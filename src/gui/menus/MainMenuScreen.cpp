@@ -1,10 +1,13 @@
 #include "gui/menus/MainMenuScreen.h"
 
 #include "Core/campaign/CampaignGraphGroups.h"
+#include "Core/profiles/Profile.h"
+#include "Core/profiles/ProfilesList.h"
 #include "Core/session/Session.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/dialogs/objs_localize.h"
+#include "gui/menus/LevelActionRunner.h"
 #include "gui/screens/ScreenSystem.h"
 
 #include "lumo/config/ConfigValue.h"
@@ -26,6 +29,10 @@ namespace {
 
 const char* const k_main_menu_skin_path = "menu/main";
 lumo::ConfigValueReadOnly<bool> g_cheating("debug/@cheating", false);
+lumo::ConfigValueReadOnly<std::string> g_start_level_id("debug/@start_level_id", "");
+const char* const k_new_player_name = "Player";
+// The developers' start level is taken once per process.
+bool g_start_level_taken = false;
 constexpr int k_localize_dump_key = 'D';
 
 // The dump needs the campaign's groups of levels; any other kind of campaign has none.
@@ -42,7 +49,9 @@ void write_campaign_localize_dump_() {
 
 } // namespace
 
-MainMenuScreen::MainMenuScreen(ScreenSystem& system) : BasicScreen(system, k_main_menu_skin_path) {
+MainMenuScreen::MainMenuScreen(ScreenSystem& system)
+    : BasicScreen(system, k_main_menu_skin_path),
+      m_runner(std::make_unique<LevelActionRunner>(*this)) {
     // Every control of the screen is made here, children of the screen's root control.
     lumo::Control* root = &control();
     m_start = std::make_unique<lumo::ImageTextPushButton>(root, "menu/main/start");
@@ -57,14 +66,40 @@ MainMenuScreen::MainMenuScreen(ScreenSystem& system) : BasicScreen(system, k_mai
         m_players->add_line(players.substr(start, end - start));
         start = end + 1;
     }
-    m_start->set_on_activated(
-        [this] { m_title->set_text(lumo::skin().text("menu/main/pressed")); });
+    m_start->set_on_activated([this] {
+        m_title->set_text(lumo::skin().text("menu/main/pressed"));
+        if (is_top_and_idle())
+            start_game_();
+    });
 }
 
 // The widgets leave the root control's widget before it goes.
 MainMenuScreen::~MainMenuScreen() {
     m_players.reset();
     m_name.reset();
+}
+
+void MainMenuScreen::on_activated() {
+    BasicScreen::on_activated();
+    if (g_start_level_taken)
+        return;
+    g_start_level_taken = true;
+    const std::string level_id = g_start_level_id.value();
+    if (!level_id.empty())
+        m_runner->start_level(BasicStrDup(level_id));
+}
+
+void MainMenuScreen::start_game_() {
+    core::Session* session = current_session();
+    if (!session)
+        return;
+    if (!session->player()) {
+        core::ProfilesList& profiles = session->profiles();
+        if (profiles.count() == 0)
+            profiles.add(std::make_shared<core::Profile>(k_new_player_name));
+        session->set_player(profiles.profile(0));
+    }
+    m_runner->start_first_level();
 }
 
 void MainMenuScreen::on_calculate() {

@@ -1,7 +1,10 @@
 // The main menu, laid out by the skin path "menu/main": its background, the start button, a line
 // of text, an edit box for a name and a list of players. Escape ends the game, through the exit
-// picture when there is one. While it is the top screen, "debug/@cheating" is on and the D key
-// is held, each of its steps writes the localisation dump of the session's campaign.
+// picture when there is one. The start button plays the campaign's first game action (with a
+// player "Player" made when there is none), and at the menu's first activation in the process
+// "debug/@start_level_id" names a level to start so. While it is the top screen,
+// "debug/@cheating" is on and the D key is held, each of its steps writes the localisation dump
+// of the session's campaign.
 #pragma once
 
 #include "gui/screens/BasicScreen.h"
@@ -17,6 +20,8 @@ class StaticText;
 
 namespace zorva::game::gui {
 
+class LevelActionRunner;
+
 class MainMenuScreen : public BasicScreen {
 public:
     explicit MainMenuScreen(ScreenSystem& system);
@@ -28,11 +33,18 @@ public:
     lumo::StaticText& title() const { return *m_title; }
     lumo::EditBox& name_box() const { return *m_name; }
     lumo::ListBox& players() const { return *m_players; }
+    LevelActionRunner& runner() const { return *m_runner; }
 
 protected:
+    // The developers' start level, at the first activation in the process.
+    void on_activated() override;
     void on_calculate() override;
 
 private:
+    // The current player, made when the list has none, then the campaign's first level.
+    void start_game_();
+
+    std::unique_ptr<LevelActionRunner> m_runner;
     std::unique_ptr<lumo::ImageTextPushButton> m_start;
     std::unique_ptr<lumo::StaticText> m_title;
     std::unique_ptr<lumo::EditBox> m_name;
