@@ -1,6 +1,7 @@
 #include "make_demo_level/demo_level.h"
 
 #include "make_demo_level/demo_sounds.h"
+#include "make_demo_level/interface_pictures.h"
 #include "make_demo_level/marking_places.h"
 #include "make_demo_level/scene_pictures.h"
 
@@ -157,6 +158,8 @@ std::vector<std::string> demo_level_files() {
     std::vector<std::string> files;
     for (const SceneObject& object : scene_objects())
         files.push_back(k_pictures + object.name + ".png");
+    for (const InterfacePicture& picture : interface_pictures())
+        files.push_back(picture.file);
     for (const char* name : {"Static.xml", "Animated.xml", "Compound.xml"})
         files.push_back(k_objects + name);
     for (const char* suffix : {".xml", "_objs.xml", ".places", ".dat"})
@@ -173,6 +176,8 @@ bool write_demo_level(const fs::path& data_folder, std::ostream& errors) {
     for (const SceneObject& object : scene_objects())
         ok &= tool_plates::write_png(data_folder / (k_pictures + object.name + ".png"),
                                      object_picture(object));
+    for (const InterfacePicture& picture : interface_pictures())
+        ok &= tool_plates::write_png(data_folder / picture.file, picture.draw());
     ok &= write_file_(data_folder / (k_objects + "Static.xml"), static_objects_(), errors);
     ok &= write_file_(data_folder / (k_objects + "Animated.xml"), empty_root_(), errors);
     ok &= write_file_(data_folder / (k_objects + "Compound.xml"), empty_root_(), errors);

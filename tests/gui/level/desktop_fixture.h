@@ -27,6 +27,9 @@
 #include "logic/objects/Place.h"
 #include "lumo/config/ConfigStore.h"
 #include "lumo/sound/sound_functions.h"
+#include "platform/sys/virtual_clock.h"
+#include "platform/testing/ScriptedInput.h"
+#include "platform/win32/message_queue.h"
 #include "zorva/io/safe_files.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +223,24 @@ protected:
         controller().push_screen(m_screen);
         step();
         return m_screen->desktop();
+    }
+
+    // Window messages to the window's procedure, then one step of the application's tick.
+    void run_one_step() const {
+        win::MSG msg;
+        while (win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
+            win::TranslateMessage(&msg);
+            win::DispatchMessageW(&msg);
+        }
+        win::headless::advance_virtual_time_ms(static_cast<win::DWORD>(screens().step_ms()));
+        m_app->UpdateApp();
+    }
+    // The mouse goes there, as a real one does before it clicks.
+    void click_at(int x, int y) const {
+        win::testing::ScriptedInput input(m_app->m_hwnd);
+        input.move(x, y);
+        input.click(0, x, y);
+        run_one_step();
     }
 
     // Notes the kinds heard on the session's sender, in order.

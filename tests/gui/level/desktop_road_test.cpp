@@ -170,27 +170,10 @@ protected:
         return m_screen->desktop();
     }
 
-    // Window messages to the window's procedure, then one step of the application's tick.
-    void run_one_step() const {
-        win::MSG msg;
-        while (win::PeekMessageW(&msg, nullptr, 0, 0, win::PM_REMOVE)) {
-            win::TranslateMessage(&msg);
-            win::DispatchMessageW(&msg);
-        }
-        win::headless::advance_virtual_time_ms(static_cast<win::DWORD>(screens().step_ms()));
-        m_app->UpdateApp();
-    }
     void click_on(const zorva::lumo::Control& control) const {
         const auto at = control.screen_position();
         const auto size = control.dimensions();
         click_at(at.x + size.width / 2, at.y + size.height / 2);
-    }
-    // The mouse goes there, as a real one does before it clicks.
-    void click_at(int x, int y) const {
-        win::testing::ScriptedInput input(m_app->m_hwnd);
-        input.move(x, y);
-        input.click(0, x, y);
-        run_one_step();
     }
 
     // The object of the name in the game; empty once it is gone.

@@ -13,6 +13,7 @@
 #include "gui/level/ChangeLocationManager.h"
 #include "gui/level/gui_payloads.h"
 #include "gui/level/interface/Interface.h"
+#include "gui/level/interface/InterfaceElementBasicRenderer.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/ScreenDataRequests.h"
@@ -147,7 +148,8 @@ TEST_F(GameDesktopTest, ThePlayfieldIsCutOnlyWhereTheDisplaySpansASide) {
 
     start();
     gui::GameDesktop& field = pushed_level("0;0");
-    EXPECT_EQ(field.playfield_rect(), desktop) << "the display has no background yet";
+    EXPECT_EQ(field.playfield_rect(), (Box{0, 0, 1024, 700}))
+        << "the demo's display is a band along the bottom";
 }
 
 // The fairy's schedule on game time, sped up.
@@ -367,8 +369,13 @@ TEST_F(GameDesktopTest, APressOnTheSceneClicksTheGameOnlyWhileItMayBePlayed) {
 TEST_F(GameDesktopTest, EveryObjectGetsARendererWhoseShapeTheGameTakes) {
     start();
     gui::GameDesktop& desktop = pushed_level("0;0");
-    ASSERT_EQ(desktop.renderers().size(), std::size(gui_test::k_field_places));
-    for (const auto& renderer : desktop.renderers()) {
+    // The display's panels join the list too; they show no object.
+    std::vector<std::shared_ptr<gui::BasicGameRenderer>> of_objects;
+    for (const auto& renderer : desktop.renderers())
+        if (!dynamic_cast<gui::InterfaceElementBasicRenderer*>(renderer.get()))
+            of_objects.push_back(renderer);
+    ASSERT_EQ(of_objects.size(), std::size(gui_test::k_field_places));
+    for (const auto& renderer : of_objects) {
         auto shown = std::dynamic_pointer_cast<gui::ObjRenderer>(renderer);
         ASSERT_TRUE(shown);
         auto obj = std::dynamic_pointer_cast<logic::MaterialObj>(shown->obj().lock());
@@ -377,7 +384,7 @@ TEST_F(GameDesktopTest, EveryObjectGetsARendererWhoseShapeTheGameTakes) {
         EXPECT_NE(obj->shape()->box(), zorva::math::Box2<float>()) << obj->obj_data_id().str();
     }
     // Re-created, an object has one renderer again; a stray one of it goes too.
-    const auto first = desktop.renderers().front();
+    const auto first = of_objects.front();
     logic::Obj* obj = first->obj().lock().get();
     desktop.add_renderer(std::make_shared<gui::ObjRenderer>(
         desktop, std::dynamic_pointer_cast<logic::MaterialObj>(first->obj().lock())));

@@ -116,7 +116,10 @@ TEST_F(ObjRendererTest, AnObjectThatLeftTheGameEndsItsRendererAtTheNextUpdate) {
     game.remove_obj(box.lock()->obj().lock().get());
     step();
     EXPECT_TRUE(box.expired());
-    EXPECT_EQ(m_level->renderers().size(), std::size(gui_test::k_field_places) - 1);
+    std::size_t of_objects = 0;
+    for (const auto& renderer : m_level->renderers())
+        of_objects += dynamic_cast<gui::ObjRenderer*>(renderer.get()) != nullptr;
+    EXPECT_EQ(of_objects, std::size(gui_test::k_field_places) - 1);
 }
 
 TEST_F(ObjRendererTest, APixelIsVisibleFromTheRaisedThresholdUpHeldTo255) {

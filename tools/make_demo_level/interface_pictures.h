@@ -1,0 +1,23 @@
+// The pictures of the demo's heads-up display: the band it stands on, the tip's recharge strip
+// (one frame per row, filling up from the bottom) and the strike-through of a task-list element
+// with its pen.
+#pragma once
+
+#include "framework/graphics/imagefiles/Image.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace demo_level {
+
+struct InterfacePicture {
+    std::string file; // relative to the data folder
+    std::unique_ptr<ImageLib::Image> (*draw)();
+};
+
+inline constexpr int k_tip_progress_rows = 5;
+
+const std::vector<InterfacePicture>& interface_pictures();
+
+} // namespace demo_level
