@@ -7,6 +7,7 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/dialogs/LevelCompleteScreen.h"
 #include "gui/dialogs/ScalingGameScreen.h"
+#include "logic/game/GameTestAccess.h"
 #include "lumo/spots/AnimationSpot.h"
 #include "platform/win32/window.h"
 
@@ -205,6 +206,18 @@ TEST_F(ScalingGameScreenTest, TheHandOverPushesItWhereTheSkinNamesABackground) {
     EXPECT_TRUE(m_screen->is_popped());
     EXPECT_TRUE(dynamic_cast<gui::ScalingGameScreen*>(screens().top_screen()));
     EXPECT_EQ(finished, 0) << "the scene runs first";
+}
+
+TEST_F(ScalingGameScreenTest, ADifferencesLevelNeverGetsIt) {
+    gui::GameDesktop& desktop = level_with({});
+    zorva::game::logic::GameTestAccess::play_mode(desktop.game()) = 2;
+    int finished = 0;
+    desktop.set_on_level_finished([&] { ++finished; });
+    desktop.hand_over();
+    step();
+    EXPECT_TRUE(m_screen->is_popped());
+    EXPECT_FALSE(dynamic_cast<gui::ScalingGameScreen*>(screens().top_screen()));
+    EXPECT_EQ(finished, 1);
 }
 
 } // namespace
