@@ -9,6 +9,7 @@
 #include "gui/dialogs/JumbleNeedShuffleScreen.h"
 #include "gui/dialogs/MissionFailedScreen.h"
 #include "gui/dialogs/TipBuyScreen.h"
+#include "gui/level/interface/Interface.h"
 #include "logic/game/Game.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/spots/TextSpot.h"
@@ -204,6 +205,22 @@ TEST_F(InLevelDialogs, TheTextNamesThePriceAndANegativePriceIsRefused) {
     EXPECT_FALSE(game.tip_ready());
     EXPECT_EQ(log.count("EXPECT: cost >= 0"), 1u);
     EXPECT_NE(screens().top_screen(), dialog.get());
+}
+
+TEST_F(InLevelDialogs, APressOnTheChargingTipButtonOffersTheHintForSale) {
+    // "tip_buy" is an attribute of "menu/game" itself: the fixture's node is opened again.
+    set_common_skin("</game><game tip_buy=\"true\"><tips><buy cost0=\"5\"/></tips>");
+    gui::GameDesktop& desktop = level_with_coins(5);
+    ASSERT_TRUE(desktop.interface() && desktop.interface()->tip_button());
+    int used = 0;
+    Access::impl(desktop).m_on_use_hint = [&](const auto&) { ++used; };
+    desktop.game().add_tip_progress(-0.01f);
+    press(static_cast<zorva::lumo::ImageTextPushButton&>(*desktop.interface()->tip_button()));
+    step();
+    EXPECT_TRUE(dynamic_cast<gui::TipBuyScreen*>(screens().top_screen()));
+    EXPECT_EQ(used, 0) << "the tip is not used";
+    controller().pop_screen();
+    step();
 }
 
 } // namespace
