@@ -1,5 +1,6 @@
 // The in-level dialogs over a running level: the confirmations and what each answer does, the
 // tip purchase against the player's coins, the shuffle notice, the mission-failed restart.
+#include "gui/dialogs/level_dialogs_fixture.h"
 #include "gui/level/desktop_fixture.h"
 
 #include "Core/profiles/CampaignPlayer.h"
@@ -29,10 +30,6 @@ namespace {
 namespace gui = zorva::game::gui;
 namespace logic = zorva::game::logic;
 
-std::int32_t in_level_point(int x, int y) {
-    return static_cast<std::int32_t>((y << 16) | (x & 0xFFFF));
-}
-
 class InLevelDialogs : public gui_test::DesktopTest {
 protected:
     // A level with a level id, on top, for the Tester with the given coins.
@@ -53,13 +50,8 @@ protected:
                 m_answers.push_back(answer->value);
         });
     }
-    void press(const zorva::lumo::ImageTextPushButton& button) const {
-        const auto at = button.screen_position();
-        const auto size = button.dimensions();
-        const std::int32_t point = in_level_point(at.x + size.width / 2, at.y + size.height / 2);
-        screens().translate(win::WM_MOUSEMOVE, 0, point);
-        screens().translate(win::WM_LBUTTONDOWN, 1, point);
-        screens().translate(win::WM_LBUTTONUP, 0, point);
+    void press(const zorva::lumo::Control& control) const {
+        gui_test::click_on(screens(), control);
     }
     // Pushed over the level and shown.
     void open(const std::shared_ptr<gui::BasicScreen>& dialog) {

@@ -2,6 +2,7 @@
 // ten places, the bonus table, the restart that waits for the desktop, one records screen per
 // step, the completion that pushes the screen or hands over at once, the restart confirmed from
 // it; the message's two-second guard, its ok button, its missing text and the modal over it.
+#include "gui/dialogs/level_dialogs_fixture.h"
 #include "gui/level/desktop_fixture.h"
 
 #include "framework/graphics/drawing/Graphics.h"
@@ -32,24 +33,12 @@ namespace {
 namespace gui = zorva::game::gui;
 namespace logic = zorva::game::logic;
 
-std::int32_t level_end_point(int x, int y) {
-    return static_cast<std::int32_t>((y << 16) | (x & 0xFFFF));
-}
-
 class LevelEndDialogs : public gui_test::DesktopTest {
 protected:
     void press(const zorva::lumo::Control& control) const {
-        const auto at = control.screen_position();
-        const auto size = control.dimensions();
-        const std::int32_t point = level_end_point(at.x + size.width / 2, at.y + size.height / 2);
-        screens().translate(win::WM_MOUSEMOVE, 0, point);
-        screens().translate(win::WM_LBUTTONDOWN, 1, point);
-        screens().translate(win::WM_LBUTTONUP, 0, point);
+        gui_test::click_on(screens(), control);
     }
-    void key(int code) const {
-        screens().translate(win::WM_KEYDOWN, static_cast<win::WPARAM>(code), 0);
-        screens().translate(win::WM_KEYUP, static_cast<win::WPARAM>(code), 0);
-    }
+    void key(int code) const { gui_test::press_key(screens(), code); }
     // The screen drawn into a picture of the screen's size.
     std::shared_ptr<Lumo::MemoryImage> drawn(gui::BasicScreen& screen) const {
         auto image = std::make_shared<Lumo::MemoryImage>();

@@ -53,12 +53,7 @@ protected:
     }
     void put_picture(const std::string& relative, int width, int height,
                      std::uint32_t colour) const {
-        const std::filesystem::path file = program() / relative;
-        std::filesystem::create_directories(file.parent_path());
-        auto image = ImageLib::Image::create(width, height);
-        for (std::int64_t i = 0; i < image->pixel_count(); ++i)
-            image->m_bits[static_cast<std::size_t>(i)] = colour;
-        ASSERT_TRUE(ImageLib::write_png(file.string(), *image));
+        ASSERT_TRUE(gui_test::write_solid_picture(program() / relative, width, height, colour));
     }
     // Pushed over the level as the hand-over pushes it.
     std::shared_ptr<gui::ScalingGameScreen> scaling(gui::GameDesktop& desktop) {

@@ -21,12 +21,8 @@ constexpr std::uint32_t k_upper_colour = 0xFF40C0E0u;
 class UpperPictureTest : public gui_test::DesktopTest {
 protected:
     void put_upper_picture() const {
-        const std::filesystem::path file = program() / "data/Gui/backgrounds/interface1.png";
-        std::filesystem::create_directories(file.parent_path());
-        auto image = ImageLib::Image::create(64, 16);
-        for (std::int64_t i = 0; i < image->pixel_count(); ++i)
-            image->m_bits[static_cast<std::size_t>(i)] = k_upper_colour;
-        ASSERT_TRUE(ImageLib::write_png(file.string(), *image));
+        ASSERT_TRUE(gui_test::write_solid_picture(program() / "data/Gui/backgrounds/interface1.png",
+                                                  64, 16, k_upper_colour));
     }
     static std::shared_ptr<gui::InterfaceUpper> upper_of(const gui::GameDesktop& desktop) {
         for (const auto& renderer : desktop.renderers())
