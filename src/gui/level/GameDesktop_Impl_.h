@@ -28,6 +28,9 @@
 #include <string>
 #include <vector>
 
+namespace Lumo {
+class Font;
+}
 namespace zorva::lumo {
 class BasicScreen;
 }
@@ -106,6 +109,17 @@ struct GameDesktop::Impl_ {
     // While everything still lives: the autosave of a running level, the finish, the editor.
     void end_();
     void finish_();
+
+    // --- The developers' overlay.
+    struct OverlayLine {
+        std::wstring text;
+        int x;
+        int y;
+    };
+    // The texts the switches turn on, where they go; the cursor speed's sample moves on.
+    std::vector<OverlayLine> overlay_lines_(Lumo::Font* font, float fps, float min_fps);
+    // The object shapes and boxes, in black.
+    void draw_shapes_(Lumo::Graphics& g) const;
 
     // --- The end of the mission.
     // Every frame the level screen is on top with a mission of the state (2 completed, 3

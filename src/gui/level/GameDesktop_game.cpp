@@ -235,11 +235,6 @@ bool GameDesktop::handle(const lumo::events::Event& event) {
     return false;
 }
 
-void GameDesktop::on_draw(Lumo::Graphics& g) {
-    draw_scene(g, true, true);
-    m->m_last_draw_time = game_time();
-}
-
 // --- The per-frame hooks.
 
 void GameDesktop::Impl_::measure_cursor_speed_(float dt) {
