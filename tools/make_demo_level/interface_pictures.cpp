@@ -9,7 +9,6 @@ namespace {
 constexpr Rgb k_band{36, 30, 52};
 constexpr Rgb k_band_edge{150, 130, 90};
 constexpr Rgb k_charge{120, 200, 255};
-constexpr Rgb k_strike_ink{150, 30, 30};
 
 // Rounded at its top corners, with a light edge; the bottom runs off the screen.
 std::unique_ptr<ImageLib::Image> band() {
@@ -35,29 +34,12 @@ std::unique_ptr<ImageLib::Image> tip_progress() {
     });
 }
 
-std::unique_ptr<ImageLib::Image> cross() {
-    return render(64, 6, 2, [](double x, double y) -> Paint {
-        return near_segment(x, y, 1, 3, 63, 3, 3) ? Paint(k_strike_ink) : std::nullopt;
-    });
-}
-
-// A pen whose nib, at the top-left corner, rests on the struck line.
-std::unique_ptr<ImageLib::Image> cross_instrument() {
-    return render(24, 24, 2, [](double x, double y) -> Paint {
-        if (near_segment(x, y, 2, 2, 22, 22, 4))
-            return y < 6 ? k_strike_ink : shade(k_band_edge, 1.2);
-        return std::nullopt;
-    });
-}
-
 } // namespace
 
 const std::vector<InterfacePicture>& interface_pictures() {
     static const std::vector<InterfacePicture> pictures = {
         {"Gui/backgrounds/interface_panel.png", band},
         {"Gui/Buttons/tip-progress.png", tip_progress},
-        {"Gui/images/task_element_cross.png", cross},
-        {"Gui/images/task_element_cross_instrument.png", cross_instrument},
     };
     return pictures;
 }

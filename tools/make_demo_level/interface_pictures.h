@@ -1,6 +1,5 @@
-// The pictures of the demo's heads-up display: the band it stands on, the tip's recharge strip
-// (one frame per row, filling up from the bottom) and the strike-through of a task-list element
-// with its pen.
+// The pictures of the demo's heads-up display: the band it stands on and the tip's recharge strip
+// (one frame per row, filling up from the bottom).
 #pragma once
 
 #include "framework/graphics/imagefiles/Image.h"

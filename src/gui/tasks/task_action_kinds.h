@@ -1,5 +1,5 @@
-// The game-action kinds of a task element's completion that the task renderers and the task-list
-// panel watch for.
+// The game-action kinds around task elements that the task renderers, the task-list panel, its
+// entries and its hint send or watch for.
 #pragma once
 
 namespace zorva::game::gui {
@@ -8,5 +8,15 @@ namespace zorva::game::gui {
 inline constexpr int k_task_element_can_complete = 36;
 // A manager's element has completed.
 inline constexpr int k_task_element_complete = 37;
+// An entry of the panel was pressed (its element index).
+inline constexpr int k_task_list_element_pressed = 65;
+// An entry started leaving (its element index).
+inline constexpr int k_task_list_element_disappearing = 66;
+// An entry has fully appeared (its element index).
+inline constexpr int k_task_list_element_shown = 67;
+// Which entry of the panel shows a task element.
+inline constexpr int k_find_task_element_view = 88;
+// May the entry start leaving; a listener clears the flag to hold it.
+inline constexpr int k_task_list_element_may_disappear = 89;
 
 } // namespace zorva::game::gui

@@ -39,7 +39,7 @@ struct TaskElementStatsBase : zorva::io::Object {
     // Whether every condition has taken effect by that time; true without conditions.
     bool conditions_met(float time) const { return conditions_stats_met(m_conditions_stats, time); }
 
-    bool first_flag = false;               // kept and saved; nothing reads it
+    bool first_flag = false;               // the dialog before the element's view was started
     bool completion_message_shown = false; // the manager has sent the completion message
     float progress = 0.0f;                 // 0 to 1; 1 exactly is done for the manager
     ConditionsStats m_conditions_stats;    // per condition, in the element's order

@@ -1,7 +1,7 @@
 // The heads-up display over the tests' field level with a level action id: its skin node written
-// in place of the demo's, a band of its own with an opaque and a transparent half, and a
-// recharge strip of four coloured frames. The display is drawn into a picture of the screen's
-// size, one frame per call, with the game time the test gives.
+// in place of the demo's (the demo's task-list panel kept), a band of its own with an opaque and a
+// transparent half, and a recharge strip of four coloured frames. The display is drawn into a
+// picture of the screen's size, one frame per call, with the game time the test gives.
 #include "gui/level/desktop_fixture.h"
 
 #include "Core/profiles/CampaignPlayer.h"
@@ -51,7 +51,7 @@ constexpr std::uint32_t k_strip_colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000F
 constexpr int k_strip_side = 20;
 
 const std::string k_tip_with_position =
-    "<tip type=\"default\" text_path=\"tip\" position=\"860; 712\" animation_rows=\"4\"/>";
+    "<tip type=\"default\" text_path=\"tip\" position=\"864; 712\" animation_rows=\"4\"/>";
 const std::string k_tip_without_position =
     "<tip type=\"default\" text_path=\"tip\" animation_rows=\"4\"/>";
 
@@ -99,7 +99,15 @@ protected:
         const std::string end_tag = "</interface>";
         const std::size_t end = text.find(end_tag, begin);
         ASSERT_NE(end, std::string::npos) << "the demo's skin has a display";
-        text.replace(begin, end + end_tag.size() - begin, interface_node(tip));
+        // The demo's task-list panel stays.
+        const std::size_t panel = text.find("<tasks_list", begin);
+        const std::string panel_end = "</tasks_list>";
+        const std::size_t panel_stop = text.find(panel_end, panel);
+        ASSERT_LT(panel_stop, end);
+        std::string node = interface_node(tip);
+        node.insert(node.size() - end_tag.size(),
+                    text.substr(panel, panel_stop + panel_end.size() - panel));
+        text.replace(begin, end + end_tag.size() - begin, node);
         m_sandbox->write_file(file.string(), text);
         if (tip != k_tip_without_position)
             return;
@@ -230,6 +238,10 @@ TEST_F(InterfaceTest, AChargedTipIsUsedByAPressAndAChargingOneShowsWhyNot) {
     gui::GameDesktopTestAccess::impl(desktop).m_on_use_hint =
         [&](const logic::TaskElementActions& elements) { hints.push_back(elements); };
     ASSERT_TRUE(hud().tip_button());
+    // The task-list panel shows the list's elements within a few steps.
+    for (int i = 0; i < 20 && hud().task_elements_count() == 0; ++i)
+        run_one_step();
+    ASSERT_GT(hud().task_elements_count(), 0u);
     ASSERT_TRUE(desktop.game().tip_ready());
     shown_frame();
     EXPECT_TRUE(hud().tip_button()->enabled());
@@ -353,8 +365,8 @@ TEST_F(InterfaceTest, TheBackgroundsPixelsAnswerTheHitTestAndTheSnapshotHoldsThe
         zorva::math::Point2<int> at;
     } buttons[] = {{&impl().menu_button, {10, 712}},
                    {hud().campaign_button(), {180, 712}},
-                   {&impl().restart_button, {350, 712}},
-                   {hud().tip_button(), {860, 712}}};
+                   {&impl().restart_button, {700, 712}},
+                   {hud().tip_button(), {864, 712}}};
     for (const auto& [button, place] : buttons) {
         const zorva::math::Point2<int> at = button->position();
         EXPECT_EQ(at, place);

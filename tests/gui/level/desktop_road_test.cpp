@@ -17,11 +17,13 @@
 #include "framework/graphics/imagefiles/png_file.h"
 #include "gui/app/game_functions.h"
 #include "gui/dialogs/LevelCompleteScreen.h"
+#include "gui/level/interface/Interface.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screen_data/screen_builders.h"
 #include "gui/screen_data/screen_data_fixture.h"
+#include "gui/tasks/TaskListInterface.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
 #include "logic/objdata/ObjsDataManager.h"
@@ -293,13 +295,28 @@ TEST_F(DesktopRoadTest, TheDemoLevelPlaysInTheDesktopUpToItsLastTake) {
     // 3. The takes, one click each.
     take_every_object();
 
-    // 4. The level is complete: the level-complete screen shows the prize row, the level score
+    // 4. The task list's last entry is struck through and fades; until it is gone the level
+    // waits.
+    gui::TaskListInterface* panel = desktop.interface()->task_list();
+    ASSERT_TRUE(panel);
+    int waited = 0;
+    for (; !panel->elements().empty() && waited < 1000; ++waited) {
+        EXPECT_EQ(desktop.game().mission()->state(), logic::Mission::in_progress);
+        run_one_step();
+    }
+    EXPECT_TRUE(panel->elements().empty());
+    EXPECT_GT(waited, 0);
+    // The level-complete screen comes within a few steps.
+    for (int step = 0;
+         step < 10 && !dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen()); ++step)
+        run_one_step();
+
+    // 5. The level is complete: the level-complete screen shows the prize row, the level score
     // and the first place; its continue button closes it and hands the level over, and the
     // level's screen goes, which finishes it.
     ASSERT_TRUE(desktop.game().mission());
     EXPECT_EQ(desktop.game().mission()->state(), logic::Mission::completed);
     EXPECT_EQ(player->current_mode_stats(), started) << "kept since the set-up";
-    run_one_step();
     auto* complete = dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen());
     ASSERT_TRUE(complete);
     ASSERT_EQ(complete->bonus_rows().size(), 1u);

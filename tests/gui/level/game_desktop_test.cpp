@@ -369,13 +369,16 @@ TEST_F(GameDesktopTest, APressOnTheSceneClicksTheGameOnlyWhileItMayBePlayed) {
 TEST_F(GameDesktopTest, EveryObjectGetsARendererWhoseShapeTheGameTakes) {
     start();
     gui::GameDesktop& desktop = pushed_level("0;0");
-    // The display's panels join the list too; they show no object.
-    std::vector<std::shared_ptr<gui::BasicGameRenderer>> of_objects;
+    // Beside the objects' renderers, the display's panels.
+    std::size_t panels = 0;
     for (const auto& renderer : desktop.renderers())
-        if (!dynamic_cast<gui::InterfaceElementBasicRenderer*>(renderer.get()))
-            of_objects.push_back(renderer);
-    ASSERT_EQ(of_objects.size(), std::size(gui_test::k_field_places));
-    for (const auto& renderer : of_objects) {
+        panels +=
+            std::dynamic_pointer_cast<gui::InterfaceElementBasicRenderer>(renderer) != nullptr;
+    EXPECT_EQ(panels, 2u) << "the bonus-task and the task-list panels";
+    ASSERT_EQ(desktop.renderers().size(), std::size(gui_test::k_field_places) + panels);
+    for (const auto& renderer : desktop.renderers()) {
+        if (std::dynamic_pointer_cast<gui::InterfaceElementBasicRenderer>(renderer))
+            continue;
         auto shown = std::dynamic_pointer_cast<gui::ObjRenderer>(renderer);
         ASSERT_TRUE(shown);
         auto obj = std::dynamic_pointer_cast<logic::MaterialObj>(shown->obj().lock());
@@ -384,7 +387,11 @@ TEST_F(GameDesktopTest, EveryObjectGetsARendererWhoseShapeTheGameTakes) {
         EXPECT_NE(obj->shape()->box(), zorva::math::Box2<float>()) << obj->obj_data_id().str();
     }
     // Re-created, an object has one renderer again; a stray one of it goes too.
-    const auto first = of_objects.front();
+    std::shared_ptr<gui::BasicGameRenderer> first;
+    for (const auto& renderer : desktop.renderers())
+        if (!first && std::dynamic_pointer_cast<gui::ObjRenderer>(renderer))
+            first = renderer;
+    ASSERT_TRUE(first);
     logic::Obj* obj = first->obj().lock().get();
     desktop.add_renderer(std::make_shared<gui::ObjRenderer>(
         desktop, std::dynamic_pointer_cast<logic::MaterialObj>(first->obj().lock())));

@@ -1,11 +1,10 @@
-// The level screen's hold on completions: a group's renderer while a member fades out, the
-// compound parts' renderer while they show out, and the task-list panel while an entry appears.
+// The level screen's hold on completions: a group's renderer while a member fades out and the
+// compound parts' renderer while they show out.
 #include "logic/game_harness.h"
 #include "zorva/log_capture.h"
 
 #include "gui/tasks/CompoundObjItemsRenderer.h"
 #include "gui/tasks/TaskElementGroupElementsRenderer.h"
-#include "gui/tasks/TaskListInterface.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
@@ -102,41 +101,6 @@ TEST_F(TaskRenderers, CompoundPartsShowOutBeforeTheElementGoes) {
     EXPECT_TRUE(manager->completed());
     EXPECT_EQ(renderer.manager(), nullptr);
     EXPECT_EQ(m_kinds, (std::vector<int>{36, 36, 36, 37}));
-}
-
-TEST_F(TaskRenderers, ThePanelFillsWhenReadyAndHoldsAnEntryWhileItAppears) {
-    auto list = std::make_shared<logic::TaskListTitles>();
-    for (const char* key : {"apple", "pear"}) {
-        auto element = std::make_shared<logic::TaskElementObjByTitle>();
-        element->title_key = key;
-        list->add_element(element);
-    }
-    list->set_output_group_size(1);
-    m_game->set_task_list(list, false);
-    gui::TaskListInterface panel(sender(), list, 1.0f);
-
-    panel.update(0.1f);
-    EXPECT_TRUE(panel.entries().empty()) << "not ready: nothing is drawn in";
-    panel.set_ready(true);
-    panel.update(0.1f);
-    ASSERT_EQ(panel.entries().size(), 1u);
-    const std::uint32_t shown = panel.entries().begin()->first;
-    std::shared_ptr<logic::TaskElementManagerBase> manager = list->element_manager(shown);
-    ASSERT_NE(manager, nullptr);
-
-    manager->complete();
-    EXPECT_FALSE(manager->completed()) << "the entry is still appearing";
-    panel.update(0.6f);
-    manager->update(0.6f);
-    EXPECT_FALSE(manager->completed());
-    panel.update(0.6f);
-    manager->update(0.6f);
-    EXPECT_TRUE(manager->completed());
-    EXPECT_TRUE(list->is_expired(shown));
-
-    panel.update(0.1f); // the other element comes in
-    ASSERT_EQ(panel.entries().size(), 1u);
-    EXPECT_NE(panel.entries().begin()->first, shown);
 }
 
 } // namespace

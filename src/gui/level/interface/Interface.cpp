@@ -23,6 +23,7 @@
 #include "gui/menus/GameTipButton.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SessionControllerBase.h"
+#include "gui/tasks/TaskElementInterface.h"
 #include "gui/tasks/TaskListInterface.h"
 #include "lib/controls/TooltipController.h"
 #include "lib/converters/vector_strings.h"
@@ -109,6 +110,8 @@ Interface::Impl_::Impl_(Interface& owner_, GameDesktop& desktop_, core::Session&
                      ? std::make_shared<GameTipButton>(&desktop_, interface_node("/tip"), desktop_)
                      : nullptr),
       close_button(&desktop_, interface_node("/close_dyn_obj")),
+      task_list(
+          std::make_shared<TaskListInterface>(desktop_, session, interface_node("/tasks_list"))),
       bonus_task(std::make_shared<BonusTaskInterface>(desktop_, session)), ghosts(desktop_),
       packet_client(&session.packet_sender()) {
     progress_completion.set_time(progress_completion.length() + 1.0f);
@@ -235,6 +238,7 @@ void Interface::Impl_::on_close_() {
 void Interface::Impl_::on_select_press_() {
     const math::Point2<int> point = mouse_position(*desktop);
     bonus_task->on_select_press(point);
+    task_list->on_select_press(point);
     if (tip_button && tip_button->contains(point) && !desktop->game().tip_ready() &&
         tip_button->tip_unavailable())
         desktop->show_tip_tooltip();
@@ -243,16 +247,12 @@ void Interface::Impl_::on_select_press_() {
 void Interface::Impl_::on_context_press_() {
     const math::Point2<int> point = mouse_position(*desktop);
     bonus_task->on_context_press(point);
+    task_list->on_context_press(point);
 }
 
 void Interface::Impl_::on_task_list_set_() {
     bonus_task->reset();
-    logic::GamePacketSender* sender = packet_client.sender();
-    if (!sender)
-        return;
-    // The list's elements may go as soon as they are shown: the panel has no looks to wait for.
-    task_list = std::make_unique<TaskListInterface>(*sender, desktop->game().task_list(), 0.0f);
-    task_list->set_ready(true);
+    task_list->on_task_list_changed();
 }
 
 void Interface::Impl_::on_level_set_up_() {
@@ -260,6 +260,7 @@ void Interface::Impl_::on_level_set_up_() {
         desktop->add_renderer(std::make_shared<InterfaceUpper>(
             *desktop, InterfaceUpper::k_layer, InterfaceUpper::k_order, upper, position));
     desktop->add_renderer(bonus_task);
+    desktop->add_renderer(task_list);
 }
 
 // --- The frame.
@@ -299,9 +300,6 @@ void Interface::Impl_::draw_(Lumo::Graphics& g, float dt) {
     packet_client.send_packet(asked);
     if (!enabled->value)
         campaign_button.disable();
-
-    if (task_list)
-        task_list->update(dt);
 }
 
 void Interface::Impl_::draw_dyn_obj_frame_(Lumo::Graphics& g) {
@@ -458,12 +456,13 @@ void Interface::hide_buttons() {
 }
 
 void Interface::clear_panels() {
-    m->task_list.reset();
+    m->task_list->clear();
     m->bonus_task->reset();
 }
 
 void Interface::clear_panels_and_hint() {
-    clear_panels();
+    m->task_list->clear_with_hint();
+    m->bonus_task->reset();
 }
 
 void Interface::disconnect() {
@@ -475,11 +474,14 @@ TaskListInterface* Interface::task_list() const {
 }
 
 unsigned Interface::task_elements_count() const {
-    return m->task_list ? static_cast<unsigned>(m->task_list->entries().size()) : 0u;
+    return static_cast<unsigned>(m->task_list->elements().size());
 }
 
 int Interface::task_element_alpha(unsigned n) const {
-    return n < task_elements_count() ? 255 : 0;
+    for (const auto& view : m->task_list->elements())
+        if (n-- == 0)
+            return static_cast<int>(view->alpha);
+    return 0;
 }
 
 lumo::Control* Interface::campaign_button() const {

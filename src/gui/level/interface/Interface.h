@@ -63,7 +63,7 @@ public:
     void clear_panels_and_hint();
     // Every subscription of the display ends.
     void disconnect();
-    // Null until the game has a task list.
+    // The task-list panel, for tutorials and renderers; never null.
     TaskListInterface* task_list() const;
     unsigned task_elements_count() const;
     // The n-th view's alpha, truncated; 0 past the last.

@@ -1,0 +1,487 @@
+// The task-list panel on a level desktop over the field level (a titles list of two elements
+// shown two at a time): its layouts read from the skin, its entries appearing for the shown
+// elements, holding the level while they exist, leaving once their element is done or the list
+// is replaced, and the presses on them.
+#include "gui/level/desktop_fixture.h"
+#include "lumo/picture.h"
+
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "gui/level/gui_payloads.h"
+#include "gui/level/interface/Interface.h"
+#include "gui/tasks/TaskElementHintImage.h"
+#include "gui/tasks/TaskElementInterface.h"
+#include "gui/tasks/TaskListInterface.h"
+#include "lib/controls/TooltipController.h"
+#include "logic/actions/payloads.h"
+#include "logic/game/Game.h"
+#include "logic/game/task_element_actions.h"
+#include "logic/marking/PlayParams.h"
+#include "logic/tasks/TaskElementObjByTitle.h"
+#include "logic/tasks/TaskListTitles.h"
+#include "logic/tasks/managers/TaskElementManagerBase.h"
+#include "lumo/config/ConfigStore.h"
+#include "zorva/log_capture.h"
+#include "zorva/log_count.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+namespace gui = zorva::game::gui;
+namespace logic = zorva::game::logic;
+
+using View = gui::TaskElementInterface;
+using MayDisappear = logic::GameActionData_Value<std::pair<const View*, bool>>;
+
+// Two columns of two rows of 30 in a box of 400 × 100 at (100, 600).
+constexpr const char* k_two_columns =
+    "<tasks_list appear_alpha_speed=\"100000\" title_color=\"255;255;255\" "
+    "text_elements_color=\"250;250;255\">"
+    "<task_list_common_params position=\"100; 600\" dimensions=\"400; 100\" rows_num=\"2\" "
+    "cols_num=\"2\" element_ly_type=\"const\" element_ly_const=\"30\" "
+    "elements_col_placing_type=\"with_interval\" elements_interval_y=\"5\"/>"
+    "<elements_font id=\"menu/main/title/font\"/><title_font id=\"menu/main/title/font\"/>"
+    "<joining acceleration=\"100000\" speed_max=\"100000\" back_acceleration=\"100000\"/>"
+    "</tasks_list>";
+
+class TaskListPanel : public gui_test::DesktopTest {
+protected:
+    // The demo's panel node replaced by this one, before the start.
+    void panel_node(const std::string& node) const {
+        const std::filesystem::path file = program() / "data/skin_en.xml";
+        std::string text = m_sandbox->read_file(file.string());
+        const std::size_t begin = text.find("<tasks_list");
+        const std::string end_tag = "</tasks_list>";
+        const std::size_t end = text.find(end_tag, begin);
+        ASSERT_NE(end, std::string::npos);
+        text.replace(begin, end + end_tag.size() - begin, node);
+        m_sandbox->write_file(file.string(), text);
+    }
+    gui::GameDesktop& level(const std::string& node = k_two_columns) {
+        panel_node(node);
+        // A replaced list's entries fade out within a step.
+        set_common_skin("<interface><tasks_list><on_change_task_list>"
+                        "<DisappearanceByAlphaParams alpha_dst=\"0\" alpha_speed=\"100000\"/>"
+                        "</on_change_task_list></tasks_list></interface>");
+        start();
+        return pushed_level("field_level");
+    }
+    gui::TaskListInterface& panel() const {
+        gui::TaskListInterface* panel = m_screen->desktop().interface()->task_list();
+        EXPECT_NE(panel, nullptr);
+        return *panel;
+    }
+    logic::Game& game() const { return m_screen->desktop().game(); }
+    void steps(int n) const {
+        for (int i = 0; i < n; ++i)
+            step();
+    }
+    std::vector<int> shown_indexes() const {
+        std::vector<int> indexes;
+        for (const auto& view : panel().elements())
+            indexes.push_back(view->index);
+        return indexes;
+    }
+    // The language text at menu/<path>, before the start.
+    void add_text(const std::string& nodes) const {
+        const std::filesystem::path file = program() / "data/en.xml";
+        std::string text = m_sandbox->read_file(file.string());
+        text.insert(text.rfind("</menu>"), nodes);
+        m_sandbox->write_file(file.string(), text);
+    }
+    // A titles list of the field's three objects, the given number shown at a time.
+    std::shared_ptr<logic::TaskListTitles> three_titles(std::uint32_t shown) const {
+        auto list = std::make_shared<logic::TaskListTitles>();
+        for (const char* key : {"objs/ring", "objs/box", "objs/bar"}) {
+            auto element = std::make_shared<logic::TaskElementObjByTitle>();
+            element->title_key = key;
+            list->add_element(element);
+        }
+        list->set_output_group_size(shown);
+        return list;
+    }
+    void hold_every_entry() {
+        listen(89, [](logic::GameAction& action) {
+            if (auto may = action.data<MayDisappear>())
+                may->value.second = false;
+        });
+    }
+    // Kind 32 as the desktop asks it before the level completes.
+    bool level_idle() const {
+        auto idle = std::make_shared<logic::GameActionData_Bool>(true);
+        logic::GameAction asked(32, idle);
+        session().packet_sender().send_packet(asked);
+        return idle->value;
+    }
+};
+
+TEST_F(TaskListPanel, TheSingleNodeFormGivesTheTextLayoutToAllButTheImagesOne) {
+    zorva::testing::LogCapture log;
+    level("<tasks_list position=\"10; 20\" dimensions=\"300; 999\" rows_num=\"3\" cols_num=\"2\" "
+          "element_ly_type=\"const\" elements_interval_y=\"4\" element_text_ly=\"20\" "
+          "element_image_ly=\"50\" elements_col_placing_type=\"evenly_spread\"/>");
+    gui::TaskListLayout text{10, 20, 310, 20 + 20 * 3 + 4 * 2, 3, 2, 0, 20, 2, 4};
+    gui::TaskListLayout image = text;
+    image.element_ly_const = 50;
+    image.y2 = 20 + 50 * 3 + 4 * 2;
+    for (int t : {0, 1, 2, 4, 5})
+        EXPECT_EQ(panel().layout(t), text) << t;
+    EXPECT_EQ(panel().layout(3), image);
+    const std::vector<std::string> checks = zorva::testing::soft_checks(log);
+    EXPECT_NE(
+        std::find(checks.begin(), checks.end(), "EXPECT: Not exists enum string = evenly_spread"),
+        checks.end());
+}
+
+TEST_F(TaskListPanel, EachKindsNodeChangesOnlyWhatItHasOfTheCommonLayout) {
+    level("<tasks_list><task_list_common_params position=\"100; 600\" dimensions=\"400; 100\" "
+          "rows_num=\"2\" cols_num=\"2\" element_ly_type=\"const\" element_ly_const=\"30\" "
+          "elements_col_placing_type=\"evenly\" elements_interval_y=\"5\"/>"
+          "<task_list_images_params position=\"0; 500\" rows_num=\"1\" element_ly_type=\"fit\" "
+          "element_ly_const=\"77\"/></tasks_list>");
+    const gui::TaskListLayout common{100, 600, 500, 700, 2, 2, 0, 30, 1, 5};
+    EXPECT_EQ(panel().layout(5), common);
+    EXPECT_EQ(panel().layout(0), common);
+    // Moved with its size, one row, and no constant height for "fit".
+    EXPECT_EQ(panel().layout(3), (gui::TaskListLayout{0, 500, 400, 600, 1, 2, 1, 0, 1, 5}));
+}
+
+TEST_F(TaskListPanel, EntriesAppearForTheShownElementsAndHoldTheLevelWhileTheyExist) {
+    level();
+    steps(3);
+    ASSERT_EQ(shown_indexes().size(), 2u);
+    // Both in the first column's rows: the column with the most room wins, the first on ties.
+    const auto& first = panel().elements().front();
+    const auto& second = panel().elements().back();
+    EXPECT_EQ(first->column, 0);
+    EXPECT_EQ(second->column, 1) << "the second column has more room than the used first";
+    EXPECT_EQ(panel().column_width(), 200);
+    EXPECT_FALSE(level_idle());
+    steps(3);
+    EXPECT_EQ(first->state, View::k_shown);
+    EXPECT_EQ(first->alpha, 255.0f);
+    EXPECT_EQ(first->position(), (zorva::math::Point2<float>{100.0f, 600.0f}));
+    EXPECT_EQ(second->position(), (zorva::math::Point2<float>{300.0f, 600.0f}));
+
+    // Completed: the entry asks to leave, has no effect in this skin and is gone.
+    std::vector<std::pair<int, bool>> asked;
+    listen(89, [&](logic::GameAction& action) {
+        if (auto may = action.data<MayDisappear>())
+            asked.emplace_back(may->value.first->index, may->value.second);
+    });
+    note_kinds({66});
+    const int done = first->index;
+    logic::complete_task_list_element_by_taking(game(), *game().task_list(),
+                                                static_cast<std::uint32_t>(done));
+    steps(5);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, bool>>{{done, true}}));
+    EXPECT_EQ(m_kinds, std::vector<int>{66});
+    EXPECT_EQ(shown_indexes(), std::vector<int>{second->index});
+    EXPECT_TRUE(game().task_list()->is_expired(static_cast<std::uint32_t>(done)))
+        << "the manager completes once the entry is gone";
+    EXPECT_FALSE(level_idle());
+}
+
+// The first column emptied: only with "/joining_x" does the second column's entry slide over.
+class TaskListJoining : public TaskListPanel, public testing::WithParamInterface<bool> {};
+
+TEST_P(TaskListJoining, TheSecondColumnSlidesIntoAnEmptiedFirstOnlyWithJoiningX) {
+    const bool joining_x = GetParam();
+    std::string node = k_two_columns;
+    if (joining_x)
+        node.insert(node.rfind("</tasks_list>"),
+                    "<joining_x accel_abs=\"100000\" speed_max_abs=\"100000\" "
+                    "back_accel_abs=\"100000\"/>");
+    level(node);
+    steps(6);
+    ASSERT_EQ(shown_indexes().size(), 2u);
+    const std::shared_ptr<View> first = panel().elements().front();
+    const std::shared_ptr<View> second = panel().elements().back();
+    ASSERT_EQ(second->column, 1);
+    logic::complete_task_list_element_by_taking(game(), *game().task_list(),
+                                                static_cast<std::uint32_t>(first->index));
+    steps(20);
+    ASSERT_EQ(shown_indexes(), std::vector<int>{second->index});
+    EXPECT_EQ(second->column, joining_x ? 0 : 1);
+    // Joined, one column is used: its width is the whole box and the entry stands at its left.
+    EXPECT_EQ(panel().column_width(), joining_x ? 400 : 200);
+    EXPECT_EQ(second->position().x, joining_x ? 100.0f : 300.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithout, TaskListJoining, testing::Bool());
+
+// Twelve titles in four columns of three, laid out by "fit": a frame lays no text out again.
+TEST_F(TaskListPanel, TitlesAreLaidOutOnlyWhenTheirContentIsBuilt) {
+    level("<tasks_list appear_alpha_speed=\"100000\">"
+          "<task_list_common_params position=\"0; 568\" dimensions=\"1000; 200\" rows_num=\"3\" "
+          "cols_num=\"4\" element_ly_type=\"fit\" elements_col_placing_type=\"evenly\" "
+          "elements_interval_y=\"2\"/>"
+          "<elements_font id=\"menu/main/title/font\"/></tasks_list>");
+    auto list = std::make_shared<logic::TaskListTitles>();
+    for (int i = 0; i < 12; ++i) {
+        auto element = std::make_shared<logic::TaskElementObjByTitle>();
+        element->title_key = "objs/ring";
+        list->add_element(element);
+    }
+    list->set_output_group_size(12);
+    game().set_task_list(list, false);
+    steps(10);
+    ASSERT_EQ(panel().elements().size(), 12u);
+    const std::size_t settled = panel().text_layouts();
+    steps(100);
+    EXPECT_EQ(panel().text_layouts(), settled);
+    for (const auto& view : panel().elements())
+        EXPECT_GT(panel().element_height(*view), 0);
+}
+
+// The panel drawn alone: the title picture centred above the box, the box's top below it, and
+// each entry's title inside its cell.
+TEST_F(TaskListPanel, TheDrawnPanelShowsTheTitleAboveAndEachEntryInItsCell) {
+    level();
+    game().play_params().tasks_list_title_key = "objs/bar";
+    steps(6);
+    ASSERT_EQ(panel().elements().size(), 2u);
+    ASSERT_TRUE(panel().title_picture());
+    const int title_height = panel().title_picture()->get_height();
+    EXPECT_EQ(panel().box(), (zorva::math::Box2<int>(100, 600 + title_height, 500, 700)));
+    auto frame = std::make_shared<Lumo::MemoryImage>();
+    frame->Create(600, 768);
+    // Dark, so that the light titles show to a person.
+    std::fill_n(frame->GetBits(), frame->pixel_count(), 0xFF202040u);
+    frame->bits_changed();
+    Lumo::Graphics g(frame.get());
+    panel().draw(g);
+    lumo_test::write_picture("task_list_panel.png", *frame);
+    const auto inked = [&](int left, int top, int right, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                count += ((lumo_test::pixel_at(*frame, x, y) >> 16) & 0xFF) > 128;
+        return count;
+    };
+    const int title_width = panel().title_picture()->get_width();
+    const int title_left = 100 + (400 - title_width) / 2;
+    EXPECT_GT(inked(title_left, 600, title_left + title_width, 600 + title_height), 0);
+    for (const auto& view : panel().elements()) {
+        const int x = static_cast<int>(view->position().x);
+        const int y = static_cast<int>(view->position().y);
+        EXPECT_EQ(y, 600 + title_height);
+        EXPECT_GT(inked(x, y, x + 200, y + 30), 0) << view->index;
+    }
+    EXPECT_EQ(inked(0, 0, 600, 600), 0) << "nothing above the panel";
+    EXPECT_EQ(inked(0, 0, 100, 768) + inked(500, 0, 600, 768), 0) << "nothing beside it";
+}
+
+TEST_F(TaskListPanel, AListenerOfKind89HoldsTheEntryAndIsAskedAgainNextStep) {
+    level();
+    steps(6);
+    ASSERT_EQ(shown_indexes().size(), 2u);
+    int asked = 0;
+    listen(89, [&](logic::GameAction& action) {
+        if (auto may = action.data<MayDisappear>()) {
+            ++asked;
+            may->value.second = false;
+        }
+    });
+    const std::shared_ptr<View> view = panel().elements().front();
+    game().task_list()->expire_element(static_cast<std::uint32_t>(view->index));
+    steps(3);
+    EXPECT_EQ(view->state, View::k_shown);
+    EXPECT_GE(asked, 3);
+    session().packet_sender().disconnect(m_connections.back());
+    m_connections.pop_back();
+    steps(3);
+    EXPECT_EQ(view->state, View::k_gone);
+}
+
+// One column of three rows: an entry added while the column's first one is held leaving.
+TEST_F(TaskListPanel, AnEntryOfAnUnsettledColumnStaysHiddenAtItsCell) {
+    level("<tasks_list appear_alpha_speed=\"100000\">"
+          "<task_list_common_params position=\"100; 600\" dimensions=\"400; 150\" rows_num=\"3\" "
+          "cols_num=\"1\" element_ly_type=\"const\" element_ly_const=\"30\" "
+          "elements_col_placing_type=\"with_interval\" elements_interval_y=\"5\"/>"
+          "<elements_font id=\"menu/main/title/font\"/></tasks_list>");
+    game().set_task_list(three_titles(2), false);
+    steps(8);
+    ASSERT_EQ(shown_indexes().size(), 2u);
+    hold_every_entry();
+    const std::shared_ptr<View> held = panel().elements().front();
+    game().task_list()->expire_element(static_cast<std::uint32_t>(held->index));
+    int third = 0;
+    while (panel().element_by_index(third))
+        ++third;
+    panel().add_element(third);
+    const std::shared_ptr<View> hidden = panel().element_by_index(third);
+    ASSERT_TRUE(hidden);
+    for (int i = 0; i < 5; ++i) {
+        step();
+        EXPECT_EQ(hidden->alpha, 0.0f);
+        const zorva::math::Point2<int> cell = panel().cell_position(0, hidden->row);
+        EXPECT_EQ(hidden->position(), (zorva::math::Point2<float>{static_cast<float>(cell.x),
+                                                                  static_cast<float>(cell.y)}));
+    }
+    EXPECT_EQ(hidden->row, 2);
+}
+
+TEST_F(TaskListPanel, Kind36ForAnotherManagerChangesNothingForItsOwnHoldsTheManager) {
+    level();
+    steps(6);
+    const std::shared_ptr<View> view = panel().elements().front();
+    const std::shared_ptr<View> other = panel().elements().back();
+    using Completed =
+        logic::GameActionData_Value<std::pair<const logic::TaskElementManagerBase*, bool>>;
+    const auto ask = [&](const logic::TaskElementManagerBase* manager) {
+        auto completed = std::make_shared<Completed>(std::make_pair(manager, true));
+        logic::GameAction action(36, completed);
+        session().packet_sender().send_packet(action);
+        return completed->value.second;
+    };
+    EXPECT_TRUE(ask(nullptr));
+    const auto manager =
+        game().task_list()->element_manager(static_cast<std::uint32_t>(view->index));
+    ASSERT_TRUE(manager);
+    hold_every_entry();
+    EXPECT_FALSE(ask(manager.get())) << "on the first plane the manager waits";
+    EXPECT_EQ(view->state, View::k_shown) << "held by kind 89";
+    EXPECT_EQ(other->state, View::k_shown);
+}
+
+TEST_F(TaskListPanel, AnEntryWhoseEffectIsHeldStaysLeavingUntilItRunsAgain) {
+    level();
+    steps(6);
+    const std::shared_ptr<View> view = panel().elements().front();
+    view->effect_enabled = false;
+    game().task_list()->expire_element(static_cast<std::uint32_t>(view->index));
+    steps(5);
+    EXPECT_EQ(view->state, View::k_disappearing);
+    view->effect_enabled = true;
+    step();
+    EXPECT_EQ(view->state, View::k_gone);
+}
+
+// The hint box at (600, 600), 80 × 60; its tutor note only with a text to show.
+class TaskListHint : public TaskListPanel {
+protected:
+    const gui::TaskElementHintImage& hint_level() {
+        std::string node = k_two_columns;
+        node.insert(node.rfind("</tasks_list>"),
+                    "<element_hint_image position=\"600; 600\" dimensions=\"80; 60\"/>");
+        level(node);
+        const gui::TaskElementHintImage& hint = panel().hint_image();
+        EXPECT_EQ(hint.box(), (zorva::math::Box2<int>(600, 600, 680, 660)));
+        return hint;
+    }
+};
+
+TEST_F(TaskListHint, TheTutorNoteIsMadeOverTheBoxWithTheLanguagesText) {
+    add_text("<tutor><TutorLesson_TaskElementHintImage>Look here"
+             "</TutorLesson_TaskElementHintImage></tutor>");
+    const gui::TaskElementHintImage& hint = hint_level();
+    ASSERT_TRUE(hint.tooltip());
+    EXPECT_EQ(hint.tooltip()->position(), (zorva::math::Point2<int>{600, 600}));
+    EXPECT_EQ(hint.tooltip()->dimensions(), (zorva::math::Dimensions2<int>{80, 60}));
+}
+
+TEST_F(TaskListHint, WithoutATextThereIsNoTutorNote) {
+    EXPECT_FALSE(hint_level().tooltip());
+}
+
+TEST_F(TaskListPanel, ANewListFadesEveryEntryOutBeforeItsOwnAppear) {
+    level();
+    steps(6);
+    ASSERT_EQ(shown_indexes().size(), 2u);
+    const std::vector<int> old = shown_indexes();
+    auto next = std::make_shared<logic::TaskListTitles>();
+    for (const char* key : {"objs/ring", "objs/box", "objs/bar"}) {
+        auto element = std::make_shared<logic::TaskElementObjByTitle>();
+        element->title_key = key;
+        next->add_element(element);
+    }
+    next->set_output_group_size(3);
+    note_kinds({66});
+    game().set_task_list(next, false);
+    EXPECT_EQ(m_kinds, (std::vector<int>{66, 66}));
+    for (const auto& view : panel().elements())
+        EXPECT_EQ(view->state, View::k_disappearing);
+    EXPECT_FALSE(panel().title_picture());
+    step();
+    EXPECT_TRUE(panel().elements().empty());
+    EXPECT_NE(panel().task_list(), next) << "taken only once the old entries went";
+    steps(5);
+    EXPECT_EQ(panel().task_list(), next);
+    EXPECT_EQ(panel().elements().size(), 3u);
+}
+
+// A column of two rows 50 high: the second entry of 30 finds 15 left.
+TEST_F(TaskListPanel, AnElementWithoutRoomWaitsInTheCacheAndComesOnceThereIsRoom) {
+    level("<tasks_list appear_alpha_speed=\"100000\">"
+          "<task_list_common_params position=\"100; 600\" dimensions=\"400; 50\" rows_num=\"2\" "
+          "cols_num=\"1\" element_ly_type=\"const\" element_ly_const=\"30\" "
+          "elements_col_placing_type=\"with_interval\" elements_interval_y=\"5\"/>"
+          "<elements_font id=\"menu/main/title/font\"/></tasks_list>");
+    steps(3);
+    ASSERT_EQ(shown_indexes().size(), 1u);
+    EXPECT_EQ(panel().cached_contents(), 1u);
+    const std::shared_ptr<logic::TaskList> list = game().task_list();
+    EXPECT_EQ(list->output_group(0).size(), 1u) << "the list was told";
+    const int first = shown_indexes().front();
+    logic::complete_task_list_element_by_taking(game(), *list, static_cast<std::uint32_t>(first));
+    steps(8);
+    ASSERT_EQ(shown_indexes().size(), 1u);
+    EXPECT_NE(shown_indexes().front(), first);
+    EXPECT_EQ(panel().cached_contents(), 0u);
+}
+
+TEST_F(TaskListPanel, ARightPressCompletesAnEntryOnlyWithTheDebugSwitch) {
+    level();
+    steps(6);
+    const std::shared_ptr<View> view = panel().elements().front();
+    const zorva::math::Point2<int> on{static_cast<int>(view->position().x) + 5,
+                                      static_cast<int>(view->position().y) + 5};
+    panel().on_context_press(on);
+    EXPECT_FALSE(game().task_list()->is_expired(static_cast<std::uint32_t>(view->index)));
+    set_config("debug/@complete_task_element_by_click", "true");
+    panel().on_context_press(on);
+    steps(5);
+    EXPECT_TRUE(game().task_list()->is_expired(static_cast<std::uint32_t>(view->index)));
+}
+
+TEST_F(TaskListPanel, Kind88WritesTheFirstEntryShowingTheElement) {
+    level();
+    steps(6);
+    const std::shared_ptr<View> view = panel().elements().back();
+    auto asked = std::make_shared<gui::GameActionData_FindTaskElementView>(
+        game().task_list()->element_data(static_cast<std::uint32_t>(view->index)).get());
+    logic::GameAction find(88, asked);
+    session().packet_sender().send_packet(find);
+    EXPECT_EQ(asked->view.lock(), view);
+    auto unknown = std::make_shared<gui::GameActionData_FindTaskElementView>(nullptr);
+    logic::GameAction none(88, unknown);
+    session().packet_sender().send_packet(none);
+    EXPECT_TRUE(unknown->view.expired());
+}
+
+TEST_F(TaskListPanel, APressOnAnEntryTellsItsIndex) {
+    level();
+    steps(6);
+    std::vector<int> pressed;
+    listen(65, [&](logic::GameAction& action) {
+        if (auto index = action.data<logic::GameActionData_Value<int>>())
+            pressed.push_back(index->value);
+    });
+    const std::shared_ptr<View> view = panel().elements().back();
+    panel().on_select_press(
+        {static_cast<int>(view->position().x) + 199, static_cast<int>(view->position().y) + 29});
+    panel().on_select_press(
+        {static_cast<int>(view->position().x) + 200, static_cast<int>(view->position().y)});
+    EXPECT_EQ(pressed, std::vector<int>{view->index}) << "the right edge lies outside";
+}
+
+} // namespace
