@@ -10,9 +10,13 @@
 #include "gui/dialogs/ConfirmLevelRestartScreen.h"
 #include "gui/dialogs/GameMessageScreen.h"
 #include "gui/dialogs/LevelCompleteScreen.h"
+#include "gui/level/interface/Interface.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/menus/LevelRecordsScreen.h"
+#include "logic/actions/payloads.h"
+#include "logic/game/Game.h"
 #include "logic/game/GameMessage.h"
+#include "logic/tasks/Mission.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
@@ -72,6 +76,16 @@ protected:
         zorva::game::current_campaign_player()->progress()->set_level_id_curr(
             zorva::BasicStrDup("0;0"));
         return pushed_level("0;0");
+    }
+    // The task-list panel's entries hold the completion until they have faded, and the
+    // field's are never found: a listener heard after them lets it go.
+    void complete(gui::GameDesktop& desktop) {
+        listen(32, [](logic::GameAction& action) {
+            if (auto allowed = action.data<logic::GameActionData_Bool>())
+                allowed->value = true;
+        });
+        desktop.game().mission()->do_complete();
+        step(); // the mission's end
     }
     template <class T>
     int count_in_stack() const {
@@ -137,7 +151,7 @@ TEST_F(LevelEndDialogs, ACompletedLevelShowsItsScreenWithTheRowsTheScoresAndTheP
     EXPECT_TRUE(gui::level_complete_screen_enabled());
     int finished = 0;
     desktop.set_on_level_finished([&] { ++finished; });
-    Access::impl(desktop).on_mission_end(2);
+    complete(desktop);
     step();
     const auto complete = top_as<gui::LevelCompleteScreen>();
     ASSERT_TRUE(complete);
@@ -163,7 +177,7 @@ TEST_F(LevelEndDialogs, WithTheScreenSwitchedOffACompletedLevelHandsOverAtOnce) 
     gui::GameDesktop& desktop = pushed_level("0;0");
     int finished = 0;
     desktop.set_on_level_finished([&] { ++finished; });
-    Access::impl(desktop).on_mission_end(2);
+    complete(desktop);
     step();
     EXPECT_EQ(count_in_stack<gui::LevelCompleteScreen>(), 0);
     EXPECT_EQ(finished, 1);
@@ -172,7 +186,7 @@ TEST_F(LevelEndDialogs, WithTheScreenSwitchedOffACompletedLevelHandsOverAtOnce) 
 
 TEST_F(LevelEndDialogs, ARestartConfirmedFromTheCompleteScreenStartsTheLevelAnew) {
     gui::GameDesktop& desktop = current_level();
-    Access::impl(desktop).on_mission_end(2);
+    complete(desktop);
     step();
     const auto complete = top_as<gui::LevelCompleteScreen>();
     ASSERT_TRUE(complete);
