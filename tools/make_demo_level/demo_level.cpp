@@ -18,7 +18,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string k_pictures = "Gui/Objects/";
-const std::string k_task_list_pictures = "Gui/images/";
 const std::string k_objects = "Logic/Objects/";
 const std::string k_levels = "logic/levels/";
 const std::string k_sounds = "sound/game/";
@@ -169,8 +168,6 @@ std::vector<std::string> demo_level_files() {
     for (const DemoSound& sound : demo_sounds())
         files.push_back(k_sounds + sound.name + ".wav");
     files.push_back(k_texts);
-    for (const char* name : {"task_element_cross", "task_element_cross_instrument"})
-        files.push_back(k_task_list_pictures + name + ".png");
     return files;
 }
 
@@ -197,11 +194,6 @@ bool write_demo_level(const fs::path& data_folder, std::ostream& errors) {
         ok &= write_file_(data_folder / (k_sounds + sound.name + ".wav"), sound.bytes, errors);
     const fs::path texts = data_folder / k_texts;
     ok &= write_file_(texts, texts_(read_file_(texts)), errors);
-    ok &= tool_plates::write_png(data_folder / (k_task_list_pictures + "task_element_cross.png"),
-                                 task_element_cross_picture());
-    ok &= tool_plates::write_png(data_folder /
-                                     (k_task_list_pictures + "task_element_cross_instrument.png"),
-                                 task_element_cross_instrument_picture());
     return ok;
 }
 

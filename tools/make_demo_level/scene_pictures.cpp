@@ -392,29 +392,4 @@ std::unique_ptr<ImageLib::Image> object_picture(const SceneObject& object) {
     return render(object.width, object.height, k_object_samples, found->second);
 }
 
-std::unique_ptr<ImageLib::Image> task_element_cross_picture() {
-    // Wider than any title line: the line's own width cuts it.
-    constexpr int width = 320, height = 20;
-    const Rgb ink{150, 30, 30};
-    return render(width, height, k_object_samples, [ink](double x, double y) -> Paint {
-        // A slightly rising stroke through the middle of the line.
-        if (near_segment(x, y, 2, 11, width - 2, 8, 3.0))
-            return ink;
-        return std::nullopt;
-    });
-}
-
-std::unique_ptr<ImageLib::Image> task_element_cross_instrument_picture() {
-    constexpr int width = 28, height = 28;
-    const Rgb body{60, 60, 90}, nib{200, 170, 60};
-    return render(width, height, k_object_samples, [=](double x, double y) -> Paint {
-        // The tip at (1, 14), the pen rising to the upper right.
-        if (near_segment(x, y, 1, 14, 8, 9, 2.5))
-            return nib;
-        if (near_segment(x, y, 8, 9, 26, 1, 4.0))
-            return body;
-        return std::nullopt;
-    });
-}
-
 } // namespace demo_level

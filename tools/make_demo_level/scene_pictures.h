@@ -49,9 +49,4 @@ const std::vector<Box>& decoy_boxes();
 // The object's picture; null for a name that is not one of the scene's.
 std::unique_ptr<ImageLib::Image> object_picture(const SceneObject& object);
 
-// The task list's strike-through: an ink stroke revealed along a title line from its left, and
-// the pen whose tip follows it (its tip at the picture's left middle).
-std::unique_ptr<ImageLib::Image> task_element_cross_picture();
-std::unique_ptr<ImageLib::Image> task_element_cross_instrument_picture();
-
 } // namespace demo_level

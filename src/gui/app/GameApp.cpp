@@ -4,6 +4,8 @@
 #include "gui/app/base_folder.h"
 #include "gui/app/game_functions.h"
 #include "gui/app/product_files.h"
+#include "gui/level/GameDesktop.h"
+#include "gui/level/GameScreen.h"
 #include "gui/loading/LoadingScreen.h"
 #include "gui/menus/ConfirmCloseGameScreen.h"
 #include "gui/menus/LogoScreen.h"
@@ -295,7 +297,13 @@ bool GameApp::may_close() {
         return false;
     auto confirm = std::make_shared<gui::ConfirmCloseGameScreen>(*m_screen_system);
     confirm->set_answer_callback([this] { do_exit(true); });
-    // A running level is paused here while the question is open, and goes on when cancelled.
+    // A running level is paused while the question is open, and goes on when it is cancelled;
+    // the question lies over the level, so the level outlives it.
+    if (auto* level = dynamic_cast<gui::GameScreen*>(top)) {
+        gui::GameDesktop* desktop = &level->desktop();
+        desktop->lock_game();
+        confirm->set_cancel_callback([desktop] { desktop->unlock_game(); });
+    }
     gui::push_modal_screen(std::move(confirm));
     return false;
 }

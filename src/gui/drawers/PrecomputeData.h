@@ -2,9 +2,13 @@
 // presentation and one set of drawing parameters (a distorted picture, a loaded 3D animation),
 // done ahead of time by a level's screen-data preparation, on its loader thread, so that the
 // drawer need not do it on the main thread. The level's screen data owns the results until a
-// drawer takes them over.
+// drawer takes them over (PresentationDrawer::set_precomputed).
+//
+// The preparation touches only the new record, its own cache and the image and animation
+// loaders: never a game interface, a desktop or a skin setting.
 #pragma once
 
+#include "gui/drawers/PresentationDrawerImage.h"
 #include "lib/images/ImagesCache.h"
 #include "logic/objects/ShapeQuad.h"
 #include "zorva/text/BasicStrDup.h"
@@ -29,11 +33,26 @@ public:
     lib::ImagesCache cache;  // what the work loaded
 };
 
-// The 3D animation of the presentation, loaded into the cache.
-class A3dPrecomputeData : public PrecomputeData {};
+// The picture of an image presentation built for the parameters.
+class ImagePrecomputeData : public PrecomputeData {
+public:
+    std::shared_ptr<PresentationDrawerImage::ImageCache> image_cache; // empty until built
+};
 
-// The ready-made work for the presentation and the parameters; empty when the presentation has
-// nothing to do ahead of time. No presentation kind has so far.
+// The 3D animation of the presentation, loaded into the cache.
+class A3dPrecomputeData : public PrecomputeData {
+public:
+    // A missing animation is logged and leaves the cache without it.
+    void precompute(const logic::PresentationData& presentation,
+                    const logic::ShapeQuad& params) override;
+};
+
+// The path of an a3d presentation: the objects images folder, "/", the file name and ".a3d".
+std::string a3d_presentation_path(const logic::PresentationData& presentation);
+
+// The work for the presentation and the parameters, done at once: a picture for "usual" (either
+// mask type), an animation for "animation_3d"; empty for every other kind, which has nothing to
+// do ahead of time.
 std::shared_ptr<PrecomputeData> make_precompute_data(const logic::PresentationData& presentation,
                                                      const logic::ShapeQuad& params);
 

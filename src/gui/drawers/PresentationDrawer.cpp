@@ -1,13 +1,25 @@
 #include "gui/drawers/PresentationDrawer.h"
 
+#include "gui/drawers/PrecomputeData.h"
 #include "gui/drawers/PresentationDrawerImage.h"
+#include "gui/level/GameInterface.h"
 #include "logic/objdata/PresentationData.h"
 
 namespace zorva::game::gui {
 
 PresentationDrawer::~PresentationDrawer() = default;
 
+void PresentationDrawer::set_precomputed(const presentation_drawer::PrecomputeData& data) {
+    params = data.params;
+}
+
+void PresentationDrawer::start() {}
+
+void PresentationDrawer::stop() {}
+
 void PresentationDrawer::draw(Lumo::Graphics&, const math::Point2<float>&) {}
+
+void PresentationDrawer::draw_contour(Lumo::Graphics&, const math::Point2<float>&) {}
 
 void PresentationDrawer::update(const GameInterface&, float, lib::ImagesCache*) {}
 
@@ -21,6 +33,50 @@ void PresentationDrawer::set_drawing_params(const GameInterface& game, float dt,
     update(game, dt, images_cache);
 }
 
+void PresentationDrawer::pass_darkening(
+    const std::shared_ptr<lighting::Darkening>& darkening) const {
+    if (lighting)
+        lighting(darkening);
+}
+
+DrawerKind drawer_kind(const logic::PresentationData& presentation) {
+    switch (presentation.out_type) {
+    case logic::OutType::usual:
+        switch (presentation.out_mask_type) {
+        case logic::OutMaskType::default_mask:
+            return DrawerKind::image;
+        case logic::OutMaskType::by_torch:
+            return DrawerKind::image_by_mask;
+        }
+        return DrawerKind::none;
+    case logic::OutType::cyclic:
+        return DrawerKind::cyclic;
+    case logic::OutType::rain:
+        return DrawerKind::rain;
+    case logic::OutType::animation_3d:
+        return DrawerKind::a3d;
+    case logic::OutType::compound:
+        return DrawerKind::compound;
+    case logic::OutType::mask:
+        break;
+    }
+    return DrawerKind::none;
+}
+
+// The kinds that keep a clock answer in the order image, 3D, compound; the 3D and compound
+// drawers join here as they come.
+float presentation_play_time(const PresentationDrawer& drawer) {
+    if (const auto* image = dynamic_cast<const PresentationDrawerImage*>(&drawer))
+        return image->play_time();
+    return 0.0f;
+}
+
+float presentation_time(const PresentationDrawer& drawer) {
+    if (const auto* image = dynamic_cast<const PresentationDrawerImage*>(&drawer))
+        return image->time();
+    return 0.0f;
+}
+
 std::shared_ptr<PresentationDrawer>
 make_presentation_drawer(const GameInterface& game,
                          const std::shared_ptr<logic::PresentationData>& presentation,
@@ -29,13 +85,13 @@ make_presentation_drawer(const GameInterface& game,
     if (!presentation)
         return nullptr;
     std::shared_ptr<PresentationDrawer> drawer;
-    if (presentation->out_type == logic::OutType::usual &&
-        presentation->out_mask_type == logic::OutMaskType::default_mask)
+    if (drawer_kind(*presentation) == DrawerKind::image)
         drawer = std::make_shared<PresentationDrawerImage>();
     if (!drawer)
         return nullptr;
     drawer->id = presentation->id;
     drawer->presentation = presentation;
+    drawer->lighting = game.darkening_adder();
     if (first_update)
         drawer->set_drawing_params(game, 0.0f, params, visible_parts, images_cache);
     return drawer;

@@ -1,7 +1,7 @@
 // The level editor built into the level screen, for designers only: the desktop creates it as
 // its child when "debug/@cheating" is on, hidden and disabled, and hands the editor dialog
 // library the record the editor binds its commands into. So far it edits nothing and draws
-// nothing, and it shows every layer of the planes other than the first.
+// nothing, and it shows every layer.
 #pragma once
 
 #include "lumo/controls/Control.h"
@@ -33,8 +33,10 @@ public:
 
     // The record the dialog library is handed.
     EditorDialogData* bind_dialog_commands() { return &m_dialog; }
-    // The lowest layer the scene draws while a plane other than the first is shown.
-    std::int32_t layer_limit() const { return 0; }
+    // The lowest layer the scene draws, compared unsigned (layer -1 always passes); 0 while
+    // the editor is hidden.
+    std::int32_t layer_limit() const { return m_layer_limit; }
+    void set_layer_limit(std::int32_t layer) { m_layer_limit = layer; }
     void draw(Lumo::Graphics& g);
 
 protected:
@@ -43,6 +45,7 @@ protected:
 private:
     GameDesktop* m_desktop; // the owner; not owned
     EditorDialogData m_dialog;
+    std::int32_t m_layer_limit = 0;
 };
 
 } // namespace zorva::game::gui

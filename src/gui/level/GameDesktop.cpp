@@ -250,9 +250,9 @@ void GameDesktop::set_on_level_finished(Callback on_level_finished) {
     m->m_on_level_finished = std::move(on_level_finished);
 }
 
-void GameDesktop::set_on_campaign(Callback on_campaign) {
+void GameDesktop::set_hud_leave_callback(Callback on_leave) {
     if (m->m_interface)
-        m->m_interface->set_on_campaign(std::move(on_campaign));
+        m->m_interface->set_on_campaign(std::move(on_leave));
 }
 
 math::Box2<int> playfield_of(const math::Box2<int>& desktop, const math::Box2<int>& display) {
@@ -306,7 +306,7 @@ void GameDesktop::Impl_::step_() {
         if (m_interface)
             m_interface->set_cursor_index(-1);
         m_desktop->update_renderers(dt);
-        measure_cursor_speed_(dt);
+        measure_cursor_speed(dt);
         const std::shared_ptr<logic::Mission>& mission = m_game.mission();
         if (has_level_id_() && mission && mission->state() == logic::Mission::in_progress)
             if (const std::shared_ptr<core::Profile> player = m_session->player())
@@ -322,10 +322,10 @@ void GameDesktop::Impl_::step_() {
         m_foul_cursor_take_away.update(dt);
         if (m_change_location_manager)
             m_change_location_manager->update();
-        hover_step_();
+        update_need_item_hint();
     }
-    view_step_(running, dt);
-    choose_cursor_(running);
+    update_scrolling(running, dt);
+    update_cursor(running);
     m_ambient_sounds.update(running);
     if (m_complete_effect && on_top) {
         m_complete_effect->update(dt);
@@ -421,6 +421,7 @@ void GameDesktop::Impl_::try_opening_dialog_() {
 // --- The level screen's notices.
 
 void GameDesktop::on_screen_activated() {
+    m->m_active = true;
     if (m->m_locked_by_deactivation) {
         unlock_game();
         m->m_locked_by_deactivation = false;
@@ -431,6 +432,7 @@ void GameDesktop::on_screen_activated() {
 
 void GameDesktop::on_screen_deactivated() {
     Impl_& d = *m;
+    d.m_active = false;
     CursorManager& cursor = d.m_screen_system->cursor_manager();
     d.m_foul_blot.restore_cursor();
     d.m_foul_cursor_take_away.stop();

@@ -68,7 +68,8 @@ public:
     bool handle(const lumo::events::Event& event) override;
 
 protected:
-    // The scene, then the previous-draw time becomes the game time.
+    // The scene while enabled, nothing while disabled; then the previous-draw time becomes the
+    // game time.
     void on_draw(Lumo::Graphics& g) override;
 
 public:
@@ -82,6 +83,7 @@ public:
     ScreenDataRequests& screen_data_requests();
     logic::Game& game();
     const logic::Game& game() const;
+    bool game_locked() const;
     float game_time() const;
     // The heads-up display; null for a level outside the campaign.
     Interface* interface() const;
@@ -91,9 +93,22 @@ public:
     // The level action id's pooled text; empty for a level outside the campaign.
     const BasicStrDup& level_id() const;
     const LevelPathInfo& level_path_info() const;
+    // The level id is not empty.
+    bool has_level() const;
+    // A level of the campaign, not in the level editor's mode.
+    bool is_playing_level() const;
     bool level_started() const;
     // Pixels per second of game time, smoothed; for the debug overlay.
     float cursor_speed() const;
+    // The topmost object of the scene whose pixel lies under the mouse; empty for none.
+    std::shared_ptr<logic::MaterialObj> obj_under_cursor() const;
+    // While the blocking counters stand at 0 or below.
+    bool tooltips_allowed() const;
+    bool tutor_allowed() const;
+    // Set while the level screen is the active one; the twin cursor draws only then.
+    bool is_active() const;
+    // From a ghost renderer hit by a click: the kick cursor shows for "game/@ghost_kick_time".
+    void note_ghost_kick();
 
     // Clicks on the scene need it; penalties, tips and the completion effect switch it off.
     bool game_input_enabled() const;
@@ -103,13 +118,15 @@ public:
     // Whether a ghost of the wrong-click penalty still flies.
     bool has_ghost() const;
 
-    // --- The level screen's callbacks. The menu's and the campaign's go to the display too.
+    // --- The level screen's callbacks. The menu's and the leave button's go to the display too.
     void set_on_menu(Callback on_menu);
     void set_on_pause(Callback on_pause);
     void set_on_level_complete(Callback on_level_complete);
     void set_on_level_failed(Callback on_level_failed);
     void set_on_level_finished(Callback on_level_finished);
-    void set_on_campaign(Callback on_campaign);
+    // The display's leave button, which writes the autosave of a running level first; nothing
+    // without a display.
+    void set_hud_leave_callback(Callback on_leave);
 
     // --- Geometry and time.
     // The desktop's box less the display's where the display spans a whole side.
@@ -188,5 +205,19 @@ private:
 // when the control belongs to no game screen system.
 math::Point2<int> mouse_position(const lumo::Control& control);
 math::Point2<float> mouse_position_f(const lumo::Control& control);
+// Moves the system cursor to the logical point; nothing outside a game screen system.
+void set_mouse_position(const lumo::Control& control, const math::Point2<int>& point);
+
+// The edge zones of the scene the mouse lies in.
+struct ScrollZones {
+    bool left = false;
+    bool right = false;
+};
+// A zone is zone_width pixels inside the area's left or right edge; outside the area none.
+ScrollZones scroll_zones_hit(const math::Box2<int>& area, const math::Point2<int>& mouse,
+                             int zone_width);
+// The cursor's alpha under the cursor-hiding foul: 255 without error, fading to 0 at the
+// threshold and held there beyond it; a threshold of 0 or less fades at the first error.
+int cursor_hide_alpha(float error, float error_for_foul);
 
 } // namespace zorva::game::gui

@@ -33,9 +33,13 @@ class Font;
 }
 namespace zorva::lumo {
 class BasicScreen;
-}
+class TextTooltip;
+} // namespace zorva::lumo
 namespace zorva::lumo::a3d {
 class AnimationRender;
+}
+namespace zorva::game::logic {
+struct CandleLighterObjName;
 }
 namespace zorva::game::core {
 class ObjsDataReader;
@@ -153,11 +157,16 @@ struct GameDesktop::Impl_ {
     // the tooltip's size; the payload gets the handle that hides it.
     void show_tooltip_(logic::GameActionCreateTooltip& payload);
 
-    // --- The per-frame hooks of the other half.
-    void measure_cursor_speed_(float dt);
-    void hover_step_();
-    void view_step_(bool running, float dt);
-    void choose_cursor_(bool running);
+    // --- The per-frame steps, in the order the step calls them.
+    // The members below back to their starting values, at every level set-up.
+    void reset_frame_steps();
+    void measure_cursor_speed(float dt);
+    void update_need_item_hint();
+    void update_scrolling(bool running, float dt);
+    void update_cursor(bool running);
+    // The application's cursor from before the desktop chose cursors, when one was saved.
+    void reset_cursor();
+    void drop_need_item_hint_();
 
     // --- The scene.
     struct DrawItem {
@@ -247,10 +256,22 @@ struct GameDesktop::Impl_ {
     std::vector<std::shared_ptr<ScreenDataBasic>> m_mini_game_requests; // prepared ahead
     std::shared_ptr<UpperControl> m_upper_control;
 
-    // The other half's own.
+    // The frame steps' own.
+    bool m_scroll_left_key = false; // the arrow keys held
+    bool m_scroll_right_key = false;
+    bool m_camera_moving = false;            // a camera move of the tip is pending
+    float m_camera_remaining = 0.0f;         // of that move, pixels, signed
     float m_cursor_speed = 0.0f;             // pixels per second of game time
     math::Point2<int> m_last_mouse_position; // at the previous measurement
     std::string m_unknown_cursor;            // the cursor id last found missing, reported once
+    int m_saved_cursor_id = 0; // the application's cursor before the desktop chose one
+    bool m_cursor_saved = false;
+    float m_last_ghost_kick_time = -k_never;             // game time
+    std::shared_ptr<lumo::TextTooltip> m_need_item_hint; // a child of the desktop while shown
+    std::shared_ptr<const logic::CandleLighterObjName> m_candle_names; // of this level
+    bool m_candle_names_asked = false;
+    std::int32_t m_tooltip_block_count = 0; // tooltip renderers hide while it is positive
+    bool m_active = false;                  // the level screen is the active one
     // The tests' view of the hints asked for, until the hint itself comes with the level.
     std::function<void(const std::vector<logic::TaskElementAction>&)> m_on_use_hint;
     std::shared_ptr<logic::TooltipHideCallback> m_tooltip_hide; // of the tooltip shown last

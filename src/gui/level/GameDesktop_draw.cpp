@@ -157,6 +157,10 @@ void GameDesktop::Impl_::draw_shapes_(Lumo::Graphics& g) const {
 
 void GameDesktop::on_draw(Lumo::Graphics& g) {
     Impl_& d = *m;
+    if (!enabled()) {
+        d.m_last_draw_time = game_time();
+        return;
+    }
     if (d.m_game.plane_index() == 1) {
         g.set_color(Lumo::Color(200, 200, 200));
         g.fill_rect(0, 0, g_screen_lx.value(), g_screen_ly.value());

@@ -53,6 +53,7 @@ void GameDesktop::set_up_level(GameScreenData& screen_data) {
     d.m_ghost_renderers.clear();
     d.m_coins_drawer.reset();
     d.m_game_input_enabled = true;
+    d.reset_frame_steps();
     d.m_complete_screen_shown = false;
     d.m_complete_dialog_started = false;
     d.m_failure_handled = false;
@@ -235,42 +236,6 @@ bool GameDesktop::handle(const lumo::events::Event& event) {
     return false;
 }
 
-// --- The per-frame hooks.
-
-void GameDesktop::Impl_::measure_cursor_speed_(float dt) {
-    const math::Point2<int> mouse = mouse_position(*m_desktop);
-    const auto dx = static_cast<float>(mouse.x - m_last_mouse_position.x);
-    const auto dy = static_cast<float>(mouse.y - m_last_mouse_position.y);
-    const float distance = std::sqrt(dx * dx + dy * dy);
-    // Settles at distance / dt for a steady movement; a step of no time counts as 0.01 s.
-    const float step = dt == 0.0f ? 0.01f : dt;
-    m_cursor_speed = (m_cursor_speed + distance) / (1.0f + std::fabs(step));
-    m_last_mouse_position = mouse;
-}
-
-void GameDesktop::Impl_::hover_step_() {}
-
-void GameDesktop::Impl_::view_step_(bool, float) {}
-
-void GameDesktop::Impl_::choose_cursor_(bool running) {
-    if (!running)
-        return;
-    CursorManager& cursor = m_screen_system->cursor_manager();
-    int index = m_interface ? m_interface->cursor_index() : -1;
-    if (index == -1 && m_change_location_manager)
-        index = m_change_location_manager->cursor_index();
-    if (index != -1) {
-        cursor.set_cursor_by_index(index);
-        return;
-    }
-    // A cursor the skin does not describe is reported once, not at every frame.
-    const std::string& wanted = m_game.cursor_id();
-    if (wanted == cursor.current_id() || wanted == m_unknown_cursor)
-        return;
-    cursor.set_cursor(wanted);
-    m_unknown_cursor = cursor.current_id() == wanted ? std::string() : wanted;
-}
-
 // --- The renderers of the level's objects.
 
 void GameDesktop::Impl_::on_obj_created(const std::weak_ptr<logic::Obj>& obj) {
@@ -310,10 +275,10 @@ namespace {
 
 // The game screen system of the nearest screen among the control and its ancestors, else the
 // application's.
-const ScreenSystem* screen_system_of_control(const lumo::Control& control) {
+ScreenSystem* screen_system_of_control(const lumo::Control& control) {
     for (const lumo::Control* c = &control; c; c = c->parent())
         if (const screens::Screen* screen = lumo::screen_of(*c))
-            return dynamic_cast<const ScreenSystem*>(screen->screen_system());
+            return dynamic_cast<ScreenSystem*>(screen->screen_system());
     return zorva::game::screen_system();
 }
 
@@ -327,6 +292,11 @@ math::Point2<int> mouse_position(const lumo::Control& control) {
 math::Point2<float> mouse_position_f(const lumo::Control& control) {
     const math::Point2<int> point = mouse_position(control);
     return {static_cast<float>(point.x), static_cast<float>(point.y)};
+}
+
+void set_mouse_position(const lumo::Control& control, const math::Point2<int>& point) {
+    if (ScreenSystem* system = screen_system_of_control(control))
+        system->set_mouse_position(point);
 }
 
 } // namespace zorva::game::gui

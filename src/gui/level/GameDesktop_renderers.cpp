@@ -101,13 +101,13 @@ void GameDesktop::update_renderers(float dt) {
 std::vector<GameDesktop::Impl_::DrawItem> GameDesktop::Impl_::draw_items_() const {
     std::vector<DrawItem> items;
     const bool locked = m_game.is_locked();
-    const bool first_plane = m_game.plane_index() == 0;
     for (const std::shared_ptr<BasicGameRenderer>& renderer : m_renderers) {
         if (locked && !renderer->visible_when_locked())
             continue;
-        // Compared unsigned, so that the overlays of layer -1 always pass.
-        if (!first_plane && !(m_editor && static_cast<std::uint32_t>(renderer->layer) >=
-                                              static_cast<std::uint32_t>(m_editor->layer_limit())))
+        // Compared unsigned, so that the overlays of layer -1 always pass; the editor's value is
+        // 0 while it is hidden, which lets every layer pass.
+        if (m_editor && static_cast<std::uint32_t>(renderer->layer) <
+                            static_cast<std::uint32_t>(m_editor->layer_limit()))
             continue;
         items.push_back({renderer->layer, renderer->order, renderer});
     }

@@ -83,7 +83,7 @@ GameScreen::GameScreen(GameScreenData& data)
     desktop.set_on_level_complete(data.on_level_complete());
     m->m_on_level_failed = data.on_level_failed();
     desktop.set_on_level_finished(data.on_level_finished());
-    desktop.set_on_campaign(data.on_campaign());
+    desktop.set_hud_leave_callback(data.on_campaign());
     desktop.set_up_level(data);
 }
 

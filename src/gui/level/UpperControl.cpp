@@ -1,6 +1,7 @@
 #include "gui/level/UpperControl.h"
 
 #include "lumo/config/ConfigValue.h"
+#include "zorva/properties/property_manager_ids.h"
 
 #include <utility>
 
@@ -13,7 +14,8 @@ lumo::ConfigValueReadOnly<int> g_upper_screen_ly("screen/@ly", 768);
 
 } // namespace
 
-UpperControl::UpperControl(lumo::Control* parent) {
+UpperControl::UpperControl(lumo::Control* parent)
+    : Control(std::string(), properties::lang_property_manager_id) {
     set_position({0, 0});
     set_dimensions({g_upper_screen_lx.value(), g_upper_screen_ly.value()});
     if (parent)

@@ -67,12 +67,12 @@ win::DWORD LoadingThread(win::LPVOID parameter) {
     lumo::ResourceManager* resources = game_resources_();
     try {
         while (resources && !data->stop.load()) {
+            if (const auto& hook = loading_step_hook_())
+                hook(*data);
             if (resources->loaded_count() == resources->total_count()) {
                 data->loaded.store(true);
                 break;
             }
-            if (const auto& hook = loading_step_hook_())
-                hook(*data);
             resources->load_next();
         }
     } catch (...) {

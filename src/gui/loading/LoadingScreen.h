@@ -108,7 +108,8 @@ private:
 namespace testing {
 // Builds the main menu in place of the game's own; empty for the game's own.
 void set_main_menu_maker(std::function<std::shared_ptr<BasicScreen>(ScreenSystem&)> maker);
-// Called on the worker before each resource it loads; empty for none.
+// Called on the worker at each turn of its loop, before it looks at the counters: before each
+// resource it loads and before it ends; empty for none.
 void set_loading_step_hook(std::function<void(const LoadingScreen::ScreenLoadingData&)> hook);
 } // namespace testing
 

@@ -1,6 +1,15 @@
 #include "gui/renderers/BasicRenderer.h"
 
+#include "lumo/config/ConfigValue.h"
+
 namespace zorva::game::gui {
+
+namespace {
+
+// Declared for the debug drawing of the renderers; the bases draw none themselves.
+lumo::ConfigValueReadOnly<bool> g_renderers_debug_out("debug/@debug_out", false);
+
+} // namespace
 
 BasicRenderer::~BasicRenderer() = default;
 
@@ -8,10 +17,6 @@ BasicGameRenderer::~BasicGameRenderer() = default;
 
 std::weak_ptr<logic::Obj> BasicGameRenderer::obj() const {
     return {};
-}
-
-bool BasicGameRenderer::visible_when_locked() const {
-    return false;
 }
 
 } // namespace zorva::game::gui

@@ -49,8 +49,9 @@ public:
 
     // The logic object shown; empty for a renderer bound to none.
     virtual std::weak_ptr<logic::Obj> obj() const;
-    // Whether it is drawn while the level game is locked.
-    virtual bool visible_when_locked() const;
+    // Whether it is drawn while the level game is locked: the lasting pictures are, the
+    // transient effects (texts, tooltips, stars, explosions) are not.
+    virtual bool visible_when_locked() const = 0;
 
     GameDesktop* desktop; // not owned
 };

@@ -17,4 +17,8 @@ void CoinsDrawerRenderer::draw_under(Lumo::Graphics&) {}
 
 void CoinsDrawerRenderer::update(float) {}
 
+bool CoinsDrawerRenderer::visible_when_locked() const {
+    return true;
+}
+
 } // namespace zorva::game::gui

@@ -16,4 +16,8 @@ void FairyRenderer::draw_under(Lumo::Graphics&) {}
 
 void FairyRenderer::update(float) {}
 
+bool FairyRenderer::visible_when_locked() const {
+    return true;
+}
+
 } // namespace zorva::game::gui

@@ -19,6 +19,7 @@ public:
     void draw(Lumo::Graphics& g) override;
     void draw_under(Lumo::Graphics& g) override;
     void update(float dt) override;
+    bool visible_when_locked() const override;
 };
 
 } // namespace zorva::game::gui

@@ -16,4 +16,16 @@ void GhostRenderer::draw_under(Lumo::Graphics&) {}
 
 void GhostRenderer::update(float) {}
 
+bool GhostRenderer::visible_when_locked() const {
+    return true;
+}
+
+bool GhostRenderer::is_vulnerable() const {
+    return false;
+}
+
+bool GhostRenderer::hit(const math::Point2<int>&) const {
+    return false;
+}
+
 } // namespace zorva::game::gui

@@ -6,6 +6,8 @@
 
 #include "gui/renderers/BasicRenderer.h"
 
+#include "zorva/math/Point2.h"
+
 namespace zorva::game::gui {
 
 class GhostRenderer : public BasicGameRenderer {
@@ -20,6 +22,12 @@ public:
     void draw(Lumo::Graphics& g) override;
     void draw_under(Lumo::Graphics& g) override;
     void update(float dt) override;
+    bool visible_when_locked() const override;
+
+    // Asked by the desktop's cursor choice: a ghost that may be clicked and lies under the
+    // point shows the aiming cursor. A ghost that has not appeared is neither.
+    virtual bool is_vulnerable() const;
+    virtual bool hit(const math::Point2<int>& point) const;
 };
 
 } // namespace zorva::game::gui

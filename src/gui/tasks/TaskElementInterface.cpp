@@ -66,13 +66,17 @@ std::shared_ptr<Lumo::MemoryImage> centred_copy(Lumo::Image* picture,
 TaskElementInterface::TaskElementInterface(TaskListInterface& owner, int element_index)
     : index(element_index), m_owner(&owner),
       m_packet_client(&owner.game_desktop().session_of().packet_sender()) {
-    // The title spots of the panel are edited under its own folder of properties.
-    lumo::LumoPropertyHolder holder("menu/textspotprop_path", true);
-    const std::string folder = owner.skin_path() + "/textspotprops/";
-    holder.get_value("value", folder, {});
-    if (properties::Properties* properties = holder.properties())
-        if (properties::Property* value = properties->own_property("value"))
-            value->set_value(folder);
+    // The title spots of the panel are edited under its own folder of properties. Only while
+    // titles are edited: otherwise a played level would rewrite the common properties' folder,
+    // which the exit uses to drop the text spots' holders from the language file.
+    if (lumo::app_config().get<bool>("debug/@task_list_elements_titles_editing", false)) {
+        lumo::LumoPropertyHolder holder("menu/textspotprop_path", true);
+        const std::string folder = owner.skin_path() + "/textspotprops/";
+        holder.get_value("value", folder, {});
+        if (properties::Properties* properties = holder.properties())
+            if (properties::Property* value = properties->own_property("value"))
+                value->set_value(folder);
+    }
 
     m_packet_client.subscribe(logic::k_game_idle_request, [](logic::GameAction& action) {
         if (auto idle = action.data<logic::GameActionData_Bool>())

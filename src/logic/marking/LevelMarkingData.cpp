@@ -81,12 +81,12 @@ void LevelMarkingData::load_(const LevelMarkingLoadData& load_data, bool check) 
     bool has_file = false;
     if (!marking_file.empty() && pak_file_exists(marking_file.c_str())) {
         lumo::PakIFStream stream(marking_file);
-        load_user_marking(stream);
+        // A level with part of its marking would play wrong or not fill at all; it is refused.
+        if (!load_user_marking(stream))
+            raise_runtime_error(SourcePosition{k_marking_unit, __LINE__,
+                                               "zorva::game::logic::LevelMarkingData::load"},
+                                "The marking file cannot be read whole: " + marking_file);
         has_file = true;
-        // The level goes on with what was read before the damage; the designer learns why.
-        if (stream.fail())
-            log_error.message("The marking file cannot be read whole: ")
-                << marking_file << std::endl;
     }
     load_dyn_objs_xml(load_data, description_path);
     choose_dyn_objs_(load_data, has_file);

@@ -95,9 +95,10 @@ public:
     std::list<Place>::iterator find_place_by_obj_name(const BasicStrDup& obj_name);
 
     // The marking file's content after the stream header: the places (ids made unique), the two
-    // saved dynamic-object lists and the next id. Versions 0 to 4; a higher one reads as 4. A
-    // damaged file fails the stream; what was read before stays.
-    void load_user_marking(io::IStream& stream);
+    // saved dynamic-object lists and the next id. Versions 0 to 4; a higher one reads as 4.
+    // False when the stream failed before the end (a file cut short or damaged): the marking is
+    // then left as it was.
+    [[nodiscard]] bool load_user_marking(io::IStream& stream);
     // Version 4: the places, the dynamic objects in use and those of the description, the next
     // id.
     void write_user_marking(io::OStream& stream) const;

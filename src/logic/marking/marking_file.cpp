@@ -44,7 +44,6 @@ void skip_counted_(io::IStream& stream, std::size_t element_size) {
 }
 
 void read_places_(io::IStream& stream, std::list<Place>& places) {
-    places.clear();
     std::int32_t count = 0;
     if (!io::read_vector_count(stream, count))
         return;
@@ -59,31 +58,39 @@ void read_places_(io::IStream& stream, std::list<Place>& places) {
 
 } // namespace
 
-void LevelMarkingData::load_user_marking(io::IStream& stream) {
+bool LevelMarkingData::load_user_marking(io::IStream& stream) {
     ProfileScope scope("LevelMarkingData::load_user_marking()");
+    // Read aside and taken only when the whole content arrived: a file cut short must not leave
+    // a level with some of its places.
     std::uint8_t version = 0;
+    std::list<Place> places;
+    std::vector<DynObjInfo> saved_dyn_objs;
+    std::vector<DynObjInfo> saved_dyn_objs_xml;
+    std::int32_t next_id = m_next_id;
     stream >> version;
-    if (stream.fail())
-        return;
     if (version == 0) {
         skip_counted_(stream, 16); // windows: position and size
         skip_counted_(stream, 8);  // planes: their size
     }
-    read_places_(stream, m_places);
+    read_places_(stream, places);
     if (version == 2) {
         skip_counted_(stream, 4);
         skip_counted_(stream, 4);
     }
     if (version >= 3) {
-        read_dyn_obj_infos(stream, m_saved_dyn_objs);
-        read_dyn_obj_infos(stream, m_saved_dyn_objs_xml);
-    } else {
-        m_saved_dyn_objs.clear();
-        m_saved_dyn_objs_xml.clear();
+        read_dyn_obj_infos(stream, saved_dyn_objs);
+        read_dyn_obj_infos(stream, saved_dyn_objs_xml);
     }
     if (version >= 4)
-        stream >> m_next_id;
+        stream >> next_id;
+    if (stream.fail())
+        return false;
+    m_places = std::move(places);
+    m_saved_dyn_objs = std::move(saved_dyn_objs);
+    m_saved_dyn_objs_xml = std::move(saved_dyn_objs_xml);
+    m_next_id = next_id;
     make_place_ids_unique_();
+    return true;
 }
 
 void LevelMarkingData::make_place_ids_unique_() {

@@ -1,6 +1,7 @@
 // A setting a unit reads: declared static, it registers with the application configuration
 // before the entry point runs, and the start-up pass (ConfigStore::sync_values) gives it the
-// file's text, adding the key with its default when the file lacks it.
+// file's text, adding the key with its default when the file lacks it. Until then it reads
+// false, 0 or empty, not the default.
 //     static zorva::lumo::ConfigValueReadOnly<float> g_dt("app/@dt", 0.032f);
 #pragma once
 
@@ -68,7 +69,7 @@ class ConfigValueReadOnly : public BasicConfigValue {
 public:
     ConfigValueReadOnly(std::string key, T default_value)
         : BasicConfigValue(std::move(key), config_type_tag<T>(), default_text_(default_value)),
-          m_default(std::move(default_value)), m_value(m_default) {
+          m_default(std::move(default_value)) {
         app_config().register_value(this);
     }
     // The copy is not registered.
@@ -98,7 +99,7 @@ private:
     }
 
     T m_default;
-    T m_value; // the default until the first sync
+    T m_value{}; // false, 0 or empty until the first sync
 };
 
 } // namespace zorva::lumo

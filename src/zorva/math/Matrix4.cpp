@@ -1,5 +1,7 @@
 #include "zorva/math/Matrix4.h"
 
+#include "zorva/math/Matrix3.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -50,22 +52,39 @@ void Matrix4::scale(float sx, float sy, float sz) {
 }
 
 void Matrix4::rotate(const Vector3<float>& axis, float angle) {
-    Vector3<float> a = axis.normalized();
-    float c = std::cos(angle);
-    float s = std::sin(angle);
-    float t = 1.0f - c;
-    // The transpose of the column-vector rotation, so that p x M turns p the same way.
     Matrix4 step;
-    step(0, 0) = t * a.x * a.x + c;
-    step(0, 1) = t * a.x * a.y + s * a.z;
-    step(0, 2) = t * a.x * a.z - s * a.y;
-    step(1, 0) = t * a.x * a.y - s * a.z;
-    step(1, 1) = t * a.y * a.y + c;
-    step(1, 2) = t * a.y * a.z + s * a.x;
-    step(2, 0) = t * a.x * a.z + s * a.y;
-    step(2, 1) = t * a.y * a.z - s * a.x;
-    step(2, 2) = t * a.z * a.z + c;
+    step.multiply_rotation(Matrix3(axis, angle));
     *this = *this * step;
+}
+
+void Matrix4::multiply_rotation(const Matrix3& rotation) {
+    for (int row = 0; row < 4; ++row) {
+        float turned[3];
+        for (int column = 0; column < 3; ++column)
+            turned[column] = m_elements[row][0] * rotation(0, column) +
+                             m_elements[row][1] * rotation(1, column) +
+                             m_elements[row][2] * rotation(2, column);
+        for (int column = 0; column < 3; ++column)
+            m_elements[row][column] = turned[column];
+    }
+}
+
+void Matrix4::scale_rows(float x, float y, float z, float w) {
+    const float factors[4] = {x, y, z, w};
+    for (auto& row : m_elements)
+        for (int column = 0; column < 4; ++column)
+            row[column] *= factors[column];
+}
+
+Vector3<float> Matrix4::axis_lengths() const {
+    const auto length = [this](int row) {
+        return Vector3<float>(m_elements[row][0], m_elements[row][1], m_elements[row][2]).length();
+    };
+    const auto& m = m_elements;
+    const float determinant = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                              m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                              m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    return {length(0), determinant < 0 ? -length(1) : length(1), length(2)};
 }
 
 void Matrix4::scale_axes(int a, int b, int c) {

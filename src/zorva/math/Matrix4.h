@@ -8,6 +8,8 @@
 
 namespace zorva::math {
 
+class Matrix3;
+
 class Matrix4 {
 public:
     // The identity.
@@ -25,7 +27,8 @@ public:
     void scale(const Vector3<float>& factors) { scale(factors.x, factors.y, factors.z); }
     // Integer factors; the animations flip axes with (-1, 1, -1) and (1, -1, -1).
     void scale_axes(int a, int b, int c);
-    // Right-handed about the axis (normalised here); the angle in radians.
+    // Right-handed about the axis (normalised here; a zero-length one turns nothing); the angle
+    // in radians.
     void rotate(const Vector3<float>& axis, float angle);
     // The 3x3 rotation placed in the upper-left block of the identity.
     void rotate(const float (&block)[3][3]);
@@ -33,6 +36,25 @@ public:
     // Crout's LU decomposition with partial pivoting and implicit row scaling, a zero pivot
     // taken as 1e-20: a singular matrix gives large values, kept within the float range.
     Matrix4 inverse() const;
+
+    // One element set, the matrix returned, for building a matrix in a chain.
+    Matrix4& set(int row, int column, float value) {
+        m_elements[row][column] = value;
+        return *this;
+    }
+    // The first three elements of every row become that row's first three times the rotation
+    // (M x R with R in the upper-left block); the fourth column stays.
+    void multiply_rotation(const Matrix3& rotation);
+    // Element (r, c) times the c-th factor in every row: (m, m, 1, 1) scales a transform, a
+    // colour's four channels tint four vertex colours held as rows.
+    void scale_rows(float x, float y, float z, float w);
+    // Elements 12, 13 and 14.
+    Vector3<float> translation() const {
+        return {m_elements[3][0], m_elements[3][1], m_elements[3][2]};
+    }
+    // The lengths of the first three elements of rows 0, 1 and 2; the second negative when the
+    // upper-left 3x3 block mirrors (a negative determinant).
+    Vector3<float> axis_lengths() const;
 
     float& operator()(int row, int column) { return m_elements[row][column]; }
     float operator()(int row, int column) const { return m_elements[row][column]; }

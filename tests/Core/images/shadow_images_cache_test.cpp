@@ -4,6 +4,7 @@
 
 #include "Core/images/ShadowImagesCache.h"
 #include "framework/display/DDImage.h"
+#include "lumo/config/ConfigStore.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,11 @@ using zorva::game::core::ShadowImagesCache;
 
 class ShadowImagesCacheTest : public lib_test::ImagesTest {
 protected:
+    // The objects' folder is a setting: the start-up pass gives it its default.
+    void SetUp() override {
+        ImagesTest::SetUp();
+        zorva::lumo::app_config().sync_values();
+    }
     std::size_t loads_of(const std::string& path) const {
         return static_cast<std::size_t>(
             std::count(m_counting->m_image_loads.begin(), m_counting->m_image_loads.end(), path));

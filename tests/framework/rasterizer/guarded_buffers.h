@@ -30,8 +30,8 @@ public:
           m_pitch((width + 2 * guard) * m_pixel_size + pitch_gap),
           m_stride(m_pitch / m_pixel_size * m_pixel_size),
           m_size(static_cast<std::size_t>(m_stride) * (height + 2 * guard)),
-          m_bytes(new std::uint8_t[m_size]) {
-        std::memset(m_bytes.get(), k_canary, m_size);
+          m_bytes(new std::uint8_t[m_size]), m_data(m_bytes.get()) {
+        std::memset(m_data, k_canary, m_size);
         fill(0);
     }
 
@@ -42,10 +42,13 @@ public:
     // In bytes, as a drawer takes it.
     std::int32_t pitch() const { return m_pitch; }
     // Pixel (0, 0).
-    void* dest() { return m_bytes.get() + offset_(0, 0); }
+    void* dest() { return m_data + offset_(0, 0); }
 
+    // These run for every pixel of every drawing in the unoptimised test build, so they reach
+    // the bytes through a plain pointer and work out the place without a call.
     std::uint32_t pixel(std::int32_t x, std::int32_t y) const {
-        const std::uint8_t* at = m_bytes.get() + offset_(x, y);
+        const std::uint8_t* at = m_data + static_cast<std::size_t>(y + m_guard) * m_stride +
+                                 static_cast<std::size_t>(x + m_guard) * m_pixel_size;
         if (m_pixel_size == 2) {
             std::uint16_t p;
             std::memcpy(&p, at, 2);
@@ -56,7 +59,8 @@ public:
         return p;
     }
     void set_pixel(std::int32_t x, std::int32_t y, std::uint32_t value) {
-        std::uint8_t* at = m_bytes.get() + offset_(x, y);
+        std::uint8_t* at = m_data + static_cast<std::size_t>(y + m_guard) * m_stride +
+                           static_cast<std::size_t>(x + m_guard) * m_pixel_size;
         if (m_pixel_size == 2) {
             const auto p = static_cast<std::uint16_t>(value);
             std::memcpy(at, &p, 2);
@@ -75,25 +79,31 @@ public:
                 set_pixel(x, y, static_cast<std::uint32_t>(random()));
     }
     std::vector<std::uint32_t> pixels() const {
-        std::vector<std::uint32_t> out;
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(m_width) * m_height);
+        std::uint32_t* to = out.data();
         for (std::int32_t y = 0; y < m_height; ++y)
             for (std::int32_t x = 0; x < m_width; ++x)
-                out.push_back(pixel(x, y));
+                *to++ = pixel(x, y);
         return out;
     }
 
     // Empty when every byte outside the drawable pixels still holds the canary; otherwise where
-    // the first changed one lies, as pixel coordinates and byte within the pixel.
+    // the first changed one lies, as pixel coordinates and byte within the pixel. Row by row,
+    // skipping each drawable span: it runs after every drawing.
     std::string damage() const {
-        for (std::size_t i = 0; i < m_size; ++i) {
-            const auto row = static_cast<std::int32_t>(i / m_stride) - m_guard;
-            const auto byte = static_cast<std::int32_t>(i % m_stride);
-            const std::int32_t column = byte / m_pixel_size - m_guard;
-            if (row >= 0 && row < m_height && column >= 0 && column < m_width)
-                continue;
-            if (m_bytes[i] != k_canary)
-                return "byte " + std::to_string(byte % m_pixel_size) + " of (" +
-                       std::to_string(column) + ", " + std::to_string(row) + ") changed";
+        const std::int32_t span_begin = m_guard * m_pixel_size;
+        const std::int32_t span_end = (m_guard + m_width) * m_pixel_size;
+        for (std::int32_t row = -m_guard; row < m_height + m_guard; ++row) {
+            const std::uint8_t* bytes = m_data + static_cast<std::size_t>(row + m_guard) * m_stride;
+            const bool drawable = row >= 0 && row < m_height;
+            for (std::int32_t byte = 0; byte < m_stride; ++byte) {
+                if (drawable && byte == span_begin)
+                    byte = span_end;
+                if (byte < m_stride && bytes[byte] != k_canary)
+                    return "byte " + std::to_string(byte % m_pixel_size) + " of (" +
+                           std::to_string(byte / m_pixel_size - m_guard) + ", " +
+                           std::to_string(row) + ") changed";
+            }
         }
         return {};
     }
@@ -113,6 +123,7 @@ private:
     std::int32_t m_stride;     // bytes from row to row as the drawers walk them
     std::size_t m_size;        // bytes allocated
     std::unique_ptr<std::uint8_t[]> m_bytes;
+    std::uint8_t* m_data; // m_bytes.get()
 };
 
 class GuardedTexture {

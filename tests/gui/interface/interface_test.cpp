@@ -78,6 +78,11 @@ std::string interface_node(const std::string& tip) {
            "<font id=\"menu/buttons/default/font\"/></time>"
            "<score position=\"600; 40\" color=\"250; 240; 200\">"
            "<font id=\"menu/buttons/default/font\"/></score>"
+           // The task list has room for the field's elements: only shown elements are hinted.
+           "<tasks_list><task_list_common_params position=\"300; 704\" dimensions=\"280; 60\" "
+           "rows_num=\"3\" cols_num=\"2\" element_ly_type=\"const\" element_ly_const=\"18\" "
+           "elements_col_placing_type=\"with_interval\" elements_interval_y=\"3\"/>"
+           "<elements_font id=\"menu/buttons/default/font\"/></tasks_list>"
            "</interface>";
 }
 
@@ -316,6 +321,13 @@ TEST_F(InterfaceTest, WhileNotShownTheButtonsHideAndNothingIsDrawnOrAsked) {
         desktop.game().set_plane_index(1);
         EXPECT_TRUE(all_clear(*frame(1.0f)));
         EXPECT_TRUE(hidden_buttons());
+        // The panel's first entry, still fading in, holds its alpha while hidden.
+        ASSERT_GT(hud().task_elements_count(), 0u);
+        const int fading = hud().task_element_alpha(0);
+        ASSERT_LT(fading, 255);
+        for (int i = 0; i < 10; ++i)
+            desktop.update_renderers(0.1f);
+        EXPECT_EQ(hud().task_element_alpha(0), fading) << "the task-list panel waits";
         desktop.game().set_plane_index(0);
     }
     {

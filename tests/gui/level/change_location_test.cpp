@@ -151,7 +151,7 @@ TEST_F(ChangeLocationTest, TheTooltipIsPlacedByTheOffsetOfTheCursorKind) {
 TEST_F(ChangeLocationTest, AClickInTheRightStripLeavesForTheNextLocation) {
     gui::GameDesktop& desktop = level_at("B", {"A", "B", "C"});
     int campaign = 0;
-    desktop.set_on_campaign([&] {
+    desktop.set_hud_leave_callback([&] {
         ++campaign;
         EXPECT_TRUE(m_campaign->current_location().empty()) << "the campaign action first";
     });

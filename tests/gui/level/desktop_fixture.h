@@ -30,6 +30,7 @@
 #include "platform/sys/virtual_clock.h"
 #include "platform/testing/ScriptedInput.h"
 #include "platform/win32/message_queue.h"
+#include "platform/win32/window.h"
 #include "zorva/io/safe_files.h"
 
 #include <gtest/gtest.h>
@@ -225,6 +226,22 @@ protected:
         return m_screen->desktop();
     }
 
+    // The mouse goes there, as the screen system hears it from the window.
+    void move_mouse(int x, int y) const {
+        const auto lparam = static_cast<std::int32_t>(static_cast<std::uint32_t>(y) << 16 |
+                                                      (static_cast<std::uint32_t>(x) & 0xFFFFu));
+        screens().translate(win::WM_MOUSEMOVE, 0, lparam);
+    }
+    // A cursor picture of 2 by 2 pixels of the colour, its hot spot in its middle; the common
+    // skin's "menu/cursors" names it.
+    void put_cursor_picture(const std::string& name, std::uint32_t colour) const {
+        const std::filesystem::path file = program() / "data/gui/cursors" / (name + ".png");
+        std::filesystem::create_directories(file.parent_path());
+        auto image = ImageLib::Image::create(2, 2);
+        for (std::size_t i = 0; i < 4; ++i)
+            image->m_bits[i] = colour;
+        ASSERT_TRUE(ImageLib::write_png(file.string(), *image));
+    }
     // Window messages to the window's procedure, then one step of the application's tick.
     void run_one_step() const {
         win::MSG msg;

@@ -5,7 +5,7 @@
 // and the level ends complete, with the player's statistics started from the new game, shows the
 // level-complete screen and, continued, hands the screen over. The same road without a current
 // player (and so without lives) fails at once and takes the six objects all the same.
-#include "gui/level/desktop_fixture.h"
+#include "gui/level/road_fixture.h"
 
 #include "Core/campaign/CampaignBase.h"
 #include "Core/campaign/Chapters.h"
@@ -57,50 +57,11 @@ namespace fs = std::filesystem;
 namespace gui = zorva::game::gui;
 namespace logic = zorva::game::logic;
 
-// A place of "demo01.places": a point on a solid pixel of its object.
-struct DemoPlace {
-    std::string obj;
-    int x = 0;
-    int y = 0;
-};
-
-// The places, background first, and the points of the pictures' holes ("# hole object x y").
-struct DemoPlaces {
-    std::vector<DemoPlace> places;
-    std::vector<DemoPlace> holes;
-};
-
-DemoPlaces read_demo_places(const fs::path& file) {
-    DemoPlaces read;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        DemoPlace place;
-        std::string first;
-        words >> first;
-        if (first == "#") {
-            std::string hole;
-            if (words >> hole && hole == "hole" && words >> place.obj >> place.x >> place.y)
-                read.holes.push_back(place);
-            continue;
-        }
-        int id = 0;
-        std::istringstream numbered(line);
-        if (numbered >> id >> place.obj >> place.x >> place.y)
-            read.places.push_back(place);
-    }
-    return read;
-}
-
-class DesktopRoadTest : public gui_test::LevelScreensTest {
+class DesktopRoadTest : public gui_test::RoadTest {
 protected:
-    void SetUp() override {
-        LevelScreensTest::SetUp();
-        m_demo = read_demo_places(program() / "data/logic/levels/demo01.places");
-    }
     void TearDown() override {
         gui::set_screen_builder(gui::ScreenDataBasic::k_game, m_replaced_builder);
-        LevelScreensTest::TearDown();
+        RoadTest::TearDown();
     }
 
     // The level of the campaign's first game action.
@@ -169,6 +130,7 @@ protected:
             throw std::runtime_error("no level screen taken");
         controller().push_screen(m_screen);
         step();
+        m_road = &m_screen->desktop();
         return m_screen->desktop();
     }
 
@@ -178,57 +140,7 @@ protected:
         click_at(at.x + size.width / 2, at.y + size.height / 2);
     }
 
-    // The object of the name in the game; empty once it is gone.
-    std::shared_ptr<logic::MaterialObj> obj_named(const std::string& name) const {
-        return m_screen->desktop().game().find_obj(zorva::BasicStrDup(name));
-    }
-
-    // The objects taken, in order, from the kind-9 trace.
-    void listen_to_takes() {
-        listen(9, [this](logic::GameAction& action) {
-            if (auto take = action.data<logic::GameActionTakeObj>())
-                m_taken.push_back(take->obj ? take->obj->obj_data_id().str() : "?");
-        });
-    }
-
-    // Clicks the six places, the key's hole first; every take is checked.
-    void take_every_object() {
-        gui::GameDesktop& desktop = m_screen->desktop();
-        listen_to_takes();
-        note_kinds({22, 23});
-        const DemoPlace* key_hole = nullptr;
-        for (const DemoPlace& hole : m_demo.holes)
-            if (hole.obj == "key")
-                key_hole = &hole;
-        ASSERT_TRUE(key_hole);
-        m_kinds.clear();
-        click_at(key_hole->x, key_hole->y);
-        EXPECT_EQ(m_kinds, (std::vector<int>{23, 22})) << "the hole takes nothing";
-        EXPECT_TRUE(m_taken.empty());
-        ASSERT_TRUE(obj_named("key"));
-
-        for (const DemoPlace& place : m_demo.places) {
-            if (place.obj == "demo01_background")
-                continue;
-            SCOPED_TRACE(place.obj);
-            // Held weakly, so that the take is the object's end.
-            std::weak_ptr<gui::BasicGameRenderer> renderer;
-            if (const std::shared_ptr<logic::MaterialObj> obj = obj_named(place.obj))
-                renderer = desktop.renderer_of(obj.get());
-            ASSERT_FALSE(renderer.expired());
-            m_kinds.clear();
-            m_taken.clear();
-            click_at(place.x, place.y);
-            EXPECT_EQ(m_kinds, std::vector<int>{23});
-            EXPECT_EQ(m_taken, std::vector<std::string>{place.obj});
-            run_one_step();
-            EXPECT_TRUE(renderer.expired()) << "the renderer is gone at the next update";
-        }
-    }
-
-    DemoPlaces m_demo;
     std::string m_level_id;
-    std::vector<std::string> m_taken;
     gui::ScreenBuilder m_replaced_builder;
 };
 
@@ -259,38 +171,7 @@ TEST_F(DesktopRoadTest, TheDemoLevelPlaysInTheDesktopUpToItsLastTake) {
     EXPECT_EQ(player->current_mode_stats(), started);
 
     // 2. The presented frame: the background and the six objects at their places.
-    run_one_step();
-    m_app->draw_dirty();
-    const win::PresentedFrame frame = win::presented_frame();
-    ASSERT_EQ(frame.width, 1024);
-    ASSERT_EQ(frame.height, 768);
-    EXPECT_TRUE(gui_test::write_look_picture("demo_level_frame.png", frame.pixels.data(),
-                                             frame.width, frame.height));
-    const std::unique_ptr<ImageLib::Image> background =
-        ImageLib::read_png((program() / "data/Gui/Objects/demo01_background.png").string());
-    ASSERT_TRUE(background);
-    const std::shared_ptr<logic::ObjsDataManager>& objects = desktop.objs_data_manager();
-    ASSERT_TRUE(objects);
-    for (const DemoPlace& place : m_demo.places) {
-        SCOPED_TRACE(place.obj);
-        const std::unique_ptr<ImageLib::Image> picture =
-            ImageLib::read_png((program() / "data/Gui/Objects" / (place.obj + ".png")).string());
-        ASSERT_TRUE(picture);
-        const auto presentation = objects->presentation_data(zorva::BasicStrDup(place.obj));
-        ASSERT_TRUE(presentation);
-        // The place's point lies on a solid pixel of the picture, drawn less its junction point.
-        const int x = place.obj == "demo01_background" ? 500 : place.x;
-        const int y = place.obj == "demo01_background" ? 100 : place.y;
-        const int local_x = x - place.x + static_cast<int>(presentation->junction_point.x);
-        const int local_y = y - place.y + static_cast<int>(presentation->junction_point.y);
-        const std::uint32_t expected = picture->m_bits[local_y * picture->m_width + local_x];
-        ASSERT_EQ(expected >> 24, 255u) << "an opaque pixel of the picture";
-        const std::uint32_t shown = frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
-        for (int shift : {0, 8, 16})
-            EXPECT_NEAR(static_cast<int>((shown >> shift) & 0xFF),
-                        static_cast<int>((expected >> shift) & 0xFF), 8)
-                << "channel at bit " << shift << " of (" << x << ", " << y << ")";
-    }
+    expect_scene_presented("demo_level_frame.png");
 
     // 3. The takes, one click each.
     take_every_object();
@@ -345,8 +226,9 @@ TEST_F(DesktopRoadTest, TheDemoLevelPlaysInTheDesktopUpToItsLastTake) {
     EXPECT_TRUE(zorva::game::screen_data_loader()->debug_lines().empty())
         << "the desktop's requests are cancelled";
     // The demo's skin describes no cursor: the pointer the level asks for is missing, and said
-    // so once.
-    EXPECT_EQ(log.count("EXPECT"), 1u) << log.messages();
+    // so once. The demo has no candle puzzle either, which the need-item hint finds out once
+    // for the level.
+    EXPECT_EQ(log.count("EXPECT"), 2u) << log.messages();
     EXPECT_EQ(log.count("pointer"), 1u) << log.messages();
 }
 
@@ -361,8 +243,7 @@ TEST_F(DesktopRoadTest, WithoutAPlayerTheDemoLevelPlaysWithoutRecords) {
     ASSERT_TRUE(desktop.game().mission());
     EXPECT_EQ(desktop.game().mission()->state(), logic::Mission::failed);
     EXPECT_EQ(log.count("EXPECT: campaign_player"), 2u) << "at the set-up and the failure";
-    run_one_step();
-    m_app->draw_dirty();
+    expect_scene_presented("demo_level_frame_without_player.png");
     take_every_object();
     EXPECT_EQ(log.count("EXPECT: campaign_player"), 2u) << "the failure is handled once";
 }

@@ -1,17 +1,23 @@
 // The level screen over the tests' field level: the in-game menu's answers, each after the menu
-// is popped, and the pause on a lost focus only with the level on top and the game free.
+// is popped, the pause on a lost focus only with the level on top and the game free, and the
+// close question's hold on the level.
 #include "gui/level/desktop_fixture.h"
 
 #include "gui/dialogs/GamePauseScreen.h"
+#include "gui/dialogs/MissionFailedScreen.h"
 #include "gui/level/GameScreen.h"
+#include "gui/loading/CommonLoadingScreen.h"
+#include "gui/menus/ConfirmCloseGameScreen.h"
 #include "gui/menus/GameBreakScreen.h"
 #include "gui/menus/OptionsScreen.h"
+#include "gui/screen_data/ScreenDataLoader.h"
 #include "logic/game/Game.h"
 #include "platform/win32/window.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -117,6 +123,55 @@ TEST_F(GameScreenTest, ALostFocusPausesOnlyTheFreeLevelOnTop) {
     step();
     EXPECT_EQ(top(), &level);
     game.unlock();
+}
+
+TEST_F(GameScreenTest, TheCloseQuestionHoldsTheLevelUntilItIsCancelled) {
+    start();
+    gui::GameScreen& level = pushed_game_screen("");
+    zorva::game::logic::Game& game = level.desktop().game();
+    EXPECT_FALSE(m_app->may_close());
+    step();
+    auto* question = dynamic_cast<gui::ConfirmCloseGameScreen*>(top());
+    ASSERT_TRUE(question);
+    EXPECT_TRUE(game.is_locked());
+    question->on_back();
+    step();
+    EXPECT_EQ(top(), &level);
+    EXPECT_FALSE(game.is_locked());
+}
+
+TEST_F(GameScreenTest, TheRestartAnswerBringsTheLevelBackWithAFreshGame) {
+    start();
+    set_config("debug/@fast_level_loading", "true");
+    gui::GameScreen& level = pushed_game_screen("");
+    for (int i = 0; i < 5; ++i)
+        step();
+    const float played = level.desktop().game().game_time();
+    EXPECT_GT(played, 0.0f);
+    level.on_mission_failed();
+    step();
+    auto* failed = dynamic_cast<gui::MissionFailedScreen*>(top());
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(level.desktop().game().is_locked());
+    failed->callback()(gui::MissionFailedScreen::restart);
+    step();
+    EXPECT_TRUE(level.is_popped());
+    EXPECT_TRUE(dynamic_cast<gui::CommonLoadingScreen*>(top())) << "the level loading screen";
+    zorva::game::screen_data_loader()->start_next();
+    for (int i = 0; i < 1000 && !dynamic_cast<gui::GameScreen*>(top()); ++i) {
+        std::this_thread::yield();
+        step();
+    }
+    auto* again = dynamic_cast<gui::GameScreen*>(top());
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, &level);
+    EXPECT_EQ(again->desktop().level_path_info().name(), level.desktop().level_path_info().name());
+    EXPECT_LT(again->desktop().game().game_time(), played) << "a fresh game, from 0";
+    const auto stack = screens().screens_snapshot();
+    ASSERT_GE(stack.size(), 2u);
+    EXPECT_TRUE(dynamic_cast<gui::MainMenuScreen*>(stack[stack.size() - 2]))
+        << "the new level lies where the old one lay";
+    set_config("debug/@fast_level_loading", "false");
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include "gui/app/game_functions.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/loading/LoadingDrawer.h"
+#include "gui/screen_data/DialogScreenData.h"
 #include "gui/screen_data/level_fixture.h"
 #include "gui/screen_data/screen_data_fixture.h"
+#include "gui/story/DialogScreen.h"
 
 #include "Core/cursors/CursorManager.h"
 #include "framework/graphics/drawing/Graphics.h"
@@ -16,12 +18,15 @@
 #include "lumo/picture.h"
 #include "platform/sys/virtual_clock.h"
 #include "zorva/log_capture.h"
+#include "zorva/log_count.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -211,6 +216,23 @@ TEST_F(CommonLoadingTest, ActivationHidesTheCursorAndTheRetraceWaits) {
     EXPECT_FALSE(app.m_vsync_suppressed);
 }
 
+// The screen hides the cursor without asking whether it shows: over a hidden cursor the manager
+// notes the soft check, and the deactivation shows the cursor all the same.
+TEST_F(CommonLoadingTest, ActivationOverAHiddenCursorHidesItWithoutAsking) {
+    start_with_minimum_time(5);
+    auto data = std::make_shared<TestData>("data");
+    requests().request(data, false);
+    screens().cursor_manager().hide();
+    zorva::testing::LogCapture log;
+    controller().push_screen(
+        std::make_shared<CommonLoadingScreen>(k_level_loading_path, &requests(), data, false));
+    step();
+    EXPECT_EQ(zorva::testing::soft_checks(log), (std::vector<std::string>{"EXPECT: m.visible"}));
+    controller().pop_screen();
+    step();
+    EXPECT_TRUE(screens().cursor_manager().is_visible());
+}
+
 // With the developers' switch the loader's overlay and the percentage are drawn; every frame
 // sleeps 50 ms.
 TEST_F(CommonLoadingTest, TheFrameShowsTheOverlayAndSleeps) {
@@ -277,6 +299,33 @@ TEST_F(LevelLoadingTest, ALevelPastItsMarkingShowsFivePercent) {
     step();
     EXPECT_TRUE(screen->done());
     EXPECT_EQ(screen->progress_text(), L"loading_progress: 100%");
+}
+
+// A dialog's data has no progress of its own: 0 while it waits for a loader thread, 1 once the
+// screen is done.
+TEST_F(LevelLoadingTest, ADialogsDataShowsNoProgressUntilPrepared) {
+    add_to_manifest_group(
+        gui::DialogScreen::screen_skin_name(),
+        R"(<Image path="data/main/background.png" id="menu/quest_dialog/background"/>)");
+    at_main_menu();
+    gui::ScreenDataRequests& requests = *zorva::game::screen_data_requests();
+    auto data = std::make_shared<gui::DialogScreenData>(
+        &screens(), gui::DialogScreen::screen_skin_name(), "arrival", 0);
+    requests.request(data, true);
+    auto screen = CommonLoadingScreen::create(k_level_loading_path, &requests, data, false, {});
+    controller().push_screen(screen);
+    for (int i = 0; i < 3; ++i) {
+        step();
+        EXPECT_EQ(requests.state(data), ScreenDataLoader::k_preparing);
+        EXPECT_FLOAT_EQ(screen->progress(), 0.0f);
+        EXPECT_FALSE(screen->done());
+    }
+    zorva::game::screen_data_loader()->start_next();
+    wait_until([&] { return requests.state(data) == ScreenDataLoader::k_prepared; });
+    EXPECT_FLOAT_EQ(screen->progress(), 0.0f) << "prepared, not yet seen by the screen";
+    step();
+    EXPECT_TRUE(screen->done());
+    EXPECT_FLOAT_EQ(screen->progress(), 1.0f);
 }
 
 } // namespace

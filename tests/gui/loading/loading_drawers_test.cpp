@@ -42,6 +42,14 @@ const char k_pictures[] = "data/Gui/Screens/Loading/";
 // The percentage line of both drawers: from (100, 700) to x = 900.
 const char k_text_line[] = "<loading_progress_text position=\"100; 700\" x_max=\"900\"/>";
 
+// What a frame shows at (20, 20) and at (120, 20), where the timeline tests put their two
+// entries, at a time of the drawer's timeline.
+struct TimelineRow {
+    win::DWORD to_ms;
+    std::uint32_t first;
+    std::uint32_t second;
+};
+
 class DrawersTest : public gui_test::LoadingTest {
 protected:
     // Two different fonts for each drawer's line, and its texts.
@@ -96,6 +104,22 @@ protected:
             drawer.draw(g);
         }
         frame.bits_changed();
+    }
+    // Each row's frame drawn at its time, counted from the drawer's construction.
+    template <class Drawer, std::size_t N>
+    static void expect_timeline(Drawer& drawer, const TimelineRow (&rows)[N]) {
+        win::DWORD now = 0;
+        Lumo::MemoryImage frame;
+        for (const TimelineRow& row : rows) {
+            SCOPED_TRACE(row.to_ms);
+            advance_ms(row.to_ms - now);
+            now = row.to_ms;
+            draw(drawer, frame);
+            EXPECT_TRUE(lumo_test::near_pixel(at(frame, 20, 20), row.first, 3))
+                << std::hex << at(frame, 20, 20);
+            EXPECT_TRUE(lumo_test::near_pixel(at(frame, 120, 20), row.second, 3))
+                << std::hex << at(frame, 120, 20);
+        }
     }
     static void advance_ms(win::DWORD ms) { win::headless::advance_virtual_time_ms(ms); }
     static std::uint32_t at(Lumo::MemoryImage& frame, int x, int y) {
@@ -240,29 +264,67 @@ TEST_F(DrawersTest, AVeilworkEntryFadesInPlaysAndFadesOut) {
                   "hide_at_end=\"false\"/></VeilworkLoading>");
     started();
     VeilworkLoading veilwork("menu/test/VeilworkLoading");
-    struct Row {
-        win::DWORD to_ms; // the timeline time of the frame
-        std::uint32_t first;
-        std::uint32_t second;
-    } const rows[] = {
+    const TimelineRow rows[] = {
         {500, k_black, k_black},     // before the start
         {2000, 0xFF6F0F0F, k_green}, // half faded in; the second plays
         {3500, k_red, k_green},      // played through: its last frame; the second's too
         {4500, 0xFFA71717, k_green}, // a quarter of the fade out gone
         {6500, k_black, k_green},    // gone; the second stays
     };
-    win::DWORD now = 0;
+    expect_timeline(veilwork, rows);
+}
+
+// A loading-drawer entry's appearance is a plain delay and its pause after the cycle shows
+// nothing; a still picture, whose cycle is 0 and which counts as looping, then stays. The first
+// entry was started at construction.
+TEST_F(DrawersTest, ALoadingDrawerEntryWaitsOutItsDelayAndItsPause) {
+    write_picture(std::string(k_pictures) + "animation_0.png", 40, 40, k_red);
+    write_picture(std::string(k_pictures) + "animation_1.png", 40, 40, k_green);
+    add_test_skin("<Timeline><animation_0 position=\"0; 0\" start_time=\"0.5\"/>"
+                  "<animation_1 position=\"100; 0\" start_time=\"1\" appear_time=\"1\" "
+                  "alpha_dec_time=\"1\"/></Timeline>");
+    started();
+    LoadingDrawer loading("menu/test/Timeline");
+    ASSERT_EQ(loading.entries().size(), 2u);
+    EXPECT_TRUE(loading.entries()[0].started);
+    EXPECT_FALSE(loading.entries()[1].started);
+    const TimelineRow rows[] = {
+        {0, k_black, k_black},  // the first before its start
+        {600, k_red, k_black},  // the first from its start; the second before its own
+        {1500, k_red, k_black}, // halfway through the delay: nothing faded in
+        {2500, k_red, k_black}, // the pause after its cycle of 0
+        {3000, k_red, k_green}, // started again, as a looping content is
+        {10000, k_red, k_green},
+    };
+    expect_timeline(loading, rows);
+}
+
+// Only the draw moves the entries: past an entry's start, a progress alone starts nothing.
+TEST_F(DrawersTest, OnlyTheDrawStartsAnEntry) {
+    write_a3d(std::string(k_pictures) + "animation_0.a3d", 2.0f, {"t"});
+    write_a3d(std::string(k_pictures) + "animation_1.a3d", 2.0f, {"t"});
+    write_picture(std::string(k_pictures) + "animation0.png", 40, 40, k_red);
+    write_picture(std::string(k_pictures) + "animation1.png", 40, 40, k_green);
+    add_test_skin(std::string("<Late><animation_0/><animation_1 start_time=\"1\"/></Late>") +
+                  "<VeilworkLate>" + k_text_line +
+                  "<animation0 position=\"0; 0\" level=\"0\" start_time=\"0\"/>"
+                  "<animation1 position=\"50; 0\" level=\"0\" start_time=\"1\" "
+                  "play_time=\"2\"/></VeilworkLate>");
+    started();
+    LoadingDrawer loading("menu/test/Late");
+    VeilworkLoading veilwork("menu/test/VeilworkLate");
+    advance_ms(1500);
     Lumo::MemoryImage frame;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.to_ms);
-        advance_ms(row.to_ms - now);
-        now = row.to_ms;
-        draw(veilwork, frame);
-        EXPECT_TRUE(lumo_test::near_pixel(at(frame, 20, 20), row.first, 3))
-            << std::hex << at(frame, 20, 20);
-        EXPECT_TRUE(lumo_test::near_pixel(at(frame, 120, 20), row.second, 3))
-            << std::hex << at(frame, 120, 20);
-    }
+    auto check = [&](auto& drawer, const char* name) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(drawer.entries().size(), 2u);
+        drawer.set_progress(0.5f);
+        EXPECT_FALSE(drawer.entries()[1].started);
+        draw(drawer, frame);
+        EXPECT_TRUE(drawer.entries()[1].started);
+    };
+    check(loading, "loading drawer");
+    check(veilwork, "Veilwork");
 }
 
 // The default minimum time covers the whole cycle and pause of the entries that must play one,
@@ -396,8 +458,8 @@ TEST_F(DrawersTest, WhereTheEntryListsEnd) {
     add_test_skin(std::string("<Loading/><Veilwork>") + k_text_line +
                   "<animation0 position=\"0; 0\"/><animation1 position=\"10; 0\" level=\"1\" "
                   "start_time=\"0\"/><animation3 position=\"0; 0\"/></Veilwork>"
-                  "<NoLevel><animation1 position=\"0; 0\" start_time=\"0\"/></NoLevel>" +
-                  "<NoLevel><animation0 position=\"0; 0\" start_time=\"0\"/></NoLevel>");
+                  "<NoLevel><animation0 position=\"0; 0\"/><animation1 position=\"0; 0\" "
+                  "start_time=\"0\"/></NoLevel>");
     started();
     LoadingDrawer loading("menu/test/Loading");
     EXPECT_EQ(loading.entries().size(), 1u) << "the first missing picture ends the list";
@@ -409,6 +471,7 @@ TEST_F(DrawersTest, WhereTheEntryListsEnd) {
     EXPECT_EQ(veilwork.entries()[1].level, 1);
     Lumo::MemoryImage frame;
     draw(veilwork, frame);
+    // Its second entry has a picture but no level.
     EXPECT_THROW(VeilworkLoading("menu/test/NoLevel"), std::runtime_error);
 }
 

@@ -1,6 +1,6 @@
 // The loading screens over the started game: pictures, manifest groups, skin nodes and
 // configuration switches written into the sandbox before the start, a gate the start-up loading
-// screen's worker waits at before each resource, and a stand-in main menu that notes the thread
+// screen's worker waits at on each turn of its loop, and a stand-in main menu that notes the thread
 // it was built on.
 #pragma once
 
@@ -23,7 +23,7 @@
 
 namespace gui_test {
 
-// The worker waits at its k-th resource until k + 1 resources were let through.
+// The worker waits at its k-th turn until k + 1 turns were let through.
 class ResourceGate {
 public:
     void let_through(int count = 1) {
@@ -39,7 +39,7 @@ public:
         m_changed.notify_all();
         m_changed.wait(lock, [&] { return m_open > mine; });
     }
-    // Until the worker stands at the gate for its k-th resource (0 for the first).
+    // Until the worker stands at the gate for its k-th turn (0 for the first).
     void wait_arrived(int k) {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [&] { return m_arrived > k; });
@@ -92,7 +92,7 @@ protected:
     void configure(const std::string& elements) const {
         insert_before_("config/config.cfg.xml", "</root>", elements);
     }
-    // The worker waits at the gate before each resource.
+    // The worker waits at the gate on each turn: before each resource and before it ends.
     void gate_the_worker() {
         zorva::game::gui::testing::set_loading_step_hook(
             [this](const zorva::game::gui::LoadingScreen::ScreenLoadingData&) { m_gate.pass(); });

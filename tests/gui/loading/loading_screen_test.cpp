@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -60,12 +61,36 @@ protected:
     LoadingScreen::ScreenLoadingData* m_called_with = nullptr;
 };
 
-class LoadingProgress : public LoadingTest, public ::testing::WithParamInterface<int> {};
+struct ProgressRow {
+    int pictures;
+    std::vector<int> widths; // of the progress picture while the worker stands at each turn
+};
+
+// An empty "Common" group and a loading drawer of that minimum time; the screen on top once its
+// worker has ended and the main menu is built.
+class DrawerLoadingTest : public LoadingTest {
+protected:
+    LoadingScreen& loaded_with_drawer(const char* minimum_seconds) {
+        add_to_skin(std::string(k_loading_skin) +
+                    "<LoadingDrawer enabled=\"true\" loading_time_min=\"" + minimum_seconds +
+                    "\"/></loading>");
+        stand_in_main_menu();
+        LoadingScreen& loading = run_to_loading();
+        EXPECT_NE(loading.loading_drawer(), nullptr);
+        EXPECT_FALSE(loading.continue_button().visible());
+        wait_ended(loading);
+        step();
+        EXPECT_EQ(loading.progress_counts(), std::make_pair(1u, 1u));
+        return loading;
+    }
+};
+
+class LoadingProgress : public LoadingTest, public ::testing::WithParamInterface<ProgressRow> {};
 
 // Without drawers the progress picture shows done ÷ total of its width: each resource counts,
 // and the main menu, built on the main thread once the worker has ended, counts as one more.
 TEST_P(LoadingProgress, EachResourceAndTheMainMenuCountOneStep) {
-    const int pictures = GetParam();
+    const int pictures = GetParam().pictures;
     const unsigned total = static_cast<unsigned>(pictures) + 1;
     common_group_of(pictures);
     write_picture("data/loading/progress.png", k_progress_width, 20);
@@ -73,16 +98,16 @@ TEST_P(LoadingProgress, EachResourceAndTheMainMenuCountOneStep) {
     gate_the_worker();
     stand_in_main_menu();
     LoadingScreen& loading = run_to_loading();
-    for (int k = 0; k < pictures; ++k) {
+    // Turn k: k resources loaded; at the last turn every one is, and the menu is not built yet.
+    for (int k = 0; k <= pictures; ++k) {
         SCOPED_TRACE(k);
         m_gate.wait_arrived(k);
         step();
-        const unsigned done = static_cast<unsigned>(k);
-        EXPECT_EQ(loading.progress_counts(), std::make_pair(done, total));
-        EXPECT_EQ(loading.progress_image().dimensions().width,
-                  static_cast<int>(k_progress_width * done / total));
+        EXPECT_EQ(loading.progress_counts(), std::make_pair(static_cast<unsigned>(k), total));
+        EXPECT_EQ(loading.progress_image().dimensions().width, GetParam().widths.at(k));
         EXPECT_EQ(loading.progress_image().dimensions().height, 20);
         EXPECT_FALSE(loading.finished());
+        EXPECT_EQ(m_menus_built, 0);
         m_gate.let_through();
     }
     wait_ended(loading);
@@ -101,17 +126,13 @@ TEST_P(LoadingProgress, EachResourceAndTheMainMenuCountOneStep) {
     EXPECT_EQ(m_menus_built, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Resources, LoadingProgress, ::testing::Values(2, 3));
+// 300 pixels at done 2 of 3 are 200.
+INSTANTIATE_TEST_SUITE_P(Resources, LoadingProgress,
+                         ::testing::Values(ProgressRow{2, {0, 100, 200}},
+                                           ProgressRow{3, {0, 75, 150, 225}}));
 
-TEST_F(LoadingTest, AnEmptyGroupWaitsForTheDrawersMinimumTime) {
-    add_to_skin(std::string(k_loading_skin) +
-                "<LoadingDrawer enabled=\"true\" loading_time_min=\"2\"/></loading>");
-    stand_in_main_menu();
-    LoadingScreen& loading = run_to_loading();
-    ASSERT_NE(loading.loading_drawer(), nullptr);
-    wait_ended(loading);
-    step();
-    EXPECT_EQ(loading.progress_counts(), std::make_pair(1u, 1u));
+TEST_F(DrawerLoadingTest, AnEmptyGroupWaitsForTheDrawersMinimumTime) {
+    LoadingScreen& loading = loaded_with_drawer("2");
     EXPECT_FALSE(loading.finished());
     win::headless::advance_virtual_time_ms(1999);
     step();
@@ -127,16 +148,9 @@ TEST_F(LoadingTest, AnEmptyGroupWaitsForTheDrawersMinimumTime) {
 
 // Without the automatic close the continue button appears once the loading and the minimum time
 // are over, and only its press closes the screen.
-TEST_F(LoadingTest, WithoutTheAutomaticCloseTheContinueButtonCloses) {
+TEST_F(DrawerLoadingTest, WithoutTheAutomaticCloseTheContinueButtonCloses) {
     configure("<loading_screen close_auto=\"false\"/>");
-    add_to_skin(std::string(k_loading_skin) +
-                "<LoadingDrawer enabled=\"true\" loading_time_min=\"1\"/></loading>");
-    stand_in_main_menu();
-    LoadingScreen& loading = run_to_loading();
-    EXPECT_FALSE(loading.continue_button().visible());
-    wait_ended(loading);
-    step();
-    EXPECT_EQ(loading.progress_counts(), std::make_pair(1u, 1u));
+    LoadingScreen& loading = loaded_with_drawer("1");
     EXPECT_FALSE(loading.continue_button().visible()) << "the minimum time is not over";
     win::headless::advance_virtual_time_ms(1000);
     step();
@@ -162,14 +176,9 @@ TEST_F(LoadingTest, WithoutTheAutomaticCloseTheContinueButtonCloses) {
     EXPECT_EQ(screens().top_screen(), m_menu.lock().get());
 }
 
-TEST_F(LoadingTest, TheFastSwitchDoesNotWaitForTheMinimumTime) {
+TEST_F(DrawerLoadingTest, TheFastSwitchDoesNotWaitForTheMinimumTime) {
     configure("<debug fast_game_loading=\"true\"/>");
-    add_to_skin(std::string(k_loading_skin) +
-                "<LoadingDrawer enabled=\"true\" loading_time_min=\"5\"/></loading>");
-    stand_in_main_menu();
-    LoadingScreen& loading = run_to_loading();
-    wait_ended(loading);
-    step();
+    LoadingScreen& loading = loaded_with_drawer("5");
     EXPECT_TRUE(loading.finished());
     EXPECT_FALSE(loading.loading_drawer()->minimum_time_passed());
 }
@@ -181,7 +190,7 @@ TEST_F(OwnCallbackTest, TheCloseWaitsUntilTheScreenIsOnTop) {
     gate_the_worker();
     stand_in_main_menu();
     LoadingScreen& loading = run_to_loading();
-    m_gate.let_through();
+    m_gate.open_all();
     wait_ended(loading);
     step();
     ASSERT_TRUE(loading.close_requested());
@@ -227,6 +236,22 @@ TEST_F(OwnCallbackTest, TheExitCommandJoinsTheWorkerAfterTheResourceItLoads) {
     EXPECT_EQ(m_menus_built, 0);
     EXPECT_FALSE(loading.finished());
     EXPECT_EQ(m_callbacks, 0);
+}
+
+// The exit command after the worker has ended joins nothing: the closing goes on and hands the
+// main menu over once.
+TEST_F(OwnCallbackTest, TheExitCommandAfterTheLoadingChangesNothing) {
+    stand_in_main_menu();
+    LoadingScreen& loading = run_to_loading();
+    wait_ended(loading);
+    step();
+    ASSERT_TRUE(loading.close_requested());
+    zorva::game::logic::GameAction exit(zorva::game::logic::k_application_exit);
+    zorva::game::packet_sender()->send_packet(exit);
+    EXPECT_FALSE(loading.has_worker());
+    step();
+    EXPECT_EQ(m_callbacks, 1);
+    EXPECT_EQ(m_called_with->next_screen, m_menu.lock());
 }
 
 // Presenting never waits for the display while the screen is active; every frame sleeps 50 ms

@@ -11,6 +11,7 @@
 #include "framework/graphics/imagefiles/png_file.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/game_functions.h"
+#include "gui/drawers/PrecomputeData.h"
 #include "gui/screen_data/DialogScreenData.h"
 #include "gui/story/DialogScreen.h"
 #include "logic/objdata/ObjsDataManager.h"
@@ -95,10 +96,12 @@ TEST_F(LevelPreparationTest, TheLevelIsReadIntoACopyOfTheSessionsObjectData) {
     EXPECT_EQ(objects.objs_data_manager->data(), objects.reader->objs_data_manager().data());
     EXPECT_NE(objects.objs_data_manager->obj_data(zorva::BasicStrDup("lamp")), nullptr);
     EXPECT_NE(objects.objs_data_manager->obj_data(zorva::BasicStrDup("cup")), nullptr);
-    // Every presentation shown has its entry; no kind has work to do ahead of time yet.
+    // Every presentation shown has its entry, with the work for each placement of the image.
     EXPECT_EQ(objects.precomputed.size(), 4u);
-    EXPECT_EQ(level->precomputed(zorva::BasicStrDup("cup"), zorva::game::logic::ShapeQuad()),
-              nullptr);
+    const auto& cup = objects.precomputed.at(zorva::BasicStrDup("cup"));
+    ASSERT_FALSE(cup->drawings.empty());
+    EXPECT_TRUE(std::dynamic_pointer_cast<gui::presentation_drawer::ImagePrecomputeData>(
+        level->precomputed(zorva::BasicStrDup("cup"), cup->drawings.front().first)));
     // One click sound per kind; no kind has a take sound.
     EXPECT_EQ(level->images_cache().sounds_count(), 4u);
 }

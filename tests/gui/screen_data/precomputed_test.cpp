@@ -52,9 +52,14 @@ TEST(PrecomputedDrawingTest, OnlyParametersEqualInEveryFieldFindTheWork) {
         EXPECT_FALSE(gui::drawing_params_equal(params, other));
         EXPECT_EQ(level.precomputed(BasicStrDup("cup"), other), nullptr);
     }
-    // No presentation kind has work to do ahead of time yet: nothing is added.
-    drawings->add(ShapeQuad());
+    // Parameters equal to kept ones add nothing; new ones get the work of the presentation's
+    // kind, a picture for an image.
+    drawings->add(params);
     EXPECT_EQ(drawings->drawings.size(), 1u);
+    drawings->add(ShapeQuad());
+    ASSERT_EQ(drawings->drawings.size(), 2u);
+    EXPECT_TRUE(std::dynamic_pointer_cast<gui::presentation_drawer::ImagePrecomputeData>(
+        drawings->drawings[1].second));
 }
 
 } // namespace

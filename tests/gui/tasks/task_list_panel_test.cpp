@@ -21,6 +21,7 @@
 #include "logic/tasks/TaskListTitles.h"
 #include "logic/tasks/managers/TaskElementManagerBase.h"
 #include "lumo/config/ConfigStore.h"
+#include "platform/win32/window.h"
 #include "zorva/log_capture.h"
 #include "zorva/log_count.h"
 
@@ -112,6 +113,13 @@ protected:
             if (auto may = action.data<MayDisappear>())
                 may->value.second = false;
         });
+    }
+    // The input's idea of the mouse a little inside the point, as a moved mouse leaves it.
+    void move_mouse(const zorva::math::Point2<float>& at) const {
+        const int x = static_cast<int>(at.x) + 5;
+        const int y = static_cast<int>(at.y) + 5;
+        screens().translate(win::WM_MOUSEMOVE, 0,
+                            static_cast<std::int32_t>((y << 16) | (x & 0xFFFF)));
     }
     // Kind 32 as the desktop asks it before the level completes.
     bool level_idle() const {
@@ -391,6 +399,38 @@ TEST_F(TaskListHint, TheTutorNoteIsMadeOverTheBoxWithTheLanguagesText) {
 
 TEST_F(TaskListHint, WithoutATextThereIsNoTutorNote) {
     EXPECT_FALSE(hint_level().tooltip());
+}
+
+// Over one entry, then quickly over the other: the first picture fades out from where its fade
+// in stood while the second fades in from nothing.
+TEST_F(TaskListHint, MovingBetweenEntriesFadesTheFirstOutFromItsAlphaAsTheSecondComesIn) {
+    const gui::TaskElementHintImage& hint = hint_level();
+    steps(6);
+    ASSERT_EQ(panel().elements().size(), 2u);
+    const std::shared_ptr<View> first = panel().elements().front();
+    const std::shared_ptr<View> second = panel().elements().back();
+    move_mouse(first->position());
+    step();
+    ASSERT_EQ(hint.current_index(), first->index);
+    ASSERT_TRUE(hint.current_picture());
+    EXPECT_EQ(hint.current_picture()->get_width(), 80);
+    steps(20);
+    ASSERT_TRUE(hint.appearance());
+    const float reached = hint.appearance()->alpha();
+    EXPECT_GT(reached, 0.0f);
+    EXPECT_LT(reached, 255.0f);
+
+    move_mouse(second->position());
+    step();
+    EXPECT_EQ(hint.current_index(), second->index);
+    ASSERT_TRUE(hint.disappearance());
+    EXPECT_NEAR(hint.disappearance()->alpha(), reached, 10.0f);
+    ASSERT_TRUE(hint.appearance());
+    EXPECT_EQ(hint.appearance()->alpha(), 0.0f) << "it waits while the first fades out";
+    steps(200);
+    EXPECT_FALSE(hint.disappearance());
+    EXPECT_FALSE(hint.appearance()) << "the second has come in";
+    EXPECT_TRUE(hint.current_picture());
 }
 
 TEST_F(TaskListPanel, ANewListFadesEveryEntryOutBeforeItsOwnAppear) {

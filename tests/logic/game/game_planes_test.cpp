@@ -4,6 +4,7 @@
 #include "logic/game/GameTestAccess.h"
 #include "logic/game/Obj.h"
 #include "logic/game/Plane.h"
+#include "lumo/config/ConfigStore.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,14 @@ using zorva::game::logic::GameTestAccess;
 using zorva::game::logic::Obj;
 using zorva::game::logic::Plane;
 
-class GamePlanesTest : public logic_test::LogicTest {};
+// The screen's width is a setting: the start-up pass gives it its default.
+class GamePlanesTest : public logic_test::LogicTest {
+protected:
+    void SetUp() override {
+        LogicTest::SetUp();
+        zorva::lumo::app_config().sync_values();
+    }
+};
 
 std::shared_ptr<Plane> plane_at(float x, float width) {
     auto plane = std::make_shared<Plane>();

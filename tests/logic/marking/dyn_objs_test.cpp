@@ -567,7 +567,7 @@ TEST_F(DynObjsTest, TheWrittenListsReadBackAsTheSavedOnes) {
     }
     LevelMarkingData back;
     zorva::io::IStream in(&buffer);
-    back.load_user_marking(in);
+    ASSERT_TRUE(back.load_user_marking(in));
     ASSERT_TRUE(in.good());
     EXPECT_EQ(back.places(), marking.places());
     EXPECT_EQ(back.next_id(), 5);

@@ -2,8 +2,8 @@
 // repeated place ids, the safe save, and the demo-level tool that writes it from a places list.
 #include "logic/marking/marking_fixture.h"
 
-#include "make_demo_level/marking_places.h"
 #include "logic/marking/LevelMarkingData.h"
+#include "make_demo_level/marking_places.h"
 #include "platform/fs/files.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/MemBuf.h"
@@ -66,14 +66,16 @@ DynObjInfo dyn_obj(const std::string& id, const std::string& key_name) {
 
 class MarkingFileTest : public MarkingTest {
 protected:
-    // Reads the bytes as a marking's content; the stream's state after it.
+    // Reads the bytes as a marking's content; whether the reader took them, which must be what
+    // the stream's state says.
     bool read(LevelMarkingData& marking, const std::string& bytes) {
         zorva::io::MemBuf buffer;
         zorva::testing::fill(buffer, bytes);
         zorva::io::IStream in(&buffer);
         in.exceptions(0);
-        marking.load_user_marking(in);
-        return !in.fail();
+        const bool taken = marking.load_user_marking(in);
+        EXPECT_EQ(taken, !in.fail());
+        return taken;
     }
     std::string written(const LevelMarkingData& marking) {
         return bytes_of([&](zorva::io::OStream& out) { marking.write_user_marking(out); });
@@ -221,11 +223,44 @@ TEST_F(MarkingFileTest, DamagedCountsFailTheStreamAtOnce) {
         EXPECT_FALSE(read(marking, bytes));
         EXPECT_TRUE(marking.places().empty());
     }
-    // The places read before the damage stay.
-    LevelMarkingData marking;
-    EXPECT_FALSE(
-        read(marking, Bytes().text("\x04").u32(3).text(place_bytes(place_on_level(4))).str()));
-    EXPECT_EQ(ids_of(marking), (std::vector<std::int32_t>{4}));
+}
+
+// A marking cut short anywhere, even a byte before its end, is refused whole: nothing of it
+// replaces what the marking held.
+TEST_F(MarkingFileTest, AMarkingCutShortAnywhereLeavesTheMarkingAsItWas) {
+    const std::string whole = Bytes()
+                                  .text("\x04")
+                                  .u32(2)
+                                  .text(place_bytes(place_on_level(4, "key")))
+                                  .text(place_bytes(place_on_level(5, "cup", 1)))
+                                  .text(bytes_of([](zorva::io::OStream& out) {
+                                      write_dyn_obj_infos(out, {dyn_obj("door", "gold")});
+                                      write_dyn_obj_infos(out, {dyn_obj("door", "key")});
+                                  }))
+                                  .u32(6)
+                                  .str();
+    LevelMarkingData whole_read;
+    ASSERT_TRUE(read(whole_read, whole));
+    ASSERT_EQ(ids_of(whole_read), (std::vector<std::int32_t>{4, 5}));
+
+    const std::string earlier = Bytes()
+                                    .text("\x04")
+                                    .u32(1)
+                                    .text(place_bytes(place_on_level(9)))
+                                    .u32(0)
+                                    .u32(0)
+                                    .u32(10)
+                                    .str();
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+        SCOPED_TRACE("cut to " + std::to_string(size) + " of " + std::to_string(whole.size()));
+        LevelMarkingData marking;
+        ASSERT_TRUE(read(marking, earlier));
+        ASSERT_FALSE(read(marking, whole.substr(0, size)));
+        EXPECT_EQ(ids_of(marking), (std::vector<std::int32_t>{9}));
+        EXPECT_EQ(marking.next_id(), 10);
+        EXPECT_TRUE(marking.saved_dyn_objs().empty());
+        EXPECT_TRUE(marking.saved_dyn_objs_xml().empty());
+    }
 }
 
 TEST_F(MarkingFileTest, RepeatedIdsGetFreshOnesAboveEveryId) {
@@ -296,15 +331,19 @@ TEST_F(MarkingFileTest, TheLoadReadsTheMarkingFileTheDescriptionNames) {
     again.load(load_data("levels/moved"));
     EXPECT_EQ(ids_of(again), (std::vector<std::int32_t>{5}));
 
-    // A damaged file is reported; the level keeps what was read before the damage.
+    // A damaged file, and one without the stream header, fail the load with the file's name;
+    // the level gets none of the places read before the damage.
     ASSERT_TRUE(zorva::io::save_object_file("levels/broken.dat", [&](zorva::io::OStream& out) {
         out << std::uint8_t(4) << std::int32_t(3);
         place_on_level(8).write(out);
     }));
-    m_log = zorva::testing::LogCapture();
-    marking.load(load_data(level("broken")));
-    EXPECT_EQ(ids_of(marking), (std::vector<std::int32_t>{8}));
-    EXPECT_TRUE(logged("The marking file cannot be read whole: levels/broken.dat\n"));
+    put("levels/no_header.dat", bytes);
+    for (const std::string name : {"broken", "no_header"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(logic_test::error_text([&] { marking.load(load_data(level(name))); }),
+                  "The marking file cannot be read whole: levels/" + name + ".dat");
+        EXPECT_TRUE(marking.places().empty());
+    }
 
     // Without a file, no places.
     marking.load(load_data(level("bare")));
@@ -392,7 +431,7 @@ TEST_F(MarkingFileTest, TheDoorsMarkingHoldsTheFourPlaces) {
     LevelMarkingData marking;
     ASSERT_TRUE(zorva::io::read_object_file(
         (k_marking_fixtures + "/doors.dat").c_str(),
-        [&](zorva::io::IStream& in) { marking.load_user_marking(in); }));
+        [&](zorva::io::IStream& in) { EXPECT_TRUE(marking.load_user_marking(in)); }));
     EXPECT_EQ(ids_of(marking), (std::vector<std::int32_t>{1, 2, 3, 4}));
     std::int32_t level = 0;
     for (const Place& p : marking.places()) {

@@ -428,10 +428,12 @@ TEST_F(ConfigValueTest, DeclarationsCarryTheirKeyTypeAndDefaultText) {
         EXPECT_EQ(value->type_tag(), tag);
         EXPECT_EQ(value->declared_default(), text);
     }
-    // Before the first pass a value reads as its default, so that nothing read early is 0.
-    EXPECT_TRUE(flag.value());
-    EXPECT_EQ(count.value(), -5);
-    EXPECT_FLOAT_EQ(speed.value(), 0.01f);
+    // Before the first pass a value reads as false, 0 or empty, not as its default.
+    EXPECT_FALSE(flag.value());
+    EXPECT_EQ(count.value(), 0);
+    EXPECT_EQ(tick.value(), 0u);
+    EXPECT_EQ(speed.value(), 0.0f);
+    EXPECT_EQ(path.value(), "");
     // The default's text is what a missing key is created with.
     zorva::lumo::app_config().sync_values();
     for (const auto& [value, tag, text] : expected)

@@ -1,9 +1,11 @@
 #include "zorva/math/Box2.h"
+#include "zorva/math/Matrix3.h"
 #include "zorva/math/Matrix4.h"
 #include "zorva/math/Vector2.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 namespace {
@@ -75,6 +77,68 @@ TEST(Vector2Test, NormalizedKeepsTheDirectionAndZeroStaysZero) {
     EXPECT_FLOAT_EQ(v.x, 0.6f);
     EXPECT_FLOAT_EQ(v.y, 0.8f);
     EXPECT_EQ(zorva::math::Vector2<float>().normalized(), zorva::math::Vector2<float>());
+}
+
+TEST(Matrix3Test, TurnsRowVectorsAboutTheAxisAndAZeroAxisNotAtAll) {
+    using zorva::math::Matrix3;
+    EXPECT_EQ(Matrix3({0, 0, 1}, 0.0f), Matrix3());
+    EXPECT_EQ(Matrix3({0, 0, 0}, 1.2f), Matrix3()) << "no direction to turn about";
+    EXPECT_EQ(Matrix3({0, 0, 0}, 0.0f), Matrix3());
+
+    Matrix4 m;
+    m.multiply_rotation(Matrix3({0, 0, 1}, std::numbers::pi_v<float> / 2));
+    expect_near_(transform_point({1, 0, 0}, m), {0, 1, 0});
+    // The axis is normalised; the fourth column and the translation turn with the rows.
+    Matrix4 moved;
+    moved.set(3, 0, 5).set(0, 3, 0.5f);
+    moved.multiply_rotation(Matrix3({0, 0, 7}, std::numbers::pi_v<float> / 2));
+    expect_near_(moved.translation(), {0, 5, 0});
+    EXPECT_EQ(moved(0, 3), 0.5f);
+    // Matrix4::rotate turns the same way, and a zero axis leaves it as it was.
+    Matrix4 same;
+    same.rotate({0, 0, 1}, std::numbers::pi_v<float> / 2);
+    EXPECT_EQ(same, m);
+    Matrix4 kept;
+    kept.scale(2, 3, 4);
+    Matrix4 before = kept;
+    kept.rotate({0, 0, 0}, 0.7f);
+    EXPECT_EQ(kept, before);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_FALSE(std::isnan(kept(r, c)));
+
+    EXPECT_EQ(zorva::math::cross({1, 0, 0}, {0, 1, 0}), Vector3<float>(0, 0, 1));
+    EXPECT_EQ(zorva::math::cross({0, 2, 0}, {1, 0, 0}), Vector3<float>(0, 0, -2));
+}
+
+TEST(Matrix4Test, ChainedSettersRowScalesTranslationAndAxisLengths) {
+    Matrix4 m;
+    Matrix4& chained = m.set(1, 1, 2).set(2, 0, 3).set(3, 0, 12).set(3, 1, 13).set(3, 2, 14);
+    EXPECT_EQ(&chained, &m);
+    EXPECT_EQ(m(1, 1), 2);
+    EXPECT_EQ(m(2, 0), 3);
+    EXPECT_EQ(m.translation(), Vector3<float>(12, 13, 14)) << "elements 12, 13, 14";
+    EXPECT_EQ(m.data()[12], 12);
+    EXPECT_EQ(m.data()[14], 14);
+
+    Matrix4 unchanged = m;
+    unchanged.scale_rows(1, 1, 1, 1);
+    EXPECT_EQ(unchanged, m);
+    Matrix4 scaled = m;
+    scaled.scale_rows(2, 2, 1, 1);
+    EXPECT_EQ(scaled(1, 1), 4) << "column 1 times 2";
+    EXPECT_EQ(scaled(2, 0), 6);
+    EXPECT_EQ(scaled(3, 2), 14) << "column 2 times 1";
+
+    Matrix4 stretched;
+    stretched.scale(2, 3, 4);
+    EXPECT_EQ(stretched.axis_lengths(), Vector3<float>(2, 3, 4));
+    Matrix4 mirrored;
+    mirrored.scale(2, -3, 4);
+    EXPECT_EQ(mirrored.axis_lengths(), Vector3<float>(2, -3, 4)) << "the second negative";
+    Matrix4 flipped;
+    flipped.scale(-2, 3, 4);
+    EXPECT_EQ(flipped.axis_lengths(), Vector3<float>(2, -3, 4)) << "whichever axis mirrors";
 }
 
 } // namespace

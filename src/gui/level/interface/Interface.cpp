@@ -114,8 +114,6 @@ Interface::Impl_::Impl_(Interface& owner_, GameDesktop& desktop_, core::Session&
           std::make_shared<TaskListInterface>(desktop_, session, interface_node("/tasks_list"))),
       bonus_task(std::make_shared<BonusTaskInterface>(desktop_, session)), ghosts(desktop_),
       packet_client(&session.packet_sender()) {
-    progress_completion.set_time(progress_completion.length() + 1.0f);
-
     menu_button.set_on_activated([this] { on_menu_(); });
     campaign_button.set_on_activated([this] { owner->on_campaign(); });
     restart_button.set_on_activated([this] { on_restart_(); });

@@ -18,6 +18,8 @@ struct RgbaF {
         return {static_cast<float>((argb >> 16) & 0xFF), static_cast<float>((argb >> 8) & 0xFF),
                 static_cast<float>(argb & 0xFF), static_cast<float>(argb >> 24)};
     }
+    // (r, g, b, 1): a colour of full alpha, or a point (x, y, z) with w = 1.
+    static RgbaF from_rgb(float r, float g, float b) { return {r, g, b, 1.0f}; }
     // Each channel truncated toward zero and shifted into place; the caller keeps them in range.
     std::uint32_t to_argb() const {
         return static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(r) << 16 |

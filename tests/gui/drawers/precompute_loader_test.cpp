@@ -1,0 +1,88 @@
+// The work made ahead for a level's presentations on the screen-data loader's thread while the
+// main thread draws the same level: each record loads into its own cache, and the records are
+// whole once the preparation is done.
+#include "gui/level/desktop_fixture.h"
+
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "gui/app/game_functions.h"
+#include "gui/drawers/PrecomputeData.h"
+#include "gui/screen_data/ScreenDataLoader.h"
+#include "gui/screen_data/ScreenDataRequests.h"
+#include "lumo/a3d/Animation.h"
+#include "lumo/a3d/animation_scenes.h"
+#include "zorva/io/FStream.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace gui = zorva::game::gui;
+namespace drawer_work = zorva::game::gui::presentation_drawer;
+using zorva::BasicStrDup;
+
+class PrecomputeOnLoaderTest : public gui_test::DesktopTest {
+protected:
+    // The field with its bar shown by a 3D animation.
+    void SetUp() override {
+        DesktopTest::SetUp();
+        const std::filesystem::path objects = program() / "data/Logic/Objects/Static.xml";
+        std::ifstream in(objects, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string picture = "file_name=\"bar.png\"";
+        const std::size_t at = text.find(picture);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, picture.size(), "file_name=\"bar\" out_type=\"animation_3d\"");
+        m_sandbox->write_file(objects.string(), text);
+        zorva::io::OFStream out;
+        ASSERT_TRUE(out.open(bar_file().string().c_str(), 0x12, 13));
+        a3d_test::animation_of_length(1.0f)->write(out);
+    }
+    std::filesystem::path bar_file() const { return program() / "data/Gui/Objects/bar.a3d"; }
+};
+
+TEST_F(PrecomputeOnLoaderTest, TheLoaderThreadPreparesTheRecordsWhileTheLevelIsDrawn) {
+    start();
+    gui::GameDesktop& level = pushed_level("0;0");
+    Lumo::MemoryImage frame;
+    frame.Create(1024, 768);
+    Lumo::Graphics g(&frame);
+
+    gui::ScreenDataRequests runner;
+    const std::shared_ptr<gui::GameScreenData> other = level_data("0;0");
+    runner.request(other, true);
+    int frames = 0;
+    while (runner.state(other) != gui::ScreenDataLoader::k_prepared) {
+        zorva::game::screen_data_loader()->start_next();
+        step();
+        level.draw_scene(g, true, true);
+        ++frames;
+    }
+    EXPECT_GT(frames, 0);
+
+    const auto& precomputed = other->level_objects().precomputed;
+    const auto ring = precomputed.find(BasicStrDup("ring"));
+    ASSERT_NE(ring, precomputed.end());
+    ASSERT_FALSE(ring->second->drawings.empty());
+    for (const auto& [params, work] : ring->second->drawings)
+        EXPECT_TRUE(std::dynamic_pointer_cast<drawer_work::ImagePrecomputeData>(work));
+    const auto bar = precomputed.find(BasicStrDup("bar"));
+    ASSERT_NE(bar, precomputed.end());
+    ASSERT_FALSE(bar->second->drawings.empty());
+    // Each record holds the animation in its own cache: found there with the file gone.
+    std::filesystem::remove(bar_file());
+    for (const auto& [params, work] : bar->second->drawings) {
+        ASSERT_TRUE(std::dynamic_pointer_cast<drawer_work::A3dPrecomputeData>(work));
+        EXPECT_EQ(work->id.str(), std::string("bar"));
+        EXPECT_TRUE(work->cache.load_a3d("data\\Gui\\Objects/bar.a3d"));
+    }
+    runner.release(other);
+}
+
+} // namespace

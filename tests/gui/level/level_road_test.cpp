@@ -1,0 +1,218 @@
+// The demo level played from the main menu and back on the demo data and the headless backend:
+// the main menu's runner starts the campaign's first game action behind the level loading
+// screen, a loader thread prepares the level, the level screen is pushed and presents the
+// scene, clicks take the six objects, and the completion records the results, writes the
+// profiles and the results file, locks the game and hands the screen back to the main menu.
+#include "gui/level/road_fixture.h"
+
+#include "Core/campaign/CampaignBase.h"
+#include "Core/profiles/CampaignPlayer.h"
+#include "Core/profiles/ProfilesList.h"
+#include "Core/progress/CampaignProgressBase.h"
+#include "Core/results/PlayResults.h"
+#include "Core/results/ResultsManager.h"
+#include "gui/level/GameScreen.h"
+#include "gui/loading/CommonLoadingScreen.h"
+#include "gui/menus/LevelActionRunner.h"
+#include "gui/menus/MainMenuScreen.h"
+#include "gui/screen_data/ScreenDataLoader.h"
+#include "gui/screen_data/screen_data_fixture.h"
+#include "logic/tasks/Mission.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
+#include "platform/testing/ScriptedAnswers.h"
+#include "zorva/errors/throw_hook.h"
+#include "zorva/io/file_functions.h"
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace gui = zorva::game::gui;
+namespace logic = zorva::game::logic;
+namespace core = zorva::game::core;
+
+class LevelRoadTest : public gui_test::RoadTest {
+protected:
+    void TearDown() override {
+        set_config("debug/@fast_level_loading", "false");
+        m_level.reset();
+        RoadTest::TearDown();
+    }
+
+    std::shared_ptr<gui::GameScreen> m_level;
+};
+
+// A file's bytes, or a word no file holds when it is absent.
+std::string bytes_or_absent(const std::string& path) {
+    if (!std::filesystem::exists(path))
+        return "(absent)";
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(LevelRoadTest, TheDemoLevelPlaysFromTheMainMenuAndBack) {
+    start();
+    set_config("debug/@fast_level_loading", "true");
+    std::string started_level;
+    listen(80, [&](logic::GameAction& action) {
+        if (auto id = action.data<logic::GameActionData_Value<core::LevelActionID>>())
+            started_level = id->value.level_id().str();
+    });
+    std::optional<gui_test::RecordedSounds> sounds(std::in_place);
+    auto* menu = dynamic_cast<gui::MainMenuScreen*>(screens().top_screen());
+    ASSERT_TRUE(menu);
+    std::vector<std::thread::id> progress_threads;
+    std::vector<float> progress;
+    gui::testing::set_level_progress_observer([&](float value) {
+        progress_threads.push_back(std::this_thread::get_id());
+        progress.push_back(value);
+    });
+
+    // 1. The runner starts the level behind the level loading screen.
+    gui::LevelActionRunner& runner = menu->runner();
+    ASSERT_TRUE(runner.start_first_level());
+    step();
+    EXPECT_TRUE(dynamic_cast<gui::CommonLoadingScreen*>(screens().top_screen()));
+    const std::shared_ptr<gui::ScreenDataBasic> data = runner.last_data();
+    ASSERT_TRUE(data);
+    zorva::game::screen_data_loader()->start_next();
+    gui_test::wait_until(
+        [&] { return runner.requests().state(data) == gui::ScreenDataLoader::k_prepared; });
+    gui::testing::set_level_progress_observer({});
+    ASSERT_FALSE(progress.empty());
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+    for (const std::thread::id thread : progress_threads)
+        EXPECT_NE(thread, std::this_thread::get_id()) << "prepared on a loader thread";
+    for (int i = 0; i < 10 && !dynamic_cast<gui::GameScreen*>(screens().top_screen()); ++i)
+        run_one_step();
+    m_level = std::dynamic_pointer_cast<gui::GameScreen>(
+        controller().screens().empty() ? nullptr : controller().screens().back());
+    ASSERT_TRUE(m_level);
+    ASSERT_EQ(screens().top_screen(), m_level.get());
+    m_road = &m_level->desktop();
+    const std::string level_id = m_road->level_id().str();
+    EXPECT_FALSE(level_id.empty());
+    EXPECT_EQ(started_level, level_id);
+    EXPECT_EQ(sounds->played("start_level"), 1);
+    sounds.reset();
+
+    // 2. The presented frame shows the scene.
+    expect_scene_presented("level_road_frame.png");
+
+    // 3. The takes.
+    take_every_object();
+
+    // 4. The completion: results once, the files written, the lock, the menu on top again.
+    auto player = zorva::game::campaign_player_of(*session().player());
+    ASSERT_TRUE(player);
+    ASSERT_TRUE(m_road->game().mission());
+    EXPECT_EQ(m_road->game().mission()->state(), logic::Mission::completed);
+    EXPECT_TRUE(player->carry_over()) << "the completed flag";
+    const gui::GameDesktop::Impl_& d = Access::impl(*m_road);
+    ASSERT_EQ(d.m_bonus_rows.size(), 1u);
+    EXPECT_EQ(d.m_bonus_rows[0].text,
+              zorva::lumo::skin().text("menu/LevelCompleteScreen/table_bonuses/level_complete"));
+    EXPECT_EQ(d.m_bonus_rows[0].value, 100);
+    const std::int32_t score = player->progress()->score(0);
+    EXPECT_EQ(score, d.m_score_before_bonuses + 100);
+    EXPECT_TRUE(m_road->game().is_locked());
+    step();
+    EXPECT_TRUE(dynamic_cast<gui::MainMenuScreen*>(screens().top_screen()));
+    EXPECT_TRUE(m_level->is_popped());
+
+    const std::string results_path = session().results_manager().path();
+    const std::string profiles_path = session().profiles().path();
+    ASSERT_TRUE(zorva::file_exists(results_path.c_str())) << results_path;
+    ASSERT_TRUE(zorva::file_exists(profiles_path.c_str())) << profiles_path;
+    core::ResultsManager results(results_path, core::ResultsManager::k_no_limit);
+    const auto filed = results.level_records(m_road->level_id(), 20);
+    ASSERT_EQ(filed.size(), 1u) << "filed once, by the level action id";
+    EXPECT_EQ(filed[0]->score(), score);
+    core::ProfilesList profiles;
+    profiles.open(profiles_path);
+    const std::shared_ptr<core::Profile> tester = profiles.profile_by_name("Tester");
+    ASSERT_TRUE(tester);
+    const auto read_back = zorva::game::campaign_player_of(*tester);
+    ASSERT_TRUE(read_back);
+    EXPECT_TRUE(read_back->carry_over());
+
+    // 5. The game is not updated after the lock.
+    const float game_time = m_road->game().game_time();
+    run_one_step();
+    run_one_step();
+    EXPECT_EQ(m_road->game().game_time(), game_time);
+}
+
+// A copy of the demo level whose marking file is cut short: taking its screen data raises the
+// marking's read error on the main thread, which leaves the application's step for the main
+// loop's caller to report in the error box; nothing crashes and no player file is touched.
+TEST_F(LevelRoadTest, ALevelWithItsMarkingCutShortIsReportedAndTouchesNoPlayerFile) {
+    start();
+    set_config("debug/@fast_level_loading", "true");
+    const std::filesystem::path levels = program() / "data/logic/levels";
+    std::filesystem::copy_file(levels / "demo01.xml", levels / "cut01.xml");
+    std::filesystem::copy_file(levels / "demo01_objs.xml", levels / "cut01_objs.xml");
+    const std::string marking = bytes_or_absent((levels / "demo01.dat").string());
+    ASSERT_GT(marking.size(), 100u);
+    m_sandbox->write_file((levels / "cut01.dat").string(), marking.substr(0, marking.size() / 2));
+    const std::string results_path = session().results_manager().path();
+    const std::string profiles_path = session().profiles().path();
+    const std::string results_before = bytes_or_absent(results_path);
+    const std::string profiles_before = bytes_or_absent(profiles_path);
+
+    auto* menu = dynamic_cast<gui::MainMenuScreen*>(screens().top_screen());
+    ASSERT_TRUE(menu);
+    gui::LevelActionRunner& runner = menu->runner();
+    const std::vector<zorva::BasicStrDup> ids = session().campaign()->level_ids();
+    ASSERT_FALSE(ids.empty());
+    runner.run_game_action(core::LevelActionID(ids.front(), 0), "cut01");
+    const std::shared_ptr<gui::ScreenDataBasic> data = runner.last_data();
+    ASSERT_TRUE(data);
+    zorva::game::screen_data_loader()->start_next();
+    gui_test::wait_until(
+        [&] { return runner.requests().state(data) == gui::ScreenDataLoader::k_prepared; });
+
+    // The steps the main loop runs, until the failure leaves one of them as it leaves the loop.
+    std::exception_ptr failure;
+    std::thread::id raised_on;
+    for (int i = 0; i < 10 && !failure; ++i) {
+        try {
+            run_one_step();
+        } catch (const std::exception&) {
+            failure = std::current_exception();
+            raised_on = std::this_thread::get_id();
+        }
+    }
+    ASSERT_TRUE(failure) << "the level was taken whole";
+    EXPECT_EQ(raised_on, std::this_thread::get_id());
+    EXPECT_FALSE(dynamic_cast<gui::GameScreen*>(screens().top_screen()));
+
+    // The main loop's caller reports it in the error box, as the program's entry point does.
+    win::testing::MessageBoxScript boxes;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        zorva::report_exception(error, 0, nullptr, nullptr);
+    }
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_NE(boxes.requests()[0].text.find("The marking file cannot be read whole: "),
+              std::string::npos)
+        << boxes.requests()[0].text;
+    EXPECT_NE(boxes.requests()[0].text.find("cut01.dat"), std::string::npos);
+
+    EXPECT_EQ(bytes_or_absent(results_path), results_before);
+    EXPECT_EQ(bytes_or_absent(profiles_path), profiles_before);
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// The demo level's road on the demo data and the headless backend: the places of
+// "demo01.places", clicks through the window's input with a step of the application after each,
+// the kind-9 trace of the takes, and the presented frame's check of the scene. The road tests
+// of the desktop and of the level screen share it over whichever desktop they play.
+#pragma once
+
+#include "gui/level/desktop_fixture.h"
+
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
+#include "logic/actions/payloads.h"
+#include "logic/game/Game.h"
+#include "logic/objdata/ObjsDataManager.h"
+#include "logic/objdata/PresentationData.h"
+#include "logic/objects/MaterialObj.h"
+#include "platform/ddraw/desktop.h"
+#include "platform/sys/virtual_clock.h"
+#include "platform/testing/ScriptedInput.h"
+#include "platform/win32/message_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace gui_test {
+
+// A place of "demo01.places": a point on a solid pixel of its object.
+struct DemoPlace {
+    std::string obj;
+    int x = 0;
+    int y = 0;
+};
+
+// The places, background first, and the points of the pictures' holes ("# hole object x y").
+struct DemoPlaces {
+    std::vector<DemoPlace> places;
+    std::vector<DemoPlace> holes;
+};
+
+inline DemoPlaces read_demo_places(const std::filesystem::path& file) {
+    DemoPlaces read;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        DemoPlace place;
+        std::string first;
+        words >> first;
+        if (first == "#") {
+            std::string hole;
+            if (words >> hole && hole == "hole" && words >> place.obj >> place.x >> place.y)
+                read.holes.push_back(place);
+            continue;
+        }
+        int id = 0;
+        std::istringstream numbered(line);
+        if (numbered >> id >> place.obj >> place.x >> place.y)
+            read.places.push_back(place);
+    }
+    return read;
+}
+
+class RoadTest : public LevelScreensTest {
+protected:
+    void SetUp() override {
+        LevelScreensTest::SetUp();
+        m_demo = read_demo_places(program() / "data/logic/levels/demo01.places");
+    }
+
+    // The object of the name in the played game; empty once it is gone.
+    std::shared_ptr<zorva::game::logic::MaterialObj> obj_named(const std::string& name) const {
+        return m_road->game().find_obj(zorva::BasicStrDup(name));
+    }
+
+    // The objects taken, in order, from the kind-9 trace.
+    void listen_to_takes() {
+        listen(9, [this](zorva::game::logic::GameAction& action) {
+            if (auto take = action.data<zorva::game::logic::GameActionTakeObj>())
+                m_taken.push_back(take->obj ? take->obj->obj_data_id().str() : "?");
+        });
+    }
+
+    // The presented frame shows the background and every object at its place.
+    void expect_scene_presented(const std::string& look_name) {
+        run_one_step();
+        m_app->draw_dirty();
+        const win::PresentedFrame frame = win::presented_frame();
+        ASSERT_EQ(frame.width, 1024);
+        ASSERT_EQ(frame.height, 768);
+        EXPECT_TRUE(write_look_picture(look_name, frame.pixels.data(), frame.width, frame.height));
+        const std::shared_ptr<zorva::game::logic::ObjsDataManager>& objects =
+            m_road->objs_data_manager();
+        ASSERT_TRUE(objects);
+        for (const DemoPlace& place : m_demo.places) {
+            SCOPED_TRACE(place.obj);
+            const std::unique_ptr<ImageLib::Image> picture = ImageLib::read_png(
+                (program() / "data/Gui/Objects" / (place.obj + ".png")).string());
+            ASSERT_TRUE(picture);
+            const auto presentation = objects->presentation_data(zorva::BasicStrDup(place.obj));
+            ASSERT_TRUE(presentation);
+            // The place's point lies on a solid pixel of the picture, drawn less its junction
+            // point.
+            const int x = place.obj == "demo01_background" ? 500 : place.x;
+            const int y = place.obj == "demo01_background" ? 100 : place.y;
+            const int local_x = x - place.x + static_cast<int>(presentation->junction_point.x);
+            const int local_y = y - place.y + static_cast<int>(presentation->junction_point.y);
+            const std::uint32_t expected = picture->m_bits[local_y * picture->m_width + local_x];
+            ASSERT_EQ(expected >> 24, 255u) << "an opaque pixel of the picture";
+            const std::uint32_t shown = frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
+            for (int shift : {0, 8, 16})
+                EXPECT_NEAR(static_cast<int>((shown >> shift) & 0xFF),
+                            static_cast<int>((expected >> shift) & 0xFF), 8)
+                    << "channel at bit " << shift << " of (" << x << ", " << y << ")";
+        }
+    }
+
+    // Clicks the six places, the key's hole first; every take is checked.
+    void take_every_object() {
+        listen_to_takes();
+        note_kinds({22, 23});
+        const DemoPlace* key_hole = nullptr;
+        for (const DemoPlace& hole : m_demo.holes)
+            if (hole.obj == "key")
+                key_hole = &hole;
+        ASSERT_TRUE(key_hole);
+        m_kinds.clear();
+        click_at(key_hole->x, key_hole->y);
+        EXPECT_EQ(m_kinds, (std::vector<int>{23, 22})) << "the hole takes nothing";
+        EXPECT_TRUE(m_taken.empty());
+        ASSERT_TRUE(obj_named("key"));
+
+        for (const DemoPlace& place : m_demo.places) {
+            if (place.obj == "demo01_background")
+                continue;
+            SCOPED_TRACE(place.obj);
+            // Held weakly, so that the take is the object's end.
+            std::weak_ptr<zorva::game::gui::BasicGameRenderer> renderer;
+            if (const std::shared_ptr<zorva::game::logic::MaterialObj> obj = obj_named(place.obj))
+                renderer = m_road->renderer_of(obj.get());
+            ASSERT_FALSE(renderer.expired());
+            m_kinds.clear();
+            m_taken.clear();
+            click_at(place.x, place.y);
+            EXPECT_EQ(m_kinds, std::vector<int>{23});
+            EXPECT_EQ(m_taken, std::vector<std::string>{place.obj});
+            run_one_step();
+            EXPECT_TRUE(renderer.expired()) << "the renderer is gone at the next update";
+        }
+    }
+
+    DemoPlaces m_demo;
+    zorva::game::gui::GameDesktop* m_road = nullptr; // the desktop the road plays
+    std::vector<std::string> m_taken;
+};
+
+} // namespace gui_test
