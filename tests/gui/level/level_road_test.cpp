@@ -12,11 +12,13 @@
 #include "Core/results/PlayResults.h"
 #include "Core/results/ResultsManager.h"
 #include "gui/level/GameScreen.h"
+#include "gui/level/interface/Interface.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/menus/LevelActionRunner.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/screen_data_fixture.h"
+#include "gui/tasks/TaskListInterface.h"
 #include "logic/tasks/Mission.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
@@ -110,8 +112,13 @@ TEST_F(LevelRoadTest, TheDemoLevelPlaysFromTheMainMenuAndBack) {
     // 2. The presented frame shows the scene.
     expect_scene_presented("level_road_frame.png");
 
-    // 3. The takes.
+    // 3. The takes; the task list's last entry fades before the level completes.
     take_every_object();
+    ASSERT_TRUE(m_road->interface()->task_list());
+    for (int waited = 0; waited < 1000 && m_road->game().mission() &&
+                         m_road->game().mission()->state() != logic::Mission::completed;
+         ++waited)
+        run_one_step();
 
     // 4. The completion: results once, the files written, the lock, the menu on top again.
     auto player = zorva::game::campaign_player_of(*session().player());

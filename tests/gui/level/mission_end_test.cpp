@@ -8,7 +8,9 @@
 #include "Core/progress/CampaignProgressBase.h"
 #include "Core/results/ResultsManager.h"
 #include "framework/graphics/drawing/Font.h"
+#include "gui/level/interface/Interface.h"
 #include "gui/renderers/GhostRenderer.h"
+#include "gui/tasks/TaskListInterface.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
 #include "logic/tasks/Mission.h"
@@ -56,7 +58,14 @@ protected:
     static gui::GameDesktop::Impl_& impl(gui::GameDesktop& desktop) {
         return Access::impl(desktop);
     }
-    static void complete(gui::GameDesktop& desktop) { desktop.game().mission()->do_complete(); }
+    // The mission completed by the developers' way. The task list's entries, which hold the
+    // completion until they have faded, go with it, and the hidden display makes no new ones.
+    static void complete(gui::GameDesktop& desktop) {
+        desktop.interface()->set_visible(false);
+        if (gui::TaskListInterface* panel = desktop.interface()->task_list())
+            panel->clear();
+        desktop.game().mission()->do_complete();
+    }
 
     int m_finished = 0;
 };
