@@ -134,12 +134,6 @@ protected:
         return m_screen->desktop();
     }
 
-    void click_on(const zorva::lumo::Control& control) const {
-        const auto at = control.screen_position();
-        const auto size = control.dimensions();
-        click_at(at.x + size.width / 2, at.y + size.height / 2);
-    }
-
     std::string m_level_id;
     gui::ScreenBuilder m_replaced_builder;
 };
