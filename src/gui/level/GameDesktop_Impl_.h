@@ -7,6 +7,7 @@
 #include "gui/level/GameDesktop.h"
 
 #include "Core/images/ShadowImagesCache.h"
+#include "gui/dialogs/LevelCompleteScreen.h"
 #include "gui/editor/EditorInterface.h"
 #include "gui/effects/AmbientSoundSchedule.h"
 #include "gui/effects/FoulBlot.h"
@@ -44,6 +45,10 @@ namespace zorva::game::core {
 class ObjsDataReader;
 class Session;
 } // namespace zorva::game::core
+namespace zorva::game::logic {
+class GameActionCreateTooltip;
+class TooltipHideCallback;
+} // namespace zorva::game::logic
 
 namespace zorva::game::gui {
 
@@ -58,10 +63,13 @@ inline constexpr int k_desktop_bad_click = 22;
 inline constexpr int k_desktop_press = 23;
 inline constexpr int k_desktop_right_press = 24;
 inline constexpr int k_desktop_fairy = 29;
+inline constexpr int k_desktop_confirm_take = 40;
 inline constexpr int k_desktop_get_sender = 42;
 inline constexpr int k_desktop_task_element_ready = 67;
+inline constexpr int k_desktop_create_tooltip = 69;
 inline constexpr int k_desktop_level_set_up = 72;
 inline constexpr int k_desktop_start_dialog = 77;
+inline constexpr int k_desktop_show_message = 79;
 inline constexpr int k_desktop_level_started = 80;
 // A true flag lowers the count that holds the tutorial lessons back, a false one raises it.
 inline constexpr int k_desktop_block_tutor = 91;
@@ -83,11 +91,7 @@ struct GameDesktop::Impl_ {
         bool m_enabled = true;
         float m_next_time = k_never; // game time; never while unscheduled
     };
-    // A row of the level-complete screen's bonus table.
-    struct BonusRow {
-        std::wstring text;
-        std::int32_t value = 0;
-    };
+    using BonusRow = LevelCompleteScreen::BonusRow;
 
     Impl_(GameDesktop& desktop, GameScreenData& screen_data);
     ~Impl_();
@@ -128,9 +132,13 @@ struct GameDesktop::Impl_ {
     void complete_mission_();
     // The results, the bonuses, the record and the profiles, once per level.
     void record_results_();
+    // Filled with the rows, the scores and the place and pushed; its continue pops it and hands
+    // the level over.
+    void push_level_complete_screen_();
     // Whether every listener of kind 32 lets the completion go on; asked on every frame.
     bool complete_allowed();
-    // The level screen leaves the stack and what follows the level is called.
+    // The level screen leaves the stack for the scaling screen, or what follows the level is
+    // called.
     void hand_over();
     // Once, when no ghost flies any more.
     void fail_mission_();
@@ -145,6 +153,9 @@ struct GameDesktop::Impl_ {
     void on_obj_removed(const std::weak_ptr<logic::Obj>& obj);
     // The desktop's own answers, after the broadcast.
     void dispatch_(logic::GameAction& action);
+    // Kind 69: a text tooltip at the payload's position, moved by its relative offset times
+    // the tooltip's size; the payload gets the handle that hides it.
+    void show_tooltip_(logic::GameActionCreateTooltip& payload);
 
     // --- The per-frame steps, in the order the step calls them.
     // The members below back to their starting values, at every level set-up.
@@ -263,6 +274,7 @@ struct GameDesktop::Impl_ {
     bool m_active = false;                  // the level screen is the active one
     // The tests' view of the hints asked for, until the hint itself comes with the level.
     std::function<void(const std::vector<logic::TaskElementAction>&)> m_on_use_hint;
+    std::shared_ptr<logic::TooltipHideCallback> m_tooltip_hide; // of the tooltip shown last
 };
 
 // The tests' way to the private part.

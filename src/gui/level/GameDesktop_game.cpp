@@ -7,17 +7,24 @@
 #include "Core/cursors/CursorManager.h"
 #include "Core/session/Session.h"
 #include "gui/app/game_functions.h"
+#include "gui/dialogs/ConfirmTakeObjScreen.h"
+#include "gui/dialogs/GameMessageScreen.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screens/ScreenSystem.h"
+#include "gui/screens/SessionControllerBase.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
+#include "logic/game/GameMessage.h"
 #include "logic/game/Obj.h"
 #include "logic/objdata/LevelLighting.h"
+#include "logic/objdata/TooltipCallbacks.h"
 #include "logic/objects/MaterialObj.h"
 #include "lumo/controls/Tooltip.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "lumo/input/events.h"
 #include "zorva/errors/raise.h"
 #include "zorva/log/LogChannel.h"
@@ -132,6 +139,22 @@ void GameDesktop::Impl_::dispatch_(logic::GameAction& action) {
         else
             ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_BadClick>()");
         break;
+    case k_desktop_confirm_take:
+        if (m_session_controller)
+            m_session_controller->push_modal_screen(create_confirm_take_obj_screen(
+                *m_screen_system, action.data<logic::GameActionData>()));
+        break;
+    case k_desktop_show_message:
+        if (auto payload =
+                action.data<logic::GameActionData_Value<std::shared_ptr<logic::GameMessage>>>())
+            if (payload->value && m_session_controller)
+                m_session_controller->push_modal_screen(
+                    create_game_message_screen(*m_screen_system, *payload->value, *m_desktop));
+        break;
+    case k_desktop_create_tooltip:
+        if (auto payload = action.data<logic::GameActionCreateTooltip>())
+            show_tooltip_(*payload);
+        break;
     case k_desktop_block_tutor:
         if (auto payload = action.data<logic::GameActionData_Bool>())
             m_block_count += payload->value ? -1 : 1;
@@ -141,6 +164,28 @@ void GameDesktop::Impl_::dispatch_(logic::GameAction& action) {
         // later parts.
         break;
     }
+}
+
+void GameDesktop::Impl_::show_tooltip_(logic::GameActionCreateTooltip& payload) {
+    lumo::Skin& skin = lumo::skin();
+    std::wstring text = payload.text;
+    if (text.empty() && !payload.lang_text_key.empty())
+        text = skin.text(payload.lang_text_key);
+    if (text.empty() && !payload.title_key.empty())
+        text = skin.text("menu/objs/" + payload.title_key);
+    auto tooltip = std::make_shared<lumo::TextTooltip>(payload.skin_path, text);
+    const math::Dimensions2<int> size = tooltip->dimensions();
+    m_screen_system->show_tooltip(
+        tooltip, payload.position.x + static_cast<int>(payload.offset.x * size.width),
+        payload.position.y + static_cast<int>(payload.offset.y * size.height));
+    ScreenSystem* screens = m_screen_system;
+    const std::weak_ptr<lumo::Control> shown = tooltip;
+    m_tooltip_hide = std::make_shared<logic::TooltipHideCallback>([screens, shown] {
+        const std::shared_ptr<lumo::Control> still = shown.lock();
+        if (still && screens->tooltip() == still)
+            screens->hide_tooltip();
+    });
+    payload.tooltip_interface = m_tooltip_hide;
 }
 
 // --- The input of the scene.

@@ -13,12 +13,14 @@
 #include "Core/session/Session.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
+#include "gui/dialogs/ScalingGameScreen.h"
 #include "gui/level/GameScreen.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screens/BasicScreen.h"
 #include "gui/screens/ScreenSystem.h"
+#include "gui/screens/SessionControllerBase.h"
 #include "gui/screens/push_screen.h"
 #include "lib/sound/random_sounds.h"
 #include "logic/actions/GameAction.h"
@@ -57,6 +59,8 @@ const char* const k_without_tips_row = "menu/LevelCompleteScreen/table_bonuses/B
 const char* const k_complete_effect = "data/gui/game/LevelCompleteEffect/animation.a3d";
 const char* const k_level_complete_sound = "data//sound//game//game_level_complete";
 const char* const k_level_loading_screen = "menu/LevelLoadingScreen";
+const char* const k_scaling_screen_path = "menu/ScalingGameScreen";
+constexpr std::int32_t k_differences_mode = 2;
 
 // Said on the first hand-over of the process only.
 std::atomic<bool> g_clean_results_logged{false};
@@ -130,9 +134,10 @@ void GameDesktop::Impl_::complete_mission_() {
     }
     const bool effect_done = !m_complete_effect || m_complete_effect->finished();
     if (!m_complete_screen_shown && m_desktop->is_top_screen() && effect_done) {
-        // The level-complete screen ("enable" of its common-skin node) comes with its own
-        // part; until then the level hands over at once, as with "enable" false.
-        hand_over();
+        if (level_complete_screen_enabled())
+            push_level_complete_screen_();
+        else
+            hand_over();
         lib::play_sound_rand(k_level_complete_sound);
         if (GameApp* game = app())
             game->music().stop();
@@ -184,6 +189,23 @@ void GameDesktop::Impl_::record_results_() {
     m_results_recorded = true;
 }
 
+void GameDesktop::Impl_::push_level_complete_screen_() {
+    auto screen =
+        std::make_shared<LevelCompleteScreen>(*m_screen_system, m_level.level_action_id(), [this] {
+            pop_screen();
+            hand_over();
+        });
+    screen->enable_restart(*m_desktop);
+    screen->set_bonus_rows(m_bonus_rows);
+    screen->set_level_score(m_score_before_bonuses);
+    const std::shared_ptr<core::CampaignPlayer> player = campaign_player_(*m_session);
+    const std::shared_ptr<core::CampaignProgressBase> progress =
+        player ? player->progress() : nullptr;
+    screen->set_result(progress ? progress->score(0) : 0, m_results_place);
+    if (m_session_controller)
+        m_session_controller->push_modal_screen(std::move(screen));
+}
+
 bool GameDesktop::Impl_::complete_allowed() {
     auto allowed = std::make_shared<logic::GameActionData_Bool>(true);
     logic::GameAction question(k_may_complete, allowed);
@@ -201,9 +223,15 @@ void GameDesktop::Impl_::hand_over() {
         log_info.message("M_PROFILE_CLEAN_RESULTS() time = ")
             << (game ? game->time_seconds() : 0.0f) << std::endl;
     }
-    // The scaling screen (a level other than a differences level, with a background named
-    // by the common skin) comes with its own part; until then every level hands over here.
     const Callback finished = m_on_level_finished;
+    if (!g_mission_check_complete_ability.value() && m_game.play_mode() != k_differences_mode &&
+        lumo::skin_common().attribute_exist(k_scaling_screen_path, "background_fname")) {
+        auto scaling = create_scaling_game_screen(*m_screen_system, *m_desktop, finished);
+        if (const lumo::BasicScreen* screen = own_screen_())
+            pop_screens_down_to(*screen);
+        push_screen(std::move(scaling));
+        return;
+    }
     if (const lumo::BasicScreen* screen = own_screen_())
         pop_screens_down_to(*screen);
     if (finished)

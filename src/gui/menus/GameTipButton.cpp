@@ -2,7 +2,11 @@
 
 #include "framework/graphics/images/Image.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "gui/app/game_functions.h"
+#include "gui/dialogs/TipBuyScreen.h"
 #include "gui/level/GameDesktop.h"
+#include "gui/screens/ScreenSystem.h"
+#include "gui/screens/SessionControllerBase.h"
 #include "lib/drawing/image_helpers.h"
 #include "logic/game/Game.h"
 #include "lumo/gui/Skin.h"
@@ -73,10 +77,16 @@ bool GameTipButton::tip_unavailable() const {
 }
 
 void GameTipButton::on_click_() {
-    // A tip still charging is bought in the purchase dialog, which comes with the level's
-    // dialogs; until then such a press does nothing.
-    if (m_impl->m_desktop->game().tip_progress() < 1.0f && tip_buy_enabled())
+    GameDesktop& desktop = *m_impl->m_desktop;
+    if (desktop.game().tip_progress() < 1.0f && tip_buy_enabled()) {
+        // One dialog per press: only over the level screen on top with nothing queued.
+        ScreenSystem& screens = desktop.screen_system_of();
+        const std::shared_ptr<SessionControllerBase>& controller = screens.session_controller();
+        if (controller && screens.commands_empty() && desktop.is_top_screen())
+            controller->push_modal_screen(
+                create_tip_buy_screen(screens, desktop.game(), current_campaign_player()));
         return;
+    }
     if (m_impl->m_on_use)
         m_impl->m_on_use();
 }

@@ -1,8 +1,8 @@
 // The tip button of the level's heads-up display. Where tips may be bought with coins it shows
 // its buy look while the tip charges and its tip look once charged, and switches its hit mask
 // with the look; a press with the tip charged, or without buying, uses the tip through the
-// callback the display sets. The purchase dialog of a press while charging comes with the
-// level's dialogs.
+// callback the display sets; a press while the tip charges and tips can be bought opens the
+// purchase dialog.
 #pragma once
 
 #include "lumo/controls/ImageTextPushButton.h"

@@ -26,6 +26,7 @@
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/objects/Place.h"
 #include "lumo/config/ConfigStore.h"
+#include "lumo/controls/Control.h"
 #include "lumo/sound/sound_functions.h"
 #include "platform/sys/virtual_clock.h"
 #include "platform/testing/ScriptedInput.h"
@@ -258,6 +259,12 @@ protected:
         input.move(x, y);
         input.click(0, x, y);
         run_one_step();
+    }
+    // A click on the middle of a control.
+    void click_on(const zorva::lumo::Control& control) const {
+        const auto at = control.screen_position();
+        const auto size = control.dimensions();
+        click_at(at.x + size.width / 2, at.y + size.height / 2);
     }
 
     // Notes the kinds heard on the session's sender, in order.

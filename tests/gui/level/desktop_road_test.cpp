@@ -2,9 +2,9 @@
 // the campaign's first game action names the level, its screen data is prepared on a loader
 // thread and taken into a stand-in level screen, the presented frame shows the scene, clicks at
 // the places of "demo01.places" take the six objects (a click in the key's hole takes nothing),
-// and the level ends complete, with the player's statistics started from the new game, and hands
-// the screen over. The same road without a current player (and so without lives) fails at once
-// and takes the six objects all the same.
+// and the level ends complete, with the player's statistics started from the new game, shows the
+// level-complete screen and, continued, hands the screen over. The same road without a current
+// player (and so without lives) fails at once and takes the six objects all the same.
 #include "gui/level/road_fixture.h"
 
 #include "Core/campaign/CampaignBase.h"
@@ -16,6 +16,7 @@
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "gui/app/game_functions.h"
+#include "gui/dialogs/LevelCompleteScreen.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/screen_data/ScreenDataLoader.h"
@@ -29,6 +30,7 @@
 #include "logic/objdata/PresentationData.h"
 #include "logic/objects/MaterialObj.h"
 #include "logic/tasks/Mission.h"
+#include "lumo/controls/ImageTextPushButton.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/sys/virtual_clock.h"
 #include "platform/testing/ScriptedInput.h"
@@ -179,14 +181,29 @@ TEST_F(DesktopRoadTest, TheDemoLevelPlaysInTheDesktopUpToItsLastTake) {
     }
     EXPECT_TRUE(panel->elements().empty());
     EXPECT_GT(waited, 0);
-    // The completion hands the level over within a few steps.
-    for (int step = 0; step < 10 && !m_screen->is_popped(); ++step)
+    // The level-complete screen comes within a few steps.
+    for (int step = 0;
+         step < 10 && !dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen()); ++step)
         run_one_step();
 
-    // 5. The level is complete; its screen goes, which finishes it.
+    // 5. The level is complete: the level-complete screen shows the prize row, the level score
+    // and the first place; its continue button closes it and hands the level over, and the
+    // level's screen goes, which finishes it.
     ASSERT_TRUE(desktop.game().mission());
     EXPECT_EQ(desktop.game().mission()->state(), logic::Mission::completed);
     EXPECT_EQ(player->current_mode_stats(), started) << "kept since the set-up";
+    auto* complete = dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen());
+    ASSERT_TRUE(complete);
+    ASSERT_EQ(complete->bonus_rows().size(), 1u);
+    EXPECT_EQ(complete->bonus_rows()[0].text, L"Level complete");
+    EXPECT_EQ(complete->bonus_rows()[0].value, 100);
+    EXPECT_EQ(complete->level_score(), 0) << "before the prize";
+    EXPECT_TRUE(complete->result_shown());
+    EXPECT_EQ(complete->total_score(), 100);
+    EXPECT_EQ(complete->place(), 1);
+    EXPECT_TRUE(complete->restart_button().visible());
+    EXPECT_FALSE(m_screen->is_popped());
+    click_on(complete->continue_button());
     const std::weak_ptr<logic::MaterialObj> background_obj = obj_named("demo01_background");
     ASSERT_FALSE(background_obj.expired());
     gui_test::Gate gate;

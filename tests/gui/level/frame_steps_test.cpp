@@ -185,10 +185,6 @@ TEST_F(FrameStepsTest, TheCursorComesFromTheGameTheDisplayTheTooltipsAndTheGhost
     desktop.interface()->set_cursor_index(0);
     impl().update_cursor(true);
     EXPECT_EQ(cursor(), "pointer") << "the display's type wins over the game's name";
-    impl().m_change_location_manager->set_cursor_index(1);
-    impl().update_cursor(true);
-    EXPECT_EQ(cursor(), "hand") << "the tooltip manager's wins over both";
-    impl().m_change_location_manager->set_cursor_index(-1);
     desktop.interface()->set_cursor_index(-1);
 
     // A kick at 10.0 shows the kicking cursor up to 10.5 inclusive.

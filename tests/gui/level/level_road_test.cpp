@@ -2,7 +2,8 @@
 // the main menu's runner starts the campaign's first game action behind the level loading
 // screen, a loader thread prepares the level, the level screen is pushed and presents the
 // scene, clicks take the six objects, and the completion records the results, writes the
-// profiles and the results file, locks the game and hands the screen back to the main menu.
+// profiles and the results file, locks the game, shows the level-complete screen and, past its
+// continue button, hands the screen back to the main menu.
 #include "gui/level/road_fixture.h"
 
 #include "Core/campaign/CampaignBase.h"
@@ -11,6 +12,7 @@
 #include "Core/progress/CampaignProgressBase.h"
 #include "Core/results/PlayResults.h"
 #include "Core/results/ResultsManager.h"
+#include "gui/dialogs/LevelCompleteScreen.h"
 #include "gui/level/GameScreen.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/loading/CommonLoadingScreen.h"
@@ -134,7 +136,15 @@ TEST_F(LevelRoadTest, TheDemoLevelPlaysFromTheMainMenuAndBack) {
     const std::int32_t score = player->progress()->score(0);
     EXPECT_EQ(score, d.m_score_before_bonuses + 100);
     EXPECT_TRUE(m_road->game().is_locked());
-    step();
+    // The level-complete screen comes; its continue button hands the level back.
+    for (int i = 0; i < 10 && !dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen()); ++i)
+        run_one_step();
+    auto* complete = dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen());
+    ASSERT_TRUE(complete);
+    EXPECT_EQ(complete->total_score(), score);
+    click_on(complete->continue_button());
+    for (int i = 0; i < 10 && !dynamic_cast<gui::MainMenuScreen*>(screens().top_screen()); ++i)
+        run_one_step();
     EXPECT_TRUE(dynamic_cast<gui::MainMenuScreen*>(screens().top_screen()));
     EXPECT_TRUE(m_level->is_popped());
 

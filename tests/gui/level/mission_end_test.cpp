@@ -36,6 +36,11 @@ const char k_field_level_id[] = "0;0";
 
 class MissionEndTest : public gui_test::DesktopTest {
 protected:
+    // The hand-over follows the completion at once without the level-complete screen.
+    void SetUp() override {
+        DesktopTest::SetUp();
+        set_common_skin("</game><LevelCompleteScreen enable=\"false\"/><game>");
+    }
     void TearDown() override {
         set_config("debug/@check_level_complete_ability", "false");
         DesktopTest::TearDown();

@@ -34,6 +34,16 @@ inline bool write_look_picture(const std::string& name, const std::uint32_t* pix
     return ImageLib::write_png(std::string(LUMO_PICTURES_DIR) + "/" + name, *image);
 }
 
+// A picture of one colour at a path below the folder, its folders made.
+inline bool write_solid_picture(const std::filesystem::path& file, int width, int height,
+                                std::uint32_t colour) {
+    std::filesystem::create_directories(file.parent_path());
+    auto image = ImageLib::Image::create(width, height);
+    for (std::int64_t i = 0; i < image->pixel_count(); ++i)
+        image->m_bits[static_cast<std::size_t>(i)] = colour;
+    return ImageLib::write_png(file.string(), *image);
+}
+
 // A game screen that notes its notices by its name.
 class NotedScreen : public zorva::game::gui::BasicScreen {
 public:

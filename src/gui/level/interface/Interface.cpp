@@ -11,15 +11,18 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/game_functions.h"
 #include "gui/app/image_functions.h"
+#include "gui/dialogs/ConfirmLevelRestartScreen.h"
 #include "gui/editor/GroupLevelsScrollInterface.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/interface/BonusTaskInterface.h"
 #include "gui/level/interface/GhostsManager.h"
 #include "gui/level/interface/InterfaceElementBasicRenderer.h"
+#include "gui/level/interface/InterfaceUpper.h"
 #include "gui/level/interface/interface_geometry.h"
 #include "gui/level/interface/pixel_visibility.h"
 #include "gui/menus/GameTipButton.h"
 #include "gui/screens/ScreenSystem.h"
+#include "gui/screens/SessionControllerBase.h"
 #include "gui/tasks/TaskElementInterface.h"
 #include "gui/tasks/TaskListInterface.h"
 #include "lib/controls/TooltipController.h"
@@ -56,6 +59,7 @@ constexpr const char* k_interface_path = "menu/game/interface";
 constexpr const char* k_tooltip_skin_path = "menu/tutor/tooltip_with_pointer";
 constexpr const char* k_tip_progress_picture = "data\\Gui\\Buttons\\tip-progress";
 constexpr const char* k_differences_frame = "data/Gui/backgrounds/frame";
+constexpr const char* k_upper_picture = "data/Gui/backgrounds/interface1";
 constexpr const char* k_dyn_obj_frame = "data/gui/backgrounds/dyn_obj_frame";
 
 constexpr int k_interface_press = 23;
@@ -213,7 +217,8 @@ void Interface::Impl_::on_restart_() {
     ScreenSystem& screens = desktop->screen_system_of();
     if (!screens.commands_empty() || !lumo::is_control_on_active_screen(*desktop))
         return;
-    // The restart confirmation comes with the level's dialogs.
+    if (const std::shared_ptr<SessionControllerBase>& controller = screens.session_controller())
+        controller->push_modal_screen(create_confirm_level_restart_screen(screens, *desktop));
 }
 
 void Interface::Impl_::on_tip_() {
@@ -249,8 +254,9 @@ void Interface::Impl_::on_task_list_set_() {
 }
 
 void Interface::Impl_::on_level_set_up_() {
-    // The upper picture "data/Gui/backgrounds/interface1" joins the renderers with its own
-    // renderer, which comes with the upper interface.
+    if (std::shared_ptr<Lumo::Image> upper = images_cache.load_image(k_upper_picture))
+        desktop->add_renderer(std::make_shared<InterfaceUpper>(
+            *desktop, InterfaceUpper::k_layer, InterfaceUpper::k_order, upper, position));
     desktop->add_renderer(bonus_task);
     desktop->add_renderer(task_list);
 }
@@ -492,13 +498,14 @@ void Interface::set_on_campaign(std::function<void()> on_campaign) {
     m->on_campaign = std::move(on_campaign);
 }
 
-void Interface::on_campaign() {
+bool Interface::on_campaign() {
     ScreenSystem& screens = m->desktop->screen_system_of();
     if (!screens.commands_empty() || !lumo::is_control_on_active_screen(*m->desktop))
-        return;
+        return false;
     m->desktop->campaign_request();
     if (m->on_campaign)
         m->on_campaign();
+    return true;
 }
 
 math::Box2<int> Interface::rect() const {

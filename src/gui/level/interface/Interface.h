@@ -73,8 +73,8 @@ public:
     lumo::Control* tip_button() const;
     void set_on_menu(std::function<void()> on_menu);
     void set_on_campaign(std::function<void()> on_campaign);
-    // What a press of the campaign button does.
-    void on_campaign();
+    // What a press of the campaign button does; false when its guards held it back.
+    bool on_campaign();
 
     // The interface position to it plus the background's size; without a background the
     // position alone.

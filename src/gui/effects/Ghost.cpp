@@ -1,0 +1,89 @@
+#include "gui/effects/Ghost.h"
+
+#include "framework/graphics/images/Image.h"
+#include "gui/app/random_helpers.h"
+#include "lumo/spots/AnimationSpot.h"
+
+#include <cmath>
+
+namespace zorva::game::gui {
+
+Ghost::Ghost(GameDesktop& desktop, float scale_time)
+    : m_desktop(&desktop), m_scale_time(scale_time),
+      m_spot(std::make_unique<lumo::AnimationSpot>()) {}
+
+Ghost::~Ghost() = default;
+
+void Ghost::set_path(std::shared_ptr<Lumo::Image> picture, float animation_time,
+                     const math::Vector2<float>& p0, const math::Vector2<float>& p1,
+                     const math::Vector2<float>& p2) {
+    m_picture = std::move(picture);
+    m_corners[0] = p0;
+    m_corners[1] = p1;
+    m_corners[2] = p2;
+    m_corners[3] = p0 + p2 - p1;
+    m_place = p0;
+    m_target = 1;
+    if (m_picture) {
+        m_spot->set_animation(m_picture.get());
+        m_spot->set_play_time(animation_time);
+        m_spot->set_loop(true);
+        m_spot->reset();
+    }
+}
+
+void Ghost::set_motion(float speed, float wait_min, float wait_max, int count) {
+    m_speed = speed;
+    m_wait_min = wait_min;
+    m_wait_max = wait_max;
+    m_count = count;
+}
+
+void Ghost::set_error_level(float level) {
+    m_error_level = level;
+    if (!rests())
+        m_rest_left = 0.0f;
+}
+
+float Ghost::speed() const {
+    return rests() ? m_speed : (m_error_level + 1.0f) * m_speed;
+}
+
+void Ghost::update(float dt) {
+    m_spot->update(dt);
+    float time = dt;
+    // A handful of corners at most per step: a ghost never loops on a quad without size.
+    for (int corners = 0; corners < 4 && time > 0.0f; ++corners) {
+        if (m_rest_left > 0.0f) {
+            const float rest = std::fmin(m_rest_left, time);
+            m_rest_left -= rest;
+            time -= rest;
+            if (time <= 0.0f)
+                break;
+        }
+        const math::Vector2<float> to = m_corners[m_target];
+        const math::Vector2<float> way = to - m_place;
+        const float distance = std::sqrt(way.x * way.x + way.y * way.y);
+        const float reach = speed() * time;
+        if (reach < distance) {
+            m_place = m_place + way * (reach / distance);
+            return;
+        }
+        m_place = to;
+        time -= speed() > 0.0f ? distance / speed() : time;
+        m_target = (m_target + 1) % 4;
+        if (rests())
+            m_rest_left = random_float(m_wait_min, m_wait_max);
+    }
+}
+
+void Ghost::draw(Lumo::Graphics& g) {
+    if (!m_picture)
+        return;
+    const float half_width = static_cast<float>(m_picture->get_cel_width()) / 2.0f;
+    const float half_height = static_cast<float>(m_picture->get_cel_height()) / 2.0f;
+    m_spot->set_position_f({m_place.x - half_width, m_place.y - half_height});
+    m_spot->draw(g);
+}
+
+} // namespace zorva::game::gui
