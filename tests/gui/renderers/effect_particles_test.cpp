@@ -27,14 +27,7 @@ protected:
         start();
         m_star->Create(16, 16);
     }
-    gui::GameDesktop& desktop() {
-        if (!m_desktop) {
-            loose_desktop("0;0");
-            m_desktop->set_dimensions({1024, 768});
-            m_desktop->start_level();
-        }
-        return *m_desktop;
-    }
+    gui::GameDesktop& desktop() { return m_desktop ? *m_desktop : started_loose_desktop("0;0"); }
     // A star centred at the point, flying right at 10 pixels a second for its life.
     std::shared_ptr<gui::SpotRenderer> star(float x, float y, float life,
                                             bool always_drawn = true) const {

@@ -18,8 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,14 +53,7 @@ public:
 
 class TextRendererTest : public gui_test::DesktopTest {
 protected:
-    gui::GameDesktop& desktop() {
-        if (!m_desktop) {
-            loose_desktop("0;0");
-            m_desktop->set_dimensions({1024, 768});
-            m_desktop->start_level();
-        }
-        return *m_desktop;
-    }
+    gui::GameDesktop& desktop() { return m_desktop ? *m_desktop : started_loose_desktop("0;0"); }
     std::shared_ptr<gui::TextRenderer> text(std::vector<std::wstring> lines,
                                             Lumo::Font* font = nullptr) {
         return std::make_shared<gui::TextRenderer>(desktop(), -1, std::move(lines),
@@ -168,15 +159,7 @@ protected:
             std::filesystem::copy_file(
                 std::filesystem::path(LUMO_FIXTURES_DIR) / "gui/renderers" / file, fonts / file,
                 std::filesystem::copy_options::overwrite_existing);
-        const std::string manifest = (program() / "data/resources.xml").string();
-        std::ifstream in(manifest, std::ios::binary);
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const std::string init = "<Resources id=\"Init\">";
-        const std::size_t at = text.find(init);
-        ASSERT_NE(at, std::string::npos);
-        text.insert(at + init.size(),
-                    "<Font path=\"data/fonts/plus_font.txt\" id=\"pop_up_score\"/>");
-        m_sandbox->write_file(manifest, text);
+        add_start_up_resource("<Font path=\"data/fonts/plus_font.txt\" id=\"pop_up_score\"/>");
     }
     void put_colour() const {
         set_common_skin("<text_colors><pop_up_score color=\"10; 200; 30; 99\"/></text_colors>");
