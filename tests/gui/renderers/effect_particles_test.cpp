@@ -8,9 +8,11 @@
 #include "gui/renderers/EffectParticles.h"
 #include "gui/renderers/SpotRenderer.h"
 #include "gui/renderers/SpriteBatch.h"
+#include "lumo/resources/AnimationData.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -159,6 +161,29 @@ TEST_F(EffectParticlesTest, ASpotsFrameBecomesASprite) {
     EXPECT_EQ(sprite.scale, 2.0f);
     EXPECT_EQ(sprite.alpha, 128) << "the spot keeps its alpha as 128 of 255";
     EXPECT_TRUE(sprite.additive);
+
+    // Trimmed frames of an "_anim.dat" file are put back where they lie in the canvas.
+    zorva::lumo::AnimationOptimizedData trimmed;
+    trimmed.set_frame_size({16, 16});
+    trimmed.add_frame({{3, 4}, Lumo::Rect(0, 0, 10, 9)});
+    trimmed.add_frame({{5, 6}, Lumo::Rect(10, 0, 6, 7)});
+    const std::filesystem::path file = program() / "data/fx/star.png";
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(trimmed.write((program() / "data/fx/star_anim.dat").string()));
+    auto packed = std::make_shared<Lumo::MemoryImage>();
+    packed->Create(16, 9);
+    packed->m_file_path = file.string();
+    zorva::lumo::AnimationSpot trimmed_spot;
+    trimmed_spot.set_animation(packed.get());
+    trimmed_spot.set_play_time(1.0f);
+    trimmed_spot.reset();
+    trimmed_spot.update(0.75f);
+    ASSERT_EQ(trimmed_spot.current_frame(), 1);
+    trimmed_spot.set_position_f({100.5f, 50.0f});
+    sprite = unchanged;
+    sprite_from_spot(sprite, trimmed_spot);
+    EXPECT_EQ(sprite.position, (Point2<float>(105.5f, 56.0f)));
+    EXPECT_EQ(sprite.source, (zorva::math::Box2<float>(10, 0, 16, 7)));
 }
 
 } // namespace
