@@ -1,9 +1,11 @@
 // The sprite batch as the triangle drawer sees it: the calls a frame's sprites become, their
 // vertices, the draw modes and the two shared vertex lists; and a spot's frame as a sprite.
+#include "gui/screens/screens_fixture.h"
 #include "lumo/a3d/recording_target.h"
 
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "framework/rasterizer/triangle_drawers.h"
 #include "gui/renderers/SpriteBatch.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +250,46 @@ TEST_F(SpriteBatchTest, TheSharedListsGrowTogetherAndOnlyWhenAGroupNeedsMore) {
     large.draw(g);
     EXPECT_EQ(gui::SpriteBatch::normal_capacity(), 2 * sprites);
     EXPECT_EQ(gui::SpriteBatch::additive_capacity(), 2 * sprites);
+}
+
+// Drawn for real, to look at: an opaque red square untinted, a half-transparent one, and a green
+// square turned by an eighth of a turn over a blue one. Sampled nearest, so that the colours are
+// exact. (The memory image's triangles draw only the normal mode, as the 2-D path always has.)
+TEST_F(SpriteBatchTest, ADrawnFrameShowsTheSpritesAsTheirPicturesSay) {
+    Lumo::init_triangle_drawers();
+    const std::uint32_t colours[3] = {0xFFFF0000u, 0xFF0000FFu, 0xFF00FF00u};
+    for (int i = 0; i < 3; ++i) {
+        std::uint32_t* bits = m_images[i].GetBits();
+        for (int p = 0; p < 16 * 16; ++p)
+            bits[p] = colours[i];
+        m_images[i].bits_changed();
+    }
+    Lumo::MemoryImage frame;
+    frame.Create(80, 32);
+    Lumo::Graphics g(&frame);
+    g.set_linear_blend(false);
+    g.set_color(Lumo::Color(0, 0, 0));
+    g.fill_rect(0, 0, 80, 32);
+    gui::SpriteBatch batch;
+    batch.add(sprite(0, 4, 8));
+    Sprite half = sprite(0, 24, 8);
+    half.alpha = 128;
+    batch.add(half);
+    batch.add(sprite(1, 52, 8));
+    Sprite turned = sprite(2, 52, 8);
+    turned.angle = k_quarter_turn / 2;
+    turned.rotation_centre = {8, 8};
+    batch.add(turned);
+    batch.draw(g);
+    EXPECT_TRUE(gui_test::write_look_picture("sprite_batch.png", frame.GetBits(), 80, 32));
+    const auto pixel = [&](int x, int y) { return frame.GetBits()[y * 80 + x] & 0xFFFFFFu; };
+    EXPECT_EQ(pixel(12, 16), 0xFF0000u) << "opaque: the picture as it is";
+    EXPECT_EQ(pixel(2, 16), 0u);
+    EXPECT_NEAR(static_cast<int>(pixel(32, 16) >> 16), 128, 3) << "half: about half the red";
+    EXPECT_EQ(pixel(60, 16), 0x00FF00u) << "the green over the blue";
+    EXPECT_EQ(pixel(53, 9), 0x0000FFu) << "the blue corner outside the turned green";
+    EXPECT_EQ(pixel(60, 7), 0x00FF00u) << "the turned green's corner above the blue";
+    EXPECT_EQ(pixel(60, 3), 0u) << "and no further";
 }
 
 // The batch keeps its sprites for the caller to clear; a cleared batch draws nothing.
