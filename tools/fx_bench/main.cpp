@@ -4,10 +4,11 @@
 // filled and drawn into a 1024 by 768 memory image each frame, beside SDL2's software renderer
 // drawing the same triangles with SDL_RenderGeometry (blend modes add and blend) onto a surface
 // of that size; ours and the peer's frames alternated, 200 each, median and worst milliseconds,
-// bilinear (the game's sampling) and nearest. A line of its own gives the grouping and the
-// triangle building alone, the draw calls going nowhere. A developer tool; the tests never run
-// it. Fails (status 1) when SDL cannot draw or a frame drew nothing.
-// Usage: fx_bench
+// bilinear (the game's sampling) and nearest. The memory image, as every 2-D destination, draws
+// nothing of the additive calls, so the peer's figure to compare with is its drawing of the
+// normal calls alone; its drawing of all of them follows. A line of its own gives the grouping
+// and the triangle building alone, the draw calls going nowhere. A developer tool; the tests never
+// run it. Fails (status 1) when SDL cannot draw or a frame drew nothing. Usage: fx_bench
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/geometry/TexVertex.h"
@@ -147,14 +148,18 @@ public:
 
     bool ready() const { return m_images && m_textures[2][1]; }
 
-    // The kept calls as SDL's vertices; a vertex without colour is white and opaque.
-    void take(const std::vector<CallKeeper::Call>& calls) {
+    // The kept calls as SDL's vertices, all of them or the normal ones only; a vertex without
+    // colour is white and opaque.
+    void take(const std::vector<CallKeeper::Call>& calls, bool with_additive) {
+        m_geometry.clear();
         for (const CallKeeper::Call& call : calls) {
             int image = 0;
             while (image < 3 && call.texture != &m_images[image])
                 ++image;
             if (image == 3)
                 fail("a call of an unknown picture");
+            if (call.mode == 1 && !with_additive)
+                continue;
             Geometry geometry{m_textures[image][call.mode == 1 ? 1 : 0], {}};
             for (const Lumo::TexVertex& v : call.vertices) {
                 const std::uint32_t c = v.color ? v.color : 0xFFFFFFFFu;
@@ -202,7 +207,7 @@ bool drew_something(Lumo::MemoryImage& image) {
 }
 
 void print_row(const char* what, const lumo_tools::Spread& s) {
-    std::printf("  %-44s median %7.3f  worst %7.3f\n", what, s.median, s.worst);
+    std::printf("  %-50s median %7.3f  worst %7.3f\n", what, s.median, s.worst);
 }
 
 // The sprite batch's rows in one sampling mode.
@@ -218,11 +223,16 @@ void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
     SdlPeer peer(images, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     if (!peer.ready())
         fail(std::string("SDL could not make its renderer: ") + SDL_GetError());
-    peer.take(keeper.calls);
+
+    SdlPeer whole_peer(images, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (!whole_peer.ready())
+        fail(std::string("SDL could not make its renderer: ") + SDL_GetError());
+    peer.take(keeper.calls, false);
+    whole_peer.take(keeper.calls, true);
 
     Lumo::MemoryImage target;
     target.Create(k_width, k_height);
-    std::vector<double> ours, theirs, building;
+    std::vector<double> ours, theirs, theirs_whole, building;
     lumo_tools::Stopwatch watch;
     for (int frame = 0; frame < k_frames; ++frame) {
         Lumo::Graphics g(&target);
@@ -232,8 +242,10 @@ void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
         ours.push_back(watch.lap_ms());
         peer.draw();
         theirs.push_back(watch.lap_ms());
+        whole_peer.draw();
+        theirs_whole.push_back(watch.lap_ms());
     }
-    if (!drew_something(target) || !peer.drew_something())
+    if (!drew_something(target) || !peer.drew_something() || !whole_peer.drew_something())
         fail("a frame drew nothing");
     Lumo::Graphics nowhere;
     for (int frame = 0; frame < k_frames; ++frame) {
@@ -249,7 +261,8 @@ void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
                 linear ? "bilinear" : "nearest", k_sprites, k_sprite_size, k_sprite_size,
                 keeper.calls.size(), k_frames, k_width, k_height);
     print_row("fill and draw", our);
-    print_row("SDL2 software SDL_RenderGeometry (peer)", their);
+    print_row("SDL2 SDL_RenderGeometry, the normal calls (peer)", their);
+    print_row("SDL2 SDL_RenderGeometry, all (add and blend)", lumo_tools::spread(theirs_whole));
     print_row("grouping and triangles alone", lumo_tools::spread(building));
     std::printf("  ours / peer: %.2f (at most 1.5)\n", our.median / their.median);
 }
