@@ -116,9 +116,9 @@ TEST_F(TextRendererTest, ItLivesThreeSecondsWithOrWithoutLinesAndNotWithoutAFont
     level.add_renderer(text({L"x"}));
     ASSERT_EQ(level.renderers().size(), 1u);
     level.update_renderers(1.5f);
+    EXPECT_EQ(level.renderers().size(), 1u);
     level.update_renderers(1.6f);
-    level.update_renderers(0.01f);
-    EXPECT_TRUE(level.renderers().empty());
+    EXPECT_TRUE(level.renderers().empty()) << "in the update that ends its life";
 
     auto fontless = std::make_shared<gui::TextRenderer>(level, -1, std::vector<std::wstring>{L"x"},
                                                         Point2<float>(), nullptr, 1, 2, 3, 4);
@@ -144,7 +144,6 @@ TEST_F(TextRendererTest, TheLevelMayNotCompleteWhileAHoldingTextLives) {
     desktop().add_renderer(holding);
     holding.reset();
     desktop().update_renderers(3.0f);
-    desktop().update_renderers(0.01f);
     EXPECT_TRUE(desktop().renderers().empty());
     EXPECT_TRUE(level_may_complete());
 }
