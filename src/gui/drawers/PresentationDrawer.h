@@ -83,11 +83,6 @@ enum class DrawerKind {
 };
 DrawerKind drawer_kind(const logic::PresentationData& presentation);
 
-// The length and the current position, in seconds, of the presentation's animation for the
-// drawer kinds that keep an animation clock; 0 for every other kind.
-float presentation_play_time(const PresentationDrawer& drawer);
-float presentation_time(const PresentationDrawer& drawer);
-
 // The drawer of the presentation's kind, its id, presentation and lighting set; with
 // first_update, its parameters set once with dt 0. Empty without a presentation and for the
 // kinds that have no drawer here: of the pictures only the still image is drawn.
