@@ -174,8 +174,7 @@ unsigned PresentationDrawerImage::pixel_alpha(const math::Point2<float>& point) 
     if (!std::isfinite(at.x) || !std::isfinite(at.y) || x < 0 || y < 0 ||
         x >= picture->get_width() || y >= picture->get_height())
         return 0;
-    return visibility_of_(picture->GetBits()[y * picture->get_width() + x],
-                          presentation->additive);
+    return visibility_of_(picture->GetBits()[y * picture->get_width() + x], presentation->additive);
 }
 
 math::Point2<float>
@@ -201,7 +200,8 @@ const lumo::AnimationFrame& PresentationDrawerImage::frame_(unsigned i) const {
         return m_spot.data()->frame(i);
     if (!m_single_frame) {
         const Lumo::Image& image = *m_image_cache->image;
-        m_single_frame = lumo::AnimationFrame{{0, 0}, {0, 0, image.get_width(), image.get_height()}};
+        m_single_frame =
+            lumo::AnimationFrame{{0, 0}, {0, 0, image.get_width(), image.get_height()}};
     }
     return *m_single_frame;
 }
@@ -211,19 +211,21 @@ void PresentationDrawerImage::build_contours_() {
     if (!picture)
         return;
     lumo::Skin& skin = lumo::skin_common();
-    const lib::Rgb rgb = lib::rgb_from_string(skin.string_value(k_contour_params_path, "color", ""));
+    const lib::Rgb rgb =
+        lib::rgb_from_string(skin.string_value(k_contour_params_path, "color", ""));
     const Lumo::Color color(rgb.red, rgb.green, rgb.blue, 255);
-    const auto width =
-        static_cast<std::int32_t>(skin.float_value(k_contour_params_path, "width"));
+    const auto width = static_cast<std::int32_t>(skin.float_value(k_contour_params_path, "width"));
     const auto alpha_0 =
         static_cast<std::int32_t>(skin.float_value(k_contour_params_path, "alpha0"));
     const auto alpha_1 =
         static_cast<std::int32_t>(skin.float_value(k_contour_params_path, "alpha1"));
-    const unsigned frames = m_spot.has_animation() ? static_cast<unsigned>(m_spot.frame_count()) : 1;
+    const unsigned frames =
+        m_spot.has_animation() ? static_cast<unsigned>(m_spot.frame_count()) : 1;
     for (unsigned i = 0; i < frames; ++i) {
         const Lumo::Rect& source = frame_(i).source;
         m_contours.push_back(core::create_contour(
-            picture, {source.m_x, source.m_y, source.m_x + source.m_width, source.m_y + source.m_height},
+            picture,
+            {source.m_x, source.m_y, source.m_x + source.m_width, source.m_y + source.m_height},
             params.m_image_alpha_k, color, width, alpha_0, alpha_1, true));
     }
 }
@@ -234,7 +236,8 @@ void PresentationDrawerImage::draw_contour(Lumo::Graphics& graphics,
         return;
     if (m_contours.empty())
         build_contours_();
-    const auto index = static_cast<std::size_t>(m_spot.has_animation() ? m_spot.current_frame() : 0);
+    const auto index =
+        static_cast<std::size_t>(m_spot.has_animation() ? m_spot.current_frame() : 0);
     if (index >= m_contours.size() || !m_contours[index])
         return;
     const math::Point2<int>& offset = frame_(static_cast<unsigned>(index)).offset;

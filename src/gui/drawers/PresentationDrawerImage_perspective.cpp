@@ -310,7 +310,8 @@ PerspectiveDrawer::build(const logic::PresentationData& presentation,
         quad[i].v = texture[i][1];
     }
     if (math::quad_is_rectangle(quad) && cache->params.m_angle == 0 &&
-        std::fabs(edge_length_(quad, 0) - w) < 0.5f && std::fabs(edge_length_(quad, 1) - h) < 0.5f) {
+        std::fabs(edge_length_(quad, 0) - w) < 0.5f &&
+        std::fabs(edge_length_(quad, 1) - h) < 0.5f) {
         cache->image = working;
         cache->offset = scaled_(junction - math::Point2<float>(fx, fy), scale);
         return cache;
@@ -332,14 +333,14 @@ PerspectiveDrawer::build(const logic::PresentationData& presentation,
         if (first_oversized_(presentation.id.str()))
             g_presentation_drawer_image_log.message("PerspectiveDrawer: picture too large for "
                                                     "presentation_id = ")
-                << presentation.id << " (" << span_x << " x " << span_y << ")";
+                << presentation.id << " (" << span_x << " x " << span_y << ")" << std::endl;
         return nullptr;
     }
     auto* source = dynamic_cast<Lumo::MemoryImage*>(working.get());
     if (!source)
         return nullptr;
     g_presentation_drawer_image_log.message("PerspectiveDrawer: presentation_id = ")
-        << presentation.id;
+        << presentation.id << std::endl;
     auto distorted = std::make_shared<Lumo::MemoryImage>();
     distorted->Create(static_cast<std::int32_t>(span_x) + 1, static_cast<std::int32_t>(span_y) + 1);
     {
@@ -348,9 +349,8 @@ PerspectiveDrawer::build(const logic::PresentationData& presentation,
             .draw(graphics, {-min_x, -min_y});
     }
     cache->image = distorted;
-    cache->offset = cache->params.transform_point({w != 0 ? junction.x / w : 0.0f,
-                                                   h != 0 ? junction.y / h : 0.0f},
-                                                  {w, h}) -
+    cache->offset = cache->params.transform_point(
+                        {w != 0 ? junction.x / w : 0.0f, h != 0 ? junction.y / h : 0.0f}, {w, h}) -
                     math::Point2<float>(min_x, min_y);
     return cache;
 }

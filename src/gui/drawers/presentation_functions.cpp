@@ -118,7 +118,8 @@ bool presentation_image_params(const logic::PresentationData& presentation,
     // No rows would leave every cel without height.
     image->m_rows = static_cast<std::int32_t>(
         std::clamp<std::uint32_t>(presentation.num_rows, 1, static_cast<std::uint32_t>(INT32_MAX)));
-    const std::shared_ptr<lumo::AnimationData> frames = lumo::skin_common().animation_data(image.get());
+    const std::shared_ptr<lumo::AnimationData> frames =
+        lumo::skin_common().animation_data(image.get());
     if (!frames)
         return false;
     out = image_params_from_frames(*frames, presentation);

@@ -14,8 +14,8 @@
 #include "zorva/text/BasicStrDup.h"
 
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Lumo {

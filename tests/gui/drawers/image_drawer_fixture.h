@@ -53,9 +53,8 @@ protected:
 
     // A picture of the colour fill gives each pixel, kept in the cache under the presentation
     // path of the name.
-    std::shared_ptr<Lumo::MemoryImage>
-    picture(const std::string& name, int width, int height,
-            const std::function<std::uint32_t(int, int)>& fill) {
+    std::shared_ptr<Lumo::MemoryImage> picture(const std::string& name, int width, int height,
+                                               const std::function<std::uint32_t(int, int)>& fill) {
         auto image = std::make_shared<Lumo::MemoryImage>();
         image->Create(width, height);
         std::uint32_t* bits = image->GetBits();
@@ -95,8 +94,7 @@ protected:
     drawer(const std::shared_ptr<zorva::game::logic::PresentationData>& shown,
            const zorva::game::logic::ShapeQuad& params = {}) {
         return std::dynamic_pointer_cast<zorva::game::gui::PresentationDrawerImage>(
-            zorva::game::gui::make_presentation_drawer(m_game, shown, params, {}, &m_cache,
-                                                       true));
+            zorva::game::gui::make_presentation_drawer(m_game, shown, params, {}, &m_cache, true));
     }
 
     SetGameInterface m_game;

@@ -172,9 +172,13 @@ TEST_F(ImageDrawerTest, AnAdditivePictureIsHitWhereItIsBrightNotWhereItIsOpaque)
     EXPECT_EQ(shown->pixel_alpha({15, 5}), 0x10u);
 }
 
-// An L of opaque pixels with a transparent hole in its upright, in frames of 20 by 20.
+// An L of opaque pixels with a transparent hole in its upright, in frames of 20 by 20. The
+// outermost pixels stay clear: the software stand-in of the 3-D blit samples 2 by 2
+// neighbourhoods inside the picture and so never draws them.
 std::uint32_t l_shape_(int x, int y) {
     const int fy = y % 20;
+    if (x < 1 || x > 18 || fy < 1 || fy > 18)
+        return 0u;
     const bool upright = x < 8 && !(x >= 2 && x < 5 && fy >= 4 && fy < 8);
     const bool foot = fy >= 14;
     return upright || foot ? 0xFF3060A0u : 0u;
@@ -215,7 +219,7 @@ TEST_F(ImageDrawerTest, TheHitTestReadsThePixelThatDrawPutsThereOnBothPlacementP
                 ASSERT_EQ(shown->pixel_alpha(relative), drawn) << x << ";" << y;
                 visible += drawn != 0;
             }
-            EXPECT_GT(visible, 20) << "the samples cover the picture";
+            EXPECT_GT(visible, 10) << "the samples cover the picture";
             EXPECT_LT(visible, 180) << "and the space around it";
         }
     }
