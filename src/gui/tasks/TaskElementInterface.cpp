@@ -27,9 +27,11 @@
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/properties/LumoPropertyHolder.h"
+#include "lumo/spots/TextSpotProp.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/properties/Properties.h"
 #include "zorva/properties/Property.h"
+#include "zorva/properties/property_manager_ids.h"
 
 #include <algorithm>
 #include <utility>
@@ -44,6 +46,10 @@ constexpr const char* k_cross_instrument_image = "data/gui/images/task_element_c
 using CompletedByManager =
     logic::GameActionData_Value<std::pair<const logic::TaskElementManagerBase*, bool>>;
 using MayDisappear = logic::GameActionData_Value<std::pair<const TaskElementInterface*, bool>>;
+
+bool titles_editing() {
+    return lumo::app_config().get<bool>("debug/@task_list_elements_titles_editing", false);
+}
 
 bool draw_control_rect() {
     return lumo::app_config().get<bool>("debug/@draw_control_rect", false);
@@ -69,7 +75,7 @@ TaskElementInterface::TaskElementInterface(TaskListInterface& owner, int element
     // The title spots of the panel are edited under its own folder of properties. Only while
     // titles are edited: otherwise a played level would rewrite the common properties' folder,
     // which the exit uses to drop the text spots' holders from the language file.
-    if (lumo::app_config().get<bool>("debug/@task_list_elements_titles_editing", false)) {
+    if (titles_editing()) {
         lumo::LumoPropertyHolder holder("menu/textspotprop_path", true);
         const std::string folder = owner.skin_path() + "/textspotprops/";
         holder.get_value("value", folder, {});
@@ -305,10 +311,14 @@ void TaskElementInterface::draw(Lumo::Graphics& g) {
         lib::draw_image_with_alpha(g, picture, centre, static_cast<int>(alpha), !moving);
         break;
     case k_shown:
-        if (moving)
+        if (moving) {
             g.draw_image_f(picture, centre.x, centre.y);
-        else
+        } else if (lumo::TextSpotProp* title = title_spot()) {
+            title->spot().set_position(at);
+            title->spot().draw(g);
+        } else {
             g.draw_image(picture, static_cast<int>(centre.x), static_cast<int>(centre.y));
+        }
         break;
     case k_disappearing:
         if (m_effect) {
@@ -328,6 +338,33 @@ void TaskElementInterface::draw(Lumo::Graphics& g) {
         g.draw_rect(static_cast<int>(centre.x), static_cast<int>(centre.y), picture->get_width(),
                     picture->get_height());
     }
+}
+
+lumo::TextSpotProp* TaskElementInterface::title_spot() {
+    if (!titles_editing() || m_title_spot_asked)
+        return m_title_spot.get();
+    m_title_spot_asked = true;
+    const std::string key = m_owner->element_title(index);
+    if (key.empty())
+        return nullptr;
+    lumo::Skin& skin = lumo::skin();
+    if (!skin.text_exist(key))
+        skin.set_text(key, std::wstring(key.begin(), key.end()));
+    m_title_spot = std::make_shared<lumo::TextSpotProp>(
+        m_owner->desktop, m_owner->skin_path() + "/textspotprops/element" + std::to_string(index),
+        key, properties::lang_property_manager_id, properties::lang_property_manager_id);
+    lumo::TextSpot& spot = m_title_spot->spot();
+    spot.set_font(m_owner->params().elements_font);
+    spot.set_color(m_owner->params().text_color);
+    const std::shared_ptr<TaskElementInterface> view = m_owner->element_by_index(index);
+    spot.set_dimensions(view ? m_owner->cell_size(*view)
+                             : math::Dimensions2<int>{m_owner->column_width(),
+                                                      m_owner->current_layout().element_ly_const});
+    spot.set_break_words(false);
+    spot.set_align(1);
+    spot.set_rect_alignment_hor(1);
+    spot.set_rect_alignment_ver(1);
+    return m_title_spot.get();
 }
 
 void TaskElementInterface::draw_instrument(Lumo::Graphics& g) {

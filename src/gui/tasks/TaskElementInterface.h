@@ -24,6 +24,9 @@ class TooltipController;
 namespace zorva::game::logic {
 class GameAction;
 }
+namespace zorva::lumo {
+class TextSpotProp;
+}
 
 namespace zorva::game::gui {
 
@@ -78,6 +81,9 @@ public:
     void set_title(const std::wstring& title) { m_title = title; }
     const std::shared_ptr<ElementDisappearance>& effect() const { return m_effect; }
     const std::shared_ptr<lib::TooltipController>& tooltip() const { return m_tooltip; }
+    // The designers' editable title, made on first need while titles are edited; null
+    // otherwise and for an element without a title key.
+    lumo::TextSpotProp* title_spot();
     // The height the panel computed for the view's title at the width; -1 when none is kept.
     int kept_height(int width) const { return width == m_kept_height_width ? m_kept_height : -1; }
     void keep_height(int width, int height) const;
@@ -97,6 +103,8 @@ private:
     std::shared_ptr<ElementDisappearance> m_effect;
     logic::GamePacketClient m_packet_client;
     std::shared_ptr<lib::TooltipController> m_tooltip;
+    std::shared_ptr<lumo::TextSpotProp> m_title_spot;
+    bool m_title_spot_asked = false;
     mutable int m_kept_height = -1; // the "fit" height of the title
     mutable int m_kept_height_width = -1;
 };

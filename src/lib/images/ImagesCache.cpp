@@ -10,7 +10,29 @@
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
 
+#include <atomic>
+
 namespace zorva::game::lib {
+
+namespace {
+
+std::atomic<testing::ImagesCacheObserver> g_images_cache_observer{nullptr};
+
+void tell_observer(const ImagesCache& cache, const char* operation) {
+    if (testing::ImagesCacheObserver observer =
+            g_images_cache_observer.load(std::memory_order_acquire))
+        observer(cache, operation);
+}
+
+} // namespace
+
+namespace testing {
+
+void set_images_cache_observer(ImagesCacheObserver observer) {
+    g_images_cache_observer.store(observer, std::memory_order_release);
+}
+
+} // namespace testing
 
 ImagesCache::~ImagesCache() {
     clear();
@@ -18,6 +40,7 @@ ImagesCache::~ImagesCache() {
 
 std::shared_ptr<Lumo::Image> ImagesCache::load_image(const std::string& path, bool dont_cache,
                                                      CheckType check_type) {
+    tell_observer(*this, "load_image");
     CriticalSectionLock lock(m_lock);
     if (auto held = m_images.find(path); held != m_images.end())
         return held->second;
@@ -39,6 +62,7 @@ std::shared_ptr<Lumo::Image> ImagesCache::load_image(const std::string& path, bo
 
 std::shared_ptr<lumo::a3d::Animation> ImagesCache::load_a3d(const std::string& path,
                                                             bool dont_cache, CheckType check_type) {
+    tell_observer(*this, "load_a3d");
     CriticalSectionLock lock(m_lock);
     if (auto held = m_a3ds.find(path); held != m_a3ds.end())
         return held->second;
@@ -55,6 +79,7 @@ std::shared_ptr<lumo::a3d::Animation> ImagesCache::load_a3d(const std::string& p
 
 int ImagesCache::load_sound(const std::string& file_path, bool create_empty_wav,
                             CheckType check_type) {
+    tell_observer(*this, "load_sound");
     CriticalSectionLock lock(m_lock);
     if (auto held = m_sounds.find(file_path); held != m_sounds.end())
         return held->second;
@@ -72,6 +97,7 @@ int ImagesCache::load_sound(const std::string& file_path, bool create_empty_wav,
 
 std::vector<int> ImagesCache::sound_sources(const std::string& path, bool create_empty_wav,
                                             CheckType check_type) {
+    tell_observer(*this, "sound_sources");
     ProfileScope scope("ImagesCache::sound_sources()");
     const std::vector<std::string> files = play_sound_rand_files_existent(path);
     ZORVA_EXPECT(!files.empty() || !create_empty_wav);
@@ -87,17 +113,20 @@ std::vector<int> ImagesCache::sound_sources(const std::string& path, bool create
 }
 
 bool ImagesCache::contains_image(const std::string& path) const {
+    tell_observer(*this, "contains_image");
     CriticalSectionLock lock(m_lock);
     return m_images.count(path) != 0;
 }
 
 void ImagesCache::erase_image(const std::string& path) {
+    tell_observer(*this, "erase_image");
     CriticalSectionLock lock(m_lock);
     const std::size_t n = m_images.erase(path);
     ZORVA_EXPECT(n == 1);
 }
 
 void ImagesCache::add_image(const std::shared_ptr<Lumo::Image>& image) {
+    tell_observer(*this, "add_image");
     ZORVA_EXPECT(image);
     if (!image)
         return;
@@ -106,6 +135,8 @@ void ImagesCache::add_image(const std::shared_ptr<Lumo::Image>& image) {
 }
 
 void ImagesCache::merge(const ImagesCache& other) {
+    tell_observer(*this, "merge");
+    tell_observer(other, "merge_source");
     if (&other == this)
         return;
     // The other's tables are copied under its lock alone and taken in under this one's, so
@@ -132,6 +163,7 @@ void ImagesCache::merge(const ImagesCache& other) {
 }
 
 void ImagesCache::release_sounds() {
+    tell_observer(*this, "release_sounds");
     CriticalSectionLock lock(m_lock);
     for (const auto& [path, id] : m_sounds)
         if (id != zorva::lumo::incorrect_sound_id())
@@ -140,6 +172,7 @@ void ImagesCache::release_sounds() {
 }
 
 void ImagesCache::clear() {
+    tell_observer(*this, "clear");
     CriticalSectionLock lock(m_lock);
     m_images.clear();
     m_a3ds.clear();
@@ -147,6 +180,7 @@ void ImagesCache::clear() {
 }
 
 std::size_t ImagesCache::sounds_count() const {
+    tell_observer(*this, "sounds_count");
     CriticalSectionLock lock(m_lock);
     return m_sounds.size();
 }

@@ -79,4 +79,16 @@ private:
     std::map<std::string, int> m_sounds; // path as given to sound id; -1 for a kept failure
 };
 
+namespace testing {
+
+// Told of every operation asked of any cache ("load_image", "load_a3d", "load_sound",
+// "sound_sources", "contains_image", "erase_image", "add_image", "merge", "merge_source" for the
+// cache merged from, "release_sounds", "clear", "sounds_count"), on the thread that asks it, so
+// that a test can see which thread touches which cache. Null for none; set and cleared while no
+// other thread is working.
+using ImagesCacheObserver = void (*)(const ImagesCache& cache, const char* operation);
+void set_images_cache_observer(ImagesCacheObserver observer);
+
+} // namespace testing
+
 } // namespace zorva::game::lib

@@ -18,6 +18,7 @@ inline constexpr int k_task_element_complete = 37;
 inline constexpr int k_bonus_task_completed = 38;
 inline constexpr int k_bonus_task_failed = 39;
 inline constexpr int k_erase_from_task = 43;
+inline constexpr int k_erased_from_task = 44;
 inline constexpr int k_application_exit = 53;
 inline constexpr int k_skins_loaded = 71;
 inline constexpr int k_obj_placed = 75;

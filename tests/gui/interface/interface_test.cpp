@@ -14,12 +14,18 @@
 #include "gui/menus/GameTipButton.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
+#include "logic/objdata/DynamicObjData.h"
+#include "logic/objdata/ObjsDataManager.h"
+#include "logic/objects/DynObjInfo.h"
+#include "logic/objects/DynamicObj.h"
+#include "logic/objects/Shape.h"
 #include "logic/tasks/Mission.h"
 #include "lumo/controls/Tooltip.h"
 #include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -352,6 +358,73 @@ TEST_F(InterfaceTest, WithoutAWindowObjectTheCloseButtonIsHidden) {
     impl().close_button.set_visible(true);
     frame(0.0f);
     EXPECT_FALSE(impl().close_button.visible());
+}
+
+// A window object over the field's box picture: the corners of a larger frame picture (a border
+// of 3 pixels round a transparent middle) drawn over its box, the close button inside the box's
+// top right corner by the skin's offset (8, 4).
+TEST_F(InterfaceTest, AWindowObjectIsFramedAndGetsTheCloseButtonAtItsTopRightCorner) {
+    constexpr std::uint32_t k_frame_colour = 0xFFE0A020u;
+    constexpr int k_frame_side = 100;
+    auto frame_picture = ImageLib::Image::create(k_frame_side, k_frame_side);
+    for (int y = 0; y < k_frame_side; ++y)
+        for (int x = 0; x < k_frame_side; ++x) {
+            const bool border = std::min({x, y, k_frame_side - 1 - x, k_frame_side - 1 - y}) < 3;
+            frame_picture->m_bits[static_cast<std::size_t>(y * k_frame_side + x)] =
+                border ? k_frame_colour : 0u;
+        }
+    const std::filesystem::path frame_file = program() / "data/gui/backgrounds/dyn_obj_frame.png";
+    std::filesystem::create_directories(frame_file.parent_path());
+    ASSERT_TRUE(ImageLib::write_png(frame_file.string(), *frame_picture));
+    gui::GameDesktop& desktop = level();
+    logic::Game& game = desktop.game();
+    auto data = std::make_shared<logic::DynamicObjData>();
+    data->name = zorva::BasicStrDup("window");
+    ASSERT_TRUE(data->frame());
+    game.objs_data_manager()->data()->objs[data->name] = data;
+    auto window = std::make_shared<logic::DynamicObj>();
+    window->set_obj_data_id(data->name);
+    window->set_id("window_1");
+    logic::DynObjState state;
+    state.presentation_name = zorva::BasicStrDup("box");
+    state.position = logic::Position(0, 0, {600.0f, 200.0f}, 1, true);
+    state.separate_window = true;
+    window->set_states({state});
+    game.add_obj(window);
+    ASSERT_TRUE(window->shape());
+    // The object's renderer places its shape once it has drawn.
+    {
+        Lumo::MemoryImage scene;
+        scene.Create(1024, 768);
+        Lumo::Graphics g(&scene);
+        for (int i = 0; i < 3; ++i) {
+            step();
+            desktop.draw_scene(g, true, true);
+        }
+    }
+    const zorva::math::Box2<int> box = zorva::math::to_int_box(window->shape()->box());
+    ASSERT_GT(box.right - box.left, 24);
+    ASSERT_GT(box.bottom - box.top, 24);
+    game.set_dyn_obj_in_separate_window(window);
+
+    shown_frame();
+    const std::shared_ptr<Lumo::MemoryImage> drawn = frame(0.0f);
+    zorva::lumo::Control& close = impl().close_button;
+    EXPECT_TRUE(close.visible());
+    ASSERT_GT(close.dimensions().width, 0);
+    EXPECT_EQ(close.position(),
+              (zorva::math::Point2<int>{box.right - 8 - close.dimensions().width, box.top + 4}));
+    EXPECT_TRUE(gui_test::write_look_picture("interface_window_frame.png", drawn->m_bits.get(),
+                                             drawn->get_width(), drawn->get_height()));
+    for (const auto& [x, y] :
+         {std::pair{box.left + 1, box.top + 1}, std::pair{box.right - 2, box.bottom - 2}})
+        EXPECT_TRUE(near_colour(pixel(*drawn, x, y), k_frame_colour)) << x << ", " << y;
+    EXPECT_EQ(pixel(*drawn, box.left - 2, box.top - 2), 0u) << "nothing outside the box";
+    EXPECT_EQ(pixel(*drawn, box.left + 10, box.bottom - 10), 0u) << "the frame's middle is clear";
+
+    game.reset_dyn_obj_in_separate_window(window.get());
+    frame(0.0f);
+    EXPECT_FALSE(close.visible());
 }
 
 TEST_F(InterfaceTest, TheBackgroundsPixelsAnswerTheHitTestAndTheSnapshotHoldsTheButtons) {

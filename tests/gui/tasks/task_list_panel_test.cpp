@@ -17,10 +17,16 @@
 #include "logic/game/Game.h"
 #include "logic/game/task_element_actions.h"
 #include "logic/marking/PlayParams.h"
+#include "logic/tasks/TaskElementCompoundComplete.h"
 #include "logic/tasks/TaskElementObjByTitle.h"
+#include "logic/tasks/TaskElementStatsBase.h"
 #include "logic/tasks/TaskListTitles.h"
 #include "logic/tasks/managers/TaskElementManagerBase.h"
 #include "lumo/config/ConfigStore.h"
+#include "lumo/controls/Tooltip.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
+#include "lumo/spots/TextSpotProp.h"
 #include "platform/win32/window.h"
 #include "zorva/log_capture.h"
 #include "zorva/log_count.h"
@@ -522,6 +528,144 @@ TEST_F(TaskListPanel, APressOnAnEntryTellsItsIndex) {
     panel().on_select_press(
         {static_cast<int>(view->position().x) + 200, static_cast<int>(view->position().y)});
     EXPECT_EQ(pressed, std::vector<int>{view->index}) << "the right edge lies outside";
+}
+
+TEST_F(TaskListPanel, Kind43RebuildsOnlyTheEntriesOfItsIndex) {
+    level();
+    steps(6);
+    ASSERT_EQ(panel().elements().size(), 2u);
+    const std::shared_ptr<View> erased = panel().elements().front();
+    const std::shared_ptr<View> other = panel().elements().back();
+    const std::shared_ptr<Lumo::Image> erased_picture = erased->picture();
+    const std::shared_ptr<Lumo::Image> other_picture = other->picture();
+    ASSERT_TRUE(erased_picture && other_picture);
+    for (const auto& view : {erased, other})
+        zorva::lumo::skin().set_text(panel().element_title(view->index), L"Renamed");
+    logic::GameAction erase(43, std::make_shared<logic::GameActionData_EraseFromTask>(
+                                    0u, static_cast<std::uint32_t>(erased->index)));
+    session().packet_sender().send_packet(erase);
+    EXPECT_EQ(erased->title(), L"Renamed");
+    EXPECT_NE(erased->picture(), erased_picture);
+    EXPECT_NE(other->title(), L"Renamed");
+    EXPECT_EQ(other->picture(), other_picture);
+}
+
+// Every element done while the list still asks for its closing action: the closing entry takes
+// the first cell in place of the title, holds the level, and leaves once the action is done.
+TEST_F(TaskListPanel, TheClosingEntryComesOnceEveryElementIsDoneAndLeavesWithTheAction) {
+    level();
+    game().play_params().tasks_list_title_key = "objs/bar";
+    const std::shared_ptr<logic::TaskListTitles> list = three_titles(2);
+    list->set_necessary_action("objs/bar", "door");
+    game().set_task_list(list, false);
+    steps(8);
+    ASSERT_EQ(shown_indexes().size(), 2u);
+    ASSERT_TRUE(panel().title_picture());
+    for (std::uint32_t i = 0; i < 3; ++i)
+        list->expire_element(i);
+    steps(12);
+    ASSERT_EQ(shown_indexes(), std::vector<int>{-1});
+    EXPECT_FALSE(panel().title_picture()) << "the closing entry takes the title's place";
+    const std::shared_ptr<View> closing = panel().element_by_index(-1);
+    EXPECT_EQ(closing->position(), (zorva::math::Point2<float>{100.0f, 600.0f}));
+    EXPECT_FALSE(panel().element_expired(*closing));
+    steps(5);
+    EXPECT_EQ(shown_indexes(), std::vector<int>{-1}) << "one closing entry, however many steps";
+    EXPECT_FALSE(level_idle());
+    list->on_dyn_obj_state_changed("door");
+    steps(5);
+    EXPECT_TRUE(shown_indexes().empty());
+}
+
+TEST_F(TaskListPanel, AnElementsDialogBeforeItsEntryIsStartedOnceThroughTheDesktop) {
+    level();
+    std::vector<std::string> dialogs;
+    listen(77, [&](logic::GameAction& action) {
+        if (auto start = action.data<logic::GameActionData_StartDialog>())
+            dialogs.push_back(start->dialog_id);
+    });
+    const std::shared_ptr<logic::TaskListTitles> list = three_titles(2);
+    for (std::uint32_t i = 0; i < 3; ++i)
+        list->element_data(i)->dialog_before_appear = "dialog" + std::to_string(i);
+    game().set_task_list(list, false);
+    steps(10);
+    std::vector<int> shown = shown_indexes();
+    ASSERT_EQ(shown.size(), 2u);
+    std::sort(shown.begin(), shown.end());
+    std::sort(dialogs.begin(), dialogs.end());
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"dialog" + std::to_string(shown[0]),
+                                                 "dialog" + std::to_string(shown[1])}))
+        << "one for each shown entry, once";
+    for (std::uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(list->element_stats(i)->first_flag,
+                  std::find(shown.begin(), shown.end(), static_cast<int>(i)) != shown.end())
+            << i;
+}
+
+TEST_F(TaskListPanel, ACompoundElementsEntryCarriesTheLanguagesTooltipOverItsCell) {
+    level();
+    zorva::lumo::skin().set_text(panel().skin_path() + "/Element/compound_complete/tooltip",
+                                 L"Put it together");
+    auto list = std::make_shared<logic::TaskListTitles>();
+    auto title = std::make_shared<logic::TaskElementObjByTitle>();
+    title->title_key = "objs/ring";
+    list->add_element(title);
+    list->add_element(std::make_shared<logic::TaskElementCompoundComplete>());
+    list->set_output_group_size(2);
+    game().set_task_list(list, false);
+    steps(8);
+    const std::shared_ptr<View> plain = panel().element_by_index(0);
+    const std::shared_ptr<View> compound = panel().element_by_index(1);
+    ASSERT_TRUE(plain && compound);
+    EXPECT_FALSE(plain->tooltip());
+    ASSERT_TRUE(compound->tooltip());
+    ASSERT_TRUE(compound->tooltip()->text_tooltip());
+    EXPECT_EQ(compound->tooltip()->text_tooltip()->text(), L"Put it together");
+    EXPECT_EQ(compound->tooltip()->dimensions(), (zorva::math::Dimensions2<int>{200, 30}));
+    EXPECT_EQ(compound->tooltip()->position(),
+              (zorva::math::Point2<int>{static_cast<int>(compound->position().x),
+                                        static_cast<int>(compound->position().y)}));
+}
+
+TEST_F(TaskListPanel, WhileTitlesAreEditedAShownEntryDrawsItsEditableTitleSpot) {
+    level();
+    steps(6);
+    const std::shared_ptr<View> view = panel().elements().front();
+    ASSERT_EQ(view->state, View::k_shown);
+    EXPECT_EQ(view->title_spot(), nullptr) << "only while titles are edited";
+    set_config("debug/@task_list_elements_titles_editing", "true");
+    const std::string key = panel().element_title(view->index);
+    ASSERT_FALSE(key.empty());
+    ASSERT_FALSE(zorva::lumo::skin().text_exist(key));
+    zorva::lumo::TextSpotProp* spot = view->title_spot();
+    ASSERT_TRUE(spot);
+    EXPECT_EQ(view->title_spot(), spot) << "made once";
+    EXPECT_EQ(spot->text_path(), key);
+    EXPECT_EQ(zorva::lumo::skin().text(key), std::wstring(key.begin(), key.end()))
+        << "a title without a text shows its key";
+    EXPECT_EQ(spot->spot().dimensions(), panel().cell_size(*view));
+
+    auto frame = std::make_shared<Lumo::MemoryImage>();
+    frame->Create(600, 768);
+    std::fill_n(frame->GetBits(), frame->pixel_count(), 0xFF202040u);
+    frame->bits_changed();
+    Lumo::Graphics g(frame.get());
+    view->draw(g);
+    lumo_test::write_picture("task_entry_title_spot.png", *frame);
+    const zorva::math::Point2<int> at{static_cast<int>(view->position().x),
+                                      static_cast<int>(view->position().y)};
+    EXPECT_EQ(spot->spot().position(), at);
+    int inked = 0;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 600; ++x) {
+            const bool ink = ((lumo_test::pixel_at(*frame, x, y) >> 16) & 0xFF) > 128;
+            const bool inside = x >= at.x && x < at.x + 200 && y >= at.y && y < at.y + 30;
+            inked += ink && inside;
+            EXPECT_FALSE(ink && !inside) << x << ", " << y;
+            if (ink && !inside)
+                return;
+        }
+    EXPECT_GT(inked, 0) << "the key is drawn inside the cell";
 }
 
 } // namespace
