@@ -99,14 +99,14 @@ class ObjShape : public logic::Shape {
 public:
     explicit ObjShape(std::weak_ptr<ObjDrawer> drawer) : m_drawer(std::move(drawer)) {}
 
-    bool exists() const;
+    bool exists() const override;
     math::Box2<float> box() const override;
     // The same as box.
     math::Box2<float> visible_box() const override;
     bool hit(const math::Point2<float>& pos_draw) const override;
-    math::Point2<float> point_to_screen(const math::Point2<float>& point) const;
+    math::Point2<float> point_to_screen(const math::Point2<float>& point) const override;
     // The drawer forgets its current presentation until its next update.
-    void reset();
+    void reset() override;
 
 private:
     std::weak_ptr<ObjDrawer> m_drawer;

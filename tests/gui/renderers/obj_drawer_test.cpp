@@ -96,13 +96,15 @@ TEST_F(ObjDrawerTest, DrawersAreKeptPerPresentationAndStoppedAndStartedOnEachSwi
     EXPECT_EQ(shape->visible_box(), shape->box());
     EXPECT_EQ(m_drawer->point_to_screen({1, 2}), Point(101, 102));
 
-    auto& obj_shape = static_cast<gui::ObjShape&>(*shape);
-    EXPECT_TRUE(obj_shape.exists());
-    obj_shape.reset();
-    EXPECT_FALSE(obj_shape.exists()) << "forgotten until the next update";
+    // Asked and reset through the logic's own view of it.
+    zorva::game::logic::Shape& logic_shape = *shape;
+    EXPECT_TRUE(logic_shape.exists());
+    EXPECT_EQ(logic_shape.point_to_screen({1, 2}), Point(101, 102));
+    logic_shape.reset();
+    EXPECT_FALSE(logic_shape.exists()) << "forgotten until the next update";
     EXPECT_FALSE(shape->hit({100, 100}));
     update("A");
-    EXPECT_TRUE(obj_shape.exists());
+    EXPECT_TRUE(logic_shape.exists());
     EXPECT_EQ(a->starts, 3) << "chosen again";
 }
 
