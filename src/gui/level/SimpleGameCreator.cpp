@@ -27,12 +27,18 @@ void SimpleGameCreator::create_game(io::IStream* saved) {
 
 void SimpleGameCreator::create_new_game() {
     create_game(nullptr);
-    // Without a player (a test, a tool, a player removed meanwhile) the level plays without
-    // records; campaign_data has reported it.
+    // Without a player (a test level, a stand-in runner, a player removed meanwhile) the level
+    // plays with its own lives and points and keeps no record.
     const std::shared_ptr<core::CampaignPlayer> player = campaign_player_();
-    if (!player)
+    if (!player) {
+        ZORVA_EXPECT_MSG(false, "campaign_player");
         return;
-    const logic::Game& game = m->desktop->game();
+    }
+    logic::Game& game = m->desktop->game();
+    if (player->carry_over()) {
+        const auto [lives, points] = player->carried();
+        game.set_lives_and_points(lives, points);
+    }
     core::StatsRecord& record = player->current_mode_stats();
     record.reset();
     record.set_score(game.points());
@@ -92,11 +98,7 @@ std::shared_ptr<logic::ObjsDataManager> SimpleGameCreator::objs_data_manager() {
 
 logic::CampaignProgressData* SimpleGameCreator::campaign_data() {
     const std::shared_ptr<core::CampaignPlayer> player = campaign_player_();
-    if (!player) {
-        ZORVA_EXPECT_MSG(false, "campaign_player");
-        return nullptr;
-    }
-    return player->progress().get();
+    return player ? player->progress().get() : nullptr;
 }
 
 std::string SimpleGameCreator::level_path() {
