@@ -1,9 +1,13 @@
 #include "gui/renderers/ObjRenderer.h"
 
 #include "gui/app/position_transforms.h"
+#include "gui/drawers/PrecomputeData.h"
+#include "gui/drawers/PresentationDrawer.h"
 #include "gui/level/GameDesktop.h"
+#include "gui/level/GameInterface.h"
 #include "gui/renderers/ObjDrawer.h"
 #include "logic/game/Game.h"
+#include "logic/objdata/ObjsDataManager.h"
 #include "logic/objects/MaterialObj.h"
 
 #include <utility>
@@ -66,6 +70,22 @@ void ObjRenderer::update(float dt) {
 
 std::shared_ptr<logic::Shape> ObjRenderer::shape() const {
     return m_drawer->shape();
+}
+
+void ObjRenderer::take_precomputed_drawer(const presentation_drawer::PrecomputeData& record) {
+    const std::shared_ptr<logic::MaterialObj> shown = m_obj.lock();
+    const std::shared_ptr<logic::ObjsDataManager>& manager = desktop->game().objs_data_manager();
+    if (is_finished() || !shown || !manager)
+        return;
+    // Without the first update: the parameters are the record's, so the work stays valid.
+    const GameInterfaceByGameDesktop game(*desktop);
+    const std::shared_ptr<PresentationDrawer> drawer = make_presentation_drawer(
+        game, manager->presentation_data(record.id), record.params,
+        shown->presentation_curr_stats().compound_parts_stats, nullptr, false);
+    if (!drawer)
+        return;
+    drawer->set_precomputed(record);
+    m_drawer->cache_drawer(drawer);
 }
 
 } // namespace zorva::game::gui

@@ -17,6 +17,9 @@ class Shape;
 namespace zorva::game::gui {
 
 class ObjDrawer;
+namespace presentation_drawer {
+class PrecomputeData;
+}
 
 class BasicObjRenderer : public BasicGameRenderer {
 public:
@@ -52,6 +55,10 @@ public:
     ObjDrawer& presentation_view() const { return *m_drawer; }
     // A new shape over the drawer.
     std::shared_ptr<logic::Shape> shape() const;
+    // A drawer of the record's presentation takes over the work the screen data did ahead and
+    // is kept in place of the drawer's own for that presentation; nothing once the object is
+    // gone or without the presentation's data.
+    void take_precomputed_drawer(const presentation_drawer::PrecomputeData& record);
 
 private:
     std::shared_ptr<ObjDrawer> m_drawer; // shared with nothing; its shapes only watch it
