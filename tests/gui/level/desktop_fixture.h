@@ -216,9 +216,11 @@ protected:
         m_desktop = std::make_unique<zorva::game::gui::GameDesktop>(nullptr, *m_data);
         return *m_desktop;
     }
-    // A stand-in level screen over the field, prepared and set up, pushed and on top.
-    zorva::game::gui::GameDesktop& pushed_level(const std::string& level_id) {
-        m_data = level_data(level_id);
+    // A stand-in level screen over the level (the field unless named), prepared and set up,
+    // pushed and on top.
+    zorva::game::gui::GameDesktop& pushed_level(const std::string& level_id,
+                                                const std::string& name = "field") {
+        m_data = level_data(level_id, name);
         m_data->prepare();
         m_screen = std::make_shared<StandInLevelScreen>(screens(), *m_data);
         m_screen->desktop().set_up_level(*m_data);

@@ -37,14 +37,12 @@ protected:
         m_sandbox->write_file((levels / (name + "_objs.xml")).string(), "<root/>\n");
         std::filesystem::copy_file(levels / "field.dat", levels / (name + ".dat"));
     }
-    gui::GameDesktop& pushed_level_named(const std::string& name) {
-        m_data = level_data("0;0", name);
+    // A desktop without a parent over the field, before its level is set up.
+    gui::GameDesktop& prepared_loose_desktop() {
+        m_data = level_data("0;0");
         m_data->prepare();
-        m_screen = std::make_shared<gui_test::StandInLevelScreen>(screens(), *m_data);
-        m_screen->desktop().set_up_level(*m_data);
-        controller().push_screen(m_screen);
-        step();
-        return m_screen->desktop();
+        m_desktop = std::make_unique<gui::GameDesktop>(nullptr, *m_data);
+        return *m_desktop;
     }
     std::shared_ptr<core::CampaignPlayer> campaign_player() const {
         return zorva::game::campaign_player_of(*session().player());
@@ -60,7 +58,7 @@ TEST_F(GameCreatorTest, AFreshGameGetsTheComponentOfItsPlayModeOnly) {
     };
     for (const Row& row : {Row{"field", false}, Row{"pairs", true}}) {
         SCOPED_TRACE(row.level);
-        const logic::Game& game = pushed_level_named(row.level).game();
+        const logic::Game& game = pushed_level("0;0", row.level).game();
         ASSERT_TRUE(game.is_created());
         EXPECT_EQ(game.mode_search_pairs() != nullptr, row.pairs);
         EXPECT_EQ(game.mode_search_differences(), nullptr);
@@ -105,17 +103,15 @@ TEST_F(GameCreatorTest, WithoutCarryOverTheNewGameKeepsItsOwnLivesAndPoints) {
 
 TEST_F(GameCreatorTest, ALevelWithoutAPlayerSaysSoAndRunsWithItsOwnLivesAndPoints) {
     start(false);
-    m_data = level_data("0;0");
-    m_data->prepare();
-    m_desktop = std::make_unique<gui::GameDesktop>(nullptr, *m_data);
+    gui::GameDesktop& desktop = prepared_loose_desktop();
     zorva::testing::LogCapture log;
-    m_desktop->set_up_level(*m_data);
-    const logic::Game& game = m_desktop->game();
+    desktop.set_up_level(*m_data);
+    const logic::Game& game = desktop.game();
     ASSERT_TRUE(game.is_created());
     EXPECT_EQ(log.count("EXPECT: campaign_player"), 1u) << log.messages();
     EXPECT_EQ(game.points(), 0);
     EXPECT_EQ(game.campaign_data(), nullptr);
-    EXPECT_FALSE(m_desktop->renderers().empty());
+    EXPECT_FALSE(desktop.renderers().empty());
 }
 
 TEST_F(GameCreatorTest, AnObjectTheGameDropsReachesTheRemovalHandlerWhichLeavesTheRenderers) {
@@ -136,12 +132,10 @@ TEST_F(GameCreatorTest, AnObjectTheGameDropsReachesTheRemovalHandlerWhichLeavesT
 
 TEST_F(GameCreatorTest, TheDesktopEndsWithItsGameStillRunning) {
     start();
-    m_data = level_data("0;0");
-    m_data->prepare();
-    m_desktop = std::make_unique<gui::GameDesktop>(nullptr, *m_data);
-    m_desktop->set_up_level(*m_data);
-    ASSERT_TRUE(m_desktop->game().is_created());
-    ASSERT_FALSE(m_desktop->renderers().empty());
+    gui::GameDesktop& desktop = prepared_loose_desktop();
+    desktop.set_up_level(*m_data);
+    ASSERT_TRUE(desktop.game().is_created());
+    ASSERT_FALSE(desktop.renderers().empty());
     // Every function object the game keeps points into the desktop: none may run afterwards.
     m_desktop.reset();
     m_data.reset();
