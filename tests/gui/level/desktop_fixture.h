@@ -38,6 +38,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <list>
 #include <map>
 #include <memory>
@@ -215,6 +217,25 @@ protected:
         m_data = level_data(level_id);
         m_desktop = std::make_unique<zorva::game::gui::GameDesktop>(nullptr, *m_data);
         return *m_desktop;
+    }
+    // loose_desktop for the level, of the screen's size and started.
+    zorva::game::gui::GameDesktop& started_loose_desktop(const std::string& level_id) {
+        loose_desktop(level_id);
+        m_desktop->set_dimensions({1024, 768});
+        m_desktop->start_level();
+        return *m_desktop;
+    }
+    // A resource of the manifest's start-up group ("Init"), as the element names it, before the
+    // start.
+    void add_start_up_resource(const std::string& element) const {
+        const std::string manifest = (program() / "data/resources.xml").string();
+        std::ifstream in(manifest, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string init = "<Resources id=\"Init\">";
+        const std::size_t at = text.find(init);
+        ASSERT_NE(at, std::string::npos);
+        text.insert(at + init.size(), element);
+        m_sandbox->write_file(manifest, text);
     }
     // A stand-in level screen over the level (the field unless named), prepared and set up,
     // pushed and on top.

@@ -21,8 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,15 +182,7 @@ protected:
     // The demo names no "DebugFont"; the tests' own comes with the start-up group.
     void SetUp() override {
         DesktopTest::SetUp();
-        const std::string manifest = (program() / "data/resources.xml").string();
-        std::ifstream in(manifest, std::ios::binary);
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const std::string init = "<Resources id=\"Init\">";
-        const std::size_t at = text.find(init);
-        ASSERT_NE(at, std::string::npos);
-        text.insert(at + init.size(),
-                    "<Font path=\"data/fonts/dejavu_sans_16.txt\" id=\"DebugFont\"/>");
-        m_sandbox->write_file(manifest, text);
+        add_start_up_resource("<Font path=\"data/fonts/dejavu_sans_16.txt\" id=\"DebugFont\"/>");
     }
     void TearDown() override {
         for (const char* key : {"debug/@draw_fps", "debug/@draw_stats", "debug/@debug_out"})

@@ -242,7 +242,11 @@ TEST_F(OwnCallbackTest, TheExitCommandJoinsTheWorkerAfterTheResourceItLoads) {
 // main menu over once.
 TEST_F(OwnCallbackTest, TheExitCommandAfterTheLoadingChangesNothing) {
     stand_in_main_menu();
+    // Held at the gate: a worker that ended while the screen was being pushed would have its
+    // close requested, and taken, before the test looks.
+    gate_the_worker();
     LoadingScreen& loading = run_to_loading();
+    m_gate.open_all();
     wait_ended(loading);
     step();
     ASSERT_TRUE(loading.close_requested());

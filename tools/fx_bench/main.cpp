@@ -1,0 +1,281 @@
+// The in-level effects' drawing speeds, one row per drawing piece, each beside a peer drawing the
+// same pixels in the same run. The sprite batch: 2,000 additive and 2,000 normal 16 by 16
+// sprites, turned and scaled, their images changing every 200 sprites over three pictures,
+// filled and drawn into a 1024 by 768 memory image each frame, beside SDL2's software renderer
+// drawing the same triangles with SDL_RenderGeometry (blend modes add and blend) onto a surface
+// of that size; ours and the peer's frames alternated, 200 each, median and worst milliseconds,
+// bilinear (the game's sampling) and nearest. The memory image, as every 2-D destination, draws
+// nothing of the additive calls, so the peer's figure to compare with is its drawing of the
+// normal calls alone; its drawing of all of them follows. A line of its own gives the grouping
+// and the triangle building alone, the draw calls going nowhere. A developer tool; the tests never
+// run it. Fails (status 1) when SDL cannot draw or a frame drew nothing. Usage: fx_bench
+#include "common/timed_runs.h"
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/geometry/TexVertex.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "framework/rasterizer/triangle_drawers.h"
+#include "gui/renderers/SpriteBatch.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zorva::game::gui::SpriteBatch;
+
+constexpr std::int32_t k_width = 1024;
+constexpr std::int32_t k_height = 768;
+constexpr int k_frames = 200;
+constexpr int k_sprites = 4000; // half of them additive
+constexpr int k_run = 200;      // sprites of one image in a row
+constexpr int k_sprite_size = 16;
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "fx_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// A soft round star of the colour: full in the middle, fading to nothing at the edge.
+void draw_star(Lumo::MemoryImage& image, std::uint32_t colour) {
+    image.Create(k_sprite_size, k_sprite_size);
+    std::uint32_t* bits = image.GetBits();
+    for (int y = 0; y < k_sprite_size; ++y)
+        for (int x = 0; x < k_sprite_size; ++x) {
+            const double r = std::hypot(x - 7.5, y - 7.5) / 8.0;
+            const auto alpha = static_cast<std::uint32_t>(r >= 1.0 ? 0 : (1.0 - r) * 255);
+            bits[y * k_sprite_size + x] = alpha << 24 | (colour & 0xFFFFFFu);
+        }
+    image.bits_changed();
+}
+
+// The frame's sprites, the same every frame: spread over the image, each turned and scaled, the
+// additive ones fading.
+std::vector<SpriteBatch::Sprite> frame_sprites(Lumo::MemoryImage* images) {
+    std::vector<SpriteBatch::Sprite> sprites;
+    std::uint32_t seed = 98;
+    const auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>((seed >> 8) % range);
+    };
+    for (int i = 0; i < k_sprites; ++i) {
+        SpriteBatch::Sprite s;
+        s.image = &images[(i / k_run) % 3];
+        s.source = {0, 0, k_sprite_size, k_sprite_size};
+        s.position = {next(k_width - 32) + 8, next(k_height - 32) + 8};
+        s.rotation_centre = {k_sprite_size / 2.0f, k_sprite_size / 2.0f};
+        s.angle = next(628) / 100.0f;
+        s.scale = 0.75f + next(76) / 100.0f;
+        s.additive = i % 2 == 0;
+        s.alpha = s.additive ? 64 + static_cast<int>(next(192)) : 255;
+        sprites.push_back(s);
+    }
+    return sprites;
+}
+
+void fill_and_draw(SpriteBatch& batch, const std::vector<SpriteBatch::Sprite>& sprites,
+                   Lumo::Graphics& g) {
+    batch.clear();
+    batch.reserve(sprites.size());
+    for (const SpriteBatch::Sprite& s : sprites)
+        batch.add(s);
+    batch.draw(g);
+}
+
+// A destination that keeps the batch's calls, for the peer to draw the very same triangles.
+class CallKeeper : public Lumo::Image {
+public:
+    struct Call {
+        Lumo::Image* texture;
+        std::int32_t mode;
+        std::vector<Lumo::TexVertex> vertices;
+    };
+
+    CallKeeper() {
+        m_width = k_width;
+        m_height = k_height;
+    }
+    void draw_triangles(Lumo::Image* texture, const Lumo::TexVertex* vertices,
+                        std::int32_t triangle_count, const Lumo::Rect&, const Lumo::Color&,
+                        std::int32_t mode, float, float, bool) override {
+        calls.push_back(
+            {texture, mode,
+             std::vector<Lumo::TexVertex>(vertices, vertices + std::size_t(triangle_count) * 3)});
+    }
+
+    std::vector<Call> calls;
+};
+
+// SDL's software renderer on a surface of the frame's size, one texture per picture and blend
+// mode.
+class SdlPeer {
+public:
+    SdlPeer(Lumo::MemoryImage* images, SDL_ScaleMode scale_mode) {
+        m_surface =
+            SDL_CreateRGBSurfaceWithFormat(0, k_width, k_height, 32, SDL_PIXELFORMAT_ARGB8888);
+        m_renderer = m_surface ? SDL_CreateSoftwareRenderer(m_surface) : nullptr;
+        for (int i = 0; i < 3 && m_renderer; ++i)
+            for (int additive = 0; additive < 2; ++additive) {
+                SDL_Texture* t =
+                    SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STATIC, k_sprite_size, k_sprite_size);
+                if (!t)
+                    return;
+                SDL_UpdateTexture(t, nullptr, images[i].GetBits(), k_sprite_size * 4);
+                SDL_SetTextureBlendMode(t, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(t, scale_mode);
+                m_textures[i][additive] = t;
+            }
+        m_images = images;
+    }
+    ~SdlPeer() {
+        for (auto& pair : m_textures)
+            for (SDL_Texture* t : pair)
+                if (t)
+                    SDL_DestroyTexture(t);
+        if (m_renderer)
+            SDL_DestroyRenderer(m_renderer);
+        if (m_surface)
+            SDL_FreeSurface(m_surface);
+    }
+    SdlPeer(const SdlPeer&) = delete;
+    SdlPeer& operator=(const SdlPeer&) = delete;
+
+    bool ready() const { return m_images && m_textures[2][1]; }
+
+    // The kept calls as SDL's vertices, all of them or the normal ones only; a vertex without
+    // colour is white and opaque.
+    void take(const std::vector<CallKeeper::Call>& calls, bool with_additive) {
+        m_geometry.clear();
+        for (const CallKeeper::Call& call : calls) {
+            int image = 0;
+            while (image < 3 && call.texture != &m_images[image])
+                ++image;
+            if (image == 3)
+                fail("a call of an unknown picture");
+            if (call.mode == 1 && !with_additive)
+                continue;
+            Geometry geometry{m_textures[image][call.mode == 1 ? 1 : 0], {}};
+            for (const Lumo::TexVertex& v : call.vertices) {
+                const std::uint32_t c = v.color ? v.color : 0xFFFFFFFFu;
+                geometry.vertices.push_back(
+                    {{v.x + 0.5f, v.y + 0.5f},
+                     {Uint8(c >> 16), Uint8(c >> 8), Uint8(c), Uint8(c >> 24)},
+                     {v.u, v.v}});
+            }
+            m_geometry.push_back(std::move(geometry));
+        }
+    }
+    void draw() {
+        for (const Geometry& g : m_geometry)
+            SDL_RenderGeometry(m_renderer, g.texture, g.vertices.data(),
+                               static_cast<int>(g.vertices.size()), nullptr, 0);
+        SDL_RenderFlush(m_renderer);
+    }
+    bool drew_something() const {
+        const auto* bits = static_cast<const std::uint32_t*>(m_surface->pixels);
+        for (int i = 0; i < k_width * k_height; ++i)
+            if (bits[i] & 0xFFFFFFu)
+                return true;
+        return false;
+    }
+
+private:
+    struct Geometry {
+        SDL_Texture* texture;
+        std::vector<SDL_Vertex> vertices;
+    };
+
+    SDL_Surface* m_surface = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_textures[3][2] = {};
+    Lumo::MemoryImage* m_images = nullptr;
+    std::vector<Geometry> m_geometry;
+};
+
+bool drew_something(Lumo::MemoryImage& image) {
+    const std::uint32_t* bits = image.GetBits();
+    for (int i = 0; i < k_width * k_height; ++i)
+        if (bits[i] & 0xFFFFFFu)
+            return true;
+    return false;
+}
+
+void print_row(const char* what, const lumo_tools::Spread& s) {
+    std::printf("  %-50s median %7.3f  worst %7.3f\n", what, s.median, s.worst);
+}
+
+// The sprite batch's rows in one sampling mode.
+void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
+    const std::vector<SpriteBatch::Sprite> sprites = frame_sprites(images);
+    SpriteBatch batch;
+    CallKeeper keeper;
+    {
+        Lumo::Graphics g(&keeper);
+        g.set_linear_blend(linear);
+        fill_and_draw(batch, sprites, g);
+    }
+    SdlPeer peer(images, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (!peer.ready())
+        fail(std::string("SDL could not make its renderer: ") + SDL_GetError());
+
+    SdlPeer whole_peer(images, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    if (!whole_peer.ready())
+        fail(std::string("SDL could not make its renderer: ") + SDL_GetError());
+    peer.take(keeper.calls, false);
+    whole_peer.take(keeper.calls, true);
+
+    Lumo::MemoryImage target;
+    target.Create(k_width, k_height);
+    std::vector<double> ours, theirs, theirs_whole, building;
+    lumo_tools::Stopwatch watch;
+    for (int frame = 0; frame < k_frames; ++frame) {
+        Lumo::Graphics g(&target);
+        g.set_linear_blend(linear);
+        watch.lap_ms();
+        fill_and_draw(batch, sprites, g);
+        ours.push_back(watch.lap_ms());
+        peer.draw();
+        theirs.push_back(watch.lap_ms());
+        whole_peer.draw();
+        theirs_whole.push_back(watch.lap_ms());
+    }
+    if (!drew_something(target) || !peer.drew_something() || !whole_peer.drew_something())
+        fail("a frame drew nothing");
+    Lumo::Graphics nowhere;
+    for (int frame = 0; frame < k_frames; ++frame) {
+        watch.lap_ms();
+        fill_and_draw(batch, sprites, nowhere);
+        building.push_back(watch.lap_ms());
+    }
+
+    const lumo_tools::Spread our = lumo_tools::spread(ours);
+    const lumo_tools::Spread their = lumo_tools::spread(theirs);
+    std::printf("sprite batch, %s: %d sprites of %d x %d (half additive), %zu calls, %d frames of "
+                "%d x %d (ms)\n",
+                linear ? "bilinear" : "nearest", k_sprites, k_sprite_size, k_sprite_size,
+                keeper.calls.size(), k_frames, k_width, k_height);
+    print_row("fill and draw", our);
+    print_row("SDL2 SDL_RenderGeometry, the normal calls (peer)", their);
+    print_row("SDL2 SDL_RenderGeometry, all (add and blend)", lumo_tools::spread(theirs_whole));
+    print_row("grouping and triangles alone", lumo_tools::spread(building));
+    std::printf("  ours / peer: %.2f (at most 1.5)\n", our.median / their.median);
+}
+
+} // namespace
+
+int main() {
+    Lumo::init_triangle_drawers();
+    Lumo::MemoryImage images[3];
+    draw_star(images[0], 0xFFE080u);
+    draw_star(images[1], 0x80C0FFu);
+    draw_star(images[2], 0xFFFFFFu);
+    sprite_batch_rows(images, true);
+    sprite_batch_rows(images, false);
+    return 0;
+}
