@@ -1,6 +1,7 @@
 #include "gui/drawers/ObjInterfaceByObj.h"
 
 #include "gui/drawers/PresentationDrawer.h"
+#include "gui/drawers/presentation_functions.h"
 #include "gui/renderers/ObjDrawer.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "logic/game/Game.h"
@@ -42,12 +43,12 @@ bool ObjInterfaceByObj::light_on() const {
 
 float ObjInterfaceByObj::play_time() const {
     const std::shared_ptr<PresentationDrawer> drawer = current_drawer_of_(m_renderer);
-    return drawer ? presentation_play_time(*drawer) : 0.0f;
+    return drawer ? drawer_play_time(*drawer) : 0.0f;
 }
 
 float ObjInterfaceByObj::time() const {
     const std::shared_ptr<PresentationDrawer> drawer = current_drawer_of_(m_renderer);
-    return drawer ? presentation_time(*drawer) : 0.0f;
+    return drawer ? drawer_time(*drawer) : 0.0f;
 }
 
 std::shared_ptr<logic::ObjData> ObjInterfaceByObj::obj_data() const {

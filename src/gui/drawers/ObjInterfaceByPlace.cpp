@@ -1,6 +1,7 @@
 #include "gui/drawers/ObjInterfaceByPlace.h"
 
 #include "gui/drawers/PresentationDrawer.h"
+#include "gui/drawers/presentation_functions.h"
 #include "gui/renderers/ObjDrawer.h"
 #include "logic/game/Game.h"
 #include "logic/marking/presentation_lookups.h"
@@ -29,13 +30,13 @@ bool ObjInterfaceByPlace::light_on() const {
 float ObjInterfaceByPlace::play_time() const {
     const std::shared_ptr<PresentationDrawer> drawer =
         m_drawer ? m_drawer->current_drawer() : nullptr;
-    return drawer ? presentation_play_time(*drawer) : 0.0f;
+    return drawer ? drawer_play_time(*drawer) : 0.0f;
 }
 
 float ObjInterfaceByPlace::time() const {
     const std::shared_ptr<PresentationDrawer> drawer =
         m_drawer ? m_drawer->current_drawer() : nullptr;
-    return drawer ? presentation_time(*drawer) : 0.0f;
+    return drawer ? drawer_time(*drawer) : 0.0f;
 }
 
 std::shared_ptr<logic::ObjData> ObjInterfaceByPlace::obj_data() const {

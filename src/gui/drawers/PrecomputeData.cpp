@@ -14,6 +14,12 @@ void PrecomputeData::precompute(const logic::PresentationData& presentation,
     params = drawing_params;
 }
 
+void ImagePrecomputeData::precompute(const logic::PresentationData& presentation,
+                                     const logic::ShapeQuad& drawing_params) {
+    PrecomputeData::precompute(presentation, drawing_params);
+    image_cache = PerspectiveDrawer::build(presentation, drawing_params, nullptr);
+}
+
 void A3dPrecomputeData::precompute(const logic::PresentationData& presentation,
                                    const logic::ShapeQuad& drawing_params) {
     PrecomputeData::precompute(presentation, drawing_params);

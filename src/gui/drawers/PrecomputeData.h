@@ -36,6 +36,10 @@ public:
 // The picture of an image presentation built for the parameters.
 class ImagePrecomputeData : public PrecomputeData {
 public:
+    // The perspective drawer's picture, from the language skin's shared pictures.
+    void precompute(const logic::PresentationData& presentation,
+                    const logic::ShapeQuad& params) override;
+
     std::shared_ptr<PresentationDrawerImage::ImageCache> image_cache; // empty until built
 };
 

@@ -63,20 +63,6 @@ DrawerKind drawer_kind(const logic::PresentationData& presentation) {
     return DrawerKind::none;
 }
 
-// The kinds that keep a clock answer in the order image, 3D, compound; the 3D and compound
-// drawers join here as they come.
-float presentation_play_time(const PresentationDrawer& drawer) {
-    if (const auto* image = dynamic_cast<const PresentationDrawerImage*>(&drawer))
-        return image->play_time();
-    return 0.0f;
-}
-
-float presentation_time(const PresentationDrawer& drawer) {
-    if (const auto* image = dynamic_cast<const PresentationDrawerImage*>(&drawer))
-        return image->time();
-    return 0.0f;
-}
-
 std::shared_ptr<PresentationDrawer>
 make_presentation_drawer(const GameInterface& game,
                          const std::shared_ptr<logic::PresentationData>& presentation,
@@ -85,10 +71,14 @@ make_presentation_drawer(const GameInterface& game,
     if (!presentation)
         return nullptr;
     std::shared_ptr<PresentationDrawer> drawer;
-    if (drawer_kind(*presentation) == DrawerKind::image)
+    switch (drawer_kind(*presentation)) {
+    case DrawerKind::image:
         drawer = std::make_shared<PresentationDrawerImage>();
-    if (!drawer)
+        break;
+    // The other kinds join here with their drawers.
+    default:
         return nullptr;
+    }
     drawer->id = presentation->id;
     drawer->presentation = presentation;
     drawer->lighting = game.darkening_adder();

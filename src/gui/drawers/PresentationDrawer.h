@@ -83,14 +83,9 @@ enum class DrawerKind {
 };
 DrawerKind drawer_kind(const logic::PresentationData& presentation);
 
-// The length and the current position, in seconds, of the presentation's animation for the
-// drawer kinds that keep an animation clock; 0 for every other kind.
-float presentation_play_time(const PresentationDrawer& drawer);
-float presentation_time(const PresentationDrawer& drawer);
-
 // The drawer of the presentation's kind, its id, presentation and lighting set; with
-// first_update, its parameters set once with dt 0. Empty without a presentation and for the
-// kinds that have no drawer here: of the pictures only the still image is drawn.
+// first_update, its parameters set once with dt 0. Empty without a presentation, for "mask" and
+// unknown kinds, and for the kinds whose drawers are not made here yet (all but the image).
 std::shared_ptr<PresentationDrawer>
 make_presentation_drawer(const GameInterface& game,
                          const std::shared_ptr<logic::PresentationData>& presentation,

@@ -1,15 +1,72 @@
 #include "gui/drawers/presentation_functions.h"
 
+#include "Core/objdata/ObjsDataReader.h"
 #include "Core/objdata/object_images.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/drawers/PresentationDrawer.h"
+#include "gui/drawers/PresentationDrawerImage.h"
+#include "gui/renderers/ObjDrawer.h"
+#include "lib/images/ImagesCache.h"
+#include "logic/objdata/ObjsDataManager.h"
 #include "logic/objdata/PresentationData.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
+#include "lumo/resources/AnimationData.h"
+#include "lumo/xml/XmlAttributesReader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
 
 namespace zorva::game::gui {
 
-std::string presentation_image_path(const logic::PresentationData& presentation) {
-    return core::objects_image_path(presentation.file_name);
+namespace {
+
+// The one object-data document held for the lookups, and its path (empty while none is held).
+struct ObjectsDocument {
+    std::mutex lock;
+    lumo::XmlAttributesReader reader;
+    std::string path;
+};
+
+ObjectsDocument& objects_document_() {
+    static ObjectsDocument document;
+    return document;
+}
+
+// The lock must be held.
+bool use_objects_document_(ObjectsDocument& document, const std::string& path) {
+    if (!document.path.empty() && document.path == path)
+        return true;
+    document.reader = lumo::XmlAttributesReader();
+    if (!document.reader.load(path)) {
+        document.path.clear();
+        return false;
+    }
+    document.path = path;
+    return true;
+}
+
+} // namespace
+
+PresentationDrawer* current_drawer(const ObjDrawer& drawer) {
+    return drawer.current_drawer().get();
+}
+
+math::Point2<float> current_drawer_position(const ObjDrawer& drawer) {
+    const std::shared_ptr<PresentationDrawer> current = drawer.current_drawer();
+    if (!current || !drawer.positioned())
+        return {0.0f, 0.0f};
+    const math::Box2<float> box = current->box({0.0f, 0.0f});
+    return drawer.position() + math::Point2<float>(box.left, box.top);
+}
+
+std::shared_ptr<Lumo::Image> current_drawer_image(const ObjDrawer& drawer) {
+    const std::shared_ptr<PresentationDrawer> current = drawer.current_drawer();
+    if (!current)
+        return nullptr;
+    return drawer_snapshot(*current);
 }
 
 std::shared_ptr<Lumo::MemoryImage> drawer_snapshot(PresentationDrawer& drawer) {
@@ -25,4 +82,107 @@ std::shared_ptr<Lumo::MemoryImage> drawer_snapshot(PresentationDrawer& drawer) {
     return image;
 }
 
+// The kinds that keep a clock answer in the order image, 3D, compound; the 3D and compound
+// drawers join here as they come.
+float drawer_play_time(const PresentationDrawer& drawer) {
+    if (const auto* image = dynamic_cast<const PresentationDrawerImage*>(&drawer))
+        return image->play_time();
+    return 0.0f;
+}
+
+float drawer_time(const PresentationDrawer& drawer) {
+    if (const auto* image = dynamic_cast<const PresentationDrawerImage*>(&drawer))
+        return image->time();
+    return 0.0f;
+}
+
+bool drawer_animation_finished(const PresentationDrawer& drawer) {
+    if (const auto* image = dynamic_cast<const PresentationDrawerImage*>(&drawer))
+        return image->has_animation() && !image->spot().is_playing();
+    return false;
+}
+
+std::string presentation_image_path(const logic::PresentationData& presentation) {
+    return core::objects_image_path(presentation.file_name);
+}
+
+bool presentation_image_params(const logic::PresentationData& presentation,
+                               lib::ImagesCache& images_cache, logic::ObjDrawingImageParams& out) {
+    if (presentation.out_type != logic::OutType::usual &&
+        presentation.out_type != logic::OutType::compound)
+        return false;
+    const std::shared_ptr<Lumo::Image> image =
+        images_cache.load_image(presentation_image_path(presentation));
+    if (!image)
+        return false;
+    // No rows would leave every cel without height.
+    image->m_rows = static_cast<std::int32_t>(
+        std::clamp<std::uint32_t>(presentation.num_rows, 1, static_cast<std::uint32_t>(INT32_MAX)));
+    const std::shared_ptr<lumo::AnimationData> frames =
+        lumo::skin_common().animation_data(image.get());
+    if (!frames)
+        return false;
+    out = image_params_from_frames(*frames, presentation);
+    return true;
+}
+
+logic::ObjDrawingImageParams image_params_from_frames(const lumo::AnimationData& frames,
+                                                      const logic::PresentationData& presentation) {
+    const auto w = static_cast<float>(frames.frame_size().width);
+    const auto h = static_cast<float>(frames.frame_size().height);
+    // A picture without area has no fractions; its junction point counts as its corner.
+    return {w, h, w != 0 ? presentation.junction_point.x / w : 0.0f,
+            h != 0 ? presentation.junction_point.y / h : 0.0f};
+}
+
+logic::ObjDrawingImageParams drawing_image_params_of(const logic::ObjsDataManager& manager,
+                                                     const BasicStrDup& name) {
+    logic::ObjDrawingImageParams params;
+    if (const std::shared_ptr<logic::PresentationData> presentation =
+            manager.presentation_data(name)) {
+        lib::ImagesCache images_cache;
+        logic::ObjDrawingImageParams found;
+        if (presentation_image_params(*presentation, images_cache, found))
+            params = found;
+    }
+    return params;
+}
+
+bool use_objects_document(const std::string& path) {
+    ObjectsDocument& document = objects_document_();
+    std::lock_guard<std::mutex> hold(document.lock);
+    return use_objects_document_(document, path);
+}
+
+std::string read_obj_data_from_document(core::ObjsDataReader& reader, const std::string& path,
+                                        const std::string& node) {
+    ObjectsDocument& document = objects_document_();
+    std::lock_guard<std::mutex> hold(document.lock);
+    if (!use_objects_document_(document, path))
+        return {};
+    return reader.read_dynamic_obj_data(document.reader, node);
+}
+
+std::string read_presentation_from_document(core::ObjsDataReader& reader,
+                                            const std::string& obj_name, const std::string& path,
+                                            const std::string& node) {
+    ObjectsDocument& document = objects_document_();
+    std::lock_guard<std::mutex> hold(document.lock);
+    if (!use_objects_document_(document, path))
+        return {};
+    return reader.add_dynamic_obj_presentation(obj_name, document.reader, node);
+}
+
 } // namespace zorva::game::gui
+
+namespace zorva::math {
+
+Point2<float> negate_point_f(const Point2<float>& point) {
+    return {-point.x, -point.y};
+}
+
+Point2<int> negate_point(const Point2<int>& point) {
+    return {-point.x, -point.y};
+}
+
+} // namespace zorva::math

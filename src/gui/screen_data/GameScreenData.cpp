@@ -2,6 +2,7 @@
 
 #include "gui/app/game_functions.h"
 #include "gui/drawers/PrecomputeData.h"
+#include "gui/drawers/presentation_functions.h"
 #include "gui/level/LevelPathInfo.h"
 #include "gui/screen_data/DialogScreenData.h"
 #include "gui/screen_data/ScreenDataRequests.h"
@@ -35,14 +36,6 @@ struct ProgressObserver {
 ProgressObserver& progress_observer_() {
     static ProgressObserver observer;
     return observer;
-}
-
-// The object-data document a dynamic object of the level description names; empty when it
-// cannot be loaded.
-lumo::XmlAttributesReader document_(const std::string& path) {
-    lumo::XmlAttributesReader document;
-    document.load(path);
-    return document;
 }
 
 } // namespace
@@ -143,12 +136,12 @@ void GameScreenData::prepare() {
     load_data.objs_data_manager = m_level_objects.objs_data_manager.get();
     load_data.read_dyn_obj_data = [&reader](const std::string& document_path,
                                             const std::string& node_path) {
-        return reader.read_dynamic_obj_data(document_(document_path), node_path);
+        return read_obj_data_from_document(reader, document_path, node_path);
     };
     load_data.read_dyn_obj_presentation = [&reader](const std::string& obj_name,
                                                     const std::string& document_path,
                                                     const std::string& node_path) {
-        return reader.add_dynamic_obj_presentation(obj_name, document_(document_path), node_path);
+        return read_presentation_from_document(reader, obj_name, document_path, node_path);
     };
     // A dynamic object's state is sized from its image's box; the level screen measures the
     // images, the preparation takes the box of an image nothing is known of.

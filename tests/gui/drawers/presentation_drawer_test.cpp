@@ -6,6 +6,7 @@
 
 #include "gui/drawers/PrecomputeData.h"
 #include "gui/drawers/PresentationDrawer.h"
+#include "gui/drawers/presentation_functions.h"
 #include "gui/effects/Darkening.h"
 #include "gui/level/GameInterface.h"
 #include "logic/objdata/PresentationData.h"
@@ -95,8 +96,8 @@ TEST(PresentationDrawerTest, ADarkeningIsHandedOnOnlyWithALightingFunction) {
 
 TEST(PresentationDrawerTest, AKindWithoutAClockHasNoPlayTime) {
     RecordingDrawer drawer;
-    EXPECT_EQ(gui::presentation_play_time(drawer), 0.0f);
-    EXPECT_EQ(gui::presentation_time(drawer), 0.0f);
+    EXPECT_EQ(gui::drawer_play_time(drawer), 0.0f);
+    EXPECT_EQ(gui::drawer_time(drawer), 0.0f);
     drawer.start();
     drawer.stop();
     EXPECT_TRUE(drawer.updates.empty()) << "start and stop do nothing in the base";
