@@ -40,9 +40,11 @@ public:
     ActionHandler action_handler() override;
     CursorPositionFunction cursor_position_function() override;
     ObjShapeFunction obj_shape_function() override;
-    // Empty: the game's defaults.
+    // The presentation's image parameters from the level's object data; the defaults without
+    // them.
     DrawingImageParamsFunction drawing_image_params_function() override;
-    // Empty: nothing is read from object-data documents yet.
+    // Object-data documents read into the level's reader (the session's while the level has
+    // none); empty answers when a document does not load.
     ReadPresentationFunction read_presentation_function() override;
     ReadObjDataFunction read_obj_data_function() override;
     std::shared_ptr<logic::ObjsDataManager> objs_data_manager() override;

@@ -9,6 +9,7 @@
 #include "gui/renderers/ObjRenderer.h"
 #include "logic/game/Game.h"
 #include "logic/objects/MaterialObj.h"
+#include "logic/objects/ShapeQuad.h"
 #include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,22 @@ TEST_F(GameCreatorTest, TheDesktopEndsWithItsGameStillRunning) {
     m_desktop.reset();
     m_data.reset();
     step();
+}
+
+TEST_F(GameCreatorTest, TheImageParametersComeFromTheLevelsObjectDataAndTheDocumentsMayBeMissing) {
+    start();
+    gui::GameDesktop& desktop = pushed_level("0;0");
+    gui::SimpleGameCreator& creator = Access::impl(desktop).m_game_creator;
+    const auto params = creator.drawing_image_params_function();
+    const logic::ObjDrawingImageParams box = params(zorva::BasicStrDup("box"));
+    EXPECT_EQ(box.width, 30.0f);
+    EXPECT_EQ(box.height, 30.0f);
+    EXPECT_EQ(params(zorva::BasicStrDup("nothing")), logic::ObjDrawingImageParams())
+        << "the defaults";
+    EXPECT_EQ(creator.read_obj_data_function()("data/logic/levels/none.xml", "root/obj0"), "");
+    EXPECT_EQ(creator.read_presentation_function()("box", "data/logic/levels/none.xml",
+                                                   "root/obj0/presentation"),
+              "");
 }
 
 } // namespace
