@@ -3,8 +3,11 @@
 // renderer of a task-list entry (kind 67) with the hold it puts on its element's completion.
 #include "gui/level/desktop_fixture.h"
 
+#include "gui/drawers/PrecomputeData.h"
+#include "gui/drawers/PresentationDrawerImage.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/renderers/BasicRenderer.h"
+#include "gui/renderers/ObjDrawer.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/tasks/CompoundObjItemsRenderer.h"
 #include "gui/tasks/TaskListInterface.h"
@@ -154,6 +157,22 @@ TEST_F(RendererCreationTest, TheShapeOfAnObjectWithoutRendererRaisesFromItsPosit
                         "zorva::game::gui::GameDesktop::obj_shape_function : "),
               1u)
         << log.messages();
+}
+
+TEST_F(RendererCreationTest, AnObjectRendererTakesTheDrawerItsScreenDataPrepared) {
+    gui::GameDesktop& desktop = level();
+    const std::shared_ptr<logic::MaterialObj> ring =
+        desktop.game().find_obj(zorva::BasicStrDup("ring"));
+    const auto prepared = std::dynamic_pointer_cast<gui::presentation_drawer::ImagePrecomputeData>(
+        m_data->precomputed(ring->presentation_curr_name(), ring->position().m_drawing_params));
+    ASSERT_TRUE(prepared && prepared->image_cache) << "the field's pictures are prepared ahead";
+    const auto renderer =
+        std::dynamic_pointer_cast<gui::ObjRenderer>(desktop.renderer_of(ring.get()));
+    ASSERT_TRUE(renderer);
+    const auto drawer = std::dynamic_pointer_cast<gui::PresentationDrawerImage>(
+        renderer->presentation_view().current_drawer());
+    ASSERT_TRUE(drawer);
+    EXPECT_EQ(drawer->image_cache(), prepared->image_cache) << "no picture of its own";
 }
 
 class CompoundItemsTest : public RendererCreationTest {
