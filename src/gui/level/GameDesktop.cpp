@@ -7,10 +7,10 @@
 #include "Core/progress/CampaignProgressBase.h"
 #include "Core/session/FoulParams.h"
 #include "Core/session/Session.h"
+#include "gui/actions/gui_game_actions.h"
 #include "gui/app/random_helpers.h"
 #include "gui/level/ChangeLocationManager.h"
 #include "gui/level/UpperControl.h"
-#include "gui/level/gui_payloads.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/renderers/FairyRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
@@ -105,7 +105,7 @@ GameDesktop::Impl_::Impl_(GameDesktop& desktop, GameScreenData& screen_data)
     *m_objs_data_reader = m_session->objs_data_reader();
     m_packet_client.set_enabled(false);
     m_packet_client.subscribe(k_desktop_task_element_ready, [this](logic::GameAction& action) {
-        on_task_element_ready_(action);
+        on_compound_items_request(action);
     });
     m_foul_blot.load_settings(*m_session, desktop, k_foul_blot_path);
     if (m_session->foul_cursor_hide_params().type == core::foul_type_cursor_take_away) {
@@ -377,11 +377,6 @@ bool GameDesktop::is_top_screen() const {
         return false;
     const auto* top = dynamic_cast<const lumo::BasicScreen*>(stack.back());
     return top && &top->control() == &root_control(*this);
-}
-
-void GameDesktop::Impl_::on_task_element_ready_(logic::GameAction&) {
-    // The display's panel shows no element views yet, so no compound element is ever ready for
-    // an items renderer.
 }
 
 // --- The level's start.

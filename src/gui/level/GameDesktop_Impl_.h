@@ -40,7 +40,11 @@ class AnimationRender;
 }
 namespace zorva::game::logic {
 struct CandleLighterObjName;
-}
+class Person;
+struct TaskElementBase;
+class TaskElementGroupElementsManager;
+class TaskPlaceObjManager;
+} // namespace zorva::game::logic
 namespace zorva::game::core {
 class ObjsDataReader;
 class Session;
@@ -53,7 +57,12 @@ class TooltipHideCallback;
 namespace zorva::game::gui {
 
 class ChangeLocationManager;
+class CompoundObjItemsRenderer;
 class GhostRenderer;
+class ObjRenderer;
+class PersonRenderer;
+class TaskElementGroupElementsRenderer;
+class TaskPlaceObjectRenderer;
 class ScreenDataBasic;
 class SessionControllerBase;
 class UpperControl;
@@ -104,8 +113,6 @@ struct GameDesktop::Impl_ {
     void fairy_step_();
     // The level's start dialog, once the level is set up and its screen pushed.
     void try_opening_dialog_();
-    // Kind 67: a ready compound-complete element of the display's panel gets its items renderer.
-    void on_task_element_ready_(logic::GameAction& action);
     bool has_level_id_() const { return !m_level.level_action_id().empty(); }
     // The cursor-hide penalty: the system cursor hidden for that many seconds of game time,
     // more while it is hidden already.
@@ -146,11 +153,31 @@ struct GameDesktop::Impl_ {
     const lumo::BasicScreen* own_screen_() const;
 
     // --- The level game's way in.
-    // Creates the renderer of a new object by its class.
+    // Creates the renderer of a new object by its class: a material object gets an object
+    // renderer, a person, a place task and a group task theirs; anything else none.
     void on_obj_created(const std::weak_ptr<logic::Obj>& obj);
-    // Drops the renderers of the object and creates one again.
+    // Drops every renderer bound to the object at that address and creates one again from the
+    // last reference found; nothing when none is bound any more.
     void on_obj_recreated(logic::Obj* obj);
+    // The renderers finish by themselves once their object is gone.
     void on_obj_removed(const std::weak_ptr<logic::Obj>& obj);
+    // Once the level's objects exist: every object renderer takes the drawer the screen data
+    // prepared for its object's current presentation and position, when there is one.
+    void take_prepared_drawers(const GameScreenData& screen_data);
+    // Kind 67: an entry of the display's panel has appeared; a compound-complete element whose
+    // parts are drawn with it gets its items renderer.
+    void on_compound_items_request(logic::GameAction& action);
+    // The renderer of each class, appended to the list as it is, never finished when made; the
+    // classes still to come make none yet.
+    std::shared_ptr<ObjRenderer> create_obj_renderer(const std::weak_ptr<logic::MaterialObj>& obj);
+    std::shared_ptr<PersonRenderer>
+    create_person_renderer(const std::weak_ptr<logic::Person>& person);
+    std::shared_ptr<TaskPlaceObjectRenderer>
+    create_task_place_object_renderer(const std::weak_ptr<logic::TaskPlaceObjManager>& manager);
+    std::shared_ptr<TaskElementGroupElementsRenderer> create_group_elements_renderer(
+        const std::weak_ptr<logic::TaskElementGroupElementsManager>& manager);
+    std::shared_ptr<CompoundObjItemsRenderer>
+    create_compound_items_renderer(const std::shared_ptr<logic::TaskElementBase>& element);
     // The desktop's own answers, after the broadcast.
     void dispatch_(logic::GameAction& action);
     // Kind 69: a text tooltip at the payload's position, moved by its relative offset times

@@ -1,6 +1,6 @@
 // The side of the level desktop that the level game reaches and that reaches the level game:
 // the set-up of a level from its prepared data, the game-action dispatch, the input of the
-// scene, the per-frame hooks, the renderers of the level's objects and the level's finish.
+// scene, the per-frame hooks and the level's finish.
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
 
@@ -10,7 +10,6 @@
 #include "gui/dialogs/ConfirmTakeObjScreen.h"
 #include "gui/dialogs/GameMessageScreen.h"
 #include "gui/level/interface/Interface.h"
-#include "gui/renderers/ObjRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screens/ScreenSystem.h"
@@ -26,7 +25,6 @@
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/input/events.h"
-#include "zorva/errors/raise.h"
 #include "zorva/log/LogChannel.h"
 
 #include <cmath>
@@ -35,10 +33,6 @@ namespace zorva::game::gui {
 
 namespace {
 
-// Where the level game asks for the shape of an object it made no renderer for.
-constexpr const char* k_shape_source = "GameDesktop_Game";
-constexpr std::int32_t k_shape_line = 1700;
-constexpr const char* k_shape_function = "zorva::game::gui::GameDesktop::obj_shape_function";
 constexpr const char* k_desktop_tip_tooltip_skin = "menu/tutor/tooltip_with_pointer";
 constexpr int k_escape_key = 27;
 
@@ -69,6 +63,7 @@ void GameDesktop::set_up_level(GameScreenData& screen_data) {
     d.m_images_cache.merge(screen_data.images_cache());
     // A saved game of the level is restored with the level's saves.
     d.m_game_creator.create_new_game();
+    d.take_prepared_drawers(screen_data);
     logic::LevelLighting level_lighting;
     level_lighting.read_level_xml(d.m_level.path() + ".xml");
     d.m_lighting.set_level_lighting(level_lighting);
@@ -234,39 +229,6 @@ bool GameDesktop::handle(const lumo::events::Event& event) {
         return true;
     }
     return false;
-}
-
-// --- The renderers of the level's objects.
-
-void GameDesktop::Impl_::on_obj_created(const std::weak_ptr<logic::Obj>& obj) {
-    const std::shared_ptr<logic::Obj> created = obj.lock();
-    if (auto material = std::dynamic_pointer_cast<logic::MaterialObj>(created))
-        m_renderers.push_back(std::make_shared<ObjRenderer>(*m_desktop, material));
-}
-
-void GameDesktop::Impl_::on_obj_recreated(logic::Obj* obj) {
-    std::weak_ptr<logic::Obj> recreated;
-    for (auto it = m_renderers.begin(); it != m_renderers.end();) {
-        std::weak_ptr<logic::Obj> shown = (*it)->obj();
-        if (shown.lock().get() == obj && obj) {
-            recreated = shown;
-            it = m_renderers.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    on_obj_created(recreated);
-}
-
-void GameDesktop::Impl_::on_obj_removed(const std::weak_ptr<logic::Obj>&) {}
-
-std::shared_ptr<logic::Shape> GameDesktop::obj_shape_function(const logic::MaterialObj& obj) const {
-    for (const std::shared_ptr<BasicGameRenderer>& renderer : m->m_renderers)
-        if (renderer->obj().lock().get() == &obj)
-            if (auto shown = std::dynamic_pointer_cast<ObjRenderer>(renderer))
-                return shown->shape();
-    raise_runtime_error(SourcePosition{k_shape_source, k_shape_line, k_shape_function},
-                        "Can not find Renderer for MaterialObj");
 }
 
 // --- The mouse.

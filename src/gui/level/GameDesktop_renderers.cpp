@@ -1,6 +1,8 @@
-// The desktop's renderer list and the drawing of the scene: the order of the renderers, the
-// depths at which the lighting and the display come among them, the darkening behind a dynamic
-// object shown in a separate window, and what is left to the upper control.
+// The desktop's renderer list and the drawing of the scene: the renderers made for the level's
+// objects and task elements by their class, the object shapes the level game asks for, the order
+// of the renderers, the depths at which the lighting and the display come among them, the
+// darkening behind a dynamic object shown in a separate window, and what is left to the upper
+// control.
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
 
@@ -10,10 +12,22 @@
 #include "gui/level/interface/Interface.h"
 #include "gui/renderers/CoinsDrawerRenderer.h"
 #include "gui/renderers/GhostRenderer.h"
+#include "gui/renderers/ObjRenderer.h"
+#include "gui/screen_data/GameScreenData.h"
 #include "gui/screens/ScreenSystem.h"
+#include "gui/tasks/CompoundObjItemsRenderer.h"
+#include "gui/tasks/TaskListInterface.h"
+#include "logic/actions/GameAction.h"
+#include "logic/actions/payloads.h"
+#include "logic/game/Person.h"
 #include "logic/objects/DynamicObj.h"
+#include "logic/tasks/TaskElementCompoundComplete.h"
+#include "logic/tasks/TaskList.h"
+#include "logic/tasks/managers/TaskElementGroupElementsManager.h"
+#include "logic/tasks/managers/TaskPlaceObjManager.h"
 #include "lumo/a3d/render/AnimationRender.h"
 #include "lumo/config/ConfigValue.h"
+#include "zorva/errors/raise.h"
 
 #include <algorithm>
 
@@ -33,7 +47,126 @@ constexpr std::int32_t k_upper_order = 812500000;
 // The renderers of a window object's layer up to this order are lifted with it.
 constexpr std::int32_t k_lift_order_max = 499999999;
 
+// Where the level game asks for the shape of an object it made no renderer for.
+constexpr const char* k_shape_source = "GameDesktop_Game";
+constexpr std::int32_t k_shape_line = 1700;
+constexpr const char* k_shape_function = "zorva::game::gui::GameDesktop::obj_shape_function";
+
+// Appended as made: a new renderer is never finished, nor a ghost or a coins drawer, so the
+// checks of add_renderer have nothing to do.
+template <class T>
+std::shared_ptr<T> appended(GameDesktop::Renderers& renderers, std::shared_ptr<T> renderer) {
+    if (renderer)
+        renderers.push_back(renderer);
+    return renderer;
+}
+
 } // namespace
+
+// --- The renderers of the level's objects and task elements.
+
+void GameDesktop::Impl_::on_obj_created(const std::weak_ptr<logic::Obj>& obj) {
+    const std::shared_ptr<logic::Obj> created = obj.lock();
+    if (!created)
+        return;
+    // The first class that matches; a person is no material object.
+    if (auto material = std::dynamic_pointer_cast<logic::MaterialObj>(created))
+        create_obj_renderer(material);
+    else if (auto person = std::dynamic_pointer_cast<logic::Person>(created))
+        create_person_renderer(person);
+    else if (auto place_task = std::dynamic_pointer_cast<logic::TaskPlaceObjManager>(created))
+        create_task_place_object_renderer(place_task);
+    else if (auto group =
+                 std::dynamic_pointer_cast<logic::TaskElementGroupElementsManager>(created))
+        create_group_elements_renderer(group);
+}
+
+void GameDesktop::Impl_::on_obj_recreated(logic::Obj* obj) {
+    // Compared by address only: what is at the address may be another object by now.
+    std::weak_ptr<logic::Obj> recreated;
+    for (auto it = m_renderers.begin(); it != m_renderers.end();) {
+        std::weak_ptr<logic::Obj> shown = (*it)->obj();
+        if (obj && shown.lock().get() == obj) {
+            recreated = shown;
+            it = m_renderers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    on_obj_created(recreated);
+}
+
+void GameDesktop::Impl_::on_obj_removed(const std::weak_ptr<logic::Obj>&) {}
+
+std::shared_ptr<ObjRenderer>
+GameDesktop::Impl_::create_obj_renderer(const std::weak_ptr<logic::MaterialObj>& obj) {
+    return appended(m_renderers, std::make_shared<ObjRenderer>(*m_desktop, obj));
+}
+
+std::shared_ptr<PersonRenderer>
+GameDesktop::Impl_::create_person_renderer(const std::weak_ptr<logic::Person>&) {
+    return nullptr;
+}
+
+std::shared_ptr<TaskPlaceObjectRenderer> GameDesktop::Impl_::create_task_place_object_renderer(
+    const std::weak_ptr<logic::TaskPlaceObjManager>&) {
+    return nullptr;
+}
+
+std::shared_ptr<TaskElementGroupElementsRenderer>
+GameDesktop::Impl_::create_group_elements_renderer(
+    const std::weak_ptr<logic::TaskElementGroupElementsManager>&) {
+    return nullptr;
+}
+
+std::shared_ptr<CompoundObjItemsRenderer> GameDesktop::Impl_::create_compound_items_renderer(
+    const std::shared_ptr<logic::TaskElementBase>& element) {
+    return appended(m_renderers, std::make_shared<CompoundObjItemsRenderer>(*m_desktop, element));
+}
+
+void GameDesktop::Impl_::on_compound_items_request(logic::GameAction& action) {
+    const auto index = action.data<logic::GameActionData_Value<int>>();
+    if (!index || !m_interface)
+        return;
+    const TaskListInterface* panel = m_interface->task_list();
+    const std::shared_ptr<logic::TaskList> list = panel ? panel->task_list() : nullptr;
+    // An index from another list, or from a list that changed meanwhile, finds nothing.
+    if (!list || index->value < 0 ||
+        static_cast<std::uint32_t>(index->value) >= list->num_elements())
+        return;
+    const std::shared_ptr<logic::TaskElementBase> element =
+        list->element_data(static_cast<std::uint32_t>(index->value));
+    const auto* compound = dynamic_cast<const logic::TaskElementCompoundComplete*>(element.get());
+    if (compound && compound->type == logic::k_compound_complete && compound->draw_items)
+        create_compound_items_renderer(element);
+}
+
+void GameDesktop::Impl_::take_prepared_drawers(const GameScreenData& screen_data) {
+    for (const std::shared_ptr<BasicGameRenderer>& renderer : m_renderers) {
+        const auto obj_renderer = std::dynamic_pointer_cast<ObjRenderer>(renderer);
+        if (!obj_renderer)
+            continue;
+        const std::shared_ptr<logic::Obj> obj = obj_renderer->obj().lock();
+        const auto* material = dynamic_cast<const logic::MaterialObj*>(obj.get());
+        if (!material)
+            continue;
+        if (const std::shared_ptr<presentation_drawer::PrecomputeData> prepared =
+                screen_data.precomputed(material->presentation_curr_name(),
+                                        material->position().m_drawing_params))
+            obj_renderer->take_precomputed_drawer(*prepared);
+    }
+}
+
+std::shared_ptr<logic::Shape> GameDesktop::obj_shape_function(const logic::MaterialObj& obj) const {
+    // The object's own renderer comes before any effect bound to the object: it is appended
+    // when the object is created or re-created.
+    for (const std::shared_ptr<BasicGameRenderer>& renderer : m->m_renderers)
+        if (renderer->obj().lock().get() == &obj)
+            if (auto shown = std::dynamic_pointer_cast<ObjRenderer>(renderer))
+                return shown->shape();
+    raise_runtime_error(SourcePosition{k_shape_source, k_shape_line, k_shape_function},
+                        "Can not find Renderer for MaterialObj");
+}
 
 void GameDesktop::add_renderer(const std::shared_ptr<BasicGameRenderer>& renderer) {
     Impl_& d = *m;

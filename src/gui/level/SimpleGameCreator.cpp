@@ -3,10 +3,12 @@
 #include "Core/profiles/CampaignPlayer.h"
 #include "Core/progress/CampaignProgressBase.h"
 #include "Core/session/Session.h"
+#include "gui/drawers/presentation_functions.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
 #include "gui/level/LevelPathInfo.h"
 #include "logic/game/Game.h"
+#include "logic/objects/ShapeQuad.h"
 #include "logic/tasks/Mission.h"
 #include "zorva/log/LogChannel.h"
 
@@ -27,12 +29,18 @@ void SimpleGameCreator::create_game(io::IStream* saved) {
 
 void SimpleGameCreator::create_new_game() {
     create_game(nullptr);
-    // Without a player (a test, a tool, a player removed meanwhile) the level plays without
-    // records; campaign_data has reported it.
+    // Without a player (a test level, a stand-in runner, a player removed meanwhile) the level
+    // plays with its own lives and points and keeps no record.
     const std::shared_ptr<core::CampaignPlayer> player = campaign_player_();
-    if (!player)
+    if (!player) {
+        ZORVA_EXPECT_MSG(false, "campaign_player");
         return;
-    const logic::Game& game = m->desktop->game();
+    }
+    logic::Game& game = m->desktop->game();
+    if (player->carry_over()) {
+        const auto [lives, points] = player->carried();
+        game.set_lives_and_points(lives, points);
+    }
     core::StatsRecord& record = player->current_mode_stats();
     record.reset();
     record.set_score(game.points());
@@ -75,15 +83,28 @@ logic::GameCreator::ObjShapeFunction SimpleGameCreator::obj_shape_function() {
 }
 
 logic::GameCreator::DrawingImageParamsFunction SimpleGameCreator::drawing_image_params_function() {
-    return {};
+    GameDesktop* desktop = m->desktop;
+    return [desktop](const BasicStrDup& name) {
+        const std::shared_ptr<logic::ObjsDataManager>& manager = desktop->objs_data_manager();
+        return manager ? drawing_image_params_of(*manager, name) : logic::ObjDrawingImageParams();
+    };
 }
 
+// The documents are read into the reader the level's object data lives on, so that the level
+// game finds what they add.
 logic::GameCreator::ReadPresentationFunction SimpleGameCreator::read_presentation_function() {
-    return {};
+    GameDesktop* desktop = m->desktop;
+    return [desktop](const std::string& obj_name, const std::string& path,
+                     const std::string& node) {
+        return read_presentation_from_document(desktop->objs_data_reader(), obj_name, path, node);
+    };
 }
 
 logic::GameCreator::ReadObjDataFunction SimpleGameCreator::read_obj_data_function() {
-    return {};
+    GameDesktop* desktop = m->desktop;
+    return [desktop](const std::string& path, const std::string& node) {
+        return read_obj_data_from_document(desktop->objs_data_reader(), path, node);
+    };
 }
 
 std::shared_ptr<logic::ObjsDataManager> SimpleGameCreator::objs_data_manager() {
@@ -92,11 +113,7 @@ std::shared_ptr<logic::ObjsDataManager> SimpleGameCreator::objs_data_manager() {
 
 logic::CampaignProgressData* SimpleGameCreator::campaign_data() {
     const std::shared_ptr<core::CampaignPlayer> player = campaign_player_();
-    if (!player) {
-        ZORVA_EXPECT_MSG(false, "campaign_player");
-        return nullptr;
-    }
-    return player->progress().get();
+    return player ? player->progress().get() : nullptr;
 }
 
 std::string SimpleGameCreator::level_path() {

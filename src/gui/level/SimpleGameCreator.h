@@ -28,8 +28,9 @@ public:
 
     // The desktop's game, afresh or restored from the saved stream (null for a fresh level).
     void create_game(io::IStream* saved);
-    // A fresh game; the current player's statistics of the mode then start from it. Without a
-    // current player nothing is recorded and the soft check "campaign_player" is written.
+    // A fresh game. A current player who carries lives and points over gives the game his; the
+    // player's record of the level is then reset to the game's points and time. Without a
+    // current player the soft check "campaign_player" is written and the game keeps its own.
     void create_new_game();
 
     std::shared_ptr<logic::Mission> create_mission() override;
@@ -39,9 +40,11 @@ public:
     ActionHandler action_handler() override;
     CursorPositionFunction cursor_position_function() override;
     ObjShapeFunction obj_shape_function() override;
-    // Empty: the game's defaults.
+    // The presentation's image parameters from the level's object data; the defaults without
+    // them.
     DrawingImageParamsFunction drawing_image_params_function() override;
-    // Empty: nothing is read from object-data documents yet.
+    // Object-data documents read into the level's reader (the session's while the level has
+    // none); empty answers when a document does not load.
     ReadPresentationFunction read_presentation_function() override;
     ReadObjDataFunction read_obj_data_function() override;
     std::shared_ptr<logic::ObjsDataManager> objs_data_manager() override;

@@ -1,30 +1,37 @@
-// The level screen's picture of the parts of a compound-complete element: once the last part is
-// set and the element asks to complete (kind 36), the parts still show for a while, and the
-// completion waits for them. It forgets the element once it completed (kind 37). The drawing
-// itself comes with the renderers' looks.
+// The level screen's picture of the parts of a compound-complete element, made by the desktop
+// when the element's entry appears in the task list and its parts are drawn with it: once the
+// last part is set and the element asks to complete (kind 36), the parts still show for a
+// while, and the completion waits for them. It is finished once the element completed (kind
+// 37). The drawing itself comes with the renderers' looks.
 #pragma once
 
+#include "gui/renderers/BasicRenderer.h"
 #include "logic/actions/GamePacketClient.h"
+
+#include <memory>
 
 namespace zorva::game::logic {
 class GameAction;
-class TaskElementManagerBase;
+struct TaskElementBase;
 } // namespace zorva::game::logic
 
 namespace zorva::game::gui {
 
-class CompoundObjItemsRenderer {
+class CompoundObjItemsRenderer : public BasicGameRenderer {
 public:
-    CompoundObjItemsRenderer(logic::GamePacketSender& sender,
-                             const logic::TaskElementManagerBase& manager, float show_out_time);
-    CompoundObjItemsRenderer(const CompoundObjItemsRenderer&) = delete;
-    CompoundObjItemsRenderer& operator=(const CompoundObjItemsRenderer&) = delete;
+    // On the desktop session's sender; show_out_time is how long the parts still show.
+    CompoundObjItemsRenderer(GameDesktop& desktop, std::shared_ptr<logic::TaskElementBase> element,
+                             float show_out_time = 0.0f);
 
+    bool is_finished() override { return !m_element; }
+    void draw(Lumo::Graphics&) override {}
+    void draw_under(Lumo::Graphics&) override {}
     // Runs the show-out down by the frame time.
-    void update(float frame_time);
+    void update(float frame_time) override;
+    bool visible_when_locked() const override { return true; }
 
     // Null once the element completed.
-    const logic::TaskElementManagerBase* manager() const { return m_manager; }
+    const std::shared_ptr<logic::TaskElementBase>& element() const { return m_element; }
     bool showing_out() const { return m_show_out_started && m_show_out_left > 0.0f; }
 
 private:
@@ -32,9 +39,9 @@ private:
     void on_complete_(logic::GameAction& action);
 
     logic::GamePacketClient m_client;
-    const logic::TaskElementManagerBase* m_manager; // the element's manager; not owned
-    float m_show_out_left;                          // seconds the parts still show
-    bool m_show_out_started = false;                // the last part is set
+    std::shared_ptr<logic::TaskElementBase> m_element; // the compound-complete element served
+    float m_show_out_left;                             // seconds the parts still show
+    bool m_show_out_started = false;                   // the last part is set
 };
 
 } // namespace zorva::game::gui

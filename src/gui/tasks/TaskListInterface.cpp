@@ -3,11 +3,11 @@
 #include "Core/session/Session.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "gui/actions/gui_game_actions.h"
 #include "gui/app/game_functions.h"
 #include "gui/effects/ElementDisappearance.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameInterface.h"
-#include "gui/level/gui_payloads.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/tasks/TaskElementHintImage.h"
 #include "gui/tasks/TaskElementInterface.h"
@@ -663,14 +663,15 @@ void TaskListInterface::on_erase_from_task_(logic::GameAction& action) {
 }
 
 void TaskListInterface::on_find_view_(logic::GameAction& action) {
-    const auto asked = action.data<GameActionData_FindTaskElementView>();
+    const auto asked = action.data<GameAction_GetTaskElementInterface>();
     const std::shared_ptr<logic::TaskList> list = task_list();
-    if (!asked || !list)
+    if (!asked || !asked->manager || !list)
         return;
+    const logic::TaskElementBase* element = asked->manager->task_element_data_base().get();
     for (const auto& view : m_elements)
-        if (view->index >= 0 && list->element_data(static_cast<std::uint32_t>(view->index)).get() ==
-                                    asked->task_element) {
-            asked->view = view;
+        if (view->index >= 0 &&
+            list->element_data(static_cast<std::uint32_t>(view->index)).get() == element) {
+            asked->element_interface = view;
             return;
         }
 }

@@ -143,6 +143,12 @@ public:
     float game_time() const { return m_game_time; }
     // The score the level game keeps for this play.
     std::int32_t points() const { return m_points; }
+    std::int32_t lives() const { return m_lifes; }
+    // A level started with what the campaign player carried over from the previous one.
+    void set_lives_and_points(std::int32_t lives, std::int32_t points) {
+        m_lifes = lives;
+        m_points = points;
+    }
     // The level's bad-click error sum.
     const BadClicks& bad_clicks() const;
     // The game's step adds its length while the game runs.

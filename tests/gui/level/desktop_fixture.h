@@ -237,9 +237,11 @@ protected:
         text.insert(at + init.size(), element);
         m_sandbox->write_file(manifest, text);
     }
-    // A stand-in level screen over the field, prepared and set up, pushed and on top.
-    zorva::game::gui::GameDesktop& pushed_level(const std::string& level_id) {
-        m_data = level_data(level_id);
+    // A stand-in level screen over the level (the field unless named), prepared and set up,
+    // pushed and on top.
+    zorva::game::gui::GameDesktop& pushed_level(const std::string& level_id,
+                                                const std::string& name = "field") {
+        m_data = level_data(level_id, name);
         m_data->prepare();
         m_screen = std::make_shared<StandInLevelScreen>(screens(), *m_data);
         m_screen->desktop().set_up_level(*m_data);

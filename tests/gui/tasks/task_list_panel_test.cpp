@@ -7,7 +7,7 @@
 
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
-#include "gui/level/gui_payloads.h"
+#include "gui/actions/gui_game_actions.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/tasks/TaskElementHintImage.h"
 #include "gui/tasks/TaskElementInterface.h"
@@ -503,15 +503,17 @@ TEST_F(TaskListPanel, Kind88WritesTheFirstEntryShowingTheElement) {
     level();
     steps(6);
     const std::shared_ptr<View> view = panel().elements().back();
-    auto asked = std::make_shared<gui::GameActionData_FindTaskElementView>(
-        game().task_list()->element_data(static_cast<std::uint32_t>(view->index)).get());
+    const std::shared_ptr<logic::TaskElementManagerBase> manager =
+        game().task_list()->element_manager(static_cast<std::uint32_t>(view->index));
+    ASSERT_TRUE(manager);
+    auto asked = std::make_shared<gui::GameAction_GetTaskElementInterface>(manager.get());
     logic::GameAction find(88, asked);
     session().packet_sender().send_packet(find);
-    EXPECT_EQ(asked->view.lock(), view);
-    auto unknown = std::make_shared<gui::GameActionData_FindTaskElementView>(nullptr);
+    EXPECT_EQ(asked->element_interface.lock(), view);
+    auto unknown = std::make_shared<gui::GameAction_GetTaskElementInterface>(nullptr);
     logic::GameAction none(88, unknown);
     session().packet_sender().send_packet(none);
-    EXPECT_TRUE(unknown->view.expired());
+    EXPECT_TRUE(unknown->element_interface.expired());
 }
 
 TEST_F(TaskListPanel, APressOnAnEntryTellsItsIndex) {

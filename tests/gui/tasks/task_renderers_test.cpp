@@ -1,19 +1,15 @@
-// The level screen's hold on completions: a group's renderer while a member fades out and the
-// compound parts' renderer while they show out.
+// The level screen's hold on completions: a group's renderer while a member fades out.
 #include "logic/game_harness.h"
 #include "zorva/log_capture.h"
 
-#include "gui/tasks/CompoundObjItemsRenderer.h"
 #include "gui/tasks/TaskElementGroupElementsRenderer.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
-#include "logic/tasks/TaskElementCompoundComplete.h"
 #include "logic/tasks/TaskElementGroupElements.h"
 #include "logic/tasks/TaskElementObjByTitle.h"
 #include "logic/tasks/TaskElementStatsBase.h"
 #include "logic/tasks/TaskListTitles.h"
-#include "logic/tasks/managers/TaskElementCompoundCompleteManager.h"
 #include "logic/tasks/managers/TaskElementGroupElementsManager.h"
 
 #include <gtest/gtest.h>
@@ -85,22 +81,6 @@ TEST_F(TaskRenderers, AGroupWaitsForItsLastMemberToFadeOut) {
     EXPECT_TRUE(group->completed());
     EXPECT_EQ(renderer.manager(), nullptr) << "forgotten on 37";
     EXPECT_EQ(m_kinds, (std::vector<int>{36, 36, 37, 36, 36, 37}));
-}
-
-TEST_F(TaskRenderers, CompoundPartsShowOutBeforeTheElementGoes) {
-    auto manager = join<logic::TaskElementCompoundCompleteManager>(
-        std::make_shared<logic::TaskElementCompoundComplete>());
-    gui::CompoundObjItemsRenderer renderer(sender(), *manager, 1.0f);
-    manager->complete();
-    EXPECT_TRUE(renderer.showing_out());
-    renderer.update(0.6f);
-    manager->update(0.6f);
-    EXPECT_FALSE(manager->completed());
-    renderer.update(0.6f);
-    manager->update(0.6f);
-    EXPECT_TRUE(manager->completed());
-    EXPECT_EQ(renderer.manager(), nullptr);
-    EXPECT_EQ(m_kinds, (std::vector<int>{36, 36, 36, 37}));
 }
 
 } // namespace

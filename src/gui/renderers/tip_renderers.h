@@ -1,0 +1,40 @@
+// The two hint effects that point at an object: stars bursting from its outline and the loupe
+// over it. The object renderer decides which one a hint shows and asks these makers for it;
+// until the two renderer classes come, the makers answer none, and a test may stand in for
+// them.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace zorva::game::logic {
+class ShapeQuad;
+}
+
+namespace zorva::game::gui {
+
+class BasicGameRenderer;
+class GameDesktop;
+class ObjRenderer;
+
+// Empty when no burst can be made for the object renderer now.
+std::shared_ptr<BasicGameRenderer> create_tip_stars_renderer(GameDesktop& desktop,
+                                                             std::weak_ptr<ObjRenderer> target,
+                                                             const logic::ShapeQuad& params);
+std::shared_ptr<BasicGameRenderer> create_tip_loupe_renderer(GameDesktop& desktop,
+                                                             std::weak_ptr<ObjRenderer> target);
+// The box of the renderer's drawer is at most the loupe's captured fragment wide and high (the
+// common skin's "menu/game/tip/loupe" "increasing_fragment_size", 128 by 128 by default).
+bool tip_loupe_fits(const ObjRenderer& renderer);
+
+// What the makers answer while set; the tests' stand-ins for the renderers still to come.
+struct TipRendererStandIns {
+    std::function<std::shared_ptr<BasicGameRenderer>(GameDesktop&, std::weak_ptr<ObjRenderer>,
+                                                     const logic::ShapeQuad&)>
+        stars;
+    std::function<std::shared_ptr<BasicGameRenderer>(GameDesktop&, std::weak_ptr<ObjRenderer>)>
+        loupe;
+};
+TipRendererStandIns& tip_renderer_stand_ins();
+
+} // namespace zorva::game::gui
