@@ -5,6 +5,7 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/drawers/PresentationDrawer.h"
+#include "gui/drawers/PresentationDrawerA3D.h"
 #include "gui/drawers/PresentationDrawerImage.h"
 #include "gui/renderers/ObjDrawer.h"
 #include "lib/images/ImagesCache.h"
@@ -82,23 +83,28 @@ std::shared_ptr<Lumo::MemoryImage> drawer_snapshot(PresentationDrawer& drawer) {
     return image;
 }
 
-// The kinds that keep a clock answer in the order image, 3D, compound; the 3D and compound
-// drawers join here as they come.
+// The kinds that keep a clock answer in the order image, 3D, compound.
 float drawer_play_time(const PresentationDrawer& drawer) {
     if (const auto* image = dynamic_cast<const PresentationDrawerImage*>(&drawer))
         return image->play_time();
+    if (const auto* a3d = dynamic_cast<const PresentationDrawerA3D*>(&drawer))
+        return a3d->play_time();
     return 0.0f;
 }
 
 float drawer_time(const PresentationDrawer& drawer) {
     if (const auto* image = dynamic_cast<const PresentationDrawerImage*>(&drawer))
         return image->time();
+    if (const auto* a3d = dynamic_cast<const PresentationDrawerA3D*>(&drawer))
+        return a3d->time();
     return 0.0f;
 }
 
 bool drawer_animation_finished(const PresentationDrawer& drawer) {
     if (const auto* image = dynamic_cast<const PresentationDrawerImage*>(&drawer))
         return image->has_animation() && !image->spot().is_playing();
+    if (const auto* a3d = dynamic_cast<const PresentationDrawerA3D*>(&drawer))
+        return a3d->animation_finished();
     return false;
 }
 

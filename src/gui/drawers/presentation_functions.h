@@ -52,7 +52,8 @@ std::shared_ptr<Lumo::MemoryImage> drawer_snapshot(PresentationDrawer& drawer);
 // keep an animation clock; 0 for every other kind.
 float drawer_play_time(const PresentationDrawer& drawer);
 float drawer_time(const PresentationDrawer& drawer);
-// An image drawer whose animation is not playing; false for every other kind.
+// An image drawer whose animation is not playing, a 3D drawer whose animation ended (one that
+// loops never ends); false for every other kind.
 bool drawer_animation_finished(const PresentationDrawer& drawer);
 
 // The objects images folder ("data/@objects_images_folder") + "/" + the presentation's file.
