@@ -10,6 +10,7 @@
 #include "Core/campaign/Chapters.h"
 #include "Core/campaign/LevelActionDescriptor.h"
 #include "Core/session/Session.h"
+#include "common/sandbox_data.h"
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/imagefiles/Image.h"
@@ -27,7 +28,6 @@
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objdata/PresentationData.h"
 #include "logic/objects/MaterialObj.h"
-#include "platform/fs/folders.h"
 #include "platform/testing/Sandbox.h"
 
 #include <SDL.h>
@@ -44,7 +44,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace gui = zorva::game::gui;
 
 constexpr int k_width = 1024;
@@ -112,11 +111,7 @@ SDL_Surface* surface_of(const ImageLib::Image& image) {
 
 int run() {
     win::testing::Sandbox sandbox;
-    const fs::path program = sandbox.program_folder();
-    fs::copy(LUMO_DATA_DIR, program / "data", fs::copy_options::recursive);
-    fs::create_directories(program / "config");
-    fs::rename(program / "data/config/config.cfg.xml", program / "config/config.cfg.xml");
-    win::SetCurrentDirectoryA(program.string().c_str());
+    lumo_tools::enter_data_copy(sandbox.program_folder(), LUMO_DATA_DIR);
 
     auto app = std::make_unique<zorva::game::GameApp>();
     app->init();

@@ -7,6 +7,7 @@
 // which runs only when an object's parameters change. Runs over a copy of the repository's data
 // in a sandbox, on the headless backend. A developer tool; the tests never run it. Fails
 // (status 1) when the application cannot start or a frame drew nothing.
+#include "common/sandbox_data.h"
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
@@ -16,7 +17,6 @@
 #include "lib/images/ImagesCache.h"
 #include "logic/objdata/PresentationData.h"
 #include "lumo/gui/skin_settings.h"
-#include "platform/fs/folders.h"
 #include "platform/testing/Sandbox.h"
 
 #include <SDL.h>
@@ -34,7 +34,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace gui = zorva::game::gui;
 namespace logic = zorva::game::logic;
 
@@ -84,11 +83,7 @@ bool drew_something(const std::uint32_t* bits, std::size_t count) {
 
 int run() {
     win::testing::Sandbox sandbox;
-    const fs::path program = sandbox.program_folder();
-    fs::copy(LUMO_DATA_DIR, program / "data", fs::copy_options::recursive);
-    fs::create_directories(program / "config");
-    fs::rename(program / "data/config/config.cfg.xml", program / "config/config.cfg.xml");
-    win::SetCurrentDirectoryA(program.string().c_str());
+    lumo_tools::enter_data_copy(sandbox.program_folder(), LUMO_DATA_DIR);
     auto app = std::make_unique<zorva::game::GameApp>();
     app->init();
     if (!zorva::lumo::skin_exists())

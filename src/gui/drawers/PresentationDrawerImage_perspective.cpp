@@ -250,6 +250,10 @@ PerspectiveDrawer::build(const logic::PresentationData& presentation,
     cache->id = presentation.id;
     cache->params = params;
 
+    // Without a language skin there are neither shared pictures nor frame data: nothing loads,
+    // and nothing is remembered against the path.
+    if (!lumo::skin_exists())
+        return nullptr;
     const std::string path = presentation_image_path(presentation);
     std::shared_ptr<Lumo::Image> image;
     if (!unloadable_(path)) {

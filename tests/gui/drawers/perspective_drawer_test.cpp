@@ -4,6 +4,7 @@
 // never loaded again (from two threads at once as well), a quad too large to copy drawing
 // nothing, and a presentation without rows drawn as one row.
 #include "gui/drawers/image_drawer_fixture.h"
+#include "gui/drawers/textured_quads.h"
 
 #include "framework/graphics/drawing/Graphics.h"
 #include "gui/drawers/presentation_functions.h"
@@ -55,7 +56,7 @@ logic::ShapeQuad own_rect_(float width, float height, Point junction) {
 }
 
 // Free corners for a picture of that size anchored at its corner.
-logic::ShapeQuad quad_of_(float width, float height, Point a, Point b, Point c, Point d) {
+logic::ShapeQuad free_quad_(float width, float height, Point a, Point b, Point c, Point d) {
     logic::ShapeQuad params;
     params.set_rect({width, height, 0, 0});
     params.m_corners = {a, b, c, d};
@@ -101,7 +102,7 @@ TEST_F(PerspectiveDrawerTest, ATrapeziumNarrowsItsRowsTowardItsShortEdge) {
     solid("persp_trapezium", 100, 100);
     const auto cache = PerspectiveDrawer::build(
         *presentation("persp_trapezium"),
-        quad_of_(100, 100, {30, 0}, {70, 0}, {100, 100}, {0, 100}), &m_cache);
+        free_quad_(100, 100, {30, 0}, {70, 0}, {100, 100}, {0, 100}), &m_cache);
     ASSERT_TRUE(cache);
     auto* drawn = dynamic_cast<Lumo::MemoryImage*>(cache->image.get());
     ASSERT_TRUE(drawn);
@@ -126,18 +127,7 @@ TEST_F(PerspectiveDrawerTest, SmallQuadsAreOnePieceAndASliverStopsAt512Pieces) {
     texture.Create(32, 32);
     for (std::int64_t i = 0; i < 32 * 32; ++i)
         texture.GetBits()[i] = 0xFF808080u;
-    const auto textured = [](Point a, Point b, Point c, Point d) {
-        zorva::math::TexturedQuad quad;
-        const Point corners[4] = {a, b, c, d};
-        const Point uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (std::size_t i = 0; i < 4; ++i) {
-            quad[i].x = corners[i].x;
-            quad[i].y = corners[i].y;
-            quad[i].u = uv[i].x;
-            quad[i].v = uv[i].y;
-        }
-        return quad;
-    };
+    const auto textured = gui_test::textured_quad;
     const Lumo::Rect whole(0, 0, 32, 32);
     const gui::PerspectiveMesh small(&texture, whole, textured({0, 0}, {18, 2}, {15, 17}, {1, 14}),
                                      0.0f);
@@ -157,7 +147,7 @@ TEST_F(PerspectiveDrawerTest, SmallQuadsAreOnePieceAndASliverStopsAt512Pieces) {
 
 TEST_F(PerspectiveDrawerTest, AnAnimatedPictureIsNeverDistortedOnlyItsOffsetScaled) {
     const auto frames = strip("persp_frames", 20, 10, 3);
-    logic::ShapeQuad params = quad_of_(20, 10, {0, 0}, {50, 5}, {45, 40}, {2, 30});
+    logic::ShapeQuad params = free_quad_(20, 10, {0, 0}, {50, 5}, {45, 40}, {2, 30});
     params.m_scale = 2.0f;
     params.m_angle = 0.5f;
     const auto cache =
@@ -206,7 +196,7 @@ TEST_F(PerspectiveDrawerTest, TwoThreadsFailingOnOnePathLeaveItUnloadable) {
 TEST_F(PerspectiveDrawerTest, AQuadTooLargeToCopyDrawsNothingAndLogsOnce) {
     solid("persp_huge", 40, 40);
     const auto shown = presentation("persp_huge");
-    const logic::ShapeQuad huge = quad_of_(40, 40, {0, 0}, {100000, 0}, {100000, 40}, {0, 30});
+    const logic::ShapeQuad huge = free_quad_(40, 40, {0, 0}, {100000, 0}, {100000, 40}, {0, 30});
     zorva::testing::LogCapture log;
     EXPECT_FALSE(PerspectiveDrawer::build(*shown, huge, &m_cache));
     EXPECT_FALSE(PerspectiveDrawer::build(*shown, huge, &m_cache));
@@ -218,7 +208,7 @@ TEST_F(PerspectiveDrawerTest, AQuadTooLargeToCopyDrawsNothingAndLogsOnce) {
     const std::string path = gui::presentation_image_path(*shown);
     EXPECT_FALSE(PerspectiveDrawer::is_unloadable(path)) << "another state may be fine";
     const auto normal = PerspectiveDrawer::build(
-        *shown, quad_of_(40, 40, {0, 0}, {60, 0}, {50, 40}, {5, 30}), &m_cache);
+        *shown, free_quad_(40, 40, {0, 0}, {60, 0}, {50, 40}, {5, 30}), &m_cache);
     ASSERT_TRUE(normal);
     auto* drawn = dynamic_cast<Lumo::MemoryImage*>(normal->image.get());
     ASSERT_TRUE(drawn);

@@ -2,6 +2,7 @@
 // the four kinds of halves a cut leaves with their texture coordinates, the texture frame and
 // the clipping crossings.
 #include "gui/drawers/quad_pieces.h"
+#include "gui/drawers/textured_quads.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,8 @@ namespace math = zorva::math;
 using Point = math::Point2<float>;
 using math::TexturedQuad;
 
-// A quad of the four positions with texture coordinates from (0, 0) to (1, 1).
 TexturedQuad quad_of_(Point a, Point b, Point c, Point d) {
-    TexturedQuad quad;
-    const Point corners[4] = {a, b, c, d};
-    const Point uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (std::size_t i = 0; i < 4; ++i) {
-        quad[i].x = corners[i].x;
-        quad[i].y = corners[i].y;
-        quad[i].u = uv[i].x;
-        quad[i].v = uv[i].y;
-    }
-    return quad;
+    return gui_test::textured_quad(a, b, c, d);
 }
 
 Point position_(const Lumo::TexVertex& v) {
