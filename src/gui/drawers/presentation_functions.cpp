@@ -7,7 +7,9 @@
 #include "gui/drawers/PresentationDrawer.h"
 #include "gui/drawers/PresentationDrawerA3D.h"
 #include "gui/drawers/PresentationDrawerImage.h"
+#include "gui/level/GameDesktop.h"
 #include "gui/renderers/ObjDrawer.h"
+#include "gui/renderers/ObjRenderer.h"
 #include "lib/images/ImagesCache.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objdata/PresentationData.h"
@@ -106,6 +108,25 @@ bool drawer_animation_finished(const PresentationDrawer& drawer) {
     if (const auto* a3d = dynamic_cast<const PresentationDrawerA3D*>(&drawer))
         return a3d->animation_finished();
     return false;
+}
+
+namespace {
+
+const ObjLightSourceDrawer* light_source_of_(const GameDesktop& desktop, const logic::Obj* obj) {
+    const auto renderer = std::dynamic_pointer_cast<ObjRenderer>(desktop.renderer_or_empty(obj));
+    return renderer ? &renderer->presentation_view().light_source() : nullptr;
+}
+
+} // namespace
+
+float light_intensity_of(const GameDesktop& desktop, const logic::Obj* obj) {
+    const ObjLightSourceDrawer* light = light_source_of_(desktop, obj);
+    return light ? light->intensity() : 0.0f;
+}
+
+int light_state_index_of(const GameDesktop& desktop, const logic::Obj* obj) {
+    const ObjLightSourceDrawer* light = light_source_of_(desktop, obj);
+    return light ? light->state_index() : -1;
 }
 
 std::string presentation_image_path(const logic::PresentationData& presentation) {

@@ -1,6 +1,7 @@
 #include "gui/renderers/ObjRenderer.h"
 
 #include "gui/app/position_transforms.h"
+#include "gui/drawers/ObjInterfaceByObj.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/renderers/ObjDrawer.h"
 #include "logic/game/Game.h"
@@ -51,7 +52,7 @@ void ObjRenderer::draw(Lumo::Graphics& g) {
     const std::shared_ptr<logic::MaterialObj> shown = m_obj.lock();
     if (!shown || !shown->position().m_placed || shown->presentation_curr_name().empty())
         return;
-    m_drawer->draw(g, false);
+    m_drawer->draw(g, ObjInterfaceByObj(m_obj, this), false);
 }
 
 void ObjRenderer::update(float dt) {
