@@ -2,6 +2,7 @@
 
 #include "gui/drawers/PrecomputeData.h"
 #include "gui/drawers/PresentationDrawerA3D.h"
+#include "gui/drawers/PresentationDrawerCompound.h"
 #include "gui/drawers/PresentationDrawerImage.h"
 #include "gui/level/GameInterface.h"
 #include "logic/objdata/PresentationData.h"
@@ -78,6 +79,9 @@ make_presentation_drawer(const GameInterface& game,
         break;
     case DrawerKind::a3d:
         drawer = std::make_shared<PresentationDrawerA3D>();
+        break;
+    case DrawerKind::compound:
+        drawer = std::make_shared<PresentationDrawerCompound>();
         break;
     // The other kinds join here with their drawers.
     default:

@@ -84,8 +84,8 @@ enum class DrawerKind {
 DrawerKind drawer_kind(const logic::PresentationData& presentation);
 
 // The drawer of the presentation's kind, its id, presentation and lighting set; with
-// first_update, its parameters set once with dt 0. Empty without a presentation and for the
-// kinds that have no drawer here: of the pictures only the still image is drawn.
+// first_update, its parameters set once with dt 0. Empty without a presentation and for a kind
+// without a drawer.
 std::shared_ptr<PresentationDrawer>
 make_presentation_drawer(const GameInterface& game,
                          const std::shared_ptr<logic::PresentationData>& presentation,

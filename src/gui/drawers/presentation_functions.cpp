@@ -6,6 +6,7 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/drawers/PresentationDrawer.h"
 #include "gui/drawers/PresentationDrawerA3D.h"
+#include "gui/drawers/PresentationDrawerCompound.h"
 #include "gui/drawers/PresentationDrawerImage.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/renderers/ObjDrawer.h"
@@ -91,6 +92,8 @@ float drawer_play_time(const PresentationDrawer& drawer) {
         return image->play_time();
     if (const auto* a3d = dynamic_cast<const PresentationDrawerA3D*>(&drawer))
         return a3d->play_time();
+    if (const auto* compound = dynamic_cast<const PresentationDrawerCompound*>(&drawer))
+        return compound->play_time();
     return 0.0f;
 }
 
@@ -99,6 +102,8 @@ float drawer_time(const PresentationDrawer& drawer) {
         return image->time();
     if (const auto* a3d = dynamic_cast<const PresentationDrawerA3D*>(&drawer))
         return a3d->time();
+    if (const auto* compound = dynamic_cast<const PresentationDrawerCompound*>(&drawer))
+        return compound->time();
     return 0.0f;
 }
 

@@ -2,6 +2,7 @@
 // object, the playing speed following the cursor, the level's end held back until the animation
 // has played its minimum (a looping one too), the mirrored presentation point, and the animation
 // the loader prepared taken over without a load.
+#include "gui/drawers/a3d_files.h"
 #include "gui/drawers/image_drawer_fixture.h"
 
 #include "framework/graphics/drawing/Graphics.h"
@@ -15,10 +16,7 @@
 #include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "lumo/a3d/Animation.h"
-#include "lumo/a3d/animation_scenes.h"
-#include "lumo/a3d/g/Interpolator.h"
 #include "lumo/a3d/render/AnimationRender.h"
-#include "zorva/io/FStream.h"
 #include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -68,33 +66,8 @@ public:
 
 class A3dDrawerTest : public gui_test::ImageDrawerTest {
 protected:
-    // An animation of the length under the objects folder; a looping one has a sound list that
-    // says so.
     void put_animation(const std::string& name, float length, bool looping = false) const {
-        const std::filesystem::path folder = program() / "data/Gui/Objects";
-        std::filesystem::create_directories(folder);
-        // A file keeps a length only through keys, and a picture only through a texture file.
-        auto animation = a3d_test::animation_of_length(length);
-        auto* track = new zorva::g::LinearVectorInterpolator;
-        track->add_key({{0, 0, 0}, 0});
-        track->add_key({{0, 0, 0}, length});
-        zorva::lumo::a3d::Animation::Mesh& mesh = animation->meshes().front();
-        mesh.transformation.set_tracks(zorva::RefHandle<zorva::g::LinearVectorInterpolator>(track),
-                                       {}, {});
-        mesh.material.diffuse_map().set_texture_name("a3d_white.png");
-        auto texture = ImageLib::Image::create(2, 1);
-        texture->m_bits[0] = texture->m_bits[1] = 0xFFFFFFFFu;
-        ASSERT_TRUE(ImageLib::write_png((folder / "a3d_white.png").string(), *texture));
-        zorva::io::OFStream out;
-        ASSERT_TRUE(out.open((folder / (name + ".a3d")).string().c_str(), 0x12, 13));
-        animation->write(out);
-        if (!looping)
-            return;
-        zorva::lumo::a3d::Animation sounds;
-        sounds.set_cyclic(true);
-        zorva::io::OFStream list;
-        ASSERT_TRUE(list.open((folder / (name + ".snd")).string().c_str(), 0x12, 13));
-        sounds.write_sound_list(list);
+        gui_test::put_a3d_animation(program() / "data/Gui/Objects", name, length, looping);
     }
     static std::shared_ptr<logic::PresentationData> animation_data(const std::string& name) {
         auto data = presentation(name);
