@@ -7,6 +7,7 @@
 #include "gui/drawers/textured_quads.h"
 
 #include "framework/graphics/drawing/Graphics.h"
+#include "gui/drawers/PrecomputeData.h"
 #include "gui/drawers/presentation_functions.h"
 #include "lumo/picture.h"
 #include "zorva/log_capture.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -223,6 +225,29 @@ TEST_F(PerspectiveDrawerTest, APresentationWithoutRowsIsDrawnAsOneRow) {
     EXPECT_EQ(cache->frames->frame_count(), 1u);
     EXPECT_EQ(cache->frames->frame_size(), zorva::math::Dimensions2<int>(30, 20));
     EXPECT_EQ(picture->m_rows, 1);
+}
+
+TEST_F(PerspectiveDrawerTest, WorkDoneAheadIsTakenOverAndKeptForTheSameParameters) {
+    const std::filesystem::path file = program() / "data/Gui/Objects/persp_ahead.png";
+    std::filesystem::create_directories(file.parent_path());
+    auto png = ImageLib::Image::create(30, 20);
+    for (std::size_t i = 0; i < 600; ++i)
+        png->m_bits[i] = 0xFF2080C0u;
+    ASSERT_TRUE(ImageLib::write_png(file.string(), *png));
+    const auto shown = presentation("persp_ahead", 1, {15, 10});
+    logic::ShapeQuad params = own_rect_(30, 20, {15, 10});
+    ASSERT_TRUE(params.set_angle(0.4f));
+
+    const auto work = std::dynamic_pointer_cast<gui::presentation_drawer::ImagePrecomputeData>(
+        gui::presentation_drawer::make_precompute_data(*shown, params));
+    ASSERT_TRUE(work && work->image_cache) << "built from the language skin's pictures";
+    auto drawer = std::dynamic_pointer_cast<gui::PresentationDrawerImage>(
+        gui::make_presentation_drawer(m_game, shown, params, {}, nullptr, false));
+    ASSERT_TRUE(drawer);
+    drawer->set_precomputed(*work);
+    EXPECT_EQ(drawer->image_cache(), work->image_cache);
+    drawer->set_drawing_params(m_game, 0.0f, params, {}, nullptr);
+    EXPECT_EQ(drawer->image_cache(), work->image_cache) << "the same parameters: kept";
 }
 
 } // namespace
