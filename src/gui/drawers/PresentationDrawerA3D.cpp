@@ -168,8 +168,11 @@ float PresentationDrawerA3D::time() const {
 bool PresentationDrawerA3D::animation_finished() const {
     if (!m_render)
         return false;
-    const std::shared_ptr<lumo::a3d::Animation>& animation = m_render->animation();
-    return !animation || (!animation->cyclic() && m_render->finished());
+    return !m_render->has_animation() || (!looping() && m_render->finished());
+}
+
+bool PresentationDrawerA3D::looping() const {
+    return m_render && m_render->has_animation() && m_render->animation()->cyclic();
 }
 
 // The count of play, not the render's time, decides: a looping animation shorter than the

@@ -46,6 +46,8 @@ public:
     float time() const;
     // A render whose animation does not loop has passed its end. A looping one never ends.
     bool animation_finished() const;
+    // The animation loops.
+    bool looping() const;
     // Seconds played since the last start, the speed factor counted, never wrapped.
     float played() const { return m_played; }
     const std::shared_ptr<lumo::a3d::AnimationRender>& render() const { return m_render; }

@@ -54,6 +54,7 @@ class SessionControllerBase;
 class UpperControl;
 
 // The game-action kinds the desktop sends or answers.
+inline constexpr int k_desktop_free_animation = 0;
 inline constexpr int k_desktop_bad_click = 22;
 inline constexpr int k_desktop_press = 23;
 inline constexpr int k_desktop_right_press = 24;
@@ -145,6 +146,8 @@ struct GameDesktop::Impl_ {
     void on_obj_removed(const std::weak_ptr<logic::Obj>& obj);
     // The desktop's own answers, after the broadcast.
     void dispatch_(logic::GameAction& action);
+    // Kind 0: a free-standing animation renderer for the payload, added to the list.
+    void on_free_animation_(logic::GameAction& action);
 
     // --- The per-frame steps, in the order the step calls them.
     // The members below back to their starting values, at every level set-up.

@@ -8,6 +8,7 @@
 #include "Core/session/Session.h"
 #include "gui/app/game_functions.h"
 #include "gui/level/interface/Interface.h"
+#include "gui/renderers/AnimationRenderer.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screen_data/ScreenDataRequests.h"
@@ -119,6 +120,9 @@ void GameDesktop::on_game_action(const std::shared_ptr<logic::GameAction>& actio
 
 void GameDesktop::Impl_::dispatch_(logic::GameAction& action) {
     switch (action.type()) {
+    case k_desktop_free_animation:
+        on_free_animation_(action);
+        break;
     case k_desktop_get_sender:
         if (auto payload = action.data<logic::GameActionData_GamePacketSender>())
             payload->sender = &m_session->packet_sender();
@@ -141,6 +145,17 @@ void GameDesktop::Impl_::dispatch_(logic::GameAction& action) {
         // later parts.
         break;
     }
+}
+
+void GameDesktop::Impl_::on_free_animation_(logic::GameAction& action) {
+    const auto payload = action.data<logic::GameActionAnimation>();
+    if (!payload) {
+        ZORVA_EXPECT_MSG(false, "game_action.data<GameActionAnimation>()");
+        return;
+    }
+    if (auto renderer = AnimationRenderer::create(*m_desktop, BasicStrDup(payload->animation_name),
+                                                  payload->position, payload->animation_time))
+        m_desktop->add_renderer(renderer);
 }
 
 // --- The input of the scene.
