@@ -6,6 +6,7 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/game_functions.h"
 #include "gui/app/image_functions.h"
+#include "gui/drawers/RenderAt.h"
 #include "gui/effects/ElementDisappearance.h"
 #include "lib/drawing/pixel_visibility.h"
 #include "lib/images/ImagesCache.h"
@@ -123,11 +124,8 @@ int CompoundOutPartDrawer::pixel_alpha(const math::Point2<float>& origin,
         return static_cast<int>(m_image->GetBits()[y * m_image->get_width() + x] >> 24);
     }
     if (m_render) {
-        const math::Point2<float> kept = m_render->position();
-        m_render->set_position_point(render_position(origin));
-        const unsigned visibility = lib::pixel_visibility(*m_render, point);
-        m_render->set_position_point(kept);
-        return static_cast<int>(visibility);
+        const RenderAt placed(*m_render, render_position(origin));
+        return static_cast<int>(lib::pixel_visibility(*m_render, point));
     }
     return 0;
 }
@@ -138,11 +136,8 @@ math::Box2<float> CompoundOutPartDrawer::box(const math::Point2<float>& origin) 
                                                        static_cast<float>(m_image->get_width()),
                                                        static_cast<float>(m_image->get_height()));
     if (m_render) {
-        const math::Point2<float> kept = m_render->position();
-        m_render->set_position_point(render_position(origin));
-        const math::Box2<float> out = m_render->out_box();
-        m_render->set_position_point(kept);
-        return out;
+        const RenderAt placed(*m_render, render_position(origin));
+        return m_render->out_box();
     }
     return {};
 }

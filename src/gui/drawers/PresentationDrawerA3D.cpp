@@ -4,6 +4,7 @@
 #include "framework/graphics/images/Image.h"
 #include "gui/app/packet_sender.h"
 #include "gui/drawers/PrecomputeData.h"
+#include "gui/drawers/RenderAt.h"
 #include "gui/renderers/ObjDrawer.h"
 #include "lib/drawing/pixel_visibility.h"
 #include "lib/images/ImagesCache.h"
@@ -26,22 +27,6 @@ namespace zorva::game::gui {
 namespace {
 
 lumo::ConfigValueReadOnly<bool> g_a3d_drawer_debug_out("debug/@debug_out", false);
-
-// Puts the render at a position for one question and back where it was.
-class MovedRender {
-public:
-    MovedRender(lumo::a3d::AnimationRender& render, const math::Point2<float>& position)
-        : m_render(render), m_kept(render.position()) {
-        render.set_position_point(position);
-    }
-    ~MovedRender() { m_render.set_position_point(m_kept); }
-    MovedRender(const MovedRender&) = delete;
-    MovedRender& operator=(const MovedRender&) = delete;
-
-private:
-    lumo::a3d::AnimationRender& m_render;
-    math::Point2<float> m_kept;
-};
 
 } // namespace
 
@@ -92,14 +77,14 @@ void PresentationDrawerA3D::draw(Lumo::Graphics& graphics, const math::Point2<fl
 math::Box2<float> PresentationDrawerA3D::box(const math::Point2<float>& position) const {
     if (!m_render)
         return {};
-    MovedRender moved(*m_render, position);
+    RenderAt moved(*m_render, position);
     return m_render->out_box();
 }
 
 unsigned PresentationDrawerA3D::pixel_alpha(const math::Point2<float>& point) const {
     if (!m_render)
         return 0;
-    MovedRender moved(*m_render, {0.0f, 0.0f});
+    RenderAt moved(*m_render, {0.0f, 0.0f});
     return lib::pixel_visibility(*m_render, point);
 }
 

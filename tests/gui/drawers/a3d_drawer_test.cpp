@@ -4,6 +4,7 @@
 // the loader prepared taken over without a load.
 #include "gui/drawers/a3d_files.h"
 #include "gui/drawers/image_drawer_fixture.h"
+#include "gui/drawers/square_drawer.h"
 
 #include "framework/graphics/drawing/Graphics.h"
 #include "gui/app/packet_sender.h"
@@ -47,21 +48,6 @@ public:
     Point torch_position;
     float speed = 0;
     float minimum = 0;
-};
-
-// A linked object's drawer box: 0..10 square at the drawing position.
-class SquareDrawer : public gui::PresentationDrawer {
-public:
-    SquareDrawer() {
-        id = zorva::BasicStrDup("square");
-        presentation = std::make_shared<logic::PresentationData>();
-        presentation->id = id;
-    }
-    Box box(const Point& position) const override {
-        return {position.x, position.y, position.x + 10, position.y + 10};
-    }
-    unsigned pixel_alpha(const Point&) const override { return 255; }
-    Point presentation_point(const Point& point) const override { return point; }
 };
 
 class A3dDrawerTest : public gui_test::ImageDrawerTest {
@@ -140,7 +126,7 @@ TEST_F(A3dDrawerTest, TheBoxAndTheHitFollowTheDrawingPositionAndTheMirrorNegates
 TEST_F(A3dDrawerTest, TheTorchOverTheLinkedObjectGivesTheColourByTheSmallerBoxsArea) {
     gui::GameDesktop& level = loose_desktop("0;0");
     gui::ObjDrawer linked(level);
-    linked.cache_drawer(std::make_shared<SquareDrawer>());
+    linked.cache_drawer(std::make_shared<gui_test::SquareDrawer>("square", 10.0f));
     linked.update(zorva::BasicStrDup("square"), {0, 0}, {}, {}, 0.0f, nullptr);
     m_game.drawers["lamp"] = &linked;
     m_torch.drawers = m_game.drawers;

@@ -2,6 +2,7 @@
 // between two animations, a flame in step with the object's animation, the mirrored flame and
 // junction, the light switched off, a missing flame asked for once, light-source data without
 // any animation, and the two light readings of an object without a renderer.
+#include "gui/drawers/square_drawer.h"
 #include "gui/level/desktop_fixture.h"
 
 #include "framework/graphics/images/MemoryImage.h"
@@ -30,21 +31,6 @@ namespace gui = zorva::game::gui;
 namespace logic = zorva::game::logic;
 using Box = zorva::math::Box2<float>;
 using Point = zorva::math::Point2<float>;
-
-// The object's picture: its points are where they are drawn from the drawing position.
-class PlainDrawer : public gui::PresentationDrawer {
-public:
-    PlainDrawer() {
-        id = zorva::BasicStrDup("lamp");
-        presentation = std::make_shared<logic::PresentationData>();
-        presentation->id = id;
-    }
-    Box box(const Point& position) const override {
-        return {position.x, position.y, position.x + 40, position.y + 40};
-    }
-    unsigned pixel_alpha(const Point&) const override { return 255; }
-    Point presentation_point(const Point& point) const override { return point; }
-};
 
 // A lamp at (100, 100) whose fire point is (10, 20), its light and clock as the test sets them.
 class LampView : public gui::ObjInterface {
@@ -95,7 +81,7 @@ protected:
         start();
         m_level = &loose_desktop("0;0");
         m_lamp = std::make_shared<gui::ObjDrawer>(*m_level);
-        m_lamp->cache_drawer(std::make_shared<PlainDrawer>());
+        m_lamp->cache_drawer(std::make_shared<gui_test::SquareDrawer>("lamp", 40.0f));
         m_lamp->update(zorva::BasicStrDup("lamp"), {100, 100}, {}, {}, 0.0f, nullptr);
     }
     void TearDown() override {
