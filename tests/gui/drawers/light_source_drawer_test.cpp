@@ -164,6 +164,19 @@ TEST_F(LightSourceDrawerTest, AnAnimationPlaysTheSeededNumberOfCyclesBeforeTheNe
     EXPECT_EQ(light.next_switch(), switched_at.back() + expected[4]);
 }
 
+TEST_F(LightSourceDrawerTest, ARangeWhoseMaximumIsBelowItsMinimumSwitchesAfterTheMinimum) {
+    put_flame("flame_c");
+    put_flame("flame_d");
+    for (const int maximum : {2, 1, -5}) {
+        SCOPED_TRACE(maximum);
+        LampView lamp =
+            view({flame_("flame_c", 0.5f), flame_("flame_d", 0.5f)}, {{3, maximum}, {3, maximum}});
+        gui::ObjLightSourceDrawer light(*m_level);
+        light.update(lamp, 0.1f);
+        EXPECT_EQ(light.next_switch(), 3) << "the minimum, with nothing to draw from";
+    }
+}
+
 TEST_F(LightSourceDrawerTest, AFlameAsLongAsTheObjectsAnimationRunsInStepWithIt) {
     put_flame("flame_step");
     LampView lamp = view({flame_("flame_step", 1.0f)});

@@ -114,9 +114,11 @@ TEST_F(AnimationRendererTest, AnUnknownPresentationGivesNoRendererAndOneLogLine)
 
 TEST_F(AnimationRendererTest, ARendererEndsWithItsAnimationOrElseItsOwnPlayTime) {
     gui_test::put_a3d_animation(objects(), "free_three", 3.0f);
+    put_strip("free_once", 2);
     put_strip("free_looped", 2);
     put_strip("free_still", 1);
     add("free_three", logic::OutType::animation_3d);
+    add("free_once", logic::OutType::usual, 2)->animation_looped = false;
     add("free_looped", logic::OutType::usual, 2)->animation_looped = true;
     add("free_still", logic::OutType::usual);
     const struct {
@@ -127,6 +129,7 @@ TEST_F(AnimationRendererTest, ARendererEndsWithItsAnimationOrElseItsOwnPlayTime)
         // The animation's own end, not the play time; the first step is the one whose start
         // rewinds the animation.
         {"free_three", 0.5f, 3.2f},
+        {"free_once", 0.8f, 1.0f}, // its given play time, then the step past its end
         {"free_looped", 1.5f, 1.5f},
         {"free_still", 0.0f, 1.0f},
     };
