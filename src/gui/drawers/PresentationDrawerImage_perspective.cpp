@@ -178,8 +178,8 @@ void PerspectiveMesh::cut_(const math::TexturedQuad& piece) {
     int level = 1;
     bool flag = false;
     if (long_0 != long_1) {
-        // One side is short: halve the long one toward its end until what is left of the cut
-        // reaches the short side's length.
+        // One side is short: the cut moves toward the long side's end, each trial halving what
+        // it leaves there, until the other side is long too.
         flag = extents[1] >= extents[0];
         const int short_side = flag ? 0 : 1;
         do {
