@@ -251,4 +251,18 @@ TEST_F(A3dDrawerTest, ADrawerTakesThePreparedAnimationAndLoadsNothing) {
     EXPECT_FLOAT_EQ(shown->time(), 0.25f);
 }
 
+// The gallery and the menus make drawers where no level and no session exist.
+TEST(A3dDrawerOutsideALevel, ListensToNothingWithoutASession) {
+    ASSERT_EQ(zorva::game::packet_sender(), nullptr);
+    zorva::testing::LogCapture log;
+    auto data = std::make_shared<logic::PresentationData>();
+    data->id = zorva::BasicStrDup("a3d_gallery");
+    data->file_name = "a3d_gallery";
+    data->out_type = logic::OutType::animation_3d;
+    const auto shown =
+        gui::make_presentation_drawer(gui::GameInterfaceDummy(), data, {}, {}, nullptr, false);
+    ASSERT_TRUE(std::dynamic_pointer_cast<gui::PresentationDrawerA3D>(shown));
+    EXPECT_EQ(log.count("EXPECT"), 0u) << log.text();
+}
+
 } // namespace
