@@ -30,7 +30,8 @@ public:
 
     BasicStrDup id;          // the presentation's
     logic::ShapeQuad params; // what the work was done for
-    lib::ImagesCache cache;  // what the work loaded
+    // What the work loaded; a drawer taking the work over loads from it.
+    mutable lib::ImagesCache cache;
 };
 
 // The picture of an image presentation built for the parameters.

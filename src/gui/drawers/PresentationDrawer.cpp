@@ -1,6 +1,8 @@
 #include "gui/drawers/PresentationDrawer.h"
 
 #include "gui/drawers/PrecomputeData.h"
+#include "gui/drawers/PresentationDrawerA3D.h"
+#include "gui/drawers/PresentationDrawerCompound.h"
 #include "gui/drawers/PresentationDrawerImage.h"
 #include "gui/level/GameInterface.h"
 #include "logic/objdata/PresentationData.h"
@@ -74,6 +76,12 @@ make_presentation_drawer(const GameInterface& game,
     switch (drawer_kind(*presentation)) {
     case DrawerKind::image:
         drawer = std::make_shared<PresentationDrawerImage>();
+        break;
+    case DrawerKind::a3d:
+        drawer = std::make_shared<PresentationDrawerA3D>();
+        break;
+    case DrawerKind::compound:
+        drawer = std::make_shared<PresentationDrawerCompound>();
         break;
     // The other kinds join here with their drawers.
     default:

@@ -5,8 +5,12 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/drawers/PresentationDrawer.h"
+#include "gui/drawers/PresentationDrawerA3D.h"
+#include "gui/drawers/PresentationDrawerCompound.h"
 #include "gui/drawers/PresentationDrawerImage.h"
+#include "gui/level/GameDesktop.h"
 #include "gui/renderers/ObjDrawer.h"
+#include "gui/renderers/ObjRenderer.h"
 #include "lib/images/ImagesCache.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objdata/PresentationData.h"
@@ -82,24 +86,52 @@ std::shared_ptr<Lumo::MemoryImage> drawer_snapshot(PresentationDrawer& drawer) {
     return image;
 }
 
-// The kinds that keep a clock answer in the order image, 3D, compound; the 3D and compound
-// drawers join here as they come.
+// The kinds that keep a clock answer in the order image, 3D, compound.
 float drawer_play_time(const PresentationDrawer& drawer) {
     if (const auto* image = dynamic_cast<const PresentationDrawerImage*>(&drawer))
         return image->play_time();
+    if (const auto* a3d = dynamic_cast<const PresentationDrawerA3D*>(&drawer))
+        return a3d->play_time();
+    if (const auto* compound = dynamic_cast<const PresentationDrawerCompound*>(&drawer))
+        return compound->play_time();
     return 0.0f;
 }
 
 float drawer_time(const PresentationDrawer& drawer) {
     if (const auto* image = dynamic_cast<const PresentationDrawerImage*>(&drawer))
         return image->time();
+    if (const auto* a3d = dynamic_cast<const PresentationDrawerA3D*>(&drawer))
+        return a3d->time();
+    if (const auto* compound = dynamic_cast<const PresentationDrawerCompound*>(&drawer))
+        return compound->time();
     return 0.0f;
 }
 
 bool drawer_animation_finished(const PresentationDrawer& drawer) {
     if (const auto* image = dynamic_cast<const PresentationDrawerImage*>(&drawer))
         return image->has_animation() && !image->spot().is_playing();
+    if (const auto* a3d = dynamic_cast<const PresentationDrawerA3D*>(&drawer))
+        return a3d->animation_finished();
     return false;
+}
+
+namespace {
+
+const ObjLightSourceDrawer* light_source_of_(const GameDesktop& desktop, const logic::Obj* obj) {
+    const auto renderer = std::dynamic_pointer_cast<ObjRenderer>(desktop.renderer_or_empty(obj));
+    return renderer ? &renderer->presentation_view().light_source() : nullptr;
+}
+
+} // namespace
+
+float light_intensity_of(const GameDesktop& desktop, const logic::Obj* obj) {
+    const ObjLightSourceDrawer* light = light_source_of_(desktop, obj);
+    return light ? light->intensity() : 0.0f;
+}
+
+int light_state_index_of(const GameDesktop& desktop, const logic::Obj* obj) {
+    const ObjLightSourceDrawer* light = light_source_of_(desktop, obj);
+    return light ? light->state_index() : -1;
 }
 
 std::string presentation_image_path(const logic::PresentationData& presentation) {

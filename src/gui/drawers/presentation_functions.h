@@ -1,8 +1,9 @@
 // Free functions over presentations and their drawers, for callers that do not know the drawer
 // classes: an object drawer's current drawer, its screen corner and a picture of it; the clock
-// of a drawer's animation; a presentation's picture path and image parameters for the level
-// logic; and the lookups of dynamic objects and presentations in object-data documents, through
-// one cached document shared by the main thread and the screen-data loader's.
+// of a drawer's animation; the light of an object's light source; a presentation's picture path and
+// image parameters for the level logic; and the lookups of dynamic objects and presentations in
+// object-data documents, through one cached document shared by the main thread and the screen-data
+// loader's.
 #pragma once
 
 #include "logic/objects/ShapeQuad.h"
@@ -28,12 +29,14 @@ namespace zorva::game::lib {
 class ImagesCache;
 }
 namespace zorva::game::logic {
+class Obj;
 class ObjsDataManager;
 struct PresentationData;
 } // namespace zorva::game::logic
 
 namespace zorva::game::gui {
 
+class GameDesktop;
 class ObjDrawer;
 class PresentationDrawer;
 
@@ -52,8 +55,14 @@ std::shared_ptr<Lumo::MemoryImage> drawer_snapshot(PresentationDrawer& drawer);
 // keep an animation clock; 0 for every other kind.
 float drawer_play_time(const PresentationDrawer& drawer);
 float drawer_time(const PresentationDrawer& drawer);
-// An image drawer whose animation is not playing; false for every other kind.
+// An image drawer whose animation is not playing, a 3D drawer whose animation ended (one that
+// loops never ends); false for every other kind.
 bool drawer_animation_finished(const PresentationDrawer& drawer);
+
+// The light of the object's renderer for the level's lighting: its intensity, 0 without a
+// renderer, and the light animation that plays, -1 for none or without a renderer.
+float light_intensity_of(const GameDesktop& desktop, const logic::Obj* obj);
+int light_state_index_of(const GameDesktop& desktop, const logic::Obj* obj);
 
 // The objects images folder ("data/@objects_images_folder") + "/" + the presentation's file.
 std::string presentation_image_path(const logic::PresentationData& presentation);

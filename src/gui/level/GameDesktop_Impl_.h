@@ -68,6 +68,7 @@ class SessionControllerBase;
 class UpperControl;
 
 // The game-action kinds the desktop sends or answers.
+inline constexpr int k_desktop_free_animation = 0;
 inline constexpr int k_desktop_bad_click = 22;
 inline constexpr int k_desktop_press = 23;
 inline constexpr int k_desktop_right_press = 24;
@@ -183,6 +184,8 @@ struct GameDesktop::Impl_ {
     // Kind 69: a text tooltip at the payload's position, moved by its relative offset times
     // the tooltip's size; the payload gets the handle that hides it.
     void show_tooltip_(logic::GameActionCreateTooltip& payload);
+    // Kind 0: a free-standing animation renderer for the payload, added to the list.
+    void on_free_animation_(logic::GameAction& action);
 
     // --- The per-frame steps, in the order the step calls them.
     // The members below back to their starting values, at every level set-up.

@@ -10,6 +10,8 @@
 #include "gui/dialogs/ConfirmTakeObjScreen.h"
 #include "gui/dialogs/GameMessageScreen.h"
 #include "gui/level/interface/Interface.h"
+#include "gui/renderers/AnimationRenderer.h"
+#include "gui/renderers/ObjRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screens/ScreenSystem.h"
@@ -121,6 +123,9 @@ void GameDesktop::on_game_action(const std::shared_ptr<logic::GameAction>& actio
 
 void GameDesktop::Impl_::dispatch_(logic::GameAction& action) {
     switch (action.type()) {
+    case k_desktop_free_animation:
+        on_free_animation_(action);
+        break;
     case k_desktop_get_sender:
         if (auto payload = action.data<logic::GameActionData_GamePacketSender>())
             payload->sender = &m_session->packet_sender();
@@ -181,6 +186,17 @@ void GameDesktop::Impl_::show_tooltip_(logic::GameActionCreateTooltip& payload) 
             screens->hide_tooltip();
     });
     payload.tooltip_interface = m_tooltip_hide;
+}
+
+void GameDesktop::Impl_::on_free_animation_(logic::GameAction& action) {
+    const auto payload = action.data<logic::GameActionAnimation>();
+    if (!payload) {
+        ZORVA_EXPECT_MSG(false, "game_action.data<GameActionAnimation>()");
+        return;
+    }
+    if (auto renderer = AnimationRenderer::create(*m_desktop, BasicStrDup(payload->animation_name),
+                                                  payload->position, payload->animation_time))
+        m_desktop->add_renderer(renderer);
 }
 
 // --- The input of the scene.

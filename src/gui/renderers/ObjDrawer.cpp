@@ -23,8 +23,8 @@ lumo::ConfigValueReadOnly<bool> g_obj_drawer_visible_box("debug/@draw_image_visi
 } // namespace
 
 ObjDrawer::ObjDrawer(GameDesktop& desktop)
-    : m_desktop(&desktop), m_game_interface(std::make_shared<GameInterfaceByGameDesktop>(desktop)) {
-}
+    : m_desktop(&desktop), m_game_interface(std::make_shared<GameInterfaceByGameDesktop>(desktop)),
+      m_light_source(desktop) {}
 
 ObjDrawer::~ObjDrawer() = default;
 
@@ -54,8 +54,13 @@ void ObjDrawer::update(const BasicStrDup& presentation_name, const math::Point2<
     m_current = drawer;
 }
 
-void ObjDrawer::draw(Lumo::Graphics& g, bool highlight) {
-    // The light source's halves behind and in front of the object join here with its drawer.
+void ObjDrawer::draw(Lumo::Graphics& g, const ObjInterface& view, bool highlight) {
+    m_light_source.draw_behind(g, view);
+    draw_object_(g, highlight);
+    m_light_source.draw_in_front(g, view);
+}
+
+void ObjDrawer::draw_object_(Lumo::Graphics& g, bool highlight) {
     const std::shared_ptr<PresentationDrawer> drawer = m_current.lock();
     if (!drawer)
         return;
@@ -114,7 +119,9 @@ void ObjDrawer::draw_shadow(Lumo::Graphics& g, const math::Point2<float>& positi
     m_shadow_spot.draw(g);
 }
 
-void ObjDrawer::update_light(const ObjInterface&, float) {}
+void ObjDrawer::update_light(const ObjInterface& view, float dt) {
+    m_light_source.update(view, dt);
+}
 
 std::shared_ptr<PresentationDrawer> ObjDrawer::current_drawer() const {
     return m_current.lock();

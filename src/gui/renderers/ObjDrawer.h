@@ -1,10 +1,12 @@
 // What one object or marking place looks like on screen: one presentation drawer for every
-// presentation it has shown, the current one, where it is drawn, and its shadow. It answers the
+// presentation it has shown, the current one, where it is drawn, its shadow and its light
+// source's flame. It answers the
 // geometric questions about the object (box, hit, point mapping), which ObjShape hands to the
 // level logic as the object's shape. The object renderer and the editor's place renderer each
 // own one.
 #pragma once
 
+#include "gui/drawers/ObjLightSourceDrawer.h"
 #include "lib/converters/StrDupLess.h"
 #include "logic/objects/Shape.h"
 #include "logic/objects/ShapeQuad.h"
@@ -45,16 +47,18 @@ public:
     void update(const BasicStrDup& presentation_name, const math::Point2<float>& position,
                 const logic::ShapeQuad& params, const std::vector<bool>& presentation_state,
                 float dt, lib::ImagesCache* images_cache);
-    // Nothing without a current drawer; the outline follows when highlighted.
-    void draw(Lumo::Graphics& g, bool highlight);
+    // The flame behind the object, the object (nothing without a current drawer) with its
+    // outline when highlighted, then the flame in front.
+    void draw(Lumo::Graphics& g, const ObjInterface& view, bool highlight);
     // Prepares the shadow picture again only when the key or a parameter changed; a key
     // without shadow data leaves none.
     void update_shadow(const std::string& shadow_key, const logic::ShapeQuad& params, float dt);
     // Nothing without a shadow picture.
     void draw_shadow(Lumo::Graphics& g, const math::Point2<float>& position);
     const std::shared_ptr<Lumo::MemoryImage>& shadow_image() const { return m_shadow_image; }
-    // The light source's step; nothing is lit yet.
+    // The light source's step, after update.
     void update_light(const ObjInterface& view, float dt);
+    const ObjLightSourceDrawer& light_source() const { return m_light_source; }
 
     std::shared_ptr<PresentationDrawer> current_drawer() const;
     // Kept under its presentation id, in place of a drawer kept before.
@@ -81,13 +85,16 @@ public:
     bool positioned() const { return m_positioned; }
 
 private:
+    void draw_object_(Lumo::Graphics& g, bool highlight);
+
     GameDesktop* m_desktop;                                       // not owned
     std::shared_ptr<GameInterfaceByGameDesktop> m_game_interface; // handed to every drawer
     std::map<BasicStrDup, std::shared_ptr<PresentationDrawer>, lib::StrDupLess> m_drawers;
     std::weak_ptr<PresentationDrawer> m_current; // into m_drawers
     bool m_positioned = false;                   // set by the first update
     math::Point2<float> m_position;              // given by the last update
-    std::string m_shadow_key;                    // empty when there is no shadow
+    ObjLightSourceDrawer m_light_source;
+    std::string m_shadow_key; // empty when there is no shadow
     logic::ShapeQuad m_shadow_params;
     std::shared_ptr<Lumo::MemoryImage> m_shadow_image; // recoloured for m_shadow_params
     lumo::AnimationSpot m_shadow_spot;

@@ -149,7 +149,7 @@ void ObjRenderer::draw(Lumo::Graphics& g) {
     bool highlight = g_obj_renderer_draw_contours.value();
     if (!highlight && game.play_mode() == k_play_mode_search_pairs && game.mode_search_pairs())
         highlight = game.mode_search_pairs()->selected_obj().lock() == shown;
-    m->drawer->draw(g, highlight);
+    m->drawer->draw(g, m->view, highlight);
     const std::shared_ptr<logic::ObjsDataManager>& manager = game.objs_data_manager();
     if (g_obj_renderer_draw_titles_keys.value() && manager && manager->presentation_data(name)) {
         g.set_color(Lumo::Color(255, 255, 255));

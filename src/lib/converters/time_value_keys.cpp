@@ -5,6 +5,8 @@
 #include "lumo/xml/XmlAttributesReader.h"
 #include "lumo/xml/XmlNodeReader.h"
 
+#include <iterator>
+
 namespace zorva::game::lib {
 
 bool read_time_value_keys(TimeValueKeys& keys, const lumo::XmlAttributesReader& reader,
@@ -25,6 +27,19 @@ void write_time_value_keys(const TimeValueKeys& keys, lumo::xml::Node& node) {
         lumo::xml::set_attribute_narrow(*child, "time", gui::float_to_string(keys[n].first));
         lumo::xml::set_attribute_narrow(*child, "value", gui::float_to_string(keys[n].second));
     }
+}
+
+float value_at_time(const std::map<float, float>& keys, float time) {
+    if (keys.empty())
+        return 0.0f;
+    const auto next = keys.upper_bound(time);
+    if (next == keys.begin())
+        return next->second;
+    if (next == keys.end())
+        return keys.rbegin()->second;
+    const auto previous = std::prev(next);
+    return previous->second + (time - previous->first) * (next->second - previous->second) /
+                                  (next->first - previous->first);
 }
 
 } // namespace zorva::game::lib

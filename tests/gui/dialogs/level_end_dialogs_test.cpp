@@ -171,7 +171,7 @@ TEST_F(LevelEndDialogs, ACompletedLevelShowsItsScreenWithTheRowsTheScoresAndTheP
 
 TEST_F(LevelEndDialogs, WithTheScreenSwitchedOffACompletedLevelHandsOverAtOnce) {
     // A second "game" node after the screen's, both under the common skin's "menu".
-    set_common_skin("</game><LevelCompleteScreen enable=\"false\"/><game>");
+    set_common_skin("", gui_test::k_no_level_complete_screen);
     start();
     EXPECT_FALSE(gui::level_complete_screen_enabled());
     gui::GameDesktop& desktop = pushed_level("0;0");

@@ -76,11 +76,15 @@ inline constexpr FieldPlace k_field_places[] = {
 };
 
 // The common skin's "menu/game" with the tests' nodes inside it.
-inline std::string common_skin_with(const std::string& game_nodes) {
+inline std::string common_skin_with(const std::string& game_nodes,
+                                    const std::string& menu_nodes = "") {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<menu><game score_initial=\"0\" "
            "visible_pixel_alpha=\"0.5\">" +
-           game_nodes + "</game></menu>\n";
+           game_nodes + "</game>" + menu_nodes + "</menu>\n";
 }
+// The common skin's switch that hands a completed level over at once, without the level-complete
+// screen.
+inline constexpr char k_no_level_complete_screen[] = "<LevelCompleteScreen enable=\"false\"/>";
 
 // A stand-in for the level screen: a game screen whose control holds the desktop, told of the
 // notices the level screen passes on, its step running the desktop's.
@@ -183,9 +187,9 @@ protected:
     }
 
     // Before the start.
-    void set_common_skin(const std::string& game_nodes) const {
+    void set_common_skin(const std::string& game_nodes, const std::string& menu_nodes = "") const {
         m_sandbox->write_file((program() / "data/common_skin.xml").string(),
-                              common_skin_with(game_nodes));
+                              common_skin_with(game_nodes, menu_nodes));
     }
     void set_config(const std::string& key, const std::string& text) const {
         zorva::lumo::app_config().set<std::string>(key, text);

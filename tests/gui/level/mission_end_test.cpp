@@ -37,7 +37,7 @@ protected:
     // The hand-over follows the completion at once without the level-complete screen.
     void SetUp() override {
         DesktopTest::SetUp();
-        set_common_skin("</game><LevelCompleteScreen enable=\"false\"/><game>");
+        set_common_skin("", gui_test::k_no_level_complete_screen);
     }
     void TearDown() override {
         set_config("debug/@check_level_complete_ability", "false");

@@ -6,6 +6,7 @@
 
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "gui/drawers/ObjInterfaceByObj.h"
 #include "gui/drawers/PresentationDrawer.h"
 #include "gui/renderers/ObjDrawer.h"
 #include "lib/gui_services/visible_pixel_alpha.h"
@@ -180,7 +181,7 @@ TEST_F(ObjDrawerTest, AMaskAndANameWithoutDataDrawNothingAndAreNeverHit) {
         Lumo::MemoryImage target;
         target.Create(400, 400);
         Lumo::Graphics g(&target);
-        m_drawer->draw(g, true);
+        m_drawer->draw(g, gui::ObjInterfaceByObj({}, nullptr), true);
         EXPECT_EQ(target.GetBits()[290 * 400 + 290], 0u);
     }
     EXPECT_EQ(log.count("EXPECT"), 0u) << log.text();

@@ -341,4 +341,17 @@ TEST(SetChildAttribute, ADocumentWithoutARootIsReported) {
     EXPECT_TRUE(empty.nodes().empty());
 }
 
+TEST(ValueAtTimeTest, IsLinearBetweenTheKeysAndClampedAtBothEnds) {
+    const std::map<float, float> keys{{0, 0}, {1, 10}, {3, 4}};
+    const struct {
+        float time;
+        float value;
+    } cases[] = {{0.5f, 5}, {-1, 0}, {0, 0}, {1, 10}, {2, 7}, {3, 4}, {9, 4}};
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(lib::value_at_time(keys, c.time), c.value) << c.time;
+    EXPECT_EQ(lib::value_at_time({}, 1), 0.0f);
+    EXPECT_EQ(lib::value_at_time({{2, 6}}, -5), 6.0f);
+    EXPECT_EQ(lib::value_at_time({{2, 6}}, 5), 6.0f);
+}
+
 } // namespace
