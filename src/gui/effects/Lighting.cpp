@@ -3,7 +3,12 @@
 #include "Core/images/ShadowImagesCache.h"
 #include "framework/graphics/images/Image.h"
 #include "gui/level/GameDesktop.h"
+#include "logic/game/Game.h"
+#include "logic/objdata/PresentationData.h"
+#include "logic/objects/MaterialObj.h"
 #include "lumo/config/ConfigValue.h"
+
+#include <algorithm>
 
 #include <string>
 
@@ -27,6 +32,39 @@ void Lighting::draw(Lumo::Graphics&) {}
 void Lighting::add_darkening(std::weak_ptr<lighting::Darkening> darkening) {
     m_darkenings.push_back(std::move(darkening));
     m_dirty = true;
+}
+
+void Lighting::update_light_source(const std::shared_ptr<logic::MaterialObj>& obj) {
+    if (!obj)
+        return;
+    m_dirty = true;
+    const bool known =
+        std::any_of(m_light_sources.begin(), m_light_sources.end(),
+                    [&](const std::weak_ptr<logic::MaterialObj>& o) { return o.lock() == obj; });
+    if (!known)
+        m_light_sources.push_back(obj);
+}
+
+void Lighting::update_light_sources() {
+    m_light_sources.clear();
+    m_dirty = true;
+    for (const std::shared_ptr<logic::Obj>& obj : m_desktop->game().objs()) {
+        auto material = std::dynamic_pointer_cast<logic::MaterialObj>(obj);
+        if (!material)
+            continue;
+        const std::shared_ptr<logic::PresentationData> presentation =
+            material->presentation_data_curr();
+        if (presentation && presentation->light_source)
+            m_light_sources.push_back(material);
+    }
+}
+
+std::vector<std::shared_ptr<logic::MaterialObj>> Lighting::light_sources() const {
+    std::vector<std::shared_ptr<logic::MaterialObj>> alive;
+    for (const std::weak_ptr<logic::MaterialObj>& obj : m_light_sources)
+        if (std::shared_ptr<logic::MaterialObj> o = obj.lock())
+            alive.push_back(std::move(o));
+    return alive;
 }
 
 std::shared_ptr<Lumo::Image> Lighting::torch_image() const {

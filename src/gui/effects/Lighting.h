@@ -15,6 +15,10 @@ class Graphics;
 class Image;
 } // namespace Lumo
 
+namespace zorva::game::logic {
+class MaterialObj;
+}
+
 namespace zorva::game::gui {
 
 class GameDesktop;
@@ -39,6 +43,13 @@ public:
     const std::vector<std::weak_ptr<lighting::Darkening>>& darkenings() const {
         return m_darkenings;
     }
+    // The object's light source is lit again; the lighting is composed again.
+    void update_light_source(const std::shared_ptr<logic::MaterialObj>& obj);
+    // Every object of the level whose current presentation is a light source, in the game's
+    // order, in place of those known so far.
+    void update_light_sources();
+    // The objects lit so far that still live.
+    std::vector<std::shared_ptr<logic::MaterialObj>> light_sources() const;
     // Something changed since the lighting was last composed.
     bool dirty() const { return m_dirty; }
 
@@ -51,7 +62,8 @@ public:
 private:
     GameDesktop* m_desktop;                // the owner; not owned
     logic::LevelLighting m_level_lighting; // the level's, as the set-up gave it
-    std::vector<std::weak_ptr<lighting::Darkening>> m_darkenings; // from the drawers, in order
+    std::vector<std::weak_ptr<lighting::Darkening>> m_darkenings;   // from the drawers, in order
+    std::vector<std::weak_ptr<logic::MaterialObj>> m_light_sources; // each once
     bool m_dirty = false; // the darkening must be composed again
 };
 

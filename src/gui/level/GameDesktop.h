@@ -162,6 +162,8 @@ public:
     // --- The level game's way in.
     // Broadcast to the session's listeners first, then answered.
     void on_game_action(const std::shared_ptr<logic::GameAction>& action);
+    // An action of the kind without payload, through on_game_action; for the level editor.
+    void send_game_action(int kind);
     // The hit shape of an object: its renderer's. An object without one raises.
     std::shared_ptr<logic::Shape> obj_shape_function(const logic::MaterialObj& obj) const;
 

@@ -69,20 +69,35 @@ class UpperControl;
 
 // The game-action kinds the desktop sends or answers.
 inline constexpr int k_desktop_free_animation = 0;
+inline constexpr int k_desktop_light_source_change = 1;
+inline constexpr int k_desktop_lighting_rebuild = 2;
+inline constexpr int k_desktop_foul = 4;
+inline constexpr int k_desktop_obj_taken = 9;
+inline constexpr int k_desktop_dyn_obj_unlock = 11;
+inline constexpr int k_desktop_dyn_obj_change_state = 12;
+inline constexpr int k_desktop_compound_obj_changed = 15;
 inline constexpr int k_desktop_bad_click = 22;
 inline constexpr int k_desktop_press = 23;
 inline constexpr int k_desktop_right_press = 24;
 inline constexpr int k_desktop_fairy = 29;
+inline constexpr int k_desktop_bonus_task_complete = 38;
+inline constexpr int k_desktop_bonus_task_failed = 39;
 inline constexpr int k_desktop_confirm_take = 40;
 inline constexpr int k_desktop_get_sender = 42;
 inline constexpr int k_desktop_task_element_ready = 67;
 inline constexpr int k_desktop_create_tooltip = 69;
+inline constexpr int k_desktop_obj_tooltip = 70;
 inline constexpr int k_desktop_level_set_up = 72;
+inline constexpr int k_desktop_set_compound_part = 74;
+inline constexpr int k_desktop_obj_placed = 75;
 inline constexpr int k_desktop_start_dialog = 77;
 inline constexpr int k_desktop_show_message = 79;
 inline constexpr int k_desktop_level_started = 80;
+inline constexpr int k_desktop_light_source_obj = 83;
 // A true flag lowers the count that holds the tutorial lessons back, a false one raises it.
 inline constexpr int k_desktop_block_tutor = 91;
+inline constexpr int k_desktop_block_tooltips = 92;
+inline constexpr int k_desktop_game_input = 93;
 
 inline constexpr float k_never = std::numeric_limits<float>::infinity();
 
@@ -179,13 +194,31 @@ struct GameDesktop::Impl_ {
         const std::weak_ptr<logic::TaskElementGroupElementsManager>& manager);
     std::shared_ptr<CompoundObjItemsRenderer>
     create_compound_items_renderer(const std::shared_ptr<logic::TaskElementBase>& element);
-    // The desktop's own answers, after the broadcast.
-    void dispatch_(logic::GameAction& action);
+    // Every listener of the session's sender hears the action first; then the desktop answers
+    // the kinds it cares about. The desktop's own code sends through here as well.
+    void on_game_action(const std::shared_ptr<logic::GameAction>& action);
+    // Kind 0: a free-standing animation renderer for the payload, added to the list.
+    void on_free_animation_(logic::GameAction& action);
+    // The answers that other parts of the level bring; each stays as small as it is until then.
+    void on_foul_(logic::GameAction& action);                // kind 4
+    void on_obj_taken_(logic::GameAction& action);           // kind 9
+    void on_dyn_obj_unlock_(logic::GameAction& action);      // kind 11
+    void on_bad_click_(logic::GameAction& action);           // kind 22
+    void on_bonus_task_complete_(logic::GameAction& action); // kind 38
+    void on_bonus_task_failed_(logic::GameAction& action);   // kind 39
+    void on_create_tooltip_(logic::GameAction& action);      // kind 69
+    void on_set_compound_part_(logic::GameAction& action);   // kind 74
+    // The reactions made whole here.
+    void on_light_source_change_(logic::GameAction& action);  // kind 1
+    void on_lighting_rebuild_();                              // kind 2
+    void on_dyn_obj_change_state_(logic::GameAction& action); // kind 12
+    void on_obj_tooltip_(logic::GameAction& action);          // kind 70
+    void on_obj_placed_(logic::GameAction& action);           // kind 75
+    void on_show_message_(logic::GameAction& action);         // kind 79
+    void on_light_source_obj_(logic::GameAction& action);     // kind 83
     // Kind 69: a text tooltip at the payload's position, moved by its relative offset times
     // the tooltip's size; the payload gets the handle that hides it.
     void show_tooltip_(logic::GameActionCreateTooltip& payload);
-    // Kind 0: a free-standing animation renderer for the payload, added to the list.
-    void on_free_animation_(logic::GameAction& action);
 
     // --- The per-frame steps, in the order the step calls them.
     // The members below back to their starting values, at every level set-up.
@@ -274,7 +307,7 @@ struct GameDesktop::Impl_ {
     std::int32_t m_results_place = 0;
     std::shared_ptr<lumo::a3d::AnimationRender> m_complete_effect;
     TutorManager m_tutor_manager;
-    std::int32_t m_block_count = 0; // lessons wait while it is positive
+    std::int32_t m_tutor_block_count = 0; // lessons wait while it is positive
     AmbientSoundSchedule m_ambient_sounds;
     float m_time_stamps[2] = {-k_never, -k_never}; // game times the renderers stamp
     core::ShadowImagesCache m_images_cache;

@@ -242,7 +242,7 @@ bool GameDesktop::tooltips_allowed() const {
 }
 
 bool GameDesktop::tutor_allowed() const {
-    return m->m_block_count <= 0;
+    return m->m_tutor_block_count <= 0;
 }
 
 void GameDesktop::note_ghost_kick() {

@@ -1,5 +1,5 @@
 // The side of the level desktop that the level game reaches and that reaches the level game:
-// the set-up of a level from its prepared data, the game-action dispatch, the input of the
+// the set-up of a level from its prepared data, the way in of the game actions, the input of the
 // scene, the per-frame hooks and the level's finish.
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
@@ -116,77 +116,9 @@ void GameDesktop::on_game_action(const std::shared_ptr<logic::GameAction>& actio
         ZORVA_EXPECT(action);
         return;
     }
-    // Listeners hear the action as its sender built it; the desktop's own answers come after.
-    m->m_session->packet_sender().send_packet(*action);
-    m->dispatch_(*action);
+    m->on_game_action(action);
 }
 
-void GameDesktop::Impl_::dispatch_(logic::GameAction& action) {
-    switch (action.type()) {
-    case k_desktop_free_animation:
-        on_free_animation_(action);
-        break;
-    case k_desktop_get_sender:
-        if (auto payload = action.data<logic::GameActionData_GamePacketSender>())
-            payload->sender = &m_session->packet_sender();
-        else
-            ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_GamePacketSender>()");
-        break;
-    case k_desktop_bad_click:
-        // The reset on a foul stays as built until the session has its foul parameters.
-        if (auto payload = action.data<logic::GameActionData_BadClick>())
-            payload->count = true;
-        else
-            ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_BadClick>()");
-        break;
-    case k_desktop_confirm_take:
-        if (m_session_controller)
-            m_session_controller->push_modal_screen(create_confirm_take_obj_screen(
-                *m_screen_system, action.data<logic::GameActionData>()));
-        break;
-    case k_desktop_show_message:
-        if (auto payload =
-                action.data<logic::GameActionData_Value<std::shared_ptr<logic::GameMessage>>>())
-            if (payload->value && m_session_controller)
-                m_session_controller->push_modal_screen(
-                    create_game_message_screen(*m_screen_system, *payload->value, *m_desktop));
-        break;
-    case k_desktop_create_tooltip:
-        if (auto payload = action.data<logic::GameActionCreateTooltip>())
-            show_tooltip_(*payload);
-        break;
-    case k_desktop_block_tutor:
-        if (auto payload = action.data<logic::GameActionData_Bool>())
-            m_block_count += payload->value ? -1 : 1;
-        break;
-    default:
-        // The sounds, renderers, mini-games, dialogs and message screens come with the level's
-        // later parts.
-        break;
-    }
-}
-
-void GameDesktop::Impl_::show_tooltip_(logic::GameActionCreateTooltip& payload) {
-    lumo::Skin& skin = lumo::skin();
-    std::wstring text = payload.text;
-    if (text.empty() && !payload.lang_text_key.empty())
-        text = skin.text(payload.lang_text_key);
-    if (text.empty() && !payload.title_key.empty())
-        text = skin.text("menu/objs/" + payload.title_key);
-    auto tooltip = std::make_shared<lumo::TextTooltip>(payload.skin_path, text);
-    const math::Dimensions2<int> size = tooltip->dimensions();
-    m_screen_system->show_tooltip(
-        tooltip, payload.position.x + static_cast<int>(payload.offset.x * size.width),
-        payload.position.y + static_cast<int>(payload.offset.y * size.height));
-    ScreenSystem* screens = m_screen_system;
-    const std::weak_ptr<lumo::Control> shown = tooltip;
-    m_tooltip_hide = std::make_shared<logic::TooltipHideCallback>([screens, shown] {
-        const std::shared_ptr<lumo::Control> still = shown.lock();
-        if (still && screens->tooltip() == still)
-            screens->hide_tooltip();
-    });
-    payload.tooltip_interface = m_tooltip_hide;
-}
 
 void GameDesktop::Impl_::on_free_animation_(logic::GameAction& action) {
     const auto payload = action.data<logic::GameActionAnimation>();

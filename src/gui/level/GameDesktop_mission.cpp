@@ -116,7 +116,7 @@ void GameDesktop::Impl_::complete_mission_() {
             auto start = std::make_shared<logic::GameAction>(
                 k_desktop_start_dialog,
                 std::make_shared<logic::GameActionData_StartDialog>(dialog, nullptr));
-            dispatch_(*start);
+            on_game_action(start);
             m_complete_dialog_started = true;
         }
     }

@@ -323,8 +323,8 @@ TEST_F(InterfaceTest, WhileNotShownTheButtonsHideAndNothingIsDrawnOrAsked) {
                !impl().menu_button.visible() && !impl().restart_button.visible();
     };
     {
-        SCOPED_TRACE("plane 1");
-        desktop.game().set_plane_index(1);
+        SCOPED_TRACE("the visible flag cleared");
+        hud().set_visible(false);
         EXPECT_TRUE(all_clear(*frame(1.0f)));
         EXPECT_TRUE(hidden_buttons());
         // The panel's first entry, still fading in, holds its alpha while hidden.
@@ -334,14 +334,16 @@ TEST_F(InterfaceTest, WhileNotShownTheButtonsHideAndNothingIsDrawnOrAsked) {
         for (int i = 0; i < 10; ++i)
             desktop.update_renderers(0.1f);
         EXPECT_EQ(hud().task_element_alpha(0), fading) << "the task-list panel waits";
-        desktop.game().set_plane_index(0);
+        hud().set_visible(true);
     }
     {
-        SCOPED_TRACE("the visible flag cleared");
-        hud().set_visible(false);
+        SCOPED_TRACE("plane 1");
+        desktop.game().set_plane_index(1);
         EXPECT_TRUE(all_clear(*frame(1.0f)));
         EXPECT_TRUE(hidden_buttons());
-        hud().set_visible(true);
+        // The plane's objects are new ones: the panel starts over once it is shown again.
+        EXPECT_EQ(hud().task_elements_count(), 0u);
+        desktop.game().set_plane_index(0);
     }
     EXPECT_EQ(asked, 1) << "kind 73 only in shown frames";
     {

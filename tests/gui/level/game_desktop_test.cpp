@@ -311,14 +311,14 @@ TEST_F(GameDesktopTest, ListenersHearAnActionBeforeTheDesktopAnswersIt) {
     for (bool flag : {true, true, false})
         desktop.on_game_action(std::make_shared<logic::GameAction>(
             91, std::make_shared<logic::GameActionData_Bool>(flag)));
-    EXPECT_EQ(Access::impl(desktop).m_block_count, -1);
+    EXPECT_EQ(Access::impl(desktop).m_tutor_block_count, -1);
 
     // A request without its payload is reported, not answered.
     zorva::testing::LogCapture log;
     desktop.on_game_action(std::make_shared<logic::GameAction>(42));
     desktop.on_game_action(std::make_shared<logic::GameAction>(91));
     EXPECT_EQ(log.messages(), "EXPECT: game_action.data<GameActionData_GamePacketSender>()\n");
-    EXPECT_EQ(Access::impl(desktop).m_block_count, -1);
+    EXPECT_EQ(Access::impl(desktop).m_tutor_block_count, -1);
 }
 
 TEST_F(GameDesktopTest, APressOnTheSceneClicksTheGameOnlyWhileItMayBePlayed) {

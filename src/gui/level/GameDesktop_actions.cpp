@@ -1,0 +1,274 @@
+// The level desktop's game-action dispatch: every action of the level game is heard by the
+// session's listeners first, then the desktop plays its sounds, refreshes its lighting, pushes
+// its dialogs and writes its answers into the payload for the sender to read back.
+#include "gui/level/GameDesktop.h"
+#include "gui/level/GameDesktop_Impl_.h"
+
+#include "Core/session/Session.h"
+#include "gui/dialogs/ConfirmTakeObjScreen.h"
+#include "gui/dialogs/GameMessageScreen.h"
+#include "gui/effects/ElementDisappearance.h"
+#include "gui/level/interface/Interface.h"
+#include "gui/renderers/ObjRenderer.h"
+#include "gui/screens/ScreenSystem.h"
+#include "gui/screens/SessionControllerBase.h"
+#include "logic/actions/GameAction.h"
+#include "logic/actions/payloads.h"
+#include "logic/game/GameMessage.h"
+#include "logic/objdata/DynamicObjData.h"
+#include "logic/objdata/PresentationData.h"
+#include "logic/objdata/TooltipCallbacks.h"
+#include "logic/objects/DynamicObj.h"
+#include "logic/objects/MaterialObj.h"
+#include "lumo/controls/Tooltip.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/sound/sound_functions.h"
+#include "zorva/log/LogChannel.h"
+
+#include <string>
+
+namespace zorva::game::gui {
+
+namespace {
+
+const std::string k_actions_place_appearance_path =
+    "menu/game/task/TaskElementPlaceObjects/obj_appearance/params";
+
+void play_action_sound(const std::string& name) {
+    lumo::play_sound(name, false, false);
+}
+
+} // namespace
+
+void GameDesktop::send_game_action(int kind) {
+    on_game_action(std::make_shared<logic::GameAction>(kind));
+}
+
+void GameDesktop::Impl_::on_game_action(const std::shared_ptr<logic::GameAction>& action) {
+    // Held for the call: a listener may drop the sender's own reference.
+    const std::shared_ptr<logic::GameAction> held = action;
+    if (!held)
+        return;
+    // Listeners hear the action as its sender built it; the desktop's own answers come after.
+    m_session->packet_sender().send_packet(*held);
+    logic::GameAction& a = *held;
+    switch (a.type()) {
+    case k_desktop_free_animation:
+        on_free_animation_(a);
+        break;
+    case k_desktop_light_source_change:
+        on_light_source_change_(a);
+        break;
+    case k_desktop_lighting_rebuild:
+        on_lighting_rebuild_();
+        break;
+    case k_desktop_foul:
+        on_foul_(a);
+        break;
+    case k_desktop_obj_taken:
+        on_obj_taken_(a);
+        break;
+    case k_desktop_dyn_obj_unlock:
+        on_dyn_obj_unlock_(a);
+        break;
+    case k_desktop_dyn_obj_change_state:
+        on_dyn_obj_change_state_(a);
+        break;
+    case k_desktop_compound_obj_changed:
+        play_action_sound("data/sound/game/compound_obj_changed");
+        break;
+    case k_desktop_bad_click:
+        on_bad_click_(a);
+        break;
+    case k_desktop_bonus_task_complete:
+        on_bonus_task_complete_(a);
+        break;
+    case k_desktop_bonus_task_failed:
+        on_bonus_task_failed_(a);
+        break;
+    case k_desktop_confirm_take:
+        if (m_session_controller)
+            m_session_controller->push_modal_screen(
+                create_confirm_take_obj_screen(*m_screen_system, a.data<logic::GameActionData>()));
+        break;
+    case k_desktop_get_sender:
+        if (auto payload = a.data<logic::GameActionData_GamePacketSender>())
+            payload->sender = &m_session->packet_sender();
+        else
+            ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_GamePacketSender>()");
+        break;
+    case k_desktop_create_tooltip:
+        on_create_tooltip_(a);
+        break;
+    case k_desktop_obj_tooltip:
+        on_obj_tooltip_(a);
+        break;
+    case k_desktop_set_compound_part:
+        on_set_compound_part_(a);
+        break;
+    case k_desktop_obj_placed:
+        on_obj_placed_(a);
+        break;
+    case k_desktop_show_message:
+        on_show_message_(a);
+        break;
+    case k_desktop_light_source_obj:
+        on_light_source_obj_(a);
+        break;
+    case k_desktop_block_tutor:
+        if (auto payload = a.data<logic::GameActionData_Bool>())
+            m_tutor_block_count += payload->value ? -1 : 1;
+        break;
+    case k_desktop_block_tooltips:
+        if (auto payload = a.data<logic::GameActionData_Bool>())
+            m_tooltip_block_count += payload->value ? -1 : 1;
+        break;
+    case k_desktop_game_input:
+        if (auto payload = a.data<logic::GameActionData_Bool>())
+            m_desktop->set_game_input_enabled(payload->value);
+        break;
+    default:
+        // The mini-games and the dialogs over the level come with the level's life cycle.
+        break;
+    }
+}
+
+// --- The answers made whole here.
+
+void GameDesktop::Impl_::on_light_source_change_(logic::GameAction& action) {
+    const auto payload = action.data<logic::GameActionLightSourceChange>();
+    if (!payload) {
+        ZORVA_EXPECT_MSG(false, "game_action.data<GameActionLightSourceChange>()");
+        return;
+    }
+    m_lighting.update_light_source(payload->obj.lock());
+    play_action_sound("data/sound/game/light_source_changed");
+}
+
+void GameDesktop::Impl_::on_lighting_rebuild_() {
+    m_lighting.update_light_sources();
+    if (m_interface)
+        m_interface->clear_panels();
+}
+
+void GameDesktop::Impl_::on_dyn_obj_change_state_(logic::GameAction& action) {
+    const auto payload = action.data<logic::GameActionData_DynObjChangeState>();
+    if (!payload) {
+        ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_DynObjChangeState>()");
+        return;
+    }
+    const std::shared_ptr<logic::DynamicObj> obj = payload->obj.lock();
+    if (!obj)
+        return;
+    const auto* data = dynamic_cast<const logic::DynamicObjData*>(obj->obj_data());
+    if (!data || data->change_state_sound().empty())
+        return;
+    // The sound of the state left behind: one before the current one, around the cycle.
+    const auto states = static_cast<long long>(obj->states().size());
+    long long n = static_cast<long long>(obj->dyn_state_index()) - 1;
+    if (n < 0)
+        n += states;
+    else if (n >= states)
+        n -= states;
+    play_action_sound("data//sound//game//" + data->change_state_sound() + "_" + std::to_string(n));
+}
+
+void GameDesktop::Impl_::on_obj_tooltip_(logic::GameAction& action) {
+    // The tooltip of an earlier object goes whatever this one brings.
+    m_desktop->set_tooltip(nullptr);
+    const auto payload = action.data<logic::GameActionCreateTooltip>();
+    if (!payload || payload->skin_path.empty() || payload->title_key.empty())
+        return;
+    lumo::Skin& skin = lumo::skin();
+    const std::string key = "menu/objs/" + payload->title_key;
+    if (!skin.text_exist(key))
+        return;
+    m_desktop->set_tooltip(std::make_shared<lumo::TextTooltip>(payload->skin_path, skin.text(key)));
+}
+
+void GameDesktop::Impl_::on_obj_placed_(logic::GameAction& action) {
+    const auto payload = action.data<logic::GameActionData_ObjPlaced>();
+    if (!payload) {
+        ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_ObjPlaced>()");
+        return;
+    }
+    const std::shared_ptr<logic::MaterialObj> placed = payload->obj_appear.lock();
+    if (!placed)
+        return;
+    if (auto renderer =
+            std::dynamic_pointer_cast<ObjRenderer>(m_desktop->renderer_of(placed.get())))
+        renderer->start_appearance(AppearanceByAlpha::load_params(k_actions_place_appearance_path));
+}
+
+void GameDesktop::Impl_::on_show_message_(logic::GameAction& action) {
+    // Only a message of that class is shown; anything else sent with the kind is not.
+    auto payload = action.data<logic::GameActionData_Value<std::shared_ptr<logic::GameMessage>>>();
+    if (payload && payload->value && m_session_controller)
+        m_session_controller->push_modal_screen(
+            create_game_message_screen(*m_screen_system, *payload->value, *m_desktop));
+}
+
+void GameDesktop::Impl_::on_light_source_obj_(logic::GameAction& action) {
+    // The object's state was set; the level game sends the object itself.
+    const auto payload = action.data<logic::GameActionData_Value<const logic::MaterialObj&>>();
+    if (!payload)
+        return;
+    const logic::MaterialObj& obj = payload->value;
+    const std::shared_ptr<logic::PresentationData> presentation = obj.presentation_data_curr();
+    if (!presentation || !presentation->light_source)
+        return;
+    // The object may have left the game: only one the game still owns is lit.
+    if (auto owned = std::dynamic_pointer_cast<logic::MaterialObj>(m_game.shared_obj_by_ptr(&obj)))
+        m_lighting.update_light_source(owned);
+}
+
+// --- The answers other parts of the level bring.
+
+void GameDesktop::Impl_::on_foul_(logic::GameAction&) {}
+
+void GameDesktop::Impl_::on_obj_taken_(logic::GameAction&) {}
+
+void GameDesktop::Impl_::on_dyn_obj_unlock_(logic::GameAction&) {}
+
+void GameDesktop::Impl_::on_bad_click_(logic::GameAction& action) {
+    // The reset on a foul stays as built until the session has its foul parameters.
+    if (auto payload = action.data<logic::GameActionData_BadClick>())
+        payload->count = true;
+    else
+        ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_BadClick>()");
+}
+
+void GameDesktop::Impl_::on_bonus_task_complete_(logic::GameAction&) {}
+
+void GameDesktop::Impl_::on_bonus_task_failed_(logic::GameAction&) {}
+
+void GameDesktop::Impl_::on_create_tooltip_(logic::GameAction& action) {
+    if (auto payload = action.data<logic::GameActionCreateTooltip>())
+        show_tooltip_(*payload);
+}
+
+void GameDesktop::Impl_::on_set_compound_part_(logic::GameAction&) {}
+
+void GameDesktop::Impl_::show_tooltip_(logic::GameActionCreateTooltip& payload) {
+    lumo::Skin& skin = lumo::skin();
+    std::wstring text = payload.text;
+    if (text.empty() && !payload.lang_text_key.empty())
+        text = skin.text(payload.lang_text_key);
+    if (text.empty() && !payload.title_key.empty())
+        text = skin.text("menu/objs/" + payload.title_key);
+    auto tooltip = std::make_shared<lumo::TextTooltip>(payload.skin_path, text);
+    const math::Dimensions2<int> size = tooltip->dimensions();
+    m_screen_system->show_tooltip(
+        tooltip, payload.position.x + static_cast<int>(payload.offset.x * size.width),
+        payload.position.y + static_cast<int>(payload.offset.y * size.height));
+    ScreenSystem* screens = m_screen_system;
+    const std::weak_ptr<lumo::Control> shown = tooltip;
+    m_tooltip_hide = std::make_shared<logic::TooltipHideCallback>([screens, shown] {
+        const std::shared_ptr<lumo::Control> still = shown.lock();
+        if (still && screens->tooltip() == still)
+            screens->hide_tooltip();
+    });
+    payload.tooltip_interface = m_tooltip_hide;
+}
+
+} // namespace zorva::game::gui
