@@ -3,6 +3,8 @@
 // stops them; then the appearance effect and the end of a renderer whose object is gone.
 #include "gui/level/desktop_fixture.h"
 
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "gui/effects/ElementDisappearance.h"
 #include "gui/renderers/ObjDrawer.h"
 #include "gui/renderers/ObjRenderer.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,9 +174,32 @@ TEST_F(ObjRendererTipsTest, TheAppearancePlaysInPlaceOfThePictureAndEndsInNormal
     params.alpha_speed = 510.0f;
     box->start_appearance(params);
     EXPECT_EQ(box->mode(), 0);
+    box->update(0.25f);
+    ASSERT_EQ(box->mode(), 0);
+
+    // Half faded in, over the drawer's box: (600, 200), 30 by 30.
+    Lumo::MemoryImage image;
+    image.Create(1024, 768);
+    Lumo::Graphics g(&image);
+    box->draw(g);
+    const auto alpha_at = [&](int x, int y) {
+        return image.GetBits()[static_cast<std::size_t>(y * 1024 + x)] >> 24;
+    };
+    EXPECT_NEAR(static_cast<int>(alpha_at(602, 202)), 127, 4) << "by the corner";
+    EXPECT_NEAR(static_cast<int>(alpha_at(627, 227)), 127, 4) << "by the far corner";
+    EXPECT_EQ(alpha_at(598, 202), 0u);
+    EXPECT_EQ(alpha_at(602, 198), 0u);
+    EXPECT_EQ(alpha_at(602, 232), 0u);
+
     for (int i = 0; i < 100 && box->mode() == 0; ++i)
         step();
     EXPECT_EQ(box->mode(), 1);
+
+    // A renderer that has not been updated has no drawer to take a picture of.
+    const auto fresh = std::make_shared<gui::ObjRenderer>(
+        desktop, std::dynamic_pointer_cast<logic::MaterialObj>(box->obj().lock()));
+    fresh->start_appearance(params);
+    EXPECT_EQ(fresh->mode(), 1);
 }
 
 TEST_F(ObjRendererTipsTest, ARendererIsFinishedAtTheFirstQuestionAfterItsObjectIsGone) {
