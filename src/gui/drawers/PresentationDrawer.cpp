@@ -3,6 +3,7 @@
 #include "gui/drawers/PrecomputeData.h"
 #include "gui/drawers/PresentationDrawerA3D.h"
 #include "gui/drawers/PresentationDrawerCompound.h"
+#include "gui/drawers/PresentationDrawerCyclic.h"
 #include "gui/drawers/PresentationDrawerImage.h"
 #include "gui/level/GameInterface.h"
 #include "logic/objdata/PresentationData.h"
@@ -82,6 +83,9 @@ make_presentation_drawer(const GameInterface& game,
         break;
     case DrawerKind::compound:
         drawer = std::make_shared<PresentationDrawerCompound>();
+        break;
+    case DrawerKind::cyclic:
+        drawer = std::make_shared<PresentationDrawerCyclic>();
         break;
     // The other kinds join here with their drawers.
     default:
