@@ -5,6 +5,7 @@
 #include "gui/drawers/PresentationDrawerCompound.h"
 #include "gui/drawers/PresentationDrawerCyclic.h"
 #include "gui/drawers/PresentationDrawerImage.h"
+#include "gui/drawers/PresentationDrawerImageByMask.h"
 #include "gui/level/GameInterface.h"
 #include "logic/objdata/PresentationData.h"
 
@@ -77,6 +78,9 @@ make_presentation_drawer(const GameInterface& game,
     switch (drawer_kind(*presentation)) {
     case DrawerKind::image:
         drawer = std::make_shared<PresentationDrawerImage>();
+        break;
+    case DrawerKind::image_by_mask:
+        drawer = std::make_shared<PresentationDrawerImageByMask>();
         break;
     case DrawerKind::a3d:
         drawer = std::make_shared<PresentationDrawerA3D>();
