@@ -3,7 +3,9 @@
 #include "gui/drawers/PrecomputeData.h"
 #include "gui/drawers/PresentationDrawerA3D.h"
 #include "gui/drawers/PresentationDrawerCompound.h"
+#include "gui/drawers/PresentationDrawerCyclic.h"
 #include "gui/drawers/PresentationDrawerImage.h"
+#include "gui/drawers/PresentationDrawerImageByMask.h"
 #include "gui/level/GameInterface.h"
 #include "logic/objdata/PresentationData.h"
 
@@ -77,11 +79,17 @@ make_presentation_drawer(const GameInterface& game,
     case DrawerKind::image:
         drawer = std::make_shared<PresentationDrawerImage>();
         break;
+    case DrawerKind::image_by_mask:
+        drawer = std::make_shared<PresentationDrawerImageByMask>();
+        break;
     case DrawerKind::a3d:
         drawer = std::make_shared<PresentationDrawerA3D>();
         break;
     case DrawerKind::compound:
         drawer = std::make_shared<PresentationDrawerCompound>();
+        break;
+    case DrawerKind::cyclic:
+        drawer = std::make_shared<PresentationDrawerCyclic>();
         break;
     // The other kinds join here with their drawers.
     default:
