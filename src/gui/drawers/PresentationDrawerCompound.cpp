@@ -53,17 +53,7 @@ PresentationDrawerCompound::parts_origin_(const math::Point2<float>& position) c
 void PresentationDrawerCompound::update(const GameInterface&, float dt,
                                         lib::ImagesCache* images_cache) {
     if (presentation && (!m_image || !(params == previous_params))) {
-        const std::string path = presentation_image_path(*presentation);
-        std::shared_ptr<Lumo::Image> loaded;
-        if (images_cache)
-            loaded = images_cache->load_image(path);
-        else if (lumo::skin_exists())
-            loaded = lumo::skin().shared_image(path);
-        m_image = loaded;
-        auto* memory = dynamic_cast<Lumo::MemoryImage*>(loaded.get());
-        if (memory && !color_params_neutral(params, true))
-            if (ImageRef copy = adjust_image_colors(*memory, params, true))
-                m_image = copy.memory;
+        m_image = load_presentation_picture(*presentation, params, images_cache);
         m_parts.clear();
         for (const auto& part : presentation->compound_out_data.parts)
             m_parts.emplace_back(part, params, images_cache);

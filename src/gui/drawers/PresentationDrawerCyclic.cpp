@@ -24,19 +24,7 @@ void PresentationDrawerCyclic::update(const GameInterface&, float dt,
     if (!presentation)
         return;
     if (!m_image || !drawing_params_equal(params, previous_params)) {
-        const std::string path = presentation_image_path(*presentation);
-        std::shared_ptr<Lumo::Image> loaded;
-        if (images_cache)
-            loaded = images_cache->load_image(path);
-        else if (lumo::skin_exists())
-            loaded = lumo::skin().shared_image(path);
-        m_image = loaded;
-        auto* memory = dynamic_cast<Lumo::MemoryImage*>(loaded.get());
-        if (memory && !color_params_neutral(params, true)) {
-            ImageRef copy = adjust_image_colors(*memory, params, true);
-            if (copy.memory)
-                m_image = copy.memory;
-        }
+        m_image = load_presentation_picture(*presentation, params, images_cache);
     }
     const float cycle = presentation->cyclic_out_data.cycle_time;
     if (cycle > 0) {

@@ -4,6 +4,7 @@
 #include "Core/objdata/object_images.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "gui/app/image_functions.h"
 #include "gui/drawers/PresentationDrawer.h"
 #include "gui/drawers/PresentationDrawerA3D.h"
 #include "gui/drawers/PresentationDrawerCompound.h"
@@ -136,6 +137,22 @@ int light_state_index_of(const GameDesktop& desktop, const logic::Obj* obj) {
 
 std::string presentation_image_path(const logic::PresentationData& presentation) {
     return core::objects_image_path(presentation.file_name);
+}
+
+std::shared_ptr<Lumo::Image> load_presentation_picture(const logic::PresentationData& presentation,
+                                                       const logic::ShapeQuad& params,
+                                                       lib::ImagesCache* images_cache) {
+    const std::string path = presentation_image_path(presentation);
+    std::shared_ptr<Lumo::Image> loaded;
+    if (images_cache)
+        loaded = images_cache->load_image(path);
+    else if (lumo::skin_exists())
+        loaded = lumo::skin().shared_image(path);
+    auto* memory = dynamic_cast<Lumo::MemoryImage*>(loaded.get());
+    if (memory && !color_params_neutral(params, true))
+        if (ImageRef copy = adjust_image_colors(*memory, params, true); copy.memory)
+            return copy.memory;
+    return loaded;
 }
 
 bool presentation_image_params(const logic::PresentationData& presentation,

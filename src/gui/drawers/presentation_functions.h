@@ -66,6 +66,12 @@ int light_state_index_of(const GameDesktop& desktop, const logic::Obj* obj);
 
 // The objects images folder ("data/@objects_images_folder") + "/" + the presentation's file.
 std::string presentation_image_path(const logic::PresentationData& presentation);
+// The presentation's picture through the images cache, or the skin's shared pictures without one;
+// a recoloured and mirrored copy when the drawing parameters change it; none when it does not
+// load.
+std::shared_ptr<Lumo::Image> load_presentation_picture(const logic::PresentationData& presentation,
+                                                       const logic::ShapeQuad& params,
+                                                       lib::ImagesCache* images_cache);
 // The cel size and the junction point as fractions of it; false, out untouched, for kinds other
 // than the image and the compound and for a picture that does not load.
 bool presentation_image_params(const logic::PresentationData& presentation,
