@@ -191,6 +191,17 @@ protected:
         m_sandbox->write_file((program() / "data/common_skin.xml").string(),
                               common_skin_with(game_nodes, menu_nodes));
     }
+    // The field once more, under another name, played in another mode.
+    void put_field_in_mode(const std::string& name, const std::string& play_mode) const {
+        const std::filesystem::path levels = program() / "data/logic/levels";
+        std::ifstream in(levels / "field.xml");
+        std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string by_title = "play_mode=\"by_title\"";
+        xml.replace(xml.find(by_title), by_title.size(), "play_mode=\"" + play_mode + "\"");
+        m_sandbox->write_file((levels / (name + ".xml")).string(), xml);
+        m_sandbox->write_file((levels / (name + "_objs.xml")).string(), "<root/>\n");
+        std::filesystem::copy_file(levels / "field.dat", levels / (name + ".dat"));
+    }
     void set_config(const std::string& key, const std::string& text) const {
         zorva::lumo::app_config().set<std::string>(key, text);
         zorva::lumo::app_config().sync_values();

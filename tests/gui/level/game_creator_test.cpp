@@ -27,17 +27,6 @@ namespace core = zorva::game::core;
 
 class GameCreatorTest : public gui_test::DesktopTest {
 protected:
-    // The field once more, under another name, played in another mode.
-    void put_field_in_mode(const std::string& name, const std::string& play_mode) const {
-        const std::filesystem::path levels = program() / "data/logic/levels";
-        std::ifstream in(levels / "field.xml");
-        std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string by_title = "play_mode=\"by_title\"";
-        xml.replace(xml.find(by_title), by_title.size(), "play_mode=\"" + play_mode + "\"");
-        m_sandbox->write_file((levels / (name + ".xml")).string(), xml);
-        m_sandbox->write_file((levels / (name + "_objs.xml")).string(), "<root/>\n");
-        std::filesystem::copy_file(levels / "field.dat", levels / (name + ".dat"));
-    }
     // A desktop without a parent over the field, before its level is set up.
     gui::GameDesktop& prepared_loose_desktop() {
         m_data = level_data("0;0");

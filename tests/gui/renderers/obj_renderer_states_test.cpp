@@ -147,17 +147,7 @@ TEST_F(ObjRendererStatesTest, AnObjectOffItsPlaceDrawsNothingWhileItsDrawersCloc
 }
 
 TEST_F(ObjRendererStatesTest, TheContourIsDrawnForTheDebugKeyOrThePairsModesSelectionOnly) {
-    const std::filesystem::path levels = program() / "data/logic/levels";
-    {
-        std::ifstream in(levels / "field.xml");
-        std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string by_title = "play_mode=\"by_title\"";
-        xml.replace(xml.find(by_title), by_title.size(),
-                    "play_mode=\"search_pairs\" task_mode=\"num\"");
-        m_sandbox->write_file((levels / "pairs.xml").string(), xml);
-        m_sandbox->write_file((levels / "pairs_objs.xml").string(), "<root/>\n");
-        std::filesystem::copy_file(levels / "field.dat", levels / "pairs.dat");
-    }
+    put_field_in_mode("pairs", "search_pairs\" task_mode=\"num");
     start();
     struct Row {
         const char* level;
