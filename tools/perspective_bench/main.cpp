@@ -224,12 +224,12 @@ int run() {
 
 } // namespace
 
-int main() {
+int main(int, char** argv) {
     setenv("LUMO_PLATFORM", "headless", 1);
     try {
         return run();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "perspective_bench: %s\n", error.what());
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
         return 1;
     }
 }

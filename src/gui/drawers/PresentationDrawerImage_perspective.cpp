@@ -1,5 +1,5 @@
-// The perspective drawer and its mesh: the picture of an image presentation made for one set of
-// drawing parameters.
+// The drawer that lays an image presentation's picture onto its quad, and the mesh it does it
+// with: the picture made for one set of drawing parameters.
 #include "gui/drawers/PresentationDrawerImage.h"
 
 #include "framework/display/DDImage.h"

@@ -1,8 +1,8 @@
-// The perspective drawer and its mesh: the loaded picture itself for an upright rectangle of its
-// own size, a new picture for a turned or distorted quad (the turned rectangle's area kept, a
-// trapezium's rows narrowing), the piece limits, animated pictures never distorted, a failed path
-// never loaded again (from two threads at once as well), a quad too large to copy drawing
-// nothing, and a presentation without rows drawn as one row.
+// The picture laid onto its quad, and the mesh that lays it: the loaded picture itself for an
+// upright rectangle of its own size, a new picture for a turned or distorted quad (the turned
+// rectangle's area kept, a trapezium's rows narrowing), the piece limits, animated pictures never
+// distorted, a failed path never loaded again (from two threads at once as well), a quad too large
+// to copy drawing nothing, and a presentation without rows drawn as one row.
 #include "gui/drawers/image_drawer_fixture.h"
 #include "gui/drawers/textured_quads.h"
 
@@ -90,7 +90,7 @@ TEST_F(PerspectiveDrawerTest, ATurnedRectangleIsANewPictureOfTheSameArea) {
     EXPECT_EQ(log.count(std::string(k_distorted_line) + "persp_turn"), 1u) << log.text();
     auto* turned = dynamic_cast<Lumo::MemoryImage*>(cache->image.get());
     ASSERT_TRUE(turned);
-    ASSERT_TRUE(lumo_test::write_picture("perspective_turned.png", *turned));
+    ASSERT_TRUE(lumo_test::write_picture("quad_turned.png", *turned));
     EXPECT_NEAR(opaque_pixels_(*turned), 120 * 60, 120 * 60 * 0.02);
     // The box of a rectangle turned by 0.3: |w cos| + |h sin| by |h cos| + |w sin|.
     EXPECT_NEAR(turned->get_width(), 120 * std::cos(0.3) + 60 * std::sin(0.3), 1.5);
@@ -108,7 +108,7 @@ TEST_F(PerspectiveDrawerTest, ATrapeziumNarrowsItsRowsTowardItsShortEdge) {
     ASSERT_TRUE(cache);
     auto* drawn = dynamic_cast<Lumo::MemoryImage*>(cache->image.get());
     ASSERT_TRUE(drawn);
-    ASSERT_TRUE(lumo_test::write_picture("perspective_trapezium.png", *drawn));
+    ASSERT_TRUE(lumo_test::write_picture("quad_trapezium.png", *drawn));
     EXPECT_EQ(drawn->get_width(), 101);
     EXPECT_EQ(drawn->get_height(), 101);
     int previous = 0;
@@ -143,7 +143,7 @@ TEST_F(PerspectiveDrawerTest, SmallQuadsAreOnePieceAndASliverStopsAt512Pieces) {
     target.Create(4001, 61);
     Lumo::Graphics g(&target);
     sliver.draw(g, {0, 0});
-    ASSERT_TRUE(lumo_test::write_picture("perspective_sliver.png", target));
+    ASSERT_TRUE(lumo_test::write_picture("quad_sliver.png", target));
     EXPECT_NEAR(opaque_pixels_(target), 4000 * 55, 4000 * 55 * 0.02) << "still drawn whole";
 }
 
