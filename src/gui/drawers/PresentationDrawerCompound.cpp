@@ -4,12 +4,8 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/game_functions.h"
-#include "gui/app/image_functions.h"
 #include "gui/drawers/presentation_functions.h"
-#include "lib/images/ImagesCache.h"
 #include "logic/objdata/PresentationData.h"
-#include "lumo/gui/Skin.h"
-#include "lumo/gui/skin_settings.h"
 
 #include <algorithm>
 #include <cstdint>

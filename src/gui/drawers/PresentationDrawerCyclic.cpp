@@ -5,10 +5,7 @@
 #include "gui/app/image_functions.h"
 #include "gui/drawers/presentation_functions.h"
 #include "gui/screen_data/GameScreenData.h"
-#include "lib/images/ImagesCache.h"
 #include "logic/objdata/PresentationData.h"
-#include "lumo/gui/Skin.h"
-#include "lumo/gui/skin_settings.h"
 
 #include <cmath>
 #include <cstdint>
