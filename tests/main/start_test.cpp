@@ -181,7 +181,7 @@ protected:
         Seen seen;
         // The frames presented before the menu was first seen on top show the screens before
         // it: the logo, the loading screen.
-        std::int32_t presented_before = win::presented_frame().count;
+        std::int32_t presented_before = win::presented_frame_count();
         bool menu_seen = false;
         int tick = 0;
         int reached_at = -1;
@@ -192,9 +192,9 @@ protected:
             auto* menu = dynamic_cast<MainMenuScreen*>(top_of(app));
             if (menu && !menu_seen) {
                 menu_seen = true;
-                presented_before = win::presented_frame().count;
+                presented_before = win::presented_frame_count();
             }
-            const bool presented = win::presented_frame().count > presented_before;
+            const bool presented = win::presented_frame_count() > presented_before;
             if (reached_at < 0 && menu && presented) {
                 reached_at = tick;
                 seen.menu_reached = true;

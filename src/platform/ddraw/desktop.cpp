@@ -128,6 +128,12 @@ const PresentedFrame& presented_frame() {
     return state_().frame;
 }
 
+std::int32_t presented_frame_count() {
+    State& s = state_();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    return s.frame.count;
+}
+
 void keep_presented_frames(bool keep) {
     State& s = state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);

@@ -74,6 +74,9 @@ std::vector<std::string> ddraw_call_names(const std::string& prefix = "");
 // On a backend that shows frames from its own memory (SDL) only the size and the count are kept,
 // unless a tool asks for the pixels; the headless backend always keeps them.
 const PresentedFrame& presented_frame();
+// The presents so far, read under the lock the presenting threads (the cursor's too) write it
+// under.
+std::int32_t presented_frame_count();
 void keep_presented_frames(bool keep);
 
 // Restores the defaults: desktop, script, failures, log and frame (not the log's switch).

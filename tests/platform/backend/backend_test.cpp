@@ -120,11 +120,11 @@ protected:
         desc.dwHeight = 8;
         IDirectDrawSurface* source = nullptr;
         ASSERT_EQ(dd->CreateSurface(&desc, &source, nullptr), DD_OK);
-        const std::int32_t presents_before = presented_frame().count;
+        const std::int32_t presents_before = presented_frame_count();
         RECT area{0, 0, 8, 8};
         for (int i = 0; i < 100'000; ++i)
             ASSERT_EQ(primary->Blt(&area, source, nullptr, DDBLT_WAIT, nullptr), DD_OK);
-        EXPECT_EQ(presented_frame().count - presents_before, 100'000);
+        EXPECT_EQ(presented_frame_count() - presents_before, 100'000);
         EXPECT_EQ(presented_frame().width, 64);
         source->Release();
         primary->Release();

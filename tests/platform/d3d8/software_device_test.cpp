@@ -419,10 +419,10 @@ TEST_F(SoftwareDeviceTest, PresentShowsTheBackBufferOpaque) {
     untextured();
     clear(0x00000000);
     quad(-0.5f, -0.5f, 0.5f, 0.5f, 0x20FFFFFF);
-    const std::int32_t before = presented_frame().count;
+    const std::int32_t before = presented_frame_count();
     EXPECT_EQ(pixel(0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(pixel(1, 0), 0xFF000000u);
-    EXPECT_EQ(presented_frame().count, before + 1);
+    EXPECT_EQ(presented_frame_count(), before + 1);
     EXPECT_EQ(presented_frame().width, 16);
     EXPECT_EQ(presented_frame().height, 16);
 }
@@ -441,10 +441,10 @@ TEST_F(SoftwareDeviceTest, TheVsyncSwapEffectPresentsAtTheVerticalBlank) {
     params.Windowed = TRUE;
     ASSERT_EQ(m_device->Reset(&params), D3D_OK);
     headless::advance_virtual_time(5'000'000);
-    const std::int32_t shown = presented_frame().count;
+    const std::int32_t shown = presented_frame_count();
     ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     const ULONGLONG now = headless::virtual_time_ns();
-    EXPECT_EQ(presented_frame().count, shown + 1);
+    EXPECT_EQ(presented_frame_count(), shown + 1);
     EXPECT_EQ(ddraw_detail::beam_line(now, desktop().height), desktop().height);
 }
 

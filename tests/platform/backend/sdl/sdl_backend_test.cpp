@@ -219,11 +219,11 @@ TEST(SdlBackend, PresentsShowTheFilledFrameKeepToTheRefreshAndTheWaitEndsAtAnEve
         second_end = win::monotonic_nanoseconds();
 
         // Through the layer's present the pixels are not copied on their way, nor kept.
-        const int before = win::presented_frame().count;
+        const int before = win::presented_frame_count();
         win::ddraw_detail::present(32, 24, [](std::uint32_t* pixels) {
             std::fill(pixels, pixels + 32 * 24, 0xFF00FF00u);
         });
-        frames = win::presented_frame().count - before;
+        frames = win::presented_frame_count() - before;
         kept = win::presented_frame().pixels.size();
 
         // What showing the window queued goes first.
