@@ -103,76 +103,6 @@ ConfigValueReadOnly<bool>
     g_debug_task_list_elements_titles_editing("debug/@task_list_elements_titles_editing", false);
 // Read by tutor manager.
 ConfigValueReadOnly<bool> g_debug_tutor_disable("debug/@tutor_disable", false);
-// Read by the open-object star emitter.
-ConfigValueReadOnly<float> g_effect_open_obj_friction("effect_open_obj/@friction", 0.0f);
-// Read by the open-object star emitter.
-ConfigValueReadOnly<float> g_effect_open_obj_gravitation("effect_open_obj/@gravitation", 0.0f);
-// Read by the open-object star emitter.
-ConfigValueReadOnly<float> g_effect_open_obj_speed_dispersion("effect_open_obj/@speed_dispersion",
-                                                              0.4f);
-// Read by the open-object star emitter.
-ConfigValueReadOnly<float>
-    g_effect_open_obj_star_inside_life_time("effect_open_obj/@star_inside_life_time", 1.0f);
-// Read by the open-object star emitter.
-ConfigValueReadOnly<float> g_effect_open_obj_star_inside_life_time_dispersion(
-    "effect_open_obj/@star_inside_life_time_dispersion", 0.1f);
-// Read by the open-object star emitter.
-ConfigValueReadOnly<float>
-    g_effect_open_obj_star_inside_scale_dispersion("effect_open_obj/@star_inside_scale_dispersion",
-                                                   0.1f);
-// Read by the open-object star emitter.
-ConfigValueReadOnly<float> g_effect_open_obj_star_life_time("effect_open_obj/@star_life_time",
-                                                            1.0f);
-// Read by the open-object star emitter.
-ConfigValueReadOnly<float>
-    g_effect_open_obj_star_life_time_dispersion("effect_open_obj/@star_life_time_dispersion", 0.1f);
-// Read by the open-object star emitter.
-ConfigValueReadOnly<float>
-    g_effect_open_obj_star_scale_dispersion("effect_open_obj/@star_scale_dispersion", 0.1f);
-// Read by the open-object star emitter.
-ConfigValueReadOnly<float> g_effect_open_obj_star_speed("effect_open_obj/@star_speed", 50.0f);
-// Read by the open-object star emitter.
-ConfigValueReadOnly<float>
-    g_effect_open_obj_stars_contour_time_creation("effect_open_obj/@stars_contour_time_creation",
-                                                  0.0f);
-// Read by the open-object star emitter.
-ConfigValueReadOnly<float> g_effect_open_obj_stars_inside_rate("effect_open_obj/@stars_inside_rate",
-                                                               0.01f);
-// Read by the open-object star emitter.
-ConfigValueReadOnly<float>
-    g_effect_open_obj_stars_inside_time_creation("effect_open_obj/@stars_inside_time_creation",
-                                                 0.0f);
-// Read by the open-object star emitter.
-ConfigValueReadOnly<float> g_effect_open_obj_stars_interval("effect_open_obj/@stars_interval",
-                                                            1.0f);
-// Read by the open-object star emitter.
-ConfigValueReadOnly<unsigned int> g_effect_open_obj_stars_num_max("effect_open_obj/@stars_num_max",
-                                                                  200u);
-// Read by ObjDisappearanceByContourAndAlphaRenderer; declared by the unit of the take-object and
-// trophy star emitters.
-ConfigValueReadOnly<float> g_effect_take_obj_alpha_speed("effect_take_obj/@alpha_speed", 255.0f);
-// Read by take-object and trophy star emitters; declared by
-// ObjDisappearanceByContourAndAlphaRenderer.
-ConfigValueReadOnly<float> g_effect_take_obj_star_life_time("effect_take_obj/@star_life_time",
-                                                            1.0f);
-// Read by take-object and trophy star emitters; declared by
-// ObjDisappearanceByContourAndAlphaRenderer.
-ConfigValueReadOnly<float> g_effect_take_obj_stars_interval("effect_take_obj/@stars_interval",
-                                                            1.0f);
-// Read by take-object and trophy star emitters; declared by
-// ObjDisappearanceByContourAndAlphaRenderer.
-ConfigValueReadOnly<unsigned int> g_effect_take_obj_stars_num_max("effect_take_obj/@stars_num_max",
-                                                                  200u);
-// Read by no unit; declared by TipStarsByContourRenderer.
-ConfigValueReadOnly<float> g_effect_tip_speed_dispersion("effect_tip/@speed_dispersion", 0.4f);
-// Read by tip star emitter.
-ConfigValueReadOnly<float> g_effect_tip_star_life_time("effect_tip/@star_life_time", 1.0f);
-// Read by no unit; declared by TipStarsByContourRenderer.
-ConfigValueReadOnly<float> g_effect_tip_star_speed("effect_tip/@star_speed", 50.0f);
-// Read by tip star emitter.
-ConfigValueReadOnly<float> g_effect_tip_stars_interval("effect_tip/@stars_interval", 1.0f);
-// Read by tip star emitter.
-ConfigValueReadOnly<unsigned int> g_effect_tip_stars_num_max("effect_tip/@stars_num_max", 200u);
 // Read by no unit; declared by FairyRenderer.
 ConfigValueReadOnly<unsigned int> g_fairy_alpha_threshold("fairy/@alpha_threshold", 100u);
 // Read by FairyRenderer.
@@ -220,15 +150,11 @@ const LogChannel k_level_gui_log_channels[] = {
     {"Game.PresentationDrawerImageByMask", 4, 0},
     {"Game.PresentationDrawerRain", 4, 0},
     {"Game::GameInterface", 4, 0},
-    {"Fortin.DisappearanceByBrushRenderer", 4, 0},
-    {"Fortin.ObjDisappearanceBasicRenderer", 4, 0},
-    {"Fortin.ObjDisappearanceByBrushWithContourRenderer", 4, 0},
     {"Game::CompoundObjItemsRenderer", 4, 0},
     {"Game::TaskElementGroupElementsRenderer", 4, 0},
     {"Game::TaskPlaceObjectRenderer", 4, 0},
     {"Fortin.TipLoupeRenderer", 4, 0},
     {"Fortin.AnimationRenderer", 4, 0},
-    {"Fortin.BrushRenderer", 4, 0},
     {"Game::ObjRenderer", 4, 0},
     {"Fortin.PersonRenderer", 4, 0},
     {"Fortin.PlaceRenderer", 4, 0},

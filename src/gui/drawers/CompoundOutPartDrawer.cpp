@@ -6,11 +6,16 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/game_functions.h"
 #include "gui/app/image_functions.h"
+#include "gui/app/position_transforms.h"
 #include "gui/drawers/RenderAt.h"
 #include "gui/effects/ElementDisappearance.h"
+#include "gui/level/GameDesktop.h"
+#include "gui/renderers/contour_stars.h"
+#include "lib/drawing/image_helpers.h"
 #include "lib/drawing/pixel_visibility.h"
 #include "lib/images/ImagesCache.h"
 #include "logic/objdata/presentation_data.h"
+#include "logic/objects/Position.h"
 #include "lumo/a3d/loader.h"
 #include "lumo/a3d/render/AnimationRender.h"
 #include "lumo/gui/Skin.h"
@@ -154,9 +159,9 @@ float CompoundOutPartDrawer::appearance_alpha() const {
     return m_effect ? m_effect->alpha() : 255.0f;
 }
 
-// The stars along the part's outline are another renderer's, made with the desktop and the
-// object's position; until it exists the fade runs alone.
-void CompoundOutPartDrawer::restart_or_appear(GameDesktop&, const logic::Position&) {
+// The stars along the part's outline are a renderer of their own, just above the object.
+void CompoundOutPartDrawer::restart_or_appear(GameDesktop& desktop,
+                                              const logic::Position& position) {
     if (m_render) {
         m_render->set_time(0);
         m_effect.reset();
@@ -174,6 +179,11 @@ void CompoundOutPartDrawer::restart_or_appear(GameDesktop&, const logic::Positio
         m_image, 0.0f,
         AppearanceByAlpha::load_params(std::string(k_part_skin_path) +
                                        "/appearance_by_alpha_params"));
+    const math::Point2<float> at = picture_position(position_to_screen(desktop.game(), position));
+    desktop.add_renderer(create_contour_stars_renderer(
+        desktop, position.m_plane, position.m_level + 1, m_image,
+        lib::image_frame({m_image->get_width(), m_image->get_height()}), m_params, at,
+        std::string(k_part_skin_path) + "/effect_contour_stars_params"));
 }
 
 } // namespace zorva::game::gui

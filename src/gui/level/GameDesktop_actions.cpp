@@ -7,9 +7,12 @@
 #include "Core/session/Session.h"
 #include "gui/dialogs/ConfirmTakeObjScreen.h"
 #include "gui/dialogs/GameMessageScreen.h"
+#include "gui/drawers/presentation_functions.h"
 #include "gui/effects/ElementDisappearance.h"
 #include "gui/level/interface/Interface.h"
+#include "gui/renderers/ObjDrawer.h"
 #include "gui/renderers/ObjRenderer.h"
+#include "gui/renderers/contour_stars.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SessionControllerBase.h"
 #include "logic/actions/GameAction.h"
@@ -228,7 +231,28 @@ void GameDesktop::Impl_::on_foul_(logic::GameAction&) {}
 
 void GameDesktop::Impl_::on_obj_taken_(logic::GameAction&) {}
 
-void GameDesktop::Impl_::on_dyn_obj_unlock_(logic::GameAction&) {}
+void GameDesktop::Impl_::on_dyn_obj_unlock_(logic::GameAction& action) {
+    auto payload = action.data<logic::GameActionDynObjUnlock>();
+    if (!payload || !payload->obj)
+        return;
+    auto renderer = std::dynamic_pointer_cast<ObjRenderer>(m_desktop->renderer_of(payload->obj));
+    if (!renderer)
+        return;
+    const ObjDrawer& drawer = renderer->presentation_view();
+    // The effect may outlive the level: its end reaches the object only while the game holds it.
+    std::function<void()> on_complete;
+    if (payload->on_complete)
+        on_complete = [held = std::weak_ptr<logic::Obj>(m_game.shared_obj_by_ptr(payload->obj)),
+                       done = payload->on_complete] {
+            if (held.lock())
+                done();
+        };
+    m_desktop->add_renderer(create_open_obj_renderer(
+        *m_desktop, current_drawer_image(drawer), current_drawer_position(drawer),
+        payload->obj->position(), std::move(on_complete)));
+    payload->flag = true;
+    play_action_sound("data/sound/game/dyn_obj_unlock");
+}
 
 void GameDesktop::Impl_::on_bad_click_(logic::GameAction& action) {
     // The reset on a foul stays as built until the session has its foul parameters.

@@ -82,6 +82,13 @@ void GameDesktop::finish() {
 }
 
 void GameDesktop::Impl_::finish_() {
+    // The renderers go while the game still lives: the completion callbacks of their effects
+    // may reach into it. What a departing renderer adds goes the same way.
+    while (!m_renderers.empty()) {
+        Renderers leaving;
+        leaving.swap(m_renderers);
+        leaving.clear();
+    }
     m_game.reset();
     m_level_start_time = k_never;
     m_level_started = false;
@@ -118,7 +125,6 @@ void GameDesktop::on_game_action(const std::shared_ptr<logic::GameAction>& actio
     }
     m->on_game_action(action);
 }
-
 
 void GameDesktop::Impl_::on_free_animation_(logic::GameAction& action) {
     const auto payload = action.data<logic::GameActionAnimation>();

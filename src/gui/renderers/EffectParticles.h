@@ -38,6 +38,8 @@ public:
     // The started particles that may be drawn, in one batch.
     void draw(Lumo::Graphics& g);
     bool empty() const { return m_particles.empty(); }
+    // At the end of the list, as an emitter builds it.
+    void add(const EffectParticle& particle) { m_particles.push_back(particle); }
     // Every particle, waiting or not, so that they follow a moving object.
     void move_by(const math::Vector2<float>& offset);
 

@@ -56,6 +56,7 @@ public:
     // Nothing without a shadow picture.
     void draw_shadow(Lumo::Graphics& g, const math::Point2<float>& position);
     const std::shared_ptr<Lumo::MemoryImage>& shadow_image() const { return m_shadow_image; }
+    const lumo::AnimationSpot& shadow_spot() const { return m_shadow_spot; }
     // The light source's step, after update.
     void update_light(const ObjInterface& view, float dt);
     const ObjLightSourceDrawer& light_source() const { return m_light_source; }

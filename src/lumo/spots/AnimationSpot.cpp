@@ -321,6 +321,22 @@ void AnimationSpot::load_from_skin(const std::string& path) {
         set_additive(true);
 }
 
+void AnimationSpot::copy_from(const AnimationSpot& other) {
+    const Impl_& o = *other.m_impl;
+    set_animation(o.animation);
+    set_play_time(other.play_time());
+    set_loop(o.loop);
+    set_direction(o.direction);
+    set_mirror(o.mirror);
+    set_additive(o.additive);
+    set_hide_when_stopped(o.hide_when_stopped);
+    set_color(o.color);
+    set_dimensions(other.dimensions());
+    set_position_f(other.position_f());
+    set_rotation(o.rotation);
+    set_scale(o.scale);
+}
+
 std::unique_ptr<AnimationSpot> AnimationSpot::clone() const {
     const Impl_& s = *m_impl;
     auto copy = std::make_unique<AnimationSpot>();

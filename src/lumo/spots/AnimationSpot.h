@@ -89,6 +89,10 @@ public:
     // the skin's errors pass through.
     void load_from_skin(const std::string& path);
 
+    // The animation, play time, loop, direction, mirror and additive flags, colour and alpha,
+    // position, scale and rotation of the other spot; the time and the play state stay.
+    void copy_from(const AnimationSpot& other);
+
     // Appended to the spot's operations: a stopped copy at time 0 with the same animation,
     // timing and placement; white with the same alpha, not mirrored.
     virtual std::unique_ptr<AnimationSpot> clone() const;
