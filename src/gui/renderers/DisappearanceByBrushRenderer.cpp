@@ -1,11 +1,10 @@
 #include "gui/renderers/DisappearanceByBrushRenderer.h"
 
-#include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "lib/drawing/image_helpers.h"
 #include "zorva/log/LogChannel.h"
 
 #include <cmath>
-#include <cstdint>
 
 namespace zorva::game::gui {
 
@@ -36,14 +35,8 @@ bool DisappearanceByBrushRenderer::is_finished() {
 }
 
 void DisappearanceByBrushRenderer::draw(Lumo::Graphics& g) {
-    Lumo::MemoryImage* picture = m_brush.image().get();
-    if (!picture)
-        return;
-    if (is_whole_point(m_position))
-        g.draw_image(picture, static_cast<std::int32_t>(m_position.x),
-                     static_cast<std::int32_t>(m_position.y));
-    else
-        g.draw_image_f(picture, m_position.x, m_position.y);
+    if (Lumo::MemoryImage* picture = m_brush.image().get())
+        lib::draw_image_snapped(g, picture, m_position, is_whole_point(m_position));
 }
 
 void DisappearanceByBrushRenderer::draw_under(Lumo::Graphics&) {}

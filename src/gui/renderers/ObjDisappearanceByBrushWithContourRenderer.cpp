@@ -27,13 +27,6 @@ namespace {
 
 LogChannel g_brush_with_contour_log("Fortin.ObjDisappearanceByBrushWithContourRenderer", 4, 0);
 
-void draw_at_point(Lumo::Graphics& g, Lumo::Image* image, const math::Point2<float>& at) {
-    if (is_whole_point(at))
-        g.draw_image(image, static_cast<std::int32_t>(at.x), static_cast<std::int32_t>(at.y));
-    else
-        g.draw_image_f(image, at.x, at.y);
-}
-
 } // namespace
 
 ObjDisappearanceByBrushWithContourRenderer::ObjDisappearanceByBrushWithContourRenderer(
@@ -81,7 +74,7 @@ void ObjDisappearanceByBrushWithContourRenderer::draw(Lumo::Graphics& g) {
         m_contour->draw(g, math::Point2<int>(static_cast<int>(m_contour_position.x),
                                              static_cast<int>(m_contour_position.y)));
     if (m_image)
-        draw_at_point(g, m_image.get(), m_position);
+        lib::draw_image_snapped(g, m_image.get(), m_position, is_whole_point(m_position));
 }
 
 void ObjDisappearanceByBrushWithContourRenderer::update(float dt) {

@@ -2,11 +2,14 @@
 // stars of the tip, the opening and the configured contour start, and how they fly.
 #include "gui/renderers/star_effects_fixture.h"
 
+#include "Core/images/ShadowImagesCache.h"
+#include "gui/drawers/CompoundOutPartDrawer.h"
 #include "gui/renderers/EffectParticles.h"
 #include "gui/renderers/OpenObjRenderer.h"
 #include "gui/renderers/SpotRenderer.h"
 #include "gui/renderers/contour_stars.h"
 #include "lib/drawing/image_helpers.h"
+#include "logic/objdata/presentation_data.h"
 #include "logic/objects/Position.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
@@ -32,6 +35,11 @@ protected:
     std::string extra_game_nodes() const override {
         return "<stars_far star_image_path=\"effect_take_obj\" stars_interval_desired=\"10\"/>"
                "<stars_none star_image_path=\"\"/>";
+    }
+    std::string extra_menu_nodes() const override {
+        return "<obj_drawer><Presentation><CompoundOutPartDrawer><effect_contour_stars_params "
+               "star_image_path=\"effect_take_obj\" stars_interval_desired=\"2\"/>"
+               "</CompoundOutPartDrawer></Presentation></obj_drawer>";
     }
     // The open stars of a picture at (100, 200) on the field's plane.
     std::shared_ptr<gui::OpenObjRenderer> open_stars(int w, int h) {
@@ -180,6 +188,21 @@ TEST_F(ContourStarsTest, CreationTimesDelayTheOpenStarsFromTheOutlinesEndsToItsM
     EXPECT_FLOAT_EQ(outline[74], 0.01f + 1.0f / 37.5f);
     EXPECT_FLOAT_EQ(*std::max_element(outline.begin(), outline.end()), 0.01f + 37.0f / 37.5f);
     EXPECT_FLOAT_EQ(outline[37], 0.01f + 37.0f / 37.5f);
+}
+
+// A compound part fading in gets the configured stars just above its object.
+TEST_F(ContourStarsTest, AnAppearingCompoundPartHasStarsRoundItJustAboveItsObject) {
+    gui::CompoundOutPartDrawer part({"box", {10, 5}}, {}, &m_level->images_cache());
+    part.hide();
+    part.restart_or_appear(*m_level, logic::Position(0, 0, {100.0f, 200.0f}, 4, true));
+    const auto stars = listed<gui::EffectRendererSimple>();
+    ASSERT_EQ(stars.size(), 1u);
+    EXPECT_EQ(stars.front()->layer, 0) << "the object's plane";
+    EXPECT_EQ(stars.front()->order, 5) << "its drawing level plus one";
+    // The 30 x 30 box's outline is 115 long, a star every 2 pixels.
+    const auto& particles = stars.front()->particles().particles();
+    EXPECT_EQ(particles.size(), 58u);
+    EXPECT_EQ(particles.front().renderer->position(), Point(110.0f, 205.0f));
 }
 
 } // namespace

@@ -42,9 +42,10 @@ protected:
         add_start_up_resource(
             "<Image path=\"data/fx/star_inside.png\" id=\"effect_open_obj__star_inside\"/>");
         set_common_skin(brush_skin_nodes() +
-                        "<ObjDisappearanceBasicRenderer "
-                        "shadow_disappearance_time=\"" +
-                        shadow_time() + "\"/>" + extra_game_nodes());
+                            "<ObjDisappearanceBasicRenderer "
+                            "shadow_disappearance_time=\"" +
+                            shadow_time() + "\"/>" + extra_game_nodes(),
+                        extra_menu_nodes());
         start();
         m_level = &pushed_level("0;0");
         // The level's own parts (the task list's elements among them) answer whether it may
@@ -58,6 +59,8 @@ protected:
 
     // More nodes of the common skin's "menu/game".
     virtual std::string extra_game_nodes() const { return ""; }
+    // More nodes of the common skin's "menu".
+    virtual std::string extra_menu_nodes() const { return ""; }
     // The seconds a taken object's shadow takes to fade.
     virtual std::string shadow_time() const { return "1.0"; }
     // The brush take effect: the outline fades in at 255 a second up to 255, a band of 3 pixels
