@@ -14,6 +14,7 @@
 #include "framework/graphics/geometry/TexVertex.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/rasterizer/triangle_drawers.h"
+#include "fx_bench/take_effects_rows.h"
 #include "gui/renderers/SpriteBatch.h"
 
 #include <SDL.h>
@@ -277,5 +278,6 @@ int main() {
     draw_star(images[2], 0xFFFFFFu);
     sprite_batch_rows(images, true);
     sprite_batch_rows(images, false);
+    take_effects_rows();
     return 0;
 }

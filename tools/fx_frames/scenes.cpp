@@ -5,10 +5,18 @@
 namespace fx_frames {
 
 // The scenes, one line each.
+void take_brush_scene(Stage& stage);
+void take_stars_scene(Stage& stage);
+void open_obj_scene(Stage& stage);
+void explosion_scene(Stage& stage);
+void trophy_scene(Stage& stage);
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
         // One row each: {"<name>", <name>_scene},
+        {"take_brush", take_brush_scene}, {"take_stars", take_stars_scene},
+        {"open_obj", open_obj_scene},     {"explosion", explosion_scene},
+        {"trophy", trophy_scene},
     };
     return table;
 }

@@ -100,6 +100,18 @@ TEST_F(ContourAlphaTakeEffectTest, PictureAndEveryStarFollowThePlaneAndTheAlphaI
     EXPECT_EQ(lumo_test::pixel_at(frame, 290, 300) >> 24, 0u) << "the ring's left side";
 }
 
+TEST_F(ContourAlphaTakeEffectTest, HalfWayThroughThePictureIsDrawnHalfTransparent) {
+    const auto effect = take_ring();
+    m_level->update_renderers(0.5f);
+    EXPECT_FLOAT_EQ(effect->alpha(), 127.5f);
+    Lumo::MemoryImage frame;
+    lumo_test::fill_chequer(frame, 1024, 768, 1024, 0xFF000000u, 0xFF000000u);
+    Lumo::Graphics g(&frame);
+    effect->draw(g);
+    EXPECT_TRUE(lumo_test::near_pixel(lumo_test::pixel_at(frame, 290, 300), 0xFF600F0Fu, 3))
+        << std::hex << lumo_test::pixel_at(frame, 290, 300);
+}
+
 // The shadow would hold the renderer for its own second: here it fades in a quarter.
 class QuickShadowTakeEffectTest : public ContourAlphaTakeEffectTest {
 protected:

@@ -1,6 +1,6 @@
 // The field level with what the star effects of a take, an opening and a trophy need: the
-// language skin's four star pictures (16 by 16, the inside star a colour of its own), a brush
-// picture and a stroke file under data/fx/brush, and the common skin's brush take effect. A
+// language skin's four star pictures (16 by 16 squares, the inside star a colour of its own), a
+// brush picture and a stroke file under data/fx/brush, and the common skin's brush take effect. A
 // test may give the common skin's "menu/game" more nodes before SetUp ends by naming them in
 // extra_game_nodes.
 #pragma once
@@ -31,16 +31,12 @@ class StarEffectsTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        put_square("data/fx/star.png", 16, k_star_colour);
-        put_square("data/fx/star_inside.png", 16, k_inside_colour);
+        // The pictures the language skin's star ids name, plain squares here.
+        for (const char* id : {"effect_take_obj", "effect_tip_star", "effect_open_obj__star_moving"})
+            put_square("data/fx/" + std::string(id) + ".png", 16, k_star_colour);
+        put_square("data/fx/effect_open_obj__star_inside.png", 16, k_inside_colour);
         put_square("data/fx/brush/brush.png", 8, 0xFF806040u);
         m_sandbox->write_file((program() / "data/fx/brush/brush_data.dat").string(), "");
-        for (const char* id :
-             {"effect_take_obj", "effect_tip_star", "effect_open_obj__star_moving"})
-            add_start_up_resource("<Image path=\"data/fx/star.png\" id=\"" + std::string(id) +
-                                  "\"/>");
-        add_start_up_resource(
-            "<Image path=\"data/fx/star_inside.png\" id=\"effect_open_obj__star_inside\"/>");
         set_common_skin(brush_skin_nodes() +
                             "<ObjDisappearanceBasicRenderer "
                             "shadow_disappearance_time=\"" +
