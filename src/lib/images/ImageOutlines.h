@@ -35,15 +35,19 @@ public:
     math::Point2<float> point_at(std::size_t index, float distance) const;
 
     std::size_t size() const { return m_outlines.size(); }
-    void resize(std::size_t count) { m_outlines.resize(count); }
+    void resize(std::size_t count) {
+        m_outlines.resize(count);
+        m_sums.resize(count);
+    }
     const std::vector<Outline>& outlines() const { return m_outlines; }
     const math::Point2<float>& offset() const { return m_offset; }
 
 private:
     void trace_(Lumo::MemoryImage& image, const ImageFrame& region, float threshold);
 
-    std::vector<Outline> m_outlines; // in the order their regions were met
-    math::Point2<float> m_offset;    // from box pixels to the answered points
+    std::vector<Outline> m_outlines;        // in the order their regions were met
+    std::vector<std::vector<float>> m_sums; // per outline, the step lengths summed up to each point
+    math::Point2<float> m_offset;           // from box pixels to the answered points
 };
 
 } // namespace zorva::game::lib
