@@ -247,6 +247,36 @@ TEST_F(AnimationSpotTest, AlphaPositionAndTheCopy) {
     EXPECT_EQ(copy->current_frame(), 2);
 }
 
+// A copy taken over a spot of its own keeps the other's colour, alpha and mirror too, and its
+// own time and play state.
+TEST_F(AnimationSpotTest, CopyingFromAnotherSpotTakesItsLookAndPlaceButNotItsClock) {
+    AnimationSpot shadow;
+    play(shadow);
+    shadow.set_color(Lumo::Color(10, 20, 30, 128));
+    shadow.set_additive(true);
+    shadow.set_mirror(true);
+    shadow.set_loop(true);
+    shadow.set_position_f(PointF(4.5f, 6.0f));
+    shadow.set_rotation(0.5f);
+    shadow.set_scale(2.0f);
+    shadow.set_time(0.6f);
+    AnimationSpot copy;
+    copy.copy_from(shadow);
+    EXPECT_EQ(copy.animation(), &m_cels);
+    EXPECT_EQ(copy.play_time(), 1.0f);
+    EXPECT_EQ(copy.color(), Lumo::Color(10, 20, 30, 128));
+    EXPECT_TRUE(copy.additive());
+    EXPECT_TRUE(copy.mirror());
+    EXPECT_TRUE(copy.loop());
+    EXPECT_EQ(copy.position_f(), PointF(4.5f, 6.0f));
+    EXPECT_EQ(copy.rotation(), 0.5f);
+    EXPECT_EQ(copy.scale(), 2.0f);
+    EXPECT_EQ(copy.time(), 0.0f);
+    EXPECT_FALSE(copy.is_playing());
+    copy.reset();
+    EXPECT_TRUE(copy.is_playing());
+}
+
 TEST_F(AnimationSpotTest, LoadsFromTheSkinAndLetsItsErrorsThrough) {
     put("properties/resources.xml",
         R"(<ResourceManifest><Resources id="Init">)"
