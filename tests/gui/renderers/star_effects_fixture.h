@@ -32,7 +32,8 @@ protected:
     void SetUp() override {
         DesktopTest::SetUp();
         // The pictures the language skin's star ids name, plain squares here.
-        for (const char* id : {"effect_take_obj", "effect_tip_star", "effect_open_obj__star_moving"})
+        for (const char* id :
+             {"effect_take_obj", "effect_tip_star", "effect_open_obj__star_moving"})
             put_square("data/fx/" + std::string(id) + ".png", 16, k_star_colour);
         put_square("data/fx/effect_open_obj__star_inside.png", 16, k_inside_colour);
         put_square("data/fx/brush/brush.png", 8, 0xFF806040u);
