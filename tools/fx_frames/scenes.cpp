@@ -5,10 +5,16 @@
 namespace fx_frames {
 
 // The scenes, one line each.
+void rain_scene(Stage& stage);
+void cyclic_scene(Stage& stage);
+void torch_scene(Stage& stage);
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
         // One row each: {"<name>", <name>_scene},
+        {"rain", rain_scene},
+        {"cyclic", cyclic_scene},
+        {"torch", torch_scene},
     };
     return table;
 }
