@@ -124,7 +124,7 @@ private:
 void rain_scene(Stage& stage) {
     gui::ObjRenderer& rain = stage.obj_renderer("fx_rain");
     const auto outline = outline_of_(*memory_picture_("data/fx/rain_mask.png"));
-    stage.run(60, 1.0f / 30, [&](Lumo::Graphics& g) {
+    stage.run(60, 1.0f / 30, {}, [&](Lumo::Graphics& g) {
         g.draw_image(outline.get(), 0, 0);
         rain.draw(g);
     });
@@ -143,7 +143,7 @@ void rain_scene(Stage& stage) {
 void cyclic_scene(Stage& stage) {
     gui::ObjRenderer& clouds = stage.obj_renderer("fx_clouds");
     stage.set_frame_box({332, 20, 692, 156});
-    stage.run(40, 0.1f, [&](Lumo::Graphics& g) { clouds.draw(g); });
+    stage.run(40, 0.1f, {}, [&](Lumo::Graphics& g) { clouds.draw(g); });
     const auto& drawer = current_of_<gui::PresentationDrawerCyclic>(stage, "fx_clouds");
     if (!drawer.image())
         fail("the cloud strip did not load");
@@ -180,10 +180,13 @@ void torch_scene(Stage& stage) {
         Lumo::Graphics g(&scratch);
         drawer->draw(g, room);
     }
-    stage.run(30, 1.0f / 30, draw, [&](int step) {
-        game.at = {static_cast<float>(room_box.left - 160 + step * (96 + 160) / 29), 520};
-        drawer->update(game, 1.0f / 30, &desktop.images_cache());
-    });
+    stage.run(
+        30, 1.0f / 30,
+        [&](int step) {
+            game.at = {static_cast<float>(room_box.left - 160 + step * (96 + 160) / 29), 520};
+            drawer->update(game, 1.0f / 30, &desktop.images_cache());
+        },
+        draw);
     // The torch over the key halfway: the key shines there, and not at the start.
     const auto& frames = stage.frames();
     const int left = room_box.left - frame_box.left;

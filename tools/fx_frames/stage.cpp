@@ -137,8 +137,8 @@ gui::ObjRenderer& Stage::obj_renderer(const std::string& name) const {
          "\"");
 }
 
-void Stage::run(int frames, float dt, const Draw& draw,
-                const std::function<void(int frame)>& before) {
+void Stage::run(int frames, float dt, const std::function<void(int frame)>& before,
+                const Draw& draw) {
     for (int frame = 0; frame < frames; ++frame) {
         if (before)
             before(frame);

@@ -57,8 +57,8 @@ public:
 
     // frames times: before(frame) when given, the desktop's renderers advanced by dt, then a
     // frame captured of draw, or of the scene without the display and the lighting.
-    void run(int frames, float dt, const Draw& draw = {},
-             const std::function<void(int frame)>& before = {});
+    void run(int frames, float dt, const std::function<void(int frame)>& before = {},
+             const Draw& draw = {});
     // One frame drawn onto an opaque black picture of the screen's size; the frame box of it
     // kept.
     void capture(const Draw& draw);
