@@ -269,6 +269,9 @@ void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
 
 } // namespace
 
+// The effects' rows, each in a source file of this folder.
+void presentation_rows();
+
 int main() {
     Lumo::init_triangle_drawers();
     Lumo::MemoryImage images[3];
@@ -277,5 +280,6 @@ int main() {
     draw_star(images[2], 0xFFFFFFu);
     sprite_batch_rows(images, true);
     sprite_batch_rows(images, false);
+    presentation_rows();
     return 0;
 }
