@@ -267,7 +267,7 @@ void RainDrawer::draw(Lumo::Graphics& g) {
     Lumo::Image* picture = picture_(m_rain->drop_image_path);
     for (const auto& held : m_drops) {
         const Drop& drop = *held;
-        SpriteBatch::Sprite sprite;
+        SpriteBatch::Sprite sprite; // scale 1, alpha 255, not additive
         if (drop.state == 0) {
             if (!picture)
                 continue;
@@ -280,10 +280,9 @@ void RainDrawer::draw(Lumo::Graphics& g) {
             sprite.rotation_centre = {width * 0.5f, 0};
             sprite.angle = drop.angle - k_half_pi;
         } else {
+            // Scale 1 and alpha 255 unless the spot sets its own.
             sprite_from_spot(sprite, drop.splash);
         }
-        sprite.scale = 1.0f;
-        sprite.alpha = 255;
         m_sprite_batch.add(sprite);
     }
     m_sprite_batch.draw(g);

@@ -14,6 +14,7 @@
 #include "gui/drawers/RainDrawer.h"
 #include "gui/effects/Darkening.h"
 #include "gui/effects/Lighting.h"
+#include "gui/renderers/ObjDrawer.h"
 #include "logic/objdata/PresentationData.h"
 #include "lumo/resources/AnimationData.h"
 #include "platform/crt/stdlib.h"
@@ -476,6 +477,10 @@ TEST_F(RainDrawerTest, FallingDropsAreDrawnTurnedByTheirAngleAndSplashesFromThei
         Lumo::Graphics g(&splashed);
         drawer.draw(g);
     }
+    EXPECT_TRUE(gui_test::write_look_picture("rain_drop_and_splash_falling.png", target.GetBits(),
+                                             120, 80));
+    EXPECT_TRUE(gui_test::write_look_picture("rain_drop_and_splash_landed.png", splashed.GetBits(),
+                                             120, 80));
     // The splash's first cel (16 by 8) with its centre (8, 4) on the landing point (60, 50).
     EXPECT_TRUE(near_colour(splashed.GetBits()[50 * 120 + 60], 0xFF80C0FFu));
     EXPECT_TRUE(near_colour(splashed.GetBits()[48 * 120 + 55], 0xFF80C0FFu));
@@ -558,14 +563,19 @@ TEST_F(RainPresentationTest, AStartBeforeTheFirstUpdateStartsTheDarkeningAsTheRa
 
 TEST_F(RainPresentationTest, ACurrentRainRegistersOneWeakDarkeningWithTheLevelsLighting) {
     gui::GameDesktop& desktop = loose_desktop("");
-    const gui::GameInterfaceByGameDesktop game(desktop);
-    auto shown = rain_drawer(game, true);
-    ASSERT_TRUE(shown);
-    shown->start();
     const auto& darkenings = desktop.lighting().darkenings();
-    ASSERT_EQ(darkenings.size(), 1u);
-    EXPECT_EQ(darkenings[0].lock(), shown->rain()->darkening());
-    shown.reset();
+    {
+        gui::ObjDrawer view(desktop);
+        view.cache_drawer(rain_drawer(gui::GameInterfaceByGameDesktop(desktop), true));
+        EXPECT_TRUE(darkenings.empty()) << "not current yet";
+        for (int i = 0; i < 3; ++i)
+            view.update(zorva::BasicStrDup("rain_mask"), {0, 0}, {}, {}, 0.1f, &m_cache);
+        const auto shown =
+            std::dynamic_pointer_cast<gui::PresentationDrawerRain>(view.current_drawer());
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(darkenings.size(), 1u) << "once, as it becomes current";
+        EXPECT_EQ(darkenings[0].lock(), shown->rain()->darkening());
+    }
     ASSERT_EQ(darkenings.size(), 1u);
     EXPECT_TRUE(darkenings[0].expired()) << "the presentation gone";
     Lumo::MemoryImage target;
