@@ -11,6 +11,7 @@
 //   the same mesh; 200 frames each, the torch moving.
 #include "common/sandbox_data.h"
 #include "common/timed_runs.h"
+#include "common/torch_game.h"
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
@@ -288,20 +289,6 @@ void landing_pick_row() {
     std::printf("  ours / peer: %.2f (at most 1.0)\n", our.median / their.median);
 }
 
-// The torch where the bench moves it.
-class TorchGame : public gui::GameInterfaceDummy {
-public:
-    explicit TorchGame(std::shared_ptr<Lumo::MemoryImage> torch) : m_torch(std::move(torch)) {}
-    std::shared_ptr<Lumo::Image> light_source_image(Point& position) const override {
-        position = at;
-        return m_torch;
-    }
-    Point at;
-
-private:
-    std::shared_ptr<Lumo::MemoryImage> m_torch;
-};
-
 // What a drawer without a torch box to go by would do: every vertex sampled.
 void sample_every_vertex(zorva::game::lib::ImageRegularTriangles& mesh,
                          const Lumo::MemoryImage& torch, const Point& torch_at) {
@@ -338,7 +325,7 @@ void masked_update_row() {
         zorva::game::lib::ImagesCache cache;
         cache.add_image(room);
         std::shared_ptr<Lumo::MemoryImage> torch = picture(k_torch_side, k_torch_side, 0xFFC0C0C0u);
-        TorchGame game(torch);
+        lumo_tools::TorchGame<gui::GameInterfaceDummy> game(torch);
         const auto drawer = std::dynamic_pointer_cast<gui::PresentationDrawerImageByMask>(
             gui::make_presentation_drawer(game, presentation, {}, {}, &cache, true));
         if (!drawer)

@@ -3,6 +3,7 @@
 // (40 frames of 0.1 s, one full cycle of the strip) and "torch" (the torch light moved across the
 // room in 30 steps, with 3-D acceleration on).
 #include "Core/images/ShadowImagesCache.h"
+#include "common/torch_game.h"
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
@@ -90,21 +91,6 @@ int brightest_(const ImageLib::Image& frame, const Box& box) {
     return brightest;
 }
 
-// The desktop's game interface with the torch light where the scene puts it.
-class TorchGame : public gui::GameInterfaceByGameDesktop {
-public:
-    TorchGame(gui::GameDesktop& desktop, std::shared_ptr<Lumo::MemoryImage> torch)
-        : GameInterfaceByGameDesktop(desktop), m_torch(std::move(torch)) {}
-    std::shared_ptr<Lumo::Image> light_source_image(Point& position) const override {
-        position = at;
-        return m_torch;
-    }
-    Point at;
-
-private:
-    std::shared_ptr<Lumo::MemoryImage> m_torch;
-};
-
 // The display's 3-D flag set for the scope.
 class Accelerated {
 public:
@@ -158,7 +144,8 @@ void torch_scene(Stage& stage) {
         desktop.objs_data_manager()->presentation_data(zorva::BasicStrDup("fx_torch_room"));
     if (!presentation)
         fail("no presentation \"fx_torch_room\"");
-    TorchGame game(desktop, memory_picture_("data/fx/torch_light.png"));
+    lumo_tools::TorchGame<gui::GameInterfaceByGameDesktop> game(
+        memory_picture_("data/fx/torch_light.png"), desktop);
     const auto drawer = std::dynamic_pointer_cast<gui::PresentationDrawerImageByMask>(
         gui::make_presentation_drawer(game, presentation, {}, {}, &desktop.images_cache(), true));
     if (!drawer)
