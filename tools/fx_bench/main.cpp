@@ -14,7 +14,6 @@
 #include "framework/graphics/geometry/TexVertex.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/rasterizer/triangle_drawers.h"
-#include "fx_bench/take_effects_rows.h"
 #include "gui/renderers/SpriteBatch.h"
 
 #include <SDL.h>
@@ -270,6 +269,10 @@ void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
 
 } // namespace
 
+// The effects' rows, each in a source file of this folder.
+void presentation_rows();
+void take_effects_rows();
+
 int main() {
     Lumo::init_triangle_drawers();
     Lumo::MemoryImage images[3];
@@ -278,6 +281,7 @@ int main() {
     draw_star(images[2], 0xFFFFFFu);
     sprite_batch_rows(images, true);
     sprite_batch_rows(images, false);
+    presentation_rows();
     take_effects_rows();
     return 0;
 }

@@ -2,8 +2,6 @@
 // outline traced and 200 stars' places walked along it, beside a plain loop that only reads
 // every pixel's alpha once, the floor any tracer pays. The stars' sprites themselves are the
 // sprite batch's rows.
-#include "fx_bench/take_effects_rows.h"
-
 #include "common/timed_runs.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "lib/images/ImageOutlines.h"

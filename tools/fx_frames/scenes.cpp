@@ -5,6 +5,9 @@
 namespace fx_frames {
 
 // The scenes, one line each.
+void rain_scene(Stage& stage);
+void cyclic_scene(Stage& stage);
+void torch_scene(Stage& stage);
 void take_brush_scene(Stage& stage);
 void take_stars_scene(Stage& stage);
 void open_obj_scene(Stage& stage);
@@ -14,8 +17,13 @@ void trophy_scene(Stage& stage);
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
         // One row each: {"<name>", <name>_scene},
-        {"take_brush", take_brush_scene}, {"take_stars", take_stars_scene},
-        {"open_obj", open_obj_scene},     {"explosion", explosion_scene},
+        {"rain", rain_scene},
+        {"cyclic", cyclic_scene},
+        {"torch", torch_scene},
+        {"take_brush", take_brush_scene},
+        {"take_stars", take_stars_scene},
+        {"open_obj", open_obj_scene},
+        {"explosion", explosion_scene},
         {"trophy", trophy_scene},
     };
     return table;
