@@ -5,7 +5,7 @@
 #include "framework/graphics/images/Image.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameInterface.h"
-#include "gui/renderers/TaskElementDrawingContent.h"
+#include "gui/renderers/task_element_contents.h"
 #include "gui/tasks/TaskElementInterface.h"
 #include "gui/tasks/TaskListInterface.h"
 #include "gui/tasks/task_action_kinds.h"

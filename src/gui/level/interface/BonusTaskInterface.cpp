@@ -8,7 +8,7 @@
 #include "gui/effects/DisappearanceByCross.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/interface/Interface.h"
-#include "gui/renderers/TaskElementDrawingContent.h"
+#include "gui/renderers/task_element_contents.h"
 #include "lib/converters/vector_strings.h"
 #include "lib/drawing/text_images.h"
 #include "logic/actions/GameAction.h"

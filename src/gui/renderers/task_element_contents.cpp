@@ -1,4 +1,4 @@
-#include "gui/renderers/TaskElementDrawingContent.h"
+#include "gui/renderers/task_element_contents.h"
 
 #include "Core/images/ShadowImagesCache.h"
 #include "Core/objdata/contours.h"
