@@ -46,7 +46,12 @@ TooltipRenderer::TooltipRenderer(GameDesktop& desktop_, logic::GameActionCreateT
     : BasicGameRenderer(desktop_, k_layer, k_order),
       m_client(&desktop_.session_of().packet_sender()), m_created_at(desktop_.game_time()),
       m_expired_callback(payload.expired_callback) {
-    m_hide_interface = std::make_shared<logic::TooltipHideCallback>([this] { m_life = 0.0f; });
+    // The logic may still hold the interface when the renderer has gone: the token tells.
+    m_hide_interface =
+        std::make_shared<logic::TooltipHideCallback>([this, alive = std::weak_ptr<int>(m_alive)] {
+            if (alive.lock())
+                m_life = 0.0f;
+        });
     payload.tooltip_interface = m_hide_interface;
     ++s_living;
 
