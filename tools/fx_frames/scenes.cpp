@@ -5,10 +5,14 @@
 namespace fx_frames {
 
 // The scenes, one line each.
+void tooltip_scene(Stage& stage);
+void task_pictures_scene(Stage& stage);
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
         // One row each: {"<name>", <name>_scene},
+        {"tooltip", tooltip_scene},
+        {"task_pictures", task_pictures_scene},
     };
     return table;
 }

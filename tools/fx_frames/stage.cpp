@@ -58,6 +58,28 @@ void lay_in_fx_skin_(const fs::path& data) {
         fail("cannot write " + common.string());
 }
 
+// The children of the effects' "menu/game/interface" go first into the texts' one.
+void lay_in_fx_texts_(const fs::path& data) {
+    const std::string fx = read_text_(data / fx_demo::k_fx_texts_file);
+    const std::string open = "    <interface>\n";
+    const std::size_t begin = fx.find(open);
+    const std::size_t end = fx.rfind("    </interface>");
+    if (begin == std::string::npos || end == std::string::npos || end < begin)
+        fail("the effects' texts have no menu/game/interface");
+    const std::string nodes = fx.substr(begin + open.size(), end - begin - open.size());
+    const fs::path texts = data / "en.xml";
+    std::string all = read_text_(texts);
+    const std::size_t game = all.find("  <game>\n");
+    const std::size_t interface = game == std::string::npos ? game : all.find(open, game);
+    if (interface == std::string::npos)
+        fail("the texts have no menu/game/interface to take the effects' texts");
+    all.insert(interface + open.size(), nodes);
+    std::ofstream out(texts, std::ios::binary | std::ios::trunc);
+    out << all;
+    if (!out)
+        fail("cannot write " + texts.string());
+}
+
 // The start's screens stepped until the main menu is on top.
 void run_to_main_menu_(zorva::game::GameApp& app) {
     gui::ScreenSystem& screens = *app.game_screen_system();
@@ -99,6 +121,7 @@ void fail(const std::string& why) {
 Stage::Stage() : m_sandbox(std::make_unique<win::testing::Sandbox>()) {
     lumo_tools::enter_data_copy(m_sandbox->program_folder(), LUMO_DATA_DIR);
     lay_in_fx_skin_(fs::path(m_sandbox->program_folder()) / "data");
+    lay_in_fx_texts_(fs::path(m_sandbox->program_folder()) / "data");
     m_app = std::make_unique<zorva::game::GameApp>();
     m_app->init();
     run_to_main_menu_(*m_app);
