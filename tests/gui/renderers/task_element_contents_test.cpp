@@ -546,5 +546,26 @@ TEST_F(TaskElementContentsTest, TheContourDumpWritesOnlyUnderItsFolder) {
     std::filesystem::remove_all(root / "!contours");
 }
 
+// The designer's switch: the level's set-up writes the outline and picture of every marking
+// object the task list could show.
+using ContourDumpAtSetUpTest = gui_test::DesktopTest;
+
+TEST_F(ContourDumpAtSetUpTest, TheLevelsSetUpDumpsTheContoursWhenAsked) {
+    start();
+    const std::filesystem::path folder = program() / "!contours";
+    pushed_level("0;0");
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "off by default";
+    set_config("debug/@create_task_list_contours", "true");
+    pushed_level("0;0");
+    set_config("debug/@create_task_list_contours", "false");
+    for (const char* name : {"ring", "box", "bar"}) {
+        SCOPED_TRACE(name);
+        const auto sheet = ImageLib::read_png((folder / (std::string(name) + ".png")).string());
+        ASSERT_TRUE(sheet);
+        EXPECT_GT(sheet->m_width, 50);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 } // namespace
 } // namespace task_contents_test
