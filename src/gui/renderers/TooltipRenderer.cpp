@@ -1,6 +1,7 @@
 #include "gui/renderers/TooltipRenderer.h"
 
 #include "Core/session/Session.h"
+#include "framework/graphics/drawing/Font.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/effects/ElementDisappearance.h"
@@ -154,8 +155,10 @@ void TooltipRenderer::draw(Lumo::Graphics& g) {
         g.draw_image(m_image.get(), m_position.x, m_position.y);
     else if (!m_disappearance->finished())
         m_disappearance->draw(g, m_position);
-    if (g_tooltip_renderer_debug_out.value()) {
-        g.set_font(lumo::skin().find_font(k_tooltip_debug_font));
+    if (!g_tooltip_renderer_debug_out.value())
+        return;
+    if (Lumo::Font* font = lumo::skin().find_font(k_tooltip_debug_font)) {
+        g.set_font(font);
         g.set_color(Lumo::Color(255, 255, 255, 255));
         g.draw_string(L"n = " + std::to_wstring(living_count()), m_position.x, m_position.y);
     }
