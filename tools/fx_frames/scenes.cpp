@@ -13,6 +13,8 @@ void take_stars_scene(Stage& stage);
 void open_obj_scene(Stage& stage);
 void explosion_scene(Stage& stage);
 void trophy_scene(Stage& stage);
+void tooltip_scene(Stage& stage);
+void task_pictures_scene(Stage& stage);
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
@@ -25,6 +27,8 @@ const std::vector<Scene>& scenes() {
         {"open_obj", open_obj_scene},
         {"explosion", explosion_scene},
         {"trophy", trophy_scene},
+        {"tooltip", tooltip_scene},
+        {"task_pictures", task_pictures_scene},
     };
     return table;
 }

@@ -9,6 +9,7 @@ void write_rain_data(FxDemo& demo);
 void write_torch_data(FxDemo& demo);
 void write_cyclic_data(FxDemo& demo);
 void write_take_effects_data(FxDemo& demo);
+void write_task_elements_data(FxDemo& demo);
 
 const std::vector<FxWriter>& fx_writers() {
     static const std::vector<FxWriter> writers = {
@@ -17,6 +18,7 @@ const std::vector<FxWriter>& fx_writers() {
         {"torch", write_torch_data},
         {"cyclic", write_cyclic_data},
         {"take_effects", write_take_effects_data},
+        {"task_elements", write_task_elements_data},
     };
     return writers;
 }
