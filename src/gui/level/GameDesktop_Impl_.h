@@ -297,6 +297,7 @@ struct GameDesktop::Impl_ {
     bool m_pending_cursor = false;
     int m_pending_cursor_index = -1;
     bool m_game_input_enabled = true;
+    std::int32_t m_game_input_holders = 0; // the renderers holding game input off
     bool m_complete_screen_shown = false;
     bool m_complete_dialog_started = false;
     bool m_failure_handled = false;

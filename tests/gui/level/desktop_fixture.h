@@ -17,9 +17,11 @@
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "gui/app/game_functions.h"
+#include "gui/effects/Ghost.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
 #include "gui/level/LevelPathInfo.h"
+#include "gui/renderers/GhostRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screens/BasicScreen.h"
 #include "logic/actions/GameAction.h"
@@ -62,6 +64,16 @@ inline constexpr FieldPicture k_field_pictures[] = {
     {"box", 30, 30, 0xFF2040C0u, 0},
     {"bar", 60, 20, 0xFF20A040u, 0},
 };
+
+// The ghost penalty's picture: its left half of alpha 100, the least a hit needs by default, its
+// right half of alpha 99.
+inline constexpr int k_test_ghost_width = 40;
+inline constexpr int k_test_ghost_height = 50;
+inline constexpr std::uint32_t k_test_ghost_hit_colour = 0x64F0F0FFu;
+inline constexpr std::uint32_t k_test_ghost_miss_colour = 0x63F0F0FFu;
+// The life bar's pictures, fill and frame.
+inline constexpr int k_test_life_bar_width = 100;
+inline constexpr int k_test_life_bar_height = 8;
 
 // Where the field's places put the objects; the ring's junction point is its centre.
 struct FieldPlace {
@@ -329,9 +341,48 @@ protected:
         LevelScreensTest::SetUp();
         set_common_skin("");
         put_field();
+        put_ghost();
+    }
+
+    // A ghost penalty over the desktop, with a ghost of its own.
+    static std::shared_ptr<zorva::game::gui::GhostRenderer>
+    make_ghost_renderer(zorva::game::gui::GameDesktop& desktop) {
+        return std::make_shared<zorva::game::gui::GhostRenderer>(
+            desktop, std::make_shared<zorva::game::gui::Ghost>(desktop, 0.0f));
     }
 
 private:
+    // The ghost penalty's pictures and its motion in the language skin.
+    void put_ghost() const {
+        const auto write = [this](const std::string& relative, int width, int height,
+                                  auto colour_at) {
+            const std::filesystem::path file = program() / relative;
+            std::filesystem::create_directories(file.parent_path());
+            auto image = ImageLib::Image::create(width, height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    image->m_bits[static_cast<std::size_t>(y * width + x)] = colour_at(x, y);
+            ASSERT_TRUE(ImageLib::write_png(file.string(), *image));
+        };
+        write("data/gui/images/ghost_big.png", k_test_ghost_width, k_test_ghost_height,
+              [](int x, int) {
+                  return x < k_test_ghost_width / 2 ? k_test_ghost_hit_colour
+                                                    : k_test_ghost_miss_colour;
+              });
+        write("data/Gui/Images/ghost_life.png", k_test_life_bar_width, k_test_life_bar_height,
+              [](int, int) { return 0xFFE03030u; });
+        write("data/Gui/Images/ghost_life_background.png", k_test_life_bar_width,
+              k_test_life_bar_height, [](int, int) { return 0xFF202020u; });
+        const std::filesystem::path skin = program() / "data/skin_en.xml";
+        std::ifstream in(skin, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::string end = "</interface>";
+        const std::size_t at = text.find(end);
+        ASSERT_NE(at, std::string::npos);
+        text.insert(at, "<fouls><ghost_big speed_average=\"120\" num_points=\"5\"/></fouls>");
+        m_sandbox->write_file(skin.string(), text);
+    }
+
     void put_picture(const FieldPicture& picture) const {
         const std::filesystem::path file =
             program() / "data/Gui/Objects" / (std::string(picture.name) + ".png");
