@@ -344,6 +344,12 @@ protected:
         put_ghost();
     }
 
+    // A sound file the player finds, under data/sound/game.
+    void put_sound(const std::string& name) const {
+        const std::filesystem::path sounds = program() / "data/sound/game";
+        std::filesystem::copy_file(sounds / "fairy_appear.wav", sounds / (name + ".wav"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
     // A ghost penalty over the desktop, with a ghost of its own.
     static std::shared_ptr<zorva::game::gui::GhostRenderer>
     make_ghost_renderer(zorva::game::gui::GameDesktop& desktop) {
