@@ -23,7 +23,7 @@ namespace logic = zorva::game::logic;
 constexpr int k_person_width = 60;
 constexpr int k_person_height = 120;
 constexpr std::uint32_t k_person_colour = 0xFF30A0E0u;
-constexpr std::uint32_t k_canvas_colour = 0xFFFFFFFFu;
+constexpr std::uint32_t k_person_canvas_colour = 0xFFFFFFFFu;
 
 class PersonRendererTest : public gui_test::DesktopTest {
 protected:
@@ -71,7 +71,7 @@ protected:
         canvas->Create(1024, 768);
         std::uint32_t* bits = canvas->GetBits();
         for (int i = 0; i < 1024 * 768; ++i)
-            bits[i] = k_canvas_colour;
+            bits[i] = k_person_canvas_colour;
         canvas->bits_changed();
         Lumo::Graphics g(canvas.get());
         renderer.draw(g);
@@ -122,7 +122,8 @@ TEST_F(PersonRendererTest, AWaitingPersonDarkensTheSceneShowsItsTooltipAndHoldsT
     EXPECT_FALSE(renderer->tooltip());
     EXPECT_FALSE(desktop.game_locked()) << "let go once only";
     const auto left = drawn(*renderer);
-    EXPECT_EQ(pixel(left, 600, 100), k_canvas_colour) << "no darkening once the person leaves";
+    EXPECT_EQ(pixel(left, 600, 100), k_person_canvas_colour)
+        << "no darkening once the person leaves";
 
     // Back once its task is handed over: the other text.
     person->start_appear();
@@ -164,7 +165,7 @@ TEST_F(PersonRendererTest, ADialogPersonOrOneWithoutPictureDrawsNothing) {
     auto dialog = std::make_shared<logic::Person>(talker);
     gui::PersonRenderer dialog_renderer(desktop, dialog);
     EXPECT_TRUE(dialog_renderer.is_finished()) << "finished at once";
-    EXPECT_EQ(pixel(drawn(dialog_renderer), 600, 100), k_canvas_colour);
+    EXPECT_EQ(pixel(drawn(dialog_renderer), 600, 100), k_person_canvas_colour);
 
     logic::PersonParams faceless = anna();
     faceless.image_path = "data/gui/persons/nobody";
@@ -173,8 +174,8 @@ TEST_F(PersonRendererTest, ADialogPersonOrOneWithoutPictureDrawsNothing) {
     desktop.game().add_obj(person);
     ASSERT_TRUE(slide_in(*person));
     const auto canvas = drawn(renderer);
-    EXPECT_EQ(pixel(canvas, 600, 100), k_canvas_colour) << "no darkening either";
-    EXPECT_EQ(pixel(canvas, 10, 760), k_canvas_colour);
+    EXPECT_EQ(pixel(canvas, 600, 100), k_person_canvas_colour) << "no darkening either";
+    EXPECT_EQ(pixel(canvas, 10, 760), k_person_canvas_colour);
 }
 
 TEST_F(PersonRendererTest, TheTooltipMirrorsAtTheTopLeftAndWidensWhenTooTall) {
