@@ -5,10 +5,16 @@
 namespace fx_frames {
 
 // The scenes, one line each.
+void ghost_scene(Stage& stage);
+void person_scene(Stage& stage);
+void places_scene(Stage& stage);
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
         // One row each: {"<name>", <name>_scene},
+        {"ghost", ghost_scene},
+        {"person", person_scene},
+        {"places", places_scene},
     };
     return table;
 }

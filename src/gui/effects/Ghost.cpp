@@ -45,8 +45,16 @@ void Ghost::set_path(std::shared_ptr<Lumo::Image> picture, float animation_time,
 
 void Ghost::set_image_in_box(std::shared_ptr<Lumo::Image> picture, float animation_time,
                              const math::Box2<float>& box) {
-    set_path(std::move(picture), animation_time, {box.left, box.top}, {box.right, box.top},
-             {box.right, box.bottom});
+    // The centre keeps half a cel from the edges, so the whole picture stays in the box.
+    const float half_width = picture ? static_cast<float>(picture->get_cel_width()) / 2.0f : 0.0f;
+    const float half_height = picture ? static_cast<float>(picture->get_cel_height()) / 2.0f : 0.0f;
+    const float centre_x = (box.left + box.right) / 2.0f;
+    const float centre_y = (box.top + box.bottom) / 2.0f;
+    const float left = std::min(box.left + half_width, centre_x);
+    const float right = std::max(box.right - half_width, centre_x);
+    const float top = std::min(box.top + half_height, centre_y);
+    const float bottom = std::max(box.bottom - half_height, centre_y);
+    set_path(std::move(picture), animation_time, {left, top}, {right, top}, {right, bottom});
     m_appearance = 0.0f;
     m_alpha = 255.0f;
     m_vanishing = false;

@@ -36,8 +36,9 @@ public:
     void set_path(std::shared_ptr<Lumo::Image> picture, float animation_time,
                   const math::Vector2<float>& p0, const math::Vector2<float>& p1,
                   const math::Vector2<float>& p2);
-    // The quad of the box's corners from its top-left, clockwise; the ghost fades in anew
-    // from its appearance 0 and shows at full alpha again.
+    // The quad of the box's corners from its top-left, clockwise, drawn in by half a cel so that
+    // the picture stays inside; the ghost fades in anew from its appearance 0 and shows at full
+    // alpha again.
     void set_image_in_box(std::shared_ptr<Lumo::Image> picture, float animation_time,
                           const math::Box2<float>& box);
     // Pixels per second; the rest at each corner is drawn from the range.

@@ -358,7 +358,7 @@ protected:
     }
 
 private:
-    // The ghost penalty's pictures and its motion in the language skin.
+    // The ghost penalty's pictures; its motion is the demo skin's.
     void put_ghost() const {
         const auto write = [this](const std::string& relative, int width, int height,
                                   auto colour_at) {
@@ -379,14 +379,6 @@ private:
               [](int, int) { return 0xFFE03030u; });
         write("data/Gui/Images/ghost_life_background.png", k_test_life_bar_width,
               k_test_life_bar_height, [](int, int) { return 0xFF202020u; });
-        const std::filesystem::path skin = program() / "data/skin_en.xml";
-        std::ifstream in(skin, std::ios::binary);
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const std::string end = "</interface>";
-        const std::size_t at = text.find(end);
-        ASSERT_NE(at, std::string::npos);
-        text.insert(at, "<fouls><ghost_big speed_average=\"120\" num_points=\"5\"/></fouls>");
-        m_sandbox->write_file(skin.string(), text);
     }
 
     void put_picture(const FieldPicture& picture) const {
