@@ -350,6 +350,16 @@ protected:
         std::filesystem::copy_file(sounds / "fairy_appear.wav", sounds / (name + ".wav"),
                                    std::filesystem::copy_options::overwrite_existing);
     }
+    // The fixtures' one-glyph font as the common skin's font of that id, with the start-up
+    // group of the manifest; before the start.
+    void put_plus_font(const std::string& id) const {
+        const std::filesystem::path fonts = program() / "data/fonts";
+        for (const char* file : {"plus_font.txt", "plus_font.png"})
+            std::filesystem::copy_file(
+                std::filesystem::path(LUMO_FIXTURES_DIR) / "gui/renderers" / file, fonts / file,
+                std::filesystem::copy_options::overwrite_existing);
+        add_start_up_resource("<Font path=\"data/fonts/plus_font.txt\" id=\"" + id + "\"/>");
+    }
     // A ghost penalty over the desktop, with a ghost of its own.
     static std::shared_ptr<zorva::game::gui::GhostRenderer>
     make_ghost_renderer(zorva::game::gui::GameDesktop& desktop) {

@@ -158,7 +158,7 @@ TEST_F(FoulsTest, CursorHideFoulsAddUpAndTheCursorComesBackAtTheirEnd) {
     EXPECT_EQ(Access::impl(desktop).m_cursor_hidden_until, gui::k_never);
 }
 
-TEST_F(FoulsTest, ABadClickAllowsTheFoulAndResetsTheErrorUnlessGhostsAreThePenalty) {
+TEST_F(FoulsTest, ABadClickAllowsTheFoulWhateverThePenalty) {
     for (const char* type :
          {"empty", "ghosts", "score", "cursor_hide", "blot", "cursor_take_away"}) {
         SCOPED_TRACE(type);
@@ -175,12 +175,7 @@ class BonusTaskTest : public FoulsTest {
 protected:
     // The fixtures' one-glyph font as the fail text's and the pop-up score's.
     gui::GameDesktop& bonus_level(bool with_display) {
-        const std::filesystem::path fonts = program() / "data/fonts";
-        for (const char* file : {"plus_font.txt", "plus_font.png"})
-            std::filesystem::copy_file(
-                std::filesystem::path(LUMO_FIXTURES_DIR) / "gui/renderers" / file, fonts / file,
-                std::filesystem::copy_options::overwrite_existing);
-        add_start_up_resource("<Font path=\"data/fonts/plus_font.txt\" id=\"pop_up_score\"/>");
+        put_plus_font("pop_up_score");
         const std::filesystem::path texts = program() / "data/en.xml";
         std::ifstream in(texts, std::ios::binary);
         std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
