@@ -269,6 +269,8 @@ void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
 
 } // namespace
 
+// The effects' rows, each in a source file of this folder.
+void presentation_rows();
 void fouls_rows();
 
 int main() {
@@ -279,6 +281,7 @@ int main() {
     draw_star(images[2], 0xFFFFFFu);
     sprite_batch_rows(images, true);
     sprite_batch_rows(images, false);
+    presentation_rows();
     fouls_rows();
     return 0;
 }

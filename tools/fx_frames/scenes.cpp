@@ -5,6 +5,9 @@
 namespace fx_frames {
 
 // The scenes, one line each.
+void rain_scene(Stage& stage);
+void cyclic_scene(Stage& stage);
+void torch_scene(Stage& stage);
 void ghost_scene(Stage& stage);
 void person_scene(Stage& stage);
 void places_scene(Stage& stage);
@@ -12,9 +15,8 @@ void places_scene(Stage& stage);
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
         // One row each: {"<name>", <name>_scene},
-        {"ghost", ghost_scene},
-        {"person", person_scene},
-        {"places", places_scene},
+        {"rain", rain_scene},   {"cyclic", cyclic_scene}, {"torch", torch_scene},
+        {"ghost", ghost_scene}, {"person", person_scene}, {"places", places_scene},
     };
     return table;
 }

@@ -83,10 +83,14 @@ std::unique_ptr<Lumo::MemoryImage> black_picture_() {
     return picture;
 }
 
-std::unique_ptr<ImageLib::Image> kept_(Lumo::MemoryImage& picture) {
-    auto frame = ImageLib::Image::create(k_screen_width, k_screen_height);
+std::unique_ptr<ImageLib::Image> kept_(Lumo::MemoryImage& picture,
+                                       const zorva::math::Box2<int>& box) {
+    const int width = box.right - box.left;
+    auto frame = ImageLib::Image::create(width, box.bottom - box.top);
     const std::uint32_t* bits = picture.GetBits();
-    std::copy(bits, bits + k_screen_width * k_screen_height, frame->m_bits.get());
+    for (int y = box.top; y < box.bottom; ++y)
+        std::copy(bits + y * k_screen_width + box.left, bits + y * k_screen_width + box.right,
+                  frame->m_bits.get() + static_cast<std::size_t>(y - box.top) * width);
     return frame;
 }
 
@@ -133,33 +137,45 @@ gui::ObjRenderer& Stage::obj_renderer(const std::string& name) const {
          "\"");
 }
 
-void Stage::run(int frames, float dt, const std::function<void(int frame)>& before) {
+void Stage::run(int frames, float dt, const std::function<void(int frame)>& before,
+                const Draw& draw) {
     for (int frame = 0; frame < frames; ++frame) {
         if (before)
             before(frame);
         m_desktop->update_renderers(dt);
-        capture([this](Lumo::Graphics& g) { m_desktop->draw_scene(g, false, false); });
+        if (draw)
+            capture(draw);
+        else
+            capture([this](Lumo::Graphics& g) { m_desktop->draw_scene(g, false, false); });
     }
 }
 
-void Stage::capture(const std::function<void(Lumo::Graphics& g)>& draw) {
+void Stage::capture(const Draw& draw) {
     const std::unique_ptr<Lumo::MemoryImage> picture = black_picture_();
     {
         Lumo::Graphics g(picture.get());
         draw(g);
     }
-    m_frames.push_back(kept_(*picture));
+    m_frames.push_back(kept_(*picture, m_frame_box));
+}
+
+void Stage::set_frame_box(const zorva::math::Box2<int>& box) {
+    if (box.left < 0 || box.top < 0 || box.right > k_screen_width || box.bottom > k_screen_height ||
+        box.left >= box.right || box.top >= box.bottom)
+        fail("a frame box outside the screen");
+    m_frame_box = box;
 }
 
 std::unique_ptr<ImageLib::Image>
 contact_sheet(const std::vector<std::unique_ptr<ImageLib::Image>>& frames) {
-    constexpr int k_scale = 4;
     constexpr int k_columns = 10;
     constexpr int k_gap = 2;
+    constexpr int k_cell_width_max = 256;
     if (frames.empty())
         return nullptr;
-    const int cell_width = frames[0]->m_width / k_scale;
-    const int cell_height = frames[0]->m_height / k_scale;
+    const int scale = (frames[0]->m_width + k_cell_width_max - 1) / k_cell_width_max;
+    const int cell_width = frames[0]->m_width / scale;
+    const int cell_height = frames[0]->m_height / scale;
     const int count = static_cast<int>(frames.size());
     const int columns = std::min(count, k_columns);
     const int rows = (count + k_columns - 1) / k_columns;
@@ -172,12 +188,12 @@ contact_sheet(const std::vector<std::unique_ptr<ImageLib::Image>>& frames) {
         const int top = k_gap + (n / k_columns) * (cell_height + k_gap);
         for (int y = 0; y < cell_height; ++y)
             for (int x = 0; x < cell_width; ++x) {
-                // The mean of the k_scale × k_scale pixels, channel by channel.
+                // The mean of the scale × scale pixels, channel by channel.
                 unsigned sums[4] = {};
-                for (int j = 0; j < k_scale; ++j)
-                    for (int i = 0; i < k_scale; ++i) {
-                        const int fx = std::min(x * k_scale + i, frame.m_width - 1);
-                        const int fy = std::min(y * k_scale + j, frame.m_height - 1);
+                for (int j = 0; j < scale; ++j)
+                    for (int i = 0; i < scale; ++i) {
+                        const int fx = std::min(x * scale + i, frame.m_width - 1);
+                        const int fy = std::min(y * scale + j, frame.m_height - 1);
                         const std::uint32_t pixel =
                             frame.m_bits[static_cast<std::size_t>(fy) * frame.m_width + fx];
                         for (int c = 0; c < 4; ++c)
@@ -185,7 +201,7 @@ contact_sheet(const std::vector<std::unique_ptr<ImageLib::Image>>& frames) {
                     }
                 std::uint32_t mean = 0;
                 for (int c = 0; c < 4; ++c)
-                    mean |= (sums[c] / (k_scale * k_scale)) << (8 * c);
+                    mean |= (sums[c] / (scale * scale)) << (8 * c);
                 sheet->m_bits[static_cast<std::size_t>(top + y) * sheet->m_width + left + x] =
                     mean | 0xFF000000u;
             }

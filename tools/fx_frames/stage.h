@@ -5,6 +5,8 @@
 // kept after each. Anything that cannot be done raises SceneError.
 #pragma once
 
+#include "zorva/math/Box2.h"
+
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -51,11 +53,17 @@ public:
     // The renderer of the level's object of that name; raises when there is none.
     zorva::game::gui::ObjRenderer& obj_renderer(const std::string& name) const;
 
-    // frames times: before(frame) when given, the desktop's renderers advanced by dt, the scene
-    // drawn (without the display and the lighting) onto opaque black and kept.
-    void run(int frames, float dt, const std::function<void(int frame)>& before = {});
-    // One frame the scene draws itself, onto an opaque black picture of the screen's size.
-    void capture(const std::function<void(Lumo::Graphics& g)>& draw);
+    using Draw = std::function<void(Lumo::Graphics& g)>;
+
+    // frames times: before(frame) when given, the desktop's renderers advanced by dt, then a
+    // frame captured of draw, or of the scene without the display and the lighting.
+    void run(int frames, float dt, const std::function<void(int frame)>& before = {},
+             const Draw& draw = {});
+    // One frame drawn onto an opaque black picture of the screen's size; the frame box of it
+    // kept.
+    void capture(const Draw& draw);
+    // The part of the screen the frames keep, the whole screen until set.
+    void set_frame_box(const zorva::math::Box2<int>& box);
 
     const std::vector<std::unique_ptr<ImageLib::Image>>& frames() const { return m_frames; }
 
@@ -65,6 +73,7 @@ private:
     std::unique_ptr<zorva::game::gui::GameScreenData> m_data;
     std::unique_ptr<zorva::game::gui::GameDesktop> m_desktop;
     std::vector<std::unique_ptr<ImageLib::Image>> m_frames;
+    zorva::math::Box2<int> m_frame_box{0, 0, k_screen_width, k_screen_height};
 };
 
 // A scene: builds its effect on the stage and runs it.
@@ -75,7 +84,8 @@ struct Scene {
 // Every effect's scenes (scenes.cpp).
 const std::vector<Scene>& scenes();
 
-// The frames side by side at a quarter of their size, ten to a row.
+// The frames side by side, ten to a row, each shrunk by a whole factor to at most 256 pixels
+// wide.
 std::unique_ptr<ImageLib::Image>
 contact_sheet(const std::vector<std::unique_ptr<ImageLib::Image>>& frames);
 

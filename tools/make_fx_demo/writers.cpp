@@ -5,11 +5,17 @@
 namespace fx_demo {
 
 // The writers, one line each.
+void write_rain_data(FxDemo& demo);
+void write_torch_data(FxDemo& demo);
+void write_cyclic_data(FxDemo& demo);
 void write_fouls_data(FxDemo& demo);
 
 const std::vector<FxWriter>& fx_writers() {
     static const std::vector<FxWriter> writers = {
         // One row each: {"<effect>", write_<effect>_data},
+        {"rain", write_rain_data},
+        {"torch", write_torch_data},
+        {"cyclic", write_cyclic_data},
         {"fouls", write_fouls_data},
     };
     return writers;

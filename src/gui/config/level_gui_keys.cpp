@@ -19,7 +19,7 @@ using lumo::ConfigValueReadOnly;
 // Read by TutorLesson_BadClicks.
 ConfigValueReadOnly<float> g_bad_clicks_click_error("bad_clicks/@click_error", 2.0f);
 // Read by presentation and object-view helpers; compound out-part drawer (CompoundOutPartDrawer);
-// object fire drawer (ObjFireDrawer); rain drawer (RainDrawer); PresentationDrawerA3D.
+// object fire drawer (ObjFireDrawer); PresentationDrawerA3D.
 ConfigValueReadOnly<std::string> g_data_objects_images_folder("data/@objects_images_folder",
                                                               "data\\Gui\\Objects");
 // Read by brush push-screen transition (BrushPushScreenEffect).
@@ -33,7 +33,7 @@ ConfigValueReadOnly<bool> g_debug_create_task_list_contours("debug/@create_task_
                                                             false);
 // Read by task-list panel (TaskListInterface); brush push-screen transition
 // (BrushPushScreenEffect); game desktop, scene drawing; cursor take-away and blot penalties;
-// object light-source drawer (ObjLightSourceDrawer); rain drawer (RainDrawer);
+// object light-source drawer (ObjLightSourceDrawer);
 // PresentationDrawerA3D; TaskElementGroup_TakeObjRenderer; TaskElementInterface_TakeObjRenderer;
 // TooltipRenderer; declared by task-list element (TaskElementInterface); renderer bases;
 // SetCompoundPartRenderer.

@@ -6,6 +6,7 @@
 #include "gui/drawers/PresentationDrawerCyclic.h"
 #include "gui/drawers/PresentationDrawerImage.h"
 #include "gui/drawers/PresentationDrawerImageByMask.h"
+#include "gui/drawers/PresentationDrawerRain.h"
 #include "gui/level/GameInterface.h"
 #include "logic/objdata/PresentationData.h"
 
@@ -91,7 +92,9 @@ make_presentation_drawer(const GameInterface& game,
     case DrawerKind::cyclic:
         drawer = std::make_shared<PresentationDrawerCyclic>();
         break;
-    // The other kinds join here with their drawers.
+    case DrawerKind::rain:
+        drawer = std::make_shared<PresentationDrawerRain>();
+        break;
     default:
         return nullptr;
     }

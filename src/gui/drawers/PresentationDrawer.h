@@ -85,7 +85,7 @@ DrawerKind drawer_kind(const logic::PresentationData& presentation);
 
 // The drawer of the presentation's kind, its id, presentation and lighting set; with
 // first_update, its parameters set once with dt 0. Empty without a presentation, for "mask" and
-// unknown kinds, and for the rain, whose drawer is not made here yet.
+// unknown kinds.
 std::shared_ptr<PresentationDrawer>
 make_presentation_drawer(const GameInterface& game,
                          const std::shared_ptr<logic::PresentationData>& presentation,
