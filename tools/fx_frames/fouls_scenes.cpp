@@ -4,7 +4,7 @@
 //   "person" — a person slides in, the scene darkens under it and its tooltip shows; the
 //              tooltip's button is pressed, the tooltip goes and the person leaves;
 //   "places" — the editor's view of the level's marking places, each with its object's
-//              picture, the first one selected and outlined.
+//              picture, the cup's selected and outlined.
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "fx_frames/stage.h"
@@ -137,8 +137,13 @@ void places_scene(Stage& stage) {
                                    desktop.game().level_marking_data().places().end());
     if (places.empty())
         fail("the level has no marking places");
+    // The cup's place selected, the first one when the level has none.
+    logic::Place* selected = &places.front();
+    for (logic::Place& place : places)
+        if (place.m_obj_creation_data.obj_name.str() == "fx_place_cup")
+            selected = &place;
     gui::GameDesktopTestAccess::impl(desktop).m_editor =
-        std::make_unique<PlacesEditor>(desktop, &places.front());
+        std::make_unique<PlacesEditor>(desktop, selected);
     desktop.game().set_marking_mode(k_places_editing_mode);
     for (logic::Place& place : places)
         desktop.add_renderer(std::make_shared<gui::PlaceRenderer>(desktop, place));
