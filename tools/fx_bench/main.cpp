@@ -272,6 +272,7 @@ void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
 // The effects' rows, each in a source file of this folder.
 void presentation_rows();
 void take_effects_rows();
+void fouls_rows();
 
 int main() {
     Lumo::init_triangle_drawers();
@@ -283,5 +284,6 @@ int main() {
     sprite_batch_rows(images, false);
     presentation_rows();
     take_effects_rows();
+    fouls_rows();
     return 0;
 }

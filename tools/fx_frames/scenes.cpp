@@ -15,6 +15,9 @@ void explosion_scene(Stage& stage);
 void trophy_scene(Stage& stage);
 void tooltip_scene(Stage& stage);
 void task_pictures_scene(Stage& stage);
+void ghost_scene(Stage& stage);
+void person_scene(Stage& stage);
+void places_scene(Stage& stage);
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
@@ -29,6 +32,8 @@ const std::vector<Scene>& scenes() {
         {"trophy", trophy_scene},
         {"tooltip", tooltip_scene},
         {"task_pictures", task_pictures_scene},
+        {"rain", rain_scene},   {"cyclic", cyclic_scene}, {"torch", torch_scene},
+        {"ghost", ghost_scene}, {"person", person_scene}, {"places", places_scene},
     };
     return table;
 }

@@ -181,4 +181,9 @@ FxDemoResult write_fx_demo(const fs::path& data_folder, std::ostream& errors) {
     return {demo.ok(), demo.files()};
 }
 
+void put_pixel(ImageLib::Image& image, int x, int y, std::uint32_t pixel) {
+    if (x >= 0 && y >= 0 && x < image.m_width && y < image.m_height)
+        image.m_bits[static_cast<std::size_t>(y) * image.m_width + x] = pixel;
+}
+
 } // namespace fx_demo

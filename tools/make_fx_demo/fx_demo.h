@@ -76,6 +76,8 @@ private:
     bool m_ok = true;
 };
 
+// One pixel of a picture; points outside it are passed over.
+void put_pixel(ImageLib::Image& image, int x, int y, std::uint32_t pixel);
 // An empty picture of that size (every pixel 0) that a writer paints.
 std::unique_ptr<ImageLib::Image> blank_picture(int width, int height);
 inline std::uint32_t argb(int a, int r, int g, int b) {

@@ -36,9 +36,6 @@ constexpr LandingBand k_landing_bands[] = {
     {600, 450, 910, 462, 200},        // the low roof
 };
 
-void put_(ImageLib::Image& image, int x, int y, std::uint32_t pixel) {
-    image.m_bits[static_cast<std::size_t>(y) * image.m_width + x] = pixel;
-}
 
 int clamp_byte_(double value) {
     return static_cast<int>(std::lround(std::clamp(value, 0.0, 255.0)));
@@ -49,7 +46,7 @@ void write_rain_mask_(FxDemo& demo) {
     for (const LandingBand& band : k_landing_bands)
         for (int y = band.top; y < band.bottom; ++y)
             for (int x = band.left; x < band.right; ++x)
-                put_(*mask, x, y, argb(band.alpha, 255, 255, 255));
+                put_pixel(*mask, x, y, argb(band.alpha, 255, 255, 255));
     demo.write_picture("fx/rain_mask.png", *mask);
 }
 
@@ -61,7 +58,7 @@ void write_rain_drop_(FxDemo& demo) {
         for (int x = 0; x < k_width; ++x) {
             const double along = 0.15 + 0.85 * y / (k_height - 1);
             const double across = x == 1 ? 1.0 : 0.45;
-            put_(*drop, x, y, argb(clamp_byte_(255 * along * across), 225, 235, 255));
+            put_pixel(*drop, x, y, argb(clamp_byte_(255 * along * across), 225, 235, 255));
         }
     demo.write_picture("fx/rain_drop.png", *drop);
 }
@@ -80,7 +77,7 @@ void write_rain_splash_(FxDemo& demo) {
                 const double ring = std::fabs(std::hypot(dx, dy) - radius);
                 const double strength = std::max(0.0, 1.0 - ring / 1.2) * fade;
                 if (strength > 0)
-                    put_(*strip, cel * k_splash_cel_width + x, y,
+                    put_pixel(*strip, cel * k_splash_cel_width + x, y,
                          argb(clamp_byte_(255 * strength), 200, 220, 255));
             }
     }
@@ -133,7 +130,7 @@ void write_torch_light_(FxDemo& demo) {
         for (int x = 0; x < k_side; ++x) {
             const double r = std::hypot(x + 0.5 - k_side / 2.0, y + 0.5 - k_side / 2.0);
             const int grey = clamp_byte_(255 * (1.0 - r / (k_side / 2.0)));
-            put_(*light, x, y, argb(255, grey, grey, grey));
+            put_pixel(*light, x, y, argb(255, grey, grey, grey));
         }
     demo.write_picture("fx/torch_light.png", *light);
 }
@@ -156,7 +153,7 @@ void write_torch_room_(FxDemo& demo) {
                 const int shine = y < 34 ? 30 : 0;
                 r = 220 + shine / 2, g = 176 + shine, b = 60 + shine;
             }
-            put_(*room, x, y, argb(255, r, g, b));
+            put_pixel(*room, x, y, argb(255, r, g, b));
         }
     demo.write_picture("fx/torch_room.png", *room);
 }
@@ -185,7 +182,7 @@ void write_cloud_strip_(FxDemo& demo) {
             const double t = std::clamp(cloud * 1.6, 0.0, 1.0);
             const double sky = static_cast<double>(y) / (k_height - 1);
             const double r = 120 + 40 * sky, g = 170 + 30 * sky, b = 230 + 15 * sky;
-            put_(*band, x, y,
+            put_pixel(*band, x, y,
                  argb(255, clamp_byte_(r + (250 - r) * t), clamp_byte_(g + (250 - g) * t),
                       clamp_byte_(b + (252 - b) * t)));
         }

@@ -10,6 +10,7 @@ void write_torch_data(FxDemo& demo);
 void write_cyclic_data(FxDemo& demo);
 void write_take_effects_data(FxDemo& demo);
 void write_task_elements_data(FxDemo& demo);
+void write_fouls_data(FxDemo& demo);
 
 const std::vector<FxWriter>& fx_writers() {
     static const std::vector<FxWriter> writers = {
@@ -19,6 +20,7 @@ const std::vector<FxWriter>& fx_writers() {
         {"cyclic", write_cyclic_data},
         {"take_effects", write_take_effects_data},
         {"task_elements", write_task_elements_data},
+        {"fouls", write_fouls_data},
     };
     return writers;
 }

@@ -34,9 +34,6 @@ ConfigValueReadOnly<bool>
 // PresentationDrawerA3D; TaskElementGroup_TakeObjRenderer; TaskElementInterface_TakeObjRenderer;
 // declared by task-list element (TaskElementInterface); renderer bases; SetCompoundPartRenderer.
 ConfigValueReadOnly<bool> g_debug_debug_out("debug/@debug_out", false);
-// Read by PlaceRenderer.
-ConfigValueReadOnly<bool> g_debug_disable_draw_selected_obj_contour_in_editor(
-    "debug/@disable_draw_selected_obj_contour_in_editor", false);
 // Read by level screen (GameScreen).
 ConfigValueReadOnly<bool> g_debug_disable_pause_if_lost_focus("debug/@disable_pause_if_lost_focus",
                                                               false);
@@ -109,21 +106,6 @@ ConfigValueReadOnly<float> g_fairy_disappear_interval_min("fairy/@disappear_inte
 ConfigValueReadOnly<float> g_fairy_tip_progress_inc("fairy/@tip_progress_inc", 0.25f);
 // Read by no unit; declared by game desktop, in-game part.
 ConfigValueReadOnly<float> g_game_foul_dtime("game/@foul_dtime", 30.0f);
-// Read by GhostRenderer.
-ConfigValueReadOnly<unsigned int> g_game_ghost_alpha_threshold("game/@ghost_alpha_threshold", 100u);
-// Read by GhostRenderer.
-ConfigValueReadOnly<float> g_game_ghost_click_damage("game/@ghost_click_damage", 0.1001f);
-// Read by GhostRenderer.
-ConfigValueReadOnly<float> g_game_ghost_damage_speed_k_max("game/@ghost_damage__speed_k_max", 2.0f);
-// Read by GhostRenderer.
-ConfigValueReadOnly<float> g_game_ghost_damage_time_accel("game/@ghost_damage__time_accel", 0.5f);
-// Read by GhostRenderer.
-ConfigValueReadOnly<float>
-    g_game_ghost_damage_time_speed_k_max("game/@ghost_damage__time_speed_k_max", 1.0f);
-// Read by ghost penalty (Ghost).
-ConfigValueReadOnly<float> g_game_ghost_disappearing_time("game/@ghost_disappearing_time", 1.0f);
-// Read by GhostRenderer.
-ConfigValueReadOnly<float> g_game_ghost_time_k("game/@ghost_time_k", 3.0f);
 // Read by HUD (Interface).
 ConfigValueReadOnly<float> g_game_interface_clock_speed_max("game_interface/@clock_speed_max",
                                                             5.0f);
@@ -152,8 +134,6 @@ const LogChannel k_level_gui_log_channels[] = {
     {"Fortin.TipLoupeRenderer", 4, 0},
     {"Fortin.AnimationRenderer", 4, 0},
     {"Game::ObjRenderer", 4, 0},
-    {"Fortin.PersonRenderer", 4, 0},
-    {"Fortin.PlaceRenderer", 4, 0},
 };
 
 } // namespace

@@ -11,12 +11,19 @@
 
 namespace zorva::game::gui {
 
+const logic::Position& place_position_in_use(const logic::Place& place, const logic::Game& game) {
+    const std::string& parent_id = place.m_obj_creation_data.parent_id;
+    if (!parent_id.empty() && !game.dyn_obj(parent_id))
+        return place.m_obj_creation_data.first_position();
+    return place.position_in_use(game);
+}
+
 bool ObjInterfaceByPlace::expired() const {
     return !m_place;
 }
 
 const logic::Position& ObjInterfaceByPlace::position() const {
-    return m_place ? m_place->position_in_use_checked(*m_game) : default_obj_position();
+    return m_place ? place_position_in_use(*m_place, *m_game) : default_obj_position();
 }
 
 const std::shared_ptr<logic::Shape>& ObjInterfaceByPlace::shape() const {

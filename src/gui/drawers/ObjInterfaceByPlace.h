@@ -10,9 +10,18 @@ class Game;
 class Place;
 } // namespace zorva::game::logic
 
+namespace zorva::game::logic {
+class Position;
+}
+
 namespace zorva::game::gui {
 
 class ObjDrawer;
+
+// The place's position in use, asked of every frame's drawing: a parent dynamic object missing
+// from the game gives the first position, without the question the checked form puts to the
+// designer.
+const logic::Position& place_position_in_use(const logic::Place& place, const logic::Game& game);
 
 class ObjInterfaceByPlace : public ObjInterface {
 public:
@@ -21,10 +30,13 @@ public:
         : m_game(&game), m_place(place), m_drawer(drawer) {}
 
     void set_shape(std::shared_ptr<logic::Shape> shape) { m_shape = std::move(shape); }
+    // Null once the place is gone.
+    void set_place(logic::Place* place) { m_place = place; }
 
     // No place is set.
     bool expired() const override;
-    // The place's position in use for the game.
+    // The place's position in use for the game, never asking the designer
+    // (place_position_in_use).
     const logic::Position& position() const override;
     // The one set_shape gave.
     const std::shared_ptr<logic::Shape>& shape() const override;

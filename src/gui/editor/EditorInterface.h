@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+namespace zorva::game::logic {
+class Place;
+}
+
 namespace zorva::game::gui {
 
 class GameDesktop;
@@ -38,6 +42,11 @@ public:
     std::int32_t layer_limit() const { return m_layer_limit; }
     void set_layer_limit(std::int32_t layer) { m_layer_limit = layer; }
     void draw(Lumo::Graphics& g);
+    // The first of the places the designer selected; none while nothing is selected, which is
+    // always so far.
+    virtual logic::Place* first_selected_place() const { return nullptr; }
+    // Whether places whose position is hidden are shown as well; off so far.
+    virtual bool show_hidden_places() const { return false; }
 
 protected:
     void on_draw(Lumo::Graphics& g) override;

@@ -2,7 +2,7 @@
 // objects can be clicked again. The desktop builds it with the level, lets it read its settings
 // at "menu/game/fouls/FoulBlot", updates and draws it every frame, resets its count when a level
 // starts afresh and has it give the cursor back when the level screen is deactivated. So far no
-// blot is ever laid: it holds only its set-up.
+// blot is ever laid: it holds its set-up and counts the penalties started.
 #pragma once
 
 #include <string>
@@ -25,6 +25,8 @@ public:
     FoulBlot& operator=(const FoulBlot&) = delete;
 
     void load_settings(core::Session& session, GameDesktop& desktop, const std::string& skin_path);
+    // One more blot penalty of the level.
+    void start() { ++m_count; }
     void update(float dt);
     void draw(Lumo::Graphics& g);
     // Gives back the cursor the eraser replaced, when it replaced one.

@@ -2,11 +2,22 @@
 
 #include "framework/graphics/images/Image.h"
 #include "gui/app/random_helpers.h"
+#include "lumo/config/ConfigValue.h"
 #include "lumo/spots/AnimationSpot.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorva::game::gui {
+
+namespace {
+
+lumo::ConfigValueReadOnly<float> g_ghost_disappearing_time("game/@ghost_disappearing_time", 1.0f);
+
+// Seconds of the fade-in after a set-up in a box.
+constexpr float k_ghost_appearance_time = 1.0f;
+
+} // namespace
 
 Ghost::Ghost(GameDesktop& desktop, float scale_time)
     : m_desktop(&desktop), m_scale_time(scale_time),
@@ -32,6 +43,28 @@ void Ghost::set_path(std::shared_ptr<Lumo::Image> picture, float animation_time,
     }
 }
 
+void Ghost::set_image_in_box(std::shared_ptr<Lumo::Image> picture, float animation_time,
+                             const math::Box2<float>& box) {
+    // The centre keeps half a cel from the edges, so the whole picture stays in the box.
+    const float half_width = picture ? static_cast<float>(picture->get_cel_width()) / 2.0f : 0.0f;
+    const float half_height = picture ? static_cast<float>(picture->get_cel_height()) / 2.0f : 0.0f;
+    const float centre_x = (box.left + box.right) / 2.0f;
+    const float centre_y = (box.top + box.bottom) / 2.0f;
+    const float left = std::min(box.left + half_width, centre_x);
+    const float right = std::max(box.right - half_width, centre_x);
+    const float top = std::min(box.top + half_height, centre_y);
+    const float bottom = std::max(box.bottom - half_height, centre_y);
+    set_path(std::move(picture), animation_time, {left, top}, {right, top}, {right, bottom});
+    m_appearance = 0.0f;
+    m_alpha = 255.0f;
+    m_vanishing = false;
+}
+
+void Ghost::set_speed(float speed) {
+    m_speed = speed;
+    m_rest_left = 0.0f;
+}
+
 void Ghost::set_motion(float speed, float wait_min, float wait_max, int count) {
     m_speed = speed;
     m_wait_min = wait_min;
@@ -49,8 +82,18 @@ float Ghost::speed() const {
     return rests() ? m_speed : (m_error_level + 1.0f) * m_speed;
 }
 
+bool Ghost::is_finished() const {
+    return !m_picture || (m_vanishing && m_alpha <= 0.0f);
+}
+
 void Ghost::update(float dt) {
     m_spot->update(dt);
+    m_appearance = std::min(1.0f, m_appearance + dt / k_ghost_appearance_time);
+    if (m_vanishing) {
+        // A fade time of 0 or below vanishes at once rather than dividing by it.
+        const float fade = g_ghost_disappearing_time.value();
+        m_alpha = fade > 0.0f ? std::max(0.0f, m_alpha - dt * 255.0f / fade) : 0.0f;
+    }
     float time = dt;
     // A handful of corners at most per step: a ghost never loops on a quad without size.
     for (int corners = 0; corners < 4 && time > 0.0f; ++corners) {
@@ -83,6 +126,7 @@ void Ghost::draw(Lumo::Graphics& g) {
     const float half_width = static_cast<float>(m_picture->get_cel_width()) / 2.0f;
     const float half_height = static_cast<float>(m_picture->get_cel_height()) / 2.0f;
     m_spot->set_position_f({m_place.x - half_width, m_place.y - half_height});
+    m_spot->set_alpha(m_appearance * m_alpha / 255.0f);
     m_spot->draw(g);
 }
 

@@ -213,11 +213,20 @@ float GameDesktop::cursor_speed() const {
 }
 
 bool GameDesktop::game_input_enabled() const {
-    return m->m_game_input_enabled;
+    return m->m_game_input_enabled && m->m_game_input_holders == 0;
 }
 
 void GameDesktop::set_game_input_enabled(bool enabled) {
     m->m_game_input_enabled = enabled;
+}
+
+void GameDesktop::hold_game_input_off() {
+    ++m->m_game_input_holders;
+}
+
+void GameDesktop::release_game_input_off() {
+    if (m->m_game_input_holders > 0)
+        --m->m_game_input_holders;
 }
 
 void GameDesktop::lock_game() {

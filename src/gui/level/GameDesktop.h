@@ -111,8 +111,12 @@ public:
     void note_ghost_kick();
 
     // Clicks on the scene need it; penalties, tips and the completion effect switch it off.
+    // On while the switch is on and no renderer holds it off.
     bool game_input_enabled() const;
     void set_game_input_enabled(bool enabled);
+    // Each holder keeps game input off until it releases it; the switch stays as it was.
+    void hold_game_input_off();
+    void release_game_input_off();
     void lock_game();
     void unlock_game();
     // Whether a ghost of the wrong-click penalty still flies.

@@ -273,6 +273,9 @@ struct GameDesktop::Impl_ {
     float m_level_start_time = 0.0f; // game seconds
     bool m_locked_by_deactivation = false;
     logic::Game m_game;
+    // The renderers holding game input off; outlives the renderer list, whose ghosts let go of
+    // it as they go.
+    std::int32_t m_game_input_holders = 0;
     float m_last_draw_time = -k_never; // game time of the previous draw
     SimpleGameCreator m_game_creator;
     Renderers m_renderers;                                           // in insertion order

@@ -228,8 +228,6 @@ void GameDesktop::Impl_::on_light_source_obj_(logic::GameAction& action) {
 
 // --- The answers other parts of the level bring.
 
-void GameDesktop::Impl_::on_foul_(logic::GameAction&) {}
-
 void GameDesktop::Impl_::on_obj_taken_(logic::GameAction&) {}
 
 void GameDesktop::Impl_::on_dyn_obj_unlock_(logic::GameAction& action) {
@@ -262,10 +260,6 @@ void GameDesktop::Impl_::on_bad_click_(logic::GameAction& action) {
     else
         ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_BadClick>()");
 }
-
-void GameDesktop::Impl_::on_bonus_task_complete_(logic::GameAction&) {}
-
-void GameDesktop::Impl_::on_bonus_task_failed_(logic::GameAction&) {}
 
 void GameDesktop::Impl_::on_create_tooltip_(logic::GameAction& action) {
     if (auto payload = action.data<logic::GameActionCreateTooltip>())

@@ -134,7 +134,7 @@ void GameDesktop::Impl_::update_cursor(bool running) {
     }
     CursorManager& cursor = m_screen_system->cursor_manager();
     std::string name;
-    if (m_game_input_enabled)
+    if (m_desktop->game_input_enabled())
         name = m_game.cursor_id();
     if (m_interface && m_interface->cursor_index() != -1)
         name = lib::cursor_type_to_string(m_interface->cursor_index());

@@ -179,7 +179,7 @@ bool GameDesktop::handle(const lumo::events::Event& event) {
         if (playable) {
             logic::GameAction press(k_desktop_press);
             d.m_session->packet_sender().send_packet(press);
-            if (d.m_game_input_enabled)
+            if (game_input_enabled())
                 d.m_game.on_click();
         }
         return true;

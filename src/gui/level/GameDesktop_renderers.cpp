@@ -13,6 +13,7 @@
 #include "gui/renderers/CoinsDrawerRenderer.h"
 #include "gui/renderers/GhostRenderer.h"
 #include "gui/renderers/ObjRenderer.h"
+#include "gui/renderers/PersonRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/tasks/CompoundObjItemsRenderer.h"
@@ -52,8 +53,8 @@ constexpr const char* k_shape_source = "GameDesktop_Game";
 constexpr std::int32_t k_shape_line = 1700;
 constexpr const char* k_shape_function = "zorva::game::gui::GameDesktop::obj_shape_function";
 
-// Appended as made: a new renderer is never finished, nor a ghost or a coins drawer, so the
-// checks of add_renderer have nothing to do.
+// Appended as made: none is a ghost or a coins drawer, so the checks of add_renderer have
+// nothing to do; one finished already goes at the next update.
 template <class T>
 std::shared_ptr<T> appended(GameDesktop::Renderers& renderers, std::shared_ptr<T> renderer) {
     if (renderer)
@@ -104,8 +105,8 @@ GameDesktop::Impl_::create_obj_renderer(const std::weak_ptr<logic::MaterialObj>&
 }
 
 std::shared_ptr<PersonRenderer>
-GameDesktop::Impl_::create_person_renderer(const std::weak_ptr<logic::Person>&) {
-    return nullptr;
+GameDesktop::Impl_::create_person_renderer(const std::weak_ptr<logic::Person>& person) {
+    return appended(m_renderers, std::make_shared<PersonRenderer>(*m_desktop, person));
 }
 
 std::shared_ptr<TaskPlaceObjectRenderer> GameDesktop::Impl_::create_task_place_object_renderer(

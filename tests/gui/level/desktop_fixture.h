@@ -17,9 +17,11 @@
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "gui/app/game_functions.h"
+#include "gui/effects/Ghost.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
 #include "gui/level/LevelPathInfo.h"
+#include "gui/renderers/GhostRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screens/BasicScreen.h"
 #include "logic/actions/GameAction.h"
@@ -62,6 +64,16 @@ inline constexpr FieldPicture k_field_pictures[] = {
     {"box", 30, 30, 0xFF2040C0u, 0},
     {"bar", 60, 20, 0xFF20A040u, 0},
 };
+
+// The ghost penalty's picture: its left half of alpha 100, the least a hit needs by default, its
+// right half of alpha 99.
+inline constexpr int k_test_ghost_width = 40;
+inline constexpr int k_test_ghost_height = 50;
+inline constexpr std::uint32_t k_test_ghost_hit_colour = 0x64F0F0FFu;
+inline constexpr std::uint32_t k_test_ghost_miss_colour = 0x63F0F0FFu;
+// The life bar's pictures, fill and frame.
+inline constexpr int k_test_life_bar_width = 100;
+inline constexpr int k_test_life_bar_height = 8;
 
 // Where the field's places put the objects; the ring's junction point is its centre.
 struct FieldPlace {
@@ -329,9 +341,56 @@ protected:
         LevelScreensTest::SetUp();
         set_common_skin("");
         put_field();
+        put_ghost();
+    }
+
+    // A sound file the player finds, under data/sound/game.
+    void put_sound(const std::string& name) const {
+        const std::filesystem::path sounds = program() / "data/sound/game";
+        std::filesystem::copy_file(sounds / "fairy_appear.wav", sounds / (name + ".wav"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    // The fixtures' one-glyph font as the common skin's font of that id, with the start-up
+    // group of the manifest; before the start.
+    void put_plus_font(const std::string& id) const {
+        const std::filesystem::path fonts = program() / "data/fonts";
+        for (const char* file : {"plus_font.txt", "plus_font.png"})
+            std::filesystem::copy_file(
+                std::filesystem::path(LUMO_FIXTURES_DIR) / "gui/renderers" / file, fonts / file,
+                std::filesystem::copy_options::overwrite_existing);
+        add_start_up_resource("<Font path=\"data/fonts/plus_font.txt\" id=\"" + id + "\"/>");
+    }
+    // A ghost penalty over the desktop, with a ghost of its own.
+    static std::shared_ptr<zorva::game::gui::GhostRenderer>
+    make_ghost_renderer(zorva::game::gui::GameDesktop& desktop) {
+        return std::make_shared<zorva::game::gui::GhostRenderer>(
+            desktop, std::make_shared<zorva::game::gui::Ghost>(desktop, 0.0f));
     }
 
 private:
+    // The ghost penalty's pictures; its motion is the demo skin's.
+    void put_ghost() const {
+        const auto write = [this](const std::string& relative, int width, int height,
+                                  auto colour_at) {
+            const std::filesystem::path file = program() / relative;
+            std::filesystem::create_directories(file.parent_path());
+            auto image = ImageLib::Image::create(width, height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    image->m_bits[static_cast<std::size_t>(y * width + x)] = colour_at(x, y);
+            ASSERT_TRUE(ImageLib::write_png(file.string(), *image));
+        };
+        write("data/gui/images/ghost_big.png", k_test_ghost_width, k_test_ghost_height,
+              [](int x, int) {
+                  return x < k_test_ghost_width / 2 ? k_test_ghost_hit_colour
+                                                    : k_test_ghost_miss_colour;
+              });
+        write("data/Gui/Images/ghost_life.png", k_test_life_bar_width, k_test_life_bar_height,
+              [](int, int) { return 0xFFE03030u; });
+        write("data/Gui/Images/ghost_life_background.png", k_test_life_bar_width,
+              k_test_life_bar_height, [](int, int) { return 0xFF202020u; });
+    }
+
     void put_picture(const FieldPicture& picture) const {
         const std::filesystem::path file =
             program() / "data/Gui/Objects" / (std::string(picture.name) + ".png");

@@ -30,12 +30,6 @@ namespace logic = zorva::game::logic;
 
 class DispatchTest : public gui_test::DesktopTest {
 protected:
-    // A sound file the player finds, under data/sound/game.
-    void put_sound(const std::string& name) const {
-        const std::filesystem::path sounds = program() / "data/sound/game";
-        std::filesystem::copy_file(sounds / "fairy_appear.wav", sounds / (name + ".wav"),
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
     static std::shared_ptr<logic::GameAction> action(int kind,
                                                      std::shared_ptr<logic::GameActionData> data) {
         return std::make_shared<logic::GameAction>(kind, std::move(data));

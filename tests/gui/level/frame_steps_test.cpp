@@ -37,10 +37,15 @@ using zorva::math::Point2;
 // The cursors the tests choose, with a picture each under "menu/cursors".
 const char* const k_test_cursors[] = {"pointer", "hand", "candle", "ghost_aiming", "ghost_kicking"};
 
-// A ghost that says whether it is aimed at.
+// A ghost that says whether it is aimed at. It lets go of game input while it lives, so that the
+// game's own cursor shows beside it.
 class AimedGhost : public gui::GhostRenderer {
 public:
-    using GhostRenderer::GhostRenderer;
+    explicit AimedGhost(gui::GameDesktop& desktop)
+        : GhostRenderer(desktop, std::make_shared<gui::Ghost>(desktop, 0.0f)) {
+        desktop.release_game_input_off();
+    }
+    ~AimedGhost() override { desktop->hold_game_input_off(); }
     bool is_vulnerable() const override { return vulnerable; }
     bool hit(const Point2<int>&) const override { return under_mouse; }
 

@@ -162,7 +162,7 @@ TEST_F(MissionEndTest, AFailureWaitsForTheLastGhostAndIsHandledOnce) {
     player->current_mode_record().a = 5;
     int failed = 0;
     desktop.set_on_level_failed([&] { ++failed; });
-    auto ghost = std::make_shared<gui::GhostRenderer>(desktop);
+    auto ghost = make_ghost_renderer(desktop);
     impl(desktop).m_ghost_renderers.push_back(ghost);
     desktop.game().mission()->fail();
     step();

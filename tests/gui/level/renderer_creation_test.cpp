@@ -9,6 +9,7 @@
 #include "gui/renderers/BasicRenderer.h"
 #include "gui/renderers/ObjDrawer.h"
 #include "gui/renderers/ObjRenderer.h"
+#include "gui/renderers/PersonRenderer.h"
 #include "gui/tasks/CompoundObjItemsRenderer.h"
 #include "gui/tasks/TaskListInterface.h"
 #include "logic/actions/payloads.h"
@@ -79,30 +80,42 @@ protected:
 
 TEST_F(RendererCreationTest, EachObjectClassGetsTheRendererOfItsRow) {
     gui::GameDesktop& desktop = level();
+    // The renderer each class gets; none for a null test.
+    using Made = bool (*)(const gui::BasicGameRenderer*);
+    const Made obj_renderer = [](const gui::BasicGameRenderer* r) {
+        return dynamic_cast<const gui::ObjRenderer*>(r) != nullptr;
+    };
+    const Made person_renderer = [](const gui::BasicGameRenderer* r) {
+        return dynamic_cast<const gui::PersonRenderer*>(r) != nullptr;
+    };
     struct Row {
         const char* name;
         std::function<std::shared_ptr<logic::Obj>()> make;
-        bool obj_renderer;
+        Made made;
+        bool bound; // the renderer shows the object
     };
     const Row rows[] = {
         {"a dynamic object is a material object",
-         [] { return std::make_shared<logic::DynamicObj>(); }, true},
+         [] { return std::make_shared<logic::DynamicObj>(); }, obj_renderer, true},
+        {"a person", [] { return std::make_shared<logic::Person>(); }, person_renderer, false},
         // Their renderers come with their own classes; until then they get none.
-        {"a person", [] { return std::make_shared<logic::Person>(); }, false},
-        {"a place task", [] { return std::make_shared<logic::TaskPlaceObjManager>(); }, false},
+        {"a place task", [] { return std::make_shared<logic::TaskPlaceObjManager>(); }, nullptr,
+         false},
         {"a group task", [] { return std::make_shared<logic::TaskElementGroupElementsManager>(); },
-         false},
+         nullptr, false},
         {"any other object", [] { return std::make_shared<logic::TaskElementManagerDummy>(); },
-         false},
+         nullptr, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::shared_ptr<logic::Obj> obj = row.make();
         const std::size_t before = desktop.renderers().size();
         impl(desktop).on_obj_created(obj);
-        EXPECT_EQ(desktop.renderers().size(), before + (row.obj_renderer ? 1 : 0));
-        if (row.obj_renderer) {
-            EXPECT_TRUE(dynamic_cast<gui::ObjRenderer*>(desktop.renderers().back().get()));
+        EXPECT_EQ(desktop.renderers().size(), before + (row.made ? 1 : 0));
+        if (row.made) {
+            EXPECT_TRUE(row.made(desktop.renderers().back().get()));
+        }
+        if (row.bound) {
             EXPECT_EQ(desktop.renderers().back()->obj().lock(), obj);
         }
     }

@@ -336,7 +336,7 @@ TEST_F(RendererListTest, TheListFindsRenderersByObjectAndKeepsTheGhostsAndTheCoi
     EXPECT_EQ(desktop().shared_renderer(&stray), nullptr);
 
     EXPECT_FALSE(desktop().has_ghost());
-    auto ghost = std::make_shared<gui::GhostRenderer>(desktop());
+    auto ghost = make_ghost_renderer(desktop());
     desktop().add_renderer(ghost);
     EXPECT_TRUE(desktop().has_ghost());
     auto coins = std::make_shared<gui::CoinsDrawerRenderer>(desktop());

@@ -150,7 +150,7 @@ TEST_F(RendererContractTest, TheEditorsLayerValueDropsTheLayersBelowItComparedUn
 
 TEST_F(RendererContractTest, GhostsAreListedWeaklyAndAnObjectsRendererIsTheFirstInTheList) {
     start();
-    auto ghost = std::make_shared<gui::GhostRenderer>(desktop());
+    auto ghost = make_ghost_renderer(desktop());
     desktop().add_renderer(ghost);
     gui::GameDesktop::Impl_& impl = Access::impl(desktop());
     ASSERT_EQ(impl.m_ghost_renderers.size(), 1u);
@@ -203,8 +203,12 @@ TEST_F(RendererContractTest, EveryRendererClassTakesItsKeys) {
          -1, 850000000},
         {"FairyRenderer", [&] { return std::make_unique<gui::FairyRenderer>(field); }, -1,
          910000000},
-        {"GhostRenderer", [&] { return std::make_unique<gui::GhostRenderer>(field); }, -1,
-         930000000},
+        {"GhostRenderer",
+         [&] {
+             return std::make_unique<gui::GhostRenderer>(field,
+                                                         std::make_shared<gui::Ghost>(field, 0.0f));
+         },
+         -1, 930000000},
         {"SpotRenderer (given)",
          [&] {
              return std::make_unique<gui::SpotRenderer>(

@@ -150,16 +150,8 @@ TEST_F(TextRendererTest, TheLevelMayNotCompleteWhileAHoldingTextLives) {
 
 class PopUpScoreTest : public TextRendererTest {
 protected:
-    // The one-glyph font of the fixtures as the common skin's "pop_up_score", with the start-up
-    // group of the manifest.
-    void put_font() const {
-        const std::filesystem::path fonts = program() / "data/fonts";
-        for (const char* file : {"plus_font.txt", "plus_font.png"})
-            std::filesystem::copy_file(
-                std::filesystem::path(LUMO_FIXTURES_DIR) / "gui/renderers" / file, fonts / file,
-                std::filesystem::copy_options::overwrite_existing);
-        add_start_up_resource("<Font path=\"data/fonts/plus_font.txt\" id=\"pop_up_score\"/>");
-    }
+    // The one-glyph font of the fixtures as the common skin's "pop_up_score".
+    void put_font() const { put_plus_font("pop_up_score"); }
     void put_colour() const {
         set_common_skin("<text_colors><pop_up_score color=\"10; 200; 30; 99\"/></text_colors>");
     }

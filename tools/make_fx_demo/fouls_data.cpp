@@ -1,0 +1,144 @@
+// The penalties' and the persons' part of the effects' demo data: the big ghost of the ghost
+// penalty and its life bar, a person's picture, the short sounds of the penalties and the bonus
+// task, the common-skin nodes of the score penalty, the person's tooltip, the bonus task's fail
+// text and the editor's outline, and two places with the demo's pictures for the editor's view.
+#include "make_fx_demo/fx_demo.h"
+
+#include "framework/graphics/imagefiles/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace fx_demo {
+
+namespace {
+
+constexpr int k_ghost_width = 160;
+constexpr int k_ghost_height = 200;
+constexpr int k_life_width = 200;
+constexpr int k_life_height = 16;
+constexpr int k_person_width = 120;
+constexpr int k_person_height = 240;
+
+void fouls_put_(ImageLib::Image& image, int x, int y, std::uint32_t colour) {
+    image.m_bits[static_cast<std::size_t>(y * image.m_width + x)] = colour;
+}
+
+// A pale translucent sheet with a rounded head, a wavy hem and a face of two eyes and a mouth;
+// the middle is the most opaque, so a click there always hits.
+std::unique_ptr<ImageLib::Image> ghost_picture_() {
+    auto image = blank_picture(k_ghost_width, k_ghost_height);
+    const double cx = k_ghost_width / 2.0;
+    const double head_y = 70.0;
+    const double radius = 66.0;
+    for (int y = 0; y < k_ghost_height; ++y)
+        for (int x = 0; x < k_ghost_width; ++x) {
+            const double dx = x + 0.5 - cx;
+            const double dy = y + 0.5 - head_y;
+            const bool head =
+                y < head_y ? dx * dx + dy * dy <= radius * radius : std::abs(dx) <= radius;
+            const double hem = k_ghost_height - 14.0 + 10.0 * std::sin(x * 0.16);
+            if (!head || y > hem)
+                continue;
+            const double edge = std::min(1.0, (radius - std::abs(dx)) / 24.0);
+            const int alpha = static_cast<int>(110 + 100 * std::max(0.0, edge));
+            fouls_put_(*image, x, y, argb(alpha, 236, 240, 255));
+        }
+    const auto dot = [&](double px, double py, double r, std::uint32_t colour) {
+        for (int y = 0; y < k_ghost_height; ++y)
+            for (int x = 0; x < k_ghost_width; ++x)
+                if ((x + 0.5 - px) * (x + 0.5 - px) + (y + 0.5 - py) * (y + 0.5 - py) <= r * r)
+                    fouls_put_(*image, x, y, colour);
+    };
+    dot(cx - 24, 62, 11, argb(255, 30, 30, 60));
+    dot(cx + 24, 62, 11, argb(255, 30, 30, 60));
+    dot(cx, 104, 14, argb(255, 60, 20, 40));
+    return image;
+}
+
+std::unique_ptr<ImageLib::Image> fouls_life_bar_(bool fill) {
+    auto image = blank_picture(k_life_width, k_life_height);
+    for (int y = 0; y < k_life_height; ++y)
+        for (int x = 0; x < k_life_width; ++x) {
+            const bool border = x < 2 || y < 2 || x >= k_life_width - 2 || y >= k_life_height - 2;
+            if (fill)
+                fouls_put_(*image, x, y, border ? 0u : argb(255, 200 + y * 3, 40 + x / 8, 50));
+            else
+                fouls_put_(*image, x, y, border ? argb(255, 230, 230, 240) : argb(200, 30, 20, 40));
+        }
+    return image;
+}
+
+// A figure in a long coat: a head, a body and a lighter face.
+std::unique_ptr<ImageLib::Image> person_picture_() {
+    auto image = blank_picture(k_person_width, k_person_height);
+    for (int y = 0; y < k_person_height; ++y)
+        for (int x = 0; x < k_person_width; ++x) {
+            const double dx = x + 0.5 - k_person_width / 2.0;
+            const double dy = y + 0.5 - 40.0;
+            if (dx * dx + dy * dy <= 30.0 * 30.0)
+                fouls_put_(*image, x, y, argb(255, 240, 200, 170));
+            else if (y >= 72 && std::abs(dx) <= 20.0 + (y - 72) * 0.22)
+                fouls_put_(*image, x, y, argb(255, 60, 90, 150));
+        }
+    return image;
+}
+
+// A short tone that falls from one pitch to another, fading out.
+std::vector<std::int16_t> fouls_tone_(double from_hz, double to_hz, double seconds) {
+    const int count = static_cast<int>(seconds * k_sound_rate);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
+    double phase = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / count;
+        phase += 2.0 * 3.14159265358979 * (from_hz + (to_hz - from_hz) * t) / k_sound_rate;
+        samples[static_cast<std::size_t>(i)] =
+            static_cast<std::int16_t>(std::sin(phase) * 9000.0 * (1.0 - t));
+    }
+    return samples;
+}
+
+} // namespace
+
+void write_fouls_data(FxDemo& demo) {
+    demo.write_picture("Gui/images/ghost_big.png", *ghost_picture_());
+    demo.write_picture("Gui/images/ghost_life.png", *fouls_life_bar_(true));
+    demo.write_picture("Gui/images/ghost_life_background.png", *fouls_life_bar_(false));
+    demo.write_picture("Gui/persons/fx_person.png", *person_picture_());
+    demo.write_sound("sound/game/ghost_damage.wav", fouls_tone_(520, 380, 0.15));
+    demo.write_sound("sound/game/ghost_kill.wav", fouls_tone_(700, 200, 0.4));
+    demo.write_sound("sound/game/ghost_miss.wav", fouls_tone_(300, 280, 0.08));
+    demo.write_sound("sound/game/foul.wav", fouls_tone_(240, 160, 0.3));
+    demo.write_sound("sound/game/BonusTask/success.wav", fouls_tone_(440, 880, 0.3));
+    demo.write_sound("sound/game/BonusTask/fail.wav", fouls_tone_(330, 160, 0.35));
+    demo.add_skin_nodes(
+        "    " + xml_element("fouls", {{"value", "10"}}) + "\n" + "    " +
+        xml_element(
+            "persons", {},
+            xml_element(
+                "tooltip", {},
+                xml_element("padding",
+                            {{"left", "14"}, {"top", "12"}, {"right", "14"}, {"bottom", "12"}}))) +
+        "\n" + "    " +
+        xml_element("text_colors", {}, xml_element("bonus_task_fail", {{"color", "230; 70; 60"}})) +
+        "\n" + "    " +
+        xml_element(
+            "ObjDrawer", {},
+            xml_element(
+                "contour_params",
+                {{"color", "255; 240; 160"}, {"width", "2"}, {"alpha0", "255"}, {"alpha1", "0"}})) +
+        "\n");
+    // Two places for the editor's view, with the demo's own pictures.
+    for (const auto& [name, picture, x] : {std::tuple{"fx_place_cup", "cup.png", 380.0f},
+                                           std::tuple{"fx_place_key", "key.png", 640.0f}})
+        demo.add_object(
+            {name,
+             "    " +
+                 xml_element("presentation",
+                             {{"id", name}, {"file_name", picture}, {"junction_point", "32; 32"}}) +
+                 "\n",
+             x, 420.0f, true});
+}
+
+} // namespace fx_demo
