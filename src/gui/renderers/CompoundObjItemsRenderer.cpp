@@ -1,4 +1,4 @@
-#include "gui/tasks/CompoundObjItemsRenderer.h"
+#include "gui/renderers/CompoundObjItemsRenderer.h"
 
 #include "Core/session/Session.h"
 #include "gui/level/GameDesktop.h"
