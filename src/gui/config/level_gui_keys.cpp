@@ -28,15 +28,11 @@ ConfigValueReadOnly<bool>
 // Read by bonus-task panel (BonusTaskInterface); task-list panel (TaskListInterface).
 ConfigValueReadOnly<bool>
     g_debug_complete_task_element_by_click("debug/@complete_task_element_by_click", false);
-// Read by game desktop, in-game part.
-ConfigValueReadOnly<bool> g_debug_create_task_list_contours("debug/@create_task_list_contours",
-                                                            false);
 // Read by task-list panel (TaskListInterface); brush push-screen transition
 // (BrushPushScreenEffect); game desktop, scene drawing; cursor take-away and blot penalties;
 // object light-source drawer (ObjLightSourceDrawer); rain drawer (RainDrawer);
 // PresentationDrawerA3D; TaskElementGroup_TakeObjRenderer; TaskElementInterface_TakeObjRenderer;
-// TooltipRenderer; declared by task-list element (TaskElementInterface); renderer bases;
-// SetCompoundPartRenderer.
+// declared by task-list element (TaskElementInterface); renderer bases; SetCompoundPartRenderer.
 ConfigValueReadOnly<bool> g_debug_debug_out("debug/@debug_out", false);
 // Read by PlaceRenderer.
 ConfigValueReadOnly<bool> g_debug_disable_draw_selected_obj_contour_in_editor(

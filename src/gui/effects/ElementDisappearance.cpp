@@ -35,12 +35,16 @@ bool alpha_params_exist(const std::string& block_path) {
            skin.attribute_exist(block_path, "alpha_speed");
 }
 
+// An instant fade (infinite speed) stands still over a step of no time rather than turning the
+// alpha into NaN, which would never reach its target.
 void AlphaChange::increase(float dt) {
-    alpha = std::min(alpha + alpha_speed * dt, 255.0f);
+    if (dt != 0.0f)
+        alpha = std::min(alpha + alpha_speed * dt, 255.0f);
 }
 
 void AlphaChange::decrease(float dt) {
-    alpha = std::max(alpha - alpha_speed * dt, 0.0f);
+    if (dt != 0.0f)
+        alpha = std::max(alpha - alpha_speed * dt, 0.0f);
 }
 
 void blit_into_destination(Lumo::Graphics& g, Lumo::Image* picture, const math::Point2<int>& point,

@@ -218,7 +218,6 @@ struct GameDesktop::Impl_ {
     void on_light_source_obj_(logic::GameAction& action);     // kind 83
     // Kind 69: a text tooltip at the payload's position, moved by its relative offset times
     // the tooltip's size; the payload gets the handle that hides it.
-    void show_tooltip_(logic::GameActionCreateTooltip& payload);
 
     // --- The per-frame steps, in the order the step calls them.
     // The members below back to their starting values, at every level set-up.
@@ -337,7 +336,6 @@ struct GameDesktop::Impl_ {
     bool m_active = false;                  // the level screen is the active one
     // The tests' view of the hints asked for, until the hint itself comes with the level.
     std::function<void(const std::vector<logic::TaskElementAction>&)> m_on_use_hint;
-    std::shared_ptr<logic::TooltipHideCallback> m_tooltip_hide; // of the tooltip shown last
 };
 
 // The tests' way to the private part.

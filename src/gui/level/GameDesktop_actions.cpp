@@ -10,6 +10,7 @@
 #include "gui/effects/ElementDisappearance.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/renderers/ObjRenderer.h"
+#include "gui/renderers/TooltipRenderer.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SessionControllerBase.h"
 #include "logic/actions/GameAction.h"
@@ -244,31 +245,9 @@ void GameDesktop::Impl_::on_bonus_task_failed_(logic::GameAction&) {}
 
 void GameDesktop::Impl_::on_create_tooltip_(logic::GameAction& action) {
     if (auto payload = action.data<logic::GameActionCreateTooltip>())
-        show_tooltip_(*payload);
+        m_desktop->add_renderer(std::make_shared<TooltipRenderer>(*m_desktop, *payload));
 }
 
 void GameDesktop::Impl_::on_set_compound_part_(logic::GameAction&) {}
-
-void GameDesktop::Impl_::show_tooltip_(logic::GameActionCreateTooltip& payload) {
-    lumo::Skin& skin = lumo::skin();
-    std::wstring text = payload.text;
-    if (text.empty() && !payload.lang_text_key.empty())
-        text = skin.text(payload.lang_text_key);
-    if (text.empty() && !payload.title_key.empty())
-        text = skin.text("menu/objs/" + payload.title_key);
-    auto tooltip = std::make_shared<lumo::TextTooltip>(payload.skin_path, text);
-    const math::Dimensions2<int> size = tooltip->dimensions();
-    m_screen_system->show_tooltip(
-        tooltip, payload.position.x + static_cast<int>(payload.offset.x * size.width),
-        payload.position.y + static_cast<int>(payload.offset.y * size.height));
-    ScreenSystem* screens = m_screen_system;
-    const std::weak_ptr<lumo::Control> shown = tooltip;
-    m_tooltip_hide = std::make_shared<logic::TooltipHideCallback>([screens, shown] {
-        const std::shared_ptr<lumo::Control> still = shown.lock();
-        if (still && screens->tooltip() == still)
-            screens->hide_tooltip();
-    });
-    payload.tooltip_interface = m_tooltip_hide;
-}
 
 } // namespace zorva::game::gui

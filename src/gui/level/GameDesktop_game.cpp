@@ -9,20 +9,26 @@
 #include "gui/app/game_functions.h"
 #include "gui/dialogs/ConfirmTakeObjScreen.h"
 #include "gui/dialogs/GameMessageScreen.h"
+#include "gui/level/GameInterface.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/renderers/AnimationRenderer.h"
 #include "gui/renderers/ObjRenderer.h"
+#include "gui/renderers/task_element_contents.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SessionControllerBase.h"
+#include "gui/tasks/TaskListInterface.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/GameMessage.h"
 #include "logic/game/Obj.h"
+#include "logic/marking/LevelMarkingData.h"
 #include "logic/objdata/LevelLighting.h"
 #include "logic/objdata/TooltipCallbacks.h"
 #include "logic/objects/MaterialObj.h"
+#include "logic/tasks/TasksListImages.h"
+#include "lumo/config/ConfigValue.h"
 #include "lumo/controls/Tooltip.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
@@ -36,6 +42,8 @@ namespace zorva::game::gui {
 namespace {
 
 constexpr const char* k_desktop_tip_tooltip_skin = "menu/tutor/tooltip_with_pointer";
+lumo::ConfigValueReadOnly<bool>
+    g_desktop_create_task_list_contours("debug/@create_task_list_contours", false);
 constexpr int k_escape_key = 27;
 
 } // namespace
@@ -74,6 +82,15 @@ void GameDesktop::set_up_level(GameScreenData& screen_data) {
     d.m_foul_cursor_take_away.reset();
     logic::GameAction set_up(k_desktop_level_set_up);
     d.m_session->packet_sender().send_packet(set_up);
+    // The designer's pictures of the level's task-list objects, outline beside plain picture.
+    if (g_desktop_create_task_list_contours.value() && d.m_interface &&
+        d.m_interface->task_list()) {
+        const TaskListInterface& task_list = *d.m_interface->task_list();
+        dump_contour_images(game().level_marking_data().places(), GameInterfaceByGameDesktop(*this),
+                            [&task_list](const logic::ImageRepresentation& representation) {
+                                return task_list.representation_picture(representation);
+                            });
+    }
     start_level();
 }
 
@@ -118,7 +135,6 @@ void GameDesktop::on_game_action(const std::shared_ptr<logic::GameAction>& actio
     }
     m->on_game_action(action);
 }
-
 
 void GameDesktop::Impl_::on_free_animation_(logic::GameAction& action) {
     const auto payload = action.data<logic::GameActionAnimation>();

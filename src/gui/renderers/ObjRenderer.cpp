@@ -14,6 +14,7 @@
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameInterface.h"
 #include "gui/renderers/ObjDrawer.h"
+#include "gui/renderers/task_element_contents.h"
 #include "gui/renderers/tip_renderers.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketClient.h"
@@ -45,18 +46,9 @@ constexpr int k_obj_clicked = 26;
 constexpr int k_presentation_animation_finished = 68;
 constexpr std::int32_t k_play_mode_search_pairs = 1;
 constexpr const char* k_debug_font = "DebugFont";
-constexpr const char* k_tip_stars_path = "menu/game/tip/stars_by_contour";
 constexpr float k_never = std::numeric_limits<float>::infinity();
 
 using AnimationFinished = logic::GameActionData_Value<std::weak_ptr<logic::MaterialObj>>;
-
-int tip_stars_times() {
-    return lumo::skin_common().int_value_or_default(k_tip_stars_path, "times", 3);
-}
-
-float tip_stars_dtime() {
-    return lumo::skin_common().float_value_or_default(k_tip_stars_path, "dtime", 1.0f);
-}
 
 } // namespace
 

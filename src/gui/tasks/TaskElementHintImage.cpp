@@ -5,7 +5,7 @@
 #include "framework/graphics/images/Image.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameInterface.h"
-#include "gui/renderers/TaskElementDrawingContent.h"
+#include "gui/renderers/task_element_contents.h"
 #include "gui/tasks/TaskElementInterface.h"
 #include "gui/tasks/TaskListInterface.h"
 #include "gui/tasks/task_action_kinds.h"
@@ -135,7 +135,8 @@ std::shared_ptr<Lumo::Image> TaskElementHintImage::make_picture_(int element_ind
     logic::ImageRepresentation image;
     image.presentation_id = first.obj->presentation_curr_name();
     const GameInterfaceByGameDesktop game_interface(m_panel->game_desktop());
-    return make_image_drawing_content(game_interface, image, 0, m_box.dimensions(), m_contour)
+    return element_image_of(game_interface, image, k_element_image_contour, m_box.dimensions(),
+                            m_contour)
         .image;
 }
 

@@ -119,7 +119,7 @@ void TaskElementInterface::snap_(lib::Motion1D& motion, float value) {
     motion.set_target(value);
 }
 
-void TaskElementInterface::set_content(const TaskElementDrawingContent& content) {
+void TaskElementInterface::set_content(const TaskElementPicture& content) {
     m_content = content;
     m_kept_height_width = -1;
     const std::shared_ptr<logic::TaskList> list = m_owner->task_list();
@@ -258,10 +258,10 @@ void TaskElementInterface::start_disappearance() {
             const math::Point2<int> shift{(cell.width - picture->get_width()) / 2,
                                           (cell.height - picture->get_height()) / 2};
             std::shared_ptr<Lumo::MemoryImage> overlay;
-            if (m_content.overlay)
-                overlay = centred_copy(
-                    m_content.overlay.get(), cell,
-                    {shift.x + m_content.overlay_offset.x, shift.y + m_content.overlay_offset.y});
+            if (m_content.plain_image)
+                overlay =
+                    centred_copy(m_content.plain_image.get(), cell,
+                                 {shift.x + m_content.offset.x, shift.y + m_content.offset.y});
             effect = std::make_shared<DisappearanceByBrush>(centred_copy(picture, cell, shift),
                                                             overlay, brush);
         }

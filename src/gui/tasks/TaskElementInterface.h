@@ -4,7 +4,7 @@
 // it exists the level does not complete (kind 32). The panel creates, updates and draws it.
 #pragma once
 
-#include "gui/renderers/TaskElementDrawingContent.h"
+#include "gui/renderers/task_element_contents.h"
 #include "lib/motion/Motion1D.h"
 #include "logic/actions/GamePacketClient.h"
 #include "zorva/math/Dimensions2.h"
@@ -51,7 +51,7 @@ public:
     math::Dimensions2<int> size() const;
     bool is_moving() const;
 
-    void set_content(const TaskElementDrawingContent& content);
+    void set_content(const TaskElementPicture& content);
     // Rebuilt when there is no picture, the title changed or the column width did.
     void refresh_content();
 
@@ -76,7 +76,7 @@ public:
     bool effect_enabled = true; // the effect runs only while set
 
     const std::shared_ptr<Lumo::Image>& picture() const { return m_content.image; }
-    const TaskElementDrawingContent& content() const { return m_content; }
+    const TaskElementPicture& content() const { return m_content; }
     const std::wstring& title() const { return m_title; }
     void set_title(const std::wstring& title) { m_title = title; }
     const std::shared_ptr<ElementDisappearance>& effect() const { return m_effect; }
@@ -95,7 +95,7 @@ private:
     static void snap_(lib::Motion1D& motion, float value);
 
     TaskListInterface* m_owner;
-    TaskElementDrawingContent m_content;
+    TaskElementPicture m_content;
     std::wstring m_title;     // the title the content was built for
     int m_content_width = -1; // the column width the content was built for
     bool m_disappearance_requested = false;

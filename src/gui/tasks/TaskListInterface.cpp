@@ -26,6 +26,7 @@
 #include "logic/tasks/TaskElementGroupElements.h"
 #include "logic/tasks/TaskElementStatsBase.h"
 #include "logic/tasks/TaskList.h"
+#include "logic/tasks/TasksListImages.h"
 #include "logic/tasks/managers/TaskElementManagerBase.h"
 #include "logic/tasks/task_element_types.h"
 #include "logic/tasks/task_list_type.h"
@@ -102,7 +103,7 @@ struct TaskListInterface::Impl {
 
     TaskListInterface* owner;
     TaskListLayout layouts[k_layouts];
-    std::map<int, TaskElementDrawingContent> content_cache; // contents that found no room
+    std::map<int, TaskElementPicture> content_cache; // contents that found no room
 };
 
 TaskListInterface::TaskListInterface(GameDesktop& desktop_, core::Session& session,
@@ -341,36 +342,40 @@ TaskListInterface::element_at(const math::Point2<float>& point) const {
 
 std::wstring TaskListInterface::element_text(int element_index) const {
     const std::shared_ptr<logic::TaskList> list = task_list();
-    return list ? task_element_text(game(), *list, element_index) : std::wstring();
+    return element_title_text(game(), list.get(), element_index);
 }
 
 std::string TaskListInterface::element_title(int element_index) const {
     const std::shared_ptr<logic::TaskList> list = task_list();
-    return list ? task_element_text_key(*list, element_index) : std::string();
+    return list ? element_title_key(*list, element_index) : std::string();
 }
 
-TaskElementDrawingContent TaskListInterface::content(int element_index) const {
+TaskElementPicture TaskListInterface::content(int element_index) const {
     const auto cached = m->content_cache.find(element_index);
     if (cached != m->content_cache.end())
         return cached->second;
     const std::wstring text = element_text(element_index);
     if (!text.empty()) {
         ++m_text_layouts;
-        return make_text_drawing_content(text, m_params.elements_font_id, m_params.text_color,
-                                         column_width());
+        lib::TextParams text_params;
+        text_params.set_font_and_color(m_params.elements_font_id, m_params.text_color);
+        return text_picture(text, text_params, column_width());
     }
-    const std::shared_ptr<logic::TaskList> list = task_list();
-    if (list && mode() == logic::play_mode_by_image) {
-        const auto images = std::dynamic_pointer_cast<logic::NecessaryObjectsImages>(
+    const auto images = std::dynamic_pointer_cast<logic::TasksListImages>(task_list());
+    if (images && mode() == logic::play_mode_by_image && element_index >= 0 &&
+        static_cast<std::size_t>(element_index) < images->images().size()) {
+        const auto necessary = std::dynamic_pointer_cast<logic::NecessaryObjectsImages>(
             game().play_params().necessary_objects);
-        return image_content(task_element_image_key(*list, element_index),
-                             images ? static_cast<std::int32_t>(images->image_type) : 0);
+        return representation_picture(images->images()[static_cast<std::size_t>(element_index)],
+                                      necessary ? static_cast<std::int32_t>(necessary->image_type)
+                                                : 0);
     }
     return {};
 }
 
-TaskElementDrawingContent TaskListInterface::image_content(const std::string& image_key,
-                                                           std::int32_t image_type) const {
+TaskElementPicture
+TaskListInterface::representation_picture(const logic::ImageRepresentation& representation,
+                                          std::int32_t image_type) const {
     math::Dimensions2<int> cell;
     if (mode() == logic::play_mode_by_image) {
         cell = {column_width(), current_layout().element_ly_const};
@@ -379,8 +384,7 @@ TaskElementDrawingContent TaskListInterface::image_content(const std::string& im
         cell = {(images.x2 - images.x) / std::max(1, images.cols_num), images.element_ly_const};
     }
     const GameInterfaceByGameDesktop game_interface(*desktop);
-    return make_image_drawing_content(game_interface, image_key, image_type, cell,
-                                      m_params.contour);
+    return element_image_of(game_interface, representation, image_type, cell, m_params.contour);
 }
 
 std::shared_ptr<DisappearanceByAlpha>
@@ -453,7 +457,7 @@ void TaskListInterface::place_element_(int element_index, int column, int row, i
     const TaskListLayout& layout = current_layout();
     if (column >= layout.cols_num || row >= layout.rows_num)
         return;
-    const TaskElementDrawingContent element_content = content(element_index);
+    const TaskElementPicture element_content = content(element_index);
     const int height = content_height(element_content.image.get());
     if (free_height < height) {
         m->content_cache[element_index] = element_content;

@@ -9,7 +9,7 @@
 #include "Core/objdata/contours.h"
 #include "framework/graphics/drawing/Color.h"
 #include "gui/level/interface/InterfaceElementBasicRenderer.h"
-#include "gui/renderers/TaskElementDrawingContent.h"
+#include "gui/renderers/task_element_contents.h"
 #include "gui/tasks/TaskListLayout.h"
 #include "lib/motion/MotionParams.h"
 #include "logic/actions/GamePacketClient.h"
@@ -115,9 +115,12 @@ public:
     std::shared_ptr<TaskElementInterface> element_at(const math::Point2<float>& point) const;
     std::wstring element_text(int element_index) const;
     std::string element_title(int element_index) const;
-    TaskElementDrawingContent content(int element_index) const;
-    TaskElementDrawingContent image_content(const std::string& image_key,
-                                            std::int32_t image_type) const;
+    TaskElementPicture content(int element_index) const;
+    // The picture of a representation in the cell of the picture lists; an outline with the
+    // plain picture unless another image type is asked.
+    TaskElementPicture
+    representation_picture(const logic::ImageRepresentation& representation,
+                           std::int32_t image_type = k_element_image_contour) const;
     std::shared_ptr<DisappearanceByAlpha>
     make_alpha_disappearance(const TaskElementInterface& view,
                              const AlphaChangeParams& params) const;

@@ -8,7 +8,7 @@
 #include "gui/effects/DisappearanceByCross.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/interface/Interface.h"
-#include "gui/renderers/TaskElementDrawingContent.h"
+#include "gui/renderers/task_element_contents.h"
 #include "lib/converters/vector_strings.h"
 #include "lib/drawing/text_images.h"
 #include "logic/actions/GameAction.h"
@@ -114,7 +114,7 @@ std::wstring BonusTaskInterface::item_text_(const Item& item) const {
     const std::shared_ptr<logic::TaskList>& list = game().task_list();
     if (!list)
         return {};
-    std::wstring text = task_element_text(game(), *list, item.element_index);
+    std::wstring text = element_title_text(game(), list.get(), item.element_index);
     const auto* images = dynamic_cast<const logic::TasksListImages*>(list.get());
     if (text.empty() && images && game().play_mode() == logic::play_mode_by_image &&
         game().objs_data_manager() &&
