@@ -219,7 +219,6 @@ const LogChannel k_level_gui_log_channels[] = {
     {"Fortin.DisappearanceByBrushRenderer", 4, 0},
     {"Fortin.ObjDisappearanceBasicRenderer", 4, 0},
     {"Fortin.ObjDisappearanceByBrushWithContourRenderer", 4, 0},
-    {"Game::CompoundObjItemsRenderer", 4, 0},
     {"Game::TaskElementGroupElementsRenderer", 4, 0},
     {"Game::TaskPlaceObjectRenderer", 4, 0},
     {"Fortin.TipLoupeRenderer", 4, 0},

@@ -1,47 +1,74 @@
-// The level screen's picture of the parts of a compound-complete element, made by the desktop
-// when the element's entry appears in the task list and its parts are drawn with it: once the
-// last part is set and the element asks to complete (kind 36), the parts still show for a
-// while, and the completion waits for them. It is finished once the element completed (kind
-// 37). The drawing itself comes with the renderers' looks.
+// The panel of a compound-complete element whose parts are drawn as items ("draw_items"): made
+// by the desktop when the element's entry appears in the task list, it shows around the
+// compound object one item slot per part. A click on the compound opens and closes it; an item
+// turns active when its part may be set next and complete once the part is in place (after the
+// part's flight has landed); a press on the item of a part still missing spends the hint on it.
+// While open it swallows the clicks and hit tests of the scene below it, and the compound may
+// neither be taken nor change state. It ends when the compound is gone, when the element
+// completed and the panel closed, or when the level editor is switched on.
 #pragma once
 
 #include "gui/renderers/BasicRenderer.h"
-#include "logic/actions/GamePacketClient.h"
+#include "gui/renderers/task_element_contents.h"
+#include "zorva/math/Dimensions2.h"
+#include "zorva/math/Point2.h"
 
 #include <memory>
+#include <string>
 
+namespace Lumo {
+class Image;
+}
 namespace zorva::game::logic {
-class GameAction;
 struct TaskElementBase;
-} // namespace zorva::game::logic
+}
 
 namespace zorva::game::gui {
 
+class ObjItemsDrawer;
+
+// How the items of a panel look: the folder of their a3d files and how their pictures are made.
+struct ItemDrawParams {
+    // False, the record unchanged, when the common skin has no "item_graphics_dir" at the path.
+    bool read(const std::string& skin_path);
+
+    std::string item_graphics_dir;
+    DrawingContentParams content_params;
+};
+
+// The picture inside a cleared box of that size: stretched into it when larger in either
+// direction, else centred unscaled; the picture itself when it has that size, empty for none.
+std::shared_ptr<Lumo::Image> fit_image_to_box(const std::shared_ptr<Lumo::Image>& picture,
+                                              const math::Dimensions2<int>& box);
+
 class CompoundObjItemsRenderer : public BasicGameRenderer {
 public:
-    // On the desktop session's sender; show_out_time is how long the parts still show.
-    CompoundObjItemsRenderer(GameDesktop& desktop, std::shared_ptr<logic::TaskElementBase> element,
-                             float show_out_time = 0.0f);
+    class Impl;
 
-    bool is_finished() override { return !m_element; }
-    void draw(Lumo::Graphics&) override {}
+    // The element may be empty; the renderer then finishes at its first check.
+    CompoundObjItemsRenderer(GameDesktop& desktop, std::shared_ptr<logic::TaskElementBase> element);
+    ~CompoundObjItemsRenderer() override;
+
+    bool is_finished() override;
+    void draw(Lumo::Graphics& g) override;
     void draw_under(Lumo::Graphics&) override {}
-    // Runs the show-out down by the frame time.
-    void update(float frame_time) override;
+    void update(float dt) override;
     bool visible_when_locked() const override { return true; }
 
-    // Null once the element completed.
-    const std::shared_ptr<logic::TaskElementBase>& element() const { return m_element; }
-    bool showing_out() const { return m_show_out_started && m_show_out_left > 0.0f; }
+    // Where the slot's item is drawn; (0, 0) beyond the slots. A part's flight aims at it.
+    math::Point2<float> item_position(int slot) const;
+    const std::shared_ptr<logic::TaskElementBase>& element() const;
+    const ObjItemsDrawer& panel() const;
+    // The slots in order, each standing for one compound part.
+    int slots_count() const;
+    int slot_part(int slot) const;
+    // The element asked to complete.
+    bool completing() const;
+    // The part whose not yet installed item lies under the point; -1 for none.
+    int uninstalled_part_at(const math::Point2<float>& point) const;
 
 private:
-    void on_can_complete_(logic::GameAction& action);
-    void on_complete_(logic::GameAction& action);
-
-    logic::GamePacketClient m_client;
-    std::shared_ptr<logic::TaskElementBase> m_element; // the compound-complete element served
-    float m_show_out_left;                             // seconds the parts still show
-    bool m_show_out_started = false;                   // the last part is set
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace zorva::game::gui
