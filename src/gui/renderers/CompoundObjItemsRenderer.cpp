@@ -93,6 +93,15 @@ std::shared_ptr<Lumo::Image> fit_image_to_box(const std::shared_ptr<Lumo::Image>
     return fitted;
 }
 
+namespace testing {
+
+void forget_compound_item_params() {
+    g_compound_item_params = ItemDrawParams();
+    g_compound_item_params_loaded = false;
+}
+
+} // namespace testing
+
 class CompoundObjItemsRenderer::Impl {
 public:
     // One slot: the fitted picture of its part. The panel's picture source holds the record, so

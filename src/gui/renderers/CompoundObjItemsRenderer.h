@@ -71,4 +71,9 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+namespace testing {
+// The item parameters are read again at the next use, as at the start of the process.
+void forget_compound_item_params();
+} // namespace testing
+
 } // namespace zorva::game::gui
