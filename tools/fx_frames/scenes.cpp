@@ -5,10 +5,14 @@
 namespace fx_frames {
 
 // The scenes, one line each.
+void items_panel_scene(Stage& stage);
+void set_part_scene(Stage& stage);
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
         // One row each: {"<name>", <name>_scene},
+        {"items_panel", items_panel_scene},
+        {"set_part", set_part_scene},
     };
     return table;
 }

@@ -5,10 +5,12 @@
 namespace fx_demo {
 
 // The writers, one line each.
+void write_items_data(FxDemo& demo);
 
 const std::vector<FxWriter>& fx_writers() {
     static const std::vector<FxWriter> writers = {
         // One row each: {"<effect>", write_<effect>_data},
+        {"items", write_items_data},
     };
     return writers;
 }

@@ -86,6 +86,28 @@ inline std::string common_skin_with(const std::string& game_nodes,
 // screen.
 inline constexpr char k_no_level_complete_screen[] = "<LevelCompleteScreen enable=\"false\"/>";
 
+// A level's marking whose places put the objects named at the points, everpresent, ids in
+// order.
+template <class Places>
+void put_marking(const std::filesystem::path& file, const Places& field_places) {
+    std::list<zorva::game::logic::Place> places;
+    std::int32_t id = 0;
+    for (const FieldPlace& field : field_places) {
+        zorva::game::logic::Place place(
+            id, zorva::game::logic::Position(0, 0, {field.x, field.y}, id, true));
+        place.m_obj_creation_data.obj_name = zorva::BasicStrDup(field.name);
+        place.set_obj_everpresent(true);
+        places.push_back(place);
+        ++id;
+    }
+    zorva::game::logic::LevelMarkingData marking;
+    marking.set_places(places);
+    marking.set_next_id(id);
+    ASSERT_TRUE(zorva::io::save_object_file(file.string().c_str(), [&](zorva::io::OStream& stream) {
+        marking.write_user_marking(stream);
+    }));
+}
+
 // A stand-in for the level screen: a game screen whose control holds the desktop, told of the
 // notices the level screen passes on, its step running the desktop's.
 class StandInLevelScreen : public zorva::game::gui::BasicScreen {
@@ -374,22 +396,7 @@ private:
             "obj1=\"objs/box\"/>"
             "</play_params></level></root>\n");
         m_sandbox->write_file((levels / "field_objs.xml").string(), "<root/>\n");
-        std::list<zorva::game::logic::Place> places;
-        std::int32_t id = 0;
-        for (const FieldPlace& field : k_field_places) {
-            zorva::game::logic::Place place(
-                id, zorva::game::logic::Position(0, 0, {field.x, field.y}, id, true));
-            place.m_obj_creation_data.obj_name = zorva::BasicStrDup(field.name);
-            place.set_obj_everpresent(true);
-            places.push_back(place);
-            ++id;
-        }
-        zorva::game::logic::LevelMarkingData marking;
-        marking.set_places(places);
-        marking.set_next_id(id);
-        ASSERT_TRUE(zorva::io::save_object_file(
-            (levels / "field.dat").string().c_str(),
-            [&](zorva::io::OStream& stream) { marking.write_user_marking(stream); }));
+        put_marking(levels / "field.dat", k_field_places);
     }
 };
 

@@ -93,24 +93,11 @@ protected:
                               std::istreambuf_iterator<char>());
         m_sandbox->write_file((levels / (name + ".xml")).string(), xml);
         m_sandbox->write_file((levels / (name + "_objs.xml")).string(), "<root/>\n");
-        std::list<zorva::game::logic::Place> places;
-        std::int32_t id = 0;
-        for (const FieldPlace& field : k_clock_places) {
-            if (std::find(left_out.begin(), left_out.end(), field.name) != left_out.end())
-                continue;
-            zorva::game::logic::Place place(
-                id, zorva::game::logic::Position(0, 0, {field.x, field.y}, id, true));
-            place.m_obj_creation_data.obj_name = zorva::BasicStrDup(field.name);
-            place.set_obj_everpresent(true);
-            places.push_back(place);
-            ++id;
-        }
-        zorva::game::logic::LevelMarkingData marking;
-        marking.set_places(places);
-        marking.set_next_id(id);
-        ASSERT_TRUE(zorva::io::save_object_file(
-            (levels / (name + ".dat")).string().c_str(),
-            [&](zorva::io::OStream& stream) { marking.write_user_marking(stream); }));
+        std::vector<FieldPlace> places;
+        for (const FieldPlace& field : k_clock_places)
+            if (std::find(left_out.begin(), left_out.end(), field.name) == left_out.end())
+                places.push_back(field);
+        put_marking(levels / (name + ".dat"), places);
     }
     void put_png(const std::string& name, int width, int height, std::uint32_t colour) const {
         const std::filesystem::path file = program() / "data/Gui/Objects" / name;
