@@ -5,12 +5,16 @@
 namespace fx_frames {
 
 // The scenes, one line each.
+void tooltip_scene(Stage& stage);
+void task_pictures_scene(Stage& stage);
 void items_panel_scene(Stage& stage);
 void set_part_scene(Stage& stage);
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
         // One row each: {"<name>", <name>_scene},
+        {"tooltip", tooltip_scene},
+        {"task_pictures", task_pictures_scene},
         {"items_panel", items_panel_scene},
         {"set_part", set_part_scene},
     };

@@ -36,15 +36,28 @@ std::string read_text_(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// What lies between the first opening line and the last closing one of an effects' file.
+std::string inner_nodes_(const fs::path& file, const std::string& open, const std::string& close,
+                         const std::string& missing) {
+    const std::string fx = read_text_(file);
+    const std::size_t begin = fx.find(open);
+    const std::size_t end = fx.rfind(close);
+    if (begin == std::string::npos || end == std::string::npos || end < begin + open.size())
+        fail(missing);
+    return fx.substr(begin + open.size(), end - begin - open.size());
+}
+
+void write_text_(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out)
+        fail("cannot write " + path.string());
+}
+
 // The children of the effects' "menu/game" go first into the common skin's "menu/game".
 void lay_in_fx_skin_(const fs::path& data) {
-    const std::string fx = read_text_(data / fx_demo::k_fx_skin_file);
-    const std::string open = "<game>\n";
-    const std::size_t begin = fx.find(open);
-    const std::size_t end = fx.rfind("  </game>");
-    if (begin == std::string::npos || end == std::string::npos || end < begin)
-        fail("the effects' skin has no menu/game");
-    const std::string nodes = fx.substr(begin + open.size(), end - begin - open.size());
+    const std::string nodes = inner_nodes_(data / fx_demo::k_fx_skin_file, "<game>\n", "  </game>",
+                                           "the effects' skin has no menu/game");
     const fs::path common = data / "common_skin.xml";
     std::string skin = read_text_(common);
     const std::size_t game = skin.find("<game");
@@ -52,10 +65,23 @@ void lay_in_fx_skin_(const fs::path& data) {
     if (game_end == std::string::npos || skin[game_end - 1] == '/')
         fail("the common skin has no menu/game to take the effects' nodes");
     skin.insert(game_end + 1, "\n" + nodes);
-    std::ofstream out(common, std::ios::binary | std::ios::trunc);
-    out << skin;
-    if (!out)
-        fail("cannot write " + common.string());
+    write_text_(common, skin);
+}
+
+// The children of the effects' "menu/game/interface" go first into the texts' one.
+void lay_in_fx_texts_(const fs::path& data) {
+    const std::string open = "    <interface>\n";
+    const std::string nodes =
+        inner_nodes_(data / fx_demo::k_fx_texts_file, open, "    </interface>",
+                     "the effects' texts have no menu/game/interface");
+    const fs::path texts = data / "en.xml";
+    std::string all = read_text_(texts);
+    const std::size_t game = all.find("  <game>\n");
+    const std::size_t interface = game == std::string::npos ? game : all.find(open, game);
+    if (interface == std::string::npos)
+        fail("the texts have no menu/game/interface to take the effects' texts");
+    all.insert(interface + open.size(), nodes);
+    write_text_(texts, all);
 }
 
 // The start's screens stepped until the main menu is on top.
@@ -99,6 +125,7 @@ void fail(const std::string& why) {
 Stage::Stage() : m_sandbox(std::make_unique<win::testing::Sandbox>()) {
     lumo_tools::enter_data_copy(m_sandbox->program_folder(), LUMO_DATA_DIR);
     lay_in_fx_skin_(fs::path(m_sandbox->program_folder()) / "data");
+    lay_in_fx_texts_(fs::path(m_sandbox->program_folder()) / "data");
     m_app = std::make_unique<zorva::game::GameApp>();
     m_app->init();
     run_to_main_menu_(*m_app);

@@ -25,6 +25,9 @@ inline constexpr const char* k_fx_folder = "fx/";
 // The common-skin nodes of the effects: a "menu/game" whose children the effects' frames lay
 // into the common skin's "menu/game".
 inline constexpr const char* k_fx_skin_file = "fx/skin.xml";
+// The effects' language texts: a "menu/game/interface" whose children the effects' frames lay
+// into the demo's texts ("en.xml").
+inline constexpr const char* k_fx_texts_file = "fx/texts.xml";
 inline constexpr int k_sound_rate = 22050;
 
 // An object of "demo_fx": its node in the level's objects file and its place.

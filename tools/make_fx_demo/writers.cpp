@@ -5,11 +5,13 @@
 namespace fx_demo {
 
 // The writers, one line each.
+void write_task_elements_data(FxDemo& demo);
 void write_items_data(FxDemo& demo);
 
 const std::vector<FxWriter>& fx_writers() {
     static const std::vector<FxWriter> writers = {
         // One row each: {"<effect>", write_<effect>_data},
+        {"task_elements", write_task_elements_data},
         {"items", write_items_data},
     };
     return writers;

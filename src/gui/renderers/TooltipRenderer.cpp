@@ -1,6 +1,7 @@
 #include "gui/renderers/TooltipRenderer.h"
 
 #include "Core/session/Session.h"
+#include "framework/graphics/drawing/Font.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/effects/ElementDisappearance.h"
@@ -46,7 +47,12 @@ TooltipRenderer::TooltipRenderer(GameDesktop& desktop_, logic::GameActionCreateT
     : BasicGameRenderer(desktop_, k_layer, k_order),
       m_client(&desktop_.session_of().packet_sender()), m_created_at(desktop_.game_time()),
       m_expired_callback(payload.expired_callback) {
-    m_hide_interface = std::make_shared<logic::TooltipHideCallback>([this] { m_life = 0.0f; });
+    // The logic may still hold the interface when the renderer has gone: the token tells.
+    m_hide_interface =
+        std::make_shared<logic::TooltipHideCallback>([this, alive = std::weak_ptr<int>(m_alive)] {
+            if (alive.lock())
+                m_life = 0.0f;
+        });
     payload.tooltip_interface = m_hide_interface;
     ++s_living;
 
@@ -149,8 +155,10 @@ void TooltipRenderer::draw(Lumo::Graphics& g) {
         g.draw_image(m_image.get(), m_position.x, m_position.y);
     else if (!m_disappearance->finished())
         m_disappearance->draw(g, m_position);
-    if (g_tooltip_renderer_debug_out.value()) {
-        g.set_font(lumo::skin().find_font(k_tooltip_debug_font));
+    if (!g_tooltip_renderer_debug_out.value())
+        return;
+    if (Lumo::Font* font = lumo::skin().find_font(k_tooltip_debug_font)) {
+        g.set_font(font);
         g.set_color(Lumo::Color(255, 255, 255, 255));
         g.draw_string(L"n = " + std::to_wstring(living_count()), m_position.x, m_position.y);
     }

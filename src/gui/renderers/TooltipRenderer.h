@@ -69,7 +69,8 @@ private:
     std::shared_ptr<DisappearanceByAlpha> m_disappearance;
     std::shared_ptr<logic::TooltipHideCallback> m_hide_interface; // handed out weakly
     std::weak_ptr<logic::TooltipExpiredCallback> m_expired_callback;
-    bool m_expiry_told = false; // the callback runs once
+    bool m_expiry_told = false;                              // the callback runs once
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0); // the hide interface's token
 
     static std::atomic<int> s_living; // read by the debug text only
 };

@@ -503,7 +503,9 @@ void TaskListInterface::update_lists_() {
     m_task_list = current;
     if (!current)
         return;
-    for (std::uint32_t element_index : current->output_group(0)) {
+    // A copy: an element that finds no room leaves the list's group while this walks it.
+    const logic::TaskList::ElementIndexes shown = current->output_group(0);
+    for (std::uint32_t element_index : shown) {
         const int i = static_cast<int>(element_index);
         if (element_by_index(i))
             continue;

@@ -5,8 +5,8 @@
 
 #include "gui/level/ChangeLocationManager.h"
 #include "gui/menus/CampaignScreen.h"
+#include "gui/renderers/TooltipRenderer.h"
 #include "logic/actions/payloads.h"
-#include "lumo/controls/Tooltip.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "platform/win32/window.h"
@@ -62,9 +62,17 @@ protected:
         screens().translate(win::WM_MOUSEMOVE, 0, static_cast<std::int32_t>((y << 16) | x));
         step();
     }
+    // The tooltip renderer that still shows its tooltip; null for none.
+    std::shared_ptr<gui::TooltipRenderer> shown_tooltip() const {
+        for (const auto& renderer : m_screen->desktop().renderers())
+            if (auto tooltip = std::dynamic_pointer_cast<gui::TooltipRenderer>(renderer))
+                if (tooltip->life() > 0.0f)
+                    return tooltip;
+        return nullptr;
+    }
     // The text of the tooltip shown; empty for none.
     std::wstring tooltip() const {
-        const auto shown = std::dynamic_pointer_cast<zorva::lumo::TextTooltip>(screens().tooltip());
+        const auto shown = shown_tooltip();
         return shown ? shown->text() : std::wstring();
     }
 
@@ -135,17 +143,17 @@ TEST_F(ChangeLocationTest, GameInputOffHidesTheTooltipUntilTheCursorLeavesTheStr
 TEST_F(ChangeLocationTest, TheTooltipIsPlacedByTheOffsetOfTheCursorKind) {
     level_at("B", {"A", "B", "C"});
     move_to(5, 300);
-    ASSERT_TRUE(screens().tooltip());
-    const auto system_cursor = screens().tooltip()->position();
+    ASSERT_TRUE(shown_tooltip());
+    const auto system_cursor = shown_tooltip()->position();
     move_to(500, 300);
     screens().set_custom_cursors(true);
     zorva::testing::LogCapture log;
     move_to(5, 300);
-    ASSERT_TRUE(screens().tooltip());
+    ASSERT_TRUE(shown_tooltip());
     EXPECT_GE(log.count("abc"), 1u) << log.messages();
     // The offset (5, 6) of the system cursor is gone with the text that does not read (the
     // screen's left edge holds the tooltip's x).
-    EXPECT_EQ(screens().tooltip()->position().y, system_cursor.y - 6);
+    EXPECT_EQ(shown_tooltip()->position().y, system_cursor.y - 6);
 }
 
 TEST_F(ChangeLocationTest, AClickInTheRightStripLeavesForTheNextLocation) {

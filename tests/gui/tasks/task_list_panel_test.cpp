@@ -419,7 +419,7 @@ TEST_F(TaskListHint, MovingBetweenEntriesFadesTheFirstOutFromItsAlphaAsTheSecond
     step();
     ASSERT_EQ(hint.current_index(), first->index);
     ASSERT_TRUE(hint.current_picture());
-    EXPECT_EQ(hint.current_picture()->get_width(), 80);
+    EXPECT_EQ(hint.current_picture()->get_width(), 46) << "the ring's outline: 40 + 2 x 3";
     steps(20);
     ASSERT_TRUE(hint.appearance());
     const float reached = hint.appearance()->alpha();
