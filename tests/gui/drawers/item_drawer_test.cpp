@@ -37,10 +37,10 @@ public:
         gui_test::put_item_folder(program() / "data/items" / name, missing, node);
         return "data/items/" + name;
     }
-    static gui::ObjItemContent content() {
+    static gui::ObjItemContent content(std::uint32_t colour = 0xFFC02020u) {
         auto picture = std::make_shared<Lumo::MemoryImage>();
         picture->Create(4, 4);
-        std::fill(picture->GetBits(), picture->GetBits() + 16, 0xFFC02020u);
+        std::fill(picture->GetBits(), picture->GetBits() + 16, colour);
         picture->bits_changed();
         return [picture] { return picture; };
     }
@@ -298,19 +298,27 @@ TEST_F(ItemDrawerTest, MissingDisappearingOrCompleteFilesDoNotHoldThePanel) {
 }
 
 TEST_F(ItemDrawerTest, TheSelectedItemIsDrawnLastWithItsPicture) {
-    auto items = panel(folder("drawn"), 2);
-    const Point over = middle(*items->item(0));
-    run(*items, over, 1.0f);
-    ASSERT_EQ(items->selected_item(), items->item(0));
+    const std::string dir = folder("drawn");
+    gui::ObjItemsDrawer items(m_cache);
+    items.set_position({200, 200});
+    items.set_rotation_layout(0, 0);
+    items.add_item({content(0xFFC02020u), dir}, true);
+    items.add_item({content(0xFF2020C0u), dir}, true);
+    run(items, {0, 0}, 0.5f);
+    const Point over = middle(*items.item(0));
+    run(items, over, 1.0f);
+    ASSERT_EQ(items.selected_item(), items.item(0)) << "the first under the mouse";
     Lumo::MemoryImage frame;
     frame.Create(400, 400);
     frame.clear();
     Lumo::Graphics g(&frame);
-    items->draw(g);
+    items.draw(g);
+    ASSERT_TRUE(
+        gui_test::write_look_picture("item_panel_selected_on_top.png", frame.GetBits(), 400, 400));
     const std::uint32_t drawn =
         frame.GetBits()[static_cast<int>(over.y) * 400 + static_cast<int>(over.x)];
-    EXPECT_GT(drawn >> 24, 0u) << "the item is drawn";
-    EXPECT_GT((drawn >> 16) & 0xFF, (drawn >> 8) & 0xFF) << "in its picture's red";
+    EXPECT_GT(drawn >> 24, 0u) << "the items are drawn";
+    EXPECT_GT((drawn >> 16) & 0xFF, drawn & 0xFF) << "the selected red item over the blue one";
 }
 
 } // namespace
