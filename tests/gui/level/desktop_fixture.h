@@ -63,6 +63,15 @@ inline constexpr FieldPicture k_field_pictures[] = {
     {"bar", 60, 20, 0xFF20A040u, 0},
 };
 
+// The field's objects in the objects data, one node each.
+inline constexpr char k_field_objects[] =
+    "  <obj0><name value=\"ring\"/><presentation id=\"ring\" file_name=\"ring.png\" "
+    "junction_point=\"20;20\" title_key=\"objs/ring\"/></obj0>\n"
+    "  <obj1><name value=\"box\"/><presentation id=\"box\" file_name=\"box.png\" "
+    "title_key=\"objs/box\"/></obj1>\n"
+    "  <obj2><name value=\"bar\"/><presentation id=\"bar\" file_name=\"bar.png\" "
+    "title_key=\"objs/bar\"/></obj2>\n";
+
 // Where the field's places put the objects; the ring's junction point is its centre.
 struct FieldPlace {
     const char* name;
@@ -374,16 +383,9 @@ private:
     void put_field() const {
         for (const FieldPicture& picture : k_field_pictures)
             put_picture(picture);
-        m_sandbox->write_file(
-            (program() / "data/Logic/Objects/Static.xml").string(),
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
-            "  <obj0><name value=\"ring\"/><presentation id=\"ring\" file_name=\"ring.png\" "
-            "junction_point=\"20;20\" title_key=\"objs/ring\"/></obj0>\n"
-            "  <obj1><name value=\"box\"/><presentation id=\"box\" file_name=\"box.png\" "
-            "title_key=\"objs/box\"/></obj1>\n"
-            "  <obj2><name value=\"bar\"/><presentation id=\"bar\" file_name=\"bar.png\" "
-            "title_key=\"objs/bar\"/></obj2>\n"
-            "</root>\n");
+        m_sandbox->write_file((program() / "data/Logic/Objects/Static.xml").string(),
+                              std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n") +
+                                  k_field_objects + "</root>\n");
         const std::filesystem::path levels = program() / "data/logic/levels";
         m_sandbox->write_file(
             (levels / "field.xml").string(),

@@ -51,13 +51,7 @@ protected:
             put_png(std::string(part) + ".png", 20, 20, 0xFF2020C0u);
         }
         std::string objects =
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
-            "  <obj0><name value=\"ring\"/><presentation id=\"ring\" file_name=\"ring.png\" "
-            "junction_point=\"20;20\" title_key=\"objs/ring\"/></obj0>\n"
-            "  <obj1><name value=\"box\"/><presentation id=\"box\" file_name=\"box.png\" "
-            "title_key=\"objs/box\"/></obj1>\n"
-            "  <obj2><name value=\"bar\"/><presentation id=\"bar\" file_name=\"bar.png\" "
-            "title_key=\"objs/bar\"/></obj2>\n"
+            std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n") + k_field_objects +
             "  <obj3><name value=\"clock\"/><presentation id=\"clock\" file_name=\"clock.png\" "
             "out_type=\"compound\"><compound_out_data>"
             "<part_0 file_name=\"clock_hands.png\" shift=\"25;10\"/>"
