@@ -273,6 +273,7 @@ void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
 void presentation_rows();
 void take_effects_rows();
 void fouls_rows();
+void item_panel_rows();
 
 int main() {
     Lumo::init_triangle_drawers();
@@ -285,5 +286,6 @@ int main() {
     presentation_rows();
     take_effects_rows();
     fouls_rows();
+    item_panel_rows();
     return 0;
 }

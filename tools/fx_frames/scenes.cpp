@@ -18,6 +18,8 @@ void task_pictures_scene(Stage& stage);
 void ghost_scene(Stage& stage);
 void person_scene(Stage& stage);
 void places_scene(Stage& stage);
+void items_panel_scene(Stage& stage);
+void set_part_scene(Stage& stage);
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
@@ -34,6 +36,8 @@ const std::vector<Scene>& scenes() {
         {"task_pictures", task_pictures_scene},
         {"rain", rain_scene},   {"cyclic", cyclic_scene}, {"torch", torch_scene},
         {"ghost", ghost_scene}, {"person", person_scene}, {"places", places_scene},
+        {"items_panel", items_panel_scene},
+        {"set_part", set_part_scene},
     };
     return table;
 }

@@ -11,6 +11,7 @@ void write_cyclic_data(FxDemo& demo);
 void write_take_effects_data(FxDemo& demo);
 void write_task_elements_data(FxDemo& demo);
 void write_fouls_data(FxDemo& demo);
+void write_items_data(FxDemo& demo);
 
 const std::vector<FxWriter>& fx_writers() {
     static const std::vector<FxWriter> writers = {
@@ -21,6 +22,7 @@ const std::vector<FxWriter>& fx_writers() {
         {"take_effects", write_take_effects_data},
         {"task_elements", write_task_elements_data},
         {"fouls", write_fouls_data},
+        {"items", write_items_data},
     };
     return writers;
 }

@@ -128,7 +128,6 @@ const LogChannel k_level_gui_log_channels[] = {
     {"Game.PresentationDrawerImageByMask", 4, 0},
     {"Game.PresentationDrawerRain", 4, 0},
     {"Game::GameInterface", 4, 0},
-    {"Game::CompoundObjItemsRenderer", 4, 0},
     {"Game::TaskElementGroupElementsRenderer", 4, 0},
     {"Game::TaskPlaceObjectRenderer", 4, 0},
     {"Fortin.TipLoupeRenderer", 4, 0},

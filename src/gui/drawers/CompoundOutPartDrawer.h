@@ -56,6 +56,7 @@ public:
     math::Box2<float> box(const math::Point2<float>& origin) const;
 
     bool has_animation() const { return m_render != nullptr; }
+    bool has_picture() const { return m_image != nullptr; }
     float duration() const;
     float time() const;
     // The running fade's alpha; 255 when none runs.

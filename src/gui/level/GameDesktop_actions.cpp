@@ -13,6 +13,7 @@
 #include "gui/renderers/ObjDrawer.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/renderers/contour_stars.h"
+#include "gui/renderers/SetCompoundPartRenderer.h"
 #include "gui/renderers/TooltipRenderer.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SessionControllerBase.h"
@@ -266,6 +267,9 @@ void GameDesktop::Impl_::on_create_tooltip_(logic::GameAction& action) {
         m_desktop->add_renderer(std::make_shared<TooltipRenderer>(*m_desktop, *payload));
 }
 
-void GameDesktop::Impl_::on_set_compound_part_(logic::GameAction&) {}
+void GameDesktop::Impl_::on_set_compound_part_(logic::GameAction& action) {
+    if (auto payload = action.data<logic::GameActionData_SetCompoundPart>())
+        m_desktop->add_renderer(create_set_compound_part_renderer(*m_desktop, *payload));
+}
 
 } // namespace zorva::game::gui

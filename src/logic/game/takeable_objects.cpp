@@ -86,22 +86,56 @@ bool is_obj_in_takeable_state(const MaterialObj& obj) {
     return takeable->value.second;
 }
 
+namespace {
+
+// The element's compound presentation and the first object showing it; both empty when the
+// objects data does not know the presentation.
+std::pair<std::shared_ptr<PresentationData>, std::shared_ptr<MaterialObj>>
+compound_of_element(const Game& game, const TaskElementCompoundComplete& task_element) {
+    const BasicStrDup& id = task_element.presentation_data_id;
+    const std::shared_ptr<ObjsDataManager>& manager = game.objs_data_manager();
+    if (!manager || !manager->presentation_exists(id))
+        return {};
+    std::shared_ptr<PresentationData> presentation = manager->presentation_data(id);
+    if (!presentation)
+        return {};
+    return {presentation, find_obj_with_presentation(game, task_element)};
+}
+
+bool parts_agree(const MaterialObj& compound, const PresentationData& presentation) {
+    if (compound.presentation_curr_stats().compound_parts_stats.size() ==
+        presentation.compound_out_data.parts.size())
+        return true;
+    ZORVA_EXPECT_MSG(false, "presentation_stats.compound_parts_stats.size() == "
+                            "compound_presentation_data->compound_out_data.parts.size()");
+    return false;
+}
+
+} // namespace
+
+CompoundCompleteObjs compound_task_element_parts(const Game& game,
+                                                 const TaskElementCompoundComplete& element) {
+    CompoundCompleteObjs result;
+    auto [presentation, compound] = compound_of_element(game, element);
+    result.compound_obj = compound;
+    if (!compound || !parts_agree(*compound, *presentation))
+        return result;
+    const std::size_t parts_num = presentation->compound_out_data.parts.size();
+    result.parts.resize(parts_num);
+    for (std::size_t part = 0; part < parts_num; ++part)
+        result.parts[part] = part_setter(game, *game.objs_data_manager(), compound->obj_data_id(),
+                                         static_cast<std::int32_t>(part));
+    return result;
+}
+
 CompoundCompleteObjs compound_complete_objs(const Game& game,
                                             const TaskElementCompoundComplete& task_element) {
     CompoundCompleteObjs result;
     const BasicStrDup& id = task_element.presentation_data_id;
-    const std::shared_ptr<ObjsDataManager>& manager = game.objs_data_manager();
-    if (!manager || !manager->presentation_exists(id))
-        return result;
-    std::shared_ptr<PresentationData> presentation = manager->presentation_data(id);
+    auto [presentation, compound] = compound_of_element(game, task_element);
     if (!presentation)
         return result;
-    for_each_material_obj(game, [&](const std::shared_ptr<MaterialObj>& obj) {
-        if (obj->presentation_curr_name() != id)
-            return true;
-        result.compound_obj = obj;
-        return false;
-    });
+    result.compound_obj = compound;
     if (!result.compound_obj) {
         ZORVA_EXPECT_MSG(false, win::utf8_to_cp1251("Не найден объект для "
                                                     "task_element_compound_complete с "
@@ -109,20 +143,18 @@ CompoundCompleteObjs compound_complete_objs(const Game& game,
                                     id.str());
         return result;
     }
+    if (!parts_agree(*result.compound_obj, *presentation))
+        return result;
     const std::vector<bool>& parts_set =
         result.compound_obj->presentation_curr_stats().compound_parts_stats;
     const std::size_t parts_num = presentation->compound_out_data.parts.size();
-    if (parts_set.size() != parts_num) {
-        ZORVA_EXPECT_MSG(false, "presentation_stats.compound_parts_stats.size() == "
-                                "compound_presentation_data->compound_out_data.parts.size()");
-        return result;
-    }
     result.parts.resize(parts_num);
     for (std::size_t part = 0; part < parts_num; ++part) {
         if (parts_set[part])
             continue;
-        result.parts[part] = part_setter(game, *manager, result.compound_obj->obj_data_id(),
-                                         static_cast<std::int32_t>(part));
+        result.parts[part] =
+            part_setter(game, *game.objs_data_manager(), result.compound_obj->obj_data_id(),
+                        static_cast<std::int32_t>(part));
         if (!result.parts[part].obj) {
             ZORVA_EXPECT_MSG(false, win::utf8_to_cp1251("Не найден объект который выставит для "
                                                         "compound_out presentation_data_id = ") +

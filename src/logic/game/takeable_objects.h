@@ -41,6 +41,13 @@ struct CompoundCompleteObjs {
 CompoundCompleteObjs compound_complete_objs(const Game& game,
                                             const TaskElementCompoundComplete& task_element);
 
+// For every part of the compound presentation of the element's object (find_obj_with_presentation),
+// in part order, the first object of the
+// level whose state sets the part (empty when none, as for a part already set and so gone) and
+// that state. No parts when the object is missing or its part counts disagree (reported).
+CompoundCompleteObjs compound_task_element_parts(const Game& game,
+                                                 const TaskElementCompoundComplete& element);
+
 // Whether a shown element of the list is a compound-complete element for the object's current
 // presentation; only the titles list hands out its elements.
 bool is_compound_of_task_elements(const TaskList* task_list, const MaterialObj& obj);

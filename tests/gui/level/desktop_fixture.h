@@ -74,6 +74,14 @@ inline constexpr std::uint32_t k_test_ghost_miss_colour = 0x63F0F0FFu;
 // The life bar's pictures, fill and frame.
 inline constexpr int k_test_life_bar_width = 100;
 inline constexpr int k_test_life_bar_height = 8;
+// The field's objects in the objects data, one node each.
+inline constexpr char k_field_objects[] =
+    "  <obj0><name value=\"ring\"/><presentation id=\"ring\" file_name=\"ring.png\" "
+    "junction_point=\"20;20\" title_key=\"objs/ring\"/></obj0>\n"
+    "  <obj1><name value=\"box\"/><presentation id=\"box\" file_name=\"box.png\" "
+    "title_key=\"objs/box\"/></obj1>\n"
+    "  <obj2><name value=\"bar\"/><presentation id=\"bar\" file_name=\"bar.png\" "
+    "title_key=\"objs/bar\"/></obj2>\n";
 
 // Where the field's places put the objects; the ring's junction point is its centre.
 struct FieldPlace {
@@ -97,6 +105,28 @@ inline std::string common_skin_with(const std::string& game_nodes,
 // The common skin's switch that hands a completed level over at once, without the level-complete
 // screen.
 inline constexpr char k_no_level_complete_screen[] = "<LevelCompleteScreen enable=\"false\"/>";
+
+// A level's marking whose places put the objects named at the points, everpresent, ids in
+// order.
+template <class Places>
+void put_marking(const std::filesystem::path& file, const Places& field_places) {
+    std::list<zorva::game::logic::Place> places;
+    std::int32_t id = 0;
+    for (const FieldPlace& field : field_places) {
+        zorva::game::logic::Place place(
+            id, zorva::game::logic::Position(0, 0, {field.x, field.y}, id, true));
+        place.m_obj_creation_data.obj_name = zorva::BasicStrDup(field.name);
+        place.set_obj_everpresent(true);
+        places.push_back(place);
+        ++id;
+    }
+    zorva::game::logic::LevelMarkingData marking;
+    marking.set_places(places);
+    marking.set_next_id(id);
+    ASSERT_TRUE(zorva::io::save_object_file(file.string().c_str(), [&](zorva::io::OStream& stream) {
+        marking.write_user_marking(stream);
+    }));
+}
 
 // A stand-in for the level screen: a game screen whose control holds the desktop, told of the
 // notices the level screen passes on, its step running the desktop's.
@@ -411,16 +441,9 @@ private:
     void put_field() const {
         for (const FieldPicture& picture : k_field_pictures)
             put_picture(picture);
-        m_sandbox->write_file(
-            (program() / "data/Logic/Objects/Static.xml").string(),
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
-            "  <obj0><name value=\"ring\"/><presentation id=\"ring\" file_name=\"ring.png\" "
-            "junction_point=\"20;20\" title_key=\"objs/ring\"/></obj0>\n"
-            "  <obj1><name value=\"box\"/><presentation id=\"box\" file_name=\"box.png\" "
-            "title_key=\"objs/box\"/></obj1>\n"
-            "  <obj2><name value=\"bar\"/><presentation id=\"bar\" file_name=\"bar.png\" "
-            "title_key=\"objs/bar\"/></obj2>\n"
-            "</root>\n");
+        m_sandbox->write_file((program() / "data/Logic/Objects/Static.xml").string(),
+                              std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n") +
+                                  k_field_objects + "</root>\n");
         const std::filesystem::path levels = program() / "data/logic/levels";
         m_sandbox->write_file(
             (levels / "field.xml").string(),
@@ -433,22 +456,7 @@ private:
             "obj1=\"objs/box\"/>"
             "</play_params></level></root>\n");
         m_sandbox->write_file((levels / "field_objs.xml").string(), "<root/>\n");
-        std::list<zorva::game::logic::Place> places;
-        std::int32_t id = 0;
-        for (const FieldPlace& field : k_field_places) {
-            zorva::game::logic::Place place(
-                id, zorva::game::logic::Position(0, 0, {field.x, field.y}, id, true));
-            place.m_obj_creation_data.obj_name = zorva::BasicStrDup(field.name);
-            place.set_obj_everpresent(true);
-            places.push_back(place);
-            ++id;
-        }
-        zorva::game::logic::LevelMarkingData marking;
-        marking.set_places(places);
-        marking.set_next_id(id);
-        ASSERT_TRUE(zorva::io::save_object_file(
-            (levels / "field.dat").string().c_str(),
-            [&](zorva::io::OStream& stream) { marking.write_user_marking(stream); }));
+        put_marking(levels / "field.dat", k_field_places);
     }
 };
 

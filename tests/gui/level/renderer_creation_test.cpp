@@ -7,10 +7,10 @@
 #include "gui/drawers/PresentationDrawerImage.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/renderers/BasicRenderer.h"
+#include "gui/renderers/CompoundObjItemsRenderer.h"
 #include "gui/renderers/ObjDrawer.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/renderers/PersonRenderer.h"
-#include "gui/tasks/CompoundObjItemsRenderer.h"
 #include "gui/tasks/TaskListInterface.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
@@ -248,24 +248,20 @@ TEST_F(CompoundItemsTest, WithoutADisplayNothingIsMade) {
     EXPECT_EQ(count_of<gui::CompoundObjItemsRenderer>(desktop), 0);
 }
 
-TEST_F(CompoundItemsTest, ThePartsShowOutBeforeTheElementCompletesAndTheRendererThenFinishes) {
+TEST_F(CompoundItemsTest, AnElementWithoutItsCompoundHoldsNothingBackAndTheRendererFinishes) {
     gui::GameDesktop& desktop = level();
     auto element = std::make_shared<logic::TaskElementCompoundComplete>();
     auto manager = std::make_shared<logic::TaskElementCompoundCompleteManager>();
     manager->set_task_element(element);
     desktop.game().add_obj(manager);
-    gui::CompoundObjItemsRenderer renderer(desktop, element, 1.0f);
+    gui::CompoundObjItemsRenderer renderer(desktop, element);
     EXPECT_EQ(renderer.layer, 0);
     EXPECT_EQ(renderer.order, 546000000);
+    EXPECT_TRUE(renderer.is_finished()) << "no object shows the element's presentation";
     manager->complete();
-    EXPECT_TRUE(renderer.showing_out());
-    renderer.update(0.6f);
-    manager->update(0.6f);
-    EXPECT_FALSE(manager->completed());
-    renderer.update(0.6f);
-    manager->update(0.6f);
+    manager->update(0.1f);
     EXPECT_TRUE(manager->completed());
-    EXPECT_TRUE(renderer.is_finished());
+    EXPECT_TRUE(renderer.completing());
 }
 
 } // namespace
