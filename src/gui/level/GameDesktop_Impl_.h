@@ -181,8 +181,8 @@ struct GameDesktop::Impl_ {
     void keep_unreadable_saved_game_();
 
     // --- The level's life cycle.
-    // The game reset and the start forgotten; the requests' use counts cleared and the screen
-    // data kept for the mini-games released.
+    // The game reset and the start forgotten, the restart snapshot back after a failed mission;
+    // the requests' use counts cleared and the screen data prepared ahead released.
     void end_level();
     // The level screen's data for a copy of the level, requested in the desktop's own set behind
     // the level loading screen, which hands it to on_level_data_loaded.
@@ -346,6 +346,7 @@ struct GameDesktop::Impl_ {
     std::vector<std::shared_ptr<ScreenDataBasic>> m_preloaded_screen_data;
     float m_last_dialog_end_time = -k_never; // game time the last dialog over the level closed
     bool m_fresh_start = false;              // the level was set up without a saved game
+    bool m_restore_on_end = false; // the mission failed: the snapshot returns when the level ends
     // Lives as long as the desktop: the screens over the level hold it weakly.
     std::shared_ptr<int> m_life = std::make_shared<int>(0);
     std::shared_ptr<UpperControl> m_upper_control;

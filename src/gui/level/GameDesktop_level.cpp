@@ -110,6 +110,7 @@ void GameDesktop::set_up_level(GameScreenData& screen_data) {
     d.m_level_start_time = -k_never;
     d.m_last_draw_time = -k_never;
     d.m_last_dialog_end_time = -k_never;
+    d.m_restore_on_end = false;
     d.m_time_stamps[0] = d.m_time_stamps[1] = -k_never;
 
     GameScreenData::LevelObjects& level_objects = screen_data.level_objects();
@@ -223,6 +224,10 @@ void GameDesktop::Impl_::end_level() {
     m_game.reset();
     m_level_start_time = k_never;
     m_level_started = false;
+    if (m_restore_on_end) {
+        m_restore_on_end = false;
+        restore_restart_snapshot(m_level.level_action_id().c_str());
+    }
     m_screen_data_requests->clear_use_counts();
     if (ScreenDataRequests* requests = zorva::game::screen_data_requests())
         for (const std::shared_ptr<ScreenDataBasic>& data : m_preloaded_screen_data)

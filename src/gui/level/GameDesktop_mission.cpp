@@ -1,7 +1,7 @@
 // The end of a level's mission on the desktop: the results of a completed level, the wait for
 // the listeners' permission, the lock, the completion dialog, effect and sound, and the
-// hand-over to what follows the level; the failure notice once no ghost flies any more, with
-// the player's state back from the restart snapshot.
+// hand-over to what follows the level; the failure notice once no ghost flies any more, after
+// which the level's end brings the player's state back from the restart snapshot.
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
 
@@ -250,8 +250,9 @@ void GameDesktop::Impl_::fail_mission_() {
         m_on_level_failed();
     m_failure_handled = true;
     save_profiles_(*m_session);
-    if (has_level_id_())
-        restore_restart_snapshot(m_level.level_action_id().c_str());
+    // The snapshot's read replaces the player's progress, which the game still points at: it
+    // comes back once the level has ended.
+    m_restore_on_end = has_level_id_();
 }
 
 const lumo::BasicScreen* GameDesktop::Impl_::own_screen_() const {
