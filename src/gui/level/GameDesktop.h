@@ -178,7 +178,8 @@ public:
     // The hit shape of an object: its renderer's. An object without one raises.
     std::shared_ptr<logic::Shape> obj_shape_function(const logic::MaterialObj& obj) const;
 
-    // --- Still to come with the level's later parts: they do nothing yet.
+    // --- Still to come with the level's later parts: they do nothing yet, but the saves.
+    // The display's leave button's part, before its callback: the autosave of a running level.
     void campaign_request();
     void show_tip_tooltip();
     void use_hint(const std::vector<logic::TaskElementAction>& task_elements);

@@ -51,7 +51,9 @@ void GameDesktop::Impl_::finish_() {
     m_images_cache.clear();
 }
 
-void GameDesktop::campaign_request() {}
+void GameDesktop::campaign_request() {
+    save_level_game_if_running();
+}
 
 void GameDesktop::show_tip_tooltip() {
     const math::Point2<int> at = mouse_position(*this);

@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zorva::game::gui {
 
@@ -237,16 +238,30 @@ void GameDesktop::Impl_::end_level() {
 
 // --- Mini-games and dialogs over the level.
 
+namespace {
+
+std::shared_ptr<MiniGameBasicScreenData> mini_game_data(ScreenSystem* screen_system,
+                                                        const logic::GameActionRunMiniGame& run) {
+    return MiniGameBasicScreenData::create(screen_system, mini_game_type_of(run.mini_game_type),
+                                           run.mini_game_id);
+}
+
+// Requested in the application's list, in the background; kept for the level when asked.
+void prepare_ahead(std::shared_ptr<ScreenDataBasic> data, bool keep,
+                   std::vector<std::shared_ptr<ScreenDataBasic>>& kept) {
+    if (ScreenDataRequests* requests = zorva::game::screen_data_requests()) {
+        requests->request(data, true);
+        if (keep)
+            kept.push_back(std::move(data));
+    }
+}
+
+} // namespace
+
 void GameDesktop::Impl_::on_load_mini_game_(logic::GameAction& action) {
-    const auto payload = action.data<logic::GameActionLoadMiniGame>();
-    ScreenDataRequests* requests = zorva::game::screen_data_requests();
-    if (!payload || !requests)
-        return;
-    auto data = MiniGameBasicScreenData::create(
-        m_screen_system, mini_game_type_of(payload->mini_game_type), payload->mini_game_id);
-    requests->request(data, true);
-    if (payload->mode != 0)
-        m_preloaded_screen_data.push_back(std::move(data));
+    if (const auto payload = action.data<logic::GameActionLoadMiniGame>())
+        prepare_ahead(mini_game_data(m_screen_system, *payload), payload->mode != 0,
+                      m_preloaded_screen_data);
 }
 
 void GameDesktop::Impl_::on_run_mini_game_(logic::GameAction& action) {
@@ -254,8 +269,7 @@ void GameDesktop::Impl_::on_run_mini_game_(logic::GameAction& action) {
     ScreenDataRequests* requests = zorva::game::screen_data_requests();
     if (!payload || !requests || !m_session_controller)
         return;
-    auto data = MiniGameBasicScreenData::create(
-        m_screen_system, mini_game_type_of(payload->mini_game_type), payload->mini_game_id);
+    const auto data = mini_game_data(m_screen_system, *payload);
     auto screen = std::dynamic_pointer_cast<MiniGameScreen>(requests->take(data));
     if (!screen)
         return;
@@ -285,15 +299,10 @@ void GameDesktop::Impl_::on_run_mini_game_(logic::GameAction& action) {
 }
 
 void GameDesktop::Impl_::on_load_dialog_(logic::GameAction& action) {
-    const auto payload = action.data<logic::GameActionData_LoadDialog>();
-    ScreenDataRequests* requests = zorva::game::screen_data_requests();
-    if (!payload || !requests)
-        return;
-    auto data = std::make_shared<DialogScreenData>(
-        m_screen_system, DialogScreen::screen_skin_name(), payload->dialog_id, 0);
-    requests->request(data, true);
-    if (payload->flag)
-        m_preloaded_screen_data.push_back(std::move(data));
+    if (const auto payload = action.data<logic::GameActionData_LoadDialog>())
+        prepare_ahead(std::make_shared<DialogScreenData>(
+                          m_screen_system, DialogScreen::screen_skin_name(), payload->dialog_id, 0),
+                      payload->flag, m_preloaded_screen_data);
 }
 
 void GameDesktop::Impl_::on_start_dialog_(logic::GameAction& action) {

@@ -393,6 +393,9 @@ TEST_F(LevelSavesTest, OnlyARunningLevelIsSavedOnTheWayOut) {
     desktop.save_level_game_if_running();
     EXPECT_TRUE(fs::exists(game_file())) << "running";
     fs::remove(game_file());
+    EXPECT_TRUE(desktop.interface()->on_campaign());
+    EXPECT_TRUE(fs::exists(game_file())) << "the display's leave button";
+    fs::remove(game_file());
     desktop.game().mission()->do_complete();
     desktop.save_level_game_if_running();
     EXPECT_FALSE(fs::exists(game_file())) << "after the mission ended";
