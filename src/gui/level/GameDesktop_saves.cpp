@@ -192,10 +192,11 @@ void GameDesktop::Impl_::take_restart_snapshot(const std::string& level_id) {
     const std::string player_file = folder + k_snapshot_player_file;
     try {
         io::OFStream out;
-        if (!out.open(player_file.c_str(), k_saves_write_mode, k_saves_mask) ||
-            (saves.player->write(out), !out.close()))
-            log_error.message("The restart snapshot's player was not written: ")
-                << player_file << std::endl;
+        if (!out.open(player_file.c_str(), k_saves_write_mode, k_saves_mask))
+            raise_runtime_error(ZORVA_HERE, "Not opened");
+        saves.player->write(out);
+        if (!out.close())
+            raise_runtime_error(ZORVA_HERE, "Not written");
     } catch (const std::exception& error) {
         log_error.message("The restart snapshot's player was not written: ")
             << player_file << ": " << error.what() << std::endl;
