@@ -172,8 +172,8 @@ struct GameDesktop::Impl_ {
     const lumo::BasicScreen* own_screen_() const;
 
     // --- The level's saves (the player's autosave folder).
-    void save_level_game();  // writes the saved level game, no running check
-    bool load_level_game();  // reads it back; true when a game was loaded; no delete
+    void save_level_game(); // writes the saved level game, no running check
+    bool load_level_game(); // reads it back; true when a game was loaded; no delete
     void take_restart_snapshot(const std::string& level_id);
     void restore_restart_snapshot(const std::string& level_id);
     // A saved game that did not read becomes "level_<id>.unreadable", kept for the player's
@@ -341,7 +341,7 @@ struct GameDesktop::Impl_ {
     float m_cursor_hidden_until = k_never; // game time the hidden system cursor comes back
     FoulBlot m_foul_blot;
     FoulCursorTakeAway m_foul_cursor_take_away;
-    std::shared_ptr<ChangeLocationManager> m_change_location_manager;   // with a level id only
+    std::shared_ptr<ChangeLocationManager> m_change_location_manager; // with a level id only
     // Prepared ahead by kinds 5 and 78 with their keep flag, in the application's requests.
     std::vector<std::shared_ptr<ScreenDataBasic>> m_preloaded_screen_data;
     float m_last_dialog_end_time = -k_never; // game time the last dialog over the level closed

@@ -81,7 +81,6 @@ void GameDesktop::on_game_action(const std::shared_ptr<logic::GameAction>& actio
     m->on_game_action(action);
 }
 
-
 void GameDesktop::Impl_::on_free_animation_(logic::GameAction& action) {
     const auto payload = action.data<logic::GameActionAnimation>();
     if (!payload) {
