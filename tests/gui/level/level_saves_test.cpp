@@ -195,8 +195,10 @@ TEST_F(LevelSavesTest, ARestartBringsBackWhatTheFreshStartFoundAndALaterLessonSt
         put_bytes(player_folder() / "notes.dat", "after");
         tester->set_lesson_shown(static_cast<std::size_t>(restart + 2));
 
+        ASSERT_GT(desktop.interface()->task_elements_count(), 0u);
         desktop.restart_level();
         gui::GameDesktop::Impl_& d = impl(desktop);
+        EXPECT_EQ(desktop.interface()->task_elements_count(), 0u) << "the display reset";
         EXPECT_FALSE(desktop.level_started());
         EXPECT_EQ(d.m_level_start_time, gui::k_never);
         EXPECT_FALSE(desktop.game().is_created()) << "the level ended";
@@ -218,6 +220,26 @@ TEST_F(LevelSavesTest, ARestartBringsBackWhatTheFreshStartFoundAndALaterLessonSt
     }
     EXPECT_TRUE(player()->lesson_shown(3));
     EXPECT_TRUE(player()->lesson_shown(4));
+}
+
+// The snapshot's read replaces the player's progress, which the failed level's game still
+// points at: it waits for the level's end.
+TEST_F(LevelSavesTest, AFailedMissionBringsTheSnapshotBackWhenTheLevelEnds) {
+    start();
+    put_bytes(player_folder() / "notes.dat", "before");
+    const std::int32_t score = player()->progress()->score(0);
+    gui::GameDesktop& desktop = pushed_level(k_saves_level_id);
+    put_bytes(player_folder() / "notes.dat", "after");
+    player()->progress()->inc_score(50, core::CampaignProgressBase::k_event_level_complete);
+    desktop.game().mission()->fail();
+    step();
+    ASSERT_TRUE(impl(desktop).m_failure_handled);
+    step();
+    EXPECT_EQ(bytes_of(player_folder() / "notes.dat"), "after") << "the game still runs";
+    desktop.finish();
+    EXPECT_EQ(bytes_of(player_folder() / "notes.dat"), "before");
+    EXPECT_EQ(player()->progress()->score(0), score);
+    EXPECT_FALSE(fs::exists(snapshot_folder()));
 }
 
 // The identity fields as the hand-made fixture holds them: "0;1" with index 2, the field.
