@@ -3,6 +3,7 @@
 // library's member that nothing names would be dropped with its registrations. Each screen kind
 // adds its line here; a library above this one registers its own in its own unit.
 #include "gui/level/GameScreen.h"
+#include "gui/minigame/MiniGameScreen.h"
 #include "gui/screen_data/ScreenDataBasic.h"
 #include "gui/screen_data/screen_builders.h"
 #include "gui/story/AnimationA3D_Screen.h"
@@ -19,6 +20,12 @@ const ScreenBuilderRegistration
                             });
 
 const ScreenBuilderRegistration k_game_screen_builder(ScreenDataBasic::k_game, create_game_screen);
+
+const ScreenBuilderRegistration
+    k_mini_game_screen_builder(ScreenDataBasic::k_mini_game,
+                               [](ScreenDataBasic& data) -> std::shared_ptr<BasicScreen> {
+                                   return create_mini_game_screen(data);
+                               });
 
 const ScreenBuilderRegistration
     k_animation_screen_builder(ScreenDataBasic::k_animation,

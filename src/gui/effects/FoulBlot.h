@@ -1,11 +1,22 @@
 // The blot penalty of wrong clicks: ink blots over the scene that the player rubs out before the
 // objects can be clicked again. The desktop builds it with the level, lets it read its settings
 // at "menu/game/fouls/FoulBlot", updates and draws it every frame, resets its count when a level
-// starts afresh and has it give the cursor back when the level screen is deactivated. So far no
-// blot is ever laid: it holds its set-up and counts the penalties started.
+// starts afresh and has it give the cursor back when the level screen is deactivated, and keeps
+// its state in the level's saved game with the blots' picture beside it. So far no blot is ever
+// laid: it holds its set-up, counts the penalties started and keeps the picture it is given.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+
+namespace ImageLib {
+class Image;
+}
+namespace zorva::io {
+class IStream;
+class OStream;
+} // namespace zorva::io
 
 namespace Lumo {
 class Graphics;
@@ -17,6 +28,10 @@ class Session;
 namespace zorva::game::gui {
 
 class GameDesktop;
+
+// The blots' picture beside a saved level game: the game's path + "_foul_blot.png". The whole
+// file name is kept, so that level ids with a dot never share one picture.
+std::string foul_blot_picture_path(const std::string& game_path);
 
 class FoulBlot {
 public:
@@ -36,12 +51,27 @@ public:
 
     int count() const { return m_count; }
     const std::string& skin_path() const { return m_skin_path; }
+    // The blots as the brush painted them; none while no blot is laid.
+    const std::shared_ptr<ImageLib::Image>& painted() const { return m_painted; }
+    void set_painted(std::shared_ptr<ImageLib::Image> painted) { m_painted = std::move(painted); }
+
+    // The state a saved level game holds: version 0, the count, the blots' position and the two
+    // visible pixel counts. With a path, the picture beside it is replaced by the painted one
+    // (or deleted when none is painted); a picture that cannot be written raises, so that the
+    // save fails whole.
+    void write(io::OStream& stream, const std::string& game_path) const;
+    // The same fields; the painted picture comes back from beside the path when it is there.
+    void read(io::IStream& stream, const std::string& game_path);
 
 private:
-    GameDesktop* m_desktop = nullptr; // the owner; null until set up
-    std::string m_skin_path;          // where the settings lie
-    std::string m_saved_cursor;       // the cursor the eraser replaced; empty for none
-    int m_count = 0;                  // blot penalties since the level began
+    GameDesktop* m_desktop = nullptr;    // the owner; null until set up
+    std::string m_skin_path;             // where the settings lie
+    std::string m_saved_cursor;          // the cursor the eraser replaced; empty for none
+    int m_count = 0;                     // blot penalties since the level began
+    std::int32_t m_position[2] = {0, 0}; // where the blots lie
+    std::int32_t m_visible_pixels = 0;   // of the blots not rubbed out yet
+    std::int32_t m_initial_visible_pixels = 0;
+    std::shared_ptr<ImageLib::Image> m_painted;
 };
 
 } // namespace zorva::game::gui

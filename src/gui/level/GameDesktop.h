@@ -28,6 +28,9 @@ class ObjsDataReader;
 class Session;
 class ShadowImagesCache;
 } // namespace zorva::game::core
+namespace zorva::game::lib {
+class ImagesCache;
+}
 namespace zorva::game::logic {
 class DynamicObj;
 class Game;
@@ -143,6 +146,14 @@ public:
     // --- The level's course.
     // Takes the level objects of the prepared data, creates the level game and starts the level.
     void set_up_level(GameScreenData& screen_data);
+    // The loading screen's completion: the data's request leaves the desktop's set, then the
+    // level is set up from it.
+    void on_level_data_loaded(GameScreenData& screen_data);
+    // What every level's screen data loads ahead for the desktop: the sounds of the game
+    // actions, into the data's cache. On the preparing thread.
+    static void preload_sounds(lib::ImagesCache& cache);
+    // Another level behind the level loading screen; nothing for the level shown.
+    void change_level(const LevelPathInfo& level);
     // Called by set_up_level when it ends.
     void start_level();
     // The per-frame step, from the level screen.
@@ -155,9 +166,9 @@ public:
     void on_screen_pushed();
     // The game cleared, the start forgotten, the requests cancelled, the resources released.
     void finish();
-    // The level ends and comes again from fresh screen data behind the level loading screen;
-    // the level screen leaves the stack first when it is still there, and the new one is
-    // pushed once the data is prepared.
+    // The level ends, the player's state comes back from the restart snapshot, and the level
+    // is set up again on this desktop from fresh screen data behind the level loading screen;
+    // the screens over the level screen leave the stack first.
     void restart_level();
     // After the completion: the level screen leaves the stack and the level-finished callback
     // runs.
@@ -171,7 +182,8 @@ public:
     // The hit shape of an object: its renderer's. An object without one raises.
     std::shared_ptr<logic::Shape> obj_shape_function(const logic::MaterialObj& obj) const;
 
-    // --- Still to come with the level's later parts: they do nothing yet.
+    // --- Still to come with the level's later parts: they do nothing yet, but the saves.
+    // The display's leave button's part, before its callback: the autosave of a running level.
     void campaign_request();
     void show_tip_tooltip();
     void use_hint(const std::vector<logic::TaskElementAction>& task_elements);

@@ -72,6 +72,8 @@ inline constexpr int k_desktop_free_animation = 0;
 inline constexpr int k_desktop_light_source_change = 1;
 inline constexpr int k_desktop_lighting_rebuild = 2;
 inline constexpr int k_desktop_foul = 4;
+inline constexpr int k_desktop_load_mini_game = 5;
+inline constexpr int k_desktop_run_mini_game = 6;
 inline constexpr int k_desktop_obj_taken = 9;
 inline constexpr int k_desktop_dyn_obj_unlock = 11;
 inline constexpr int k_desktop_dyn_obj_change_state = 12;
@@ -91,6 +93,7 @@ inline constexpr int k_desktop_level_set_up = 72;
 inline constexpr int k_desktop_set_compound_part = 74;
 inline constexpr int k_desktop_obj_placed = 75;
 inline constexpr int k_desktop_start_dialog = 77;
+inline constexpr int k_desktop_load_dialog = 78;
 inline constexpr int k_desktop_show_message = 79;
 inline constexpr int k_desktop_level_started = 80;
 inline constexpr int k_desktop_light_source_obj = 83;
@@ -167,6 +170,29 @@ struct GameDesktop::Impl_ {
     void fail_mission_();
     // The screen whose control holds the desktop, in the stack as it will be; null when none.
     const lumo::BasicScreen* own_screen_() const;
+
+    // --- The level's saves (the player's autosave folder).
+    void save_level_game(); // writes the saved level game, no running check
+    bool load_level_game(); // reads it back; true when a game was loaded; no delete
+    void take_restart_snapshot(const std::string& level_id);
+    void restore_restart_snapshot(const std::string& level_id);
+    // A saved game that did not read becomes "level_<id>.unreadable", kept for the player's
+    // support; nothing reads it.
+    void keep_unreadable_saved_game_();
+
+    // --- The level's life cycle.
+    // The game reset and the start forgotten, the restart snapshot back after a failed mission;
+    // the requests' use counts cleared and the screen data prepared ahead released.
+    void end_level();
+    // The level screen's data for a copy of the level, requested in the desktop's own set behind
+    // the level loading screen, which hands it to on_level_data_loaded.
+    void request_level_data_();
+    // Kinds 5 and 6: a mini-game prepared ahead or run over the level.
+    void on_load_mini_game_(logic::GameAction& action);
+    void on_run_mini_game_(logic::GameAction& action);
+    // Kinds 78 and 77: a dialog prepared ahead or shown over the level.
+    void on_load_dialog_(logic::GameAction& action);
+    void on_start_dialog_(logic::GameAction& action);
 
     // --- The level game's way in.
     // Creates the renderer of a new object by its class: a material object gets an object
@@ -317,8 +343,14 @@ struct GameDesktop::Impl_ {
     float m_cursor_hidden_until = k_never; // game time the hidden system cursor comes back
     FoulBlot m_foul_blot;
     FoulCursorTakeAway m_foul_cursor_take_away;
-    std::shared_ptr<ChangeLocationManager> m_change_location_manager;   // with a level id only
-    std::vector<std::shared_ptr<ScreenDataBasic>> m_mini_game_requests; // prepared ahead
+    std::shared_ptr<ChangeLocationManager> m_change_location_manager; // with a level id only
+    // Prepared ahead by kinds 5 and 78 with their keep flag, in the application's requests.
+    std::vector<std::shared_ptr<ScreenDataBasic>> m_preloaded_screen_data;
+    float m_last_dialog_end_time = -k_never; // game time the last dialog over the level closed
+    bool m_fresh_start = false;              // the level was set up without a saved game
+    bool m_restore_on_end = false; // the mission failed: the snapshot returns when the level ends
+    // Lives as long as the desktop: the screens over the level hold it weakly.
+    std::shared_ptr<int> m_life = std::make_shared<int>(0);
     std::shared_ptr<UpperControl> m_upper_control;
 
     // The frame steps' own.

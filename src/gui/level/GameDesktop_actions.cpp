@@ -70,6 +70,12 @@ void GameDesktop::Impl_::on_game_action(const std::shared_ptr<logic::GameAction>
     case k_desktop_foul:
         on_foul_(a);
         break;
+    case k_desktop_load_mini_game:
+        on_load_mini_game_(a);
+        break;
+    case k_desktop_run_mini_game:
+        on_run_mini_game_(a);
+        break;
     case k_desktop_obj_taken:
         on_obj_taken_(a);
         break;
@@ -114,6 +120,12 @@ void GameDesktop::Impl_::on_game_action(const std::shared_ptr<logic::GameAction>
     case k_desktop_obj_placed:
         on_obj_placed_(a);
         break;
+    case k_desktop_start_dialog:
+        on_start_dialog_(a);
+        break;
+    case k_desktop_load_dialog:
+        on_load_dialog_(a);
+        break;
     case k_desktop_show_message:
         on_show_message_(a);
         break;
@@ -133,7 +145,6 @@ void GameDesktop::Impl_::on_game_action(const std::shared_ptr<logic::GameAction>
             m_desktop->set_game_input_enabled(payload->value);
         break;
     default:
-        // The mini-games and the dialogs over the level come with the level's life cycle.
         break;
     }
 }

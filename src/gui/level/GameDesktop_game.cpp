@@ -1,6 +1,6 @@
 // The side of the level desktop that the level game reaches and that reaches the level game:
-// the set-up of a level from its prepared data, the way in of the game actions, the input of the
-// scene, the per-frame hooks and the level's finish.
+// the way in of the game actions, the input of the scene, the per-frame hooks and the level's
+// finish.
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
 
@@ -9,26 +9,19 @@
 #include "gui/app/game_functions.h"
 #include "gui/dialogs/ConfirmTakeObjScreen.h"
 #include "gui/dialogs/GameMessageScreen.h"
-#include "gui/level/GameInterface.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/renderers/AnimationRenderer.h"
 #include "gui/renderers/ObjRenderer.h"
-#include "gui/renderers/task_element_contents.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SessionControllerBase.h"
-#include "gui/tasks/TaskListInterface.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/GameMessage.h"
 #include "logic/game/Obj.h"
-#include "logic/marking/LevelMarkingData.h"
-#include "logic/objdata/LevelLighting.h"
 #include "logic/objdata/TooltipCallbacks.h"
 #include "logic/objects/MaterialObj.h"
-#include "logic/tasks/TasksListImages.h"
-#include "lumo/config/ConfigValue.h"
 #include "lumo/controls/Tooltip.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
@@ -42,57 +35,11 @@ namespace zorva::game::gui {
 namespace {
 
 constexpr const char* k_desktop_tip_tooltip_skin = "menu/tutor/tooltip_with_pointer";
-lumo::ConfigValueReadOnly<bool>
-    g_desktop_create_task_list_contours("debug/@create_task_list_contours", false);
 constexpr int k_escape_key = 27;
 
 } // namespace
 
-// --- The level's set-up and finish.
-
-void GameDesktop::set_up_level(GameScreenData& screen_data) {
-    Impl_& d = *m;
-    d.m_renderers.clear();
-    d.m_upper_renderers.clear();
-    d.m_ghost_renderers.clear();
-    d.m_coins_drawer.reset();
-    d.m_game_input_enabled = true;
-    d.reset_frame_steps();
-    d.m_complete_screen_shown = false;
-    d.m_complete_dialog_started = false;
-    d.m_failure_handled = false;
-    d.m_results_recorded = false;
-    d.m_locked_for_completion = false;
-    d.m_complete_effect.reset();
-    d.m_level_start_time = -k_never;
-    d.m_last_draw_time = -k_never;
-    d.m_time_stamps[0] = d.m_time_stamps[1] = -k_never;
-    GameScreenData::LevelObjects& level_objects = screen_data.level_objects();
-    d.m_objs_data_manager = level_objects.objs_data_manager;
-    d.m_objs_data_reader = level_objects.reader;
-    d.m_images_cache.merge(screen_data.images_cache());
-    // A saved game of the level is restored with the level's saves.
-    d.m_game_creator.create_new_game();
-    d.take_prepared_drawers(screen_data);
-    logic::LevelLighting level_lighting;
-    level_lighting.read_level_xml(d.m_level.path() + ".xml");
-    d.m_lighting.set_level_lighting(level_lighting);
-    d.m_opening_dialog_pending = true;
-    d.m_foul_blot.reset_count();
-    d.m_foul_cursor_take_away.reset();
-    logic::GameAction set_up(k_desktop_level_set_up);
-    d.m_session->packet_sender().send_packet(set_up);
-    // The designer's pictures of the level's task-list objects, outline beside plain picture.
-    if (g_desktop_create_task_list_contours.value() && d.m_interface &&
-        d.m_interface->task_list()) {
-        const TaskListInterface& task_list = *d.m_interface->task_list();
-        dump_contour_images(game().level_marking_data().places(), GameInterfaceByGameDesktop(*this),
-                            [&task_list](const logic::ImageRepresentation& representation) {
-                                return task_list.representation_picture(representation);
-                            });
-    }
-    start_level();
-}
+// --- The level's finish.
 
 void GameDesktop::finish() {
     m->finish_();
@@ -106,14 +53,14 @@ void GameDesktop::Impl_::finish_() {
         leaving.swap(m_renderers);
         leaving.clear();
     }
-    m_game.reset();
-    m_level_start_time = k_never;
-    m_level_started = false;
+    end_level();
     m_screen_data_requests->cancel_all();
     m_images_cache.clear();
 }
 
-void GameDesktop::campaign_request() {}
+void GameDesktop::campaign_request() {
+    save_level_game_if_running();
+}
 
 void GameDesktop::show_tip_tooltip() {
     const math::Point2<int> at = mouse_position(*this);
@@ -128,8 +75,6 @@ void GameDesktop::use_hint(const std::vector<logic::TaskElementAction>& task_ele
 }
 
 void GameDesktop::use_hint(const std::vector<std::shared_ptr<logic::MaterialObj>>&) {}
-
-void GameDesktop::save_level_game_if_running() {}
 
 void GameDesktop::start_mini_game(logic::DynamicObj&) {}
 

@@ -1,7 +1,7 @@
 // The end of a level's mission on the desktop: the results of a completed level, the wait for
 // the listeners' permission, the lock, the completion dialog, effect and sound, and the
-// hand-over to what follows the level; the failure notice once no ghost flies any more; and
-// the restart of the level from fresh screen data through the level loading screen.
+// hand-over to what follows the level; the failure notice once no ghost flies any more, after
+// which the level's end brings the player's state back from the restart snapshot.
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
 
@@ -15,7 +15,6 @@
 #include "gui/app/game_functions.h"
 #include "gui/dialogs/ScalingGameScreen.h"
 #include "gui/level/GameScreen.h"
-#include "gui/loading/CommonLoadingScreen.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screens/BasicScreen.h"
@@ -58,7 +57,6 @@ const char* const k_good_clicks_row = "menu/LevelCompleteScreen/table_bonuses/Bo
 const char* const k_without_tips_row = "menu/LevelCompleteScreen/table_bonuses/BonusWithoutTips";
 const char* const k_complete_effect = "data/gui/game/LevelCompleteEffect/animation.a3d";
 const char* const k_level_complete_sound = "data//sound//game//game_level_complete";
-const char* const k_level_loading_screen = "menu/LevelLoadingScreen";
 const char* const k_scaling_screen_path = "menu/ScalingGameScreen";
 constexpr std::int32_t k_differences_mode = 2;
 
@@ -252,7 +250,9 @@ void GameDesktop::Impl_::fail_mission_() {
         m_on_level_failed();
     m_failure_handled = true;
     save_profiles_(*m_session);
-    // The state saved with the level's autosave comes back with the autosave itself.
+    // The snapshot's read replaces the player's progress, which the game still points at: it
+    // comes back once the level has ended.
+    m_restore_on_end = has_level_id_();
 }
 
 const lumo::BasicScreen* GameDesktop::Impl_::own_screen_() const {
@@ -264,29 +264,6 @@ const lumo::BasicScreen* GameDesktop::Impl_::own_screen_() const {
             if (&shown->control() == root)
                 return shown;
     return nullptr;
-}
-
-void GameDesktop::restart_level() {
-    Impl_& d = *m;
-    d.finish_();
-    auto data = std::make_shared<GameScreenData>(d.m_screen_system,
-                                                 std::make_shared<LevelPathInfo>(d.m_level));
-    data->set_on_level_complete(d.m_data_callbacks.on_level_complete);
-    data->set_on_level_failed(d.m_data_callbacks.on_level_failed);
-    data->set_on_level_finished(d.m_data_callbacks.on_level_finished);
-    data->set_on_campaign(d.m_data_callbacks.on_campaign);
-    // The application's list outlives this desktop, which goes with its screen.
-    ScreenDataRequests* requests = app() ? app()->screen_data_requests() : nullptr;
-    if (!requests)
-        return;
-    requests->request(data, true);
-    if (const lumo::BasicScreen* screen = d.own_screen_())
-        pop_screens_down_to(*screen);
-    push_screen(CommonLoadingScreen::create(
-        k_level_loading_screen, requests, data, false, [requests, data] {
-            if (std::shared_ptr<BasicScreen> level = requests->take(data))
-                push_screen(std::move(level));
-        }));
 }
 
 } // namespace zorva::game::gui

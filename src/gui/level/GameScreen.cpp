@@ -195,10 +195,9 @@ void GameScreen::Impl_::on_mission_failed_answer_(MissionFailedScreen::ButtonId 
     // The notice never closes itself.
     pop_top_();
     m_desktop->finish();
-    if (id == MissionFailedScreen::restart) {
-        pop_screens_down_to(*m_screen);
+    // The level comes again on this screen, behind the level loading screen.
+    if (id == MissionFailedScreen::restart)
         m_desktop->restart_level();
-    }
 }
 
 void GameScreen::on_activated() {

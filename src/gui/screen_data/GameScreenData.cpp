@@ -3,6 +3,7 @@
 #include "gui/app/game_functions.h"
 #include "gui/drawers/PrecomputeData.h"
 #include "gui/drawers/presentation_functions.h"
+#include "gui/level/GameDesktop.h"
 #include "gui/level/LevelPathInfo.h"
 #include "gui/screen_data/DialogScreenData.h"
 #include "gui/screen_data/ScreenDataRequests.h"
@@ -165,7 +166,7 @@ void GameScreenData::prepare() {
         if (std::shared_ptr<logic::ObjData> obj = manager.obj_data(kind.obj_name))
             logic::MaterialObj::load_sounds(images_cache(), *obj);
     }
-    // The level screen's own sounds and the ambient schedule's have nothing to preload yet.
+    GameDesktop::preload_sounds(images_cache());
     request_start_dialog_(*marking);
     set_progress_(1.0f);
 }

@@ -198,7 +198,7 @@ TEST_F(LevelEndDialogs, ARestartConfirmedFromTheCompleteScreenStartsTheLevelAnew
     step();
     EXPECT_TRUE(confirmation->is_popped());
     EXPECT_TRUE(complete->is_popped());
-    EXPECT_TRUE(m_screen->is_popped());
+    EXPECT_FALSE(m_screen->is_popped()) << "the level comes again on its own screen";
     EXPECT_TRUE(dynamic_cast<gui::CommonLoadingScreen*>(screens().top_screen()));
 }
 

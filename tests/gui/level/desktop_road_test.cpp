@@ -200,7 +200,7 @@ TEST_F(DesktopRoadTest, TheDemoLevelPlaysInTheDesktopUpToItsLastTake) {
     EXPECT_EQ(complete->level_score(), 0) << "before the prize";
     EXPECT_TRUE(complete->result_shown());
     EXPECT_EQ(complete->total_score(), 100);
-    EXPECT_EQ(complete->place(), 1);
+    EXPECT_EQ(complete->place(), 11) << "below the level's ten default results, 300 to 1200";
     EXPECT_TRUE(complete->restart_button().visible());
     EXPECT_FALSE(m_screen->is_popped());
     click_on(complete->continue_button());

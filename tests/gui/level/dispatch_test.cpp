@@ -105,6 +105,8 @@ TEST_F(DispatchTest, EveryKindIsHeardBeforeTheDesktopAnswersIt) {
                  std::weak_ptr<logic::MaterialObj>());
          }},
         {2, [] { return nullptr; }},
+        {5, [] { return nullptr; }},
+        {6, [] { return nullptr; }},
         {12,
          [] {
              return std::make_shared<logic::GameActionData_DynObjChangeState>(
@@ -124,6 +126,8 @@ TEST_F(DispatchTest, EveryKindIsHeardBeforeTheDesktopAnswersIt) {
              return std::make_shared<logic::GameActionData_ObjPlaced>(
                  std::weak_ptr<logic::MaterialObj>(), std::weak_ptr<logic::MaterialObj>());
          }},
+        {77, [] { return nullptr; }},
+        {78, [] { return nullptr; }},
         {79, [] { return nullptr; }},
         {83, [] { return nullptr; }},
         {91, [] { return flag(true); }},

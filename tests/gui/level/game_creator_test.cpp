@@ -42,13 +42,15 @@ protected:
 TEST_F(GameCreatorTest, AFreshGameGetsTheComponentOfItsPlayModeOnly) {
     put_field_in_mode("pairs", "search_pairs\" task_mode=\"num");
     start();
+    // Each under its own id: a level left running is saved under its id and comes back from it.
     struct Row {
+        const char* level_id;
         const char* level;
         bool pairs;
     };
-    for (const Row& row : {Row{"field", false}, Row{"pairs", true}}) {
+    for (const Row& row : {Row{"0;0", "field", false}, Row{"0;1", "pairs", true}}) {
         SCOPED_TRACE(row.level);
-        const logic::Game& game = pushed_level("0;0", row.level).game();
+        const logic::Game& game = pushed_level(row.level_id, row.level).game();
         ASSERT_TRUE(game.is_created());
         EXPECT_EQ(game.mode_search_pairs() != nullptr, row.pairs);
         EXPECT_EQ(game.mode_search_differences(), nullptr);

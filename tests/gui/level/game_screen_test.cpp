@@ -155,22 +155,20 @@ TEST_F(GameScreenTest, TheRestartAnswerBringsTheLevelBackWithAFreshGame) {
     EXPECT_TRUE(level.desktop().game().is_locked());
     failed->callback()(gui::MissionFailedScreen::restart);
     step();
-    EXPECT_TRUE(level.is_popped());
+    EXPECT_FALSE(level.is_popped()) << "the level comes again on its own screen";
     EXPECT_TRUE(dynamic_cast<gui::CommonLoadingScreen*>(top())) << "the level loading screen";
     zorva::game::screen_data_loader()->start_next();
-    for (int i = 0; i < 1000 && !dynamic_cast<gui::GameScreen*>(top()); ++i) {
+    for (int i = 0; i < 1000 && top() != &level; ++i) {
         std::this_thread::yield();
         step();
     }
-    auto* again = dynamic_cast<gui::GameScreen*>(top());
-    ASSERT_TRUE(again);
-    EXPECT_NE(again, &level);
-    EXPECT_EQ(again->desktop().level_path_info().name(), level.desktop().level_path_info().name());
-    EXPECT_LT(again->desktop().game().game_time(), played) << "a fresh game, from 0";
+    ASSERT_EQ(top(), &level);
+    EXPECT_TRUE(level.desktop().level_started());
+    EXPECT_LT(level.desktop().game().game_time(), played) << "a fresh game, from 0";
     const auto stack = screens().screens_snapshot();
     ASSERT_GE(stack.size(), 2u);
     EXPECT_TRUE(dynamic_cast<gui::MainMenuScreen*>(stack[stack.size() - 2]))
-        << "the new level lies where the old one lay";
+        << "the level lies where it lay";
     set_config("debug/@fast_level_loading", "false");
 }
 

@@ -153,9 +153,14 @@ TEST_F(LevelRoadTest, TheDemoLevelPlaysFromTheMainMenuAndBack) {
     ASSERT_TRUE(zorva::file_exists(results_path.c_str())) << results_path;
     ASSERT_TRUE(zorva::file_exists(profiles_path.c_str())) << profiles_path;
     core::ResultsManager results(results_path, core::ResultsManager::k_no_limit);
-    const auto filed = results.level_records(m_road->level_id(), 20);
+    std::vector<std::shared_ptr<core::ScoreLevelResult>> filed;
+    for (const auto& result : results.level_records(m_road->level_id(), 20))
+        if (result->player_name() == zorva::BasicStrDup("Tester"))
+            filed.push_back(result);
     ASSERT_EQ(filed.size(), 1u) << "filed once, by the level action id";
     EXPECT_EQ(filed[0]->score(), score);
+    EXPECT_EQ(results.level_records(m_road->level_id(), 20).size(), 11u)
+        << "beside the level's ten default results";
     core::ProfilesList profiles;
     profiles.open(profiles_path);
     const std::shared_ptr<core::Profile> tester = profiles.profile_by_name("Tester");

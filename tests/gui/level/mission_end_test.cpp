@@ -131,7 +131,8 @@ TEST_F(MissionEndTest, TheDevelopersSwitchRecordsOnceAndHandsOverAtOnce) {
     gui::GameDesktop& desktop = pushed_level(k_field_level_id);
     step();
     EXPECT_TRUE(impl(desktop).m_results_recorded);
-    EXPECT_EQ(session().results_manager().level_records(desktop.level_id(), 20).size(), 1u);
+    EXPECT_EQ(session().results_manager().level_records(desktop.level_id(), 20).size(), 11u)
+        << "the set-up's ten defaults and this one";
     EXPECT_EQ(asked, 0) << "nobody is asked";
     EXPECT_FALSE(impl(desktop).m_locked_for_completion);
     EXPECT_TRUE(m_screen->is_popped());
@@ -147,7 +148,8 @@ TEST_F(MissionEndTest, ACampaignLevelWithoutAPlayerCompletesWithoutItsRecord) {
     step();
     EXPECT_EQ(log.count("EXPECT: campaign_player"), 1u) << log.messages();
     EXPECT_TRUE(impl(desktop).m_results_recorded);
-    EXPECT_TRUE(session().results_manager().level_records(desktop.level_id(), 20).empty());
+    EXPECT_EQ(session().results_manager().level_records(desktop.level_id(), 20).size(), 10u)
+        << "the set-up's defaults only";
     EXPECT_EQ(m_finished, 1);
     step();
     EXPECT_TRUE(m_screen->is_popped());

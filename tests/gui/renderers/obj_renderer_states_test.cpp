@@ -164,7 +164,8 @@ TEST_F(ObjRendererStatesTest, TheContourIsDrawnForTheDebugKeyOrThePairsModesSele
         SCOPED_TRACE(std::string(row.level) + (row.contours ? ", contours" : "") +
                      (row.select_ring ? ", ring selected" : ""));
         set_config("debug/@draw_contours", row.contours ? "true" : "false");
-        gui::GameDesktop& desktop = pushed_level("0;0", row.level);
+        // A level of its own per row: a level left running comes back from its saved game.
+        gui::GameDesktop& desktop = pushed_level("0;" + std::to_string(&row - rows), row.level);
         logic::Game& game = desktop.game();
         if (row.select_ring) {
             ASSERT_TRUE(game.mode_search_pairs());

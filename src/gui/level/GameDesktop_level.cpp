@@ -1,0 +1,352 @@
+// The level's life cycle on the desktop: the set-up from prepared screen data (a saved game
+// restored or a fresh game with its restart snapshot), the restart and the change of level
+// behind the level loading screen, the end of a level, and the mini-games and dialogs the level
+// game shows over the level.
+#include "gui/level/GameDesktop.h"
+#include "gui/level/GameDesktop_Impl_.h"
+
+#include "Core/results/PlayResults.h"
+#include "Core/results/ResultsManager.h"
+#include "Core/session/Session.h"
+#include "framework/display/D3DImage.h"
+#include "framework/display/D3DInterface.h"
+#include "gui/app/game_functions.h"
+#include "gui/level/GameInterface.h"
+#include "gui/level/GameScreen.h"
+#include "gui/level/interface/Interface.h"
+#include "gui/loading/CommonLoadingScreen.h"
+#include "gui/minigame/MiniGameScreen.h"
+#include "gui/renderers/task_element_contents.h"
+#include "gui/screen_data/DialogScreenData.h"
+#include "gui/screen_data/GameScreenData.h"
+#include "gui/screen_data/MiniGameBasicScreenData.h"
+#include "gui/screen_data/ScreenDataRequests.h"
+#include "gui/screens/BasicScreen.h"
+#include "gui/screens/ScreenSystem.h"
+#include "gui/screens/SessionControllerBase.h"
+#include "gui/screens/push_screen.h"
+#include "gui/story/DialogScreen.h"
+#include "gui/tasks/TaskListInterface.h"
+#include "lib/converters/enum_strings.h"
+#include "lib/images/ImagesCache.h"
+#include "logic/actions/GameAction.h"
+#include "logic/actions/payloads.h"
+#include "logic/marking/LevelMarkingData.h"
+#include "logic/objdata/LevelLighting.h"
+#include "logic/tasks/TasksListImages.h"
+#include "lumo/config/ConfigValue.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
+#include "zorva/log/LogChannel.h"
+#include "zorva/text/text_helpers.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zorva::game::gui {
+
+namespace {
+
+// The game's marking mode while the level editor edits it: no saved game is read then.
+constexpr std::int32_t k_level_editing_mode = 1;
+constexpr int k_default_results = 10;
+// A dialog asked for this soon after the level's start or after another dialog closes closes
+// at once.
+constexpr float k_dialog_close_window = 0.5f;
+constexpr const char* k_level_loading_screen_path = "menu/LevelLoadingScreen";
+constexpr const char* k_default_result_player = "menu/best-results/default/player";
+lumo::ConfigValueReadOnly<bool>
+    g_desktop_create_task_list_contours("debug/@create_task_list_contours", false);
+
+// Indexed by the mini-game type number.
+constexpr const char* k_mini_game_types[MiniGameBasicScreenData::k_type_count] = {
+    "gears",     "jumble",          "puzzle",         "pipe",  "combination_lock", "board_recovery",
+    "walk",      "painter",         "pipe_move",      "radio", "associations",     "carving",
+    "pick_lock", "puzzle_rotation", "restore_places",
+};
+
+// The type number of the name; an unknown name is reported and gives the count, which no
+// mini-game has.
+int mini_game_type_of(const std::string& name) {
+    return lib::enum_from_string(k_mini_game_types, MiniGameBasicScreenData::k_type_count, name,
+                                 true);
+}
+
+// The sounds of the game actions that the desktop plays.
+constexpr const char* k_preloaded_sounds[] = {
+    "data/sound/game/compound_obj_changed",
+    "data/sound/game/light_source_changed",
+    "data/sound/game/foul",
+};
+constexpr const char* k_preloaded_sound_sets[] = {
+    "data/sound/game/take_obj_to_inventory",
+    "data/sound/game/take_obj",
+};
+
+} // namespace
+
+// --- The set-up.
+
+void GameDesktop::on_level_data_loaded(GameScreenData& screen_data) {
+    // The set's entry goes; the data itself lives on with whoever holds it.
+    m->m_screen_data_requests->release(
+        std::shared_ptr<ScreenDataBasic>(std::shared_ptr<void>(), &screen_data));
+    set_up_level(screen_data);
+}
+
+void GameDesktop::set_up_level(GameScreenData& screen_data) {
+    Impl_& d = *m;
+    // The new level's pictures are uploaded afresh.
+    if (Lumo::D3DInterface* renderer = Lumo::application_renderer())
+        renderer->release_textures();
+    d.m_renderers.clear();
+    d.m_upper_renderers.clear();
+    d.m_ghost_renderers.clear();
+    d.m_coins_drawer.reset();
+    d.m_game_input_enabled = true;
+    d.m_tutor_block_count = 0;
+    d.m_tooltip_block_count = 0;
+    d.reset_frame_steps();
+    d.m_complete_screen_shown = false;
+    d.m_complete_dialog_started = false;
+    d.m_failure_handled = false;
+    d.m_results_recorded = false;
+    d.m_locked_for_completion = false;
+    d.m_complete_effect.reset();
+    d.m_level_start_time = -k_never;
+    d.m_last_draw_time = -k_never;
+    d.m_last_dialog_end_time = -k_never;
+    d.m_restore_on_end = false;
+    d.m_time_stamps[0] = d.m_time_stamps[1] = -k_never;
+
+    GameScreenData::LevelObjects& level_objects = screen_data.level_objects();
+    d.m_objs_data_manager = level_objects.objs_data_manager;
+    d.m_objs_data_reader = level_objects.reader;
+    d.m_images_cache.clear();
+    d.m_images_cache.merge(screen_data.images_cache());
+
+    core::Session& session = *d.m_session;
+    const BasicStrDup level_id = d.m_level.level_action_id();
+    bool loaded = false;
+    if (d.m_game.marking_mode() != k_level_editing_mode && !level_id.empty() &&
+        session.saved_game_exists(level_id)) {
+        d.m_game.reset();
+        loaded = d.load_level_game();
+        if (loaded) {
+            session.delete_saved_game(level_id);
+        } else {
+            d.keep_unreadable_saved_game_();
+            d.m_game.reset();
+        }
+    }
+    if (!loaded) {
+        if (!level_id.empty())
+            d.take_restart_snapshot(level_id.c_str());
+        d.m_game_creator.create_new_game();
+    }
+    d.take_prepared_drawers(screen_data);
+    logic::LevelLighting level_lighting;
+    level_lighting.read_level_xml(d.m_level.path() + ".xml");
+    d.m_lighting.set_level_lighting(level_lighting);
+
+    core::ResultsManager& results = session.results_manager();
+    if (!level_id.empty() && results.level_records(level_id, 1).empty()) {
+        const logic::LevelMarkingData& marking = d.m_game.level_marking_data();
+        lumo::Skin& texts = lumo::skin();
+        for (int g = 1; g <= k_default_results; ++g) {
+            const std::wstring player = texts.text(k_default_result_player + to_string_int(g));
+            auto result = std::make_shared<core::ScoreLevelResult>(
+                BasicStrDup(to_narrow_string(player)), level_id,
+                marking.result_default() + marking.result_default_delta() * (g - 1));
+            if (!results.add_level_result(result))
+                log_error.message("A default best result was not saved") << std::endl;
+        }
+    }
+
+    d.m_fresh_start = !loaded;
+    if (d.m_fresh_start) {
+        d.m_foul_blot.reset_count();
+        d.m_foul_cursor_take_away.reset();
+    }
+    d.m_opening_dialog_pending = true;
+    logic::GameAction set_up(k_desktop_level_set_up);
+    session.packet_sender().send_packet(set_up);
+    // The designer's pictures of the level's task-list objects, outline beside plain picture.
+    if (g_desktop_create_task_list_contours.value() && d.m_interface &&
+        d.m_interface->task_list()) {
+        const TaskListInterface& task_list = *d.m_interface->task_list();
+        dump_contour_images(d.m_game.level_marking_data().places(),
+                            GameInterfaceByGameDesktop(*this),
+                            [&task_list](const logic::ImageRepresentation& representation) {
+                                return task_list.representation_picture(representation);
+                            });
+    }
+    start_level();
+}
+
+void GameDesktop::preload_sounds(lib::ImagesCache& cache) {
+    for (const char* sound : k_preloaded_sounds)
+        cache.load_sound(sound, false, lib::ImagesCache::check_none);
+    for (const char* set : k_preloaded_sound_sets)
+        cache.sound_sources(set, false, lib::ImagesCache::check_none);
+    cache.load_sound("data/sound/game/dyn_obj_unlock", false, lib::ImagesCache::check_none);
+    cache.sound_sources("data/sound/game/bad_click", false, lib::ImagesCache::check_none);
+    cache.load_sound("data/sound/game/tip", false, lib::ImagesCache::check_none);
+}
+
+// --- Restart, change and end.
+
+void GameDesktop::restart_level() {
+    Impl_& d = *m;
+    if (d.m_interface)
+        d.m_interface->clear_panels_and_hint();
+    d.end_level();
+    if (d.has_level_id_())
+        d.restore_restart_snapshot(d.m_level.level_action_id().c_str());
+    d.request_level_data_();
+}
+
+void GameDesktop::change_level(const LevelPathInfo& level) {
+    Impl_& d = *m;
+    if (level.path() == d.m_level.path())
+        return;
+    d.m_screen_data_requests->cancel_all();
+    d.m_level = level;
+    d.request_level_data_();
+}
+
+void GameDesktop::Impl_::request_level_data_() {
+    auto data =
+        std::make_shared<GameScreenData>(m_screen_system, std::make_shared<LevelPathInfo>(m_level));
+    data->set_on_level_complete(m_data_callbacks.on_level_complete);
+    data->set_on_level_failed(m_data_callbacks.on_level_failed);
+    data->set_on_level_finished(m_data_callbacks.on_level_finished);
+    data->set_on_campaign(m_data_callbacks.on_campaign);
+    m_screen_data_requests->request(data, true);
+    // The dialogs over the level go; the level screen stays for the level that comes.
+    if (const lumo::BasicScreen* screen = own_screen_())
+        pop_screens_above(*screen);
+    const std::weak_ptr<int> life = m_life;
+    GameDesktop* desktop = m_desktop;
+    push_screen(CommonLoadingScreen::create(k_level_loading_screen_path,
+                                            m_screen_data_requests.get(), data, false,
+                                            [life, desktop, data] {
+                                                if (!life.expired())
+                                                    desktop->on_level_data_loaded(*data);
+                                            }));
+}
+
+void GameDesktop::Impl_::end_level() {
+    m_game.reset();
+    m_level_start_time = k_never;
+    m_level_started = false;
+    if (m_restore_on_end) {
+        m_restore_on_end = false;
+        restore_restart_snapshot(m_level.level_action_id().c_str());
+    }
+    m_screen_data_requests->clear_use_counts();
+    if (ScreenDataRequests* requests = zorva::game::screen_data_requests())
+        for (const std::shared_ptr<ScreenDataBasic>& data : m_preloaded_screen_data)
+            requests->release(data);
+    m_preloaded_screen_data.clear();
+}
+
+// --- Mini-games and dialogs over the level.
+
+namespace {
+
+std::shared_ptr<MiniGameBasicScreenData> mini_game_data(ScreenSystem* screen_system,
+                                                        const logic::GameActionRunMiniGame& run) {
+    return MiniGameBasicScreenData::create(screen_system, mini_game_type_of(run.mini_game_type),
+                                           run.mini_game_id);
+}
+
+// Requested in the application's list, in the background; kept for the level when asked.
+void prepare_ahead(std::shared_ptr<ScreenDataBasic> data, bool keep,
+                   std::vector<std::shared_ptr<ScreenDataBasic>>& kept) {
+    if (ScreenDataRequests* requests = zorva::game::screen_data_requests()) {
+        requests->request(data, true);
+        if (keep)
+            kept.push_back(std::move(data));
+    }
+}
+
+} // namespace
+
+void GameDesktop::Impl_::on_load_mini_game_(logic::GameAction& action) {
+    if (const auto payload = action.data<logic::GameActionLoadMiniGame>())
+        prepare_ahead(mini_game_data(m_screen_system, *payload), payload->mode != 0,
+                      m_preloaded_screen_data);
+}
+
+void GameDesktop::Impl_::on_run_mini_game_(logic::GameAction& action) {
+    const auto payload = action.data<logic::GameActionRunMiniGame>();
+    ScreenDataRequests* requests = zorva::game::screen_data_requests();
+    if (!payload || !requests || !m_session_controller)
+        return;
+    const auto data = mini_game_data(m_screen_system, *payload);
+    auto screen = std::dynamic_pointer_cast<MiniGameScreen>(requests->take(data));
+    if (!screen)
+        return;
+    const std::function<void(bool)> on_complete = payload->on_complete;
+    screen->set_on_success([on_complete] {
+        if (on_complete)
+            on_complete(true);
+    });
+    screen->set_on_failure([on_complete] {
+        if (on_complete)
+            on_complete(false);
+    });
+    // The screen leaves the stack once, whichever way out it took: one unlock.
+    const std::weak_ptr<int> life = m_life;
+    GameDesktop* desktop = m_desktop;
+    screen->set_on_close([life, desktop] {
+        if (!life.expired())
+            desktop->unlock_game();
+    });
+    m_session_controller->push_modal_screen(screen);
+    m_desktop->lock_game();
+    const auto same = std::find_if(
+        m_preloaded_screen_data.begin(), m_preloaded_screen_data.end(),
+        [&data](const std::shared_ptr<ScreenDataBasic>& kept) { return kept->equals(*data); });
+    if (same != m_preloaded_screen_data.end())
+        m_preloaded_screen_data.erase(same);
+}
+
+void GameDesktop::Impl_::on_load_dialog_(logic::GameAction& action) {
+    if (const auto payload = action.data<logic::GameActionData_LoadDialog>())
+        prepare_ahead(std::make_shared<DialogScreenData>(
+                          m_screen_system, DialogScreen::screen_skin_name(), payload->dialog_id, 0),
+                      payload->flag, m_preloaded_screen_data);
+}
+
+void GameDesktop::Impl_::on_start_dialog_(logic::GameAction& action) {
+    const auto payload = action.data<logic::GameActionData_StartDialog>();
+    ScreenDataRequests* requests = zorva::game::screen_data_requests();
+    if (!payload || !requests || !m_session_controller)
+        return;
+    const float now = m_game.game_time();
+    const bool close = !m_level_started || now - m_level_start_time < k_dialog_close_window ||
+                       now - m_last_dialog_end_time < k_dialog_close_window;
+    auto data = std::make_shared<DialogScreenData>(
+        m_screen_system, DialogScreen::screen_skin_name(), payload->dialog_id, close ? 1 : 0);
+    auto screen = std::dynamic_pointer_cast<DialogScreen>(requests->take(data));
+    if (!screen)
+        return;
+    // The level's music goes on under the dialog.
+    screen->set_playlist("", false);
+    const std::function<void()> on_complete = payload->on_complete;
+    const std::weak_ptr<int> life = m_life;
+    Impl_* desktop = this;
+    screen->set_on_finished([life, desktop, on_complete](bool) {
+        if (!life.expired())
+            desktop->m_last_dialog_end_time = desktop->m_game.game_time();
+        if (on_complete)
+            on_complete();
+    });
+    m_session_controller->push_modal_screen(screen);
+}
+
+} // namespace zorva::game::gui

@@ -1,0 +1,471 @@
+// A level's saves for the player "Tester" over the tests' field level: the restart snapshot
+// taken by a fresh start and put back by a restart, the saved level game with its byte layout,
+// its atomic replacement and the blots' picture beside it, a saved game that does not read back,
+// and the names that may never reach a path.
+#include "gui/level/desktop_fixture.h"
+
+#include "Core/profiles/CampaignPlayer.h"
+#include "Core/progress/CampaignProgressBase.h"
+#include "Core/results/PlayResults.h"
+#include "Core/results/ResultsManager.h"
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
+#include "framework/services/files/folders.h"
+#include "gui/effects/FoulBlot.h"
+#include "gui/level/GameDesktop_saves.h"
+#include "gui/loading/CommonLoadingScreen.h"
+#include "gui/screen_data/ScreenDataLoader.h"
+#include "logic/game/Game.h"
+#include "logic/objects/MaterialObj.h"
+#include "logic/tasks/Mission.h"
+#include "zorva/io/IStream.h"
+#include "zorva/io/OStream.h"
+#include "zorva/io/file_functions.h"
+#include "zorva/log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace gui = zorva::game::gui;
+namespace core = zorva::game::core;
+namespace logic = zorva::game::logic;
+
+const char k_saves_level_id[] = "0;1";
+
+// A path the system built ("\" and "/" alike) as the disk knows it.
+fs::path on_disk(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::string bytes_of(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void put_bytes(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Every file below the folder, by its path relative to it, with its bytes.
+std::map<std::string, std::string> files_below(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    if (!fs::exists(root))
+        return files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), root).string()] = bytes_of(entry.path());
+        else
+            files[fs::relative(entry.path(), root).string() + "/"] = "";
+    return files;
+}
+
+// A picture of one colour for the blots.
+std::shared_ptr<ImageLib::Image> blots_picture(std::uint32_t colour) {
+    std::shared_ptr<ImageLib::Image> image = ImageLib::Image::create(4, 4);
+    for (std::int64_t i = 0; i < image->pixel_count(); ++i)
+        image->m_bits[static_cast<std::size_t>(i)] = colour;
+    return image;
+}
+
+// The blot foul's saved state with that count: version 0, the count, the rest 0.
+void set_blot_count(gui::FoulBlot& blots, std::int32_t count) {
+    std::string state(21, '\0');
+    state[1] = static_cast<char>(count);
+    std::stringbuf buffer(state);
+    zorva::io::IStream in(&buffer);
+    blots.read(in, "");
+    ASSERT_EQ(blots.count(), count);
+}
+
+class LevelSavesTest : public gui_test::DesktopTest {
+protected:
+    void TearDown() override {
+        gui::testing::set_level_save_observer({});
+        set_config("debug/@fast_level_loading", "false");
+        DesktopTest::TearDown();
+    }
+
+    static gui::GameDesktop::Impl_& impl(gui::GameDesktop& desktop) {
+        return Access::impl(desktop);
+    }
+    // As pushed_level, for a level identity of the test's own.
+    gui::GameDesktop& pushed_identity(const gui::LevelPathInfo& level) {
+        m_screen.reset();
+        m_data = std::make_shared<gui::GameScreenData>(&screens(),
+                                                       std::make_shared<gui::LevelPathInfo>(level));
+        m_data->prepare();
+        m_screen = std::make_shared<gui_test::StandInLevelScreen>(screens(), *m_data);
+        m_screen->desktop().set_up_level(*m_data);
+        controller().push_screen(m_screen);
+        step();
+        return m_screen->desktop();
+    }
+    // The level screen gone without its autosave.
+    void leave_level() {
+        if (!m_screen)
+            return;
+        impl(m_screen->desktop()).end_level();
+        controller().pop_screen();
+        step();
+        m_screen.reset();
+    }
+    std::shared_ptr<core::CampaignPlayer> player() const {
+        return zorva::game::campaign_player_of(*session().player());
+    }
+    fs::path player_folder() const { return on_disk(session().player_saves_folder()); }
+    fs::path autosave_folder() const {
+        return on_disk(Lumo::get_user_data_path() + "saves/autosave");
+    }
+    fs::path game_file() const {
+        return on_disk(session().saved_game_path(zorva::BasicStrDup(k_saves_level_id)));
+    }
+    fs::path snapshot_folder() const {
+        return on_disk(session().restart_save_path(zorva::BasicStrDup(k_saves_level_id)));
+    }
+    fs::path results_file() const { return on_disk(session().results_manager().path()); }
+    // The loading screen runs until the level is set up on its screen again.
+    void finish_loading(gui::GameDesktop& desktop) {
+        zorva::game::screen_data_loader()->start_next();
+        for (int i = 0; i < 1000 && !(screens().top_screen() == m_screen.get() &&
+                                      screens().commands_empty() && desktop.level_started());
+             ++i) {
+            std::this_thread::yield();
+            step();
+        }
+        ASSERT_EQ(screens().top_screen(), m_screen.get());
+        ASSERT_TRUE(desktop.level_started());
+    }
+};
+
+TEST_F(LevelSavesTest, ALevelWithoutAnIdMakesNoSaves) {
+    start();
+    set_config("debug/@fast_level_loading", "true");
+    put_bytes(player_folder() / "notes.dat", "kept");
+    const auto before = files_below(autosave_folder());
+    gui::GameDesktop& desktop = pushed_level("");
+    gui::GameDesktop::Impl_& d = impl(desktop);
+    desktop.save_level_game_if_running();
+    d.save_level_game();
+    EXPECT_FALSE(d.load_level_game());
+    desktop.restart_level();
+    finish_loading(desktop);
+    leave_level();
+    EXPECT_EQ(files_below(autosave_folder()), before);
+}
+
+TEST_F(LevelSavesTest, ARestartBringsBackWhatTheFreshStartFoundAndALaterLessonStaysTaught) {
+    start();
+    set_config("debug/@fast_level_loading", "true");
+    put_bytes(player_folder() / "notes.dat", "before");
+    const std::shared_ptr<core::CampaignPlayer> tester = player();
+    ASSERT_TRUE(tester && tester->progress());
+    const std::int32_t score = tester->progress()->score(0);
+    gui::GameDesktop& desktop = pushed_level(k_saves_level_id);
+    EXPECT_TRUE(impl(desktop).m_fresh_start);
+
+    const fs::path snapshot = snapshot_folder();
+    const std::string results_name = results_file().filename().string();
+    for (const char* name : {"player_data.dat", "notes.dat", results_name.c_str()})
+        EXPECT_TRUE(fs::exists(snapshot / name)) << name;
+    const std::string results_at_start = bytes_of(snapshot / results_name);
+    ASSERT_FALSE(results_at_start.empty());
+
+    for (int restart = 1; restart <= 2; ++restart) {
+        SCOPED_TRACE(restart);
+        tester->progress()->inc_score(50, core::CampaignProgressBase::k_event_level_complete);
+        ASSERT_TRUE(
+            session().results_manager().add_level_result(std::make_shared<core::ScoreLevelResult>(
+                zorva::BasicStrDup("Other"), zorva::BasicStrDup(k_saves_level_id), 999)));
+        put_bytes(player_folder() / "notes.dat", "after");
+        tester->set_lesson_shown(static_cast<std::size_t>(restart + 2));
+
+        ASSERT_GT(desktop.interface()->task_elements_count(), 0u);
+        desktop.restart_level();
+        gui::GameDesktop::Impl_& d = impl(desktop);
+        EXPECT_EQ(desktop.interface()->task_elements_count(), 0u) << "the display reset";
+        EXPECT_FALSE(desktop.level_started());
+        EXPECT_EQ(d.m_level_start_time, gui::k_never);
+        EXPECT_FALSE(desktop.game().is_created()) << "the level ended";
+        EXPECT_EQ(player()->progress()->score(0), score);
+        EXPECT_EQ(bytes_of(results_file()), results_at_start);
+        for (const auto& result :
+             session().results_manager().level_records(zorva::BasicStrDup(k_saves_level_id), 20))
+            EXPECT_NE(result->score(), 999);
+        EXPECT_EQ(bytes_of(player_folder() / "notes.dat"), "before");
+        EXPECT_TRUE(player()->lesson_shown(static_cast<std::size_t>(restart + 2)));
+        EXPECT_FALSE(fs::exists(snapshot)) << "a restore removes the snapshot";
+        step();
+        EXPECT_TRUE(dynamic_cast<gui::CommonLoadingScreen*>(screens().top_screen()));
+
+        finish_loading(desktop);
+        EXPECT_TRUE(desktop.game().is_created());
+        EXPECT_TRUE(d.m_fresh_start);
+        EXPECT_TRUE(fs::exists(snapshot / "player_data.dat")) << "the reload takes a new one";
+    }
+    EXPECT_TRUE(player()->lesson_shown(3));
+    EXPECT_TRUE(player()->lesson_shown(4));
+}
+
+// The snapshot's read replaces the player's progress, which the failed level's game still
+// points at: it waits for the level's end.
+TEST_F(LevelSavesTest, AFailedMissionBringsTheSnapshotBackWhenTheLevelEnds) {
+    start();
+    put_bytes(player_folder() / "notes.dat", "before");
+    const std::int32_t score = player()->progress()->score(0);
+    gui::GameDesktop& desktop = pushed_level(k_saves_level_id);
+    put_bytes(player_folder() / "notes.dat", "after");
+    player()->progress()->inc_score(50, core::CampaignProgressBase::k_event_level_complete);
+    desktop.game().mission()->fail();
+    step();
+    ASSERT_TRUE(impl(desktop).m_failure_handled);
+    step();
+    EXPECT_EQ(bytes_of(player_folder() / "notes.dat"), "after") << "the game still runs";
+    desktop.finish();
+    EXPECT_EQ(bytes_of(player_folder() / "notes.dat"), "before");
+    EXPECT_EQ(player()->progress()->score(0), score);
+    EXPECT_FALSE(fs::exists(snapshot_folder()));
+}
+
+// The identity fields as the hand-made fixture holds them: "0;1" with index 2, the field.
+std::string saved_identity_fixture() {
+    return bytes_of(fs::path(LUMO_FIXTURES_DIR) / "gui/level/saved_game_identity.bin");
+}
+
+std::size_t object_stream_header_length() {
+    std::stringbuf buffer;
+    zorva::io::OStream probe(&buffer);
+    probe.write_header();
+    return buffer.str().size();
+}
+
+TEST_F(LevelSavesTest, ASavedGameComesBackWithItsObjectsScoreTimeAndBlotsAndNoNewSnapshot) {
+    start();
+    const gui::LevelPathInfo level(core::LevelActionID(zorva::BasicStrDup(k_saves_level_id), 2),
+                                   "field");
+    gui::GameDesktop& first = pushed_identity(level);
+    logic::Game& game = first.game();
+    for (const char* name : {"ring", "bar"}) {
+        std::shared_ptr<logic::MaterialObj> obj = game.find_obj(zorva::BasicStrDup(name));
+        ASSERT_TRUE(obj) << name;
+        game.take(obj.get(), nullptr);
+    }
+    game.remove_expired_objs();
+    game.set_lives_and_points(3, 470);
+    game.update(2.5f);
+    const float time = game.game_time();
+    set_blot_count(impl(first).m_foul_blot, 2);
+    impl(first).save_level_game();
+
+    const std::string saved = bytes_of(game_file());
+    const std::string fixture = saved_identity_fixture();
+    ASSERT_FALSE(fixture.empty());
+    const std::size_t header = object_stream_header_length();
+    ASSERT_GT(saved.size(), header + fixture.size());
+    EXPECT_EQ(saved.substr(header, fixture.size()), fixture)
+        << "01 01, the id, its index, the path and the name";
+    EXPECT_FALSE(fs::exists(autosave_folder() / "temp"));
+
+    leave_level();
+    fs::remove_all(snapshot_folder());
+    gui::GameDesktop& again = pushed_identity(level);
+    gui::GameDesktop::Impl_& d = impl(again);
+    EXPECT_FALSE(d.m_fresh_start);
+    EXPECT_FALSE(again.game().find_obj(zorva::BasicStrDup("ring")));
+    EXPECT_FALSE(again.game().find_obj(zorva::BasicStrDup("bar")));
+    EXPECT_TRUE(again.game().find_obj(zorva::BasicStrDup("box")));
+    EXPECT_EQ(again.game().points(), 470);
+    // The one step since the push goes on from the saved time.
+    EXPECT_NEAR(again.game().game_time(), time + static_cast<float>(screens().step_ms()) / 1000.0f,
+                1e-4f);
+    EXPECT_EQ(d.m_foul_blot.count(), 2) << "no reset of the fouls";
+    EXPECT_EQ(again.level_path_info().action_id().level_action_index(), 2u);
+    EXPECT_FALSE(fs::exists(game_file())) << "a game read is deleted";
+    EXPECT_FALSE(fs::exists(snapshot_folder())) << "no new snapshot";
+}
+
+TEST_F(LevelSavesTest, AFailedSaveLeavesTheOldGameAndItsPictureAndNoTemporaryFiles) {
+    start();
+    gui::GameDesktop& desktop = pushed_level(k_saves_level_id);
+    gui::GameDesktop::Impl_& d = impl(desktop);
+    d.m_foul_blot.set_painted(blots_picture(0xFFFF0000u));
+    d.save_level_game();
+    const fs::path picture = on_disk(gui::foul_blot_picture_path(game_file().string()));
+    ASSERT_TRUE(fs::exists(picture));
+    EXPECT_EQ(picture.filename().string(),
+              std::string("level_") + k_saves_level_id + "_foul_blot.png");
+    const std::string old_game = bytes_of(game_file());
+    const std::string old_picture = bytes_of(picture);
+
+    d.m_foul_blot.set_painted(blots_picture(0xFF00FF00u));
+    desktop.game().set_lives_and_points(1, 999);
+    // After the level's path, and after the blots wrote their picture.
+    for (const int failing_field : {5, 8}) {
+        SCOPED_TRACE(failing_field);
+        gui::testing::set_level_save_observer(
+            [failing_field](zorva::io::OStream& stream, int field) {
+                if (field == failing_field)
+                    stream.setstate(zorva::io::Stream::k_failure);
+            });
+        d.save_level_game();
+        EXPECT_EQ(bytes_of(game_file()), old_game);
+        EXPECT_EQ(bytes_of(picture), old_picture);
+        EXPECT_FALSE(fs::exists(autosave_folder() / "temp"));
+        EXPECT_FALSE(fs::exists(autosave_folder() / "temp_foul_blot.png"));
+    }
+    gui::testing::set_level_save_observer({});
+
+    d.save_level_game();
+    EXPECT_NE(bytes_of(game_file()), old_game);
+    const std::unique_ptr<ImageLib::Image> written = ImageLib::read_png(picture.string());
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->m_bits[0], 0xFF00FF00u) << "the new picture followed the game";
+    EXPECT_FALSE(fs::exists(autosave_folder() / "temp_foul_blot.png"));
+    d.m_foul_blot.set_painted(nullptr);
+    d.save_level_game();
+    EXPECT_FALSE(fs::exists(picture)) << "no blots, no picture";
+}
+
+TEST(FoulBlotPictureTest, EveryGameFileNameHasAPictureOfItsOwn) {
+    EXPECT_EQ(gui::foul_blot_picture_path("saves/autosave/P/level_0;1"),
+              "saves/autosave/P/level_0;1_foul_blot.png");
+    EXPECT_NE(gui::foul_blot_picture_path("saves/autosave/P/level_a.b"),
+              gui::foul_blot_picture_path("saves/autosave/P/level_a.c"));
+}
+
+TEST_F(LevelSavesTest, ASavedGameThatDoesNotReadBackLeavesTheLevelAsItWasAndTheFileInPlace) {
+    start();
+    gui::GameDesktop& desktop = pushed_level(k_saves_level_id);
+    gui::GameDesktop::Impl_& d = impl(desktop);
+    d.save_level_game();
+    const std::string good = bytes_of(game_file());
+    const std::size_t header = object_stream_header_length();
+    struct Row {
+        const char* what;
+        std::string bytes;
+    };
+    std::string bad_blot_flag = good;
+    bad_blot_flag[header] = 2;
+    std::string bad_index_flag = good;
+    bad_index_flag[header + 1] = 7;
+    const Row rows[] = {
+        {"field 1 is 2", bad_blot_flag},
+        {"field 2 is 7", bad_index_flag},
+        {"cut in the game", good.substr(0, good.size() / 2)},
+        {"cut in the identity", good.substr(0, header + 9)},
+    };
+    const gui::LevelPathInfo before = desktop.level_path_info();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        put_bytes(game_file(), row.bytes);
+        EXPECT_FALSE(d.load_level_game());
+        EXPECT_EQ(desktop.level_path_info().path(), before.path());
+        EXPECT_EQ(desktop.level_path_info().name(), before.name());
+        EXPECT_EQ(desktop.level_path_info().level_action_id(), before.level_action_id());
+        EXPECT_TRUE(d.m_lighting.level_lighting().file_name.empty());
+        EXPECT_FALSE(desktop.game().is_created());
+        EXPECT_EQ(bytes_of(game_file()), row.bytes) << "the reader deletes nothing";
+    }
+}
+
+TEST_F(LevelSavesTest, AnUnreadableSavedGameIsKeptAsideAndTheLevelStartsFresh) {
+    start();
+    gui::GameDesktop& first = pushed_level(k_saves_level_id);
+    first.game().set_lives_and_points(2, 333);
+    impl(first).save_level_game();
+    leave_level();
+    const std::string whole = bytes_of(game_file());
+    const std::string truncated = whole.substr(0, whole.size() - 30);
+    put_bytes(game_file(), truncated);
+    put_bytes(on_disk(game_file().string() + ".unreadable"), "an older one");
+
+    gui::GameDesktop& again = pushed_level(k_saves_level_id);
+    EXPECT_TRUE(impl(again).m_fresh_start);
+    EXPECT_TRUE(again.game().is_created());
+    for (const char* name : {"ring", "box", "bar"})
+        EXPECT_TRUE(again.game().find_obj(zorva::BasicStrDup(name))) << name;
+    EXPECT_NE(again.game().points(), 333);
+    EXPECT_FALSE(fs::exists(game_file()));
+    EXPECT_EQ(bytes_of(on_disk(game_file().string() + ".unreadable")), truncated);
+    EXPECT_TRUE(fs::exists(snapshot_folder() / "player_data.dat"));
+}
+
+TEST_F(LevelSavesTest, OnlyARunningLevelIsSavedOnTheWayOut) {
+    start();
+    loose_desktop(k_saves_level_id).save_level_game_if_running();
+    EXPECT_FALSE(fs::exists(game_file())) << "before the start";
+    m_desktop.reset();
+
+    gui::GameDesktop& desktop = pushed_level(k_saves_level_id);
+    desktop.save_level_game_if_running();
+    EXPECT_TRUE(fs::exists(game_file())) << "running";
+    fs::remove(game_file());
+    EXPECT_TRUE(desktop.interface()->on_campaign());
+    EXPECT_TRUE(fs::exists(game_file())) << "the display's leave button";
+    fs::remove(game_file());
+    desktop.game().mission()->do_complete();
+    desktop.save_level_game_if_running();
+    EXPECT_FALSE(fs::exists(game_file())) << "after the mission ended";
+}
+
+TEST(SaveNamesTest, OnlyPlainNamesMayNameTheLevelsFiles) {
+    struct Row {
+        const char* player;
+        const char* level;
+        bool valid;
+    };
+    const Row rows[] = {
+        {"", "0;1", false},     {"..", "0;1", false},   {".", "0;1", false},
+        {"a/b", "0;1", false},  {"a\\b", "0;1", false}, {"c:x", "0;1", false},
+        {"A\tB", "0;1", false}, {"ABC", "../x", false}, {"ABC", "", false},
+        {"ABC", "..", false},   {"ABC", "0;1", true},   {"4F2A", "0;0;12", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.player) + " " + row.level);
+        EXPECT_EQ(gui::save_names_valid(row.player, row.level), row.valid);
+    }
+}
+
+// Nothing is created or deleted anywhere in the sandbox by a refused pair.
+TEST_F(LevelSavesTest, ARefusedPlayerOrLevelIdTouchesNothing) {
+    struct Row {
+        const char* what;
+        bool with_player;
+        const char* level_id;
+    };
+    for (const Row& row :
+         {Row{"no player", false, k_saves_level_id}, Row{"level id ../x", true, "../x"}}) {
+        SCOPED_TRACE(row.what);
+        start(row.with_player);
+        gui::GameDesktop& desktop = pushed_level(row.level_id);
+        gui::GameDesktop::Impl_& d = impl(desktop);
+        const auto before = files_below(m_sandbox->root());
+        zorva::testing::LogCapture log;
+        d.take_restart_snapshot(row.level_id);
+        d.save_level_game();
+        EXPECT_FALSE(d.load_level_game());
+        d.restore_restart_snapshot(row.level_id);
+        EXPECT_EQ(log.count("The level's saves are refused"), 4u) << log.messages();
+        EXPECT_EQ(files_below(m_sandbox->root()), before);
+        leave_level();
+        TearDown();
+        SetUp();
+    }
+}
+
+} // namespace
