@@ -173,14 +173,6 @@ ConfigValueReadOnly<float> g_effect_tip_star_speed("effect_tip/@star_speed", 50.
 ConfigValueReadOnly<float> g_effect_tip_stars_interval("effect_tip/@stars_interval", 1.0f);
 // Read by tip star emitter.
 ConfigValueReadOnly<unsigned int> g_effect_tip_stars_num_max("effect_tip/@stars_num_max", 200u);
-// Read by no unit; declared by FairyRenderer.
-ConfigValueReadOnly<unsigned int> g_fairy_alpha_threshold("fairy/@alpha_threshold", 100u);
-// Read by FairyRenderer.
-ConfigValueReadOnly<float> g_fairy_disappear_interval_max("fairy/@disappear_interval_max", 30.0f);
-// Read by FairyRenderer.
-ConfigValueReadOnly<float> g_fairy_disappear_interval_min("fairy/@disappear_interval_min", 20.0f);
-// Read by FairyRenderer.
-ConfigValueReadOnly<float> g_fairy_tip_progress_inc("fairy/@tip_progress_inc", 0.25f);
 // Read by no unit; declared by game desktop, in-game part.
 ConfigValueReadOnly<float> g_game_foul_dtime("game/@foul_dtime", 30.0f);
 // Read by GhostRenderer.

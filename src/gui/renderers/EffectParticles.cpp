@@ -40,6 +40,10 @@ void EffectParticles::move_by(const math::Vector2<float>& offset) {
         particle.renderer->move_by(offset);
 }
 
+void EffectParticles::add(const EffectParticle& particle) {
+    m_particles.push_back(particle);
+}
+
 EffectRendererSimple::EffectRendererSimple(GameDesktop& desktop_,
                                            const EffectParticleList& particles, std::int32_t layer_,
                                            std::int32_t order_)

@@ -40,6 +40,8 @@ public:
     bool empty() const { return m_particles.empty(); }
     // Every particle, waiting or not, so that they follow a moving object.
     void move_by(const math::Vector2<float>& offset);
+    // Joins the list last, to start at its own time on the list's clock.
+    void add(const EffectParticle& particle);
 
     const EffectParticleList& particles() const { return m_particles; }
     float elapsed() const { return m_elapsed; }
