@@ -7,6 +7,7 @@
 #include "gui/app/random_helpers.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/interface/Interface.h"
+#include "gui/renderers/CoinRenderer.h"
 #include "gui/screens/ScreenSystem.h"
 #include "lib/drawing/image_helpers.h"
 #include "logic/actions/GameAction.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace zorva::game::gui {
 
@@ -54,6 +56,18 @@ FairyRenderer::FairyRenderer(GameDesktop& desktop_)
     m_leave_time = desktop_.game_time() + random_float(g_fairy_disappear_interval_min.value(),
                                                        g_fairy_disappear_interval_max.value());
     lumo::Skin& skin = lumo::skin_common();
+    // A value the skin lacks would raise inside the desktop's update and end the level: the
+    // fairy does not come instead.
+    bool complete = true;
+    for (const char* attribute : {"speed_average", "num_points", "animation_num_rows",
+                                  "animation_time", "speed_after_click"})
+        if (!skin.attribute_exist(k_fairy_skin, attribute)) {
+            log_skin_fault_once(desktop_,
+                                std::string("FairyRenderer: ") + k_fairy_skin + "/" + attribute);
+            complete = false;
+        }
+    if (!complete)
+        return;
     const bool first_load = !m_images.contains_image(k_fairy_image);
     m_image = m_images.load_image(k_fairy_image);
     if (m_image) {

@@ -58,6 +58,8 @@ public:
     bool rewarded() const { return m_rewarded; }
 
 private:
+    friend struct FairyRendererTestAccess; // the tests' way to the flight
+
     // Of the mouse from the fairy, both truncated to whole pixels, truncated itself.
     int mouse_distance_() const;
     void on_press_();

@@ -37,9 +37,10 @@ protected:
     Released run_purse(gui::GameDesktop& desktop, std::shared_ptr<gui::PurseRenderer> purse,
                        float dt = 0.02f) {
         Released released;
-        std::set<const gui::CoinRenderer*> seen; // the coins of earlier purses too
+        // Held weakly, so that a new coin never takes the place of one that went.
+        std::set<std::weak_ptr<gui::CoinRenderer>, std::owner_less<>> seen;
         for (const auto& coin : listed<gui::CoinRenderer>(desktop))
-            seen.insert(coin.get());
+            seen.insert(coin); // the coins of earlier purses
         const std::weak_ptr<gui::PurseRenderer> showing = purse;
         desktop.add_renderer(purse);
         purse.reset();
@@ -48,7 +49,7 @@ protected:
             const std::shared_ptr<gui::PurseRenderer> still = showing.lock();
             int new_coins = 0;
             for (const auto& coin : listed<gui::CoinRenderer>(desktop))
-                if (seen.insert(coin.get()).second) {
+                if (seen.insert(coin).second) {
                     released.values.push_back(coin->value());
                     released.fills.push_back(still ? still->fill() : 0.0f);
                     ++new_coins;
