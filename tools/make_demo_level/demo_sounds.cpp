@@ -1,5 +1,7 @@
 #include "make_demo_level/demo_sounds.h"
 
+#include "common/wav_file.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,30 +19,6 @@ struct Note {
     double frequency;
     double decay; // per second
 };
-
-void put_le_(std::string& bytes, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i)
-        bytes.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
-}
-
-std::string wav_(const std::vector<std::int16_t>& samples) {
-    const auto data_size = static_cast<std::uint32_t>(samples.size() * 2);
-    std::string bytes = "RIFF";
-    put_le_(bytes, 36 + data_size, 4);
-    bytes += "WAVEfmt ";
-    put_le_(bytes, 16, 4);
-    put_le_(bytes, 1, 2); // PCM
-    put_le_(bytes, 1, 2); // mono
-    put_le_(bytes, k_rate, 4);
-    put_le_(bytes, k_rate * 2, 4);
-    put_le_(bytes, 2, 2);
-    put_le_(bytes, 16, 2);
-    bytes += "data";
-    put_le_(bytes, data_size, 4);
-    for (std::int16_t sample : samples)
-        put_le_(bytes, static_cast<std::uint16_t>(sample), 2);
-    return bytes;
-}
 
 // The notes mixed over the length, with a short fade at both ends so that nothing clicks.
 std::string chime_(const std::vector<Note>& notes, double seconds, double volume) {
@@ -61,7 +39,7 @@ std::string chime_(const std::vector<Note>& notes, double seconds, double volume
         samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(
             std::lround(std::clamp(value * volume * fade, -1.0, 1.0) * 32767));
     }
-    return wav_(samples);
+    return lumo_tools::wav_bytes(samples, k_rate);
 }
 
 } // namespace

@@ -1,0 +1,196 @@
+#include "fx_frames/stage.h"
+
+#include "common/sandbox_data.h"
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "gui/app/GameApp.h"
+#include "gui/level/GameDesktop.h"
+#include "gui/level/LevelPathInfo.h"
+#include "gui/loading/LoadingScreen.h"
+#include "gui/menus/MainMenuScreen.h"
+#include "gui/renderers/ObjRenderer.h"
+#include "gui/screen_data/GameScreenData.h"
+#include "gui/screens/ScreenSystem.h"
+#include "logic/objects/MaterialObj.h"
+#include "make_fx_demo/fx_demo.h"
+#include "platform/testing/Sandbox.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace fx_frames {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace gui = zorva::game::gui;
+
+std::string read_text_(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        fail("cannot read " + path.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The children of the effects' "menu/game" go first into the common skin's "menu/game".
+void lay_in_fx_skin_(const fs::path& data) {
+    const std::string fx = read_text_(data / fx_demo::k_fx_skin_file);
+    const std::string open = "<game>\n";
+    const std::size_t begin = fx.find(open);
+    const std::size_t end = fx.rfind("  </game>");
+    if (begin == std::string::npos || end == std::string::npos || end < begin)
+        fail("the effects' skin has no menu/game");
+    const std::string nodes = fx.substr(begin + open.size(), end - begin - open.size());
+    const fs::path common = data / "common_skin.xml";
+    std::string skin = read_text_(common);
+    const std::size_t game = skin.find("<game");
+    const std::size_t game_end = game == std::string::npos ? game : skin.find('>', game);
+    if (game_end == std::string::npos || skin[game_end - 1] == '/')
+        fail("the common skin has no menu/game to take the effects' nodes");
+    skin.insert(game_end + 1, "\n" + nodes);
+    std::ofstream out(common, std::ios::binary | std::ios::trunc);
+    out << skin;
+    if (!out)
+        fail("cannot write " + common.string());
+}
+
+// The start's screens stepped until the main menu is on top.
+void run_to_main_menu_(zorva::game::GameApp& app) {
+    gui::ScreenSystem& screens = *app.game_screen_system();
+    for (int steps = 0; steps < 10; ++steps) {
+        if (dynamic_cast<gui::MainMenuScreen*>(screens.top_screen()) && screens.commands_empty())
+            return;
+        if (auto* loading = dynamic_cast<gui::LoadingScreen*>(screens.top_screen()))
+            while (loading->has_worker() && !loading->worker_ended())
+                std::this_thread::yield();
+        screens.calculate();
+    }
+    fail("the main menu never came on top");
+}
+
+std::unique_ptr<Lumo::MemoryImage> black_picture_() {
+    auto picture = std::make_unique<Lumo::MemoryImage>();
+    picture->Create(k_screen_width, k_screen_height);
+    std::uint32_t* bits = picture->GetBits();
+    if (!bits)
+        fail("no picture of the screen's size");
+    std::fill(bits, bits + k_screen_width * k_screen_height, 0xFF000000u);
+    picture->bits_changed();
+    return picture;
+}
+
+std::unique_ptr<ImageLib::Image> kept_(Lumo::MemoryImage& picture) {
+    auto frame = ImageLib::Image::create(k_screen_width, k_screen_height);
+    const std::uint32_t* bits = picture.GetBits();
+    std::copy(bits, bits + k_screen_width * k_screen_height, frame->m_bits.get());
+    return frame;
+}
+
+} // namespace
+
+void fail(const std::string& why) {
+    throw SceneError(why);
+}
+
+Stage::Stage() : m_sandbox(std::make_unique<win::testing::Sandbox>()) {
+    lumo_tools::enter_data_copy(m_sandbox->program_folder(), LUMO_DATA_DIR);
+    lay_in_fx_skin_(fs::path(m_sandbox->program_folder()) / "data");
+    m_app = std::make_unique<zorva::game::GameApp>();
+    m_app->init();
+    run_to_main_menu_(*m_app);
+    gui::ScreenSystem& screens = *m_app->game_screen_system();
+    m_data = std::make_unique<gui::GameScreenData>(
+        &screens,
+        std::make_shared<gui::LevelPathInfo>(zorva::BasicStrDup(""), fx_demo::k_fx_level_name));
+    m_data->prepare();
+    m_desktop = std::make_unique<gui::GameDesktop>(nullptr, *m_data);
+    m_desktop->set_position({0, 0});
+    m_desktop->set_dimensions({k_screen_width, k_screen_height});
+    m_desktop->set_up_level(*m_data);
+    if (!m_desktop->level_started())
+        fail(std::string("the level ") + fx_demo::k_fx_level_name + " could not be set up");
+}
+
+Stage::~Stage() {
+    m_frames.clear();
+    m_desktop.reset();
+    m_data.reset();
+    m_app.reset();
+}
+
+gui::ObjRenderer& Stage::obj_renderer(const std::string& name) const {
+    for (const auto& renderer : m_desktop->renderers())
+        if (auto* obj_renderer = dynamic_cast<gui::ObjRenderer*>(renderer.get()))
+            if (auto obj = std::dynamic_pointer_cast<zorva::game::logic::MaterialObj>(
+                    renderer->obj().lock()))
+                if (obj->obj_data_id().str() == name)
+                    return *obj_renderer;
+    fail("the level " + std::string(fx_demo::k_fx_level_name) + " shows no object \"" + name +
+         "\"");
+}
+
+void Stage::run(int frames, float dt, const std::function<void(int frame)>& before) {
+    for (int frame = 0; frame < frames; ++frame) {
+        if (before)
+            before(frame);
+        m_desktop->update_renderers(dt);
+        capture([this](Lumo::Graphics& g) { m_desktop->draw_scene(g, false, false); });
+    }
+}
+
+void Stage::capture(const std::function<void(Lumo::Graphics& g)>& draw) {
+    const std::unique_ptr<Lumo::MemoryImage> picture = black_picture_();
+    {
+        Lumo::Graphics g(picture.get());
+        draw(g);
+    }
+    m_frames.push_back(kept_(*picture));
+}
+
+std::unique_ptr<ImageLib::Image>
+contact_sheet(const std::vector<std::unique_ptr<ImageLib::Image>>& frames) {
+    constexpr int k_scale = 4;
+    constexpr int k_columns = 10;
+    constexpr int k_gap = 2;
+    if (frames.empty())
+        return nullptr;
+    const int cell_width = frames[0]->m_width / k_scale;
+    const int cell_height = frames[0]->m_height / k_scale;
+    const int count = static_cast<int>(frames.size());
+    const int columns = std::min(count, k_columns);
+    const int rows = (count + k_columns - 1) / k_columns;
+    auto sheet = ImageLib::Image::create(columns * (cell_width + k_gap) + k_gap,
+                                         rows * (cell_height + k_gap) + k_gap);
+    std::fill(sheet->m_bits.get(), sheet->m_bits.get() + sheet->pixel_count(), 0xFF404040u);
+    for (int n = 0; n < count; ++n) {
+        const ImageLib::Image& frame = *frames[static_cast<std::size_t>(n)];
+        const int left = k_gap + (n % k_columns) * (cell_width + k_gap);
+        const int top = k_gap + (n / k_columns) * (cell_height + k_gap);
+        for (int y = 0; y < cell_height; ++y)
+            for (int x = 0; x < cell_width; ++x) {
+                // The mean of the k_scale × k_scale pixels, channel by channel.
+                unsigned sums[4] = {};
+                for (int j = 0; j < k_scale; ++j)
+                    for (int i = 0; i < k_scale; ++i) {
+                        const int fx = std::min(x * k_scale + i, frame.m_width - 1);
+                        const int fy = std::min(y * k_scale + j, frame.m_height - 1);
+                        const std::uint32_t pixel =
+                            frame.m_bits[static_cast<std::size_t>(fy) * frame.m_width + fx];
+                        for (int c = 0; c < 4; ++c)
+                            sums[c] += pixel >> (8 * c) & 0xFFu;
+                    }
+                std::uint32_t mean = 0;
+                for (int c = 0; c < 4; ++c)
+                    mean |= (sums[c] / (k_scale * k_scale)) << (8 * c);
+                sheet->m_bits[static_cast<std::size_t>(top + y) * sheet->m_width + left + x] =
+                    mean | 0xFF000000u;
+            }
+    }
+    return sheet;
+}
+
+} // namespace fx_frames

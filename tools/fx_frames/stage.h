@@ -1,0 +1,82 @@
+// What every effects scene runs on: the game application on the headless backend over a copy
+// of the repository's data in a sandbox, the effects' skin nodes laid into its common skin, and a
+// level desktop of the screen's size set up on the level "demo_fx". A scene builds its effect on
+// the desktop (or draws by itself), then runs a fixed number of updates of a fixed dt, one frame
+// kept after each. Anything that cannot be done raises SceneError.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Lumo {
+class Graphics;
+}
+namespace ImageLib {
+class Image;
+}
+namespace zorva::game {
+class GameApp;
+}
+namespace zorva::game::gui {
+class GameDesktop;
+class GameScreenData;
+class ObjRenderer;
+} // namespace zorva::game::gui
+namespace win::testing {
+class Sandbox;
+}
+
+namespace fx_frames {
+
+class SceneError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+[[noreturn]] void fail(const std::string& why);
+
+inline constexpr int k_screen_width = 1024;
+inline constexpr int k_screen_height = 768;
+
+class Stage {
+public:
+    Stage();
+    ~Stage();
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    zorva::game::gui::GameDesktop& desktop() const { return *m_desktop; }
+    // The renderer of the level's object of that name; raises when there is none.
+    zorva::game::gui::ObjRenderer& obj_renderer(const std::string& name) const;
+
+    // frames times: before(frame) when given, the desktop's renderers advanced by dt, the scene
+    // drawn (without the display and the lighting) onto opaque black and kept.
+    void run(int frames, float dt, const std::function<void(int frame)>& before = {});
+    // One frame the scene draws itself, onto an opaque black picture of the screen's size.
+    void capture(const std::function<void(Lumo::Graphics& g)>& draw);
+
+    const std::vector<std::unique_ptr<ImageLib::Image>>& frames() const { return m_frames; }
+
+private:
+    std::unique_ptr<win::testing::Sandbox> m_sandbox;
+    std::unique_ptr<zorva::game::GameApp> m_app;
+    std::unique_ptr<zorva::game::gui::GameScreenData> m_data;
+    std::unique_ptr<zorva::game::gui::GameDesktop> m_desktop;
+    std::vector<std::unique_ptr<ImageLib::Image>> m_frames;
+};
+
+// A scene: builds its effect on the stage and runs it.
+struct Scene {
+    const char* name;
+    void (*run)(Stage& stage);
+};
+// Every effect's scenes (scenes.cpp).
+const std::vector<Scene>& scenes();
+
+// The frames side by side at a quarter of their size, ten to a row.
+std::unique_ptr<ImageLib::Image>
+contact_sheet(const std::vector<std::unique_ptr<ImageLib::Image>>& frames);
+
+} // namespace fx_frames
