@@ -5,10 +5,14 @@
 namespace fx_frames {
 
 // The scenes, one line each.
+void purse_scene(Stage& stage);
+void fairy_scene(Stage& stage);
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
         // One row each: {"<name>", <name>_scene},
+        {"purse", purse_scene},
+        {"fairy", fairy_scene},
     };
     return table;
 }

@@ -5,10 +5,12 @@
 namespace fx_demo {
 
 // The writers, one line each.
+void write_coins_data(FxDemo& demo);
 
 const std::vector<FxWriter>& fx_writers() {
     static const std::vector<FxWriter> writers = {
         // One row each: {"<effect>", write_<effect>_data},
+        {"coins", write_coins_data},
     };
     return writers;
 }
