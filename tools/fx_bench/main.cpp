@@ -269,6 +269,8 @@ void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
 
 } // namespace
 
+void coins_rows();
+
 int main() {
     Lumo::init_triangle_drawers();
     Lumo::MemoryImage images[3];
@@ -277,5 +279,6 @@ int main() {
     draw_star(images[2], 0xFFFFFFu);
     sprite_batch_rows(images, true);
     sprite_batch_rows(images, false);
+    coins_rows();
     return 0;
 }
