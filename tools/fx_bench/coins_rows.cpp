@@ -1,20 +1,17 @@
-// The coins' and the flyers' rows. The coins drawer's two passes: 128 spinning coins (normal)
-// from their spots into its sprite batch and 1,000 coin stars (additive, turned, fading) from its
-// particle list, drawn into a 1024 by 768 memory image each frame, beside SDL2's software
-// renderer drawing the same quads with SDL_RenderGeometry; the memory image draws nothing of the
-// additive calls, so the peer's figure to compare with is its drawing of the coins alone, its
-// drawing of all of them following. Then 1,000 random flyers updated a frame beside as many
+// The coins' and the flyers' rows. The coins drawer's two passes: 128 coins (normal), a cel of
+// the coin each, into its sprite batch and 1,000 coin stars (additive, turned, fading) as its
+// particle list batches them, drawn into a 1024 by 768 memory image each frame, beside SDL2's
+// software renderer drawing the same quads with SDL_RenderGeometry; the memory image draws nothing
+// of the additive calls, so the peer's figure to compare with is its drawing of the coins alone,
+// its drawing of all of them following. Then 1,000 random flyers updated a frame beside as many
 // plain straight-line movers over the same points, the floor of any flyer. Alternated, 200
 // frames each, median and worst milliseconds.
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Graphics.h"
-#include "framework/graphics/geometry/TexVertex.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "fx_bench/sdl_peer.h"
 #include "gui/effects/RandomFlight.h"
-#include "gui/renderers/EffectParticles.h"
-#include "gui/renderers/SpotRenderer.h"
 #include "gui/renderers/SpriteBatch.h"
-#include "lumo/spots/AnimationSpot.h"
 #include "platform/crt/stdlib.h"
 
 #include <SDL.h>
@@ -69,46 +66,25 @@ void draw_coin_pictures(Lumo::MemoryImage& coin, Lumo::MemoryImage& star) {
     star.bits_changed();
 }
 
-// The batch's calls, kept for the peer to draw the very same triangles.
-class CoinCallKeeper : public Lumo::Image {
-public:
-    struct Call {
-        Lumo::Image* texture;
-        std::int32_t mode;
-        std::vector<Lumo::TexVertex> vertices;
-    };
-
-    CoinCallKeeper() {
-        m_width = k_coins_width;
-        m_height = k_coins_height;
-    }
-    void draw_triangles(Lumo::Image* texture, const Lumo::TexVertex* vertices,
-                        std::int32_t triangle_count, const Lumo::Rect&, const Lumo::Color&,
-                        std::int32_t mode, float, float, bool) override {
-        calls.push_back(
-            {texture, mode,
-             std::vector<Lumo::TexVertex>(vertices, vertices + std::size_t(triangle_count) * 3)});
-    }
-
-    std::vector<Call> calls;
-};
-
-// The drawer's two passes over one frame's coins and stars.
+// The drawer's two passes over one frame's coins and stars: the sprites its spots give (a cel
+// of the coin, a turned, fading star), batched as it batches them.
 struct CoinsFrame {
-    std::vector<std::unique_ptr<zorva::lumo::AnimationSpot>> coins;
-    std::unique_ptr<gui::EffectParticles> stars;
-    gui::SpriteBatch batch;
+    std::vector<gui::SpriteBatch::Sprite> coins;
+    std::vector<gui::SpriteBatch::Sprite> stars;
+    gui::SpriteBatch coin_batch;
+    gui::SpriteBatch star_batch;
 
-    void draw(Lumo::Graphics& g) {
-        stars->draw(g);
+    static void pass(gui::SpriteBatch& batch, const std::vector<gui::SpriteBatch::Sprite>& sprites,
+                     Lumo::Graphics& g) {
         batch.clear();
-        batch.reserve(coins.size());
-        for (const auto& coin : coins) {
-            gui::SpriteBatch::Sprite sprite;
-            gui::sprite_from_spot(sprite, *coin);
+        batch.reserve(sprites.size());
+        for (const gui::SpriteBatch::Sprite& sprite : sprites)
             batch.add(sprite);
-        }
         batch.draw(g);
+    }
+    void draw(Lumo::Graphics& g) {
+        pass(star_batch, stars, g);
+        pass(coin_batch, coins, g);
     }
 };
 
@@ -116,111 +92,27 @@ void fill_coins_frame(CoinsFrame& frame, Lumo::MemoryImage& coin, Lumo::MemoryIm
     win::srand(31);
     const auto fraction = [] { return static_cast<float>(win::rand()) / 32767.0f; };
     for (int i = 0; i < k_coins; ++i) {
-        auto spot = std::make_unique<zorva::lumo::AnimationSpot>();
-        spot->set_animation(&coin);
-        spot->set_loop(true);
-        spot->set_play_time(0.4f);
-        spot->reset();
-        spot->update(fraction() * 0.4f);
-        spot->set_position_f({fraction() * (k_coins_width - k_coin_side),
-                              fraction() * (k_coins_height - k_coin_side)});
-        frame.coins.push_back(std::move(spot));
+        gui::SpriteBatch::Sprite sprite;
+        sprite.image = &coin;
+        const int cel = i % k_coin_cels;
+        sprite.source = {0.0f, static_cast<float>(cel * k_coin_side), float(k_coin_side),
+                         static_cast<float>((cel + 1) * k_coin_side)};
+        sprite.position = {fraction() * (k_coins_width - k_coin_side),
+                           fraction() * (k_coins_height - k_coin_side)};
+        frame.coins.push_back(sprite);
     }
-    gui::EffectParticleList stars;
-    auto image = std::shared_ptr<Lumo::Image>(&star, [](Lumo::Image*) {});
     for (int i = 0; i < k_coin_stars; ++i) {
-        const float a = fraction() * 6.2831855f;
-        const zorva::math::Vector2<float> d{std::cos(a), std::sin(a)};
-        stars.push_back({0.0f, std::make_shared<gui::SpotRenderer>(
-                                   image,
-                                   zorva::math::Point2<float>(fraction() * k_coins_width,
-                                                              fraction() * k_coins_height),
-                                   fraction() * 6.2831855f, d * 40.0f, d * -30.0f, 0.0f, 1000.0f,
-                                   0.5f, true, 505000000, 0, false, true)});
+        gui::SpriteBatch::Sprite sprite;
+        sprite.image = &star;
+        sprite.source = {0.0f, 0.0f, float(k_coin_star_side), float(k_coin_star_side)};
+        sprite.position = {fraction() * k_coins_width, fraction() * k_coins_height};
+        sprite.rotation_centre = {k_coin_star_side / 2.0f, k_coin_star_side / 2.0f};
+        sprite.angle = fraction() * 6.2831855f;
+        sprite.alpha = 64 + static_cast<int>(fraction() * 191);
+        sprite.additive = true;
+        frame.stars.push_back(sprite);
     }
-    frame.stars = std::make_unique<gui::EffectParticles>(stars);
-    frame.stars->update(0.1f);
 }
-
-// SDL's software renderer on a surface of the frame's size, a texture per picture and mode.
-class CoinsSdlPeer {
-public:
-    CoinsSdlPeer(Lumo::MemoryImage* pictures[2], const std::vector<CoinCallKeeper::Call>& calls,
-                 bool with_additive) {
-        m_surface = SDL_CreateRGBSurfaceWithFormat(0, k_coins_width, k_coins_height, 32,
-                                                   SDL_PIXELFORMAT_ARGB8888);
-        m_renderer = m_surface ? SDL_CreateSoftwareRenderer(m_surface) : nullptr;
-        for (int i = 0; i < 2 && m_renderer; ++i)
-            for (int additive = 0; additive < 2; ++additive) {
-                Lumo::MemoryImage& picture = *pictures[i];
-                SDL_Texture* t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                   SDL_TEXTUREACCESS_STATIC, picture.get_width(),
-                                                   picture.get_height());
-                if (!t)
-                    return;
-                SDL_UpdateTexture(t, nullptr, picture.GetBits(), picture.get_width() * 4);
-                SDL_SetTextureBlendMode(t, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-                m_textures[i][additive] = t;
-            }
-        if (!m_renderer || !m_textures[1][1])
-            return;
-        for (const CoinCallKeeper::Call& call : calls) {
-            const int picture = call.texture == pictures[0] ? 0 : 1;
-            if (call.mode == 1 && !with_additive)
-                continue;
-            Geometry geometry{m_textures[picture][call.mode == 1 ? 1 : 0], {}};
-            for (const Lumo::TexVertex& v : call.vertices) {
-                const std::uint32_t c = v.color ? v.color : 0xFFFFFFFFu;
-                geometry.vertices.push_back(
-                    {{v.x + 0.5f, v.y + 0.5f},
-                     {Uint8(c >> 16), Uint8(c >> 8), Uint8(c), Uint8(c >> 24)},
-                     {v.u, v.v}});
-            }
-            m_geometry.push_back(std::move(geometry));
-        }
-        m_ready = true;
-    }
-    ~CoinsSdlPeer() {
-        for (auto& pair : m_textures)
-            for (SDL_Texture* t : pair)
-                if (t)
-                    SDL_DestroyTexture(t);
-        if (m_renderer)
-            SDL_DestroyRenderer(m_renderer);
-        if (m_surface)
-            SDL_FreeSurface(m_surface);
-    }
-    CoinsSdlPeer(const CoinsSdlPeer&) = delete;
-    CoinsSdlPeer& operator=(const CoinsSdlPeer&) = delete;
-
-    bool ready() const { return m_ready; }
-    void draw() {
-        for (const Geometry& g : m_geometry)
-            SDL_RenderGeometry(m_renderer, g.texture, g.vertices.data(),
-                               static_cast<int>(g.vertices.size()), nullptr, 0);
-        SDL_RenderFlush(m_renderer);
-    }
-    bool drew_something() const {
-        const auto* bits = static_cast<const std::uint32_t*>(m_surface->pixels);
-        for (int i = 0; i < k_coins_width * k_coins_height; ++i)
-            if (bits[i] & 0xFFFFFFu)
-                return true;
-        return false;
-    }
-
-private:
-    struct Geometry {
-        SDL_Texture* texture;
-        std::vector<SDL_Vertex> vertices;
-    };
-
-    SDL_Surface* m_surface = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
-    SDL_Texture* m_textures[2][2] = {};
-    std::vector<Geometry> m_geometry;
-    bool m_ready = false;
-};
 
 void print_row(const char* what, const lumo_tools::Spread& ours, const char* peer,
                const lumo_tools::Spread& theirs) {
@@ -234,17 +126,19 @@ void coins_drawer_row() {
     draw_coin_pictures(coin, star);
     CoinsFrame frame;
     fill_coins_frame(frame, coin, star);
-    CoinCallKeeper keeper;
+    fx_bench::CallKeeper keeper(k_coins_width, k_coins_height);
     {
         Lumo::Graphics g(&keeper);
         g.set_linear_blend(true);
         frame.draw(g);
     }
-    Lumo::MemoryImage* pictures[2] = {&coin, &star};
-    CoinsSdlPeer peer(pictures, keeper.calls, false);
-    CoinsSdlPeer whole_peer(pictures, keeper.calls, true);
+    const std::vector<Lumo::MemoryImage*> pictures{&coin, &star};
+    fx_bench::SdlPeer peer(pictures, k_coins_width, k_coins_height, SDL_ScaleModeLinear);
+    fx_bench::SdlPeer whole_peer(pictures, k_coins_width, k_coins_height, SDL_ScaleModeLinear);
     if (!peer.ready() || !whole_peer.ready())
         coins_fail(std::string("SDL could not make its renderer: ") + SDL_GetError());
+    if (!peer.take(keeper.calls, false) || !whole_peer.take(keeper.calls, true))
+        coins_fail("a call of an unknown picture");
     Lumo::MemoryImage target;
     target.Create(k_coins_width, k_coins_height);
     std::vector<double> ours, theirs, theirs_whole;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace zorva::game::gui {
 
@@ -16,6 +15,7 @@ using Vector2F = math::Vector2<float>;
 constexpr float k_flight_rand_max = 32767.0f;
 // A long curve is sampled more coarsely rather than without end.
 constexpr std::size_t k_max_curve_samples = 4096;
+constexpr float k_min_sample_pixels = 16.0f;
 // Curves used up within one update, at most: a degenerate area gives curves of no length.
 constexpr int k_max_curves_per_update = 8;
 
@@ -81,47 +81,46 @@ void RandomFlight::update(float dt) {
         return;
     float left = m_speed * m_speed_factor * dt;
     for (int curves = 0; left > 0.0f && curves < k_max_curves_per_update; ++curves) {
-        if (!m_curve || m_travelled >= m_sample_lengths.back()) {
+        if (!m_has_curve || m_travelled >= m_samples.back().length) {
             if (m_to_target)
                 return;
             wander_();
-            if (!m_curve)
+            if (!m_has_curve)
                 return;
         }
-        const float total = m_sample_lengths.back();
-        if (m_travelled + left < total) {
+        const Sample& last = m_samples.back();
+        if (m_travelled + left < last.length) {
             m_travelled += left;
-            const auto after =
-                std::upper_bound(m_sample_lengths.begin(), m_sample_lengths.end(), m_travelled);
-            const auto i = static_cast<std::size_t>(std::distance(m_sample_lengths.begin(), after));
-            const float from = m_sample_lengths[i - 1];
-            const float span = m_sample_lengths[i] - from;
-            const float fraction = span > 0.0f ? (m_travelled - from) / span : 0.0f;
-            m_clock =
-                m_sample_times[i - 1] + fraction * (m_sample_times[i] - m_sample_times[i - 1]);
-            const Vector2F at = m_curve->value_at(m_clock);
+            // The travel only grows: the sample before the point is found from the last one.
+            while (m_cursor + 2 < m_samples.size() && m_samples[m_cursor + 1].length <= m_travelled)
+                ++m_cursor;
+            const Sample& from = m_samples[m_cursor];
+            const Sample& to = m_samples[m_cursor + 1];
+            const float span = to.length - from.length;
+            const float fraction = span > 0.0f ? (m_travelled - from.length) / span : 0.0f;
+            m_clock = from.time + fraction * (to.time - from.time);
+            const Vector2F at = from.point + (to.point - from.point) * fraction;
             m_point = {at.x, at.y};
             return;
         }
-        left -= total - m_travelled;
-        m_travelled = total;
-        m_clock = m_curve->keys().back().time;
-        const Vector2F end = m_curve->keys().back().value;
-        m_point = {end.x, end.y};
+        left -= last.length - m_travelled;
+        m_travelled = last.length;
+        m_clock = last.time;
+        m_point = {last.point.x, last.point.y};
     }
 }
 
 void RandomFlight::fly_to(const math::Point2<float>& target) {
     m_to_target = true;
     build_curve_({to_vector_(m_point), to_vector_(target)});
-    if (!m_curve)
+    if (!m_has_curve)
         m_point = target;
 }
 
 bool RandomFlight::is_finished() const {
     if (!m_to_target)
         return false;
-    return !m_curve || m_curve->empty() || m_clock >= m_curve->keys().back().time;
+    return !m_has_curve || m_clock >= m_samples.back().time;
 }
 
 math::Point2<float> RandomFlight::random_point(const FlightArea& area, const Vector2F& size) {
@@ -137,11 +136,7 @@ math::Point2<float> RandomFlight::random_point(const FlightArea& area, const Vec
 }
 
 void RandomFlight::build_curve_(const std::vector<Vector2F>& points) {
-    m_curve.reset();
-    m_sample_times.clear();
-    m_sample_lengths.clear();
-    m_travelled = 0.0f;
-    m_clock = 0.0f;
+    clear_curve_();
     // Keys of equal place would share a time; the curve would divide by their span.
     std::vector<Vector2F> kept;
     for (const Vector2F& point : points)
@@ -151,38 +146,38 @@ void RandomFlight::build_curve_(const std::vector<Vector2F>& points) {
         return;
     // The curve's clock runs in seconds at the speed; with no speed the shape is the same.
     const float per_pixel = m_speed > 0.0f ? 1.0f / m_speed : 1.0f;
-    auto curve = std::make_unique<g::CubicInterpolator<Vector2F>>();
+    if (!m_curve)
+        m_curve = std::make_unique<g::CubicInterpolator<Vector2F>>();
+    g::CubicInterpolator<Vector2F>& curve = *m_curve;
     float time = 0.0f;
-    curve->add_key(kept.front(), time);
+    curve.add_key(kept.front(), time);
     for (std::size_t i = 1; i < kept.size(); ++i) {
         time += (kept[i] - kept[i - 1]).length() * per_pixel;
-        curve->add_key(kept[i], time);
+        curve.add_key(kept[i], time);
     }
     const float end = time;
-    float interval = m_step > 0.0f ? m_step : end;
+    // Samples at the step, but never closer than a few pixels: the flyer goes straight between
+    // them, and a denser sampling only costs the building of the curve.
+    float interval = std::max(m_step, k_min_sample_pixels * per_pixel);
     if (end / interval > static_cast<float>(k_max_curve_samples))
         interval = end / static_cast<float>(k_max_curve_samples);
-    const auto count = static_cast<std::size_t>(std::ceil(end / interval));
-    m_sample_times.reserve(count + 1);
-    m_sample_lengths.reserve(count + 1);
-    Vector2F previous = kept.front();
-    float length = 0.0f;
-    m_sample_times.push_back(0.0f);
-    m_sample_lengths.push_back(0.0f);
+    const auto count =
+        std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(end / interval)));
+    m_samples.reserve(count + 1);
+    m_samples.push_back({0.0f, 0.0f, kept.front()});
     for (std::size_t i = 1; i <= count; ++i) {
         const float t = i == count ? end : static_cast<float>(i) * interval;
-        const Vector2F at = curve->value_at(t);
-        length += (at - previous).length();
-        previous = at;
-        m_sample_times.push_back(t);
-        m_sample_lengths.push_back(length);
+        // The last sample is the last key itself, so that a final flight ends exactly there.
+        const Vector2F at = i == count ? kept.back() : curve.value_at(t);
+        m_samples.push_back(
+            {t, m_samples.back().length + (at - m_samples.back().point).length(), at});
     }
-    m_curve = std::move(curve);
+    m_has_curve = true;
 }
 
 void RandomFlight::wander_() {
     if (m_area.unset) {
-        m_curve.reset();
+        clear_curve_();
         return;
     }
     std::vector<Vector2F> points{to_vector_(m_point)};
@@ -191,12 +186,18 @@ void RandomFlight::wander_() {
     build_curve_(points);
 }
 
-void RandomFlight::clear_path_() {
-    m_curve.reset();
-    m_sample_times.clear();
-    m_sample_lengths.clear();
+void RandomFlight::clear_curve_() {
+    if (m_curve)
+        m_curve->clear();
+    m_has_curve = false;
+    m_samples.clear();
+    m_cursor = 0;
     m_travelled = 0.0f;
     m_clock = 0.0f;
+}
+
+void RandomFlight::clear_path_() {
+    clear_curve_();
     m_to_target = false;
 }
 

@@ -69,7 +69,16 @@ private:
     // A curve through the keys, timed by their chords at the speed, and its arc lengths.
     void build_curve_(const std::vector<math::Vector2<float>>& points);
     void wander_();
+    void clear_curve_();
     void clear_path_();
+
+    // A point of the curve at the sampling step, with the curve's time and the arc length from
+    // its start.
+    struct Sample {
+        float time = 0;
+        float length = 0;
+        math::Vector2<float> point;
+    };
 
     float m_step;                    // seconds between the samples of a curve
     float m_speed_factor = 1.0f;     // of the curve's clock against the distance
@@ -78,11 +87,12 @@ private:
     FlightArea m_area;
     math::Point2<float> m_point;
     bool m_to_target = false;
-    std::unique_ptr<g::CubicInterpolator<math::Vector2<float>>> m_curve;
-    std::vector<float> m_sample_times;   // curve times at the sampling step
-    std::vector<float> m_sample_lengths; // arc length from the curve's start to each sample
-    float m_travelled = 0.0f;            // along the current curve
-    float m_clock = 0.0f;                // the curve's time at the current point
+    bool m_has_curve = false;                                            // the samples hold a curve
+    std::unique_ptr<g::CubicInterpolator<math::Vector2<float>>> m_curve; // kept for its storage
+    std::vector<Sample> m_samples; // at least two while there is a curve
+    std::size_t m_cursor = 0;      // the last sample passed
+    float m_travelled = 0.0f;      // along the current curve
+    float m_clock = 0.0f;          // the curve's time at the current point
 };
 
 } // namespace zorva::game::gui
