@@ -11,9 +11,9 @@
 // run it. Fails (status 1) when SDL cannot draw or a frame drew nothing. Usage: fx_bench
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Graphics.h"
-#include "framework/graphics/geometry/TexVertex.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/rasterizer/triangle_drawers.h"
+#include "fx_bench/sdl_peer.h"
 #include "gui/renderers/SpriteBatch.h"
 
 #include <SDL.h>
@@ -87,117 +87,6 @@ void fill_and_draw(SpriteBatch& batch, const std::vector<SpriteBatch::Sprite>& s
     batch.draw(g);
 }
 
-// A destination that keeps the batch's calls, for the peer to draw the very same triangles.
-class CallKeeper : public Lumo::Image {
-public:
-    struct Call {
-        Lumo::Image* texture;
-        std::int32_t mode;
-        std::vector<Lumo::TexVertex> vertices;
-    };
-
-    CallKeeper() {
-        m_width = k_width;
-        m_height = k_height;
-    }
-    void draw_triangles(Lumo::Image* texture, const Lumo::TexVertex* vertices,
-                        std::int32_t triangle_count, const Lumo::Rect&, const Lumo::Color&,
-                        std::int32_t mode, float, float, bool) override {
-        calls.push_back(
-            {texture, mode,
-             std::vector<Lumo::TexVertex>(vertices, vertices + std::size_t(triangle_count) * 3)});
-    }
-
-    std::vector<Call> calls;
-};
-
-// SDL's software renderer on a surface of the frame's size, one texture per picture and blend
-// mode.
-class SdlPeer {
-public:
-    SdlPeer(Lumo::MemoryImage* images, SDL_ScaleMode scale_mode) {
-        m_surface =
-            SDL_CreateRGBSurfaceWithFormat(0, k_width, k_height, 32, SDL_PIXELFORMAT_ARGB8888);
-        m_renderer = m_surface ? SDL_CreateSoftwareRenderer(m_surface) : nullptr;
-        for (int i = 0; i < 3 && m_renderer; ++i)
-            for (int additive = 0; additive < 2; ++additive) {
-                SDL_Texture* t =
-                    SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STATIC, k_sprite_size, k_sprite_size);
-                if (!t)
-                    return;
-                SDL_UpdateTexture(t, nullptr, images[i].GetBits(), k_sprite_size * 4);
-                SDL_SetTextureBlendMode(t, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(t, scale_mode);
-                m_textures[i][additive] = t;
-            }
-        m_images = images;
-    }
-    ~SdlPeer() {
-        for (auto& pair : m_textures)
-            for (SDL_Texture* t : pair)
-                if (t)
-                    SDL_DestroyTexture(t);
-        if (m_renderer)
-            SDL_DestroyRenderer(m_renderer);
-        if (m_surface)
-            SDL_FreeSurface(m_surface);
-    }
-    SdlPeer(const SdlPeer&) = delete;
-    SdlPeer& operator=(const SdlPeer&) = delete;
-
-    bool ready() const { return m_images && m_textures[2][1]; }
-
-    // The kept calls as SDL's vertices, all of them or the normal ones only; a vertex without
-    // colour is white and opaque.
-    void take(const std::vector<CallKeeper::Call>& calls, bool with_additive) {
-        m_geometry.clear();
-        for (const CallKeeper::Call& call : calls) {
-            int image = 0;
-            while (image < 3 && call.texture != &m_images[image])
-                ++image;
-            if (image == 3)
-                fail("a call of an unknown picture");
-            if (call.mode == 1 && !with_additive)
-                continue;
-            Geometry geometry{m_textures[image][call.mode == 1 ? 1 : 0], {}};
-            for (const Lumo::TexVertex& v : call.vertices) {
-                const std::uint32_t c = v.color ? v.color : 0xFFFFFFFFu;
-                geometry.vertices.push_back(
-                    {{v.x + 0.5f, v.y + 0.5f},
-                     {Uint8(c >> 16), Uint8(c >> 8), Uint8(c), Uint8(c >> 24)},
-                     {v.u, v.v}});
-            }
-            m_geometry.push_back(std::move(geometry));
-        }
-    }
-    void draw() {
-        for (const Geometry& g : m_geometry)
-            SDL_RenderGeometry(m_renderer, g.texture, g.vertices.data(),
-                               static_cast<int>(g.vertices.size()), nullptr, 0);
-        SDL_RenderFlush(m_renderer);
-    }
-    bool drew_something() const {
-        const auto* bits = static_cast<const std::uint32_t*>(m_surface->pixels);
-        for (int i = 0; i < k_width * k_height; ++i)
-            if (bits[i] & 0xFFFFFFu)
-                return true;
-        return false;
-    }
-
-private:
-    struct Geometry {
-        SDL_Texture* texture;
-        std::vector<SDL_Vertex> vertices;
-    };
-
-    SDL_Surface* m_surface = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
-    SDL_Texture* m_textures[3][2] = {};
-    Lumo::MemoryImage* m_images = nullptr;
-    std::vector<Geometry> m_geometry;
-};
-
 bool drew_something(Lumo::MemoryImage& image) {
     const std::uint32_t* bits = image.GetBits();
     for (int i = 0; i < k_width * k_height; ++i)
@@ -214,21 +103,23 @@ void print_row(const char* what, const lumo_tools::Spread& s) {
 void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
     const std::vector<SpriteBatch::Sprite> sprites = frame_sprites(images);
     SpriteBatch batch;
-    CallKeeper keeper;
+    fx_bench::CallKeeper keeper(k_width, k_height);
     {
         Lumo::Graphics g(&keeper);
         g.set_linear_blend(linear);
         fill_and_draw(batch, sprites, g);
     }
-    SdlPeer peer(images, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    const std::vector<Lumo::MemoryImage*> pictures{&images[0], &images[1], &images[2]};
+    const SDL_ScaleMode scale_mode = linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    fx_bench::SdlPeer peer(pictures, k_width, k_height, scale_mode);
     if (!peer.ready())
         fail(std::string("SDL could not make its renderer: ") + SDL_GetError());
 
-    SdlPeer whole_peer(images, linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    fx_bench::SdlPeer whole_peer(pictures, k_width, k_height, scale_mode);
     if (!whole_peer.ready())
         fail(std::string("SDL could not make its renderer: ") + SDL_GetError());
-    peer.take(keeper.calls, false);
-    whole_peer.take(keeper.calls, true);
+    if (!peer.take(keeper.calls, false) || !whole_peer.take(keeper.calls, true))
+        fail("a call of an unknown picture");
 
     Lumo::MemoryImage target;
     target.Create(k_width, k_height);
@@ -274,6 +165,7 @@ void presentation_rows();
 void take_effects_rows();
 void fouls_rows();
 void item_panel_rows();
+void coins_rows();
 
 int main() {
     Lumo::init_triangle_drawers();
@@ -287,5 +179,6 @@ int main() {
     take_effects_rows();
     fouls_rows();
     item_panel_rows();
+    coins_rows();
     return 0;
 }

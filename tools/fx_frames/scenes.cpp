@@ -20,6 +20,8 @@ void person_scene(Stage& stage);
 void places_scene(Stage& stage);
 void items_panel_scene(Stage& stage);
 void set_part_scene(Stage& stage);
+void purse_scene(Stage& stage);
+void fairy_scene(Stage& stage);
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
@@ -38,6 +40,8 @@ const std::vector<Scene>& scenes() {
         {"ghost", ghost_scene}, {"person", person_scene}, {"places", places_scene},
         {"items_panel", items_panel_scene},
         {"set_part", set_part_scene},
+        {"purse", purse_scene},
+        {"fairy", fairy_scene},
     };
     return table;
 }

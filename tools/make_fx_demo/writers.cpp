@@ -12,6 +12,7 @@ void write_take_effects_data(FxDemo& demo);
 void write_task_elements_data(FxDemo& demo);
 void write_fouls_data(FxDemo& demo);
 void write_items_data(FxDemo& demo);
+void write_coins_data(FxDemo& demo);
 
 const std::vector<FxWriter>& fx_writers() {
     static const std::vector<FxWriter> writers = {
@@ -23,6 +24,7 @@ const std::vector<FxWriter>& fx_writers() {
         {"task_elements", write_task_elements_data},
         {"fouls", write_fouls_data},
         {"items", write_items_data},
+        {"coins", write_coins_data},
     };
     return writers;
 }

@@ -96,14 +96,6 @@ ConfigValueReadOnly<bool>
     g_debug_task_list_elements_titles_editing("debug/@task_list_elements_titles_editing", false);
 // Read by tutor manager.
 ConfigValueReadOnly<bool> g_debug_tutor_disable("debug/@tutor_disable", false);
-// Read by no unit; declared by FairyRenderer.
-ConfigValueReadOnly<unsigned int> g_fairy_alpha_threshold("fairy/@alpha_threshold", 100u);
-// Read by FairyRenderer.
-ConfigValueReadOnly<float> g_fairy_disappear_interval_max("fairy/@disappear_interval_max", 30.0f);
-// Read by FairyRenderer.
-ConfigValueReadOnly<float> g_fairy_disappear_interval_min("fairy/@disappear_interval_min", 20.0f);
-// Read by FairyRenderer.
-ConfigValueReadOnly<float> g_fairy_tip_progress_inc("fairy/@tip_progress_inc", 0.25f);
 // Read by no unit; declared by game desktop, in-game part.
 ConfigValueReadOnly<float> g_game_foul_dtime("game/@foul_dtime", 30.0f);
 // Read by HUD (Interface).

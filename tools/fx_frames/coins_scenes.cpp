@@ -1,0 +1,101 @@
+// The coins' and the fairy's scenes. The stage's level is outside the campaign and so has no
+// display; both scenes give the desktop the demo's display, for the coin area the coins fly to
+// and the rectangle the caught fairy flies to (the frames are drawn without it).
+//     purse: a prize of 100 at the cursor (300, 400): the purse empties, five coins curve to the
+//            coin area, shedding stars; 90 frames of 1/30 s.
+//     fairy: the fairy flies in and wanders; at frame 150 a press on it catches it and it flies
+//            to the display, fading; 240 frames of 1/30 s.
+#include "Core/session/Session.h"
+#include "fx_frames/stage.h"
+#include "gui/app/game_functions.h"
+#include "gui/level/GameDesktop.h"
+#include "gui/level/GameDesktop_Impl_.h"
+#include "gui/level/interface/Interface.h"
+#include "gui/renderers/FairyRenderer.h"
+#include "gui/renderers/PurseRenderer.h"
+#include "gui/screens/ScreenSystem.h"
+#include "logic/actions/GameAction.h"
+#include "platform/win32/window.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace fx_frames {
+
+namespace {
+
+namespace gui = zorva::game::gui;
+
+constexpr float k_coins_scene_dt = 1.0f / 30.0f;
+
+void give_display_(gui::GameDesktop& desktop) {
+    gui::GameDesktop::Impl_& d = gui::GameDesktopTestAccess::impl(desktop);
+    if (!d.m_interface)
+        d.m_interface = std::make_shared<gui::Interface>(desktop, desktop.session_of());
+    if (desktop.interface()->coins_quad().empty)
+        fail("the demo's display has no coin area");
+}
+
+// The mouse goes there, as the screen system hears it from the window.
+void move_mouse_(int x, int y) {
+    gui::ScreenSystem* screens = zorva::game::screen_system();
+    if (!screens)
+        fail("no screen system to move the mouse in");
+    const auto lparam = static_cast<std::int32_t>(static_cast<std::uint32_t>(y) << 16 |
+                                                  (static_cast<std::uint32_t>(x) & 0xFFFFu));
+    screens->translate(win::WM_MOUSEMOVE, 0, lparam);
+}
+
+// As Stage::run, with the renderers the scene leaves to the desktop's top drawing: the coins,
+// the purse and the fairy all lie above the display.
+void run_with_top_(Stage& stage, int frames, const std::function<void(int frame)>& before = {}) {
+    gui::GameDesktop& desktop = stage.desktop();
+    for (int frame = 0; frame < frames; ++frame) {
+        if (before)
+            before(frame);
+        desktop.update_renderers(k_coins_scene_dt);
+        stage.capture([&desktop](Lumo::Graphics& g) {
+            desktop.draw_scene(g, false, false);
+            desktop.draw_upper(g);
+        });
+    }
+}
+
+} // namespace
+
+void purse_scene(Stage& stage) {
+    gui::GameDesktop& desktop = stage.desktop();
+    give_display_(desktop);
+    if (!gui::purse_enabled())
+        fail("the effects' skin does not switch the purse on");
+    move_mouse_(300, 400);
+    const std::shared_ptr<gui::BasicGameRenderer> purse = gui::create_purse_renderer(desktop, 100);
+    if (!purse)
+        fail("the effects' skin lacks a value of the purse or its coins");
+    desktop.add_renderer(purse);
+    run_with_top_(stage, 90);
+}
+
+void fairy_scene(Stage& stage) {
+    gui::GameDesktop& desktop = stage.desktop();
+    give_display_(desktop);
+    auto fairy = std::make_shared<gui::FairyRenderer>(desktop);
+    if (fairy->is_finished())
+        fail("the fairy has no picture or its skin lacks a value");
+    desktop.add_renderer(fairy);
+    run_with_top_(stage, 240, [&](int frame) {
+        if (frame != 150)
+            return;
+        const zorva::math::Point2<float> at = fairy->position();
+        move_mouse_(static_cast<int>(at.x) + 10, static_cast<int>(at.y));
+        zorva::game::logic::GameAction press(23);
+        desktop.session_of().packet_sender().send_packet(press);
+        if (!fairy->caught())
+            fail("the press beside the fairy did not catch it");
+    });
+    if (!fairy->is_finished())
+        fail("the caught fairy never reached the display");
+}
+
+} // namespace fx_frames
