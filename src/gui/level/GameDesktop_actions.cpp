@@ -224,19 +224,7 @@ void GameDesktop::Impl_::on_light_source_obj_(logic::GameAction& action) {
 
 // --- The answers other parts of the level bring.
 
-void GameDesktop::Impl_::on_foul_(logic::GameAction&) {}
-
-void GameDesktop::Impl_::on_obj_taken_(logic::GameAction&) {}
-
 void GameDesktop::Impl_::on_dyn_obj_unlock_(logic::GameAction&) {}
-
-void GameDesktop::Impl_::on_bad_click_(logic::GameAction& action) {
-    // The reset on a foul stays as built until the session has its foul parameters.
-    if (auto payload = action.data<logic::GameActionData_BadClick>())
-        payload->count = true;
-    else
-        ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_BadClick>()");
-}
 
 void GameDesktop::Impl_::on_bonus_task_complete_(logic::GameAction&) {}
 

@@ -28,4 +28,6 @@ bool GhostRenderer::hit(const math::Point2<int>&) const {
     return false;
 }
 
+void GhostRenderer::on_click(const math::Point2<int>&) {}
+
 } // namespace zorva::game::gui

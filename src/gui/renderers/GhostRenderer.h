@@ -28,6 +28,9 @@ public:
     // point shows the aiming cursor. A ghost that has not appeared is neither.
     virtual bool is_vulnerable() const;
     virtual bool hit(const math::Point2<int>& point) const;
+    // A left press on the scene at the point, from the desktop's click road, whether or not
+    // the ghost lies under it.
+    virtual void on_click(const math::Point2<int>& point);
 };
 
 } // namespace zorva::game::gui
