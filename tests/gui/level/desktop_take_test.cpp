@@ -4,6 +4,7 @@
 // level game reads back; the foul's sound.
 #include "gui/level/desktop_fixture.h"
 
+#include "Core/campaign/campaign_xml.h"
 #include "gui/actions/gui_game_actions.h"
 #include "gui/tasks/TaskElementGroupElementsRenderer.h"
 #include "logic/actions/payloads.h"
@@ -86,12 +87,17 @@ protected:
         const std::filesystem::path campaign = program() / "data/logic/levels/campaign.xml";
         std::ifstream in(campaign, std::ios::binary);
         std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const std::string fouls = "num_fouls_for_level=\"3\"";
-        const std::size_t at = xml.find(fouls);
+        const std::string demo_group = "score_group_0=\"10; 30\"";
+        const std::size_t at = xml.find(demo_group);
         ASSERT_NE(at, std::string::npos);
-        xml.insert(at + fouls.size(),
-                   " score_group_0=\"5; 5\" score_group_1=\"0; 0\" score_group_2=\"10; 30\"");
+        xml.replace(at, demo_group.size(),
+                    "score_group_0=\"5; 5\" score_group_1=\"0; 0\" score_group_2=\"10; 30\"");
         m_sandbox->write_file(campaign.string(), xml);
+        zorva::game::core::testing::reset_campaign_xml();
+    }
+    void TearDown() override {
+        DesktopTest::TearDown();
+        zorva::game::core::testing::reset_campaign_xml();
     }
 
     // The take of the object as the level game announces it.
@@ -273,7 +279,7 @@ TEST_F(DesktopTakeTest, AFoulOnlySoundsForNow) {
     const std::size_t renderers = desktop.renderers().size();
     gui_test::RecordedSounds sounds;
     desktop.on_game_action(std::make_shared<logic::GameAction>(4));
-    EXPECT_EQ(sounds.played("data/sound/game/foul"), 1);
+    EXPECT_EQ(sounds.played("foul"), 1);
     EXPECT_EQ(desktop.renderers().size(), renderers);
     EXPECT_EQ(desktop.game().mission()->state(), logic::Mission::in_progress);
     EXPECT_TRUE(screens().cursor_manager().is_visible());
