@@ -1,0 +1,57 @@
+// What the recording of the demo level's play and its replay share: the sandbox's program
+// folder with the demo data and a configuration that skips the logo and loads levels without
+// the loading screen's minimum time, the player "Tester" in the product's profiles file, the
+// command line, and the one wait that keeps the level's loader thread in step with the updates.
+// Both the recording tool and the replay test run the game in-process on the headless backend.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zorva::game {
+class GameApp;
+}
+namespace win::testing {
+class Sandbox;
+}
+
+namespace demo_play {
+
+// The product's folder below the application data, where the profiles and results lie.
+std::filesystem::path product_folder(const win::testing::Sandbox& sandbox);
+// The data folder copied into the sandbox's program folder, the configuration written beside
+// it and the profiles file with "Tester" alone; false, after saying why on errors, on a failure.
+bool prepare_sandbox(const win::testing::Sandbox& sandbox, const std::filesystem::path& data,
+                     std::string& errors);
+// The process's command line: "-record" or "-play", and the demo file.
+void set_demo_arguments(bool record, const std::string& demo_file);
+
+// Called after every tick by both runs: once the level's data has had three updates to start
+// its loader thread, the tick waits for it to be prepared, so that the level comes on top at
+// the same update in both runs.
+class LoadingWait {
+public:
+    void on_tick(zorva::game::GameApp& app);
+
+private:
+    int m_ticks_loading = 0; // ticks with the loading screen on top, this time
+};
+
+} // namespace demo_play
+
+namespace demo_play {
+
+// A point of "demo01.places": a place's object and its click point, or a hole's.
+struct PlacePoint {
+    std::string obj;
+    int x = 0;
+    int y = 0;
+};
+struct PlacePoints {
+    std::vector<PlacePoint> places; // in the file's order, the background first
+    std::vector<PlacePoint> holes;  // the "# hole object x y" lines
+};
+PlacePoints read_place_points(const std::filesystem::path& file);
+
+} // namespace demo_play
