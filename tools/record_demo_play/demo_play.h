@@ -5,6 +5,7 @@
 // Both the recording tool and the replay test run the game in-process on the headless backend.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,17 @@ std::filesystem::path product_folder(const win::testing::Sandbox& sandbox);
 // it and the profiles file with "Tester" alone; false, after saying why on errors, on a failure.
 bool prepare_sandbox(const win::testing::Sandbox& sandbox, const std::filesystem::path& data,
                      std::string& errors);
+// The play recorded into out by the game run in the prepared sandbox: the start button, the six
+// places and the key's hole after the second take, 0.4 s apart, the level-complete screen's
+// continue button and Escape at the main menu. False, after saying why on errors, when the play
+// did not go through or the file could not be written.
+bool record_play(const win::testing::Sandbox& sandbox, const std::filesystem::path& data,
+                 const std::filesystem::path& out, std::string& errors);
+// A recording of the play stays below this.
+inline constexpr std::uintmax_t k_size_limit = 64 * 1024;
+// The virtual clock and the registry as a new process finds them, so that a run in a process
+// that ran the game before draws the same seed and reads the same values.
+void start_as_new_process();
 // The process's command line: "-record" or "-play", and the demo file.
 void set_demo_arguments(bool record, const std::string& demo_file);
 
