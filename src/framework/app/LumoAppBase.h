@@ -574,6 +574,8 @@ private:
     }
     // The window message of a played-back button record; 0 for an unknown button.
     static win::UINT demo_button_message_(bool down, int button);
+    // The played-back mouse position in the window's client area, as a message carries it.
+    win::LPARAM demo_client_point_() const;
     static win::DWORD cursor_thread_entry_(void* self);
     static win::DWORD loading_thread_entry_(void* self);
     void join_cursor_thread_();

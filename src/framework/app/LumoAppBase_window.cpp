@@ -529,6 +529,14 @@ win::UINT LumoAppBase::demo_button_message_(bool down, int button) {
     }
 }
 
+win::LPARAM LumoAppBase::demo_client_point_() const {
+    int x = m_demo_last_x;
+    int y = m_demo_last_y;
+    if (m_widget_manager)
+        m_widget_manager->manager_to_client(x, y);
+    return win::MAKELPARAM(x, y);
+}
+
 void LumoAppBase::on_demo_input(win::UINT, win::WPARAM, win::LPARAM) {}
 
 void LumoAppBase::process_demo() {
@@ -557,13 +565,13 @@ void LumoAppBase::process_demo() {
         DemoInput input = read_demo_input(m_demo_buffer, short_record, command);
         WidgetManager* widgets = m_widget_manager;
         if (short_record) {
-            const win::LPARAM at_before = win::MAKELPARAM(m_demo_last_x, m_demo_last_y);
+            const win::LPARAM at_before = demo_client_point_();
             if (command == static_cast<int>(DemoShortCommand::relative_move)) {
                 m_demo_last_x += input.a;
                 m_demo_last_y += input.b;
                 if (widgets)
                     widgets->mouse_move(m_demo_last_x, m_demo_last_y);
-                on_demo_input(win::WM_MOUSEMOVE, 0, win::MAKELPARAM(m_demo_last_x, m_demo_last_y));
+                on_demo_input(win::WM_MOUSEMOVE, 0, demo_client_point_());
             } else {
                 if (widgets) {
                     if (input.a)
@@ -582,7 +590,7 @@ void LumoAppBase::process_demo() {
             m_demo_last_y = input.b;
             if (widgets)
                 widgets->mouse_move(m_demo_last_x, m_demo_last_y);
-            on_demo_input(win::WM_MOUSEMOVE, 0, win::MAKELPARAM(m_demo_last_x, m_demo_last_y));
+            on_demo_input(win::WM_MOUSEMOVE, 0, demo_client_point_());
             break;
         case DemoCommand::active:
             m_active = input.a != 0;
@@ -634,7 +642,7 @@ void LumoAppBase::process_demo() {
                 widgets->mouse_wheel(input.a);
             on_demo_input(win::WM_MOUSEWHEEL,
                           static_cast<win::WPARAM>(static_cast<std::uint16_t>(input.a * 120)) << 16,
-                          win::MAKELPARAM(m_demo_last_x, m_demo_last_y));
+                          demo_client_point_());
             break;
         case DemoCommand::display_mode:
             m_windowed = input.a != 0;
