@@ -102,6 +102,7 @@ protected:
     }
     void TearDown() override {
         zorva::game::testing::set_tick_observer({});
+        demo_play::clear_demo_arguments();
         zorva::game::testing::forget_product_files();
         zorva::lumo::testing::reset_sounds();
         zorva::lumo::testing::reset_skin_settings();
@@ -185,6 +186,7 @@ protected:
         });
         seen.result = WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
         zorva::game::testing::set_tick_observer({});
+        demo_play::clear_demo_arguments();
         return seen;
     }
 

@@ -42,6 +42,7 @@
 #include "platform/testing/ScriptedInput.h"
 #include "platform/win32/input/key_layout.h"
 #include "platform/win32/window.h"
+#include "record_demo_play/demo_play.h"
 #include "zorva/io/FStream.h"
 #include "zorva/log/LogChannel.h"
 
@@ -91,18 +92,7 @@ std::uint32_t png_pixel(const std::string& relative, int x, int y) {
 }
 
 // Until the main menu's runner has its level's data prepared.
-void wait_for_level_data(GameApp& app) {
-    for (zorva::screens::Screen* screen : app.game_screen_system()->screens())
-        if (auto* menu = dynamic_cast<MainMenuScreen*>(screen)) {
-            zorva::game::gui::LevelActionRunner& runner = menu->runner();
-            const std::shared_ptr<zorva::game::gui::ScreenDataBasic> data = runner.last_data();
-            if (!data)
-                return;
-            while (runner.requests().state(data) == zorva::game::gui::ScreenDataLoader::k_preparing)
-                std::this_thread::yield();
-            return;
-        }
-}
+using demo_play::wait_for_level_data;
 
 zorva::lumo::BasicScreen* top_of(GameApp& app) {
     zorva::game::gui::ScreenSystem* screens = app.game_screen_system();

@@ -36,6 +36,7 @@
 namespace demo_play {
 
 namespace fs = std::filesystem;
+namespace gui = zorva::game::gui;
 
 namespace {
 
@@ -100,21 +101,31 @@ void set_demo_arguments(bool record, const std::string& demo_file) {
     win::set_process_arguments(3, argv);
 }
 
+void clear_demo_arguments() {
+    win::set_process_arguments(0, nullptr);
+}
+
 void LoadingWait::on_tick(zorva::game::GameApp& app) {
-    zorva::game::gui::ScreenSystem* screens = app.game_screen_system();
-    if (!screens || !dynamic_cast<zorva::game::gui::CommonLoadingScreen*>(screens->top_screen())) {
+    gui::ScreenSystem* screens = app.game_screen_system();
+    if (!screens || !dynamic_cast<gui::CommonLoadingScreen*>(screens->top_screen())) {
         m_ticks_loading = 0;
         return;
     }
-    if (++m_ticks_loading != 3)
+    if (++m_ticks_loading == 3)
+        wait_for_level_data(app);
+}
+
+void wait_for_level_data(zorva::game::GameApp& app) {
+    gui::ScreenSystem* screens = app.game_screen_system();
+    if (!screens)
         return;
     for (zorva::screens::Screen* screen : screens->screens())
-        if (auto* menu = dynamic_cast<zorva::game::gui::MainMenuScreen*>(screen)) {
-            zorva::game::gui::LevelActionRunner& runner = menu->runner();
-            const std::shared_ptr<zorva::game::gui::ScreenDataBasic> data = runner.last_data();
+        if (auto* menu = dynamic_cast<gui::MainMenuScreen*>(screen)) {
+            gui::LevelActionRunner& runner = menu->runner();
+            const std::shared_ptr<gui::ScreenDataBasic> data = runner.last_data();
             if (!data)
                 return;
-            while (runner.requests().state(data) == zorva::game::gui::ScreenDataLoader::k_preparing)
+            while (runner.requests().state(data) == gui::ScreenDataLoader::k_preparing)
                 std::this_thread::yield();
             return;
         }
@@ -294,6 +305,7 @@ bool record_play(const win::testing::Sandbox& sandbox, const fs::path& data, con
         result = WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
         zorva::game::testing::set_tick_observer({});
     }
+    clear_demo_arguments();
     if (player.timed_out() || !player.menu_again() || player.takes() != 6 ||
         player.bad_clicks() != 1 || result != 0) {
         errors += "the play did not go through: " + std::to_string(player.takes()) + " takes, " +

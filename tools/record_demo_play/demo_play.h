@@ -36,12 +36,17 @@ inline constexpr std::uintmax_t k_size_limit = 64 * 1024;
 // The virtual clock and the registry as a new process finds them, so that a run in a process
 // that ran the game before draws the same seed and reads the same values.
 void start_as_new_process();
-// The process's command line: "-record" or "-play", and the demo file.
+// The process's command line: "-record" or "-play", and the demo file; then none again, as a
+// process started without arguments has it.
 void set_demo_arguments(bool record, const std::string& demo_file);
+void clear_demo_arguments();
 
 // Called after every tick by both runs: once the level's data has had three updates to start
 // its loader thread, the tick waits for it to be prepared, so that the level comes on top at
 // the same update in both runs.
+// While the main menu's runner has its level's data being prepared on a loader thread.
+void wait_for_level_data(zorva::game::GameApp& app);
+
 class LoadingWait {
 public:
     void on_tick(zorva::game::GameApp& app);

@@ -60,6 +60,16 @@ protected:
         DesktopTest::TearDown();
     }
 
+    // The field with "debug/@cheating" on, and so with an editor, whose operations are noted.
+    gui::GameDesktop& cheating_level() {
+        start();
+        set_config("debug/@cheating", "true");
+        gui::GameDesktop& desktop = pushed_level("0;0");
+        if (gui::EditorInterface* editor = desktop.editor())
+            editor->set_operation_observer(
+                [this](const std::string& operation) { m_asked.push_back(operation); });
+        return desktop;
+    }
     // A press of the key as the screen system delivers it; true when the desktop handled it.
     bool press(gui::GameDesktop& desktop, int key, bool ctrl = false) {
         zorva::lumo::Input input;
@@ -68,6 +78,8 @@ protected:
         const zorva::lumo::KeyPressEvent event(input, key, false);
         return desktop.handle(event);
     }
+
+    std::vector<std::string> m_asked; // the editor's operations asked for, in order
 };
 
 // Nothing lies there on the field: the game's click there is a bad click (22).
@@ -218,9 +230,7 @@ TEST_F(DesktopInputTest, WithoutCheatingOnlyEscapeSpaceAndTheArrowsAct) {
 }
 
 TEST_F(DesktopInputTest, CheatingKeysFailCompleteAndRestartTheLevel) {
-    start();
-    set_config("debug/@cheating", "true");
-    gui::GameDesktop& desktop = pushed_level("0;0");
+    gui::GameDesktop& desktop = cheating_level();
     ASSERT_TRUE(desktop.editor());
     const std::shared_ptr<logic::Mission> mission = desktop.game().mission();
     ASSERT_TRUE(mission);
@@ -238,9 +248,7 @@ TEST_F(DesktopInputTest, CheatingKeysFailCompleteAndRestartTheLevel) {
 }
 
 TEST_F(DesktopInputTest, CtrlSWritesTheLanguageTextsBeforeItSaysSo) {
-    start();
-    set_config("debug/@cheating", "true");
-    gui::GameDesktop& desktop = pushed_level("0;0");
+    gui::GameDesktop& desktop = cheating_level();
     zorva::lumo::Skin& language = zorva::lumo::skin();
     const std::filesystem::path file = language.texts_path();
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
@@ -274,14 +282,9 @@ TEST_F(DesktopInputTest, CtrlSWritesTheLanguageTextsBeforeItSaysSo) {
 }
 
 TEST_F(DesktopInputTest, TheEditorKeysActInEditModeOnlyWhileItsPanelLeavesTheFocus) {
-    start();
-    set_config("debug/@cheating", "true");
-    gui::GameDesktop& desktop = pushed_level("0;0");
+    gui::GameDesktop& desktop = cheating_level();
     gui::EditorInterface* editor = desktop.editor();
     ASSERT_TRUE(editor);
-    std::vector<std::string> asked;
-    editor->set_operation_observer(
-        [&](const std::string& operation) { asked.push_back(operation); });
     const std::shared_ptr<logic::Mission> mission = desktop.game().mission();
     ASSERT_TRUE(mission);
     win::testing::MessageBoxScript boxes;
@@ -291,8 +294,8 @@ TEST_F(DesktopInputTest, TheEditorKeysActInEditModeOnlyWhileItsPanelLeavesTheFoc
     EXPECT_EQ(desktop.game().marking_mode(), 1);
     EXPECT_TRUE(editor->visible());
     EXPECT_TRUE(editor->enabled());
-    EXPECT_EQ(asked, (std::vector<std::string>{"show_panel_buttons", "use_editor_objs_data",
-                                               "enter_edit_mode"}));
+    EXPECT_EQ(m_asked, (std::vector<std::string>{"show_panel_buttons", "use_editor_objs_data",
+                                                 "enter_edit_mode"}));
 
     struct Case {
         int key;
@@ -308,20 +311,20 @@ TEST_F(DesktopInputTest, TheEditorKeysActInEditModeOnlyWhileItsPanelLeavesTheFoc
     };
     for (const Case& c : keys) {
         SCOPED_TRACE(c.key);
-        asked.clear();
+        m_asked.clear();
         EXPECT_FALSE(press(desktop, c.key));
-        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(m_asked, c.asked);
     }
     EXPECT_EQ(mission->state(), logic::Mission::in_progress) << "C and X are the editor's here";
 
     // E asks first: No changes nothing, Yes clears the flags after an undo state.
-    asked.clear();
+    m_asked.clear();
     boxes.answer(win::IDNO);
     boxes.answer(win::IDYES);
     EXPECT_FALSE(press(desktop, 'E'));
-    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(m_asked.empty());
     EXPECT_FALSE(press(desktop, 'E'));
-    EXPECT_EQ(asked, (std::vector<std::string>{"save_undo_state", "clear_everpresent_flags"}));
+    EXPECT_EQ(m_asked, (std::vector<std::string>{"save_undo_state", "clear_everpresent_flags"}));
     ASSERT_EQ(boxes.requests().size(), 2u);
     EXPECT_EQ(boxes.requests()[0].text,
               win::utf8_to_cp1251("Обнулить всем точкам obj_everpresent ?"));
@@ -331,7 +334,7 @@ TEST_F(DesktopInputTest, TheEditorKeysActInEditModeOnlyWhileItsPanelLeavesTheFoc
     // A control of the panel holds the focus: only F2 to F7 act.
     zorva::lumo::Control field(editor, "", "");
     field.widget()->m_has_focus = true;
-    asked.clear();
+    m_asked.clear();
     boxes.clear();
     const std::size_t screens_before = controller().screens().size();
     for (int key : std::initializer_list<int>{int(win::VK_DELETE), 'C', 'E', 'R', 'V', 'X', 'Z',
@@ -340,7 +343,7 @@ TEST_F(DesktopInputTest, TheEditorKeysActInEditModeOnlyWhileItsPanelLeavesTheFoc
         EXPECT_FALSE(press(desktop, key));
     }
     step();
-    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(m_asked.empty());
     EXPECT_TRUE(boxes.requests().empty());
     EXPECT_EQ(controller().screens().size(), screens_before) << "no restart";
     EXPECT_FALSE(press(desktop, win::VK_F6));
@@ -349,44 +352,37 @@ TEST_F(DesktopInputTest, TheEditorKeysActInEditModeOnlyWhileItsPanelLeavesTheFoc
     EXPECT_TRUE(editor->visible());
     EXPECT_FALSE(press(desktop, win::VK_F5));
     EXPECT_EQ(editor->position(), zorva::math::Point2<int>(0, 0));
-    EXPECT_EQ(asked,
+    EXPECT_EQ(m_asked,
               (std::vector<std::string>{"show_at_right", "show_at_left", "show_panel_buttons"}));
     // F4 out of edit mode: the panel goes, the level's objects come back, then the mode.
-    asked.clear();
+    m_asked.clear();
     EXPECT_FALSE(press(desktop, win::VK_F4));
     EXPECT_EQ(desktop.game().marking_mode(), 0);
     EXPECT_FALSE(editor->visible());
     EXPECT_FALSE(editor->enabled());
-    EXPECT_EQ(asked, (std::vector<std::string>{"hide_panel_buttons", "rebuild_from_places",
-                                               "leave_edit_mode"}));
+    EXPECT_EQ(m_asked, (std::vector<std::string>{"hide_panel_buttons", "rebuild_from_places",
+                                                 "leave_edit_mode"}));
     field.widget()->m_has_focus = false;
 }
 
 TEST_F(DesktopInputTest, TheEditorGetsEveryPressAfterTheGameInEditMode) {
-    start();
-    set_config("debug/@cheating", "true");
-    gui::GameDesktop& desktop = pushed_level("0;0");
+    gui::GameDesktop& desktop = cheating_level();
     gui::EditorInterface* editor = desktop.editor();
     ASSERT_TRUE(editor);
-    std::vector<std::string> asked;
-    editor->set_operation_observer(
-        [&](const std::string& operation) { asked.push_back(operation); });
     note_kinds({22, 23, 24});
     ASSERT_FALSE(press(desktop, win::VK_F4));
-    asked.clear();
+    m_asked.clear();
     // In edit mode the presses are the editor's: nothing goes into the game.
     move_mouse(300, 300);
     EXPECT_TRUE(desktop.handle(zorva::lumo::SelectPressEvent(screens().input())));
     EXPECT_TRUE(desktop.handle(zorva::lumo::ContextPressEvent(screens().input())));
     EXPECT_TRUE(m_kinds.empty());
-    EXPECT_EQ(asked, (std::vector<std::string>{"on_press", "select_at", "on_press"}));
+    EXPECT_EQ(m_asked, (std::vector<std::string>{"on_press", "select_at", "on_press"}));
 }
 
 // Saving needs the level's saved game: F2 keeps the level as it is, F3 brings it back.
 TEST_F(DesktopInputTest, F2ThenF3SavedGameRoundTrip) {
-    start();
-    set_config("debug/@cheating", "true");
-    gui::GameDesktop& desktop = pushed_level("0;0");
+    gui::GameDesktop& desktop = cheating_level();
     ASSERT_TRUE(desktop.game().find_obj(zorva::BasicStrDup("box")));
     EXPECT_FALSE(press(desktop, win::VK_F2));
     move_mouse(600, 200);
