@@ -106,13 +106,22 @@ void clear_demo_arguments() {
 }
 
 void LoadingWait::on_tick(zorva::game::GameApp& app) {
+    // The application's loading thread, once started, is waited for on the main thread's tick,
+    // without the virtual clock going on, so that its end is seen at the same update.
+    while (app.m_loading_thread_started && !app.m_loading_thread_completed)
+        std::this_thread::yield();
     gui::ScreenSystem* screens = app.game_screen_system();
     if (!screens || !dynamic_cast<gui::CommonLoadingScreen*>(screens->top_screen())) {
         m_ticks_loading = 0;
         return;
     }
-    if (++m_ticks_loading == 3)
-        wait_for_level_data(app);
+    // On the screen's first tick: its loader thread started, if the updates have not started it
+    // yet, and waited for, however fast the machine prepares the level.
+    if (++m_ticks_loading != 1)
+        return;
+    if (gui::ScreenDataLoader* loader = zorva::game::screen_data_loader())
+        loader->start_next();
+    wait_for_level_data(app);
 }
 
 void wait_for_level_data(zorva::game::GameApp& app) {

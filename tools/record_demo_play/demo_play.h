@@ -41,12 +41,12 @@ void start_as_new_process();
 void set_demo_arguments(bool record, const std::string& demo_file);
 void clear_demo_arguments();
 
-// Called after every tick by both runs: once the level's data has had three updates to start
-// its loader thread, the tick waits for it to be prepared, so that the level comes on top at
-// the same update in both runs.
 // While the main menu's runner has its level's data being prepared on a loader thread.
 void wait_for_level_data(zorva::game::GameApp& app);
 
+// Called after every tick by both runs: the tick waits for the application's loading thread
+// once it runs and, on the level loading screen's first tick, until the level's data is
+// prepared, so that both come to an end at the same update in every run and every build.
 class LoadingWait {
 public:
     void on_tick(zorva::game::GameApp& app);
