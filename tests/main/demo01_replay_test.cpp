@@ -4,7 +4,7 @@
 // and is filed, the profiles are written and the main menu comes back, without an error box. A
 // recording cut in the middle stops where it ends and leaves no half-written file; one with a
 // wrong signature is refused before the game starts.
-#include "lumo/app/app_fixture.h"
+#include "main/program_fixture.h"
 #include "zorva/log_capture.h"
 
 #include "Core/profiles/CampaignPlayer.h"
@@ -85,13 +85,10 @@ struct Replay {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> taken_pixels;
 };
 
-class Demo01ReplayTest : public lumo_test::AppLayerTest {
+class Demo01ReplayTest : public main_test::ProgramTest {
 protected:
     void SetUp() override {
-        AppLayerTest::SetUp();
-        zorva::lumo::testing::reset_skin_settings();
-        zorva::lumo::testing::reset_sounds();
-        zorva::game::testing::forget_product_files();
+        ProgramTest::SetUp();
         std::string errors;
         ASSERT_TRUE(demo_play::prepare_sandbox(*m_sandbox, LUMO_DATA_DIR, errors)) << errors;
         m_places =
@@ -101,12 +98,8 @@ protected:
         ASSERT_TRUE(m_background);
     }
     void TearDown() override {
-        zorva::game::testing::set_tick_observer({});
         demo_play::clear_demo_arguments();
-        zorva::game::testing::forget_product_files();
-        zorva::lumo::testing::reset_sounds();
-        zorva::lumo::testing::reset_skin_settings();
-        AppLayerTest::TearDown();
+        ProgramTest::TearDown();
     }
 
     fs::path profiles_path() const {

@@ -1,8 +1,8 @@
 // The program's start: the run folder copied beside the sandbox's program, WinMain run in-process
 // on the headless backend, the frames it presents read back and its input scripted tick by tick.
 #include "lumo/a3d/animation_scenes.h"
-#include "lumo/app/app_fixture.h"
 #include "lumo/picture.h"
+#include "main/program_fixture.h"
 #include "zorva/log_capture.h"
 
 #include "Core/results/StatsRecord.h"
@@ -127,22 +127,8 @@ struct Seen {
 // and the input to feed. Answers false once the script is over (the run then waits to end).
 using Script = std::function<bool(GameApp&, int since_menu, win::testing::ScriptedInput&)>;
 
-class StartTest : public lumo_test::AppLayerTest {
+class StartTest : public main_test::ProgramTest {
 protected:
-    void SetUp() override {
-        AppLayerTest::SetUp();
-        zorva::lumo::testing::reset_skin_settings();
-        zorva::lumo::testing::reset_sounds();
-        zorva::game::testing::forget_product_files();
-    }
-    void TearDown() override {
-        zorva::game::testing::set_tick_observer({});
-        zorva::game::testing::forget_product_files();
-        zorva::lumo::testing::reset_sounds();
-        zorva::lumo::testing::reset_skin_settings();
-        AppLayerTest::TearDown();
-    }
-
     fs::path program() const { return m_sandbox->program_folder(); }
     void copy_run_folder(const char* folder) const {
         fs::copy(folder, program(),
