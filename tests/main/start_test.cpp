@@ -1,8 +1,8 @@
 // The program's start: the run folder copied beside the sandbox's program, WinMain run in-process
 // on the headless backend, the frames it presents read back and its input scripted tick by tick.
 #include "lumo/a3d/animation_scenes.h"
-#include "lumo/app/app_fixture.h"
 #include "lumo/picture.h"
+#include "main/program_fixture.h"
 #include "zorva/log_capture.h"
 
 #include "Core/results/StatsRecord.h"
@@ -42,6 +42,7 @@
 #include "platform/testing/ScriptedInput.h"
 #include "platform/win32/input/key_layout.h"
 #include "platform/win32/window.h"
+#include "record_demo_play/demo_play.h"
 #include "zorva/io/FStream.h"
 #include "zorva/log/LogChannel.h"
 
@@ -91,18 +92,7 @@ std::uint32_t png_pixel(const std::string& relative, int x, int y) {
 }
 
 // Until the main menu's runner has its level's data prepared.
-void wait_for_level_data(GameApp& app) {
-    for (zorva::screens::Screen* screen : app.game_screen_system()->screens())
-        if (auto* menu = dynamic_cast<MainMenuScreen*>(screen)) {
-            zorva::game::gui::LevelActionRunner& runner = menu->runner();
-            const std::shared_ptr<zorva::game::gui::ScreenDataBasic> data = runner.last_data();
-            if (!data)
-                return;
-            while (runner.requests().state(data) == zorva::game::gui::ScreenDataLoader::k_preparing)
-                std::this_thread::yield();
-            return;
-        }
-}
+using demo_play::wait_for_level_data;
 
 zorva::lumo::BasicScreen* top_of(GameApp& app) {
     zorva::game::gui::ScreenSystem* screens = app.game_screen_system();
@@ -137,22 +127,8 @@ struct Seen {
 // and the input to feed. Answers false once the script is over (the run then waits to end).
 using Script = std::function<bool(GameApp&, int since_menu, win::testing::ScriptedInput&)>;
 
-class StartTest : public lumo_test::AppLayerTest {
+class StartTest : public main_test::ProgramTest {
 protected:
-    void SetUp() override {
-        AppLayerTest::SetUp();
-        zorva::lumo::testing::reset_skin_settings();
-        zorva::lumo::testing::reset_sounds();
-        zorva::game::testing::forget_product_files();
-    }
-    void TearDown() override {
-        zorva::game::testing::set_tick_observer({});
-        zorva::game::testing::forget_product_files();
-        zorva::lumo::testing::reset_sounds();
-        zorva::lumo::testing::reset_skin_settings();
-        AppLayerTest::TearDown();
-    }
-
     fs::path program() const { return m_sandbox->program_folder(); }
     void copy_run_folder(const char* folder) const {
         fs::copy(folder, program(),

@@ -94,12 +94,12 @@ std::string level_description_() {
         << "    <plane0 dimensions=\"" << k_scene_width << "; " << k_scene_height << "\"/>\n"
         << "    <play_params play_mode=\"by_title\" random_filling_percentage=\"0\" "
            "not_everpresent_objects_percentage=\"100\">\n"
-           "      <necessary_objects num=\"-1\" output_group=\"6\"";
-    int n = 0;
+           "      <necessary_objects num=\"-1\" output_group=\"6\">\n";
+    // Each object to find by its title, paying from the campaign's score group 0.
     for (const SceneObject& object : scene_objects())
         if (object.findable())
-            xml << " obj" << n++ << "=\"" << object.name << "\"";
-    xml << "/>\n    </play_params>\n  </level>\n</root>\n";
+            xml << "        <obj title_key=\"" << object.name << "\" score_group=\"0\"/>\n";
+    xml << "      </necessary_objects>\n    </play_params>\n  </level>\n</root>\n";
     return xml.str();
 }
 
@@ -124,8 +124,10 @@ std::string places_() {
 
 std::string campaign_() {
     return std::string(k_xml_declaration) +
-           "<!-- The demo's campaign: one chapter whose one level plays the demo level. -->\n"
-           "<root>\n  <campaign type=\"graph\" num_fouls_for_level=\"3\">\n"
+           "<!-- The demo's campaign: one chapter whose one level plays the demo level; an object "
+           "pays 10 to 29 coins. -->\n"
+           "<root>\n  <campaign type=\"graph\" num_fouls_for_level=\"3\" "
+           "score_group_0=\"10; 30\">\n"
            "    <chapter0 background=\"\">\n      <level0 level_button_id=\"" +
            k_level_name + "\">\n        <action0 type=\"game\" fname=\"" + k_level_name +
            "\"/>\n      </level0>\n    </chapter0>\n  </campaign>\n</root>\n";

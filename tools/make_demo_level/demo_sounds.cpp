@@ -45,7 +45,8 @@ std::string chime_(const std::vector<Note>& notes, double seconds, double volume
 } // namespace
 
 std::vector<DemoSound> demo_sounds() {
-    // C5 E5 G5 C6, G4 B4 D5 G5, and a falling minor pair for the failure.
+    // C5 E5 G5 C6, G4 B4 D5 G5, and a falling minor pair for the failure; then the level's
+    // play: takes, misses, the foul and the objects' own changes.
     return {
         {"start_level", chime_({{0, 523.25, 9}, {0.11, 783.99, 8}}, 0.4, 0.3)},
         {"game_level_complete",
@@ -56,6 +57,19 @@ std::vector<DemoSound> demo_sounds() {
         {"fairy_appear",
          chime_({{0, 1567.98, 14}, {0.05, 2093.0, 14}, {0.1, 2637.02, 14}, {0.15, 3135.96, 12}},
                 0.4, 0.18)},
+        // A take rises; its variants start a step apart.
+        {"take_obj", chime_({{0, 880.0, 18}, {0.06, 1318.51, 16}}, 0.3, 0.25)},
+        {"take_obj_0", chime_({{0, 987.77, 18}, {0.06, 1479.98, 16}}, 0.3, 0.25)},
+        {"take_obj_1", chime_({{0, 783.99, 18}, {0.06, 1174.66, 16}}, 0.3, 0.25)},
+        {"take_obj_to_inventory", chime_({{0, 659.25, 14}, {0.08, 987.77, 12}}, 0.35, 0.25)},
+        // A miss is one dull low note.
+        {"bad_click_0", chime_({{0, 196.0, 18}}, 0.25, 0.3)},
+        {"bad_click_1", chime_({{0, 185.0, 18}}, 0.25, 0.3)},
+        {"foul", chime_({{0, 233.08, 10}, {0.12, 174.61, 9}}, 0.45, 0.3)},
+        {"tip", chime_({{0, 1046.5, 10}, {0.07, 1318.51, 10}, {0.14, 1567.98, 9}}, 0.4, 0.2)},
+        {"dyn_obj_unlock", chime_({{0, 587.33, 16}, {0.05, 880.0, 14}}, 0.3, 0.25)},
+        {"compound_obj_changed", chime_({{0, 698.46, 16}, {0.05, 1046.5, 14}}, 0.3, 0.25)},
+        {"light_source_changed", chime_({{0, 1174.66, 20}}, 0.25, 0.2)},
     };
 }
 

@@ -109,7 +109,6 @@ void write_fouls_data(FxDemo& demo) {
     demo.write_sound("sound/game/ghost_damage.wav", fouls_tone_(520, 380, 0.15));
     demo.write_sound("sound/game/ghost_kill.wav", fouls_tone_(700, 200, 0.4));
     demo.write_sound("sound/game/ghost_miss.wav", fouls_tone_(300, 280, 0.08));
-    demo.write_sound("sound/game/foul.wav", fouls_tone_(240, 160, 0.3));
     demo.write_sound("sound/game/BonusTask/success.wav", fouls_tone_(440, 880, 0.3));
     demo.write_sound("sound/game/BonusTask/fail.wav", fouls_tone_(330, 160, 0.35));
     demo.add_skin_nodes(

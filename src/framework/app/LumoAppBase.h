@@ -194,6 +194,10 @@ public:
     // Over the finished frame, into the screen image, right before draw_dirty presents it:
     // what must lie above every widget (the game's own cursor). Nothing here.
     virtual void draw_over_frame(Graphics& g);
+    // A played-back input record as the window message it stands for, right after the widget
+    // manager has had it, for a layer above that reads its input from the window's messages.
+    // Nothing here.
+    virtual void on_demo_input(win::UINT message, win::WPARAM wparam, win::LPARAM lparam);
 
     // --- Dialog buttons: 1000 and 1001 become the application's buttons id + 2000 and + 3000.
     void dialog_button_press(int dialog_id, int button_id) override;
@@ -568,6 +572,10 @@ private:
         for (MemoryImage* image : m_memory_images)
             operation(image);
     }
+    // The window message of a played-back button record; 0 for an unknown button.
+    static win::UINT demo_button_message_(bool down, int button);
+    // The played-back mouse position in the window's client area, as a message carries it.
+    win::LPARAM demo_client_point_() const;
     static win::DWORD cursor_thread_entry_(void* self);
     static win::DWORD loading_thread_entry_(void* self);
     void join_cursor_thread_();

@@ -512,6 +512,33 @@ bool LumoAppBase::process_deferred_messages(bool single) {
     return !m_deferred_messages.empty();
 }
 
+win::UINT LumoAppBase::demo_button_message_(bool down, int button) {
+    switch (button) {
+    case 1:
+        return down ? win::WM_LBUTTONDOWN : win::WM_LBUTTONUP;
+    case 2:
+        return down ? win::WM_LBUTTONDBLCLK : win::WM_LBUTTONUP;
+    case 3:
+        return down ? win::WM_MBUTTONDOWN : win::WM_MBUTTONUP;
+    case -1:
+        return down ? win::WM_RBUTTONDOWN : win::WM_RBUTTONUP;
+    case -2:
+        return down ? win::WM_RBUTTONDBLCLK : win::WM_RBUTTONUP;
+    default:
+        return 0;
+    }
+}
+
+win::LPARAM LumoAppBase::demo_client_point_() const {
+    int x = m_demo_last_x;
+    int y = m_demo_last_y;
+    if (m_widget_manager)
+        m_widget_manager->manager_to_client(x, y);
+    return win::MAKELPARAM(x, y);
+}
+
+void LumoAppBase::on_demo_input(win::UINT, win::WPARAM, win::LPARAM) {}
+
 void LumoAppBase::process_demo() {
     if (!m_playing_demo)
         return;
@@ -538,16 +565,22 @@ void LumoAppBase::process_demo() {
         DemoInput input = read_demo_input(m_demo_buffer, short_record, command);
         WidgetManager* widgets = m_widget_manager;
         if (short_record) {
+            const win::LPARAM at_before = demo_client_point_();
             if (command == static_cast<int>(DemoShortCommand::relative_move)) {
                 m_demo_last_x += input.a;
                 m_demo_last_y += input.b;
                 if (widgets)
                     widgets->mouse_move(m_demo_last_x, m_demo_last_y);
-            } else if (widgets) {
-                if (input.a)
-                    widgets->mouse_down(m_demo_last_x, m_demo_last_y, input.b);
-                else
-                    widgets->mouse_up(m_demo_last_x, m_demo_last_y, input.b);
+                on_demo_input(win::WM_MOUSEMOVE, 0, demo_client_point_());
+            } else {
+                if (widgets) {
+                    if (input.a)
+                        widgets->mouse_down(m_demo_last_x, m_demo_last_y, input.b);
+                    else
+                        widgets->mouse_up(m_demo_last_x, m_demo_last_y, input.b);
+                }
+                if (const win::UINT message = demo_button_message_(input.a != 0, input.b))
+                    on_demo_input(message, 0, at_before);
             }
             continue;
         }
@@ -557,6 +590,7 @@ void LumoAppBase::process_demo() {
             m_demo_last_y = input.b;
             if (widgets)
                 widgets->mouse_move(m_demo_last_x, m_demo_last_y);
+            on_demo_input(win::WM_MOUSEMOVE, 0, demo_client_point_());
             break;
         case DemoCommand::active:
             m_active = input.a != 0;
@@ -575,14 +609,17 @@ void LumoAppBase::process_demo() {
         case DemoCommand::key_down:
             if (widgets)
                 widgets->key_down(input.a);
+            on_demo_input(win::WM_KEYDOWN, static_cast<win::WPARAM>(input.a), 0);
             break;
         case DemoCommand::key_up:
             if (widgets)
                 widgets->key_up(input.a);
+            on_demo_input(win::WM_KEYUP, static_cast<win::WPARAM>(input.a), 0);
             break;
         case DemoCommand::character:
             if (widgets)
                 widgets->key_char(static_cast<wchar_t>(input.a));
+            on_demo_input(win::WM_CHAR, static_cast<win::WPARAM>(input.a), 0);
             break;
         case DemoCommand::close:
             shutdown();
@@ -603,6 +640,9 @@ void LumoAppBase::process_demo() {
         case DemoCommand::mouse_wheel:
             if (widgets)
                 widgets->mouse_wheel(input.a);
+            on_demo_input(win::WM_MOUSEWHEEL,
+                          static_cast<win::WPARAM>(static_cast<std::uint16_t>(input.a * 120)) << 16,
+                          demo_client_point_());
             break;
         case DemoCommand::display_mode:
             m_windowed = input.a != 0;

@@ -261,12 +261,19 @@ void WidgetManager::remap_mouse(int& x, int& y) const {
     y = (y - source.m_y) * dest.m_height / source.m_height + dest.m_y;
 }
 
-void WidgetManager::manager_to_screen(int& x, int& y) const {
+void WidgetManager::manager_to_client(int& x, int& y) const {
     const auto [dest, source] = mouse_rects();
     if (dest.m_width == 0 || dest.m_height == 0)
         return;
     x = (x - dest.m_x) * source.m_width / dest.m_width + source.m_x;
     y = (y - dest.m_y) * source.m_height / dest.m_height + source.m_y;
+}
+
+void WidgetManager::manager_to_screen(int& x, int& y) const {
+    const auto [dest, source] = mouse_rects();
+    if (dest.m_width == 0 || dest.m_height == 0)
+        return;
+    manager_to_client(x, y);
     if (m_app && m_app->m_hwnd) {
         win::POINT point{x, y};
         win::ClientToScreen(m_app->m_hwnd, &point);

@@ -63,7 +63,9 @@ public:
     void set_mouse_source_rect(const Rect& source);
     MouseRects mouse_rects() const;
     void remap_mouse(int& x, int& y) const;
-    // The inverse of remap_mouse, then from the main window's client area to the screen.
+    // The inverse of remap_mouse: from the manager to the main window's client area.
+    void manager_to_client(int& x, int& y) const;
+    // manager_to_client, then from the client area to the screen.
     void manager_to_screen(int& x, int& y) const;
 
     // --- Per frame.

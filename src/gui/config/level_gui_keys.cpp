@@ -75,10 +75,6 @@ ConfigValueReadOnly<bool>
     g_debug_obj_fire_drawer_disable_fire_draw("debug/@obj_fire_drawer_disable_fire_draw", false);
 // Read by level-action runner.
 ConfigValueReadOnly<bool> g_debug_play_all_game_actions("debug/@play_all_game_actions", false);
-// Read by game desktop, input handling.
-ConfigValueReadOnly<bool> g_debug_play_open_obj("debug/@play_open_obj", false);
-// Read by no unit; declared by game desktop, input handling.
-ConfigValueReadOnly<float> g_debug_profile_log_min_prc("debug/@profile_log_min_prc", 1.0f);
 // Read by no unit; declared by level screen (GameScreen).
 ConfigValueReadOnly<bool> g_debug_skip_checking_playlists("debug/@skip_checking_playlists", false);
 // Read by no unit; declared by task-list panel (TaskListInterface).

@@ -51,8 +51,12 @@ class Session;
 } // namespace zorva::game::core
 namespace zorva::game::logic {
 class GameActionCreateTooltip;
+class GameActionTakeObj;
 class TooltipHideCallback;
 } // namespace zorva::game::logic
+namespace zorva::lumo {
+class KeyPressEvent;
+}
 
 namespace zorva::game::gui {
 
@@ -75,18 +79,25 @@ inline constexpr int k_desktop_foul = 4;
 inline constexpr int k_desktop_load_mini_game = 5;
 inline constexpr int k_desktop_run_mini_game = 6;
 inline constexpr int k_desktop_obj_taken = 9;
+inline constexpr int k_desktop_score_prize = 10;
 inline constexpr int k_desktop_dyn_obj_unlock = 11;
 inline constexpr int k_desktop_dyn_obj_change_state = 12;
 inline constexpr int k_desktop_compound_obj_changed = 15;
 inline constexpr int k_desktop_bad_click = 22;
 inline constexpr int k_desktop_press = 23;
 inline constexpr int k_desktop_right_press = 24;
+// A listener may set the value false to swallow the press.
+inline constexpr int k_desktop_click_allowed = 25;
+inline constexpr int k_desktop_click = 27;
+inline constexpr int k_desktop_release = 28;
 inline constexpr int k_desktop_fairy = 29;
 inline constexpr int k_desktop_bonus_task_complete = 38;
 inline constexpr int k_desktop_bonus_task_failed = 39;
 inline constexpr int k_desktop_confirm_take = 40;
 inline constexpr int k_desktop_get_sender = 42;
 inline constexpr int k_desktop_task_element_ready = 67;
+inline constexpr int k_desktop_get_group_renderer_item = 84;
+inline constexpr int k_desktop_get_task_element_interface = 88;
 inline constexpr int k_desktop_create_tooltip = 69;
 inline constexpr int k_desktop_obj_tooltip = 70;
 inline constexpr int k_desktop_level_set_up = 72;
@@ -108,6 +119,10 @@ inline constexpr float k_never = std::numeric_limits<float>::infinity();
 // the whole width cuts the top or the bottom edge that lies within its rows, then one down the
 // whole height cuts the left or the right edge within its columns.
 math::Box2<int> playfield_of(const math::Box2<int>& desktop, const math::Box2<int>& display);
+// The score prize of an object in the group: the group's first bound plus win::rand() modulo the
+// span, the second bound excluded. A group whose second bound is not above its first pays the
+// first without a draw; a group the table lacks pays 0.
+std::int32_t take_score_prize(const std::vector<math::Point2<int>>& groups, std::int32_t group);
 
 struct GameDesktop::Impl_ {
     // When the next fairy comes; one per desktop.
@@ -242,8 +257,26 @@ struct GameDesktop::Impl_ {
     void on_obj_placed_(logic::GameAction& action);           // kind 75
     void on_show_message_(logic::GameAction& action);         // kind 79
     void on_light_source_obj_(logic::GameAction& action);     // kind 83
-    // Kind 69: a text tooltip at the payload's position, moved by its relative offset times
-    // the tooltip's size; the payload gets the handle that hides it.
+
+    // --- The input of the scene.
+    // A left press into the level game: kind 23, the ghosts, kind 25, the display's click
+    // test, kind 27 and the game's click.
+    void on_game_click();
+    // Presses in edit mode: the editor's own handling first, else a selection, or the dynamic
+    // objects under the mouse handed over.
+    void on_editor_select_press();
+    void on_editor_context_press();
+    // The key table; true when the press is handled.
+    bool on_key_press_(const lumo::KeyPressEvent& key);
+    // Out of edit mode or into it, with the panel, the object data and the game's mode.
+    void toggle_edit_mode_();
+    // The language texts written, then the box that says how it went.
+    void save_texts_();
+
+    // --- Taking an object.
+    // The flight to the object's task element, or else the disappearances the common skin
+    // turns on; nothing for an object without renderer or picture.
+    void start_take_effect(const logic::GameActionTakeObj& payload);
 
     // --- The per-frame steps, in the order the step calls them.
     // The members below back to their starting values, at every level set-up.
@@ -371,6 +404,9 @@ struct GameDesktop::Impl_ {
     bool m_active = false;                  // the level screen is the active one
     // The tests' view of the hints asked for, until the hint itself comes with the level.
     std::function<void(const std::vector<logic::TaskElementAction>&)> m_on_use_hint;
+    bool m_forced_completion = false; // the developer's key completed the mission
+    // The tests' view of the take effects asked for, by the effect's name.
+    std::function<void(const std::string&)> m_on_take_effect;
 };
 
 // The tests' way to the private part.

@@ -240,8 +240,6 @@ void GameDesktop::Impl_::on_light_source_obj_(logic::GameAction& action) {
 
 // --- The answers other parts of the level bring.
 
-void GameDesktop::Impl_::on_obj_taken_(logic::GameAction&) {}
-
 void GameDesktop::Impl_::on_dyn_obj_unlock_(logic::GameAction& action) {
     auto payload = action.data<logic::GameActionDynObjUnlock>();
     if (!payload || !payload->obj)
@@ -263,14 +261,6 @@ void GameDesktop::Impl_::on_dyn_obj_unlock_(logic::GameAction& action) {
         payload->obj->position(), std::move(on_complete)));
     payload->flag = true;
     play_action_sound("data/sound/game/dyn_obj_unlock");
-}
-
-void GameDesktop::Impl_::on_bad_click_(logic::GameAction& action) {
-    // The reset on a foul stays as built until the session has its foul parameters.
-    if (auto payload = action.data<logic::GameActionData_BadClick>())
-        payload->count = true;
-    else
-        ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_BadClick>()");
 }
 
 void GameDesktop::Impl_::on_create_tooltip_(logic::GameAction& action) {

@@ -1,5 +1,5 @@
 // The level desktop's answers to the penalties of wrong clicks and to the end of the bonus task:
-// a foul takes a ghost from the display, score, or the cursor for a while, or starts the blot or
+// a bad click sounds and says whether it counts towards a foul; a foul takes a ghost from the display, score, or the cursor for a while, or starts the blot or
 // the cursor take-away, as the session's foul type says; a bonus task won adds its prize with a
 // rising score over the display's bonus panel, one lost says so there.
 #include "gui/level/GameDesktop.h"
@@ -15,6 +15,7 @@
 #include "gui/renderers/GhostRenderer.h"
 #include "gui/renderers/TextRenderer.h"
 #include "gui/renderers/pop_up_score.h"
+#include "lib/sound/random_sounds.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "logic/tasks/Mission.h"
@@ -30,6 +31,7 @@ namespace zorva::game::gui {
 namespace {
 
 constexpr const char* k_foul_sound = "data/sound/game/foul";
+constexpr const char* k_bad_click_sound = "data/sound/game/bad_click";
 constexpr const char* k_bonus_task_success_sound = "data/sound/game/BonusTask/success";
 constexpr const char* k_bonus_task_fail_sound = "data/sound/game/BonusTask/fail";
 constexpr const char* k_score_foul_path = "menu/game/fouls";
@@ -124,6 +126,19 @@ void GameDesktop::Impl_::on_bonus_task_failed_(logic::GameAction&) {
         common.font_at(k_bonus_task_fail_path), colour.m_red, colour.m_green, colour.m_blue,
         colour.m_alpha));
     play_foul_sound(k_bonus_task_fail_sound);
+}
+
+void GameDesktop::Impl_::on_bad_click_(logic::GameAction& action) {
+    lib::play_sound_rand(k_bad_click_sound);
+    const auto payload = action.data<logic::GameActionData_BadClick>();
+    if (!payload) {
+        ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_BadClick>()");
+        return;
+    }
+    // The foul is allowed: no tutorial lesson of bad clicks holds it back yet.
+    payload->count = true;
+    // A ghost foul keeps the error sum; the others empty it.
+    payload->reset = m_session->foul_cursor_hide_params().type != core::foul_type_ghosts;
 }
 
 } // namespace zorva::game::gui

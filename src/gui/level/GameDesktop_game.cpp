@@ -1,6 +1,5 @@
 // The side of the level desktop that the level game reaches and that reaches the level game:
-// the way in of the game actions, the input of the scene, the per-frame hooks and the level's
-// finish.
+// the way in of the game actions, the per-frame hooks and the level's finish.
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
 
@@ -35,7 +34,6 @@ namespace zorva::game::gui {
 namespace {
 
 constexpr const char* k_desktop_tip_tooltip_skin = "menu/tutor/tooltip_with_pointer";
-constexpr int k_escape_key = 27;
 
 } // namespace
 
@@ -97,54 +95,6 @@ void GameDesktop::Impl_::on_free_animation_(logic::GameAction& action) {
     if (auto renderer = AnimationRenderer::create(*m_desktop, BasicStrDup(payload->animation_name),
                                                   payload->position, payload->animation_time))
         m_desktop->add_renderer(renderer);
-}
-
-// --- The input of the scene.
-
-bool GameDesktop::accepts(const lumo::events::Event& event) {
-    return dynamic_cast<const lumo::PositionEvent*>(&event) ||
-           dynamic_cast<const lumo::SelectPressEvent*>(&event) ||
-           dynamic_cast<const lumo::SelectReleaseEvent*>(&event) ||
-           dynamic_cast<const lumo::ContextPressEvent*>(&event) ||
-           dynamic_cast<const lumo::ContextReleaseEvent*>(&event) ||
-           dynamic_cast<const lumo::WheelEvent*>(&event) ||
-           dynamic_cast<const lumo::MiddlePressEvent*>(&event) ||
-           dynamic_cast<const lumo::MiddleReleaseEvent*>(&event) ||
-           dynamic_cast<const lumo::CharEvent*>(&event) ||
-           dynamic_cast<const lumo::KeyPressEvent*>(&event) ||
-           dynamic_cast<const lumo::KeyReleaseEvent*>(&event);
-}
-
-bool GameDesktop::handle(const lumo::events::Event& event) {
-    Impl_& d = *m;
-    if (event.handled())
-        return false;
-    const bool playable = !d.m_game.is_locked() && d.m_screen_system->cursor_manager().is_visible();
-    if (dynamic_cast<const lumo::SelectPressEvent*>(&event)) {
-        if (playable) {
-            logic::GameAction press(k_desktop_press);
-            d.m_session->packet_sender().send_packet(press);
-            if (game_input_enabled())
-                d.m_game.on_click();
-        }
-        return true;
-    }
-    if (const auto* key = dynamic_cast<const lumo::KeyPressEvent*>(&event)) {
-        if (key->key_code() != k_escape_key || !d.m_on_menu)
-            return false;
-        // A copy: the menu's answer may be the desktop's end.
-        const Callback on_menu = d.m_on_menu;
-        on_menu();
-        return true;
-    }
-    if (dynamic_cast<const lumo::ContextPressEvent*>(&event)) {
-        if (playable) {
-            logic::GameAction right_press(k_desktop_right_press);
-            d.m_session->packet_sender().send_packet(right_press);
-        }
-        return true;
-    }
-    return false;
 }
 
 // --- The mouse.

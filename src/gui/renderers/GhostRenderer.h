@@ -41,7 +41,7 @@ public:
 
     // From the desktop's click road: a hit takes life, boosts the speed and shows the kick
     // cursor; a ghost still appearing or beaten ignores clicks.
-    void on_click(const math::Point2<int>& point);
+    virtual void on_click(const math::Point2<int>& point);
     // Asked by the desktop's cursor choice: a ghost that may be clicked and lies under the
     // point shows the aiming cursor. A ghost that has not appeared is neither.
     virtual bool is_vulnerable() const;

@@ -39,6 +39,8 @@ public:
     void do_main_loop() override;
     // The framework's pass, then the inactive sleep.
     bool UpdateApp() override;
+    // A played-back input goes to the screen system as the window's own messages do.
+    void on_demo_input(win::UINT message, win::WPARAM wparam, win::LPARAM lparam) override;
 
     // Whether to shut down now; asked after every tick.
     virtual bool should_quit() = 0;

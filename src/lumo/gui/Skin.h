@@ -121,7 +121,8 @@ public:
     void set_fallback_texts(const std::string& file_path);
     // Writes the text document back to its file, only when it changed and the file holds no
     // more than the document does (its whole text was read, from the disk, or it was missing).
-    void save_texts();
+    // True when the file was replaced; otherwise the reason goes to the error text, when given.
+    bool save_texts(std::string* error = nullptr);
     void add_texts_save_listener(TextsSaveListener* listener);
     void remove_texts_save_listener(TextsSaveListener* listener);
 

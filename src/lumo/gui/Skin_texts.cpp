@@ -3,8 +3,10 @@
 #include "framework/services/archive/pak.h"
 #include "framework/services/files/data_names.h"
 #include "lumo/config/ConfigValue.h"
+#include "zorva/errors/ErrorInfo.h"
 #include "zorva/text/text_helpers.h"
 
+#include "platform/core/last_error.h"
 #include "platform/fs/files.h"
 
 #include <algorithm>
@@ -133,20 +135,38 @@ void Skin::set_fallback_texts(const std::string& file_path) {
         m_fallback_texts = std::move(fallback);
 }
 
-void Skin::save_texts() {
-    if (m_texts_path.empty() || !m_texts_changed || !m_texts_savable ||
-        !Lumo::is_writable_data_name(m_texts_path, "the language texts"))
-        return;
+bool Skin::save_texts(std::string* error) {
+    const auto refuse = [error](std::string reason) {
+        if (error)
+            *error = std::move(reason);
+        return false;
+    };
+    if (m_texts_path.empty())
+        return refuse("the skin has no language file");
+    if (!m_texts_changed)
+        return refuse("the texts have not changed");
+    if (!m_texts_savable)
+        return refuse(m_texts_path + " holds more than was read");
+    if (!Lumo::is_writable_data_name(m_texts_path, "the language texts"))
+        return refuse(m_texts_path + " is not a writable data file");
     // Copied: a listener may go away while it is told.
     const std::vector<TextsSaveListener*> listeners = m_texts_save_listeners;
     for (TextsSaveListener* listener : listeners)
         listener->on_texts_saving();
     const bool saved = m_texts.save(m_texts_path);
+    // Taken before the listeners run, which may touch files of their own.
+    const win::DWORD code = saved ? 0 : win::GetLastError();
     for (TextsSaveListener* listener : listeners)
         listener->on_texts_saved();
     // What the listeners put back is not part of what was saved.
-    if (saved)
-        m_texts_changed = false;
+    if (!saved) {
+        char text[512];
+        SystemErrorInfo(code ? code : win::ERROR_WRITE_FAULT, m_texts_path.c_str())
+            .text(text, sizeof text);
+        return refuse(text);
+    }
+    m_texts_changed = false;
+    return true;
 }
 
 void Skin::add_texts_save_listener(TextsSaveListener* listener) {

@@ -25,7 +25,17 @@ public:
     }
     void update_cursor() override { ++m_cursor_updates; }
     void redraw(const win::RECT*) override { ++m_redraws; }
-    std::vector<bool> m_switches; // the windowed flag of each mode switch
+    void on_demo_input(win::UINT message, win::WPARAM wparam, win::LPARAM lparam) override {
+        m_demo_messages.push_back({message, wparam, lparam});
+    }
+    struct DemoMessage {
+        win::UINT message;
+        win::WPARAM wparam;
+        win::LPARAM lparam;
+        bool operator==(const DemoMessage&) const = default;
+    };
+    std::vector<bool> m_switches;             // the windowed flag of each mode switch
+    std::vector<DemoMessage> m_demo_messages; // the played-back input, as window messages
     int m_cursor_updates = 0;
     int m_redraws = 0;
 };
@@ -242,6 +252,15 @@ TEST_F(WindowProcTest, RecordedInputReplaysAtItsUpdateCountsAndRealInputIsIgnore
     EXPECT_TRUE(by_update[2].empty());
     EXPECT_EQ(by_update[3], (Events{"w down 65", "w char 97", "w up 65"}));
     EXPECT_TRUE(by_update[4].empty());
+    // The layers above hear the same input as the window's messages, at client positions.
+    using Message = ProcApp::DemoMessage;
+    const win::LPARAM at = win::MAKELPARAM(100, 120);
+    EXPECT_EQ(m_proc_app->m_demo_messages, (std::vector<Message>{{win::WM_MOUSEMOVE, 0, at},
+                                                                 {win::WM_LBUTTONDOWN, 0, at},
+                                                                 {win::WM_LBUTTONUP, 0, at},
+                                                                 {win::WM_KEYDOWN, 'A', 0},
+                                                                 {win::WM_CHAR, 'a', 0},
+                                                                 {win::WM_KEYUP, 'A', 0}}));
     m_proc_app->m_playing_demo = false;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/sys/virtual_clock.h"
 #include "platform/testing/ScriptedInput.h"
 #include "platform/win32/message_queue.h"
+#include "record_demo_play/demo_play.h"
 
 #include <gtest/gtest.h>
 
@@ -29,39 +30,12 @@
 
 namespace gui_test {
 
-// A place of "demo01.places": a point on a solid pixel of its object.
-struct DemoPlace {
-    std::string obj;
-    int x = 0;
-    int y = 0;
-};
-
-// The places, background first, and the points of the pictures' holes ("# hole object x y").
-struct DemoPlaces {
-    std::vector<DemoPlace> places;
-    std::vector<DemoPlace> holes;
-};
+// A place of "demo01.places" (a point on a solid pixel of its object), the places and the holes.
+using DemoPlace = demo_play::PlacePoint;
+using DemoPlaces = demo_play::PlacePoints;
 
 inline DemoPlaces read_demo_places(const std::filesystem::path& file) {
-    DemoPlaces read;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        DemoPlace place;
-        std::string first;
-        words >> first;
-        if (first == "#") {
-            std::string hole;
-            if (words >> hole && hole == "hole" && words >> place.obj >> place.x >> place.y)
-                read.holes.push_back(place);
-            continue;
-        }
-        int id = 0;
-        std::istringstream numbered(line);
-        if (numbered >> id >> place.obj >> place.x >> place.y)
-            read.places.push_back(place);
-    }
-    return read;
+    return demo_play::read_place_points(file);
 }
 
 class RoadTest : public LevelScreensTest {

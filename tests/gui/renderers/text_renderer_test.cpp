@@ -18,8 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -205,6 +208,21 @@ TEST_F(PopUpScoreTest, TheScoreReadsAsTheSkinSaysInItsFontAndColour) {
 }
 
 TEST_F(PopUpScoreTest, WithoutTheSkinsValuesItFallsBackAndWithoutTheFontShowsNothing) {
+    // The demo's own font, text and colour for the pop-up taken away.
+    for (const auto& [file, line] :
+         {std::pair{"data/resources.xml", "    <Font path=\"data/fonts/dejavu_sans_16.txt\" "
+                                          "id=\"pop_up_score\"/>\n"},
+          std::pair{"data/en.xml", "    <pop_up_score>+%score%!</pop_up_score>\n"},
+          std::pair{"data/common_skin.xml", "      <pop_up_score color=\"255; 240; 160\"/>\n"}}) {
+        const std::filesystem::path path = program() / file;
+        std::ifstream in(path, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        // A skin of the test's own holds none of them.
+        if (const std::size_t at = text.find(line); at != std::string::npos) {
+            text.erase(at, std::string(line).size());
+            m_sandbox->write_file(path.string(), text);
+        }
+    }
     start();
     gui::GameDesktop& level = desktop();
     auto score = gui::create_pop_up_score_renderer(level, 50, {10, 10});

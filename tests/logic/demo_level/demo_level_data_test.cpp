@@ -288,11 +288,37 @@ TEST_F(DemoLevelDataTest, TheSoundsAreShortMonoWaves) {
         EXPECT_LT(data, 22050u * 2 * 1); // under a second
     }
     const std::vector<std::string> files = demo_level::demo_level_files();
-    for (const char* name : {"start_level", "game_level_complete", "game_level_complete_0",
-                             "game_level_failed", "fairy_appear"})
+    for (const char* name :
+         {"start_level", "game_level_complete", "game_level_complete_0", "game_level_failed",
+          "fairy_appear", "take_obj", "take_obj_0", "take_obj_1", "take_obj_to_inventory",
+          "bad_click_0", "bad_click_1", "foul", "tip", "dyn_obj_unlock", "compound_obj_changed",
+          "light_source_changed"})
         EXPECT_NE(std::find(files.begin(), files.end(), std::string("sound/game/") + name + ".wav"),
                   files.end())
             << name;
+}
+
+// Every object to find pays from the campaign's one score group, 10 to 29 coins.
+TEST_F(DemoLevelDataTest, EveryObjectToFindPaysFromTheCampaignsScoreGroup) {
+    demo_level_test::set_text_setting("levels/@dir", demo_level_test::k_levels);
+    zorva::game::core::testing::reset_campaign_xml();
+    const zorva::lumo::XmlAttributesReader& campaign = zorva::game::core::campaign_xml();
+    EXPECT_EQ(campaign.value_or_empty("campaign/@score_group_0"), "10; 30");
+    EXPECT_FALSE(campaign.exist("campaign/@score_group_1"));
+
+    // The level's description names each of them by its title, so that each place gets it.
+    const std::string description = m_sandbox->read_file(demo_level_test::k_level + ".xml");
+    for (const char* name : {"key", "cup", "gear", "book", "ring", "clock"})
+        EXPECT_NE(
+            description.find(std::string("<obj title_key=\"") + name + "\" score_group=\"0\"/>"),
+            std::string::npos)
+            << name;
+    zorva::game::logic::LevelMarkingData marking;
+    load_marking(marking);
+    EXPECT_EQ(m_log.text().find("score_group"), std::string::npos) << "every title found a place";
+    EXPECT_EQ(marking.places().size(), 7u);
+    for (const zorva::game::logic::Place& place : marking.places())
+        EXPECT_EQ(place.score_group(), 0) << place.m_obj_creation_data.obj_name.str();
 }
 
 } // namespace

@@ -1,0 +1,314 @@
+// The committed recording of the demo level's play, replayed by the program itself ("-play") on
+// the headless backend in a sandbox with the demo data: the six takes and the bad click happen
+// again with their prizes, each taken object leaves the background showing, the level completes
+// and is filed, the profiles are written and the main menu comes back, without an error box. A
+// recording cut in the middle stops where it ends and leaves no half-written file; one with a
+// wrong signature is refused before the game starts.
+#include "main/program_fixture.h"
+#include "zorva/log_capture.h"
+
+#include "Core/profiles/CampaignPlayer.h"
+#include "Core/profiles/Profile.h"
+#include "Core/profiles/ProfilesList.h"
+#include "Core/progress/CampaignProgressBase.h"
+#include "Core/results/PlayResults.h"
+#include "Core/results/ResultsManager.h"
+#include "Core/session/Session.h"
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
+#include "framework/services/archive/PakInterface.h"
+#include "gui/app/GameApp.h"
+#include "gui/app/game_functions.h"
+#include "gui/app/product_files.h"
+#include "gui/level/GameDesktop.h"
+#include "gui/level/GameScreen.h"
+#include "gui/menus/MainMenuScreen.h"
+#include "gui/screens/ScreenSystem.h"
+#include "logic/actions/GameAction.h"
+#include "logic/actions/payloads.h"
+#include "logic/game/Game.h"
+#include "logic/objects/MaterialObj.h"
+#include "logic/tasks/Mission.h"
+#include "lumo/gui/skin_settings.h"
+#include "lumo/sound/sound_functions.h"
+#include "platform/core/process.h"
+#include "platform/ddraw/desktop.h"
+#include "platform/testing/ScriptedAnswers.h"
+#include "record_demo_play/demo_play.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace gui = zorva::game::gui;
+namespace logic = zorva::game::logic;
+namespace core = zorva::game::core;
+using zorva::game::GameApp;
+
+const std::string k_fixture = std::string(LUMO_FIXTURES_DIR) + "/main/demo01_play.dmo";
+const char k_stale[] =
+    "The recording no longer replays the play: the game behaves otherwise now. Remake it with "
+    "\"record_demo_play data tests/fixtures/main/demo01_play.dmo\" and commit it.";
+constexpr int k_replay_tick_limit = 6000;
+
+std::string replay_file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What one replay saw.
+struct Replay {
+    int result = 1;
+    int ticks = 0;
+    std::vector<int> kinds;  // 9, 10 and 22, in order
+    std::vector<int> prizes; // of each kind 10
+    std::vector<std::string> taken;
+    int mission_state = 0;   // at the last tick with the level on top
+    std::int32_t score = -1; // the player's level score then
+    std::string level_id;
+    std::string results_path;
+    bool menu_after_level = false;
+    // For each of the first five takes: the presented frame's pixel at the taken object's place
+    // a few ticks later, and the background's there.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> taken_pixels;
+};
+
+class Demo01ReplayTest : public main_test::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        std::string errors;
+        ASSERT_TRUE(demo_play::prepare_sandbox(*m_sandbox, LUMO_DATA_DIR, errors)) << errors;
+        m_places =
+            demo_play::read_place_points(fs::path(LUMO_DATA_DIR) / "logic/levels/demo01.places");
+        m_background =
+            ImageLib::read_png(std::string(LUMO_DATA_DIR) + "/Gui/Objects/demo01_background.png");
+        ASSERT_TRUE(m_background);
+    }
+    void TearDown() override {
+        demo_play::clear_demo_arguments();
+        ProgramTest::TearDown();
+    }
+
+    fs::path profiles_path() const {
+        return demo_play::product_folder(*m_sandbox) / "saves/profiles.dat";
+    }
+    std::uint32_t background_at(int x, int y) const {
+        return m_background->m_bits[static_cast<std::size_t>(y * m_background->m_width + x)];
+    }
+    const demo_play::PlacePoint* place_of(const std::string& obj) const {
+        for (const demo_play::PlacePoint& place : m_places.places)
+            if (place.obj == obj)
+                return &place;
+        return nullptr;
+    }
+
+    // WinMain playing the demo file; each tick the wait the recording had, then the extra step.
+    Replay play(const std::string& demo_file,
+                const std::function<void(GameApp&, int tick)>& extra = {}) {
+        zorva::lumo::testing::reset_sounds();
+        zorva::lumo::testing::reset_paths();
+        Lumo::reset_user_data_path();
+        zorva::game::testing::forget_product_files();
+        demo_play::set_demo_arguments(false, demo_file);
+        demo_play::start_as_new_process();
+        PakInterface archive;
+        Replay seen;
+        demo_play::LoadingWait loading;
+        core::Session* listened = nullptr;
+        bool level_seen = false;
+        std::map<int, std::string> checks; // tick → the object taken whose place is looked at
+        zorva::game::testing::set_tick_observer([&](GameApp& app) {
+            const int tick = ++seen.ticks;
+            loading.on_tick(app);
+            if (core::Session* session = zorva::game::current_session(); session != listened) {
+                listened = session;
+                seen.results_path = session->results_manager().path();
+                session->packet_sender().connect(9, [&seen, &checks](logic::GameAction& action) {
+                    seen.kinds.push_back(9);
+                    auto take = action.data<logic::GameActionTakeObj>();
+                    seen.taken.push_back(take && take->obj ? take->obj->obj_data_id().str() : "?");
+                    if (seen.taken.size() <= 5)
+                        checks[seen.ticks + 4] = seen.taken.back();
+                });
+                session->packet_sender().connect(10, [&seen](logic::GameAction& action) {
+                    seen.kinds.push_back(10);
+                    if (auto prize = action.data<logic::GameActionData_TakeObjScorePrize>())
+                        seen.prizes.push_back(prize->prize);
+                });
+                session->packet_sender().connect(
+                    22, [&seen](logic::GameAction&) { seen.kinds.push_back(22); });
+            }
+            gui::ScreenSystem* screens = app.game_screen_system();
+            zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
+            if (auto* level = dynamic_cast<gui::GameScreen*>(top)) {
+                level_seen = true;
+                gui::GameDesktop& desktop = level->desktop();
+                seen.level_id = desktop.level_id().str();
+                if (const std::shared_ptr<logic::Mission>& mission = desktop.game().mission())
+                    seen.mission_state = mission->state();
+                if (const auto player = zorva::game::current_session()->player())
+                    if (const auto campaign = zorva::game::campaign_player_of(*player))
+                        seen.score = campaign->progress()->score(0);
+            }
+            if (level_seen && dynamic_cast<gui::MainMenuScreen*>(top))
+                seen.menu_after_level = true;
+            if (const auto check = checks.find(tick); check != checks.end()) {
+                const win::PresentedFrame frame = win::presented_frame();
+                if (const demo_play::PlacePoint* place = place_of(check->second))
+                    seen.taken_pixels.emplace_back(
+                        frame.pixels[static_cast<std::size_t>(place->y * frame.width + place->x)],
+                        background_at(place->x, place->y));
+            }
+            if (extra)
+                extra(app, tick);
+            if (tick > k_replay_tick_limit)
+                app.do_exit(false);
+        });
+        seen.result = WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
+        zorva::game::testing::set_tick_observer({});
+        demo_play::clear_demo_arguments();
+        return seen;
+    }
+
+    demo_play::PlacePoints m_places;
+    std::unique_ptr<ImageLib::Image> m_background;
+};
+
+bool near(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {0, 8, 16}) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (d > 8 || d < -8)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(Demo01ReplayTest, TheRecordedPlayTakesTheSixCompletesTheLevelAndComesBackToTheMenu) {
+    const fs::path demo = fs::path(m_sandbox->temp_folder()) / "demo01_play.dmo";
+    fs::copy_file(k_fixture, demo);
+    win::testing::MessageBoxScript boxes;
+    const Replay seen = play(demo.string());
+
+    ASSERT_EQ(seen.taken.size(), 6u) << k_stale;
+    EXPECT_EQ(seen.kinds, (std::vector<int>{9, 10, 9, 10, 22, 9, 10, 9, 10, 9, 10, 9, 10}))
+        << k_stale;
+    EXPECT_EQ(seen.taken,
+              (std::vector<std::string>{"key", "cup", "gear", "book", "ring", "clock"}));
+    ASSERT_EQ(seen.prizes.size(), 6u);
+    for (int prize : seen.prizes) {
+        EXPECT_GE(prize, 10);
+        EXPECT_LE(prize, 29);
+    }
+    EXPECT_EQ(seen.mission_state, logic::Mission::completed) << k_stale;
+    EXPECT_TRUE(seen.menu_after_level) << k_stale;
+    EXPECT_EQ(seen.result, 0);
+    EXPECT_LT(seen.ticks, k_replay_tick_limit) << "the recording's Escape ended the game";
+    EXPECT_TRUE(boxes.requests().empty()) << boxes.requests().front().text;
+
+    // Each of the first five takes left the background showing at the object's place.
+    ASSERT_EQ(seen.taken_pixels.size(), 5u);
+    for (std::size_t i = 0; i < seen.taken_pixels.size(); ++i)
+        EXPECT_TRUE(near(seen.taken_pixels[i].first, seen.taken_pixels[i].second))
+            << seen.taken[i] << std::hex << ": " << seen.taken_pixels[i].first << " shown, "
+            << seen.taken_pixels[i].second << " behind";
+
+    // The level filed once with the score it closed with; the player's completion written.
+    ASSERT_FALSE(seen.level_id.empty());
+    core::ResultsManager results(seen.results_path, core::ResultsManager::k_no_limit);
+    const auto filed = results.level_records(zorva::BasicStrDup(seen.level_id), 20);
+    ASSERT_EQ(filed.size(), 1u);
+    EXPECT_EQ(filed[0]->score(), seen.score);
+    core::ProfilesList profiles;
+    profiles.open(profiles_path().string());
+    const std::shared_ptr<core::Profile> tester = profiles.profile_by_name("Tester");
+    ASSERT_TRUE(tester);
+    const auto player = zorva::game::campaign_player_of(*tester);
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(player->carry_over()) << "the completed flag";
+}
+
+// Cut in the middle, the recording replays its first part and then plays nothing more; the
+// test ends the game itself. Nothing crashes, no box shows, and the profiles file is either the
+// one the sandbox held or a whole new one.
+TEST_F(Demo01ReplayTest, ARecordingCutInTheMiddleStopsWhereItEndsAndLeavesNoHalfWrittenFile) {
+    const std::string bytes = replay_file_bytes(k_fixture);
+    ASSERT_GT(bytes.size(), 40u);
+    const fs::path cut = fs::path(m_sandbox->temp_folder()) / "cut.dmo";
+    m_sandbox->write_file(cut.string(), bytes.substr(0, bytes.size() / 2));
+    const std::string profiles_before = replay_file_bytes(profiles_path());
+    ASSERT_FALSE(profiles_before.empty());
+    win::testing::MessageBoxScript boxes;
+    constexpr int k_closed_at = 1500;
+    const Replay seen = play(cut.string(), [](GameApp& app, int tick) {
+        if (tick == k_closed_at)
+            app.do_exit(false);
+    });
+    EXPECT_LT(seen.taken.size(), 6u) << "the second half was not played";
+    EXPECT_LE(seen.ticks, k_closed_at + 1) << "closed by the test";
+    EXPECT_EQ(seen.result, 0);
+    EXPECT_TRUE(boxes.requests().empty()) << boxes.requests().front().text;
+    const std::string profiles_after = replay_file_bytes(profiles_path());
+    if (profiles_after != profiles_before) {
+        core::ProfilesList profiles;
+        profiles.open(profiles_path().string());
+        EXPECT_TRUE(profiles.profile_by_name("Tester")) << "a whole new file";
+        EXPECT_FALSE(fs::exists(profiles_path().string() + ".bad")) << "nothing damaged";
+    }
+}
+
+// The framework refuses a file that is no demo of its own before anything of the game starts.
+TEST_F(Demo01ReplayTest, ARecordingWithAWrongSignatureIsRefusedBeforeTheGameStarts) {
+    std::string bytes = replay_file_bytes(k_fixture);
+    ASSERT_GT(bytes.size(), 4u);
+    bytes[0] = static_cast<char>(bytes[0] ^ 0x01);
+    const fs::path wrong = fs::path(m_sandbox->temp_folder()) / "wrong.dmo";
+    m_sandbox->write_file(wrong.string(), bytes);
+    EXPECT_EXIT(
+        {
+            win::set_message_box_sink([](const win::MessageBoxRequest& box) {
+                std::fprintf(stderr, "[%s] %s\n", box.caption.c_str(), box.text.c_str());
+                return win::IDOK;
+            });
+            play(wrong.string(), [](GameApp&, int tick) {
+                if (tick == 1)
+                    std::fprintf(stderr, "the game started\n");
+            });
+        },
+        ::testing::ExitedWithCode(0), "^\\[FATAL ERROR\\] Invalid demo file\\.\n$");
+}
+
+// The recording tool, run twice as programs of their own, writes the same bytes, and those of
+// the committed recording.
+TEST_F(Demo01ReplayTest, TheToolRecordsThePlayTheSameWayEveryTime) {
+    std::string first;
+    for (const char* run : {"first", "second"}) {
+        SCOPED_TRACE(run);
+        const fs::path out = fs::path(m_sandbox->temp_folder()) / (std::string(run) + ".dmo");
+        const std::string command = std::string("\"") + LUMO_RECORD_DEMO_PLAY + "\" \"" +
+                                    LUMO_DATA_DIR + "\" \"" + out.string() + "\" > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const std::string bytes = replay_file_bytes(out);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_LT(bytes.size(), demo_play::k_size_limit);
+        if (first.empty())
+            first = bytes;
+        else
+            EXPECT_EQ(bytes, first) << "the two runs differ";
+    }
+    EXPECT_EQ(first, replay_file_bytes(k_fixture)) << k_stale;
+}
+
+} // namespace

@@ -1,0 +1,335 @@
+#include "record_demo_play/demo_play.h"
+
+#include "common/sandbox_data.h"
+
+#include "Core/profiles/Profile.h"
+#include "Core/profiles/ProfilesList.h"
+#include "Core/session/Session.h"
+#include "framework/services/archive/PakInterface.h"
+#include "gui/app/GameApp.h"
+#include "gui/app/game_functions.h"
+#include "gui/dialogs/LevelCompleteScreen.h"
+#include "gui/level/GameScreen.h"
+#include "gui/loading/CommonLoadingScreen.h"
+#include "gui/menus/LevelActionRunner.h"
+#include "gui/menus/MainMenuScreen.h"
+#include "gui/screen_data/GameScreenData.h"
+#include "gui/screen_data/ScreenDataLoader.h"
+#include "gui/screens/ScreenSystem.h"
+#include "logic/actions/GameAction.h"
+#include "lumo/controls/ImageTextPushButton.h"
+#include "platform/core/process.h"
+#include "platform/registry/registry.h"
+#include "platform/sys/virtual_clock.h"
+#include "platform/testing/Sandbox.h"
+#include "platform/testing/ScriptedInput.h"
+#include "platform/win32/input/key_layout.h"
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace demo_play {
+
+namespace fs = std::filesystem;
+namespace gui = zorva::game::gui;
+
+namespace {
+
+const char k_config[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<!-- The recorded play: in a window, no logo, levels without the loading screen's wait. -->\n"
+    "<root>\n"
+    "  <user_config_defaults full_screen=\"false\" acceleration_3d=\"false\" "
+    "custom_cursors=\"false\"/>\n"
+    "  <debug skip_logo=\"true\" fast_level_loading=\"true\"/>\n"
+    "</root>\n";
+
+} // namespace
+
+fs::path product_folder(const win::testing::Sandbox& sandbox) {
+    return fs::path(sandbox.app_data_folder()) / "Zorvaline/Zorvaline Demo/Demo";
+}
+
+bool prepare_sandbox(const win::testing::Sandbox& sandbox, const fs::path& data,
+                     std::string& errors) {
+    const fs::path program = sandbox.program_folder();
+    std::error_code error;
+    // What an earlier run in the same sandbox left.
+    fs::remove_all(program / "data", error);
+    fs::remove_all(program / "config", error);
+    fs::remove_all(product_folder(sandbox), error);
+    try {
+        lumo_tools::enter_data_copy(program, data);
+    } catch (const fs::filesystem_error& error) {
+        errors += std::string("cannot copy the data: ") + error.what() + "\n";
+        return false;
+    }
+    std::ofstream config(program / "config/config.cfg.xml", std::ios::binary | std::ios::trunc);
+    config << k_config;
+    config.close();
+    if (!config) {
+        errors += "cannot write the configuration\n";
+        return false;
+    }
+    const fs::path profiles = product_folder(sandbox) / "saves/profiles.dat";
+    fs::create_directories(profiles.parent_path(), error);
+    zorva::game::core::ProfilesList list;
+    list.open(profiles.string());
+    list.add(std::make_shared<zorva::game::core::Profile>("Tester"));
+    if (!list.save()) {
+        errors += "cannot write " + profiles.string() + "\n";
+        return false;
+    }
+    return true;
+}
+
+void start_as_new_process() {
+    win::headless::set_virtual_time(win::headless::k_virtual_clock_start_ns);
+    win::clear_registry();
+}
+
+void set_demo_arguments(bool record, const std::string& demo_file) {
+    std::string program = "game";
+    std::string mode = record ? "-record" : "-play";
+    std::string file = "-demofile=" + demo_file;
+    char* argv[] = {program.data(), mode.data(), file.data()};
+    win::set_process_arguments(3, argv);
+}
+
+void clear_demo_arguments() {
+    win::set_process_arguments(0, nullptr);
+}
+
+void LoadingWait::on_tick(zorva::game::GameApp& app) {
+    // The application's loading thread, once started, is waited for on the main thread's tick,
+    // without the virtual clock going on, so that its end is seen at the same update.
+    while (app.m_loading_thread_started && !app.m_loading_thread_completed)
+        std::this_thread::yield();
+    gui::ScreenSystem* screens = app.game_screen_system();
+    if (!screens || !dynamic_cast<gui::CommonLoadingScreen*>(screens->top_screen())) {
+        m_ticks_loading = 0;
+        return;
+    }
+    // On the screen's first tick: its loader thread started, if the updates have not started it
+    // yet, and waited for, however fast the machine prepares the level.
+    if (++m_ticks_loading != 1)
+        return;
+    if (gui::ScreenDataLoader* loader = zorva::game::screen_data_loader())
+        loader->start_next();
+    wait_for_level_data(app);
+}
+
+void wait_for_level_data(zorva::game::GameApp& app) {
+    gui::ScreenSystem* screens = app.game_screen_system();
+    if (!screens)
+        return;
+    for (zorva::screens::Screen* screen : screens->screens())
+        if (auto* menu = dynamic_cast<gui::MainMenuScreen*>(screen)) {
+            gui::LevelActionRunner& runner = menu->runner();
+            const std::shared_ptr<gui::ScreenDataBasic> data = runner.last_data();
+            if (!data)
+                return;
+            while (runner.requests().state(data) == gui::ScreenDataLoader::k_preparing)
+                std::this_thread::yield();
+            return;
+        }
+}
+
+} // namespace demo_play
+
+namespace demo_play {
+
+PlacePoints read_place_points(const std::filesystem::path& file) {
+    PlacePoints read;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        PlacePoint point;
+        std::string first;
+        words >> first;
+        if (first == "#") {
+            std::string hole;
+            if (words >> hole && hole == "hole" && words >> point.obj >> point.x >> point.y)
+                read.holes.push_back(point);
+            continue;
+        }
+        int id = 0;
+        std::istringstream numbered(line);
+        if (numbered >> id >> point.obj >> point.x >> point.y)
+            read.places.push_back(point);
+    }
+    return read;
+}
+
+} // namespace demo_play
+
+namespace demo_play {
+
+namespace {
+
+namespace gui = zorva::game::gui;
+
+// The main menu's start button, at the middle of its plate.
+constexpr int k_start_x = 512, k_start_y = 424;
+constexpr int k_click_interval_ms = 400;
+constexpr int k_tick_limit = 4000;
+
+zorva::lumo::BasicScreen* top_of(zorva::game::GameApp& app) {
+    gui::ScreenSystem* screens = app.game_screen_system();
+    return screens ? dynamic_cast<zorva::lumo::BasicScreen*>(screens->top_screen()) : nullptr;
+}
+
+// The input of the play, tick by tick, and what the session's sender heard of it.
+class Player {
+public:
+    explicit Player(std::vector<demo_play::PlacePoint> clicks) : m_clicks(std::move(clicks)) {}
+
+    void on_tick(zorva::game::GameApp& app) {
+        ++m_tick;
+        m_loading.on_tick(app);
+        listen_();
+        win::testing::ScriptedInput input(app.m_hwnd);
+        zorva::lumo::BasicScreen* top = top_of(app);
+        const bool idle = app.game_screen_system()->commands_empty();
+        switch (m_phase) {
+        case 0:
+            if (dynamic_cast<gui::MainMenuScreen*>(top) && idle) {
+                input.move(k_start_x, k_start_y);
+                input.click(0, k_start_x, k_start_y);
+                ++m_phase;
+            }
+            break;
+        case 1:
+            if (dynamic_cast<gui::GameScreen*>(top) && idle) {
+                m_interval =
+                    k_click_interval_ms /
+                    std::max<int>(1, static_cast<int>(app.game_screen_system()->step_ms()));
+                m_next_click = m_tick;
+                ++m_phase;
+            }
+            break;
+        case 2:
+            if (m_tick >= m_next_click) {
+                const demo_play::PlacePoint& at = m_clicks[m_clicked++];
+                input.move(at.x, at.y);
+                input.click(0, at.x, at.y);
+                m_next_click = m_tick + m_interval;
+                if (m_clicked == m_clicks.size())
+                    ++m_phase;
+            }
+            break;
+        case 3:
+            if (auto* complete = dynamic_cast<gui::LevelCompleteScreen*>(top); complete && idle) {
+                const zorva::lumo::Control& button = complete->continue_button();
+                const int x = button.screen_position().x + button.dimensions().width / 2;
+                const int y = button.screen_position().y + button.dimensions().height / 2;
+                input.move(x, y);
+                input.click(0, x, y);
+                ++m_phase;
+            }
+            break;
+        case 4:
+            if (dynamic_cast<gui::MainMenuScreen*>(top) && idle) {
+                input.key(win::input::key::escape);
+                m_menu_again = true;
+                ++m_phase;
+            }
+            break;
+        default:
+            break;
+        }
+        if (m_tick > k_tick_limit) {
+            m_timed_out = true;
+            app.do_exit(false);
+        }
+    }
+
+    bool timed_out() const { return m_timed_out; }
+    bool menu_again() const { return m_menu_again; }
+    int takes() const { return m_takes; }
+    int bad_clicks() const { return m_bad_clicks; }
+
+private:
+    void listen_() {
+        zorva::game::core::Session* session = zorva::game::current_session();
+        if (session == m_listened || !session)
+            return;
+        m_listened = session;
+        session->packet_sender().connect(9, [this](zorva::game::logic::GameAction&) { ++m_takes; });
+        session->packet_sender().connect(
+            22, [this](zorva::game::logic::GameAction&) { ++m_bad_clicks; });
+    }
+
+    std::vector<demo_play::PlacePoint> m_clicks;
+    demo_play::LoadingWait m_loading;
+    zorva::game::core::Session* m_listened = nullptr;
+    int m_tick = 0;
+    int m_phase = 0;
+    int m_interval = 1;   // ticks between two clicks
+    int m_next_click = 0; // the tick of the next click
+    std::size_t m_clicked = 0;
+    int m_takes = 0;
+    int m_bad_clicks = 0;
+    bool m_timed_out = false;
+    bool m_menu_again = false;
+};
+
+} // namespace
+
+bool record_play(const win::testing::Sandbox& sandbox, const fs::path& data, const fs::path& out,
+                 std::string& errors) {
+    const PlacePoints points = read_place_points(data / "logic/levels/demo01.places");
+    // The six in the file's order, and after the second take a click in the key's hole.
+    std::vector<PlacePoint> clicks;
+    for (const PlacePoint& place : points.places) {
+        if (place.obj == "demo01_background")
+            continue;
+        clicks.push_back(place);
+        if (clicks.size() == 2)
+            for (const PlacePoint& hole : points.holes)
+                if (hole.obj == "key")
+                    clicks.push_back(hole);
+    }
+    if (clicks.size() != 7) {
+        errors += (data / "logic/levels/demo01.places").string() +
+                  " does not hold the six places and the key's hole\n";
+        return false;
+    }
+    const fs::path recorded = fs::path(sandbox.temp_folder()) / "demo01_play.dmo";
+    std::error_code error;
+    fs::remove(recorded, error);
+    set_demo_arguments(true, recorded.string());
+    start_as_new_process();
+    Player player(clicks);
+    int result = 1;
+    {
+        PakInterface archive; // the process's archive interface, as the game makes it
+        zorva::game::testing::set_tick_observer(
+            [&player](zorva::game::GameApp& app) { player.on_tick(app); });
+        result = WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
+        zorva::game::testing::set_tick_observer({});
+    }
+    clear_demo_arguments();
+    if (player.timed_out() || !player.menu_again() || player.takes() != 6 ||
+        player.bad_clicks() != 1 || result != 0) {
+        errors += "the play did not go through: " + std::to_string(player.takes()) + " takes, " +
+                  std::to_string(player.bad_clicks()) + " bad clicks" +
+                  (player.timed_out() ? ", timed out" : "") +
+                  (player.menu_again() ? "" : ", never back at the main menu") + ", exit status " +
+                  std::to_string(result) + "\n";
+        return false;
+    }
+    fs::copy_file(recorded, out, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        errors += "cannot write " + out.string() + ": " + error.message() + "\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace demo_play

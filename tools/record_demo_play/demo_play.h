@@ -1,0 +1,74 @@
+// What the recording of the demo level's play and its replay share: the sandbox's program
+// folder with the demo data and a configuration that skips the logo and loads levels without
+// the loading screen's minimum time, the player "Tester" in the product's profiles file, the
+// command line, and the one wait that keeps the level's loader thread in step with the updates.
+// Both the recording tool and the replay test run the game in-process on the headless backend.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zorva::game {
+class GameApp;
+}
+namespace win::testing {
+class Sandbox;
+}
+
+namespace demo_play {
+
+// The product's folder below the application data, where the profiles and results lie.
+std::filesystem::path product_folder(const win::testing::Sandbox& sandbox);
+// The data folder copied into the sandbox's program folder, the configuration written beside
+// it and the profiles file with "Tester" alone; false, after saying why on errors, on a failure.
+bool prepare_sandbox(const win::testing::Sandbox& sandbox, const std::filesystem::path& data,
+                     std::string& errors);
+// The play recorded into out by the game run in the prepared sandbox: the start button, the six
+// places and the key's hole after the second take, 0.4 s apart, the level-complete screen's
+// continue button and Escape at the main menu. False, after saying why on errors, when the play
+// did not go through or the file could not be written.
+bool record_play(const win::testing::Sandbox& sandbox, const std::filesystem::path& data,
+                 const std::filesystem::path& out, std::string& errors);
+// A recording of the play stays below this.
+inline constexpr std::uintmax_t k_size_limit = 64 * 1024;
+// The virtual clock and the registry as a new process finds them, so that a run in a process
+// that ran the game before draws the same seed and reads the same values.
+void start_as_new_process();
+// The process's command line: "-record" or "-play", and the demo file; then none again, as a
+// process started without arguments has it.
+void set_demo_arguments(bool record, const std::string& demo_file);
+void clear_demo_arguments();
+
+// While the main menu's runner has its level's data being prepared on a loader thread.
+void wait_for_level_data(zorva::game::GameApp& app);
+
+// Called after every tick by both runs: the tick waits for the application's loading thread
+// once it runs and, on the level loading screen's first tick, until the level's data is
+// prepared, so that both come to an end at the same update in every run and every build.
+class LoadingWait {
+public:
+    void on_tick(zorva::game::GameApp& app);
+
+private:
+    int m_ticks_loading = 0; // ticks with the loading screen on top, this time
+};
+
+} // namespace demo_play
+
+namespace demo_play {
+
+// A point of "demo01.places": a place's object and its click point, or a hole's.
+struct PlacePoint {
+    std::string obj;
+    int x = 0;
+    int y = 0;
+};
+struct PlacePoints {
+    std::vector<PlacePoint> places; // in the file's order, the background first
+    std::vector<PlacePoint> holes;  // the "# hole object x y" lines
+};
+PlacePoints read_place_points(const std::filesystem::path& file);
+
+} // namespace demo_play

@@ -1,0 +1,45 @@
+// Records the demo level played from start to end, as the replay test plays it back:
+//     record_demo_play <data folder> <out.dmo>
+// The game runs in-process on the headless backend, in a fresh sandbox holding a copy of the
+// data, with the player "Tester". The start button plays the level; the six objects are clicked
+// at their places of "demo01.places", 0.4 s apart on the virtual clock, with one click in the
+// key's hole after the second take; the level-complete screen's continue button leads back to
+// the main menu, where Escape ends the game. The recording is the framework's own ("-record").
+// Run twice, it writes the same bytes.
+#include "record_demo_play/demo_play.h"
+
+#include "platform/testing/Sandbox.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    if (argc != 3) {
+        std::cerr << "usage: record_demo_play <data folder> <out.dmo>\n";
+        return 2;
+    }
+    ::setenv("LUMO_PLATFORM", "headless", 1);
+    const fs::path data = fs::absolute(argv[1]);
+    const fs::path out = fs::absolute(argv[2]);
+    std::string errors;
+    bool recorded = false;
+    {
+        win::testing::Sandbox sandbox;
+        recorded = demo_play::prepare_sandbox(sandbox, data, errors) &&
+                   demo_play::record_play(sandbox, data, out, errors);
+    }
+    if (!recorded) {
+        std::cerr << "record_demo_play: " << errors;
+        return 1;
+    }
+    const std::uintmax_t size = fs::file_size(out);
+    std::cout << out.string() << ": " << size << " bytes\n";
+    if (size > demo_play::k_size_limit) {
+        std::cerr << "record_demo_play: the recording is larger than 64 KiB\n";
+        return 1;
+    }
+    return 0;
+}
