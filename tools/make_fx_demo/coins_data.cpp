@@ -24,7 +24,6 @@ constexpr int k_fairy_cels = 4;
 constexpr int k_halo_side = 96;
 constexpr int k_coin_star_side = 12;
 
-
 // The coin turning about its upright axis: an ellipse whose width follows the turn, gold with a
 // darker rim.
 std::unique_ptr<ImageLib::Image> coin_picture_() {
@@ -41,8 +40,8 @@ std::unique_ptr<ImageLib::Image> coin_picture_() {
                     continue;
                 const int shine = static_cast<int>(40 * (1.0 - r));
                 put_pixel(*image, x, cel * k_coin_side + y,
-                     r > 0.7 ? argb(255, 190, 130, 20)
-                             : argb(255, 215 + shine, 170 + shine, 40 + shine / 2));
+                          r > 0.7 ? argb(255, 190, 130, 20)
+                                  : argb(255, 215 + shine, 170 + shine, 40 + shine / 2));
             }
     }
     return image;
@@ -81,8 +80,9 @@ std::unique_ptr<ImageLib::Image> coin_star_picture_() {
             const double dy = std::fabs(y + 0.5 - 6.0);
             const double v = std::max(0.0, 1.0 - (dx * dy / 3.0 + (dx + dy) / 6.0));
             if (v > 0)
-                put_pixel(*image, x, y,
-                     argb(static_cast<int>(255 * v), 255, 240, static_cast<int>(140 + 115 * v)));
+                put_pixel(
+                    *image, x, y,
+                    argb(static_cast<int>(255 * v), 255, 240, static_cast<int>(140 + 115 * v)));
         }
     return image;
 }
@@ -125,8 +125,8 @@ std::unique_ptr<ImageLib::Image> halo_picture_() {
                 continue;
             const double v = (1.0 - r) * (1.0 - r);
             put_pixel(*image, x, y,
-                 argb(255, static_cast<int>(200 * v), static_cast<int>(230 * v),
-                      static_cast<int>(140 * v)));
+                      argb(255, static_cast<int>(200 * v), static_cast<int>(230 * v),
+                           static_cast<int>(140 * v)));
         }
     return image;
 }

@@ -36,7 +36,6 @@ constexpr LandingBand k_landing_bands[] = {
     {600, 450, 910, 462, 200},        // the low roof
 };
 
-
 int clamp_byte_(double value) {
     return static_cast<int>(std::lround(std::clamp(value, 0.0, 255.0)));
 }
@@ -78,7 +77,7 @@ void write_rain_splash_(FxDemo& demo) {
                 const double strength = std::max(0.0, 1.0 - ring / 1.2) * fade;
                 if (strength > 0)
                     put_pixel(*strip, cel * k_splash_cel_width + x, y,
-                         argb(clamp_byte_(255 * strength), 200, 220, 255));
+                              argb(clamp_byte_(255 * strength), 200, 220, 255));
             }
     }
     demo.write_picture("fx/rain_splash.png", *strip);
@@ -183,8 +182,8 @@ void write_cloud_strip_(FxDemo& demo) {
             const double sky = static_cast<double>(y) / (k_height - 1);
             const double r = 120 + 40 * sky, g = 170 + 30 * sky, b = 230 + 15 * sky;
             put_pixel(*band, x, y,
-                 argb(255, clamp_byte_(r + (250 - r) * t), clamp_byte_(g + (250 - g) * t),
-                      clamp_byte_(b + (252 - b) * t)));
+                      argb(255, clamp_byte_(r + (250 - r) * t), clamp_byte_(g + (250 - g) * t),
+                           clamp_byte_(b + (252 - b) * t)));
         }
     demo.write_picture("fx/cloud_strip.png", *band);
 }

@@ -1,7 +1,8 @@
 // The level desktop's answers to the penalties of wrong clicks and to the end of the bonus task:
-// a bad click sounds and says whether it counts towards a foul; a foul takes a ghost from the display, score, or the cursor for a while, or starts the blot or
-// the cursor take-away, as the session's foul type says; a bonus task won adds its prize with a
-// rising score over the display's bonus panel, one lost says so there.
+// a bad click sounds and says whether it counts towards a foul; a foul takes a ghost from the
+// display, score, or the cursor for a while, or starts the blot or the cursor take-away, as the
+// session's foul type says; a bonus task won adds its prize with a rising score over the display's
+// bonus panel, one lost says so there.
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
 

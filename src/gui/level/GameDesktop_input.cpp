@@ -161,7 +161,8 @@ void GameDesktop::Impl_::on_game_click() {
     auto allowed = std::make_shared<logic::GameActionData_Value<bool>>(true);
     logic::GameAction ask(k_desktop_click_allowed, allowed);
     m_session->packet_sender().send_packet(ask);
-    if (m_desktop->game_input_enabled() && allowed->value && (!m_interface || !m_interface->hit_test(mouse))) {
+    if (m_desktop->game_input_enabled() && allowed->value &&
+        (!m_interface || !m_interface->hit_test(mouse))) {
         send_plain(*m_session, k_desktop_click);
         m_game.on_click();
     }

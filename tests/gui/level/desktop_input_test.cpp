@@ -6,6 +6,7 @@
 
 #include "Core/cursors/CursorManager.h"
 #include "gui/editor/EditorInterface.h"
+#include "gui/effects/Ghost.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/renderers/GhostRenderer.h"
@@ -38,10 +39,15 @@ namespace gui = zorva::game::gui;
 namespace logic = zorva::game::logic;
 using gui_test::DesktopTest;
 
-// A ghost that stays and notes where the presses it was given fell.
+// A ghost that stays and notes where the presses it was given fell; it leaves the game's input
+// as it was, so that the road's other switches decide.
 class NotingGhost : public gui::GhostRenderer {
 public:
-    explicit NotingGhost(gui::GameDesktop& desktop) : GhostRenderer(desktop) {}
+    explicit NotingGhost(gui::GameDesktop& desktop)
+        : GhostRenderer(desktop, std::make_shared<gui::Ghost>(desktop, 0.0f)) {
+        desktop.release_game_input_off();
+    }
+    ~NotingGhost() override { desktop->hold_game_input_off(); }
     bool is_finished() override { return false; }
     void on_click(const zorva::math::Point2<int>& point) override { clicks.push_back(point); }
 
