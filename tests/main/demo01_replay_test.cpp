@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -225,12 +226,21 @@ TEST_F(Demo01ReplayTest, TheRecordedPlayTakesTheSixCompletesTheLevelAndComesBack
             << seen.taken[i] << std::hex << ": " << seen.taken_pixels[i].first << " shown, "
             << seen.taken_pixels[i].second << " behind";
 
-    // The level filed once with the score it closed with; the player's completion written.
+    // The level filed once for the player, with the score it closed with, beside the ten
+    // default best results of its first load; the player's completion written.
     ASSERT_FALSE(seen.level_id.empty());
     core::ResultsManager results(seen.results_path, core::ResultsManager::k_no_limit);
     const auto filed = results.level_records(zorva::BasicStrDup(seen.level_id), 20);
-    ASSERT_EQ(filed.size(), 1u);
-    EXPECT_EQ(filed[0]->score(), seen.score);
+    ASSERT_EQ(filed.size(), 11u);
+    const auto own = std::count_if(filed.begin(), filed.end(), [&](const auto& record) {
+        return record->player_name() == zorva::BasicStrDup("Tester");
+    });
+    ASSERT_EQ(own, 1);
+    for (const auto& record : filed) {
+        if (record->player_name() == zorva::BasicStrDup("Tester")) {
+            EXPECT_EQ(record->score(), seen.score);
+        }
+    }
     core::ProfilesList profiles;
     profiles.open(profiles_path().string());
     const std::shared_ptr<core::Profile> tester = profiles.profile_by_name("Tester");

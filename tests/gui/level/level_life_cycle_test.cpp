@@ -184,6 +184,11 @@ TEST_F(LevelLifeCycleTest, AChangeToAnotherLevelCancelsTheOldRequestsAndLoadsIt)
 TEST_F(LevelLifeCycleTest, EveryLevelPreloadsTheSoundsOfTheGameActionsThatAreThere) {
     start();
     const fs::path sounds = program() / "data/sound/game";
+    // Only some of the level's sounds are there: the demo data's own go first.
+    for (const char* name : {"take_obj", "take_obj_0", "take_obj_1", "take_obj_to_inventory",
+                             "bad_click_0", "bad_click_1", "foul", "tip", "dyn_obj_unlock",
+                             "compound_obj_changed", "light_source_changed"})
+        fs::remove(sounds / (std::string(name) + ".wav"));
     for (const char* name : {"tip", "bad_click_0", "bad_click_1", "take_obj", "foul"})
         fs::copy_file(sounds / "fairy_appear.wav", sounds / (std::string(name) + ".wav"));
     zorva::game::lib::ImagesCache cache;

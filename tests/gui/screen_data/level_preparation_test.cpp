@@ -102,8 +102,10 @@ TEST_F(LevelPreparationTest, TheLevelIsReadIntoACopyOfTheSessionsObjectData) {
     ASSERT_FALSE(cup->drawings.empty());
     EXPECT_TRUE(std::dynamic_pointer_cast<gui::presentation_drawer::ImagePrecomputeData>(
         level->precomputed(zorva::BasicStrDup("cup"), cup->drawings.front().first)));
-    // One click sound per kind; no kind has a take sound.
-    EXPECT_EQ(level->images_cache().sounds_count(), 4u);
+    // One click sound per kind, and the level's own sounds that the demo data has: the foul, the
+    // compound and light changes, three take variants, the inventory take, two bad clicks, the
+    // tip and the unlock.
+    EXPECT_EQ(level->images_cache().sounds_count(), 15u);
 }
 
 TEST_F(LevelPreparationTest, ACampaignLevelWithoutAnAutosavePreparesItsStartDialog) {
