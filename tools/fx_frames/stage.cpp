@@ -17,9 +17,11 @@
 #include "platform/testing/Sandbox.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace fx_frames {
@@ -64,6 +66,22 @@ void lay_in_fx_skin_(const fs::path& data) {
     const std::size_t game_end = game == std::string::npos ? game : skin.find('>', game);
     if (game_end == std::string::npos || skin[game_end - 1] == '/')
         fail("the common skin has no menu/game to take the effects' nodes");
+    // A switch the demo level's skin sets on its own line (the purse's, off there) gives way
+    // to the effects' node of that name.
+    const std::size_t game_close = skin.find("</game>", game_end);
+    std::istringstream lines(nodes);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("    <", 0) != 0 || line.size() < 6 ||
+            !std::isalpha(static_cast<unsigned char>(line[5])))
+            continue;
+        const std::string name = line.substr(5, line.find_first_of(" />", 5) - 5);
+        const std::size_t own = skin.find("\n    <" + name + " ", game_end);
+        if (own == std::string::npos || own > game_close)
+            continue;
+        const std::size_t line_end = skin.find('\n', own + 1);
+        if (line_end != std::string::npos && skin.compare(line_end - 2, 2, "/>") == 0)
+            skin.erase(own, line_end - own);
+    }
     skin.insert(game_end + 1, "\n" + nodes);
     write_text_(common, skin);
 }

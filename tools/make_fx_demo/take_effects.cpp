@@ -1,7 +1,8 @@
 // The take, open and trophy star effects' data: the four star pictures the language skin names,
-// the brush picture, the brush take effect's and the coin explosion's common-skin nodes, and
-// the vase of "demo_fx" that the effects are played on. The stroke the brush follows comes with
-// the brush effect's own writer; until then the brush take effect ends with its outline.
+// the brush picture, the brush take effect's common-skin nodes (the coin explosion's come with the
+// coins' data), and the vase of "demo_fx" that the effects are played on. The stroke the brush
+// follows comes with the brush effect's own writer; until then the brush take effect ends with its
+// outline.
 #include "make_fx_demo/fx_demo.h"
 
 #include "framework/graphics/imagefiles/Image.h"
@@ -102,18 +103,6 @@ void write_take_effects_data(FxDemo& demo) {
                                                            {"alpha_0", number(255)},
                                                            {"alpha_1", number(96)},
                                                            {"smooth", "true"}}))) +
-        "\n");
-    demo.add_skin_nodes(
-        "    " +
-        xml_element("CoinRenderer", {},
-                    xml_element("explosion", {{"star_fname", "data/fx/effect_take_obj"},
-                                              {"num_rows", number(1)},
-                                              {"play_time", number(0.8)},
-                                              {"stars_num", number(24)},
-                                              {"star_speed_interval", pair_text(60, 140)},
-                                              {"star_accel_interval", pair_text(-90, -50)},
-                                              {"scaling_speed", number(1.5)},
-                                              {"scaling_accel", number(-2)}})) +
         "\n");
     demo.add_object({"fx_vase",
                      "    <presentation id=\"fx_vase\" file_name=\"fx_vase.png\" "

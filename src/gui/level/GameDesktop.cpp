@@ -322,8 +322,8 @@ void GameDesktop::Impl_::step_() {
                 if (const auto campaign_player = campaign_player_of(*player))
                     if (const auto& progress = campaign_player->progress())
                         progress->add_time(dt);
-        if (!g_desktop_check_complete_ability.value() && m_tutor_block_count <= 0 && has_level_id_() &&
-            (!mission || mission->state() == logic::Mission::in_progress) &&
+        if (!g_desktop_check_complete_ability.value() && m_tutor_block_count <= 0 &&
+            has_level_id_() && (!mission || mission->state() == logic::Mission::in_progress) &&
             m_game.plane_index() == 0)
             m_tutor_manager.show_due_lesson();
         fairy_step_();
