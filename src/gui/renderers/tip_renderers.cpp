@@ -33,6 +33,13 @@ std::shared_ptr<BasicGameRenderer> create_tip_loupe_renderer(GameDesktop& deskto
     return stand_ins.loupe ? stand_ins.loupe(desktop, std::move(target)) : nullptr;
 }
 
+std::shared_ptr<BasicGameRenderer> create_tip_stars_renderer_at(GameDesktop&,
+                                                                const std::shared_ptr<Lumo::Image>&,
+                                                                std::int32_t, std::int32_t,
+                                                                const math::Point2<float>&, float) {
+    return nullptr;
+}
+
 bool tip_loupe_fits(const ObjRenderer& renderer) {
     lib::Vector2I fragment{k_default_fragment_side, k_default_fragment_side};
     std::string text;

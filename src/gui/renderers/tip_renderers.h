@@ -4,9 +4,15 @@
 // them.
 #pragma once
 
+#include "zorva/math/Point2.h"
+
+#include <cstdint>
 #include <functional>
 #include <memory>
 
+namespace Lumo {
+class Image;
+}
 namespace zorva::game::logic {
 class ShapeQuad;
 }
@@ -23,6 +29,13 @@ std::shared_ptr<BasicGameRenderer> create_tip_stars_renderer(GameDesktop& deskto
                                                              const logic::ShapeQuad& params);
 std::shared_ptr<BasicGameRenderer> create_tip_loupe_renderer(GameDesktop& desktop,
                                                              std::weak_ptr<ObjRenderer> target);
+// A burst out of the outline picture at a fixed logic position: the local point is the screen
+// point of the picture's corner, and the zone and plane let the burst follow the scene's moves.
+// Empty without a picture; for now always empty.
+std::shared_ptr<BasicGameRenderer>
+create_tip_stars_renderer_at(GameDesktop& desktop, const std::shared_ptr<Lumo::Image>& image,
+                             std::int32_t zone_index, std::int32_t plane_index,
+                             const math::Point2<float>& local_point, float alpha_factor);
 // The box of the renderer's drawer is at most the loupe's captured fragment wide and high (the
 // common skin's "menu/game/tip/loupe" "increasing_fragment_size", 128 by 128 by default).
 bool tip_loupe_fits(const ObjRenderer& renderer);
