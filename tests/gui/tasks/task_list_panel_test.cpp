@@ -27,6 +27,7 @@
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/spots/TextSpotProp.h"
+#include "platform/crt/stdlib.h"
 #include "platform/win32/window.h"
 #include "zorva/log_capture.h"
 #include "zorva/log_count.h"
@@ -410,6 +411,9 @@ TEST_F(TaskListHint, WithoutATextThereIsNoTutorNote) {
 // Over one entry, then quickly over the other: the first picture fades out from where its fade
 // in stood while the second fades in from nothing.
 TEST_F(TaskListHint, MovingBetweenEntriesFadesTheFirstOutFromItsAlphaAsTheSecondComesIn) {
+    // The list draws its entries at random: a fixed seed puts the same entry first whatever ran
+    // before in this process.
+    win::srand(7);
     const gui::TaskElementHintImage& hint = hint_level();
     steps(6);
     ASSERT_EQ(panel().elements().size(), 2u);
@@ -419,10 +423,9 @@ TEST_F(TaskListHint, MovingBetweenEntriesFadesTheFirstOutFromItsAlphaAsTheSecond
     step();
     ASSERT_EQ(hint.current_index(), first->index);
     ASSERT_TRUE(hint.current_picture());
-    // The entry's outline: its picture (the ring 40, the box 30 or the bar 60 wide, whichever
-    // the list put first) and a band of 3 on each side.
-    const int width = hint.current_picture()->get_width();
-    EXPECT_TRUE(width == 40 + 2 * 3 || width == 30 + 2 * 3 || width == 60 + 2 * 3) << width;
+    // The entry's outline: its picture (with this seed the ring, 40 wide) and a band of 3 on
+    // each side.
+    EXPECT_EQ(hint.current_picture()->get_width(), 40 + 2 * 3);
     steps(20);
     ASSERT_TRUE(hint.appearance());
     const float reached = hint.appearance()->alpha();
