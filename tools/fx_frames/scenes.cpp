@@ -22,6 +22,7 @@ void items_panel_scene(Stage& stage);
 void set_part_scene(Stage& stage);
 void purse_scene(Stage& stage);
 void fairy_scene(Stage& stage);
+void place_task_scene(Stage& stage);
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
@@ -43,6 +44,7 @@ const std::vector<Scene>& scenes() {
         {"set_part", set_part_scene},
         {"purse", purse_scene},
         {"fairy", fairy_scene},
+        {"place_task", place_task_scene},
     };
     return table;
 }

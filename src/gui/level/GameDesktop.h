@@ -185,9 +185,16 @@ public:
     // --- Still to come with the level's later parts: they do nothing yet, but the saves.
     // The display's leave button's part, before its callback: the autosave of a running level.
     void campaign_request();
+    // The hint not ready yet: a tooltip at the mouse, sent as kind 69.
     void show_tip_tooltip();
+    // The targets the level game named for a hint, shown.
     void use_hint(const std::vector<logic::TaskElementAction>& task_elements);
+    // A hint on each of the objects.
     void use_hint(const std::vector<std::shared_ptr<logic::MaterialObj>>& objs);
+    // In list order each target's own tip, and the stars of the place that waits for a target
+    // to be carried there; then the hint sound and the camera's move to the middle of the
+    // targets' boxes. Nothing for an empty list; no move when no target shows a box.
+    void show_hint(const std::vector<logic::TaskElementAction>& targets);
     // Writes the autosave of a level that has started and still runs.
     void save_level_game_if_running();
     void start_mini_game(logic::DynamicObj& obj);

@@ -21,7 +21,6 @@
 #include "logic/game/Obj.h"
 #include "logic/objdata/TooltipCallbacks.h"
 #include "logic/objects/MaterialObj.h"
-#include "lumo/controls/Tooltip.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/input/events.h"
@@ -30,12 +29,6 @@
 #include <cmath>
 
 namespace zorva::game::gui {
-
-namespace {
-
-constexpr const char* k_desktop_tip_tooltip_skin = "menu/tutor/tooltip_with_pointer";
-
-} // namespace
 
 // --- The level's finish.
 
@@ -59,20 +52,6 @@ void GameDesktop::Impl_::finish_() {
 void GameDesktop::campaign_request() {
     save_level_game_if_running();
 }
-
-void GameDesktop::show_tip_tooltip() {
-    const math::Point2<int> at = mouse_position(*this);
-    screen_system_of().show_tooltip(
-        std::make_shared<lumo::TextTooltip>(k_desktop_tip_tooltip_skin, L"menu/game/tip/tooltip"),
-        at.x, at.y);
-}
-
-void GameDesktop::use_hint(const std::vector<logic::TaskElementAction>& task_elements) {
-    if (m->m_on_use_hint)
-        m->m_on_use_hint(task_elements);
-}
-
-void GameDesktop::use_hint(const std::vector<std::shared_ptr<logic::MaterialObj>>&) {}
 
 void GameDesktop::start_mini_game(logic::DynamicObj&) {}
 

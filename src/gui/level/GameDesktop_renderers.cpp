@@ -15,6 +15,7 @@
 #include "gui/renderers/GhostRenderer.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/renderers/PersonRenderer.h"
+#include "gui/renderers/TaskPlaceObjectRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/tasks/TaskListInterface.h"
@@ -110,8 +111,8 @@ GameDesktop::Impl_::create_person_renderer(const std::weak_ptr<logic::Person>& p
 }
 
 std::shared_ptr<TaskPlaceObjectRenderer> GameDesktop::Impl_::create_task_place_object_renderer(
-    const std::weak_ptr<logic::TaskPlaceObjManager>&) {
-    return nullptr;
+    const std::weak_ptr<logic::TaskPlaceObjManager>& manager) {
+    return appended(m_renderers, std::make_shared<TaskPlaceObjectRenderer>(*m_desktop, manager));
 }
 
 std::shared_ptr<TaskElementGroupElementsRenderer>

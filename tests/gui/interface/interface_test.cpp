@@ -12,6 +12,7 @@
 #include "gui/level/interface/Interface.h"
 #include "gui/level/interface/Interface_Impl_.h"
 #include "gui/menus/GameTipButton.h"
+#include "gui/renderers/TooltipRenderer.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
 #include "logic/objdata/DynamicObjData.h"
@@ -20,7 +21,6 @@
 #include "logic/objects/DynamicObj.h"
 #include "logic/objects/Shape.h"
 #include "logic/tasks/Mission.h"
-#include "lumo/controls/Tooltip.h"
 #include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -262,14 +262,21 @@ TEST_F(InterfaceTest, AChargedTipIsUsedByAPressAndAChargingOneShowsWhyNot) {
     click_at(x, y);
     ASSERT_EQ(hints.size(), 1u) << "one press, one hint";
     EXPECT_FALSE(hints[0].empty()) << "the game's choice of an element";
-    EXPECT_EQ(screens().tooltip(), nullptr);
+    const auto shown_tooltip = [&desktop] {
+        std::shared_ptr<gui::TooltipRenderer> shown;
+        for (const auto& renderer : desktop.renderers())
+            if (auto tooltip = std::dynamic_pointer_cast<gui::TooltipRenderer>(renderer))
+                shown = tooltip;
+        return shown;
+    };
+    EXPECT_EQ(shown_tooltip(), nullptr);
 
     desktop.game().add_tip_progress(-0.5f);
     frame(0.0f);
     EXPECT_FALSE(hud().tip_button()->enabled()) << "charging and not for sale";
     click_at(x, y);
     EXPECT_EQ(hints.size(), 1u);
-    auto tooltip = std::dynamic_pointer_cast<zorva::lumo::TextTooltip>(screens().tooltip());
+    const auto tooltip = shown_tooltip();
     ASSERT_TRUE(tooltip) << "the press shows the tip's tooltip";
     EXPECT_EQ(tooltip->text(), L"The tip is not ready yet");
 }

@@ -11,6 +11,7 @@
 #include "gui/renderers/ObjDrawer.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/renderers/PersonRenderer.h"
+#include "gui/renderers/TaskPlaceObjectRenderer.h"
 #include "gui/tasks/TaskListInterface.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
@@ -88,6 +89,9 @@ TEST_F(RendererCreationTest, EachObjectClassGetsTheRendererOfItsRow) {
     const Made person_renderer = [](const gui::BasicGameRenderer* r) {
         return dynamic_cast<const gui::PersonRenderer*>(r) != nullptr;
     };
+    const Made place_renderer = [](const gui::BasicGameRenderer* r) {
+        return dynamic_cast<const gui::TaskPlaceObjectRenderer*>(r) != nullptr;
+    };
     struct Row {
         const char* name;
         std::function<std::shared_ptr<logic::Obj>()> make;
@@ -98,9 +102,9 @@ TEST_F(RendererCreationTest, EachObjectClassGetsTheRendererOfItsRow) {
         {"a dynamic object is a material object",
          [] { return std::make_shared<logic::DynamicObj>(); }, obj_renderer, true},
         {"a person", [] { return std::make_shared<logic::Person>(); }, person_renderer, false},
-        // Their renderers come with their own classes; until then they get none.
-        {"a place task", [] { return std::make_shared<logic::TaskPlaceObjManager>(); }, nullptr,
-         false},
+        {"a place task", [] { return std::make_shared<logic::TaskPlaceObjManager>(); },
+         place_renderer, false},
+        // Its renderer comes with its own class; until then it gets none.
         {"a group task", [] { return std::make_shared<logic::TaskElementGroupElementsManager>(); },
          nullptr, false},
         {"any other object", [] { return std::make_shared<logic::TaskElementManagerDummy>(); },

@@ -10,6 +10,7 @@
 #include "gui/drawers/ObjItemDrawer.h"
 #include "gui/level/GameDesktop_Impl_.h"
 #include "gui/renderers/SetCompoundPartRenderer.h"
+#include "gui/renderers/TooltipRenderer.h"
 #include "lib/images/ImagesCache.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
@@ -300,7 +301,13 @@ TEST_F(CompoundItemsRendererTest, APressOnAMissingPartsItemSpendsTheHintOnItsObj
     desktop.game().add_tip_progress(-1.0f);
     ASSERT_FALSE(desktop.game().tip_ready());
     send(23, nullptr);
-    EXPECT_TRUE(screens().tooltip()) << "the hint is not ready";
+    const auto tooltip_shown = [&desktop] {
+        for (const auto& renderer : desktop.renderers())
+            if (dynamic_cast<gui::TooltipRenderer*>(renderer.get()))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(tooltip_shown()) << "the hint is not ready";
     EXPECT_TRUE(hints.empty());
     renderer->update(0.0f);
     EXPECT_EQ(desktop.game().cursor_id(), "hint_not_avail");
