@@ -240,6 +240,10 @@ void TipManager::on_click(TaskPlaceObjectRenderer::Impl& place) {
     const std::shared_ptr<logic::TaskPlaceObjManager> manager = place.manager.lock();
     if (!manager || !place.hits_place(mouse_position_f(*m_desktop), true))
         return;
+    // The press that puts the carried object down on its place is the drop's, not a question;
+    // the manager hears it after this renderer, which was made as the manager joined the game.
+    if (manager->obj_catched())
+        return;
     const std::shared_ptr<logic::MaterialObj> obj = place.owner->object_of().lock();
     if (m_desktop->game().tip_ready() && obj)
         m_desktop->use_hint(std::vector<std::shared_ptr<logic::MaterialObj>>{obj});
