@@ -84,8 +84,6 @@ struct TaskPlaceObjectRenderer::Impl {
     bool start_pictures();
     void on_get_renderer(logic::GameAction& action);
     bool hits_place(const math::Point2<float>& point, bool with_object_picture) const;
-    // The manager and both its objects alive.
-    bool manager_whole() const;
 
     TaskPlaceObjectRenderer* owner; // back pointer
     logic::GamePacketClient packet_client;
@@ -134,11 +132,6 @@ TaskPlaceObjectRenderer::Impl::Impl(TaskPlaceObjectRenderer& owner_,
                             [this](logic::GameAction& action) { on_get_renderer(action); });
     packet_client.subscribe(k_place_click,
                             [this](logic::GameAction&) { tip_manager.on_click(*this); });
-}
-
-bool TaskPlaceObjectRenderer::Impl::manager_whole() const {
-    const std::shared_ptr<logic::TaskPlaceObjManager> alive = manager.lock();
-    return alive && !alive->obj_moving().expired() && !alive->obj_appear().expired();
 }
 
 bool TaskPlaceObjectRenderer::Impl::start_pictures() {
@@ -239,6 +232,10 @@ void TipManager::update(TaskPlaceObjectRenderer::Impl& place) {
 void TipManager::on_click(TaskPlaceObjectRenderer::Impl& place) {
     const std::shared_ptr<logic::TaskPlaceObjManager> manager = place.manager.lock();
     if (!manager || !place.hits_place(mouse_position_f(*m_desktop), true))
+        return;
+    // The press that puts the carried object down on its place is the drop's, not a question;
+    // the manager hears it after this renderer, which was made as the manager joined the game.
+    if (manager->obj_catched())
         return;
     const std::shared_ptr<logic::MaterialObj> obj = place.owner->object_of().lock();
     if (m_desktop->game().tip_ready() && obj)

@@ -55,7 +55,7 @@ struct BurstRequest {
 constexpr std::uint32_t k_place_black = 0xFF000000u;
 
 // The outline's white at full alpha, within what its smoothing takes off.
-bool white(std::uint32_t pixel) {
+bool outline_white(std::uint32_t pixel) {
     return (pixel >> 16 & 0xFFu) >= 0xF0u && (pixel >> 8 & 0xFFu) >= 0xF0u &&
            (pixel & 0xFFu) >= 0xF0u;
 }
@@ -127,9 +127,9 @@ protected:
 
 // The ring (40 by 40, anchored in its middle, a hole of 16 in it) is to go onto the box's place
 // at (600, 200): its outline, 3 wider on each side, lies from (577, 177) to (623, 223).
-constexpr int k_outline_left = 577;
-constexpr int k_outline_top = 177;
-constexpr int k_outline_side = 46;
+constexpr int k_place_outline_left = 577;
+constexpr int k_place_outline_top = 177;
+constexpr int k_place_outline_side = 46;
 
 TEST_F(TaskPlaceObjectRendererTest, BeforePlacingTheOutlineShowsAtThePlaceInFullAlphaAlone) {
     gui::GameDesktop& desktop = level();
@@ -139,19 +139,21 @@ TEST_F(TaskPlaceObjectRendererTest, BeforePlacingTheOutlineShowsAtThePlaceInFull
     EXPECT_EQ(renderer->order, 502500000);
     ASSERT_TRUE(renderer->started());
     ASSERT_TRUE(renderer->contour_image());
-    EXPECT_EQ(renderer->contour_image()->get_width(), k_outline_side);
-    EXPECT_EQ(renderer->contour_image()->get_height(), k_outline_side);
-    EXPECT_EQ(renderer->contour_position(), Point(k_outline_left, k_outline_top));
+    EXPECT_EQ(renderer->contour_image()->get_width(), k_place_outline_side);
+    EXPECT_EQ(renderer->contour_image()->get_height(), k_place_outline_side);
+    EXPECT_EQ(renderer->contour_position(), Point(k_place_outline_left, k_place_outline_top));
     EXPECT_FALSE(renderer->is_finished());
     EXPECT_TRUE(renderer->obj().expired()) << "bound to no object";
 
     const auto image = drawn(*renderer);
     ASSERT_TRUE(
         gui_test::write_look_picture("place_task_outline.png", image->GetBits(), 1024, 768));
-    const int middle = k_outline_top + k_outline_side / 2;
-    EXPECT_TRUE(white(pixel(*image, k_outline_left + 1, middle))) << "the band";
-    EXPECT_EQ(pixel(*image, k_outline_left + 6, middle), k_place_black) << "not the ring itself";
-    EXPECT_TRUE(white(pixel(*image, k_outline_left + k_outline_side - 2, middle)));
+    const int middle = k_place_outline_top + k_place_outline_side / 2;
+    EXPECT_TRUE(outline_white(pixel(*image, k_place_outline_left + 1, middle))) << "the band";
+    EXPECT_EQ(pixel(*image, k_place_outline_left + 6, middle), k_place_black)
+        << "not the ring itself";
+    EXPECT_TRUE(
+        outline_white(pixel(*image, k_place_outline_left + k_place_outline_side - 2, middle)));
     EXPECT_EQ(pixel(*image, 300, 300), k_place_black) << "nothing where the ring stands";
 }
 
@@ -179,7 +181,7 @@ TEST_F(TaskPlaceObjectRendererTest, OncePlacedTheSoundPlaysOnceAndBothPicturesFa
     // Two halves of a second at 100 a second: alpha 155 of 255.
     const auto image = drawn(*renderer);
     ASSERT_TRUE(gui_test::write_look_picture("place_task_fading.png", image->GetBits(), 1024, 768));
-    const std::uint32_t band = pixel(*image, k_outline_left + 1, k_outline_top + 23);
+    const std::uint32_t band = pixel(*image, k_place_outline_left + 1, k_place_outline_top + 23);
     EXPECT_NE(band, k_place_black);
     EXPECT_LT(band & 0xFFu, 0xFFu) << "the outline fades";
     const std::uint32_t body = pixel(*image, 400 - 20 + 2, 500);
@@ -195,7 +197,7 @@ TEST_F(TaskPlaceObjectRendererTest, AHintIsATrainOfBurstsAndTheHintCursorComesAf
     const auto renderer = place_task(desktop, "ring", "box");
     ASSERT_TRUE(renderer && renderer->started());
     count_bursts(*renderer, desktop);
-    move_mouse(k_outline_left + 1, k_outline_top + 23);
+    move_mouse(k_place_outline_left + 1, k_place_outline_top + 23);
     const auto cursor_after_update = [&] {
         desktop.game().set_cursor_id(0);
         renderer->update(0.0f);
@@ -252,13 +254,27 @@ TEST_F(TaskPlaceObjectRendererTest, AClickOnThePlaceHintsAtTheObjectOrSaysTheHin
     move_mouse(10, 10);
     click();
     EXPECT_FALSE(ring->tip_shown()) << "away from the place";
-    move_mouse(k_outline_left + 4, k_outline_top + 23); // on the ring's picture inside
+    move_mouse(k_place_outline_left + 4, k_place_outline_top + 23); // on the ring's picture inside
     click();
     EXPECT_TRUE(ring->tip_shown());
     EXPECT_EQ(tooltips(), 0);
     desktop.game().add_tip_progress(-1.0f);
     click();
     EXPECT_EQ(tooltips(), 1) << "the hint is not ready";
+
+    // The ring caught and carried onto its place: the press there is the drop's.
+    move_mouse(285, 300); // beside the ring's hole
+    click();
+    step();
+    logic::GameAction release(28);
+    session().packet_sender().send_packet(release); // a short click: it stays on the cursor
+    ASSERT_TRUE(m_managers[0]->obj_catched());
+    move_mouse(k_place_outline_left + 4, k_place_outline_top + 23);
+    step(); // the ring follows the cursor, and the map of objects under points then the ring
+    step();
+    click();
+    EXPECT_FALSE(m_managers[0]->obj_catched()) << "put down";
+    EXPECT_EQ(tooltips(), 1) << "no question asked by the drop";
 }
 
 TEST_F(TaskPlaceObjectRendererTest, ThePlaceIsLookedUpByNameOnlyByItsOwnAndByPointByTheFirst) {
@@ -284,13 +300,13 @@ TEST_F(TaskPlaceObjectRendererTest, ThePlaceIsLookedUpByNameOnlyByItsOwnAndByPoi
         {"a point on the first outline",
          "",
          "",
-         {k_outline_left + 1, k_outline_top + 23},
+         {k_place_outline_left + 1, k_place_outline_top + 23},
          ring_on_box.get()},
         {"a point on the second outline", "", "", {298, 310}, bar_on_ring.get()},
         {"a point inside the outline, on the object's picture",
          "",
          "",
-         {k_outline_left + 6, k_outline_top + 23},
+         {k_place_outline_left + 6, k_place_outline_top + 23},
          nullptr},
         {"a point on nothing", "", "", {10, 10}, nullptr},
     };
@@ -306,7 +322,7 @@ TEST_F(TaskPlaceObjectRendererTest, ThePlaceIsLookedUpByNameOnlyByItsOwnAndByPoi
     // By point an earlier live answer stands.
     auto asked = std::make_shared<gui::GameAction_GetTaskPlaceObjRenderer>(zorva::BasicStrDup(),
                                                                            zorva::BasicStrDup());
-    asked->point = {k_outline_left + 1, k_outline_top + 23};
+    asked->point = {k_place_outline_left + 1, k_place_outline_top + 23};
     asked->renderer = bar_on_ring;
     logic::GameAction action(86, asked);
     session().packet_sender().send_packet(action);
