@@ -16,6 +16,8 @@
 #include "gui/level/interface/Interface.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
+#include "gui/renderers/TipLoupeRenderer.h"
+#include "gui/renderers/TipStarsByContourRenderer.h"
 #include "gui/renderers/task_element_contents.h"
 #include "gui/screen_data/DialogScreenData.h"
 #include "gui/screen_data/GameScreenData.h"
@@ -194,6 +196,8 @@ void GameDesktop::preload_sounds(lib::ImagesCache& cache) {
     cache.load_sound("data/sound/game/dyn_obj_unlock", false, lib::ImagesCache::check_none);
     cache.sound_sources("data/sound/game/bad_click", false, lib::ImagesCache::check_none);
     cache.load_sound("data/sound/game/tip", false, lib::ImagesCache::check_none);
+    TipLoupeRenderer::preload_sounds(cache);
+    TipStarsByContourRenderer::preload_sounds(cache);
 }
 
 // --- Restart, change and end.

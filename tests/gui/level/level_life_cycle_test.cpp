@@ -189,6 +189,8 @@ TEST_F(LevelLifeCycleTest, EveryLevelPreloadsTheSoundsOfTheGameActionsThatAreThe
                              "bad_click_0", "bad_click_1", "foul", "tip", "dyn_obj_unlock",
                              "compound_obj_changed", "light_source_changed"})
         fs::remove(sounds / (std::string(name) + ".wav"));
+    for (const char* name : {"Tip/loupe/start", "Tip/stars_by_contour/start"})
+        fs::remove(sounds / (std::string(name) + ".wav"));
     for (const char* name : {"tip", "bad_click_0", "bad_click_1", "take_obj", "foul"})
         fs::copy_file(sounds / "fairy_appear.wav", sounds / (std::string(name) + ".wav"));
     zorva::game::lib::ImagesCache cache;
