@@ -327,7 +327,7 @@ std::string loupe_animation_bytes() {
     glass.material.diffuse_map().set_texture_name("PRINTSCREEN");
     // The glass grows into place; its track gives the animation its length.
     auto* scale = new zorva::g::LinearVectorInterpolator;
-    scale->add_key({{0.6f, 0.6f, 1}, 0});
+    scale->add_key({{0.8f, 0.8f, 1}, 0});
     scale->add_key({{1, 1, 1}, k_length});
     auto* still = new zorva::g::LinearVectorInterpolator;
     still->add_key({{0, 0, 0}, 0});

@@ -132,7 +132,7 @@ TEST_F(TipLoupeTest, TheGlassShowsTheSceneEnlargedOverTheObject) {
     gui::GameDesktop& desktop = level_with_loupe("");
     const auto loupe = loupe_on(desktop, "box");
     desktop.add_renderer(loupe);
-    // At 0.45 s the glass is 0.96 of its radius 80: the 128 pixels of the capture span 153.6.
+    // At 0.45 s the glass is 0.98 of its radius 80: the 128 pixels of the capture span 156.8.
     desktop.update_renderers(0.45f);
     ASSERT_FALSE(loupe->is_finished());
     Lumo::MemoryImage frame;
