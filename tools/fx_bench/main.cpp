@@ -166,6 +166,7 @@ void take_effects_rows();
 void fouls_rows();
 void item_panel_rows();
 void coins_rows();
+void tips_rows();
 
 int main() {
     Lumo::init_triangle_drawers();
@@ -180,5 +181,6 @@ int main() {
     fouls_rows();
     item_panel_rows();
     coins_rows();
+    tips_rows();
     return 0;
 }

@@ -23,6 +23,8 @@ void set_part_scene(Stage& stage);
 void purse_scene(Stage& stage);
 void fairy_scene(Stage& stage);
 void place_task_scene(Stage& stage);
+void hint_stars_scene(Stage& stage);
+void hint_loupe_scene(Stage& stage);
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
@@ -45,6 +47,8 @@ const std::vector<Scene>& scenes() {
         {"purse", purse_scene},
         {"fairy", fairy_scene},
         {"place_task", place_task_scene},
+        {"hint_stars", hint_stars_scene},
+        {"hint_loupe", hint_loupe_scene},
     };
     return table;
 }

@@ -4,6 +4,7 @@
 #include "framework/graphics/imagefiles/png_file.h"
 
 #include "lumo/a3d/Animation.h"
+#include "lumo/a3d/g/Interpolator.h"
 #include "lumo/a3d/g/value_streams.h"
 #include "lumo/a3d/textures/TextureTransformationController.h"
 #include "zorva/factory/AbstractFactory.h"
@@ -12,6 +13,7 @@
 #include "zorva/io/ref_streams.h"
 #include "zorva/io/string_vector.h"
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -299,6 +301,42 @@ void write_old_material(OStream& stream, const OldMaterial& material) {
         stream << static_cast<std::uint8_t>(material.two_sided);
 }
 
+std::string loupe_animation_bytes() {
+    constexpr int k_segments = 24;
+    constexpr float k_radius = 80.0f;
+    constexpr float k_length = 0.5f;
+    constexpr float k_two_pi = 6.28318530718f;
+    Animation animation;
+    Animation::Mesh& glass = animation.meshes().emplace_back();
+    // The ring of triangles round the middle; the picture spans the glass edge to edge, the
+    // screen's up being the texture's top.
+    auto& geometry = glass.geometry;
+    geometry.vertices.push_back({{0, 0, 0}, 0.5f, 0.5f, 0});
+    for (int i = 0; i < k_segments; ++i) {
+        const float angle = k_two_pi * static_cast<float>(i) / k_segments;
+        const float x = std::cos(angle);
+        const float y = std::sin(angle);
+        geometry.vertices.push_back(
+            {{k_radius * x, k_radius * y, 0}, 0.5f + 0.5f * x, 0.5f - 0.5f * y, 0});
+        // Clockwise on the screen, as the items' squares turn.
+        geometry.indices.push_back(0);
+        geometry.indices.push_back(1 + (i + 1) % k_segments);
+        geometry.indices.push_back(1 + i);
+    }
+    glass.material.set_diffuse_color({1, 1, 1, 1});
+    glass.material.diffuse_map().set_texture_name("PRINTSCREEN");
+    // The glass grows into place; its track gives the animation its length.
+    auto* scale = new zorva::g::LinearVectorInterpolator;
+    scale->add_key({{0.8f, 0.8f, 1}, 0});
+    scale->add_key({{1, 1, 1}, k_length});
+    auto* still = new zorva::g::LinearVectorInterpolator;
+    still->add_key({{0, 0, 0}, 0});
+    still->add_key({{0, 0, 0}, k_length});
+    glass.transformation.set_tracks(RefHandle<zorva::g::LinearVectorInterpolator>(still), {},
+                                    RefHandle<zorva::g::LinearVectorInterpolator>(scale));
+    return bytes_of([&](OStream& out) { animation.write(out); });
+}
+
 std::vector<Fixture> a3d_fixtures() {
     std::vector<Fixture> files = {
         {"anim_v0.a3d", bytes_of(write_anim_v0)},
@@ -318,6 +356,7 @@ std::vector<Fixture> a3d_fixtures() {
     std::string v3 = files.back().bytes;
     files.push_back({"sounds_v3_cut.snd", v3.substr(0, v3.size() - 8)});
     files.push_back({"door.snd", bytes_of(write_door_sounds)});
+    files.push_back({"loupe.a3d", loupe_animation_bytes()});
     return files;
 }
 

@@ -36,6 +36,10 @@ struct OldMaterial {
 };
 void write_old_material(zorva::io::OStream& stream, const OldMaterial& material);
 
+// The hint's loupe: a flat round glass of radius 80 whose material takes the texture
+// "PRINTSCREEN", growing into place over 0.5 s, not looped. The demo data's loupe is this file.
+std::string loupe_animation_bytes();
+
 // Every a3d fixture.
 std::vector<Fixture> a3d_fixtures();
 // Writes them into the folder (which must exist); false when a file could not be written.

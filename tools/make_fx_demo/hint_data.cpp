@@ -1,6 +1,5 @@
-// The hint's part of the effects' demo data: the look of the hint-not-ready tooltip
-// ("menu/game/tip/tooltip"), the outline and the fades of a place waiting for its object
-// ("menu/game/task/TaskElementPlaceObjects") and the sound of that fade's start.
+// The hint's part of the effects' demo data: the outline and the fades of a place waiting for
+// its object ("menu/game/task/TaskElementPlaceObjects") and the sound of that fade's start.
 #include "make_fx_demo/fx_demo.h"
 
 #include <cmath>
@@ -28,19 +27,9 @@ std::vector<std::int16_t> hint_chime_(double first_hz, double second_hz, double 
 void write_hint_data(FxDemo& demo) {
     demo.write_sound("sound/game/TaskElementPlaceObjects/disappearance_start.wav",
                      hint_chime_(660, 990, 0.3));
+    // The not-ready tooltip's look lives in the one "tip" node the tips' writer makes.
     demo.add_skin_nodes(
         "    " +
-        xml_element(
-            "tip", {},
-            xml_element(
-                "tooltip", {{"life_time", "2"}},
-                xml_element("border",
-                            {{"left", "6"}, {"top", "6"}, {"right", "6"}, {"bottom", "6"}}) +
-                    xml_element("AppearanceByAlphaParams",
-                                {{"alpha_dst", "255"}, {"alpha_speed", "510"}}) +
-                    xml_element("DisappearanceByAlphaParams",
-                                {{"alpha_dst", "0"}, {"alpha_speed", "510"}}))) +
-        "\n" + "    " +
         xml_element("task", {},
                     xml_element("TaskElementPlaceObjects", {},
                                 xml_element("contour_params", {{"color", "255; 236; 140"},

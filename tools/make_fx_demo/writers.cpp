@@ -14,6 +14,7 @@ void write_fouls_data(FxDemo& demo);
 void write_items_data(FxDemo& demo);
 void write_coins_data(FxDemo& demo);
 void write_hint_data(FxDemo& demo);
+void write_tips_data(FxDemo& demo);
 
 const std::vector<FxWriter>& fx_writers() {
     static const std::vector<FxWriter> writers = {
@@ -27,6 +28,7 @@ const std::vector<FxWriter>& fx_writers() {
         {"items", write_items_data},
         {"coins", write_coins_data},
         {"hint", write_hint_data},
+        {"tips", write_tips_data},
     };
     return writers;
 }

@@ -118,6 +118,7 @@ const LogChannel k_level_gui_log_channels[] = {
     {"Game::GameInterface", 4, 0},
     {"Game::TaskElementGroupElementsRenderer", 4, 0},
     {"Fortin.TipLoupeRenderer", 4, 0},
+    {"Game::TaskPlaceObjectRenderer", 4, 0},
     {"Fortin.AnimationRenderer", 4, 0},
     {"Game::ObjRenderer", 4, 0},
 };

@@ -17,6 +17,8 @@
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "gui/renderers/TaskPlaceObjectRenderer.h"
+#include "gui/renderers/TipLoupeRenderer.h"
+#include "gui/renderers/TipStarsByContourRenderer.h"
 #include "gui/renderers/task_element_contents.h"
 #include "gui/screen_data/DialogScreenData.h"
 #include "gui/screen_data/GameScreenData.h"
@@ -196,6 +198,8 @@ void GameDesktop::preload_sounds(lib::ImagesCache& cache) {
     cache.sound_sources("data/sound/game/bad_click", false, lib::ImagesCache::check_none);
     cache.load_sound("data/sound/game/tip", false, lib::ImagesCache::check_none);
     TaskPlaceObjectRenderer::preload_sound(cache);
+    TipLoupeRenderer::preload_sounds(cache);
+    TipStarsByContourRenderer::preload_sounds(cache);
 }
 
 // --- Restart, change and end.

@@ -308,7 +308,10 @@ void GameDesktop::draw_scene(Lumo::Graphics& g, bool with_interface, bool with_l
             d.m_lighting.draw(g);
             break;
         case Impl_::SceneStep::k_interface:
-            hud->draw(g, elapsed, step);
+            // A hidden display would hide its buttons too: a scene drawn for a picture, from
+            // inside an update, must leave the frame's display as it is.
+            if (with_interface)
+                hud->draw(g, elapsed, step);
             break;
         case Impl_::SceneStep::k_darkening:
             d.draw_darkening_(g);

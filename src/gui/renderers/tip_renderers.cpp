@@ -1,19 +1,14 @@
 #include "gui/renderers/tip_renderers.h"
 
+#include "gui/drawers/presentation_functions.h"
 #include "gui/renderers/ObjDrawer.h"
 #include "gui/renderers/ObjRenderer.h"
-#include "lib/converters/vector_strings.h"
-#include "lumo/gui/Skin.h"
-#include "lumo/gui/skin_settings.h"
+#include "gui/renderers/TipLoupeRenderer.h"
+#include "gui/renderers/TipStarsByContourRenderer.h"
+#include "gui/renderers/contour_stars.h"
+#include "logic/objects/ShapeQuad.h"
 
 namespace zorva::game::gui {
-
-namespace {
-
-constexpr const char* k_loupe_path = "menu/game/tip/loupe";
-constexpr int k_default_fragment_side = 128;
-
-} // namespace
 
 TipRendererStandIns& tip_renderer_stand_ins() {
     static TipRendererStandIns stand_ins;
@@ -24,27 +19,41 @@ std::shared_ptr<BasicGameRenderer> create_tip_stars_renderer(GameDesktop& deskto
                                                              std::weak_ptr<ObjRenderer> target,
                                                              const logic::ShapeQuad& params) {
     const TipRendererStandIns& stand_ins = tip_renderer_stand_ins();
-    return stand_ins.stars ? stand_ins.stars(desktop, std::move(target), params) : nullptr;
+    if (stand_ins.stars)
+        return stand_ins.stars(desktop, std::move(target), params);
+    const std::shared_ptr<ObjRenderer> renderer = target.lock();
+    if (!renderer)
+        return nullptr;
+    const ObjDrawer& drawer = renderer->presentation_view();
+    const std::shared_ptr<Lumo::Image> image = current_drawer_image(drawer);
+    if (!image)
+        return nullptr;
+    return std::make_shared<TipStarsByContourRenderer>(
+        desktop, make_tip_stars(image, params.m_image_alpha_k, current_drawer_position(drawer)),
+        std::move(target), TipStarsByContourRenderer::k_order);
 }
 
 std::shared_ptr<BasicGameRenderer> create_tip_loupe_renderer(GameDesktop& desktop,
                                                              std::weak_ptr<ObjRenderer> target) {
     const TipRendererStandIns& stand_ins = tip_renderer_stand_ins();
-    return stand_ins.loupe ? stand_ins.loupe(desktop, std::move(target)) : nullptr;
+    if (stand_ins.loupe)
+        return stand_ins.loupe(desktop, std::move(target));
+    return std::make_shared<TipLoupeRenderer>(desktop, std::move(target));
 }
 
-std::shared_ptr<BasicGameRenderer> create_tip_stars_renderer_at(GameDesktop&,
-                                                                const std::shared_ptr<Lumo::Image>&,
-                                                                std::int32_t, std::int32_t,
-                                                                const math::Point2<float>&, float) {
-    return nullptr;
+std::shared_ptr<BasicGameRenderer>
+create_tip_stars_renderer_at(GameDesktop& desktop, const std::shared_ptr<Lumo::Image>& image,
+                             std::int32_t zone_index, std::int32_t plane_index,
+                             const math::Point2<float>& local_point, float alpha_factor) {
+    if (!image)
+        return nullptr;
+    return std::make_shared<TipStarsByContourRenderer>(
+        desktop, make_tip_stars(image, alpha_factor, local_point), zone_index, plane_index,
+        local_point, TipStarsByContourRenderer::k_order);
 }
 
 bool tip_loupe_fits(const ObjRenderer& renderer) {
-    lib::Vector2I fragment{k_default_fragment_side, k_default_fragment_side};
-    std::string text;
-    if (lumo::skin_common().find_string_value(k_loupe_path, "increasing_fragment_size", text))
-        lib::split_two_ints(text, fragment);
+    const math::Point2<int> fragment = TipLoupeRenderer::fragment_size();
     const math::Box2<float> box = renderer.presentation_view().box();
     return box.right - box.left <= static_cast<float>(fragment.x) &&
            box.bottom - box.top <= static_cast<float>(fragment.y);

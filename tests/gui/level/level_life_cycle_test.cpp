@@ -190,6 +190,8 @@ TEST_F(LevelLifeCycleTest, EveryLevelPreloadsTheSoundsOfTheGameActionsThatAreThe
                              "compound_obj_changed", "light_source_changed"})
         fs::remove(sounds / (std::string(name) + ".wav"));
     fs::remove(sounds / "TaskElementPlaceObjects/disappearance_start.wav");
+    for (const char* name : {"Tip/loupe/start", "Tip/stars_by_contour/start"})
+        fs::remove(sounds / (std::string(name) + ".wav"));
     for (const char* name : {"tip", "bad_click_0", "bad_click_1", "take_obj", "foul"})
         fs::copy_file(sounds / "fairy_appear.wav", sounds / (std::string(name) + ".wav"));
     zorva::game::lib::ImagesCache cache;
