@@ -16,6 +16,7 @@
 #include "gui/level/interface/Interface.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
+#include "gui/renderers/TakeObjFlightRenderers.h"
 #include "gui/renderers/task_element_contents.h"
 #include "gui/screen_data/DialogScreenData.h"
 #include "gui/screen_data/GameScreenData.h"
@@ -194,6 +195,8 @@ void GameDesktop::preload_sounds(lib::ImagesCache& cache) {
     cache.load_sound("data/sound/game/dyn_obj_unlock", false, lib::ImagesCache::check_none);
     cache.sound_sources("data/sound/game/bad_click", false, lib::ImagesCache::check_none);
     cache.load_sound("data/sound/game/tip", false, lib::ImagesCache::check_none);
+    TaskElementGroup_TakeObjRenderer::preload_sound(cache);
+    TaskElementInterface_TakeObjRenderer::preload_sound(cache);
 }
 
 // --- Restart, change and end.
