@@ -64,9 +64,8 @@ void TakeObjFlightRenderer::start_(const std::shared_ptr<Lumo::Image>& image,
                                    const math::Point2<float>& top_left,
                                    const std::string& skin_path) {
     if (image) {
-        const math::Point2<float> centre{
-            top_left.x + static_cast<float>(image->get_width()) / 2,
-            top_left.y + static_cast<float>(image->get_height()) / 2};
+        const math::Point2<float> centre{top_left.x + static_cast<float>(image->get_width()) / 2,
+                                         top_left.y + static_cast<float>(image->get_height()) / 2};
         m_mover.start(image, centre, target_position(), skin_path);
         m_flying = true;
     } else {
@@ -173,11 +172,9 @@ TaskElementInterface_TakeObjRenderer::TaskElementInterface_TakeObjRenderer(
         element->effect_enabled = false;
 }
 
-std::shared_ptr<BasicGameRenderer>
-TaskElementInterface_TakeObjRenderer::create(GameDesktop& desktop,
-                                             const std::shared_ptr<Lumo::Image>& image,
-                                             const math::Point2<float>& drawer_position,
-                                             const std::weak_ptr<TaskElementInterface>& target) {
+std::shared_ptr<BasicGameRenderer> TaskElementInterface_TakeObjRenderer::create(
+    GameDesktop& desktop, const std::shared_ptr<Lumo::Image>& image,
+    const math::Point2<float>& drawer_position, const std::weak_ptr<TaskElementInterface>& target) {
     auto flight = std::make_shared<TaskElementInterface_TakeObjRenderer>(desktop, target);
     flight->start_(image, drawer_position, k_interface_flight_skin);
     return flight;

@@ -60,8 +60,8 @@ void load_group_item_params() {
     g_group_image_params.read(std::string(k_group_elements_skin) + "/content_image_draw_params");
     for (int n = 0;; ++n) {
         ItemDrawParams variant;
-        if (!variant.read(std::string(k_group_elements_skin) + "/content_text_draw_params/variant_" +
-                          std::to_string(n)))
+        if (!variant.read(std::string(k_group_elements_skin) +
+                          "/content_text_draw_params/variant_" + std::to_string(n)))
             break;
         g_group_text_variants.push_back(std::move(variant));
     }
@@ -194,7 +194,8 @@ void TaskElementGroupElementsRenderer::update(float dt) {
     m.update_cursor();
 }
 
-math::Point2<float> TaskElementGroupElementsRenderer::item_position(std::uint32_t item_index) const {
+math::Point2<float>
+TaskElementGroupElementsRenderer::item_position(std::uint32_t item_index) const {
     return m_impl->panel.item_position(static_cast<int>(item_index));
 }
 
@@ -286,8 +287,8 @@ bool TaskElementGroupElementsRenderer::Impl::add_item(std::uint32_t element_inde
         group->elements_managers()[element_index].manager;
     if (member.expired())
         return false;
-    std::shared_ptr<TaskElementDrawingContent> content = TaskElementDrawingContent::create(
-        &desktop(), member, g_group_image_params.content_params);
+    std::shared_ptr<TaskElementDrawingContent> content =
+        TaskElementDrawingContent::create(&desktop(), member, g_group_image_params.content_params);
     if (!content)
         return false;
     std::string graphics_dir = g_group_image_params.item_graphics_dir;
@@ -308,9 +309,9 @@ bool TaskElementGroupElementsRenderer::Impl::add_item(std::uint32_t element_inde
         }
         const int chosen = choose_text_variant(fits);
         content = chosen >= 0 ? tried[static_cast<std::size_t>(chosen)] : nullptr;
-        graphics_dir = chosen >= 0
-                           ? g_group_text_variants[static_cast<std::size_t>(chosen)].item_graphics_dir
-                           : std::string();
+        graphics_dir =
+            chosen >= 0 ? g_group_text_variants[static_cast<std::size_t>(chosen)].item_graphics_dir
+                        : std::string();
     }
     if (!content || graphics_dir.empty())
         return false;
@@ -431,7 +432,8 @@ void TaskElementGroupElementsRenderer::Impl::on_group_renderer_asked(logic::Game
     const auto asked = action.data<GameAction_GetTaskElementGroupRendererItem>();
     if (!asked || !asked->manager || manager.expired())
         return;
-    const std::shared_ptr<logic::TaskElementBase>& wanted = asked->manager->task_element_data_base();
+    const std::shared_ptr<logic::TaskElementBase>& wanted =
+        asked->manager->task_element_data_base();
     const std::vector<std::shared_ptr<logic::TaskElementBase>>& elements =
         owner->element_data().elements;
     for (std::size_t i = 0; i < elements.size(); ++i) {

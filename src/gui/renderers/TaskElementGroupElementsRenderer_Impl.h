@@ -64,10 +64,10 @@ public:
     void update_tooltip();
     void show_tooltip(int index);
 
-    void on_press();                                    // 23
-    void on_click_allowed(logic::GameAction& action);   // 25
-    void on_obj_click(logic::GameAction& action);       // 26
-    void on_point_allowed(logic::GameAction& action);   // 90
+    void on_press();                                  // 23
+    void on_click_allowed(logic::GameAction& action); // 25
+    void on_obj_click(logic::GameAction& action);     // 26
+    void on_point_allowed(logic::GameAction& action); // 90
 
     TaskElementGroupElementsRenderer* owner; // not owned
     logic::GamePacketClient packet_client;

@@ -101,9 +101,8 @@ void TaskElementGroupElementsRenderer::Impl::show_tooltip(int index) {
             key = logic::presentation_title_key(*data, by_image->presentation_data_id);
     }
     if (!key.empty()) {
-        tooltip_expired = std::make_shared<logic::TooltipExpiredCallback>([this] {
-            tooltip_item = -1;
-        });
+        tooltip_expired =
+            std::make_shared<logic::TooltipExpiredCallback>([this] { tooltip_item = -1; });
         auto payload = std::make_shared<logic::GameActionCreateTooltip>(
             group_item_tooltip_path(), mouse_position(desktop()), tooltip_expired);
         payload->title_key = key;

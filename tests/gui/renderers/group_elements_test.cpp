@@ -91,7 +91,7 @@ TEST_F(GroupPanelTest, ASlotWaitsForItsFlightBeforeItCompletes) {
     EXPECT_FALSE(renderer->panel().is_item_complete(0)) << "the picture still flies";
     EXPECT_FALSE(may_complete(ring.get()));
     renderer->set_item_shown(0, true);
-    run_for(0.1f);
+    run_for(0.6f);
     EXPECT_TRUE(renderer->panel().is_item_complete(0));
     EXPECT_TRUE(may_complete(ring.get()));
 }

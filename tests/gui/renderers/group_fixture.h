@@ -116,6 +116,12 @@ protected:
         const auto box = renderer.panel().item(slot)->box();
         return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
     }
+    // A point on the slot's picture: left of its middle, clear of the ring's hole.
+    static Point slot_point(const zorva::game::gui::TaskElementGroupElementsRenderer& renderer,
+                            int slot) {
+        const auto box = renderer.panel().item(slot)->box();
+        return {box.left + (box.right - box.left) / 5, (box.top + box.bottom) / 2};
+    }
     void run_for(float seconds) const {
         const float step_seconds = static_cast<float>(screens().step_ms()) / 1000.0f;
         for (float t = 0; t < seconds; t += step_seconds)
@@ -123,12 +129,13 @@ protected:
     }
 
     std::string m_group_attributes;
-    std::string m_group_params = "<content_image_draw_params item_graphics_dir=\"data/items/group\" "
-                                 "size_fit=\"16;16\"/><content_text_draw_params>"
-                                 "<variant_0 item_graphics_dir=\"data/items/group\" "
-                                 "size_fit=\"16;16\"/><variant_1 "
-                                 "item_graphics_dir=\"data/items/group\" size_fit=\"64;32\"/>"
-                                 "</content_text_draw_params>";
+    std::string m_group_params =
+        "<content_image_draw_params item_graphics_dir=\"data/items/group\" "
+        "size_fit=\"16;16\"/><content_text_draw_params>"
+        "<variant_0 item_graphics_dir=\"data/items/group\" "
+        "size_fit=\"16;16\"/><variant_1 "
+        "item_graphics_dir=\"data/items/group\" size_fit=\"64;32\"/>"
+        "</content_text_draw_params>";
     std::string m_menu_nodes;
     std::set<std::string> m_missing_item_files;
     std::array<std::shared_ptr<bool>, 3> m_gates;

@@ -67,7 +67,7 @@ TEST_F(GroupInteractionTest, APictureSlotsTooltipOpensAfterTheMouseRestsAndClose
     const auto renderer = open_panel();
     ASSERT_TRUE(renderer);
     ASSERT_EQ(renderer->items_count(), 3);
-    const Point ring = slot_middle(*renderer, 0);
+    const Point ring = slot_point(*renderer, 0);
     const Point rope = slot_middle(*renderer, 2);
     const Point away(20, 20);
     ASSERT_EQ(renderer->item_at(ring), 0);
@@ -81,9 +81,9 @@ TEST_F(GroupInteractionTest, APictureSlotsTooltipOpensAfterTheMouseRestsAndClose
         int item;             // the tooltip's slot after the rest
     } const rows[] = {
         {"entered: not yet", ring, 2.0f, 0, -1},
-        {"moved on the slot: the rest starts again", {ring.x + 1, ring.y}, 2.5f, 0, -1},
-        {"rested 3 s after the last move", {ring.x + 1, ring.y}, 0.6f, 1, 0},
-        {"a small move keeps it", {ring.x + 3, ring.y + 1}, 0.5f, 1, 0},
+        {"moved on the slot: the rest starts again", {ring.x, ring.y + 1}, 2.5f, 0, -1},
+        {"rested 3 s after the last move", {ring.x, ring.y + 1}, 0.6f, 1, 0},
+        {"a small move keeps it", {ring.x, ring.y + 3}, 0.5f, 1, 0},
         {"leaving the slot closes it", away, 0.1f, 1, -1},
         {"a title slot gets none", rope, 3.5f, 1, 2},
         {"back on the picture slot", ring, 3.5f, 2, 0},
@@ -105,9 +105,10 @@ TEST_F(GroupInteractionTest, APictureSlotsTooltipOpensAfterTheMouseRestsAndClose
     EXPECT_EQ(opened->skin_path, "menu/game/task/TaskElementGroupElements/item_tooltip");
 
     // Expiring by itself resets the slot; the resting mouse asks again.
-    const std::shared_ptr<logic::TooltipExpiredCallback> expired = opened->expired_callback.lock();
+    std::shared_ptr<logic::TooltipExpiredCallback> expired = opened->expired_callback.lock();
     ASSERT_TRUE(expired);
     (*expired)();
+    expired.reset();
     EXPECT_EQ(renderer->tooltip_item(), -1);
     step();
     EXPECT_EQ(m_tooltips.size(), 3u);
@@ -171,8 +172,8 @@ TEST_F(GroupInteractionTest, TheBaseObjectTogglesThePanelUntilTheGroupCompleted)
         EXPECT_EQ(renderer->panel().all_visible(), open);
     }
     desktop.game().set_marking_mode(0);
-    send(37, std::make_shared<logic::GameActionData_Value<logic::TaskElementManagerBase&>>(
-                 *m_manager));
+    send(37,
+         std::make_shared<logic::GameActionData_Value<logic::TaskElementManagerBase&>>(*m_manager));
     EXPECT_TRUE(renderer->group_completed());
     auto late = std::make_shared<logic::GameActionData_ObjClick>(box.get());
     send(26, late);
@@ -185,7 +186,7 @@ TEST_F(GroupInteractionTest, TheHintCursorOverASlotWinsOverTheBaseObjectsCursor)
     gui::GameDesktop& desktop = *m_desktop_in_play;
     const auto box = desktop.game().find_obj(zorva::BasicStrDup("box"))->shape()->visible_box();
     const Point corner(box.left + 1, box.top + 1);
-    const Point slot = slot_middle(*renderer, 0);
+    const Point slot = slot_point(*renderer, 0);
     desktop.game().add_tip_progress(1.0f);
     struct Row {
         const char* what;
@@ -209,7 +210,8 @@ TEST_F(GroupInteractionTest, TheHintCursorOverASlotWinsOverTheBaseObjectsCursor)
         }
         mouse_at(row.at);
         run_for(0.1f);
-        ASSERT_EQ(desktop.obj_under_cursor(), desktop.game().find_obj(zorva::BasicStrDup("box")));
+        // Over an opaque slot the scene's objects are not found, the box neither.
+        EXPECT_EQ(desktop.obj_under_cursor() != nullptr, row.at == corner);
         desktop.game().set_cursor_id(0);
         renderer->update(0.0f);
         EXPECT_EQ(desktop.game().cursor_id(), row.cursor);

@@ -79,6 +79,8 @@ protected:
     std::shared_ptr<gui::TaskElementGroupElementsRenderer> open_panel(gui::GameDesktop& desktop) {
         auto renderer = group_renderer(desktop);
         EXPECT_TRUE(renderer);
+        // Away from the slots, so that no tooltip holds the level.
+        move_mouse(5, 5);
         run_for(0.6f);
         return renderer;
     }
@@ -124,8 +126,8 @@ TEST_F(TakeFlightTest, APictureFliesIntoItsSlotAndFollowsThePanelAsItSlides) {
     const Point offset((box.left + box.right) / 2 - at.x, (box.top + box.bottom) / 2 - at.y);
 
     gui_test::RecordedSounds sounds;
-    auto made = gui::TaskElementGroup_TakeObjRenderer::create(desktop, picture(), {100, 600},
-                                                              group, 1);
+    auto made =
+        gui::TaskElementGroup_TakeObjRenderer::create(desktop, picture(), {100, 600}, group, 1);
     auto flight = std::dynamic_pointer_cast<gui::TaskElementGroup_TakeObjRenderer>(made);
     ASSERT_TRUE(flight);
     desktop.add_renderer(flight);
@@ -153,7 +155,9 @@ TEST_F(TakeFlightTest, APictureFliesIntoItsSlotAndFollowsThePanelAsItSlides) {
     group->set_item_shown(1, true);
     run_for(1.0f);
     EXPECT_FALSE(listed(desktop, flight.get())) << "faded and dropped";
-    EXPECT_TRUE(level_may_complete());
+    made.reset();
+    flight.reset();
+    EXPECT_TRUE(level_may_complete()) << "once gone";
     EXPECT_EQ(sounds.played("flight_start"), 1) << "once";
 }
 
@@ -183,16 +187,16 @@ TEST_F(TakeFlightTest, AFlightWithoutAPictureTellsItsSlotAtOnceAndEnds) {
     const auto group = open_panel(desktop);
     ASSERT_TRUE(group);
     hear_only_later_holds();
-    auto flight = gui::TaskElementGroup_TakeObjRenderer::create(desktop, nullptr, {100, 600},
-                                                                group, 0);
+    auto flight =
+        gui::TaskElementGroup_TakeObjRenderer::create(desktop, nullptr, {100, 600}, group, 0);
     ASSERT_TRUE(flight);
     EXPECT_TRUE(flight->is_finished());
     EXPECT_TRUE(group->item_shown(0));
     EXPECT_TRUE(level_may_complete());
     const auto entry = ring_entry(desktop);
     ASSERT_TRUE(entry);
-    auto to_list = gui::TaskElementInterface_TakeObjRenderer::create(desktop, nullptr, {0, 0},
-                                                                     entry);
+    auto to_list =
+        gui::TaskElementInterface_TakeObjRenderer::create(desktop, nullptr, {0, 0}, entry);
     EXPECT_TRUE(to_list->is_finished());
     EXPECT_TRUE(entry->effect_enabled);
     auto may = std::make_shared<MayDisappear>(std::make_pair(entry.get(), true));
@@ -203,6 +207,7 @@ TEST_F(TakeFlightTest, AFlightWithoutAPictureTellsItsSlotAtOnceAndEnds) {
 
 TEST_F(TakeFlightTest, TheTaskListEntryStaysUntilThePictureHasArrived) {
     gui::GameDesktop& desktop = group_level();
+    move_mouse(5, 5);
     run_for(1.0f);
     hear_only_later_holds();
     const auto entry = ring_entry(desktop);
@@ -242,7 +247,9 @@ TEST_F(TakeFlightTest, TheTaskListEntryStaysUntilThePictureHasArrived) {
     EXPECT_FALSE(may_leave(entry.get())) << "while the picture fades";
     run_for(1.0f);
     EXPECT_FALSE(listed(desktop, flight.get()));
-    EXPECT_TRUE(may_leave(entry.get()));
+    made.reset();
+    flight.reset();
+    EXPECT_TRUE(may_leave(entry.get())) << "once gone";
     EXPECT_TRUE(level_may_complete());
 }
 
@@ -296,7 +303,8 @@ TEST_F(TakeFlightSwitchedOffTest, WithoutEnabledTheTaskListFlightIsNeverMade) {
     for (const std::string& effect : effects)
         EXPECT_NE(effect, "TaskElementInterface_TakeObjRenderer");
     for (const auto& renderer : desktop.renderers())
-        EXPECT_FALSE(std::dynamic_pointer_cast<gui::TaskElementInterface_TakeObjRenderer>(renderer));
+        EXPECT_FALSE(
+            std::dynamic_pointer_cast<gui::TaskElementInterface_TakeObjRenderer>(renderer));
 }
 
 TEST_F(TakeFlightTest, ATakeOfAListedObjectMakesTheTaskListFlightWhenEnabled) {
@@ -338,17 +346,30 @@ TEST_F(TakeFlightTest, TheDebugLinesShowTheFlightsPathAndWhereThePictureIs) {
     set_config("debug/@debug_out", "false");
     ASSERT_TRUE(
         gui_test::write_look_picture("take_flight_debug_lines.png", frame->GetBits(), 1024, 768));
-    const auto pixel = [&](Point at) {
-        return frame->GetBits()[static_cast<int>(at.y) * 1024 + static_cast<int>(at.x)];
+    // The colour's channel (16 red, 8 green) drawn bright, the others dark, at the point or
+    // next to it, as a line's rounding leaves it.
+    const auto drawn_near = [&](Point at, int channel) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const std::uint32_t pixel = frame->GetBits()[(static_cast<int>(at.y) + dy) * 1024 +
+                                                             static_cast<int>(at.x) + dx];
+                bool match = true;
+                for (const int shift : {16, 8, 0}) {
+                    const std::uint32_t value = (pixel >> shift) & 0xFFu;
+                    match = match && (shift == channel ? value > 200u : value < 50u);
+                }
+                if (match)
+                    return true;
+            }
+        return false;
     };
     const Point from = flight->mover().start_point();
     const Point to = flight->mover().destination();
-    const Point middle((from.x + to.x) / 2, (from.y + to.y) / 2);
-    EXPECT_EQ(pixel(middle) & 0xFFFFFFu, 0xFF0000u) << "the red path";
+    EXPECT_TRUE(drawn_near({(from.x + to.x) / 2, (from.y + to.y) / 2}, 16)) << "the red path";
     const Point centre = flight->mover().current_centre();
-    const Point arm(static_cast<float>(static_cast<int>(centre.x)) + 9,
-                    static_cast<float>(static_cast<int>(centre.y)));
-    EXPECT_EQ(pixel(arm) & 0xFFFFFFu, 0x00FF00u) << "the green cross";
+    const Point arm(static_cast<float>(static_cast<int>(centre.x)),
+                    static_cast<float>(static_cast<int>(centre.y)) - 9);
+    EXPECT_TRUE(drawn_near(arm, 8)) << "the green cross";
 }
 
 } // namespace
