@@ -22,6 +22,8 @@ void items_panel_scene(Stage& stage);
 void set_part_scene(Stage& stage);
 void purse_scene(Stage& stage);
 void fairy_scene(Stage& stage);
+void group_panel_scene(Stage& stage);
+void task_list_flight_scene(Stage& stage);
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
@@ -43,6 +45,8 @@ const std::vector<Scene>& scenes() {
         {"set_part", set_part_scene},
         {"purse", purse_scene},
         {"fairy", fairy_scene},
+        {"group_panel", group_panel_scene},
+        {"task_list_flight", task_list_flight_scene},
     };
     return table;
 }

@@ -13,6 +13,7 @@ void write_task_elements_data(FxDemo& demo);
 void write_fouls_data(FxDemo& demo);
 void write_items_data(FxDemo& demo);
 void write_coins_data(FxDemo& demo);
+void write_group_data(FxDemo& demo);
 
 const std::vector<FxWriter>& fx_writers() {
     static const std::vector<FxWriter> writers = {
@@ -25,6 +26,7 @@ const std::vector<FxWriter>& fx_writers() {
         {"fouls", write_fouls_data},
         {"items", write_items_data},
         {"coins", write_coins_data},
+        {"group", write_group_data},
     };
     return writers;
 }

@@ -11,6 +11,7 @@
 #include "gui/renderers/ObjDrawer.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/renderers/PersonRenderer.h"
+#include "gui/renderers/TaskElementGroupElementsRenderer.h"
 #include "gui/tasks/TaskListInterface.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
@@ -102,7 +103,10 @@ TEST_F(RendererCreationTest, EachObjectClassGetsTheRendererOfItsRow) {
         {"a place task", [] { return std::make_shared<logic::TaskPlaceObjManager>(); }, nullptr,
          false},
         {"a group task", [] { return std::make_shared<logic::TaskElementGroupElementsManager>(); },
-         nullptr, false},
+         [](const gui::BasicGameRenderer* r) {
+             return dynamic_cast<const gui::TaskElementGroupElementsRenderer*>(r) != nullptr;
+         },
+         false},
         {"any other object", [] { return std::make_shared<logic::TaskElementManagerDummy>(); },
          nullptr, false},
     };

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -53,7 +54,7 @@ protected:
         put_plus_font("group_font");
         // The ring's title as the tooltip finds it, the rope's as its slot draws it.
         insert_after(program() / "data/en.xml", "<objs>",
-                     "<objs><ring>Ring</ring></objs><rope>+++</rope>");
+                     "<objs><ring>Ring</ring></objs><rope>++++++++++++++++</rope>");
         insert_after(program() / "data/skin_en.xml", "<game>",
                      "<task><TaskElementGroupElements><content_text_draw_params>"
                      "<variant_0><text_params font_id=\"group_font\" color=\"255;255;255\"/>"
@@ -116,11 +117,24 @@ protected:
         const auto box = renderer.panel().item(slot)->box();
         return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
     }
-    // A point on the slot's picture: left of its middle, clear of the ring's hole.
+    // A whole pixel the slot is found at, with room below it: nearest its middle row and left
+    // edge (clear of the ring's hole); else any pixel of it (a title's glyph); else its middle.
     static Point slot_point(const zorva::game::gui::TaskElementGroupElementsRenderer& renderer,
                             int slot) {
         const auto box = renderer.panel().item(slot)->box();
-        return {box.left + (box.right - box.left) / 5, (box.top + box.bottom) / 2};
+        const float middle = std::floor((box.top + box.bottom) / 2);
+        for (float dy = 0; dy < (box.bottom - box.top) / 2; dy += 1)
+            for (const float y : {middle + dy, middle - dy})
+                for (float x = std::floor(box.left) + 1; x < box.right - 1; x += 1)
+                    if (renderer.panel().item_at({x + 1, y}) == slot &&
+                        renderer.panel().item_at({x, y}) == slot &&
+                        renderer.panel().item_at({x, y + 3}) == slot)
+                        return {x, y};
+        for (float y = std::floor(box.top); y < box.bottom; y += 1)
+            for (float x = std::floor(box.left); x < box.right; x += 1)
+                if (renderer.panel().item_at({x, y}) == slot)
+                    return {x, y};
+        return slot_middle(renderer, slot);
     }
     void run_for(float seconds) const {
         const float step_seconds = static_cast<float>(screens().step_ms()) / 1000.0f;

@@ -68,7 +68,7 @@ TEST_F(GroupInteractionTest, APictureSlotsTooltipOpensAfterTheMouseRestsAndClose
     ASSERT_TRUE(renderer);
     ASSERT_EQ(renderer->items_count(), 3);
     const Point ring = slot_point(*renderer, 0);
-    const Point rope = slot_middle(*renderer, 2);
+    const Point rope = slot_point(*renderer, 2);
     const Point away(20, 20);
     ASSERT_EQ(renderer->item_at(ring), 0);
     ASSERT_EQ(renderer->item_at(away), -1);

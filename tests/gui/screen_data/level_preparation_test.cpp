@@ -104,8 +104,8 @@ TEST_F(LevelPreparationTest, TheLevelIsReadIntoACopyOfTheSessionsObjectData) {
         level->precomputed(zorva::BasicStrDup("cup"), cup->drawings.front().first)));
     // One click sound per kind, and the level's own sounds that the demo data has: the foul, the
     // compound and light changes, three take variants, the inventory take, two bad clicks, the
-    // tip and the unlock.
-    EXPECT_EQ(level->images_cache().sounds_count(), 15u);
+    // tip, the unlock and the taken pictures' flight.
+    EXPECT_EQ(level->images_cache().sounds_count(), 16u);
 }
 
 TEST_F(LevelPreparationTest, ACampaignLevelWithoutAnAutosavePreparesItsStartDialog) {
