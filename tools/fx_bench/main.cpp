@@ -166,6 +166,7 @@ void take_effects_rows();
 void fouls_rows();
 void item_panel_rows();
 void coins_rows();
+void take_flight_rows();
 
 int main() {
     Lumo::init_triangle_drawers();
@@ -180,5 +181,6 @@ int main() {
     fouls_rows();
     item_panel_rows();
     coins_rows();
+    take_flight_rows();
     return 0;
 }

@@ -9,8 +9,6 @@
 #include "Core/session/Session.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "gui/level/GameDesktop.h"
-#include "gui/level/LevelPathInfo.h"
-#include "gui/screen_data/GameScreenData.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
@@ -119,16 +117,8 @@ void group_panel_scene(Stage& stage) {
 }
 
 void task_list_flight_scene(Stage& stage) {
-    gui::GameScreenData data(
-        &stage.desktop().screen_system_of(),
-        std::make_shared<gui::LevelPathInfo>(zorva::BasicStrDup("0;0"), fx_demo::k_fx_level_name));
-    data.prepare();
-    gui::GameDesktop desktop(nullptr, data);
-    desktop.set_position({0, 0});
-    desktop.set_dimensions({k_screen_width, k_screen_height});
-    desktop.set_up_level(data);
-    if (!desktop.level_started() || !desktop.interface())
-        fail("the demo level could not be set up with its display");
+    const CampaignLevel level(stage);
+    gui::GameDesktop& desktop = level.desktop();
     auto list = std::make_shared<logic::TaskListTitles>();
     for (const char* key : {"hammer", "key", "rope"}) {
         auto element = std::make_shared<logic::TaskElementObjByTitle>();

@@ -108,6 +108,22 @@ protected:
         return asked->element_interface.lock();
     }
 
+    // The ring taken as its entry of the task list wants it: the take effects asked for.
+    std::vector<std::string> take_listed_ring(gui::GameDesktop& desktop) const {
+        std::vector<std::string> effects;
+        Access::impl(desktop).m_on_take_effect = [&](const std::string& effect) {
+            effects.push_back(effect);
+        };
+        const auto ring = desktop.game().find_obj(zorva::BasicStrDup("ring"));
+        EXPECT_TRUE(ring);
+        if (ring)
+            desktop.on_game_action(std::make_shared<logic::GameAction>(
+                9, std::make_shared<logic::GameActionTakeObj>(
+                       ring.get(), desktop.game().task_list()->element_manager(0).get(), false)));
+        Access::impl(desktop).m_on_take_effect = nullptr;
+        return effects;
+    }
+
     std::string m_interface_attributes = "enabled=\"true\"";
 };
 
@@ -291,15 +307,7 @@ TEST_F(TakeFlightSwitchedOffTest, WithoutEnabledTheTaskListFlightIsNeverMade) {
     gui::GameDesktop& desktop = group_level();
     run_for(1.0f);
     EXPECT_FALSE(gui::TaskElementInterface_TakeObjRenderer::is_enabled());
-    std::vector<std::string> effects;
-    Access::impl(desktop).m_on_take_effect = [&](const std::string& effect) {
-        effects.push_back(effect);
-    };
-    const auto ring = desktop.game().find_obj(zorva::BasicStrDup("ring"));
-    ASSERT_TRUE(ring);
-    desktop.on_game_action(std::make_shared<logic::GameAction>(
-        9, std::make_shared<logic::GameActionTakeObj>(
-               ring.get(), desktop.game().task_list()->element_manager(0).get(), false)));
+    const std::vector<std::string> effects = take_listed_ring(desktop);
     for (const std::string& effect : effects)
         EXPECT_NE(effect, "TaskElementInterface_TakeObjRenderer");
     for (const auto& renderer : desktop.renderers())
@@ -310,15 +318,7 @@ TEST_F(TakeFlightSwitchedOffTest, WithoutEnabledTheTaskListFlightIsNeverMade) {
 TEST_F(TakeFlightTest, ATakeOfAListedObjectMakesTheTaskListFlightWhenEnabled) {
     gui::GameDesktop& desktop = group_level();
     run_for(1.0f);
-    std::vector<std::string> effects;
-    Access::impl(desktop).m_on_take_effect = [&](const std::string& effect) {
-        effects.push_back(effect);
-    };
-    const auto ring = desktop.game().find_obj(zorva::BasicStrDup("ring"));
-    ASSERT_TRUE(ring);
-    desktop.on_game_action(std::make_shared<logic::GameAction>(
-        9, std::make_shared<logic::GameActionTakeObj>(
-               ring.get(), desktop.game().task_list()->element_manager(0).get(), false)));
+    const std::vector<std::string> effects = take_listed_ring(desktop);
     EXPECT_EQ(effects, (std::vector<std::string>{"TaskElementInterface_TakeObjRenderer"}));
     int flights = 0;
     for (const auto& renderer : desktop.renderers())
