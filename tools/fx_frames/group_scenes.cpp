@@ -8,7 +8,11 @@
 
 #include "Core/session/Session.h"
 #include "framework/graphics/drawing/Graphics.h"
+#include "gui/actions/gui_game_actions.h"
+#include "gui/drawers/presentation_functions.h"
 #include "gui/level/GameDesktop.h"
+#include "gui/renderers/ObjRenderer.h"
+#include "gui/renderers/TakeObjFlightRenderers.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
@@ -116,6 +120,21 @@ void group_panel_scene(Stage& stage) {
     }
 }
 
+// The taken picture's flight to its entry, made here: the demo's skin leaves the task-list
+// flight off for its own levels.
+void fly_to_entry_(gui::GameDesktop& desktop, const char* name,
+                   logic::TaskElementManagerBase* manager) {
+    const std::shared_ptr<logic::MaterialObj> obj = group_obj_(desktop, name);
+    const auto shown = std::dynamic_pointer_cast<gui::ObjRenderer>(desktop.renderer_of(obj.get()));
+    auto asked = std::make_shared<gui::GameAction_GetTaskElementInterface>(manager);
+    desktop.on_game_action(std::make_shared<logic::GameAction>(88, asked));
+    if (!shown || asked->element_interface.expired())
+        fail(std::string("no task-list entry or picture for \"") + name + "\"");
+    desktop.add_renderer(gui::TaskElementInterface_TakeObjRenderer::create(
+        desktop, gui::current_drawer_image(shown->presentation_view()),
+        gui::current_drawer_position(shown->presentation_view()), asked->element_interface));
+}
+
 void task_list_flight_scene(Stage& stage) {
     const CampaignLevel level(stage);
     gui::GameDesktop& desktop = level.desktop();
@@ -131,9 +150,11 @@ void task_list_flight_scene(Stage& stage) {
         for (int i = 0; i < 3; ++i)
             if (frame == k_list_take_frames[i]) {
                 const std::shared_ptr<logic::TaskList> shown = desktop.game().task_list();
-                take_(desktop, k_group_members[i],
-                      shown ? shown->element_manager(static_cast<std::uint32_t>(i)).get()
-                            : nullptr);
+                logic::TaskElementManagerBase* manager =
+                    shown ? shown->element_manager(static_cast<std::uint32_t>(i)).get() : nullptr;
+                if (!gui::TaskElementInterface_TakeObjRenderer::is_enabled())
+                    fly_to_entry_(desktop, k_group_members[i], manager);
+                take_(desktop, k_group_members[i], manager);
             }
         step_(desktop, stage, true);
     }
