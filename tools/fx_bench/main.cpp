@@ -167,6 +167,7 @@ void fouls_rows();
 void item_panel_rows();
 void coins_rows();
 void tips_rows();
+void take_flight_rows();
 
 int main() {
     Lumo::init_triangle_drawers();
@@ -182,5 +183,6 @@ int main() {
     item_panel_rows();
     coins_rows();
     tips_rows();
+    take_flight_rows();
     return 0;
 }

@@ -69,17 +69,8 @@ void click_parts_(gui::GameDesktop& desktop, int frame) {
 } // namespace
 
 void items_panel_scene(Stage& stage) {
-    // The demo level once more, as a campaign level with its heads-up display.
-    gui::GameScreenData data(
-        &stage.desktop().screen_system_of(),
-        std::make_shared<gui::LevelPathInfo>(zorva::BasicStrDup("0;0"), fx_demo::k_fx_level_name));
-    data.prepare();
-    gui::GameDesktop desktop(nullptr, data);
-    desktop.set_position({0, 0});
-    desktop.set_dimensions({k_screen_width, k_screen_height});
-    desktop.set_up_level(data);
-    if (!desktop.level_started() || !desktop.interface())
-        fail("the demo level could not be set up with its display");
+    const CampaignLevel level(stage);
+    gui::GameDesktop& desktop = level.desktop();
     auto panel =
         std::make_shared<gui::CompoundObjItemsRenderer>(desktop, clock_element_(desktop, true));
     desktop.add_renderer(panel);

@@ -25,6 +25,8 @@ void fairy_scene(Stage& stage);
 void place_task_scene(Stage& stage);
 void hint_stars_scene(Stage& stage);
 void hint_loupe_scene(Stage& stage);
+void group_panel_scene(Stage& stage);
+void task_list_flight_scene(Stage& stage);
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
@@ -49,6 +51,8 @@ const std::vector<Scene>& scenes() {
         {"place_task", place_task_scene},
         {"hint_stars", hint_stars_scene},
         {"hint_loupe", hint_loupe_scene},
+        {"group_panel", group_panel_scene},
+        {"task_list_flight", task_list_flight_scene},
     };
     return table;
 }

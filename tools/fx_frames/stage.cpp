@@ -254,4 +254,20 @@ contact_sheet(const std::vector<std::unique_ptr<ImageLib::Image>>& frames) {
     return sheet;
 }
 
+CampaignLevel::CampaignLevel(Stage& stage)
+    : m_data(std::make_unique<gui::GameScreenData>(
+          &stage.desktop().screen_system_of(),
+          std::make_shared<gui::LevelPathInfo>(zorva::BasicStrDup("0;0"),
+                                               fx_demo::k_fx_level_name))) {
+    m_data->prepare();
+    m_desktop = std::make_unique<gui::GameDesktop>(nullptr, *m_data);
+    m_desktop->set_position({0, 0});
+    m_desktop->set_dimensions({k_screen_width, k_screen_height});
+    m_desktop->set_up_level(*m_data);
+    if (!m_desktop->level_started() || !m_desktop->interface())
+        fail("the demo level could not be set up with its display");
+}
+
+CampaignLevel::~CampaignLevel() = default;
+
 } // namespace fx_frames

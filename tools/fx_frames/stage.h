@@ -76,6 +76,19 @@ private:
     zorva::math::Box2<int> m_frame_box{0, 0, k_screen_width, k_screen_height};
 };
 
+// The demo level once more, as a campaign level with its heads-up display, set up on a desktop
+// of the screen's size beside the stage's; fails when it cannot be.
+class CampaignLevel {
+public:
+    explicit CampaignLevel(Stage& stage);
+    ~CampaignLevel();
+    zorva::game::gui::GameDesktop& desktop() const { return *m_desktop; }
+
+private:
+    std::unique_ptr<zorva::game::gui::GameScreenData> m_data;
+    std::unique_ptr<zorva::game::gui::GameDesktop> m_desktop;
+};
+
 // A scene: builds its effect on the stage and runs it.
 struct Scene {
     const char* name;

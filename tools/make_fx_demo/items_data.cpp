@@ -260,6 +260,9 @@ void add_clock_objects(FxDemo& demo) {
 
 } // namespace
 
+// The group panel's node shares the effects' one "task" node (group_data.cpp).
+std::string group_elements_task_node();
+
 void write_items_data(FxDemo& demo) {
     for (const ItemLook& look : k_item_looks)
         write_item_look(demo, look);
@@ -276,7 +279,8 @@ void write_items_data(FxDemo& demo) {
                         {{"items_invisible_effect_file_path",
                           std::string("data/") + k_items_folder + "invisible_effect.a3d"}},
                         xml_element("item_draw_params", {{"item_graphics_dir", "data/fx/items"},
-                                                         {"size_fit", "24; 24"}}))) +
+                                                         {"size_fit", "24; 24"}})) +
+                group_elements_task_node()) +
         "\n");
 }
 

@@ -15,6 +15,7 @@ void write_items_data(FxDemo& demo);
 void write_coins_data(FxDemo& demo);
 void write_hint_data(FxDemo& demo);
 void write_tips_data(FxDemo& demo);
+void write_group_data(FxDemo& demo);
 
 const std::vector<FxWriter>& fx_writers() {
     static const std::vector<FxWriter> writers = {
@@ -29,6 +30,7 @@ const std::vector<FxWriter>& fx_writers() {
         {"coins", write_coins_data},
         {"hint", write_hint_data},
         {"tips", write_tips_data},
+        {"group", write_group_data},
     };
     return writers;
 }

@@ -31,7 +31,7 @@ ConfigValueReadOnly<bool>
 // Read by task-list panel (TaskListInterface); brush push-screen transition
 // (BrushPushScreenEffect); game desktop, scene drawing; cursor take-away and blot penalties;
 // object light-source drawer (ObjLightSourceDrawer);
-// PresentationDrawerA3D; TaskElementGroup_TakeObjRenderer; TaskElementInterface_TakeObjRenderer;
+// PresentationDrawerA3D;
 // declared by task-list element (TaskElementInterface); renderer bases; SetCompoundPartRenderer.
 ConfigValueReadOnly<bool> g_debug_debug_out("debug/@debug_out", false);
 // Read by level screen (GameScreen).
@@ -116,9 +116,6 @@ const LogChannel k_level_gui_log_channels[] = {
     {"Game.PresentationDrawerImageByMask", 4, 0},
     {"Game.PresentationDrawerRain", 4, 0},
     {"Game::GameInterface", 4, 0},
-    {"Game::TaskElementGroupElementsRenderer", 4, 0},
-    {"Fortin.TipLoupeRenderer", 4, 0},
-    {"Game::TaskPlaceObjectRenderer", 4, 0},
     {"Fortin.AnimationRenderer", 4, 0},
     {"Game::ObjRenderer", 4, 0},
 };

@@ -19,6 +19,7 @@
 #include "gui/renderers/TaskPlaceObjectRenderer.h"
 #include "gui/renderers/TipLoupeRenderer.h"
 #include "gui/renderers/TipStarsByContourRenderer.h"
+#include "gui/renderers/TakeObjFlightRenderers.h"
 #include "gui/renderers/task_element_contents.h"
 #include "gui/screen_data/DialogScreenData.h"
 #include "gui/screen_data/GameScreenData.h"
@@ -200,6 +201,8 @@ void GameDesktop::preload_sounds(lib::ImagesCache& cache) {
     TaskPlaceObjectRenderer::preload_sound(cache);
     TipLoupeRenderer::preload_sounds(cache);
     TipStarsByContourRenderer::preload_sounds(cache);
+    TaskElementGroup_TakeObjRenderer::preload_sound(cache);
+    TaskElementInterface_TakeObjRenderer::preload_sound(cache);
 }
 
 // --- Restart, change and end.

@@ -16,6 +16,7 @@
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/renderers/PersonRenderer.h"
 #include "gui/renderers/TaskPlaceObjectRenderer.h"
+#include "gui/renderers/TaskElementGroupElementsRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/tasks/TaskListInterface.h"
@@ -117,8 +118,9 @@ std::shared_ptr<TaskPlaceObjectRenderer> GameDesktop::Impl_::create_task_place_o
 
 std::shared_ptr<TaskElementGroupElementsRenderer>
 GameDesktop::Impl_::create_group_elements_renderer(
-    const std::weak_ptr<logic::TaskElementGroupElementsManager>&) {
-    return nullptr;
+    const std::weak_ptr<logic::TaskElementGroupElementsManager>& manager) {
+    return appended(m_renderers,
+                    std::make_shared<TaskElementGroupElementsRenderer>(*m_desktop, manager));
 }
 
 std::shared_ptr<CompoundObjItemsRenderer> GameDesktop::Impl_::create_compound_items_renderer(

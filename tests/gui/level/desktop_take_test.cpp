@@ -6,7 +6,7 @@
 
 #include "Core/campaign/campaign_xml.h"
 #include "gui/actions/gui_game_actions.h"
-#include "gui/tasks/TaskElementGroupElementsRenderer.h"
+#include "gui/renderers/TaskElementGroupElementsRenderer.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
 #include "logic/objdata/BadClicks.h"
@@ -140,7 +140,7 @@ TEST_F(DesktopTakeTest, ATakePaysItsPrizeSoundsRechargesAndAsksForItsEffects) {
     // A group renderer that answers for one manager.
     logic::TaskElementGroupElementsManager group_manager;
     auto group_renderer = std::make_shared<gui::TaskElementGroupElementsRenderer>(
-        session().packet_sender(), group_manager, 0.5f);
+        desktop, std::weak_ptr<logic::TaskElementGroupElementsManager>());
     listen(84, [&](logic::GameAction& action) {
         auto ask = action.data<gui::GameAction_GetTaskElementGroupRendererItem>();
         if (ask && ask->manager == &group_manager)
@@ -202,9 +202,10 @@ TEST_F(DesktopTakeTest, ATakePaysItsPrizeSoundsRechargesAndAsksForItsEffects) {
         EXPECT_EQ(played_set(*sounds, "take_obj_to_inventory"), c.to_inventory ? 1 : 0);
         EXPECT_EQ(played_set(*sounds, "take_obj"), c.to_inventory ? 0 : 1);
         EXPECT_FLOAT_EQ(desktop.game().tip_progress(), 0.75f);
-        // The two disappearances join the list; the flight's renderer is still to come, and no
-        // purse is made while the skin lacks its values.
-        EXPECT_EQ(desktop.renderers().size(), renderers + (c.effects == both ? 2u : 0u));
+        // The two disappearances or the flight join the list, and no purse is made while the
+        // skin lacks its values.
+        const std::size_t added = c.effects == both ? 2u : c.manager == &group_manager ? 1u : 0u;
+        EXPECT_EQ(desktop.renderers().size(), renderers + added);
     }
 
     // An object without renderer sounds and recharges, but pays nothing and shows nothing.

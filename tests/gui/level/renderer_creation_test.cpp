@@ -12,6 +12,7 @@
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/renderers/PersonRenderer.h"
 #include "gui/renderers/TaskPlaceObjectRenderer.h"
+#include "gui/renderers/TaskElementGroupElementsRenderer.h"
 #include "gui/tasks/TaskListInterface.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
@@ -104,9 +105,11 @@ TEST_F(RendererCreationTest, EachObjectClassGetsTheRendererOfItsRow) {
         {"a person", [] { return std::make_shared<logic::Person>(); }, person_renderer, false},
         {"a place task", [] { return std::make_shared<logic::TaskPlaceObjManager>(); },
          place_renderer, false},
-        // Its renderer comes with its own class; until then it gets none.
         {"a group task", [] { return std::make_shared<logic::TaskElementGroupElementsManager>(); },
-         nullptr, false},
+         [](const gui::BasicGameRenderer* r) {
+             return dynamic_cast<const gui::TaskElementGroupElementsRenderer*>(r) != nullptr;
+         },
+         false},
         {"any other object", [] { return std::make_shared<logic::TaskElementManagerDummy>(); },
          nullptr, false},
     };

@@ -104,9 +104,9 @@ TEST_F(LevelPreparationTest, TheLevelIsReadIntoACopyOfTheSessionsObjectData) {
         level->precomputed(zorva::BasicStrDup("cup"), cup->drawings.front().first)));
     // One click sound per kind, and the level's own sounds that the demo data has: the foul, the
     // compound and light changes, three take variants, the inventory take, two bad clicks, the
-    // tip and the unlock, the starts of the loupe and of a star tip, and the placed object's
-    // fade.
-    EXPECT_EQ(level->images_cache().sounds_count(), 18u);
+    // tip and the unlock, the starts of the loupe and of a star tip, the placed object's fade and
+    // the taken pictures' flight.
+    EXPECT_EQ(level->images_cache().sounds_count(), 19u);
 }
 
 TEST_F(LevelPreparationTest, ACampaignLevelWithoutAnAutosavePreparesItsStartDialog) {
