@@ -86,12 +86,16 @@ void lay_in_fx_skin_(const fs::path& data) {
     write_text_(common, skin);
 }
 
-// The children of the effects' "menu/game/interface" go first into the texts' one.
+// The children of the effects' "menu/game/interface" go first into the texts' one, and their
+// objects' titles into the texts' "menu/objs".
 void lay_in_fx_texts_(const fs::path& data) {
     const std::string open = "    <interface>\n";
     const std::string nodes =
         inner_nodes_(data / fx_demo::k_fx_texts_file, open, "    </interface>",
                      "the effects' texts have no menu/game/interface");
+    const std::string objs_open = "  <objs>\n";
+    const std::string titles = inner_nodes_(data / fx_demo::k_fx_texts_file, objs_open, "  </objs>",
+                                            "the effects' texts have no menu/objs");
     const fs::path texts = data / "en.xml";
     std::string all = read_text_(texts);
     const std::size_t game = all.find("  <game>\n");
@@ -99,6 +103,10 @@ void lay_in_fx_texts_(const fs::path& data) {
     if (interface == std::string::npos)
         fail("the texts have no menu/game/interface to take the effects' texts");
     all.insert(interface + open.size(), nodes);
+    const std::size_t objs = all.find(objs_open);
+    if (objs == std::string::npos)
+        fail("the texts have no menu/objs to take the effects' titles");
+    all.insert(objs + objs_open.size(), titles);
     write_text_(texts, all);
 }
 

@@ -125,6 +125,14 @@ void FxDemo::add_skin_nodes(const std::string& xml) {
     m_skin_nodes += xml;
 }
 
+void FxDemo::add_interface_texts(const std::string& xml) {
+    m_interface_texts += xml;
+}
+
+void FxDemo::add_object_titles(const std::string& xml) {
+    m_object_titles += xml;
+}
+
 void FxDemo::add_object(FxObject object) {
     m_objects.push_back(std::move(object));
 }
@@ -134,6 +142,12 @@ void FxDemo::finish() {
                                    "<!-- The effects' common-skin nodes, for menu/game. -->\n"
                                    "<menu>\n  <game>\n" +
                                    m_skin_nodes + "  </game>\n</menu>\n");
+    write_file(k_fx_texts_file,
+               std::string(k_xml_declaration) +
+                   "<!-- The effects' language texts, for menu/game/interface and menu/objs. -->\n"
+                   "<menu>\n  <game>\n    <interface>\n" +
+                   m_interface_texts + "    </interface>\n  </game>\n  <objs>\n" + m_object_titles +
+                   "  </objs>\n</menu>\n");
     write_file(level_file_(".xml"), level_description_());
     write_file(level_file_("_objs.xml"), objects_(m_objects));
     const std::string places = level_file_(".places");

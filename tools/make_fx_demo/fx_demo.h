@@ -25,8 +25,8 @@ inline constexpr const char* k_fx_folder = "fx/";
 // The common-skin nodes of the effects: a "menu/game" whose children the effects' frames lay
 // into the common skin's "menu/game".
 inline constexpr const char* k_fx_skin_file = "fx/skin.xml";
-// The effects' language texts: a "menu/game/interface" whose children the effects' frames lay
-// into the demo's texts ("en.xml").
+// The effects' language texts: a "menu/game/interface" and a "menu/objs" whose children the
+// effects' frames lay into the demo's texts ("en.xml").
 inline constexpr const char* k_fx_texts_file = "fx/texts.xml";
 inline constexpr int k_sound_rate = 22050;
 
@@ -56,6 +56,9 @@ public:
 
     // Children of the effects' "menu/game", in the order added.
     void add_skin_nodes(const std::string& xml);
+    // Children of the effects' texts' "menu/game/interface" and "menu/objs", in the order added.
+    void add_interface_texts(const std::string& xml);
+    void add_object_titles(const std::string& xml);
     // In the order added: the places' ids and the objects file follow it.
     void add_object(FxObject object);
 
@@ -73,6 +76,8 @@ private:
     std::vector<std::string> m_files;
     std::vector<FxObject> m_objects;
     std::string m_skin_nodes;
+    std::string m_interface_texts;
+    std::string m_object_titles;
     bool m_ok = true;
 };
 

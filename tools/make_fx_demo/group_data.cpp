@@ -118,6 +118,10 @@ std::string group_elements_task_node() {
 void write_group_data(FxDemo& demo) {
     write_group_pictures(demo);
     add_group_objects(demo);
+    // The key's title is the demo level's own.
+    demo.add_object_titles("    " + xml_element("toolbox", {}, "Toolbox") + "\n    " +
+                           xml_element("hammer", {}, "Hammer") + "\n    " +
+                           xml_element("rope", {}, "Rope") + "\n");
     demo.write_sound("sound/game/take_obj_flight.wav", group_flight_swish());
 }
 

@@ -34,18 +34,14 @@ void write_task_elements_data(FxDemo& demo) {
                                              xml_element("demo_lamp", {},
                                                          "Mend the lamp: %parts_installed% of "
                                                          "%parts_total%"));
-    demo.write_file(
-        "fx/texts.xml",
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<!-- The effects' language texts, for menu/game/interface. -->\n"
-        "<menu>\n  <game>\n    <interface>\n      " +
-            xml_element(
-                "tasks_list", {},
-                compound +
-                    xml_element("TaskElementPlaceObjects", {}, "Put back %items_left% more") +
-                    xml_element("pairs", {}, xml_element("left", {}, "Pairs left: ")) +
-                    xml_element("differences", {}, xml_element("left", {}, "Differences left: "))) +
-            "\n    </interface>\n  </game>\n</menu>\n");
+    demo.add_interface_texts(
+        "      " +
+        xml_element(
+            "tasks_list", {},
+            compound + xml_element("TaskElementPlaceObjects", {}, "Put back %items_left% more") +
+                xml_element("pairs", {}, xml_element("left", {}, "Pairs left: ")) +
+                xml_element("differences", {}, xml_element("left", {}, "Differences left: "))) +
+        "\n");
     demo.write_picture(std::string(k_representations) + "Icons/key.png",
                        *plate_picture(32, 32, argb(255, 200, 170, 60), argb(255, 250, 240, 200)));
     demo.write_picture(std::string(k_representations) + "Parts/key.png",
