@@ -128,7 +128,8 @@ TEST_F(GroupInteractionTest, AClickOnASlotSpendsTheHintOnItsMemberOrSaysItIsNotR
     desktop.game().add_tip_progress(-1.0f);
     ASSERT_FALSE(desktop.game().tip_ready());
     send(23, nullptr);
-    EXPECT_TRUE(screens().tooltip()) << "the not-ready answer";
+    ASSERT_EQ(m_tooltips.size(), 1u) << "the not-ready answer";
+    EXPECT_EQ(m_tooltips[0]->skin_path, "menu/game/tip/tooltip");
     EXPECT_TRUE(hints.empty());
     auto click = std::make_shared<logic::GameActionData_Value<bool>>(true);
     send(25, click);
