@@ -144,7 +144,7 @@ TaskElementGroupElementsRenderer::TaskElementGroupElementsRenderer(
     // The order counts: on one kind-36 question the group's own rule runs first.
     client.subscribe(k_group_member_completed,
                      [&m](GameAction& action) { m.on_member_completed(action); });
-    client.subscribe(k_task_element_complete,
+    client.subscribe(logic::k_task_element_complete,
                      [&m](GameAction& action) { m.on_group_completed(action); });
     client.subscribe(k_group_click_allowed,
                      [&m](GameAction& action) { m.on_click_allowed(action); });

@@ -6,8 +6,6 @@ namespace zorva::game::gui {
 
 // A manager asks whether its element may complete now; a watcher may hold it back.
 inline constexpr int k_task_element_can_complete = 36;
-// A manager's element has completed.
-inline constexpr int k_task_element_complete = 37;
 // An entry of the panel was pressed (its element index).
 inline constexpr int k_task_list_element_pressed = 65;
 // An entry started leaving (its element index).

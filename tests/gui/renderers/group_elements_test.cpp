@@ -1,7 +1,8 @@
 // The group element's panel over the field's box: the slots it adds as members arrive, the hold
-// on the members' and the group's completion, its end, the text variant a titled slot takes, its
-// answer to the flights' look-up, a panel without item parameters, and one whose item files lack
-// the complete and disappearing looks.
+// on the members' and the group's completion, its deafness to another group's members and
+// completion, its end, the text variant a titled slot takes, its answer to the flights' look-up,
+// a panel without item parameters, and one whose item files lack the complete and disappearing
+// looks.
 #include "gui/renderers/group_fixture.h"
 
 #include "Core/session/Session.h"
@@ -126,6 +127,38 @@ TEST_F(GroupPanelTest, TheRendererEndsAtOnceWhenTheEditorComesOnAfterTheGroupHas
     desktop.game().set_marking_mode(1);
     EXPECT_TRUE(renderer->is_finished());
     desktop.game().set_marking_mode(0);
+}
+
+TEST_F(GroupPanelTest, AnotherGroupsMembersAndCompletionsLeaveThisPanelAlone) {
+    for (auto& gate : m_gates)
+        *gate = false;
+    gui::GameDesktop& desktop = group_level();
+    const auto renderer = open_panel(desktop);
+    ASSERT_TRUE(renderer);
+    auto other_element = std::make_shared<logic::TaskElementGroupElements>();
+    other_element->base_obj_data_id = zorva::BasicStrDup("box");
+    auto other = std::make_shared<logic::TaskElementGroupElementsManager>();
+    other->set_task_element(other_element);
+    using Member =
+        logic::GameActionData_Value<std::pair<logic::TaskElementGroupElementsManager*, unsigned>>;
+    const auto member_of = [](logic::TaskElementGroupElementsManager* group, unsigned index) {
+        return std::make_shared<Member>(std::make_pair(group, index));
+    };
+
+    *m_gates[1] = true;
+    run_for(0.2f);
+    ASSERT_EQ(renderer->items_count(), 1) << "this group's member arrived";
+    EXPECT_EQ(renderer->item_element(0), 1);
+    send(35, member_of(other.get(), 1));
+    EXPECT_EQ(renderer->items_count(), 1) << "the same index arriving in another group";
+
+    send(34, member_of(other.get(), 1));
+    EXPECT_FALSE(renderer->item_completed(0)) << "the same index in another group";
+    EXPECT_TRUE(may_complete(other.get())) << "another group is not held";
+    send(37, std::make_shared<logic::GameActionData_Value<logic::TaskElementManagerBase&>>(*other));
+    EXPECT_FALSE(renderer->group_completed());
+    send(34, member_of(m_manager.get(), 1));
+    EXPECT_TRUE(renderer->item_completed(0));
 }
 
 TEST(GroupTextVariants, AFittingVariantBeatsAnyOtherThenTheSmallerMisfitWins) {
