@@ -158,10 +158,7 @@ TEST_F(GameScreenTest, TheRestartAnswerBringsTheLevelBackWithAFreshGame) {
     EXPECT_FALSE(level.is_popped()) << "the level comes again on its own screen";
     EXPECT_TRUE(dynamic_cast<gui::CommonLoadingScreen*>(top())) << "the level loading screen";
     zorva::game::screen_data_loader()->start_next();
-    for (int i = 0; i < 1000 && top() != &level; ++i) {
-        std::this_thread::yield();
-        step();
-    }
+    step_until([&] { return top() == &level; });
     ASSERT_EQ(top(), &level);
     EXPECT_TRUE(level.desktop().level_started());
     EXPECT_LT(level.desktop().game().game_time(), played) << "a fresh game, from 0";

@@ -171,10 +171,7 @@ TEST_F(LevelLifeCycleTest, AChangeToAnotherLevelCancelsTheOldRequestsAndLoadsIt)
     step();
     ASSERT_TRUE(top_as<gui::CommonLoadingScreen>());
     zorva::game::screen_data_loader()->start_next();
-    for (int i = 0; i < 1000 && screens().top_screen() != m_screen.get(); ++i) {
-        std::this_thread::yield();
-        step();
-    }
+    step_until([&] { return screens().top_screen() == m_screen.get(); });
     ASSERT_EQ(screens().top_screen(), m_screen.get());
     EXPECT_TRUE(desktop.level_started());
     EXPECT_EQ(desktop.level_path_info().name(), "meadow");

@@ -142,12 +142,10 @@ protected:
     // The loading screen runs until the level is set up on its screen again.
     void finish_loading(gui::GameDesktop& desktop) {
         zorva::game::screen_data_loader()->start_next();
-        for (int i = 0; i < 1000 && !(screens().top_screen() == m_screen.get() &&
-                                      screens().commands_empty() && desktop.level_started());
-             ++i) {
-            std::this_thread::yield();
-            step();
-        }
+        step_until([&] {
+            return screens().top_screen() == m_screen.get() && screens().commands_empty() &&
+                   desktop.level_started();
+        });
         ASSERT_EQ(screens().top_screen(), m_screen.get());
         ASSERT_TRUE(desktop.level_started());
     }

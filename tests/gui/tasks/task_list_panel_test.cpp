@@ -17,6 +17,7 @@
 #include "logic/game/Game.h"
 #include "logic/game/task_element_actions.h"
 #include "logic/marking/PlayParams.h"
+#include "logic/objects/MaterialObj.h"
 #include "logic/tasks/TaskElementCompoundComplete.h"
 #include "logic/tasks/TaskElementObjByTitle.h"
 #include "logic/tasks/TaskElementStatsBase.h"
@@ -27,7 +28,6 @@
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/spots/TextSpotProp.h"
-#include "platform/crt/stdlib.h"
 #include "platform/win32/window.h"
 #include "zorva/log_capture.h"
 #include "zorva/log_count.h"
@@ -411,9 +411,6 @@ TEST_F(TaskListHint, WithoutATextThereIsNoTutorNote) {
 // Over one entry, then quickly over the other: the first picture fades out from where its fade
 // in stood while the second fades in from nothing.
 TEST_F(TaskListHint, MovingBetweenEntriesFadesTheFirstOutFromItsAlphaAsTheSecondComesIn) {
-    // The list draws its entries at random: a fixed seed puts the same entry first whatever ran
-    // before in this process.
-    win::srand(7);
     const gui::TaskElementHintImage& hint = hint_level();
     steps(6);
     ASSERT_EQ(panel().elements().size(), 2u);
@@ -423,9 +420,17 @@ TEST_F(TaskListHint, MovingBetweenEntriesFadesTheFirstOutFromItsAlphaAsTheSecond
     step();
     ASSERT_EQ(hint.current_index(), first->index);
     ASSERT_TRUE(hint.current_picture());
-    // The entry's outline: its picture (with this seed the ring, 40 wide) and a band of 3 on
-    // each side.
-    EXPECT_EQ(hint.current_picture()->get_width(), 40 + 2 * 3);
+    // The entry's outline: its object's picture and a band of 3 on each side. The list draws
+    // its entries at random, so the object is looked up rather than assumed.
+    const logic::TaskElementActionsVariants variants = logic::task_list_element_actions(
+        game(), *game().task_list(), static_cast<std::uint32_t>(first->index), true);
+    ASSERT_FALSE(variants.empty() || variants.front().empty() || !variants.front().front().obj);
+    const std::string shown = variants.front().front().obj->presentation_curr_name().c_str();
+    const auto picture =
+        std::find_if(std::begin(gui_test::k_field_pictures), std::end(gui_test::k_field_pictures),
+                     [&](const auto& field) { return shown == field.name; });
+    ASSERT_NE(picture, std::end(gui_test::k_field_pictures)) << shown;
+    EXPECT_EQ(hint.current_picture()->get_width(), picture->width + 2 * 3);
     steps(20);
     ASSERT_TRUE(hint.appearance());
     const float reached = hint.appearance()->alpha();
