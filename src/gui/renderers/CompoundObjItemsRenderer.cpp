@@ -47,10 +47,6 @@ using PointPermission = logic::GameActionData_Value<std::pair<math::Point2<float
 // Above the scene's objects, below the lighting's depth.
 constexpr std::int32_t k_compound_items_order = 546000000;
 constexpr const char* k_compound_element_skin = "menu/game/task/TaskElementCompoundComplete";
-constexpr int k_compound_items_press = 23;
-constexpr int k_scene_click_allowed = 25;
-constexpr int k_compound_obj_state_allowed = 82;
-constexpr int k_scene_point_allowed = 90;
 constexpr int k_editor_off = 0;
 constexpr int k_cursor_hint = 6;
 constexpr int k_cursor_hint_not_avail = 7;
@@ -156,12 +152,12 @@ CompoundObjItemsRenderer::CompoundObjItemsRenderer(GameDesktop& desktop,
     if (m.element)
         m.compound = logic::find_obj_with_presentation(desktop.game(), *m.element);
     using logic::GameAction;
-    m.packet_client.subscribe(k_scene_click_allowed,
+    m.packet_client.subscribe(logic::k_scene_click_allowed,
                               [&m](GameAction& action) { m.on_click_allowed(action); });
-    m.packet_client.subscribe(k_compound_items_press, [&m](GameAction&) { m.on_press(); });
+    m.packet_client.subscribe(logic::k_scene_press, [&m](GameAction&) { m.on_press(); });
     m.packet_client.subscribe(logic::k_obj_click,
                               [&m](GameAction& action) { m.on_obj_click(action); });
-    m.packet_client.subscribe(k_compound_obj_state_allowed,
+    m.packet_client.subscribe(logic::k_obj_state_change_allowed,
                               [&m](GameAction& action) { m.on_obj_allowed(action); });
     m.packet_client.subscribe(k_task_element_can_complete,
                               [&m](GameAction& action) { m.on_element_may_complete(action); });
@@ -169,7 +165,7 @@ CompoundObjItemsRenderer::CompoundObjItemsRenderer(GameDesktop& desktop,
                               [&m](GameAction& action) { m.on_items_renderer_asked(action); });
     m.packet_client.subscribe(logic::k_obj_takeable,
                               [&m](GameAction& action) { m.on_obj_allowed(action); });
-    m.packet_client.subscribe(k_scene_point_allowed,
+    m.packet_client.subscribe(logic::k_point_search_allowed,
                               [&m](GameAction& action) { m.on_point_allowed(action); });
 }
 

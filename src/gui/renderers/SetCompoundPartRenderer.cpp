@@ -33,7 +33,6 @@ constexpr std::int32_t k_set_part_order = 505000000;
 constexpr std::int32_t k_set_part_to_item_order = 546250000;
 constexpr const char* k_set_part_skin = "menu/SetCompoundPartRenderer";
 constexpr const char* k_set_part_sounds = "data/sound/game/Objects/";
-constexpr int k_set_part_obj_state_allowed = 82;
 
 using SetPartObjQuestion = logic::GameActionData_Value<std::pair<const logic::MaterialObj*, bool>>;
 
@@ -94,7 +93,7 @@ SetCompoundPartRenderer::SetCompoundPartRenderer(
         if (question->value.first && question->value.first == shown->obj().lock().get())
             question->value.second = false;
     };
-    m_packet_client.subscribe(k_set_part_obj_state_allowed, hold_compound);
+    m_packet_client.subscribe(logic::k_obj_state_change_allowed, hold_compound);
     m_packet_client.subscribe(logic::k_obj_takeable, hold_compound);
     m_packet_client.subscribe(k_compound_obj_part_placed, [this](GameAction& action) {
         auto placed = action.data<GameAction_CompoundObjPart_Bool>();
