@@ -5,6 +5,7 @@
 #include "Core/progress/CampaignProgressBase.h"
 #include "Core/session/Session.h"
 #include "framework/graphics/images/Image.h"
+#include "gui/actions/level_end_hold.h"
 #include "gui/app/game_functions.h"
 #include "gui/effects/RandomFlight.h"
 #include "gui/level/GameDesktop.h"
@@ -16,8 +17,6 @@
 #include "gui/renderers/pop_up_score.h"
 #include "lib/drawing/image_helpers.h"
 #include "logic/actions/GameAction.h"
-#include "logic/actions/action_kinds.h"
-#include "logic/actions/payloads.h"
 #include "logic/objdata/AnimationKeys.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
@@ -208,10 +207,7 @@ CoinRenderer::CoinRenderer(GameDesktop& desktop_, int value)
             m_star_times.insert(now + coin_fraction_() * duration);
     }
 
-    m_client.subscribe(logic::k_game_idle_request, [](logic::GameAction& action) {
-        if (auto answer = action.data<logic::GameActionData_Bool>())
-            answer->value = false;
-    });
+    hold_level_end(m_client);
     m_client.subscribe(core::CampaignProgressBase::k_action_level_left,
                        [this](logic::GameAction&) { on_level_left_(); });
     lumo::play_sound(k_coin_start_sound, false, false);

@@ -2,6 +2,7 @@
 
 #include "Core/session/Session.h"
 #include "gui/app/position_transforms.h"
+#include "gui/actions/level_end_hold.h"
 #include "gui/drawers/presentation_functions.h"
 #include "gui/level/GameDesktop.h"
 #include "lib/drawing/image_helpers.h"
@@ -50,10 +51,7 @@ ObjDisappearanceByContourAndAlphaRenderer::ObjDisappearanceByContourAndAlphaRend
     const math::Point2<float> s = position_to_screen(desktop_.game(), m_position);
     m_offset = {m_image_position.x - s.x, m_image_position.y - s.y};
     // The level waits for the fade.
-    m_packet_client.subscribe(32, [](logic::GameAction& action) {
-        if (auto payload = action.data<logic::GameActionData_Bool>())
-            payload->value = false;
-    });
+    hold_level_end(m_packet_client);
 }
 
 ObjDisappearanceByContourAndAlphaRenderer::~ObjDisappearanceByContourAndAlphaRenderer() = default;

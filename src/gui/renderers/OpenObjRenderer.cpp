@@ -3,6 +3,7 @@
 #include "Core/images/ShadowImagesCache.h"
 #include "Core/session/Session.h"
 #include "gui/app/position_transforms.h"
+#include "gui/actions/level_end_hold.h"
 #include "gui/app/random_helpers.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/renderers/SpotRenderer.h"
@@ -93,10 +94,7 @@ ExplosionRenderer::ExplosionRenderer(GameDesktop& desktop_, const math::Point2<f
                                                   play_time, true, 505000000, 0, false, true)});
     }
     // The level waits for the last star.
-    m_packet_client.subscribe(32, [](logic::GameAction& action) {
-        if (auto payload = action.data<logic::GameActionData_Bool>())
-            payload->value = false;
-    });
+    hold_level_end(m_packet_client);
 }
 
 ExplosionRenderer::~ExplosionRenderer() {

@@ -4,6 +4,7 @@
 #include "Core/progress/CampaignProgressBase.h"
 #include "Core/session/Session.h"
 #include "framework/graphics/images/Image.h"
+#include "gui/actions/level_end_hold.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/renderers/CoinRenderer.h"
 #include "gui/renderers/CoinsDrawerRenderer.h"
@@ -11,7 +12,6 @@
 #include "lib/converters/vector_strings.h"
 #include "lib/drawing/image_helpers.h"
 #include "logic/actions/GameAction.h"
-#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
 #include "lumo/gui/Skin.h"
@@ -76,10 +76,7 @@ PurseRenderer::PurseRenderer(GameDesktop& desktop_, int prize)
     m_spot.reset();
     m_client.subscribe(k_purse_prize_action,
                        [this](logic::GameAction& action) { on_prize_(action); });
-    m_client.subscribe(logic::k_game_idle_request, [](logic::GameAction& action) {
-        if (auto answer = action.data<logic::GameActionData_Bool>())
-            answer->value = false;
-    });
+    hold_level_end(m_client);
     m_client.subscribe(core::CampaignProgressBase::k_action_level_left, [this](logic::GameAction&) {
         credit_coins(m_value);
         m_value = 0;

@@ -2,6 +2,7 @@
 
 #include "Core/session/Session.h"
 #include "gui/actions/gui_game_actions.h"
+#include "gui/actions/level_end_hold.h"
 #include "gui/app/position_transforms.h"
 #include "gui/drawers/CompoundOutPartDrawer.h"
 #include "gui/drawers/PresentationDrawerCompound.h"
@@ -81,10 +82,7 @@ SetCompoundPartRenderer::SetCompoundPartRenderer(
         play_set_part_sound_(m_action->sound_moving_start_file_path_relative);
 
     using logic::GameAction;
-    m_packet_client.subscribe(logic::k_game_idle_request, [](GameAction& action) {
-        if (auto may_end = action.data<logic::GameActionData_Bool>())
-            may_end->value = false;
-    });
+    hold_level_end(m_packet_client);
     const auto hold_compound = [this](GameAction& action) {
         auto question = action.data<SetPartObjQuestion>();
         const std::shared_ptr<BasicGameRenderer> shown = m_compound_renderer.lock();
