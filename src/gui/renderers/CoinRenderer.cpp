@@ -10,6 +10,7 @@
 #include "gui/effects/RandomFlight.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/interface/Interface.h"
+#include "gui/level/skin_faults.h"
 #include "gui/renderers/CoinsDrawerRenderer.h"
 #include "gui/renderers/OpenObjRenderer.h"
 #include "gui/renderers/SpotRenderer.h"
@@ -105,25 +106,6 @@ std::string missing_purse_value() {
     coin_values_present_(lumo::skin_common(), k_coin_skin,
                          {"coin_num_rows", "speed", "acceleration", "animation_time"}, missing);
     return missing.empty() ? std::string() : missing.front();
-}
-
-void log_skin_fault_once(GameDesktop& desktop, const std::string& text) {
-    // The level's objects manager marks the level: each level makes its own.
-    struct Reported {
-        std::weak_ptr<void> level;
-        bool known = false;
-        std::set<std::string> texts;
-    };
-    static Reported reported;
-    const std::weak_ptr<void> level = desktop.objs_data_manager();
-    if (!reported.known || reported.level.owner_before(level) ||
-        level.owner_before(reported.level)) {
-        reported.level = level;
-        reported.known = true;
-        reported.texts.clear();
-    }
-    if (reported.texts.insert(text).second)
-        log_error.message("EXPECT: ") << text << std::endl;
 }
 
 void credit_coins(int amount) {

@@ -7,7 +7,7 @@
 #include "gui/app/random_helpers.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/interface/Interface.h"
-#include "gui/renderers/CoinRenderer.h"
+#include "gui/level/skin_faults.h"
 #include "gui/screens/ScreenSystem.h"
 #include "lib/drawing/image_helpers.h"
 #include "logic/actions/GameAction.h"

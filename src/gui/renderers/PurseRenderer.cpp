@@ -6,6 +6,7 @@
 #include "framework/graphics/images/Image.h"
 #include "gui/actions/level_end_hold.h"
 #include "gui/level/GameDesktop.h"
+#include "gui/level/skin_faults.h"
 #include "gui/renderers/CoinRenderer.h"
 #include "gui/renderers/CoinsDrawerRenderer.h"
 #include "gui/renderers/pop_up_score.h"
