@@ -265,6 +265,9 @@ void CompoundObjItemsRenderer::Impl::fill_items() {
     panel.set_rotation_layout(element->item_0_angle, element->items_dangle);
     panel.set_invisible_effect(lumo::skin_common().string_value(
         k_compound_element_skin, "items_invisible_effect_file_path", ""));
+    // Without a folder for their graphics no slot is shown, so no part's picture is rendered.
+    if (g_compound_item_params.item_graphics_dir.empty())
+        return;
     const std::shared_ptr<logic::PresentationData> presentation = alive->presentation_data_curr();
     const bool in_order = presentation->compound_out_data.install_parts_in_order;
     const logic::CompoundCompleteObjs parts = logic::compound_task_element_parts(game(), *element);
@@ -283,7 +286,7 @@ void CompoundObjItemsRenderer::Impl::fill_items() {
                           element->item_representation_type, drawn.m_angle, drawn.m_reflected_ver,
                           drawn.m_reflected_hor, params.size_fit, params.contour_params);
         std::shared_ptr<Lumo::Image> fitted = fit_image_to_box(picture.image, params.size_fit);
-        if (!fitted || g_compound_item_params.item_graphics_dir.empty())
+        if (!fitted)
             continue;
         auto record = std::make_shared<ItemContentData>();
         record->image = std::move(fitted);
