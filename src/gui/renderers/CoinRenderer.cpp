@@ -7,6 +7,7 @@
 #include "framework/graphics/images/Image.h"
 #include "gui/actions/level_end_hold.h"
 #include "gui/app/game_functions.h"
+#include "gui/app/random_helpers.h"
 #include "gui/effects/RandomFlight.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/interface/Interface.h"
@@ -22,7 +23,6 @@
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/sound/sound_functions.h"
-#include "platform/crt/stdlib.h"
 #include "zorva/log/LogChannel.h"
 
 #include <algorithm>
@@ -40,14 +40,9 @@ constexpr const char* k_coin_purse_skin = "menu/game/PurseRenderer";
 constexpr const char* k_coin_image = "data/gui/images/coin";
 constexpr const char* k_coin_start_sound = "data/sound/game/Purse/coin_start";
 constexpr const char* k_coin_finish_sound = "data/sound/game/Purse/coin_finish";
-constexpr float k_coin_rand_max = 32767.0f;
 constexpr float k_coin_two_pi = 6.2831855f;
 constexpr std::int32_t k_coin_star_layer = 505000000;
 constexpr std::int32_t k_coin_star_order = 0;
-
-float coin_fraction_() {
-    return static_cast<float>(win::rand()) / k_coin_rand_max;
-}
 
 // Whether the node has every attribute; each one it lacks is noted.
 bool coin_values_present_(lumo::Skin& skin, const char* node,
@@ -136,8 +131,8 @@ CoinRenderer::CoinRenderer(GameDesktop& desktop_, int value)
         m_grounded = true;
         return;
     }
-    m_start_speed = m_skin.speed * (0.75f + 0.5f * coin_fraction_());
-    m_acceleration = m_skin.acceleration * (0.75f + 0.5f * coin_fraction_());
+    m_start_speed = m_skin.speed * (0.75f + 0.5f * random_float(0.0f, 1.0f));
+    m_acceleration = m_skin.acceleration * (0.75f + 0.5f * random_float(0.0f, 1.0f));
     m_speed = m_start_speed;
 
     using Vector2F = math::Vector2<float>;
@@ -152,8 +147,8 @@ CoinRenderer::CoinRenderer(GameDesktop& desktop_, int value)
     const Vector2F target{target_point.x, target_point.y};
     const Vector2F along = target - start;
     const Vector2F across{along.y, -along.x};
-    const float f = 0.5f * coin_fraction_() - 0.25f;
-    const float j = 0.2f * coin_fraction_() + 0.4f;
+    const float f = 0.5f * random_float(0.0f, 1.0f) - 0.25f;
+    const float j = 0.2f * random_float(0.0f, 1.0f) + 0.4f;
     const Vector2F control = start + along * j + across * f;
     logic::AnimationKeys keys;
     if (along.length() > 0.0f) {
@@ -186,7 +181,7 @@ CoinRenderer::CoinRenderer(GameDesktop& desktop_, int value)
         const auto count = static_cast<int>(duration * m_skin.stars_per_sec);
         const float now = drawer->stars_clock();
         for (int i = 0; i < count; ++i)
-            m_star_times.insert(now + coin_fraction_() * duration);
+            m_star_times.insert(now + random_float(0.0f, 1.0f) * duration);
     }
 
     hold_level_end(m_client);
@@ -250,7 +245,7 @@ bool CoinRenderer::arrived() const {
 }
 
 void CoinRenderer::emit_star_(CoinsDrawerRenderer& drawer) {
-    const float angle = coin_fraction_() * k_coin_two_pi;
+    const float angle = random_float(0.0f, 1.0f) * k_coin_two_pi;
     const math::Vector2<float> direction{std::cos(angle), std::sin(angle)};
     std::shared_ptr<Lumo::Image> image;
     if (!m_skin.star_file.empty()) {
@@ -259,7 +254,7 @@ void CoinRenderer::emit_star_(CoinsDrawerRenderer& drawer) {
             lib::set_image_rows(image.get(), m_skin.star_num_rows);
     }
     const math::Vector2<float> at = m_path.position();
-    const float rotation = coin_fraction_() * k_coin_two_pi;
+    const float rotation = random_float(0.0f, 1.0f) * k_coin_two_pi;
     drawer.add_star(std::make_shared<SpotRenderer>(
         image, math::Point2<float>(at.x, at.y), rotation, direction * m_skin.star_speed,
         direction * m_skin.star_accel, 0.0f, m_skin.star_play_time, m_skin.star_play_time, true,

@@ -5,6 +5,7 @@
 #include "Core/session/Session.h"
 #include "framework/graphics/images/Image.h"
 #include "gui/actions/level_end_hold.h"
+#include "gui/app/random_helpers.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/skin_faults.h"
 #include "gui/renderers/CoinRenderer.h"
@@ -17,7 +18,6 @@
 #include "logic/game/Game.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
-#include "platform/crt/stdlib.h"
 
 #include <algorithm>
 #include <string>
@@ -30,7 +30,6 @@ constexpr const char* k_purse_skin = "menu/game/PurseRenderer";
 constexpr const char* k_purse_image = "data/gui/images/purse";
 constexpr int k_purse_prize_action = 10;
 constexpr std::int32_t k_purse_pairs_mode = 1;
-constexpr float k_purse_rand_max = 32767.0f;
 constexpr float k_purse_play_time = 1.0f;
 
 } // namespace
@@ -120,7 +119,7 @@ void PurseRenderer::add_prize(int prize) {
     m_value += prize;
     m_thresholds.clear();
     for (unsigned i = 0; i < count; ++i) {
-        const float r = static_cast<float>(win::rand()) / k_purse_rand_max;
+        const float r = random_float(0.0f, 1.0f);
         m_thresholds.push_back((1.0f / static_cast<float>(count)) *
                                (static_cast<float>(i) + 0.5f + (0.5f * r - 0.25f)));
     }
