@@ -26,8 +26,12 @@
 #include "zorva/log/LogChannel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ostream>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace zorva::game::gui {
 
@@ -44,9 +48,17 @@ constexpr float k_coin_two_pi = 6.2831855f;
 constexpr std::int32_t k_coin_star_layer = 505000000;
 constexpr std::int32_t k_coin_star_order = 0;
 
+// What each node of the coin's skin must have; a purse needs the coin's own values too.
+constexpr std::array k_coin_attributes{"coin_num_rows", "speed", "acceleration", "animation_time"};
+constexpr std::array k_coin_star_attributes{"stars_per_sec", "speed_abs", "accel", "play_time",
+                                            "num_rows"};
+constexpr std::array k_coin_explosion_attributes{"num_rows", "play_time", "stars_num",
+                                                 "scaling_speed", "scaling_accel"};
+constexpr std::array k_coin_purse_attributes{"coins_all", "unfilling_speed", "purse_num_rows"};
+
 // Whether the node has every attribute; each one it lacks is noted.
 bool coin_values_present_(lumo::Skin& skin, const char* node,
-                          std::initializer_list<const char*> attributes,
+                          std::span<const char* const> attributes,
                           std::vector<std::string>& missing) {
     bool all = true;
     for (const char* attribute : attributes)
@@ -66,18 +78,15 @@ CoinSkin read_coin_skin() {
         return values;
     }
     lumo::Skin& skin = lumo::skin_common();
-    values.complete = coin_values_present_(
-        skin, k_coin_skin, {"coin_num_rows", "speed", "acceleration", "animation_time"},
-        values.missing);
+    values.complete = coin_values_present_(skin, k_coin_skin, k_coin_attributes, values.missing);
     if (values.complete) {
         values.coin_num_rows = skin.int_value(k_coin_skin, "coin_num_rows");
         values.speed = skin.float_value(k_coin_skin, "speed");
         values.acceleration = skin.float_value(k_coin_skin, "acceleration");
         values.animation_time = skin.float_value(k_coin_skin, "animation_time");
     }
-    values.has_stars = coin_values_present_(
-        skin, k_coin_stars_skin, {"stars_per_sec", "speed_abs", "accel", "play_time", "num_rows"},
-        values.missing);
+    values.has_stars =
+        coin_values_present_(skin, k_coin_stars_skin, k_coin_star_attributes, values.missing);
     if (values.has_stars) {
         values.stars_per_sec = skin.float_value(k_coin_stars_skin, "stars_per_sec");
         values.star_speed = skin.float_value(k_coin_stars_skin, "speed_abs");
@@ -86,9 +95,8 @@ CoinSkin read_coin_skin() {
         values.star_file = skin.string_value(k_coin_stars_skin, "fname", "");
         values.star_num_rows = skin.int_value(k_coin_stars_skin, "num_rows");
     }
-    values.has_explosion = coin_values_present_(
-        skin, k_coin_explosion_skin,
-        {"num_rows", "play_time", "stars_num", "scaling_speed", "scaling_accel"}, values.missing);
+    values.has_explosion = coin_values_present_(skin, k_coin_explosion_skin,
+                                                k_coin_explosion_attributes, values.missing);
     return values;
 }
 
@@ -96,10 +104,8 @@ std::string missing_purse_value() {
     if (!lumo::skin_exists())
         return k_coin_purse_skin;
     std::vector<std::string> missing;
-    coin_values_present_(lumo::skin_common(), k_coin_purse_skin,
-                         {"coins_all", "unfilling_speed", "purse_num_rows"}, missing);
-    coin_values_present_(lumo::skin_common(), k_coin_skin,
-                         {"coin_num_rows", "speed", "acceleration", "animation_time"}, missing);
+    coin_values_present_(lumo::skin_common(), k_coin_purse_skin, k_coin_purse_attributes, missing);
+    coin_values_present_(lumo::skin_common(), k_coin_skin, k_coin_attributes, missing);
     return missing.empty() ? std::string() : missing.front();
 }
 
