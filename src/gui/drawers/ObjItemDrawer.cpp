@@ -486,6 +486,14 @@ unsigned ObjItemsDrawer::hit(const math::Point2<float>& point) const {
     return highest;
 }
 
+bool ObjItemsDrawer::takes_click_at(const math::Point2<float>& point) const {
+    return static_cast<float>(hit(point)) >= visible_pixel_alpha();
+}
+
+bool ObjItemsDrawer::hides_point(const math::Point2<float>& point) const {
+    return hit(point) > 0;
+}
+
 bool ObjItemsDrawer::all_visible() const {
     return !m_items.empty() && std::all_of(m_items.begin(), m_items.end(),
                                            [](const auto& item) { return item->is_visible(); });

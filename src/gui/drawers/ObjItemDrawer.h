@@ -173,6 +173,11 @@ public:
     int item_at(const math::Point2<float>& point) const;
     // The largest visibility of the items at the point.
     unsigned hit(const math::Point2<float>& point) const;
+    // An item's pixel at the point is as visible as an object's must be to be clicked: a click
+    // there is the panel's, not the scene's below it.
+    bool takes_click_at(const math::Point2<float>& point) const;
+    // Some item shows at the point at all: the scene's objects under it are not looked for.
+    bool hides_point(const math::Point2<float>& point) const;
     // At least one item, and every item visible (complete).
     bool all_visible() const;
     bool all_complete() const;

@@ -11,7 +11,7 @@
 #include "gui/level/interface/Interface.h"
 #include "gui/tasks/TaskListInterface.h"
 #include "gui/tasks/task_action_kinds.h"
-#include "lib/gui_services/visible_pixel_alpha.h"
+#include "lib/converters/cursor_names.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
@@ -48,10 +48,6 @@ using PointPermission = logic::GameActionData_Value<std::pair<math::Point2<float
 constexpr std::int32_t k_compound_items_order = 546000000;
 constexpr const char* k_compound_element_skin = "menu/game/task/TaskElementCompoundComplete";
 constexpr int k_editor_off = 0;
-constexpr int k_cursor_hint = 6;
-constexpr int k_cursor_hint_not_avail = 7;
-constexpr int k_cursor_obj_items_show = 22;
-constexpr int k_cursor_obj_items_hide = 23;
 
 // Read once per process, again while the skin lacks the folder.
 ItemDrawParams g_compound_item_params;
@@ -200,9 +196,10 @@ void CompoundObjItemsRenderer::update(float dt) {
     const math::Point2<float> mouse = mouse_position_f(*desktop);
     m.panel.update(mouse, dt);
     if (compound && desktop->obj_under_cursor() == compound && !m.completing)
-        m.game().set_cursor_id(m.open() ? k_cursor_obj_items_hide : k_cursor_obj_items_show);
+        m.game().set_cursor_id(m.open() ? lib::cursor_obj_items_hide : lib::cursor_obj_items_show);
     if (m.uninstalled_part_at(mouse) >= 0)
-        m.game().set_cursor_id(m.game().tip_ready() ? k_cursor_hint : k_cursor_hint_not_avail);
+        m.game().set_cursor_id(m.game().tip_ready() ? lib::cursor_hint
+                                                    : lib::cursor_hint_not_avail);
 }
 
 math::Point2<float> CompoundObjItemsRenderer::item_position(int slot) const {
@@ -356,8 +353,7 @@ void CompoundObjItemsRenderer::Impl::on_press() {
 
 void CompoundObjItemsRenderer::Impl::on_click_allowed(logic::GameAction& action) {
     auto allowed = action.data<logic::GameActionData_Value<bool>>();
-    if (allowed &&
-        static_cast<float>(panel.hit(mouse_position_f(desktop()))) >= visible_pixel_alpha())
+    if (allowed && panel.takes_click_at(mouse_position_f(desktop())))
         allowed->value = false;
 }
 
@@ -405,7 +401,7 @@ void CompoundObjItemsRenderer::Impl::on_items_renderer_asked(logic::GameAction& 
 
 void CompoundObjItemsRenderer::Impl::on_point_allowed(logic::GameAction& action) {
     auto question = action.data<PointPermission>();
-    if (question && question->value.second && panel.hit(question->value.first) > 0)
+    if (question && question->value.second && panel.hides_point(question->value.first))
         question->value.second = false;
 }
 
