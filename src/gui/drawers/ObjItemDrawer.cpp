@@ -22,19 +22,19 @@
 namespace zorva::game::gui {
 
 const std::array<ObjItemState, k_obj_item_states_count> k_obj_item_states = {{
-    {0, "active", item_active, item_steady},
-    {1, "active_appearing", item_active, item_appearing},
-    {2, "active_disappearing", item_active, item_disappearing},
-    {3, "active_selected", item_active, item_steady},
-    {4, "active_selection", item_active, item_steady},
-    {5, "active_deselection", item_active, item_steady},
-    {6, "inactive", item_inactive, item_steady},
-    {7, "inactive_appearing", item_inactive, item_appearing},
-    {8, "inactive_disappearing", item_inactive, item_disappearing},
-    {9, "completion", item_complete, item_steady},
-    {10, "complete", item_complete, item_steady},
-    {11, "complete_appearing", item_complete, item_appearing},
-    {12, "complete_disappearing", item_complete, item_disappearing},
+    {obj_item_active, "active", item_active, item_steady},
+    {obj_item_active_appearing, "active_appearing", item_active, item_appearing},
+    {obj_item_active_disappearing, "active_disappearing", item_active, item_disappearing},
+    {obj_item_active_selected, "active_selected", item_active, item_steady},
+    {obj_item_active_selection, "active_selection", item_active, item_steady},
+    {obj_item_active_deselection, "active_deselection", item_active, item_steady},
+    {obj_item_inactive, "inactive", item_inactive, item_steady},
+    {obj_item_inactive_appearing, "inactive_appearing", item_inactive, item_appearing},
+    {obj_item_inactive_disappearing, "inactive_disappearing", item_inactive, item_disappearing},
+    {obj_item_completion, "completion", item_complete, item_steady},
+    {obj_item_complete, "complete", item_complete, item_steady},
+    {obj_item_complete_appearing, "complete_appearing", item_complete, item_appearing},
+    {obj_item_complete_disappearing, "complete_disappearing", item_complete, item_disappearing},
 }};
 
 namespace {
@@ -100,7 +100,7 @@ void ObjItemDrawer::load(const std::string& graphics_dir, const math::Matrix4& t
     for (const ObjItemState& state : k_obj_item_states)
         m_state_renders[static_cast<std::size_t>(state.index)] =
             item_render_(images_cache, item_file_(graphics_dir, state.name));
-    switch_to_(active ? 0 : 6, 0.0f);
+    switch_to_(active ? obj_item_active : obj_item_inactive, 0.0f);
     start_visibility_(shown ? 0 : 1);
     if (!shown)
         update({0, 0}, std::numeric_limits<float>::infinity(), false);
@@ -113,37 +113,37 @@ void ObjItemDrawer::update(const math::Point2<float>& point, float dt, bool may_
         return;
     refresh_(dt);
     switch (m_state) {
-    case 0:
+    case obj_item_active:
         if (may_select && !m_completed && hit(point) != 0)
-            switch_to_(4, 0.0f);
+            switch_to_(obj_item_active_selection, 0.0f);
         break;
-    case 4:
-        if (finished_(4))
-            switch_to_(3, 0.0f);
+    case obj_item_active_selection:
+        if (finished_(obj_item_active_selection))
+            switch_to_(obj_item_active_selected, 0.0f);
         break;
-    case 3:
+    case obj_item_active_selected:
         if (hit(point) == 0)
-            switch_to_(5, 0.0f);
+            switch_to_(obj_item_active_deselection, 0.0f);
         break;
-    case 1:
-    case 5:
+    case obj_item_active_appearing:
+    case obj_item_active_deselection:
         if (finished_(m_state))
-            switch_to_(0, 0.0f);
+            switch_to_(obj_item_active, 0.0f);
         break;
-    case 7:
-        if (finished_(7))
-            switch_to_(6, 0.0f);
+    case obj_item_inactive_appearing:
+        if (finished_(obj_item_inactive_appearing))
+            switch_to_(obj_item_inactive, 0.0f);
         break;
-    case 9:
-        if (finished_(9)) {
-            if (!state_render(10))
+    case obj_item_completion:
+        if (finished_(obj_item_completion)) {
+            if (!state_render(obj_item_complete))
                 m_completed = true; // no complete look to go to: complete as it stands
-            switch_to_(10, 0.0f);
+            switch_to_(obj_item_complete, 0.0f);
         }
         break;
-    case 11:
-        if (finished_(11))
-            switch_to_(10, 0.0f);
+    case obj_item_complete_appearing:
+        if (finished_(obj_item_complete_appearing))
+            switch_to_(obj_item_complete, 0.0f);
         break;
     default:
         break;
@@ -195,15 +195,29 @@ void ObjItemDrawer::set_active() {
     if (m_completed)
         return;
     const float time = transition_time_();
-    if (m_state >= 6 && m_state <= 8)
-        switch_to_(m_state - 6, time);
+    // Each inactive state turns into the active one of its phase.
+    switch (m_state) {
+    case obj_item_inactive:
+        switch_to_(obj_item_active, time);
+        break;
+    case obj_item_inactive_appearing:
+        switch_to_(obj_item_active_appearing, time);
+        break;
+    case obj_item_inactive_disappearing:
+        switch_to_(obj_item_active_disappearing, time);
+        break;
+    default:
+        break;
+    }
 }
 
 void ObjItemDrawer::set_complete() {
-    if (is_complete() || m_state == 9)
+    if (is_complete() || m_state == obj_item_completion)
         return;
     const int phase = k_obj_item_states[static_cast<std::size_t>(m_state)].phase;
-    const int target = phase == item_appearing ? 11 : phase == item_disappearing ? 12 : 9;
+    const ObjItemStateIndex target = phase == item_appearing      ? obj_item_complete_appearing
+                                     : phase == item_disappearing ? obj_item_complete_disappearing
+                                                                  : obj_item_completion;
     if (!state_render(target))
         m_completed = true; // no look to go to: complete as it stands
     switch_to_(target, transition_time_());
@@ -234,7 +248,8 @@ int ObjItemDrawer::group() const {
 }
 
 bool ObjItemDrawer::is_complete() const {
-    return m_completed || m_state >= 10;
+    return m_completed || m_state == obj_item_complete || m_state == obj_item_complete_appearing ||
+           m_state == obj_item_complete_disappearing;
 }
 
 bool ObjItemDrawer::is_visible() const {
@@ -258,7 +273,7 @@ const ObjItemDrawer::Render& ObjItemDrawer::visibility_render(int index) const {
     return m_visibility_renders[static_cast<std::size_t>(index)];
 }
 
-void ObjItemDrawer::switch_to_(int state, float time) {
+void ObjItemDrawer::switch_to_(ObjItemStateIndex state, float time) {
     const Render& render = state_render(state);
     if (!render)
         return;
@@ -267,8 +282,12 @@ void ObjItemDrawer::switch_to_(int state, float time) {
     refresh_(0.0f);
 }
 
-int ObjItemDrawer::visibility_state_(int group, int visibility) {
-    static constexpr int k_states[3][2] = {{7, 8}, {1, 2}, {11, 12}};
+ObjItemStateIndex ObjItemDrawer::visibility_state_(int group, int visibility) {
+    // By group (inactive, active, complete), then appearing or disappearing.
+    static constexpr ObjItemStateIndex k_states[3][2] = {
+        {obj_item_inactive_appearing, obj_item_inactive_disappearing},
+        {obj_item_active_appearing, obj_item_active_disappearing},
+        {obj_item_complete_appearing, obj_item_complete_disappearing}};
     return k_states[group][visibility];
 }
 
@@ -484,6 +503,14 @@ unsigned ObjItemsDrawer::hit(const math::Point2<float>& point) const {
     for (const std::shared_ptr<ObjItemDrawer>& item : m_items)
         highest = std::max(highest, item->hit(point));
     return highest;
+}
+
+bool ObjItemsDrawer::takes_click_at(const math::Point2<float>& point) const {
+    return static_cast<float>(hit(point)) >= visible_pixel_alpha();
+}
+
+bool ObjItemsDrawer::hides_point(const math::Point2<float>& point) const {
+    return hit(point) > 0;
 }
 
 bool ObjItemsDrawer::all_visible() const {

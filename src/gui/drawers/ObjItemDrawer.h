@@ -35,6 +35,23 @@ enum ObjItemGroup : int { item_inactive = 0, item_active = 1, item_complete = 2 
 // Whether a state shows the item coming, staying or going.
 enum ObjItemPhase : int { item_appearing = 0, item_steady = 1, item_disappearing = 2 };
 
+// The item states, by their index in the table below.
+enum ObjItemStateIndex : int {
+    obj_item_active = 0,
+    obj_item_active_appearing = 1,
+    obj_item_active_disappearing = 2,
+    obj_item_active_selected = 3,
+    obj_item_active_selection = 4,
+    obj_item_active_deselection = 5,
+    obj_item_inactive = 6,
+    obj_item_inactive_appearing = 7,
+    obj_item_inactive_disappearing = 8,
+    obj_item_completion = 9,
+    obj_item_complete = 10,
+    obj_item_complete_appearing = 11,
+    obj_item_complete_disappearing = 12,
+};
+
 // One item state: its index, the base name of its a3d file, its look and its phase.
 struct ObjItemState {
     int index;
@@ -43,7 +60,7 @@ struct ObjItemState {
     int phase;
 };
 
-inline constexpr int k_obj_item_states_count = 13;
+inline constexpr int k_obj_item_states_count = obj_item_complete_disappearing + 1;
 extern const std::array<ObjItemState, k_obj_item_states_count> k_obj_item_states;
 
 // The item's picture, asked while the item is not complete.
@@ -89,7 +106,9 @@ public:
     math::Box2<float> box() const;
     int group() const;
     int state() const { return m_state; }
-    bool is_selected() const { return m_state == 3 || m_state == 4; }
+    bool is_selected() const {
+        return m_state == obj_item_active_selected || m_state == obj_item_active_selection;
+    }
     bool is_complete() const;
     bool is_visible() const;
     int visibility() const { return m_visibility; }
@@ -101,9 +120,9 @@ public:
 
 private:
     // Switches to the state when it has a render, starting it at the time.
-    void switch_to_(int state, float time);
+    void switch_to_(ObjItemStateIndex state, float time);
     // The state of the group for the visibility: appearing (0) or disappearing (1).
-    static int visibility_state_(int group, int visibility);
+    static ObjItemStateIndex visibility_state_(int group, int visibility);
     void start_visibility_(int visibility);
     // The time a new state starts at: an appearing or disappearing item keeps in step with its
     // visibility render.
@@ -117,7 +136,7 @@ private:
     std::array<Render, 2> m_visibility_renders;                  // appearing, disappearing
     std::array<Render, k_obj_item_states_count> m_state_renders; // by state
     int m_visibility = 0;                                        // 0 shown or coming, 1 going
-    int m_state = 0;
+    ObjItemStateIndex m_state = obj_item_active;
     bool m_completed = false; // set_complete was asked where no complete state can be drawn
     math::Point2<float> m_base_position;
     math::Matrix4 m_transform;      // the item's place in the layout
@@ -173,6 +192,11 @@ public:
     int item_at(const math::Point2<float>& point) const;
     // The largest visibility of the items at the point.
     unsigned hit(const math::Point2<float>& point) const;
+    // An item's pixel at the point is as visible as an object's must be to be clicked: a click
+    // there is the panel's, not the scene's below it.
+    bool takes_click_at(const math::Point2<float>& point) const;
+    // Some item shows at the point at all: the scene's objects under it are not looked for.
+    bool hides_point(const math::Point2<float>& point) const;
     // At least one item, and every item visible (complete).
     bool all_visible() const;
     bool all_complete() const;

@@ -15,8 +15,10 @@
 #include "gui/effects/Lighting.h"
 #include "gui/level/LevelPathInfo.h"
 #include "gui/level/SimpleGameCreator.h"
+#include "gui/tasks/task_action_kinds.h"
 #include "gui/tutor/TutorManager.h"
 #include "logic/actions/GamePacketClient.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/game/Game.h"
 #include "logic/game/task_element_actions.h"
 
@@ -84,10 +86,7 @@ inline constexpr int k_desktop_dyn_obj_unlock = 11;
 inline constexpr int k_desktop_dyn_obj_change_state = 12;
 inline constexpr int k_desktop_compound_obj_changed = 15;
 inline constexpr int k_desktop_bad_click = 22;
-inline constexpr int k_desktop_press = 23;
 inline constexpr int k_desktop_right_press = 24;
-// A listener may set the value false to swallow the press.
-inline constexpr int k_desktop_click_allowed = 25;
 inline constexpr int k_desktop_click = 27;
 inline constexpr int k_desktop_release = 28;
 inline constexpr int k_desktop_fairy = 29;
@@ -96,8 +95,6 @@ inline constexpr int k_desktop_bonus_task_failed = 39;
 inline constexpr int k_desktop_confirm_take = 40;
 inline constexpr int k_desktop_get_sender = 42;
 inline constexpr int k_desktop_task_element_ready = 67;
-inline constexpr int k_desktop_get_group_renderer_item = 84;
-inline constexpr int k_desktop_get_task_element_interface = 88;
 inline constexpr int k_desktop_create_tooltip = 69;
 inline constexpr int k_desktop_obj_tooltip = 70;
 inline constexpr int k_desktop_level_set_up = 72;

@@ -15,6 +15,7 @@
 #include "gui/renderers/SetCompoundPartRenderer.h"
 #include "gui/renderers/TooltipRenderer.h"
 #include "gui/renderers/contour_stars.h"
+#include "gui/renderers/task_element_contents.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SessionControllerBase.h"
 #include "logic/actions/GameAction.h"
@@ -26,7 +27,6 @@
 #include "logic/objects/DynamicObj.h"
 #include "logic/objects/MaterialObj.h"
 #include "lumo/controls/Tooltip.h"
-#include "lumo/gui/Skin.h"
 #include "lumo/sound/sound_functions.h"
 #include "zorva/log/LogChannel.h"
 
@@ -195,11 +195,10 @@ void GameDesktop::Impl_::on_obj_tooltip_(logic::GameAction& action) {
     const auto payload = action.data<logic::GameActionCreateTooltip>();
     if (!payload || payload->skin_path.empty() || payload->title_key.empty())
         return;
-    lumo::Skin& skin = lumo::skin();
-    const std::string key = "menu/objs/" + payload->title_key;
-    if (!skin.text_exist(key))
+    if (!has_object_title(payload->title_key))
         return;
-    m_desktop->set_tooltip(std::make_shared<lumo::TextTooltip>(payload->skin_path, skin.text(key)));
+    m_desktop->set_tooltip(
+        std::make_shared<lumo::TextTooltip>(payload->skin_path, object_title(payload->title_key)));
 }
 
 void GameDesktop::Impl_::on_obj_placed_(logic::GameAction& action) {

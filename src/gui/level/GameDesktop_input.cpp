@@ -151,7 +151,7 @@ bool GameDesktop::handle(const lumo::events::Event& event) {
 // --- The click road.
 
 void GameDesktop::Impl_::on_game_click() {
-    send_plain(*m_session, k_desktop_press);
+    send_plain(*m_session, logic::k_scene_press);
     const math::Point2<int> mouse = mouse_position(*m_desktop);
     // A copy: a kicked ghost may leave the list.
     const std::list<std::weak_ptr<GhostRenderer>> ghosts = m_ghost_renderers;
@@ -159,7 +159,7 @@ void GameDesktop::Impl_::on_game_click() {
         if (const std::shared_ptr<GhostRenderer> ghost = held.lock())
             ghost->on_click(mouse);
     auto allowed = std::make_shared<logic::GameActionData_Value<bool>>(true);
-    logic::GameAction ask(k_desktop_click_allowed, allowed);
+    logic::GameAction ask(logic::k_scene_click_allowed, allowed);
     m_session->packet_sender().send_packet(ask);
     if (m_desktop->game_input_enabled() && allowed->value &&
         (!m_interface || !m_interface->hit_test(mouse))) {

@@ -97,7 +97,7 @@ void GameDesktop::Impl_::start_take_effect(const logic::GameActionTakeObj& paylo
     };
     if (const logic::TaskElementManagerBase* manager = payload.task_element_want_take_obj) {
         auto group = std::make_shared<GameAction_GetTaskElementGroupRendererItem>(manager);
-        logic::GameAction ask_group(k_desktop_get_group_renderer_item, group);
+        logic::GameAction ask_group(k_find_group_renderer_item, group);
         m_session->packet_sender().send_packet(ask_group);
         if (!group->renderer.expired()) {
             asked("TaskElementGroup_TakeObjRenderer");
@@ -109,7 +109,7 @@ void GameDesktop::Impl_::start_take_effect(const logic::GameActionTakeObj& paylo
         }
         if (TaskElementInterface_TakeObjRenderer::is_enabled()) {
             auto element = std::make_shared<GameAction_GetTaskElementInterface>(manager);
-            logic::GameAction ask_element(k_desktop_get_task_element_interface, element);
+            logic::GameAction ask_element(k_find_task_element_view, element);
             m_session->packet_sender().send_packet(ask_element);
             if (!element->element_interface.expired()) {
                 asked("TaskElementInterface_TakeObjRenderer");

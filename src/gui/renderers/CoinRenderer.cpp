@@ -5,10 +5,13 @@
 #include "Core/progress/CampaignProgressBase.h"
 #include "Core/session/Session.h"
 #include "framework/graphics/images/Image.h"
+#include "gui/actions/level_end_hold.h"
 #include "gui/app/game_functions.h"
+#include "gui/app/random_helpers.h"
 #include "gui/effects/RandomFlight.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/interface/Interface.h"
+#include "gui/level/skin_faults.h"
 #include "gui/renderers/CoinsDrawerRenderer.h"
 #include "gui/renderers/OpenObjRenderer.h"
 #include "gui/renderers/SpotRenderer.h"
@@ -16,18 +19,19 @@
 #include "gui/renderers/pop_up_score.h"
 #include "lib/drawing/image_helpers.h"
 #include "logic/actions/GameAction.h"
-#include "logic/actions/action_kinds.h"
-#include "logic/actions/payloads.h"
 #include "logic/objdata/AnimationKeys.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/sound/sound_functions.h"
-#include "platform/crt/stdlib.h"
 #include "zorva/log/LogChannel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <ostream>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace zorva::game::gui {
 
@@ -40,18 +44,21 @@ constexpr const char* k_coin_purse_skin = "menu/game/PurseRenderer";
 constexpr const char* k_coin_image = "data/gui/images/coin";
 constexpr const char* k_coin_start_sound = "data/sound/game/Purse/coin_start";
 constexpr const char* k_coin_finish_sound = "data/sound/game/Purse/coin_finish";
-constexpr float k_coin_rand_max = 32767.0f;
 constexpr float k_coin_two_pi = 6.2831855f;
 constexpr std::int32_t k_coin_star_layer = 505000000;
 constexpr std::int32_t k_coin_star_order = 0;
 
-float coin_fraction_() {
-    return static_cast<float>(win::rand()) / k_coin_rand_max;
-}
+// What each node of the coin's skin must have; a purse needs the coin's own values too.
+constexpr std::array k_coin_attributes{"coin_num_rows", "speed", "acceleration", "animation_time"};
+constexpr std::array k_coin_star_attributes{"stars_per_sec", "speed_abs", "accel", "play_time",
+                                            "num_rows"};
+constexpr std::array k_coin_explosion_attributes{"num_rows", "play_time", "stars_num",
+                                                 "scaling_speed", "scaling_accel"};
+constexpr std::array k_coin_purse_attributes{"coins_all", "unfilling_speed", "purse_num_rows"};
 
 // Whether the node has every attribute; each one it lacks is noted.
 bool coin_values_present_(lumo::Skin& skin, const char* node,
-                          std::initializer_list<const char*> attributes,
+                          std::span<const char* const> attributes,
                           std::vector<std::string>& missing) {
     bool all = true;
     for (const char* attribute : attributes)
@@ -71,18 +78,15 @@ CoinSkin read_coin_skin() {
         return values;
     }
     lumo::Skin& skin = lumo::skin_common();
-    values.complete = coin_values_present_(
-        skin, k_coin_skin, {"coin_num_rows", "speed", "acceleration", "animation_time"},
-        values.missing);
+    values.complete = coin_values_present_(skin, k_coin_skin, k_coin_attributes, values.missing);
     if (values.complete) {
         values.coin_num_rows = skin.int_value(k_coin_skin, "coin_num_rows");
         values.speed = skin.float_value(k_coin_skin, "speed");
         values.acceleration = skin.float_value(k_coin_skin, "acceleration");
         values.animation_time = skin.float_value(k_coin_skin, "animation_time");
     }
-    values.has_stars = coin_values_present_(
-        skin, k_coin_stars_skin, {"stars_per_sec", "speed_abs", "accel", "play_time", "num_rows"},
-        values.missing);
+    values.has_stars =
+        coin_values_present_(skin, k_coin_stars_skin, k_coin_star_attributes, values.missing);
     if (values.has_stars) {
         values.stars_per_sec = skin.float_value(k_coin_stars_skin, "stars_per_sec");
         values.star_speed = skin.float_value(k_coin_stars_skin, "speed_abs");
@@ -91,9 +95,8 @@ CoinSkin read_coin_skin() {
         values.star_file = skin.string_value(k_coin_stars_skin, "fname", "");
         values.star_num_rows = skin.int_value(k_coin_stars_skin, "num_rows");
     }
-    values.has_explosion = coin_values_present_(
-        skin, k_coin_explosion_skin,
-        {"num_rows", "play_time", "stars_num", "scaling_speed", "scaling_accel"}, values.missing);
+    values.has_explosion = coin_values_present_(skin, k_coin_explosion_skin,
+                                                k_coin_explosion_attributes, values.missing);
     return values;
 }
 
@@ -101,30 +104,9 @@ std::string missing_purse_value() {
     if (!lumo::skin_exists())
         return k_coin_purse_skin;
     std::vector<std::string> missing;
-    coin_values_present_(lumo::skin_common(), k_coin_purse_skin,
-                         {"coins_all", "unfilling_speed", "purse_num_rows"}, missing);
-    coin_values_present_(lumo::skin_common(), k_coin_skin,
-                         {"coin_num_rows", "speed", "acceleration", "animation_time"}, missing);
+    coin_values_present_(lumo::skin_common(), k_coin_purse_skin, k_coin_purse_attributes, missing);
+    coin_values_present_(lumo::skin_common(), k_coin_skin, k_coin_attributes, missing);
     return missing.empty() ? std::string() : missing.front();
-}
-
-void log_skin_fault_once(GameDesktop& desktop, const std::string& text) {
-    // The level's objects manager marks the level: each level makes its own.
-    struct Reported {
-        std::weak_ptr<void> level;
-        bool known = false;
-        std::set<std::string> texts;
-    };
-    static Reported reported;
-    const std::weak_ptr<void> level = desktop.objs_data_manager();
-    if (!reported.known || reported.level.owner_before(level) ||
-        level.owner_before(reported.level)) {
-        reported.level = level;
-        reported.known = true;
-        reported.texts.clear();
-    }
-    if (reported.texts.insert(text).second)
-        log_error.message("EXPECT: ") << text << std::endl;
 }
 
 void credit_coins(int amount) {
@@ -155,8 +137,8 @@ CoinRenderer::CoinRenderer(GameDesktop& desktop_, int value)
         m_grounded = true;
         return;
     }
-    m_start_speed = m_skin.speed * (0.75f + 0.5f * coin_fraction_());
-    m_acceleration = m_skin.acceleration * (0.75f + 0.5f * coin_fraction_());
+    m_start_speed = m_skin.speed * (0.75f + 0.5f * random_float(0.0f, 1.0f));
+    m_acceleration = m_skin.acceleration * (0.75f + 0.5f * random_float(0.0f, 1.0f));
     m_speed = m_start_speed;
 
     using Vector2F = math::Vector2<float>;
@@ -171,8 +153,8 @@ CoinRenderer::CoinRenderer(GameDesktop& desktop_, int value)
     const Vector2F target{target_point.x, target_point.y};
     const Vector2F along = target - start;
     const Vector2F across{along.y, -along.x};
-    const float f = 0.5f * coin_fraction_() - 0.25f;
-    const float j = 0.2f * coin_fraction_() + 0.4f;
+    const float f = 0.5f * random_float(0.0f, 1.0f) - 0.25f;
+    const float j = 0.2f * random_float(0.0f, 1.0f) + 0.4f;
     const Vector2F control = start + along * j + across * f;
     logic::AnimationKeys keys;
     if (along.length() > 0.0f) {
@@ -205,13 +187,10 @@ CoinRenderer::CoinRenderer(GameDesktop& desktop_, int value)
         const auto count = static_cast<int>(duration * m_skin.stars_per_sec);
         const float now = drawer->stars_clock();
         for (int i = 0; i < count; ++i)
-            m_star_times.insert(now + coin_fraction_() * duration);
+            m_star_times.insert(now + random_float(0.0f, 1.0f) * duration);
     }
 
-    m_client.subscribe(logic::k_game_idle_request, [](logic::GameAction& action) {
-        if (auto answer = action.data<logic::GameActionData_Bool>())
-            answer->value = false;
-    });
+    hold_level_end(m_client);
     m_client.subscribe(core::CampaignProgressBase::k_action_level_left,
                        [this](logic::GameAction&) { on_level_left_(); });
     lumo::play_sound(k_coin_start_sound, false, false);
@@ -272,7 +251,7 @@ bool CoinRenderer::arrived() const {
 }
 
 void CoinRenderer::emit_star_(CoinsDrawerRenderer& drawer) {
-    const float angle = coin_fraction_() * k_coin_two_pi;
+    const float angle = random_float(0.0f, 1.0f) * k_coin_two_pi;
     const math::Vector2<float> direction{std::cos(angle), std::sin(angle)};
     std::shared_ptr<Lumo::Image> image;
     if (!m_skin.star_file.empty()) {
@@ -281,7 +260,7 @@ void CoinRenderer::emit_star_(CoinsDrawerRenderer& drawer) {
             lib::set_image_rows(image.get(), m_skin.star_num_rows);
     }
     const math::Vector2<float> at = m_path.position();
-    const float rotation = coin_fraction_() * k_coin_two_pi;
+    const float rotation = random_float(0.0f, 1.0f) * k_coin_two_pi;
     drawer.add_star(std::make_shared<SpotRenderer>(
         image, math::Point2<float>(at.x, at.y), rotation, direction * m_skin.star_speed,
         direction * m_skin.star_accel, 0.0f, m_skin.star_play_time, m_skin.star_play_time, true,

@@ -48,8 +48,6 @@ CoinSkin read_coin_skin();
 // The node and attribute of the first value of "menu/game/PurseRenderer" and of the coin
 // itself that a purse needs and the skin lacks; empty when it lacks none.
 std::string missing_purse_value();
-// Once per level and text: a level's faults are reported when it first meets them.
-void log_skin_fault_once(GameDesktop& desktop, const std::string& text);
 // The amount to the current campaign player's score as coins; without a player it is logged
 // and nothing is paid.
 void credit_coins(int amount);

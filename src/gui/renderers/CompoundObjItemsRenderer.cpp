@@ -11,7 +11,7 @@
 #include "gui/level/interface/Interface.h"
 #include "gui/tasks/TaskListInterface.h"
 #include "gui/tasks/task_action_kinds.h"
-#include "lib/gui_services/visible_pixel_alpha.h"
+#include "lib/converters/cursor_names.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
@@ -47,15 +47,7 @@ using PointPermission = logic::GameActionData_Value<std::pair<math::Point2<float
 // Above the scene's objects, below the lighting's depth.
 constexpr std::int32_t k_compound_items_order = 546000000;
 constexpr const char* k_compound_element_skin = "menu/game/task/TaskElementCompoundComplete";
-constexpr int k_compound_items_press = 23;
-constexpr int k_scene_click_allowed = 25;
-constexpr int k_compound_obj_state_allowed = 82;
-constexpr int k_scene_point_allowed = 90;
 constexpr int k_editor_off = 0;
-constexpr int k_cursor_hint = 6;
-constexpr int k_cursor_hint_not_avail = 7;
-constexpr int k_cursor_obj_items_show = 22;
-constexpr int k_cursor_obj_items_hide = 23;
 
 // Read once per process, again while the skin lacks the folder.
 ItemDrawParams g_compound_item_params;
@@ -156,12 +148,12 @@ CompoundObjItemsRenderer::CompoundObjItemsRenderer(GameDesktop& desktop,
     if (m.element)
         m.compound = logic::find_obj_with_presentation(desktop.game(), *m.element);
     using logic::GameAction;
-    m.packet_client.subscribe(k_scene_click_allowed,
+    m.packet_client.subscribe(logic::k_scene_click_allowed,
                               [&m](GameAction& action) { m.on_click_allowed(action); });
-    m.packet_client.subscribe(k_compound_items_press, [&m](GameAction&) { m.on_press(); });
+    m.packet_client.subscribe(logic::k_scene_press, [&m](GameAction&) { m.on_press(); });
     m.packet_client.subscribe(logic::k_obj_click,
                               [&m](GameAction& action) { m.on_obj_click(action); });
-    m.packet_client.subscribe(k_compound_obj_state_allowed,
+    m.packet_client.subscribe(logic::k_obj_state_change_allowed,
                               [&m](GameAction& action) { m.on_obj_allowed(action); });
     m.packet_client.subscribe(k_task_element_can_complete,
                               [&m](GameAction& action) { m.on_element_may_complete(action); });
@@ -169,7 +161,7 @@ CompoundObjItemsRenderer::CompoundObjItemsRenderer(GameDesktop& desktop,
                               [&m](GameAction& action) { m.on_items_renderer_asked(action); });
     m.packet_client.subscribe(logic::k_obj_takeable,
                               [&m](GameAction& action) { m.on_obj_allowed(action); });
-    m.packet_client.subscribe(k_scene_point_allowed,
+    m.packet_client.subscribe(logic::k_point_search_allowed,
                               [&m](GameAction& action) { m.on_point_allowed(action); });
 }
 
@@ -204,9 +196,10 @@ void CompoundObjItemsRenderer::update(float dt) {
     const math::Point2<float> mouse = mouse_position_f(*desktop);
     m.panel.update(mouse, dt);
     if (compound && desktop->obj_under_cursor() == compound && !m.completing)
-        m.game().set_cursor_id(m.open() ? k_cursor_obj_items_hide : k_cursor_obj_items_show);
+        m.game().set_cursor_id(m.open() ? lib::cursor_obj_items_hide : lib::cursor_obj_items_show);
     if (m.uninstalled_part_at(mouse) >= 0)
-        m.game().set_cursor_id(m.game().tip_ready() ? k_cursor_hint : k_cursor_hint_not_avail);
+        m.game().set_cursor_id(m.game().tip_ready() ? lib::cursor_hint
+                                                    : lib::cursor_hint_not_avail);
 }
 
 math::Point2<float> CompoundObjItemsRenderer::item_position(int slot) const {
@@ -269,6 +262,9 @@ void CompoundObjItemsRenderer::Impl::fill_items() {
     panel.set_rotation_layout(element->item_0_angle, element->items_dangle);
     panel.set_invisible_effect(lumo::skin_common().string_value(
         k_compound_element_skin, "items_invisible_effect_file_path", ""));
+    // Without a folder for their graphics no slot is shown, so no part's picture is rendered.
+    if (g_compound_item_params.item_graphics_dir.empty())
+        return;
     const std::shared_ptr<logic::PresentationData> presentation = alive->presentation_data_curr();
     const bool in_order = presentation->compound_out_data.install_parts_in_order;
     const logic::CompoundCompleteObjs parts = logic::compound_task_element_parts(game(), *element);
@@ -287,7 +283,7 @@ void CompoundObjItemsRenderer::Impl::fill_items() {
                           element->item_representation_type, drawn.m_angle, drawn.m_reflected_ver,
                           drawn.m_reflected_hor, params.size_fit, params.contour_params);
         std::shared_ptr<Lumo::Image> fitted = fit_image_to_box(picture.image, params.size_fit);
-        if (!fitted || g_compound_item_params.item_graphics_dir.empty())
+        if (!fitted)
             continue;
         auto record = std::make_shared<ItemContentData>();
         record->image = std::move(fitted);
@@ -357,8 +353,7 @@ void CompoundObjItemsRenderer::Impl::on_press() {
 
 void CompoundObjItemsRenderer::Impl::on_click_allowed(logic::GameAction& action) {
     auto allowed = action.data<logic::GameActionData_Value<bool>>();
-    if (allowed &&
-        static_cast<float>(panel.hit(mouse_position_f(desktop()))) >= visible_pixel_alpha())
+    if (allowed && panel.takes_click_at(mouse_position_f(desktop())))
         allowed->value = false;
 }
 
@@ -406,7 +401,7 @@ void CompoundObjItemsRenderer::Impl::on_items_renderer_asked(logic::GameAction& 
 
 void CompoundObjItemsRenderer::Impl::on_point_allowed(logic::GameAction& action) {
     auto question = action.data<PointPermission>();
-    if (question && question->value.second && panel.hit(question->value.first) > 0)
+    if (question && question->value.second && panel.hides_point(question->value.first))
         question->value.second = false;
 }
 

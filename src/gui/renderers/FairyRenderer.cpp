@@ -7,10 +7,11 @@
 #include "gui/app/random_helpers.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/interface/Interface.h"
-#include "gui/renderers/CoinRenderer.h"
+#include "gui/level/skin_faults.h"
 #include "gui/screens/ScreenSystem.h"
 #include "lib/drawing/image_helpers.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
 #include "lumo/config/ConfigValue.h"
@@ -39,8 +40,6 @@ constexpr const char* k_fairy_image = "data/gui/images/fairy_hint";
 constexpr const char* k_fairy_halo_image = "data/gui/images/fairy_hint_light";
 constexpr const char* k_fairy_kill_sound = "data//sound//game//fairy_kill";
 constexpr const char* k_fairy_miss_sound = "data//sound//game//fairy_miss";
-constexpr int k_fairy_press = 23;
-constexpr int k_fairy_consume_press = 25;
 constexpr std::int32_t k_fairy_additive = 1;
 
 math::Point2<int> truncated_(const math::Point2<float>& point) {
@@ -95,8 +94,8 @@ FairyRenderer::FairyRenderer(GameDesktop& desktop_)
         m_spot.reset();
     }
     m_halo = m_images.load_image(k_fairy_halo_image);
-    m_client.subscribe(k_fairy_press, [this](logic::GameAction&) { on_press_(); });
-    m_client.subscribe(k_fairy_consume_press,
+    m_client.subscribe(logic::k_scene_press, [this](logic::GameAction&) { on_press_(); });
+    m_client.subscribe(logic::k_scene_click_allowed,
                        [this](logic::GameAction& action) { on_consume_(action); });
 }
 

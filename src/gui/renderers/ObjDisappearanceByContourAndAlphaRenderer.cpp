@@ -1,7 +1,7 @@
 #include "gui/renderers/ObjDisappearanceByContourAndAlphaRenderer.h"
 
 #include "Core/session/Session.h"
-#include "gui/app/position_transforms.h"
+#include "gui/actions/level_end_hold.h"
 #include "gui/drawers/presentation_functions.h"
 #include "gui/level/GameDesktop.h"
 #include "lib/drawing/image_helpers.h"
@@ -43,17 +43,12 @@ float ObjDisappearanceByContourAndAlphaRenderer::alpha_speed() {
 ObjDisappearanceByContourAndAlphaRenderer::ObjDisappearanceByContourAndAlphaRenderer(
     GameDesktop& desktop_, std::int32_t layer_, const ObjDrawer& drawer,
     const EffectParticleList& stars, const logic::Position& position, std::int32_t order_)
-    : ObjDisappearanceBasicRenderer(desktop_, layer_, order_, drawer), m_stars(stars),
-      m_position(position), m_packet_client(&desktop_.session_of().packet_sender()) {
-    m_image = current_drawer_image(drawer);
-    m_image_position = current_drawer_position(drawer);
-    const math::Point2<float> s = position_to_screen(desktop_.game(), m_position);
-    m_offset = {m_image_position.x - s.x, m_image_position.y - s.y};
+    : ObjDisappearanceBasicRenderer(desktop_, layer_, order_, drawer),
+      m_image(current_drawer_image(drawer)), m_stars(stars),
+      m_image_position(desktop_.game(), position, current_drawer_position(drawer)),
+      m_packet_client(&desktop_.session_of().packet_sender()) {
     // The level waits for the fade.
-    m_packet_client.subscribe(32, [](logic::GameAction& action) {
-        if (auto payload = action.data<logic::GameActionData_Bool>())
-            payload->value = false;
-    });
+    hold_level_end(m_packet_client);
 }
 
 ObjDisappearanceByContourAndAlphaRenderer::~ObjDisappearanceByContourAndAlphaRenderer() = default;
@@ -66,21 +61,15 @@ void ObjDisappearanceByContourAndAlphaRenderer::draw(Lumo::Graphics& g) {
     m_stars.draw(g);
     if (!m_image)
         return;
-    const math::Point2<float> s = position_to_screen(desktop->game(), m_position);
     const int alpha = std::max(0, static_cast<int>(std::trunc(m_alpha)));
-    lib::draw_image_with_alpha(g, m_image.get(),
-                               math::Point2<float>(s.x + m_offset.x, s.y + m_offset.y), alpha);
+    lib::draw_image_with_alpha(g, m_image.get(), m_image_position.point(), alpha);
 }
 
 void ObjDisappearanceByContourAndAlphaRenderer::update(float dt) {
     ObjDisappearanceBasicRenderer::update(dt);
     m_stars.update(dt);
     m_alpha -= dt * alpha_speed();
-    const math::Point2<float> s = position_to_screen(desktop->game(), m_position);
-    const math::Point2<float> placed{s.x + m_offset.x, s.y + m_offset.y};
-    const math::Vector2<float> delta{placed.x - m_image_position.x, placed.y - m_image_position.y};
-    m_image_position = placed;
-    m_stars.move_by(delta);
+    m_stars.move_by(m_image_position.follow(desktop->game()));
 }
 
 } // namespace zorva::game::gui

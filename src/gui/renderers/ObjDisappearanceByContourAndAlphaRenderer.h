@@ -5,8 +5,8 @@
 
 #include "gui/renderers/EffectParticles.h"
 #include "gui/renderers/ObjDisappearanceBasicRenderer.h"
+#include "gui/renderers/ScreenAnchor.h"
 #include "logic/actions/GamePacketClient.h"
-#include "logic/objects/Position.h"
 #include "zorva/math/Point2.h"
 
 #include <memory>
@@ -37,7 +37,7 @@ public:
 
     float alpha() const { return m_alpha; }
     const std::shared_ptr<Lumo::Image>& image() const { return m_image; }
-    const math::Point2<float>& image_position() const { return m_image_position; }
+    const math::Point2<float>& image_position() const { return m_image_position.point(); }
     EffectParticles& stars() { return m_stars; }
 
     // "effect_take_obj/@alpha_speed"; one of 0 or less, which would never end the fade and so
@@ -47,10 +47,8 @@ public:
 private:
     std::shared_ptr<Lumo::Image> m_image;
     EffectParticles m_stars;
-    logic::Position m_position;           // a copy of the object's
-    float m_alpha = 255.0f;               // no lower bound
-    math::Point2<float> m_offset;         // of the picture from the object's screen position
-    math::Point2<float> m_image_position; // of the picture, as last placed
+    float m_alpha = 255.0f;        // no lower bound
+    ScreenAnchor m_image_position; // of the picture, on the object's place
     logic::GamePacketClient m_packet_client;
 };
 

@@ -2,7 +2,7 @@
 
 #include "Core/images/ShadowImagesCache.h"
 #include "Core/session/Session.h"
-#include "gui/app/position_transforms.h"
+#include "gui/actions/level_end_hold.h"
 #include "gui/app/random_helpers.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/renderers/SpotRenderer.h"
@@ -38,11 +38,8 @@ void run_once(std::function<void()>& callback) {
 OpenObjRenderer::OpenObjRenderer(GameDesktop& desktop_, const EffectParticleList& particles,
                                  const math::Point2<float>& origin, const logic::Position& position,
                                  std::function<void()> on_done, std::int32_t order_)
-    : EffectRendererSimple(desktop_, particles, position.m_plane, order_), m_position(position),
-      m_anchor(origin), m_on_done(std::move(on_done)) {
-    const math::Point2<float> s = position_to_screen(desktop_.game(), m_position);
-    m_anchor_offset = {origin.x - s.x, origin.y - s.y};
-}
+    : EffectRendererSimple(desktop_, particles, position.m_plane, order_),
+      m_anchor(desktop_.game(), position, origin), m_on_done(std::move(on_done)) {}
 
 OpenObjRenderer::~OpenObjRenderer() {
     run_once(m_on_done);
@@ -50,11 +47,7 @@ OpenObjRenderer::~OpenObjRenderer() {
 
 void OpenObjRenderer::update(float dt) {
     EffectRendererSimple::update(dt);
-    const math::Point2<float> s = position_to_screen(desktop->game(), m_position);
-    const math::Point2<float> anchor{s.x + m_anchor_offset.x, s.y + m_anchor_offset.y};
-    const math::Vector2<float> delta{anchor.x - m_anchor.x, anchor.y - m_anchor.y};
-    m_anchor = anchor;
-    particles().move_by(delta);
+    particles().move_by(m_anchor.follow(desktop->game()));
 }
 
 ExplosionRenderer::ExplosionRenderer(GameDesktop& desktop_, const math::Point2<float>& point,
@@ -93,10 +86,7 @@ ExplosionRenderer::ExplosionRenderer(GameDesktop& desktop_, const math::Point2<f
                                                   play_time, true, 505000000, 0, false, true)});
     }
     // The level waits for the last star.
-    m_packet_client.subscribe(32, [](logic::GameAction& action) {
-        if (auto payload = action.data<logic::GameActionData_Bool>())
-            payload->value = false;
-    });
+    hold_level_end(m_packet_client);
 }
 
 ExplosionRenderer::~ExplosionRenderer() {

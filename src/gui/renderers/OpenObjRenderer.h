@@ -5,6 +5,7 @@
 #pragma once
 
 #include "gui/renderers/EffectParticles.h"
+#include "gui/renderers/ScreenAnchor.h"
 #include "logic/actions/GamePacketClient.h"
 #include "logic/objects/Position.h"
 #include "zorva/math/Point2.h"
@@ -26,13 +27,11 @@ public:
 
     void update(float dt) override;
 
-    const math::Point2<float>& anchor() const { return m_anchor; }
+    const math::Point2<float>& anchor() const { return m_anchor.point(); }
 
 private:
-    logic::Position m_position;           // a copy: later moves of the object are not followed
-    math::Vector2<float> m_anchor_offset; // of the stars' origin from the position's place
-    math::Point2<float> m_anchor;         // the stars' origin as last placed
-    std::function<void()> m_on_done;      // may be empty
+    ScreenAnchor m_anchor;           // the stars' origin
+    std::function<void()> m_on_done; // may be empty
 };
 
 class ExplosionRenderer : public EffectRendererSimple {

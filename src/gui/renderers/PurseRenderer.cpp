@@ -4,19 +4,20 @@
 #include "Core/progress/CampaignProgressBase.h"
 #include "Core/session/Session.h"
 #include "framework/graphics/images/Image.h"
+#include "gui/actions/level_end_hold.h"
+#include "gui/app/random_helpers.h"
 #include "gui/level/GameDesktop.h"
+#include "gui/level/skin_faults.h"
 #include "gui/renderers/CoinRenderer.h"
 #include "gui/renderers/CoinsDrawerRenderer.h"
 #include "gui/renderers/pop_up_score.h"
 #include "lib/converters/vector_strings.h"
 #include "lib/drawing/image_helpers.h"
 #include "logic/actions/GameAction.h"
-#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
-#include "platform/crt/stdlib.h"
 
 #include <algorithm>
 #include <string>
@@ -29,7 +30,6 @@ constexpr const char* k_purse_skin = "menu/game/PurseRenderer";
 constexpr const char* k_purse_image = "data/gui/images/purse";
 constexpr int k_purse_prize_action = 10;
 constexpr std::int32_t k_purse_pairs_mode = 1;
-constexpr float k_purse_rand_max = 32767.0f;
 constexpr float k_purse_play_time = 1.0f;
 
 } // namespace
@@ -76,10 +76,7 @@ PurseRenderer::PurseRenderer(GameDesktop& desktop_, int prize)
     m_spot.reset();
     m_client.subscribe(k_purse_prize_action,
                        [this](logic::GameAction& action) { on_prize_(action); });
-    m_client.subscribe(logic::k_game_idle_request, [](logic::GameAction& action) {
-        if (auto answer = action.data<logic::GameActionData_Bool>())
-            answer->value = false;
-    });
+    hold_level_end(m_client);
     m_client.subscribe(core::CampaignProgressBase::k_action_level_left, [this](logic::GameAction&) {
         credit_coins(m_value);
         m_value = 0;
@@ -122,7 +119,7 @@ void PurseRenderer::add_prize(int prize) {
     m_value += prize;
     m_thresholds.clear();
     for (unsigned i = 0; i < count; ++i) {
-        const float r = static_cast<float>(win::rand()) / k_purse_rand_max;
+        const float r = random_float(0.0f, 1.0f);
         m_thresholds.push_back((1.0f / static_cast<float>(count)) *
                                (static_cast<float>(i) + 0.5f + (0.5f * r - 0.25f)));
     }

@@ -2,6 +2,7 @@
 
 #include "Core/session/Session.h"
 #include "gui/actions/gui_game_actions.h"
+#include "gui/actions/level_end_hold.h"
 #include "gui/app/position_transforms.h"
 #include "gui/drawers/CompoundOutPartDrawer.h"
 #include "gui/drawers/PresentationDrawerCompound.h"
@@ -33,7 +34,6 @@ constexpr std::int32_t k_set_part_order = 505000000;
 constexpr std::int32_t k_set_part_to_item_order = 546250000;
 constexpr const char* k_set_part_skin = "menu/SetCompoundPartRenderer";
 constexpr const char* k_set_part_sounds = "data/sound/game/Objects/";
-constexpr int k_set_part_obj_state_allowed = 82;
 
 using SetPartObjQuestion = logic::GameActionData_Value<std::pair<const logic::MaterialObj*, bool>>;
 
@@ -82,10 +82,7 @@ SetCompoundPartRenderer::SetCompoundPartRenderer(
         play_set_part_sound_(m_action->sound_moving_start_file_path_relative);
 
     using logic::GameAction;
-    m_packet_client.subscribe(logic::k_game_idle_request, [](GameAction& action) {
-        if (auto may_end = action.data<logic::GameActionData_Bool>())
-            may_end->value = false;
-    });
+    hold_level_end(m_packet_client);
     const auto hold_compound = [this](GameAction& action) {
         auto question = action.data<SetPartObjQuestion>();
         const std::shared_ptr<BasicGameRenderer> shown = m_compound_renderer.lock();
@@ -94,7 +91,7 @@ SetCompoundPartRenderer::SetCompoundPartRenderer(
         if (question->value.first && question->value.first == shown->obj().lock().get())
             question->value.second = false;
     };
-    m_packet_client.subscribe(k_set_part_obj_state_allowed, hold_compound);
+    m_packet_client.subscribe(logic::k_obj_state_change_allowed, hold_compound);
     m_packet_client.subscribe(logic::k_obj_takeable, hold_compound);
     m_packet_client.subscribe(k_compound_obj_part_placed, [this](GameAction& action) {
         auto placed = action.data<GameAction_CompoundObjPart_Bool>();

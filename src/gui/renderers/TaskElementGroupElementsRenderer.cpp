@@ -37,10 +37,6 @@ LogChannel g_group_elements_log("Game::TaskElementGroupElementsRenderer", 4, 0);
 constexpr std::int32_t k_group_elements_order = 546000000;
 constexpr int k_group_member_completed = 34;
 constexpr int k_group_member_available = 35;
-constexpr int k_group_renderer_item = 84;
-constexpr int k_group_press = 23;
-constexpr int k_group_click_allowed = 25;
-constexpr int k_group_point_allowed = 90;
 constexpr int k_group_editor_off = 0;
 
 using GroupMember =
@@ -146,18 +142,18 @@ TaskElementGroupElementsRenderer::TaskElementGroupElementsRenderer(
                      [&m](GameAction& action) { m.on_member_completed(action); });
     client.subscribe(logic::k_task_element_complete,
                      [&m](GameAction& action) { m.on_group_completed(action); });
-    client.subscribe(k_group_click_allowed,
+    client.subscribe(logic::k_scene_click_allowed,
                      [&m](GameAction& action) { m.on_click_allowed(action); });
-    client.subscribe(k_group_press, [&m](GameAction&) { m.on_press(); });
+    client.subscribe(logic::k_scene_press, [&m](GameAction&) { m.on_press(); });
     client.subscribe(logic::k_obj_click, [&m](GameAction& action) { m.on_obj_click(action); });
     client.subscribe(logic::k_erased_from_task, [&m](GameAction&) { m.activate_items(); });
     client.subscribe(k_group_member_available,
                      [&m](GameAction& action) { m.on_member_available(action); });
-    client.subscribe(k_group_renderer_item,
+    client.subscribe(k_find_group_renderer_item,
                      [&m](GameAction& action) { m.on_group_renderer_asked(action); });
     client.subscribe(k_task_element_can_complete,
                      [&m](GameAction& action) { m.on_may_complete(action); });
-    client.subscribe(k_group_point_allowed,
+    client.subscribe(logic::k_point_search_allowed,
                      [&m](GameAction& action) { m.on_point_allowed(action); });
     if (!m.manager.expired())
         m.base_obj = desktop.game().find_obj(element_data().base_obj_data_id);

@@ -5,7 +5,7 @@
 #include "gui/renderers/TaskElementGroupElementsRenderer_Impl.h"
 
 #include "gui/level/GameDesktop.h"
-#include "lib/gui_services/visible_pixel_alpha.h"
+#include "lib/converters/cursor_names.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
@@ -25,10 +25,6 @@ namespace zorva::game::gui {
 
 namespace {
 
-constexpr int k_group_cursor_hint = 6;
-constexpr int k_group_cursor_hint_not_avail = 7;
-constexpr int k_group_cursor_items_show = 22;
-constexpr int k_group_cursor_items_hide = 23;
 constexpr int k_group_create_tooltip = 69;
 
 using GroupPointPermission = logic::GameActionData_Value<std::pair<math::Point2<float>, bool>>;
@@ -52,11 +48,10 @@ int TaskElementGroupElementsRenderer::Impl::item_at(const math::Point2<float>& p
 void TaskElementGroupElementsRenderer::Impl::update_cursor() {
     const std::shared_ptr<logic::MaterialObj> base = base_obj.lock();
     if (base && desktop().obj_under_cursor() == base && !group_completed && !manager.expired())
-        game().set_cursor_id(panel.all_visible() ? k_group_cursor_items_hide
-                                                 : k_group_cursor_items_show);
+        game().set_cursor_id(panel.all_visible() ? lib::cursor_obj_items_hide
+                                                 : lib::cursor_obj_items_show);
     if (item_at(mouse_position_f(desktop())) >= 0)
-        game().set_cursor_id(game().tip_ready() ? k_group_cursor_hint
-                                                : k_group_cursor_hint_not_avail);
+        game().set_cursor_id(game().tip_ready() ? lib::cursor_hint : lib::cursor_hint_not_avail);
 }
 
 void TaskElementGroupElementsRenderer::Impl::update_tooltip() {
@@ -129,8 +124,7 @@ void TaskElementGroupElementsRenderer::Impl::on_press() {
 
 void TaskElementGroupElementsRenderer::Impl::on_click_allowed(logic::GameAction& action) {
     const auto allowed = action.data<logic::GameActionData_Value<bool>>();
-    if (allowed &&
-        static_cast<float>(panel.hit(mouse_position_f(desktop()))) >= visible_pixel_alpha())
+    if (allowed && panel.takes_click_at(mouse_position_f(desktop())))
         allowed->value = false;
 }
 
@@ -148,7 +142,7 @@ void TaskElementGroupElementsRenderer::Impl::on_obj_click(logic::GameAction& act
 
 void TaskElementGroupElementsRenderer::Impl::on_point_allowed(logic::GameAction& action) {
     const auto question = action.data<GroupPointPermission>();
-    if (question && question->value.second && panel.hit(question->value.first) != 0)
+    if (question && question->value.second && panel.hides_point(question->value.first))
         question->value.second = false;
 }
 

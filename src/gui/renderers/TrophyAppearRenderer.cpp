@@ -4,6 +4,7 @@
 #include "gui/actions/gui_game_actions.h"
 #include "lib/drawing/image_helpers.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 
 #include <algorithm>
 #include <utility>
@@ -18,19 +19,20 @@ TrophyAppearRenderer::TrophyAppearRenderer(core::Session& session,
                                            float alpha)
     : BasicRenderer(-1, order_), m_trophy(trophy), m_image(std::move(image)), m_alpha(alpha),
       m_position(position), m_particles(particles), m_packet_client(&session.packet_sender()) {
-    m_packet_client.subscribe(49, [this](logic::GameAction& action) {
+    m_packet_client.subscribe(logic::k_trophy_appeared, [this](logic::GameAction& action) {
         // Its own announcement names the same trophy and changes nothing.
         auto payload = action.data<GameActionData_Trophy>();
         if (payload && !payload->trophy.group.empty() && payload->trophy.group == m_trophy.group &&
             payload->trophy.key != m_trophy.key)
             m_image.reset();
     });
-    m_packet_client.subscribe(50, [this](logic::GameAction& action) {
+    m_packet_client.subscribe(logic::k_trophy_hovered, [this](logic::GameAction& action) {
         auto payload = action.data<GameActionData_Trophy>();
         if (payload && !m_trophy.group.empty() && payload->trophy.group == m_trophy.group)
             m_skip_next_draw = true;
     });
-    logic::GameAction announcement(49, std::make_shared<GameActionData_Trophy>(m_trophy));
+    logic::GameAction announcement(logic::k_trophy_appeared,
+                                   std::make_shared<GameActionData_Trophy>(m_trophy));
     m_packet_client.send_packet(announcement);
 }
 

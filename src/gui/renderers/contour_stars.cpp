@@ -6,6 +6,7 @@
 #include "framework/services/archive/pak.h"
 #include "gui/app/random_helpers.h"
 #include "gui/level/GameDesktop.h"
+#include "gui/level/skin_faults.h"
 #include "gui/renderers/ObjDisappearanceByBrushWithContourRenderer.h"
 #include "gui/renderers/ObjDisappearanceByContourAndAlphaRenderer.h"
 #include "gui/renderers/ObjRenderer.h"
@@ -141,24 +142,6 @@ EffectParticleList take_stars(const std::shared_ptr<Lumo::Image>& image, float a
     return list;
 }
 
-// The last slip told, with the level and desktop it was told for: a slip of the skin is told
-// once per level, not at every take.
-struct BrushSkinReport {
-    const GameDesktop* desktop = nullptr;
-    std::string level_id;
-    std::string text;
-};
-BrushSkinReport g_brush_skin_report;
-
-void report_brush_skin(const GameDesktop& desktop, const std::string& text) {
-    BrushSkinReport report{&desktop, desktop.level_id().str(), text};
-    if (g_brush_skin_report.desktop == report.desktop &&
-        g_brush_skin_report.level_id == report.level_id && g_brush_skin_report.text == text)
-        return;
-    g_brush_skin_report = std::move(report);
-    ZORVA_EXPECT_MSG(false, "TakeObjEffectBrush: " + text);
-}
-
 } // namespace
 
 EffectParticleList make_tip_stars(const std::shared_ptr<Lumo::Image>& image, float alpha_factor,
@@ -205,13 +188,14 @@ void add_take_obj_brush_renderer(GameDesktop& desktop, ObjRenderer& obj_renderer
     lumo::Skin& skin = lumo::skin_common();
     bool brush_phase = true;
     if (!skin.attribute_exist(skin_path, "playing_time")) {
-        report_brush_skin(desktop, skin_path + " has no playing_time");
+        log_skin_fault_once(desktop, "TakeObjEffectBrush: " + skin_path + " has no playing_time");
         brush_phase = false;
     } else {
         const std::string strokes =
             skin.string_value(skin_path, "data_path", "") + "/brush_data.dat";
         if (!pak_file_exists(strokes.c_str())) {
-            report_brush_skin(desktop, skin_path + " lacks the stroke file " + strokes);
+            log_skin_fault_once(desktop, "TakeObjEffectBrush: " + skin_path +
+                                             " lacks the stroke file " + strokes);
             brush_phase = false;
         }
     }

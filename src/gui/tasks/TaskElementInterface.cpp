@@ -5,6 +5,7 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/Image.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "gui/actions/level_end_hold.h"
 #include "gui/app/game_functions.h"
 #include "gui/effects/DisappearanceByBrush.h"
 #include "gui/effects/DisappearanceByCross.h"
@@ -84,10 +85,7 @@ TaskElementInterface::TaskElementInterface(TaskListInterface& owner, int element
                 value->set_value(folder);
     }
 
-    m_packet_client.subscribe(logic::k_game_idle_request, [](logic::GameAction& action) {
-        if (auto idle = action.data<logic::GameActionData_Bool>())
-            idle->value = false;
-    });
+    hold_level_end(m_packet_client);
     m_packet_client.subscribe(k_task_element_can_complete, [this](logic::GameAction& action) {
         on_task_element_completed_(action);
     });

@@ -12,6 +12,8 @@ inline constexpr int k_task_list_element_pressed = 65;
 inline constexpr int k_task_list_element_disappearing = 66;
 // An entry has fully appeared (its element index).
 inline constexpr int k_task_list_element_shown = 67;
+// Which task-element group renderer item shows a manager's element.
+inline constexpr int k_find_group_renderer_item = 84;
 // Which entry of the panel shows a task element.
 inline constexpr int k_find_task_element_view = 88;
 // May the entry start leaving; a listener clears the flag to hold it.

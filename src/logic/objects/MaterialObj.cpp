@@ -37,7 +37,6 @@ constexpr std::int32_t k_states_stats_reserve_limit = 64;
 
 constexpr int k_light_source_change = 1;
 constexpr int k_animation_has_played = 68;
-constexpr int k_set_state_allowed = 82;
 constexpr int k_state_set = 83;
 
 constexpr int k_cursor_match = 5;
@@ -227,7 +226,7 @@ bool MaterialObj::set_state(std::int32_t state, bool retry) {
     }
     auto question = std::make_shared<GameActionData_Value<std::pair<const MaterialObj*, bool>>>(
         std::pair<const MaterialObj*, bool>(this, true));
-    game->do_action(std::make_shared<GameAction>(k_set_state_allowed, question));
+    game->do_action(std::make_shared<GameAction>(k_obj_state_change_allowed, question));
     if (!question->value.second) {
         if (retry) {
             if (std::shared_ptr<Obj> shared = game->shared_obj_by_ptr(this))

@@ -1,6 +1,7 @@
 #include "logic/objects/ObjsMap.h"
 
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
 #include "logic/game/Plane.h"
@@ -23,7 +24,6 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr int k_search_allowed = 90;
 constexpr std::uint8_t k_version = 0;
 
 lumo::ConfigValueReadOnly<float> g_objs_box_search_size("game/@objs_box_search_size", 5.0f);
@@ -254,7 +254,7 @@ bool ObjsMap::search_allowed_(Game& game, const Point& pos_draw) {
         return cached->second;
     auto payload = std::make_shared<GameActionData_Value<std::pair<Point, bool>>>(
         std::make_pair(pos_draw, true));
-    game.do_action(std::make_shared<GameAction>(k_search_allowed, payload));
+    game.do_action(std::make_shared<GameAction>(k_point_search_allowed, payload));
     m_caches.search_allowed.emplace(pos_draw, payload->value.second);
     return payload->value.second;
 }

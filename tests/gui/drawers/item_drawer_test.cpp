@@ -80,11 +80,11 @@ TEST_F(ItemDrawerTest, TheStateMachineOverFoldersThatLackSomeFiles) {
          [](Test& test, const std::string& dir) {
              auto items = test.panel(dir, 1);
              const gui::ObjItemDrawer& item = *items->item(0);
-             ASSERT_EQ(item.state(), 0);
+             ASSERT_EQ(item.state(), gui::obj_item_active);
              const Point over = middle(item);
              ASSERT_GT(item.hit(over), 0u) << "the mouse is over it";
              run(*items, over, 1.0f);
-             EXPECT_EQ(item.state(), 0);
+             EXPECT_EQ(item.state(), gui::obj_item_active);
              EXPECT_FALSE(items->selected_item());
          }},
         {"two items under the mouse: the first selects, the second waits",
@@ -96,16 +96,17 @@ TEST_F(ItemDrawerTest, TheStateMachineOverFoldersThatLackSomeFiles) {
              const Point over = middle(first);
              ASSERT_GT(second.hit(over), 0u);
              items->update(over, 0.01f);
-             EXPECT_EQ(first.state(), 4) << "active_selection";
-             EXPECT_EQ(second.state(), 0);
+             EXPECT_EQ(first.state(), gui::obj_item_active_selection);
+             EXPECT_EQ(second.state(), gui::obj_item_active);
              run(*items, over, 1.0f);
-             EXPECT_EQ(first.state(), 3) << "active_selected";
-             EXPECT_EQ(second.state(), 0) << "waits while the first is selected";
+             EXPECT_EQ(first.state(), gui::obj_item_active_selected);
+             EXPECT_EQ(second.state(), gui::obj_item_active) << "waits while the first is selected";
              items->update({0, 0}, 0.01f);
-             EXPECT_EQ(first.state(), 5) << "active_deselection";
+             EXPECT_EQ(first.state(), gui::obj_item_active_deselection);
              items->update(over, 0.01f);
-             EXPECT_EQ(second.state(), 4) << "the first is no longer selected";
-             EXPECT_EQ(first.state(), 5);
+             EXPECT_EQ(second.state(), gui::obj_item_active_selection)
+                 << "the first is no longer selected";
+             EXPECT_EQ(first.state(), gui::obj_item_active_deselection);
          }},
         {"an item added to a hidden group is added hidden",
          {},
@@ -117,7 +118,7 @@ TEST_F(ItemDrawerTest, TheStateMachineOverFoldersThatLackSomeFiles) {
              items->add_item({content(), dir}, true);
              const gui::ObjItemDrawer& added = *items->item(1);
              EXPECT_EQ(added.visibility(), 1);
-             EXPECT_EQ(added.state(), 2) << "active_disappearing";
+             EXPECT_EQ(added.state(), gui::obj_item_active_disappearing);
              EXPECT_TRUE(added.visibility_render(1)->finished()) << "run to its end at once";
              EXPECT_FALSE(added.is_visible());
              EXPECT_FALSE(items->all_visible());
@@ -132,28 +133,51 @@ TEST_F(ItemDrawerTest, TheStateMachineOverFoldersThatLackSomeFiles) {
              items.add_item({content(), dir}, false);
              items.update({0, 0}, 0.1f);
              const gui::ObjItemDrawer& item = *items.item(0);
-             ASSERT_EQ(item.state(), 7) << "inactive_appearing";
+             ASSERT_EQ(item.state(), gui::obj_item_inactive_appearing);
              items.set_item_complete(0);
-             EXPECT_EQ(item.state(), 11) << "complete_appearing";
-             EXPECT_FLOAT_EQ(item.state_render(11)->time(), item.visibility_render(0)->time());
-             EXPECT_FLOAT_EQ(item.state_render(11)->time(), 0.1f);
+             EXPECT_EQ(item.state(), gui::obj_item_complete_appearing);
+             EXPECT_FLOAT_EQ(item.state_render(gui::obj_item_complete_appearing)->time(),
+                             item.visibility_render(0)->time());
+             EXPECT_FLOAT_EQ(item.state_render(gui::obj_item_complete_appearing)->time(), 0.1f);
              EXPECT_TRUE(items.all_complete());
              run(items, {0, 0}, 1.0f);
-             EXPECT_EQ(item.state(), 10) << "complete";
+             EXPECT_EQ(item.state(), gui::obj_item_complete);
+         }},
+        {"an inactive item made active keeps its phase and its time",
+         {},
+         [](Test& test, const std::string& dir) {
+             gui::ObjItemsDrawer items(test.cache());
+             items.set_rotation_layout(0, 0);
+             items.add_item({content(), dir}, false);
+             items.update({0, 0}, 0.1f);
+             const gui::ObjItemDrawer& item = *items.item(0);
+             ASSERT_EQ(item.state(), gui::obj_item_inactive_appearing);
+             items.set_item_active(0);
+             EXPECT_EQ(item.state(), gui::obj_item_active_appearing);
+             EXPECT_FLOAT_EQ(item.state_render(gui::obj_item_active_appearing)->time(), 0.1f);
+
+             auto hidden = test.panel(dir, 1, false);
+             hidden->disappear_all();
+             ASSERT_EQ(hidden->item(0)->state(), gui::obj_item_inactive_disappearing);
+             hidden->set_item_active(0);
+             EXPECT_EQ(hidden->item(0)->state(), gui::obj_item_active_disappearing);
+             hidden->set_item_active(0);
+             EXPECT_EQ(hidden->item(0)->state(), gui::obj_item_active_disappearing)
+                 << "an active item stays as it is";
          }},
         {"a steady item completes through completion",
          {},
          [](Test& test, const std::string& dir) {
              auto items = test.panel(dir, 1, false);
              const gui::ObjItemDrawer& item = *items->item(0);
-             ASSERT_EQ(item.state(), 6) << "inactive";
+             ASSERT_EQ(item.state(), gui::obj_item_inactive);
              items->set_item_active(0);
-             EXPECT_EQ(item.state(), 0);
+             EXPECT_EQ(item.state(), gui::obj_item_active);
              items->set_item_complete(0);
-             EXPECT_EQ(item.state(), 9) << "completion";
+             EXPECT_EQ(item.state(), gui::obj_item_completion);
              EXPECT_FALSE(items->is_item_complete(0));
              run(*items, {0, 0}, 1.0f);
-             EXPECT_EQ(item.state(), 10);
+             EXPECT_EQ(item.state(), gui::obj_item_complete);
              EXPECT_TRUE(items->is_item_complete(0));
              EXPECT_EQ(items->item_group(0), gui::item_complete);
          }},
@@ -240,7 +264,8 @@ TEST_F(ItemDrawerTest, ThePositionScaleIsTheNodesScaleOnlyWhenItsAxesAgree) {
         items.set_rotation_layout(0, 0);
         items.add_item({content(), dir}, true);
         items.update({0, 0}, 0.0f);
-        EXPECT_FLOAT_EQ(items.item(0)->state_render(1)->scale(), row.expected);
+        EXPECT_FLOAT_EQ(items.item(0)->state_render(gui::obj_item_active_appearing)->scale(),
+                        row.expected);
     }
 }
 
@@ -252,11 +277,11 @@ TEST_F(ItemDrawerTest, SteadyStatesRoundThePositionAndMovingOnesKeepTheFraction)
     items.add_item({content(), dir}, true);
     items.update({0, 0}, 0.0f);
     const gui::ObjItemDrawer& item = *items.item(0);
-    ASSERT_EQ(item.state(), 1) << "active_appearing";
+    ASSERT_EQ(item.state(), gui::obj_item_active_appearing);
     EXPECT_FLOAT_EQ(item.position().x, 110.75f);
-    EXPECT_EQ(item.state_render(1)->position(), item.position());
+    EXPECT_EQ(item.state_render(gui::obj_item_active_appearing)->position(), item.position());
     run(items, {0, 0}, 1.0f);
-    ASSERT_EQ(item.state(), 0) << "active";
+    ASSERT_EQ(item.state(), gui::obj_item_active);
     EXPECT_FLOAT_EQ(item.position().x, 121.0f) << "120.75 rounded";
     EXPECT_EQ(item.position().y, 50.0f);
     gui::ObjItemsDrawer none(m_cache);

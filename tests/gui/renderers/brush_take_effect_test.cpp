@@ -223,4 +223,15 @@ TEST_F(BrushTakeEffectTest, ASkinWithoutWhatTheBrushNeedsIsToldOnceAndEndsWithTh
     }
 }
 
+TEST_F(BrushTakeEffectTest, EachSlipOfTheSkinIsToldOnceThoughTakesAlternate) {
+    zorva::testing::LogCapture log;
+    for (const char* path : {"menu/game/fx/no_time", "menu/game/fx/no_strokes",
+                             "menu/game/fx/no_time", "menu/game/fx/no_strokes"})
+        take_ring(path);
+    const std::vector<std::string> checks = zorva::testing::soft_checks(log);
+    ASSERT_EQ(checks.size(), 2u);
+    EXPECT_EQ(checks[0].rfind("EXPECT: TakeObjEffectBrush: menu/game/fx/no_time", 0), 0u);
+    EXPECT_EQ(checks[1].rfind("EXPECT: TakeObjEffectBrush: menu/game/fx/no_strokes", 0), 0u);
+}
+
 } // namespace

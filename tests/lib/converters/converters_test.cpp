@@ -19,6 +19,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,6 +82,26 @@ TEST(CursorNamesTest, TheTableOfTwentyFourNames) {
     EXPECT_TRUE(logged(capture, "EXPECT: Not exists enum value = 24")) << capture.text();
     EXPECT_STREQ(lib::enum_to_string(lib::k_cursor_type_names, 24, -1, true), "");
     EXPECT_TRUE(logged(capture, "EXPECT: Not exists enum value = 4294967295")) << capture.text();
+}
+
+TEST(CursorNamesTest, EachNamedTypeIsItsNameInTheTable) {
+    const std::pair<lib::CursorType, const char*> cases[] = {
+        {lib::cursor_pointer, "pointer"},
+        {lib::cursor_match, "match"},
+        {lib::cursor_hint, "hint"},
+        {lib::cursor_hint_not_avail, "hint_not_avail"},
+        {lib::cursor_dyn_obj_locked, "dyn_obj_locked"},
+        {lib::cursor_dyn_obj_in_separate_window_change, "dyn_obj_in_separate_window_change"},
+        {lib::cursor_lighting_off, "lighting_off"},
+        {lib::cursor_change_location_down, "change_location_down"},
+        {lib::cursor_obj_items_show, "obj_items_show"},
+        {lib::cursor_obj_items_hide, "obj_items_hide"},
+    };
+    for (const auto& [type, name] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(lib::cursor_type_to_string(type), name);
+        EXPECT_EQ(lib::cursor_type_from_string(name), type);
+    }
 }
 
 TEST(CursorNamesTest, NamesToTypesCaseSensitively) {

@@ -123,7 +123,7 @@ std::wstring BonusTaskInterface::item_text_(const Item& item) const {
             *game().objs_data_manager(),
             images->images()[static_cast<std::size_t>(item.element_index)].presentation_id);
         if (!key.empty())
-            text = lumo::skin().text("menu/objs/" + key);
+            text = object_title(key);
     }
     return std::to_wstring(item.number) + L". " + text;
 }
