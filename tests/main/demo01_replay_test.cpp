@@ -31,6 +31,7 @@
 #include "logic/tasks/Mission.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/sound/sound_functions.h"
+#include "make_demo_level/marking_places.h"
 #include "platform/core/process.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/testing/ScriptedAnswers.h"
@@ -47,6 +48,8 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,8 +95,11 @@ protected:
         ProgramTest::SetUp();
         std::string errors;
         ASSERT_TRUE(demo_play::prepare_sandbox(*m_sandbox, LUMO_DATA_DIR, errors)) << errors;
-        m_places =
-            demo_play::read_place_points(fs::path(LUMO_DATA_DIR) / "logic/levels/demo01.places");
+        std::ostringstream read_errors;
+        const std::optional<demo_level::PlacePoints> places = demo_level::read_place_points(
+            std::string(LUMO_DATA_DIR) + "/logic/levels/demo01.places", read_errors);
+        ASSERT_TRUE(places) << read_errors.str();
+        m_places = *places;
         m_background =
             ImageLib::read_png(std::string(LUMO_DATA_DIR) + "/Gui/Objects/demo01_background.png");
         ASSERT_TRUE(m_background);
@@ -109,8 +115,8 @@ protected:
     std::uint32_t background_at(int x, int y) const {
         return m_background->m_bits[static_cast<std::size_t>(y * m_background->m_width + x)];
     }
-    const demo_play::PlacePoint* place_of(const std::string& obj) const {
-        for (const demo_play::PlacePoint& place : m_places.places)
+    const demo_level::PlacePoint* place_of(const std::string& obj) const {
+        for (const demo_level::PlacePoint& place : m_places.places)
             if (place.obj == obj)
                 return &place;
         return nullptr;
@@ -168,7 +174,7 @@ protected:
                 seen.menu_after_level = true;
             if (const auto check = checks.find(tick); check != checks.end()) {
                 const win::PresentedFrame frame = win::presented_frame();
-                if (const demo_play::PlacePoint* place = place_of(check->second))
+                if (const demo_level::PlacePoint* place = place_of(check->second))
                     seen.taken_pixels.emplace_back(
                         frame.pixels[static_cast<std::size_t>(place->y * frame.width + place->x)],
                         background_at(place->x, place->y));
@@ -184,7 +190,7 @@ protected:
         return seen;
     }
 
-    demo_play::PlacePoints m_places;
+    demo_level::PlacePoints m_places;
     std::unique_ptr<ImageLib::Image> m_background;
 };
 

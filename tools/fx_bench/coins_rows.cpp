@@ -9,6 +9,7 @@
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "fx_bench/bench_common.h"
 #include "fx_bench/sdl_peer.h"
 #include "gui/effects/RandomFlight.h"
 #include "gui/renderers/SpriteBatch.h"
@@ -38,11 +39,6 @@ constexpr int k_coin_star_side = 12;
 constexpr int k_flyers = 1000;
 constexpr float k_flyer_dt = 1.0f / 60.0f;
 constexpr float k_flyer_speed = 150.0f;
-
-[[noreturn]] void coins_fail(const std::string& what) {
-    std::fprintf(stderr, "fx_bench: %s\n", what.c_str());
-    std::exit(1);
-}
 
 // A gold disc per cel, and a soft star.
 void draw_coin_pictures(Lumo::MemoryImage& coin, Lumo::MemoryImage& star) {
@@ -136,9 +132,9 @@ void coins_drawer_row() {
     fx_bench::SdlPeer peer(pictures, k_coins_width, k_coins_height, SDL_ScaleModeLinear);
     fx_bench::SdlPeer whole_peer(pictures, k_coins_width, k_coins_height, SDL_ScaleModeLinear);
     if (!peer.ready() || !whole_peer.ready())
-        coins_fail(std::string("SDL could not make its renderer: ") + SDL_GetError());
+        fx_bench::fail(std::string("SDL could not make its renderer: ") + SDL_GetError());
     if (!peer.take(keeper.calls, false) || !whole_peer.take(keeper.calls, true))
-        coins_fail("a call of an unknown picture");
+        fx_bench::fail("a call of an unknown picture");
     Lumo::MemoryImage target;
     target.Create(k_coins_width, k_coins_height);
     std::vector<double> ours, theirs, theirs_whole;
@@ -154,11 +150,9 @@ void coins_drawer_row() {
         whole_peer.draw();
         theirs_whole.push_back(watch.lap_ms());
     }
-    bool drew = false;
-    for (int i = 0; i < k_coins_width * k_coins_height && !drew; ++i)
-        drew = (target.GetBits()[i] & 0xFFFFFFu) != 0;
-    if (!drew || !peer.drew_something() || !whole_peer.drew_something())
-        coins_fail("a coins frame drew nothing");
+    if (!fx_bench::any_colour(target.GetBits(), std::size_t(k_coins_width) * k_coins_height) ||
+        !peer.drew_something() || !whole_peer.drew_something())
+        fx_bench::fail("a coins frame drew nothing");
     std::printf("coins drawer: %d coins of %d x %d and %d stars of %d x %d (additive), %zu calls, "
                 "%d frames:\n",
                 k_coins, k_coin_side, k_coin_side, k_coin_stars, k_coin_star_side, k_coin_star_side,
@@ -226,7 +220,7 @@ void flyers_row() {
         checksum += flyers.front()->point().x + movers.front().at.x;
     }
     if (!(checksum > 0))
-        coins_fail("the flyers did not move");
+        fx_bench::fail("the flyers did not move");
     std::printf("random flyers: %d updated a frame at %g pixels a second, %d frames:\n", k_flyers,
                 k_flyer_speed, k_coins_frames);
     print_row("ours (RandomFlight)", lumo_tools::spread(ours), "straight-line movers (the floor)",

@@ -6,14 +6,12 @@
 // frames alternated, 200 each, median and worst milliseconds. The application runs over a copy
 // of the repository's data in a sandbox. Fails (status 1) when SDL cannot draw or a frame drew
 // nothing.
-#include "common/sandbox_data.h"
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
-#include "gui/app/GameApp.h"
+#include "fx_bench/bench_common.h"
 #include "gui/renderers/MovingImageSpot.h"
 #include "lumo/gui/skin_settings.h"
-#include "platform/testing/Sandbox.h"
 #include "zorva/math/Point2.h"
 
 #include <SDL.h>
@@ -37,11 +35,6 @@ constexpr std::int32_t k_flight_height = 768;
 constexpr float k_flight_dt = 1.0f / 60.0f;
 constexpr const char* k_flight_skin = "menu/TaskElementGroup_TakeObjRenderer";
 
-[[noreturn]] void flight_fail(const std::string& what) {
-    std::fprintf(stderr, "fx_bench: %s\n", what.c_str());
-    std::exit(1);
-}
-
 std::shared_ptr<Lumo::MemoryImage> flight_picture() {
     auto picture = std::make_shared<Lumo::MemoryImage>();
     picture->Create(k_flight_side, k_flight_side);
@@ -62,22 +55,12 @@ zorva::math::Point2<float> flight_end(int i) {
     return {900.0f - static_cast<float>((i * 53) % 800), 60.0f + static_cast<float>(i * 11)};
 }
 
-bool flight_drew_something(const std::uint32_t* bits) {
-    for (int i = 0; i < k_flight_width * k_flight_height; ++i)
-        if (bits[i] >> 24)
-            return true;
-    return false;
-}
-
 } // namespace
 
 void take_flight_rows() {
-    win::testing::Sandbox sandbox;
-    lumo_tools::enter_data_copy(sandbox.program_folder(), LUMO_DATA_DIR);
-    auto app = std::make_unique<zorva::game::GameApp>();
-    app->init();
+    fx_bench::SandboxedApp app;
     if (!zorva::lumo::skin_exists())
-        flight_fail("the application has no skin");
+        fx_bench::fail("the application has no skin");
     {
         const std::shared_ptr<Lumo::MemoryImage> picture = flight_picture();
         std::vector<gui::MovingImageSpot> flights(k_flights);
@@ -97,7 +80,7 @@ void take_flight_rows() {
                                          SDL_TEXTUREACCESS_STATIC, k_flight_side, k_flight_side)
                      : nullptr;
         if (!texture)
-            flight_fail(std::string("SDL could not make its renderer: ") + SDL_GetError());
+            fx_bench::fail(std::string("SDL could not make its renderer: ") + SDL_GetError());
         SDL_UpdateTexture(texture, nullptr, picture->GetBits(), k_flight_side * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
@@ -120,8 +103,9 @@ void take_flight_rows() {
                 }
                 ours.push_back(watch.lap_ms());
             }
-            if (n == 0 && !flight_drew_something(frame.GetBits()))
-                flight_fail("the flights drew nothing");
+            if (n == 0 && !fx_bench::any_alpha(frame.GetBits(),
+                                               std::size_t(k_flight_width) * k_flight_height))
+                fx_bench::fail("the flights drew nothing");
 
             SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
             SDL_RenderClear(renderer);
@@ -140,9 +124,9 @@ void take_flight_rows() {
             }
             SDL_RenderFlush(renderer);
             theirs.push_back(watch.lap_ms());
-            if (n == 0 &&
-                !flight_drew_something(static_cast<const std::uint32_t*>(surface->pixels)))
-                flight_fail("SDL drew nothing");
+            if (n == 0 && !fx_bench::any_alpha(static_cast<const std::uint32_t*>(surface->pixels),
+                                               std::size_t(k_flight_width) * k_flight_height))
+                fx_bench::fail("SDL drew nothing");
         }
         SDL_DestroyTexture(texture);
         SDL_DestroyRenderer(renderer);
@@ -153,12 +137,8 @@ void take_flight_rows() {
         std::printf("taken pictures' flights: %d flights of %d x %d, %d frames of %d x %d (ms)\n",
                     k_flights, k_flight_side, k_flight_side, k_flight_frames, k_flight_width,
                     k_flight_height);
-        std::printf("  %-50s median %7.3f  worst %7.3f\n", "flights updated and drawn", a.median,
-                    a.worst);
-        std::printf("  %-50s median %7.3f  worst %7.3f\n",
-                    "SDL_RenderCopyEx, rotated, scaled, alpha (peer)", b.median, b.worst);
-        std::printf("  ours / peer: %.2f (at most 1.5)\n",
-                    b.median > 0 ? a.median / b.median : 0.0);
+        fx_bench::print_row("flights updated and drawn", a);
+        fx_bench::print_row("SDL_RenderCopyEx, rotated, scaled, alpha (peer)", b);
+        fx_bench::print_ratio("peer", a, b, "at most 1.5");
     }
-    app.reset();
 }

@@ -7,6 +7,7 @@
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "fx_bench/bench_common.h"
 #include "lib/drawing/image_helpers.h"
 
 #include <SDL.h>
@@ -38,11 +39,6 @@ constexpr FoulsPicture k_ghost_pictures[] = {
     {412, 720, 200, 16, 0xFFD83032u, 133},
 };
 constexpr FoulsPicture k_person_picture = {0, 528, 120, 240, 0xFF3C5A96u, 120};
-
-[[noreturn]] void fouls_fail(const std::string& what) {
-    std::fprintf(stderr, "fx_bench: %s\n", what.c_str());
-    std::exit(1);
-}
 
 // Within the rounding of a blit, channel by channel.
 bool fouls_near(std::uint32_t a, std::uint32_t b) {
@@ -147,7 +143,7 @@ void fouls_rows() {
     fill_picture(person, k_person_picture);
     FoulsPeer peer(ghost, person);
     if (!peer.ready())
-        fouls_fail(std::string("SDL could not make its renderer: ") + SDL_GetError());
+        fx_bench::fail(std::string("SDL could not make its renderer: ") + SDL_GetError());
 
     Lumo::MemoryImage target;
     target.Create(k_fouls_width, k_fouls_height);
@@ -167,16 +163,14 @@ void fouls_rows() {
         !fouls_near(peer.pixel(60, 700), k_person_picture.colour) ||
         (bits[300 * k_fouls_width + 500] & 0xFFFFFFu) == 0 ||
         (peer.pixel(500, 300) & 0xFFFFFFu) == 0)
-        fouls_fail("a ghost frame drew nothing");
+        fx_bench::fail("a ghost frame drew nothing");
 
     const lumo_tools::Spread our = lumo_tools::spread(ours);
     const lumo_tools::Spread their = lumo_tools::spread(theirs);
     std::printf("ghost and person: the ghost, its life bar, the desktop darkened at %d and the "
                 "person, %d frames of %d x %d (ms)\n",
                 k_dark_alpha, k_fouls_frames, k_fouls_width, k_fouls_height);
-    std::printf("  %-50s median %7.3f  worst %7.3f\n", "ours", our.median, our.worst);
-    std::printf("  %-50s median %7.3f  worst %7.3f\n",
-                "SDL2 SDL_RenderCopy and blended SDL_RenderFillRect (peer)", their.median,
-                their.worst);
-    std::printf("  ours / peer: %.2f (at most 1.5)\n", our.median / their.median);
+    fx_bench::print_row("ours", our);
+    fx_bench::print_row("SDL2 SDL_RenderCopy and blended SDL_RenderFillRect (peer)", their);
+    fx_bench::print_ratio("peer", our, their, "at most 1.5");
 }

@@ -5,17 +5,15 @@
 // no texture change. Ours and the floor's frames alternated, 200 each, median and worst
 // milliseconds. The application runs over a copy of the repository's data in a sandbox. Fails
 // (status 1) when the data has no items or a frame drew nothing.
-#include "common/sandbox_data.h"
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
-#include "gui/app/GameApp.h"
+#include "fx_bench/bench_common.h"
 #include "gui/drawers/ObjItemDrawer.h"
 #include "lib/images/ImagesCache.h"
 #include "lumo/a3d/Animation.h"
 #include "lumo/a3d/render/AnimationRender.h"
 #include "lumo/gui/skin_settings.h"
-#include "platform/testing/Sandbox.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,28 +32,12 @@ constexpr std::int32_t k_frame_height = 768;
 constexpr float k_item_dt = 1.0f / 60.0f;
 constexpr const char* k_items_dir = "data/fx/items";
 
-[[noreturn]] void items_fail(const std::string& what) {
-    std::fprintf(stderr, "fx_bench: %s\n", what.c_str());
-    std::exit(1);
-}
-
-bool panel_drew_something(Lumo::MemoryImage& frame) {
-    const std::uint32_t* bits = frame.GetBits();
-    for (int i = 0; i < k_frame_width * k_frame_height; ++i)
-        if (bits[i] >> 24)
-            return true;
-    return false;
-}
-
 } // namespace
 
 void item_panel_rows() {
-    win::testing::Sandbox sandbox;
-    lumo_tools::enter_data_copy(sandbox.program_folder(), LUMO_DATA_DIR);
-    auto app = std::make_unique<zorva::game::GameApp>();
-    app->init();
+    fx_bench::SandboxedApp app;
     if (!zorva::lumo::skin_exists())
-        items_fail("the application has no skin");
+        fx_bench::fail("the application has no skin");
     {
         zorva::game::lib::ImagesCache cache;
         ObjItemsDrawer panel(cache);
@@ -72,8 +54,8 @@ void item_panel_rows() {
             panel.add_item({[picture] { return picture; }, k_items_dir}, true);
         }
         if (!panel.item(0)->state_render(0))
-            items_fail(std::string("no item animations in ") + k_items_dir +
-                       " (run make_fx_demo data)");
+            fx_bench::fail(std::string("no item animations in ") + k_items_dir +
+                           " (run make_fx_demo data)");
         // Past the appearance: every item steady in "active".
         for (int i = 0; i < 60; ++i)
             panel.update({0, 0}, k_item_dt);
@@ -100,8 +82,9 @@ void item_panel_rows() {
                 panel.draw(g);
                 ours.push_back(watch.lap_ms());
             }
-            if (n == 0 && !panel_drew_something(frame))
-                items_fail("the panel drew nothing");
+            if (n == 0 &&
+                !fx_bench::any_alpha(frame.GetBits(), std::size_t(k_frame_width) * k_frame_height))
+                fx_bench::fail("the panel drew nothing");
             frame.clear();
             {
                 Lumo::Graphics g(&frame);
@@ -112,19 +95,16 @@ void item_panel_rows() {
                 }
                 floor.push_back(watch.lap_ms());
             }
-            if (n == 0 && !panel_drew_something(frame))
-                items_fail("the plain renders drew nothing");
+            if (n == 0 &&
+                !fx_bench::any_alpha(frame.GetBits(), std::size_t(k_frame_width) * k_frame_height))
+                fx_bench::fail("the plain renders drew nothing");
         }
         const lumo_tools::Spread a = lumo_tools::spread(ours);
         const lumo_tools::Spread b = lumo_tools::spread(floor);
         std::printf("item panel: %d items of %s, %d frames of %d x %d (ms)\n", k_items, k_items_dir,
                     k_item_frames, k_frame_width, k_frame_height);
-        std::printf("  %-50s median %7.3f  worst %7.3f\n", "panel update and draw", a.median,
-                    a.worst);
-        std::printf("  %-50s median %7.3f  worst %7.3f\n",
-                    "plain a3d renders of the same animations (floor)", b.median, b.worst);
-        std::printf("  ours / floor: %.2f (at most 1.3)\n",
-                    b.median > 0 ? a.median / b.median : 0.0);
+        fx_bench::print_row("panel update and draw", a);
+        fx_bench::print_row("plain a3d renders of the same animations (floor)", b);
+        fx_bench::print_ratio("floor", a, b, "at most 1.3");
     }
-    app.reset();
 }

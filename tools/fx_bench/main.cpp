@@ -13,6 +13,7 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/rasterizer/triangle_drawers.h"
+#include "fx_bench/bench_common.h"
 #include "fx_bench/sdl_peer.h"
 #include "gui/renderers/SpriteBatch.h"
 
@@ -27,6 +28,8 @@
 
 namespace {
 
+using fx_bench::fail;
+using fx_bench::print_row;
 using zorva::game::gui::SpriteBatch;
 
 constexpr std::int32_t k_width = 1024;
@@ -35,11 +38,6 @@ constexpr int k_frames = 200;
 constexpr int k_sprites = 4000; // half of them additive
 constexpr int k_run = 200;      // sprites of one image in a row
 constexpr int k_sprite_size = 16;
-
-[[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "fx_bench: %s\n", what.c_str());
-    std::exit(1);
-}
 
 // A soft round star of the colour: full in the middle, fading to nothing at the edge.
 void draw_star(Lumo::MemoryImage& image, std::uint32_t colour) {
@@ -87,18 +85,6 @@ void fill_and_draw(SpriteBatch& batch, const std::vector<SpriteBatch::Sprite>& s
     batch.draw(g);
 }
 
-bool drew_something(Lumo::MemoryImage& image) {
-    const std::uint32_t* bits = image.GetBits();
-    for (int i = 0; i < k_width * k_height; ++i)
-        if (bits[i] & 0xFFFFFFu)
-            return true;
-    return false;
-}
-
-void print_row(const char* what, const lumo_tools::Spread& s) {
-    std::printf("  %-50s median %7.3f  worst %7.3f\n", what, s.median, s.worst);
-}
-
 // The sprite batch's rows in one sampling mode.
 void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
     const std::vector<SpriteBatch::Sprite> sprites = frame_sprites(images);
@@ -136,7 +122,8 @@ void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
         whole_peer.draw();
         theirs_whole.push_back(watch.lap_ms());
     }
-    if (!drew_something(target) || !peer.drew_something() || !whole_peer.drew_something())
+    if (!fx_bench::any_colour(target.GetBits(), k_width * k_height) || !peer.drew_something() ||
+        !whole_peer.drew_something())
         fail("a frame drew nothing");
     Lumo::Graphics nowhere;
     for (int frame = 0; frame < k_frames; ++frame) {
@@ -155,7 +142,7 @@ void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
     print_row("SDL2 SDL_RenderGeometry, the normal calls (peer)", their);
     print_row("SDL2 SDL_RenderGeometry, all (add and blend)", lumo_tools::spread(theirs_whole));
     print_row("grouping and triangles alone", lumo_tools::spread(building));
-    std::printf("  ours / peer: %.2f (at most 1.5)\n", our.median / their.median);
+    fx_bench::print_ratio("peer", our, their, "at most 1.5");
 }
 
 } // namespace
@@ -170,6 +157,8 @@ void tips_rows();
 void take_flight_rows();
 
 int main() {
+    // Every row that starts the game application starts it headless.
+    setenv("LUMO_PLATFORM", "headless", 1);
     Lumo::init_triangle_drawers();
     Lumo::MemoryImage images[3];
     draw_star(images[0], 0xFFE080u);

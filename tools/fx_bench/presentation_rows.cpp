@@ -9,7 +9,6 @@
 // - masked update: the torch-lit drawer's update of a 1024 by 768 picture with the default mesh
 //   step under a 160 by 160 torch, beside a plain loop that samples the torch at every vertex of
 //   the same mesh; 200 frames each, the torch moving.
-#include "common/sandbox_data.h"
 #include "common/timed_runs.h"
 #include "common/torch_game.h"
 #include "framework/app/LumoAppBase.h"
@@ -19,7 +18,8 @@
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "framework/graphics/images/MemoryImage.h"
-#include "gui/app/GameApp.h"
+#include "fx_bench/bench_common.h"
+#include "fx_bench/sdl_peer.h"
 #include "gui/drawers/PresentationDrawerImageByMask.h"
 #include "gui/drawers/RainDrawer.h"
 #include "gui/drawers/presentation_functions.h"
@@ -29,13 +29,11 @@
 #include "lib/mesh/ImageRegularTriangles.h"
 #include "logic/objdata/PresentationData.h"
 #include "platform/crt/stdlib.h"
-#include "platform/testing/Sandbox.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -55,14 +53,8 @@ constexpr int k_pick_runs = 20;
 constexpr int k_picks = 1000000;
 constexpr int k_torch_side = 160;
 
-[[noreturn]] void fail(const std::string& what) {
-    std::fprintf(stderr, "fx_bench: %s\n", what.c_str());
-    std::exit(1);
-}
-
-void row(const char* what, const lumo_tools::Spread& s) {
-    std::printf("  %-50s median %7.3f  worst %7.3f\n", what, s.median, s.worst);
-}
+using fx_bench::fail;
+using fx_bench::print_row;
 
 std::shared_ptr<Lumo::MemoryImage> picture(int width, int height, std::uint32_t pixel) {
     auto image = std::make_shared<Lumo::MemoryImage>();
@@ -72,99 +64,6 @@ std::shared_ptr<Lumo::MemoryImage> picture(int width, int height, std::uint32_t 
     image->bits_changed();
     return image;
 }
-
-bool any_colour(const std::uint32_t* bits) {
-    for (int i = 0; i < k_screen_width * k_screen_height; ++i)
-        if (bits[i] & 0xFFFFFFu)
-            return true;
-    return false;
-}
-
-// A destination that keeps the batch's triangles by picture, for the peer to draw the same.
-class TriangleKeeper : public Lumo::Image {
-public:
-    struct Call {
-        Lumo::Image* texture;
-        std::vector<Lumo::TexVertex> vertices;
-    };
-    TriangleKeeper() {
-        m_width = k_screen_width;
-        m_height = k_screen_height;
-    }
-    void draw_triangles(Lumo::Image* texture, const Lumo::TexVertex* vertices,
-                        std::int32_t triangle_count, const Lumo::Rect&, const Lumo::Color&,
-                        std::int32_t, float, float, bool) override {
-        calls.push_back({texture, std::vector<Lumo::TexVertex>(
-                                      vertices, vertices + std::size_t(triangle_count) * 3)});
-    }
-    std::vector<Call> calls;
-};
-
-// SDL2's software renderer on a surface of the screen's size, one blended texture per picture.
-class GeometryPeer {
-public:
-    GeometryPeer() {
-        m_surface = SDL_CreateRGBSurfaceWithFormat(0, k_screen_width, k_screen_height, 32,
-                                                   SDL_PIXELFORMAT_ARGB8888);
-        m_renderer = m_surface ? SDL_CreateSoftwareRenderer(m_surface) : nullptr;
-        if (!m_renderer)
-            fail(std::string("SDL could not make its renderer: ") + SDL_GetError());
-    }
-    ~GeometryPeer() {
-        for (auto& [image, texture] : m_textures)
-            SDL_DestroyTexture(texture);
-        SDL_DestroyRenderer(m_renderer);
-        SDL_FreeSurface(m_surface);
-    }
-    GeometryPeer(const GeometryPeer&) = delete;
-    GeometryPeer& operator=(const GeometryPeer&) = delete;
-
-    void take(const std::vector<TriangleKeeper::Call>& calls) {
-        for (const TriangleKeeper::Call& call : calls) {
-            auto* memory = dynamic_cast<Lumo::MemoryImage*>(call.texture);
-            if (!memory)
-                fail("a call without a memory picture");
-            SDL_Texture*& texture = m_textures[memory];
-            if (!texture) {
-                texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                            SDL_TEXTUREACCESS_STATIC, memory->get_width(),
-                                            memory->get_height());
-                if (!texture)
-                    fail(std::string("SDL could not make a texture: ") + SDL_GetError());
-                SDL_UpdateTexture(texture, nullptr, memory->GetBits(), memory->get_width() * 4);
-                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-                SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-            }
-            Batch batch{texture, {}};
-            for (const Lumo::TexVertex& v : call.vertices) {
-                const std::uint32_t c = v.color ? v.color : 0xFFFFFFFFu;
-                batch.vertices.push_back({{v.x + 0.5f, v.y + 0.5f},
-                                          {Uint8(c >> 16), Uint8(c >> 8), Uint8(c), Uint8(c >> 24)},
-                                          {v.u, v.v}});
-            }
-            m_batches.push_back(std::move(batch));
-        }
-    }
-    void draw() {
-        for (const Batch& batch : m_batches)
-            SDL_RenderGeometry(m_renderer, batch.texture, batch.vertices.data(),
-                               static_cast<int>(batch.vertices.size()), nullptr, 0);
-        SDL_RenderFlush(m_renderer);
-    }
-    bool drew_something() const {
-        return any_colour(static_cast<std::uint32_t*>(m_surface->pixels));
-    }
-
-private:
-    struct Batch {
-        SDL_Texture* texture;
-        std::vector<SDL_Vertex> vertices;
-    };
-    SDL_Surface* m_surface = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
-    std::map<Lumo::MemoryImage*, SDL_Texture*> m_textures;
-    std::vector<Batch> m_batches;
-};
 
 // The rain's sprites of one frame: the splashes (the older drops, first in the rain's list) then
 // the falling drops, as the rain drawer fills them.
@@ -207,14 +106,18 @@ void rain_drawing_row() {
             batch.add(s);
         batch.draw(g);
     };
-    TriangleKeeper keeper;
+    fx_bench::CallKeeper keeper(k_screen_width, k_screen_height);
     {
         Lumo::Graphics g(&keeper);
         g.set_linear_blend(true);
         fill_and_draw(g);
     }
-    GeometryPeer peer;
-    peer.take(keeper.calls);
+    fx_bench::SdlPeer peer({drop.get(), splash.get()}, k_screen_width, k_screen_height,
+                           SDL_ScaleModeLinear);
+    if (!peer.ready())
+        fail(std::string("SDL could not make its renderer: ") + SDL_GetError());
+    if (!peer.take(keeper.calls, true))
+        fail("a call of an unknown picture");
 
     Lumo::MemoryImage target;
     target.Create(k_screen_width, k_screen_height);
@@ -229,7 +132,8 @@ void rain_drawing_row() {
         peer.draw();
         theirs.push_back(watch.lap_ms());
     }
-    if (!any_colour(target.GetBits()) || !peer.drew_something())
+    if (!fx_bench::any_colour(target.GetBits(), k_screen_width * k_screen_height) ||
+        !peer.drew_something())
         fail("a rain frame drew nothing");
     const lumo_tools::Spread our = lumo_tools::spread(ours);
     const lumo_tools::Spread their = lumo_tools::spread(theirs);
@@ -237,9 +141,9 @@ void rain_drawing_row() {
                 "frames of %d x %d (ms)\n",
                 k_drops, k_splashes, keeper.calls.size(), k_draw_frames, k_screen_width,
                 k_screen_height);
-    row("sprite batch fill and draw", our);
-    row("SDL2 SDL_RenderGeometry (peer)", their);
-    std::printf("  ours / peer: %.2f (at most 1.5)\n", our.median / their.median);
+    print_row("sprite batch fill and draw", our);
+    print_row("SDL2 SDL_RenderGeometry (peer)", their);
+    fx_bench::print_ratio("peer", our, their, "at most 1.5");
 }
 
 void landing_pick_row() {
@@ -284,9 +188,9 @@ void landing_pick_row() {
     std::printf("landing pick: %d picks from the %d x %d rain mask (%zu visible pixels), %d runs "
                 "(ms)\n",
                 k_picks, file->m_width, file->m_height, rain.landing_table().size(), k_pick_runs);
-    row("the rain's table (random_wide, upper_bound)", our);
-    row("std::discrete_distribution, mt19937 (peer)", their);
-    std::printf("  ours / peer: %.2f (at most 1.0)\n", our.median / their.median);
+    print_row("the rain's table (random_wide, upper_bound)", our);
+    print_row("std::discrete_distribution, mt19937 (peer)", their);
+    fx_bench::print_ratio("peer", our, their, "at most 1.0");
 }
 
 // What a drawer without a torch box to go by would do: every vertex sampled.
@@ -309,11 +213,7 @@ void sample_every_vertex(zorva::game::lib::ImageRegularTriangles& mesh,
 }
 
 void masked_update_row() {
-    setenv("LUMO_PLATFORM", "headless", 1);
-    win::testing::Sandbox sandbox;
-    lumo_tools::enter_data_copy(sandbox.program_folder(), LUMO_DATA_DIR);
-    auto app = std::make_unique<zorva::game::GameApp>();
-    app->init();
+    fx_bench::SandboxedApp app;
     Lumo::g_app->m_display->m_is_3d = true;
     {
         auto presentation = std::make_shared<zorva::game::logic::PresentationData>();
@@ -364,13 +264,12 @@ void masked_update_row() {
                     "%d frames (ms)\n",
                     k_screen_width, k_screen_height, built.points_by_x(), built.points_by_y(),
                     k_torch_side, k_torch_side, k_draw_frames);
-        row("the drawer's update (the torch box sampled)", our);
-        row("every vertex sampled (peer)", their);
-        std::printf("  ours / peer: %.2f (below 1.0)\n", our.median / their.median);
+        print_row("the drawer's update (the torch box sampled)", our);
+        print_row("every vertex sampled (peer)", their);
+        fx_bench::print_ratio("peer", our, their, "below 1.0");
     }
     Lumo::g_app->m_display->m_is_3d = false;
     std::fflush(stdout);
-    app.reset();
 }
 
 } // namespace fx_bench_presentations

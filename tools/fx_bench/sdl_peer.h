@@ -6,6 +6,7 @@
 #include "framework/graphics/geometry/TexVertex.h"
 #include "framework/graphics/images/Image.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "fx_bench/bench_common.h"
 
 #include <SDL.h>
 
@@ -103,11 +104,8 @@ public:
         SDL_RenderFlush(m_renderer);
     }
     bool drew_something() const {
-        const auto* bits = static_cast<const std::uint32_t*>(m_surface->pixels);
-        for (std::int32_t i = 0; i < m_width * m_height; ++i)
-            if (bits[i] & 0xFFFFFFu)
-                return true;
-        return false;
+        return any_colour(static_cast<const std::uint32_t*>(m_surface->pixels),
+                          std::size_t(m_width) * std::size_t(m_height));
     }
 
 private:

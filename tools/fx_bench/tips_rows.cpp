@@ -6,11 +6,10 @@
 // surface of that size. Ours and the peer's frames alternated, 200 each, median and worst
 // milliseconds. The application runs over a copy of the repository's data in a sandbox. Fails
 // (status 1) when the burst has no stars, SDL cannot draw or a frame drew nothing.
-#include "common/sandbox_data.h"
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
-#include "gui/app/GameApp.h"
+#include "fx_bench/bench_common.h"
 #include "gui/app/game_functions.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/LevelPathInfo.h"
@@ -18,7 +17,6 @@
 #include "gui/renderers/TipStarsByContourRenderer.h"
 #include "gui/renderers/contour_stars.h"
 #include "gui/screen_data/GameScreenData.h"
-#include "platform/testing/Sandbox.h"
 #include "zorva/text/BasicStrDup.h"
 
 #include <SDL.h>
@@ -39,11 +37,6 @@ constexpr int k_tips_height = 768;
 constexpr int k_tips_frames = 200;
 constexpr int k_disc_side = 128;
 
-[[noreturn]] void tips_fail(const std::string& what) {
-    std::fprintf(stderr, "fx_bench: %s\n", what.c_str());
-    std::exit(1);
-}
-
 std::shared_ptr<Lumo::MemoryImage> tips_disc() {
     auto disc = std::make_shared<Lumo::MemoryImage>();
     disc->Create(k_disc_side, k_disc_side);
@@ -53,13 +46,6 @@ std::shared_ptr<Lumo::MemoryImage> tips_disc() {
             bits[y * k_disc_side + x] = std::hypot(x - 63.5, y - 63.5) < 60.0 ? 0xFFC08040u : 0u;
     disc->bits_changed();
     return disc;
-}
-
-bool tips_drew_something(const std::uint32_t* bits) {
-    for (int i = 0; i < k_tips_width * k_tips_height; ++i)
-        if (bits[i] & 0xFFFFFFu)
-            return true;
-    return false;
 }
 
 // The burst's spots as SDL draws them: the star's first cel, turned about its middle.
@@ -109,7 +95,8 @@ public:
         SDL_RenderFlush(m_renderer);
     }
     bool drew_something() const {
-        return tips_drew_something(static_cast<const std::uint32_t*>(m_surface->pixels));
+        return fx_bench::any_colour(static_cast<const std::uint32_t*>(m_surface->pixels),
+                                    std::size_t(k_tips_width) * k_tips_height);
     }
 
 private:
@@ -127,20 +114,17 @@ private:
 } // namespace
 
 void tips_rows() {
-    setenv("LUMO_PLATFORM", "headless", 1);
-    win::testing::Sandbox sandbox;
-    lumo_tools::enter_data_copy(sandbox.program_folder(), LUMO_DATA_DIR);
-    auto app = std::make_unique<zorva::game::GameApp>();
-    app->init();
+    fx_bench::SandboxedApp app;
     if (zorva::game::is_3d_accelerated())
-        tips_fail("the burst's row wants the path without 3-D acceleration");
+        fx_bench::fail("the burst's row wants the path without 3-D acceleration");
     {
-        gui::GameScreenData data(app->game_screen_system(), std::make_shared<gui::LevelPathInfo>(
-                                                                zorva::BasicStrDup(""), "demo_fx"));
+        gui::GameScreenData data(
+            app.app().game_screen_system(),
+            std::make_shared<gui::LevelPathInfo>(zorva::BasicStrDup(""), "demo_fx"));
         gui::GameDesktop desktop(nullptr, data);
         gui::EffectParticleList stars = gui::make_tip_stars(tips_disc(), 0.0f, {448.0f, 320.0f});
         if (stars.empty())
-            tips_fail("the tip stars have no star picture (run make_fx_demo data)");
+            fx_bench::fail("the tip stars have no star picture (run make_fx_demo data)");
         // Blended, each its own size; a little way into their flight.
         int n = 0;
         for (gui::EffectParticle& particle : stars) {
@@ -151,9 +135,11 @@ void tips_rows() {
                                              gui::TipStarsByContourRenderer::k_order);
         burst.particles().update(0.2f);
         const gui::EffectParticleList& flying = burst.particles().particles();
+        if (flying.empty())
+            fx_bench::fail("the burst had no stars left after 0.2 s");
         TipsPeer peer(*flying.front().renderer->spot().animation(), flying);
         if (!peer.ready())
-            tips_fail(std::string("SDL could not make its renderer: ") + SDL_GetError());
+            fx_bench::fail(std::string("SDL could not make its renderer: ") + SDL_GetError());
 
         Lumo::MemoryImage target;
         target.Create(k_tips_width, k_tips_height);
@@ -167,8 +153,9 @@ void tips_rows() {
             peer.draw();
             theirs.push_back(watch.lap_ms());
         }
-        if (!tips_drew_something(target.GetBits()) || !peer.drew_something())
-            tips_fail("a frame of the burst drew nothing");
+        if (!fx_bench::any_colour(target.GetBits(), std::size_t(k_tips_width) * k_tips_height) ||
+            !peer.drew_something())
+            fx_bench::fail("a frame of the burst drew nothing");
         const lumo_tools::Spread our = lumo_tools::spread(ours);
         const lumo_tools::Spread their = lumo_tools::spread(theirs);
         std::printf("tip star burst, no 3-D acceleration: %zu stars of %d x %d, each on its own, "
@@ -176,11 +163,8 @@ void tips_rows() {
                     flying.size(), flying.front().renderer->spot().animation()->get_cel_width(),
                     flying.front().renderer->spot().animation()->get_cel_height(), k_tips_frames,
                     k_tips_width, k_tips_height);
-        std::printf("  %-50s median %7.3f  worst %7.3f\n", "the burst's draw", our.median,
-                    our.worst);
-        std::printf("  %-50s median %7.3f  worst %7.3f\n", "SDL2 SDL_RenderCopyEx (peer)",
-                    their.median, their.worst);
-        std::printf("  ours / peer: %.2f (at most 1.5)\n", our.median / their.median);
+        fx_bench::print_row("the burst's draw", our);
+        fx_bench::print_row("SDL2 SDL_RenderCopyEx (peer)", their);
+        fx_bench::print_ratio("peer", our, their, "at most 1.5");
     }
-    app.reset();
 }

@@ -47,19 +47,13 @@ void move_mouse_(int x, int y) {
     screens->translate(win::WM_MOUSEMOVE, 0, lparam);
 }
 
-// As Stage::run, with the renderers the scene leaves to the desktop's top drawing: the coins,
-// the purse and the fairy all lie above the display.
-void run_with_top_(Stage& stage, int frames, const std::function<void(int frame)>& before = {}) {
-    gui::GameDesktop& desktop = stage.desktop();
-    for (int frame = 0; frame < frames; ++frame) {
-        if (before)
-            before(frame);
-        desktop.update_renderers(k_coins_scene_dt);
-        stage.capture([&desktop](Lumo::Graphics& g) {
-            desktop.draw_scene(g, false, false);
-            desktop.draw_upper(g);
-        });
-    }
+// The scene and the desktop's top drawing: the coins, the purse and the fairy all lie above the
+// display.
+Stage::Draw with_top_(gui::GameDesktop& desktop) {
+    return [&desktop](Lumo::Graphics& g) {
+        desktop.draw_scene(g, false, false);
+        desktop.draw_upper(g);
+    };
 }
 
 } // namespace
@@ -74,7 +68,7 @@ void purse_scene(Stage& stage) {
     if (!purse)
         fail("the effects' skin lacks a value of the purse or its coins");
     desktop.add_renderer(purse);
-    run_with_top_(stage, 90);
+    stage.run(90, k_coins_scene_dt, {}, with_top_(desktop));
 }
 
 void fairy_scene(Stage& stage) {
@@ -84,16 +78,19 @@ void fairy_scene(Stage& stage) {
     if (fairy->is_finished())
         fail("the fairy has no picture or its skin lacks a value");
     desktop.add_renderer(fairy);
-    run_with_top_(stage, 240, [&](int frame) {
-        if (frame != 150)
-            return;
-        const zorva::math::Point2<float> at = fairy->position();
-        move_mouse_(static_cast<int>(at.x) + 10, static_cast<int>(at.y));
-        zorva::game::logic::GameAction press(23);
-        desktop.session_of().packet_sender().send_packet(press);
-        if (!fairy->caught())
-            fail("the press beside the fairy did not catch it");
-    });
+    stage.run(
+        240, k_coins_scene_dt,
+        [&](int frame) {
+            if (frame != 150)
+                return;
+            const zorva::math::Point2<float> at = fairy->position();
+            move_mouse_(static_cast<int>(at.x) + 10, static_cast<int>(at.y));
+            zorva::game::logic::GameAction press(23);
+            desktop.session_of().packet_sender().send_packet(press);
+            if (!fairy->caught())
+                fail("the press beside the fairy did not catch it");
+        },
+        with_top_(desktop));
     if (!fairy->is_finished())
         fail("the caught fairy never reached the display");
 }

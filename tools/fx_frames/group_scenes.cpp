@@ -45,13 +45,6 @@ constexpr int k_group_take_frames[] = {160, 200, 240};
 constexpr const char* k_group_members[] = {"fx_hammer", "fx_key", "fx_rope"};
 constexpr int k_list_take_frames[] = {60, 120, 180};
 
-std::shared_ptr<logic::MaterialObj> group_obj_(gui::GameDesktop& desktop, const char* name) {
-    std::shared_ptr<logic::MaterialObj> found = desktop.game().find_obj(zorva::BasicStrDup(name));
-    if (!found)
-        fail(std::string("the level ") + fx_demo::k_fx_level_name + " has no \"" + name + "\"");
-    return found;
-}
-
 // The toolbox: the hammer and the key by picture, the rope by title, fanned out over the box.
 std::shared_ptr<logic::TaskElementGroupElementsManager> toolbox_(gui::GameDesktop& desktop) {
     auto element = std::make_shared<logic::TaskElementGroupElements>();
@@ -75,7 +68,7 @@ std::shared_ptr<logic::TaskElementGroupElementsManager> toolbox_(gui::GameDeskto
 
 // As the level's take does it: the desktop's take effect, the object gone, its element done.
 void take_(gui::GameDesktop& desktop, const char* name, logic::TaskElementManagerBase* manager) {
-    const std::shared_ptr<logic::MaterialObj> obj = group_obj_(desktop, name);
+    const std::shared_ptr<logic::MaterialObj> obj = level_obj(desktop, name);
     desktop.on_game_action(std::make_shared<logic::GameAction>(
         9, std::make_shared<logic::GameActionTakeObj>(obj.get(), manager, false)));
     desktop.game().remove_obj(obj.get());
@@ -99,7 +92,7 @@ void step_(gui::GameDesktop& desktop, Stage& stage, bool with_interface) {
 void group_panel_scene(Stage& stage) {
     gui::GameDesktop& desktop = stage.desktop();
     const std::shared_ptr<logic::TaskElementGroupElementsManager> group = toolbox_(desktop);
-    const std::shared_ptr<logic::MaterialObj> box = group_obj_(desktop, "fx_toolbox");
+    const std::shared_ptr<logic::MaterialObj> box = level_obj(desktop, "fx_toolbox");
     for (int frame = 0; frame < k_group_frames; ++frame) {
         if (frame == k_group_close_frame || frame == k_group_open_frame) {
             auto click = std::make_shared<logic::GameActionData_ObjClick>(box.get());
@@ -124,7 +117,7 @@ void group_panel_scene(Stage& stage) {
 // flight off for its own levels.
 void fly_to_entry_(gui::GameDesktop& desktop, const char* name,
                    logic::TaskElementManagerBase* manager) {
-    const std::shared_ptr<logic::MaterialObj> obj = group_obj_(desktop, name);
+    const std::shared_ptr<logic::MaterialObj> obj = level_obj(desktop, name);
     const auto shown = std::dynamic_pointer_cast<gui::ObjRenderer>(desktop.renderer_of(obj.get()));
     auto asked = std::make_shared<gui::GameAction_GetTaskElementInterface>(manager);
     desktop.on_game_action(std::make_shared<logic::GameAction>(88, asked));

@@ -24,14 +24,6 @@ namespace logic = zorva::game::logic;
 constexpr float k_place_frame_time = 1.0f / 30.0f;
 constexpr int k_carry_frames = 15;
 
-std::shared_ptr<logic::MaterialObj> place_task_obj(Stage& stage, const char* name) {
-    std::shared_ptr<logic::MaterialObj> obj =
-        stage.desktop().game().find_obj(zorva::BasicStrDup(name));
-    if (!obj)
-        fail(std::string("demo_fx has no ") + name);
-    return obj;
-}
-
 void set_placed(logic::MaterialObj& obj, bool placed) {
     logic::Position position = obj.position();
     position.m_placed = placed;
@@ -42,8 +34,8 @@ void set_placed(logic::MaterialObj& obj, bool placed) {
 
 void place_task_scene(Stage& stage) {
     gui::GameDesktop& desktop = stage.desktop();
-    std::shared_ptr<logic::MaterialObj> vase = place_task_obj(stage, "fx_vase");
-    const std::shared_ptr<logic::MaterialObj> place = place_task_obj(stage, "fx_place_key");
+    std::shared_ptr<logic::MaterialObj> vase = level_obj(stage.desktop(), "fx_vase");
+    const std::shared_ptr<logic::MaterialObj> place = level_obj(stage.desktop(), "fx_place_key");
     set_placed(*place, false);
     auto manager = std::make_shared<logic::TaskPlaceObjManager>(vase, place);
     desktop.game().add_obj(manager);

@@ -39,13 +39,6 @@ constexpr const char* k_clock_parts[] = {"fx_clock_hands", "fx_clock_pendulum", 
 constexpr int k_clock_click_frame = 30;
 constexpr int k_part_frames[] = {70, 140, 210};
 
-std::shared_ptr<logic::MaterialObj> clock_obj_(gui::GameDesktop& desktop, const char* name) {
-    std::shared_ptr<logic::MaterialObj> found = desktop.game().find_obj(zorva::BasicStrDup(name));
-    if (!found)
-        fail(std::string("the level ") + fx_demo::k_fx_level_name + " has no \"" + name + "\"");
-    return found;
-}
-
 // The clock's compound-complete element, with its manager in the game.
 std::shared_ptr<logic::TaskElementCompoundComplete> clock_element_(gui::GameDesktop& desktop,
                                                                    bool draw_items) {
@@ -63,7 +56,7 @@ std::shared_ptr<logic::TaskElementCompoundComplete> clock_element_(gui::GameDesk
 void click_parts_(gui::GameDesktop& desktop, int frame) {
     for (int i = 0; i < 3; ++i)
         if (frame == k_part_frames[i])
-            clock_obj_(desktop, k_clock_parts[i])->on_click();
+            level_obj(desktop, k_clock_parts[i])->on_click();
 }
 
 } // namespace
@@ -74,7 +67,7 @@ void items_panel_scene(Stage& stage) {
     auto panel =
         std::make_shared<gui::CompoundObjItemsRenderer>(desktop, clock_element_(desktop, true));
     desktop.add_renderer(panel);
-    const std::shared_ptr<logic::MaterialObj> clock = clock_obj_(desktop, "fx_clock");
+    const std::shared_ptr<logic::MaterialObj> clock = level_obj(desktop, "fx_clock");
     for (int frame = 0; frame < k_clock_frames; ++frame) {
         // The panel opens as it fills: the first click closes it, the scripted one opens it.
         if (frame == 2 || frame == k_clock_click_frame) {

@@ -5,13 +5,16 @@
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/GameApp.h"
+#include "gui/drawers/presentation_functions.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/LevelPathInfo.h"
 #include "gui/loading/LoadingScreen.h"
 #include "gui/menus/MainMenuScreen.h"
+#include "gui/renderers/ObjDrawer.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screens/ScreenSystem.h"
+#include "logic/game/Game.h"
 #include "logic/objects/MaterialObj.h"
 #include "make_fx_demo/fx_demo.h"
 #include "platform/testing/Sandbox.h"
@@ -188,6 +191,23 @@ gui::ObjRenderer& Stage::obj_renderer(const std::string& name) const {
                     return *obj_renderer;
     fail("the level " + std::string(fx_demo::k_fx_level_name) + " shows no object \"" + name +
          "\"");
+}
+
+gui::ObjRenderer& Stage::shown_obj_renderer(const std::string& name) {
+    m_desktop->update_renderers(0.0f);
+    gui::ObjRenderer& renderer = obj_renderer(name);
+    if (!gui::current_drawer_image(renderer.presentation_view()))
+        fail("the object \"" + name + "\" shows no picture");
+    return renderer;
+}
+
+std::shared_ptr<zorva::game::logic::MaterialObj> level_obj(const gui::GameDesktop& desktop,
+                                                           const std::string& name) {
+    std::shared_ptr<zorva::game::logic::MaterialObj> found =
+        desktop.game().find_obj(zorva::BasicStrDup(name));
+    if (!found)
+        fail("the level " + std::string(fx_demo::k_fx_level_name) + " has no \"" + name + "\"");
+    return found;
 }
 
 void Stage::run(int frames, float dt, const std::function<void(int frame)>& before,

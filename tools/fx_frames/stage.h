@@ -22,6 +22,9 @@ class Image;
 namespace zorva::game {
 class GameApp;
 }
+namespace zorva::game::logic {
+class MaterialObj;
+}
 namespace zorva::game::gui {
 class GameDesktop;
 class GameScreenData;
@@ -52,6 +55,9 @@ public:
     zorva::game::gui::GameDesktop& desktop() const { return *m_desktop; }
     // The renderer of the level's object of that name; raises when there is none.
     zorva::game::gui::ObjRenderer& obj_renderer(const std::string& name) const;
+    // obj_renderer once the desktop's renderers have been updated by no time, so that its drawer
+    // has chosen its picture; raises when it shows none.
+    zorva::game::gui::ObjRenderer& shown_obj_renderer(const std::string& name);
 
     using Draw = std::function<void(Lumo::Graphics& g)>;
 
@@ -75,6 +81,10 @@ private:
     std::vector<std::unique_ptr<ImageLib::Image>> m_frames;
     zorva::math::Box2<int> m_frame_box{0, 0, k_screen_width, k_screen_height};
 };
+
+// The object of that name in the desktop's game; raises when there is none.
+std::shared_ptr<zorva::game::logic::MaterialObj>
+level_obj(const zorva::game::gui::GameDesktop& desktop, const std::string& name);
 
 // The demo level once more, as a campaign level with its heads-up display, set up on a desktop
 // of the screen's size beside the stage's; fails when it cannot be.

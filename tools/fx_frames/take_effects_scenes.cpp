@@ -29,15 +29,6 @@ namespace logic = zorva::game::logic;
 constexpr float k_frame_time = 1.0f / 30.0f;
 constexpr const char* k_vase = "fx_vase";
 
-// The vase's renderer once its drawer has chosen its picture.
-gui::ObjRenderer& vase_renderer(Stage& stage) {
-    stage.desktop().update_renderers(0.0f);
-    gui::ObjRenderer& renderer = stage.obj_renderer(k_vase);
-    if (!gui::current_drawer_image(renderer.presentation_view()))
-        fail("the vase shows no picture");
-    return renderer;
-}
-
 // Where the vase stands; it is not held, so that it can leave.
 logic::Position vase_position(gui::ObjRenderer& renderer) {
     const auto obj = std::dynamic_pointer_cast<logic::MaterialObj>(renderer.obj().lock());
@@ -57,7 +48,7 @@ void take_vase(Stage& stage, gui::ObjRenderer& renderer) {
 } // namespace
 
 void take_brush_scene(Stage& stage) {
-    gui::ObjRenderer& renderer = vase_renderer(stage);
+    gui::ObjRenderer& renderer = stage.shown_obj_renderer(k_vase);
     const gui::ObjDrawer& drawer = renderer.presentation_view();
     gui::add_take_obj_brush_renderer(
         stage.desktop(), renderer, "menu/game/take_obj_effects/TakeObjEffectBrush",
@@ -67,7 +58,7 @@ void take_brush_scene(Stage& stage) {
 }
 
 void take_stars_scene(Stage& stage) {
-    gui::ObjRenderer& renderer = vase_renderer(stage);
+    gui::ObjRenderer& renderer = stage.shown_obj_renderer(k_vase);
     const gui::ObjDrawer& drawer = renderer.presentation_view();
     stage.desktop().add_renderer(gui::create_take_obj_stars_renderer(
         renderer, stage.desktop(), gui::current_drawer_image(drawer),
@@ -77,7 +68,7 @@ void take_stars_scene(Stage& stage) {
 }
 
 void open_obj_scene(Stage& stage) {
-    gui::ObjRenderer& renderer = vase_renderer(stage);
+    gui::ObjRenderer& renderer = stage.shown_obj_renderer(k_vase);
     const gui::ObjDrawer& drawer = renderer.presentation_view();
     stage.desktop().add_renderer(gui::create_open_obj_renderer(
         stage.desktop(), gui::current_drawer_image(drawer), gui::current_drawer_position(drawer),
@@ -97,7 +88,7 @@ void explosion_scene(Stage& stage) {
 }
 
 void trophy_scene(Stage& stage) {
-    gui::ObjRenderer& renderer = vase_renderer(stage);
+    gui::ObjRenderer& renderer = stage.shown_obj_renderer(k_vase);
     zorva::game::core::TrophyItemInfo trophy;
     trophy.key = {1, 1, 1};
     trophy.fname = "fx_vase";

@@ -31,20 +31,11 @@ namespace logic = zorva::game::logic;
 
 constexpr float k_tips_frame_time = 1.0f / 30.0f;
 
-// The object's renderer once its drawer has chosen its picture.
-gui::ObjRenderer& tips_renderer(Stage& stage, const char* name) {
-    stage.desktop().update_renderers(0.0f);
-    gui::ObjRenderer& renderer = stage.obj_renderer(name);
-    if (!gui::current_drawer_image(renderer.presentation_view()))
-        fail(std::string("the object ") + name + " shows no picture");
-    return renderer;
-}
-
 } // namespace
 
 void hint_stars_scene(Stage& stage) {
     gui::GameDesktop& desktop = stage.desktop();
-    gui::ObjRenderer& key = tips_renderer(stage, "fx_place_key");
+    gui::ObjRenderer& key = stage.shown_obj_renderer("fx_place_key");
     const auto obj = std::dynamic_pointer_cast<logic::MaterialObj>(key.obj().lock());
     const std::shared_ptr<logic::Plane> plane = desktop.game().plane_by_index(0);
     if (!obj || !plane)
@@ -74,7 +65,7 @@ void hint_stars_scene(Stage& stage) {
 
 void hint_loupe_scene(Stage& stage) {
     gui::GameDesktop& desktop = stage.desktop();
-    gui::ObjRenderer& cup = tips_renderer(stage, "fx_place_cup");
+    gui::ObjRenderer& cup = stage.shown_obj_renderer("fx_place_cup");
     if (!gui::tip_loupe_fits(cup))
         fail("the cup does not fit into the loupe");
     const auto self = std::dynamic_pointer_cast<gui::ObjRenderer>(desktop.shared_renderer(&cup));

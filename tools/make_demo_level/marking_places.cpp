@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -23,6 +24,12 @@ bool number_(const std::string& text, T& value) {
     const char* end = text.data() + text.size();
     auto [last, error] = std::from_chars(text.data(), end, value);
     return error == std::errc() && last == end;
+}
+
+// A coordinate of a point to click: a whole pixel.
+bool whole_pixel_(float value, int& pixel) {
+    pixel = static_cast<int>(value);
+    return static_cast<float>(pixel) == value;
 }
 
 } // namespace
@@ -69,6 +76,54 @@ std::optional<std::list<Place>> read_places(std::istream& text, std::ostream& er
         places.push_back(std::move(place));
     }
     return places;
+}
+
+std::optional<PlacePoints> read_place_points(const std::string& path, std::ostream& errors) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        errors << path << ": cannot be read\n";
+        return std::nullopt;
+    }
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::istringstream lines(text);
+    std::ostringstream place_errors;
+    const std::optional<std::list<Place>> places = read_places(lines, place_errors);
+    if (!places) {
+        errors << path << ": " << place_errors.str();
+        return std::nullopt;
+    }
+    PlacePoints read;
+    for (const Place& place : *places) {
+        PlacePoint point{place.m_obj_creation_data.obj_name.str()};
+        const auto& at = place.position_at(0).m_point;
+        if (!whole_pixel_(at.x, point.x) || !whole_pixel_(at.y, point.y)) {
+            errors << path << ": the place " << place.m_id << " is not at a whole pixel\n";
+            return std::nullopt;
+        }
+        read.places.push_back(std::move(point));
+    }
+    std::istringstream comments(text);
+    int line_number = 0;
+    for (std::string line; std::getline(comments, line);) {
+        ++line_number;
+        const std::size_t hash = line.find('#');
+        if (hash == std::string::npos)
+            continue;
+        std::istringstream fields(line.substr(hash + 1));
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;)
+            words.push_back(word);
+        if (words.empty() || words[0] != "hole")
+            continue;
+        PlacePoint hole;
+        if (words.size() != 4 || !number_(words[2], hole.x) || !number_(words[3], hole.y)) {
+            errors << path << ": line " << line_number << ": expected \"# hole object x y\"\n";
+            return std::nullopt;
+        }
+        hole.obj = words[1];
+        read.holes.push_back(std::move(hole));
+    }
+    return read;
 }
 
 int write_marking(const std::string& places_path, const std::string& output_path,

@@ -9,6 +9,7 @@
 #include <list>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace demo_level {
 
@@ -18,6 +19,22 @@ namespace demo_level {
 // errors and gives nothing.
 std::optional<std::list<zorva::game::logic::Place>> read_places(std::istream& text,
                                                                 std::ostream& errors);
+
+// A point to click of a places file, in whole pixels: a place's object and its point, or a point
+// in a hole of the object's picture, where a click falls through.
+struct PlacePoint {
+    std::string obj;
+    int x = 0;
+    int y = 0;
+};
+struct PlacePoints {
+    std::vector<PlacePoint> places; // in the file's order
+    std::vector<PlacePoint> holes;  // the comments "# hole object x y", in the file's order
+};
+// The places file's points: its places as read_places reads them, and its hole comments. When
+// the file cannot be read, a place line or a hole comment is malformed or a point is not a whole
+// pixel, says so as "<file>: line N: …" on errors and gives nothing.
+std::optional<PlacePoints> read_place_points(const std::string& path, std::ostream& errors);
 
 // Reads the places file and writes the marking (no dynamic objects, next id one above the
 // highest id). 0 on success; 1, with nothing written, when the file cannot be read or written.

@@ -14,7 +14,6 @@ namespace fx_demo {
 
 namespace {
 
-constexpr double k_coins_pi = 3.14159265358979;
 constexpr int k_coin_side = 24;
 constexpr int k_coin_cels = 8;
 constexpr int k_purse_side = 48;
@@ -29,8 +28,7 @@ constexpr int k_coin_star_side = 12;
 std::unique_ptr<ImageLib::Image> coin_picture_() {
     auto image = blank_picture(k_coin_side, k_coin_side * k_coin_cels);
     for (int cel = 0; cel < k_coin_cels; ++cel) {
-        const double half_w =
-            std::max(1.5, 11.0 * std::fabs(std::cos(cel * k_coins_pi / k_coin_cels)));
+        const double half_w = std::max(1.5, 11.0 * std::fabs(std::cos(cel * k_pi / k_coin_cels)));
         for (int y = 0; y < k_coin_side; ++y)
             for (int x = 0; x < k_coin_side; ++x) {
                 const double dx = (x + 0.5 - 12.0) / half_w;
@@ -91,7 +89,7 @@ std::unique_ptr<ImageLib::Image> coin_star_picture_() {
 std::unique_ptr<ImageLib::Image> fairy_picture_() {
     auto image = blank_picture(k_fairy_side, k_fairy_side * k_fairy_cels);
     for (int cel = 0; cel < k_fairy_cels; ++cel) {
-        const double lift = std::sin(cel * 2.0 * k_coins_pi / k_fairy_cels);
+        const double lift = std::sin(cel * 2.0 * k_pi / k_fairy_cels);
         for (int y = 0; y < k_fairy_side; ++y)
             for (int x = 0; x < k_fairy_side; ++x) {
                 const double bx = (x + 0.5 - 24.0) / 5.0;
@@ -131,19 +129,6 @@ std::unique_ptr<ImageLib::Image> halo_picture_() {
     return image;
 }
 
-// A short tone gliding from one pitch to another, fading out.
-std::vector<std::int16_t> glide_(double from_hz, double to_hz, double seconds) {
-    const auto count = static_cast<std::size_t>(seconds * k_sound_rate);
-    std::vector<std::int16_t> samples(count);
-    double phase = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double t = static_cast<double>(i) / static_cast<double>(count);
-        phase += 2.0 * k_coins_pi * (from_hz + (to_hz - from_hz) * t) / k_sound_rate;
-        samples[i] = static_cast<std::int16_t>(9000.0 * (1.0 - t) * std::sin(phase));
-    }
-    return samples;
-}
-
 } // namespace
 
 void write_coins_data(FxDemo& demo) {
@@ -152,10 +137,10 @@ void write_coins_data(FxDemo& demo) {
     demo.write_picture("Gui/images/fairy_hint.png", *fairy_picture_());
     demo.write_picture("Gui/images/fairy_hint_light.png", *halo_picture_());
     demo.write_picture("fx/coin_star.png", *coin_star_picture_());
-    demo.write_sound("sound/game/Purse/coin_start.wav", glide_(660, 990, 0.12));
-    demo.write_sound("sound/game/Purse/coin_finish.wav", glide_(1320, 1760, 0.2));
-    demo.write_sound("sound/game/fairy_kill.wav", glide_(880, 1760, 0.3));
-    demo.write_sound("sound/game/fairy_miss.wav", glide_(440, 330, 0.2));
+    demo.write_sound("sound/game/Purse/coin_start.wav", gliding_tone(660, 990, 0.12));
+    demo.write_sound("sound/game/Purse/coin_finish.wav", gliding_tone(1320, 1760, 0.2));
+    demo.write_sound("sound/game/fairy_kill.wav", gliding_tone(880, 1760, 0.3));
+    demo.write_sound("sound/game/fairy_miss.wav", gliding_tone(440, 330, 0.2));
 
     const std::string stars = xml_element("stars", {{"stars_per_sec", "24"},
                                                     {"speed_abs", "40"},

@@ -21,10 +21,6 @@ constexpr int k_life_height = 16;
 constexpr int k_person_width = 120;
 constexpr int k_person_height = 240;
 
-void fouls_put_(ImageLib::Image& image, int x, int y, std::uint32_t colour) {
-    image.m_bits[static_cast<std::size_t>(y * image.m_width + x)] = colour;
-}
-
 // A pale translucent sheet with a rounded head, a wavy hem and a face of two eyes and a mouth;
 // the middle is the most opaque, so a click there always hits.
 std::unique_ptr<ImageLib::Image> ghost_picture_() {
@@ -43,13 +39,13 @@ std::unique_ptr<ImageLib::Image> ghost_picture_() {
                 continue;
             const double edge = std::min(1.0, (radius - std::abs(dx)) / 24.0);
             const int alpha = static_cast<int>(110 + 100 * std::max(0.0, edge));
-            fouls_put_(*image, x, y, argb(alpha, 236, 240, 255));
+            put_pixel(*image, x, y, argb(alpha, 236, 240, 255));
         }
     const auto dot = [&](double px, double py, double r, std::uint32_t colour) {
         for (int y = 0; y < k_ghost_height; ++y)
             for (int x = 0; x < k_ghost_width; ++x)
                 if ((x + 0.5 - px) * (x + 0.5 - px) + (y + 0.5 - py) * (y + 0.5 - py) <= r * r)
-                    fouls_put_(*image, x, y, colour);
+                    put_pixel(*image, x, y, colour);
     };
     dot(cx - 24, 62, 11, argb(255, 30, 30, 60));
     dot(cx + 24, 62, 11, argb(255, 30, 30, 60));
@@ -63,9 +59,9 @@ std::unique_ptr<ImageLib::Image> fouls_life_bar_(bool fill) {
         for (int x = 0; x < k_life_width; ++x) {
             const bool border = x < 2 || y < 2 || x >= k_life_width - 2 || y >= k_life_height - 2;
             if (fill)
-                fouls_put_(*image, x, y, border ? 0u : argb(255, 200 + y * 3, 40 + x / 8, 50));
+                put_pixel(*image, x, y, border ? 0u : argb(255, 200 + y * 3, 40 + x / 8, 50));
             else
-                fouls_put_(*image, x, y, border ? argb(255, 230, 230, 240) : argb(200, 30, 20, 40));
+                put_pixel(*image, x, y, border ? argb(255, 230, 230, 240) : argb(200, 30, 20, 40));
         }
     return image;
 }
@@ -78,25 +74,11 @@ std::unique_ptr<ImageLib::Image> person_picture_() {
             const double dx = x + 0.5 - k_person_width / 2.0;
             const double dy = y + 0.5 - 40.0;
             if (dx * dx + dy * dy <= 30.0 * 30.0)
-                fouls_put_(*image, x, y, argb(255, 240, 200, 170));
+                put_pixel(*image, x, y, argb(255, 240, 200, 170));
             else if (y >= 72 && std::abs(dx) <= 20.0 + (y - 72) * 0.22)
-                fouls_put_(*image, x, y, argb(255, 60, 90, 150));
+                put_pixel(*image, x, y, argb(255, 60, 90, 150));
         }
     return image;
-}
-
-// A short tone that falls from one pitch to another, fading out.
-std::vector<std::int16_t> fouls_tone_(double from_hz, double to_hz, double seconds) {
-    const int count = static_cast<int>(seconds * k_sound_rate);
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(count));
-    double phase = 0.0;
-    for (int i = 0; i < count; ++i) {
-        const double t = static_cast<double>(i) / count;
-        phase += 2.0 * 3.14159265358979 * (from_hz + (to_hz - from_hz) * t) / k_sound_rate;
-        samples[static_cast<std::size_t>(i)] =
-            static_cast<std::int16_t>(std::sin(phase) * 9000.0 * (1.0 - t));
-    }
-    return samples;
 }
 
 } // namespace
@@ -106,11 +88,11 @@ void write_fouls_data(FxDemo& demo) {
     demo.write_picture("Gui/images/ghost_life.png", *fouls_life_bar_(true));
     demo.write_picture("Gui/images/ghost_life_background.png", *fouls_life_bar_(false));
     demo.write_picture("Gui/persons/fx_person.png", *person_picture_());
-    demo.write_sound("sound/game/ghost_damage.wav", fouls_tone_(520, 380, 0.15));
-    demo.write_sound("sound/game/ghost_kill.wav", fouls_tone_(700, 200, 0.4));
-    demo.write_sound("sound/game/ghost_miss.wav", fouls_tone_(300, 280, 0.08));
-    demo.write_sound("sound/game/BonusTask/success.wav", fouls_tone_(440, 880, 0.3));
-    demo.write_sound("sound/game/BonusTask/fail.wav", fouls_tone_(330, 160, 0.35));
+    demo.write_sound("sound/game/ghost_damage.wav", gliding_tone(520, 380, 0.15));
+    demo.write_sound("sound/game/ghost_kill.wav", gliding_tone(700, 200, 0.4));
+    demo.write_sound("sound/game/ghost_miss.wav", gliding_tone(300, 280, 0.08));
+    demo.write_sound("sound/game/BonusTask/success.wav", gliding_tone(440, 880, 0.3));
+    demo.write_sound("sound/game/BonusTask/fail.wav", gliding_tone(330, 160, 0.35));
     demo.add_skin_nodes(
         "    " + xml_element("fouls", {{"value", "10"}}) + "\n" + "    " +
         xml_element(

@@ -6,6 +6,7 @@
 #include "make_demo_level/marking_places.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -193,6 +194,24 @@ FxDemoResult write_fx_demo(const fs::path& data_folder, std::ostream& errors) {
         writer.write(demo);
     demo.finish();
     return {demo.ok(), demo.files()};
+}
+
+std::vector<std::int16_t> gliding_tone(double from_hz, double to_hz, double seconds) {
+    const auto count = static_cast<std::size_t>(seconds * k_sound_rate);
+    std::vector<std::int16_t> samples(count);
+    double phase = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / static_cast<double>(count);
+        phase += 2.0 * k_pi * (from_hz + (to_hz - from_hz) * t) / k_sound_rate;
+        samples[i] = static_cast<std::int16_t>(9000.0 * (1.0 - t) * std::sin(phase));
+    }
+    return samples;
+}
+
+std::string fading_tooltip_nodes() {
+    return xml_element("border", {{"left", "6"}, {"top", "6"}, {"right", "6"}, {"bottom", "6"}}) +
+           xml_element("AppearanceByAlphaParams", {{"alpha_dst", "255"}, {"alpha_speed", "510"}}) +
+           xml_element("DisappearanceByAlphaParams", {{"alpha_dst", "0"}, {"alpha_speed", "510"}});
 }
 
 void put_pixel(ImageLib::Image& image, int x, int y, std::uint32_t pixel) {

@@ -29,6 +29,7 @@ inline constexpr const char* k_fx_skin_file = "fx/skin.xml";
 // effects' frames lay into the demo's texts ("en.xml").
 inline constexpr const char* k_fx_texts_file = "fx/texts.xml";
 inline constexpr int k_sound_rate = 22050;
+inline constexpr double k_pi = 3.14159265358979323846;
 
 // An object of "demo_fx": its node in the level's objects file and its place.
 struct FxObject {
@@ -85,6 +86,10 @@ private:
 void put_pixel(ImageLib::Image& image, int x, int y, std::uint32_t pixel);
 // An empty picture of that size (every pixel 0) that a writer paints.
 std::unique_ptr<ImageLib::Image> blank_picture(int width, int height);
+// A short tone gliding from one pitch to another, fading out: 16-bit mono at k_sound_rate.
+std::vector<std::int16_t> gliding_tone(double from_hz, double to_hz, double seconds);
+// The children of a tooltip's node that fades in and out fast, with a border of 6 all round.
+std::string fading_tooltip_nodes();
 inline std::uint32_t argb(int a, int r, int g, int b) {
     return static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(r) << 16 |
            static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);

@@ -17,7 +17,6 @@ namespace fx_demo {
 namespace {
 
 constexpr const char* k_group_pictures = "Gui/Objects/fx_group/";
-constexpr double k_group_pi = 3.14159265358979323846;
 
 struct GroupObject {
     const char* name;
@@ -85,8 +84,8 @@ std::vector<std::int16_t> group_flight_swish() {
     double phase = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / static_cast<double>(count);
-        phase += 2 * k_group_pi * (500 + 900 * t) / k_sound_rate;
-        const double envelope = std::sin(k_group_pi * t);
+        phase += 2 * k_pi * (500 + 900 * t) / k_sound_rate;
+        const double envelope = std::sin(k_pi * t);
         samples[i] = static_cast<std::int16_t>(9000 * envelope * std::sin(phase));
     }
     return samples;

@@ -16,8 +16,8 @@ std::vector<std::int16_t> hint_chime_(double first_hz, double second_hz, double 
         const double t = static_cast<double>(i) / count;
         const double hz = t < 0.5 ? first_hz : second_hz;
         const double s = static_cast<double>(i) / k_sound_rate;
-        samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(
-            std::sin(2.0 * 3.14159265358979 * hz * s) * 8000.0 * (1.0 - t));
+        samples[static_cast<std::size_t>(i)] =
+            static_cast<std::int16_t>(std::sin(2.0 * k_pi * hz * s) * 8000.0 * (1.0 - t));
     }
     return samples;
 }

@@ -46,16 +46,7 @@ void write_task_elements_data(FxDemo& demo) {
                        *plate_picture(32, 32, argb(255, 200, 170, 60), argb(255, 250, 240, 200)));
     demo.write_picture(std::string(k_representations) + "Parts/key.png",
                        *plate_picture(48, 24, argb(255, 90, 140, 200), argb(255, 220, 235, 255)));
-    demo.add_skin_nodes(
-        "    " +
-        xml_element(
-            "fx_tooltip", {},
-            xml_element("border", {{"left", "6"}, {"top", "6"}, {"right", "6"}, {"bottom", "6"}}) +
-                xml_element("AppearanceByAlphaParams",
-                            {{"alpha_dst", "255"}, {"alpha_speed", "510"}}) +
-                xml_element("DisappearanceByAlphaParams",
-                            {{"alpha_dst", "0"}, {"alpha_speed", "510"}})) +
-        "\n");
+    demo.add_skin_nodes("    " + xml_element("fx_tooltip", {}, fading_tooltip_nodes()) + "\n");
 }
 
 } // namespace fx_demo

@@ -22,7 +22,7 @@ std::vector<std::int16_t> tips_chime_(double base_hz, double seconds) {
         double value = 0.0;
         for (const auto& partial : partials)
             value += partial[1] * std::exp(-partial[2] * t) *
-                     std::sin(2.0 * 3.14159265358979 * base_hz * partial[0] * t);
+                     std::sin(2.0 * k_pi * base_hz * partial[0] * t);
         samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(value * 6000.0);
     }
     return samples;
@@ -36,25 +36,17 @@ void write_tips_data(FxDemo& demo) {
     demo.write_sound("sound/game/Tip/stars_by_contour/start.wav", tips_chime_(1320.0, 0.3));
     demo.add_skin_nodes(
         "    " +
-        xml_element(
-            "tip", {},
-            xml_element("tip_data_0", {{"type", "stars_by_contour"}}) +
-                xml_element("tip_data_1", {{"type", "loupe"}}) +
-                xml_element("loupe", {{"hide_cursor", "true"},
-                                      {"hiding_time", "0.5"},
-                                      {"cancel_by_click_time_min", "0.25"},
-                                      {"increasing_fragment_size", "128;128"}}) +
-                xml_element("stars_by_contour", {{"times", "3"}, {"dtime", "1"}}) +
-                // The hint-not-ready tooltip's look: the skin reads only the first of
-                // two "tip" nodes, so it is written here, with the tips' own.
-                xml_element(
-                    "tooltip", {{"life_time", "2"}},
-                    xml_element("border",
-                                {{"left", "6"}, {"top", "6"}, {"right", "6"}, {"bottom", "6"}}) +
-                        xml_element("AppearanceByAlphaParams",
-                                    {{"alpha_dst", "255"}, {"alpha_speed", "510"}}) +
-                        xml_element("DisappearanceByAlphaParams",
-                                    {{"alpha_dst", "0"}, {"alpha_speed", "510"}}))) +
+        xml_element("tip", {},
+                    xml_element("tip_data_0", {{"type", "stars_by_contour"}}) +
+                        xml_element("tip_data_1", {{"type", "loupe"}}) +
+                        xml_element("loupe", {{"hide_cursor", "true"},
+                                              {"hiding_time", "0.5"},
+                                              {"cancel_by_click_time_min", "0.25"},
+                                              {"increasing_fragment_size", "128;128"}}) +
+                        xml_element("stars_by_contour", {{"times", "3"}, {"dtime", "1"}}) +
+                        // The hint-not-ready tooltip's look: the skin reads only the first of
+                        // two "tip" nodes, so it is written here, with the tips' own.
+                        xml_element("tooltip", {{"life_time", "2"}}, fading_tooltip_nodes())) +
         "\n");
 }
 

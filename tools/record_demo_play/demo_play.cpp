@@ -18,6 +18,7 @@
 #include "gui/screens/ScreenSystem.h"
 #include "logic/actions/GameAction.h"
 #include "lumo/controls/ImageTextPushButton.h"
+#include "make_demo_level/marking_places.h"
 #include "platform/core/process.h"
 #include "platform/registry/registry.h"
 #include "platform/sys/virtual_clock.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -144,32 +146,6 @@ void wait_for_level_data(zorva::game::GameApp& app) {
 
 namespace demo_play {
 
-PlacePoints read_place_points(const std::filesystem::path& file) {
-    PlacePoints read;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        PlacePoint point;
-        std::string first;
-        words >> first;
-        if (first == "#") {
-            std::string hole;
-            if (words >> hole && hole == "hole" && words >> point.obj >> point.x >> point.y)
-                read.holes.push_back(point);
-            continue;
-        }
-        int id = 0;
-        std::istringstream numbered(line);
-        if (numbered >> id >> point.obj >> point.x >> point.y)
-            read.places.push_back(point);
-    }
-    return read;
-}
-
-} // namespace demo_play
-
-namespace demo_play {
-
 namespace {
 
 namespace gui = zorva::game::gui;
@@ -187,7 +163,7 @@ zorva::lumo::BasicScreen* top_of(zorva::game::GameApp& app) {
 // The input of the play, tick by tick, and what the session's sender heard of it.
 class Player {
 public:
-    explicit Player(std::vector<demo_play::PlacePoint> clicks) : m_clicks(std::move(clicks)) {}
+    explicit Player(std::vector<demo_level::PlacePoint> clicks) : m_clicks(std::move(clicks)) {}
 
     void on_tick(zorva::game::GameApp& app) {
         ++m_tick;
@@ -215,7 +191,7 @@ public:
             break;
         case 2:
             if (m_tick >= m_next_click) {
-                const demo_play::PlacePoint& at = m_clicks[m_clicked++];
+                const demo_level::PlacePoint& at = m_clicks[m_clicked++];
                 input.move(at.x, at.y);
                 input.click(0, at.x, at.y);
                 m_next_click = m_tick + m_interval;
@@ -265,7 +241,7 @@ private:
             22, [this](zorva::game::logic::GameAction&) { ++m_bad_clicks; });
     }
 
-    std::vector<demo_play::PlacePoint> m_clicks;
+    std::vector<demo_level::PlacePoint> m_clicks;
     demo_play::LoadingWait m_loading;
     zorva::game::core::Session* m_listened = nullptr;
     int m_tick = 0;
@@ -283,15 +259,21 @@ private:
 
 bool record_play(const win::testing::Sandbox& sandbox, const fs::path& data, const fs::path& out,
                  std::string& errors) {
-    const PlacePoints points = read_place_points(data / "logic/levels/demo01.places");
+    std::ostringstream read_errors;
+    const std::optional<demo_level::PlacePoints> points =
+        demo_level::read_place_points((data / "logic/levels/demo01.places").string(), read_errors);
+    if (!points) {
+        errors += read_errors.str();
+        return false;
+    }
     // The six in the file's order, and after the second take a click in the key's hole.
-    std::vector<PlacePoint> clicks;
-    for (const PlacePoint& place : points.places) {
+    std::vector<demo_level::PlacePoint> clicks;
+    for (const demo_level::PlacePoint& place : points->places) {
         if (place.obj == "demo01_background")
             continue;
         clicks.push_back(place);
         if (clicks.size() == 2)
-            for (const PlacePoint& hole : points.holes)
+            for (const demo_level::PlacePoint& hole : points->holes)
                 if (hole.obj == "key")
                     clicks.push_back(hole);
     }

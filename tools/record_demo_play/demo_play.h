@@ -56,19 +56,3 @@ private:
 };
 
 } // namespace demo_play
-
-namespace demo_play {
-
-// A point of "demo01.places": a place's object and its click point, or a hole's.
-struct PlacePoint {
-    std::string obj;
-    int x = 0;
-    int y = 0;
-};
-struct PlacePoints {
-    std::vector<PlacePoint> places; // in the file's order, the background first
-    std::vector<PlacePoint> holes;  // the "# hole object x y" lines
-};
-PlacePoints read_place_points(const std::filesystem::path& file);
-
-} // namespace demo_play

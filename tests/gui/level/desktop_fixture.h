@@ -21,10 +21,13 @@
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
 #include "gui/level/LevelPathInfo.h"
+#include "gui/renderers/BasicRenderer.h"
 #include "gui/renderers/GhostRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screens/BasicScreen.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
+#include "logic/actions/payloads.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/objects/Place.h"
 #include "lumo/config/ConfigStore.h"
@@ -35,6 +38,7 @@
 #include "platform/win32/message_queue.h"
 #include "platform/win32/window.h"
 #include "zorva/io/safe_files.h"
+#include "zorva/math/Point2.h"
 
 #include <gtest/gtest.h>
 
@@ -374,9 +378,10 @@ protected:
         put_ghost();
     }
 
-    // A sound file the player finds, under data/sound/game.
+    // A sound file the player finds, under data/sound/game, its folders made.
     void put_sound(const std::string& name) const {
         const std::filesystem::path sounds = program() / "data/sound/game";
+        std::filesystem::create_directories((sounds / name).parent_path());
         std::filesystem::copy_file(sounds / "fairy_appear.wav", sounds / (name + ".wav"),
                                    std::filesystem::copy_options::overwrite_existing);
     }
@@ -389,6 +394,51 @@ protected:
                 std::filesystem::path(LUMO_FIXTURES_DIR) / "gui/renderers" / file, fonts / file,
                 std::filesystem::copy_options::overwrite_existing);
         add_start_up_resource("<Font path=\"data/fonts/plus_font.txt\" id=\"" + id + "\"/>");
+    }
+    // Whether the session's listeners let the level end now ("may the level end", the idle
+    // request): true unless one of them holds it.
+    bool level_may_end() const {
+        auto answer = std::make_shared<zorva::game::logic::GameActionData_Bool>(true);
+        zorva::game::logic::GameAction question(zorva::game::logic::k_game_idle_request, answer);
+        session().packet_sender().send_packet(question);
+        return answer->value;
+    }
+    // The answers of the listeners subscribed before now are set aside (the level's own parts,
+    // the task list's entries among them), so that level_may_end hears only what is made later.
+    void forget_earlier_answers() {
+        listen(zorva::game::logic::k_game_idle_request, [](zorva::game::logic::GameAction& action) {
+            if (auto answer = action.data<zorva::game::logic::GameActionData_Bool>())
+                answer->value = true;
+        });
+    }
+    // Whether the renderer is in the desktop's list.
+    static bool listed(const zorva::game::gui::GameDesktop& desktop,
+                       const zorva::game::gui::BasicGameRenderer* renderer) {
+        for (const auto& held : desktop.renderers())
+            if (held.get() == renderer)
+                return true;
+        return false;
+    }
+    // The renderers of the class in the desktop's list, in its order.
+    template <class T>
+    static std::vector<std::shared_ptr<T>> listed(const zorva::game::gui::GameDesktop& desktop) {
+        std::vector<std::shared_ptr<T>> found;
+        for (const auto& renderer : desktop.renderers())
+            if (auto typed = std::dynamic_pointer_cast<T>(renderer))
+                found.push_back(typed);
+        return found;
+    }
+    // Steps of the application for about the seconds.
+    void run_for(float seconds) const {
+        const float step_seconds = static_cast<float>(screens().step_ms()) / 1000.0f;
+        for (float t = 0; t < seconds; t += step_seconds)
+            step();
+    }
+    // The middle of a slot of a renderer's item panel.
+    template <class Panelled>
+    static zorva::math::Point2<float> slot_middle(const Panelled& renderer, int slot) {
+        const auto box = renderer.panel().item(slot)->box();
+        return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
     }
     // A ghost penalty over the desktop, with a ghost of its own.
     static std::shared_ptr<zorva::game::gui::GhostRenderer>

@@ -55,14 +55,13 @@ TEST(TakeScorePrize, PaysFromTheGroupWithTheUpperBoundExcluded) {
     struct Case {
         const char* what;
         std::int32_t group;
-        int draws;    // the generator's draws the prize takes
         int expected; // for no draw
     } const cases[] = {
-        {"equal bounds", 0, 0, 5},
-        {"nothing to pay", 1, 0, 0},
-        {"swapped bounds pay the first", 3, 0, 30},
-        {"a negative group", -1, 0, 0},
-        {"a group beyond the table", 4, 0, 0},
+        {"equal bounds", 0, 5},
+        {"nothing to pay", 1, 0},
+        {"swapped bounds pay the first", 3, 30},
+        {"a negative group", -1, 0},
+        {"a group beyond the table", 4, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,12 +70,8 @@ TEST(TakeScorePrize, PaysFromTheGroupWithTheUpperBoundExcluded) {
         EXPECT_EQ(win::rand(), draws[0]) << "no draw taken";
     }
     const std::vector<int> draws = draws_from(3, 50);
-    for (int draw : draws) {
-        const std::int32_t prize = gui::take_score_prize(groups, 2);
-        EXPECT_EQ(prize, 10 + draw % 20);
-        EXPECT_GE(prize, 10);
-        EXPECT_LE(prize, 29);
-    }
+    for (int draw : draws)
+        EXPECT_EQ(gui::take_score_prize(groups, 2), 10 + draw % 20);
 }
 
 class DesktopTakeTest : public DesktopTest {
@@ -284,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(FoulTypes, DesktopBadClickTest,
                                            FoulTypeCase{"empty", true}),
                          [](const auto& info) { return std::string(info.param.word); });
 
-TEST_F(DesktopTakeTest, AFoulOnlySoundsForNow) {
+TEST_F(DesktopTakeTest, AFoulPlaysItsSoundAndLeavesTheLevelAsItWas) {
     start();
     gui::GameDesktop& desktop = pushed_level("0;0");
     const std::size_t renderers = desktop.renderers().size();

@@ -158,18 +158,19 @@ TEST_F(FoulsTest, CursorHideFoulsAddUpAndTheCursorComesBackAtTheirEnd) {
     EXPECT_EQ(Access::impl(desktop).m_cursor_hidden_until, gui::k_never);
 }
 
-TEST_F(FoulsTest, ABadClickAllowsTheFoulWhateverThePenalty) {
-    for (const char* type :
-         {"empty", "ghosts", "score", "cursor_hide", "blot", "cursor_take_away"}) {
-        SCOPED_TRACE(type);
-        gui::GameDesktop& desktop = level(type);
-        auto click = std::make_shared<logic::GameActionData_BadClick>();
-        send(desktop, 22, click);
-        EXPECT_TRUE(click->count) << "the foul is allowed";
-        TearDown();
-        SetUp();
-    }
+class FoulsBadClickTest : public FoulsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FoulsBadClickTest, ABadClickAllowsTheFoulWhateverThePenalty) {
+    gui::GameDesktop& desktop = level(GetParam());
+    auto click = std::make_shared<logic::GameActionData_BadClick>();
+    send(desktop, 22, click);
+    EXPECT_TRUE(click->count) << "the foul is allowed";
 }
+
+INSTANTIATE_TEST_SUITE_P(Penalties, FoulsBadClickTest,
+                         ::testing::Values("empty", "ghosts", "score", "cursor_hide", "blot",
+                                           "cursor_take_away"),
+                         [](const auto& info) { return std::string(info.param); });
 
 class BonusTaskTest : public FoulsTest {
 protected:

@@ -13,17 +13,18 @@
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objdata/PresentationData.h"
 #include "logic/objects/MaterialObj.h"
+#include "make_demo_level/marking_places.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/sys/virtual_clock.h"
 #include "platform/testing/ScriptedInput.h"
 #include "platform/win32/message_queue.h"
-#include "record_demo_play/demo_play.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,18 +32,18 @@
 namespace gui_test {
 
 // A place of "demo01.places" (a point on a solid pixel of its object), the places and the holes.
-using DemoPlace = demo_play::PlacePoint;
-using DemoPlaces = demo_play::PlacePoints;
-
-inline DemoPlaces read_demo_places(const std::filesystem::path& file) {
-    return demo_play::read_place_points(file);
-}
+using DemoPlace = demo_level::PlacePoint;
+using DemoPlaces = demo_level::PlacePoints;
 
 class RoadTest : public LevelScreensTest {
 protected:
     void SetUp() override {
         LevelScreensTest::SetUp();
-        m_demo = read_demo_places(program() / "data/logic/levels/demo01.places");
+        std::ostringstream errors;
+        const std::optional<DemoPlaces> demo = demo_level::read_place_points(
+            (program() / "data/logic/levels/demo01.places").string(), errors);
+        ASSERT_TRUE(demo) << errors.str();
+        m_demo = *demo;
     }
 
     // The object of the name in the played game; empty once it is gone.

@@ -65,7 +65,7 @@ protected:
         gui::add_take_obj_brush_renderer(*m_level, *ring, skin_path,
                                          gui::current_drawer_image(drawer),
                                          gui::current_drawer_position(drawer));
-        const auto found = listed<Contoured>();
+        const auto found = listed<Contoured>(*m_level);
         return found.empty() ? nullptr : found.back();
     }
     // Which of the effect's renderers the list holds after the contour renderer, by class.
@@ -118,7 +118,7 @@ TEST_F(BrushTakeEffectTest, TheOutlineRisesThenTheBrushTakesOverOneUpdateBeforeT
     Lumo::MemoryImage frame;
     frame.Create(1024, 768);
     Lumo::Graphics g(&frame);
-    listed<gui::DisappearanceByBrushRenderer>().front()->draw(g);
+    listed<gui::DisappearanceByBrushRenderer>(*m_level).front()->draw(g);
     Lumo::MemoryImage crop;
     crop.Create(60, 60);
     Lumo::Graphics on_crop(&crop);
@@ -144,7 +144,7 @@ TEST_F(BrushTakeEffectTest, ATargetAlreadyMetHandsOverAtOnceAndTheCompositeIsFul
     const auto half = take_ring("menu/game/fx/half");
     m_level->update_renderers(0.4f);
     EXPECT_FLOAT_EQ(half->contour()->alpha(), 102.0f);
-    const auto wiping = listed<gui::DisappearanceByBrushRenderer>().back();
+    const auto wiping = listed<gui::DisappearanceByBrushRenderer>(*m_level).back();
     const auto& composite = wiping->brush().image();
     ASSERT_TRUE(composite);
     EXPECT_EQ(composite->get_width(), 46) << "the outline's size: 40 + 2 x 3";
@@ -159,8 +159,8 @@ TEST_F(BrushTakeEffectTest, WithoutACurrentDrawerOnlyTheBrushRunsOverThePlainPic
                                     solid(10, 10, 0xFF00FF00u), Point(40.0f, 50.0f));
     EXPECT_TRUE(effect->is_finished());
     m_level->add_renderer(effect);
-    EXPECT_TRUE(listed<Contoured>().empty()) << "dropped when added";
-    const auto wiping = listed<gui::DisappearanceByBrushRenderer>();
+    EXPECT_TRUE(listed<Contoured>(*m_level).empty()) << "dropped when added";
+    const auto wiping = listed<gui::DisappearanceByBrushRenderer>(*m_level);
     ASSERT_EQ(wiping.size(), 1u);
     EXPECT_EQ(wiping.front()->brush().image()->get_width(), 10);
     EXPECT_EQ(wiping.front()->position(), Point(40.0f, 50.0f));
@@ -168,7 +168,7 @@ TEST_F(BrushTakeEffectTest, WithoutACurrentDrawerOnlyTheBrushRunsOverThePlainPic
     // The stroke has no key points yet: the brush stands at the picture's corner moved by the
     // skin's shift.
     EXPECT_EQ(wiping.front()->brush_point(), Point(40.0f, 50.0f));
-    const auto brush = listed<gui::BrushRenderer>();
+    const auto brush = listed<gui::BrushRenderer>(*m_level);
     ASSERT_EQ(brush.size(), 1u);
     EXPECT_EQ(brush.front()->offset(), zorva::math::Vector2<int>(-8, -8));
     EXPECT_TRUE(brush.front()->brush());

@@ -64,26 +64,13 @@ protected:
         ASSERT_TRUE(write_solid_picture(images / "fairy_hint_light.png", 96, 96, k_halo_colour));
         ASSERT_TRUE(write_solid_picture(program() / "data/gui/tests/coins_band.png", 1024, 100,
                                         0xFF304050u));
-        const std::filesystem::path fonts = program() / "data/fonts";
-        for (const char* file : {"plus_font.txt", "plus_font.png"})
-            std::filesystem::copy_file(
-                std::filesystem::path(LUMO_FIXTURES_DIR) / "gui/renderers" / file, fonts / file,
-                std::filesystem::copy_options::overwrite_existing);
-        add_start_up_resource("<Font path=\"data/fonts/plus_font.txt\" id=\"pop_up_score\"/>");
+        put_plus_font("pop_up_score");
         add_to_skin("<game><interface position=\"0; 668\" "
                     "background=\"data/gui/tests/coins_band\"/></game>");
         put_coins_skin();
         for (const char* sound :
              {"Purse/coin_start", "Purse/coin_finish", "fairy_kill", "fairy_miss"})
             put_sound(sound);
-    }
-
-    // A sound file the player finds, under data/sound/game.
-    void put_sound(const std::string& name) const {
-        const std::filesystem::path sounds = program() / "data/sound/game";
-        std::filesystem::create_directories((sounds / name).parent_path());
-        std::filesystem::copy_file(sounds / "fairy_appear.wav", sounds / (name + ".wav"),
-                                   std::filesystem::copy_options::overwrite_existing);
     }
 
     // The skin's text with each first text replaced by the second, before the start.
@@ -115,25 +102,12 @@ protected:
     bool level_may_complete() const {
         if (m_level && m_level->interface())
             m_level->interface()->clear_panels();
-        auto answer = std::make_shared<zorva::game::logic::GameActionData_Bool>(true);
-        zorva::game::logic::GameAction question(zorva::game::logic::k_game_idle_request, answer);
-        session().packet_sender().send_packet(question);
-        return answer->value;
+        return level_may_end();
     }
     void send_level_left() const {
         zorva::game::logic::GameAction left(
             zorva::game::core::CampaignProgressBase::k_action_level_left);
         session().packet_sender().send_packet(left);
-    }
-
-    // The renderers of the type in the desktop's list.
-    template <class T>
-    static std::vector<std::shared_ptr<T>> listed(const zorva::game::gui::GameDesktop& desktop) {
-        std::vector<std::shared_ptr<T>> found;
-        for (const auto& renderer : desktop.renderers())
-            if (auto typed = std::dynamic_pointer_cast<T>(renderer))
-                found.push_back(typed);
-        return found;
     }
 
     zorva::game::gui::GameDesktop* m_level = nullptr; // the last one level() pushed

@@ -94,12 +94,8 @@ protected:
         put_marking(levels / (name + ".dat"), places);
     }
     void put_png(const std::string& name, int width, int height, std::uint32_t colour) const {
-        const std::filesystem::path file = program() / "data/Gui/Objects" / name;
-        std::filesystem::create_directories(file.parent_path());
-        auto image = ImageLib::Image::create(width, height);
-        for (std::size_t i = 0; i < static_cast<std::size_t>(width * height); ++i)
-            image->m_bits[i] = colour;
-        ASSERT_TRUE(ImageLib::write_png(file.string(), *image));
+        ASSERT_TRUE(
+            write_solid_picture(program() / "data/Gui/Objects" / name, width, height, colour));
     }
 
     // The demo started and the clock level pushed (or the level named).
@@ -142,11 +138,6 @@ protected:
         return nullptr;
     }
     // Steps of the screen system for about the seconds.
-    void run_for(float seconds) const {
-        const float step_seconds = static_cast<float>(screens().step_ms()) / 1000.0f;
-        for (float t = 0; t < seconds; t += step_seconds)
-            step();
-    }
 
     std::string m_item_params = "<item_draw_params item_graphics_dir=\"data/items/clock\" "
                                 "size_fit=\"16;16\"/>";

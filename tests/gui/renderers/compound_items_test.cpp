@@ -50,16 +50,6 @@ protected:
         logic::GameAction action(kind, payload);
         session().packet_sender().send_packet(action);
     }
-    static Point slot_middle(const gui::CompoundObjItemsRenderer& renderer, int slot) {
-        const auto box = renderer.panel().item(slot)->box();
-        return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
-    }
-    bool listed(gui::GameDesktop& desktop, const gui::BasicGameRenderer* renderer) const {
-        for (const auto& held : desktop.renderers())
-            if (held.get() == renderer)
-                return true;
-        return false;
-    }
     // The clock level with the clock's panel filled and shown.
     std::shared_ptr<gui::CompoundObjItemsRenderer> open_panel(gui::GameDesktop& desktop) {
         m_element = clock_element(desktop);

@@ -65,7 +65,7 @@ TEST_F(ContourAlphaTakeEffectTest, ItLivesASecondAndHoldsTheLevelsEndMeanwhile) 
     EXPECT_TRUE(effect->is_finished()) << "one second with the defaults";
     m_level->update_renderers(0.25f);
     effect.reset();
-    EXPECT_TRUE(listed<Fading>().empty());
+    EXPECT_TRUE(listed<Fading>(*m_level).empty());
     EXPECT_TRUE(level_may_end());
 }
 
@@ -129,7 +129,7 @@ TEST_F(QuickShadowTakeEffectTest, AFadeSpeedOfZeroIsTakenAsTheDefaultSoTheLevelC
         auto effect = take_ring();
         EXPECT_NEAR(lifetime(effect, 0.05f), c.seconds, 0.051f);
         m_level->update_renderers(0.05f);
-        EXPECT_TRUE(listed<Fading>().empty());
+        EXPECT_TRUE(listed<Fading>(*m_level).empty());
         effect.reset();
         EXPECT_TRUE(level_may_end());
     }

@@ -195,7 +195,7 @@ TEST_F(ContourStarsTest, AnAppearingCompoundPartHasStarsRoundItJustAboveItsObjec
     gui::CompoundOutPartDrawer part({"box", {10, 5}}, {}, &m_level->images_cache());
     part.hide();
     part.restart_or_appear(*m_level, logic::Position(0, 0, {100.0f, 200.0f}, 4, true));
-    const auto stars = listed<gui::EffectRendererSimple>();
+    const auto stars = listed<gui::EffectRendererSimple>(*m_level);
     ASSERT_EQ(stars.size(), 1u);
     EXPECT_EQ(stars.front()->layer, 0) << "the object's plane";
     EXPECT_EQ(stars.front()->order, 5) << "its drawing level plus one";

@@ -112,11 +112,6 @@ protected:
     std::shared_ptr<zorva::game::logic::TaskElementManagerBase> member(std::size_t index) const {
         return m_manager->elements_managers().at(index).manager.lock();
     }
-    static Point slot_middle(const zorva::game::gui::TaskElementGroupElementsRenderer& renderer,
-                             int slot) {
-        const auto box = renderer.panel().item(slot)->box();
-        return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
-    }
     // A whole pixel the slot is found at, with room below it: nearest its middle row and left
     // edge (clear of the ring's hole); else any pixel of it (a title's glyph); else its middle.
     static Point slot_point(const zorva::game::gui::TaskElementGroupElementsRenderer& renderer,
@@ -135,11 +130,6 @@ protected:
                 if (renderer.panel().item_at({x, y}) == slot)
                     return {x, y};
         return slot_middle(renderer, slot);
-    }
-    void run_for(float seconds) const {
-        const float step_seconds = static_cast<float>(screens().step_ms()) / 1000.0f;
-        for (float t = 0; t < seconds; t += step_seconds)
-            step();
     }
 
     std::string m_group_attributes;

@@ -138,21 +138,25 @@ TEST_F(PurseTest, InThePairsModeEveryFirstPrizeOfAPairIsClaimedButNotCounted) {
     }
 }
 
-TEST_F(PurseTest, TheSwitchIsOffWithoutEnableAndOnlyThen) {
-    struct Case {
-        const char* enable;
-        bool on;
-    };
-    for (const Case& c :
-         {Case{"enable=\"true\" ", true}, Case{"", false}, Case{"enable=\"false\" ", false}}) {
-        SCOPED_TRACE(c.enable);
-        TearDown();
-        SetUp();
-        put_coins_skin({{"enable=\"true\" ", c.enable}});
-        level();
-        EXPECT_EQ(gui::purse_enabled(), c.on);
-    }
+struct PurseSwitchCase {
+    const char* name;
+    const char* enable; // the skin's attribute in place of enable="true"
+    bool on;
+};
+
+class PurseSwitchTest : public PurseTest, public ::testing::WithParamInterface<PurseSwitchCase> {};
+
+TEST_P(PurseSwitchTest, TheSwitchIsOffWithoutEnableAndOnlyThen) {
+    put_coins_skin({{"enable=\"true\" ", GetParam().enable}});
+    level();
+    EXPECT_EQ(gui::purse_enabled(), GetParam().on);
 }
+
+INSTANTIATE_TEST_SUITE_P(Enable, PurseSwitchTest,
+                         ::testing::Values(PurseSwitchCase{"on", "enable=\"true\" ", true},
+                                           PurseSwitchCase{"missing", "", false},
+                                           PurseSwitchCase{"off", "enable=\"false\" ", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PurseTest, ASingleCoinLeavesAroundHalfWayWithTheWholePrize) {
     put_coins_skin({{"coins_all=\"5\"", "coins_all=\"1\""}});

@@ -44,7 +44,10 @@ protected:
 
 public:
     using CompoundLevelTest::clock_element;
+    using CompoundLevelTest::forget_earlier_answers;
     using CompoundLevelTest::items_renderer;
+    using CompoundLevelTest::level_may_end;
+    using CompoundLevelTest::listed;
     using CompoundLevelTest::obj;
     using CompoundLevelTest::run_for;
     using CompoundLevelTest::step;
@@ -78,26 +81,6 @@ public:
     }
     Point clock_on_screen(gui::GameDesktop& desktop) const {
         return zorva::game::position_to_screen(desktop.game(), obj(desktop, "clock")->position());
-    }
-    bool listed(gui::GameDesktop& desktop, const gui::BasicGameRenderer* renderer) const {
-        for (const auto& held : desktop.renderers())
-            if (held.get() == renderer)
-                return true;
-        return false;
-    }
-    // The answers of the listeners subscribed before now are forgotten, so that only the
-    // renderers made from now on answer "may the level end".
-    void forget_earlier_answers() {
-        listen(32, [](logic::GameAction& action) {
-            if (auto may_end = action.data<logic::GameActionData_Bool>())
-                may_end->value = true;
-        });
-    }
-    bool level_may_end() const {
-        auto may_end = std::make_shared<logic::GameActionData_Bool>(true);
-        logic::GameAction question(32, may_end);
-        session().packet_sender().send_packet(question);
-        return may_end->value;
     }
     void drop(gui::GameDesktop& desktop, const std::shared_ptr<gui::BasicGameRenderer>& renderer) {
         Access::impl(desktop).m_renderers.remove(renderer);

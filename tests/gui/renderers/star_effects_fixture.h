@@ -48,10 +48,7 @@ protected:
         // The level's own parts (the task list's elements among them) answer whether it may
         // end before this listener, which sets their answers aside: what level_may_end sees is
         // what the effects made later answer.
-        listen(32, [](zorva::game::logic::GameAction& action) {
-            if (auto answer = action.data<zorva::game::logic::GameActionData_Bool>())
-                answer->value = true;
-        });
+        forget_earlier_answers();
     }
 
     // More nodes of the common skin's "menu/game".
@@ -74,12 +71,7 @@ protected:
     }
 
     void put_square(const std::string& relative, int side, std::uint32_t colour) const {
-        const std::filesystem::path file = program() / relative;
-        std::filesystem::create_directories(file.parent_path());
-        auto image = ImageLib::Image::create(side, side);
-        for (std::size_t i = 0; i < static_cast<std::size_t>(side * side); ++i)
-            image->m_bits[i] = colour;
-        ASSERT_TRUE(ImageLib::write_png(file.string(), *image));
+        ASSERT_TRUE(write_solid_picture(program() / relative, side, side, colour));
     }
 
     // The renderer of the field's object of that name.
@@ -95,15 +87,6 @@ protected:
         return std::dynamic_pointer_cast<zorva::game::logic::MaterialObj>(
             renderer_of(name)->obj().lock());
     }
-    // The renderers of the class in the desktop's list, in its order.
-    template <class R>
-    std::vector<std::shared_ptr<R>> listed() const {
-        std::vector<std::shared_ptr<R>> found;
-        for (const auto& renderer : m_level->renderers())
-            if (auto cast = std::dynamic_pointer_cast<R>(renderer))
-                found.push_back(cast);
-        return found;
-    }
     // A solid picture of the colour, w by h.
     static std::shared_ptr<Lumo::MemoryImage> solid(int w, int h, std::uint32_t colour) {
         auto image = std::make_shared<Lumo::MemoryImage>();
@@ -112,13 +95,6 @@ protected:
             image->GetBits()[i] = colour;
         image->bits_changed();
         return image;
-    }
-    // Whether action 32 would let the level end now.
-    bool level_may_end() const {
-        auto answer = std::make_shared<zorva::game::logic::GameActionData_Bool>(true);
-        zorva::game::logic::GameAction ask(32, answer);
-        session().packet_sender().send_packet(ask);
-        return answer->value;
     }
 
     zorva::game::gui::GameDesktop* m_level = nullptr;

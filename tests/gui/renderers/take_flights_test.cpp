@@ -56,19 +56,6 @@ protected:
         logic::GameAction action(kind, payload);
         session().packet_sender().send_packet(action);
     }
-    // The level's own holds (the task list's entries) are wiped: only the renderers made after
-    // this call count in level_may_complete.
-    void hear_only_later_holds() {
-        listen(32, [](logic::GameAction& action) {
-            if (auto may = action.data<logic::GameActionData_Bool>())
-                may->value = true;
-        });
-    }
-    bool level_may_complete() const {
-        auto may = std::make_shared<logic::GameActionData_Bool>(true);
-        send(32, may);
-        return may->value;
-    }
     static std::shared_ptr<Lumo::Image> picture() {
         auto image = std::make_shared<Lumo::MemoryImage>();
         image->Create(20, 20);
@@ -90,12 +77,6 @@ protected:
         for (float t = 0; t < seconds && !flight.arrived(); t += step_seconds)
             step();
         return flight.arrived();
-    }
-    bool listed(gui::GameDesktop& desktop, const gui::BasicGameRenderer* renderer) const {
-        for (const auto& held : desktop.renderers())
-            if (held.get() == renderer)
-                return true;
-        return false;
     }
     // The ring's entry of the task list, once shown.
     std::shared_ptr<gui::TaskElementInterface> ring_entry(gui::GameDesktop& desktop) const {
@@ -131,7 +112,7 @@ TEST_F(TakeFlightTest, APictureFliesIntoItsSlotAndFollowsThePanelAsItSlides) {
     gui::GameDesktop& desktop = group_level();
     const auto group = open_panel(desktop);
     ASSERT_TRUE(group);
-    hear_only_later_holds();
+    forget_earlier_answers();
     ASSERT_EQ(group->items_count(), 3);
     send(26, std::make_shared<logic::GameActionData_ObjClick>(
                  desktop.game().find_obj(zorva::BasicStrDup("box")).get()));
@@ -152,7 +133,7 @@ TEST_F(TakeFlightTest, APictureFliesIntoItsSlotAndFollowsThePanelAsItSlides) {
     EXPECT_EQ(flight->mover().start_point(), Point(110, 610)) << "the picture's centre";
     EXPECT_FALSE(group->item_shown(1));
     EXPECT_EQ(sounds.played("flight_start"), 1);
-    EXPECT_FALSE(level_may_complete());
+    EXPECT_FALSE(level_may_end());
     run_for(0.1f);
     EXPECT_TRUE(group->panel().all_visible()) << "opened for the flight";
 
@@ -173,7 +154,7 @@ TEST_F(TakeFlightTest, APictureFliesIntoItsSlotAndFollowsThePanelAsItSlides) {
     EXPECT_FALSE(listed(desktop, flight.get())) << "faded and dropped";
     made.reset();
     flight.reset();
-    EXPECT_TRUE(level_may_complete()) << "once gone";
+    EXPECT_TRUE(level_may_end()) << "once gone";
     EXPECT_EQ(sounds.played("flight_start"), 1) << "once";
 }
 
@@ -181,7 +162,7 @@ TEST_F(TakeFlightTest, AFlightWhoseTargetGoesAwayEndsAtItsLastDestination) {
     gui::GameDesktop& desktop = group_level();
     const auto group = open_panel(desktop);
     ASSERT_TRUE(group);
-    hear_only_later_holds();
+    forget_earlier_answers();
     auto loose = std::make_shared<gui::TaskElementGroupElementsRenderer>(
         desktop, std::weak_ptr<logic::TaskElementGroupElementsManager>());
     auto flight = std::dynamic_pointer_cast<gui::TakeObjFlightRenderer>(
@@ -202,13 +183,13 @@ TEST_F(TakeFlightTest, AFlightWithoutAPictureTellsItsSlotAtOnceAndEnds) {
     gui::GameDesktop& desktop = group_level();
     const auto group = open_panel(desktop);
     ASSERT_TRUE(group);
-    hear_only_later_holds();
+    forget_earlier_answers();
     auto flight =
         gui::TaskElementGroup_TakeObjRenderer::create(desktop, nullptr, {100, 600}, group, 0);
     ASSERT_TRUE(flight);
     EXPECT_TRUE(flight->is_finished());
     EXPECT_TRUE(group->item_shown(0));
-    EXPECT_TRUE(level_may_complete());
+    EXPECT_TRUE(level_may_end());
     const auto entry = ring_entry(desktop);
     ASSERT_TRUE(entry);
     auto to_list =
@@ -218,14 +199,14 @@ TEST_F(TakeFlightTest, AFlightWithoutAPictureTellsItsSlotAtOnceAndEnds) {
     auto may = std::make_shared<MayDisappear>(std::make_pair(entry.get(), true));
     send(89, may);
     EXPECT_TRUE(may->value.second);
-    EXPECT_TRUE(level_may_complete());
+    EXPECT_TRUE(level_may_end());
 }
 
 TEST_F(TakeFlightTest, TheTaskListEntryStaysUntilThePictureHasArrived) {
     gui::GameDesktop& desktop = group_level();
     move_mouse(5, 5);
     run_for(1.0f);
-    hear_only_later_holds();
+    forget_earlier_answers();
     const auto entry = ring_entry(desktop);
     ASSERT_TRUE(entry);
     const auto other = [&]() -> std::shared_ptr<gui::TaskElementInterface> {
@@ -253,7 +234,7 @@ TEST_F(TakeFlightTest, TheTaskListEntryStaysUntilThePictureHasArrived) {
     };
     EXPECT_FALSE(may_leave(entry.get()));
     EXPECT_TRUE(may_leave(other.get()));
-    EXPECT_FALSE(level_may_complete());
+    EXPECT_FALSE(level_may_end());
     ASSERT_TRUE(fly(*flight, 5.0f));
     const auto size = entry->size();
     EXPECT_EQ(flight->mover().destination(),
@@ -266,7 +247,7 @@ TEST_F(TakeFlightTest, TheTaskListEntryStaysUntilThePictureHasArrived) {
     made.reset();
     flight.reset();
     EXPECT_TRUE(may_leave(entry.get())) << "once gone";
-    EXPECT_TRUE(level_may_complete());
+    EXPECT_TRUE(level_may_end());
 }
 
 } // namespace

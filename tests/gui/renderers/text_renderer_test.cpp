@@ -71,13 +71,6 @@ protected:
         renderer.draw(g);
         return m_font.lines;
     }
-    // The answer the session's listeners give to "may the level complete now".
-    bool level_may_complete() {
-        auto answer = std::make_shared<logic::GameActionData_Bool>(true);
-        logic::GameAction question(logic::k_game_idle_request, answer);
-        session().packet_sender().send_packet(question);
-        return answer->value;
-    }
 
     NotingFont m_font;
 };
@@ -132,15 +125,15 @@ TEST_F(TextRendererTest, ItLivesThreeSecondsWithOrWithoutLinesAndNotWithoutAFont
 
 TEST_F(TextRendererTest, TheLevelMayNotCompleteWhileAHoldingTextLives) {
     start();
-    EXPECT_TRUE(level_may_complete());
+    EXPECT_TRUE(level_may_end());
     auto plain = text({L"x"});
     EXPECT_TRUE(plain->allow_level_complete());
-    EXPECT_TRUE(level_may_complete()) << "a plain text holds nothing back";
+    EXPECT_TRUE(level_may_end()) << "a plain text holds nothing back";
     auto holding = text({L"y"});
     holding->set_allow_level_complete(false);
-    EXPECT_FALSE(level_may_complete());
+    EXPECT_FALSE(level_may_end());
     holding->set_allow_level_complete(true);
-    EXPECT_TRUE(level_may_complete());
+    EXPECT_TRUE(level_may_end());
 
     // Its life ends it all the same, and then it answers no more.
     holding->set_allow_level_complete(false);
@@ -148,7 +141,7 @@ TEST_F(TextRendererTest, TheLevelMayNotCompleteWhileAHoldingTextLives) {
     holding.reset();
     desktop().update_renderers(3.0f);
     EXPECT_TRUE(desktop().renderers().empty());
-    EXPECT_TRUE(level_may_complete());
+    EXPECT_TRUE(level_may_end());
 }
 
 class PopUpScoreTest : public TextRendererTest {
@@ -236,7 +229,7 @@ TEST_F(PopUpScoreTest, WithoutTheSkinsValuesItFallsBackAndWithoutTheFontShowsNot
     level.add_renderer(score);
     score.reset();
     EXPECT_TRUE(level.renderers().empty());
-    EXPECT_TRUE(level_may_complete());
+    EXPECT_TRUE(level_may_end());
     EXPECT_EQ(m_boxes.count(), 0u) << "no error box";
 }
 

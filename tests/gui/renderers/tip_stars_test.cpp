@@ -137,7 +137,7 @@ TEST_F(TipStarsTest, TakingTheObjectEndsTheBurstAtTheNextQuestion) {
     game.remove_expired_objs();
     EXPECT_TRUE(burst->is_finished()) << "its renderer is still listed, its object gone";
     m_level->update_renderers(0.1f);
-    EXPECT_TRUE(listed<gui::TipStarsByContourRenderer>().empty());
+    EXPECT_TRUE(listed<gui::TipStarsByContourRenderer>(*m_level).empty());
 
     // Left alone, a burst ends with its last star.
     burst = burst_on("ring");
@@ -202,7 +202,7 @@ TEST_F(TipStarsTest, AHintedObjectsTipAddsItsBurstsToTheList) {
     const auto ring = renderer_of("ring");
     ring->show_tip();
     step();
-    const auto bursts = listed<gui::TipStarsByContourRenderer>();
+    const auto bursts = listed<gui::TipStarsByContourRenderer>(*m_level);
     ASSERT_EQ(bursts.size(), 1u);
     EXPECT_TRUE(bursts[0]->by_object());
     EXPECT_EQ(bursts[0]->anchor(), Point(300.0f, 300.0f));

@@ -415,6 +415,47 @@ TEST_F(MarkingFileTest, ABadPlacesLineWritesNothing) {
     }
 }
 
+TEST_F(MarkingFileTest, ThePlacePointsAreThePlacesAndTheHoleComments) {
+    put("points.places", "# the places; in a hole (\"# hole object x y\"):\n"
+                         "# hole key 152 644\n"
+                         "0 background 0 0 0 0 1\n"
+                         "1 key 190 644 0 0 0 # hole cup 1 2\n");
+    std::ostringstream errors;
+    const auto points = demo_level::read_place_points(native("points.places"), errors);
+    ASSERT_TRUE(points) << errors.str();
+    const auto as_text = [](const std::vector<demo_level::PlacePoint>& list) {
+        std::string text;
+        for (const demo_level::PlacePoint& p : list)
+            text += p.obj + " " + std::to_string(p.x) + " " + std::to_string(p.y) + ";";
+        return text;
+    };
+    EXPECT_EQ(as_text(points->places), "background 0 0;key 190 644;");
+    EXPECT_EQ(as_text(points->holes), "key 152 644;cup 1 2;");
+}
+
+TEST_F(MarkingFileTest, ABadPlacePointsFileIsSaidAndGivesNothing) {
+    struct Case {
+        const char* text; // null: no file
+        const char* error;
+    };
+    const Case cases[] = {
+        {nullptr, ": cannot be read\n"},
+        {"1 key 1 2 0 0\n",
+         ": line 1: expected \"id object x y plane window everpresent(0|1)\"\n"},
+        {"1 key 10.5 2 0 0 1\n", ": the place 1 is not at a whole pixel\n"},
+        {"1 key 1 2 0 0 1\n# hole key 3\n", ": line 2: expected \"# hole object x y\"\n"},
+        {"# hole key 3.5 4\n", ": line 1: expected \"# hole object x y\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "no file");
+        if (c.text)
+            put("bad.places", c.text);
+        std::ostringstream errors;
+        EXPECT_FALSE(demo_level::read_place_points(native("bad.places"), errors));
+        EXPECT_EQ(errors.str(), native("bad.places") + c.error);
+    }
+}
+
 TEST_F(MarkingFileTest, TheDoorsMarkingHoldsTheFourPlaces) {
     // The same writer remakes the committed file byte for byte (the tool's own CTest runs the
     // program).
