@@ -12,6 +12,7 @@ inline constexpr int k_before_take_obj = 8;
 inline constexpr int k_take_obj = 9;
 inline constexpr int k_mission_completed = 17;
 inline constexpr int k_obj_click = 26;
+inline constexpr int k_game_click = 27;
 inline constexpr int k_game_idle_request = 32;
 inline constexpr int k_who_takes_obj = 33;
 inline constexpr int k_task_element_complete = 37;
