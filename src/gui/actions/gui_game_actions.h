@@ -29,6 +29,7 @@ class TaskElementInterface;
 class TaskPlaceObjectRenderer;
 
 inline constexpr int k_get_compound_obj_items_renderer = 85;
+inline constexpr int k_get_task_place_obj_renderer = 86;
 inline constexpr int k_compound_obj_part_placed = 87;
 
 // The first live answer stands: the responder answers only while nobody has, or while the

@@ -4,6 +4,7 @@
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "gui/renderers/task_element_contents.h"
 #include "lib/drawing/pixel_visibility.h"
 #include "lib/gui_services/visible_pixel_alpha.h"
 #include "lib/images/ImagesCache.h"
@@ -341,27 +342,8 @@ void ObjItemDrawer::update_texture_() {
     if (m_content_image.get() == m_texture_source)
         return;
     m_texture_source = m_content_image.get();
-    m_content_texture.reset();
-    if (!m_content_image)
-        return;
-    if (auto texture = std::dynamic_pointer_cast<Lumo::DDImage>(m_content_image)) {
-        m_content_texture = std::move(texture);
-        return;
-    }
-    // The animations take display images only: a copy, made once per picture.
-    auto texture = std::make_shared<Lumo::DDImage>();
-    const int width = m_content_image->get_width();
-    const int height = m_content_image->get_height();
-    texture->Create(width, height);
-    if (auto* memory = dynamic_cast<Lumo::MemoryImage*>(m_content_image.get())) {
-        std::copy(memory->GetBits(), memory->GetBits() + width * height, texture->GetBits());
-        texture->bits_changed();
-    } else {
-        texture->clear();
-        Lumo::Graphics g(texture.get());
-        g.draw_image(m_content_image.get(), 0, 0);
-    }
-    m_content_texture = std::move(texture);
+    // A copy made once per picture.
+    m_content_texture = display_image_of(m_content_image);
 }
 
 void ObjItemDrawer::set_content_texture_() const {

@@ -27,16 +27,11 @@ lumo::ConfigValueReadOnly<int> g_hint_screen_lx("screen/@lx", 1024);
 
 constexpr const char* k_hint_sound = "data/sound/game/tip";
 constexpr const char* k_hint_tooltip_skin = "menu/game/tip/tooltip";
-constexpr int k_hint_get_place_renderer = 86;
 
-// The box of the object's hit shape; false for an object without renderer or whose shape shows
+// The box of the object's hit shape; false for an object without one or whose shape shows
 // nothing yet.
-bool hint_shape_box(const GameDesktop& desktop, const logic::MaterialObj& obj,
-                    math::Box2<float>& box) {
-    const auto renderer = std::dynamic_pointer_cast<ObjRenderer>(desktop.renderer_of(&obj));
-    if (!renderer)
-        return false;
-    const std::shared_ptr<logic::Shape> shape = renderer->shape();
+bool hint_shape_box(const logic::MaterialObj& obj, math::Box2<float>& box) {
+    const std::shared_ptr<logic::Shape>& shape = obj.shape();
     if (!shape || !shape->exists())
         return false;
     box = shape->box();
@@ -56,7 +51,7 @@ void GameDesktop::show_hint(const std::vector<logic::TaskElementAction>& targets
             continue;
         auto asked = std::make_shared<GameAction_GetTaskPlaceObjRenderer>(
             BasicStrDup(), target.obj->obj_data_id());
-        logic::GameAction action(k_hint_get_place_renderer, asked);
+        logic::GameAction action(k_get_task_place_obj_renderer, asked);
         m->m_packet_client.send_packet(action);
         if (const std::shared_ptr<TaskPlaceObjectRenderer> place = asked->renderer.lock())
             place->start_tip();
@@ -67,7 +62,7 @@ void GameDesktop::show_hint(const std::vector<logic::TaskElementAction>& targets
     float x_max = -std::numeric_limits<float>::infinity();
     for (const logic::TaskElementAction& target : targets) {
         math::Box2<float> box;
-        if (target.obj && hint_shape_box(*this, *target.obj, box)) {
+        if (target.obj && hint_shape_box(*target.obj, box)) {
             x_min = std::min(x_min, box.left);
             x_max = std::max(x_max, box.right);
         }

@@ -64,27 +64,6 @@ bool ItemDrawParams::read(const std::string& skin_path) {
     return true;
 }
 
-std::shared_ptr<Lumo::Image> fit_image_to_box(const std::shared_ptr<Lumo::Image>& picture,
-                                              const math::Dimensions2<int>& box) {
-    if (!picture)
-        return nullptr;
-    const int w = picture->get_width();
-    const int h = picture->get_height();
-    if (w == box.width && h == box.height)
-        return picture;
-    auto fitted = std::make_shared<Lumo::MemoryImage>();
-    fitted->Create(box.width, box.height);
-    fitted->clear();
-    Lumo::Graphics g(fitted.get());
-    if (w > box.width || h > box.height)
-        g.draw_image_stretched(picture.get(), std::max(0, (box.width - w) / 2),
-                               std::max(0, (box.height - h) / 2), std::min(box.width, w),
-                               std::min(box.height, h));
-    else
-        g.draw_image(picture.get(), (box.width - w) / 2, (box.height - h) / 2);
-    return fitted;
-}
-
 namespace testing {
 
 void forget_compound_item_params() {

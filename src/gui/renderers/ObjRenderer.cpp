@@ -30,7 +30,6 @@
 #include "lumo/gui/skin_settings.h"
 #include "zorva/text/text_helpers.h"
 
-#include <limits>
 #include <utility>
 
 namespace zorva::game::gui {
@@ -46,7 +45,6 @@ constexpr int k_obj_clicked = 26;
 constexpr int k_presentation_animation_finished = 68;
 constexpr std::int32_t k_play_mode_search_pairs = 1;
 constexpr const char* k_debug_font = "DebugFont";
-constexpr float k_never = std::numeric_limits<float>::infinity();
 
 using AnimationFinished = logic::GameActionData_Value<std::weak_ptr<logic::MaterialObj>>;
 
@@ -89,29 +87,21 @@ void BasicObjRenderer::take_keys_(const logic::MaterialObj& obj) {
 // --- The object renderer.
 
 struct ObjRenderer::Impl {
-    // The star bursts of a running hint, one every "dtime" seconds of game time.
-    struct TipStarsRunner {
-        GameDesktop* desktop;
-        ObjRenderer* renderer;
-        int stars_left = 0;
-        float next_stars_time = k_never;
-    };
-
-    Impl(ObjRenderer& owner_, GameDesktop& desktop)
-        : owner(&owner_), packet_client(&desktop.session_of().packet_sender()),
-          view(owner_.m_obj, &owner_),
-          drawer(std::make_shared<ObjDrawer>(desktop)), stars{&desktop, &owner_} {}
+    Impl(ObjRenderer& owner_, GameDesktop& desktop_)
+        : owner(&owner_), desktop(&desktop_), packet_client(&desktop_.session_of().packet_sender()),
+          view(owner_.m_obj, &owner_), drawer(std::make_shared<ObjDrawer>(desktop_)) {}
 
     void on_obj_clicked(logic::GameAction& action);
     void start_tip(std::int32_t type);
     void run_stars();
 
     ObjRenderer* owner;
+    GameDesktop* desktop;
     logic::GamePacketClient packet_client; // kind 26
     int mode = 1;
-    ObjInterfaceByObj view;            // the object as the drawers see it
-    std::shared_ptr<ObjDrawer> drawer; // shared with nothing; its shapes only watch it
-    TipStarsRunner stars;
+    ObjInterfaceByObj view;                        // the object as the drawers see it
+    std::shared_ptr<ObjDrawer> drawer;             // shared with nothing; its shapes only watch it
+    TipStarsTrain stars;                           // of a running hint
     bool tip_shown = false;                        // a hint has been shown on the object before
     std::shared_ptr<AppearanceByAlpha> appearance; // while mode is 0
 };
@@ -242,40 +232,36 @@ void ObjRenderer::Impl::start_tip(std::int32_t type) {
             return;
         }
         const auto self = std::dynamic_pointer_cast<ObjRenderer>(target);
-        if (std::shared_ptr<BasicGameRenderer> loupe =
-                create_tip_loupe_renderer(*stars.desktop, self))
-            stars.desktop->add_renderer(loupe);
+        if (std::shared_ptr<BasicGameRenderer> loupe = create_tip_loupe_renderer(*desktop, self))
+            desktop->add_renderer(loupe);
         return;
     }
-    if (type == core::TipData::k_stars_by_contour) {
-        stars.stars_left = tip_stars_times();
-        // The first burst comes with the next update.
-        stars.next_stars_time = stars.desktop->game_time();
-    }
+    // The first burst comes with the next update.
+    if (type == core::TipData::k_stars_by_contour)
+        stars.start(desktop->game_time());
 }
 
 void ObjRenderer::Impl::run_stars() {
     const std::shared_ptr<logic::MaterialObj> shown = owner->m_obj.lock();
-    if (stars.stars_left <= 0 || stars.desktop->game_time() < stars.next_stars_time || !shown)
+    if (!stars.due(desktop->game_time()) || !shown)
         return;
     // The target is taken now: the object may have become invisible since the hint began.
     const auto target = std::dynamic_pointer_cast<ObjRenderer>(owner->tip_target());
     const std::shared_ptr<BasicGameRenderer> burst =
-        create_tip_stars_renderer(*stars.desktop, target, shown->position().m_drawing_params);
+        create_tip_stars_renderer(*desktop, target, shown->position().m_drawing_params);
     if (!burst)
         return;
-    stars.desktop->add_renderer(burst);
-    --stars.stars_left;
-    stars.next_stars_time = stars.desktop->game_time() + tip_stars_dtime();
+    desktop->add_renderer(burst);
+    stars.fired(desktop->game_time());
 }
 
 void ObjRenderer::Impl::on_obj_clicked(logic::GameAction& action) {
     const auto clicked = action.data<logic::GameActionData_ObjClick>();
     const std::shared_ptr<logic::MaterialObj> shown = owner->m_obj.lock();
-    if (!clicked || !shown || clicked->obj != shown.get() || stars.stars_left <= 0)
+    if (!clicked || !shown || clicked->obj != shown.get() || stars.left <= 0)
         return;
     if (owner->tip_target().get() == owner)
-        stars.stars_left = 0;
+        stars.left = 0;
 }
 
 void ObjRenderer::start_appearance(const AlphaChangeParams& params) {
@@ -311,11 +297,11 @@ bool ObjRenderer::tip_shown() const {
 }
 
 int ObjRenderer::stars_left() const {
-    return m->stars.stars_left;
+    return m->stars.left;
 }
 
 float ObjRenderer::next_stars_time() const {
-    return m->stars.next_stars_time;
+    return m->stars.next_time;
 }
 
 } // namespace zorva::game::gui

@@ -31,9 +31,6 @@ constexpr int k_flight_cross = 10;
 
 lumo::ConfigValueReadOnly<bool> g_flight_debug_out("debug/@debug_out", false);
 
-using FlightElementQuestion =
-    logic::GameActionData_Value<std::pair<const TaskElementInterface*, bool>>;
-
 std::string flight_start_sound(const std::string& skin_path) {
     return lumo::skin_common().string_value(skin_path, "sound_moving_start_file_path", "");
 }
@@ -163,7 +160,7 @@ TaskElementInterface_TakeObjRenderer::TaskElementInterface_TakeObjRenderer(
     GameDesktop& desktop, std::weak_ptr<TaskElementInterface> target)
     : TakeObjFlightRenderer(desktop, -1, k_interface_flight_order), m_target(std::move(target)) {
     m_packet_client.subscribe(k_task_list_element_may_disappear, [this](logic::GameAction& action) {
-        const auto question = action.data<FlightElementQuestion>();
+        const auto question = action.data<TaskListElementMayDisappear>();
         const std::shared_ptr<TaskElementInterface> element = m_target.lock();
         if (question && element && question->value.first == element.get() && m_flying)
             question->value.second = false;

@@ -258,6 +258,7 @@ void TaskElementGroupElementsRenderer::Impl::initialise() {
     const std::shared_ptr<logic::TaskElementGroupElementsManager> group = manager.lock();
     if (!group)
         return;
+    initialised = true;
     load_group_item_params();
     const logic::TaskElementGroupElements& element = owner->element_data();
     if (element.items_placement_by_angle.inited) {
@@ -396,6 +397,12 @@ void TaskElementGroupElementsRenderer::Impl::on_member_available(logic::GameActi
     const std::shared_ptr<logic::TaskElementGroupElementsManager> group = manager.lock();
     if (!member || !group || member->value.first != group.get())
         return;
+    // Announced before the panel's first update: setting the panel up adds this member's slot
+    // with the others'.
+    if (!initialised) {
+        initialise();
+        return;
+    }
     add_item(member->value.second);
     activate_items();
 }

@@ -78,6 +78,7 @@ public:
     std::vector<bool> completed;
     bool group_completed = false;
     bool closed = false;
+    bool initialised = false; // the panel's layout is set, as it must be before its first slot
     ObjItemsDrawer panel;
 
     math::Point2<float> last_mouse{-1.0f, -1.0f};

@@ -17,13 +17,13 @@
 #include "lib/sound/random_sounds.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketClient.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/game/Game.h"
 #include "logic/objects/MaterialObj.h"
 #include "logic/tasks/managers/TaskPlaceObjManager.h"
 #include "zorva/log/LogChannel.h"
 
 #include <cmath>
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -36,20 +36,14 @@ LogChannel g_task_place_object_log("Game::TaskPlaceObjectRenderer", 4, 0);
 const std::string k_place_task_skin = "menu/game/task/TaskElementPlaceObjects";
 const std::string k_place_task_disappearance_sound =
     "data/sound/game/TaskElementPlaceObjects/disappearance_start";
-constexpr int k_place_get_renderer = 86;
-constexpr int k_place_click = 27;
 constexpr int k_place_cursor_hint = 6;
 constexpr int k_place_cursor_hint_not_avail = 7;
 
-// The alpha of the picture's pixel; 0 outside it.
-int place_pixel_alpha(Lumo::Image& image, int x, int y) {
-    if (x < 0 || y < 0 || x >= image.get_width() || y >= image.get_height())
-        return 0;
-    return image.get_pixel(x, y).m_alpha;
-}
-
-int truncated(float value) {
-    return static_cast<int>(std::trunc(value));
+// The alpha of the picture's pixel under the point, the picture's corner at the origin; 0
+// outside it.
+int place_pixel_alpha(Lumo::MemoryImage& image, const math::Point2<float>& point) {
+    return lib::pixel_value(
+        image, {static_cast<int>(std::trunc(point.x)), static_cast<int>(std::trunc(point.y))}, 0);
 }
 
 } // namespace
@@ -60,19 +54,15 @@ public:
     TipManager(GameDesktop& desktop, TaskPlaceObjectRenderer& owner)
         : m_desktop(&desktop), m_owner(&owner) {}
 
-    void start_tip() {
-        m_stars_left = tip_stars_times();
-        m_next_star_time = m_desktop->game_time();
-    }
+    void start_tip() { m_stars.start(m_desktop->game_time()); }
     void update(TaskPlaceObjectRenderer::Impl& place);
     void on_click(TaskPlaceObjectRenderer::Impl& place);
-    int stars_left() const { return m_stars_left; }
+    int stars_left() const { return m_stars.left; }
 
 private:
     GameDesktop* m_desktop;           // the desktop control
     TaskPlaceObjectRenderer* m_owner; // the owning renderer
-    int m_stars_left = 0;             // bursts of the running hint still to come
-    float m_next_star_time = std::numeric_limits<float>::infinity(); // game time
+    TipStarsTrain m_stars;            // the running hint's bursts
 };
 
 struct TaskPlaceObjectRenderer::Impl {
@@ -82,6 +72,8 @@ struct TaskPlaceObjectRenderer::Impl {
     // The pictures of the object and its outline, once the object shows its presentation and
     // the place is on screen; false, nothing kept, until then.
     bool start_pictures();
+    // The outline follows the place as the planes scroll.
+    void follow_place();
     void on_get_renderer(logic::GameAction& action);
     bool hits_place(const math::Point2<float>& point, bool with_object_picture) const;
 
@@ -90,10 +82,12 @@ struct TaskPlaceObjectRenderer::Impl {
     std::weak_ptr<logic::TaskPlaceObjManager> manager; // expires when the object is placed
     std::weak_ptr<ObjRenderer> place_renderer;
     std::weak_ptr<ObjRenderer> object_renderer;
-    std::shared_ptr<Lumo::Image> outline;
+    std::shared_ptr<Lumo::MemoryImage> outline;
     math::Point2<float> place_position; // the outline's corner on screen
+    math::Point2<float> place_offset;   // of that corner from the place view's position
     std::shared_ptr<Lumo::Image> object_picture;
-    math::Point2<int> outline_offset; // of the object picture inside the outline
+    std::shared_ptr<Lumo::MemoryImage> object_pixels; // the object picture's, for hit tests
+    math::Point2<int> outline_offset;                 // of the object picture inside the outline
     std::unique_ptr<DisappearanceByAlpha> outline_fade;
     math::Point2<float> start_position;   // of the object view when the pictures were made
     math::Point2<float> current_position; // of the object view while its renderer lives
@@ -102,7 +96,6 @@ struct TaskPlaceObjectRenderer::Impl {
     bool fading = false;  // the manager has gone and the sound was played
     bool started = false; // the pictures have been made
     TipManager tip_manager;
-    TipStarsMaker make_stars = create_tip_stars_renderer_at;
 };
 
 namespace {
@@ -128,9 +121,9 @@ TaskPlaceObjectRenderer::Impl::Impl(TaskPlaceObjectRenderer& owner_,
         }
     }
     packet_client.set_sender(&d.session_of().packet_sender());
-    packet_client.subscribe(k_place_get_renderer,
+    packet_client.subscribe(k_get_task_place_obj_renderer,
                             [this](logic::GameAction& action) { on_get_renderer(action); });
-    packet_client.subscribe(k_place_click,
+    packet_client.subscribe(logic::k_game_click,
                             [this](logic::GameAction&) { tip_manager.on_click(*this); });
 }
 
@@ -156,6 +149,7 @@ bool TaskPlaceObjectRenderer::Impl::start_pictures() {
     if (!memory)
         memory = lib::copy_to_memory_image(picture.get());
     object_picture = picture;
+    object_pixels = memory;
     outline =
         core::create_contour(memory.get(), {0, 0, picture->get_width(), picture->get_height()},
                              current->drawing_params().m_image_alpha_k, contour);
@@ -165,9 +159,10 @@ bool TaskPlaceObjectRenderer::Impl::start_pictures() {
     // The object is placed with its anchor on the place's: the outline goes where the picture
     // will lie then, the band's width before it.
     const auto w = static_cast<float>(contour.width);
+    place_offset = {picture_position.x - start_position.x - w,
+                    picture_position.y - start_position.y - w};
     const math::Point2<float> place = place_view.position();
-    place_position = {place.x + picture_position.x - start_position.x - w,
-                      place.y + picture_position.y - start_position.y - w};
+    place_position = {place.x + place_offset.x, place.y + place_offset.y};
     outline_offset = {contour.width, contour.width};
     outline_fade = std::make_unique<DisappearanceByAlpha>(outline, 255.0f, fade);
     picture_fade = std::make_unique<DisappearanceByAlpha>(object_picture, 255.0f, fade);
@@ -175,16 +170,23 @@ bool TaskPlaceObjectRenderer::Impl::start_pictures() {
     return true;
 }
 
+void TaskPlaceObjectRenderer::Impl::follow_place() {
+    const std::shared_ptr<ObjRenderer> place_r = place_renderer.lock();
+    if (!started || !place_r || !place_r->presentation_view().positioned())
+        return;
+    const math::Point2<float> place = place_r->presentation_view().position();
+    place_position = {place.x + place_offset.x, place.y + place_offset.y};
+}
+
 bool TaskPlaceObjectRenderer::Impl::hits_place(const math::Point2<float>& point,
                                                bool with_object_picture) const {
-    if (outline && place_pixel_alpha(*outline, truncated(point.x - place_position.x),
-                                     truncated(point.y - place_position.y)) != 0)
+    if (outline &&
+        place_pixel_alpha(*outline, {point.x - place_position.x, point.y - place_position.y}) != 0)
         return true;
-    if (with_object_picture && object_picture &&
-        place_pixel_alpha(
-            *object_picture,
-            truncated(point.x - place_position.x - static_cast<float>(outline_offset.x)),
-            truncated(point.y - place_position.y - static_cast<float>(outline_offset.y))) != 0)
+    if (with_object_picture && object_pixels &&
+        place_pixel_alpha(*object_pixels,
+                          {point.x - place_position.x - static_cast<float>(outline_offset.x),
+                           point.y - place_position.y - static_cast<float>(outline_offset.y)}) != 0)
         return true;
     return false;
 }
@@ -214,15 +216,14 @@ void TaskPlaceObjectRenderer::Impl::on_get_renderer(logic::GameAction& action) {
 
 void TipManager::update(TaskPlaceObjectRenderer::Impl& place) {
     const float now = m_desktop->game_time();
-    if (m_stars_left > 0 && now >= m_next_star_time) {
-        if (std::shared_ptr<BasicGameRenderer> burst = place.make_stars(
+    if (m_stars.due(now)) {
+        if (std::shared_ptr<BasicGameRenderer> burst = create_tip_stars_renderer_at(
                 *m_desktop, place.outline, 0, m_owner->layer, place.place_position, 0.0f)) {
             m_desktop->add_renderer(burst);
-            --m_stars_left;
-            m_next_star_time = now + tip_stars_dtime();
+            m_stars.fired(now);
         }
     }
-    if (!place.manager.expired() && m_stars_left <= 0 &&
+    if (!place.manager.expired() && m_stars.left <= 0 &&
         place.hits_place(mouse_position_f(*m_desktop), true)) {
         logic::Game& game = m_desktop->game();
         game.set_cursor_id(game.tip_ready() ? k_place_cursor_hint : k_place_cursor_hint_not_avail);
@@ -258,14 +259,19 @@ bool TaskPlaceObjectRenderer::is_finished() {
            (m->outline_fade->finished() && m->picture_fade->finished());
 }
 
+// Through the context, so that its translation and clip hold (the loupe draws the scene shifted
+// into its capture); the fades only give the alpha.
 void TaskPlaceObjectRenderer::draw(Lumo::Graphics& g) {
     if (m->outline_fade)
-        m->outline_fade->draw(g, m->place_position);
+        lib::draw_image_with_alpha(g, m->outline.get(), m->place_position,
+                                   static_cast<int>(m->outline_fade->alpha()));
     if (m->manager.expired() && m->picture_fade)
-        m->picture_fade->draw(
-            g, math::Point2<float>(
-                   m->picture_position.x + m->current_position.x - m->start_position.x,
-                   m->picture_position.y + m->current_position.y - m->start_position.y));
+        lib::draw_image_with_alpha(
+            g, m->object_picture.get(),
+            math::Point2<float>(m->picture_position.x + m->current_position.x - m->start_position.x,
+                                m->picture_position.y + m->current_position.y -
+                                    m->start_position.y),
+            static_cast<int>(m->picture_fade->alpha()));
 }
 
 void TaskPlaceObjectRenderer::draw_under(Lumo::Graphics&) {}
@@ -273,6 +279,8 @@ void TaskPlaceObjectRenderer::draw_under(Lumo::Graphics&) {}
 void TaskPlaceObjectRenderer::update(float dt) {
     if (!m->started)
         m->start_pictures();
+    else
+        m->follow_place();
     if (m->manager.expired() && !m->fading) {
         lib::play_sound_rand(k_place_task_disappearance_sound);
         m->fading = true;
@@ -292,7 +300,7 @@ bool TaskPlaceObjectRenderer::visible_when_locked() const {
     return true;
 }
 
-const std::shared_ptr<Lumo::Image>& TaskPlaceObjectRenderer::contour_image() const {
+std::shared_ptr<Lumo::Image> TaskPlaceObjectRenderer::contour_image() const {
     return m->outline;
 }
 
@@ -326,10 +334,6 @@ bool TaskPlaceObjectRenderer::started() const {
 
 bool TaskPlaceObjectRenderer::fading() const {
     return m->fading;
-}
-
-void TaskPlaceObjectRenderer::set_tip_stars_maker(TipStarsMaker maker) {
-    m->make_stars = std::move(maker);
 }
 
 void TaskPlaceObjectRenderer::preload_sound(lib::ImagesCache& cache) {

@@ -11,7 +11,6 @@
 #include "zorva/math/Point2.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 namespace Lumo {
@@ -31,11 +30,6 @@ class TaskPlaceObjectRenderer : public BasicGameRenderer {
 public:
     struct Impl;
     static constexpr std::int32_t k_order = 502500000;
-    // What makes one star burst out of the outline: the desktop, the outline, the zone and the
-    // plane, the outline's corner on screen and the alpha factor; empty when none is made.
-    using TipStarsMaker = std::function<std::shared_ptr<BasicGameRenderer>(
-        GameDesktop&, const std::shared_ptr<Lumo::Image>&, std::int32_t, std::int32_t,
-        const math::Point2<float>&, float)>;
 
     // The layer is the plane of the manager's object now, 0 without one. The renderers of the
     // object and of its place are taken from the desktop while all three are alive.
@@ -53,7 +47,7 @@ public:
     bool visible_when_locked() const override;
 
     // Empty until the pictures are made.
-    const std::shared_ptr<Lumo::Image>& contour_image() const;
+    std::shared_ptr<Lumo::Image> contour_image() const;
     // The outline's top-left corner on screen.
     const math::Point2<float>& contour_position() const;
     // A hint on the place: "menu/game/tip/stars_by_contour" "times" bursts, "dtime" seconds of
@@ -69,9 +63,6 @@ public:
     // The pictures have been made; the manager has gone and the fades run.
     bool started() const;
     bool fading() const;
-
-    // The tests' stand-in for the burst maker; the real one unless set.
-    void set_tip_stars_maker(TipStarsMaker maker);
 
     // The disappearance sound set, loaded into the cache ahead of the level.
     static void preload_sound(lib::ImagesCache& cache);

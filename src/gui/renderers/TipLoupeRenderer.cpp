@@ -8,11 +8,13 @@
 #include "gui/level/GameDesktop.h"
 #include "gui/renderers/ObjDrawer.h"
 #include "gui/renderers/ObjRenderer.h"
+#include "gui/renderers/task_element_contents.h"
 #include "gui/screens/ScreenSystem.h"
 #include "lib/converters/vector_strings.h"
 #include "lib/images/ImagesCache.h"
 #include "lib/sound/random_sounds.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/objects/MaterialObj.h"
 #include "lumo/a3d/Animation.h"
 #include "lumo/a3d/loader.h"
@@ -38,7 +40,6 @@ constexpr const char* k_loupe_texture = "PRINTSCREEN";
 constexpr const char* k_loupe_start_sound = "data/sound/game/Tip/loupe/start";
 constexpr const char* k_cancel_time_key = "cancel_by_click_time_min";
 constexpr int k_default_fragment_side = 128;
-constexpr int k_loupe_click = 27;
 // The texture names no file: a missing one is no fault worth a line in the log.
 constexpr std::int32_t k_silent_textures = 2;
 
@@ -74,7 +75,7 @@ TipLoupeRenderer::TipLoupeRenderer(GameDesktop& desktop_, std::weak_ptr<ObjRende
     : BasicGameRenderer(desktop_, 0, 0), m_client(&desktop_.session_of().packet_sender()),
       m_target(std::move(target)), m_hiding_time(lumo::skin_common().float_value_or_default(
                                        k_loupe_skin_path, "hiding_time", 1.0f)) {
-    m_client.subscribe(k_loupe_click, [this](logic::GameAction&) { on_click_(); });
+    m_client.subscribe(logic::k_game_click, [this](logic::GameAction&) { on_click_(); });
     if (const std::shared_ptr<logic::MaterialObj> obj = obj_of_target(m_target)) {
         layer = obj->position().m_plane;
         order = k_order;
@@ -107,20 +108,15 @@ TipLoupeRenderer::~TipLoupeRenderer() {
 std::shared_ptr<Lumo::DDImage> TipLoupeRenderer::capture_(const math::Point2<float>& centre) const {
     const math::Point2<int> size = fragment_size();
     const math::Point2<int> c{static_cast<int>(centre.x), static_cast<int>(centre.y)};
-    Lumo::MemoryImage scene;
-    scene.Create(size.x, size.y);
-    std::fill(scene.GetBits(), scene.GetBits() + size.x * size.y, 0u);
+    auto scene = std::make_shared<Lumo::MemoryImage>();
+    scene->Create(size.x, size.y);
+    scene->clear();
     {
-        Lumo::Graphics g(&scene);
+        Lumo::Graphics g(scene.get());
         g.translate(size.x / 2 - c.x, size.y / 2 - c.y);
         desktop->draw_scene(g, false, false);
     }
-    // The animations take display images only.
-    auto texture = std::make_shared<Lumo::DDImage>();
-    texture->Create(size.x, size.y);
-    std::copy(scene.GetBits(), scene.GetBits() + size.x * size.y, texture->GetBits());
-    texture->bits_changed();
-    return texture;
+    return display_image_of(scene);
 }
 
 void TipLoupeRenderer::on_click_() {

@@ -9,7 +9,6 @@
 #include "gui/renderers/task_element_contents.h"
 #include "lib/drawing/tooltip_fitting.h"
 #include "logic/actions/GameAction.h"
-#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/objdata/TooltipCallbacks.h"
 #include "lumo/config/ConfigValue.h"
@@ -76,12 +75,6 @@ TooltipRenderer::TooltipRenderer(GameDesktop& desktop_, logic::GameActionCreateT
     m_appearance = std::make_shared<AppearanceByAlpha>(m_image, 0.0f, appear);
     m_disappearance = std::make_shared<DisappearanceByAlpha>(m_image, appear.alpha_dst, disappear);
 
-    m_client.subscribe(logic::k_game_idle_request, [this](logic::GameAction& action) {
-        if (m_allow_level_complete)
-            return;
-        if (auto answer = action.data<logic::GameActionData_Bool>())
-            answer->value = false;
-    });
     m_client.subscribe(k_scene_click, [this](logic::GameAction&) {
         if (desktop->game_time() != m_created_at)
             m_life = 0.0f;

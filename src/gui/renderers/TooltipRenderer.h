@@ -58,8 +58,9 @@ private:
     // Builds the tooltip control over the desktop, paints it and lets it go again.
     void paint_(const std::string& skin_path, const logic::GameActionCreateTooltip& payload);
 
-    logic::GamePacketClient m_client; // on the session's sender: kinds 23 and 32
-    bool m_allow_level_complete = true;
+    // On the session's sender: kind 23. A tooltip never holds the level's end back, so it leaves
+    // the level-complete question alone.
+    logic::GamePacketClient m_client;
     float m_created_at;                         // game time; a click in that frame keeps it
     std::wstring m_text;                        // what it shows
     std::shared_ptr<Lumo::MemoryImage> m_image; // the painted tooltip; empty without text

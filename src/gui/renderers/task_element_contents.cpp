@@ -424,6 +424,46 @@ float tip_stars_dtime() {
     return lumo::skin_common().float_value_or_default(k_tip_stars_path, "dtime", 1.0f);
 }
 
+std::shared_ptr<Lumo::Image> fit_image_to_box(const std::shared_ptr<Lumo::Image>& picture,
+                                              const math::Dimensions2<int>& box) {
+    if (!picture || box.width <= 0 || box.height <= 0)
+        return nullptr;
+    const int w = picture->get_width();
+    const int h = picture->get_height();
+    if (w == box.width && h == box.height)
+        return picture;
+    auto fitted = new_cleared_image(box.width, box.height);
+    Lumo::Graphics g(fitted.get());
+    if (w <= box.width && h <= box.height)
+        g.draw_image(picture.get(), (box.width - w) / 2, (box.height - h) / 2);
+    else
+        // Squeezed per axis: a picture too large in one direction keeps its other one.
+        g.draw_image_stretched(picture.get(), std::max((box.width - w) / 2, 0),
+                               std::max((box.height - h) / 2, 0), std::min(w, box.width),
+                               std::min(h, box.height));
+    return fitted;
+}
+
+std::shared_ptr<Lumo::DDImage> display_image_of(const std::shared_ptr<Lumo::Image>& picture) {
+    if (!picture)
+        return nullptr;
+    if (auto display = std::dynamic_pointer_cast<Lumo::DDImage>(picture))
+        return display;
+    auto texture = std::make_shared<Lumo::DDImage>();
+    const int width = picture->get_width();
+    const int height = picture->get_height();
+    texture->Create(width, height);
+    if (auto* memory = dynamic_cast<Lumo::MemoryImage*>(picture.get())) {
+        std::copy(memory->GetBits(), memory->GetBits() + width * height, texture->GetBits());
+        texture->bits_changed();
+    } else {
+        texture->clear();
+        Lumo::Graphics g(texture.get());
+        g.draw_image(picture.get(), 0, 0);
+    }
+    return texture;
+}
+
 // --- Drawing contents.
 
 TaskElementDrawingContent::TaskElementDrawingContent(
@@ -477,27 +517,7 @@ std::shared_ptr<Lumo::Image> TaskElementDrawingContent::image() {
     if (source == m_source_image)
         return m_image;
     m_source_image = source;
-    const int W = m_params.size_fit.width;
-    const int H = m_params.size_fit.height;
-    if (!source || W <= 0 || H <= 0) {
-        m_image = nullptr;
-        return m_image;
-    }
-    const int w = source->get_width();
-    const int h = source->get_height();
-    if (w == W && h == H) {
-        m_image = source;
-        return m_image;
-    }
-    auto fitted = new_cleared_image(W, H);
-    Lumo::Graphics graphics(fitted.get());
-    if (w <= W && h <= H)
-        graphics.draw_image(source.get(), (W - w) / 2, (H - h) / 2);
-    else
-        // Squeezed per axis: a source too large in one dimension keeps its other one.
-        graphics.draw_image_stretched(source.get(), std::max((W - w) / 2, 0),
-                                      std::max((H - h) / 2, 0), std::min(w, W), std::min(h, H));
-    m_image = fitted;
+    m_image = fit_image_to_box(source, m_params.size_fit);
     return m_image;
 }
 
@@ -533,7 +553,7 @@ std::wstring TaskElementObjByTitleDrawingContent::title_text() {
 
 std::string TaskElementObjByTitleDrawingContent::title_key() {
     const auto element = std::dynamic_pointer_cast<logic::TaskElementObjByTitle>(element_());
-    return element ? k_objs_texts + element->title_key : std::string();
+    return element ? title_key_of(*element) : std::string();
 }
 
 TaskElementObjsByKeysDrawingContent::TaskElementObjsByKeysDrawingContent(

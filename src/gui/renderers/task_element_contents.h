@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <list>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <vector>
 
 namespace Lumo {
+class DDImage;
 class Image;
 class MemoryImage;
 } // namespace Lumo
@@ -128,6 +130,33 @@ void dump_contour_images(const std::list<logic::Place>& places, const GameInterf
 // The hint's stars around an object's contour: how many bursts, and the seconds between them.
 int tip_stars_times();
 float tip_stars_dtime();
+
+// The train of bursts of a running hint, in game time: the first is due at its start, each
+// later one "dtime" after the one before.
+struct TipStarsTrain {
+    void start(float now) {
+        left = tip_stars_times();
+        next_time = now;
+    }
+    bool due(float now) const { return left > 0 && now >= next_time; }
+    // A burst went out: one less to come, the next "dtime" later.
+    void fired(float now) {
+        --left;
+        next_time = now + tip_stars_dtime();
+    }
+
+    int left = 0; // bursts still to come
+    float next_time = std::numeric_limits<float>::infinity();
+};
+
+// The picture inside a cleared box of that size: stretched into it when larger in either
+// direction, else centred unscaled; the picture itself when it has that size, empty for none
+// or for a box without pixels.
+std::shared_ptr<Lumo::Image> fit_image_to_box(const std::shared_ptr<Lumo::Image>& picture,
+                                              const math::Dimensions2<int>& box);
+// The animations take display images only: the picture itself when it is one, else a copy of
+// its pixels; empty for none.
+std::shared_ptr<Lumo::DDImage> display_image_of(const std::shared_ptr<Lumo::Image>& picture);
 
 // --- Drawing contents of the group panels' item slots.
 

@@ -45,6 +45,10 @@ std::shared_ptr<BasicGameRenderer>
 create_tip_stars_renderer_at(GameDesktop& desktop, const std::shared_ptr<Lumo::Image>& image,
                              std::int32_t zone_index, std::int32_t plane_index,
                              const math::Point2<float>& local_point, float alpha_factor) {
+    const TipRendererStandIns& stand_ins = tip_renderer_stand_ins();
+    if (stand_ins.stars_at)
+        return stand_ins.stars_at(desktop, image, zone_index, plane_index, local_point,
+                                  alpha_factor);
     if (!image)
         return nullptr;
     return std::make_shared<TipStarsByContourRenderer>(

@@ -41,14 +41,18 @@ create_tip_stars_renderer_at(GameDesktop& desktop, const std::shared_ptr<Lumo::I
 // a side below 1).
 bool tip_loupe_fits(const ObjRenderer& renderer);
 
-// What the object makers answer while set: the object renderer's tests note the hint's requests
-// through them.
+// What the makers answer while set: the tests of the object renderer and of the place renderer
+// note the hint's requests through them.
 struct TipRendererStandIns {
     std::function<std::shared_ptr<BasicGameRenderer>(GameDesktop&, std::weak_ptr<ObjRenderer>,
                                                      const logic::ShapeQuad&)>
         stars;
     std::function<std::shared_ptr<BasicGameRenderer>(GameDesktop&, std::weak_ptr<ObjRenderer>)>
         loupe;
+    std::function<std::shared_ptr<BasicGameRenderer>(
+        GameDesktop&, const std::shared_ptr<Lumo::Image>&, std::int32_t, std::int32_t,
+        const math::Point2<float>&, float)>
+        stars_at;
 };
 TipRendererStandIns& tip_renderer_stand_ins();
 

@@ -46,7 +46,6 @@ constexpr const char* k_cross_instrument_image = "data/gui/images/task_element_c
 
 using CompletedByManager =
     logic::GameActionData_Value<std::pair<const logic::TaskElementManagerBase*, bool>>;
-using MayDisappear = logic::GameActionData_Value<std::pair<const TaskElementInterface*, bool>>;
 
 bool titles_editing() {
     return lumo::app_config().get<bool>("debug/@task_list_elements_titles_editing", false);
@@ -230,7 +229,7 @@ void TaskElementInterface::update(float dt) {
 void TaskElementInterface::request_disappearance() {
     if (m_disappearance_requested || state == k_disappearing || state == k_gone)
         return;
-    auto may = std::make_shared<MayDisappear>(std::make_pair(this, true));
+    auto may = std::make_shared<TaskListElementMayDisappear>(std::make_pair(this, true));
     logic::GameAction asked(k_task_list_element_may_disappear, may);
     m_packet_client.send_packet(asked);
     if (!may->value.second)

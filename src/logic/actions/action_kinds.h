@@ -16,6 +16,7 @@ inline constexpr int k_scene_press = 23;
 // May a scene click go on to the game; a listener clears the flag to swallow it.
 inline constexpr int k_scene_click_allowed = 25;
 inline constexpr int k_obj_click = 26;
+inline constexpr int k_game_click = 27;
 inline constexpr int k_game_idle_request = 32;
 inline constexpr int k_who_takes_obj = 33;
 inline constexpr int k_task_element_complete = 37;

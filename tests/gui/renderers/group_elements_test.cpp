@@ -12,6 +12,8 @@
 #include "logic/actions/payloads.h"
 #include "logic/objects/Shape.h"
 #include "logic/tasks/managers/TaskElementTakeObjsManager.h"
+#include "zorva/math/Matrix3.h"
+#include "zorva/math/Matrix4.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,21 @@ TEST_F(GroupPanelTest, MembersArrivingOneByOneGrowThePanelInTheirOrderOfArrival)
     EXPECT_EQ(renderer->panel().position(),
               Point((box.left + box.right) / 2, (box.top + box.bottom) / 2));
     EXPECT_EQ(renderer->layer, 0);
+}
+
+TEST_F(GroupPanelTest, MembersAnnouncedBeforeThePanelsFirstUpdateTakeItsLayout) {
+    gui::GameDesktop& desktop = group_level();
+    const auto renderer = group_renderer(desktop);
+    ASSERT_TRUE(renderer);
+    // The game's update, which makes the members available, runs before the renderers'.
+    step();
+    ASSERT_EQ(renderer->items_count(), 3);
+    for (int slot = 0; slot < 3; ++slot) {
+        SCOPED_TRACE(slot);
+        zorva::math::Matrix4 turned; // two radians a slot, from 0
+        turned.multiply_rotation(zorva::math::Matrix3({0, 0, 1}, 2.0f * static_cast<float>(slot)));
+        EXPECT_EQ(renderer->panel().item(slot)->transform(), turned);
+    }
 }
 
 TEST_F(GroupPanelTest, ASlotWaitsForItsFlightBeforeItCompletes) {

@@ -3,6 +3,7 @@
 // the group panels with their caches, and the designer's contour dump, over the field level.
 #include "gui/level/desktop_fixture.h"
 
+#include "framework/display/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/level/GameInterface.h"
@@ -437,6 +438,29 @@ TEST_F(TaskElementContentsTest, TheContentPictureIsFittedIntoTheBoxAndKeptAfterT
     ASSERT_TRUE(cleared.image());
     cleared.source.reset();
     EXPECT_FALSE(cleared.image()) << "no source clears the picture";
+}
+
+TEST_F(TaskElementContentsTest, ABoxWithoutPixelsFitsNoPicture) {
+    const std::shared_ptr<Lumo::Image> source = solid(10, 10);
+    const Dimensions2<int> boxes[] = {{0, 64}, {64, 0}, {-4, 10}, {0, 0}};
+    for (const Dimensions2<int>& box : boxes) {
+        SCOPED_TRACE(::testing::Message() << box.width << " by " << box.height);
+        EXPECT_FALSE(gui::fit_image_to_box(source, box));
+    }
+    EXPECT_FALSE(gui::fit_image_to_box(solid(0, 0), {0, 0})) << "not even a picture of that size";
+}
+
+TEST_F(TaskElementContentsTest, TheDisplayImageOfAPictureIsItselfOrACopyOfItsPixels) {
+    EXPECT_FALSE(gui::display_image_of(nullptr));
+    const std::shared_ptr<Lumo::MemoryImage> memory = solid(3, 2);
+    memory->GetBits()[4] = 0x80102030u;
+    const std::shared_ptr<Lumo::DDImage> copy = gui::display_image_of(memory);
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->get_width(), 3);
+    ASSERT_EQ(copy->get_height(), 2);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(copy->GetBits()[i], memory->GetBits()[i]) << i;
+    EXPECT_EQ(gui::display_image_of(copy), copy) << "a display image is used as it is";
 }
 
 TEST_F(TaskElementContentsTest, ATextContentIsDrawnAgainOnlyWhenItsTextChanges) {

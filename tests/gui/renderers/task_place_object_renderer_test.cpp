@@ -10,6 +10,7 @@
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/renderers/TaskPlaceObjectRenderer.h"
 #include "gui/renderers/TooltipRenderer.h"
+#include "gui/renderers/tip_renderers.h"
 #include "lib/images/ImagesCache.h"
 #include "logic/actions/GameAction.h"
 #include "logic/game/Game.h"
@@ -111,14 +112,18 @@ protected:
     static std::uint32_t pixel(Lumo::MemoryImage& image, int x, int y) {
         return image.GetBits()[y * 1024 + x];
     }
-    void count_bursts(gui::TaskPlaceObjectRenderer& renderer, gui::GameDesktop& desktop) {
-        renderer.set_tip_stars_maker([this, &desktop](gui::GameDesktop& asked,
-                                                      const std::shared_ptr<Lumo::Image>& image,
-                                                      std::int32_t zone, std::int32_t plane,
-                                                      const Point& corner, float factor) {
+    void TearDown() override {
+        gui::tip_renderer_stand_ins() = {};
+        DesktopTest::TearDown();
+    }
+    void count_bursts(gui::GameDesktop& desktop) {
+        gui::tip_renderer_stand_ins().stars_at =
+            [this, &desktop](gui::GameDesktop& asked, const std::shared_ptr<Lumo::Image>& image,
+                             std::int32_t zone, std::int32_t plane, const Point& corner,
+                             float factor) -> std::shared_ptr<gui::BasicGameRenderer> {
             m_bursts.push_back({desktop.game_time(), image.get(), zone, plane, corner, factor});
             return std::make_shared<DoneBurst>(asked);
-        });
+        };
     }
 
     std::vector<std::shared_ptr<logic::TaskPlaceObjManager>> m_managers;
@@ -192,11 +197,89 @@ TEST_F(TaskPlaceObjectRendererTest, OncePlacedTheSoundPlaysOnceAndBothPicturesFa
     EXPECT_TRUE(renderer->is_finished());
 }
 
+TEST_F(TaskPlaceObjectRendererTest, TheOutlineAndItsHitsFollowThePlaceAsThePlaneScrolls) {
+    gui::GameDesktop& desktop = level("<tip><stars_by_contour times=\"1\" dtime=\"1.0\"/></tip>");
+    const auto renderer = place_task(desktop, "ring", "box");
+    ASSERT_TRUE(renderer && renderer->started());
+    count_bursts(desktop);
+    const int middle = k_place_outline_top + k_place_outline_side / 2;
+    const Point band(k_place_outline_left + 1, middle);
+    ASSERT_TRUE(renderer->hits_place(band, false));
+
+    constexpr float k_scrolled = 50.0f;
+    desktop.game().plane_by_index(0)->position.x -= k_scrolled;
+    desktop.renderer_of(obj(desktop, "box").get())->update(0.0f);
+    renderer->update(0.0f);
+    EXPECT_EQ(renderer->contour_position(),
+              Point(k_place_outline_left - k_scrolled, k_place_outline_top));
+    EXPECT_FALSE(renderer->hits_place(band, false)) << "where the place was";
+    EXPECT_TRUE(renderer->hits_place({band.x - k_scrolled, band.y}, false));
+    EXPECT_TRUE(renderer->hits_place({band.x - k_scrolled + 3, band.y}, true))
+        << "the object's picture inside the outline";
+    const auto image = drawn(*renderer);
+    EXPECT_TRUE(outline_white(pixel(*image, k_place_outline_left - 50 + 1, middle)));
+    EXPECT_EQ(pixel(*image, k_place_outline_left + 1, middle), k_place_black);
+
+    renderer->start_tip();
+    renderer->update(0.0f);
+    ASSERT_EQ(m_bursts.size(), 1u);
+    EXPECT_EQ(m_bursts[0].corner, renderer->contour_position()) << "the burst starts there too";
+}
+
+// The loupe draws the scene shifted and clipped into its capture; the outline and the fading
+// picture keep to the context's translation and clip.
+TEST_F(TaskPlaceObjectRendererTest, TheOutlineAndTheFadingPictureKeepToTheContextsShiftAndClip) {
+    gui::GameDesktop& desktop = level();
+    const auto renderer = place_task(desktop, "ring", "box");
+    ASSERT_TRUE(renderer && renderer->started());
+    const int middle = k_place_outline_top + k_place_outline_side / 2;
+    const auto shifted = [&](int dx, int dy, bool clipped) {
+        auto image = std::make_unique<Lumo::MemoryImage>();
+        image->Create(1024, 768);
+        std::fill(image->GetBits(), image->GetBits() + 1024 * 768, k_place_black);
+        image->bits_changed();
+        Lumo::Graphics g(image.get());
+        g.translate(dx, dy);
+        if (clipped)
+            g.set_clip_rect(0, 0, 100, 100);
+        renderer->draw(g);
+        return image;
+    };
+    struct Case {
+        const char* what;
+        bool placed;
+    } const cases[] = {{"waiting", false}, {"fading", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.placed) {
+            place_done(desktop, 0);
+            renderer->update(0.1f);
+            ASSERT_TRUE(renderer->fading());
+        }
+        const auto image = shifted(-500, -100, false);
+        EXPECT_NE(pixel(*image, k_place_outline_left - 500 + 1, middle - 100), k_place_black)
+            << "the band, shifted";
+        EXPECT_EQ(pixel(*image, k_place_outline_left + 1, middle), k_place_black)
+            << "nothing at the unshifted place";
+        // The clip ends just above the shifted band's point.
+        const auto cut = shifted(-500, -100, true);
+        EXPECT_EQ(pixel(*cut, k_place_outline_left - 500 + 1, middle - 100), k_place_black)
+            << "inside the clip only";
+        if (c.placed) {
+            // The ring stands at its start, anchored in its middle at (300, 300).
+            const auto picture = shifted(-200, -200, false);
+            EXPECT_NE(pixel(*picture, 300 - 20 + 2 - 200, 300 - 200), k_place_black)
+                << "the fading ring, shifted";
+            EXPECT_EQ(pixel(*picture, 300 - 20 + 2, 300), k_place_black);
+        }
+    }
+}
+
 TEST_F(TaskPlaceObjectRendererTest, AHintIsATrainOfBurstsAndTheHintCursorComesAfterTheLast) {
     gui::GameDesktop& desktop = level("<tip><stars_by_contour times=\"3\" dtime=\"1.0\"/></tip>");
     const auto renderer = place_task(desktop, "ring", "box");
     ASSERT_TRUE(renderer && renderer->started());
-    count_bursts(*renderer, desktop);
+    count_bursts(desktop);
     move_mouse(k_place_outline_left + 1, k_place_outline_top + 23);
     const auto cursor_after_update = [&] {
         desktop.game().set_cursor_id(0);
