@@ -36,11 +36,6 @@ struct ItemDrawParams {
     DrawingContentParams content_params;
 };
 
-// The picture inside a cleared box of that size: stretched into it when larger in either
-// direction, else centred unscaled; the picture itself when it has that size, empty for none.
-std::shared_ptr<Lumo::Image> fit_image_to_box(const std::shared_ptr<Lumo::Image>& picture,
-                                              const math::Dimensions2<int>& box);
-
 class CompoundObjItemsRenderer : public BasicGameRenderer {
 public:
     class Impl;
