@@ -196,9 +196,12 @@ struct GameDesktop::Impl_ {
     void keep_unreadable_saved_game_();
 
     // --- The level's life cycle.
-    // The game reset and the start forgotten, the restart snapshot back after a failed mission;
-    // the requests' use counts cleared and the screen data prepared ahead released.
+    // The renderers gone and the game reset, the start forgotten, the restart snapshot back
+    // after a failed mission; the requests' use counts cleared and the screen data prepared
+    // ahead released.
     void end_level();
+    // Empties the renderer list, including what the departing renderers add.
+    void drop_renderers_();
     // The level screen's data for a copy of the level, requested in the desktop's own set behind
     // the level loading screen, which hands it to on_level_data_loaded.
     void request_level_data_();

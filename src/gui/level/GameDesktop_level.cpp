@@ -105,7 +105,7 @@ void GameDesktop::set_up_level(GameScreenData& screen_data) {
     // The new level's pictures are uploaded afresh.
     if (Lumo::D3DInterface* renderer = Lumo::application_renderer())
         renderer->release_textures();
-    d.m_renderers.clear();
+    d.drop_renderers_();
     d.m_upper_renderers.clear();
     d.m_ghost_renderers.clear();
     d.m_coins_drawer.reset();
@@ -222,6 +222,7 @@ void GameDesktop::change_level(const LevelPathInfo& level) {
     if (level.path() == d.m_level.path())
         return;
     d.m_screen_data_requests->cancel_all();
+    d.end_level();
     d.m_level = level;
     d.request_level_data_();
 }
@@ -247,7 +248,20 @@ void GameDesktop::Impl_::request_level_data_() {
                                             }));
 }
 
+void GameDesktop::Impl_::drop_renderers_() {
+    // What a departing renderer adds lands in the emptied list and goes the same way.
+    while (!m_renderers.empty()) {
+        Renderers leaving;
+        leaving.swap(m_renderers);
+        leaving.clear();
+    }
+}
+
 void GameDesktop::Impl_::end_level() {
+    // The renderers go while the game still lives, since the completion callbacks of their
+    // effects may reach into it, and before a restart's snapshot returns, so that the coins
+    // of the abandoned attempt are credited to the progress the snapshot then replaces.
+    drop_renderers_();
     m_game.reset();
     m_level_start_time = k_never;
     m_level_started = false;

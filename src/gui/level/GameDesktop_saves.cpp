@@ -307,8 +307,8 @@ bool GameDesktop::Impl_::load_level_game() {
         return false;
     }
     const LevelPathInfo kept = m_level;
+    drop_renderers_();
     m_game.reset();
-    m_renderers.clear();
     try {
         SavedLevelGameRecord(m_level, m_game, m_foul_blot, path)
             .read(

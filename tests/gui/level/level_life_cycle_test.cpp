@@ -146,7 +146,7 @@ TEST_F(LevelLifeCycleTest, TheSetUpNoticeGoesOutOncePerLoadWithTheGameMade) {
     EXPECT_EQ(heard, (std::vector<bool>{true, true}));
 }
 
-TEST_F(LevelLifeCycleTest, AChangeToAnotherLevelCancelsTheOldRequestsAndLoadsIt) {
+TEST_F(LevelLifeCycleTest, AChangeToAnotherLevelEndsTheOldOneCancelsItsRequestsAndLoadsIt) {
     put_field_in_mode("meadow", "by_title");
     put_field_in_mode("pasture", "by_title");
     start();
@@ -165,6 +165,8 @@ TEST_F(LevelLifeCycleTest, AChangeToAnotherLevelCancelsTheOldRequestsAndLoadsIt)
 
     const gui::LevelPathInfo meadow(zorva::BasicStrDup("0;2"), "meadow");
     desktop.change_level(meadow);
+    EXPECT_FALSE(desktop.game().is_created()) << "the old level ended";
+    EXPECT_FALSE(desktop.level_started());
     EXPECT_EQ(own.use_count(pending), -1) << "cancelled";
     EXPECT_EQ(own.use_count(level_data("0;2", "meadow")), 1);
     EXPECT_EQ(desktop.level_path_info().path(), meadow.path());
