@@ -405,7 +405,7 @@ struct GameDesktop::Impl_ {
     bool m_candle_names_asked = false;
     std::int32_t m_tooltip_block_count = 0; // tooltip renderers hide while it is positive
     bool m_active = false;                  // the level screen is the active one
-    // The tests' view of the hints asked for, until the hint itself comes with the level.
+    // The tests' view of the targets each hint was asked for, before it shows them.
     std::function<void(const std::vector<logic::TaskElementAction>&)> m_on_use_hint;
     bool m_forced_completion = false; // the developer's key completed the mission
     // The tests' view of the take effects asked for, by the effect's name.

@@ -46,8 +46,6 @@ void GameDesktop::campaign_request() {
     save_level_game_if_running();
 }
 
-void GameDesktop::start_mini_game(logic::DynamicObj&) {}
-
 // --- The game actions.
 
 void GameDesktop::on_game_action(const std::shared_ptr<logic::GameAction>& action) {
