@@ -232,7 +232,9 @@ TEST_F(LevelLifeCycleTest, EachWayOutOfAMiniGameUnlocksTheLevelOnceAndAnswersAsI
     };
     const Row rows[] = {
         {"success", [](gui::MiniGameScreen& screen) { screen.complete(); }, {1}},
-        {"failure", [](gui::MiniGameScreen& screen) { screen.press_close_button(); }, {0}},
+        {"close button",
+         [this](gui::MiniGameScreen& screen) { click_on(screen.close_button()); },
+         {0}},
         {"close", [this](gui::MiniGameScreen&) { controller().pop_screen(); }, {}},
     };
     for (const Row& row : rows) {
@@ -259,6 +261,37 @@ TEST_F(LevelLifeCycleTest, EachWayOutOfAMiniGameUnlocksTheLevelOnceAndAnswersAsI
     EXPECT_EQ(log.count("Not exists enum string = swim"), 1u) << log.messages();
     EXPECT_EQ(screens().top_screen(), m_screen.get()) << "no screen for type 15";
     EXPECT_TRUE(outcomes.empty());
+    EXPECT_FALSE(desktop.game().is_locked());
+}
+
+// A screen over the mini-game, or a command waiting, holds its end back: the pop would take
+// another screen.
+TEST_F(LevelLifeCycleTest, AMiniGameEndsOnlyWhileItIsOnTopAndNothingWaits) {
+    start();
+    gui::GameDesktop& desktop = pushed_level("0;1");
+    std::vector<int> outcomes;
+    send(desktop, 6, run_mini_game("pipe", &outcomes));
+    step();
+    gui::MiniGameScreen* screen = top_as<gui::MiniGameScreen>();
+    ASSERT_TRUE(screen);
+    gui_test::Log log;
+    const auto over = std::make_shared<gui_test::NotedScreen>(screens(), "over", &log);
+    controller().push_modal_screen(over);
+    screen->complete();
+    step();
+    ASSERT_EQ(screens().top_screen(), over.get());
+    screen->press_close_button();
+    step();
+    EXPECT_EQ(screens().top_screen(), over.get()) << "the screen over it stays";
+    EXPECT_TRUE(outcomes.empty());
+
+    controller().pop_screen();
+    step();
+    ASSERT_EQ(screens().top_screen(), screen);
+    screen->complete();
+    step();
+    EXPECT_EQ(screens().top_screen(), m_screen.get());
+    EXPECT_EQ(outcomes, std::vector<int>{1});
     EXPECT_FALSE(desktop.game().is_locked());
 }
 
