@@ -115,6 +115,20 @@ inline constexpr int k_desktop_game_input = 93;
 
 inline constexpr float k_never = std::numeric_limits<float>::infinity();
 
+// The sounds of the game actions, played where the action is answered and preloaded with every
+// level. The bad click and the two takes are sets of random variants.
+inline constexpr const char* k_desktop_compound_obj_changed_sound =
+    "data/sound/game/compound_obj_changed";
+inline constexpr const char* k_desktop_light_source_changed_sound =
+    "data/sound/game/light_source_changed";
+inline constexpr const char* k_desktop_foul_sound = "data/sound/game/foul";
+inline constexpr const char* k_desktop_take_sound = "data/sound/game/take_obj";
+inline constexpr const char* k_desktop_take_to_inventory_sound =
+    "data/sound/game/take_obj_to_inventory";
+inline constexpr const char* k_desktop_dyn_obj_unlock_sound = "data/sound/game/dyn_obj_unlock";
+inline constexpr const char* k_desktop_bad_click_sound = "data/sound/game/bad_click";
+inline constexpr const char* k_desktop_hint_sound = "data/sound/game/tip";
+
 // The desktop's box less the display's where the display spans a whole side: a display across
 // the whole width cuts the top or the bottom edge that lies within its rows, then one down the
 // whole height cuts the left or the right edge within its columns.
