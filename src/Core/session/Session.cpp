@@ -96,6 +96,10 @@ void Session::add_default_results() {
     m_impl->add_default_results();
 }
 
+std::string Session::autosave_folder() {
+    return Session_Impl_::autosave_dir();
+}
+
 std::string Session::player_saves_folder() const {
     return m_impl->player_saves_folder();
 }

@@ -68,6 +68,8 @@ public:
     // The language skin's "menu/best-results/default/player" 1, 2, ... until the first gap.
     void add_default_results();
 
+    // The folder of every player's saves, "saves\autosave" in the user's data folder.
+    static std::string autosave_folder();
     // The current player's saves. A level id is digits and ";"; for any other, and without a
     // campaign player, the paths are empty and the operations on them do nothing.
     std::string player_saves_folder() const;

@@ -49,6 +49,7 @@ public:
     bool clear_results();
     void add_default_results();
 
+    static std::string autosave_dir();
     std::string player_saves_folder() const;
     std::string saved_game_path(const BasicStrDup& level_id) const;
     bool saved_game_exists(const BasicStrDup& level_id) const;
@@ -67,7 +68,6 @@ private:
     // The kind of "campaign/@type" of the campaign file.
     static std::int32_t campaign_type();
     static std::string results_file_path();
-    static std::string autosave_dir();
     // The folder of that player's saves; empty, reported, when its id could not name one.
     static std::string player_folder_(CampaignPlayer& player);
     // The current profile's campaign player, looked up under the player lock.

@@ -63,12 +63,6 @@ void RandomFlight::set_speed(float speed) {
     m_speed = speed;
 }
 
-void RandomFlight::set_area(const Vector2F& a, const Vector2F& b, const Vector2F& c) {
-    m_area.corners = {a, b, c, a + c - b};
-    m_area.unset = false;
-    clear_path_();
-}
-
 void RandomFlight::set_area(const math::Box2<float>& box) {
     m_area.corners = {Vector2F{box.left, box.top}, Vector2F{box.right, box.top},
                       Vector2F{box.right, box.bottom}, Vector2F{box.left, box.bottom}};

@@ -40,9 +40,7 @@ public:
     // Pixels per second.
     void set_speed(float speed, unsigned points_per_curve);
     void set_speed(float speed);
-    // The fourth corner is a + c - b. Either form clears the path.
-    void set_area(const math::Vector2<float>& a, const math::Vector2<float>& b,
-                  const math::Vector2<float>& c);
+    // Clears the path.
     void set_area(const math::Box2<float>& box);
 
     // Moves the point by speed * dt along the path; a wandering flyer draws its next curve when

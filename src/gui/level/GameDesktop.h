@@ -32,7 +32,6 @@ namespace zorva::game::lib {
 class ImagesCache;
 }
 namespace zorva::game::logic {
-class DynamicObj;
 class Game;
 class GameAction;
 class MaterialObj;
@@ -182,8 +181,8 @@ public:
     // The hit shape of an object: its renderer's. An object without one raises.
     std::shared_ptr<logic::Shape> obj_shape_function(const logic::MaterialObj& obj) const;
 
-    // --- Still to come with the level's later parts: they do nothing yet, but the saves.
-    // The display's leave button's part, before its callback: the autosave of a running level.
+    // --- The display's hint and leave buttons.
+    // The leave button's part, before its callback: the autosave of a running level.
     void campaign_request();
     // The hint not ready yet: a tooltip at the mouse, sent as kind 69.
     void show_tip_tooltip();
@@ -197,7 +196,6 @@ public:
     void show_hint(const std::vector<logic::TaskElementAction>& targets);
     // Writes the autosave of a level that has started and still runs.
     void save_level_game_if_running();
-    void start_mini_game(logic::DynamicObj& obj);
 
     // --- The renderers.
     // A renderer already finished is dropped at once; ghosts and the coins drawer are noted.

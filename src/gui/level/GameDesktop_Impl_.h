@@ -112,6 +112,20 @@ inline constexpr int k_desktop_game_input = 93;
 
 inline constexpr float k_never = std::numeric_limits<float>::infinity();
 
+// The sounds of the game actions, played where the action is answered and preloaded with every
+// level. The bad click and the two takes are sets of random variants.
+inline constexpr const char* k_desktop_compound_obj_changed_sound =
+    "data/sound/game/compound_obj_changed";
+inline constexpr const char* k_desktop_light_source_changed_sound =
+    "data/sound/game/light_source_changed";
+inline constexpr const char* k_desktop_foul_sound = "data/sound/game/foul";
+inline constexpr const char* k_desktop_take_sound = "data/sound/game/take_obj";
+inline constexpr const char* k_desktop_take_to_inventory_sound =
+    "data/sound/game/take_obj_to_inventory";
+inline constexpr const char* k_desktop_dyn_obj_unlock_sound = "data/sound/game/dyn_obj_unlock";
+inline constexpr const char* k_desktop_bad_click_sound = "data/sound/game/bad_click";
+inline constexpr const char* k_desktop_hint_sound = "data/sound/game/tip";
+
 // The desktop's box less the display's where the display spans a whole side: a display across
 // the whole width cuts the top or the bottom edge that lies within its rows, then one down the
 // whole height cuts the left or the right edge within its columns.
@@ -193,9 +207,12 @@ struct GameDesktop::Impl_ {
     void keep_unreadable_saved_game_();
 
     // --- The level's life cycle.
-    // The game reset and the start forgotten, the restart snapshot back after a failed mission;
-    // the requests' use counts cleared and the screen data prepared ahead released.
+    // The renderers gone and the game reset, the start forgotten, the restart snapshot back
+    // after a failed mission; the requests' use counts cleared and the screen data prepared
+    // ahead released.
     void end_level();
+    // Empties the renderer list, including what the departing renderers add.
+    void drop_renderers_();
     // The level screen's data for a copy of the level, requested in the desktop's own set behind
     // the level loading screen, which hands it to on_level_data_loaded.
     void request_level_data_();
@@ -399,7 +416,7 @@ struct GameDesktop::Impl_ {
     bool m_candle_names_asked = false;
     std::int32_t m_tooltip_block_count = 0; // tooltip renderers hide while it is positive
     bool m_active = false;                  // the level screen is the active one
-    // The tests' view of the hints asked for, until the hint itself comes with the level.
+    // The tests' view of the targets each hint was asked for, before it shows them.
     std::function<void(const std::vector<logic::TaskElementAction>&)> m_on_use_hint;
     bool m_forced_completion = false; // the developer's key completed the mission
     // The tests' view of the take effects asked for, by the effect's name.

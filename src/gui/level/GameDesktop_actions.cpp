@@ -86,7 +86,7 @@ void GameDesktop::Impl_::on_game_action(const std::shared_ptr<logic::GameAction>
         on_dyn_obj_change_state_(a);
         break;
     case k_desktop_compound_obj_changed:
-        play_action_sound("data/sound/game/compound_obj_changed");
+        play_action_sound(k_desktop_compound_obj_changed_sound);
         break;
     case k_desktop_bad_click:
         on_bad_click_(a);
@@ -158,7 +158,7 @@ void GameDesktop::Impl_::on_light_source_change_(logic::GameAction& action) {
         return;
     }
     m_lighting.update_light_source(payload->obj.lock());
-    play_action_sound("data/sound/game/light_source_changed");
+    play_action_sound(k_desktop_light_source_changed_sound);
 }
 
 void GameDesktop::Impl_::on_lighting_rebuild_() {
@@ -259,7 +259,7 @@ void GameDesktop::Impl_::on_dyn_obj_unlock_(logic::GameAction& action) {
         *m_desktop, current_drawer_image(drawer), current_drawer_position(drawer),
         payload->obj->position(), std::move(on_complete)));
     payload->flag = true;
-    play_action_sound("data/sound/game/dyn_obj_unlock");
+    play_action_sound(k_desktop_dyn_obj_unlock_sound);
 }
 
 void GameDesktop::Impl_::on_create_tooltip_(logic::GameAction& action) {

@@ -31,8 +31,6 @@ namespace zorva::game::gui {
 
 namespace {
 
-constexpr const char* k_foul_sound = "data/sound/game/foul";
-constexpr const char* k_bad_click_sound = "data/sound/game/bad_click";
 constexpr const char* k_bonus_task_success_sound = "data/sound/game/BonusTask/success";
 constexpr const char* k_bonus_task_fail_sound = "data/sound/game/BonusTask/fail";
 constexpr const char* k_score_foul_path = "menu/game/fouls";
@@ -95,7 +93,7 @@ void GameDesktop::Impl_::on_foul_(logic::GameAction&) {
     default:
         break;
     }
-    play_foul_sound(k_foul_sound);
+    play_foul_sound(k_desktop_foul_sound);
 }
 
 void GameDesktop::Impl_::on_bonus_task_complete_(logic::GameAction& action) {
@@ -130,7 +128,7 @@ void GameDesktop::Impl_::on_bonus_task_failed_(logic::GameAction&) {
 }
 
 void GameDesktop::Impl_::on_bad_click_(logic::GameAction& action) {
-    lib::play_sound_rand(k_bad_click_sound);
+    lib::play_sound_rand(k_desktop_bad_click_sound);
     const auto payload = action.data<logic::GameActionData_BadClick>();
     if (!payload) {
         ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_BadClick>()");

@@ -37,13 +37,6 @@ void GameDesktop::finish() {
 }
 
 void GameDesktop::Impl_::finish_() {
-    // The renderers go while the game still lives: the completion callbacks of their effects
-    // may reach into it. What a departing renderer adds goes the same way.
-    while (!m_renderers.empty()) {
-        Renderers leaving;
-        leaving.swap(m_renderers);
-        leaving.clear();
-    }
     end_level();
     m_screen_data_requests->cancel_all();
     m_images_cache.clear();
@@ -52,8 +45,6 @@ void GameDesktop::Impl_::finish_() {
 void GameDesktop::campaign_request() {
     save_level_game_if_running();
 }
-
-void GameDesktop::start_mini_game(logic::DynamicObj&) {}
 
 // --- The game actions.
 

@@ -16,10 +16,10 @@
 #include "gui/level/interface/Interface.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
+#include "gui/renderers/TakeObjFlightRenderers.h"
 #include "gui/renderers/TaskPlaceObjectRenderer.h"
 #include "gui/renderers/TipLoupeRenderer.h"
 #include "gui/renderers/TipStarsByContourRenderer.h"
-#include "gui/renderers/TakeObjFlightRenderers.h"
 #include "gui/renderers/task_element_contents.h"
 #include "gui/screen_data/DialogScreenData.h"
 #include "gui/screen_data/GameScreenData.h"
@@ -45,6 +45,7 @@
 #include "zorva/text/text_helpers.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,17 +79,6 @@ int mini_game_type_of(const std::string& name) {
                                  true);
 }
 
-// The sounds of the game actions that the desktop plays.
-constexpr const char* k_preloaded_sounds[] = {
-    "data/sound/game/compound_obj_changed",
-    "data/sound/game/light_source_changed",
-    "data/sound/game/foul",
-};
-constexpr const char* k_preloaded_sound_sets[] = {
-    "data/sound/game/take_obj_to_inventory",
-    "data/sound/game/take_obj",
-};
-
 } // namespace
 
 // --- The set-up.
@@ -105,7 +95,7 @@ void GameDesktop::set_up_level(GameScreenData& screen_data) {
     // The new level's pictures are uploaded afresh.
     if (Lumo::D3DInterface* renderer = Lumo::application_renderer())
         renderer->release_textures();
-    d.m_renderers.clear();
+    d.drop_renderers_();
     d.m_upper_renderers.clear();
     d.m_ghost_renderers.clear();
     d.m_coins_drawer.reset();
@@ -191,13 +181,14 @@ void GameDesktop::set_up_level(GameScreenData& screen_data) {
 }
 
 void GameDesktop::preload_sounds(lib::ImagesCache& cache) {
-    for (const char* sound : k_preloaded_sounds)
+    for (const char* sound : {k_desktop_compound_obj_changed_sound,
+                              k_desktop_light_source_changed_sound, k_desktop_foul_sound})
         cache.load_sound(sound, false, lib::ImagesCache::check_none);
-    for (const char* set : k_preloaded_sound_sets)
+    for (const char* set : {k_desktop_take_to_inventory_sound, k_desktop_take_sound})
         cache.sound_sources(set, false, lib::ImagesCache::check_none);
-    cache.load_sound("data/sound/game/dyn_obj_unlock", false, lib::ImagesCache::check_none);
-    cache.sound_sources("data/sound/game/bad_click", false, lib::ImagesCache::check_none);
-    cache.load_sound("data/sound/game/tip", false, lib::ImagesCache::check_none);
+    cache.load_sound(k_desktop_dyn_obj_unlock_sound, false, lib::ImagesCache::check_none);
+    cache.sound_sources(k_desktop_bad_click_sound, false, lib::ImagesCache::check_none);
+    cache.load_sound(k_desktop_hint_sound, false, lib::ImagesCache::check_none);
     TaskPlaceObjectRenderer::preload_sound(cache);
     TipLoupeRenderer::preload_sounds(cache);
     TipStarsByContourRenderer::preload_sounds(cache);
@@ -222,6 +213,7 @@ void GameDesktop::change_level(const LevelPathInfo& level) {
     if (level.path() == d.m_level.path())
         return;
     d.m_screen_data_requests->cancel_all();
+    d.end_level();
     d.m_level = level;
     d.request_level_data_();
 }
@@ -247,7 +239,20 @@ void GameDesktop::Impl_::request_level_data_() {
                                             }));
 }
 
+void GameDesktop::Impl_::drop_renderers_() {
+    // What a departing renderer adds lands in the emptied list and goes the same way.
+    while (!m_renderers.empty()) {
+        Renderers leaving;
+        leaving.swap(m_renderers);
+        leaving.clear();
+    }
+}
+
 void GameDesktop::Impl_::end_level() {
+    // The renderers go while the game still lives, since the completion callbacks of their
+    // effects may reach into it, and before a restart's snapshot returns, so that the coins
+    // of the abandoned attempt are credited to the progress the snapshot then replaces.
+    drop_renderers_();
     m_game.reset();
     m_level_start_time = k_never;
     m_level_started = false;

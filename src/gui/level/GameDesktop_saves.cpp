@@ -1,7 +1,7 @@
 // The desktop's saves of a level for the current player: the restart snapshot and the saved
-// level game. Every operation first checks the player's saves-folder name and the level id, so
-// that no path built from them reaches outside the player's own folder; a refused pair is
-// logged and nothing is touched.
+// level game. Every operation works on the session's paths, which are empty without a player
+// or for a player or level id that could reach outside the player's own folder; a refused pair
+// is logged and nothing is touched.
 #include "gui/level/GameDesktop_saves.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
@@ -41,20 +41,6 @@ constexpr std::uint32_t k_saves_read_mode = 1;
 constexpr std::uint32_t k_saves_mask = io::Stream::k_default_exceptions;
 constexpr const char* k_snapshot_player_file = "/player_data.dat";
 
-std::function<void(io::OStream&, int)>& level_save_observer() {
-    static std::function<void(io::OStream&, int)> observer;
-    return observer;
-}
-
-void saved_field_written(io::OStream& stream, int field) {
-    if (level_save_observer())
-        level_save_observer()(stream, field);
-}
-
-std::string autosave_folder() {
-    return Lumo::get_user_data_path() + "saves\\autosave";
-}
-
 std::string file_name_of(const std::string& path) {
     const PathParts parts = split_path(path);
     return std::string(parts.name) + std::string(parts.extension);
@@ -69,8 +55,8 @@ bool read_saved_flag(io::IStream& stream) {
     return flag == 1;
 }
 
-// The current player's campaign record, its saves folder and the level's two files, once the
-// names are checked; valid is false (and the refusal logged) otherwise.
+// The current player's campaign record, its saves folder and the level's two files; valid is
+// false (and the refusal logged) when the session gives no path for one of them.
 struct LevelSaves {
     bool valid = false;
     std::shared_ptr<core::CampaignPlayer> player;
@@ -85,7 +71,7 @@ LevelSaves level_saves(core::Session& session, const BasicStrDup& level_id) {
     saves.player = profile ? campaign_player_of(*profile) : nullptr;
     const std::string player_id = saves.player ? saves.player->save_id() : std::string();
     const std::string level = level_id.empty() ? std::string() : std::string(level_id.c_str());
-    if (save_names_valid(player_id, level)) {
+    if (saves.player) {
         saves.player_folder = session.player_saves_folder();
         saves.snapshot_folder = session.restart_save_path(level_id);
         saves.game_path = session.saved_game_path(level_id);
@@ -118,19 +104,6 @@ bool create_folder(const std::string& folder) {
     return create_directories(folder + "/");
 }
 
-bool save_names_valid(const std::string& player_id, const std::string& level_id) {
-    const auto valid = [](const std::string& text) {
-        if (text.empty() || text == "." || text == "..")
-            return false;
-        for (const char c : text)
-            if (c == '\\' || c == '/' || c == ':' || static_cast<unsigned char>(c) < 0x20 ||
-                c == 0x7F)
-                return false;
-        return true;
-    };
-    return valid(player_id) && valid(level_id);
-}
-
 // --- The record.
 
 SavedLevelGameRecord::SavedLevelGameRecord(LevelPathInfo& level, logic::Game& game,
@@ -140,22 +113,13 @@ SavedLevelGameRecord::SavedLevelGameRecord(LevelPathInfo& level, logic::Game& ga
 void SavedLevelGameRecord::write(io::OStream& stream) const {
     const std::uint8_t present = 1;
     stream << present;
-    saved_field_written(stream, 1);
     stream << present;
-    saved_field_written(stream, 2);
     write_pooled_string(stream, m_level->level_action_id(),
                         static_cast<std::int32_t>(m_level->action_id().level_action_index()));
-    // The id's text and its index are fields 3 and 4 of one helper.
-    saved_field_written(stream, 3);
-    saved_field_written(stream, 4);
     stream.write_string(m_level->path());
-    saved_field_written(stream, 5);
     stream.write_string(m_level->name());
-    saved_field_written(stream, 6);
     m_game->write(stream);
-    saved_field_written(stream, 7);
     m_foul_blot->write(stream, m_path);
-    saved_field_written(stream, 8);
 }
 
 void SavedLevelGameRecord::read(io::IStream& stream, const std::function<void()>& on_level,
@@ -172,12 +136,6 @@ void SavedLevelGameRecord::read(io::IStream& stream, const std::function<void()>
     if (!stream.good())
         raise_runtime_error(ZORVA_HERE, "A saved level game did not read to its end");
 }
-
-namespace testing {
-void set_level_save_observer(std::function<void(io::OStream&, int)> observer) {
-    level_save_observer() = std::move(observer);
-}
-} // namespace testing
 
 // --- The restart snapshot.
 
@@ -257,7 +215,7 @@ void GameDesktop::Impl_::save_level_game() {
     if (!saves.valid)
         return;
     const std::string& path = saves.game_path;
-    const std::string temp = autosave_folder() + "/temp";
+    const std::string temp = core::Session::autosave_folder() + "/temp";
     // The blots' picture is written beside the temporary file and follows it into place.
     const std::string temp_picture = foul_blot_picture_path(temp);
     const std::string picture = foul_blot_picture_path(path);
@@ -307,8 +265,8 @@ bool GameDesktop::Impl_::load_level_game() {
         return false;
     }
     const LevelPathInfo kept = m_level;
+    drop_renderers_();
     m_game.reset();
-    m_renderers.clear();
     try {
         SavedLevelGameRecord(m_level, m_game, m_foul_blot, path)
             .read(

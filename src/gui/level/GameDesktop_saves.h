@@ -40,10 +40,6 @@ void copy_folder_files(const std::string& from, const std::string& to);
 // The folder and its parents.
 bool create_folder(const std::string& folder);
 
-// Whether a player's saves-folder name and a level id may name files below the autosave
-// folder: neither empty, no "\" or "/", not "." or "..", no ":" and no control character.
-bool save_names_valid(const std::string& player_id, const std::string& level_id);
-
 // One saved level game, as it is written: the blot-state flag and the action-index flag (both
 // 1 when written), the level identity, the logic game and the blot foul's state with the
 // record's path.
@@ -66,11 +62,5 @@ private:
     FoulBlot* m_foul_blot;
     std::string m_path;
 };
-
-namespace testing {
-// Called with the stream after each field of a saved level game is written, by its number from
-// 1 to 8; empty for none.
-void set_level_save_observer(std::function<void(io::OStream& stream, int field)> observer);
-} // namespace testing
 
 } // namespace zorva::game::gui

@@ -31,8 +31,6 @@ const std::string k_take_effects_path = "menu/game/take_obj_effects";
 const std::string k_take_contour_path =
     k_take_effects_path + "/ObjDisappearanceByContourAndAlphaRenderer";
 const std::string k_take_brush_path = k_take_effects_path + "/TakeObjEffectBrush";
-constexpr const char* k_take_sound = "data/sound/game/take_obj";
-constexpr const char* k_take_to_inventory_sound = "data/sound/game/take_obj_to_inventory";
 
 // Absent counts as off.
 bool take_effect_on(const std::string& path) {
@@ -76,7 +74,7 @@ void GameDesktop::Impl_::on_obj_taken_(logic::GameAction& action) {
                     m_desktop->add_renderer(purse);
         }
     }
-    lib::play_sound_rand(payload->item ? k_take_to_inventory_sound : k_take_sound);
+    lib::play_sound_rand(payload->item ? k_desktop_take_to_inventory_sound : k_desktop_take_sound);
     if (const std::shared_ptr<logic::PresentationData> presentation = obj.presentation_data_curr())
         m_game.add_tip_progress(presentation->tip_progress);
 }

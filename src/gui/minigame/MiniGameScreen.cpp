@@ -2,11 +2,20 @@
 
 #include "gui/screen_data/MiniGameBasicScreenData.h"
 #include "gui/screens/SessionControllerBase.h"
+#include "lumo/controls/ImageTextPushButton.h"
 
 namespace zorva::game::gui {
 
+namespace {
+constexpr const char* k_mini_game_skin_root = "menu/MiniGameScreen";
+}
+
 MiniGameScreen::MiniGameScreen(MiniGameBasicScreenData& data)
-    : BasicScreen(*data.screen_system(), ""), m_type(data.type()) {}
+    : BasicScreen(*data.screen_system(), k_mini_game_skin_root), m_type(data.type()),
+      m_close(std::make_unique<lumo::ImageTextPushButton>(
+          &control(), std::string(k_mini_game_skin_root) + "/close")) {
+    m_close->set_on_activated([this] { press_close_button(); });
+}
 
 MiniGameScreen::~MiniGameScreen() = default;
 
@@ -19,7 +28,7 @@ void MiniGameScreen::press_close_button() {
 }
 
 void MiniGameScreen::end_(const Callback& outcome) {
-    if (m_ended || m_popped)
+    if (m_ended || m_popped || !is_top_and_idle())
         return;
     m_ended = true;
     // A copy: the outcome may replace the callbacks.

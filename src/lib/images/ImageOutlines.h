@@ -35,10 +35,6 @@ public:
     math::Point2<float> point_at(std::size_t index, float distance) const;
 
     std::size_t size() const { return m_outlines.size(); }
-    void resize(std::size_t count) {
-        m_outlines.resize(count);
-        m_sums.resize(count);
-    }
     const std::vector<Outline>& outlines() const { return m_outlines; }
     const math::Point2<float>& offset() const { return m_offset; }
 

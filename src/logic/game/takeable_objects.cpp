@@ -88,15 +88,20 @@ bool is_obj_in_takeable_state(const MaterialObj& obj) {
 
 namespace {
 
+// Empty when the objects data does not know the presentation.
+std::shared_ptr<PresentationData> known_presentation(const Game& game, const BasicStrDup& id) {
+    const std::shared_ptr<ObjsDataManager>& manager = game.objs_data_manager();
+    if (!manager || !manager->presentation_exists(id))
+        return nullptr;
+    return manager->presentation_data(id);
+}
+
 // The element's compound presentation and the first object showing it; both empty when the
 // objects data does not know the presentation.
 std::pair<std::shared_ptr<PresentationData>, std::shared_ptr<MaterialObj>>
 compound_of_element(const Game& game, const TaskElementCompoundComplete& task_element) {
-    const BasicStrDup& id = task_element.presentation_data_id;
-    const std::shared_ptr<ObjsDataManager>& manager = game.objs_data_manager();
-    if (!manager || !manager->presentation_exists(id))
-        return {};
-    std::shared_ptr<PresentationData> presentation = manager->presentation_data(id);
+    std::shared_ptr<PresentationData> presentation =
+        known_presentation(game, task_element.presentation_data_id);
     if (!presentation)
         return {};
     return {presentation, find_obj_with_presentation(game, task_element)};
@@ -130,31 +135,24 @@ CompoundCompleteObjs compound_task_element_parts(const Game& game,
 
 CompoundCompleteObjs compound_complete_objs(const Game& game,
                                             const TaskElementCompoundComplete& task_element) {
-    CompoundCompleteObjs result;
+    CompoundCompleteObjs result = compound_task_element_parts(game, task_element);
     const BasicStrDup& id = task_element.presentation_data_id;
-    auto [presentation, compound] = compound_of_element(game, task_element);
-    if (!presentation)
-        return result;
-    result.compound_obj = compound;
     if (!result.compound_obj) {
-        ZORVA_EXPECT_MSG(false, win::utf8_to_cp1251("Не найден объект для "
-                                                    "task_element_compound_complete с "
-                                                    "presentation_data_id = ") +
-                                    id.str());
-        return result;
+        if (known_presentation(game, id))
+            ZORVA_EXPECT_MSG(false, win::utf8_to_cp1251("Не найден объект для "
+                                                        "task_element_compound_complete с "
+                                                        "presentation_data_id = ") +
+                                        id.str());
+        return {};
     }
-    if (!parts_agree(*result.compound_obj, *presentation))
-        return result;
+    // Empty when the part counts disagree; otherwise one entry per part of the presentation.
     const std::vector<bool>& parts_set =
         result.compound_obj->presentation_curr_stats().compound_parts_stats;
-    const std::size_t parts_num = presentation->compound_out_data.parts.size();
-    result.parts.resize(parts_num);
-    for (std::size_t part = 0; part < parts_num; ++part) {
-        if (parts_set[part])
+    for (std::size_t part = 0; part < result.parts.size(); ++part) {
+        if (parts_set[part]) {
+            result.parts[part] = {};
             continue;
-        result.parts[part] =
-            part_setter(game, *game.objs_data_manager(), result.compound_obj->obj_data_id(),
-                        static_cast<std::int32_t>(part));
+        }
         if (!result.parts[part].obj) {
             ZORVA_EXPECT_MSG(false, win::utf8_to_cp1251("Не найден объект который выставит для "
                                                         "compound_out presentation_data_id = ") +

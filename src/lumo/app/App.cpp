@@ -417,13 +417,15 @@ win::LRESULT App::window_proc(win::HWND hwnd, win::UINT message, win::WPARAM wpa
     default:
         break;
     }
-    if (impl.screen_system && !LumoVisualHoldersManager::instance_active() && queued_(message))
-        impl.input_queue.push_back(MessageEntry{message, static_cast<std::uint32_t>(wparam),
-                                                static_cast<std::int32_t>(lparam)});
+    self->queue_input_(message, wparam, lparam);
     return result;
 }
 
 void App::on_demo_input(win::UINT message, win::WPARAM wparam, win::LPARAM lparam) {
+    queue_input_(message, wparam, lparam);
+}
+
+void App::queue_input_(win::UINT message, win::WPARAM wparam, win::LPARAM lparam) {
     App_Impl_& impl = *m_impl;
     if (impl.screen_system && !LumoVisualHoldersManager::instance_active() && queued_(message))
         impl.input_queue.push_back(MessageEntry{message, static_cast<std::uint32_t>(wparam),

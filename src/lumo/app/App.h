@@ -71,6 +71,10 @@ public:
     App_Impl_& impl() const { return *m_impl; }
 
 private:
+    // Into the input queue that the screens read, unless there is no screen system, the visual
+    // holders have the input or the message is not one the screens take.
+    void queue_input_(win::UINT message, win::WPARAM wparam, win::LPARAM lparam);
+
     std::unique_ptr<App_Impl_> m_impl;
 };
 

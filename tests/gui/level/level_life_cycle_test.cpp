@@ -146,7 +146,7 @@ TEST_F(LevelLifeCycleTest, TheSetUpNoticeGoesOutOncePerLoadWithTheGameMade) {
     EXPECT_EQ(heard, (std::vector<bool>{true, true}));
 }
 
-TEST_F(LevelLifeCycleTest, AChangeToAnotherLevelCancelsTheOldRequestsAndLoadsIt) {
+TEST_F(LevelLifeCycleTest, AChangeToAnotherLevelEndsTheOldOneCancelsItsRequestsAndLoadsIt) {
     put_field_in_mode("meadow", "by_title");
     put_field_in_mode("pasture", "by_title");
     start();
@@ -165,6 +165,8 @@ TEST_F(LevelLifeCycleTest, AChangeToAnotherLevelCancelsTheOldRequestsAndLoadsIt)
 
     const gui::LevelPathInfo meadow(zorva::BasicStrDup("0;2"), "meadow");
     desktop.change_level(meadow);
+    EXPECT_FALSE(desktop.game().is_created()) << "the old level ended";
+    EXPECT_FALSE(desktop.level_started());
     EXPECT_EQ(own.use_count(pending), -1) << "cancelled";
     EXPECT_EQ(own.use_count(level_data("0;2", "meadow")), 1);
     EXPECT_EQ(desktop.level_path_info().path(), meadow.path());
@@ -227,7 +229,9 @@ TEST_F(LevelLifeCycleTest, EachWayOutOfAMiniGameUnlocksTheLevelOnceAndAnswersAsI
     };
     const Row rows[] = {
         {"success", [](gui::MiniGameScreen& screen) { screen.complete(); }, {1}},
-        {"failure", [](gui::MiniGameScreen& screen) { screen.press_close_button(); }, {0}},
+        {"close button",
+         [this](gui::MiniGameScreen& screen) { click_on(screen.close_button()); },
+         {0}},
         {"close", [this](gui::MiniGameScreen&) { controller().pop_screen(); }, {}},
     };
     for (const Row& row : rows) {
@@ -254,6 +258,37 @@ TEST_F(LevelLifeCycleTest, EachWayOutOfAMiniGameUnlocksTheLevelOnceAndAnswersAsI
     EXPECT_EQ(log.count("Not exists enum string = swim"), 1u) << log.messages();
     EXPECT_EQ(screens().top_screen(), m_screen.get()) << "no screen for type 15";
     EXPECT_TRUE(outcomes.empty());
+    EXPECT_FALSE(desktop.game().is_locked());
+}
+
+// A screen over the mini-game, or a command waiting, holds its end back: the pop would take
+// another screen.
+TEST_F(LevelLifeCycleTest, AMiniGameEndsOnlyWhileItIsOnTopAndNothingWaits) {
+    start();
+    gui::GameDesktop& desktop = pushed_level("0;1");
+    std::vector<int> outcomes;
+    send(desktop, 6, run_mini_game("pipe", &outcomes));
+    step();
+    gui::MiniGameScreen* screen = top_as<gui::MiniGameScreen>();
+    ASSERT_TRUE(screen);
+    gui_test::Log log;
+    const auto over = std::make_shared<gui_test::NotedScreen>(screens(), "over", &log);
+    controller().push_modal_screen(over);
+    screen->complete();
+    step();
+    ASSERT_EQ(screens().top_screen(), over.get());
+    screen->press_close_button();
+    step();
+    EXPECT_EQ(screens().top_screen(), over.get()) << "the screen over it stays";
+    EXPECT_TRUE(outcomes.empty());
+
+    controller().pop_screen();
+    step();
+    ASSERT_EQ(screens().top_screen(), screen);
+    screen->complete();
+    step();
+    EXPECT_EQ(screens().top_screen(), m_screen.get());
+    EXPECT_EQ(outcomes, std::vector<int>{1});
     EXPECT_FALSE(desktop.game().is_locked());
 }
 

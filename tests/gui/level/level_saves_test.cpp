@@ -96,7 +96,6 @@ void set_blot_count(gui::FoulBlot& blots, std::int32_t count) {
 class LevelSavesTest : public gui_test::DesktopTest {
 protected:
     void TearDown() override {
-        gui::testing::set_level_save_observer({});
         set_config("debug/@fast_level_loading", "false");
         DesktopTest::TearDown();
     }
@@ -312,21 +311,17 @@ TEST_F(LevelSavesTest, AFailedSaveLeavesTheOldGameAndItsPictureAndNoTemporaryFil
 
     d.m_foul_blot.set_painted(blots_picture(0xFF00FF00u));
     desktop.game().set_lives_and_points(1, 999);
-    // After the level's path, and after the blots wrote their picture.
-    for (const int failing_field : {5, 8}) {
-        SCOPED_TRACE(failing_field);
-        gui::testing::set_level_save_observer(
-            [failing_field](zorva::io::OStream& stream, int field) {
-                if (field == failing_field)
-                    stream.setstate(zorva::io::Stream::k_failure);
-            });
-        d.save_level_game();
-        EXPECT_EQ(bytes_of(game_file()), old_game);
-        EXPECT_EQ(bytes_of(picture), old_picture);
-        EXPECT_FALSE(fs::exists(autosave_folder() / "temp"));
-        EXPECT_FALSE(fs::exists(autosave_folder() / "temp_foul_blot.png"));
-    }
-    gui::testing::set_level_save_observer({});
+    // A read-only game refuses the rename, after the record and the blots' picture were
+    // written beside it.
+    fs::permissions(game_file(),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    d.save_level_game();
+    fs::permissions(game_file(), fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(bytes_of(game_file()), old_game);
+    EXPECT_EQ(bytes_of(picture), old_picture);
+    EXPECT_FALSE(fs::exists(autosave_folder() / "temp"));
+    EXPECT_FALSE(fs::exists(autosave_folder() / "temp_foul_blot.png"));
 
     d.save_level_game();
     EXPECT_NE(bytes_of(game_file()), old_game);
@@ -421,33 +416,26 @@ TEST_F(LevelSavesTest, OnlyARunningLevelIsSavedOnTheWayOut) {
     EXPECT_FALSE(fs::exists(game_file())) << "after the mission ended";
 }
 
-TEST(SaveNamesTest, OnlyPlainNamesMayNameTheLevelsFiles) {
-    struct Row {
-        const char* player;
-        const char* level;
-        bool valid;
-    };
-    const Row rows[] = {
-        {"", "0;1", false},     {"..", "0;1", false},   {".", "0;1", false},
-        {"a/b", "0;1", false},  {"a\\b", "0;1", false}, {"c:x", "0;1", false},
-        {"A\tB", "0;1", false}, {"ABC", "../x", false}, {"ABC", "", false},
-        {"ABC", "..", false},   {"ABC", "0;1", true},   {"4F2A", "0;0;12", true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.player) + " " + row.level);
-        EXPECT_EQ(gui::save_names_valid(row.player, row.level), row.valid);
-    }
-}
-
-// Nothing is created or deleted anywhere in the sandbox by a refused pair.
+// Nothing is created or deleted anywhere in the sandbox without a player or with a level id
+// that is not a plain name.
 TEST_F(LevelSavesTest, ARefusedPlayerOrLevelIdTouchesNothing) {
     struct Row {
         const char* what;
         bool with_player;
         const char* level_id;
     };
-    for (const Row& row :
-         {Row{"no player", false, k_saves_level_id}, Row{"level id ../x", true, "../x"}}) {
+    const Row rows[] = {
+        {"no player", false, k_saves_level_id},
+        {"level id ../x", true, "../x"},
+        {"level id ..", true, ".."},
+        {"level id .", true, "."},
+        {"level id a/b", true, "a/b"},
+        {"level id a\\b", true, "a\\b"},
+        {"level id c:x", true, "c:x"},
+        {"level id with a tab", true, "0;\t1"},
+        {"empty level id", true, ""},
+    };
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         start(row.with_player);
         gui::GameDesktop& desktop = pushed_level(row.level_id);

@@ -10,6 +10,7 @@
 #include "gui/renderers/CoinsDrawerRenderer.h"
 #include "gui/renderers/EffectParticles.h"
 #include "gui/renderers/SpotRenderer.h"
+#include "gui/screen_data/ScreenDataLoader.h"
 #include "lib/drawing/image_helpers.h"
 #include "lumo/spots/AnimationSpot.h"
 
@@ -17,6 +18,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -248,6 +250,34 @@ TEST_F(CoinTest, ACoinWithoutSpeedIsCreditedAtOnceAndHoldsNothingBack) {
         EXPECT_TRUE(level_may_complete());
         EXPECT_EQ(lines_with(log, "EXPECT: CoinRenderer: menu/game/CoinRenderer/speed"), 1);
     }
+}
+
+TEST_F(CoinTest, CoinsStillFlyingAtARestartAreNotCreditedToTheRestoredProgress) {
+    set_config("debug/@fast_level_loading", "true");
+    gui::GameDesktop& desktop = level();
+    add_drawer(desktop);
+    const int at_start = score();
+    win::srand(7);
+    auto coin = std::make_shared<gui::CoinRenderer>(desktop, 40);
+    const std::weak_ptr<gui::BasicGameRenderer> flying = coin;
+    desktop.add_renderer(coin);
+    coin.reset();
+    desktop.update_renderers(0.05f);
+    ASSERT_FALSE(flying.expired());
+
+    desktop.restart_level();
+    EXPECT_TRUE(flying.expired()) << "the level's end takes it";
+    EXPECT_EQ(score(), at_start) << "the snapshot came back after its credit";
+    zorva::game::screen_data_loader()->start_next();
+    for (int i = 0; i < 1000 && !(screens().top_screen() == m_screen.get() &&
+                                  screens().commands_empty() && desktop.level_started());
+         ++i) {
+        std::this_thread::yield();
+        step();
+    }
+    ASSERT_TRUE(desktop.level_started());
+    EXPECT_EQ(score(), at_start) << "nothing comes in with the new attempt";
+    set_config("debug/@fast_level_loading", "false");
 }
 
 } // namespace
