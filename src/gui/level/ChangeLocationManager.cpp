@@ -9,6 +9,7 @@
 #include "gui/screens/SessionControllerBase.h"
 #include "lib/converters/vector_strings.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/objdata/TooltipCallbacks.h"
 #include "lumo/controls/Tooltip.h"
@@ -23,7 +24,6 @@ namespace {
 
 const std::string k_change_location_skin_path = "menu/game/ChangeLocationManager";
 constexpr int k_change_location_click = 22;
-constexpr int k_change_location_tooltip = 69;
 
 logic::GamePacketSender* session_sender() {
     core::Session* session = current_session();
@@ -157,7 +157,7 @@ void ChangeLocationManager::refresh_tooltip_() {
     payload->text = text;
     payload->offset = {relative.x, relative.y};
     m_desktop->on_game_action(
-        std::make_shared<logic::GameAction>(k_change_location_tooltip, payload));
+        std::make_shared<logic::GameAction>(logic::k_create_tooltip, payload));
     m_tooltip_hide = payload->tooltip_interface;
 }
 

@@ -417,7 +417,7 @@ void GameDesktop::Impl_::try_opening_dialog_() {
     const std::string& dialog = m_game.level_marking_data().dialogs().start_dialog_id;
     if (!dialog.empty())
         m_desktop->on_game_action(std::make_shared<logic::GameAction>(
-            k_desktop_start_dialog,
+            logic::k_start_dialog,
             std::make_shared<logic::GameActionData_StartDialog>(dialog, nullptr)));
     m_opening_dialog_pending = false;
 }

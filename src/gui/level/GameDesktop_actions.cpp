@@ -73,10 +73,10 @@ void GameDesktop::Impl_::on_game_action(const std::shared_ptr<logic::GameAction>
     case k_desktop_load_mini_game:
         on_load_mini_game_(a);
         break;
-    case k_desktop_run_mini_game:
+    case logic::k_run_mini_game:
         on_run_mini_game_(a);
         break;
-    case k_desktop_obj_taken:
+    case logic::k_take_obj:
         on_obj_taken_(a);
         break;
     case k_desktop_dyn_obj_unlock:
@@ -91,10 +91,10 @@ void GameDesktop::Impl_::on_game_action(const std::shared_ptr<logic::GameAction>
     case k_desktop_bad_click:
         on_bad_click_(a);
         break;
-    case k_desktop_bonus_task_complete:
+    case logic::k_bonus_task_completed:
         on_bonus_task_complete_(a);
         break;
-    case k_desktop_bonus_task_failed:
+    case logic::k_bonus_task_failed:
         on_bonus_task_failed_(a);
         break;
     case k_desktop_confirm_take:
@@ -108,7 +108,7 @@ void GameDesktop::Impl_::on_game_action(const std::shared_ptr<logic::GameAction>
         else
             ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_GamePacketSender>()");
         break;
-    case k_desktop_create_tooltip:
+    case logic::k_create_tooltip:
         on_create_tooltip_(a);
         break;
     case k_desktop_obj_tooltip:
@@ -117,13 +117,13 @@ void GameDesktop::Impl_::on_game_action(const std::shared_ptr<logic::GameAction>
     case k_desktop_set_compound_part:
         on_set_compound_part_(a);
         break;
-    case k_desktop_obj_placed:
+    case logic::k_obj_placed:
         on_obj_placed_(a);
         break;
-    case k_desktop_start_dialog:
+    case logic::k_start_dialog:
         on_start_dialog_(a);
         break;
-    case k_desktop_load_dialog:
+    case logic::k_load_dialog:
         on_load_dialog_(a);
         break;
     case k_desktop_show_message:

@@ -25,7 +25,6 @@ namespace {
 
 lumo::ConfigValueReadOnly<int> g_hint_screen_lx("screen/@lx", 1024);
 
-constexpr const char* k_hint_sound = "data/sound/game/tip";
 constexpr const char* k_hint_tooltip_skin = "menu/game/tip/tooltip";
 
 // The box of the object's hit shape; false for an object without one or whose shape shows
@@ -56,7 +55,7 @@ void GameDesktop::show_hint(const std::vector<logic::TaskElementAction>& targets
         if (const std::shared_ptr<TaskPlaceObjectRenderer> place = asked->renderer.lock())
             place->start_tip();
     }
-    lumo::play_sound(k_hint_sound, false, false);
+    lumo::play_sound(k_desktop_hint_sound, false, false);
 
     float x_min = std::numeric_limits<float>::infinity();
     float x_max = -std::numeric_limits<float>::infinity();
@@ -79,7 +78,7 @@ void GameDesktop::show_tip_tooltip() {
     auto tooltip = std::make_shared<logic::GameActionCreateTooltip>(
         k_hint_tooltip_skin, mouse_position(*this), std::weak_ptr<logic::TooltipExpiredCallback>());
     tooltip->text = lumo::skin().text(std::string(k_hint_tooltip_skin) + "/not_avail");
-    on_game_action(std::make_shared<logic::GameAction>(k_desktop_create_tooltip, tooltip));
+    on_game_action(std::make_shared<logic::GameAction>(logic::k_create_tooltip, tooltip));
 }
 
 void GameDesktop::use_hint(const std::vector<logic::TaskElementAction>& task_elements) {

@@ -163,7 +163,7 @@ void GameDesktop::Impl_::on_game_click() {
     m_session->packet_sender().send_packet(ask);
     if (m_desktop->game_input_enabled() && allowed->value &&
         (!m_interface || !m_interface->hit_test(mouse))) {
-        send_plain(*m_session, k_desktop_click);
+        send_plain(*m_session, logic::k_game_click);
         m_game.on_click();
     }
     if (!g_input_play_open_obj.value())

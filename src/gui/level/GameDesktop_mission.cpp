@@ -112,7 +112,7 @@ void GameDesktop::Impl_::complete_mission_() {
         const std::string& dialog = m_game.level_marking_data().dialogs().complete_dialog_id;
         if (!dialog.empty() && m_desktop->is_top_screen()) {
             auto start = std::make_shared<logic::GameAction>(
-                k_desktop_start_dialog,
+                logic::k_start_dialog,
                 std::make_shared<logic::GameActionData_StartDialog>(dialog, nullptr));
             on_game_action(start);
             m_complete_dialog_started = true;

@@ -7,6 +7,7 @@
 #include "gui/level/GameDesktop.h"
 #include "lib/converters/cursor_names.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
 #include "logic/game/task_element_actions.h"
@@ -24,8 +25,6 @@
 namespace zorva::game::gui {
 
 namespace {
-
-constexpr int k_group_create_tooltip = 69;
 
 using GroupPointPermission = logic::GameActionData_Value<std::pair<math::Point2<float>, bool>>;
 
@@ -102,7 +101,7 @@ void TaskElementGroupElementsRenderer::Impl::show_tooltip(int index) {
             group_item_tooltip_path(), mouse_position(desktop()), tooltip_expired);
         payload->title_key = key;
         desktop().on_game_action(
-            std::make_shared<logic::GameAction>(k_group_create_tooltip, payload));
+            std::make_shared<logic::GameAction>(logic::k_create_tooltip, payload));
         tooltip_hide = payload->tooltip_interface;
         tooltip_origin = mouse_position_f(desktop());
     }

@@ -9,6 +9,7 @@
 #include "gui/renderers/task_element_contents.h"
 #include "lib/drawing/tooltip_fitting.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/objdata/TooltipCallbacks.h"
 #include "lumo/config/ConfigValue.h"
@@ -25,7 +26,6 @@ namespace {
 
 lumo::ConfigValueReadOnly<bool> g_tooltip_renderer_debug_out("debug/@debug_out", false);
 
-constexpr int k_scene_click = 23;
 constexpr const char* k_tooltip_debug_font = "DebugFont";
 constexpr float k_instant = std::numeric_limits<float>::infinity();
 
@@ -75,7 +75,7 @@ TooltipRenderer::TooltipRenderer(GameDesktop& desktop_, logic::GameActionCreateT
     m_appearance = std::make_shared<AppearanceByAlpha>(m_image, 0.0f, appear);
     m_disappearance = std::make_shared<DisappearanceByAlpha>(m_image, appear.alpha_dst, disappear);
 
-    m_client.subscribe(k_scene_click, [this](logic::GameAction&) {
+    m_client.subscribe(logic::k_scene_press, [this](logic::GameAction&) {
         if (desktop->game_time() != m_created_at)
             m_life = 0.0f;
     });

@@ -28,6 +28,8 @@ inline constexpr int k_erased_from_task = 44;
 inline constexpr int k_trophy_appeared = 49;
 inline constexpr int k_trophy_hovered = 50;
 inline constexpr int k_application_exit = 53;
+// A tooltip to show (its payload says what, where and for how long).
+inline constexpr int k_create_tooltip = 69;
 inline constexpr int k_skins_loaded = 71;
 inline constexpr int k_obj_placed = 75;
 inline constexpr int k_start_dialog = 77;

@@ -1,6 +1,7 @@
 #include "logic/game/ObjsTooltipsManager.h"
 
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/fixed_texts.h"
 #include "logic/game/Game.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr std::uint8_t k_tooltips_manager_version = 0;
 constexpr int k_tooltips_bad_click = 22;
-constexpr int k_tooltips_create_tooltip = 69;
 
 // The object map's search square; declared here too, where the tooltips' search comes from.
 lumo::ConfigValueReadOnly<float> g_tooltips_objs_box_search_size("game/@objs_box_search_size",
@@ -141,7 +141,7 @@ void ObjsTooltipsManager::show_tooltip(const std::weak_ptr<MaterialObj>& obj) {
             math::Point2<int>(static_cast<int>(cursor.x), static_cast<int>(cursor.y)),
             m_expired_callback);
         payload->title_key = title;
-        m_game->do_action(std::make_shared<GameAction>(k_tooltips_create_tooltip, payload));
+        m_game->do_action(std::make_shared<GameAction>(k_create_tooltip, payload));
         m_hide_callback = payload->tooltip_interface;
     }
     // Also for an untitled object, so that the hide test measures from where it was met.

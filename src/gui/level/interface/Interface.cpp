@@ -29,6 +29,7 @@
 #include "lib/converters/vector_strings.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketClient.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/game/Game.h"
 #include "logic/objdata/DynamicObjData.h"
 #include "logic/objects/DynamicObj.h"
@@ -62,7 +63,6 @@ constexpr const char* k_differences_frame = "data/Gui/backgrounds/frame";
 constexpr const char* k_upper_picture = "data/Gui/backgrounds/interface1";
 constexpr const char* k_dyn_obj_frame = "data/gui/backgrounds/dyn_obj_frame";
 
-constexpr int k_interface_press = 23;
 constexpr int k_interface_context_press = 24;
 constexpr int k_interface_task_list_set = 64;
 constexpr int k_interface_level_set_up = 72;
@@ -137,7 +137,8 @@ Interface::Impl_::Impl_(Interface& owner_, GameDesktop& desktop_, core::Session&
     add_tooltip_(restart_button, interface_node("/restart"));
     add_tooltip_(menu_button, interface_node("/menu"));
 
-    packet_client.subscribe(k_interface_press, [this](logic::GameAction&) { on_select_press_(); });
+    packet_client.subscribe(logic::k_scene_press,
+                            [this](logic::GameAction&) { on_select_press_(); });
     packet_client.subscribe(k_interface_context_press,
                             [this](logic::GameAction&) { on_context_press_(); });
     packet_client.subscribe(k_interface_task_list_set,

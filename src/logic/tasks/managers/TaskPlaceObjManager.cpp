@@ -37,7 +37,6 @@ constexpr std::int32_t k_carried_level = 499999999; // above every object of a l
 constexpr float k_movement_end_delay = 2.0f;        // from the drop to the true value of 91
 constexpr int k_cursor_dragging = 2;
 
-constexpr int k_press = 27;
 constexpr int k_release = 28;
 constexpr int k_movement_begins = 91;
 constexpr int k_movement_begins_second = 92;
@@ -70,7 +69,7 @@ public:
             return;
         }
         m_packet_client.set_sender(sender);
-        m_packet_client.subscribe(k_press, [this](GameAction&) { on_press(); });
+        m_packet_client.subscribe(k_game_click, [this](GameAction&) { on_press(); });
         m_packet_client.subscribe(k_release, [this](GameAction&) { on_unpress(); });
         m_packet_client.subscribe(k_obj_click,
                                   [this](GameAction& action) { on_obj_click(action); });
