@@ -91,7 +91,10 @@ int main(int argc, char** argv) {
     put_le(file, 0, 4);
     put_le(file, 0, 4);
     auto channel = [](double value) {
-        return static_cast<std::uint32_t>(std::lround((value < 0 ? 0 : value > 1 ? 1 : value) * 255));
+        return static_cast<std::uint32_t>(std::lround((value < 0   ? 0
+                                                       : value > 1 ? 1
+                                                                   : value) *
+                                                      255));
     };
     for (int y = k_size - 1; y >= 0; --y) {
         for (int x = 0; x < k_size; ++x) {

@@ -1,5 +1,5 @@
-#include "gui/level/GameDesktop.h"
 #include "gui/level/GameInterface.h"
+#include "gui/level/GameDesktop.h"
 
 namespace zorva::game::gui {
 

@@ -7,10 +7,10 @@
 
 #include "gui/screens/screens_fixture.h"
 
-#include "make_demo_level/marking_places.h"
 #include "gui/dialogs/DialogsDescription.h"
 #include "gui/level/LevelPathInfo.h"
 #include "gui/screen_data/GameScreenData.h"
+#include "make_demo_level/marking_places.h"
 
 #include <gtest/gtest.h>
 

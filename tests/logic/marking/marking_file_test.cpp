@@ -440,8 +440,7 @@ TEST_F(MarkingFileTest, ABadPlacePointsFileIsSaidAndGivesNothing) {
     };
     const Case cases[] = {
         {nullptr, ": cannot be read\n"},
-        {"1 key 1 2 0 0\n",
-         ": line 1: expected \"id object x y plane window everpresent(0|1)\"\n"},
+        {"1 key 1 2 0 0\n", ": line 1: expected \"id object x y plane window everpresent(0|1)\"\n"},
         {"1 key 10.5 2 0 0 1\n", ": the place 1 is not at a whole pixel\n"},
         {"1 key 1 2 0 0 1\n# hole key 3\n", ": line 2: expected \"# hole object x y\"\n"},
         {"# hole key 3.5 4\n", ": line 1: expected \"# hole object x y\"\n"},
