@@ -1,6 +1,6 @@
 // The foundation services the application layer calls, each under the name of the part of the
 // system that specifies it; a missing or renamed one fails to compile here.
-#include "blocked_thread.h"
+#include "support/blocked_thread.h"
 #include "lumo/lumo_fixture.h"
 #include "zorva/log_capture.h"
 

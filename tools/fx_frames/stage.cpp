@@ -1,5 +1,6 @@
 #include "fx_frames/stage.h"
 
+#include "common/game_start.h"
 #include "common/sandbox_data.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/imagefiles/Image.h"
@@ -8,8 +9,6 @@
 #include "gui/drawers/presentation_functions.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/LevelPathInfo.h"
-#include "gui/loading/LoadingScreen.h"
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/renderers/ObjDrawer.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
@@ -25,7 +24,6 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <thread>
 
 namespace fx_frames {
 
@@ -113,20 +111,6 @@ void lay_in_fx_texts_(const fs::path& data) {
     write_text_(texts, all);
 }
 
-// The start's screens stepped until the main menu is on top.
-void run_to_main_menu_(zorva::game::GameApp& app) {
-    gui::ScreenSystem& screens = *app.game_screen_system();
-    for (int steps = 0; steps < 10; ++steps) {
-        if (dynamic_cast<gui::MainMenuScreen*>(screens.top_screen()) && screens.commands_empty())
-            return;
-        if (auto* loading = dynamic_cast<gui::LoadingScreen*>(screens.top_screen()))
-            while (loading->has_worker() && !loading->worker_ended())
-                std::this_thread::yield();
-        screens.calculate();
-    }
-    fail("the main menu never came on top");
-}
-
 std::unique_ptr<Lumo::MemoryImage> black_picture_() {
     auto picture = std::make_unique<Lumo::MemoryImage>();
     picture->Create(k_screen_width, k_screen_height);
@@ -161,7 +145,7 @@ Stage::Stage() : m_sandbox(std::make_unique<win::testing::Sandbox>()) {
     lay_in_fx_texts_(fs::path(m_sandbox->program_folder()) / "data");
     m_app = std::make_unique<zorva::game::GameApp>();
     m_app->init();
-    run_to_main_menu_(*m_app);
+    lumo_tools::run_to_main_menu(*m_app);
     gui::ScreenSystem& screens = *m_app->game_screen_system();
     m_data = std::make_unique<gui::GameScreenData>(
         &screens,

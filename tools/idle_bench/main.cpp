@@ -8,6 +8,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -173,9 +175,25 @@ int main(int argc, char** argv) {
            std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("LUMO_PLATFORM", "sdl", 1);
+    // The game gets folders of its own: a copy that runs on this machine does not block it, and
+    // the user's own players and settings stay as they are.
+    const std::string temp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp";
+    std::string home = temp + "/idle_bench.XXXXXX";
+    if (!mkdtemp(home.data())) {
+        std::fprintf(stderr, "idle_bench: no folder for the game under %s\n", temp.c_str());
+        return 1;
+    }
+    for (const char* variable : {"XDG_RUNTIME_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+        const std::string folder = home + "/" + variable;
+        mkdir(folder.c_str(), 0700);
+        setenv(variable, folder.c_str(), 1);
+    }
     Figures figures;
     double peer = 0;
-    if (!measure_game(game, 2.0, seconds, figures) || !measure_sdl(seconds, peer))
+    const bool measured = measure_game(game, 2.0, seconds, figures) && measure_sdl(seconds, peer);
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    if (!measured)
         return 1;
     std::printf("static first screen, %.0f s on the real clock, video driver %s\n", seconds,
                 std::getenv("SDL_VIDEODRIVER"));

@@ -10,6 +10,7 @@
 #include "Core/campaign/Chapters.h"
 #include "Core/campaign/LevelActionDescriptor.h"
 #include "Core/session/Session.h"
+#include "common/game_start.h"
 #include "common/sandbox_data.h"
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Graphics.h"
@@ -20,8 +21,6 @@
 #include "gui/app/game_functions.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/LevelPathInfo.h"
-#include "gui/loading/LoadingScreen.h"
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screens/ScreenSystem.h"
@@ -39,7 +38,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -53,20 +51,6 @@ constexpr int k_repeats = 50; // of the six objects: 300 extra renderers
 
 [[noreturn]] void fail(const std::string& why) {
     throw std::runtime_error(why);
-}
-
-// The start's screens stepped until the main menu is on top.
-void run_to_main_menu(zorva::game::GameApp& app) {
-    gui::ScreenSystem& screens = *app.game_screen_system();
-    for (int steps = 0; steps < 10; ++steps) {
-        if (dynamic_cast<gui::MainMenuScreen*>(screens.top_screen()) && screens.commands_empty())
-            return;
-        if (auto* loading = dynamic_cast<gui::LoadingScreen*>(screens.top_screen()))
-            while (loading->has_worker() && !loading->worker_ended())
-                std::this_thread::yield();
-        screens.calculate();
-    }
-    fail("the main menu never came on top");
 }
 
 // The level of the campaign's first game action.
@@ -115,7 +99,7 @@ int run() {
 
     auto app = std::make_unique<zorva::game::GameApp>();
     app->init();
-    run_to_main_menu(*app);
+    lumo_tools::run_to_main_menu(*app);
     gui::ScreenSystem& screens = *app->game_screen_system();
 
     gui::GameScreenData data(&screens, first_game_level());
@@ -139,7 +123,7 @@ int run() {
         if (!presentation)
             fail("no presentation of " + obj->obj_data_id().str());
         const std::unique_ptr<ImageLib::Image> image = ImageLib::read_png(
-            (program / "data/Gui/Objects" / (obj->obj_data_id().str() + ".png")).string());
+            sandbox.program_folder() + "/data/Gui/Objects/" + obj->obj_data_id().str() + ".png");
         if (!image)
             fail("no picture of " + obj->obj_data_id().str());
         const auto at = obj->position().m_point;

@@ -25,6 +25,7 @@
 #include "platform/testing/Sandbox.h"
 #include "platform/testing/ScriptedInput.h"
 #include "platform/win32/input/key_layout.h"
+#include "support/thread_wait.h"
 
 #include <algorithm>
 #include <fstream>
@@ -32,7 +33,6 @@
 #include <optional>
 #include <sstream>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace demo_play {
@@ -110,8 +110,9 @@ void clear_demo_arguments() {
 void LoadingWait::on_tick(zorva::game::GameApp& app) {
     // The application's loading thread, once started, is waited for on the main thread's tick,
     // without the virtual clock going on, so that its end is seen at the same update.
-    while (app.m_loading_thread_started && !app.m_loading_thread_completed)
-        std::this_thread::yield();
+    lumo_test::wait_for("the application's loading thread", [&] {
+        return !app.m_loading_thread_started || app.m_loading_thread_completed;
+    });
     gui::ScreenSystem* screens = app.game_screen_system();
     if (!screens || !dynamic_cast<gui::CommonLoadingScreen*>(screens->top_screen())) {
         m_ticks_loading = 0;
@@ -136,8 +137,9 @@ void wait_for_level_data(zorva::game::GameApp& app) {
             const std::shared_ptr<gui::ScreenDataBasic> data = runner.last_data();
             if (!data)
                 return;
-            while (runner.requests().state(data) == gui::ScreenDataLoader::k_preparing)
-                std::this_thread::yield();
+            lumo_test::wait_for("the level's preparation", [&] {
+                return runner.requests().state(data) != gui::ScreenDataLoader::k_preparing;
+            });
             return;
         }
 }

@@ -12,12 +12,19 @@
 #include "platform/audio/mixer.h"
 #include "platform/core/module.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,11 +124,43 @@ int main(int argc, char** argv) {
     }
     std::printf("output %s: %ju bytes (44100 Hz stereo 16-bit)\n", output.c_str(),
                 static_cast<std::uintmax_t>(bytes));
-    std::string command =
-        "sox -t raw -r 44100 -e signed-integer -b 16 -c 2 '" + output + "' -n stat 2>&1";
-    std::FILE* sox = ::popen(command.c_str(), "r");
+    // sox is run with its arguments as they are, never through a shell, so no path can change
+    // what it runs.
+    std::vector<std::string> arguments = {"sox",     "-t", "raw", "-r",    "44100", "-e",
+                                          "signed-integer", "-b", "16",  "-c",    "2",
+                                          output,    "-n", "stat"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) {
+        std::fprintf(stderr, "sound_check: no pipe for sox\n");
+        return 1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
+    pid_t child = 0;
+    const int spawned = ::posix_spawnp(&child, "sox", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_ends[1]);
+    if (spawned != 0) {
+        ::close(pipe_ends[0]);
+        if (spawned == ENOENT)
+            std::fprintf(stderr, "sound_check: sox is not installed (Debian's package sox); the "
+                                 "output's level could not be measured\n");
+        else
+            std::fprintf(stderr, "sound_check: sox could not run: %s\n", std::strerror(spawned));
+        return 1;
+    }
+    std::FILE* sox = ::fdopen(pipe_ends[0], "r");
     if (!sox) {
-        std::fprintf(stderr, "sound_check: sox could not run\n");
+        ::close(pipe_ends[0]);
+        ::waitpid(child, nullptr, 0);
+        std::fprintf(stderr, "sound_check: sox's output could not be read\n");
         return 1;
     }
     char line[256];
@@ -138,7 +177,14 @@ int main(int argc, char** argv) {
             measured = true;
         }
     }
-    if (::pclose(sox) != 0 || !measured || rms <= 0) {
+    std::fclose(sox);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "sound_check: sox failed on %s\n", output.c_str());
+        return 1;
+    }
+    if (!measured || rms <= 0) {
         std::fprintf(stderr, "sound_check: sox found no sound in %s\n", output.c_str());
         return 1;
     }

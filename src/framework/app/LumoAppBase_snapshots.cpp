@@ -13,6 +13,7 @@
 #include "framework/services/files/folders.h"
 #include "framework/services/text/numbers.h"
 #include "framework/widgets/WidgetManager.h"
+#include "platform/fs/files.h"
 #include "platform/fs/find_first_file.h"
 #include "platform/fs/path_resolver.h"
 #include "platform/sys/clock.h"
@@ -23,7 +24,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,8 +57,9 @@ long long screenshot_number(const char* name) {
 }
 
 bool is_folder(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_directory(win::resolve_path(path), error);
+    const win::DWORD attributes = win::GetFileAttributesA(path.c_str());
+    return attributes != win::INVALID_FILE_ATTRIBUTES &&
+           (attributes & win::FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // Image names come from data files: the page shows them as text, never as markup.

@@ -9,6 +9,7 @@
 #include "logic/objdata/presentation_data.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "platform/crt/stdlib.h"
 #include "zorva/log/LogChannel.h"
 

@@ -2,6 +2,7 @@
 
 #include "Core/objdata/ObjsDataReader.h"
 #include "Core/objdata/object_images.h"
+#include "framework/display/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/image_functions.h"

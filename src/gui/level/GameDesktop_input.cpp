@@ -22,6 +22,7 @@
 #include "logic/tasks/Mission.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "lumo/input/events.h"
 #include "platform/core/codepage.h"
 #include "platform/win32/keys.h"

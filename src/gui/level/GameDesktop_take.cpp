@@ -18,6 +18,7 @@
 #include "logic/objdata/PresentationData.h"
 #include "logic/objects/MaterialObj.h"
 #include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "platform/crt/stdlib.h"
 #include "zorva/log/LogChannel.h"
 

@@ -6,6 +6,7 @@
 #include "gui/renderers/ObjRenderer.h"
 #include "logic/game/Game.h"
 #include "logic/marking/LevelMarkingData.h"
+#include "logic/objdata/ObjsDataManager.h"
 #include "logic/objects/MaterialObj.h"
 
 namespace zorva::game::gui {

@@ -9,6 +9,7 @@
 #include "gui/menus/OptionsScreen.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screens/ScreenSystem.h"
+#include "gui/screens/push_screen.h"
 #include "gui/screens/SessionControllerBase.h"
 #include "logic/game/Game.h"
 #include "logic/marking/LevelMarkingData.h"

@@ -4,6 +4,7 @@
 #include "Core/tips/TipData.h"
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/position_transforms.h"
 #include "gui/app/tip_data.h"
 #include "gui/drawers/ObjInterfaceByObj.h"

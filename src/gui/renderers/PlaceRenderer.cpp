@@ -1,5 +1,6 @@
 #include "gui/renderers/PlaceRenderer.h"
 
+#include "Core/images/ShadowImagesCache.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/position_transforms.h"
 #include "gui/drawers/presentation_functions.h"

@@ -13,6 +13,7 @@
 #include "logic/actions/payloads.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "lumo/sound/sound_functions.h"
 
 #include <utility>

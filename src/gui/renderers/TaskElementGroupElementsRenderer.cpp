@@ -3,6 +3,7 @@
 
 #include "Core/images/ShadowImagesCache.h"
 #include "Core/session/Session.h"
+#include "framework/graphics/images/Image.h"
 #include "gui/actions/gui_game_actions.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/renderers/CompoundObjItemsRenderer.h"
@@ -20,6 +21,7 @@
 #include "logic/tasks/TaskElementGroupElements.h"
 #include "logic/tasks/managers/TaskElementGroupElementsManager.h"
 #include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "zorva/log/LogChannel.h"
 
 #include <algorithm>

@@ -17,6 +17,7 @@
 #include "logic/tasks/TaskElementObjByImage.h"
 #include "logic/tasks/managers/TaskElementGroupElementsManager.h"
 #include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 
 #include <memory>
 #include <string>

@@ -62,17 +62,6 @@ std::string home_() {
     return "/";
 }
 
-bool make_folders_(const std::string& native) {
-    for (std::size_t i = 1; i <= native.size(); ++i) {
-        if (i < native.size() && native[i] != '/')
-            continue;
-        std::string part = native.substr(0, i);
-        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 DWORD GetModuleFileNameW(HMODULE, LPWSTR buffer, DWORD size) {
@@ -145,10 +134,8 @@ BOOL SHGetSpecialFolderPathW(HWND, LPWSTR path, int folder, BOOL create) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::string native = environment_("XDG_DATA_HOME");
-    if (native.empty() || native[0] != '/') // relative values are to be ignored
-        native = home_() + "/.local/share";
-    if (create && !make_folders_(native)) {
+    const std::string native = native_app_data_folder();
+    if (create && !make_native_folders(native)) {
         set_last_error_from_errno();
         return FALSE;
     }
@@ -160,6 +147,25 @@ BOOL SHGetSpecialFolderPathW(HWND, LPWSTR path, int folder, BOOL create) {
     std::memcpy(path, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
     return TRUE;
 }
+
+std::string native_app_data_folder() {
+    std::string native = environment_("XDG_DATA_HOME");
+    if (native.empty() || native[0] != '/') // relative values are to be ignored
+        native = home_() + "/.local/share";
+    return native;
+}
+
+bool make_native_folders(const std::string& native) {
+    for (std::size_t i = 1; i <= native.size(); ++i) {
+        if (i < native.size() && native[i] != '/')
+            continue;
+        std::string part = native.substr(0, i);
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
 
 void override_module_path(const std::string& native_path) {
     std::lock_guard<std::mutex> guard(g_module_lock);

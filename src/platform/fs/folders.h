@@ -27,6 +27,11 @@ DWORD GetTempPathA(DWORD size, LPSTR buffer);
 // folder is made.
 BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int folder, BOOL create);
 
+// The user's application data folder on disk, as SHGetSpecialFolderPathW finds it; made with its
+// parents when asked, false then when it could not be.
+std::string native_app_data_folder();
+bool make_native_folders(const std::string& native);
+
 // Tests place the program elsewhere: the native path given stands for the module's path; an
 // empty one restores /proc/self/exe.
 void override_module_path(const std::string& native_path);

@@ -1,6 +1,7 @@
 #include "platform/sys/mutex.h"
 
 #include "platform/core/last_error.h"
+#include "platform/fs/folders.h"
 #include "platform/sys/kernel_object.h"
 #include "platform/sys/thread.h"
 
@@ -31,15 +32,20 @@ struct MutexState {
 std::mutex g_names_lock;
 std::map<std::string, std::weak_ptr<MutexState>> g_names; // guarded by g_names_lock
 
-// The user's runtime folder keeps the lock files, so two users of one machine do not block each
-// other; without one, the temp folder does, with the user's id in the name.
+// The lock files lie in a folder of the user's own, so that two users of one machine, or a test
+// with its own folders beside a running game, do not block each other: the runtime folder, else
+// a folder in the user's data folder; only when that cannot be made, the temp folder, with the
+// user's id in the name.
 std::string lock_path_(const std::string& name) {
     std::string file;
     for (char c : name)
         file += (c == '/' || c == '\\') ? '_' : c;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime)
+    if (runtime && *runtime == '/')
         return std::string(runtime) + "/lumo-mutex-" + file + ".lock";
+    const std::string own = native_app_data_folder() + "/lumo/locks";
+    if (make_native_folders(own))
+        return own + "/lumo-mutex-" + file + ".lock";
     const char* temp = std::getenv("TMPDIR");
     std::string folder = temp && *temp ? temp : "/tmp";
     return folder + "/lumo-mutex-" + std::to_string(::getuid()) + "-" + file + ".lock";

@@ -7,6 +7,7 @@
 #include "Core/session/FoulParams.h"
 #include "lumo/config/ConfigStore.h"
 #include "platform/testing/guid_source.h"
+#include "support/thread_wait.h"
 #include "zorva/errors/Exception.h"
 
 #include <gtest/gtest.h>
@@ -251,8 +252,7 @@ TEST_F(SessionPlayersTest, ThePlayerCanChangeWhileAnotherThreadAsksForSavedGames
         m_session->reset_player();
     }
     m_session->set_player(a);
-    while (found == 0)
-        std::this_thread::yield();
+    EXPECT_TRUE(lumo_test::wait_until([&] { return found != 0; })) << "the asker's first find";
     stop = true;
     asker.join();
     EXPECT_TRUE(m_session->saved_game_exists(level));

@@ -6,6 +6,7 @@
 #include "framework/graphics/imagefiles/image_test_files.h"
 #include "framework/services/sound/SoundInstance.h"
 #include "framework/services/sound/SoundManager.h"
+#include "support/thread_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +87,7 @@ TEST_F(AppImagesTest, TwoThreadsAskingForOneImageBothGetIt) {
     Lumo::SharedImageHandle first;
     bool first_new = false;
     std::thread loading([&] { first = app.get_shared_image(name, "", &first_new); });
-    while (app.m_loads == 0)
-        std::this_thread::yield();
+    ASSERT_TRUE(lumo_test::wait_until([&] { return app.m_loads != 0; })) << "the first load";
     bool second_new = false;
     Lumo::SharedImageHandle second = app.get_shared_image(name, "", &second_new);
     // What the second asker has the moment it is answered, while the first still loads.

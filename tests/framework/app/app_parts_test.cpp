@@ -1,7 +1,7 @@
 // The application's own parts around its threads and images: the JPEG 2000 codec's life, what
 // start starts, the image operations of a display change, the memory-image set under the
 // display's lock, and manager_to_screen ending on the screen.
-#include "blocked_thread.h"
+#include "support/blocked_thread.h"
 #include "framework/app/display_app_fixture.h"
 
 #include "framework/display/DDInterface.h"

@@ -18,12 +18,12 @@
 #include "platform/win32/message_queue.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_geometry.h"
+#include "support/thread_wait.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -405,9 +405,8 @@ TEST_F(LoadingThreadTest, TheLoadingThreadReportsItsTimeAndTryUpdateRestoresTheP
         EXPECT_EQ(win::GetThreadPriority(win::GetCurrentThread()),
                   win::THREAD_PRIORITY_ABOVE_NORMAL);
         // Waited for without the main thread's waits, so that the virtual clock stands still.
-        while (!app.m_loading_thread_completed)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(app.m_loading_thread_completed);
+        ASSERT_TRUE(lumo_test::wait_until([&] { return bool(app.m_loading_thread_completed); }))
+            << "the loading thread";
         app.wait_for_loading_thread();
         EXPECT_EQ(app.m_loads, 1);
         EXPECT_EQ(app.m_loading_thread, nullptr);
@@ -461,8 +460,8 @@ private:
         // The thread's call of the loading is behind it before the destruction begins: only
         // what the loading uses afterwards is at stake.
         g_loading_entered = true;
-        while (!g_app_dying)
-            std::this_thread::yield();
+        EXPECT_TRUE(lumo_test::wait_until([] { return g_app_dying.load(); }))
+            << "the application's destruction";
         // On the virtual clock, which only the main thread's waits move on.
         win::Sleep(1000);
         g_mouse_x_seen = app.m_widget_manager->m_last_mouse_x;
@@ -476,8 +475,8 @@ TEST_F(LoadingThreadTest, AnApplicationDestroyedAfterAFailedStartEndsItsLoadingT
     auto app = std::make_unique<FailingStartApp>(&completed_when_gone);
     EXPECT_THROW(app->start(), std::runtime_error);
     EXPECT_TRUE(app->m_loading_thread_started);
-    while (!g_loading_entered)
-        std::this_thread::yield();
+    ASSERT_TRUE(lumo_test::wait_until([] { return g_loading_entered.load(); }))
+        << "the loading thread";
     app.reset();
     EXPECT_EQ(completed_when_gone, 1);
     win::SetThreadPriority(win::GetCurrentThread(), win::THREAD_PRIORITY_NORMAL);

@@ -1,6 +1,6 @@
 // Image textures: the preferred sizes, the fitting rule and the grid, the format choice, uploads
 // with their padding and conversions, rebuilds, purging and reading the textures back.
-#include "blocked_thread.h"
+#include "support/blocked_thread.h"
 #include "framework/display/renderer_fixture.h"
 
 #include "framework/graphics/images/ImageServices.h"

@@ -4,6 +4,7 @@
 
 #include "lumo/app/app_fixture.h"
 
+#include "common/game_start.h"
 #include "framework/services/files/folders.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/product_files.h"
@@ -19,26 +20,12 @@
 
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 namespace gui_test {
 
-// Steps the application's screens through the start (the logo, the loading) until the main
-// menu is on top; a start that never gets there fails the test. The loading screen's worker is
-// waited for, not stepped past.
-inline void run_to_main_menu(zorva::game::GameApp& app) {
-    zorva::game::gui::ScreenSystem& screens = *app.game_screen_system();
-    for (int steps = 0; steps < 10; ++steps) {
-        if (dynamic_cast<zorva::game::gui::MainMenuScreen*>(screens.top_screen()) &&
-            screens.commands_empty())
-            return;
-        if (auto* loading = dynamic_cast<zorva::game::gui::LoadingScreen*>(screens.top_screen()))
-            while (loading->has_worker() && !loading->worker_ended())
-                std::this_thread::yield();
-        screens.calculate();
-    }
-    ADD_FAILURE() << "the main menu never came on top";
-}
+// Steps the application's screens through the start until the main menu is on top; a start that
+// never gets there fails the test.
+using lumo_tools::run_to_main_menu;
 
 class GameAppTest : public lumo_test::AppLayerTest {
 protected:

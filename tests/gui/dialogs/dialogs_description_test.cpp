@@ -3,11 +3,11 @@
 #include "gui/dialogs/dialogs_fixture.h"
 
 #include "gui/dialogs/DialogsDescription.h"
+#include "support/thread_wait.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -20,18 +20,6 @@ namespace {
 
 namespace gui = zorva::game::gui;
 using gui_test::DialogsTest;
-
-// A guard against a hang, not a timing: false when the condition did not come in 30 s.
-template <class Condition>
-bool eventually(const Condition& condition) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > give_up)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 TEST_F(DialogsTest, TheDialogsOfTheQuestQComeWithTheLanguageTexts) {
     put_dialogs();
@@ -90,7 +78,7 @@ TEST_F(DialogsTest, TwoThreadsAskingAtOnceLoadOnceAndTheSecondWaitsForTheFirst) 
     gui::DialogsDescription description([&](zorva::lumo::quests::Quests& quests) {
         ++loads;
         // The load goes on only once the other caller waits for it.
-        EXPECT_TRUE(eventually([&] { return watched->callers_waiting() == 1; }));
+        EXPECT_TRUE(lumo_test::wait_until([&] { return watched->callers_waiting() == 1; }));
         gui::load_dialogs_description(quests);
         note("loaded");
     });
@@ -98,7 +86,7 @@ TEST_F(DialogsTest, TwoThreadsAskingAtOnceLoadOnceAndTheSecondWaitsForTheFirst) 
 
     std::shared_ptr<zorva::lumo::quests::SubQuest> first, second;
     std::thread loading([&] { first = description.sub_quest("arrival"); });
-    ASSERT_TRUE(eventually([&] { return loads.load() == 1; }));
+    ASSERT_TRUE(lumo_test::wait_until([&] { return loads.load() == 1; }));
     std::thread waiting([&] {
         second = description.sub_quest("arrival");
         note("second returned");
@@ -119,14 +107,14 @@ TEST_F(DialogsTest, ALoadThatRaisesReachesItsCallerAndLeavesTheDescriptionEmpty)
     gui::DialogsDescription description([&](zorva::lumo::quests::Quests& quests) {
         ++loads;
         gui::load_dialogs_description(quests); // filled, then the load fails
-        EXPECT_TRUE(eventually([&] { return watched->callers_waiting() == 1; }));
+        EXPECT_TRUE(lumo_test::wait_until([&] { return watched->callers_waiting() == 1; }));
         throw std::runtime_error("unreadable");
     });
     watched = &description;
 
     std::thread loading(
         [&] { EXPECT_THROW(description.sub_quest("arrival"), std::runtime_error); });
-    ASSERT_TRUE(eventually([&] { return loads.load() == 1; }));
+    ASSERT_TRUE(lumo_test::wait_until([&] { return loads.load() == 1; }));
     std::shared_ptr<zorva::lumo::quests::SubQuest> waited;
     std::atomic<bool> returned{false};
     std::thread waiting([&] {
@@ -135,7 +123,7 @@ TEST_F(DialogsTest, ALoadThatRaisesReachesItsCallerAndLeavesTheDescriptionEmpty)
     });
     loading.join();
     // A waiter left waiting for good cannot be joined: the program ends instead of hanging.
-    if (!eventually([&] { return returned.load(); })) {
+    if (!lumo_test::wait_until([&] { return returned.load(); })) {
         ADD_FAILURE() << "the waiting caller never returned";
         std::abort();
     }

@@ -5,6 +5,7 @@
 #include "gui/dialogs/level_dialogs_fixture.h"
 #include "gui/level/desktop_fixture.h"
 
+#include "Core/profiles/CampaignPlayer.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/dialogs/ConfirmLevelRestartScreen.h"

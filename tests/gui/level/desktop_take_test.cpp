@@ -14,6 +14,7 @@
 #include "logic/objects/MaterialObj.h"
 #include "logic/tasks/Mission.h"
 #include "logic/tasks/managers/TaskElementGroupElementsManager.h"
+#include "lumo/input/events.h"
 #include "platform/crt/stdlib.h"
 
 #include <gtest/gtest.h>

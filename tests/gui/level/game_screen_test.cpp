@@ -158,7 +158,7 @@ TEST_F(GameScreenTest, TheRestartAnswerBringsTheLevelBackWithAFreshGame) {
     EXPECT_FALSE(level.is_popped()) << "the level comes again on its own screen";
     EXPECT_TRUE(dynamic_cast<gui::CommonLoadingScreen*>(top())) << "the level loading screen";
     zorva::game::screen_data_loader()->start_next();
-    step_until([&] { return top() == &level; });
+    ASSERT_TRUE(step_until([&] { return top() == &level; })) << "the restarted level's loading";
     ASSERT_EQ(top(), &level);
     EXPECT_TRUE(level.desktop().level_started());
     EXPECT_LT(level.desktop().game().game_time(), played) << "a fresh game, from 0";

@@ -15,6 +15,7 @@
 #include "lib/images/ImagesCache.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Game.h"
+#include "lumo/controls/ImageTextPushButton.h"
 #include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -173,7 +174,8 @@ TEST_F(LevelLifeCycleTest, AChangeToAnotherLevelEndsTheOldOneCancelsItsRequestsA
     step();
     ASSERT_TRUE(top_as<gui::CommonLoadingScreen>());
     zorva::game::screen_data_loader()->start_next();
-    step_until([&] { return screens().top_screen() == m_screen.get(); });
+    ASSERT_TRUE(step_until([&] { return screens().top_screen() == m_screen.get(); }))
+        << "the meadow's loading";
     ASSERT_EQ(screens().top_screen(), m_screen.get());
     EXPECT_TRUE(desktop.level_started());
     EXPECT_EQ(desktop.level_path_info().name(), "meadow");

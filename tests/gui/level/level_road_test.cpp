@@ -22,6 +22,7 @@
 #include "gui/screen_data/screen_data_fixture.h"
 #include "gui/tasks/TaskListInterface.h"
 #include "logic/tasks/Mission.h"
+#include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "platform/testing/ScriptedAnswers.h"

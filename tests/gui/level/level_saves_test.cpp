@@ -13,6 +13,7 @@
 #include "framework/services/files/folders.h"
 #include "gui/effects/FoulBlot.h"
 #include "gui/level/GameDesktop_saves.h"
+#include "gui/level/interface/Interface.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "logic/game/Game.h"
@@ -141,10 +142,10 @@ protected:
     // The loading screen runs until the level is set up on its screen again.
     void finish_loading(gui::GameDesktop& desktop) {
         zorva::game::screen_data_loader()->start_next();
-        step_until([&] {
+        ASSERT_TRUE(step_until([&] {
             return screens().top_screen() == m_screen.get() && screens().commands_empty() &&
                    desktop.level_started();
-        });
+        })) << "the level's loading";
         ASSERT_EQ(screens().top_screen(), m_screen.get());
         ASSERT_TRUE(desktop.level_started());
     }

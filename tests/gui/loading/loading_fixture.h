@@ -11,6 +11,7 @@
 #include "gui/app/game_functions.h"
 #include "gui/loading/LoadingScreen.h"
 #include "lumo/resources/ResourceManager.h"
+#include "support/thread_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -37,12 +39,16 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         const int mine = m_arrived++;
         m_changed.notify_all();
-        m_changed.wait(lock, [&] { return m_open > mine; });
+        if (!m_changed.wait_for(lock, lumo_test::k_thread_wait_limit,
+                                [&] { return m_open > mine; }))
+            throw std::runtime_error("the resource gate was never opened");
     }
     // Until the worker stands at the gate for its k-th turn (0 for the first).
     void wait_arrived(int k) {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_arrived > k; });
+        if (!m_changed.wait_for(lock, lumo_test::k_thread_wait_limit,
+                                [&] { return m_arrived > k; }))
+            throw std::runtime_error("the loading worker never came to the resource gate");
     }
 
 private:
@@ -122,15 +128,15 @@ protected:
         throw std::runtime_error("no loading screen");
     }
     static void wait_ended(const zorva::game::gui::LoadingScreen& loading) {
-        while (!loading.worker_ended())
-            std::this_thread::yield();
+        lumo_test::wait_for("the end of the loading worker",
+                            [&] { return loading.worker_ended(); });
     }
     static zorva::lumo::ResourceManager& resources() {
         return *zorva::game::app()->resource_manager();
     }
     static void wait_loaded(int count) {
-        while (resources().loaded_count() < count)
-            std::this_thread::yield();
+        lumo_test::wait_for(std::to_string(count) + " resources loaded",
+                            [&] { return resources().loaded_count() >= count; });
     }
 
     ResourceGate m_gate;

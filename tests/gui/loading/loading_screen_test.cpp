@@ -20,6 +20,7 @@
 #include "lumo/picture.h"
 #include "platform/sys/virtual_clock.h"
 #include "platform/win32/window.h"
+#include "support/thread_wait.h"
 #include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -220,12 +222,11 @@ TEST_F(OwnCallbackTest, TheExitCommandJoinsTheWorkerAfterTheResourceItLoads) {
         if (calls++ != 1)
             return;
         held = true;
-        while (!data.stop)
-            std::this_thread::yield();
+        EXPECT_TRUE(lumo_test::wait_until([&] { return bool(data.stop); }))
+            << "the exit command's stop";
     });
     LoadingScreen& loading = run_to_loading();
-    while (!held)
-        std::this_thread::yield();
+    ASSERT_TRUE(lumo_test::wait_until([&] { return held.load(); })) << "the worker's second step";
     zorva::game::logic::GameAction exit(zorva::game::logic::k_application_exit);
     zorva::game::packet_sender()->send_packet(exit);
     EXPECT_FALSE(loading.has_worker()) << "joined and closed";

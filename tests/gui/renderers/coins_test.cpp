@@ -18,7 +18,6 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -269,13 +268,10 @@ TEST_F(CoinTest, CoinsStillFlyingAtARestartAreNotCreditedToTheRestoredProgress) 
     EXPECT_TRUE(flying.expired()) << "the level's end takes it";
     EXPECT_EQ(score(), at_start) << "the snapshot came back after its credit";
     zorva::game::screen_data_loader()->start_next();
-    for (int i = 0; i < 1000 && !(screens().top_screen() == m_screen.get() &&
-                                  screens().commands_empty() && desktop.level_started());
-         ++i) {
-        std::this_thread::yield();
-        step();
-    }
-    ASSERT_TRUE(desktop.level_started());
+    ASSERT_TRUE(step_until([&] {
+        return screens().top_screen() == m_screen.get() && screens().commands_empty() &&
+               desktop.level_started();
+    })) << "the restarted level's loading";
     EXPECT_EQ(score(), at_start) << "nothing comes in with the new attempt";
     set_config("debug/@fast_level_loading", "false");
 }

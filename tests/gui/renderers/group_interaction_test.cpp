@@ -12,6 +12,7 @@
 #include "logic/actions/payloads.h"
 #include "logic/game/task_element_actions.h"
 #include "logic/objdata/TooltipCallbacks.h"
+#include "logic/objects/Shape.h"
 
 #include <gtest/gtest.h>
 

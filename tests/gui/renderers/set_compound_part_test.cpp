@@ -10,6 +10,7 @@
 #include "gui/drawers/PresentationDrawerCompound.h"
 #include "gui/drawers/presentation_functions.h"
 #include "gui/level/GameDesktop_Impl_.h"
+#include "gui/renderers/ObjDrawer.h"
 #include "gui/renderers/ObjRenderer.h"
 #include "gui/renderers/SetCompoundPartRenderer.h"
 #include "logic/actions/GameAction.h"

@@ -474,11 +474,14 @@ TEST_F(TaskElementContentsTest, ATextContentIsDrawnAgainOnlyWhenItsTextChanges) 
     ASSERT_TRUE(first);
     EXPECT_EQ(content.text_lines().size(), 1u);
     EXPECT_EQ(content.source_image(), first);
-    EXPECT_EQ(content.image(), content.image());
+    const std::shared_ptr<Lumo::Image> fitted = content.image();
+    ASSERT_TRUE(fitted);
+    EXPECT_EQ(content.image(), fitted) << "the same text is not fitted again";
     content.title = L"Ring box";
     const std::shared_ptr<Lumo::Image> second = content.source_image();
     ASSERT_TRUE(second);
     EXPECT_NE(second, first);
+    EXPECT_NE(content.image(), fitted) << "a new text is fitted anew";
     EXPECT_GT(second->get_height(), first->get_height()) << "wrapped at the box's width";
     EXPECT_EQ(content.text_lines().size(), 2u);
     content.title.clear();

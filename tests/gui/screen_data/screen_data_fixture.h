@@ -8,6 +8,7 @@
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screen_data/screen_builders.h"
 #include "gui/screens/BasicScreen.h"
+#include "support/thread_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +38,11 @@ public:
         }
         m_opened.notify_all();
     }
+    // A gate still shut after the thread-wait limit fails whoever waits at it.
     void wait() {
         std::unique_lock<std::mutex> hold(m_lock);
-        m_opened.wait(hold, [this] { return m_open; });
+        if (!m_opened.wait_for(hold, lumo_test::k_thread_wait_limit, [this] { return m_open; }))
+            throw std::runtime_error("a gate that was never opened");
     }
 
 private:
@@ -83,10 +86,10 @@ private:
     std::string m_failure;
 };
 
-// Until the condition holds; a loader thread makes it true.
-inline void wait_until(const std::function<bool()>& condition) {
-    while (!condition())
-        std::this_thread::yield();
+// Until the condition holds; a loader thread makes it true. A minute without it fails the test.
+inline void wait_until(const std::function<bool()>& condition,
+                       const std::string& what = "the loader thread's preparation") {
+    lumo_test::wait_for(what, condition);
 }
 
 // The builder of a kind (the test kind unless told) for the scope's life; it notes the data it

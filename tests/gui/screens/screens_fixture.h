@@ -11,15 +11,14 @@
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SessionControllerBase.h"
 #include "platform/win32/cursor.h"
+#include "support/thread_wait.h"
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace gui_test {
@@ -104,18 +103,11 @@ protected:
         return *screens().session_controller();
     }
     void step() const { screens().calculate(); }
-    // Steps until the condition holds, giving a loading thread on a busy machine up to a minute;
-    // false if it never did. A count of steps would fail when the loader is slower than usual.
+    // Steps until the condition holds, giving a loading thread on a busy machine the thread-wait
+    // limit; false if it never did.
     template <class Condition>
-    bool step_until(Condition done) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            step();
-        }
-        return true;
+    [[nodiscard]] bool step_until(Condition done) const {
+        return lumo_test::wait_until(done, [this] { step(); });
     }
     // Started and run until the main menu is on top.
     zorva::game::GameApp& at_main_menu() {

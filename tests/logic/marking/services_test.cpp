@@ -1,6 +1,6 @@
 // The services of the neighbouring libraries that the level marking and its fillings call, each
-// under the name it is built with: a change of any of them breaks this program before it breaks
-// the marking.
+// under the name it is built with (a change of any of them breaks this program before it breaks
+// the marking), and the forms of their answers that the marking relies on.
 #include "framework/services/archive/pak.h"
 #include "lib/containers/IndexedFlags.h"
 #include "lib/converters/key_values.h"
@@ -50,7 +50,7 @@ using namespace zorva::game::logic;
 template <class... T>
 void keep(T...) {}
 
-TEST(MarkingServices, ExistUnderTheirBuiltNames) {
+TEST(MarkingServices, ExistUnderTheirBuiltNamesAndAnswerInTheFormsTheMarkingUses) {
     // The foundation.
     keep(&zorva::raise_runtime_error, &zorva::raise_exception, &zorva::io::read_string_vector,
          &zorva::io::read_vector_count, &zorva::to_narrow_string);
@@ -96,7 +96,35 @@ TEST(MarkingServices, ExistUnderTheirBuiltNames) {
     keep(&zorva::game::lib::float_by_key, &zorva::game::lib::vector2i_from_string, &win::rand,
          &win::srand, &win::MessageBoxA, &win::set_message_box_sink);
     static_assert(std::is_constructible_v<zorva::game::lib::IndexedFlags, std::size_t, bool>);
-    SUCCEED();
+
+    // The fillings walk free places by index: a cleared flag moves its index to the other set.
+    zorva::game::lib::IndexedFlags used(4, false);
+    used.set(2, true);
+    used.set(2, true);
+    EXPECT_EQ(used.indexes(true), zorva::game::lib::IndexedFlags::Indexes{2});
+    EXPECT_EQ(used.indexes(false), (zorva::game::lib::IndexedFlags::Indexes{0, 1, 3}));
+    // A place's score group is its creation record's; the everpresent flag is its own.
+    Place place(7, Position());
+    place.set_score_group(3);
+    place.set_obj_everpresent(true);
+    EXPECT_EQ(place.m_obj_creation_data.score_group(), 3);
+    EXPECT_TRUE(place.obj_everpresent());
+    EXPECT_FALSE(Position().m_placed) << "a place starts unshown";
+    // An object suits a place when it holds every key the place asks for, none asked included.
+    KeysHolder object;
+    object.insert("metal");
+    object.insert("small");
+    KeysHolder asked;
+    EXPECT_TRUE(object.contains_all(asked));
+    asked.insert("small");
+    EXPECT_TRUE(object.contains_all(asked));
+    asked.insert("glass");
+    EXPECT_FALSE(object.contains_all(asked));
+    // Window and plane pairs come as "x;y"; a wide name is narrowed for the messages.
+    const auto pair = zorva::game::lib::vector2i_from_string("3;-4", false);
+    EXPECT_EQ(pair.x, 3);
+    EXPECT_EQ(pair.y, -4);
+    EXPECT_EQ(zorva::to_narrow_string(L"place_12"), "place_12");
 }
 
 } // namespace

@@ -5,10 +5,14 @@
 #include "logic/objects/ObjCreationData.h"
 #include "logic/objects/Place.h"
 #include "logic/objects/bool_vector_stream.h"
+#include "zorva/io/IStream.h"
+#include "zorva/io/MemBuf.h"
 #include "zorva/io/str_dup_stream.h"
+#include "zorva/io/stream_bytes.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <type_traits>
 
 namespace {
@@ -139,8 +143,10 @@ TEST_F(CreationRecordsTest, NecessaryActionFromTheLevelDescription) {
               zorva::game::logic::NecessaryActionData());
 }
 
-// The names the level game's creation step calls exist with the forms it calls them in.
-TEST_F(CreationRecordsTest, TheNamesTheCreationStepUsesExist) {
+// The names the level game's creation step calls exist with the forms it calls them in, and its
+// read of a pooled name answers as the step relies on: true with the text, false and empty on a
+// stream cut inside the name.
+TEST_F(CreationRecordsTest, TheNamesTheCreationStepUsesExistAndItsNameReadAnswersTheStream) {
     static_assert(
         std::is_same_v<decltype(zorva::io::read_str_dup(std::declval<zorva::io::IStream&>(),
                                                         std::declval<BasicStrDup&>())),
@@ -150,7 +156,21 @@ TEST_F(CreationRecordsTest, TheNamesTheCreationStepUsesExist) {
                                  const Position&>);
     static_assert(
         std::is_same_v<decltype(std::declval<zorva::game::logic::ObjData&>().name), BasicStrDup>);
-    SUCCEED();
+
+    const std::string whole = Bytes().name("vase").str();
+    zorva::io::MemBuf buffer;
+    zorva::testing::fill(buffer, whole);
+    zorva::io::IStream in(&buffer);
+    BasicStrDup name;
+    EXPECT_TRUE(zorva::io::read_str_dup(in, name));
+    EXPECT_EQ(name, BasicStrDup("vase"));
+
+    zorva::io::MemBuf cut;
+    zorva::testing::fill(cut, whole.substr(0, whole.size() - 2));
+    zorva::io::IStream cut_in(&cut);
+    cut_in.exceptions(0);
+    EXPECT_FALSE(zorva::io::read_str_dup(cut_in, name));
+    EXPECT_TRUE(name.empty());
 }
 
 } // namespace

@@ -474,11 +474,15 @@ TEST_F(MiniGame, AWonGameReachesTheObjectWithItsId) {
 TEST_F(MiniGame, AGameThatEndsAfterTheObjectWentDoesNothing) {
     std::function<void(bool)> on_complete = m_started->on_complete;
     m_started.reset();
-    m_recorder.disconnect_all();
+    const std::weak_ptr<TestKind> door = m_door;
     m_game->reset();
     m_door.reset();
+    ASSERT_TRUE(door.expired()) << "the game's reset took the door";
+    const std::string cursor = m_game->cursor_id();
+    m_sent.clear();
     on_complete(true);
-    SUCCEED();
+    EXPECT_EQ(m_game->cursor_id(), cursor) << "the won game's reaction is not run";
+    EXPECT_TRUE(m_sent.empty());
 }
 
 TEST_F(MaterialObjTest, APlaceholderSoundIsWrittenOnlyUnderTheDesignersSwitch) {

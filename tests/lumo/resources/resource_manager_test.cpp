@@ -7,6 +7,7 @@
 #include "framework/services/archive/pak_writer.h"
 #include "lumo/app/app_paths.h"
 #include "lumo/resources/ResourceManager.h"
+#include "support/thread_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -106,12 +107,12 @@ TEST_F(LumoResourceTest, TheLoadingThreadStepsWhileTheMainThreadReadsTheCounts) 
         }
     });
     int seen = 0;
-    while (seen < lumo().total_count()) {
+    EXPECT_TRUE(lumo_test::wait_until([&] {
         const int now = lumo().loaded_count();
         EXPECT_GE(now, seen);
         seen = now;
-        std::this_thread::yield();
-    }
+        return seen >= lumo().total_count();
+    })) << "the loader thread's resources";
     loader.join();
     EXPECT_EQ(seen, 6);
     EXPECT_TRUE(manager().is_group_loaded("Main"));

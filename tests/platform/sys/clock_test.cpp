@@ -1,4 +1,4 @@
-#include "blocked_thread.h"
+#include "support/blocked_thread.h"
 #include "platform/backend/backend.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/virtual_clock.h"

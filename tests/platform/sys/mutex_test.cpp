@@ -45,23 +45,33 @@ TEST(Mutex, SecondCreationOfANameIsSeenInThisProcessAndInAnother) {
     win::CloseHandle(again);
 }
 
-// Without a runtime folder the lock files go to temp, with the user's id in the name, so two
-// users of one machine each run their own instance.
-TEST(Mutex, WithoutARuntimeFolderTheLockFileInTempCarriesTheUserId) {
+// Without a runtime folder the lock files go to the user's data folder, so a lock that another
+// copy holds in the shared temp folder blocks nobody; only when that folder cannot be made do they
+// go to temp, with the user's id in the name.
+TEST(Mutex, WithoutARuntimeFolderTheLockFileLiesInTheUsersDataFolder) {
     win::testing::Sandbox sandbox;
     unsetenv("XDG_RUNTIME_DIR");
-    const std::string other_user = sandbox.temp_folder() + "/lumo-mutex-Shared.lock";
-    const std::string this_user =
-        sandbox.temp_folder() + "/lumo-mutex-" + std::to_string(getuid()) + "-Shared.lock";
-    int held = open(other_user.c_str(), O_RDWR | O_CREAT, 0600);
+    const std::string shared = sandbox.temp_folder() + "/lumo-mutex-Shared.lock";
+    int held = open(shared.c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
     win::HANDLE mine = win::CreateMutexA(nullptr, win::FALSE, "Shared");
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(win::GetLastError(), win::ERROR_SUCCESS);
-    EXPECT_TRUE(sandbox.exists(this_user));
+    EXPECT_TRUE(sandbox.exists(sandbox.app_data_folder() + "/lumo/locks/lumo-mutex-Shared.lock"));
     win::CloseHandle(mine);
     close(held);
+
+    // A data folder that is a file: the temp folder, with the user's id.
+    const std::string blocked = sandbox.temp_folder() + "/not_a_folder";
+    close(open(blocked.c_str(), O_RDWR | O_CREAT, 0600));
+    setenv("XDG_DATA_HOME", blocked.c_str(), 1);
+    win::HANDLE fallback = win::CreateMutexA(nullptr, win::FALSE, "Other");
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(win::GetLastError(), win::ERROR_SUCCESS);
+    EXPECT_TRUE(sandbox.exists(sandbox.temp_folder() + "/lumo-mutex-" + std::to_string(getuid()) +
+                               "-Other.lock"));
+    win::CloseHandle(fallback);
 }
 
 } // namespace

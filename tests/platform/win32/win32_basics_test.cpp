@@ -7,6 +7,7 @@
 #include "platform/sys/thread.h"
 #include "platform/sys/virtual_clock.h"
 #include "platform/win32/window.h"
+#include "support/thread_wait.h"
 
 #include <atomic>
 #include <thread>
@@ -102,8 +103,7 @@ TEST(MessageQueue, AWorkerWaitEndsWithAMessagePostedToIt) {
         ready = true;
         result = win::MsgWaitForMultipleObjects(0, nullptr, win::FALSE, 60'000, win::QS_ALLINPUT);
     });
-    while (!ready)
-        std::this_thread::yield();
+    ASSERT_TRUE(lumo_test::wait_until([&] { return ready.load(); })) << "the worker's queue";
     // Posting before the wait begins leaves the message there for it; after, wakes it.
     win::PostThreadMessageW(worker_id, win::WM_USER, 0, 0);
     worker.join();

@@ -1,4 +1,4 @@
-#include "blocked_thread.h"
+#include "support/blocked_thread.h"
 #include "zorva/log_capture.h"
 
 #include "platform/fs/files.h"

@@ -1,4 +1,4 @@
-#include "blocked_thread.h"
+#include "support/blocked_thread.h"
 #include "framework/services/values/CriticalSection.h"
 #include "framework/services/values/MersenneTwister.h"
 #include "framework/services/values/Ratio.h"

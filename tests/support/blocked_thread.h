@@ -6,6 +6,8 @@
 //     EXPECT_TRUE(lumo_test::wait_until_blocked(id));
 #pragma once
 
+#include "support/thread_wait.h"
+
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -31,18 +33,17 @@ inline long waiting_system_call(pid_t thread) {
     return in ? number : -1;
 }
 
-// False when the system cannot tell what the thread waits for: the caller's proof fails then.
+// False when the system cannot tell what the thread waits for, or when it never blocked within
+// the thread-wait limit: the caller's proof fails then.
 [[nodiscard]] inline bool wait_until_blocked(const std::atomic<pid_t>& thread) {
-    while (thread.load() == 0)
-        std::this_thread::yield();
-    for (;;) {
-        const long call = waiting_system_call(thread.load());
-        if (call == SYS_futex)
-            return true;
-        if (call == -2)
-            return false;
-        std::this_thread::yield();
-    }
+    if (!wait_until([&] { return thread.load() != 0; }))
+        return false;
+    long call = -1;
+    return wait_until([&] {
+               call = waiting_system_call(thread.load());
+               return call == SYS_futex || call == -2;
+           }) &&
+           call == SYS_futex;
 }
 
 } // namespace lumo_test
