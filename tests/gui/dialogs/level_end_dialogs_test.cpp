@@ -6,6 +6,7 @@
 #include "gui/level/desktop_fixture.h"
 
 #include "Core/profiles/CampaignPlayer.h"
+#include "Core/progress/CampaignProgressBase.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/dialogs/ConfirmLevelRestartScreen.h"

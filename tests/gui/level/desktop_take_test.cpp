@@ -5,6 +5,7 @@
 #include "gui/level/desktop_fixture.h"
 
 #include "Core/campaign/campaign_xml.h"
+#include "Core/cursors/CursorManager.h"
 #include "gui/actions/gui_game_actions.h"
 #include "gui/renderers/TaskElementGroupElementsRenderer.h"
 #include "logic/actions/payloads.h"

@@ -6,6 +6,7 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/editor/EditorInterface.h"
+#include "gui/renderers/ObjDrawer.h"
 #include "gui/renderers/PlaceRenderer.h"
 #include "logic/objects/Place.h"
 #include "platform/testing/ScriptedAnswers.h"

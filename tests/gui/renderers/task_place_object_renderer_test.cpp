@@ -14,6 +14,7 @@
 #include "lib/images/ImagesCache.h"
 #include "logic/actions/GameAction.h"
 #include "logic/game/Game.h"
+#include "logic/game/Plane.h"
 #include "logic/objects/MaterialObj.h"
 #include "logic/tasks/managers/TaskPlaceObjManager.h"
 #include "zorva/log_capture.h"

@@ -6,6 +6,7 @@
 #include "Core/campaign/TrophyItemInfo.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "gui/actions/gui_game_actions.h"
+#include "gui/renderers/SpotRenderer.h"
 #include "gui/renderers/TrophyAppearRenderer.h"
 #include "gui/renderers/contour_stars.h"
 #include "logic/actions/GameAction.h"
