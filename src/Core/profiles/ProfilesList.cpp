@@ -2,10 +2,10 @@
 
 #include "Core/core_log.h"
 #include "Core/profiles/Profile.h"
+#include "Core/session/SavesService.h"
 #include "zorva/io/IArcStream.h"
 #include "zorva/io/file_functions.h"
 #include "zorva/io/ref_streams.h"
-#include "zorva/io/safe_files.h"
 #include "zorva/io/string_vector.h"
 
 #include <exception>
@@ -61,13 +61,13 @@ void ProfilesList::load() {
         whole = false;
     }
     if (!whole)
-        io::keep_damaged_file(m_path, "The profiles file");
+        saves_service().keep_damaged(m_path, "The profiles file");
 }
 
 bool ProfilesList::save() const {
     if (m_path.empty())
         return true;
-    return io::save_object_file(m_path.c_str(), [this](io::OStream& out) {
+    return saves_service().write(m_path, [this](io::OStream& out) {
         out << k_profiles_version << static_cast<std::uint32_t>(m_profiles.size());
         for (const std::shared_ptr<Profile>& profile : m_profiles)
             out << profile;

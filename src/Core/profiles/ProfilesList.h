@@ -24,8 +24,9 @@ public:
     // Keeps the path and loads the file.
     void open(const std::string& path);
     // A missing file leaves the list as it is. A file that cannot be read to its end gives the
-    // profiles before the damage and is kept as path + ".bad", so that no later save overwrites
-    // the players it still holds.
+    // profiles before the damage and is set aside beside itself (the saves service's
+    // keep_damaged), so that no later save overwrites the players it still holds; when it
+    // cannot be set aside, no save of the list goes over it.
     void load();
     // Replaces the file as a whole, or leaves it as it was and answers false. A list never
     // opened has no file and saves nothing.
@@ -47,8 +48,6 @@ public:
     const std::string& path() const { return m_path; }
 
 private:
-    void keep_damaged_file_() const;
-
     std::vector<std::shared_ptr<Profile>> m_profiles; // in insertion order, but for removals
     std::string m_path;                               // empty until open
 };

@@ -1,10 +1,10 @@
 #include "Core/results/ResultsManager.h"
 
+#include "Core/session/SavesService.h"
 #include "zorva/io/FStream.h"
 #include "zorva/io/file_functions.h"
 #include "zorva/io/paths.h"
 #include "zorva/io/ref_streams.h"
-#include "zorva/io/safe_files.h"
 #include "zorva/io/str_dup_stream.h"
 #include "zorva/io/string_vector.h"
 #include "zorva/log/LogChannel.h"
@@ -47,7 +47,7 @@ bool ResultsManager::load() {
     }
     if (!damaged)
         return true;
-    io::keep_damaged_file(m_path, "The results file");
+    saves_service().keep_damaged(m_path, "The results file");
     clear();
     return false;
 }
@@ -117,7 +117,7 @@ void ResultsManager::write_(io::OStream& stream) const {
 }
 
 bool ResultsManager::save() {
-    return io::save_object_file(m_path.c_str(), [this](io::OStream& out) { write_(out); });
+    return saves_service().write(m_path, [this](io::OStream& out) { write_(out); });
 }
 
 bool ResultsManager::clear() {

@@ -40,8 +40,9 @@ public:
     ResultsManager(const ResultsManager&) = delete;
     ResultsManager& operator=(const ResultsManager&) = delete;
 
-    // False when no file was read. A file that is there but cannot be read to its end is kept
-    // beside the path as path + ".bad" and replaced by an empty one.
+    // False when no file was read. A file that is there but cannot be read to its end is set
+    // aside beside the path (the saves service's keep_damaged) and replaced by an empty one;
+    // when it cannot be set aside, nothing is saved over it.
     bool load();
     // False when the file could not be replaced; it then stays as it was.
     [[nodiscard]] bool save();

@@ -11,6 +11,7 @@
 #include "Core/profiles/save_id.h"
 #include "Core/progress/CampaignProgressBase.h"
 #include "Core/results/PlayResults.h"
+#include "Core/session/SavesService.h"
 #include "Core/session/word_tables.h"
 #include "framework/services/files/folders.h"
 #include "logic/actions/GameAction.h"
@@ -163,7 +164,7 @@ void Session_Impl_::on_skin_loaded() {
         ZORVA_EXPECT_MSG(false, "Unsuccess player->init_campaign. Shall be new campaign");
         const std::string folder = player_folder_(*player);
         if (!folder.empty())
-            remove_directory_tree(folder);
+            saves_service().remove_folder(folder);
         player->new_campaign(m_campaign.get());
     }
 }
@@ -239,14 +240,14 @@ bool Session_Impl_::saved_game_exists(const BasicStrDup& level_id) const {
 
 void Session_Impl_::delete_saved_game(const BasicStrDup& level_id) {
     const std::string path = saved_game_path(level_id);
-    if (!path.empty() && file_exists(path.c_str()))
-        delete_file(path.c_str());
+    if (!path.empty())
+        saves_service().remove(path);
 }
 
 void Session_Impl_::delete_player_saves() {
     const std::string folder = player_saves_folder();
     if (!folder.empty())
-        remove_directory_tree(folder);
+        saves_service().remove_folder(folder);
 }
 
 void Session_Impl_::write_stats(io::OStream& stream) const {

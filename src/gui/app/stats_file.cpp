@@ -3,11 +3,11 @@
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 
+#include "Core/session/SavesService.h"
 #include "Core/session/Session.h"
 #include "framework/services/files/folders.h"
 #include "zorva/io/FStream.h"
 #include "zorva/io/file_functions.h"
-#include "zorva/io/safe_files.h"
 
 #include <cstdint>
 
@@ -26,7 +26,7 @@ std::string stats_file_path() {
 
 bool write_stats_file(const std::string& path, const core::Session& session) {
     try {
-        return io::save_object_file(path.c_str(), [&](io::OStream& out) {
+        return core::saves_service().write(path, [&](io::OStream& out) {
             out << k_stats_file_version;
             session.write_stats(out);
         });
@@ -39,6 +39,7 @@ bool write_stats_file(const std::string& path, const core::Session& session) {
 void read_stats_file(const std::string& path, core::Session& session) {
     if (!file_exists(path.c_str()))
         return;
+    bool whole = false;
     try {
         io::IFStream in;
         if (!in.open(path.c_str(), k_stats_read_mode, io::Stream::k_default_exceptions))
@@ -46,9 +47,12 @@ void read_stats_file(const std::string& path, core::Session& session) {
         std::uint8_t version = 0;
         in >> version;
         session.read_stats(in);
+        whole = in.good();
     } catch (...) {
-        // A damaged file costs the statistics it no longer holds, and nothing else.
     }
+    // What a damaged file still holds is kept beside it, never written over at exit.
+    if (!whole)
+        core::saves_service().keep_damaged(path, "The statistics file");
 }
 
 void GameApp::save_stats() {

@@ -29,9 +29,12 @@ namespace zorva::game::gui {
 
 class GameDesktop;
 
-// The blots' picture beside a saved level game: the game's path + "_foul_blot.png". The whole
-// file name is kept, so that level ids with a dot never share one picture.
-std::string foul_blot_picture_path(const std::string& game_path);
+// The blots' picture beside a saved level game as the game's record names it: the game's path +
+// "_foul_blot", a number of its own and ".png" (the saves service picks the number, so that a
+// new game's picture never replaces the old game's before the new game is in place). Records
+// that name none read the picture of the stem alone + ".png". The whole file name is kept, so
+// that level ids with a dot never share one picture.
+std::string foul_blot_picture_stem(const std::string& game_path);
 
 class FoulBlot {
 public:
@@ -56,11 +59,14 @@ public:
     void set_painted(std::shared_ptr<ImageLib::Image> painted) { m_painted = std::move(painted); }
 
     // The state a saved level game holds: version 0, the count, the blots' position and the two
-    // visible pixel counts. With a path, the picture beside it is replaced by the painted one
-    // (or deleted when none is painted); a picture that cannot be written raises, so that the
-    // save fails whole.
-    void write(io::OStream& stream, const std::string& game_path) const;
-    // The same fields; the painted picture comes back from beside the path when it is there.
+    // visible pixel counts, then the file name of the picture beside the game (empty for none).
+    void write(io::OStream& stream, const std::string& picture_name) const;
+    // The painted picture as a PNG at the path; false, writing nothing, when none is painted,
+    // and when it could not be written.
+    bool write_picture(const std::string& path) const;
+    // The same fields; the painted picture comes back from beside the game's path when it is
+    // there. A record that ends before the picture's name is one of the saves written before the
+    // name was kept: its picture is the stem's alone.
     void read(io::IStream& stream, const std::string& game_path);
 
 private:

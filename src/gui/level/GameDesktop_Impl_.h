@@ -48,6 +48,7 @@ class TaskElementGroupElementsManager;
 class TaskPlaceObjManager;
 } // namespace zorva::game::logic
 namespace zorva::game::core {
+class CampaignPlayer;
 class ObjsDataReader;
 class Session;
 } // namespace zorva::game::core
@@ -193,9 +194,14 @@ struct GameDesktop::Impl_ {
     bool load_level_game(); // reads it back; true when a game was loaded; no delete
     void take_restart_snapshot(const std::string& level_id);
     void restore_restart_snapshot(const std::string& level_id);
-    // A saved game that did not read becomes "level_<id>.unreadable", kept for the player's
-    // support; nothing reads it.
+    // A saved game that did not read becomes "level_<id>.unreadable" (numbered after the first),
+    // kept for the player's support; nothing reads it.
     void keep_unreadable_saved_game_();
+    // The level's saved game and its blots' pictures, once the level it keeps has ended: it
+    // completed or failed, or restarts.
+    void delete_saved_level_game_();
+    // The snapshot's player file read into the player only when it reads whole.
+    static bool read_player_whole_(const std::string& path, core::CampaignPlayer& player);
 
     // --- The level's life cycle.
     // The renderers gone and the game reset, the start forgotten, the restart snapshot back

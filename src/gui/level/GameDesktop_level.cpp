@@ -127,10 +127,10 @@ void GameDesktop::set_up_level(GameScreenData& screen_data) {
     if (d.m_game.marking_mode() != k_level_editing_mode && !level_id.empty() &&
         session.saved_game_exists(level_id)) {
         d.m_game.reset();
+        // A game read stays on the disk until the level writes its next save or ends, so that
+        // a crash meanwhile loses nothing.
         loaded = d.load_level_game();
-        if (loaded) {
-            session.delete_saved_game(level_id);
-        } else {
+        if (!loaded) {
             d.keep_unreadable_saved_game_();
             d.m_game.reset();
         }
@@ -203,8 +203,10 @@ void GameDesktop::restart_level() {
     if (d.m_interface)
         d.m_interface->clear_panels_and_hint();
     d.end_level();
-    if (d.has_level_id_())
+    if (d.has_level_id_()) {
+        d.delete_saved_level_game_();
         d.restore_restart_snapshot(d.m_level.level_action_id().c_str());
+    }
     d.request_level_data_();
 }
 

@@ -184,6 +184,9 @@ void GameDesktop::Impl_::record_results_() {
         m_results_place = results.level_place(result) + 1;
     }
     save_profiles_(*m_session);
+    // The level is over: a saved game of it would resume what was completed.
+    if (has_level_id_())
+        delete_saved_level_game_();
     m_results_recorded = true;
 }
 
@@ -250,6 +253,8 @@ void GameDesktop::Impl_::fail_mission_() {
         m_on_level_failed();
     m_failure_handled = true;
     save_profiles_(*m_session);
+    if (has_level_id_())
+        delete_saved_level_game_();
     // The snapshot's read replaces the player's progress, which the game still points at: it
     // comes back once the level has ended.
     m_restore_on_end = has_level_id_();

@@ -1,45 +1,38 @@
 // The desktop's saves of a level for the current player: the restart snapshot and the saved
 // level game. Every operation works on the session's paths, which are empty without a player
 // or for a player or level id that could reach outside the player's own folder; a refused pair
-// is logged and nothing is touched.
+// is logged and nothing is touched. Every write, copy and removal goes through the saves
+// service.
 #include "gui/level/GameDesktop_saves.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
 
 #include "Core/profiles/CampaignPlayer.h"
 #include "Core/results/ResultsManager.h"
+#include "Core/session/SavesService.h"
 #include "Core/session/Session.h"
 #include "framework/services/files/folders.h"
+#include "gui/effects/FoulBlot.h"
 #include "logic/objdata/LevelLighting.h"
 #include "logic/tasks/Mission.h"
-#include "platform/fs/files.h"
 #include "zorva/errors/raise.h"
-#include "zorva/io/DirectoryScan.h"
 #include "zorva/io/FStream.h"
 #include "zorva/io/file_functions.h"
 #include "zorva/io/paths.h"
+#include "zorva/io/safe_files.h"
 #include "zorva/log/LogChannel.h"
 
 #include <exception>
 #include <ostream>
 #include <utility>
 
-namespace zorva {
-
-bool copy_file(const std::string& from, const std::string& to, bool overwrite) {
-    return copy_file_to(from.c_str(), to.c_str(), overwrite ? 1u : 0u);
-}
-
-} // namespace zorva
-
 namespace zorva::game::gui {
 
 namespace {
 
-constexpr std::uint32_t k_saves_write_mode = 0x12; // write, truncate
 constexpr std::uint32_t k_saves_read_mode = 1;
 constexpr std::uint32_t k_saves_mask = io::Stream::k_default_exceptions;
-constexpr const char* k_snapshot_player_file = "/player_data.dat";
+constexpr const char* k_snapshot_player_name = "player_data.dat";
 
 std::string file_name_of(const std::string& path) {
     const PathParts parts = split_path(path);
@@ -86,31 +79,13 @@ LevelSaves level_saves(core::Session& session, const BasicStrDup& level_id) {
 
 } // namespace
 
-// --- The folder helpers.
-
-void delete_folder_files(const std::string& folder) {
-    for (const DirectoryScan::Entry& entry : DirectoryScan(folder + "/*.*", DirectoryScan::k_other))
-        if (!delete_file(entry.full_path().c_str()))
-            log_error.message("Not deleted: ") << entry.full_path() << std::endl;
-}
-
-void copy_folder_files(const std::string& from, const std::string& to) {
-    for (const DirectoryScan::Entry& entry : DirectoryScan(from + "/*.*", DirectoryScan::k_other))
-        if (!copy_file(entry.full_path(), to + "/" + entry.name, false))
-            log_error.message("Not copied: ") << entry.full_path() << " to " << to << std::endl;
-}
-
-bool create_folder(const std::string& folder) {
-    return create_directories(folder + "/");
-}
-
 // --- The record.
 
 SavedLevelGameRecord::SavedLevelGameRecord(LevelPathInfo& level, logic::Game& game,
                                            FoulBlot& foul_blot, std::string path)
     : m_level(&level), m_game(&game), m_foul_blot(&foul_blot), m_path(std::move(path)) {}
 
-void SavedLevelGameRecord::write(io::OStream& stream) const {
+void SavedLevelGameRecord::write(io::OStream& stream, const std::string& picture_name) const {
     const std::uint8_t present = 1;
     stream << present;
     stream << present;
@@ -119,7 +94,7 @@ void SavedLevelGameRecord::write(io::OStream& stream) const {
     stream.write_string(m_level->path());
     stream.write_string(m_level->name());
     m_game->write(stream);
-    m_foul_blot->write(stream, m_path);
+    m_foul_blot->write(stream, picture_name);
 }
 
 void SavedLevelGameRecord::read(io::IStream& stream, const std::function<void()>& on_level,
@@ -143,63 +118,65 @@ void GameDesktop::Impl_::take_restart_snapshot(const std::string& level_id) {
     const LevelSaves saves = level_saves(*m_session, BasicStrDup(level_id));
     if (!saves.valid)
         return;
+    core::SavesService& service = core::saves_service();
     const std::string& folder = saves.snapshot_folder;
-    remove_directory_tree(folder);
-    create_folder(folder);
-    copy_folder_files(saves.player_folder, folder);
-    const std::string player_file = folder + k_snapshot_player_file;
-    try {
-        io::OFStream out;
-        if (!out.open(player_file.c_str(), k_saves_write_mode, k_saves_mask))
-            raise_runtime_error(ZORVA_HERE, "Not opened");
-        saves.player->write(out);
-        if (!out.close())
-            raise_runtime_error(ZORVA_HERE, "Not written");
-    } catch (const std::exception& error) {
-        log_error.message("The restart snapshot's player was not written: ")
-            << player_file << ": " << error.what() << std::endl;
+    if (!service.remove_folder(folder) || !service.copy_files(saves.player_folder, folder)) {
+        log_error.message("The restart snapshot was not taken: ") << folder << std::endl;
+        return;
     }
+    const std::string player_file = folder + "/" + k_snapshot_player_name;
+    if (!service.write(player_file, [&](io::OStream& out) { saves.player->write(out); }))
+        log_error.message("The restart snapshot's player was not written: ")
+            << player_file << std::endl;
     core::ResultsManager& results = m_session->results_manager();
     if (!file_exists(results.path().c_str()) && !results.save())
         log_error.message("The results file was not saved for the restart snapshot") << std::endl;
-    const std::string results_copy = folder + "/" + file_name_of(results.path());
-    if (!copy_file(results.path(), results_copy, false))
-        log_error.message("Not copied: ") << results.path() << " to " << results_copy << std::endl;
+    if (!service.copy_file(results.path(), folder + "/" + file_name_of(results.path())))
+        log_error.message("The restart snapshot holds no copy of the results") << std::endl;
 }
 
 void GameDesktop::Impl_::restore_restart_snapshot(const std::string& level_id) {
     const LevelSaves saves = level_saves(*m_session, BasicStrDup(level_id));
     if (!saves.valid)
         return;
+    core::SavesService& service = core::saves_service();
     const std::string& folder = saves.snapshot_folder;
-    const std::string player_file = folder + k_snapshot_player_file;
+    const std::string player_file = folder + "/" + k_snapshot_player_name;
     if (!file_exists(player_file.c_str()))
         return;
     // The lessons taught since the snapshot stay taught.
     const core::CampaignPlayer::TutorLessons lessons = saves.player->tutor_lessons();
-    try {
-        io::IFStream in;
-        if (in.open(player_file.c_str(), k_saves_read_mode, k_saves_mask))
-            saves.player->read(in);
-        else
-            log_error.message("The restart snapshot's player was not read: ")
-                << player_file << std::endl;
-    } catch (const std::exception& error) {
-        log_error.message("The restart snapshot's player was not read: ")
-            << player_file << ": " << error.what() << std::endl;
-    }
+    if (!read_player_whole_(player_file, *saves.player))
+        log_error.message("The restart snapshot's player was not read; the player stays as it "
+                          "is: ")
+            << player_file << std::endl;
     saves.player->set_tutor_lessons(lessons);
-    delete_file(player_file.c_str());
+
     core::ResultsManager& results = m_session->results_manager();
-    const std::string results_copy = folder + "/" + file_name_of(results.path());
-    delete_file(results.path().c_str());
-    if (!copy_file(results_copy, results.path(), false))
-        log_error.message("Not copied: ") << results_copy << " to " << results.path() << std::endl;
-    results.load();
-    delete_file(results_copy.c_str());
-    delete_folder_files(saves.player_folder);
-    copy_folder_files(folder, saves.player_folder);
-    remove_directory_tree(folder);
+    const std::string results_name = file_name_of(results.path());
+    const std::string results_copy = folder + "/" + results_name;
+    if (!file_exists(results_copy.c_str()))
+        log_error.message("The restart snapshot holds no results; they stay as they are")
+            << std::endl;
+    else if (service.copy_file(results_copy, results.path()))
+        results.load();
+    // Each saved file comes back whole; those saved since go only once all are back.
+    if (!service.restore_files(folder, saves.player_folder,
+                               {k_snapshot_player_name, results_name})) {
+        log_error.message("The restart snapshot was not put back whole; it is kept: ")
+            << folder << std::endl;
+        return;
+    }
+    service.remove_folder(folder);
+}
+
+bool GameDesktop::Impl_::read_player_whole_(const std::string& path, core::CampaignPlayer& player) {
+    // Read first into a player of its own: a short or damaged file leaves the live one as it
+    // was. A file that read whole is then read into the live player.
+    core::CampaignPlayer scratch;
+    if (!io::read_object_file(path.c_str(), [&](io::IStream& in) { scratch.read(in); }))
+        return false;
+    return io::read_object_file(path.c_str(), [&](io::IStream& in) { player.read(in); });
 }
 
 // --- The saved level game.
@@ -215,38 +192,25 @@ void GameDesktop::Impl_::save_level_game() {
     if (!saves.valid)
         return;
     const std::string& path = saves.game_path;
-    const std::string temp = core::Session::autosave_folder() + "/temp";
-    // The blots' picture is written beside the temporary file and follows it into place.
-    const std::string temp_picture = foul_blot_picture_path(temp);
-    const std::string picture = foul_blot_picture_path(path);
-    try {
-        if (!create_directories(path) || !create_directories(temp))
-            raise_runtime_error(ZORVA_HERE, "The saves folder was not made for " + path);
-        {
-            io::OFStream out;
-            if (!out.open(temp.c_str(), k_saves_write_mode, k_saves_mask))
-                raise_runtime_error(ZORVA_HERE, "Not opened: " + temp);
-            SavedLevelGameRecord(m_level, m_game, m_foul_blot, temp).write(out);
-            if (!out.close())
-                raise_runtime_error(ZORVA_HERE, "Not written: " + temp);
-        }
-        // One rename over the old game: there is no moment without a saved game.
-        if (!win::MoveFileExA(temp.c_str(), path.c_str(), win::MOVEFILE_REPLACE_EXISTING))
-            raise_runtime_error(ZORVA_HERE, "Not moved into place: " + path);
-    } catch (const std::exception& error) {
-        log_error.message("The level game was not saved: ") << error.what() << std::endl;
-        delete_file(temp.c_str());
-        delete_file(temp_picture.c_str());
+    // The game and its blots' picture are one commit: the service writes the picture under a
+    // fresh name that the record names, and the old picture goes only once the game is in place.
+    const bool saved = core::saves_service().write_with_picture(
+        path, foul_blot_picture_stem(path),
+        [this](const std::string& picture) { return m_foul_blot.write_picture(picture); },
+        [this, &path](io::OStream& out, const std::string& picture_name) {
+            SavedLevelGameRecord(m_level, m_game, m_foul_blot, path).write(out, picture_name);
+        });
+    if (!saved)
+        log_error.message("The level game was not saved: ") << path << std::endl;
+}
+
+void GameDesktop::Impl_::delete_saved_level_game_() {
+    const LevelSaves saves = level_saves(*m_session, m_level.level_action_id());
+    if (!saves.valid)
         return;
-    }
-    if (file_exists(temp_picture.c_str())) {
-        if (!win::MoveFileExA(temp_picture.c_str(), picture.c_str(),
-                              win::MOVEFILE_REPLACE_EXISTING))
-            log_error.message("The blots' picture was not moved into place: ")
-                << picture << std::endl;
-    } else if (file_exists(picture.c_str())) {
-        delete_file(picture.c_str());
-    }
+    core::SavesService& service = core::saves_service();
+    if (service.remove(saves.game_path))
+        service.remove_pictures(foul_blot_picture_stem(saves.game_path), "");
 }
 
 bool GameDesktop::Impl_::load_level_game() {
@@ -294,13 +258,8 @@ void GameDesktop::Impl_::keep_unreadable_saved_game_() {
     const LevelSaves saves = level_saves(*m_session, m_level.level_action_id());
     if (!saves.valid)
         return;
-    const std::string kept = saves.game_path + ".unreadable";
-    if (win::MoveFileExA(saves.game_path.c_str(), kept.c_str(), win::MOVEFILE_REPLACE_EXISTING))
-        log_error.message("The saved level game could not be read; it is kept as ")
-            << kept << std::endl;
-    else
-        log_error.message("The saved level game could not be read nor kept as ")
-            << kept << std::endl;
+    // Never deleted: what it still holds may be read by hand, and an earlier copy stays too.
+    core::saves_service().keep_damaged(saves.game_path, "The saved level game", ".unreadable");
 }
 
 } // namespace zorva::game::gui

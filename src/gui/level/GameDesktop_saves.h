@@ -1,10 +1,9 @@
 // The files that keep a level's state for the current player, in the player's autosave folder:
 // the restart snapshot ("restart_for_" + level id), taken when a level starts afresh and put
-// back by a restart or a failed mission, and the saved level game ("level_" + level id),
-// written when the player leaves a running level and read when the level is entered again.
-// The desktop's saves (GameDesktop_saves.cpp) use the record and the folder helpers below; the
-// level editor copies files with copy_file. Main thread only: every save goes through the one
-// "temp" file of the autosave folder.
+// back by a restart or a failed mission, and the saved level game ("level_" + level id) with its
+// blots' picture, written when the player leaves a running level, read when the level is entered
+// again and deleted when that level ends. The desktop's saves (GameDesktop_saves.cpp) write,
+// copy and delete them only through the saves service. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -19,37 +18,22 @@ namespace zorva::game::logic {
 class Game;
 }
 
-namespace zorva {
-
-// The texts' characters and the flag go on to copy_file_to unchanged: an existing destination
-// is replaced only when overwrite is true, else it is kept and the copy answers false.
-bool copy_file(const std::string& from, const std::string& to, bool overwrite);
-
-} // namespace zorva
-
 namespace zorva::game::gui {
 
 class FoulBlot;
 class LevelPathInfo;
-
-// Deletes every file matching folder + "/*.*"; the folders inside stay.
-void delete_folder_files(const std::string& folder);
-// Every file of one folder into the other under its own name, never replacing one that is
-// there; each copy that fails is logged and the rest go on.
-void copy_folder_files(const std::string& from, const std::string& to);
-// The folder and its parents.
-bool create_folder(const std::string& folder);
 
 // One saved level game, as it is written: the blot-state flag and the action-index flag (both
 // 1 when written), the level identity, the logic game and the blot foul's state with the
 // record's path.
 class SavedLevelGameRecord {
 public:
-    // The path is the one the blot foul keeps its picture beside.
+    // The path is the game's, which the blots' picture lies beside.
     SavedLevelGameRecord(LevelPathInfo& level, logic::Game& game, FoulBlot& foul_blot,
                          std::string path);
 
-    void write(io::OStream& stream) const;
+    // The blots' state names their picture beside the game (empty for none).
+    void write(io::OStream& stream, const std::string& picture_name) const;
     // The same order: the identity goes into the record's level and on_level runs, the game is
     // read by load_game, the blot state when its flag was 1. A flag other than 0 or 1 or a short
     // read raises.

@@ -7,6 +7,7 @@
 #include "lumo/gui/ScreenSystem.h"
 #include "lumo/properties/PropertyWindow.h"
 #include "lumo/resources/ResourceManager.h"
+#include "lumo/sound/sound_functions.h"
 #include "zorva/profile/ProfileScope.h"
 #include "zorva/properties/property_manager_ids.h"
 
@@ -270,6 +271,8 @@ App::App() : m_impl(std::make_unique<App_Impl_>(this)) {
 App::~App() {
     // The framework's threads reach this application's parts too.
     end_threads();
+    // The instances played by name belong to the sound manager, which goes with the base.
+    release_all_sounds();
     if (g_save_window_pos.value() && property_window().is_shown())
         m_impl->write_window_position();
     destroy_property_window();

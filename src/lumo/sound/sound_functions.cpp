@@ -338,6 +338,17 @@ Lumo::SoundManager* sound_manager() {
     return Lumo::g_app ? Lumo::g_app->m_sound_manager : nullptr;
 }
 
+void release_all_sounds() {
+    CriticalSectionLock lock(g_sound_lock);
+    for (auto& [id, playing] : g_playing) {
+        playing.instance->stop();
+        playing.instance->release();
+    }
+    g_playing.clear();
+    g_reference_counts.clear();
+    g_failed_names.clear();
+}
+
 namespace testing {
 
 void reset_sounds(std::uint32_t next_instance_id) {

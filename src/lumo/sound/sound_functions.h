@@ -62,6 +62,10 @@ void create_empty_wav(const std::string& path);
 void dump_loaded_sounds(const char* file_name);
 // The application's sound manager; null without one.
 Lumo::SoundManager* sound_manager();
+// Stops and gives back every instance played and forgets every count and failed name: the
+// application does this before its sound manager goes, which owns the instances and numbers the
+// sounds, so that an application made after it starts clean.
+void release_all_sounds();
 
 namespace testing {
 // Forgets every name, count and instance; the instance counter goes to `next_instance_id`.

@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace win {
@@ -20,15 +22,21 @@ namespace win {
 namespace {
 
 std::atomic<bool> g_disk_full{false};
+std::atomic<bool> g_disk_fills{false}; // a folder is set: a look at g_fill_lock is due
+std::mutex g_fill_lock;
+std::string g_fill_folder; // native, ending in "/"; under g_fill_lock
+int g_fill_writes = 0;     // the writes still taken there; under g_fill_lock
 
 class FileObject : public KernelObject {
 public:
-    explicit FileObject(int fd) : m_fd(fd) {}
+    FileObject(int fd, std::string native_path) : m_fd(fd), m_path(std::move(native_path)) {}
     ~FileObject() override { ::close(m_fd); }
     int fd() const { return m_fd; }
+    const std::string& path() const { return m_path; }
 
 private:
     int m_fd;
+    std::string m_path; // as it was opened
 };
 
 BOOL fail_(DWORD code) {
@@ -71,6 +79,20 @@ std::string native_(LPCSTR name) {
 int file_descriptor_(HANDLE handle) {
     auto* object = dynamic_cast<FileObject*>(object_of(handle));
     return object ? object->fd() : -1;
+}
+
+// The test seam of a disk that fills below a folder: false once its writes are taken.
+bool write_fits_(HANDLE handle) {
+    if (!g_disk_fills.load())
+        return true;
+    auto* object = dynamic_cast<FileObject*>(object_of(handle));
+    std::lock_guard<std::mutex> guard(g_fill_lock);
+    if (!object || object->path().compare(0, g_fill_folder.size(), g_fill_folder) != 0)
+        return true;
+    if (g_fill_writes <= 0)
+        return false;
+    --g_fill_writes;
+    return true;
 }
 
 std::string base_name_(const std::string& native_path) {
@@ -180,7 +202,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, void*, DWORD creation,
     }
     bool reopened = exists && (creation == CREATE_ALWAYS || creation == OPEN_ALWAYS);
     SetLastError(reopened ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-    return make_handle(new FileObject(fd));
+    return make_handle(new FileObject(fd, path));
 }
 
 int file_descriptor(HANDLE file) {
@@ -210,7 +232,7 @@ BOOL WriteFile(HANDLE file, LPCVOID data, DWORD to_write, DWORD* written, void*)
     int fd = file_descriptor_(file);
     if (fd < 0)
         return fail_(ERROR_INVALID_HANDLE);
-    if (g_disk_full.load())
+    if (g_disk_full.load() || !write_fits_(file))
         return fail_(ERROR_DISK_FULL);
     const char* bytes = static_cast<const char*>(data);
     DWORD done = 0;
@@ -514,6 +536,14 @@ namespace testing {
 
 void set_disk_full(bool full) {
     g_disk_full.store(full);
+}
+
+void set_disk_full_below(const std::string& native_folder, int writes) {
+    std::lock_guard<std::mutex> guard(g_fill_lock);
+    g_fill_folder =
+        native_folder.empty() || native_folder.back() == '/' ? native_folder : native_folder + "/";
+    g_fill_writes = writes;
+    g_disk_fills.store(!native_folder.empty());
 }
 
 } // namespace testing

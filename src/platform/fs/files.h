@@ -6,6 +6,8 @@
 #include "platform/core/filetime.h"
 #include "platform/core/types.h"
 
+#include <string>
+
 namespace win {
 
 constexpr DWORD MAX_PATH = 260;
@@ -82,6 +84,9 @@ namespace testing {
 // While set, every WriteFile fails with ERROR_DISK_FULL, as on a full disk: the sandbox has no
 // full disk of its own.
 void set_disk_full(bool full);
+// Files below the native folder take `writes` more WriteFile calls, then every one fails with
+// ERROR_DISK_FULL, as a disk that fills half-way through a save; an empty folder ends it.
+void set_disk_full_below(const std::string& native_folder, int writes);
 } // namespace testing
 
 } // namespace win

@@ -70,9 +70,26 @@ bool read_object_file(const char* path, const std::function<void(IStream&)>& rea
     });
 }
 
-bool keep_damaged_file(const std::string& path, const char* what) {
-    const std::string kept = path + ".bad";
-    delete_file(kept.c_str());
+bool keep_damaged_file(const std::string& path, const char* what, const char* suffix) {
+    // The first copy holds the oldest damage, the likeliest to hold what was lost: it stays.
+    // Later ones are numbered; past the last number the oldest numbered copy gives way.
+    const std::string first = path + suffix;
+    std::string kept = first;
+    if (file_exists(kept.c_str())) {
+        kept.clear();
+        for (int n = 1; n <= k_numbered_damaged_copies && kept.empty(); ++n) {
+            std::string numbered = first + "." + std::to_string(n);
+            if (!file_exists(numbered.c_str()))
+                kept = std::move(numbered);
+        }
+        if (kept.empty()) {
+            delete_file((first + ".1").c_str());
+            for (int n = 2; n <= k_numbered_damaged_copies; ++n)
+                move_file_to((first + "." + std::to_string(n)).c_str(),
+                             (first + "." + std::to_string(n - 1)).c_str());
+            kept = first + "." + std::to_string(k_numbered_damaged_copies);
+        }
+    }
     if (move_file_to(path.c_str(), kept.c_str())) {
         log_error.message(what) << " " << path << " is damaged; it is kept as " << kept
                                 << std::endl;

@@ -24,10 +24,13 @@ bool save_object_file(const char* path, const std::function<void(OStream&)>& wri
 // "zorva.io". True when the stream was still good after read.
 bool read_object_file(const char* path, const std::function<void(IStream&)>& read);
 
-// Moves a file that could not be read to its end to path + ".bad", replacing an older one, so
-// that no later save writes what was read over what the file still holds. One error line,
-// "<what> <path> is damaged; it is kept as <path>.bad", names both. True when it was moved.
-bool keep_damaged_file(const std::string& path, const char* what);
+// Moves a file that could not be read to its end aside, so that no later save writes what was
+// read over what the file still holds: to path + suffix the first time, which is never
+// replaced, then to suffix + ".1", ".2", ... up to k_numbered_damaged_copies, past which the
+// oldest numbered copy gives way. One error line, "<what> <path> is damaged; it is kept as
+// <copy>", names both. True when it was moved.
+constexpr int k_numbered_damaged_copies = 3;
+bool keep_damaged_file(const std::string& path, const char* what, const char* suffix = ".bad");
 
 // Reads into a fresh T, swapped into target only on success; a failed load leaves target as it
 // was.

@@ -2,6 +2,7 @@
 
 #include "Core/campaign/CampaignGraph.h"
 #include "Core/progress/CampaignGraphProgress.h"
+#include "Core/session/SavesService.h"
 #include "zorva/factory/Factory.h"
 #include "zorva/io/Stream.h"
 #include "zorva/io/ref_streams.h"
@@ -10,8 +11,11 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -179,10 +183,15 @@ TEST_F(ProfilesListTest, CountWordsAsOtherWritersLeaveThem) {
         bytes.replace(k_header + 4, 4, c.count_bytes);
         put(k_profiles_native, bytes);
         m_sandbox->write_file(native("saves/profiles.dat.bad"), "older");
+        std::filesystem::remove(native("saves/profiles.dat.bad.1"));
         auto list = open_list();
         EXPECT_EQ(names_in(*list), c.names);
         EXPECT_EQ(has(k_profiles_native), !c.damaged);
-        EXPECT_EQ(get("saves/profiles.dat.bad"), c.damaged ? bytes : "older");
+        EXPECT_EQ(get("saves/profiles.dat.bad"), "older") << "an earlier copy is never replaced";
+        EXPECT_EQ(has("saves/profiles.dat.bad.1"), c.damaged);
+        if (c.damaged) {
+            EXPECT_EQ(get("saves/profiles.dat.bad.1"), bytes);
+        }
     }
 }
 
@@ -214,6 +223,46 @@ TEST_F(ProfilesListTest, ADamagedFileIsKeptAsideBeforeAnythingSavesOverIt) {
     // The destructor saved what was read, and the damaged file stayed where it was put.
     EXPECT_EQ(names_in(*open_list()), (std::vector<std::string>{"A"}));
     EXPECT_EQ(get("saves/profiles.dat.bad"), cut);
+}
+
+// Each damage in a row keeps its own copy: the first for good, the later ones numbered, the
+// oldest numbered one going once they are all taken.
+TEST_F(ProfilesListTest, DamagedFilesInARowEachLeaveTheirOwnCopy) {
+    const ThreeProfiles three = write_three();
+    std::vector<std::string> damaged;
+    for (int n = 0; n < 5; ++n) {
+        damaged.push_back(three.bytes.substr(0, three.second_at + 6 + static_cast<std::size_t>(n)));
+        put(k_profiles_native, damaged.back());
+        open_list();
+    }
+    EXPECT_EQ(get("saves/profiles.dat.bad"), damaged[0]);
+    EXPECT_EQ(get("saves/profiles.dat.bad.1"), damaged[2]) << "the oldest numbered one went";
+    EXPECT_EQ(get("saves/profiles.dat.bad.2"), damaged[3]);
+    EXPECT_EQ(get("saves/profiles.dat.bad.3"), damaged[4]);
+    EXPECT_FALSE(has("saves/profiles.dat.bad.4"));
+}
+
+// A damaged file that cannot be set aside (every copy's name is taken by a folder here) is never
+// written over: neither the list's save nor its destructor's.
+TEST_F(ProfilesListTest, ADamagedFileThatCannotBeKeptIsNeverWrittenOver) {
+    struct Forget {
+        ~Forget() { zorva::game::core::saves_service().reset_for_tests(); }
+    } forget;
+    const ThreeProfiles three = write_three();
+    const std::string cut = three.bytes.substr(0, three.second_at + 6);
+    put(k_profiles_native, cut);
+    for (const char* copy : {".bad", ".bad.1", ".bad.2", ".bad.3"})
+        std::filesystem::create_directories(native(std::string("saves/profiles.dat") + copy));
+    const zorva::testing::LogCapture log;
+    {
+        auto list = open_list();
+        EXPECT_EQ(names_in(*list), (std::vector<std::string>{"A"}));
+        list->add(profile_named("D"));
+        EXPECT_FALSE(list->save());
+        EXPECT_EQ(get(k_profiles_native), cut);
+    }
+    EXPECT_EQ(get(k_profiles_native), cut) << "the destructor's save was refused too";
+    EXPECT_EQ(zorva::testing::count_logged(log, "Not saved over the damaged file"), 1u);
 }
 
 TEST_F(ProfilesListTest, AnInterruptedSaveLeavesTheOldFile) {

@@ -116,7 +116,9 @@ TEST_F(StatsFileTest, AHandMadeFileWithOtherVersionsReadsAllTheSame) {
     EXPECT_EQ(session().stats_map().at("key"), record_with(1, "hand"));
 }
 
-TEST_F(StatsFileTest, ADamagedFileKeepsWhatWasReadWithoutAMessage) {
+// What the file still holds is kept beside it as a copy, so that the save at exit does not write
+// the statistics read over it; the player is told nothing, the error log one line.
+TEST_F(StatsFileTest, ADamagedFileKeepsWhatWasReadAndACopyWithoutAMessage) {
     GameApp& app = started();
     for (const char* key : {"a", "b", "c"})
         session().stats_map()[key] = record_with(key[0], key);
@@ -141,14 +143,17 @@ TEST_F(StatsFileTest, ADamagedFileKeepsWhatWasReadWithoutAMessage) {
         session().current_stats() = record_with(77, "before");
         session().stats_map() = {{"old", StatsRecord()}};
         m_sandbox->write_file(stats_path(), c.bytes);
+        fs::remove(stats_path() + ".bad");
         zorva::testing::LogCapture log;
         EXPECT_NO_THROW(app.load_stats());
-        // Only the streams' own trace of the open and the raised failure; nothing tells the
-        // player, and no message of the reader's.
+        // The streams' own trace of the open and the raised failure, and the copy's line;
+        // nothing tells the player.
         EXPECT_TRUE(boxes().empty());
-        EXPECT_EQ(log.count("stats.dat"), 1u) << log.text();
-        EXPECT_EQ(log.count("file opened"), 1u);
+        EXPECT_EQ(log.count("file opened"), 1u) << log.text();
         EXPECT_EQ(log.count("Failed"), 0u);
+        EXPECT_EQ(log.count("stats.dat is damaged; it is kept as"), 1u) << log.text();
+        EXPECT_EQ(m_sandbox->read_file(stats_path() + ".bad"), c.bytes);
+        EXPECT_FALSE(fs::exists(stats_path()));
         if (c.block_read) {
             EXPECT_EQ(session().current_stats(), StatsRecord());
             ASSERT_EQ(session().stats_map().size(), c.entries);

@@ -25,6 +25,7 @@
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
+#include "platform/fs/path_resolver.h"
 #include "platform/testing/ScriptedAnswers.h"
 #include "zorva/errors/throw_hook.h"
 #include "zorva/io/file_functions.h"
@@ -35,6 +36,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -175,6 +177,83 @@ TEST_F(LevelRoadTest, TheDemoLevelPlaysFromTheMainMenuAndBack) {
     run_one_step();
     run_one_step();
     EXPECT_EQ(m_road->game().game_time(), game_time);
+}
+
+// The player's whole saves folder as the disk holds it, by path below it.
+std::map<std::string, std::string> saves_image(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> image;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            image[std::filesystem::relative(entry.path(), folder).string()] =
+                bytes_or_absent(entry.path().string());
+    return image;
+}
+
+// A level resumed from its saved game, then the process gone without the level left (a crash,
+// a power loss, a kill): at the next start the level goes on from the same save.
+TEST_F(LevelRoadTest, AResumedLevelWhoseProcessEndsBeforeTheLevelIsLeftGoesOnAtTheNextStart) {
+    const auto enter_first_level = [this] {
+        auto* menu = dynamic_cast<gui::MainMenuScreen*>(screens().top_screen());
+        ASSERT_TRUE(menu);
+        gui::LevelActionRunner& runner = menu->runner();
+        ASSERT_TRUE(runner.start_first_level());
+        step();
+        const std::shared_ptr<gui::ScreenDataBasic> data = runner.last_data();
+        ASSERT_TRUE(data);
+        zorva::game::screen_data_loader()->start_next();
+        gui_test::wait_until(
+            [&] { return runner.requests().state(data) == gui::ScreenDataLoader::k_prepared; });
+        for (int i = 0; i < 10 && !dynamic_cast<gui::GameScreen*>(screens().top_screen()); ++i)
+            run_one_step();
+        m_level = std::dynamic_pointer_cast<gui::GameScreen>(
+            controller().screens().empty() ? nullptr : controller().screens().back());
+        ASSERT_TRUE(m_level);
+        m_road = &m_level->desktop();
+    };
+    const auto start_again = [this] {
+        m_level.reset();
+        m_road = nullptr;
+        m_app.reset();
+        at_main_menu();
+        set_config("debug/@fast_level_loading", "true");
+        session().set_player(session().profiles().profile_by_name("Tester"));
+    };
+    start();
+    set_config("debug/@fast_level_loading", "true");
+    ASSERT_NO_FATAL_FAILURE(enter_first_level());
+    const gui_test::DemoPlace* taken = nullptr;
+    for (const gui_test::DemoPlace& place : m_demo.places)
+        if (place.obj != "demo01_background" && !taken)
+            taken = &place;
+    ASSERT_TRUE(taken);
+    click_at(taken->x, taken->y);
+    run_one_step();
+    ASSERT_FALSE(obj_named(taken->obj)) << "taken";
+    // The player leaves the running level: it is saved.
+    m_road->save_level_game_if_running();
+    const std::filesystem::path saved =
+        win::resolve_path(session().saved_game_path(m_road->level_id()));
+    ASSERT_TRUE(std::filesystem::exists(saved));
+
+    start_again();
+    ASSERT_NO_FATAL_FAILURE(enter_first_level());
+    EXPECT_FALSE(obj_named(taken->obj)) << "resumed";
+    // What the disk holds while the resumed level runs is what a crash now would leave.
+    const std::filesystem::path folder = win::resolve_path(session().player_saves_folder());
+    const std::map<std::string, std::string> at_the_crash = saves_image(folder);
+    EXPECT_TRUE(std::filesystem::exists(saved)) << "the saved game stays while the level runs";
+
+    m_level.reset();
+    m_road = nullptr;
+    m_app.reset();
+    std::filesystem::remove_all(folder);
+    for (const auto& [name, bytes] : at_the_crash)
+        m_sandbox->write_file((folder / name).string(), bytes);
+
+    start_again();
+    ASSERT_NO_FATAL_FAILURE(enter_first_level());
+    EXPECT_FALSE(Access::impl(*m_road).m_fresh_start) << "the level goes on";
+    EXPECT_FALSE(obj_named(taken->obj));
 }
 
 // A copy of the demo level whose marking file is cut short: taking its screen data raises the

@@ -19,6 +19,8 @@
 #include "logic/game/Game.h"
 #include "logic/objects/MaterialObj.h"
 #include "logic/tasks/Mission.h"
+#include "platform/fs/files.h"
+#include "platform/fs/path_resolver.h"
 #include "zorva/io/IStream.h"
 #include "zorva/io/OStream.h"
 #include "zorva/io/file_functions.h"
@@ -30,12 +32,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -293,8 +297,29 @@ TEST_F(LevelSavesTest, ASavedGameComesBackWithItsObjectsScoreTimeAndBlotsAndNoNe
                 1e-4f);
     EXPECT_EQ(d.m_foul_blot.count(), 2) << "no reset of the fouls";
     EXPECT_EQ(again.level_path_info().action_id().level_action_index(), 2u);
-    EXPECT_FALSE(fs::exists(game_file())) << "a game read is deleted";
+    EXPECT_TRUE(fs::exists(game_file()))
+        << "a game read stays until the level saves again or ends: a crash loses nothing";
     EXPECT_FALSE(fs::exists(snapshot_folder())) << "no new snapshot";
+}
+
+// The blots' pictures beside the saved game, by file name.
+std::vector<std::string> blot_pictures(const fs::path& game) {
+    std::vector<std::string> names;
+    const std::string stem = game.filename().string() + "_foul_blot";
+    for (const fs::directory_entry& entry : fs::directory_iterator(game.parent_path()))
+        if (entry.path().filename().string().rfind(stem, 0) == 0)
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Files a save left behind beside the game.
+std::vector<std::string> temporaries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".tmp")
+            names.push_back(entry.path().filename().string());
+    return names;
 }
 
 TEST_F(LevelSavesTest, AFailedSaveLeavesTheOldGameAndItsPictureAndNoTemporaryFiles) {
@@ -303,16 +328,17 @@ TEST_F(LevelSavesTest, AFailedSaveLeavesTheOldGameAndItsPictureAndNoTemporaryFil
     gui::GameDesktop::Impl_& d = impl(desktop);
     d.m_foul_blot.set_painted(blots_picture(0xFFFF0000u));
     d.save_level_game();
-    const fs::path picture = on_disk(gui::foul_blot_picture_path(game_file().string()));
-    ASSERT_TRUE(fs::exists(picture));
-    EXPECT_EQ(picture.filename().string(),
-              std::string("level_") + k_saves_level_id + "_foul_blot.png");
+    const std::vector<std::string> first = blot_pictures(game_file());
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].rfind(std::string("level_") + k_saves_level_id + "_foul_blot.", 0), 0u)
+        << first[0];
+    const fs::path picture = game_file().parent_path() / first[0];
     const std::string old_game = bytes_of(game_file());
     const std::string old_picture = bytes_of(picture);
 
     d.m_foul_blot.set_painted(blots_picture(0xFF00FF00u));
     desktop.game().set_lives_and_points(1, 999);
-    // A read-only game refuses the rename, after the record and the blots' picture were
+    // A read-only game refuses the rename, after the record and the blots' new picture were
     // written beside it.
     fs::permissions(game_file(),
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
@@ -320,26 +346,65 @@ TEST_F(LevelSavesTest, AFailedSaveLeavesTheOldGameAndItsPictureAndNoTemporaryFil
     d.save_level_game();
     fs::permissions(game_file(), fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(bytes_of(game_file()), old_game);
+    EXPECT_EQ(blot_pictures(game_file()), first) << "the new picture went with the failed game";
     EXPECT_EQ(bytes_of(picture), old_picture);
-    EXPECT_FALSE(fs::exists(autosave_folder() / "temp"));
-    EXPECT_FALSE(fs::exists(autosave_folder() / "temp_foul_blot.png"));
+    EXPECT_TRUE(temporaries(game_file().parent_path()).empty());
+
+    // A disk full while the record goes out: the same.
+    win::testing::set_disk_full(true);
+    d.save_level_game();
+    win::testing::set_disk_full(false);
+    EXPECT_EQ(bytes_of(game_file()), old_game);
+    EXPECT_EQ(blot_pictures(game_file()), first);
+    EXPECT_TRUE(temporaries(game_file().parent_path()).empty());
 
     d.save_level_game();
     EXPECT_NE(bytes_of(game_file()), old_game);
-    const std::unique_ptr<ImageLib::Image> written = ImageLib::read_png(picture.string());
+    const std::vector<std::string> second = blot_pictures(game_file());
+    ASSERT_EQ(second.size(), 1u) << "the old picture went once the new game was in place";
+    EXPECT_NE(second, first);
+    const std::unique_ptr<ImageLib::Image> written =
+        ImageLib::read_png((game_file().parent_path() / second[0]).string());
     ASSERT_TRUE(written);
-    EXPECT_EQ(written->m_bits[0], 0xFF00FF00u) << "the new picture followed the game";
-    EXPECT_FALSE(fs::exists(autosave_folder() / "temp_foul_blot.png"));
-    d.m_foul_blot.set_painted(nullptr);
-    d.save_level_game();
-    EXPECT_FALSE(fs::exists(picture)) << "no blots, no picture";
+    EXPECT_EQ(written->m_bits[0], 0xFF00FF00u) << "the new picture came with the game";
+    // The game names its picture: read back, the blots are the green ones.
+    leave_level();
+    fs::remove_all(snapshot_folder());
+    gui::GameDesktop& again = pushed_level(k_saves_level_id);
+    ASSERT_FALSE(impl(again).m_fresh_start);
+    ASSERT_TRUE(impl(again).m_foul_blot.painted());
+    EXPECT_EQ(impl(again).m_foul_blot.painted()->m_bits[0], 0xFF00FF00u);
+    impl(again).m_foul_blot.set_painted(nullptr);
+    impl(again).save_level_game();
+    EXPECT_TRUE(blot_pictures(game_file()).empty()) << "no blots, no picture";
 }
 
-TEST(FoulBlotPictureTest, EveryGameFileNameHasAPictureOfItsOwn) {
-    EXPECT_EQ(gui::foul_blot_picture_path("saves/autosave/P/level_0;1"),
-              "saves/autosave/P/level_0;1_foul_blot.png");
-    EXPECT_NE(gui::foul_blot_picture_path("saves/autosave/P/level_a.b"),
-              gui::foul_blot_picture_path("saves/autosave/P/level_a.c"));
+// A game saved before the record named its picture: the picture of the stem alone comes back.
+TEST_F(LevelSavesTest, AnOlderSavedGameWithoutThePicturesNameReadsTheStemsPicture) {
+    start();
+    gui::GameDesktop& desktop = pushed_level(k_saves_level_id);
+    impl(desktop).save_level_game();
+    const std::string with_name = bytes_of(game_file());
+    // The empty name is the last four bytes: its length 0.
+    ASSERT_EQ(with_name.substr(with_name.size() - 4), std::string(4, '\0'));
+    put_bytes(game_file(), with_name.substr(0, with_name.size() - 4));
+    ASSERT_TRUE(ImageLib::write_png(gui::foul_blot_picture_stem(session().saved_game_path(
+                                        zorva::BasicStrDup(k_saves_level_id))) +
+                                        ".png",
+                                    *blots_picture(0xFF0000FFu)));
+    leave_level();
+    fs::remove_all(snapshot_folder());
+    gui::GameDesktop& again = pushed_level(k_saves_level_id);
+    ASSERT_FALSE(impl(again).m_fresh_start);
+    ASSERT_TRUE(impl(again).m_foul_blot.painted());
+    EXPECT_EQ(impl(again).m_foul_blot.painted()->m_bits[0], 0xFF0000FFu);
+}
+
+TEST(FoulBlotPictureTest, EveryGameFileNameHasAPictureStemOfItsOwn) {
+    EXPECT_EQ(gui::foul_blot_picture_stem("saves/autosave/P/level_0;1"),
+              "saves/autosave/P/level_0;1_foul_blot");
+    EXPECT_NE(gui::foul_blot_picture_stem("saves/autosave/P/level_a.b"),
+              gui::foul_blot_picture_stem("saves/autosave/P/level_a.c"));
 }
 
 TEST_F(LevelSavesTest, ASavedGameThatDoesNotReadBackLeavesTheLevelAsItWasAndTheFileInPlace) {
@@ -395,8 +460,112 @@ TEST_F(LevelSavesTest, AnUnreadableSavedGameIsKeptAsideAndTheLevelStartsFresh) {
         EXPECT_TRUE(again.game().find_obj(zorva::BasicStrDup(name))) << name;
     EXPECT_NE(again.game().points(), 333);
     EXPECT_FALSE(fs::exists(game_file()));
-    EXPECT_EQ(bytes_of(on_disk(game_file().string() + ".unreadable")), truncated);
+    EXPECT_EQ(bytes_of(on_disk(game_file().string() + ".unreadable")), "an older one")
+        << "an earlier copy is never replaced";
+    EXPECT_EQ(bytes_of(on_disk(game_file().string() + ".unreadable.1")), truncated);
     EXPECT_TRUE(fs::exists(snapshot_folder() / "player_data.dat"));
+}
+
+// A resumed level's saved game stays until the level ends: completed, failed or restarted.
+TEST_F(LevelSavesTest, AResumedLevelsSavedGameGoesOnlyWhenTheLevelEnds) {
+    start();
+    set_config("debug/@fast_level_loading", "true");
+    const struct Row {
+        const char* what;
+        std::function<void(gui::GameDesktop&)> end;
+    } rows[] = {
+        {"completed",
+         [this](gui::GameDesktop& desktop) {
+             desktop.game().mission()->do_complete();
+             step();
+         }},
+        {"failed",
+         [this](gui::GameDesktop& desktop) {
+             desktop.game().mission()->fail();
+             step();
+         }},
+        {"restarted", [this](gui::GameDesktop& desktop) { desktop.restart_level(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        gui::GameDesktop& first = pushed_level(k_saves_level_id);
+        impl(first).m_foul_blot.set_painted(blots_picture(0xFFFF0000u));
+        impl(first).save_level_game();
+        leave_level();
+        gui::GameDesktop& resumed = pushed_level(k_saves_level_id);
+        ASSERT_FALSE(impl(resumed).m_fresh_start);
+        step();
+        EXPECT_TRUE(fs::exists(game_file())) << "while the resumed level runs";
+        EXPECT_EQ(blot_pictures(game_file()).size(), 1u);
+        row.end(resumed);
+        EXPECT_FALSE(fs::exists(game_file()));
+        EXPECT_TRUE(blot_pictures(game_file()).empty());
+        leave_level();
+    }
+}
+
+// The restore puts each file back whole and takes nothing away until all are back.
+TEST_F(LevelSavesTest, ARestoreThatFailsHalfWayLeavesEverySavedLevelOfThePlayer) {
+    start();
+    for (const char* name : {"level_0;2", "level_0;3", "notes.dat"})
+        put_bytes(player_folder() / name, std::string(name) + " before");
+    gui::GameDesktop& desktop = pushed_level(k_saves_level_id);
+    for (const char* name : {"level_0;2", "level_0;3", "notes.dat"})
+        put_bytes(player_folder() / name, std::string(name) + " after");
+    put_bytes(player_folder() / "level_0;4", "saved since");
+    impl(desktop).end_level();
+    // The first copy goes out, the second finds the disk full.
+    win::testing::set_disk_full_below(win::resolve_path(session().player_saves_folder()), 1);
+    impl(desktop).restore_restart_snapshot(k_saves_level_id);
+    win::testing::set_disk_full_below("", 0);
+    EXPECT_EQ(bytes_of(player_folder() / "level_0;2"), "level_0;2 before");
+    EXPECT_EQ(bytes_of(player_folder() / "level_0;3"), "level_0;3 after");
+    EXPECT_EQ(bytes_of(player_folder() / "notes.dat"), "notes.dat after");
+    EXPECT_EQ(bytes_of(player_folder() / "level_0;4"), "saved since") << "nothing removed";
+    EXPECT_TRUE(temporaries(player_folder()).empty());
+    EXPECT_TRUE(fs::exists(snapshot_folder() / "player_data.dat")) << "the snapshot is kept";
+
+    // Once the disk has room, the same restore completes.
+    impl(desktop).restore_restart_snapshot(k_saves_level_id);
+    for (const char* name : {"level_0;2", "level_0;3", "notes.dat"})
+        EXPECT_EQ(bytes_of(player_folder() / name), std::string(name) + " before");
+    EXPECT_FALSE(fs::exists(player_folder() / "level_0;4")) << "saved after the snapshot";
+    EXPECT_FALSE(fs::exists(snapshot_folder()));
+}
+
+TEST_F(LevelSavesTest, ARestoreKeepsWhatTheSnapshotCannotGiveBackWhole) {
+    start();
+    gui::GameDesktop& desktop = pushed_level(k_saves_level_id);
+    const std::shared_ptr<core::CampaignPlayer> tester = player();
+    const std::string results_name = results_file().filename().string();
+
+    // A snapshot without its results copy: the results stay as they are.
+    fs::remove(snapshot_folder() / results_name);
+    ASSERT_TRUE(
+        session().results_manager().add_level_result(std::make_shared<core::ScoreLevelResult>(
+            zorva::BasicStrDup("Other"), zorva::BasicStrDup(k_saves_level_id), 999)));
+    const std::string results_now = bytes_of(results_file());
+    // The snapshot's player cut short: the player stays as it is.
+    const fs::path player_file = snapshot_folder() / "player_data.dat";
+    const std::string whole_player = bytes_of(player_file);
+    put_bytes(player_file, whole_player.substr(0, whole_player.size() / 2));
+    tester->progress()->inc_score(50, core::CampaignProgressBase::k_event_level_complete);
+    const std::int32_t score_now = tester->progress()->score(0);
+    tester->add_done_key("after the snapshot");
+
+    zorva::testing::LogCapture log;
+    impl(desktop).end_level();
+    impl(desktop).restore_restart_snapshot(k_saves_level_id);
+    EXPECT_EQ(bytes_of(results_file()), results_now);
+    bool found = false;
+    for (const auto& result :
+         session().results_manager().level_records(zorva::BasicStrDup(k_saves_level_id), 20))
+        found = found || result->score() == 999;
+    EXPECT_TRUE(found) << "not reloaded from nothing";
+    EXPECT_EQ(log.count("holds no results"), 1u) << log.messages();
+    EXPECT_EQ(player()->progress()->score(0), score_now);
+    EXPECT_EQ(player()->done_keys().count("after the snapshot"), 1u);
+    EXPECT_EQ(log.count("The restart snapshot's player was not read"), 1u) << log.messages();
 }
 
 TEST_F(LevelSavesTest, OnlyARunningLevelIsSavedOnTheWayOut) {
