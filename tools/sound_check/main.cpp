@@ -126,13 +126,12 @@ int main(int argc, char** argv) {
                 static_cast<std::uintmax_t>(bytes));
     // sox is run with its arguments as they are, never through a shell, so no path can change
     // what it runs.
-    std::vector<std::string> arguments = {"sox",     "-t", "raw", "-r",    "44100", "-e",
-                                          "signed-integer", "-b", "16",  "-c",    "2",
-                                          output,    "-n", "stat"};
-    std::vector<char*> argv;
+    std::vector<std::string> arguments = {"sox", "-t", "raw", "-r", "44100", "-e", "signed-integer",
+                                          "-b",  "16", "-c",  "2",  output,  "-n", "stat"};
+    std::vector<char*> sox_argv;
     for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+        sox_argv.push_back(argument.data());
+    sox_argv.push_back(nullptr);
     int pipe_ends[2];
     if (::pipe(pipe_ends) != 0) {
         std::fprintf(stderr, "sound_check: no pipe for sox\n");
@@ -144,7 +143,7 @@ int main(int argc, char** argv) {
     posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 2);
     posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
     pid_t child = 0;
-    const int spawned = ::posix_spawnp(&child, "sox", &actions, nullptr, argv.data(), environ);
+    const int spawned = ::posix_spawnp(&child, "sox", &actions, nullptr, sox_argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_ends[1]);
     if (spawned != 0) {
