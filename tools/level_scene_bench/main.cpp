@@ -102,12 +102,14 @@ int run() {
     lumo_tools::run_to_main_menu(*app);
     gui::ScreenSystem& screens = *app->game_screen_system();
 
-    gui::GameScreenData data(&screens, first_game_level());
-    data.prepare();
-    auto desktop = std::make_unique<gui::GameDesktop>(nullptr, data);
+    // The screen data's drawers hold pictures of the application's display: it goes before the
+    // application.
+    auto data = std::make_unique<gui::GameScreenData>(&screens, first_game_level());
+    data->prepare();
+    auto desktop = std::make_unique<gui::GameDesktop>(nullptr, *data);
     desktop->set_position({0, 0});
     desktop->set_dimensions({k_width, k_height});
-    desktop->set_up_level(data);
+    desktop->set_up_level(*data);
 
     // The level's own object renderers, and their objects' pictures for the peer.
     std::vector<std::shared_ptr<zorva::game::logic::MaterialObj>> objects;
@@ -207,6 +209,7 @@ int run() {
     std::fflush(stdout);
     image.reset();
     desktop.reset();
+    data.reset();
     app.reset();
     return 0;
 }
