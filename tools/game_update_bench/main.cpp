@@ -21,6 +21,7 @@
 #include "logic/objects/StaticObj.h"
 #include "logic/tasks/TaskElementObjByTitle.h"
 #include "logic/tasks/TaskListTitles.h"
+#include "lumo/config/ConfigStore.h"
 
 #include <chrono>
 #include <cstdio>
@@ -161,6 +162,9 @@ Figures run(int count) {
 } // namespace
 
 int main() {
+    // The settings hold their defaults (the map's search square among them) only after the
+    // start-up pass the game runs; before it they read 0.
+    zorva::lumo::app_config().sync_values();
     std::printf("game_update_bench: one step = update(%.3f), a click on empty space, a click on "
                 "a wanted object (take refused); best of %d runs\n",
                 k_tick, k_runs);

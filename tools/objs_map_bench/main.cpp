@@ -20,6 +20,7 @@
 #include "logic/objects/ObjsMap.h"
 #include "logic/objects/Shape.h"
 #include "logic/objects/StaticObj.h"
+#include "lumo/config/ConfigStore.h"
 #include "zorva/profile/CpuInfo.h"
 
 #include <algorithm>
@@ -275,6 +276,9 @@ Figures run(int count) {
 } // namespace
 
 int main() {
+    // The settings hold their defaults (the map's search square among them) only after the
+    // start-up pass the game runs; before it they read 0.
+    zorva::lumo::app_config().sync_values();
     std::printf("objs_map_bench: one step = update after moving a tenth, then %d points asked "
                 "for the topmost and the near objects; best of %d runs\n",
                 k_points, k_runs);
