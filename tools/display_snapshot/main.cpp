@@ -8,8 +8,8 @@
 // on the software Direct3D device, into "_3d.png" files to set beside the 2D ones. Where the two
 // paths differ by design the tool says so: the software rasterizer draws mode 0 alone (and
 // writes vertex alpha above 240 opaque, the step at the alpha bar's right end), and the renderer
-// draws no triangle without a texture (there the Gouraud fan and the alpha bar take a white one)
-// and cuts none at the clip rectangle (the corner fan goes past its outline).
+// draws no triangle without a texture (there the Gouraud fan and the alpha bar take a white one).
+// Both paths cut the corner fan at its clip rectangle.
 // Usage: display_snapshot [output folder]. Runs on the backend LUMO_PLATFORM chooses.
 #include "common/memory_image_png.h"
 #include "framework/app/LumoAppBase.h"
@@ -478,8 +478,8 @@ void draw_raster_scene(Lumo::DDInterface& display, Scene& scene) {
 }
 
 // Whether the raster scene's frame shows its points: the fan's centre and rim, the alpha bar
-// nearly opaque at its right end, and the corner fan past its clip only with 3D.
-bool check_raster_frame(const std::string& name, const win::PresentedFrame& frame, bool is_3d) {
+// nearly opaque at its right end, and nothing of the corner fan past its clip.
+bool check_raster_frame(const std::string& name, const win::PresentedFrame& frame) {
     auto at = [&](int x, int y) {
         return frame.pixels[static_cast<std::size_t>(y) * frame.width + x];
     };
@@ -490,7 +490,7 @@ bool check_raster_frame(const std::string& name, const win::PresentedFrame& fram
     ok = ok && red(215, 470) > 200 && green(215, 470) < 120; // near its red rim, at 0 degrees
     ok = ok && red(930, 670) > 220 && green(930, 670) > 100; // the opaque end of the bar
     const bool past_clip = at(751, 502) != background;
-    ok = ok && past_clip == is_3d;
+    ok = ok && !past_clip;
     std::printf("%s: %s; the corner fan %s its clip\n", name.c_str(),
                 ok ? "the fan, the bar and the clip show as expected" : "a point is wrong",
                 past_clip ? "goes past" : "stays inside");
@@ -507,8 +507,7 @@ int main(int argc, char** argv) {
     std::printf("raster: the additive sprite shows with 3D only; the software rasterizer draws "
                 "mode 0 alone\n");
     std::printf("raster: with 3D the Gouraud fan and the alpha bar take a white texture, as the "
-                "renderer draws no triangle without one, and the corner fan goes past its clip, "
-                "as the renderer's triangles are not cut at the clip rectangle\n");
+                "renderer draws no triangle without one\n");
     const struct {
         const char* suffix;
         win::DWORD bits;
@@ -556,7 +555,7 @@ int main(int argc, char** argv) {
                     // Leave the frame on the screen a moment for whoever watches.
                     win::Sleep(500);
                     if (scene_kind.draw == draw_raster_scene &&
-                        !check_raster_frame(name, win::presented_frame(), display->m_is_3d))
+                        !check_raster_frame(name, win::presented_frame()))
                         ++failures;
                     const std::string path = folder + "/" + name;
                     if (lumo_tools::write_frame_png(path, win::presented_frame())) {

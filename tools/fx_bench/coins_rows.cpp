@@ -5,7 +5,7 @@
 // of the additive calls, so the peer's figure to compare with is its drawing of the coins alone,
 // its drawing of all of them following. Then 1,000 random flyers updated a frame beside as many
 // plain straight-line movers over the same points, the floor of any flyer. Alternated, 200
-// frames each, median and worst milliseconds.
+// frames each by default, median and worst milliseconds.
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
@@ -30,7 +30,6 @@ namespace gui = zorva::game::gui;
 
 constexpr std::int32_t k_coins_width = 1024;
 constexpr std::int32_t k_coins_height = 768;
-constexpr int k_coins_frames = 200;
 constexpr int k_coins = 128;
 constexpr int k_coin_stars = 1000;
 constexpr int k_coin_side = 24;
@@ -117,7 +116,7 @@ void print_row(const char* what, const lumo_tools::Spread& ours, const char* pee
                 theirs.median, theirs.worst, theirs.median > 0 ? ours.median / theirs.median : 0.0);
 }
 
-void coins_drawer_row() {
+void coins_drawer_row(int frames) {
     Lumo::MemoryImage coin, star;
     draw_coin_pictures(coin, star);
     CoinsFrame frame;
@@ -139,7 +138,7 @@ void coins_drawer_row() {
     target.Create(k_coins_width, k_coins_height);
     std::vector<double> ours, theirs, theirs_whole;
     lumo_tools::Stopwatch watch;
-    for (int n = 0; n < k_coins_frames; ++n) {
+    for (int n = 0; n < frames; ++n) {
         Lumo::Graphics g(&target);
         g.set_linear_blend(true);
         watch.lap_ms();
@@ -156,7 +155,7 @@ void coins_drawer_row() {
     std::printf("coins drawer: %d coins of %d x %d and %d stars of %d x %d (additive), %zu calls, "
                 "%d frames:\n",
                 k_coins, k_coin_side, k_coin_side, k_coin_stars, k_coin_star_side, k_coin_star_side,
-                keeper.calls.size(), k_coins_frames);
+                keeper.calls.size(), frames);
     print_row("ours (its batch and its stars)", lumo_tools::spread(ours),
               "SDL_RenderGeometry, software, the coins", lumo_tools::spread(theirs));
     std::printf("  %-44s median %7.3f ms\n", "SDL_RenderGeometry, software, all",
@@ -169,7 +168,7 @@ struct StraightMover {
     std::size_t next = 0;
 };
 
-void flyers_row() {
+void flyers_row(int frames) {
     const zorva::math::Box2<float> area{0, 0, k_coins_width, k_coins_height};
     win::srand(41);
     std::vector<std::unique_ptr<gui::RandomFlight>> flyers;
@@ -197,7 +196,7 @@ void flyers_row() {
     std::vector<double> ours, floor;
     float checksum = 0;
     lumo_tools::Stopwatch watch;
-    for (int n = 0; n < k_coins_frames; ++n) {
+    for (int n = 0; n < frames; ++n) {
         watch.lap_ms();
         for (const auto& flyer : flyers)
             flyer->update(k_flyer_dt);
@@ -222,14 +221,14 @@ void flyers_row() {
     if (!(checksum > 0))
         fx_bench::fail("the flyers did not move");
     std::printf("random flyers: %d updated a frame at %g pixels a second, %d frames:\n", k_flyers,
-                k_flyer_speed, k_coins_frames);
+                k_flyer_speed, frames);
     print_row("ours (RandomFlight)", lumo_tools::spread(ours), "straight-line movers (the floor)",
               lumo_tools::spread(floor));
 }
 
 } // namespace
 
-void coins_rows() {
-    coins_drawer_row();
-    flyers_row();
+void coins_rows(int frames) {
+    coins_drawer_row(frames);
+    flyers_row(frames);
 }

@@ -3,9 +3,9 @@
 // (a flight that has faded starts again), updated and drawn into a 1024 by 768 memory image per
 // frame; beside it SDL2's software renderer drawing 20 such sprites rotated and scaled with
 // SDL_RenderCopyEx, their alpha modulated, onto a surface of that size. Ours and the peer's
-// frames alternated, 200 each, median and worst milliseconds. The application runs over a copy
-// of the repository's data in a sandbox. Fails (status 1) when SDL cannot draw or a frame drew
-// nothing.
+// frames alternated, 200 each by default, median and worst milliseconds. The application runs over
+// a copy of the repository's data in a sandbox. Fails (status 1) when SDL cannot draw or a frame
+// drew nothing.
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
@@ -28,7 +28,6 @@ namespace {
 namespace gui = zorva::game::gui;
 
 constexpr int k_flights = 20;
-constexpr int k_flight_frames = 200;
 constexpr int k_flight_side = 48;
 constexpr std::int32_t k_flight_width = 1024;
 constexpr std::int32_t k_flight_height = 768;
@@ -57,7 +56,7 @@ zorva::math::Point2<float> flight_end(int i) {
 
 } // namespace
 
-void take_flight_rows() {
+void take_flight_rows(int frames) {
     fx_bench::SandboxedApp app;
     if (!zorva::lumo::skin_exists())
         fx_bench::fail("the application has no skin");
@@ -89,7 +88,7 @@ void take_flight_rows() {
         frame.Create(k_flight_width, k_flight_height);
         std::vector<double> ours, theirs;
         lumo_tools::Stopwatch watch;
-        for (int n = 0; n < k_flight_frames; ++n) {
+        for (int n = 0; n < frames; ++n) {
             frame.clear();
             {
                 Lumo::Graphics g(&frame);
@@ -135,7 +134,7 @@ void take_flight_rows() {
         const lumo_tools::Spread a = lumo_tools::spread(ours);
         const lumo_tools::Spread b = lumo_tools::spread(theirs);
         std::printf("taken pictures' flights: %d flights of %d x %d, %d frames of %d x %d (ms)\n",
-                    k_flights, k_flight_side, k_flight_side, k_flight_frames, k_flight_width,
+                    k_flights, k_flight_side, k_flight_side, frames, k_flight_width,
                     k_flight_height);
         fx_bench::print_row("flights updated and drawn", a);
         fx_bench::print_row("SDL_RenderCopyEx, rotated, scaled, alpha (peer)", b);

@@ -3,7 +3,7 @@
 // whole 1024 by 768 desktop at alpha 150 with the 120 by 240 picture on top; beside SDL2's
 // software renderer drawing the same pictures with SDL_RenderCopy (blended) and the darkening
 // with a blended SDL_RenderFillRect onto a surface of that size. Ours and the peer's frames
-// alternated, 200 each, median and worst milliseconds.
+// alternated, 200 each by default, median and worst milliseconds.
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
@@ -21,7 +21,6 @@ namespace {
 
 constexpr int k_fouls_width = 1024;
 constexpr int k_fouls_height = 768;
-constexpr int k_fouls_frames = 200;
 constexpr int k_dark_alpha = 150;
 
 struct FoulsPicture {
@@ -135,7 +134,7 @@ private:
 
 } // namespace
 
-void fouls_rows() {
+void fouls_rows(int frames) {
     Lumo::MemoryImage ghost[3];
     for (int i = 0; i < 3; ++i)
         fill_picture(ghost[i], k_ghost_pictures[i]);
@@ -149,7 +148,7 @@ void fouls_rows() {
     target.Create(k_fouls_width, k_fouls_height);
     std::vector<double> ours, theirs;
     lumo_tools::Stopwatch watch;
-    for (int frame = 0; frame < k_fouls_frames; ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
         Lumo::Graphics g(&target);
         watch.lap_ms();
         draw_ours(g, ghost, person);
@@ -169,7 +168,7 @@ void fouls_rows() {
     const lumo_tools::Spread their = lumo_tools::spread(theirs);
     std::printf("ghost and person: the ghost, its life bar, the desktop darkened at %d and the "
                 "person, %d frames of %d x %d (ms)\n",
-                k_dark_alpha, k_fouls_frames, k_fouls_width, k_fouls_height);
+                k_dark_alpha, frames, k_fouls_width, k_fouls_height);
     fx_bench::print_row("ours", our);
     fx_bench::print_row("SDL2 SDL_RenderCopy and blended SDL_RenderFillRect (peer)", their);
     fx_bench::print_ratio("peer", our, their, "at most 1.5");

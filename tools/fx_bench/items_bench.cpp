@@ -2,7 +2,7 @@
 // its own on "CONTENT", updated (positions refreshed, the mouse over none) and drawn into a
 // 1024 by 768 memory image per frame; beside it the floor it adds to, 13 plain a3d renders of
 // the same animations placed where the items are, updated and drawn with no state machine and
-// no texture change. Ours and the floor's frames alternated, 200 each, median and worst
+// no texture change. Ours and the floor's frames alternated, 200 each by default, median and worst
 // milliseconds. The application runs over a copy of the repository's data in a sandbox. Fails
 // (status 1) when the data has no items or a frame drew nothing.
 #include "common/timed_runs.h"
@@ -26,7 +26,6 @@ namespace {
 using zorva::game::gui::ObjItemsDrawer;
 
 constexpr int k_items = 13;
-constexpr int k_item_frames = 200;
 constexpr std::int32_t k_frame_width = 1024;
 constexpr std::int32_t k_frame_height = 768;
 constexpr float k_item_dt = 1.0f / 60.0f;
@@ -34,7 +33,7 @@ constexpr const char* k_items_dir = "data/fx/items";
 
 } // namespace
 
-void item_panel_rows() {
+void item_panel_rows(int frames) {
     fx_bench::SandboxedApp app;
     if (!zorva::lumo::skin_exists())
         fx_bench::fail("the application has no skin");
@@ -73,7 +72,7 @@ void item_panel_rows() {
         frame.Create(k_frame_width, k_frame_height);
         std::vector<double> ours;
         std::vector<double> floor;
-        for (int n = 0; n < k_item_frames; ++n) {
+        for (int n = 0; n < frames; ++n) {
             frame.clear();
             {
                 Lumo::Graphics g(&frame);
@@ -102,7 +101,7 @@ void item_panel_rows() {
         const lumo_tools::Spread a = lumo_tools::spread(ours);
         const lumo_tools::Spread b = lumo_tools::spread(floor);
         std::printf("item panel: %d items of %s, %d frames of %d x %d (ms)\n", k_items, k_items_dir,
-                    k_item_frames, k_frame_width, k_frame_height);
+                    frames, k_frame_width, k_frame_height);
         fx_bench::print_row("panel update and draw", a);
         fx_bench::print_row("plain a3d renders of the same animations (floor)", b);
         fx_bench::print_ratio("floor", a, b, "at most 1.3");

@@ -8,7 +8,9 @@
 // nothing of the additive calls, so the peer's figure to compare with is its drawing of the
 // normal calls alone; its drawing of all of them follows. A line of its own gives the grouping
 // and the triangle building alone, the draw calls going nowhere. A developer tool; the tests never
-// run it. Fails (status 1) when SDL cannot draw or a frame drew nothing. Usage: fx_bench
+// run it. Fails (status 1) when SDL cannot draw or a frame drew nothing.
+// Usage: fx_bench [frames, default 200]: the frames of every row that draws; the landing pick
+// runs a tenth as many times, and the take emitter's row is timed for frames / 200 seconds.
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
@@ -19,6 +21,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +37,6 @@ using zorva::game::gui::SpriteBatch;
 
 constexpr std::int32_t k_width = 1024;
 constexpr std::int32_t k_height = 768;
-constexpr int k_frames = 200;
 constexpr int k_sprites = 4000; // half of them additive
 constexpr int k_run = 200;      // sprites of one image in a row
 constexpr int k_sprite_size = 16;
@@ -86,7 +88,7 @@ void fill_and_draw(SpriteBatch& batch, const std::vector<SpriteBatch::Sprite>& s
 }
 
 // The sprite batch's rows in one sampling mode.
-void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
+void sprite_batch_rows(Lumo::MemoryImage* images, bool linear, int frames) {
     const std::vector<SpriteBatch::Sprite> sprites = frame_sprites(images);
     SpriteBatch batch;
     fx_bench::CallKeeper keeper(k_width, k_height);
@@ -111,7 +113,7 @@ void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
     target.Create(k_width, k_height);
     std::vector<double> ours, theirs, theirs_whole, building;
     lumo_tools::Stopwatch watch;
-    for (int frame = 0; frame < k_frames; ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
         Lumo::Graphics g(&target);
         g.set_linear_blend(linear);
         watch.lap_ms();
@@ -126,7 +128,7 @@ void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
         !whole_peer.drew_something())
         fail("a frame drew nothing");
     Lumo::Graphics nowhere;
-    for (int frame = 0; frame < k_frames; ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
         watch.lap_ms();
         fill_and_draw(batch, sprites, nowhere);
         building.push_back(watch.lap_ms());
@@ -137,7 +139,7 @@ void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
     std::printf("sprite batch, %s: %d sprites of %d x %d (half additive), %zu calls, %d frames of "
                 "%d x %d (ms)\n",
                 linear ? "bilinear" : "nearest", k_sprites, k_sprite_size, k_sprite_size,
-                keeper.calls.size(), k_frames, k_width, k_height);
+                keeper.calls.size(), frames, k_width, k_height);
     print_row("fill and draw", our);
     print_row("SDL2 SDL_RenderGeometry, the normal calls (peer)", their);
     print_row("SDL2 SDL_RenderGeometry, all (add and blend)", lumo_tools::spread(theirs_whole));
@@ -148,15 +150,16 @@ void sprite_batch_rows(Lumo::MemoryImage* images, bool linear) {
 } // namespace
 
 // The effects' rows, each in a source file of this folder.
-void presentation_rows();
-void take_effects_rows();
-void fouls_rows();
-void item_panel_rows();
-void coins_rows();
-void tips_rows();
-void take_flight_rows();
+void presentation_rows(int frames);
+void take_effects_rows(double seconds);
+void fouls_rows(int frames);
+void item_panel_rows(int frames);
+void coins_rows(int frames);
+void tips_rows(int frames);
+void take_flight_rows(int frames);
 
-int main() {
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     // Every row that starts the game application starts it headless.
     setenv("LUMO_PLATFORM", "headless", 1);
     Lumo::init_triangle_drawers();
@@ -164,14 +167,14 @@ int main() {
     draw_star(images[0], 0xFFE080u);
     draw_star(images[1], 0x80C0FFu);
     draw_star(images[2], 0xFFFFFFu);
-    sprite_batch_rows(images, true);
-    sprite_batch_rows(images, false);
-    presentation_rows();
-    take_effects_rows();
-    fouls_rows();
-    item_panel_rows();
-    coins_rows();
-    tips_rows();
-    take_flight_rows();
+    sprite_batch_rows(images, true, frames);
+    sprite_batch_rows(images, false, frames);
+    presentation_rows(frames);
+    take_effects_rows(frames / 200.0);
+    fouls_rows(frames);
+    item_panel_rows(frames);
+    coins_rows(frames);
+    tips_rows(frames);
+    take_flight_rows(frames);
     return 0;
 }

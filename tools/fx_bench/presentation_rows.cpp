@@ -3,12 +3,13 @@
 // - rain drawing: 500 splashes and 2,000 falling drops, turned as the rain turns them, filled
 //   and drawn through the sprite batch into a 1024 by 768 memory image each frame, beside SDL2's
 //   software renderer drawing the very same triangles with SDL_RenderGeometry onto a surface of
-//   that size; 200 frames each;
+//   that size; 200 frames each by default;
 // - landing pick: 1,000,000 landing pixels picked from the demo's 1024 by 768 rain mask by the
-//   rain's table, beside std::discrete_distribution over the same weights; 20 runs each;
+//   rain's table, beside std::discrete_distribution over the same weights; a tenth as many
+//   runs as frames (20 by default) each;
 // - masked update: the torch-lit drawer's update of a 1024 by 768 picture with the default mesh
 //   step under a 160 by 160 torch, beside a plain loop that samples the torch at every vertex of
-//   the same mesh; 200 frames each, the torch moving.
+//   the same mesh; 200 frames each by default, the torch moving.
 #include "common/timed_runs.h"
 #include "common/torch_game.h"
 #include "framework/app/LumoAppBase.h"
@@ -32,6 +33,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -46,10 +48,8 @@ using Point = zorva::math::Point2<float>;
 
 constexpr std::int32_t k_screen_width = 1024;
 constexpr std::int32_t k_screen_height = 768;
-constexpr int k_draw_frames = 200;
 constexpr int k_drops = 2000;
 constexpr int k_splashes = 500;
-constexpr int k_pick_runs = 20;
 constexpr int k_picks = 1000000;
 constexpr int k_torch_side = 160;
 
@@ -94,7 +94,7 @@ std::vector<gui::SpriteBatch::Sprite> rain_sprites(Lumo::MemoryImage* drop,
     return sprites;
 }
 
-void rain_drawing_row() {
+void rain_drawing_row(int frames) {
     const auto drop = picture(3, 14, 0xC0E1EBFFu);
     const auto splash = picture(64, 8, 0xA0C8DCFFu);
     const std::vector<gui::SpriteBatch::Sprite> sprites = rain_sprites(drop.get(), splash.get());
@@ -123,7 +123,7 @@ void rain_drawing_row() {
     target.Create(k_screen_width, k_screen_height);
     std::vector<double> ours, theirs;
     lumo_tools::Stopwatch watch;
-    for (int frame = 0; frame < k_draw_frames; ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
         Lumo::Graphics g(&target);
         g.set_linear_blend(true);
         watch.lap_ms();
@@ -139,14 +139,13 @@ void rain_drawing_row() {
     const lumo_tools::Spread their = lumo_tools::spread(theirs);
     std::printf("rain drawing: %d falling drops (3 x 14) and %d splashes (16 x 8), %zu calls, %d "
                 "frames of %d x %d (ms)\n",
-                k_drops, k_splashes, keeper.calls.size(), k_draw_frames, k_screen_width,
-                k_screen_height);
+                k_drops, k_splashes, keeper.calls.size(), frames, k_screen_width, k_screen_height);
     print_row("sprite batch fill and draw", our);
     print_row("SDL2 SDL_RenderGeometry (peer)", their);
     fx_bench::print_ratio("peer", our, their, "at most 1.5");
 }
 
-void landing_pick_row() {
+void landing_pick_row(int runs) {
     const std::string path = std::string(LUMO_DATA_DIR) + "/fx/rain_mask.png";
     const std::unique_ptr<ImageLib::Image> file = ImageLib::read_png(path);
     if (!file)
@@ -170,7 +169,7 @@ void landing_pick_row() {
     std::vector<double> ours, theirs;
     long long our_sum = 0, their_sum = 0;
     lumo_tools::Stopwatch watch;
-    for (int run = 0; run < k_pick_runs; ++run) {
+    for (int run = 0; run < runs; ++run) {
         watch.lap_ms();
         for (int i = 0; i < k_picks; ++i) {
             const zorva::math::Point2<int> pixel = rain.landing_pixel(gui::random_wide());
@@ -187,7 +186,7 @@ void landing_pick_row() {
     const lumo_tools::Spread their = lumo_tools::spread(theirs);
     std::printf("landing pick: %d picks from the %d x %d rain mask (%zu visible pixels), %d runs "
                 "(ms)\n",
-                k_picks, file->m_width, file->m_height, rain.landing_table().size(), k_pick_runs);
+                k_picks, file->m_width, file->m_height, rain.landing_table().size(), runs);
     print_row("the rain's table (random_wide, upper_bound)", our);
     print_row("std::discrete_distribution, mt19937 (peer)", their);
     fx_bench::print_ratio("peer", our, their, "at most 1.0");
@@ -212,7 +211,7 @@ void sample_every_vertex(zorva::game::lib::ImageRegularTriangles& mesh,
         }
 }
 
-void masked_update_row() {
+void masked_update_row(int frames) {
     fx_bench::SandboxedApp app;
     Lumo::g_app->m_display->m_is_3d = true;
     {
@@ -246,7 +245,7 @@ void masked_update_row() {
         std::vector<double> ours, theirs;
         lumo_tools::Stopwatch watch;
         bool lit = false;
-        for (int frame = 0; frame < k_draw_frames; ++frame) {
+        for (int frame = 0; frame < frames; ++frame) {
             game.at = {static_cast<float>(frame * 4 % (k_screen_width - k_torch_side)),
                        static_cast<float>(frame * 3 % (k_screen_height - k_torch_side))};
             watch.lap_ms();
@@ -263,7 +262,7 @@ void masked_update_row() {
         std::printf("masked update: a %d x %d by-torch picture, a %u x %u mesh, a %d x %d torch, "
                     "%d frames (ms)\n",
                     k_screen_width, k_screen_height, built.points_by_x(), built.points_by_y(),
-                    k_torch_side, k_torch_side, k_draw_frames);
+                    k_torch_side, k_torch_side, frames);
         print_row("the drawer's update (the torch box sampled)", our);
         print_row("every vertex sampled (peer)", their);
         fx_bench::print_ratio("peer", our, their, "below 1.0");
@@ -274,8 +273,8 @@ void masked_update_row() {
 
 } // namespace fx_bench_presentations
 
-void presentation_rows() {
-    fx_bench_presentations::rain_drawing_row();
-    fx_bench_presentations::landing_pick_row();
-    fx_bench_presentations::masked_update_row();
+void presentation_rows(int frames) {
+    fx_bench_presentations::rain_drawing_row(frames);
+    fx_bench_presentations::landing_pick_row(std::max(1, frames / 10));
+    fx_bench_presentations::masked_update_row(frames);
 }

@@ -29,14 +29,14 @@ void fill_disc(Lumo::MemoryImage& picture) {
 
 } // namespace
 
-void take_effects_rows() {
+void take_effects_rows(double seconds) {
     Lumo::MemoryImage picture;
     fill_disc(picture);
     const zorva::game::lib::ImageFrame frame =
         zorva::game::lib::image_frame({k_picture_side, k_picture_side});
     float checksum = 0.0f;
     int placed = 0;
-    const lumo_tools::TimedRuns ours = lumo_tools::time_runs(1.0, [&] {
+    const lumo_tools::TimedRuns ours = lumo_tools::time_runs(seconds, [&] {
         const zorva::game::lib::ImageOutlines outlines(picture, frame, 128.0f);
         float total = 0.0f;
         for (std::size_t i = 0; i < outlines.size(); ++i)
@@ -48,7 +48,7 @@ void take_effects_rows() {
                 checksum += outlines.point_at(i, d).x;
     });
     std::uint32_t visible = 0;
-    const lumo_tools::TimedRuns floor = lumo_tools::time_runs(1.0, [&] {
+    const lumo_tools::TimedRuns floor = lumo_tools::time_runs(seconds, [&] {
         const std::uint32_t* bits = picture.GetBits();
         for (int i = 0; i < k_picture_side * k_picture_side; ++i)
             visible += (bits[i] >> 24) >= 128u;

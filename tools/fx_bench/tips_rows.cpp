@@ -3,8 +3,8 @@
 // the game's additive stars) drawn per frame by the burst's renderer on the path without 3-D
 // acceleration, each spot on its own, into a 1024 by 768 memory image; beside SDL2's software
 // renderer copying the same 200 turned, scaled sprites with SDL_RenderCopyEx (blended) onto a
-// surface of that size. Ours and the peer's frames alternated, 200 each, median and worst
-// milliseconds. The application runs over a copy of the repository's data in a sandbox. Fails
+// surface of that size. Ours and the peer's frames alternated, 200 each by default, median and
+// worst milliseconds. The application runs over a copy of the repository's data in a sandbox. Fails
 // (status 1) when the burst has no stars, SDL cannot draw or a frame drew nothing.
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Graphics.h"
@@ -34,7 +34,6 @@ namespace gui = zorva::game::gui;
 
 constexpr int k_tips_width = 1024;
 constexpr int k_tips_height = 768;
-constexpr int k_tips_frames = 200;
 constexpr int k_disc_side = 128;
 
 std::shared_ptr<Lumo::MemoryImage> tips_disc() {
@@ -113,7 +112,7 @@ private:
 
 } // namespace
 
-void tips_rows() {
+void tips_rows(int frames) {
     fx_bench::SandboxedApp app;
     if (zorva::game::is_3d_accelerated())
         fx_bench::fail("the burst's row wants the path without 3-D acceleration");
@@ -145,7 +144,7 @@ void tips_rows() {
         target.Create(k_tips_width, k_tips_height);
         std::vector<double> ours, theirs;
         lumo_tools::Stopwatch watch;
-        for (int frame = 0; frame < k_tips_frames; ++frame) {
+        for (int frame = 0; frame < frames; ++frame) {
             Lumo::Graphics g(&target);
             watch.lap_ms();
             burst.draw(g);
@@ -161,7 +160,7 @@ void tips_rows() {
         std::printf("tip star burst, no 3-D acceleration: %zu stars of %d x %d, each on its own, "
                     "%d frames of %d x %d (ms)\n",
                     flying.size(), flying.front().renderer->spot().animation()->get_cel_width(),
-                    flying.front().renderer->spot().animation()->get_cel_height(), k_tips_frames,
+                    flying.front().renderer->spot().animation()->get_cel_height(), frames,
                     k_tips_width, k_tips_height);
         fx_bench::print_row("the burst's draw", our);
         fx_bench::print_row("SDL2 SDL_RenderCopyEx (peer)", their);

@@ -42,7 +42,8 @@ void hint_stars_scene(Stage& stage) {
         fail("demo_fx has no key to hint on a plane");
     stage.set_frame_box({440, 300, 760, 540});
     key.show_tip();
-    std::set<const gui::BasicGameRenderer*> bursts;
+    // Held weakly, so that a burst that ended cannot pass for a later one made at its address.
+    std::set<std::weak_ptr<const gui::BasicGameRenderer>, std::owner_less<>> bursts;
     stage.run(120, k_tips_frame_time, [&](int frame) {
         desktop.game().add_game_time(k_tips_frame_time);
         if (frame > 0)
@@ -52,7 +53,7 @@ void hint_stars_scene(Stage& stage) {
         for (const auto& renderer : desktop.renderers())
             if (const auto* burst =
                     dynamic_cast<const gui::TipStarsByContourRenderer*>(renderer.get())) {
-                bursts.insert(burst);
+                bursts.insert(std::weak_ptr<const gui::BasicGameRenderer>(renderer));
                 // Placed at the last update: the scroll of this frame comes with the next.
                 if (std::fabs(burst->anchor().x - (at.x + (frame > 0 ? 1.0f : 0.0f))) > 1e-3f ||
                     std::fabs(burst->anchor().y - at.y) > 1e-3f)

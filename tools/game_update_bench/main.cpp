@@ -4,6 +4,7 @@
 // take (kind 8), so every step walks the same level. The peer calls the same objects' on_update,
 // brings the object map up to date and asks it at the same two points, with no game around them.
 // The time per step is printed for 400 and 2,000 objects.
+// Usage: game_update_bench [steps per run, default 300]
 #include "common/bench_game_creator.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketClient.h"
@@ -21,7 +22,9 @@
 #include "logic/objects/StaticObj.h"
 #include "logic/tasks/TaskElementObjByTitle.h"
 #include "logic/tasks/TaskListTitles.h"
+#include "lumo/config/ConfigStore.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -38,7 +41,6 @@ using Box = zorva::math::Box2<float>;
 using Point = zorva::math::Point2<float>;
 using Clock = std::chrono::steady_clock;
 
-constexpr int k_steps = 300;
 constexpr int k_runs = 3; // the best run of each side is printed: the machine is shared
 constexpr int k_elements = 20;
 constexpr float k_tick = 0.032f;
@@ -68,7 +70,7 @@ struct Figures {
     double peer_us = 0;
 };
 
-Figures run(int count) {
+Figures run(int count, int steps) {
     BenchCreator creator(kinds());
     logic::Game game;
     game.bind_creator(creator);
@@ -118,7 +120,7 @@ Figures run(int count) {
 
     std::size_t found = 0;
     Clock::duration game_time{}, peer_time{};
-    for (int step = 0; step < k_steps; ++step) {
+    for (int step = 0; step < steps; ++step) {
         auto game_step = [&] {
             const auto start = Clock::now();
             game.update(k_tick);
@@ -146,21 +148,25 @@ Figures run(int count) {
             game_step();
         }
     }
-    if (takes != k_steps || bad_clicks != k_steps || found == 0) {
+    if (takes != steps || bad_clicks != steps || found == 0) {
         std::fprintf(stderr,
                      "game_update_bench: %d takes and %d bad clicks in %d steps, %zu found\n",
-                     takes, bad_clicks, k_steps, found);
+                     takes, bad_clicks, steps, found);
         std::exit(1);
     }
-    auto per_step = [](Clock::duration total) {
-        return std::chrono::duration<double, std::micro>(total).count() / k_steps;
+    auto per_step = [steps](Clock::duration total) {
+        return std::chrono::duration<double, std::micro>(total).count() / steps;
     };
     return {per_step(game_time), per_step(peer_time)};
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int steps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    // The settings hold their defaults (the map's search square among them) only after the
+    // start-up pass the game runs; before it they read 0.
+    zorva::lumo::app_config().sync_values();
     std::printf("game_update_bench: one step = update(%.3f), a click on empty space, a click on "
                 "a wanted object (take refused); best of %d runs\n",
                 k_tick, k_runs);
@@ -168,7 +174,7 @@ int main() {
     for (int count : {400, 2000}) {
         Figures best;
         for (int r = 0; r < k_runs; ++r) {
-            const Figures figures = run(count);
+            const Figures figures = run(count, steps);
             if (r == 0 || figures.game_us < best.game_us)
                 best.game_us = figures.game_us;
             if (r == 0 || figures.peer_us < best.peer_us)

@@ -5,7 +5,7 @@
 // ours and the peer's frames alternated, 200 each, median and worst milliseconds. A last line
 // gives the sort and bookkeeping of the renderer list alone, the draws clipped to nothing. A
 // developer tool; the tests never run it. Fails (status 1) when the level cannot be set up or a
-// frame drew nothing.
+// frame drew nothing. Usage: level_scene_bench [frames, default 200]
 #include "Core/campaign/CampaignBase.h"
 #include "Core/campaign/Chapters.h"
 #include "Core/campaign/LevelActionDescriptor.h"
@@ -31,6 +31,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +47,6 @@ namespace gui = zorva::game::gui;
 
 constexpr int k_width = 1024;
 constexpr int k_height = 768;
-constexpr int k_frames = 200;
 constexpr int k_repeats = 50; // of the six objects: 300 extra renderers
 
 [[noreturn]] void fail(const std::string& why) {
@@ -93,7 +93,7 @@ SDL_Surface* surface_of(const ImageLib::Image& image) {
     return surface;
 }
 
-int run() {
+int run(int frames) {
     win::testing::Sandbox sandbox;
     lumo_tools::enter_data_copy(sandbox.program_folder(), LUMO_DATA_DIR);
 
@@ -102,12 +102,14 @@ int run() {
     lumo_tools::run_to_main_menu(*app);
     gui::ScreenSystem& screens = *app->game_screen_system();
 
-    gui::GameScreenData data(&screens, first_game_level());
-    data.prepare();
-    auto desktop = std::make_unique<gui::GameDesktop>(nullptr, data);
+    // The screen data's drawers hold pictures of the application's display: it goes before the
+    // application.
+    auto data = std::make_unique<gui::GameScreenData>(&screens, first_game_level());
+    data->prepare();
+    auto desktop = std::make_unique<gui::GameDesktop>(nullptr, *data);
     desktop->set_position({0, 0});
     desktop->set_dimensions({k_width, k_height});
-    desktop->set_up_level(data);
+    desktop->set_up_level(*data);
 
     // The level's own object renderers, and their objects' pictures for the peer.
     std::vector<std::shared_ptr<zorva::game::logic::MaterialObj>> objects;
@@ -162,7 +164,7 @@ int run() {
 
     std::vector<double> ours, theirs, bookkeeping;
     lumo_tools::Stopwatch watch;
-    for (int frame = 0; frame < k_frames; ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
         {
             Lumo::Graphics g(image.get());
             watch.lap_ms();
@@ -180,7 +182,7 @@ int run() {
     const std::uint32_t* bits = image->GetBits();
     if (!bits || bits[static_cast<std::size_t>(k_height / 2 * k_width + k_width / 2)] == 0)
         fail("the scene drew nothing");
-    for (int frame = 0; frame < k_frames; ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
         Lumo::Graphics g(image.get());
         g.set_clip_rect(0, 0, 0, 0);
         watch.lap_ms();
@@ -193,7 +195,7 @@ int run() {
     const lumo_tools::Spread list = lumo_tools::spread(bookkeeping);
     std::printf("level scene, %zu renderers, %zu pictures for the peer, %d frames of %d x %d "
                 "(ms)\n",
-                desktop->renderers().size(), pictures.size(), k_frames, k_width, k_height);
+                desktop->renderers().size(), pictures.size(), frames, k_width, k_height);
     std::printf("  %-34s median %7.3f  worst %7.3f\n", "draw_scene", our.median, our.worst);
     std::printf("  %-34s median %7.3f  worst %7.3f\n", "SDL2 software blit, alpha (peer)",
                 peer_spread.median, peer_spread.worst);
@@ -207,16 +209,18 @@ int run() {
     std::fflush(stdout);
     image.reset();
     desktop.reset();
+    data.reset();
     app.reset();
     return 0;
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     setenv("LUMO_PLATFORM", "headless", 1);
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     try {
-        return run();
+        return run(frames);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "level_scene_bench: %s\n", error.what());
         return 1;

@@ -5,6 +5,7 @@
 // levels is the order of the visit, which differs). Both find each object's presentation once
 // per step, as the map's boxes need it; the time per step, and of it the update's, is printed
 // for 400 and 2,000 objects, with the scan's time over ours as the ratio.
+// Usage: objs_map_bench [steps per run, default 200]
 #include "common/bench_game_creator.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
@@ -20,6 +21,7 @@
 #include "logic/objects/ObjsMap.h"
 #include "logic/objects/Shape.h"
 #include "logic/objects/StaticObj.h"
+#include "lumo/config/ConfigStore.h"
 #include "zorva/profile/CpuInfo.h"
 
 #include <algorithm>
@@ -39,7 +41,6 @@ using Box = zorva::math::Box2<float>;
 using Point = zorva::math::Point2<float>;
 using Clock = std::chrono::steady_clock;
 
-constexpr int k_steps = 200;
 constexpr int k_runs = 3; // the best run of each side is printed: the machine is shared
 constexpr int k_points = 20;
 constexpr float k_square = 5.0f; // the configured search square's default side
@@ -174,7 +175,7 @@ struct Figures {
     double scan_update_us = 0;
 };
 
-Figures run(int count) {
+Figures run(int count, int steps) {
     auto manager = std::make_shared<logic::ObjsDataManager>();
     const char* const kinds[] = {"by_image", "by_image_box"};
     for (int k = 0; k < 2; ++k) {
@@ -212,7 +213,7 @@ Figures run(int count) {
     LinearScan scan(game);
     Clock::duration map_time{}, scan_time{}, map_update{}, scan_update{};
     std::size_t answers = 0;
-    for (int step = 0; step < k_steps; ++step) {
+    for (int step = 0; step < steps; ++step) {
         for (int i = 0; i < count / 10; ++i) {
             auto& box = creator.shapes.at(objs[random() % objs.size()].get())->m_box;
             float dx = x(random) / 100 - 5, dy = y(random) / 100 - 3.7f;
@@ -266,15 +267,19 @@ Figures run(int count) {
         std::fprintf(stderr, "objs_map_bench: no query found anything\n");
         std::exit(1);
     }
-    auto per_step = [](Clock::duration total) {
-        return std::chrono::duration<double, std::micro>(total).count() / k_steps;
+    auto per_step = [steps](Clock::duration total) {
+        return std::chrono::duration<double, std::micro>(total).count() / steps;
     };
     return {per_step(map_time), per_step(map_update), per_step(scan_time), per_step(scan_update)};
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int steps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    // The settings hold their defaults (the map's search square among them) only after the
+    // start-up pass the game runs; before it they read 0.
+    zorva::lumo::app_config().sync_values();
     std::printf("objs_map_bench: one step = update after moving a tenth, then %d points asked "
                 "for the topmost and the near objects; best of %d runs\n",
                 k_points, k_runs);
@@ -287,7 +292,7 @@ int main() {
     for (int count : {400, 2000}) {
         Figures best;
         for (int r = 0; r < k_runs; ++r) {
-            Figures figures = run(count);
+            Figures figures = run(count, steps);
             if (r == 0 || figures.map_us < best.map_us) {
                 best.map_us = figures.map_us;
                 best.map_update_us = figures.map_update_us;

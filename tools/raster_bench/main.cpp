@@ -8,7 +8,9 @@
 // The kernel level, which the 16-bit bilinear rows follow, can be chosen. A developer tool; the
 // tests never run it.
 // Usage: LUMO_PLATFORM=headless raster_bench [seconds per case, default 0.5] [repetitions,
-// default 5] [kernel level: scalar, sse2 or avx2; default the best the processor has]
+// default 5] [kernel level: scalar, sse2, avx2 or best; default best, the best the processor
+// has] [no-sdl: SDL2's columns left out, a quick pass over every drawer: SDL2's renderer takes
+// most of a short run]
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/geometry/Rect.h"
@@ -356,7 +358,7 @@ int main(int argc, char** argv) {
     Lumo::init_triangle_drawers();
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0.5;
     const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
-    if (argc > 3) {
+    if (argc > 3 && std::string(argv[3]) != "best") {
         using Lumo::pixel_kernels::KernelLevel;
         const std::string name = argv[3];
         const KernelLevel level = name == "scalar" ? KernelLevel::k_scalar
@@ -366,6 +368,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "raster_bench: no %s kernels here\n", argv[3]);
             return 1;
         }
+    }
+    const bool with_sdl = argc <= 4;
+    if (argc > 5 || (!with_sdl && std::string(argv[4]) != "no-sdl")) {
+        std::fprintf(stderr, "usage: raster_bench [seconds] [repetitions] [scalar|sse2|avx2|best] "
+                             "[no-sdl]\n");
+        return 2;
     }
     Lumo::MemoryImage opaque, alpha, target;
     fill_texture(opaque, false);
@@ -414,12 +422,16 @@ int main(int argc, char** argv) {
             const Destination& d = k_destinations[i];
             Lumo::MemoryImage* texture = textures[c.texture];
             std::uint32_t* dest = bits[i];
-            const std::vector<double> fps =
-                best_rates(seconds, repetitions,
-                           {[&] { draw_ours(big, c, texture, dest, d); }, sdl[i]->body(big, c),
-                            d.wide ? d3d.body(big, c) : nullptr});
-            std::printf("%-21s %-5s %5d %10.1f %10.1f %7.2f", c.name, d.name, entry_of(c, d.format),
-                        fps[0] * mega, fps[1] * mega, fps[0] / fps[1]);
+            const std::vector<double> fps = best_rates(
+                seconds, repetitions,
+                {[&] { draw_ours(big, c, texture, dest, d); },
+                 with_sdl ? sdl[i]->body(big, c) : nullptr, d.wide ? d3d.body(big, c) : nullptr});
+            std::printf("%-21s %-5s %5d %10.1f", c.name, d.name, entry_of(c, d.format),
+                        fps[0] * mega);
+            if (with_sdl)
+                std::printf(" %10.1f %7.2f", fps[1] * mega, fps[0] / fps[1]);
+            else
+                std::printf(" %10s %7s", "-", "-");
             if (d.wide)
                 std::printf(" %10.1f %7.2f\n", fps[2] * mega, fps[0] / fps[2]);
             else
@@ -433,15 +445,19 @@ int main(int argc, char** argv) {
     for (std::size_t i = 1; i < std::size(k_destinations); ++i) {
         const Destination& d = k_destinations[i];
         std::uint32_t* dest = bits[i];
-        const std::vector<double> fps = best_rates(
-            seconds, repetitions,
-            {[&] { draw_ours(small, per_triangle, &alpha, dest, d); },
-             sdl[i]->body(small, per_triangle), d.wide ? d3d.body(small, per_triangle) : nullptr});
+        const std::vector<double> fps =
+            best_rates(seconds, repetitions,
+                       {[&] { draw_ours(small, per_triangle, &alpha, dest, d); },
+                        with_sdl ? sdl[i]->body(small, per_triangle) : nullptr,
+                        d.wide ? d3d.body(small, per_triangle) : nullptr});
         std::printf("%zu quads of 16 x 16 (%lld pixels), nearest alpha into %s: ours %.2f M "
-                    "triangles/s (%.1f Mpixel/s), SDL2 %.2f M (%.2f x)",
+                    "triangles/s (%.1f Mpixel/s)",
                     small.size(), small_pixels, d.name, fps[0] * triangles / 1e6,
-                    fps[0] * static_cast<double>(small_pixels) / 1e6, fps[1] * triangles / 1e6,
-                    fps[0] / fps[1]);
+                    fps[0] * static_cast<double>(small_pixels) / 1e6);
+        if (with_sdl)
+            std::printf(", SDL2 %.2f M (%.2f x)", fps[1] * triangles / 1e6, fps[0] / fps[1]);
+        else
+            std::printf(", SDL2 -");
         if (d.wide)
             std::printf(", D3D device %.2f M (%.2f x)\n", fps[2] * triangles / 1e6,
                         fps[0] / fps[2]);

@@ -126,9 +126,8 @@ int main(int argc, char** argv) {
                 static_cast<std::uintmax_t>(bytes));
     // sox is run with its arguments as they are, never through a shell, so no path can change
     // what it runs.
-    std::vector<std::string> arguments = {"sox",     "-t", "raw", "-r",    "44100", "-e",
-                                          "signed-integer", "-b", "16",  "-c",    "2",
-                                          output,    "-n", "stat"};
+    std::vector<std::string> arguments = {"sox", "-t", "raw", "-r", "44100", "-e", "signed-integer",
+                                          "-b",  "16", "-c",  "2",  output,  "-n", "stat"};
     std::vector<char*> sox_argv;
     for (std::string& argument : arguments)
         sox_argv.push_back(argument.data());

@@ -7,6 +7,7 @@
 // which runs only when an object's parameters change. Runs over a copy of the repository's data
 // in a sandbox, on the headless backend. A developer tool; the tests never run it. Fails
 // (status 1) when the application cannot start or a frame drew nothing.
+// Usage: warp_bench [frames, default 200]; the rebuild line builds as many copies.
 #include "common/sandbox_data.h"
 #include "common/timed_runs.h"
 #include "framework/graphics/drawing/Graphics.h"
@@ -21,6 +22,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +43,6 @@ constexpr int k_width = 1024;
 constexpr int k_height = 768;
 constexpr int k_side = 256;
 constexpr int k_draws = 300;
-constexpr int k_frames = 200;
 constexpr float k_angle = 0.3f;
 
 [[noreturn]] void fail(const std::string& why) {
@@ -81,7 +82,7 @@ bool drew_something(const std::uint32_t* bits, std::size_t count) {
     return false;
 }
 
-int run() {
+int run(int frames) {
     win::testing::Sandbox sandbox;
     lumo_tools::enter_data_copy(sandbox.program_folder(), LUMO_DATA_DIR);
     auto app = std::make_unique<zorva::game::GameApp>();
@@ -163,7 +164,7 @@ int run() {
 
     std::vector<double> upright_ms, turned_ms, peer_ms;
     lumo_tools::Stopwatch watch;
-    for (int frame = 0; frame < k_frames; ++frame) {
+    for (int frame = 0; frame < frames; ++frame) {
         watch.lap_ms();
         ours(*upright_drawer);
         upright_ms.push_back(watch.lap_ms());
@@ -187,7 +188,7 @@ int run() {
 
     // The rebuild alone: every build a new angle, so nothing is kept.
     std::vector<double> rebuild_ms;
-    for (int i = 0; i < k_frames; ++i) {
+    for (int i = 0; i < frames; ++i) {
         logic::ShapeQuad params = upright;
         (void)params.set_angle(0.05f + 0.01f * static_cast<float>(i));
         watch.lap_ms();
@@ -203,7 +204,7 @@ int run() {
     const lumo_tools::Spread rebuild = lumo_tools::spread(rebuild_ms);
     std::printf("image drawer, %d x %d picture drawn %d times per frame into %d x %d, %d frames "
                 "(ms per frame)\n",
-                k_side, k_side, k_draws, k_width, k_height, k_frames);
+                k_side, k_side, k_draws, k_width, k_height, frames);
     std::printf("  %-40s median %8.3f  worst %8.3f\n", "upright (the picture itself)", up.median,
                 up.worst);
     std::printf("  %-40s median %8.3f  worst %8.3f\n", "turned 0.3 rad (copy built once)",
@@ -224,10 +225,11 @@ int run() {
 
 } // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
     setenv("LUMO_PLATFORM", "headless", 1);
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     try {
-        return run();
+        return run(frames);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
         return 1;
