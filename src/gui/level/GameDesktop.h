@@ -143,7 +143,9 @@ public:
     void stamp_game_time();
 
     // --- The level's course.
-    // Takes the level objects of the prepared data, creates the level game and starts the level.
+    // Hands the prepared data's updates of object records to the session's records
+    // (GameScreenData::rejoin_level_objs), takes the level objects of the data, creates the
+    // level game and starts the level.
     void set_up_level(GameScreenData& screen_data);
     // The loading screen's completion: the data's request leaves the desktop's set, then the
     // level is set up from it.

@@ -92,6 +92,8 @@ void GameDesktop::on_level_data_loaded(GameScreenData& screen_data) {
 
 void GameDesktop::set_up_level(GameScreenData& screen_data) {
     Impl_& d = *m;
+    // First: what the level game reads from here on are the session's records.
+    screen_data.rejoin_level_objs(d.m_session->objs_data_reader());
     // The new level's pictures are uploaded afresh.
     if (Lumo::D3DInterface* renderer = Lumo::application_renderer())
         renderer->release_textures();
