@@ -88,9 +88,12 @@ GameScreenData::GameScreenData(ScreenSystem* screen_system, std::shared_ptr<Leve
       m_level(std::move(level)) {
     // Here, on the main thread: the loader that prepares the level may then write the copy's
     // records while the session's are read.
-    if (m_level)
-        if (core::ObjsDataReader* session_reader = objs_data_reader())
-            m_level_objects.reader->copy_detached(*session_reader);
+    if (!m_level)
+        return;
+    if (core::ObjsDataReader* session_reader = objs_data_reader())
+        m_level_objects.reader->copy_detached(*session_reader);
+    // The skin is the main thread's too.
+    m_skin_sounds = GameDesktop::skin_sounds_to_preload();
 }
 
 GameScreenData::~GameScreenData() = default;
@@ -172,7 +175,7 @@ void GameScreenData::prepare() {
         if (std::shared_ptr<logic::ObjData> obj = manager.obj_data(kind.obj_name))
             logic::MaterialObj::load_sounds(images_cache(), *obj);
     }
-    GameDesktop::preload_sounds(images_cache());
+    GameDesktop::preload_sounds(images_cache(), m_skin_sounds);
     request_start_dialog_(*marking);
     set_progress_(1.0f);
 }

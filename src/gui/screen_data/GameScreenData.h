@@ -6,9 +6,9 @@
 // after rejoin_level_objs has handed the level's updates to the session's records.
 //
 // Threads: made on the main thread, which makes the detached copy of the session's object data
-// then; prepare may run on a loader thread and writes only that copy's records; progress is
-// written there and read by the main thread. Everything else is read only after the
-// preparation has ended, on the main thread.
+// and reads the skin's sounds then; prepare may run on a loader thread, writes only that copy's
+// records and reads no skin setting; progress is written there and read by the main thread.
+// Everything else is read only after the preparation has ended, on the main thread.
 #pragma once
 
 #include "gui/screen_data/ScreenDataBasic.h"
@@ -88,7 +88,8 @@ public:
     };
 
     // The screen system may be null (then the screen cannot be built). On the main thread: a
-    // level's data copies the session's object data here, detached.
+    // level's data copies the session's object data here, detached, and reads the skin's
+    // sounds its preparation loads.
     GameScreenData(ScreenSystem* screen_system, std::shared_ptr<LevelPathInfo> level);
     ~GameScreenData() override;
 
@@ -142,6 +143,7 @@ private:
     Callback m_on_level_finished;
     Callback m_on_campaign;
     LevelObjects m_level_objects;
+    std::vector<std::string> m_skin_sounds; // read at construction, loaded by prepare
 };
 
 namespace testing {
