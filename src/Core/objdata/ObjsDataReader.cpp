@@ -53,6 +53,40 @@ std::string object_path_(int n) {
     return "obj" + std::to_string(n);
 }
 
+template <class T>
+std::shared_ptr<T> plain_copy_(const T& record) {
+    return std::make_shared<T>(record);
+}
+
+// The table filled with a copy of each record of the other, in one pass in key order.
+template <class T, class Copy>
+void copy_records_(logic::ObjsDataManager::Table<T>& table,
+                   const logic::ObjsDataManager::Table<T>& other, const Copy& copy) {
+    for (const auto& [key, record] : other)
+        table.emplace_hint(table.end(), key, record ? copy(*record) : nullptr);
+}
+
+// For every key the other table holds, except the ones this reader registered anew: the own
+// record's values go over the other's when it was updated, and the table takes the other's.
+template <class T, class Take>
+void rejoin_records_(logic::ObjsDataManager::Table<T>& table,
+                     const logic::ObjsDataManager::Table<T>& other, const StrDupSet& added,
+                     const StrDupSet& updated, const Take& take) {
+    // Both tables in one key order: the hint finds each key at once, unless one of the level's
+    // own keys lies between.
+    auto hint = table.begin();
+    for (const auto& [key, shared] : other) {
+        if (!shared || added.count(key))
+            continue;
+        hint = table.try_emplace(hint, key);
+        std::shared_ptr<T>& own = hint->second;
+        if (own && own != shared && updated.count(key))
+            take(*shared, *own);
+        own = shared;
+        ++hint;
+    }
+}
+
 } // namespace
 
 const std::string& objects_folder() {
@@ -92,6 +126,50 @@ ObjsDataReader& ObjsDataReader::operator=(const ObjsDataReader& other) {
     data->shadows = o.data->shadows;
     data->light_sources = o.data->light_sources;
     m.data = std::move(data);
+    copy_side_tables_(other);
+    return *this;
+}
+
+void ObjsDataReader::copy_detached(const ObjsDataReader& other) {
+    const Impl_& o = *other.m_impl;
+    auto data = std::make_shared<logic::ObjsDataManager::Data>();
+    copy_records_(data->objs, o.data->objs,
+                  [](const logic::ObjData& record) { return record.clone(); });
+    copy_records_(data->presentations, o.data->presentations, plain_copy_<logic::PresentationData>);
+    copy_records_(data->shadows, o.data->shadows, plain_copy_<logic::ShadowData>);
+    copy_records_(data->light_sources, o.data->light_sources,
+                  plain_copy_<logic::LightSourcePresentationData>);
+    // Built whole before it replaces the tables: a copy of itself reads its own records.
+    m_impl->data = std::move(data);
+    copy_side_tables_(other);
+    m_impl->detached = true;
+}
+
+void ObjsDataReader::rejoin(ObjsDataReader& other) {
+    Impl_& m = *m_impl;
+    if (!m.detached || &other == this)
+        return;
+    const Impl_& o = *other.m_impl;
+    rejoin_records_(
+        m.data->objs, o.data->objs, m.objs_changes.added, m.objs_changes.updated,
+        [](logic::ObjData& shared, const logic::ObjData& own) { shared.take_values(own); });
+    const auto assign = [](auto& shared, const auto& own) { shared = own; };
+    rejoin_records_(m.data->presentations, o.data->presentations, m.presentations_changes.added,
+                    m.presentations_changes.updated, assign);
+    rejoin_records_(m.data->shadows, o.data->shadows, m.shadows_changes.added,
+                    m.shadows_changes.updated, assign);
+    rejoin_records_(m.data->light_sources, o.data->light_sources, m.light_sources_changes.added,
+                    m.light_sources_changes.updated, assign);
+    m.forget_changes();
+}
+
+bool ObjsDataReader::detached() const {
+    return m_impl->detached;
+}
+
+void ObjsDataReader::copy_side_tables_(const ObjsDataReader& other) {
+    Impl_& m = *m_impl;
+    const Impl_& o = *other.m_impl;
     install_representation_check_();
     if (&other != this) {
         m.masks = o.masks;
@@ -102,7 +180,7 @@ ObjsDataReader& ObjsDataReader::operator=(const ObjsDataReader& other) {
     }
     m.obj_data_revision = o.obj_data_revision;
     m.presentation_data_revision = o.presentation_data_revision;
-    return *this;
+    m.forget_changes();
 }
 
 void ObjsDataReader::install_representation_check_() {
@@ -262,6 +340,7 @@ ObjsDataReader::read_registered_obj_(const lumo::XmlAttributesReader& reader,
                                      const std::string& path, const BasicStrDup& name,
                                      const std::function<std::shared_ptr<logic::ObjData>()>& make) {
     std::shared_ptr<logic::ObjData>& registered = m_impl->data->objs[name];
+    m_impl->note(m_impl->objs_changes, name, !registered);
     if (!registered)
         registered = make();
     const std::shared_ptr<logic::ObjData> obj_data = registered;
@@ -283,6 +362,7 @@ void ObjsDataReader::add_obj_data(const std::shared_ptr<logic::ObjData>& obj_dat
         logic::ObjData& registered = *entry->second;
         registered = *obj_data;
     }
+    m_impl->note(m_impl->objs_changes, obj_data->name, inserted);
     ++m_impl->obj_data_revision;
 }
 
@@ -295,6 +375,7 @@ void ObjsDataReader::add_presentation_data(
         m_impl->data->presentations.try_emplace(presentation->id, presentation);
     if (!inserted && entry->second != presentation)
         *entry->second = *presentation;
+    m_impl->note(m_impl->presentations_changes, presentation->id, inserted);
     ++m_impl->presentation_data_revision;
 }
 
@@ -308,6 +389,7 @@ void ObjsDataReader::add_shadow_data(const std::shared_ptr<logic::ShadowData>& s
         entry->second->file_name = shadow->file_name;
         entry->second->junction_point = shadow->junction_point;
     }
+    m_impl->note(m_impl->shadows_changes, entry->first, inserted);
 }
 
 const BasicStrDup&
@@ -324,6 +406,7 @@ ObjsDataReader::register_presentation_(std::shared_ptr<logic::PresentationData> 
     auto [entry, inserted] = m_impl->data->presentations.try_emplace(read->id, read);
     if (!inserted)
         *entry->second = *read;
+    m_impl->note(m_impl->presentations_changes, entry->first, inserted);
     scale_(*entry->second);
     return entry->second->id;
 }
@@ -366,6 +449,7 @@ void ObjsDataReader::read_light_sources(const std::string& path) {
             break;
         std::shared_ptr<logic::LightSourcePresentationData>& registered =
             m_impl->data->light_sources[read.id];
+        m_impl->note(m_impl->light_sources_changes, read.id, !registered);
         if (!registered)
             registered = std::make_shared<logic::LightSourcePresentationData>();
         *registered = read;

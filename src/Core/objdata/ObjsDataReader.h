@@ -1,9 +1,18 @@
 // Fills the object-data manager's tables from files: the common object files every level
 // shares, a level's own object, shadow and light-source files with the editor's saves of them,
-// the masks and the presentations' scalings. The session owns one reader; a level's screens
-// copy it with operator= and load the level's files into the copy. A key read again updates
-// the registered record in place, so every holder of the record sees the new values, and
-// nothing is ever removed from the tables. One thread at a time; no lock.
+// the masks and the presentations' scalings. The session owns one reader; a level's reader is
+// the session's copied, then the level's files loaded into it. A key read again updates the
+// registered record in place, so every holder of the record sees the new values, and nothing
+// is ever removed from the tables.
+//
+// Threads: no lock; a reader, and whatever shares its records, is used by one thread at a
+// time. A copy made with operator= holds the other's very records, so the two belong to one
+// thread. A level prepared on a loader thread works on a detached copy instead: made with
+// copy_detached on the session's thread, it holds copies of the records, which that loader
+// alone then fills; rejoin, back on the session's thread once the filling has ended, hands the
+// updates to the session's records and shares them again. The masks are shared by copies of
+// either kind and a level's files never touch them; since their handles count without atomics,
+// a copy is made and destroyed on the thread that owns the session's reader.
 #pragma once
 
 #include "lib/converters/StrDupLess.h"
@@ -58,6 +67,18 @@ public:
     // New tables over the other's records, the check bound to this reader, copies of the side
     // tables (the masks shared) and both revisions.
     ObjsDataReader& operator=(const ObjsDataReader& other);
+    // As operator=, but the tables hold copies of the other's records (of each object's own
+    // kind), so that this reader may be filled on another thread while the other's records are
+    // read. From now until rejoin the reader notes the keys it registers anew and the copied
+    // records it updates in place.
+    void copy_detached(const ObjsDataReader& other);
+    // Ends the detached copy; on the thread of the other, after the filling. Each copied record
+    // this reader updated in place gives its values to the other's record of that key (every
+    // value when the two are of one kind), then the tables hold the other's record for every key
+    // the other holds, as after operator=; the keys this reader registered anew stay its own.
+    // Nothing for a reader that is not a detached copy.
+    void rejoin(ObjsDataReader& other);
+    bool detached() const;
 
     logic::ObjsDataManager objs_data_manager() const;
     std::int32_t obj_data_revision() const;
@@ -150,6 +171,8 @@ private:
 
     // The data of the manager handles gets the check bound to this reader.
     void install_representation_check_();
+    // What operator= and copy_detached copy besides the tables.
+    void copy_side_tables_(const ObjsDataReader& other);
     // Registers the presentation, an id already there taking its values, then scales it.
     const BasicStrDup& register_presentation_(std::shared_ptr<logic::PresentationData> read);
     // Every object of the common file read into its registered record (a Kind made and

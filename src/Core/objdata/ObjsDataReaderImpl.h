@@ -4,12 +4,41 @@
 
 #include "Core/objdata/ObjsDataReader.h"
 
+#include <initializer_list>
 #include <map>
 #include <string>
 
 namespace zorva::game::core {
 
 struct ObjsDataReader::Impl_ {
+    // What a detached copy did to one of its tables since it was made.
+    struct Changes {
+        StrDupSet added;   // keys it registered anew: its own, never handed back
+        StrDupSet updated; // keys of copied records it updated in place
+
+        void clear() {
+            added.clear();
+            updated.clear();
+        }
+    };
+
+    // A key registered (inserted) or a registered record updated in place; noted only while
+    // the reader is a detached copy.
+    void note(Changes& changes, const BasicStrDup& key, bool inserted) {
+        if (!detached)
+            return;
+        if (inserted)
+            changes.added.insert(key);
+        else if (!changes.added.count(key))
+            changes.updated.insert(key);
+    }
+    void forget_changes() {
+        detached = false;
+        for (Changes* changes :
+             {&objs_changes, &presentations_changes, &shadows_changes, &light_sources_changes})
+            changes->clear();
+    }
+
     std::shared_ptr<logic::ObjsDataManager::Data> data; // the tables the reader fills
     std::map<std::string, RefHandle<MaskData>> masks;   // by mask name
     std::map<std::string, float> scalings;              // junction-point factor by presentation id
@@ -20,6 +49,13 @@ struct ObjsDataReader::Impl_ {
     // The masks came from the masks file (or from a reader whose masks did): only then may the
     // destructor write them over that file.
     bool masks_from_file = false;
+    // From copy_detached to rejoin: the records are this reader's own copies, and what it does
+    // to them is noted here table by table.
+    bool detached = false;
+    Changes objs_changes;
+    Changes presentations_changes;
+    Changes shadows_changes;
+    Changes light_sources_changes;
 };
 
 // "data/@objects_folder", "data/@objects_images_folder" and "debug/@cheating".

@@ -196,9 +196,10 @@ std::string ObjsDataReader::add_dynamic_obj_presentation(const std::string& obj_
                         : dynamic_cast<logic::DynamicObjData*>(found->second.get());
     const BasicStrDup& presentation_name = add_presentation_from_xml(reader, path);
     ZORVA_EXPECT(!presentation_name.empty());
-    if (dynamic)
+    if (dynamic) {
         dynamic->add_extra_presentation(presentation_name);
-    else
+        m_impl->note(m_impl->objs_changes, found->first, false);
+    } else
         ZORVA_EXPECT_MSG(false, no_dynamic_obj_(obj_name, presentation_name));
     return presentation_name.str();
 }

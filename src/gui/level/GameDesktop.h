@@ -143,14 +143,21 @@ public:
     void stamp_game_time();
 
     // --- The level's course.
-    // Takes the level objects of the prepared data, creates the level game and starts the level.
+    // Hands the prepared data's updates of object records to the session's records
+    // (GameScreenData::rejoin_level_objs), takes the level objects of the data, creates the
+    // level game and starts the level.
     void set_up_level(GameScreenData& screen_data);
     // The loading screen's completion: the data's request leaves the desktop's set, then the
     // level is set up from it.
     void on_level_data_loaded(GameScreenData& screen_data);
+    // The sounds the common skin names for every level to load ahead (the flights' start
+    // sounds), none without a common skin; on the main thread, which reads the skin.
+    static std::vector<std::string> skin_sounds_to_preload();
     // What every level's screen data loads ahead for the desktop: the sounds of the game
-    // actions, into the data's cache. On the preparing thread.
-    static void preload_sounds(lib::ImagesCache& cache);
+    // actions and the skin's sounds read for it, into the data's cache. On the preparing
+    // thread, which reads no skin setting.
+    static void preload_sounds(lib::ImagesCache& cache,
+                               const std::vector<std::string>& skin_sounds);
     // Another level behind the level loading screen; nothing for the level shown.
     void change_level(const LevelPathInfo& level);
     // Called by set_up_level when it ends.

@@ -92,6 +92,8 @@ void GameDesktop::on_level_data_loaded(GameScreenData& screen_data) {
 
 void GameDesktop::set_up_level(GameScreenData& screen_data) {
     Impl_& d = *m;
+    // First: what the level game reads from here on are the session's records.
+    screen_data.rejoin_level_objs(d.m_session->objs_data_reader());
     // The new level's pictures are uploaded afresh.
     if (Lumo::D3DInterface* renderer = Lumo::application_renderer())
         renderer->release_textures();
@@ -180,7 +182,15 @@ void GameDesktop::set_up_level(GameScreenData& screen_data) {
     start_level();
 }
 
-void GameDesktop::preload_sounds(lib::ImagesCache& cache) {
+std::vector<std::string> GameDesktop::skin_sounds_to_preload() {
+    if (!lumo::skin_common_exists())
+        return {};
+    return {TaskElementGroup_TakeObjRenderer::start_sound(),
+            TaskElementInterface_TakeObjRenderer::start_sound()};
+}
+
+void GameDesktop::preload_sounds(lib::ImagesCache& cache,
+                                 const std::vector<std::string>& skin_sounds) {
     for (const char* sound : {k_desktop_compound_obj_changed_sound,
                               k_desktop_light_source_changed_sound, k_desktop_foul_sound})
         cache.load_sound(sound, false, lib::ImagesCache::check_none);
@@ -192,8 +202,9 @@ void GameDesktop::preload_sounds(lib::ImagesCache& cache) {
     TaskPlaceObjectRenderer::preload_sound(cache);
     TipLoupeRenderer::preload_sounds(cache);
     TipStarsByContourRenderer::preload_sounds(cache);
-    TaskElementGroup_TakeObjRenderer::preload_sound(cache);
-    TaskElementInterface_TakeObjRenderer::preload_sound(cache);
+    for (const std::string& sound : skin_sounds)
+        if (!sound.empty())
+            cache.load_sound(sound, false, lib::ImagesCache::check_none);
 }
 
 // --- Restart, change and end.

@@ -77,7 +77,13 @@ win::DWORD LoadingThread(win::LPVOID parameter) {
         }
     } catch (...) {
         data->failed = true;
-        data->error_text = resources->get_error_text();
+        // The copy may fail as the loading did (out of memory); the failure is then reported
+        // without the manager's text rather than end the process.
+        try {
+            data->error_text = resources->get_error_text();
+        } catch (...) {
+            data->error_text.clear();
+        }
     }
     data->ended.store(true);
     return 0;

@@ -7,7 +7,6 @@
 #include "gui/renderers/TaskElementGroupElementsRenderer.h"
 #include "gui/tasks/TaskElementInterface.h"
 #include "gui/tasks/task_action_kinds.h"
-#include "lib/images/ImagesCache.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
@@ -34,12 +33,6 @@ lumo::ConfigValueReadOnly<bool> g_flight_debug_out("debug/@debug_out", false);
 
 std::string flight_start_sound(const std::string& skin_path) {
     return lumo::skin_common().string_value(skin_path, "sound_moving_start_file_path", "");
-}
-
-void preload_flight_sound(lib::ImagesCache& cache, const std::string& skin_path) {
-    const std::string sound = flight_start_sound(skin_path);
-    if (!sound.empty())
-        cache.load_sound(sound, false, lib::ImagesCache::check_none);
 }
 
 } // namespace
@@ -133,8 +126,8 @@ std::shared_ptr<BasicGameRenderer> TaskElementGroup_TakeObjRenderer::create(
     return flight;
 }
 
-void TaskElementGroup_TakeObjRenderer::preload_sound(lib::ImagesCache& cache) {
-    preload_flight_sound(cache, k_group_flight_skin);
+std::string TaskElementGroup_TakeObjRenderer::start_sound() {
+    return flight_start_sound(k_group_flight_skin);
 }
 
 math::Point2<float> TaskElementGroup_TakeObjRenderer::target_position() {
@@ -184,8 +177,8 @@ bool TaskElementInterface_TakeObjRenderer::is_enabled() {
            skin.bool_value(k_interface_flight_skin, "enabled", false);
 }
 
-void TaskElementInterface_TakeObjRenderer::preload_sound(lib::ImagesCache& cache) {
-    preload_flight_sound(cache, k_interface_flight_skin);
+std::string TaskElementInterface_TakeObjRenderer::start_sound() {
+    return flight_start_sound(k_interface_flight_skin);
 }
 
 math::Point2<float> TaskElementInterface_TakeObjRenderer::target_position() {

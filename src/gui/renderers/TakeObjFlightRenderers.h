@@ -17,9 +17,6 @@
 namespace Lumo {
 class Image;
 }
-namespace zorva::game::lib {
-class ImagesCache;
-}
 
 namespace zorva::game::gui {
 
@@ -66,8 +63,9 @@ public:
     create(GameDesktop& desktop, const std::shared_ptr<Lumo::Image>& image,
            const math::Point2<float>& drawer_position,
            const std::weak_ptr<TaskElementGroupElementsRenderer>& target, std::uint32_t item_index);
-    // The start sound into the cache, before the level shows.
-    static void preload_sound(lib::ImagesCache& cache);
+    // The start sound the common skin names, for a level's preparation to load ahead; on the
+    // main thread, which reads the skin.
+    static std::string start_sound();
 
     TaskElementGroup_TakeObjRenderer(GameDesktop& desktop,
                                      std::weak_ptr<TaskElementGroupElementsRenderer> target,
@@ -94,7 +92,8 @@ public:
            const std::weak_ptr<TaskElementInterface>& target);
     // Only when the common skin turns it on.
     static bool is_enabled();
-    static void preload_sound(lib::ImagesCache& cache);
+    // As the other flight's.
+    static std::string start_sound();
 
     TaskElementInterface_TakeObjRenderer(GameDesktop& desktop,
                                          std::weak_ptr<TaskElementInterface> target);

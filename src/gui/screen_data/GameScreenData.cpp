@@ -85,7 +85,16 @@ GameScreenData::LevelObjects::~LevelObjects() = default;
 
 GameScreenData::GameScreenData(ScreenSystem* screen_system, std::shared_ptr<LevelPathInfo> level)
     : ScreenDataBasic(screen_system, k_game, k_game_screen_data_skin_path),
-      m_level(std::move(level)) {}
+      m_level(std::move(level)) {
+    // Here, on the main thread: the loader that prepares the level may then write the copy's
+    // records while the session's are read.
+    if (!m_level)
+        return;
+    if (core::ObjsDataReader* session_reader = objs_data_reader())
+        m_level_objects.reader->copy_detached(*session_reader);
+    // The skin is the main thread's too.
+    m_skin_sounds = GameDesktop::skin_sounds_to_preload();
+}
 
 GameScreenData::~GameScreenData() = default;
 
@@ -166,19 +175,43 @@ void GameScreenData::prepare() {
         if (std::shared_ptr<logic::ObjData> obj = manager.obj_data(kind.obj_name))
             logic::MaterialObj::load_sounds(images_cache(), *obj);
     }
-    GameDesktop::preload_sounds(images_cache());
+    GameDesktop::preload_sounds(images_cache(), m_skin_sounds);
     request_start_dialog_(*marking);
     set_progress_(1.0f);
 }
 
 void GameScreenData::load_level_objs_() {
     core::ObjsDataReader& reader = *m_level_objects.reader;
-    // The level is read into a copy, so that the session's tables stay as they are.
-    if (core::ObjsDataReader* session_reader = objs_data_reader())
-        reader = *session_reader;
     m_level_objects.objs_data_manager =
         std::make_shared<logic::ObjsDataManager>(reader.objs_data_manager());
     reader.try_load_level_objs(logic::LevelMarkingData::level_data_files(m_level->path()));
+}
+
+void GameScreenData::rejoin_level_objs(core::ObjsDataReader& session_reader) {
+    core::ObjsDataReader& reader = *m_level_objects.reader;
+    if (!reader.detached())
+        return;
+    // The manager shares the reader's tables, so it follows; the drawing work keeps its own
+    // pointers to the copies.
+    reader.rejoin(session_reader);
+    const logic::ObjsDataManager manager = reader.objs_data_manager();
+    auto& precomputed = m_level_objects.precomputed;
+    for (auto entry = precomputed.begin(); entry != precomputed.end();) {
+        std::shared_ptr<PresentationPrecomputedData>& work = entry->second;
+        std::shared_ptr<logic::PresentationData> shared = manager.presentation_data(entry->first);
+        if (!work || !work->presentation || !shared || shared == work->presentation) {
+            ++entry;
+            continue;
+        }
+        // Changed since the copy (another level's update handed on meanwhile): work done for
+        // the old values is left to the drawers to do again.
+        if (!(*shared == *work->presentation)) {
+            entry = precomputed.erase(entry);
+            continue;
+        }
+        work->presentation = std::move(shared);
+        ++entry;
+    }
 }
 
 void GameScreenData::precompute_(const LevelObjectKind& kind) {

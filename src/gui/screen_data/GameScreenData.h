@@ -2,10 +2,13 @@
 // what the level's preparation made ahead of time: the level's own object data on a copy of the
 // session's reader, the ready-made drawing work of every presentation and placement the level
 // shows, and the sounds of its objects. The level-action runner and the game desktop's restart
-// ask for one; the level screen is built from it and its desktop takes the object data over.
+// ask for one; the level screen is built from it and its desktop takes the object data over,
+// after rejoin_level_objs has handed the level's updates to the session's records.
 //
-// Threads: prepare may run on a loader thread; progress is written there and read by the main
-// thread. Everything else is read only after the preparation has ended.
+// Threads: made on the main thread, which makes the detached copy of the session's object data
+// and reads the skin's sounds then; prepare may run on a loader thread, writes only that copy's
+// records and reads no skin setting; progress is written there and read by the main thread.
+// Everything else is read only after the preparation has ended, on the main thread.
 #pragma once
 
 #include "gui/screen_data/ScreenDataBasic.h"
@@ -79,11 +82,14 @@ public:
         std::map<BasicStrDup, std::shared_ptr<PresentationPrecomputedData>, lib::StrDupLess>
             precomputed;
         std::shared_ptr<logic::ObjsDataManager> objs_data_manager; // the level's, over the reader
-        std::shared_ptr<core::ObjsDataReader> reader; // this data's copy of the session's
-        std::atomic<float> progress{0.0f};            // 0 to 1; written by the preparing thread
+        // This data's copy of the session's, detached from it until rejoin_level_objs.
+        std::shared_ptr<core::ObjsDataReader> reader;
+        std::atomic<float> progress{0.0f}; // 0 to 1; written by the preparing thread
     };
 
-    // The screen system may be null (then the screen cannot be built).
+    // The screen system may be null (then the screen cannot be built). On the main thread: a
+    // level's data copies the session's object data here, detached, and reads the skin's
+    // sounds its preparation loads.
     GameScreenData(ScreenSystem* screen_system, std::shared_ptr<LevelPathInfo> level);
     ~GameScreenData() override;
 
@@ -95,6 +101,11 @@ public:
     // at once into the application's request list. A level whose description cannot be read
     // raises.
     void prepare() override;
+    // On the main thread, after the preparation, when the level is set up from the data: the
+    // level's updates of the session's records go over them, and the level's tables and the
+    // drawing work hold the session's records again; the work of a presentation whose session
+    // record has changed since the copy is dropped. Once; later calls change nothing.
+    void rejoin_level_objs(core::ObjsDataReader& session_reader);
     // "GameScreenData(" + level name + ")".
     std::string description() const override;
 
@@ -119,7 +130,7 @@ public:
 
 private:
     void set_progress_(float progress);
-    // The level's own objects, presentations, light sources and shadows on the copied reader.
+    // The level's own objects, presentations, light sources and shadows on the detached copy.
     void load_level_objs_();
     // The drawing work of one object kind's presentations for each of its placements.
     void precompute_(const LevelObjectKind& kind);
@@ -132,6 +143,7 @@ private:
     Callback m_on_level_finished;
     Callback m_on_campaign;
     LevelObjects m_level_objects;
+    std::vector<std::string> m_skin_sounds; // read at construction, loaded by prepare
 };
 
 namespace testing {

@@ -9,6 +9,7 @@
 #include "zorva/io/string_vector.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace zorva::game::logic {
 
@@ -41,6 +42,10 @@ bool read_step_(io::IStream& stream, AnimatedObjState& step) {
 }
 
 } // namespace
+
+std::shared_ptr<ObjData> AnimatedObjData::clone() const {
+    return std::make_shared<AnimatedObjData>(*this);
+}
 
 ObjNewLimitation limitation_from_str(const std::string& text) {
     if (text == "none")

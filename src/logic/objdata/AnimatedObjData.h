@@ -54,6 +54,9 @@ class AnimatedObjData : public ObjData {
 public:
     AnimatedObjData() : ObjData(ObjDataKind::animated_obj) {}
 
+    std::shared_ptr<ObjData> clone() const override;
+    void take_values(const ObjData& other) override { take_values_as_(*this, other); }
+
     // The states' presentations, then the steps'.
     std::vector<BasicStrDup> presentations_names() const override;
     // Writes the common part, then raises "NOT IMPLEMENTED".

@@ -3,7 +3,13 @@
 #include "lumo/xml/XmlAttributesReader.h"
 #include "zorva/log/LogChannel.h"
 
+#include <memory>
+
 namespace zorva::game::logic {
+
+std::shared_ptr<ObjData> CompoundObjData::clone() const {
+    return std::make_shared<CompoundObjData>(*this);
+}
 
 std::vector<BasicStrDup> CompoundObjData::presentations_names() const {
     std::vector<BasicStrDup> names = ObjData::presentations_names();

@@ -16,6 +16,9 @@ public:
 
     CompoundObjData() : ObjData(ObjDataKind::compound_obj) {}
 
+    std::shared_ptr<ObjData> clone() const override;
+    void take_values(const ObjData& other) override { take_values_as_(*this, other); }
+
     // The states' presentations, the first presentation as it is (even empty or listed
     // already, which later users count on), then the parts'.
     std::vector<BasicStrDup> presentations_names() const override;

@@ -3,7 +3,13 @@
 #include "lumo/xml/XmlAttributesReader.h"
 #include "zorva/errors/raise.h"
 
+#include <memory>
+
 namespace zorva::game::logic {
+
+std::shared_ptr<ObjData> DynamicObjData::clone() const {
+    return std::make_shared<DynamicObjData>(*this);
+}
 
 std::vector<BasicStrDup> DynamicObjData::presentations_names() const {
     std::vector<BasicStrDup> names = ObjData::presentations_names();

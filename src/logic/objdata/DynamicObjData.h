@@ -11,6 +11,9 @@ class DynamicObjData : public ObjData {
 public:
     DynamicObjData() : ObjData(ObjDataKind::dynamic_obj) {}
 
+    std::shared_ptr<ObjData> clone() const override;
+    void take_values(const ObjData& other) override { take_values_as_(*this, other); }
+
     // The states' presentations, then the extra ones.
     std::vector<BasicStrDup> presentations_names() const override;
     // Writes the common part, then raises "NOT IMPLEMENTED": the kind's own attributes have no

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,13 @@ public:
     // its own fields stay.
     ObjData& operator=(const ObjData&) = default;
 
+    // A new record of this one's kind with every value of it: a detached copy of the object data
+    // holds such copies, so that a level's loader thread never writes the session's records.
+    virtual std::shared_ptr<ObjData> clone() const = 0;
+    // Every value of the other record when it is of this kind, else its common fields as
+    // operator= takes them: how a level's copy hands its update back to the session's record.
+    virtual void take_values(const ObjData& other) = 0;
+
     // The presentation ids the object can show, each once, in state order; the kinds add
     // theirs.
     virtual std::vector<BasicStrDup> presentations_names() const;
@@ -78,6 +86,15 @@ public:
 protected:
     explicit ObjData(ObjDataKind kind) : kind(kind) {}
     ObjData(const ObjData&) = default;
+
+    // take_values of a kind.
+    template <class Kind>
+    static void take_values_as_(Kind& self, const ObjData& other) {
+        if (const auto* same = dynamic_cast<const Kind*>(&other))
+            self = *same;
+        else
+            self.ObjData::operator=(other);
+    }
 };
 
 // Appends the id unless it is empty or listed already.

@@ -2,7 +2,13 @@
 
 #include "zorva/log/LogChannel.h"
 
+#include <memory>
+
 namespace zorva::game::logic {
+
+std::shared_ptr<ObjData> StaticObjData::clone() const {
+    return std::make_shared<StaticObjData>(*this);
+}
 
 void StaticObjData::read_xml(const lumo::XmlAttributesReader& reader, const std::string& path,
                              const PresentationReader& presentation_reader) {

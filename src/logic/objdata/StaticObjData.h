@@ -10,6 +10,9 @@ class StaticObjData : public ObjData {
 public:
     StaticObjData() : ObjData(ObjDataKind::static_obj) {}
 
+    std::shared_ptr<ObjData> clone() const override;
+    void take_values(const ObjData& other) override { take_values_as_(*this, other); }
+
     // The common part; then the presentation at path + "/presentation" is read (and so
     // registered) in any case, and becomes the only state when the element gave none.
     void read_xml(const lumo::XmlAttributesReader& reader, const std::string& path,

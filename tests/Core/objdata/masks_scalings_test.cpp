@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -329,6 +330,36 @@ TEST_F(MasksTest, ACopyHasItsOwnTablesOverTheSameRecords) {
     EXPECT_EQ(from.obj_data(mask_key("apple"))->group, "Fruit");
     EXPECT_EQ(copy.obj_data_revision(), 3);
     EXPECT_EQ(original.obj_data_revision(), 1);
+}
+
+// A level's files never touch the masks: a detached copy shares them as operator= does, and
+// only the records are its own.
+TEST_F(MasksTest, ADetachedCopyHasItsOwnRecordsAndTheSameMasks) {
+    ObjsDataReader original;
+    add_object(original, "apple", {3, 4});
+    const RefHandle<MaskData> mask = add_mask(original, "m");
+    mask->install(original);
+    ObjsDataReader copy;
+    copy.copy_detached(original);
+    EXPECT_EQ(copy.obj_data_revision(), 1);
+    EXPECT_EQ(copy.presentation_data_revision(), 1);
+    EXPECT_EQ(copy.mask_data("m").get(), mask.get());
+    EXPECT_EQ(mask->reader(), &original);
+    const ObjsDataManager from = original.objs_data_manager();
+    const ObjsDataManager to = copy.objs_data_manager();
+    for (const char* name : {"apple", "m"}) {
+        SCOPED_TRACE(name);
+        const BasicStrDup key = mask_key(name);
+        ASSERT_NE(to.obj_data(key), nullptr);
+        EXPECT_NE(to.obj_data(key), from.obj_data(key));
+        EXPECT_EQ(typeid(*to.obj_data(key)), typeid(*from.obj_data(key)));
+        EXPECT_EQ(to.obj_data(key)->states.size(), from.obj_data(key)->states.size());
+        ASSERT_NE(to.presentation_data(key), nullptr);
+        EXPECT_NE(to.presentation_data(key), from.presentation_data(key));
+        EXPECT_TRUE(*to.presentation_data(key) == *from.presentation_data(key));
+    }
+    to.presentation_data(mask_key("apple"))->junction_point = {9, 9};
+    EXPECT_EQ(from.presentation_data(mask_key("apple"))->junction_point, PointF(3, 4));
 }
 
 // --- Pictures

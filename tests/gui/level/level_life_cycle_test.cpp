@@ -196,7 +196,7 @@ TEST_F(LevelLifeCycleTest, EveryLevelPreloadsTheSoundsOfTheGameActionsThatAreThe
     for (const char* name : {"tip", "bad_click_0", "bad_click_1", "take_obj", "foul"})
         fs::copy_file(sounds / "fairy_appear.wav", sounds / (std::string(name) + ".wav"));
     zorva::game::lib::ImagesCache cache;
-    gui::GameDesktop::preload_sounds(cache);
+    gui::GameDesktop::preload_sounds(cache, gui::GameDesktop::skin_sounds_to_preload());
     EXPECT_EQ(cache.sounds_count(), 5u);
     for (const char* name :
          {"data/sound/game/tip", "data/sound/game/bad_click_1", "data/sound/game/foul"})

@@ -9,6 +9,7 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/actions/gui_game_actions.h"
+#include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/renderers/TakeObjFlightRenderers.h"
@@ -18,6 +19,7 @@
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "logic/tasks/TaskList.h"
+#include "lumo/sound/sound_functions.h"
 
 #include <gtest/gtest.h>
 
@@ -254,26 +256,22 @@ TEST_F(TakeFlightTest, TheTaskListEntryStaysUntilThePictureHasArrived) {
 
 namespace {
 
-int g_flight_sound_loads = 0;
-const zorva::game::lib::ImagesCache* g_flight_counted_cache = nullptr;
-
+// The flights' start sounds are read from the skin on the main thread; a level's preparation
+// loads them into its own cache with the desktop's other sounds.
 TEST_F(TakeFlightTest, PreloadingLoadsTheStartSoundIntoTheGivenCache) {
     start();
+    EXPECT_EQ(gui::TaskElementGroup_TakeObjRenderer::start_sound(), "data/sound/game/flight_start");
+    EXPECT_EQ(gui::TaskElementInterface_TakeObjRenderer::start_sound(), "")
+        << "no sound named for the task-list flight";
+    zorva::game::lib::ImagesCache without;
+    gui::GameDesktop::preload_sounds(without, {});
     zorva::game::lib::ImagesCache cache;
-    g_flight_counted_cache = &cache;
-    g_flight_sound_loads = 0;
-    zorva::game::lib::testing::set_images_cache_observer(
-        [](const zorva::game::lib::ImagesCache& asked, const char* operation) {
-            g_flight_sound_loads +=
-                &asked == g_flight_counted_cache && std::string(operation) == "load_sound";
-        });
-    gui::TaskElementGroup_TakeObjRenderer::preload_sound(cache);
-    const int group_loads = g_flight_sound_loads;
-    gui::TaskElementInterface_TakeObjRenderer::preload_sound(cache);
-    zorva::game::lib::testing::set_images_cache_observer(nullptr);
-    EXPECT_EQ(group_loads, 1);
-    EXPECT_EQ(g_flight_sound_loads, 1) << "no sound named for the task-list flight";
-    EXPECT_EQ(cache.sounds_count(), 1u);
+    gui::GameDesktop::preload_sounds(cache, gui::GameDesktop::skin_sounds_to_preload());
+    EXPECT_EQ(cache.sounds_count(), without.sounds_count() + 1);
+    EXPECT_NE(cache.load_sound("data/sound/game/flight_start", false,
+                               zorva::game::lib::ImagesCache::check_none),
+              zorva::lumo::incorrect_sound_id());
+    EXPECT_EQ(cache.sounds_count(), without.sounds_count() + 1) << "it was there already";
 }
 
 class TakeFlightSwitchedOffTest : public TakeFlightTest {

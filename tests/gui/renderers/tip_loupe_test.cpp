@@ -296,11 +296,11 @@ TEST_F(TipLoupeTest, TheLevelsPreloadTakesBothTipStartSounds) {
         put_sound(name);
     }
     zorva::game::lib::ImagesCache with_them;
-    gui::GameDesktop::preload_sounds(with_them);
+    gui::GameDesktop::preload_sounds(with_them, gui::GameDesktop::skin_sounds_to_preload());
     for (const char* name : {"Tip/loupe/start", "Tip/stars_by_contour/start"})
         std::filesystem::remove(sounds / (std::string(name) + ".wav"));
     zorva::game::lib::ImagesCache without_them;
-    gui::GameDesktop::preload_sounds(without_them);
+    gui::GameDesktop::preload_sounds(without_them, gui::GameDesktop::skin_sounds_to_preload());
     EXPECT_EQ(with_them.sounds_count(), without_them.sounds_count() + 2);
     zorva::game::lib::ImagesCache loupe_only;
     gui::TipLoupeRenderer::preload_sounds(loupe_only);

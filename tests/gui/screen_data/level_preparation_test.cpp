@@ -15,6 +15,9 @@
 #include "gui/screen_data/DialogScreenData.h"
 #include "gui/story/DialogScreen.h"
 #include "logic/objdata/ObjsDataManager.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
+#include "support/thread_wait.h"
 #include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +184,30 @@ TEST_F(LevelPreparationTest, ALevelPreparedOnAThreadRequestsItsStartDialogSafely
     EXPECT_EQ(runner.progress(level), 1.0f);
     runner.take(level);
     EXPECT_EQ(runner.size(), 0u);
+}
+
+// The preparation on its loader thread reads no skin setting: the main thread reads the common
+// skin all the while (as its screens do), and under ThreadSanitizer a read of the loader's would
+// show. The sounds the skin names for the level are loaded all the same.
+TEST_F(LevelPreparationTest, ALevelPreparedOnAThreadLeavesTheSkinToTheMainThread) {
+    started();
+    auto level = demo();
+    requests().request(level, true);
+    std::size_t read = 0;
+    ASSERT_TRUE(lumo_test::wait_until(
+        [&] { return requests().state(level) == ScreenDataLoader::k_prepared; },
+        [&] {
+            for (const char* path : {"menu/TaskElementGroup_TakeObjRenderer",
+                                     "menu/TaskElementInterface_TakeObjRenderer"})
+                read += zorva::lumo::skin_common()
+                            .string_value(path, "sound_moving_start_file_path", "")
+                            .size();
+            loader().start_next();
+        }))
+        << "the level's loader";
+    EXPECT_GT(read, 0u);
+    EXPECT_EQ(level->images_cache().sounds_count(), 19u);
+    requests().release(level);
 }
 
 TEST_F(LevelPreparationTest, TheDebugOverlayListsTheLoadersEntries) {

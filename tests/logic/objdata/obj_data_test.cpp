@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -51,6 +52,36 @@ std::string raised(const std::function<void()>& action) {
         return error.what();
     }
     return "(nothing raised)";
+}
+
+// The common fields, as ObjData::operator= copies them (the kind aside).
+std::string common_values(const ObjData& data) {
+    std::string text = data.name.str() + "|" + data.group + "|" + (data.item ? "item" : "") + "|" +
+                       (data.randomable ? "randomable" : "");
+    for (const logic::ObjState& state : data.states)
+        text += "|" + state.presentation_name.str() + "/" + std::to_string(state.reactions.size());
+    return text;
+}
+
+// The fields of the record's own kind.
+std::string own_values(const ObjData& data) {
+    std::string text;
+    if (const auto* dynamic = dynamic_cast<const DynamicObjData*>(&data)) {
+        text = dynamic->change_state_sound() + (dynamic->states_cyclic() ? " cyclic" : "") +
+               (dynamic->change_state_only_if_no_child() ? " only_if_no_child" : "") +
+               (dynamic->frame() ? " frame" : "");
+        for (const BasicStrDup& id : dynamic->extra_presentations())
+            text += " +" + id.str();
+    } else if (const auto* animated = dynamic_cast<const AnimatedObjData*>(&data)) {
+        for (const logic::AnimatedObjState& step : animated->animated_states().states)
+            text += step.presentation.str() + "@" + std::to_string(step.animation_time) + " ";
+        text += std::to_string(animated->animated_states().current_index);
+    } else if (const auto* compound = dynamic_cast<const CompoundObjData*>(&data)) {
+        text = compound->first_presentation_id().str();
+        for (const CompoundObjData::Part& part : compound->parts())
+            text += " " + part.first.str() + ":" + part.second.str();
+    }
+    return text;
 }
 
 class ObjDataTest : public logic_test::LogicTest {};
@@ -394,6 +425,64 @@ TEST_F(ObjDataTest, AHugeStepCountKeepsTheStepsThereAndFailsTheStream) {
     back.read(in);
     EXPECT_TRUE(in.fail());
     EXPECT_EQ(back.states, one.states);
+}
+
+// A detached copy of the object data holds clones of the session's records, and a level's
+// update goes back into the session's record through take_values.
+TEST_F(ObjDataTest, ACloneHasEveryValueOfItsKindAndGivesThemBack) {
+    read("<obj0><name value=\"lamp\"/><group value=\"Lights\"/><item value=\"true\"/>"
+         "<presentation id=\"lamp\" file_name=\"lamp.png\"/></obj0>"
+         "<obj1 change_state_sound=\"creak\" states_cyclic=\"false\" frame=\"0\">"
+         "<name value=\"drawer\"/><randomable value=\"true\"/>"
+         "<state_0><presentation file_name=\"closed\"/></state_0></obj1>"
+         "<obj2><name value=\"bird\"/><state_0><presentation file_name=\"bird/sit.png\"/>"
+         "</state_0><AnimatedObj><state0 animation_time=\"1.5\">"
+         "<presentation file_name=\"bird/fly.png\"/></state0></AnimatedObj></obj2>"
+         "<obj3><name value=\"cart\"/><state_0><presentation file_name=\"cart\"/></state_0>"
+         "<CompoundObj><presentation file_name=\"cart_empty\"/><state0 item_obj_name=\"wheel\">"
+         "<presentation file_name=\"cart_wheel\"/></state0></CompoundObj></obj3>");
+    const std::vector<std::function<std::shared_ptr<ObjData>()>> kinds = {
+        [] { return std::make_shared<StaticObjData>(); },
+        [] { return std::make_shared<DynamicObjData>(); },
+        [] { return std::make_shared<AnimatedObjData>(); },
+        [] { return std::make_shared<CompoundObjData>(); },
+    };
+    std::vector<std::shared_ptr<ObjData>> records;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        records.push_back(kinds[i]());
+        records.back()->read_xml(m_reader, "obj" + std::to_string(i), presentation_reader());
+    }
+    std::static_pointer_cast<DynamicObjData>(records[1])
+        ->add_extra_presentation(BasicStrDup("open"));
+
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const ObjData& original = *records[i];
+        SCOPED_TRACE(original.name.str());
+        ASSERT_FALSE(i > 0 && own_values(original).empty()) << "the kind's own fields are set";
+        const std::shared_ptr<ObjData> clone = original.clone();
+        ASSERT_NE(clone, nullptr);
+        EXPECT_NE(clone.get(), &original);
+        EXPECT_EQ(typeid(*clone), typeid(original));
+        EXPECT_EQ(clone->kind, original.kind);
+        EXPECT_EQ(common_values(*clone), common_values(original));
+        EXPECT_EQ(own_values(*clone), own_values(original));
+
+        // What is done to the clone stays the clone's.
+        clone->group = "changed";
+        clone->states.pop_back();
+        EXPECT_NE(common_values(original), common_values(*clone));
+
+        // A record of the kind takes every value; one of another kind the common ones only.
+        const std::shared_ptr<ObjData> same = kinds[i]();
+        same->take_values(*clone);
+        EXPECT_EQ(common_values(*same), common_values(*clone));
+        EXPECT_EQ(own_values(*same), own_values(*clone));
+        const std::shared_ptr<ObjData> other = records[(i + 1) % records.size()]->clone();
+        const std::string others_own = own_values(*other);
+        other->take_values(*clone);
+        EXPECT_EQ(common_values(*other), common_values(*clone));
+        EXPECT_EQ(own_values(*other), others_own);
+    }
 }
 
 } // namespace
