@@ -2,7 +2,7 @@
 // Built as an object of its own and linked into every program that links the library: a static
 // library's member that nothing names would be dropped with its registrations. Each screen kind
 // adds its line here; a library above this one registers its own in its own unit.
-#include "gui/level/GameScreen.h"
+#include "gui/level/screen/GameScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "gui/screen_data/ScreenDataBasic.h"
 #include "gui/screen_data/screen_builders.h"

@@ -7,8 +7,8 @@
 #include "zorva/log_capture.h"
 
 #include "lumo/config/ConfigStore.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/safe_files.h"
+#include "zorva/io/files/safe_files.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <gtest/gtest.h>
 

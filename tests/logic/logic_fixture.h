@@ -7,8 +7,8 @@
 #include "zorva/log_capture.h"
 
 #include "lib/converters/StrDupLess.h"
-#include "logic/objdata/ObjData.h"
-#include "logic/objdata/PresentationData.h"
+#include "logic/objdata/objects/ObjData.h"
+#include "logic/objdata/presentations/PresentationData.h"
 #include "lumo/xml/XmlAttributesReader.h"
 #include "lumo/xml/XmlNodeReader.h"
 

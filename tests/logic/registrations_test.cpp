@@ -5,8 +5,8 @@
 #include "Core/objdata/ObjsDataReader.h"
 #include "Core/objdata/small_readers.h"
 #include "logic/fixed_texts.h"
-#include "logic/objdata/BadClicks.h"
-#include "logic/objects/MaterialObj.h"
+#include "logic/objdata/level/BadClicks.h"
+#include "logic/objects/material/MaterialObj.h"
 #include "lumo/config/ConfigStore.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The display interfaces the application layer and the controls use, each under the name of the
 // unit that provides it: the colour, the display with its frame surface and cursor drawer, the
 // cursor drawers, the surface image and the render target.
-#include "framework/display/CursorDrawer.h"
-#include "framework/display/DDImage.h"
-#include "framework/display/DDInterface.h"
-#include "framework/display/RTImage.h"
+#include "framework/display/direct3d/RTImage.h"
+#include "framework/display/directdraw/CursorDrawer.h"
+#include "framework/display/directdraw/DDImage.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/images/MemoryImage.h"
 

@@ -11,7 +11,7 @@
 #include "framework/services/sound/DSoundManager.h"
 #include "framework/services/sound/SoundInstance.h"
 #include "lumo/sound/sound_functions.h"
-#include "zorva/io/file_functions.h"
+#include "zorva/io/files/file_functions.h"
 
 #include <array>
 #include <fstream>

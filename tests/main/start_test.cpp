@@ -17,7 +17,7 @@
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/app/product_files.h"
-#include "gui/level/GameScreen.h"
+#include "gui/level/screen/GameScreen.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/menus/ConfirmCloseGameScreen.h"
 #include "gui/menus/GameBreakScreen.h"
@@ -43,7 +43,7 @@
 #include "platform/win32/input/key_layout.h"
 #include "platform/win32/window.h"
 #include "record_demo_play/demo_play.h"
-#include "zorva/io/FStream.h"
+#include "zorva/io/files/FStream.h"
 #include "zorva/log/LogChannel.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "common/a3d_scenes.h"
 #include "common/timed_runs.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/rasterizer/triangle_drawers.h"
 

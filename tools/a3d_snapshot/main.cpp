@@ -12,7 +12,7 @@
 #include "common/a3d_scenes.h"
 #include "common/memory_image_png.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/rasterizer/triangle_drawers.h"
 #include "lumo/a3d/render/AnimationRender.h"

@@ -1,6 +1,6 @@
 #include "common/a3d_scenes.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "lumo/a3d/linear_controllers.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/registry/registry.h"

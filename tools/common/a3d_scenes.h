@@ -4,7 +4,7 @@
 #pragma once
 
 #include "framework/app/LumoAppBase.h"
-#include "framework/display/DDInterface.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "lumo/a3d/Animation.h"
 #include "platform/win32/window_geometry.h"
 

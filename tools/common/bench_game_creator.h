@@ -5,9 +5,9 @@
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
 #include "logic/actions/payloads.h"
-#include "logic/game/GameCreator.h"
+#include "logic/game/game/GameCreator.h"
 #include "logic/objdata/ObjsDataManager.h"
-#include "logic/objects/Shape.h"
+#include "logic/objects/placement/Shape.h"
 
 #include <map>
 #include <memory>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/graphics/images/MemoryImage.h"
-#include "gui/level/GameInterface.h"
+#include "gui/level/drawing/GameInterface.h"
 
 #include <memory>
 #include <utility>

@@ -13,8 +13,8 @@
 // Usage: display_snapshot [output folder]. Runs on the backend LUMO_PLATFORM chooses.
 #include "common/memory_image_png.h"
 #include "framework/app/LumoAppBase.h"
-#include "framework/display/DDImage.h"
-#include "framework/display/DDInterface.h"
+#include "framework/display/directdraw/DDImage.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/geometry/Matrix3x3.h"
 #include "framework/graphics/geometry/TexVertex.h"

@@ -9,8 +9,8 @@
 // (headless for figures without a window).
 #include "common/timed_runs.h"
 #include "framework/app/LumoAppBase.h"
-#include "framework/display/DDImage.h"
-#include "framework/display/DDInterface.h"
+#include "framework/display/directdraw/DDImage.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/geometry/TexVertex.h"
 #include "framework/graphics/images/MemoryImage.h"

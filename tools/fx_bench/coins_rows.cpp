@@ -12,7 +12,7 @@
 #include "fx_bench/bench_common.h"
 #include "fx_bench/sdl_peer.h"
 #include "gui/effects/RandomFlight.h"
-#include "gui/renderers/SpriteBatch.h"
+#include "gui/renderers/particles/SpriteBatch.h"
 #include "platform/crt/stdlib.h"
 
 #include <SDL.h>

@@ -10,7 +10,7 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "fx_bench/bench_common.h"
-#include "gui/renderers/MovingImageSpot.h"
+#include "gui/renderers/flights/MovingImageSpot.h"
 #include "lumo/gui/skin_settings.h"
 #include "zorva/math/Point2.h"
 

@@ -9,7 +9,7 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "fx_bench/bench_common.h"
-#include "gui/drawers/ObjItemDrawer.h"
+#include "gui/drawers/a3d/ObjItemDrawer.h"
 #include "lib/images/ImagesCache.h"
 #include "lumo/a3d/Animation.h"
 #include "lumo/a3d/render/AnimationRender.h"

@@ -17,7 +17,7 @@
 #include "framework/rasterizer/triangle_drawers.h"
 #include "fx_bench/bench_common.h"
 #include "fx_bench/sdl_peer.h"
-#include "gui/renderers/SpriteBatch.h"
+#include "gui/renderers/particles/SpriteBatch.h"
 
 #include <SDL.h>
 

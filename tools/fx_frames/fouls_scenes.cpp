@@ -12,13 +12,13 @@
 #include "gui/effects/Ghost.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
-#include "gui/renderers/GhostRenderer.h"
-#include "gui/renderers/PersonRenderer.h"
-#include "gui/renderers/PlaceRenderer.h"
+#include "gui/renderers/characters/GhostRenderer.h"
+#include "gui/renderers/characters/PersonRenderer.h"
+#include "gui/renderers/objects/PlaceRenderer.h"
 #include "lib/controls/Tooltip_Text_Button.h"
-#include "logic/game/Person.h"
+#include "logic/game/persons/Person.h"
 #include "logic/marking/LevelMarkingData.h"
-#include "logic/objects/Place.h"
+#include "logic/objects/placement/Place.h"
 
 #include <functional>
 #include <list>

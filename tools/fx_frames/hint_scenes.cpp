@@ -5,10 +5,10 @@
 #include "fx_frames/stage.h"
 
 #include "gui/level/GameDesktop.h"
-#include "gui/renderers/TaskPlaceObjectRenderer.h"
-#include "logic/game/Game.h"
-#include "logic/objects/MaterialObj.h"
-#include "logic/objects/Position.h"
+#include "gui/renderers/task_elements/TaskPlaceObjectRenderer.h"
+#include "logic/game/game/Game.h"
+#include "logic/objects/material/MaterialObj.h"
+#include "logic/objects/placement/Position.h"
 #include "logic/tasks/managers/TaskPlaceObjManager.h"
 #include "zorva/text/BasicStrDup.h"
 

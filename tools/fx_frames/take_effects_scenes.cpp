@@ -7,15 +7,15 @@
 #include "Core/campaign/TrophyItemInfo.h"
 #include "gui/drawers/presentation_functions.h"
 #include "gui/level/GameDesktop.h"
-#include "gui/renderers/ObjDrawer.h"
-#include "gui/renderers/ObjRenderer.h"
-#include "gui/renderers/OpenObjRenderer.h"
-#include "gui/renderers/TrophyAppearRenderer.h"
-#include "gui/renderers/contour_stars.h"
-#include "logic/game/Game.h"
+#include "gui/renderers/objects/ObjDrawer.h"
+#include "gui/renderers/objects/ObjRenderer.h"
+#include "gui/renderers/particles/OpenObjRenderer.h"
+#include "gui/renderers/particles/TrophyAppearRenderer.h"
+#include "gui/renderers/particles/contour_stars.h"
 #include "logic/game/Plane.h"
-#include "logic/objects/MaterialObj.h"
-#include "logic/objects/Position.h"
+#include "logic/game/game/Game.h"
+#include "logic/objects/material/MaterialObj.h"
+#include "logic/objects/placement/Position.h"
 
 #include <memory>
 

@@ -8,12 +8,12 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "fx_frames/stage.h"
 #include "gui/level/GameDesktop.h"
-#include "gui/level/GameInterface.h"
+#include "gui/level/drawing/GameInterface.h"
 #include "gui/renderers/TooltipRenderer.h"
-#include "gui/renderers/task_element_contents.h"
+#include "gui/renderers/task_elements/task_element_contents.h"
 #include "logic/actions/payloads.h"
 #include "logic/objdata/TooltipCallbacks.h"
-#include "logic/tasks/TaskElementObjByTitle.h"
+#include "logic/tasks/elements/TaskElementObjByTitle.h"
 #include "logic/tasks/managers/TaskElementManagerDummy.h"
 
 #include <memory>

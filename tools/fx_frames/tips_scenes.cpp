@@ -3,18 +3,18 @@
 // over the cup, the scene round the cup enlarged inside the glass. Thirty frames a second.
 #include "fx_frames/stage.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "gui/app/position_transforms.h"
 #include "gui/drawers/presentation_functions.h"
 #include "gui/level/GameDesktop.h"
-#include "gui/renderers/ObjDrawer.h"
-#include "gui/renderers/ObjRenderer.h"
-#include "gui/renderers/TipLoupeRenderer.h"
-#include "gui/renderers/TipStarsByContourRenderer.h"
-#include "gui/renderers/tip_renderers.h"
-#include "logic/game/Game.h"
+#include "gui/renderers/objects/ObjDrawer.h"
+#include "gui/renderers/objects/ObjRenderer.h"
+#include "gui/renderers/tips/TipLoupeRenderer.h"
+#include "gui/renderers/tips/TipStarsByContourRenderer.h"
+#include "gui/renderers/tips/tip_renderers.h"
 #include "logic/game/Plane.h"
-#include "logic/objects/MaterialObj.h"
+#include "logic/game/game/Game.h"
+#include "logic/objects/material/MaterialObj.h"
 #include "lumo/a3d/render/AnimationRender.h"
 
 #include <cmath>

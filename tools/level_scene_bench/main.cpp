@@ -20,13 +20,13 @@
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/level/GameDesktop.h"
-#include "gui/level/LevelPathInfo.h"
-#include "gui/renderers/ObjRenderer.h"
+#include "gui/level/screen/LevelPathInfo.h"
+#include "gui/renderers/objects/ObjRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screens/ScreenSystem.h"
 #include "logic/objdata/ObjsDataManager.h"
-#include "logic/objdata/PresentationData.h"
-#include "logic/objects/MaterialObj.h"
+#include "logic/objdata/presentations/PresentationData.h"
+#include "logic/objects/material/MaterialObj.h"
 #include "platform/testing/Sandbox.h"
 
 #include <SDL.h>

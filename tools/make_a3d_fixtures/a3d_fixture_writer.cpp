@@ -8,10 +8,10 @@
 #include "lumo/a3d/g/value_streams.h"
 #include "lumo/a3d/textures/TextureTransformationController.h"
 #include "zorva/factory/AbstractFactory.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/ref_streams.h"
-#include "zorva/io/string_vector.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/ref_streams.h"
+#include "zorva/io/streams/string_vector.h"
 
 #include <cmath>
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "make_demo_level/marking_places.h"
 
 #include "logic/marking/LevelMarkingData.h"
-#include "zorva/io/safe_files.h"
+#include "zorva/io/files/safe_files.h"
 
 #include <algorithm>
 #include <charconv>

@@ -3,7 +3,7 @@
 // and logic_tests link the same code.
 #pragma once
 
-#include "logic/objects/Place.h"
+#include "logic/objects/placement/Place.h"
 
 #include <iosfwd>
 #include <list>

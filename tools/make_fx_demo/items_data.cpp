@@ -9,7 +9,7 @@
 #include "lumo/a3d/g/Controller.h"
 #include "lumo/a3d/g/Interpolator.h"
 #include "make_fx_demo/fx_demo.h"
-#include "zorva/io/FStream.h"
+#include "zorva/io/files/FStream.h"
 
 #include <algorithm>
 #include <cmath>

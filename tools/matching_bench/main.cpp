@@ -12,10 +12,10 @@
 #include "logic/marking/NecessaryObjectsTitles.h"
 #include "logic/marking/filling/filling_helpers.h"
 #include "logic/objdata/ObjsDataManager.h"
-#include "logic/objdata/PresentationData.h"
-#include "logic/objdata/StaticObjData.h"
-#include "logic/objects/Place.h"
-#include "logic/tasks/TaskElementObjByTitle.h"
+#include "logic/objdata/objects/StaticObjData.h"
+#include "logic/objdata/presentations/PresentationData.h"
+#include "logic/objects/placement/Place.h"
+#include "logic/tasks/elements/TaskElementObjByTitle.h"
 #include "platform/crt/stdlib.h"
 
 #include <boost/graph/adjacency_list.hpp>

@@ -9,7 +9,7 @@
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/dialogs/LevelCompleteScreen.h"
-#include "gui/level/GameScreen.h"
+#include "gui/level/screen/GameScreen.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/menus/LevelActionRunner.h"
 #include "gui/menus/MainMenuScreen.h"

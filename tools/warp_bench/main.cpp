@@ -13,10 +13,10 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/GameApp.h"
-#include "gui/drawers/PresentationDrawerImage.h"
-#include "gui/level/GameInterface.h"
+#include "gui/drawers/images/PresentationDrawerImage.h"
+#include "gui/level/drawing/GameInterface.h"
 #include "lib/images/ImagesCache.h"
-#include "logic/objdata/PresentationData.h"
+#include "logic/objdata/presentations/PresentationData.h"
 #include "lumo/gui/skin_settings.h"
 #include "platform/testing/Sandbox.h"
 

@@ -1,7 +1,7 @@
 #include "Core/images/ShadowImagesCache.h"
 
 #include "Core/objdata/object_images.h"
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "zorva/log/LogChannel.h"
 
 namespace zorva::game::core {

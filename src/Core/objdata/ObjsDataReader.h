@@ -17,7 +17,7 @@
 
 #include "lib/converters/StrDupLess.h"
 #include "logic/objdata/ObjsDataManager.h"
-#include "logic/objdata/presentation_types.h"
+#include "logic/objdata/presentations/presentation_types.h"
 #include "zorva/refs/RefHandle.h"
 #include "zorva/text/BasicStrDup.h"
 

@@ -3,9 +3,9 @@
 
 #include "Core/objdata/ObjsDataReaderImpl.h"
 #include "logic/marking/LevelMarkingData.h"
-#include "logic/objdata/DynamicObjData.h"
-#include "logic/objdata/PresentationData.h"
-#include "logic/objdata/ShadowData.h"
+#include "logic/objdata/objects/DynamicObjData.h"
+#include "logic/objdata/presentations/PresentationData.h"
+#include "logic/objdata/presentations/ShadowData.h"
 #include "lumo/xml/XmlAttributesReader.h"
 #include "lumo/xml/XmlNodeReader.h"
 #include "zorva/log/LogChannel.h"

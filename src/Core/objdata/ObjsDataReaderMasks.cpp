@@ -5,12 +5,12 @@
 #include "Core/objdata/MaskData.h"
 #include "Core/objdata/ObjsDataReaderImpl.h"
 #include "Core/objdata/object_images.h"
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/services/archive/pak.h"
 #include "lumo/resources/PakIFStream.h"
-#include "zorva/io/ref_streams.h"
-#include "zorva/io/safe_files.h"
+#include "zorva/io/files/safe_files.h"
+#include "zorva/io/streams/ref_streams.h"
 #include "zorva/log/LogChannel.h"
 
 #include <exception>

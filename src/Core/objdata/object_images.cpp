@@ -1,7 +1,7 @@
 #include "Core/objdata/object_images.h"
 
 #include "Core/objdata/ObjsDataReaderImpl.h"
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 

@@ -5,8 +5,8 @@
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/xml/XmlNodeReader.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/text/text_helpers.h"
 

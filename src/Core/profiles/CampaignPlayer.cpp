@@ -7,8 +7,8 @@
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "platform/core/com.h"
-#include "zorva/io/ref_streams.h"
-#include "zorva/io/string_vector.h"
+#include "zorva/io/streams/ref_streams.h"
+#include "zorva/io/streams/string_vector.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/text/BasicStrDup.h"
 

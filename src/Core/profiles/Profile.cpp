@@ -1,7 +1,7 @@
 #include "Core/profiles/Profile.h"
 
-#include "zorva/io/ref_streams.h"
-#include "zorva/io/string_vector.h"
+#include "zorva/io/streams/ref_streams.h"
+#include "zorva/io/streams/string_vector.h"
 
 #include <cstdint>
 

@@ -3,10 +3,10 @@
 #include "Core/core_log.h"
 #include "Core/profiles/Profile.h"
 #include "Core/session/SavesService.h"
-#include "zorva/io/IArcStream.h"
-#include "zorva/io/file_functions.h"
-#include "zorva/io/ref_streams.h"
-#include "zorva/io/string_vector.h"
+#include "zorva/io/archives/IArcStream.h"
+#include "zorva/io/files/file_functions.h"
+#include "zorva/io/streams/ref_streams.h"
+#include "zorva/io/streams/string_vector.h"
 
 #include <exception>
 

@@ -9,7 +9,7 @@
 #include "Core/progress/LevelInfo.h"
 #include "Core/progress/LevelKey.h"
 #include "logic/game/CampaignProgressData.h"
-#include "zorva/io/Object.h"
+#include "zorva/io/streams/Object.h"
 #include "zorva/text/BasicStrDup.h"
 
 #include <cstdint>

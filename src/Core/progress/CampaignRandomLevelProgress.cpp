@@ -2,7 +2,7 @@
 
 #include "Core/campaign/CampaignRandomLevel.h"
 #include "platform/crt/stdlib.h"
-#include "zorva/io/str_dup_stream.h"
+#include "zorva/io/streams/str_dup_stream.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
 

@@ -1,8 +1,8 @@
 #include "Core/progress/LevelInfo.h"
 
 #include "lumo/config/ConfigValue.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 
 namespace zorva::game::core {
 

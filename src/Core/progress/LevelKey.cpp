@@ -1,8 +1,8 @@
 #include "Core/progress/LevelKey.h"
 
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/str_dup_stream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/str_dup_stream.h"
 
 namespace zorva::game::core {
 

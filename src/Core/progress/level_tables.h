@@ -5,9 +5,9 @@
 #pragma once
 
 #include "Core/progress/LevelInfo.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/string_vector.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/string_vector.h"
 
 #include <cstdint>
 #include <vector>

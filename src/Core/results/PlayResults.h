@@ -5,7 +5,7 @@
 #pragma once
 
 #include "zorva/factory/StreamName.h"
-#include "zorva/io/Object.h"
+#include "zorva/io/streams/Object.h"
 #include "zorva/text/BasicStrDup.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "Core/results/ResultEntry.h"
 
 #include "Core/results/PlayResults.h"
-#include "zorva/io/ref_streams.h"
+#include "zorva/io/streams/ref_streams.h"
 
 #include <utility>
 

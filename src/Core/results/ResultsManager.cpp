@@ -1,12 +1,12 @@
 #include "Core/results/ResultsManager.h"
 
 #include "Core/session/SavesService.h"
-#include "zorva/io/FStream.h"
-#include "zorva/io/file_functions.h"
-#include "zorva/io/paths.h"
-#include "zorva/io/ref_streams.h"
-#include "zorva/io/str_dup_stream.h"
-#include "zorva/io/string_vector.h"
+#include "zorva/io/files/FStream.h"
+#include "zorva/io/files/file_functions.h"
+#include "zorva/io/paths/paths.h"
+#include "zorva/io/streams/ref_streams.h"
+#include "zorva/io/streams/str_dup_stream.h"
+#include "zorva/io/streams/string_vector.h"
 #include "zorva/log/LogChannel.h"
 
 #include <algorithm>

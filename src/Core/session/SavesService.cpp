@@ -1,11 +1,11 @@
 #include "Core/session/SavesService.h"
 
 #include "platform/fs/replace_file.h"
-#include "zorva/io/DirectoryScan.h"
-#include "zorva/io/File.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/file_functions.h"
-#include "zorva/io/paths.h"
+#include "zorva/io/files/DirectoryScan.h"
+#include "zorva/io/files/File.h"
+#include "zorva/io/files/file_functions.h"
+#include "zorva/io/paths/paths.h"
+#include "zorva/io/streams/OStream.h"
 #include "zorva/log/LogChannel.h"
 
 #include <cstdint>

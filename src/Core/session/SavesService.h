@@ -8,8 +8,8 @@
 // profiles list, which saves itself at exit. Main thread only, but for write_refused.
 #pragma once
 
-#include "zorva/io/IStream.h"
-#include "zorva/io/safe_files.h"
+#include "zorva/io/files/safe_files.h"
+#include "zorva/io/streams/IStream.h"
 
 #include <functional>
 #include <mutex>

@@ -3,9 +3,9 @@
 
 #include "framework/services/crash/CrashCatcher.h"
 
-#include "framework/display/DDImage.h"
-#include "framework/display/DDInterface.h"
 #include "framework/display/ImageLinkCache.h"
+#include "framework/display/directdraw/DDImage.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/imagefiles/get_image.h"
 #include "framework/graphics/imagefiles/j2k_file.h"

@@ -2,7 +2,7 @@
 // moving between frames, the loading thread, and the choice of the shown cursor.
 #include "framework/app/LumoAppBase.h"
 
-#include "framework/display/DDInterface.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/services/values/CriticalSection.h"
 #include "framework/widgets/WidgetManager.h"

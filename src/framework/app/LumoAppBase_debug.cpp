@@ -2,8 +2,8 @@
 // video statistics box and the message filter of screen-saver mode.
 #include "framework/app/LumoAppBase.h"
 
-#include "framework/display/DDInterface.h"
-#include "framework/display/TextureData.h"
+#include "framework/display/direct3d/TextureData.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/services/sound/SoundManager.h"
 #include "framework/services/system/LiveConstants.h"

@@ -2,8 +2,8 @@
 // the window classes and windows, and the display mode with its fallbacks.
 #include "framework/app/LumoAppBase.h"
 
-#include "framework/display/DDImage.h"
-#include "framework/display/DDInterface.h"
+#include "framework/display/directdraw/DDImage.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/geometry/Rect.h"
 #include "framework/services/archive/PakInterface.h"
 #include "framework/services/archive/pak.h"

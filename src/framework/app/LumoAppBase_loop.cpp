@@ -5,8 +5,8 @@
 #include "framework/app/LumoAppBase.h"
 #include "framework/app/loop_state.h"
 
-#include "framework/display/DDImage.h"
-#include "framework/display/DDInterface.h"
+#include "framework/display/directdraw/DDImage.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/imagefiles/j2k_file.h"
 #include "framework/services/music/MusicInterface.h"

@@ -1,9 +1,9 @@
 // The application's developer snapshots: numbered screenshots and the dump of every memory image.
 #include "framework/app/LumoAppBase.h"
 
-#include "framework/display/DDImage.h"
-#include "framework/display/DDInterface.h"
-#include "framework/display/TextureData.h"
+#include "framework/display/direct3d/TextureData.h"
+#include "framework/display/directdraw/DDImage.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/jpeg_file.h"

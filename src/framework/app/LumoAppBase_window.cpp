@@ -4,7 +4,7 @@
 
 #include "framework/services/crash/CrashCatcher.h"
 
-#include "framework/display/DDInterface.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/geometry/Rect.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"

@@ -1,6 +1,6 @@
 #include "framework/display/ImageLinkCache.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/imagefiles/get_image.h"
 #include "framework/services/archive/pak.h"
 

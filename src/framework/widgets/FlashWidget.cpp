@@ -2,7 +2,7 @@
 
 #include "framework/app/LumoAppBase.h"
 #include "framework/app/app_pointer.h"
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/services/files/paths.h"
 #include "framework/services/text/strings.h"

@@ -1,7 +1,7 @@
 #include "framework/widgets/WidgetManager.h"
 
 #include "framework/app/LumoAppBase.h"
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/widgets/Widget.h"
 #include "platform/win32/keys.h"

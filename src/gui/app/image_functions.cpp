@@ -3,7 +3,7 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/geometry/Rect.h"
 #include "framework/graphics/images/MemoryImage.h"
-#include "logic/objects/ShapeQuad.h"
+#include "logic/objects/placement/ShapeQuad.h"
 #include "lumo/spots/StringSpot.h"
 #include "zorva/math/scalar.h"
 

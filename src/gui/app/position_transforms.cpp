@@ -1,11 +1,11 @@
 #include "gui/app/position_transforms.h"
 
 #include "framework/graphics/images/Image.h"
-#include "logic/game/Game.h"
 #include "logic/game/Plane.h"
+#include "logic/game/game/Game.h"
 #include "logic/objdata/ObjsDataManager.h"
-#include "logic/objdata/ShadowData.h"
-#include "logic/objects/Position.h"
+#include "logic/objdata/presentations/ShadowData.h"
+#include "logic/objects/placement/Position.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/text/BasicStrDup.h"
 

@@ -6,8 +6,8 @@
 #include "Core/session/SavesService.h"
 #include "Core/session/Session.h"
 #include "framework/services/files/folders.h"
-#include "zorva/io/FStream.h"
-#include "zorva/io/file_functions.h"
+#include "zorva/io/files/FStream.h"
+#include "zorva/io/files/file_functions.h"
 
 #include <cstdint>
 

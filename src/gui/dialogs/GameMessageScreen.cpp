@@ -1,6 +1,6 @@
 #include "gui/dialogs/GameMessageScreen.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/Image.h"
 #include "gui/app/GameApp.h"
@@ -9,7 +9,7 @@
 #include "gui/level/GameDesktop.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/push_screen.h"
-#include "logic/game/GameMessage.h"
+#include "logic/game/reactions/GameMessage.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/sound/sound_functions.h"

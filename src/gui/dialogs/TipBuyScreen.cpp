@@ -4,7 +4,7 @@
 #include "Core/progress/CampaignProgressBase.h"
 #include "gui/dialogs/dialog_buttons.h"
 #include "gui/screens/push_screen.h"
-#include "logic/game/Game.h"
+#include "logic/game/game/Game.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"

@@ -2,7 +2,7 @@
 
 #include "gui/drawers/PresentationDrawer.h"
 #include "gui/drawers/presentation_functions.h"
-#include "logic/objdata/PresentationData.h"
+#include "logic/objdata/presentations/PresentationData.h"
 
 namespace zorva::game::gui::presentation_drawer {
 

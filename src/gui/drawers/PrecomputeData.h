@@ -8,9 +8,9 @@
 // loaders: never a game interface, a desktop or a skin setting.
 #pragma once
 
-#include "gui/drawers/PresentationDrawerImage.h"
+#include "gui/drawers/images/PresentationDrawerImage.h"
 #include "lib/images/ImagesCache.h"
-#include "logic/objects/ShapeQuad.h"
+#include "logic/objects/placement/ShapeQuad.h"
 #include "zorva/text/BasicStrDup.h"
 
 #include <memory>

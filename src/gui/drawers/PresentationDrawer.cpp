@@ -1,14 +1,14 @@
 #include "gui/drawers/PresentationDrawer.h"
 
 #include "gui/drawers/PrecomputeData.h"
-#include "gui/drawers/PresentationDrawerA3D.h"
-#include "gui/drawers/PresentationDrawerCompound.h"
-#include "gui/drawers/PresentationDrawerCyclic.h"
-#include "gui/drawers/PresentationDrawerImage.h"
-#include "gui/drawers/PresentationDrawerImageByMask.h"
-#include "gui/drawers/PresentationDrawerRain.h"
-#include "gui/level/GameInterface.h"
-#include "logic/objdata/PresentationData.h"
+#include "gui/drawers/a3d/PresentationDrawerA3D.h"
+#include "gui/drawers/compound/PresentationDrawerCompound.h"
+#include "gui/drawers/images/PresentationDrawerCyclic.h"
+#include "gui/drawers/images/PresentationDrawerImage.h"
+#include "gui/drawers/images/PresentationDrawerImageByMask.h"
+#include "gui/drawers/rain/PresentationDrawerRain.h"
+#include "gui/level/drawing/GameInterface.h"
+#include "logic/objdata/presentations/PresentationData.h"
 
 namespace zorva::game::gui {
 

@@ -6,8 +6,8 @@
 // only: what may be prepared on the loader thread comes as a PrecomputeData.
 #pragma once
 
-#include "gui/level/GameInterface.h"
-#include "logic/objects/ShapeQuad.h"
+#include "gui/level/drawing/GameInterface.h"
+#include "logic/objects/placement/ShapeQuad.h"
 #include "zorva/math/Box2.h"
 #include "zorva/math/Point2.h"
 #include "zorva/text/BasicStrDup.h"

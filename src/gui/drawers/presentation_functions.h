@@ -6,7 +6,7 @@
 // loader's.
 #pragma once
 
-#include "logic/objects/ShapeQuad.h"
+#include "logic/objects/placement/ShapeQuad.h"
 #include "zorva/math/Point2.h"
 
 #include <memory>

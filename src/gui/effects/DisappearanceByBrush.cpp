@@ -1,6 +1,6 @@
 #include "gui/effects/DisappearanceByBrush.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "lib/converters/vector_strings.h"

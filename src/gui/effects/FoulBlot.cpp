@@ -2,9 +2,9 @@
 
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/file_functions.h"
+#include "zorva/io/files/file_functions.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 
 namespace zorva::game::gui {
 

@@ -3,9 +3,9 @@
 #include "Core/images/ShadowImagesCache.h"
 #include "framework/graphics/images/Image.h"
 #include "gui/level/GameDesktop.h"
-#include "logic/game/Game.h"
-#include "logic/objdata/PresentationData.h"
-#include "logic/objects/MaterialObj.h"
+#include "logic/game/game/Game.h"
+#include "logic/objdata/presentations/PresentationData.h"
+#include "logic/objects/material/MaterialObj.h"
 #include "lumo/config/ConfigValue.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // through the game interface. So far no darkening is composed: it draws nothing.
 #pragma once
 
-#include "logic/objdata/LevelLighting.h"
+#include "logic/objdata/level/LevelLighting.h"
 #include "zorva/math/Point2.h"
 
 #include <memory>

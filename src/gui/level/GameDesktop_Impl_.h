@@ -13,14 +13,14 @@
 #include "gui/effects/FoulBlot.h"
 #include "gui/effects/FoulCursorTakeAway.h"
 #include "gui/effects/Lighting.h"
-#include "gui/level/LevelPathInfo.h"
 #include "gui/level/SimpleGameCreator.h"
+#include "gui/level/screen/LevelPathInfo.h"
 #include "gui/tasks/task_action_kinds.h"
 #include "gui/tutor/TutorManager.h"
 #include "logic/actions/GamePacketClient.h"
 #include "logic/actions/action_kinds.h"
-#include "logic/game/Game.h"
-#include "logic/game/task_element_actions.h"
+#include "logic/game/game/Game.h"
+#include "logic/game/task_elements/task_element_actions.h"
 
 #include <cstdint>
 #include <functional>

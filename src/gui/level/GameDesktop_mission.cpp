@@ -14,7 +14,7 @@
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/dialogs/ScalingGameScreen.h"
-#include "gui/level/GameScreen.h"
+#include "gui/level/screen/GameScreen.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screens/BasicScreen.h"

@@ -13,13 +13,13 @@
 #include "Core/session/Session.h"
 #include "framework/services/files/folders.h"
 #include "gui/effects/FoulBlot.h"
-#include "logic/objdata/LevelLighting.h"
+#include "logic/objdata/level/LevelLighting.h"
 #include "logic/tasks/Mission.h"
 #include "zorva/errors/raise.h"
-#include "zorva/io/FStream.h"
-#include "zorva/io/file_functions.h"
-#include "zorva/io/paths.h"
-#include "zorva/io/safe_files.h"
+#include "zorva/io/files/FStream.h"
+#include "zorva/io/files/file_functions.h"
+#include "zorva/io/files/safe_files.h"
+#include "zorva/io/paths/paths.h"
 #include "zorva/log/LogChannel.h"
 
 #include <exception>

@@ -6,9 +6,9 @@
 #include "gui/drawers/presentation_functions.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
-#include "gui/level/LevelPathInfo.h"
-#include "logic/game/Game.h"
-#include "logic/objects/ShapeQuad.h"
+#include "gui/level/screen/LevelPathInfo.h"
+#include "logic/game/game/Game.h"
+#include "logic/objects/placement/ShapeQuad.h"
 #include "logic/tasks/Mission.h"
 #include "zorva/log/LogChannel.h"
 

@@ -5,7 +5,7 @@
 // creator must not outlive the desktop.
 #pragma once
 
-#include "logic/game/GameCreator.h"
+#include "logic/game/game/GameCreator.h"
 
 #include <memory>
 #include <string>

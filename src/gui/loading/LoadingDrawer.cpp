@@ -3,7 +3,7 @@
 #include "lib/paths/paths.h"
 #include "lib/random/choose_k_of_n.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "lumo/a3d/Animation.h"

@@ -8,7 +8,7 @@
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SessionControllerBase.h"
 #include "lib/drawing/image_helpers.h"
-#include "logic/game/Game.h"
+#include "logic/game/game/Game.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 

@@ -3,7 +3,7 @@
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SessionControllerBase.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "lumo/a3d/Animation.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/gui/LogoFaderScreen.h"

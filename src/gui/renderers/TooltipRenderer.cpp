@@ -6,7 +6,7 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/effects/ElementDisappearance.h"
 #include "gui/level/GameDesktop.h"
-#include "gui/renderers/task_element_contents.h"
+#include "gui/renderers/task_elements/task_element_contents.h"
 #include "lib/drawing/tooltip_fitting.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"

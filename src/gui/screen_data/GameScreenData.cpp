@@ -4,7 +4,7 @@
 #include "gui/drawers/PrecomputeData.h"
 #include "gui/drawers/presentation_functions.h"
 #include "gui/level/GameDesktop.h"
-#include "gui/level/LevelPathInfo.h"
+#include "gui/level/screen/LevelPathInfo.h"
 #include "gui/screen_data/DialogScreenData.h"
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/story/DialogScreen.h"
@@ -12,10 +12,10 @@
 #include "Core/objdata/ObjsDataReader.h"
 #include "Core/session/Session.h"
 #include "logic/marking/LevelMarkingData.h"
-#include "logic/objdata/ObjData.h"
 #include "logic/objdata/ObjsDataManager.h"
-#include "logic/objdata/PresentationData.h"
-#include "logic/objects/MaterialObj.h"
+#include "logic/objdata/objects/ObjData.h"
+#include "logic/objdata/presentations/PresentationData.h"
+#include "logic/objects/material/MaterialObj.h"
 #include "lumo/xml/XmlAttributesReader.h"
 
 #include <mutex>

@@ -14,7 +14,7 @@
 #include "gui/screen_data/ScreenDataBasic.h"
 
 #include "lib/converters/StrDupLess.h"
-#include "logic/objects/ShapeQuad.h"
+#include "logic/objects/placement/ShapeQuad.h"
 #include "zorva/text/BasicStrDup.h"
 
 #include <atomic>

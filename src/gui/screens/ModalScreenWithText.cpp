@@ -1,6 +1,6 @@
 #include "gui/screens/ModalScreenWithText.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "lumo/controls/ScreenControl.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"

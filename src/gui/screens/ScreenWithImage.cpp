@@ -3,7 +3,7 @@
 #include "gui/app/game_functions.h"
 #include "gui/screens/ScreenSystem.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/controls/ScreenControl.h"

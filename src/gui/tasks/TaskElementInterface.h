@@ -4,7 +4,7 @@
 // it exists the level does not complete (kind 32). The panel creates, updates and draws it.
 #pragma once
 
-#include "gui/renderers/task_element_contents.h"
+#include "gui/renderers/task_elements/task_element_contents.h"
 #include "lib/motion/Motion1D.h"
 #include "logic/actions/GamePacketClient.h"
 #include "zorva/math/Dimensions2.h"

@@ -9,7 +9,7 @@
 #include "Core/objdata/contours.h"
 #include "framework/graphics/drawing/Color.h"
 #include "gui/level/interface/InterfaceElementBasicRenderer.h"
-#include "gui/renderers/task_element_contents.h"
+#include "gui/renderers/task_elements/task_element_contents.h"
 #include "gui/tasks/TaskListLayout.h"
 #include "lib/motion/MotionParams.h"
 #include "logic/actions/GamePacketClient.h"

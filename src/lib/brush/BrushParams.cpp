@@ -4,8 +4,8 @@
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/xml/XmlAttributesReader.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "lib/drawing/UniversalDrawer.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "lib/drawing/image_helpers.h"
 #include "lib/images/ImagesCache.h"

@@ -1,12 +1,12 @@
 #include "lib/images/ImagesCache.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "lib/paths/paths.h"
 #include "lib/sound/random_sounds.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/sound/sound_functions.h"
-#include "zorva/io/paths.h"
+#include "zorva/io/paths/paths.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
 

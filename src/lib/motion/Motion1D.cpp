@@ -1,7 +1,7 @@
 #include "lib/motion/Motion1D.h"
 
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 #include "zorva/log/LogChannel.h"
 
 #include <cmath>

@@ -2,8 +2,8 @@
 
 #include "lib/converters/key_values.h"
 #include "lumo/gui/Skin.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "lib/paths/paths.h"
 
 #include "framework/services/archive/pak.h"
-#include "zorva/io/paths.h"
+#include "zorva/io/paths/paths.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
 

@@ -3,7 +3,7 @@
 // tests, the archive asked first, then the disk.
 #pragma once
 
-#include "zorva/io/DirectoryScan.h"
+#include "zorva/io/files/DirectoryScan.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // listeners write during the delivery and the sender reads back afterwards.
 #pragma once
 
-#include "logic/objects/Position.h"
+#include "logic/objects/placement/Position.h"
 #include "zorva/math/Point2.h"
 
 #include <cstdint>

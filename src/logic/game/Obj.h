@@ -3,7 +3,7 @@
 // frame, leaving, and after a saved game was read.
 #pragma once
 
-#include "zorva/io/Object.h"
+#include "zorva/io/streams/Object.h"
 
 namespace zorva::game::logic {
 

@@ -1,10 +1,10 @@
 #include "logic/game/Plane.h"
 
-#include "logic/game/Game.h"
+#include "logic/game/game/Game.h"
 #include "logic/game/obj_refs.h"
 #include "zorva/factory/Factory.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <cstdint>
 

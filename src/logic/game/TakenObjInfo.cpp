@@ -1,11 +1,11 @@
 #include "logic/game/TakenObjInfo.h"
 
-#include "logic/objects/MaterialObj.h"
-#include "logic/objects/Place.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/str_dup_stream.h"
-#include "zorva/io/string_vector.h"
+#include "logic/objects/material/MaterialObj.h"
+#include "logic/objects/placement/Place.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/str_dup_stream.h"
+#include "zorva/io/streams/string_vector.h"
 
 #include <algorithm>
 

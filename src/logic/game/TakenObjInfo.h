@@ -3,7 +3,7 @@
 // when it names the same object at the same possible positions, in the same order.
 #pragma once
 
-#include "logic/objects/Position.h"
+#include "logic/objects/placement/Position.h"
 #include "zorva/math/Point2.h"
 #include "zorva/text/BasicStrDup.h"
 

@@ -1,7 +1,7 @@
 #include "logic/game/attach_game_client.h"
 
 #include "logic/actions/GamePacketClient.h"
-#include "logic/game/Game.h"
+#include "logic/game/game/Game.h"
 #include "zorva/log/LogChannel.h"
 
 namespace zorva::game::logic {

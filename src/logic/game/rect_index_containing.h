@@ -2,7 +2,7 @@
 // it; a point on a window's right or bottom edge still belongs to that window.
 #pragma once
 
-#include "logic/game/Game.h"
+#include "logic/game/game/Game.h"
 #include "zorva/math/Point2.h"
 
 #include <vector>

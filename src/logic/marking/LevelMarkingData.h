@@ -7,12 +7,12 @@
 #pragma once
 
 #include "lib/converters/vector_strings.h"
-#include "logic/game/GameCreator.h"
-#include "logic/game/Person.h"
+#include "logic/game/game/GameCreator.h"
+#include "logic/game/persons/Person.h"
 #include "logic/marking/NecessaryObjects.h"
 #include "logic/marking/PlayParams.h"
-#include "logic/objects/DynObjInfo.h"
-#include "logic/objects/Place.h"
+#include "logic/objects/placement/Place.h"
+#include "logic/objects/records/DynObjInfo.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,12 +2,12 @@
 
 #include "logic/marking/attribute_numbers.h"
 
-#include "logic/game/Game.h"
-#include "logic/objects/ObjCreationData.h"
-#include "logic/tasks/TaskList.h"
+#include "logic/game/game/Game.h"
+#include "logic/objects/records/ObjCreationData.h"
+#include "logic/tasks/lists/TaskList.h"
 #include "lumo/xml/XmlNodeReader.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 #include "zorva/log/LogChannel.h"
 
 namespace zorva::game::logic {

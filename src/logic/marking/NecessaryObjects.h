@@ -4,9 +4,9 @@
 // score groups to the marking places. The base keeps the two values every kind shares.
 #pragma once
 
-#include "logic/objects/ObjCreationData.h"
+#include "logic/objects/records/ObjCreationData.h"
 #include "zorva/factory/StreamName.h"
-#include "zorva/io/Object.h"
+#include "zorva/io/streams/Object.h"
 
 #include <cstdint>
 #include <list>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "logic/marking/NecessaryObjects.h"
-#include "logic/tasks/TasksListGroups.h"
+#include "logic/tasks/lists/TasksListGroups.h"
 #include "zorva/factory/StreamName.h"
 
 #include <vector>

@@ -4,7 +4,7 @@
 // elements. Copies share the elements.
 #pragma once
 
-#include "logic/game/GameReactionData.h"
+#include "logic/game/reactions/GameReactionData.h"
 #include "logic/marking/NecessaryObjects.h"
 #include "zorva/factory/StreamName.h"
 

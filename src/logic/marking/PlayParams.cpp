@@ -6,14 +6,14 @@
 #include "logic/marking/NecessaryObjectsKeys.h"
 #include "logic/marking/NecessaryObjectsPairs.h"
 #include "logic/marking/NecessaryObjectsTitles.h"
-#include "logic/objdata/BonusParams.h"
+#include "logic/objdata/level/BonusParams.h"
 #include "lumo/xml/XmlAttributesReader.h"
 #include "lumo/xml/XmlNodeReader.h"
 #include "platform/core/codepage.h"
 #include "zorva/errors/raise.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/ref_streams.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/ref_streams.h"
 #include "zorva/log/LogChannel.h"
 
 #include <array>

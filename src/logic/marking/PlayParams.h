@@ -6,8 +6,8 @@
 // live here too.
 #pragma once
 
-#include "logic/objects/NecessaryActionData.h"
-#include "logic/tasks/task_list_type.h"
+#include "logic/objects/records/NecessaryActionData.h"
+#include "logic/tasks/lists/task_list_type.h"
 
 #include <cstdint>
 #include <memory>

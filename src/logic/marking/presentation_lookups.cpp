@@ -1,8 +1,8 @@
 #include "logic/marking/presentation_lookups.h"
 
-#include "logic/objdata/ObjData.h"
 #include "logic/objdata/ObjsDataManager.h"
-#include "logic/objdata/PresentationData.h"
+#include "logic/objdata/objects/ObjData.h"
+#include "logic/objdata/presentations/PresentationData.h"
 #include "logic/objects/KeysHolder.h"
 #include "zorva/log/LogChannel.h"
 

@@ -4,11 +4,11 @@
 #pragma once
 
 #include "logic/marking/presentation_lookups.h"
-#include "logic/objdata/PresentationData.h"
+#include "logic/objdata/presentations/PresentationData.h"
 #include "logic/objects/KeysHolder.h"
-#include "logic/tasks/TaskElementObjByImage.h"
-#include "logic/tasks/TaskElementObjByTitle.h"
-#include "logic/tasks/TaskElementObjsByKeys.h"
+#include "logic/tasks/elements/TaskElementObjByImage.h"
+#include "logic/tasks/elements/TaskElementObjByTitle.h"
+#include "logic/tasks/elements/TaskElementObjsByKeys.h"
 #include "zorva/text/BasicStrDup.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "logic/marking/task_list_node_readers.h"
 
-#include "logic/game/title_elements_from_keys.h"
+#include "logic/game/task_elements/title_elements_from_keys.h"
 #include "logic/marking/attribute_numbers.h"
 #include "lumo/xml/XmlNodeReader.h"
 #include "zorva/text/text_helpers.h"

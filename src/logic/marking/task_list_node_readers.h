@@ -2,7 +2,7 @@
 // the filling: a person's own list of titles or of keys groups is read with these.
 #pragma once
 
-#include "logic/tasks/TasksListGroups.h"
+#include "logic/tasks/lists/TasksListGroups.h"
 
 #include <memory>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "logic/objdata/ObjsDataManager.h"
 
 #include "logic/marking/presentation_lookups.h"
-#include "logic/objdata/LightSourcePresentationData.h"
-#include "logic/objdata/ObjData.h"
-#include "logic/objdata/PresentationData.h"
-#include "logic/objdata/ShadowData.h"
+#include "logic/objdata/objects/ObjData.h"
+#include "logic/objdata/presentations/LightSourcePresentationData.h"
+#include "logic/objdata/presentations/PresentationData.h"
+#include "logic/objdata/presentations/ShadowData.h"
 #include "logic/objects/KeysHolder.h"
 #include "zorva/profile/ProfileScope.h"
 

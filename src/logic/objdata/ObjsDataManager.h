@@ -6,7 +6,7 @@
 #pragma once
 
 #include "lib/converters/StrDupLess.h"
-#include "logic/objdata/presentation_types.h"
+#include "logic/objdata/presentations/presentation_types.h"
 #include "zorva/text/BasicStrDup.h"
 
 #include <functional>

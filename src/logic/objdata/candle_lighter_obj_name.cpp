@@ -1,8 +1,8 @@
 #include "logic/objdata/candle_lighter_obj_name.h"
 
-#include "logic/objdata/CompoundObjData.h"
 #include "logic/objdata/ObjsDataManager.h"
-#include "logic/objdata/PresentationData.h"
+#include "logic/objdata/objects/CompoundObjData.h"
+#include "logic/objdata/presentations/PresentationData.h"
 #include "logic/objects/KeysHolder.h"
 #include "zorva/log/LogChannel.h"
 

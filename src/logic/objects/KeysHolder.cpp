@@ -1,9 +1,9 @@
 #include "logic/objects/KeysHolder.h"
 
 #include "lumo/xml/XmlNodeReader.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/string_vector.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/string_vector.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/text/text_helpers.h"
 

@@ -1,8 +1,8 @@
 #include "logic/objects/bool_vector_stream.h"
 
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/string_vector.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/string_vector.h"
 
 #include <algorithm>
 #include <cstdint>

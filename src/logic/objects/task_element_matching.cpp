@@ -1,12 +1,12 @@
 #include "logic/objects/task_element_matching.h"
 
-#include "logic/objdata/PresentationData.h"
-#include "logic/objects/MaterialObj.h"
-#include "logic/tasks/TaskElementBase.h"
-#include "logic/tasks/TaskElementObjByImage.h"
-#include "logic/tasks/TaskElementObjByTitle.h"
-#include "logic/tasks/TaskElementObjsByKeys.h"
-#include "logic/tasks/task_element_types.h"
+#include "logic/objdata/presentations/PresentationData.h"
+#include "logic/objects/material/MaterialObj.h"
+#include "logic/tasks/elements/TaskElementBase.h"
+#include "logic/tasks/elements/TaskElementObjByImage.h"
+#include "logic/tasks/elements/TaskElementObjByTitle.h"
+#include "logic/tasks/elements/TaskElementObjsByKeys.h"
+#include "logic/tasks/elements/task_element_types.h"
 #include "zorva/log/LogChannel.h"
 
 namespace zorva::game::logic {

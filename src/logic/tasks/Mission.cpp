@@ -3,11 +3,11 @@
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
-#include "logic/game/Game.h"
-#include "logic/tasks/TaskList.h"
+#include "logic/game/game/Game.h"
+#include "logic/tasks/lists/TaskList.h"
 #include "lumo/config/ConfigValue.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
 

@@ -2,10 +2,10 @@
 
 #include "lumo/a3d/g/value_streams.h"
 #include "lumo/a3d/outside_services.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/ref_streams.h"
-#include "zorva/io/string_vector.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/ref_streams.h"
+#include "zorva/io/streams/string_vector.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
 

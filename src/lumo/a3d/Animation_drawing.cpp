@@ -3,7 +3,7 @@
 // chunks drawn back to front through the drawing context.
 #include "lumo/a3d/Animation.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/Image.h"
 #include "framework/graphics/images/ImageServices.h"

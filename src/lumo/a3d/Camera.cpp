@@ -1,8 +1,8 @@
 #include "lumo/a3d/Camera.h"
 
 #include "lumo/a3d/render/projections.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 #include "zorva/log/LogChannel.h"
 
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include "framework/services/text/strings.h"
 #include "lumo/a3d/textures/TextureCache.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/string_vector.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/string_vector.h"
 
 #include <algorithm>
 #include <cstddef>

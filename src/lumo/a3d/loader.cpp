@@ -7,8 +7,8 @@
 #include "lumo/resources/PakIFStream.h"
 #include "lumo/sound/sound_functions.h"
 #include "zorva/errors/Exception.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/paths.h"
+#include "zorva/io/paths/paths.h"
+#include "zorva/io/streams/IStream.h"
 #include "zorva/log/LogChannel.h"
 
 #include <functional>

@@ -11,8 +11,8 @@
 #include "zorva/profile/ProfileScope.h"
 #include "zorva/properties/property_manager_ids.h"
 
-#include "framework/display/CursorDrawer.h"
-#include "framework/display/DDInterface.h"
+#include "framework/display/directdraw/CursorDrawer.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/services/sound/DSoundManager.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/core/last_error.h"

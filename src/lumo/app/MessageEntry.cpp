@@ -1,7 +1,7 @@
 #include "lumo/app/MessageEntry.h"
 
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 #include "zorva/log/LogChannel.h"
 
 namespace zorva::lumo {

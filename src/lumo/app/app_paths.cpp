@@ -1,7 +1,7 @@
 #include "lumo/app/app_paths.h"
 
 #include "lumo/gui/skin_settings.h"
-#include "zorva/io/paths.h"
+#include "zorva/io/paths/paths.h"
 #include "zorva/log/LogChannel.h"
 
 namespace zorva::lumo {

@@ -2,7 +2,7 @@
 
 #include "lumo/app/app_paths.h"
 #include "lumo/config/ConfigStore.h"
-#include "zorva/io/paths.h"
+#include "zorva/io/paths/paths.h"
 #include "zorva/log/LogChannel.h"
 
 namespace zorva::lumo {

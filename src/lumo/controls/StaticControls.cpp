@@ -1,6 +1,6 @@
 #include "lumo/controls/StaticControls.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/Image.h"
 #include "lumo/gui/Skin.h"

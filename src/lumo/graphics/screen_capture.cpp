@@ -2,9 +2,9 @@
 
 #include "framework/app/LumoAppBase.h"
 #include "framework/app/app_pointer.h"
-#include "framework/display/DDImage.h"
-#include "framework/display/DDInterface.h"
-#include "framework/display/RTImage.h"
+#include "framework/display/direct3d/RTImage.h"
+#include "framework/display/directdraw/DDImage.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/widgets/WidgetManager.h"

@@ -2,7 +2,7 @@
 
 #include "framework/app/LumoAppBase.h"
 #include "framework/app/app_pointer.h"
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/fonts/ImageFont.h"
 #include "lumo/a3d/Animation.h"
 #include "lumo/a3d/loader.h"

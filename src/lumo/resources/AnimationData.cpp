@@ -3,8 +3,8 @@
 #include "framework/graphics/images/Image.h"
 #include "framework/services/archive/pak.h"
 #include "lumo/resources/PakIFStream.h"
-#include "zorva/io/FStream.h"
-#include "zorva/io/File.h"
+#include "zorva/io/files/FStream.h"
+#include "zorva/io/files/File.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // game's own data files are read through it; a reader holds one on the stack for one file.
 #pragma once
 
-#include "zorva/io/IStream.h"
+#include "zorva/io/streams/IStream.h"
 
 #include <ios>
 #include <streambuf>

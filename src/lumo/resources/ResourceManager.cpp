@@ -1,11 +1,11 @@
 #include "lumo/resources/ResourceManager.h"
 
 #include "framework/app/LumoAppBase.h"
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/services/archive/pak.h"
 #include "lumo/app/app_paths.h"
 #include "zorva/errors/raise.h"
-#include "zorva/io/DirectoryScan.h"
+#include "zorva/io/files/DirectoryScan.h"
 #include "zorva/profile/ProfileScope.h"
 
 namespace zorva::lumo {

@@ -10,8 +10,8 @@
 #include "platform/crt/stdlib.h"
 #include "platform/fs/files.h"
 #include "platform/sys/kernel_object.h"
-#include "zorva/io/file_functions.h"
-#include "zorva/io/paths.h"
+#include "zorva/io/files/file_functions.h"
+#include "zorva/io/paths/paths.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
 

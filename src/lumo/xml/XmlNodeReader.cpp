@@ -2,7 +2,7 @@
 
 #include "lumo/xml/LumoXMLParser.h"
 #include "lumo/xml/xml_text.h"
-#include "zorva/io/paths.h"
+#include "zorva/io/paths/paths.h"
 #include "zorva/text/text_helpers.h"
 
 #include "platform/core/codepage.h"

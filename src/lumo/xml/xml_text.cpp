@@ -1,8 +1,8 @@
 #include "lumo/xml/xml_text.h"
 
 #include "framework/services/xml/xml_names.h"
-#include "zorva/io/File.h"
-#include "zorva/io/file_functions.h"
+#include "zorva/io/files/File.h"
+#include "zorva/io/files/file_functions.h"
 #include "zorva/log/LogChannel.h"
 
 #include "platform/core/codepage.h"

@@ -7,7 +7,7 @@
 #include "zorva/factory/AbstractFactory.h"
 #include "zorva/factory/StreamName.h"
 #include "zorva/factory/class_names.h"
-#include "zorva/io/Object.h"
+#include "zorva/io/streams/Object.h"
 
 #include <new>
 #include <type_traits>

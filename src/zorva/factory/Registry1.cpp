@@ -2,8 +2,8 @@
 
 #include "zorva/errors/Exception.h"
 #include "zorva/errors/raise.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 #include "zorva/log/LogChannel.h"
 
 namespace zorva::io {

@@ -1,6 +1,6 @@
 #include "zorva/log/LogStream.h"
 
-#include "zorva/io/paths.h"
+#include "zorva/io/paths/paths.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/log/open_with_fallback.h"
 

@@ -3,7 +3,7 @@
 // the debugger when one was attached, and writes everything to the log file.
 #pragma once
 
-#include "zorva/io/File.h"
+#include "zorva/io/files/File.h"
 
 #include "platform/sys/critical_section.h"
 

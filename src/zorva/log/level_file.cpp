@@ -1,7 +1,7 @@
 #include "zorva/log/level_file.h"
 
 #include "zorva/errors/raise.h"
-#include "zorva/io/File.h"
+#include "zorva/io/files/File.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/log/LogLevels.h"
 #include "zorva/log/LogStream.h"

@@ -1,9 +1,9 @@
 #include "zorva/log/open_with_fallback.h"
 
 #include "platform/fs/path_resolver.h"
-#include "zorva/io/File.h"
-#include "zorva/io/file_functions.h"
-#include "zorva/io/paths.h"
+#include "zorva/io/files/File.h"
+#include "zorva/io/files/file_functions.h"
+#include "zorva/io/paths/paths.h"
 #include "zorva/log/LogChannel.h"
 
 #include <vector>

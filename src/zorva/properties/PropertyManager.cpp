@@ -1,8 +1,8 @@
 #include "zorva/properties/PropertyManager.h"
 
-#include "zorva/io/FStream.h"
-#include "zorva/io/file_functions.h"
-#include "zorva/io/paths.h"
+#include "zorva/io/files/FStream.h"
+#include "zorva/io/files/file_functions.h"
+#include "zorva/io/paths/paths.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/properties/Properties.h"
 #include "zorva/properties/Property.h"

@@ -1,7 +1,7 @@
 // A pointer to a shared object paired with the object's counts block: copies share the block,
 // the last one to go deletes the object. Serialisable classes hold their shared members this
-// way; object streams write and read handles (zorva/io/ref_streams.h) and deep copies rebuild
-// them (zorva::CloneMap). Counts are plain ints: a handle stays on its block's thread.
+// way; object streams write and read handles (zorva/io/streams/ref_streams.h) and deep copies
+// rebuild them (zorva::CloneMap). Counts are plain ints: a handle stays on its block's thread.
 #pragma once
 
 #include "zorva/refs/PtrRefs.h"

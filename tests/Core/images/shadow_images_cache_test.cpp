@@ -3,7 +3,7 @@
 #include "zorva/log_count.h"
 
 #include "Core/images/ShadowImagesCache.h"
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "lumo/config/ConfigStore.h"
 
 #include <gtest/gtest.h>

@@ -4,12 +4,12 @@
 #include "Core/core_fixture.h"
 
 #include "Core/objdata/ObjsDataReader.h"
-#include "logic/objdata/AnimatedObjData.h"
-#include "logic/objdata/CompoundObjData.h"
-#include "logic/objdata/LightSourcePresentationData.h"
-#include "logic/objdata/ObjData.h"
-#include "logic/objdata/PresentationData.h"
-#include "logic/objdata/ShadowData.h"
+#include "logic/objdata/objects/AnimatedObjData.h"
+#include "logic/objdata/objects/CompoundObjData.h"
+#include "logic/objdata/objects/ObjData.h"
+#include "logic/objdata/presentations/LightSourcePresentationData.h"
+#include "logic/objdata/presentations/PresentationData.h"
+#include "logic/objdata/presentations/ShadowData.h"
 #include "lumo/config/ConfigStore.h"
 #include "zorva/errors/Exception.h"
 

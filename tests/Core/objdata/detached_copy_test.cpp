@@ -5,11 +5,11 @@
 
 #include "Core/objdata/ObjsDataReader.h"
 #include "logic/marking/LevelMarkingData.h"
-#include "logic/objdata/DynamicObjData.h"
-#include "logic/objdata/LightSourcePresentationData.h"
-#include "logic/objdata/ObjData.h"
-#include "logic/objdata/PresentationData.h"
-#include "logic/objdata/ShadowData.h"
+#include "logic/objdata/objects/DynamicObjData.h"
+#include "logic/objdata/objects/ObjData.h"
+#include "logic/objdata/presentations/LightSourcePresentationData.h"
+#include "logic/objdata/presentations/PresentationData.h"
+#include "logic/objdata/presentations/ShadowData.h"
 #include "lumo/xml/XmlAttributesReader.h"
 
 #include <gtest/gtest.h>

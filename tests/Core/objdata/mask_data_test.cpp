@@ -7,13 +7,13 @@
 #include "Core/objdata/MaskData.h"
 #include "Core/objdata/ObjsDataReader.h"
 #include "framework/graphics/images/MemoryImage.h"
-#include "logic/objdata/ObjData.h"
-#include "logic/objdata/PresentationData.h"
+#include "logic/objdata/objects/ObjData.h"
+#include "logic/objdata/presentations/PresentationData.h"
 #include "zorva/factory/Factory.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
 #include "zorva/io/stream_bytes.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <gtest/gtest.h>
 

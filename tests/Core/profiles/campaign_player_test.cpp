@@ -7,7 +7,7 @@
 #include "Core/progress/CampaignRandomLevelProgress.h"
 #include "platform/core/com.h"
 #include "platform/testing/guid_source.h"
-#include "zorva/io/ref_streams.h"
+#include "zorva/io/streams/ref_streams.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "Core/profiles/CampaignPlayer.h"
 #include "Core/profiles/Profile.h"
 #include "Core/profiles/ProfilesList.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <gtest/gtest.h>
 

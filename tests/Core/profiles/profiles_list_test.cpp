@@ -4,8 +4,8 @@
 #include "Core/progress/CampaignGraphProgress.h"
 #include "Core/session/SavesService.h"
 #include "zorva/factory/Factory.h"
-#include "zorva/io/Stream.h"
-#include "zorva/io/ref_streams.h"
+#include "zorva/io/streams/Stream.h"
+#include "zorva/io/streams/ref_streams.h"
 
 #include <gtest/gtest.h>
 

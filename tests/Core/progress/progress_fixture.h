@@ -15,9 +15,9 @@
 #include "Core/progress/CampaignRandomLevelProgress.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/crt/stdlib.h"
 #include "zorva/factory/AbstractFactory.h"
-#include "zorva/io/ref_streams.h"
+#include "zorva/io/streams/ref_streams.h"
 #include "zorva/profile/ProfileScope.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "Core/results/ResultEntry.h"
 #include "zorva/factory/RefsIoFactory.h"
-#include "zorva/io/ref_streams.h"
+#include "zorva/io/streams/ref_streams.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "Core/results/ResultEntry.h"
 #include "zorva/factory/Factory.h"
-#include "zorva/io/ref_streams.h"
-#include "zorva/io/safe_files.h"
-#include "zorva/io/str_dup_stream.h"
+#include "zorva/io/files/safe_files.h"
+#include "zorva/io/streams/ref_streams.h"
+#include "zorva/io/streams/str_dup_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "Core/session/SavesService.h"
 #include "platform/fs/files.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <gtest/gtest.h>
 

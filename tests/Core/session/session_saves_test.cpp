@@ -8,8 +8,8 @@
 #include "framework/services/files/folders.h"
 #include "lumo/config/ConfigStore.h"
 #include "platform/testing/guid_source.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
 
 #include <gtest/gtest.h>
 

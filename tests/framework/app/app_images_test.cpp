@@ -2,7 +2,7 @@
 // their clean-up, part copies, and samples through the sound manager.
 #include "framework/app/app_fixture.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/imagefiles/image_test_files.h"
 #include "framework/services/sound/SoundInstance.h"
 #include "framework/services/sound/SoundManager.h"

@@ -1,10 +1,10 @@
 // The application's own parts around its threads and images: the JPEG 2000 codec's life, what
 // start starts, the image operations of a display change, the memory-image set under the
 // display's lock, and manager_to_screen ending on the screen.
-#include "support/blocked_thread.h"
 #include "framework/app/display_app_fixture.h"
+#include "support/blocked_thread.h"
 
-#include "framework/display/DDInterface.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/imagefiles/j2k_file.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/services/values/CriticalSection.h"

@@ -3,8 +3,8 @@
 // start and end; the loading thread; the two made cursors and the main window's icon.
 #include "framework/app/display_app_fixture.h"
 
-#include "framework/display/CursorDrawer.h"
-#include "framework/display/DDInterface.h"
+#include "framework/display/directdraw/CursorDrawer.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/services/resources/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"

@@ -3,8 +3,8 @@
 #include "framework/app/display_app_fixture.h"
 
 #include "framework/app/overlay_state.h"
-#include "framework/display/DDInterface.h"
-#include "framework/display/TextureData.h"
+#include "framework/display/direct3d/TextureData.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "framework/graphics/images/MemoryImage.h"

@@ -1,5 +1,5 @@
 #include "framework/app/display_app_fixture.h"
-#include "framework/display/DDInterface.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/DialogButton.h"
 #include "framework/widgets/WidgetManager.h"

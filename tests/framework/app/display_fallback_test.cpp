@@ -4,7 +4,7 @@
 #include "framework/app/display_app_fixture.h"
 
 #include "framework/app/loop_state.h"
-#include "framework/display/DDInterface.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/core/module.h"
 #include "platform/ddraw/ddraw.h"

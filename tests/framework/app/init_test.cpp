@@ -2,8 +2,8 @@
 // window's placement and its activity timer.
 #include "framework/app/display_app_fixture.h"
 
-#include "framework/display/D3DInterface.h"
-#include "framework/display/DDInterface.h"
+#include "framework/display/direct3d/D3DInterface.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/services/archive/PakInterface.h"
 #include "framework/services/archive/pak.h"
 #include "framework/services/archive/pak_writer.h"

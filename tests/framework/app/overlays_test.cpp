@@ -4,8 +4,8 @@
 
 #include "framework/app/loop_state.h"
 #include "framework/app/overlay_state.h"
-#include "framework/display/DDImage.h"
-#include "framework/display/DDInterface.h"
+#include "framework/display/directdraw/DDImage.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/drawing/Font.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/imagefiles/png_file.h"

@@ -3,9 +3,9 @@
 #include "framework/app/display_app_fixture.h"
 #include "framework/widgets/box_widget.h"
 
-#include "framework/display/DDImage.h"
-#include "framework/display/DDInterface.h"
-#include "framework/display/TextureData.h"
+#include "framework/display/direct3d/TextureData.h"
+#include "framework/display/directdraw/DDImage.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/imagefiles/jpeg_file.h"
 #include "framework/graphics/imagefiles/png_file.h"

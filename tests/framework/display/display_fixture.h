@@ -4,10 +4,10 @@
 #pragma once
 
 #include "framework/app/LumoAppBase.h"
-#include "framework/display/D3DInterface.h"
-#include "framework/display/D3DVertex.h"
-#include "framework/display/DDImage.h"
-#include "framework/display/DDInterface.h"
+#include "framework/display/direct3d/D3DInterface.h"
+#include "framework/display/direct3d/D3DVertex.h"
+#include "framework/display/directdraw/DDImage.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "platform/core/module.h"
 #include "platform/d3d8/d3d8_control.h"
 #include "platform/ddraw/desktop.h"

@@ -3,7 +3,7 @@
 #include "framework/display/ImageLinkCache.h"
 
 #include "framework/app/app_fixture.h"
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/imagefiles/image_test_files.h"
 
 #include <gtest/gtest.h>

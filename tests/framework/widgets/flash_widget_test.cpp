@@ -2,7 +2,7 @@
 // invalidation and rendering through the surface's device context, mouse forwarding, cursors,
 // events and the order of teardown.
 #include "framework/app/display_app_fixture.h"
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/services/files/paths.h"

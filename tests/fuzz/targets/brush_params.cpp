@@ -4,9 +4,9 @@
 
 #include "lib/brush/BrushMask.h"
 #include "lib/brush/BrushParams.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <cmath>
 #include <exception>

@@ -6,10 +6,10 @@
 #include "Core/objdata/MaskData.h"
 #include "Core/objdata/ObjsDataReader.h"
 #include "framework/graphics/images/MemoryImage.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/safe_files.h"
+#include "zorva/io/files/safe_files.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <exception>
 #include <filesystem>

@@ -6,10 +6,10 @@
 #include "zorva/errors/Exception.h"
 #include "zorva/factory/Factory.h"
 #include "zorva/factory/StreamName.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/ref_streams.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/ref_streams.h"
 
 #include <memory>
 #include <string>

@@ -9,7 +9,7 @@
 #include "gui/screens/SingleSessionController.h"
 #include "gui/screens/push_screen.h"
 #include "lumo/a3d/animation_scenes.h"
-#include "zorva/io/FStream.h"
+#include "zorva/io/files/FStream.h"
 #include "zorva/io/stream_bytes.h"
 #include "zorva/log_capture.h"
 #include "zorva/profile/fake_machine.h"

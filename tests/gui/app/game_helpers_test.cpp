@@ -11,10 +11,10 @@
 
 #include "Core/tips/TipData.h"
 #include "framework/graphics/images/MemoryImage.h"
-#include "logic/game/GameTestAccess.h"
+#include "logic/game/game/GameTestAccess.h"
 #include "logic/objdata/ObjsDataManager.h"
-#include "logic/objdata/ShadowData.h"
-#include "logic/objects/Position.h"
+#include "logic/objdata/presentations/ShadowData.h"
+#include "logic/objects/placement/Position.h"
 #include "platform/crt/stdlib.h"
 #include "platform/testing/Sandbox.h"
 #include "zorva/text/BasicStrDup.h"

@@ -9,7 +9,7 @@
 #include "framework/graphics/fonts/ImageFont.h"
 #include "framework/graphics/geometry/Rect.h"
 #include "framework/graphics/images/MemoryImage.h"
-#include "logic/objects/ShapeQuad.h"
+#include "logic/objects/placement/ShapeQuad.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/spots/StringSpot.h"

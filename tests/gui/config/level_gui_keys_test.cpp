@@ -4,7 +4,7 @@
 #include "gui/app/game_app_fixture.h"
 
 #include "gui/config/grid_distance.h"
-#include "gui/level/UpperControl.h"
+#include "gui/level/overlays/UpperControl.h"
 #include "lumo/config/ConfigStore.h"
 #include "lumo/config/ConfigValue.h"
 

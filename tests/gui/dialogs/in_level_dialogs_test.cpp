@@ -11,7 +11,7 @@
 #include "gui/dialogs/MissionFailedScreen.h"
 #include "gui/dialogs/TipBuyScreen.h"
 #include "gui/level/interface/Interface.h"
-#include "logic/game/Game.h"
+#include "logic/game/game/Game.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/spots/TextSpot.h"
 #include "lumo/spots/TextSpotProp.h"

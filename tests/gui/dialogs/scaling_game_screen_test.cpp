@@ -7,7 +7,7 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/dialogs/LevelCompleteScreen.h"
 #include "gui/dialogs/ScalingGameScreen.h"
-#include "logic/game/GameTestAccess.h"
+#include "logic/game/game/GameTestAccess.h"
 #include "lumo/spots/AnimationSpot.h"
 #include "platform/win32/window.h"
 

@@ -8,7 +8,7 @@
 #include "lumo/a3d/Animation.h"
 #include "lumo/a3d/animation_scenes.h"
 #include "lumo/a3d/g/Interpolator.h"
-#include "zorva/io/FStream.h"
+#include "zorva/io/files/FStream.h"
 
 #include <gtest/gtest.h>
 

@@ -7,12 +7,12 @@
 
 #include "gui/level/desktop_fixture.h"
 
-#include "framework/display/DDInterface.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/images/MemoryImage.h"
-#include "gui/drawers/PresentationDrawerImage.h"
-#include "gui/level/GameInterface.h"
+#include "gui/drawers/images/PresentationDrawerImage.h"
+#include "gui/level/drawing/GameInterface.h"
 #include "lib/images/ImagesCache.h"
-#include "logic/objdata/PresentationData.h"
+#include "logic/objdata/presentations/PresentationData.h"
 
 #include <gtest/gtest.h>
 

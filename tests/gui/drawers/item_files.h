@@ -7,10 +7,10 @@
 
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
-#include "gui/drawers/ObjItemDrawer.h"
+#include "gui/drawers/a3d/ObjItemDrawer.h"
 #include "lumo/a3d/Animation.h"
 #include "lumo/a3d/g/Interpolator.h"
-#include "zorva/io/FStream.h"
+#include "zorva/io/files/FStream.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "lib/images/ImagesCache.h"
 #include "lumo/a3d/Animation.h"
 #include "lumo/a3d/animation_scenes.h"
-#include "zorva/io/FStream.h"
+#include "zorva/io/files/FStream.h"
 
 #include <gtest/gtest.h>
 

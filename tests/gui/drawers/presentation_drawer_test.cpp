@@ -8,11 +8,11 @@
 #include "gui/drawers/PresentationDrawer.h"
 #include "gui/drawers/presentation_functions.h"
 #include "gui/effects/Darkening.h"
-#include "gui/level/GameInterface.h"
-#include "logic/objdata/PresentationData.h"
+#include "gui/level/drawing/GameInterface.h"
+#include "logic/objdata/presentations/PresentationData.h"
 #include "lumo/a3d/Animation.h"
 #include "lumo/a3d/animation_scenes.h"
-#include "zorva/io/FStream.h"
+#include "zorva/io/files/FStream.h"
 #include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "Core/objdata/ObjsDataReader.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "gui/drawers/presentation_functions.h"
-#include "gui/renderers/ObjDrawer.h"
-#include "logic/game/Game.h"
+#include "gui/renderers/objects/ObjDrawer.h"
+#include "logic/game/game/Game.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "zorva/log_capture.h"
 

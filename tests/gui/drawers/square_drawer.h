@@ -3,7 +3,7 @@
 #pragma once
 
 #include "gui/drawers/PresentationDrawer.h"
-#include "logic/objdata/PresentationData.h"
+#include "logic/objdata/presentations/PresentationData.h"
 
 #include <memory>
 #include <string>

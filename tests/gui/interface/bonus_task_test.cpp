@@ -7,9 +7,9 @@
 #include "gui/effects/DisappearanceByCross.h"
 #include "gui/level/interface/BonusTaskInterface.h"
 #include "gui/level/interface/Interface.h"
-#include "logic/game/Game.h"
-#include "logic/tasks/TaskElementObjByTitle.h"
-#include "logic/tasks/TaskListTitles.h"
+#include "logic/game/game/Game.h"
+#include "logic/tasks/elements/TaskElementObjByTitle.h"
+#include "logic/tasks/lists/TaskListTitles.h"
 #include "lumo/sound_fixture.h"
 
 #include <gtest/gtest.h>

@@ -10,9 +10,9 @@
 #include "gui/app/game_functions.h"
 #include "gui/effects/Ghost.h"
 #include "gui/level/interface/GhostsManager.h"
-#include "logic/game/Game.h"
-#include "logic/game/GameTestAccess.h"
-#include "logic/objdata/BadClicks.h"
+#include "logic/game/game/Game.h"
+#include "logic/game/game/GameTestAccess.h"
+#include "logic/objdata/level/BadClicks.h"
 
 #include <gtest/gtest.h>
 

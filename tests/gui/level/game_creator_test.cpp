@@ -6,10 +6,10 @@
 
 #include "Core/profiles/CampaignPlayer.h"
 #include "Core/results/StatsRecord.h"
-#include "gui/renderers/ObjRenderer.h"
-#include "logic/game/Game.h"
-#include "logic/objects/MaterialObj.h"
-#include "logic/objects/ShapeQuad.h"
+#include "gui/renderers/objects/ObjRenderer.h"
+#include "logic/game/game/Game.h"
+#include "logic/objects/material/MaterialObj.h"
+#include "logic/objects/placement/ShapeQuad.h"
 #include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>

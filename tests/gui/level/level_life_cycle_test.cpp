@@ -14,7 +14,7 @@
 #include "gui/story/DialogScreen.h"
 #include "lib/images/ImagesCache.h"
 #include "logic/actions/payloads.h"
-#include "logic/game/Game.h"
+#include "logic/game/game/Game.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "zorva/log_capture.h"
 

@@ -7,13 +7,13 @@
 #include "gui/level/desktop_fixture.h"
 
 #include "Core/objdata/ObjsDataReader.h"
-#include "gui/renderers/ObjRenderer.h"
+#include "gui/renderers/objects/ObjRenderer.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/ScreenDataRequests.h"
-#include "logic/objdata/ObjData.h"
 #include "logic/objdata/ObjsDataManager.h"
-#include "logic/objdata/PresentationData.h"
-#include "logic/objects/MaterialObj.h"
+#include "logic/objdata/objects/ObjData.h"
+#include "logic/objdata/presentations/PresentationData.h"
+#include "logic/objects/material/MaterialObj.h"
 #include "support/thread_wait.h"
 
 #include <gtest/gtest.h>

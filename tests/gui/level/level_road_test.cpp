@@ -13,8 +13,8 @@
 #include "Core/results/PlayResults.h"
 #include "Core/results/ResultsManager.h"
 #include "gui/dialogs/LevelCompleteScreen.h"
-#include "gui/level/GameScreen.h"
 #include "gui/level/interface/Interface.h"
+#include "gui/level/screen/GameScreen.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/menus/LevelActionRunner.h"
 #include "gui/menus/MainMenuScreen.h"
@@ -28,7 +28,7 @@
 #include "platform/fs/path_resolver.h"
 #include "platform/testing/ScriptedAnswers.h"
 #include "zorva/errors/throw_hook.h"
-#include "zorva/io/file_functions.h"
+#include "zorva/io/files/file_functions.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "gui/loading/VeilworkLoading.h"
 #include "lib/random/choose_k_of_n.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "lumo/a3d/Animation.h"
@@ -17,7 +17,7 @@
 #include "lumo/spots/AnimationSpot.h"
 #include "platform/crt/stdlib.h"
 #include "platform/sys/virtual_clock.h"
-#include "zorva/io/FStream.h"
+#include "zorva/io/files/FStream.h"
 
 #include <gtest/gtest.h>
 

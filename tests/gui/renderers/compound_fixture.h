@@ -8,14 +8,14 @@
 #include "gui/level/desktop_fixture.h"
 
 #include "gui/level/GameDesktop.h"
-#include "gui/renderers/CompoundObjItemsRenderer.h"
-#include "logic/game/Game.h"
+#include "gui/renderers/task_elements/CompoundObjItemsRenderer.h"
+#include "logic/game/game/Game.h"
 #include "logic/marking/LevelMarkingData.h"
-#include "logic/objects/MaterialObj.h"
-#include "logic/objects/Place.h"
-#include "logic/tasks/TaskElementCompoundComplete.h"
-#include "logic/tasks/TaskList.h"
-#include "logic/tasks/TaskListTitles.h"
+#include "logic/objects/material/MaterialObj.h"
+#include "logic/objects/placement/Place.h"
+#include "logic/tasks/elements/TaskElementCompoundComplete.h"
+#include "logic/tasks/lists/TaskList.h"
+#include "logic/tasks/lists/TaskListTitles.h"
 #include "logic/tasks/managers/TaskElementCompoundCompleteManager.h"
 
 #include <gtest/gtest.h>

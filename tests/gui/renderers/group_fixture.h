@@ -7,15 +7,15 @@
 #include "gui/drawers/item_files.h"
 #include "gui/level/desktop_fixture.h"
 
-#include "gui/drawers/ObjItemDrawer.h"
+#include "gui/drawers/a3d/ObjItemDrawer.h"
 #include "gui/level/GameDesktop.h"
-#include "gui/renderers/TaskElementGroupElementsRenderer.h"
-#include "logic/game/Game.h"
-#include "logic/objects/MaterialObj.h"
-#include "logic/tasks/ConditionByTaskElements.h"
-#include "logic/tasks/TaskElementGroupElements.h"
-#include "logic/tasks/TaskElementObjByImage.h"
-#include "logic/tasks/TaskElementObjByTitle.h"
+#include "gui/renderers/task_elements/TaskElementGroupElementsRenderer.h"
+#include "logic/game/game/Game.h"
+#include "logic/objects/material/MaterialObj.h"
+#include "logic/tasks/conditions/ConditionByTaskElements.h"
+#include "logic/tasks/elements/TaskElementGroupElements.h"
+#include "logic/tasks/elements/TaskElementObjByImage.h"
+#include "logic/tasks/elements/TaskElementObjByTitle.h"
 #include "logic/tasks/managers/TaskElementGroupElementsManager.h"
 
 #include <gtest/gtest.h>

@@ -11,9 +11,9 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/renderers/BasicRenderer.h"
-#include "gui/renderers/CoinsDrawerRenderer.h"
-#include "gui/renderers/GhostRenderer.h"
-#include "logic/objects/DynamicObj.h"
+#include "gui/renderers/characters/GhostRenderer.h"
+#include "gui/renderers/coins/CoinsDrawerRenderer.h"
+#include "logic/objects/material/DynamicObj.h"
 
 #include <gtest/gtest.h>
 

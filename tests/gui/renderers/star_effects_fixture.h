@@ -9,12 +9,12 @@
 
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/drawers/presentation_functions.h"
-#include "gui/renderers/ObjDrawer.h"
-#include "gui/renderers/ObjRenderer.h"
+#include "gui/renderers/objects/ObjDrawer.h"
+#include "gui/renderers/objects/ObjRenderer.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
-#include "logic/game/Game.h"
-#include "logic/objects/MaterialObj.h"
+#include "logic/game/game/Game.h"
+#include "logic/objects/material/MaterialObj.h"
 
 #include <cstdint>
 #include <filesystem>

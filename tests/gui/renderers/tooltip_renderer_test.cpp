@@ -9,7 +9,7 @@
 #include "gui/renderers/TooltipRenderer.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
-#include "logic/game/Game.h"
+#include "logic/game/game/Game.h"
 #include "logic/objdata/TooltipCallbacks.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"

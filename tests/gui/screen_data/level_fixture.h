@@ -8,7 +8,7 @@
 #include "gui/screens/screens_fixture.h"
 
 #include "gui/dialogs/DialogsDescription.h"
-#include "gui/level/LevelPathInfo.h"
+#include "gui/level/screen/LevelPathInfo.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "make_demo_level/marking_places.h"
 

@@ -1,9 +1,9 @@
 // The ready-made drawing work a level's data answers for a presentation and a set of drawing
 // parameters: found again only for parameters equal in every field.
 #include "gui/drawers/PrecomputeData.h"
-#include "gui/level/LevelPathInfo.h"
+#include "gui/level/screen/LevelPathInfo.h"
 #include "gui/screen_data/GameScreenData.h"
-#include "logic/objdata/PresentationData.h"
+#include "logic/objdata/presentations/PresentationData.h"
 
 #include "platform/testing/Sandbox.h"
 

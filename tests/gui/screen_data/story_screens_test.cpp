@@ -20,7 +20,7 @@
 #include "lumo/resources/ResourceManager.h"
 #include "platform/win32/keys.h"
 #include "platform/win32/window.h"
-#include "zorva/io/FStream.h"
+#include "zorva/io/files/FStream.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "gui/screens/ScreenWithImage.h"
 #include "gui/screens/ScreenWithTextAndButtons.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"

@@ -15,7 +15,7 @@
 #include "platform/win32/cursor.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_geometry.h"
-#include "zorva/io/FStream.h"
+#include "zorva/io/files/FStream.h"
 #include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 #include "lumo/sound_fixture.h"
 #include "zorva/log_count.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "lib/images/ImagesCache.h"
 #include "lumo/a3d/Animation.h"
-#include "zorva/io/paths.h"
+#include "zorva/io/paths/paths.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include "lib/motion/Motion1D.h"
 #include "lib/motion/MotionParams.h"
 #include "lumo/xml/XmlAttributesReader.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <gtest/gtest.h>
 

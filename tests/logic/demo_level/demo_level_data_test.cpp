@@ -5,7 +5,7 @@
 #include "logic/demo_level/demo_level_fixture.h"
 
 #include "framework/graphics/imagefiles/png_file.h"
-#include "logic/objdata/PresentationData.h"
+#include "logic/objdata/presentations/PresentationData.h"
 #include "make_demo_level/demo_level.h"
 #include "make_demo_level/demo_sounds.h"
 #include "make_demo_level/marking_places.h"

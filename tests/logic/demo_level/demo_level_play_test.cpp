@@ -9,14 +9,14 @@
 #include "Core/objdata/small_readers.h"
 #include "lib/containers/IndexedFlags.h"
 #include "logic/common_skin.h"
-#include "logic/game/Game.h"
+#include "logic/game/game/Game.h"
 #include "logic/game_harness.h"
 #include "logic/marking/NecessaryObjectsTitles.h"
 #include "logic/marking/PlayParams.h"
-#include "logic/objects/MaterialObj.h"
+#include "logic/objects/material/MaterialObj.h"
 #include "logic/tasks/Mission.h"
-#include "logic/tasks/TaskElementObjByTitle.h"
-#include "logic/tasks/TaskListTitles.h"
+#include "logic/tasks/elements/TaskElementObjByTitle.h"
+#include "logic/tasks/lists/TaskListTitles.h"
 #include "zorva/log_count.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
-#include "logic/objdata/PresentationData.h"
+#include "logic/objdata/presentations/PresentationData.h"
 #include "make_demo_level/marking_places.h"
 #include "make_fx_demo/fx_demo.h"
 

@@ -9,11 +9,11 @@
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
-#include "logic/game/GameTestAccess.h"
+#include "logic/game/game/GameTestAccess.h"
 #include "logic/marking/PlayParams.h"
-#include "logic/objdata/BonusParams.h"
-#include "logic/objects/MaterialObj.h"
-#include "logic/tasks/TaskList.h"
+#include "logic/objdata/level/BonusParams.h"
+#include "logic/objects/material/MaterialObj.h"
+#include "logic/tasks/lists/TaskList.h"
 #include "zorva/factory/StreamName.h"
 
 #include <gtest/gtest.h>

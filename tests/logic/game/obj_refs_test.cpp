@@ -6,9 +6,9 @@
 #include "zorva/errors/Exception.h"
 #include "zorva/factory/Factory.h"
 #include "zorva/factory/StreamName.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <gtest/gtest.h>
 

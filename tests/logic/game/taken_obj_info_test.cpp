@@ -2,8 +2,8 @@
 
 #include "logic/game/TakenObjInfo.h"
 #include "logic/game_harness.h"
-#include "logic/objects/Place.h"
-#include "logic/objects/StaticObj.h"
+#include "logic/objects/material/StaticObj.h"
+#include "logic/objects/placement/Place.h"
 
 #include <gtest/gtest.h>
 

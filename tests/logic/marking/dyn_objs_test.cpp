@@ -4,16 +4,16 @@
 #include "logic/marking/marking_fixture.h"
 
 #include "lib/containers/IndexedFlags.h"
-#include "logic/game/Game.h"
+#include "logic/game/game/Game.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/marking/presentation_lookups.h"
-#include "logic/objdata/DynamicObjData.h"
-#include "logic/tasks/TaskListTitles.h"
+#include "logic/objdata/objects/DynamicObjData.h"
+#include "logic/tasks/lists/TaskListTitles.h"
 #include "platform/core/codepage.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/safe_files.h"
+#include "zorva/io/files/safe_files.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <gtest/gtest.h>
 

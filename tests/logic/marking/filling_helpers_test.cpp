@@ -2,7 +2,7 @@
 // object pool's data in name order.
 #include "logic/game/random_subset.h"
 #include "logic/marking/pool_objs_data.h"
-#include "logic/objdata/StaticObjData.h"
+#include "logic/objdata/objects/StaticObjData.h"
 #include "platform/crt/stdlib.h"
 
 #include <gtest/gtest.h>

@@ -5,12 +5,12 @@
 
 #include "lib/containers/IndexedFlags.h"
 #include "logic/game/CampaignProgressData.h"
-#include "logic/game/Game.h"
+#include "logic/game/game/Game.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/marking/NecessaryObjectsTitles.h"
-#include "logic/objdata/PresentationData.h"
-#include "logic/objdata/StaticObjData.h"
-#include "logic/tasks/TaskListTitles.h"
+#include "logic/objdata/objects/StaticObjData.h"
+#include "logic/objdata/presentations/PresentationData.h"
+#include "logic/tasks/lists/TaskListTitles.h"
 #include "platform/core/codepage.h"
 #include "platform/crt/stdlib.h"
 

@@ -5,11 +5,11 @@
 #include "logic/marking/LevelMarkingData.h"
 #include "make_demo_level/marking_places.h"
 #include "platform/fs/files.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/safe_files.h"
+#include "zorva/io/files/safe_files.h"
 #include "zorva/io/stream_bytes.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "Core/objdata/ObjsDataReader.h"
 #include "logic/game_harness.h"
 #include "logic/objdata/ObjsDataManager.h"
-#include "logic/objects/Place.h"
+#include "logic/objects/placement/Place.h"
 #include "lumo/config/ConfigStore.h"
 #include "platform/core/codepage.h"
 #include "zorva/log_capture.h"

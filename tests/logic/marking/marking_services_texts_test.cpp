@@ -2,10 +2,10 @@
 // call, under the names they are built with, with the forms the marking's messages rely on.
 #include "lib/converters/key_values.h"
 #include "lib/gui_services/value_texts.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/str_dup_stream.h"
 #include "zorva/io/stream_bytes.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/str_dup_stream.h"
 #include "zorva/text/BasicStrDup.h"
 #include "zorva/text/text_helpers.h"
 

@@ -5,13 +5,13 @@
 #include "logic/marking/NecessaryObjectsPairs.h"
 #include "logic/marking/NecessaryObjectsTitles.h"
 #include "logic/marking/PlayParams.h"
-#include "logic/objdata/BonusParams.h"
+#include "logic/objdata/level/BonusParams.h"
 #include "lumo/xml/XmlAttributesReader.h"
 #include "platform/core/codepage.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
 #include "zorva/io/stream_bytes.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "logic/marking/marking_fixture.h"
 
 #include "logic/marking/presentation_lookups.h"
-#include "logic/objdata/ObjData.h"
-#include "logic/objdata/PresentationData.h"
+#include "logic/objdata/objects/ObjData.h"
+#include "logic/objdata/presentations/PresentationData.h"
 #include "logic/objects/KeysHolder.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "logic/logic_fixture.h"
 
-#include "logic/objdata/AnimatedObjData.h"
-#include "logic/objdata/AnimationKeys.h"
-#include "logic/objdata/CompoundObjData.h"
-#include "logic/objdata/DynamicObjData.h"
-#include "logic/objdata/LightSourcePresentationData.h"
-#include "logic/objdata/ShadowData.h"
-#include "logic/objdata/StaticObjData.h"
+#include "logic/objdata/objects/AnimatedObjData.h"
+#include "logic/objdata/objects/CompoundObjData.h"
+#include "logic/objdata/objects/DynamicObjData.h"
+#include "logic/objdata/objects/StaticObjData.h"
+#include "logic/objdata/presentations/AnimationKeys.h"
+#include "logic/objdata/presentations/LightSourcePresentationData.h"
+#include "logic/objdata/presentations/ShadowData.h"
 
 #include <gtest/gtest.h>
 

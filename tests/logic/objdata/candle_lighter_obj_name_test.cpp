@@ -2,11 +2,11 @@
 // object lights it, and when the search runs again.
 #include "logic/logic_fixture.h"
 
-#include "logic/objdata/CompoundObjData.h"
 #include "logic/objdata/ObjsDataManager.h"
-#include "logic/objdata/PresentationData.h"
-#include "logic/objdata/StaticObjData.h"
 #include "logic/objdata/candle_lighter_obj_name.h"
+#include "logic/objdata/objects/CompoundObjData.h"
+#include "logic/objdata/objects/StaticObjData.h"
+#include "logic/objdata/presentations/PresentationData.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 #include "logic/objects/records_fixture.h"
 #include "zorva/io/stream_bytes.h"
 
-#include "logic/objdata/AnimationKeys.h"
 #include "logic/objdata/curves/CubicInterpolator.h"
 #include "logic/objdata/curves/InterpolatorsManager.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
+#include "logic/objdata/presentations/AnimationKeys.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "logic/logic_fixture.h"
 
 #include "logic/marking/presentation_lookups.h"
-#include "logic/objdata/CompoundObjData.h"
 #include "logic/objdata/ObjsDataManager.h"
-#include "logic/objdata/PresentationData.h"
-#include "logic/objdata/ShadowData.h"
-#include "logic/objdata/StaticObjData.h"
+#include "logic/objdata/objects/CompoundObjData.h"
+#include "logic/objdata/objects/StaticObjData.h"
+#include "logic/objdata/presentations/PresentationData.h"
+#include "logic/objdata/presentations/ShadowData.h"
 #include "logic/objects/KeysHolder.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 #include "zorva/io/stream_bytes.h"
 
 #include "logic/objects/KeysHolder.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <gtest/gtest.h>
 

@@ -7,17 +7,17 @@
 #include "logic/logic_fixture.h"
 
 #include "logic/game/CampaignProgressData.h"
-#include "logic/game/Game.h"
-#include "logic/game/GameTestAccess.h"
 #include "logic/game/Plane.h"
-#include "logic/objdata/CompoundObjData.h"
+#include "logic/game/game/Game.h"
+#include "logic/game/game/GameTestAccess.h"
 #include "logic/objdata/ObjsDataManager.h"
-#include "logic/objdata/PresentationData.h"
-#include "logic/objdata/StaticObjData.h"
-#include "logic/objects/CompoundObj.h"
-#include "logic/objects/ObjsMap.h"
-#include "logic/objects/Shape.h"
-#include "logic/objects/StaticObj.h"
+#include "logic/objdata/objects/CompoundObjData.h"
+#include "logic/objdata/objects/StaticObjData.h"
+#include "logic/objdata/presentations/PresentationData.h"
+#include "logic/objects/material/CompoundObj.h"
+#include "logic/objects/material/StaticObj.h"
+#include "logic/objects/placement/ObjsMap.h"
+#include "logic/objects/placement/Shape.h"
 
 #include <gtest/gtest.h>
 

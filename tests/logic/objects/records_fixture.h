@@ -5,9 +5,9 @@
 #include "logic/logic_fixture.h"
 #include "zorva/io/stream_bytes.h"
 
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <bit>
 #include <cstdint>

@@ -2,10 +2,10 @@
 #include "logic/objects/objs_fixture.h"
 
 #include "logic/objects/task_element_matching.h"
-#include "logic/tasks/TaskElementChangeObjState.h"
-#include "logic/tasks/TaskElementObjByImage.h"
-#include "logic/tasks/TaskElementObjByTitle.h"
-#include "logic/tasks/TaskElementObjsByKeys.h"
+#include "logic/tasks/elements/TaskElementChangeObjState.h"
+#include "logic/tasks/elements/TaskElementObjByImage.h"
+#include "logic/tasks/elements/TaskElementObjByTitle.h"
+#include "logic/tasks/elements/TaskElementObjsByKeys.h"
 
 #include <gtest/gtest.h>
 

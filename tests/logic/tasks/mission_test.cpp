@@ -4,11 +4,11 @@
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketClient.h"
 #include "logic/actions/payloads.h"
-#include "logic/game/GameTestAccess.h"
+#include "logic/game/game/GameTestAccess.h"
 #include "logic/tasks/Mission.h"
-#include "logic/tasks/TaskList.h"
+#include "logic/tasks/lists/TaskList.h"
 #include "lumo/config/ConfigStore.h"
-#include "zorva/io/ref_streams.h"
+#include "zorva/io/streams/ref_streams.h"
 
 #include <gtest/gtest.h>
 

@@ -7,14 +7,14 @@
 #include "zorva/io/stream_bytes.h"
 #include "zorva/log_capture.h"
 
-#include "logic/tasks/ConditionByTaskElements.h"
-#include "logic/tasks/TaskElementBase.h"
-#include "logic/tasks/TaskElementStatsBase.h"
+#include "logic/tasks/conditions/ConditionByTaskElements.h"
+#include "logic/tasks/elements/TaskElementBase.h"
+#include "logic/tasks/elements/TaskElementStatsBase.h"
 #include "lumo/xml/XmlNodeReader.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/ref_streams.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/ref_streams.h"
 
 #include <gtest/gtest.h>
 

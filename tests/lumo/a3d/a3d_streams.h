@@ -3,10 +3,10 @@
 #pragma once
 
 #include "lumo/a3d/g/ControlledObj.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/Object.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/Object.h"
 
 #include <cstdint>
 #include <cstring>

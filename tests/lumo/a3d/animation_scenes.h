@@ -2,7 +2,7 @@
 // squares and triangles, and cameras.
 #pragma once
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "lumo/a3d/Animation.h"
 
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "lumo/a3d/textures/TextureAnimationController.h"
 #include "lumo/a3d/textures/TextureTransformationController.h"
 #include "make_a3d_fixtures/a3d_fixture_writer.h"
-#include "zorva/io/FStream.h"
+#include "zorva/io/files/FStream.h"
 #include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The foundation services the animation units call, each under its built name; a missing or
 // renamed one fails to compile here. Shared-pointer and handle reads go through read_handle and
-// the stream operators of zorva/io/ref_streams.h, factories create with create_obj and copy with
-// uninitialized_copy, single bytes and 4-byte words are plain values.
+// the stream operators of zorva/io/streams/ref_streams.h, factories create with create_obj and copy
+// with uninitialized_copy, single bytes and 4-byte words are plain values.
 #include "lumo/a3d/a3d_streams.h"
 #include "lumo/lumo_fixture.h"
 
@@ -12,12 +12,12 @@
 #include "zorva/factory/AbstractFactory.h"
 #include "zorva/factory/Factory.h"
 #include "zorva/factory/RefsIoFactory.h"
-#include "zorva/io/BoostRegistry.h"
-#include "zorva/io/FStream.h"
-#include "zorva/io/RefCountSuspend.h"
-#include "zorva/io/paths.h"
-#include "zorva/io/ref_streams.h"
-#include "zorva/io/string_vector.h"
+#include "zorva/io/files/FStream.h"
+#include "zorva/io/paths/paths.h"
+#include "zorva/io/streams/BoostRegistry.h"
+#include "zorva/io/streams/RefCountSuspend.h"
+#include "zorva/io/streams/ref_streams.h"
+#include "zorva/io/streams/string_vector.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/math/scalar.h"
 #include "zorva/profile/ProfileScope.h"

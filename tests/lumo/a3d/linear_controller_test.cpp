@@ -3,7 +3,7 @@
 
 #include "lumo/a3d/Map.h"
 #include "lumo/a3d/linear_controllers.h"
-#include "zorva/io/ref_streams.h"
+#include "zorva/io/streams/ref_streams.h"
 
 #include <gtest/gtest.h>
 

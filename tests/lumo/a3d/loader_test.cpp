@@ -5,12 +5,12 @@
 
 #include "lumo/a3d/a3d_streams.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "lumo/a3d/Animation.h"
 #include "lumo/a3d/loader.h"
 #include "lumo/a3d/outside_services.h"
 #include "lumo/a3d/textures/TextureCache.h"
-#include "zorva/io/FStream.h"
+#include "zorva/io/files/FStream.h"
 #include "zorva/log_capture.h"
 
 #include <algorithm>

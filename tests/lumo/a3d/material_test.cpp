@@ -1,6 +1,6 @@
 #include "lumo/a3d/a3d_streams.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "lumo/a3d/Animation.h"
 #include "lumo/a3d/linear_controllers.h"
 #include "lumo/a3d/textures/TextureAnimationController.h"

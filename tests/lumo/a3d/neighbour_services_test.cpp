@@ -7,7 +7,7 @@
 #include "lumo/a3d/a3d_streams.h"
 
 #include "framework/app/LumoAppBase.h"
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/geometry/TexVertex.h"
 #include "framework/graphics/images/ImageServices.h"

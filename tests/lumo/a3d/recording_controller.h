@@ -3,8 +3,8 @@
 
 #include "lumo/a3d/g/Controller.h"
 #include "zorva/factory/StreamName.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <cstdint>
 #include <vector>

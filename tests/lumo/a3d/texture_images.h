@@ -2,7 +2,7 @@
 // images, every other path is missing; the paths asked for are kept.
 #pragma once
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "lumo/a3d/outside_services.h"
 #include "lumo/a3d/textures/TextureCache.h"
 

@@ -15,8 +15,8 @@
 #include "lumo/properties/property_managers.h"
 #include "zorva/properties/property_manager_ids.h"
 
-#include "framework/display/CursorDrawer.h"
-#include "framework/display/DDInterface.h"
+#include "framework/display/directdraw/CursorDrawer.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "platform/fs/folders.h"
 
 #include <memory>

@@ -11,8 +11,8 @@
 #include "lumo/properties/PropertyWindow.h"
 #include "lumo/properties/fake_property_window.h"
 #include "lumo/properties/property_managers.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 #include "zorva/properties/property_manager_ids.h"
 
 #include "framework/services/sound/DSoundManager.h"

@@ -24,7 +24,7 @@
 #include "lumo/a3d/Animation.h"
 #include "lumo/a3d/render/AnimationRender.h"
 #include "platform/win32/window.h"
-#include "zorva/io/FStream.h"
+#include "zorva/io/files/FStream.h"
 #include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>

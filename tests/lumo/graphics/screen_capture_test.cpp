@@ -5,10 +5,10 @@
 
 #include "lumo/graphics/screen_capture.h"
 
-#include "framework/display/D3DInterface.h"
-#include "framework/display/DDImage.h"
-#include "framework/display/DDInterface.h"
-#include "framework/display/RTImage.h"
+#include "framework/display/direct3d/D3DInterface.h"
+#include "framework/display/direct3d/RTImage.h"
+#include "framework/display/directdraw/DDImage.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/graphics/images/test_services.h"

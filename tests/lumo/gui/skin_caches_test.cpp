@@ -2,7 +2,7 @@
 // threads asking for one group and one image at once.
 #include "lumo/gui/skin_fixture.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/fonts/ImageFont.h"
 #include "framework/services/archive/PakInterface.h"
 #include "framework/services/archive/pak_writer.h"

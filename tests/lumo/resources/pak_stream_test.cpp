@@ -8,7 +8,7 @@
 #include "framework/services/archive/pak_writer.h"
 #include "lumo/resources/PakIFStream.h"
 #include "zorva/factory/Allocator.h"
-#include "zorva/io/FStream.h"
+#include "zorva/io/files/FStream.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "lumo/spots/AnimationSpot.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/drawing/recording_image.h"
 #include "framework/graphics/images/MemoryImage.h"

@@ -5,9 +5,9 @@
 #include "zorva/factory/Factory.h"
 #include "zorva/factory/Registry1.h"
 #include "zorva/factory/Registry2.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "zorva/factory/Factory.h"
-#include "zorva/io/Object.h"
+#include "zorva/io/streams/Object.h"
 
 #include <gtest/gtest.h>
 

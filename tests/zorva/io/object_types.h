@@ -3,9 +3,9 @@
 #pragma once
 
 #include "zorva/factory/StreamName.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/Object.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/Object.h"
 
 #include <cstdint>
 #include <stdexcept>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "zorva/errors/Exception.h"
-#include "zorva/io/MemBuf.h"
+#include "zorva/io/streams/MemBuf.h"
 
 #include <cstdint>
 #include <functional>

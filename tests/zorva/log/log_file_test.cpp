@@ -1,4 +1,4 @@
-#include "zorva/io/File.h"
+#include "zorva/io/files/File.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/log/LogStream.h"
 #include "zorva/log/open_with_fallback.h"

@@ -1,7 +1,7 @@
 #include "zorva/io/stream_bytes.h"
 #include "zorva/log_capture.h"
 
-#include "zorva/io/file_functions.h"
+#include "zorva/io/files/file_functions.h"
 #include "zorva/properties/Properties.h"
 #include "zorva/properties/Property.h"
 #include "zorva/properties/PropertyHolder.h"

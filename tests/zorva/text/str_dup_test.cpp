@@ -1,10 +1,10 @@
 #include "zorva/io/stream_bytes.h"
 #include "zorva/log_capture.h"
 
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/str_dup_stream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/str_dup_stream.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/text/BasicStrDup.h"
 

@@ -1,12 +1,12 @@
 #include "gui/level/interface/GhostsManager.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "gui/effects/Ghost.h"
 #include "gui/level/GameDesktop.h"
 #include "lib/converters/vector_strings.h"
 #include "lib/drawing/image_helpers.h"
-#include "logic/game/Game.h"
-#include "logic/objdata/BadClicks.h"
+#include "logic/game/game/Game.h"
+#include "logic/objdata/level/BadClicks.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 

@@ -8,7 +8,7 @@
 #include "lib/containers/IndexedFlags.h"
 #include "logic/marking/filling/filling_helpers.h"
 #include "logic/marking/task_element_infos.h"
-#include "logic/objects/Place.h"
+#include "logic/objects/placement/Place.h"
 
 #include <cstddef>
 #include <memory>

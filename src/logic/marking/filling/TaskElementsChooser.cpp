@@ -1,9 +1,9 @@
 #include "logic/marking/filling/TaskElementsChooser.h"
 
 #include "logic/marking/filling/filling_helpers.h"
-#include "logic/tasks/TaskElementBase.h"
-#include "logic/tasks/TaskElementGroupElements.h"
-#include "logic/tasks/TaskElementStatsBase.h"
+#include "logic/tasks/elements/TaskElementBase.h"
+#include "logic/tasks/elements/TaskElementGroupElements.h"
+#include "logic/tasks/elements/TaskElementStatsBase.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "lib/containers/IndexedFlags.h"
-#include "logic/tasks/ConditionByTaskElements.h"
+#include "logic/tasks/conditions/ConditionByTaskElements.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "logic/marking/filling/PlacesManager.h"
 #include "logic/marking/filling/TaskElementsChooser.h"
-#include "logic/tasks/TaskElementBase.h"
+#include "logic/tasks/elements/TaskElementBase.h"
 #include "platform/core/codepage.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"

@@ -8,9 +8,9 @@
 
 #include "lib/matching/maximum_bipartite_matching.h"
 #include "logic/marking/pool_objs_data.h"
-#include "logic/objects/ObjCreationData.h"
-#include "logic/objects/Place.h"
-#include "logic/tasks/TaskElementBase.h"
+#include "logic/objects/placement/Place.h"
+#include "logic/objects/records/ObjCreationData.h"
+#include "logic/tasks/elements/TaskElementBase.h"
 #include "zorva/text/BasicStrDup.h"
 
 #include <cstdint>

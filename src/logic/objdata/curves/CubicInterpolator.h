@@ -3,7 +3,7 @@
 // are float and a float vector.
 #pragma once
 
-#include "zorva/io/Object.h"
+#include "zorva/io/streams/Object.h"
 #include "zorva/math/Vector2.h"
 
 #include <vector>

@@ -1,9 +1,9 @@
 #include "logic/objdata/curves/InterpolatorsManager.h"
 
-#include "logic/objdata/AnimationKeys.h"
 #include "logic/objdata/curves/CubicInterpolator.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "logic/objdata/presentations/AnimationKeys.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 #include "zorva/profile/ProfileScope.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // effects read its current values each step.
 #pragma once
 
-#include "zorva/io/Object.h"
+#include "zorva/io/streams/Object.h"
 #include "zorva/math/Vector2.h"
 
 #include <memory>

@@ -4,12 +4,12 @@
 #include "lib/sound/random_sounds.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
-#include "logic/game/Game.h"
-#include "logic/objects/MaterialObj.h"
-#include "logic/objects/ObjsMap.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/ref_streams.h"
+#include "logic/game/game/Game.h"
+#include "logic/objects/material/MaterialObj.h"
+#include "logic/objects/placement/ObjsMap.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/ref_streams.h"
 
 namespace zorva::game::logic {
 

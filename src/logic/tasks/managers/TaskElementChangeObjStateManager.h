@@ -4,7 +4,7 @@
 // soon as the object is in the target state, whoever put it there.
 #pragma once
 
-#include "logic/tasks/TaskElementChangeObjState.h"
+#include "logic/tasks/elements/TaskElementChangeObjState.h"
 #include "logic/tasks/managers/TaskElementManagerBase.h"
 
 #include <memory>

@@ -2,9 +2,9 @@
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
-#include "logic/objects/MaterialObj.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "logic/objects/material/MaterialObj.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 
 namespace zorva::game::logic {
 

@@ -3,7 +3,7 @@
 // presentation.
 #pragma once
 
-#include "logic/tasks/TaskElementCompoundComplete.h"
+#include "logic/tasks/elements/TaskElementCompoundComplete.h"
 #include "logic/tasks/managers/TaskElementManagerBase.h"
 
 namespace zorva::game::logic {

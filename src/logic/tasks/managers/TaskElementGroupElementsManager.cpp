@@ -3,15 +3,15 @@
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
-#include "logic/game/Game.h"
-#include "logic/game/create_task_element_manager.h"
+#include "logic/game/game/Game.h"
 #include "logic/game/obj_refs.h"
-#include "logic/objects/MaterialObj.h"
-#include "logic/tasks/TaskElementStatsBase.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/ref_streams.h"
-#include "zorva/io/string_vector.h"
+#include "logic/game/task_elements/create_task_element_manager.h"
+#include "logic/objects/material/MaterialObj.h"
+#include "logic/tasks/elements/TaskElementStatsBase.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/ref_streams.h"
+#include "zorva/io/streams/string_vector.h"
 #include "zorva/profile/ProfileScope.h"
 
 #include <algorithm>

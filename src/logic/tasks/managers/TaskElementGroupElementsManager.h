@@ -5,7 +5,7 @@
 // and keeps that object from being taken while it is open.
 #pragma once
 
-#include "logic/tasks/TaskElementGroupElements.h"
+#include "logic/tasks/elements/TaskElementGroupElements.h"
 #include "logic/tasks/managers/TaskElementManagerBase.h"
 
 #include <cstdint>

@@ -3,13 +3,13 @@
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
-#include "logic/game/Game.h"
-#include "logic/game/GameMessage.h"
-#include "logic/tasks/TaskElementBase.h"
-#include "logic/tasks/TaskElementStatsBase.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/ref_streams.h"
+#include "logic/game/game/Game.h"
+#include "logic/game/reactions/GameMessage.h"
+#include "logic/tasks/elements/TaskElementBase.h"
+#include "logic/tasks/elements/TaskElementStatsBase.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/ref_streams.h"
 #include "zorva/profile/ProfileScope.h"
 
 #include <utility>

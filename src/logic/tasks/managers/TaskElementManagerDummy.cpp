@@ -3,12 +3,12 @@
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
-#include "logic/game/Game.h"
-#include "logic/tasks/TaskElementStatsBase.h"
-#include "logic/tasks/TaskList.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/ref_streams.h"
+#include "logic/game/game/Game.h"
+#include "logic/tasks/elements/TaskElementStatsBase.h"
+#include "logic/tasks/lists/TaskList.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/ref_streams.h"
 
 #include <utility>
 

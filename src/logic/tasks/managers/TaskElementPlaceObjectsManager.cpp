@@ -3,10 +3,10 @@
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
-#include "logic/objects/MaterialObj.h"
-#include "logic/tasks/TaskElementStatsBase.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "logic/objects/material/MaterialObj.h"
+#include "logic/tasks/elements/TaskElementStatsBase.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 
 namespace zorva::game::logic {
 

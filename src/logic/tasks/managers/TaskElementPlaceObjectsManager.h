@@ -3,7 +3,7 @@
 // left, and the element completes when none is left.
 #pragma once
 
-#include "logic/tasks/TaskElementPlaceObjects.h"
+#include "logic/tasks/elements/TaskElementPlaceObjects.h"
 #include "logic/tasks/managers/TaskElementManagerBase.h"
 
 #include <cstdint>

@@ -3,12 +3,12 @@
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
-#include "logic/objects/MaterialObj.h"
+#include "logic/objects/material/MaterialObj.h"
 #include "logic/objects/task_element_matching.h"
-#include "logic/tasks/TaskElementBase.h"
-#include "logic/tasks/TaskElementStatsBase.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "logic/tasks/elements/TaskElementBase.h"
+#include "logic/tasks/elements/TaskElementStatsBase.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <utility>
 

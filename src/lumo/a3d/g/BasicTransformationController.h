@@ -7,7 +7,7 @@
 #include "lumo/a3d/g/Controller.h"
 #include "lumo/a3d/g/Interpolator.h"
 #include "lumo/a3d/g/value_streams.h"
-#include "zorva/io/ref_streams.h"
+#include "zorva/io/streams/ref_streams.h"
 #include "zorva/math/Matrix4.h"
 #include "zorva/math/Quaternion.h"
 #include "zorva/math/Vector3.h"

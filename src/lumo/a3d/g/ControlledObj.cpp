@@ -1,9 +1,9 @@
 #include "lumo/a3d/g/ControlledObj.h"
 
 #include "zorva/errors/ErrorInfo.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/string_vector.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/string_vector.h"
 #include "zorva/refs/CloneMap.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "lumo/a3d/g/Controller.h"
-#include "zorva/io/Object.h"
+#include "zorva/io/streams/Object.h"
 #include "zorva/refs/RefHandle.h"
 
 #include <list>

@@ -1,7 +1,7 @@
 #include "lumo/a3d/g/Controller.h"
 
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 #include "zorva/math/scalar.h"
 #include "zorva/refs/CloneMap.h"
 

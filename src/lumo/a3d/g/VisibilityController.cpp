@@ -1,6 +1,6 @@
 #include "lumo/a3d/g/VisibilityController.h"
 
-#include "zorva/io/ref_streams.h"
+#include "zorva/io/streams/ref_streams.h"
 
 #include <cstdint>
 

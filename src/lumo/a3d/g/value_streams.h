@@ -4,8 +4,8 @@
 #pragma once
 
 #include "lumo/a3d/g/RgbaF.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/OStream.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
 #include "zorva/math/Matrix4.h"
 #include "zorva/math/Quaternion.h"
 #include "zorva/math/Vector3.h"

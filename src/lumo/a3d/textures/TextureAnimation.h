@@ -5,7 +5,7 @@
 
 #include "lumo/a3d/g/Interpolator.h"
 #include "zorva/factory/StreamName.h"
-#include "zorva/io/Object.h"
+#include "zorva/io/streams/Object.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "lumo/a3d/textures/TextureAnimationController.h"
 
 #include "lumo/a3d/Map.h"
-#include "zorva/io/ref_streams.h"
+#include "zorva/io/streams/ref_streams.h"
 #include "zorva/log/LogChannel.h"
 
 namespace zorva::lumo::a3d {

@@ -3,7 +3,7 @@
 // at random, which must record an error and never bring the process down.
 #include "framework/services/resources/resource_fixture.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/fonts/ImageFont.h"
 #include "framework/graphics/fonts/SysFont.h"
 #include "framework/graphics/imagefiles/get_image.h"

@@ -1,7 +1,7 @@
 // Loading each kind of record, the alpha files, and the lookups by id.
 #include "framework/services/resources/resource_fixture.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/fonts/FontData.h"
 #include "framework/graphics/fonts/ImageFont.h"
 #include "framework/graphics/fonts/SysFont.h"

@@ -3,7 +3,7 @@
 #include "logic/marking/filling/kinds_fixture.h"
 
 #include "logic/marking/NecessaryObjectsDifferences.h"
-#include "logic/tasks/TasksListDifferences.h"
+#include "logic/tasks/lists/TasksListDifferences.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,12 @@
 #include "logic/logic_fixture.h"
 
 #include "logic/objdata/ObjsDataManager.h"
-#include "logic/objdata/PresentationData.h"
-#include "logic/objdata/StaticObjData.h"
-#include "logic/objects/Place.h"
-#include "logic/tasks/ConditionByTaskElementProgress.h"
-#include "logic/tasks/TaskElementObjByTitle.h"
-#include "logic/tasks/TaskElementObjsByKeys.h"
+#include "logic/objdata/objects/StaticObjData.h"
+#include "logic/objdata/presentations/PresentationData.h"
+#include "logic/objects/placement/Place.h"
+#include "logic/tasks/conditions/ConditionByTaskElementProgress.h"
+#include "logic/tasks/elements/TaskElementObjByTitle.h"
+#include "logic/tasks/elements/TaskElementObjsByKeys.h"
 #include "platform/crt/stdlib.h"
 
 #include <gtest/gtest.h>

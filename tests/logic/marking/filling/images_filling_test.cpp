@@ -3,7 +3,7 @@
 #include "logic/marking/filling/kinds_fixture.h"
 
 #include "logic/marking/NecessaryObjectsImages.h"
-#include "logic/tasks/TasksListImages.h"
+#include "logic/tasks/lists/TasksListImages.h"
 #include "lumo/xml/XmlNodeReader.h"
 
 #include <gtest/gtest.h>

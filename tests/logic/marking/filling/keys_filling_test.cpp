@@ -3,7 +3,7 @@
 #include "logic/marking/filling/kinds_fixture.h"
 
 #include "logic/marking/NecessaryObjectsKeys.h"
-#include "logic/tasks/TasksListGroups.h"
+#include "logic/tasks/lists/TasksListGroups.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "logic/marking/filling/filling_fixture.h"
 
 #include "logic/marking/NecessaryObjects.h"
-#include "logic/objdata/PresentationData.h"
-#include "logic/objects/ObjCreationData.h"
+#include "logic/objdata/presentations/PresentationData.h"
+#include "logic/objects/records/ObjCreationData.h"
 #include "lumo/config/ConfigStore.h"
 
 #include <string>

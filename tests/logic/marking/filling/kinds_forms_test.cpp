@@ -11,10 +11,10 @@
 #include "lumo/xml/XmlAttributesReader.h"
 #include "lumo/xml/XmlNodeReader.h"
 #include "zorva/factory/AbstractFactory.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
 #include "zorva/io/stream_bytes.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <gtest/gtest.h>
 

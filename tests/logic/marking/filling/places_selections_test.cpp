@@ -3,11 +3,11 @@
 
 #include "logic/marking/filling/CompoundCompletePlaces.h"
 #include "logic/marking/filling/PlacesManager.h"
-#include "logic/tasks/TaskElementChangeObjState.h"
-#include "logic/tasks/TaskElementCompoundComplete.h"
-#include "logic/tasks/TaskElementGroupElements.h"
-#include "logic/tasks/TaskElementObjByImage.h"
-#include "logic/tasks/TaskElementPlaceObjects.h"
+#include "logic/tasks/elements/TaskElementChangeObjState.h"
+#include "logic/tasks/elements/TaskElementCompoundComplete.h"
+#include "logic/tasks/elements/TaskElementGroupElements.h"
+#include "logic/tasks/elements/TaskElementObjByImage.h"
+#include "logic/tasks/elements/TaskElementPlaceObjects.h"
 
 #include <gtest/gtest.h>
 

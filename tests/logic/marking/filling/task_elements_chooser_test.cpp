@@ -3,8 +3,8 @@
 #include "logic/marking/filling/filling_fixture.h"
 
 #include "logic/marking/filling/NecessaryObjectsTitles_filling.h"
-#include "logic/tasks/TaskElementGroupElements.h"
-#include "logic/tasks/TaskElementStatsBase.h"
+#include "logic/tasks/elements/TaskElementGroupElements.h"
+#include "logic/tasks/elements/TaskElementStatsBase.h"
 
 #include <gtest/gtest.h>
 

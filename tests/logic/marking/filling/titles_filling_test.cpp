@@ -3,13 +3,13 @@
 #include "logic/marking/filling/filling_fixture.h"
 
 #include "lib/containers/IndexedFlags.h"
-#include "logic/game/Game.h"
+#include "logic/game/game/Game.h"
 #include "logic/game_harness.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/marking/NecessaryObjectsTitles.h"
 #include "logic/marking/PlayParams.h"
-#include "logic/tasks/TaskElementCompoundComplete.h"
-#include "logic/tasks/TaskListTitles.h"
+#include "logic/tasks/elements/TaskElementCompoundComplete.h"
+#include "logic/tasks/lists/TaskListTitles.h"
 #include "lumo/config/ConfigStore.h"
 
 #include <gtest/gtest.h>

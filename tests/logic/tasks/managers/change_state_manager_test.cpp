@@ -3,9 +3,9 @@
 // manager, and the record.
 #include "logic/tasks/managers/place_fixture.h"
 
-#include "logic/game/GameTestAccess.h"
-#include "logic/tasks/TaskElementChangeObjState.h"
-#include "logic/tasks/TaskElementStatsBase.h"
+#include "logic/game/game/GameTestAccess.h"
+#include "logic/tasks/elements/TaskElementChangeObjState.h"
+#include "logic/tasks/elements/TaskElementStatsBase.h"
 #include "logic/tasks/managers/TaskElementChangeObjStateManager.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // a missing member, a group leaving open, and its record.
 #include "logic/tasks/managers/place_fixture.h"
 
-#include "logic/game/GameTestAccess.h"
-#include "logic/tasks/ConditionByTaskElementProgress.h"
-#include "logic/tasks/TaskElementGroupElements.h"
-#include "logic/tasks/TaskElementStatsBase.h"
+#include "logic/game/game/GameTestAccess.h"
+#include "logic/tasks/conditions/ConditionByTaskElementProgress.h"
+#include "logic/tasks/elements/TaskElementGroupElements.h"
+#include "logic/tasks/elements/TaskElementStatsBase.h"
 #include "logic/tasks/managers/TaskElementGroupElementsManager.h"
 #include "logic/tasks/managers/TaskElementTakeObjsManager.h"
 

@@ -3,16 +3,16 @@
 // without sender.
 #include "logic/game/scene_fixture.h"
 
-#include "logic/game/GameMessage.h"
-#include "logic/game/GameTestAccess.h"
-#include "logic/tasks/TaskElementObjByTitle.h"
-#include "logic/tasks/TaskElementStatsBase.h"
+#include "logic/game/game/GameTestAccess.h"
+#include "logic/game/reactions/GameMessage.h"
+#include "logic/tasks/elements/TaskElementObjByTitle.h"
+#include "logic/tasks/elements/TaskElementStatsBase.h"
 #include "logic/tasks/managers/TaskElementTakeObjsManager.h"
-#include "zorva/io/IStream.h"
-#include "zorva/io/MemBuf.h"
-#include "zorva/io/OStream.h"
-#include "zorva/io/ref_streams.h"
 #include "zorva/io/stream_bytes.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/MemBuf.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/ref_streams.h"
 
 #include <gtest/gtest.h>
 

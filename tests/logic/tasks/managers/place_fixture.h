@@ -9,8 +9,8 @@
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
-#include "logic/game/Game.h"
-#include "logic/objects/StaticObj.h"
+#include "logic/game/game/Game.h"
+#include "logic/objects/material/StaticObj.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/resources/ResourceManager.h"
 #include "lumo/sound/sound_functions.h"

@@ -5,10 +5,10 @@
 
 #include "lib/motion/Motion1D.h"
 #include "lib/motion/MotionParams.h"
-#include "logic/game/GameTestAccess.h"
+#include "logic/game/game/GameTestAccess.h"
 #include "logic/game/obj_refs.h"
-#include "logic/tasks/TaskElementPlaceObjects.h"
-#include "logic/tasks/TaskList.h"
+#include "logic/tasks/elements/TaskElementPlaceObjects.h"
+#include "logic/tasks/lists/TaskList.h"
 #include "logic/tasks/managers/TaskPlaceObjManager.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // completion, and its record.
 #include "logic/tasks/managers/place_fixture.h"
 
-#include "logic/tasks/TaskElementPlaceObjects.h"
-#include "logic/tasks/TaskElementStatsBase.h"
+#include "logic/tasks/elements/TaskElementPlaceObjects.h"
+#include "logic/tasks/elements/TaskElementStatsBase.h"
 #include "logic/tasks/managers/TaskElementPlaceObjectsManager.h"
 
 #include <gtest/gtest.h>

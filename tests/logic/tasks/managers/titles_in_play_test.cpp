@@ -2,10 +2,10 @@
 // complete, and the take of an object from the click to the element's erasure.
 #include "logic/game/scene_fixture.h"
 
-#include "logic/game/Game.h"
-#include "logic/tasks/TaskElementObjByTitle.h"
-#include "logic/tasks/TaskElementStatsBase.h"
-#include "logic/tasks/TaskListTitles.h"
+#include "logic/game/game/Game.h"
+#include "logic/tasks/elements/TaskElementObjByTitle.h"
+#include "logic/tasks/elements/TaskElementStatsBase.h"
+#include "logic/tasks/lists/TaskListTitles.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "lumo/a3d/Material.h"
 #include "lumo/a3d/textures/TextureAnimationController.h"
 #include "lumo/a3d/textures/TextureTransformationController.h"
-#include "zorva/io/ref_streams.h"
+#include "zorva/io/streams/ref_streams.h"
 #include "zorva/math/Vector4.h"
 
-#include "framework/display/DDImage.h"
+#include "framework/display/directdraw/DDImage.h"
 
 #include <gtest/gtest.h>
 

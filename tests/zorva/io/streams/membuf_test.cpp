@@ -1,0 +1,143 @@
+#include "zorva/io/streams/MemBuf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Shows the areas that the buffer keeps to itself.
+class MemBufProbe : public zorva::io::MemBuf {
+public:
+    std::ptrdiff_t get_available() const { return egptr() - gptr(); }
+    std::ptrdiff_t put_available() const { return epptr() - pptr(); }
+};
+
+std::string read_all_of_membuf(std::streambuf& buffer) {
+    std::string text;
+    for (int ch = buffer.sbumpc(); ch != std::char_traits<char>::eof(); ch = buffer.sbumpc())
+        text += static_cast<char>(ch);
+    return text;
+}
+
+std::string pattern(std::size_t n) {
+    std::string text(n, '\0');
+    for (std::size_t i = 0; i < n; ++i)
+        text[i] = static_cast<char>('a' + i % 26);
+    return text;
+}
+
+TEST(MemBuf, FirstByteAllocatesOneBlockOf4096) {
+    MemBufProbe buffer;
+    EXPECT_EQ(buffer.capacity(), 0u);
+    EXPECT_EQ(buffer.sputc('x'), 'x');
+    EXPECT_EQ(buffer.capacity(), 4096u);
+    EXPECT_EQ(buffer.get_available(), 1);
+    EXPECT_EQ(buffer.put_available(), 4095);
+    EXPECT_EQ(buffer.sbumpc(), 'x');
+    EXPECT_EQ(buffer.sgetc(), std::char_traits<char>::eof());
+}
+
+TEST(MemBuf, ReadsBackExactlyWhatWasWritten) {
+    for (std::size_t n : {1u, 4095u, 4096u, 4097u, 8193u, 20000u}) {
+        zorva::io::MemBuf buffer;
+        std::string data = pattern(n);
+        ASSERT_EQ(buffer.sputn(data.data(), static_cast<std::streamsize>(n)),
+                  static_cast<std::streamsize>(n));
+        EXPECT_GE(buffer.capacity(), n);
+        EXPECT_EQ(buffer.pubseekpos(0, std::ios_base::in), 0);
+        EXPECT_EQ(read_all_of_membuf(buffer), data) << n;
+    }
+}
+
+TEST(MemBuf, BlockDoublesFrom4096) {
+    zorva::io::MemBuf buffer;
+    std::string data = pattern(4097);
+    buffer.sputn(data.data(), 4096);
+    EXPECT_EQ(buffer.capacity(), 4096u);
+    buffer.sputc('!');
+    EXPECT_EQ(buffer.capacity(), 8192u);
+}
+
+TEST(MemBuf, ReadingStopsAtTheWritePosition) {
+    zorva::io::MemBuf buffer;
+    buffer.sputn("0123456789", 10);
+    // The write position moved back: the data ends there.
+    EXPECT_EQ(buffer.pubseekpos(3, std::ios_base::out), 3);
+    EXPECT_EQ(buffer.pubseekpos(0, std::ios_base::in), 0);
+    EXPECT_EQ(read_all_of_membuf(buffer), "012");
+    // Reading from above the write position finds nothing.
+    EXPECT_EQ(buffer.pubseekpos(8, std::ios_base::in), 8);
+    EXPECT_EQ(buffer.sgetc(), std::char_traits<char>::eof());
+    EXPECT_EQ(buffer.pubseekpos(3, std::ios_base::in), 3);
+    EXPECT_EQ(buffer.sgetc(), std::char_traits<char>::eof());
+}
+
+TEST(MemBuf, SeekFromTheEndCountsFromTheData) {
+    zorva::io::MemBuf buffer;
+    buffer.sputn("0123456789", 10);
+    EXPECT_EQ(buffer.pubseekoff(-4, std::ios_base::end, std::ios_base::in), 6);
+    EXPECT_EQ(read_all_of_membuf(buffer), "6789");
+    EXPECT_EQ(buffer.pubseekoff(0, std::ios_base::end, std::ios_base::in), 10);
+}
+
+TEST(MemBuf, RelativeSeeksMoveOneSide) {
+    zorva::io::MemBuf buffer;
+    buffer.sputn("0123456789", 10);
+    buffer.pubseekpos(2, std::ios_base::in);
+    EXPECT_EQ(buffer.pubseekoff(3, std::ios_base::cur, std::ios_base::in | std::ios_base::out), 5);
+    EXPECT_EQ(buffer.pubseekoff(0, std::ios_base::cur, std::ios_base::out), 10);
+    EXPECT_EQ(buffer.pubseekoff(-10, std::ios_base::cur, std::ios_base::out), 0);
+    EXPECT_EQ(buffer.pubseekoff(0, std::ios_base::cur, std::ios_base::in), 5);
+    buffer.sputn("AB", 2);
+    buffer.pubseekpos(0, std::ios_base::in);
+    EXPECT_EQ(read_all_of_membuf(buffer), "AB");
+}
+
+TEST(MemBuf, SeeksOutsideTheBlockAreRefused) {
+    zorva::io::MemBuf empty;
+    EXPECT_EQ(empty.pubseekpos(1, std::ios_base::in), -1);
+    EXPECT_EQ(empty.pubseekpos(0, std::ios_base::in), 0);
+    EXPECT_EQ(empty.sgetc(), std::char_traits<char>::eof());
+
+    zorva::io::MemBuf buffer;
+    buffer.sputn("0123456789", 10);
+    const std::streamoff outside[] = {-1, 4097, 1 << 20};
+    for (std::streamoff position : outside) {
+        EXPECT_EQ(buffer.pubseekpos(position, std::ios_base::in | std::ios_base::out), -1);
+        EXPECT_EQ(buffer.pubseekoff(position, std::ios_base::beg, std::ios_base::out), -1);
+    }
+    EXPECT_EQ(buffer.pubseekoff(1, std::ios_base::end, std::ios_base::in), 11);
+    EXPECT_EQ(buffer.pubseekoff(-11, std::ios_base::end, std::ios_base::in), -1);
+    // Nothing moved: writing and reading go on where they were.
+    buffer.sputn("AB", 2);
+    buffer.pubseekpos(0, std::ios_base::in);
+    EXPECT_EQ(read_all_of_membuf(buffer), "0123456789AB");
+}
+
+TEST(MemBuf, WritingAtTheBlockEndGrowsAndGapsReadAsZeros) {
+    zorva::io::MemBuf buffer;
+    buffer.sputc('a');
+    ASSERT_EQ(buffer.pubseekpos(4096, std::ios_base::out), 4096);
+    EXPECT_EQ(buffer.sputc('z'), 'z');
+    EXPECT_EQ(buffer.capacity(), 8192u);
+    buffer.pubseekpos(0, std::ios_base::in);
+    std::string data = read_all_of_membuf(buffer);
+    ASSERT_EQ(data.size(), 4097u);
+    EXPECT_EQ(data.front(), 'a');
+    EXPECT_EQ(data.back(), 'z');
+    EXPECT_EQ(data.find_first_not_of('\0', 1), 4096u);
+}
+
+TEST(MemBuf, NoPutbackNoCountNoEndOfFileWrite) {
+    zorva::io::MemBuf buffer;
+    buffer.sputn("ab", 2);
+    EXPECT_EQ(buffer.sungetc(), std::char_traits<char>::eof());
+    EXPECT_EQ(buffer.sbumpc(), 'a');
+    EXPECT_EQ(buffer.sputbackc('x'), std::char_traits<char>::eof());
+    EXPECT_EQ(buffer.pubsync(), 0);
+    EXPECT_EQ(buffer.sbumpc(), 'b');
+    EXPECT_EQ(buffer.in_avail(), 0);
+}
+
+} // namespace
