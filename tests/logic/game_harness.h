@@ -12,6 +12,7 @@
 #include "Core/profiles/ProfilesList.h"
 #include "Core/progress/CampaignGraphProgress.h"
 #include "Core/session/SingleSession.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/game/game/Game.h"
 #include "logic/game/game/GameCreator.h"
 #include "lumo/config/ConfigStore.h"
@@ -223,7 +224,7 @@ public:
 
     void on_action(zorva::game::logic::GameAction& action) {
         sender().send_packet(action);
-        if (action.type() == 42)
+        if (action.type() == zorva::game::logic::k_get_sender)
             if (auto payload = action.data<zorva::game::logic::GameActionData_GamePacketSender>())
                 payload->sender = &sender();
     }

@@ -25,6 +25,7 @@
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screens/ScreenSystem.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/objects/material/MaterialObj.h"
@@ -77,7 +78,7 @@ struct Replay {
     int result = 1;
     int ticks = 0;
     std::vector<int> kinds;  // 9, 10 and 22, in order
-    std::vector<int> prizes; // of each kind 10
+    std::vector<int> prizes; // of each k_take_obj_score_prize
     std::vector<std::string> taken;
     int mission_state = 0;   // at the last tick with the level on top
     std::int32_t score = -1; // the player's level score then
@@ -143,20 +144,23 @@ protected:
             if (core::Session* session = zorva::game::current_session(); session != listened) {
                 listened = session;
                 seen.results_path = session->results_manager().path();
-                session->packet_sender().connect(9, [&seen, &checks](logic::GameAction& action) {
+                session->packet_sender().connect(logic::k_take_obj, [&seen, &checks](
+                                                                        logic::GameAction& action) {
                     seen.kinds.push_back(9);
                     auto take = action.data<logic::GameActionTakeObj>();
                     seen.taken.push_back(take && take->obj ? take->obj->obj_data_id().str() : "?");
                     if (seen.taken.size() <= 5)
                         checks[seen.ticks + 4] = seen.taken.back();
                 });
-                session->packet_sender().connect(10, [&seen](logic::GameAction& action) {
-                    seen.kinds.push_back(10);
-                    if (auto prize = action.data<logic::GameActionData_TakeObjScorePrize>())
-                        seen.prizes.push_back(prize->prize);
-                });
                 session->packet_sender().connect(
-                    22, [&seen](logic::GameAction&) { seen.kinds.push_back(22); });
+                    logic::k_take_obj_score_prize, [&seen](logic::GameAction& action) {
+                        seen.kinds.push_back(10);
+                        if (auto prize = action.data<logic::GameActionData_TakeObjScorePrize>())
+                            seen.prizes.push_back(prize->prize);
+                    });
+                session->packet_sender().connect(logic::k_bad_click, [&seen](logic::GameAction&) {
+                    seen.kinds.push_back(logic::k_bad_click);
+                });
             }
             gui::ScreenSystem* screens = app.game_screen_system();
             zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
@@ -210,7 +214,13 @@ TEST_F(Demo01ReplayTest, TheRecordedPlayTakesTheSixCompletesTheLevelAndComesBack
     const Replay seen = play(demo.string());
 
     ASSERT_EQ(seen.taken.size(), 6u) << k_stale;
-    EXPECT_EQ(seen.kinds, (std::vector<int>{9, 10, 9, 10, 22, 9, 10, 9, 10, 9, 10, 9, 10}))
+    EXPECT_EQ(seen.kinds,
+              (std::vector<int>{logic::k_take_obj, logic::k_take_obj_score_prize, logic::k_take_obj,
+                                logic::k_take_obj_score_prize, logic::k_bad_click,
+                                logic::k_take_obj, logic::k_take_obj_score_prize, logic::k_take_obj,
+                                logic::k_take_obj_score_prize, logic::k_take_obj,
+                                logic::k_take_obj_score_prize, logic::k_take_obj,
+                                logic::k_take_obj_score_prize}))
         << k_stale;
     EXPECT_EQ(seen.taken,
               (std::vector<std::string>{"key", "cup", "gear", "book", "ring", "clock"}));

@@ -2,6 +2,7 @@
 // and the allocations per delivery (counted by the replaced operator new below), for plain
 // sends and for sends whose first handler sends the same kind once more.
 #include "logic/actions/GamePacketSender.h"
+#include "logic/actions/action_kinds.h"
 
 #include <atomic>
 #include <chrono>
@@ -32,10 +33,10 @@ namespace {
 
 using zorva::game::logic::GameAction;
 using zorva::game::logic::GamePacketSender;
+using zorva::game::logic::k_take_obj;
 using Clock = std::chrono::steady_clock;
 
 constexpr int k_handlers = 50;
-constexpr int k_kind = 9;
 volatile long long g_sink = 0;
 
 double nanoseconds(Clock::duration elapsed) {
@@ -50,7 +51,7 @@ struct Figure {
 Figure bus(int sends, bool nested) {
     GamePacketSender sender;
     bool inner = false;
-    sender.connect(k_kind, [&](GameAction& action) {
+    sender.connect(k_take_obj, [&](GameAction& action) {
         g_sink = g_sink + 1;
         if (nested && !inner) {
             inner = true;
@@ -59,8 +60,8 @@ Figure bus(int sends, bool nested) {
         }
     });
     for (int i = 1; i < k_handlers; ++i)
-        sender.connect(k_kind, [](GameAction&) { g_sink = g_sink + 1; });
-    GameAction action(k_kind);
+        sender.connect(k_take_obj, [](GameAction&) { g_sink = g_sink + 1; });
+    GameAction action(k_take_obj);
     sender.send_packet(action); // the profiler's first scope allocates its node
     const long long allocations = g_allocations;
     const long long calls_before = g_sink;
@@ -78,7 +79,7 @@ double peer(int sends) {
     std::vector<std::function<void(GameAction&)>> handlers;
     for (int i = 0; i < k_handlers; ++i)
         handlers.emplace_back([](GameAction&) { g_sink = g_sink + 1; });
-    GameAction action(k_kind);
+    GameAction action(k_take_obj);
     const long long calls_before = g_sink;
     const auto start = Clock::now();
     for (int i = 0; i < sends; ++i)

@@ -4,6 +4,7 @@
 
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/GameCreator.h"
 #include "logic/objdata/ObjsDataManager.h"
@@ -38,7 +39,7 @@ public:
     ActionHandler action_handler() override {
         return [this](std::shared_ptr<zorva::game::logic::GameAction> action) {
             sender.send_packet(*action);
-            if (action->type() == 42)
+            if (action->type() == zorva::game::logic::k_get_sender)
                 action->data<zorva::game::logic::GameActionData_GamePacketSender>()->sender =
                     &sender;
         };

@@ -15,6 +15,7 @@
 #include "gui/renderers/coins/PurseRenderer.h"
 #include "gui/screens/ScreenSystem.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "platform/win32/window.h"
 
 #include <cstdint>
@@ -24,6 +25,8 @@
 namespace fx_frames {
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 namespace gui = zorva::game::gui;
 
@@ -85,7 +88,7 @@ void fairy_scene(Stage& stage) {
                 return;
             const zorva::math::Point2<float> at = fairy->position();
             move_mouse_(static_cast<int>(at.x) + 10, static_cast<int>(at.y));
-            zorva::game::logic::GameAction press(23);
+            zorva::game::logic::GameAction press(logic::k_scene_press);
             desktop.session_of().packet_sender().send_packet(press);
             if (!fairy->caught())
                 fail("the press beside the fairy did not catch it");

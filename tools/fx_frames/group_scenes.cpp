@@ -14,6 +14,7 @@
 #include "gui/renderers/flights/TakeObjFlightRenderers.h"
 #include "gui/renderers/objects/ObjRenderer.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/objects/material/MaterialObj.h"
@@ -70,7 +71,7 @@ std::shared_ptr<logic::TaskElementGroupElementsManager> toolbox_(gui::GameDeskto
 void take_(gui::GameDesktop& desktop, const char* name, logic::TaskElementManagerBase* manager) {
     const std::shared_ptr<logic::MaterialObj> obj = level_obj(desktop, name);
     desktop.on_game_action(std::make_shared<logic::GameAction>(
-        9, std::make_shared<logic::GameActionTakeObj>(obj.get(), manager, false)));
+        logic::k_take_obj, std::make_shared<logic::GameActionTakeObj>(obj.get(), manager, false)));
     desktop.game().remove_obj(obj.get());
     if (manager)
         manager->complete();
@@ -96,7 +97,7 @@ void group_panel_scene(Stage& stage) {
     for (int frame = 0; frame < k_group_frames; ++frame) {
         if (frame == k_group_close_frame || frame == k_group_open_frame) {
             auto click = std::make_shared<logic::GameActionData_ObjClick>(box.get());
-            logic::GameAction action(26, click);
+            logic::GameAction action(logic::k_obj_click, click);
             desktop.session_of().packet_sender().send_packet(action);
         }
         for (int i = 0; i < 3; ++i)
@@ -120,7 +121,8 @@ void fly_to_entry_(gui::GameDesktop& desktop, const char* name,
     const std::shared_ptr<logic::MaterialObj> obj = level_obj(desktop, name);
     const auto shown = std::dynamic_pointer_cast<gui::ObjRenderer>(desktop.renderer_of(obj.get()));
     auto asked = std::make_shared<gui::GameAction_GetTaskElementInterface>(manager);
-    desktop.on_game_action(std::make_shared<logic::GameAction>(88, asked));
+    desktop.on_game_action(
+        std::make_shared<logic::GameAction>(logic::k_find_task_element_view, asked));
     if (!shown || asked->element_interface.expired())
         fail(std::string("no task-list entry or picture for \"") + name + "\"");
     desktop.add_renderer(gui::TaskElementInterface_TakeObjRenderer::create(

@@ -13,6 +13,7 @@
 #include "gui/renderers/task_elements/CompoundObjItemsRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/objects/material/MaterialObj.h"
@@ -72,7 +73,7 @@ void items_panel_scene(Stage& stage) {
         // The panel opens as it fills: the first click closes it, the scripted one opens it.
         if (frame == 2 || frame == k_clock_click_frame) {
             auto click = std::make_shared<logic::GameActionData_ObjClick>(clock.get());
-            logic::GameAction action(26, click);
+            logic::GameAction action(logic::k_obj_click, click);
             desktop.session_of().packet_sender().send_packet(action);
         }
         click_parts_(desktop, frame);

@@ -1,14 +1,15 @@
 // The level game's step beside a plain loop over the same objects. A generated level of one
 // window holds static objects, 20 of them wanted by a titles list of 20 elements; one step is
 // update(0.032), a click on empty space and a click on a wanted object. A listener refuses that
-// take (kind 8), so every step walks the same level. The peer calls the same objects' on_update,
-// brings the object map up to date and asks it at the same two points, with no game around them.
-// The time per step is printed for 400 and 2,000 objects.
-// Usage: game_update_bench [steps per run, default 300]
+// take (k_before_take_obj), so every step walks the same level. The peer calls the same objects'
+// on_update, brings the object map up to date and asks it at the same two points, with no game
+// around them. The time per step is printed for 400 and 2,000 objects. Usage: game_update_bench
+// [steps per run, default 300]
 #include "common/bench_game_creator.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketClient.h"
 #include "logic/actions/GamePacketSender.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Plane.h"
 #include "logic/game/game/Game.h"
@@ -112,11 +113,11 @@ Figures run(int count, int steps) {
     refusing.set_sender(&creator.sender);
     int takes = 0;
     int bad_clicks = 0;
-    refusing.subscribe(8, [&takes](logic::GameAction& action) {
+    refusing.subscribe(logic::k_before_take_obj, [&takes](logic::GameAction& action) {
         action.data<logic::GameActionBeforeTakeObj>()->allowed = false;
         ++takes;
     });
-    refusing.subscribe(22, [&bad_clicks](logic::GameAction&) { ++bad_clicks; });
+    refusing.subscribe(logic::k_bad_click, [&bad_clicks](logic::GameAction&) { ++bad_clicks; });
 
     std::size_t found = 0;
     Clock::duration game_time{}, peer_time{};

@@ -17,6 +17,7 @@
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screens/ScreenSystem.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "make_demo_level/marking_places.h"
 #include "platform/core/process.h"
@@ -41,6 +42,8 @@ namespace fs = std::filesystem;
 namespace gui = zorva::game::gui;
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 const char k_config[] =
     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -238,9 +241,10 @@ private:
         if (session == m_listened || !session)
             return;
         m_listened = session;
-        session->packet_sender().connect(9, [this](zorva::game::logic::GameAction&) { ++m_takes; });
+        session->packet_sender().connect(logic::k_take_obj,
+                                         [this](zorva::game::logic::GameAction&) { ++m_takes; });
         session->packet_sender().connect(
-            22, [this](zorva::game::logic::GameAction&) { ++m_bad_clicks; });
+            logic::k_bad_click, [this](zorva::game::logic::GameAction&) { ++m_bad_clicks; });
     }
 
     std::vector<demo_level::PlacePoint> m_clicks;

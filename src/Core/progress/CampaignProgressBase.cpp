@@ -5,6 +5,7 @@
 #include "Core/progress/level_tables.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/gui/Skin.h"
@@ -198,7 +199,7 @@ void CampaignProgressBase::set_level_id_curr(const BasicStrDup& level_id) {
 }
 
 void CampaignProgressBase::leave_level(const BasicStrDup& level_id) {
-    send_(k_action_level_left);
+    send_(logic::k_level_left);
     ZORVA_EXPECT_MSG(m_level_id_curr == level_id, "level_id_curr() == level_id");
     m_level_id_curr.clear();
 }
@@ -227,7 +228,7 @@ void CampaignProgressBase::level_action_done(const BasicStrDup& level_id,
     }
     if (chapter_curr())
         return;
-    send_(k_action_campaign_complete);
+    send_(logic::k_campaign_complete);
 }
 
 void CampaignProgressBase::level_action_failed(const BasicStrDup&, std::int32_t) {}

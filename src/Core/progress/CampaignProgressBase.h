@@ -59,10 +59,6 @@ public:
     static constexpr std::int32_t k_event_tip = 6;
     static constexpr std::int32_t k_event_trophy = 7;
 
-    // The game actions sent: the campaign is finished, a level was left.
-    static constexpr int k_action_campaign_complete = 30;
-    static constexpr int k_action_level_left = 48;
-
     CampaignProgressBase();
     // Both copies refer to the same campaign and sender.
     CampaignProgressBase(const CampaignProgressBase& other);
@@ -78,12 +74,12 @@ public:
     virtual void restart(const CampaignBase& campaign);
     // A non-empty id also marks the campaign begun.
     virtual void set_level_id_curr(const BasicStrDup& level_id);
-    // Sends game action 48 and clears the current level.
+    // Sends k_level_left and clears the current level.
     virtual void leave_level(const BasicStrDup& level_id);
     // The level-action runner starts a level action.
     virtual void level_action_started(const BasicStrDup& level_id, std::int32_t action_index);
-    // A level action was completed: the level's record moves on to the next action, and game
-    // action 30 tells that no chapter is left.
+    // A level action was completed: the level's record moves on to the next action, and
+    // k_campaign_complete tells that no chapter is left.
     virtual void level_action_done(const BasicStrDup& level_id, std::int32_t action_index);
     // A level action ended otherwise than by completion.
     virtual void level_action_failed(const BasicStrDup& level_id, std::int32_t action_index);

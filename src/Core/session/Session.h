@@ -45,15 +45,16 @@ public:
     // A copy: another thread may ask while the player changes.
     std::shared_ptr<Profile> player() const;
     bool has_player() const;
-    // Game action 52 goes out before the current player changes, 51 after the new one is set.
+    // k_player_leaves goes out before the current player changes, k_player_set after the new one
+    // is set.
     // A profile without a campaign player gets one, and the list is saved at once.
     void set_player(std::shared_ptr<Profile> profile);
-    // Game action 52 when a player was set.
+    // k_player_leaves when a player was set.
     void reset_player();
     // "profiles/@last_logged" of the user configuration; empty when never written.
     std::string last_logged_player_name() const;
 
-    // Null, reported, until the skins are loaded (game action 71).
+    // Null, reported, until the skins are loaded (k_skins_loaded).
     CampaignBase* campaign();
     ObjsDataReader& objs_data_reader();
     logic::GamePacketSender& packet_sender();

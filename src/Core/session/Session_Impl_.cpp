@@ -15,6 +15,7 @@
 #include "Core/session/word_tables.h"
 #include "framework/services/files/folders.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "lumo/config/ConfigStore.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
@@ -31,9 +32,6 @@ namespace zorva::game::core {
 
 namespace {
 
-constexpr int k_session_action_player_set = 51;
-constexpr int k_session_action_player_leaves = 52;
-constexpr int k_session_action_skin_loaded = 71;
 constexpr std::uint32_t k_session_results_capacity = 10;
 constexpr std::uint8_t k_session_stats_version = 0;
 const char k_session_last_logged_key[] = "profiles/@last_logged";
@@ -54,7 +52,7 @@ bool is_level_id_text(const char* text) {
 Session_Impl_::Session_Impl_(Session& owner, ProfilesList& profiles)
     : m_owner(owner), m_profiles(profiles),
       m_results_manager(results_file_path(), k_session_results_capacity) {
-    m_packet_sender.connect(k_session_action_skin_loaded,
+    m_packet_sender.connect(logic::k_skins_loaded,
                             [this](logic::GameAction&) { on_skin_loaded(); });
 }
 
@@ -86,7 +84,7 @@ void Session_Impl_::set_player(std::shared_ptr<Profile> profile) {
     if (profile == player())
         return;
     if (player())
-        send_(k_session_action_player_leaves);
+        send_(logic::k_player_leaves);
     {
         std::lock_guard lock(m_player_lock);
         m_player = profile;
@@ -107,12 +105,12 @@ void Session_Impl_::set_player(std::shared_ptr<Profile> profile) {
         }
     }
     if (player())
-        send_(k_session_action_player_set);
+        send_(logic::k_player_set);
 }
 
 void Session_Impl_::reset_player() {
     if (player())
-        send_(k_session_action_player_leaves);
+        send_(logic::k_player_leaves);
     std::lock_guard lock(m_player_lock);
     m_player.reset();
 }

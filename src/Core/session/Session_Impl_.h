@@ -63,7 +63,7 @@ public:
     StatsMap& stats_map() { return m_stats_map; }
 
 private:
-    // Game action 71: the skins are loaded.
+    // k_skins_loaded: the skins are loaded.
     void on_skin_loaded();
     // The kind of "campaign/@type" of the campaign file.
     static std::int32_t campaign_type();

@@ -1,12 +1,14 @@
 // The level gui's own game-action payloads, for gui parts that do not know each other and talk
 // over the session's sender: the look-ups of the renderer that draws a task element or a compound
-// part (84 to 86, 88), the veto of a compound part's completion while its flight runs (87), and
-// the notices of a fairy (29) and of a trophy (49, 50). An asker builds the payload with empty
+// part, or of the panel entry that shows an element; the veto of a compound part's completion
+// while its flight runs, and of an entry's leaving; and the notices of a fairy and of a trophy.
+// Their kinds are named in logic/actions/action_kinds.h. An asker builds the payload with empty
 // answers, sends it and reads the answers once the send returns; the answer helpers below hold
 // the rule of each kind, so that every responder answers alike.
 #pragma once
 
 #include "Core/campaign/TrophyItemInfo.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "zorva/math/Point2.h"
 #include "zorva/text/BasicStrDup.h"
@@ -28,10 +30,6 @@ class TaskElementGroupElementsRenderer;
 class TaskElementInterface;
 class TaskPlaceObjectRenderer;
 
-inline constexpr int k_get_compound_obj_items_renderer = 85;
-inline constexpr int k_get_task_place_obj_renderer = 86;
-inline constexpr int k_compound_obj_part_placed = 87;
-
 // The first live answer stands: the responder answers only while nobody has, or while the
 // earlier answer has expired. True when it answered.
 template <class T>
@@ -48,8 +46,8 @@ void answer_always(std::weak_ptr<T>& answer, const std::weak_ptr<T>& responder) 
     answer = responder;
 }
 
-// Kind 87: may the compound part's item show as placed now. A flight still carrying the part
-// clears `value`; the item waits for a later update then.
+// k_compound_obj_part_placed: may the compound part's item show as placed now. A flight still
+// carrying the part clears `value`; the item waits for a later update then.
 class GameAction_CompoundObjPart_Bool : public logic::GameActionData {
 public:
     GameAction_CompoundObjPart_Bool(const logic::MaterialObj* obj_, std::int32_t part_index_,
@@ -61,7 +59,7 @@ public:
     bool value; // the senders start it true
 };
 
-// Kind 29: a fairy was just added to the desktop's renderers.
+// k_fairy_added: a fairy was just added to the desktop's renderers.
 class GameActionData_Fairy : public logic::GameActionData {
 public:
     explicit GameActionData_Fairy(std::weak_ptr<FairyRenderer> renderer_)
@@ -70,7 +68,8 @@ public:
     std::weak_ptr<FairyRenderer> renderer;
 };
 
-// Kind 84: which group renderer shows the task element of the manager, and with which item.
+// k_find_group_renderer_item: which group renderer shows the task element of the manager, and with
+// which item.
 class GameAction_GetTaskElementGroupRendererItem : public logic::GameActionData {
 public:
     explicit GameAction_GetTaskElementGroupRendererItem(
@@ -87,7 +86,8 @@ public:
     std::int32_t item_index = -1; // meaningful only while `renderer` is live
 };
 
-// Kind 85: which items renderer shows the part of the compound object, and with which item.
+// k_get_compound_obj_items_renderer: which items renderer shows the part of the compound object,
+// and with which item.
 class GameAction_GetCompoundObjItemsRenderer : public logic::GameActionData {
 public:
     GameAction_GetCompoundObjItemsRenderer(const logic::MaterialObj* obj_, std::int32_t part_index_)
@@ -102,8 +102,8 @@ public:
     std::int32_t item_index = -1; // meaningful only while `renderer` is live
 };
 
-// Kind 86: which place-object renderer serves the object and its place, or, when the object's
-// name is empty, whose place lies under `point`.
+// k_get_task_place_obj_renderer: which place-object renderer serves the object and its place, or,
+// when the object's name is empty, whose place lies under `point`.
 class GameAction_GetTaskPlaceObjRenderer : public logic::GameActionData {
 public:
     // An asker by point passes an empty object name and sets `point` itself.
@@ -123,7 +123,7 @@ public:
     std::weak_ptr<TaskPlaceObjectRenderer> renderer;
 };
 
-// Kind 88: the task-list panel's view of the manager's task element.
+// k_find_task_element_view: the task-list panel's view of the manager's task element.
 class GameAction_GetTaskElementInterface : public logic::GameActionData {
 public:
     explicit GameAction_GetTaskElementInterface(const logic::TaskElementManagerBase* manager_)
@@ -133,7 +133,11 @@ public:
     std::weak_ptr<TaskElementInterface> element_interface;
 };
 
-// Kinds 49 (a trophy appears) and 50 (the cursor rests on a trophy of the room).
+// k_trophy_appeared and k_trophy_hovered.
+// k_task_list_element_may_disappear: the entry asking and the flag, sent true.
+using TaskListElementMayDisappear =
+    logic::GameActionData_Value<std::pair<const TaskElementInterface*, bool>>;
+
 class GameActionData_Trophy : public logic::GameActionData {
 public:
     explicit GameActionData_Trophy(const core::TrophyItemInfo& trophy_) : trophy(trophy_) {}

@@ -6,6 +6,7 @@
 #include "gui/screens/push_screen.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "lumo/controls/ImageTextPushButton.h"
 
@@ -13,7 +14,6 @@ namespace zorva::game::gui {
 
 namespace {
 const char* const k_confirm_take_obj_skin_path = "menu/ConfirmTakeObjScreen";
-constexpr int k_confirm_take_answer = 41;
 } // namespace
 
 ConfirmTakeObjScreen::ConfirmTakeObjScreen(ScreenSystem& system,
@@ -40,7 +40,7 @@ void ConfirmTakeObjScreen::answer_(bool take) {
     if (!is_top_and_idle())
         return;
     if (core::Session* session = current_session()) {
-        logic::GameAction answer(k_confirm_take_answer,
+        logic::GameAction answer(logic::k_confirm_take_answer,
                                  std::make_shared<logic::GameActionData_Bool>(take));
         session->packet_sender().send_packet(answer);
     }

@@ -1,7 +1,7 @@
 // The question before the first take of a bonus task, laid out by "menu/ConfirmTakeObjScreen":
-// the answer goes to the level game as game action 41 with true ("ok") or false ("cancel"),
+// the answer goes to the level game as k_confirm_take_answer with true ("ok") or false ("cancel"),
 // then the dialog closes. The desktop makes one with create_confirm_take_obj_screen when the
-// level game asks (kind 40) and pushes it as a modal screen.
+// level game asks (k_confirm_take_request) and pushes it as a modal screen.
 #pragma once
 
 #include "gui/screens/ModalScreenWithText.h"
@@ -19,7 +19,7 @@ namespace zorva::game::gui {
 
 class ConfirmTakeObjScreen : public ModalScreenWithText {
 public:
-    // The kind-40 payload is kept with the dialog; the answer needs none of it.
+    // The k_confirm_take_request payload is kept with the dialog; the answer needs none of it.
     ConfirmTakeObjScreen(ScreenSystem& system, std::shared_ptr<logic::GameActionData> obj_data);
     ~ConfirmTakeObjScreen() override;
 

@@ -1,4 +1,4 @@
-// The tooltip the level's logic asks for with game action 69 (an object's title after the cursor
+// The tooltip the level's logic asks for with k_create_tooltip (an object's title after the cursor
 // rested on it, a hint, a way out): built once as a text tooltip, painted into a picture, then
 // faded in, shown for its life time and faded out. The logic closes it early through the hide
 // interface handed back in the payload and hears through its expiry callback when it has gone;
@@ -58,8 +58,8 @@ private:
     // Builds the tooltip control over the desktop, paints it and lets it go again.
     void paint_(const std::string& skin_path, const logic::GameActionCreateTooltip& payload);
 
-    // On the session's sender: kind 23. A tooltip never holds the level's end back, so it leaves
-    // the level-complete question alone.
+    // On the session's sender: k_scene_press. A tooltip never holds the level's end back, so it
+    // leaves the level-complete question alone.
     logic::GamePacketClient m_client;
     float m_created_at;                         // game time; a click in that frame keeps it
     std::wstring m_text;                        // what it shows

@@ -8,9 +8,9 @@
 #include "gui/renderers/task_elements/task_element_contents.h"
 #include "gui/tasks/TaskElementInterface.h"
 #include "gui/tasks/TaskListInterface.h"
-#include "gui/tasks/task_action_kinds.h"
 #include "lib/controls/TooltipController.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/task_elements/task_element_actions.h"
 #include "logic/objects/material/MaterialObj.h"
@@ -38,12 +38,13 @@ TaskElementHintImage::TaskElementHintImage(core::Session& session, TaskListInter
     m_appearance_params = AppearanceByAlpha::load_params(skin_path + "/element_appearance_params");
     m_disappearance_params =
         DisappearanceByAlpha::load_params(skin_path + "/element_disappearance_params");
-    m_packet_client.subscribe(k_task_list_element_pressed, [](logic::GameAction&) {});
-    m_packet_client.subscribe(k_task_list_element_disappearing, [this](logic::GameAction& action) {
-        const auto leaving = action.data<logic::GameActionData_Value<int>>();
-        if (leaving && leaving->value == m_current_index)
-            show_element(-1);
-    });
+    m_packet_client.subscribe(logic::k_task_list_element_pressed, [](logic::GameAction&) {});
+    m_packet_client.subscribe(
+        logic::k_task_list_element_disappearing, [this](logic::GameAction& action) {
+            const auto leaving = action.data<logic::GameActionData_Value<int>>();
+            if (leaving && leaving->value == m_current_index)
+                show_element(-1);
+        });
     // The tutor's note on the hint, when the language has one.
     const std::wstring text = skin.text_exist(k_tutor_text) ? skin.text(k_tutor_text) : L"";
     if (!text.empty()) {

@@ -5,6 +5,7 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/Image.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "gui/actions/gui_game_actions.h"
 #include "gui/actions/level_end_hold.h"
 #include "gui/app/game_functions.h"
 #include "gui/effects/DisappearanceByBrush.h"
@@ -12,7 +13,6 @@
 #include "gui/effects/ElementDisappearance.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/tasks/TaskListInterface.h"
-#include "gui/tasks/task_action_kinds.h"
 #include "lib/controls/TooltipController.h"
 #include "lib/drawing/image_helpers.h"
 #include "lib/images/ImagesCache.h"
@@ -85,9 +85,9 @@ TaskElementInterface::TaskElementInterface(TaskListInterface& owner, int element
     }
 
     hold_level_end(m_packet_client);
-    m_packet_client.subscribe(k_task_element_can_complete, [this](logic::GameAction& action) {
-        on_task_element_completed_(action);
-    });
+    m_packet_client.subscribe(
+        logic::k_task_element_can_complete,
+        [this](logic::GameAction& action) { on_task_element_completed_(action); });
 }
 
 TaskElementInterface::~TaskElementInterface() = default;
@@ -186,7 +186,7 @@ void TaskElementInterface::update(float dt) {
             alpha = std::min(alpha + m_owner->params().appear_alpha_speed * dt, 255.0f);
             if (alpha == 255.0f) {
                 state = k_shown;
-                logic::GameAction shown(k_task_list_element_shown,
+                logic::GameAction shown(logic::k_task_list_element_shown,
                                         std::make_shared<logic::GameActionData_Value<int>>(index));
                 m_owner->packet_client().send_packet(shown);
             }
@@ -230,7 +230,7 @@ void TaskElementInterface::request_disappearance() {
     if (m_disappearance_requested || state == k_disappearing || state == k_gone)
         return;
     auto may = std::make_shared<TaskListElementMayDisappear>(std::make_pair(this, true));
-    logic::GameAction asked(k_task_list_element_may_disappear, may);
+    logic::GameAction asked(logic::k_task_list_element_may_disappear, may);
     m_packet_client.send_packet(asked);
     if (!may->value.second)
         return;
@@ -277,7 +277,7 @@ void TaskElementInterface::start_disappearance() {
 void TaskElementInterface::set_effect(std::shared_ptr<ElementDisappearance> effect) {
     m_effect = std::move(effect);
     state = k_disappearing;
-    logic::GameAction leaving(k_task_list_element_disappearing,
+    logic::GameAction leaving(logic::k_task_list_element_disappearing,
                               std::make_shared<logic::GameActionData_Value<int>>(index));
     m_owner->packet_client().send_packet(leaving);
 }

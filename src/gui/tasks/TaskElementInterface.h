@@ -1,7 +1,8 @@
 // One entry of the task-list panel: it fades in once its column is settled, slides up as the
-// entries above it leave, asks the level (kind 89) whether it may go once its element is done,
-// plays its disappearance effect and then reports itself gone so that the panel drops it. While
-// it exists the level does not complete (kind 32). The panel creates, updates and draws it.
+// entries above it leave, asks the level (k_task_list_element_may_disappear) whether it may go once
+// its element is done, plays its disappearance effect and then reports itself gone so that the
+// panel drops it. While it exists the level does not complete (k_game_idle_request). The panel
+// creates, updates and draws it.
 #pragma once
 
 #include "gui/renderers/task_elements/task_element_contents.h"
@@ -59,11 +60,12 @@ public:
     void draw(Lumo::Graphics& g);
     void draw_instrument(Lumo::Graphics& g);
 
-    // Asks the level first (kind 89); once granted it is never asked again.
+    // Asks the level first (k_task_list_element_may_disappear); once granted it is never asked
+    // again.
     void request_disappearance();
     // The first effect block of the skin that is present, or none.
     void start_disappearance();
-    // State 2 with that effect (may be empty), and kind 66.
+    // State 2 with that effect (may be empty), and k_task_list_element_disappearing.
     void set_effect(std::shared_ptr<ElementDisappearance> effect);
 
     int column = 0;

@@ -11,7 +11,6 @@
 #include "gui/level/interface/Interface.h"
 #include "gui/tasks/TaskElementHintImage.h"
 #include "gui/tasks/TaskElementInterface.h"
-#include "gui/tasks/task_action_kinds.h"
 #include "lib/converters/enum_strings.h"
 #include "lib/converters/vector_strings.h"
 #include "lib/drawing/text_images.h"
@@ -115,7 +114,7 @@ TaskListInterface::TaskListInterface(GameDesktop& desktop_, core::Session& sessi
     load_params_();
     m_packet_client.subscribe(logic::k_erase_from_task,
                               [this](logic::GameAction& action) { on_erase_from_task_(action); });
-    m_packet_client.subscribe(k_find_task_element_view,
+    m_packet_client.subscribe(logic::k_find_task_element_view,
                               [this](logic::GameAction& action) { on_find_view_(action); });
 }
 
@@ -613,7 +612,7 @@ void TaskListInterface::on_select_press(const math::Point2<int>& point) {
         element_at({static_cast<float>(point.x), static_cast<float>(point.y)});
     if (!view || view->index < 0)
         return;
-    logic::GameAction pressed(k_task_list_element_pressed,
+    logic::GameAction pressed(logic::k_task_list_element_pressed,
                               std::make_shared<logic::GameActionData_Value<int>>(view->index));
     m_packet_client.send_packet(pressed);
     if (!element_incomplete(*view))

@@ -1,5 +1,6 @@
 #include "logic/actions/GamePacketClient.h"
 
+#include "logic/actions/action_kinds.h"
 #include "zorva/log/LogChannel.h"
 
 #include <list>
@@ -7,16 +8,12 @@
 
 namespace zorva::game::logic {
 
-namespace {
-constexpr int k_sender_going_away = 55;
-} // namespace
-
 struct GamePacketClient::Subscription {
     int kind;
     GamePacketSender::Handler handler;
     GamePacketSender::Connection connection;
-    // The client's own kind-55 subscription stays registered while the client is disabled,
-    // so that a disabled client still learns that its sender went away.
+    // The client's own k_sender_going_away subscription stays registered while the client is
+    // disabled, so that a disabled client still learns that its sender went away.
     bool own = false;
 };
 
@@ -99,7 +96,7 @@ void GamePacketClient::set_sender(GamePacketSender* sender) {
     disconnect_all();
     m->sender = sender;
     if (!sender) {
-        // The own kind-55 subscription cannot be made.
+        // The own k_sender_going_away subscription cannot be made.
         ZORVA_EXPECT_MSG(false, "m.sender");
         return;
     }

@@ -28,7 +28,7 @@ public:
     GamePacketSender* sender() const;
 
     bool enabled() const;
-    // The kept subscriptions, the own one of kind 55 included.
+    // The kept subscriptions, the own one of k_sender_going_away included.
     std::size_t subscription_count() const;
 
 private:

@@ -1,5 +1,6 @@
 #include "logic/actions/GamePacketSender.h"
 
+#include "logic/actions/action_kinds.h"
 #include "zorva/profile/ProfileScope.h"
 
 #include <utility>
@@ -17,7 +18,7 @@ GamePacketSender::GamePacketSender() {
 
 GamePacketSender::~GamePacketSender() {
     m_serial_limit = m_next_serial;
-    GameAction going_away(55);
+    GameAction going_away(k_sender_going_away);
     send_packet(going_away);
 }
 

@@ -43,7 +43,8 @@ public:
     };
 
     GamePacketSender();
-    // Sends kind 55 so that every attached client lets go, then drops what is still connected.
+    // Sends k_sender_going_away so that every attached client lets go, then drops what is still
+    // connected.
     ~GamePacketSender();
     GamePacketSender(const GamePacketSender&) = delete;
     GamePacketSender& operator=(const GamePacketSender&) = delete;

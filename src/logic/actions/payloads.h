@@ -40,13 +40,14 @@ public:
 template <class T>
 class GameActionData_Value : public GameActionData {
 public:
-    // Forwarded, so that a reference payload (kinds 37 and 83) binds to the object itself.
+    // Forwarded, so that a reference payload (k_task_element_complete and k_obj_state_set) binds to
+    // the object itself.
     explicit GameActionData_Value(T value_) : value(std::forward<T>(value_)) {}
 
     T value;
 };
 
-// Kind 0: an animated object's click, with its current animation entry.
+// k_obj_animation: an animated object's click, with its current animation entry.
 class GameActionAnimation : public GameActionData {
 public:
     GameActionAnimation(std::string animation_name_, const Position& position_,
@@ -59,7 +60,7 @@ public:
     const float animation_time;
 };
 
-// Kind 8: the object is taken only when `allowed` is still true after the delivery.
+// k_before_take_obj: the object is taken only when `allowed` is still true after the delivery.
 class GameActionBeforeTakeObj : public GameActionData {
 public:
     GameActionBeforeTakeObj(MaterialObj* obj_, TaskElementManagerBase* task_element_want_take_obj_)
@@ -70,7 +71,7 @@ public:
     bool allowed = true;
 };
 
-// Kind 9: an object was taken. The first task-element manager that counts the take sets
+// k_take_obj: an object was taken. The first task-element manager that counts the take sets
 // `counted`, so that no other manager counts it again.
 class GameActionTakeObj : public GameActionData {
 public:
@@ -85,7 +86,7 @@ public:
     bool counted;
 };
 
-// Kind 22: a click that nothing took. While `count` stays true the game feeds its bad-click
+// k_bad_click: a click that nothing took. While `count` stays true the game feeds its bad-click
 // counter; `reset` tells the counter whether a foul empties the error sum.
 class GameActionData_BadClick : public GameActionData {
 public:
@@ -93,7 +94,7 @@ public:
     bool reset = true;
 };
 
-// Kind 10: the purse animation is shown only while `show` stays true.
+// k_take_obj_score_prize: the purse animation is shown only while `show` stays true.
 class GameActionData_TakeObjScorePrize : public GameActionData {
 public:
     explicit GameActionData_TakeObjScorePrize(std::int32_t prize_) : prize(prize_) {}
@@ -109,13 +110,13 @@ public:
     bool value;
 };
 
-// Kind 42: the level desktop's handler writes the session's sender in.
+// k_get_sender: the level desktop's handler writes the session's sender in.
 class GameActionData_GamePacketSender : public GameActionData {
 public:
     GamePacketSender* sender = nullptr;
 };
 
-// Kinds 43 and 44, around an element leaving the task list.
+// k_erase_from_task and k_erased_from_task, around an element leaving the task list.
 class GameActionData_EraseFromTask : public GameActionData {
 public:
     GameActionData_EraseFromTask(std::uint32_t group_, std::uint32_t element_)
@@ -125,7 +126,7 @@ public:
     const std::uint32_t element;
 };
 
-// Kind 38: the score prize of the completed bonus task.
+// k_bonus_task_completed: the score prize of the completed bonus task.
 class GameActionData_BonusTaskComplete : public GameActionData {
 public:
     explicit GameActionData_BonusTaskComplete(std::int32_t score_) : score(score_) {}
@@ -133,19 +134,19 @@ public:
     const std::int32_t score;
 };
 
-// Kind 46: the listener writes its prize into `score`.
+// k_bonus_good_clicks: the listener writes its prize into `score`.
 class GameActionData_BonusGoodClicks : public GameActionData {
 public:
     std::int32_t score = 0;
 };
 
-// Kind 47: the listener writes its prize into `score`.
+// k_bonus_without_tips: the listener writes its prize into `score`.
 class GameActionData_BonusWithoutTips : public GameActionData {
 public:
     std::int32_t score = 0;
 };
 
-// Kind 26: a listener that used the click sets `handled`.
+// k_obj_click: a listener that used the click sets `handled`.
 class GameActionData_ObjClick : public GameActionData {
 public:
     explicit GameActionData_ObjClick(MaterialObj* obj_) : obj(obj_) {}
@@ -154,7 +155,7 @@ public:
     bool handled = false;
 };
 
-// Kind 75: a carried object reached its place.
+// k_obj_placed: a carried object reached its place.
 class GameActionData_ObjPlaced : public GameActionData {
 public:
     GameActionData_ObjPlaced(std::weak_ptr<MaterialObj> obj_moving_,
@@ -165,7 +166,7 @@ public:
     const std::weak_ptr<MaterialObj> obj_appear; // the place object
 };
 
-// Kind 1: a light was switched.
+// k_light_source_change: a light was switched.
 class GameActionLightSourceChange : public GameActionData {
 public:
     explicit GameActionLightSourceChange(std::weak_ptr<MaterialObj> obj_) : obj(std::move(obj_)) {}
@@ -173,7 +174,7 @@ public:
     const std::weak_ptr<MaterialObj> obj;
 };
 
-// Kind 14: a dynamic object was enabled.
+// k_dyn_obj_enabled: a dynamic object was enabled.
 class GameActionData_DynObj : public GameActionData {
 public:
     explicit GameActionData_DynObj(std::weak_ptr<DynamicObj> obj_) : obj(std::move(obj_)) {}
@@ -181,8 +182,8 @@ public:
     const std::weak_ptr<DynamicObj> obj;
 };
 
-// Kind 12: a dynamic object's state changed; both records belong to the object and outlive
-// the delivery.
+// k_dyn_obj_change_state: a dynamic object's state changed; both records belong to the object and
+// outlive the delivery.
 class GameActionData_DynObjChangeState : public GameActionData_DynObj {
 public:
     GameActionData_DynObjChangeState(std::weak_ptr<DynamicObj> obj_, const DynObjState& new_state_,
@@ -194,7 +195,7 @@ public:
     const DynObjState& other_state;
 };
 
-// Kind 11: a dynamic object asks to be unlocked.
+// k_dyn_obj_unlock: a dynamic object asks to be unlocked.
 class GameActionDynObjUnlock : public GameActionData {
 public:
     GameActionDynObjUnlock(DynamicObj* obj_, std::function<void()> on_complete_,
@@ -205,7 +206,7 @@ public:
     bool flag; // set by the listener that will play the unlocking and call on_complete
 };
 
-// Kind 74: a part was set into a compound object. The compound object is named as the
+// k_set_compound_part: a part was set into a compound object. The compound object is named as the
 // material object it is, so that any kind drawn in parts can take one.
 class GameActionData_SetCompoundPart : public GameActionData {
 public:
@@ -220,7 +221,7 @@ public:
     const std::shared_ptr<const ObjActionDataCompoundSetPart> action_data;
 };
 
-// Kind 15: a compound object took the next variant of its list.
+// k_compound_obj_changed: a compound object took the next variant of its list.
 class GameActionCompoundObjChanged : public GameActionData {
 public:
     explicit GameActionCompoundObjChanged(CompoundObj* obj_compound_)
@@ -229,7 +230,7 @@ public:
     CompoundObj* const obj_compound;
 };
 
-// Kind 6: opens a mini-game; the completion reports whether it was won.
+// k_run_mini_game: opens a mini-game; the completion reports whether it was won.
 class GameActionRunMiniGame : public GameActionData {
 public:
     GameActionRunMiniGame(std::string mini_game_type_, std::string mini_game_id_,
@@ -240,7 +241,7 @@ public:
     const std::function<void(bool)> on_complete; // may be empty
 };
 
-// Kind 5: loads a mini-game ahead, without a completion.
+// k_load_mini_game: loads a mini-game ahead, without a completion.
 class GameActionLoadMiniGame : public GameActionRunMiniGame {
 public:
     GameActionLoadMiniGame(std::string mini_game_type_, std::string mini_game_id_,
@@ -251,8 +252,8 @@ public:
     const std::int32_t mode;
 };
 
-// Kind 69. The skin path gives the tooltip's look and life time; the renderer that shows it
-// fills `tooltip_interface`.
+// k_create_tooltip. The skin path gives the tooltip's look and life time; the renderer that shows
+// it fills `tooltip_interface`.
 class GameActionCreateTooltip : public GameActionData {
 public:
     GameActionCreateTooltip(std::string skin_path_, zorva::math::Point2<int> position_,
@@ -271,7 +272,7 @@ public:
     const std::weak_ptr<TooltipExpiredCallback> expired_callback;
 };
 
-// Kind 77: the dialog system calls the completion when the dialog ends.
+// k_start_dialog: the dialog system calls the completion when the dialog ends.
 class GameActionData_StartDialog : public GameActionData {
 public:
     GameActionData_StartDialog(std::string dialog_id_, std::function<void()> on_complete_);
@@ -280,7 +281,7 @@ public:
     const std::function<void()> on_complete; // may be empty
 };
 
-// Kind 78: loads a dialog ahead, without a completion.
+// k_load_dialog: loads a dialog ahead, without a completion.
 class GameActionData_LoadDialog : public GameActionData_StartDialog {
 public:
     GameActionData_LoadDialog(std::string dialog_id_, bool flag_ = true)

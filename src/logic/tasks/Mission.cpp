@@ -17,7 +17,6 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr int k_can_complete_mission = 31;
 constexpr std::uint8_t k_mission_version = 0;
 
 lumo::ConfigValueReadOnly<bool>
@@ -64,7 +63,7 @@ void Mission::on_update() {
         if (action.title_key.empty() || action.dyn_obj_id.empty()) {
             // Listeners answer through the shared payload, read after the call returns.
             auto can_complete = std::make_shared<GameActionData_Bool>(true);
-            m_game->do_action(std::make_shared<GameAction>(k_can_complete_mission, can_complete));
+            m_game->do_action(std::make_shared<GameAction>(k_mission_may_complete, can_complete));
             if (can_complete->value)
                 do_complete();
         }

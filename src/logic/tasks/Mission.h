@@ -1,8 +1,8 @@
 // The outcome of one hidden-object level: still played, completed or failed. The level game
 // owns one, tells it its game and updates it after its objects; it completes on its own once
-// the task list is done (unless a listener of kind 31 holds it back) and fails when no life is
-// left. The game desktop fails it on fouls, and a person with a task list of its own holds its
-// completion back while that list is in place.
+// the task list is done (unless a listener of k_mission_may_complete holds it back) and fails when
+// no life is left. The game desktop fails it on fouls, and a person with a task list of its own
+// holds its completion back while that list is in place.
 #pragma once
 
 #include "zorva/factory/StreamName.h"
@@ -30,7 +30,7 @@ public:
     Game* game() const { return m_game; }
 
     std::int32_t state() const { return m_state; }
-    // Completed, with kind 17 each time the state becomes so (from failed too).
+    // Completed, with k_mission_completed each time the state becomes so (from failed too).
     void do_complete();
     // Failed, whatever the state was; nothing is sent.
     void fail() { m_state = failed; }

@@ -1,7 +1,7 @@
 // The progress tests' world: a campaign file in the levels folder "L" (a fixture of
 // tests/fixtures/campaign or one the test writes), a common skin with the initial score, a
-// packet sender whose game actions 30 and 48 are counted, and a progress of the campaign's
-// kind bound to both and restarted.
+// packet sender whose k_campaign_complete and k_level_left are counted, and a progress of the
+// campaign's kind bound to both and restarted.
 #pragma once
 
 #include "Core/campaign/campaign_fixture.h"
@@ -15,6 +15,7 @@
 #include "Core/progress/CampaignRandomLevelProgress.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
+#include "logic/actions/action_kinds.h"
 #include "zorva/io/streams/IStream.h"
 #include "zorva/io/streams/MemBuf.h"
 #include "zorva/io/streams/OStream.h"
@@ -47,7 +48,7 @@ class ProgressTest : public CampaignTestOn<ProgressSkinTest> {
 protected:
     void SetUp() override {
         CampaignTestOn<ProgressSkinTest>::SetUp();
-        for (int kind : {30, 48})
+        for (int kind : {zorva::game::logic::k_campaign_complete, zorva::game::logic::k_level_left})
             m_sender.connect(kind,
                              [this, kind](zorva::game::logic::GameAction&) { ++m_sent[kind]; });
     }

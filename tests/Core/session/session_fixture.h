@@ -1,7 +1,7 @@
 // The session tests' world: the profiles tests' sandbox, campaign folder and skins, a common
 // skin with the fouls and the campaign-progress switch, the application's profiles list opened
-// on "saves\profiles.dat", a session over it, and the game actions 51, 52 and 55 noted with
-// the player the session had when each went out.
+// on "saves\profiles.dat", a session over it, and the k_player_set, k_player_leaves and
+// k_sender_going_away noted with the player the session had when each went out.
 #pragma once
 
 #include "Core/profiles/profiles_fixture.h"
@@ -9,6 +9,7 @@
 #include "Core/session/SingleSession.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
+#include "logic/actions/action_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -42,16 +43,18 @@ protected:
 
     void make_session() {
         m_session = std::make_unique<zorva::game::core::SingleSession>(*m_profiles);
-        for (int kind : {51, 52, 55})
+        for (int kind : {zorva::game::logic::k_player_set, zorva::game::logic::k_player_leaves,
+                         zorva::game::logic::k_sender_going_away})
             m_session->packet_sender().connect(kind, [this, kind](zorva::game::logic::GameAction&) {
                 // While the session goes, the pointer to it is already empty.
-                auto player = kind == 55 ? nullptr : m_session->player();
+                auto player =
+                    kind == zorva::game::logic::k_sender_going_away ? nullptr : m_session->player();
                 m_heard.emplace_back(kind, player ? player->name() : std::string("-"));
             });
     }
     void skins_loaded() {
         zorva::game::core::testing::reset_campaign_xml();
-        zorva::game::logic::GameAction loaded(71);
+        zorva::game::logic::GameAction loaded(zorva::game::logic::k_skins_loaded);
         m_session->packet_sender().send_packet(loaded);
     }
     std::shared_ptr<zorva::game::core::Profile> add_profile(const char* name) {

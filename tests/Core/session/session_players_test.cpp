@@ -1,4 +1,5 @@
 #include "Core/session/session_fixture.h"
+#include "logic/actions/action_kinds.h"
 
 #include "Core/campaign/CampaignGraph.h"
 #include "Core/campaign/CampaignRandomLevel.h"
@@ -16,6 +17,8 @@
 #include <thread>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using zorva::game::campaign_player_of;
 using zorva::game::core::CampaignGraph;
@@ -221,7 +224,7 @@ TEST_F(SessionPlayersTest, AfterTheSessionThePlayersHoldNothingOfIt) {
     m_session->set_player(ann);
     auto player = campaign_player_of(*ann);
     bool heard_end = false;
-    m_session->packet_sender().connect(55,
+    m_session->packet_sender().connect(logic::k_sender_going_away,
                                        [&](zorva::game::logic::GameAction&) { heard_end = true; });
     m_session.reset();
     EXPECT_TRUE(heard_end);

@@ -1,3 +1,4 @@
+#include "logic/actions/action_kinds.h"
 #include "logic/game_harness.h"
 
 #include "Core/campaign/campaign_xml.h"
@@ -12,6 +13,8 @@
 #include <memory>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using zorva::BasicStrDup;
 using zorva::game::core::ProfilesList;
@@ -28,8 +31,8 @@ TEST(Session, HandlesTheApplicationStartOnItsSender) {
     ProfilesList profiles;
     SingleSession session(profiles);
     int later = 0;
-    session.packet_sender().connect(71, [&later](GameAction&) { ++later; });
-    GameAction started(71);
+    session.packet_sender().connect(logic::k_skins_loaded, [&later](GameAction&) { ++later; });
+    GameAction started(logic::k_skins_loaded);
     session.packet_sender().send_packet(started);
     // The session's own handler came first and let the one after it run.
     EXPECT_EQ(later, 1);

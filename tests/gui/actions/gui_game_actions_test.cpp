@@ -3,6 +3,7 @@
 #include "gui/actions/gui_game_actions.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
+#include "logic/actions/action_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -63,13 +64,13 @@ const Case k_cases[] = {
     {"84: the first that can give an item answers; a negative item never does",
      [](Bench& b) {
          using Renderer = gui::TaskElementGroupElementsRenderer;
-         b.listen(84, [&b](logic::GameAction& action, int who) {
+         b.listen(logic::k_find_group_renderer_item, [&b](logic::GameAction& action, int who) {
              auto asked = action.data<gui::GameAction_GetTaskElementGroupRendererItem>();
              // The first group holds the element but has no item for it yet.
              return asked->answer(b.responder<Renderer>(who), who == 1 ? -1 : 3);
          });
          auto asked = std::make_shared<gui::GameAction_GetTaskElementGroupRendererItem>(nullptr);
-         b.send(84, asked);
+         b.send(logic::k_find_group_renderer_item, asked);
          EXPECT_EQ(b.answered, (std::vector<std::string>{"2"}));
          EXPECT_TRUE(same(asked->renderer, b.responder<Renderer>(2)));
          EXPECT_EQ(asked->item_index, 3);
@@ -77,12 +78,12 @@ const Case k_cases[] = {
     {"84: both can give an item: the first in subscription order stands",
      [](Bench& b) {
          using Renderer = gui::TaskElementGroupElementsRenderer;
-         b.listen(84, [&b](logic::GameAction& action, int who) {
+         b.listen(logic::k_find_group_renderer_item, [&b](logic::GameAction& action, int who) {
              auto asked = action.data<gui::GameAction_GetTaskElementGroupRendererItem>();
              return asked->answer(b.responder<Renderer>(who), who * 10);
          });
          auto asked = std::make_shared<gui::GameAction_GetTaskElementGroupRendererItem>(nullptr);
-         b.send(84, asked);
+         b.send(logic::k_find_group_renderer_item, asked);
          EXPECT_EQ(b.answered, (std::vector<std::string>{"1"}));
          EXPECT_TRUE(same(asked->renderer, b.responder<Renderer>(1)));
          EXPECT_EQ(asked->item_index, 10);
@@ -95,23 +96,24 @@ const Case k_cases[] = {
              auto gone = std::make_shared<int>(0);
              asked->renderer = token<Renderer>(gone);
          }
-         b.listen(84, [&b](logic::GameAction& action, int who) {
+         b.listen(logic::k_find_group_renderer_item, [&b](logic::GameAction& action, int who) {
              auto payload = action.data<gui::GameAction_GetTaskElementGroupRendererItem>();
              return payload->answer(b.responder<Renderer>(who), 0);
          });
-         b.send(84, asked);
+         b.send(logic::k_find_group_renderer_item, asked);
          EXPECT_EQ(b.answered, (std::vector<std::string>{"1"}));
      }},
     {"85: every concerned renderer answers and the last one stands",
      [](Bench& b) {
          using Renderer = gui::CompoundObjItemsRenderer;
-         b.listen(85, [&b](logic::GameAction& action, int who) {
-             action.data<gui::GameAction_GetCompoundObjItemsRenderer>()->answer(
-                 b.responder<Renderer>(who), who + 4);
-             return true;
-         });
+         b.listen(logic::k_get_compound_obj_items_renderer,
+                  [&b](logic::GameAction& action, int who) {
+                      action.data<gui::GameAction_GetCompoundObjItemsRenderer>()->answer(
+                          b.responder<Renderer>(who), who + 4);
+                      return true;
+                  });
          auto asked = std::make_shared<gui::GameAction_GetCompoundObjItemsRenderer>(nullptr, 2);
-         b.send(85, asked);
+         b.send(logic::k_get_compound_obj_items_renderer, asked);
          EXPECT_EQ(b.answered, (std::vector<std::string>{"1", "2"}));
          EXPECT_TRUE(same(asked->renderer, b.responder<Renderer>(2)));
          EXPECT_EQ(asked->item_index, 6);
@@ -119,7 +121,7 @@ const Case k_cases[] = {
     {"86 by point inside two places: the first answers, the second sees it and stays silent",
      [](Bench& b) {
          using Renderer = gui::TaskPlaceObjectRenderer;
-         b.listen(86, [&b](logic::GameAction& action, int who) {
+         b.listen(logic::k_get_task_place_obj_renderer, [&b](logic::GameAction& action, int who) {
              auto asked = action.data<gui::GameAction_GetTaskPlaceObjRenderer>();
              const bool inside = asked->point.x == 5.0f && asked->point.y == 7.0f;
              return inside && asked->answer(b.responder<Renderer>(who));
@@ -127,7 +129,7 @@ const Case k_cases[] = {
          auto asked = std::make_shared<gui::GameAction_GetTaskPlaceObjRenderer>(BasicStrDup(),
                                                                                 BasicStrDup());
          asked->point = {5.0f, 7.0f};
-         b.send(86, asked);
+         b.send(logic::k_get_task_place_obj_renderer, asked);
          EXPECT_EQ(b.answered, (std::vector<std::string>{"1"}));
          EXPECT_TRUE(same(asked->renderer, b.responder<Renderer>(1)));
      }},
@@ -135,7 +137,7 @@ const Case k_cases[] = {
      "match stands",
      [](Bench& b) {
          using Renderer = gui::TaskPlaceObjectRenderer;
-         b.listen(86, [&b](logic::GameAction& action, int who) {
+         b.listen(logic::k_get_task_place_obj_renderer, [&b](logic::GameAction& action, int who) {
              auto asked = action.data<gui::GameAction_GetTaskPlaceObjRenderer>();
              const BasicStrDup place(who == 1 ? "shelf" : "table");
              const BasicStrDup obj(who == 1 ? "vase" : "cup");
@@ -143,32 +145,32 @@ const Case k_cases[] = {
          });
          auto cup = std::make_shared<gui::GameAction_GetTaskPlaceObjRenderer>(BasicStrDup(),
                                                                               BasicStrDup("cup"));
-         b.send(86, cup);
+         b.send(logic::k_get_task_place_obj_renderer, cup);
          EXPECT_EQ(b.answered, (std::vector<std::string>{"2"}));
          EXPECT_TRUE(same(cup->renderer, b.responder<Renderer>(2)));
          b.answered.clear();
          auto vase_elsewhere = std::make_shared<gui::GameAction_GetTaskPlaceObjRenderer>(
              BasicStrDup("table"), BasicStrDup("vase"));
-         b.send(86, vase_elsewhere);
+         b.send(logic::k_get_task_place_obj_renderer, vase_elsewhere);
          EXPECT_TRUE(b.answered.empty()) << "the named place must be the element's";
      }},
     {"86 by name: a later match overwrites an earlier one",
      [](Bench& b) {
          using Renderer = gui::TaskPlaceObjectRenderer;
-         b.listen(86, [&b](logic::GameAction& action, int who) {
+         b.listen(logic::k_get_task_place_obj_renderer, [&b](logic::GameAction& action, int who) {
              auto asked = action.data<gui::GameAction_GetTaskPlaceObjRenderer>();
              return asked->names_match(BasicStrDup("shelf"), BasicStrDup("cup")) &&
                     asked->answer(b.responder<Renderer>(who));
          });
          auto asked = std::make_shared<gui::GameAction_GetTaskPlaceObjRenderer>(
              BasicStrDup("shelf"), BasicStrDup("cup"));
-         b.send(86, asked);
+         b.send(logic::k_get_task_place_obj_renderer, asked);
          EXPECT_EQ(b.answered, (std::vector<std::string>{"1", "2"}));
          EXPECT_TRUE(same(asked->renderer, b.responder<Renderer>(2)));
      }},
     {"87 with no flight of the part: the value stays true",
      [](Bench& b) {
-         b.listen(87, [](logic::GameAction& action, int) {
+         b.listen(logic::k_compound_obj_part_placed, [](logic::GameAction& action, int) {
              auto asked = action.data<gui::GameAction_CompoundObjPart_Bool>();
              // Flights of another part leave it alone.
              if (asked->part_index != 1)
@@ -177,19 +179,20 @@ const Case k_cases[] = {
              return true;
          });
          auto asked = std::make_shared<gui::GameAction_CompoundObjPart_Bool>(nullptr, 0, true);
-         b.send(87, asked);
+         b.send(logic::k_compound_obj_part_placed, asked);
          EXPECT_TRUE(asked->value);
          EXPECT_TRUE(b.answered.empty());
      }},
     {"29 read after its fairy was removed: expired",
      [](Bench& b) {
          std::weak_ptr<gui::FairyRenderer> kept;
-         b.listen(29, [&kept](logic::GameAction& action, int) {
+         b.listen(logic::k_fairy_added, [&kept](logic::GameAction& action, int) {
              kept = action.data<gui::GameActionData_Fairy>()->renderer;
              return true;
          });
          auto fairy = std::make_shared<int>(0);
-         b.send(29, std::make_shared<gui::GameActionData_Fairy>(token<gui::FairyRenderer>(fairy)));
+         b.send(logic::k_fairy_added,
+                std::make_shared<gui::GameActionData_Fairy>(token<gui::FairyRenderer>(fairy)));
          EXPECT_FALSE(kept.expired());
          fairy.reset();
          EXPECT_TRUE(kept.expired());

@@ -42,6 +42,8 @@
 
 namespace {
 
+namespace logic = zorva::game::logic;
+
 namespace fs = std::filesystem;
 using gui_test::GameAppTest;
 using gui_test::run_to_main_menu;
@@ -195,7 +197,7 @@ TEST_F(GameAppTest, TheExitCommandLogsAndTellsTheSession) {
     zorva::game::core::Session* session = zorva::game::current_session();
     ASSERT_NE(session, nullptr);
     int exits = 0;
-    session->packet_sender().connect(zorva::game::logic::k_application_exit,
+    session->packet_sender().connect(logic::k_application_exit,
                                      [&](zorva::game::logic::GameAction&) { ++exits; });
     zorva::testing::LogCapture log;
     app.do_exit(false);
@@ -235,7 +237,7 @@ public:
                         (read && read->stats_map().count("stats") ? ", stats read" : ""));
         if (zorva::game::core::Session* session = zorva::game::current_session())
             session->packet_sender().connect(
-                zorva::game::logic::k_skins_loaded, [this](zorva::game::logic::GameAction&) {
+                logic::k_skins_loaded, [this](zorva::game::logic::GameAction&) {
                     m_log.push_back(std::string("skins loaded") +
                                     (skins_exist_() ? ", skins there" : ""));
                 });

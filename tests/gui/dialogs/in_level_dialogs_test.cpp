@@ -11,6 +11,7 @@
 #include "gui/dialogs/MissionFailedScreen.h"
 #include "gui/dialogs/TipBuyScreen.h"
 #include "gui/level/interface/Interface.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/game/game/Game.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/spots/TextSpot.h"
@@ -45,7 +46,7 @@ protected:
     }
     // The answers of the take confirmation, in order.
     void note_answers() {
-        listen(41, [this](logic::GameAction& action) {
+        listen(logic::k_confirm_take_answer, [this](logic::GameAction& action) {
             if (auto answer = action.data<logic::GameActionData_Bool>())
                 m_answers.push_back(answer->value);
         });

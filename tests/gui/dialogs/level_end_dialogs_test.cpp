@@ -15,6 +15,7 @@
 #include "gui/level/interface/Interface.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/menus/LevelRecordsScreen.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/game/reactions/GameMessage.h"
@@ -82,7 +83,7 @@ protected:
     // The task-list panel's entries hold the completion until they have faded, and the
     // field's are never found: a listener heard after them lets it go.
     void complete(gui::GameDesktop& desktop) {
-        listen(32, [](logic::GameAction& action) {
+        listen(logic::k_game_idle_request, [](logic::GameAction& action) {
             if (auto allowed = action.data<logic::GameActionData_Bool>())
                 allowed->value = true;
         });

@@ -13,6 +13,7 @@
 #include "gui/level/interface/Interface_Impl_.h"
 #include "gui/menus/GameTipButton.h"
 #include "gui/renderers/TooltipRenderer.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/objdata/ObjsDataManager.h"
@@ -297,7 +298,7 @@ TEST_F(InterfaceTest, ACampaignListenerThatAnswersNoDisablesTheButtonForThatFram
     level();
     bool refuse = true;
     int asked = 0;
-    listen(73, [&](logic::GameAction& action) {
+    listen(logic::k_campaign_button_allowed, [&](logic::GameAction& action) {
         ++asked;
         if (auto enabled = action.data<logic::GameActionData_Value<bool>>())
             if (refuse)
@@ -315,7 +316,7 @@ TEST_F(InterfaceTest, ACampaignListenerThatAnswersNoDisablesTheButtonForThatFram
 TEST_F(InterfaceTest, WhileNotShownTheButtonsHideAndNothingIsDrawnOrAsked) {
     gui::GameDesktop& desktop = level();
     int asked = 0;
-    listen(73, [&](logic::GameAction&) { ++asked; });
+    listen(logic::k_campaign_button_allowed, [&](logic::GameAction&) { ++asked; });
     frame(0.0f);
     ASSERT_TRUE(hud().campaign_button()->visible());
     ASSERT_EQ(asked, 1);
@@ -352,7 +353,7 @@ TEST_F(InterfaceTest, WhileNotShownTheButtonsHideAndNothingIsDrawnOrAsked) {
         EXPECT_EQ(hud().task_elements_count(), 0u);
         desktop.game().set_plane_index(0);
     }
-    EXPECT_EQ(asked, 1) << "kind 73 only in shown frames";
+    EXPECT_EQ(asked, 1) << "k_campaign_button_allowed only in shown frames";
     {
         SCOPED_TRACE("an empty level id");
         gui::Interface outside(loose_desktop(""), session());

@@ -1,7 +1,7 @@
 // The level desktop's input on the test field: the road of a left press into the level game
-// (kind 23, the ghosts, kind 25, the display's click test, kind 27, the game's click), the
-// handled flag of each event class, the scrolling keys, and the developer keys with and without
-// "debug/@cheating", the level editor's routing and its focus rule included.
+// (k_scene_press, the ghosts, k_scene_click_allowed, the display's click test, k_game_click, the
+// game's click), the handled flag of each event class, the scrolling keys, and the developer keys
+// with and without "debug/@cheating", the level editor's routing and its focus rule included.
 #include "gui/level/desktop_fixture.h"
 
 #include "Core/cursors/CursorManager.h"
@@ -11,6 +11,7 @@
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/renderers/characters/GhostRenderer.h"
 #include "gui/screens/ScreenSystem.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/objects/material/MaterialObj.h"
@@ -100,9 +101,10 @@ TEST_F(DesktopInputTest, ALeftPressTakesTheClickRoadAsFarAsTheGameLetsIt) {
     ASSERT_TRUE(desktop.interface()->hit_test({k_panel_x, k_panel_y})) << "the panel's pixel";
     auto ghost = std::make_shared<NotingGhost>(desktop);
     desktop.add_renderer(ghost);
-    note_kinds({22, 23, 25, 27, 28});
+    note_kinds({logic::k_bad_click, logic::k_scene_press, logic::k_scene_click_allowed,
+                logic::k_game_click, logic::k_scene_release});
     bool swallow = false;
-    listen(25, [&](logic::GameAction& action) {
+    listen(logic::k_scene_click_allowed, [&](logic::GameAction& action) {
         if (auto value = action.data<logic::GameActionData_Value<bool>>())
             value->value = value->value && !swallow;
     });
@@ -164,10 +166,10 @@ TEST_F(DesktopInputTest, WithoutADisplayEveryPressReachesTheGame) {
     start();
     gui::GameDesktop& desktop = pushed_level("");
     ASSERT_FALSE(desktop.interface());
-    note_kinds({22, 27});
+    note_kinds({logic::k_bad_click, logic::k_game_click});
     move_mouse(k_panel_x, k_panel_y);
     EXPECT_TRUE(desktop.handle(zorva::lumo::SelectPressEvent(screens().input())));
-    EXPECT_EQ(m_kinds, (std::vector<int>{27, 22}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_game_click, logic::k_bad_click}));
 }
 
 TEST_F(DesktopInputTest, EachEventClassIsHandledAsTheSceneNeedsIt) {
@@ -203,15 +205,15 @@ TEST_F(DesktopInputTest, EachEventClassIsHandledAsTheSceneNeedsIt) {
     desktop.set_on_menu({});
     EXPECT_FALSE(press(desktop, win::VK_ESCAPE)) << "without a menu nothing takes the key";
 
-    // An event another control took is left alone, but the release still tells kind 28.
-    note_kinds({23, 28});
+    // An event another control took is left alone, but the release still tells k_scene_release.
+    note_kinds({logic::k_scene_press, logic::k_scene_release});
     zorva::lumo::SelectPressEvent taken(screens().input());
     taken.set_handled(&desktop);
     EXPECT_FALSE(desktop.handle(taken));
     zorva::lumo::SelectReleaseEvent released(screens().input());
     released.set_handled(&desktop);
     desktop.handle(released);
-    EXPECT_EQ(m_kinds, std::vector<int>{28});
+    EXPECT_EQ(m_kinds, std::vector<int>{logic::k_scene_release});
 }
 
 TEST_F(DesktopInputTest, WithoutCheatingOnlyEscapeSpaceAndTheArrowsAct) {
@@ -375,7 +377,7 @@ TEST_F(DesktopInputTest, TheEditorGetsEveryPressAfterTheGameInEditMode) {
     gui::GameDesktop& desktop = cheating_level();
     gui::EditorInterface* editor = desktop.editor();
     ASSERT_TRUE(editor);
-    note_kinds({22, 23, 24});
+    note_kinds({logic::k_bad_click, logic::k_scene_press, logic::k_scene_right_press});
     ASSERT_FALSE(press(desktop, win::VK_F4));
     m_asked.clear();
     // In edit mode the presses are the editor's: nothing goes into the game.

@@ -24,6 +24,7 @@
 #include "gui/screen_data/screen_builders.h"
 #include "gui/screen_data/screen_data_fixture.h"
 #include "gui/tasks/TaskListInterface.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/objdata/ObjsDataManager.h"
@@ -140,9 +141,9 @@ protected:
 
 TEST_F(DesktopRoadTest, TheDemoLevelPlaysInTheDesktopUpToItsLastTake) {
     start();
-    note_kinds({72, 80});
+    note_kinds({logic::k_level_set_up, logic::k_level_action_started});
     std::string started_level;
-    listen(80, [&](logic::GameAction& action) {
+    listen(logic::k_level_action_started, [&](logic::GameAction& action) {
         if (auto id = action.data<logic::GameActionData_Value<zorva::game::core::LevelActionID>>())
             started_level = id->value.level_id().str();
     });
@@ -154,7 +155,7 @@ TEST_F(DesktopRoadTest, TheDemoLevelPlaysInTheDesktopUpToItsLastTake) {
 
     // 1. Prepared on a loader thread and taken into the level screen.
     gui::GameDesktop& desktop = take_level_screen();
-    EXPECT_EQ(m_kinds, (std::vector<int>{72, 80}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_level_set_up, logic::k_level_action_started}));
     EXPECT_EQ(started_level, m_level_id);
     EXPECT_EQ(sounds->played("start_level"), 1);
     sounds.reset();

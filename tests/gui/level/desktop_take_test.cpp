@@ -1,13 +1,14 @@
 // The level desktop's answers to a taken object, a bad click and a foul on the test field: the
-// score prize from the campaign's groups (kind 10 and the purse switch), the take sound, the
-// hint's recharge and the take effects asked for; the bad-click sound and the two flags the
-// level game reads back; the foul's sound.
+// score prize from the campaign's groups (k_take_obj_score_prize and the purse switch), the take
+// sound, the hint's recharge and the take effects asked for; the bad-click sound and the two flags
+// the level game reads back; the foul's sound.
 #include "gui/level/desktop_fixture.h"
 
 #include "Core/campaign/campaign_xml.h"
 #include "Core/cursors/CursorManager.h"
 #include "gui/actions/gui_game_actions.h"
 #include "gui/renderers/task_elements/TaskElementGroupElementsRenderer.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/objdata/level/BadClicks.h"
@@ -101,7 +102,8 @@ protected:
     void take(gui::GameDesktop& desktop, logic::MaterialObj& obj,
               logic::TaskElementManagerBase* manager = nullptr, bool to_inventory = false) {
         desktop.on_game_action(std::make_shared<logic::GameAction>(
-            9, std::make_shared<logic::GameActionTakeObj>(&obj, manager, to_inventory)));
+            logic::k_take_obj,
+            std::make_shared<logic::GameActionTakeObj>(&obj, manager, to_inventory)));
     }
     void set_score_group(logic::MaterialObj& obj, std::int32_t group) {
         logic::ObjCreationData data = obj.creation_data();
@@ -126,7 +128,7 @@ TEST_F(DesktopTakeTest, ATakePaysItsPrizeSoundsRechargesAndAsksForItsEffects) {
     };
     std::vector<int> prizes;
     bool clear_show = false;
-    listen(10, [&](logic::GameAction& action) {
+    listen(logic::k_take_obj_score_prize, [&](logic::GameAction& action) {
         auto prize = action.data<logic::GameActionData_TakeObjScorePrize>();
         ASSERT_TRUE(prize);
         EXPECT_TRUE(prize->show) << "set by the sender";
@@ -138,7 +140,7 @@ TEST_F(DesktopTakeTest, ATakePaysItsPrizeSoundsRechargesAndAsksForItsEffects) {
     logic::TaskElementGroupElementsManager group_manager;
     auto group_renderer = std::make_shared<gui::TaskElementGroupElementsRenderer>(
         desktop, std::weak_ptr<logic::TaskElementGroupElementsManager>());
-    listen(84, [&](logic::GameAction& action) {
+    listen(logic::k_find_group_renderer_item, [&](logic::GameAction& action) {
         auto ask = action.data<gui::GameAction_GetTaskElementGroupRendererItem>();
         if (ask && ask->manager == &group_manager)
             ask->answer(group_renderer, 0);
@@ -253,7 +255,7 @@ TEST_P(DesktopBadClickTest, ABadClickSoundsAndAllowsTheFoulWhichResetsUnlessGhos
     gui::GameDesktop& desktop = pushed_level("0;0");
     // A listener heard first may say otherwise: the desktop's answer comes after it.
     std::optional<logic::GameActionData_BadClick> seen;
-    listen(22, [&](logic::GameAction& action) {
+    listen(logic::k_bad_click, [&](logic::GameAction& action) {
         auto payload = action.data<logic::GameActionData_BadClick>();
         ASSERT_TRUE(payload);
         payload->count = false;
@@ -262,7 +264,7 @@ TEST_P(DesktopBadClickTest, ABadClickSoundsAndAllowsTheFoulWhichResetsUnlessGhos
     auto payload = std::make_shared<logic::GameActionData_BadClick>();
     {
         gui_test::RecordedSounds sounds;
-        desktop.on_game_action(std::make_shared<logic::GameAction>(22, payload));
+        desktop.on_game_action(std::make_shared<logic::GameAction>(logic::k_bad_click, payload));
         EXPECT_EQ(played_set(sounds, "bad_click"), 1);
     }
     EXPECT_TRUE(payload->count) << "the foul is allowed";
@@ -286,7 +288,7 @@ TEST_F(DesktopTakeTest, AFoulPlaysItsSoundAndLeavesTheLevelAsItWas) {
     gui::GameDesktop& desktop = pushed_level("0;0");
     const std::size_t renderers = desktop.renderers().size();
     gui_test::RecordedSounds sounds;
-    desktop.on_game_action(std::make_shared<logic::GameAction>(4));
+    desktop.on_game_action(std::make_shared<logic::GameAction>(logic::k_foul));
     EXPECT_EQ(sounds.played("foul"), 1);
     EXPECT_EQ(desktop.renderers().size(), renderers);
     EXPECT_EQ(desktop.game().mission()->state(), logic::Mission::in_progress);

@@ -5,6 +5,7 @@
 #include "gui/renderers/objects/ObjRenderer.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SessionControllerBase.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/objdata/ObjsDataManager.h"
@@ -163,27 +164,28 @@ TEST_F(DispatchTest, TheBlockingCountersMoveByTheFlagsAndAMissingPayloadIsNoAnsw
     gui::GameDesktop& desktop = started_loose_desktop("0;0");
     gui::GameDesktop::Impl_& d = Access::impl(desktop);
     for (bool value : {true, true, false}) {
-        desktop.on_game_action(action(91, flag(value)));
-        desktop.on_game_action(action(92, flag(value)));
+        desktop.on_game_action(action(logic::k_hold_tutor_lessons, flag(value)));
+        desktop.on_game_action(action(logic::k_hold_tooltips, flag(value)));
     }
     EXPECT_EQ(d.m_tutor_block_count, -1);
     EXPECT_EQ(d.m_tooltip_block_count, -1);
     EXPECT_TRUE(desktop.tutor_allowed());
     EXPECT_TRUE(desktop.tooltips_allowed());
     for (int i = 0; i < 2; ++i)
-        desktop.on_game_action(action(91, flag(false)));
+        desktop.on_game_action(action(logic::k_hold_tutor_lessons, flag(false)));
     EXPECT_FALSE(desktop.tutor_allowed()) << "held back while the count is above 0";
     EXPECT_TRUE(desktop.tooltips_allowed());
 
-    desktop.on_game_action(action(93, flag(false)));
+    desktop.on_game_action(action(logic::k_game_input, flag(false)));
     EXPECT_FALSE(desktop.game_input_enabled());
-    desktop.on_game_action(action(93, flag(true)));
+    desktop.on_game_action(action(logic::k_game_input, flag(true)));
     EXPECT_TRUE(desktop.game_input_enabled());
 
     // Without a payload these kinds change nothing and report nothing.
     zorva::testing::LogCapture log;
     const std::size_t screens_before = controller().screens().size();
-    for (int kind : {79, 83, 91, 92, 93}) {
+    for (int kind : {logic::k_show_message, logic::k_obj_state_set, logic::k_hold_tutor_lessons,
+                     logic::k_hold_tooltips, logic::k_game_input}) {
         SCOPED_TRACE(kind);
         desktop.on_game_action(action(kind, nullptr));
     }
@@ -194,7 +196,7 @@ TEST_F(DispatchTest, TheBlockingCountersMoveByTheFlagsAndAMissingPayloadIsNoAnsw
     EXPECT_EQ(log.messages(), "");
 
     // A message of another class is no message.
-    desktop.on_game_action(action(79, flag(true)));
+    desktop.on_game_action(action(logic::k_show_message, flag(true)));
     EXPECT_EQ(controller().screens().size(), screens_before);
 }
 
@@ -243,9 +245,9 @@ TEST_F(DispatchTest, TheObjectTooltipNeedsBothTextsAndTheTitleInTheLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        desktop.on_game_action(action(70, tooltip("menu/tooltip", "ring")));
+        desktop.on_game_action(action(logic::k_obj_tooltip, tooltip("menu/tooltip", "ring")));
         ASSERT_TRUE(desktop.tooltip());
-        desktop.on_game_action(action(70, tooltip(c.skin_path, c.title_key)));
+        desktop.on_game_action(action(logic::k_obj_tooltip, tooltip(c.skin_path, c.title_key)));
         EXPECT_FALSE(desktop.tooltip()) << "the earlier tooltip is cleared";
     }
 }
@@ -257,13 +259,15 @@ TEST_F(DispatchTest, AnObjectWithoutRendererGetsNoUnlockOrAppearance) {
     gui_test::RecordedSounds sounds;
     auto stray = std::make_shared<logic::DynamicObj>();
     bool completed = false;
-    desktop.on_game_action(action(11, std::make_shared<logic::GameActionDynObjUnlock>(
-                                          stray.get(), [&] { completed = true; })));
+    desktop.on_game_action(action(
+        logic::k_dyn_obj_unlock,
+        std::make_shared<logic::GameActionDynObjUnlock>(stray.get(), [&] { completed = true; })));
     EXPECT_FALSE(completed);
     EXPECT_EQ(sounds.played("dyn_obj_unlock"), 0);
-    desktop.on_game_action(action(
-        75, std::make_shared<logic::GameActionData_ObjPlaced>(
-                std::weak_ptr<logic::MaterialObj>(), std::weak_ptr<logic::MaterialObj>(stray))));
+    desktop.on_game_action(
+        action(logic::k_obj_placed,
+               std::make_shared<logic::GameActionData_ObjPlaced>(
+                   std::weak_ptr<logic::MaterialObj>(), std::weak_ptr<logic::MaterialObj>(stray))));
     EXPECT_TRUE(desktop.renderer_of(stray.get()) == nullptr);
 
     // A placed object with its renderer fades in.
@@ -273,8 +277,9 @@ TEST_F(DispatchTest, AnObjectWithoutRendererGetsNoUnlockOrAppearance) {
     auto renderer = std::dynamic_pointer_cast<gui::ObjRenderer>(desktop.renderer_of(ring.get()));
     ASSERT_TRUE(renderer);
     ASSERT_EQ(renderer->mode(), 1);
-    desktop.on_game_action(action(75, std::make_shared<logic::GameActionData_ObjPlaced>(
-                                          std::weak_ptr<logic::MaterialObj>(), ring)));
+    desktop.on_game_action(
+        action(logic::k_obj_placed, std::make_shared<logic::GameActionData_ObjPlaced>(
+                                        std::weak_ptr<logic::MaterialObj>(), ring)));
     EXPECT_EQ(renderer->mode(), 0);
 }
 
@@ -285,14 +290,18 @@ TEST_F(DispatchTest, ALightSwitchedLightsItsObjectAndOnlyAnOwnedLightSourceIsLit
     const std::shared_ptr<logic::MaterialObj> ring =
         desktop.game().find_obj(zorva::BasicStrDup("ring"));
     ASSERT_TRUE(ring);
-    desktop.on_game_action(action(1, std::make_shared<logic::GameActionLightSourceChange>(ring)));
-    desktop.on_game_action(action(1, std::make_shared<logic::GameActionLightSourceChange>(ring)));
+    desktop.on_game_action(action(logic::k_light_source_change,
+                                  std::make_shared<logic::GameActionLightSourceChange>(ring)));
+    desktop.on_game_action(action(logic::k_light_source_change,
+                                  std::make_shared<logic::GameActionLightSourceChange>(ring)));
     EXPECT_EQ(lighting.light_sources(), (std::vector<std::shared_ptr<logic::MaterialObj>>{ring}));
-    // The field's objects show no light source: the rebuild finds none, and kind 83 adds none.
-    desktop.on_game_action(action(2, nullptr));
+    // The field's objects show no light source: the rebuild finds none, and k_obj_state_set adds
+    // none.
+    desktop.on_game_action(action(logic::k_level_objs_created, nullptr));
     EXPECT_TRUE(lighting.light_sources().empty());
-    desktop.on_game_action(action(
-        83, std::make_shared<logic::GameActionData_Value<const logic::MaterialObj&>>(*ring)));
+    desktop.on_game_action(
+        action(logic::k_obj_state_set,
+               std::make_shared<logic::GameActionData_Value<const logic::MaterialObj&>>(*ring)));
     EXPECT_TRUE(lighting.light_sources().empty());
 }
 

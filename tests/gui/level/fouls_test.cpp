@@ -9,6 +9,7 @@
 #include "gui/renderers/TextRenderer.h"
 #include "gui/renderers/characters/GhostRenderer.h"
 #include "gui/screens/ScreenSystem.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/tasks/Mission.h"
 
@@ -22,10 +23,6 @@ namespace {
 
 namespace gui = zorva::game::gui;
 namespace logic = zorva::game::logic;
-
-constexpr int k_foul_kind = 4;
-constexpr int k_bonus_won_kind = 38;
-constexpr int k_bonus_lost_kind = 39;
 
 class FoulsTest : public gui_test::DesktopTest {
 protected:
@@ -129,7 +126,7 @@ TEST_F(FoulsTest, EachFoulTypeHasItsPenaltyAndEveryFoulItsSound) {
         const std::size_t renderers = desktop.renderers().size();
         {
             gui_test::RecordedSounds sounds;
-            send(desktop, k_foul_kind);
+            send(desktop, logic::k_foul);
             EXPECT_EQ(sounds.played("foul"), 1);
         }
         row.after(*this, desktop);
@@ -144,10 +141,10 @@ TEST_F(FoulsTest, CursorHideFoulsAddUpAndTheCursorComesBackAtTheirEnd) {
     zorva::game::CursorManager& cursor = screens().cursor_manager();
     const auto at = [&](float time) { desktop.game().add_game_time(time - desktop.game_time()); };
     at(10.0f);
-    send(desktop, k_foul_kind);
+    send(desktop, logic::k_foul);
     EXPECT_FALSE(cursor.is_visible());
     at(11.0f);
-    send(desktop, k_foul_kind);
+    send(desktop, logic::k_foul);
     EXPECT_EQ(Access::impl(desktop).m_cursor_hidden_until, 14.0f);
     at(13.9f);
     desktop.calculate();
@@ -163,7 +160,7 @@ class FoulsBadClickTest : public FoulsTest, public ::testing::WithParamInterface
 TEST_P(FoulsBadClickTest, ABadClickAllowsTheFoulWhateverThePenalty) {
     gui::GameDesktop& desktop = level(GetParam());
     auto click = std::make_shared<logic::GameActionData_BadClick>();
-    send(desktop, 22, click);
+    send(desktop, logic::k_bad_click, click);
     EXPECT_TRUE(click->count) << "the foul is allowed";
 }
 
@@ -203,7 +200,8 @@ TEST_F(BonusTaskTest, AWonTaskAddsItsPrizeWithAPopUpOverThePanel) {
     ASSERT_TRUE(desktop.interface());
     const std::int32_t before = progress().score(0);
     gui_test::RecordedSounds sounds;
-    send(desktop, k_bonus_won_kind, std::make_shared<logic::GameActionData_BonusTaskComplete>(250));
+    send(desktop, logic::k_bonus_task_completed,
+         std::make_shared<logic::GameActionData_BonusTaskComplete>(250));
     EXPECT_EQ(progress().score(0), before + 250);
     const auto pop_up = last_text(desktop);
     ASSERT_TRUE(pop_up);
@@ -217,7 +215,7 @@ TEST_F(BonusTaskTest, AWonTaskAddsItsPrizeWithAPopUpOverThePanel) {
 TEST_F(BonusTaskTest, ALostTaskSaysSoOverThePanel) {
     gui::GameDesktop& desktop = bonus_level(true);
     gui_test::RecordedSounds sounds;
-    send(desktop, k_bonus_lost_kind);
+    send(desktop, logic::k_bonus_task_failed);
     const auto text = last_text(desktop);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->layer, -1);
@@ -237,8 +235,9 @@ TEST_F(BonusTaskTest, WithoutADisplayNeitherEndDoesAnything) {
     const std::int32_t before = progress().score(0);
     const std::size_t renderers = desktop.renderers().size();
     gui_test::RecordedSounds sounds;
-    send(desktop, k_bonus_won_kind, std::make_shared<logic::GameActionData_BonusTaskComplete>(250));
-    send(desktop, k_bonus_lost_kind);
+    send(desktop, logic::k_bonus_task_completed,
+         std::make_shared<logic::GameActionData_BonusTaskComplete>(250));
+    send(desktop, logic::k_bonus_task_failed);
     EXPECT_EQ(progress().score(0), before);
     EXPECT_EQ(desktop.renderers().size(), renderers);
     EXPECT_EQ(sounds.played("success") + sounds.played("fail"), 0);

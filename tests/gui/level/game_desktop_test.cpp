@@ -19,6 +19,7 @@
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screen_data/screen_data_fixture.h"
 #include "gui/screens/ScreenSystem.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/GameTestAccess.h"
 #include "logic/objects/material/DynamicObj.h"
@@ -73,9 +74,9 @@ TEST_F(GameDesktopTest,
 
 TEST_F(GameDesktopTest, ALevelOutsideTheCampaignStartsSilentlyAndStillHasItsFairy) {
     start();
-    note_kinds({72, 80});
+    note_kinds({logic::k_level_set_up, logic::k_level_action_started});
     std::vector<std::string> started_ids;
-    listen(80, [&](logic::GameAction& action) {
+    listen(logic::k_level_action_started, [&](logic::GameAction& action) {
         auto payload = action.data<logic::GameActionData_Value<zorva::game::core::LevelActionID>>();
         ASSERT_TRUE(payload);
         started_ids.push_back(payload->value.level_id().str());
@@ -89,7 +90,8 @@ TEST_F(GameDesktopTest, ALevelOutsideTheCampaignStartsSilentlyAndStillHasItsFair
         gui::GameDesktop& desktop = pushed_level(level_id);
         EXPECT_TRUE(desktop.level_started());
         EXPECT_TRUE(desktop.enabled());
-        EXPECT_EQ(m_kinds, campaign ? (std::vector<int>{72, 80}) : std::vector<int>{72});
+        EXPECT_EQ(m_kinds,
+                  campaign ? (std::vector<int>{72, 80}) : std::vector<int>{logic::k_level_set_up});
         EXPECT_EQ(started_ids,
                   campaign ? std::vector<std::string>{level_id} : std::vector<std::string>{});
         EXPECT_EQ(sounds.played("start_level"), campaign ? 1 : 0);
@@ -112,7 +114,7 @@ TEST_F(GameDesktopTest, TheStartDialogOpensOnceTheLevelIsSetUpAndItsScreenPushed
     m_sandbox->write_file(level_file, description);
     start();
     std::vector<std::string> dialogs;
-    listen(77, [&](logic::GameAction& action) {
+    listen(logic::k_start_dialog, [&](logic::GameAction& action) {
         auto payload = action.data<logic::GameActionData_StartDialog>();
         ASSERT_TRUE(payload);
         dialogs.push_back(payload->dialog_id);
@@ -156,7 +158,7 @@ TEST_F(GameDesktopTest, ThePlayfieldIsCutOnlyWhereTheDisplaySpansASide) {
 class FairyTest : public DesktopTest {
 protected:
     void note_fairies() {
-        listen(29, [this](logic::GameAction& action) {
+        listen(logic::k_fairy_added, [this](logic::GameAction& action) {
             auto payload = action.data<gui::GameActionData_Fairy>();
             ASSERT_TRUE(payload);
             m_fairy_times.push_back(m_screen->desktop().game_time());
@@ -175,7 +177,7 @@ protected:
         DesktopTest::TearDown();
     }
 
-    std::vector<float> m_fairy_times; // game time of each kind 29
+    std::vector<float> m_fairy_times; // game time of each k_fairy_added
 };
 
 TEST_F(FairyTest, OneFairyComesAtTheSeededTime) {
@@ -280,43 +282,43 @@ TEST_F(GameDesktopTest, ListenersHearAnActionBeforeTheDesktopAnswersIt) {
     start();
     gui::GameDesktop& desktop = loose_desktop("0;0");
     std::vector<logic::GamePacketSender*> senders_heard;
-    listen(42, [&](logic::GameAction& action) {
+    listen(logic::k_get_sender, [&](logic::GameAction& action) {
         if (auto payload = action.data<logic::GameActionData_GamePacketSender>())
             senders_heard.push_back(payload->sender);
     });
     std::vector<std::pair<bool, bool>> flags_heard;
-    listen(22, [&](logic::GameAction& action) {
+    listen(logic::k_bad_click, [&](logic::GameAction& action) {
         auto payload = action.data<logic::GameActionData_BadClick>();
         flags_heard.emplace_back(payload->count, payload->reset);
     });
-    note_kinds({2});
+    note_kinds({logic::k_level_objs_created});
 
     auto sender = std::make_shared<logic::GameActionData_GamePacketSender>();
-    desktop.on_game_action(std::make_shared<logic::GameAction>(42, sender));
+    desktop.on_game_action(std::make_shared<logic::GameAction>(logic::k_get_sender, sender));
     EXPECT_EQ(senders_heard, (std::vector<logic::GamePacketSender*>{nullptr}));
     EXPECT_EQ(sender->sender, &session().packet_sender());
 
     // A listener that would not count the click is overruled; the reset stays.
     auto bad_click = std::make_shared<logic::GameActionData_BadClick>();
     bad_click->count = false;
-    desktop.on_game_action(std::make_shared<logic::GameAction>(22, bad_click));
+    desktop.on_game_action(std::make_shared<logic::GameAction>(logic::k_bad_click, bad_click));
     EXPECT_EQ(flags_heard, (std::vector<std::pair<bool, bool>>{{false, true}}));
     EXPECT_TRUE(bad_click->count);
     EXPECT_TRUE(bad_click->reset);
 
-    desktop.on_game_action(std::make_shared<logic::GameAction>(2));
-    EXPECT_EQ(m_kinds, (std::vector<int>{2}));
+    desktop.on_game_action(std::make_shared<logic::GameAction>(logic::k_level_objs_created));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_level_objs_created}));
 
     // A true flag lowers the count that holds the lessons back, a false one raises it.
     for (bool flag : {true, true, false})
         desktop.on_game_action(std::make_shared<logic::GameAction>(
-            91, std::make_shared<logic::GameActionData_Bool>(flag)));
+            logic::k_hold_tutor_lessons, std::make_shared<logic::GameActionData_Bool>(flag)));
     EXPECT_EQ(Access::impl(desktop).m_tutor_block_count, -1);
 
     // A request without its payload is reported, not answered.
     zorva::testing::LogCapture log;
-    desktop.on_game_action(std::make_shared<logic::GameAction>(42));
-    desktop.on_game_action(std::make_shared<logic::GameAction>(91));
+    desktop.on_game_action(std::make_shared<logic::GameAction>(logic::k_get_sender));
+    desktop.on_game_action(std::make_shared<logic::GameAction>(logic::k_hold_tutor_lessons));
     EXPECT_EQ(log.messages(), "EXPECT: game_action.data<GameActionData_GamePacketSender>()\n");
     EXPECT_EQ(Access::impl(desktop).m_tutor_block_count, -1);
 }
@@ -324,7 +326,7 @@ TEST_F(GameDesktopTest, ListenersHearAnActionBeforeTheDesktopAnswersIt) {
 TEST_F(GameDesktopTest, APressOnTheSceneClicksTheGameOnlyWhileItMayBePlayed) {
     start();
     gui::GameDesktop& desktop = pushed_level("0;0");
-    note_kinds({22, 23, 24});
+    note_kinds({logic::k_bad_click, logic::k_scene_press, logic::k_scene_right_press});
     zorva::game::CursorManager& cursor = screens().cursor_manager();
     struct Case {
         const char* what;

@@ -8,6 +8,7 @@
 #include "gui/renderers/TooltipRenderer.h"
 #include "gui/renderers/objects/ObjRenderer.h"
 #include "gui/renderers/task_elements/TaskPlaceObjectRenderer.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/game/task_elements/task_element_actions.h"
@@ -134,7 +135,7 @@ TEST_F(HintTest, AHintNotReadyIsOneTooltipOfKind69AtTheMouse) {
     gui::GameDesktop& desktop = level();
     zorva::lumo::skin().set_text("menu/game/tip/tooltip/not_avail", L"Not yet");
     std::vector<std::shared_ptr<logic::GameActionCreateTooltip>> asked;
-    listen(69, [&](logic::GameAction& action) {
+    listen(logic::k_create_tooltip, [&](logic::GameAction& action) {
         asked.push_back(action.data<logic::GameActionCreateTooltip>());
     });
     move_mouse(400, 300);

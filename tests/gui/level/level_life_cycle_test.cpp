@@ -13,6 +13,7 @@
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/story/DialogScreen.h"
 #include "lib/images/ImagesCache.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -138,7 +139,7 @@ TEST_F(LevelLifeCycleTest, ALevelWithoutBestResultsGetsTenDefaultsAndOneWithResu
 TEST_F(LevelLifeCycleTest, TheSetUpNoticeGoesOutOncePerLoadWithTheGameMade) {
     start();
     std::vector<bool> heard; // whether the game was made, per notice
-    listen(72, [&](logic::GameAction&) {
+    listen(logic::k_level_set_up, [&](logic::GameAction&) {
         heard.push_back(m_screen && m_screen->desktop().game().is_created());
     });
     pushed_level("0;1");
@@ -240,7 +241,7 @@ TEST_F(LevelLifeCycleTest, EachWayOutOfAMiniGameUnlocksTheLevelOnceAndAnswersAsI
         SCOPED_TRACE(row.way);
         std::vector<int> outcomes;
         ASSERT_FALSE(desktop.game().is_locked());
-        send(desktop, 6, run_mini_game("pipe", &outcomes));
+        send(desktop, logic::k_run_mini_game, run_mini_game("pipe", &outcomes));
         step();
         gui::MiniGameScreen* screen = top_as<gui::MiniGameScreen>();
         ASSERT_TRUE(screen);
@@ -255,7 +256,7 @@ TEST_F(LevelLifeCycleTest, EachWayOutOfAMiniGameUnlocksTheLevelOnceAndAnswersAsI
 
     std::vector<int> outcomes;
     zorva::testing::LogCapture log;
-    send(desktop, 6, run_mini_game("swim", &outcomes));
+    send(desktop, logic::k_run_mini_game, run_mini_game("swim", &outcomes));
     step();
     EXPECT_EQ(log.count("Not exists enum string = swim"), 1u) << log.messages();
     EXPECT_EQ(screens().top_screen(), m_screen.get()) << "no screen for type 15";
@@ -269,7 +270,7 @@ TEST_F(LevelLifeCycleTest, AMiniGameEndsOnlyWhileItIsOnTopAndNothingWaits) {
     start();
     gui::GameDesktop& desktop = pushed_level("0;1");
     std::vector<int> outcomes;
-    send(desktop, 6, run_mini_game("pipe", &outcomes));
+    send(desktop, logic::k_run_mini_game, run_mini_game("pipe", &outcomes));
     step();
     gui::MiniGameScreen* screen = top_as<gui::MiniGameScreen>();
     ASSERT_TRUE(screen);
@@ -301,15 +302,16 @@ TEST_F(LevelLifeCycleTest, AMiniGameRunTakesOnlyTheFirstKeptDataAndTheEndRelease
     const auto load = [] {
         return std::make_shared<logic::GameActionLoadMiniGame>("pipe", "first", 1);
     };
-    send(desktop, 5, load());
-    send(desktop, 5, load());
-    send(desktop, 5, std::make_shared<logic::GameActionLoadMiniGame>("jumble", "other", 0));
+    send(desktop, logic::k_load_mini_game, load());
+    send(desktop, logic::k_load_mini_game, load());
+    send(desktop, logic::k_load_mini_game,
+         std::make_shared<logic::GameActionLoadMiniGame>("jumble", "other", 0));
     ASSERT_EQ(d.m_preloaded_screen_data.size(), 2u) << "only those kept";
     const std::shared_ptr<gui::ScreenDataBasic> second = d.m_preloaded_screen_data[1];
     EXPECT_EQ(app_requests().use_count(second), 2);
 
     std::vector<int> outcomes;
-    send(desktop, 6, run_mini_game("pipe", &outcomes));
+    send(desktop, logic::k_run_mini_game, run_mini_game("pipe", &outcomes));
     ASSERT_EQ(d.m_preloaded_screen_data.size(), 1u);
     EXPECT_EQ(d.m_preloaded_screen_data[0], second);
     EXPECT_EQ(app_requests().use_count(second), 1);
@@ -346,7 +348,7 @@ TEST_F(LevelLifeCycleTest, ADialogSoonAfterTheStartOrAnotherDialogClosesAtOnce) 
         d.m_level_start_time = now - row.since_start;
         d.m_last_dialog_end_time = now - row.since_last_dialog;
         int completed = 0;
-        send(desktop, 77,
+        send(desktop, logic::k_start_dialog,
              std::make_shared<logic::GameActionData_StartDialog>("arrival",
                                                                  [&completed] { ++completed; }));
         d.m_level_started = true;
@@ -369,8 +371,10 @@ TEST_F(LevelLifeCycleTest, ADialogPreparedAheadIsKeptUntilTheLevelEnds) {
     start();
     gui::GameDesktop& desktop = pushed_level("0;1");
     gui::GameDesktop::Impl_& d = impl(desktop);
-    send(desktop, 78, std::make_shared<logic::GameActionData_LoadDialog>("arrival", true));
-    send(desktop, 78, std::make_shared<logic::GameActionData_LoadDialog>("arrival", false));
+    send(desktop, logic::k_load_dialog,
+         std::make_shared<logic::GameActionData_LoadDialog>("arrival", true));
+    send(desktop, logic::k_load_dialog,
+         std::make_shared<logic::GameActionData_LoadDialog>("arrival", false));
     ASSERT_EQ(d.m_preloaded_screen_data.size(), 1u);
     const std::shared_ptr<gui::ScreenDataBasic> kept = d.m_preloaded_screen_data[0];
     EXPECT_EQ(app_requests().use_count(kept), 2);

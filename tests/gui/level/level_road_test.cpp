@@ -21,6 +21,7 @@
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/screen_data_fixture.h"
 #include "gui/tasks/TaskListInterface.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/tasks/Mission.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/gui/Skin.h"
@@ -72,7 +73,7 @@ TEST_F(LevelRoadTest, TheDemoLevelPlaysFromTheMainMenuAndBack) {
     start();
     set_config("debug/@fast_level_loading", "true");
     std::string started_level;
-    listen(80, [&](logic::GameAction& action) {
+    listen(logic::k_level_action_started, [&](logic::GameAction& action) {
         if (auto id = action.data<logic::GameActionData_Value<core::LevelActionID>>())
             started_level = id->value.level_id().str();
     });

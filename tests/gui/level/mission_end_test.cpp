@@ -11,6 +11,7 @@
 #include "gui/level/interface/Interface.h"
 #include "gui/renderers/characters/GhostRenderer.h"
 #include "gui/tasks/TaskListInterface.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/tasks/Mission.h"
@@ -72,7 +73,7 @@ TEST_F(MissionEndTest, TheBonusesThatAnswerGetARowEachAndTheResultIsFiledOnce) {
     for (const int good_clicks : {0, 30}) {
         SCOPED_TRACE(good_clicks);
         start();
-        listen(46, [good_clicks](logic::GameAction& action) {
+        listen(logic::k_bonus_good_clicks, [good_clicks](logic::GameAction& action) {
             action.data<logic::GameActionData_BonusGoodClicks>()->score = good_clicks;
         });
         gui::GameDesktop& desktop = field_level();
@@ -101,7 +102,7 @@ TEST_F(MissionEndTest, AListenerHoldsTheCompletionAfterTheResultsAndIsAskedEvery
     start();
     int asked = 0;
     bool allow = false;
-    listen(32, [&](logic::GameAction& action) {
+    listen(logic::k_game_idle_request, [&](logic::GameAction& action) {
         ++asked;
         action.data<logic::GameActionData_Bool>()->value = allow;
     });
@@ -127,7 +128,7 @@ TEST_F(MissionEndTest, TheDevelopersSwitchRecordsOnceAndHandsOverAtOnce) {
     start();
     set_config("debug/@check_level_complete_ability", "true");
     int asked = 0;
-    listen(32, [&](logic::GameAction&) { ++asked; });
+    listen(logic::k_game_idle_request, [&](logic::GameAction&) { ++asked; });
     gui::GameDesktop& desktop = pushed_level(k_field_level_id);
     step();
     EXPECT_TRUE(impl(desktop).m_results_recorded);

@@ -1,6 +1,7 @@
 // The renderers the desktop makes for the level's objects: the class table, the re-creation of
 // an object's renderers, the object shape the level game asks for, and the compound items
-// renderer of a task-list entry (kind 67) with the hold it puts on its element's completion.
+// renderer of a task-list entry (k_task_list_element_shown) with the hold it puts on its element's
+// completion.
 #include "gui/level/desktop_fixture.h"
 
 #include "gui/drawers/PrecomputeData.h"
@@ -14,6 +15,7 @@
 #include "gui/renderers/task_elements/TaskElementGroupElementsRenderer.h"
 #include "gui/renderers/task_elements/TaskPlaceObjectRenderer.h"
 #include "gui/tasks/TaskListInterface.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/game/persons/Person.h"
@@ -207,7 +209,7 @@ protected:
         return static_cast<int>(list->num_elements()) - 1;
     }
     void send_67(const std::shared_ptr<logic::GameActionData>& payload) {
-        logic::GameAction action(67, payload);
+        logic::GameAction action(logic::k_task_list_element_shown, payload);
         session().packet_sender().send_packet(action);
     }
     static std::shared_ptr<logic::GameActionData> index(int value) {

@@ -1,6 +1,6 @@
 // The demo level's road on the demo data and the headless backend: the places of
 // "demo01.places", clicks through the window's input with a step of the application after each,
-// the kind-9 trace of the takes, and the presented frame's check of the scene. The road tests
+// the k_take_obj trace of the takes, and the presented frame's check of the scene. The road tests
 // of the desktop and of the level screen share it over whichever desktop they play.
 #pragma once
 
@@ -8,6 +8,7 @@
 
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/objdata/ObjsDataManager.h"
@@ -51,9 +52,9 @@ protected:
         return m_road->game().find_obj(zorva::BasicStrDup(name));
     }
 
-    // The objects taken, in order, from the kind-9 trace.
+    // The objects taken, in order, from the k_take_obj trace.
     void listen_to_takes() {
-        listen(9, [this](zorva::game::logic::GameAction& action) {
+        listen(zorva::game::logic::k_take_obj, [this](zorva::game::logic::GameAction& action) {
             if (auto take = action.data<zorva::game::logic::GameActionTakeObj>())
                 m_taken.push_back(take->obj ? take->obj->obj_data_id().str() : "?");
         });
@@ -96,7 +97,7 @@ protected:
     // Clicks the six places, the key's hole first; every take is checked.
     void take_every_object() {
         listen_to_takes();
-        note_kinds({22, 23});
+        note_kinds({zorva::game::logic::k_bad_click, zorva::game::logic::k_scene_press});
         const DemoPlace* key_hole = nullptr;
         for (const DemoPlace& hole : m_demo.holes)
             if (hole.obj == "key")
@@ -104,7 +105,9 @@ protected:
         ASSERT_TRUE(key_hole);
         m_kinds.clear();
         click_at(key_hole->x, key_hole->y);
-        EXPECT_EQ(m_kinds, (std::vector<int>{23, 22})) << "the hole takes nothing";
+        EXPECT_EQ(m_kinds, (std::vector<int>{zorva::game::logic::k_scene_press,
+                                             zorva::game::logic::k_bad_click}))
+            << "the hole takes nothing";
         EXPECT_TRUE(m_taken.empty());
         ASSERT_TRUE(obj_named("key"));
 
@@ -120,7 +123,7 @@ protected:
             m_kinds.clear();
             m_taken.clear();
             click_at(place.x, place.y);
-            EXPECT_EQ(m_kinds, std::vector<int>{23});
+            EXPECT_EQ(m_kinds, std::vector<int>{zorva::game::logic::k_scene_press});
             EXPECT_EQ(m_taken, std::vector<std::string>{place.obj});
             run_one_step();
             EXPECT_TRUE(renderer.expired()) << "the renderer is gone at the next update";

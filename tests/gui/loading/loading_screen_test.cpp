@@ -33,6 +33,8 @@
 
 namespace {
 
+namespace logic = zorva::game::logic;
+
 namespace gui = zorva::game::gui;
 using gui::LoadingScreen;
 using gui_test::LoadingTest;
@@ -227,7 +229,7 @@ TEST_F(OwnCallbackTest, TheExitCommandJoinsTheWorkerAfterTheResourceItLoads) {
     });
     LoadingScreen& loading = run_to_loading();
     ASSERT_TRUE(lumo_test::wait_until([&] { return held.load(); })) << "the worker's second step";
-    zorva::game::logic::GameAction exit(zorva::game::logic::k_application_exit);
+    zorva::game::logic::GameAction exit(logic::k_application_exit);
     zorva::game::packet_sender()->send_packet(exit);
     EXPECT_FALSE(loading.has_worker()) << "joined and closed";
     EXPECT_EQ(resources().loaded_count(), 2) << "the resource in hand was loaded first";
@@ -251,7 +253,7 @@ TEST_F(OwnCallbackTest, TheExitCommandAfterTheLoadingChangesNothing) {
     wait_ended(loading);
     step();
     ASSERT_TRUE(loading.close_requested());
-    zorva::game::logic::GameAction exit(zorva::game::logic::k_application_exit);
+    zorva::game::logic::GameAction exit(logic::k_application_exit);
     zorva::game::packet_sender()->send_packet(exit);
     EXPECT_FALSE(loading.has_worker());
     step();

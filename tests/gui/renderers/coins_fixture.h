@@ -105,8 +105,7 @@ protected:
         return level_may_end();
     }
     void send_level_left() const {
-        zorva::game::logic::GameAction left(
-            zorva::game::core::CampaignProgressBase::k_action_level_left);
+        zorva::game::logic::GameAction left(zorva::game::logic::k_level_left);
         session().packet_sender().send_packet(left);
     }
 

@@ -8,6 +8,7 @@
 #include "gui/effects/ElementDisappearance.h"
 #include "gui/renderers/TooltipRenderer.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/objdata/TooltipCallbacks.h"
@@ -66,7 +67,7 @@ protected:
         return static_cast<int>(most);
     }
     void click_on_scene() const {
-        logic::GameAction click(23);
+        logic::GameAction click(logic::k_scene_press);
         session().packet_sender().send_packet(click);
     }
 
@@ -212,7 +213,7 @@ TEST_F(TooltipRendererTest, WhileTooltipsAreBlockedTheTimersRunAndNothingIsDrawn
     auto renderer = tooltip(*request);
     auto block = [this](bool allow) {
         m_level->on_game_action(std::make_shared<logic::GameAction>(
-            92, std::make_shared<logic::GameActionData_Bool>(allow)));
+            logic::k_hold_tooltips, std::make_shared<logic::GameActionData_Bool>(allow)));
     };
     block(false);
     ASSERT_FALSE(m_level->tooltips_allowed());
@@ -227,7 +228,7 @@ TEST_F(TooltipRendererTest, WhileTooltipsAreBlockedTheTimersRunAndNothingIsDrawn
 TEST_F(TooltipRendererTest, KindSixtyNineAddsARendererThatCountsWhileItLives) {
     const int before = gui::TooltipRenderer::living_count();
     auto request = payload(k_plain, L"Through the desktop");
-    m_level->on_game_action(std::make_shared<logic::GameAction>(69, request));
+    m_level->on_game_action(std::make_shared<logic::GameAction>(logic::k_create_tooltip, request));
     ASSERT_EQ(m_level->renderers().size(), 1u);
     const auto renderer =
         std::dynamic_pointer_cast<gui::TooltipRenderer>(m_level->renderers().front());
@@ -238,12 +239,13 @@ TEST_F(TooltipRendererTest, KindSixtyNineAddsARendererThatCountsWhileItLives) {
     EXPECT_TRUE(request->tooltip_interface.lock());
     EXPECT_EQ(gui::TooltipRenderer::living_count(), before + 1);
 
-    m_level->on_game_action(std::make_shared<logic::GameAction>(69, payload(k_plain, L"")));
+    m_level->on_game_action(
+        std::make_shared<logic::GameAction>(logic::k_create_tooltip, payload(k_plain, L"")));
     EXPECT_EQ(m_level->renderers().size(), 1u) << "one without text is dropped at once";
     EXPECT_EQ(gui::TooltipRenderer::living_count(), before + 1);
 
     auto answer = std::make_shared<logic::GameActionData_Bool>(true);
-    logic::GameAction question(32, answer);
+    logic::GameAction question(logic::k_game_idle_request, answer);
     session().packet_sender().send_packet(question);
     EXPECT_TRUE(answer->value) << "a tooltip never holds the level's end back";
 }

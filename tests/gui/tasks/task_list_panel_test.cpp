@@ -13,6 +13,7 @@
 #include "gui/tasks/TaskElementInterface.h"
 #include "gui/tasks/TaskListInterface.h"
 #include "lib/controls/TooltipController.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/game/task_elements/task_element_actions.h"
@@ -116,7 +117,7 @@ protected:
         return list;
     }
     void hold_every_entry() {
-        listen(89, [](logic::GameAction& action) {
+        listen(logic::k_task_list_element_may_disappear, [](logic::GameAction& action) {
             if (auto may = action.data<MayDisappear>())
                 may->value.second = false;
         });
@@ -128,10 +129,10 @@ protected:
         screens().translate(win::WM_MOUSEMOVE, 0,
                             static_cast<std::int32_t>((y << 16) | (x & 0xFFFF)));
     }
-    // Kind 32 as the desktop asks it before the level completes.
+    // k_game_idle_request as the desktop asks it before the level completes.
     bool level_idle() const {
         auto idle = std::make_shared<logic::GameActionData_Bool>(true);
-        logic::GameAction asked(32, idle);
+        logic::GameAction asked(logic::k_game_idle_request, idle);
         session().packet_sender().send_packet(asked);
         return idle->value;
     }
@@ -187,17 +188,17 @@ TEST_F(TaskListPanel, EntriesAppearForTheShownElementsAndHoldTheLevelWhileTheyEx
 
     // Completed: the entry asks to leave, has no effect in this skin and is gone.
     std::vector<std::pair<int, bool>> asked;
-    listen(89, [&](logic::GameAction& action) {
+    listen(logic::k_task_list_element_may_disappear, [&](logic::GameAction& action) {
         if (auto may = action.data<MayDisappear>())
             asked.emplace_back(may->value.first->index, may->value.second);
     });
-    note_kinds({66});
+    note_kinds({logic::k_task_list_element_disappearing});
     const int done = first->index;
     logic::complete_task_list_element_by_taking(game(), *game().task_list(),
                                                 static_cast<std::uint32_t>(done));
     steps(5);
     EXPECT_EQ(asked, (std::vector<std::pair<int, bool>>{{done, true}}));
-    EXPECT_EQ(m_kinds, std::vector<int>{66});
+    EXPECT_EQ(m_kinds, std::vector<int>{logic::k_task_list_element_disappearing});
     EXPECT_EQ(shown_indexes(), std::vector<int>{second->index});
     EXPECT_TRUE(game().task_list()->is_expired(static_cast<std::uint32_t>(done)))
         << "the manager completes once the entry is gone";
@@ -299,7 +300,7 @@ TEST_F(TaskListPanel, AListenerOfKind89HoldsTheEntryAndIsAskedAgainNextStep) {
     steps(6);
     ASSERT_EQ(shown_indexes().size(), 2u);
     int asked = 0;
-    listen(89, [&](logic::GameAction& action) {
+    listen(logic::k_task_list_element_may_disappear, [&](logic::GameAction& action) {
         if (auto may = action.data<MayDisappear>()) {
             ++asked;
             may->value.second = false;
@@ -354,7 +355,7 @@ TEST_F(TaskListPanel, Kind36ForAnotherManagerChangesNothingForItsOwnHoldsTheMana
         logic::GameActionData_Value<std::pair<const logic::TaskElementManagerBase*, bool>>;
     const auto ask = [&](const logic::TaskElementManagerBase* manager) {
         auto completed = std::make_shared<Completed>(std::make_pair(manager, true));
-        logic::GameAction action(36, completed);
+        logic::GameAction action(logic::k_task_element_can_complete, completed);
         session().packet_sender().send_packet(action);
         return completed->value.second;
     };
@@ -364,7 +365,7 @@ TEST_F(TaskListPanel, Kind36ForAnotherManagerChangesNothingForItsOwnHoldsTheMana
     ASSERT_TRUE(manager);
     hold_every_entry();
     EXPECT_FALSE(ask(manager.get())) << "on the first plane the manager waits";
-    EXPECT_EQ(view->state, View::k_shown) << "held by kind 89";
+    EXPECT_EQ(view->state, View::k_shown) << "held by k_task_list_element_may_disappear";
     EXPECT_EQ(other->state, View::k_shown);
 }
 
@@ -462,9 +463,10 @@ TEST_F(TaskListPanel, ANewListFadesEveryEntryOutBeforeItsOwnAppear) {
         next->add_element(element);
     }
     next->set_output_group_size(3);
-    note_kinds({66});
+    note_kinds({logic::k_task_list_element_disappearing});
     game().set_task_list(next, false);
-    EXPECT_EQ(m_kinds, (std::vector<int>{66, 66}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_task_list_element_disappearing,
+                                         logic::k_task_list_element_disappearing}));
     for (const auto& view : panel().elements())
         EXPECT_EQ(view->state, View::k_disappearing);
     EXPECT_FALSE(panel().title_picture());
@@ -518,11 +520,11 @@ TEST_F(TaskListPanel, Kind88WritesTheFirstEntryShowingTheElement) {
         game().task_list()->element_manager(static_cast<std::uint32_t>(view->index));
     ASSERT_TRUE(manager);
     auto asked = std::make_shared<gui::GameAction_GetTaskElementInterface>(manager.get());
-    logic::GameAction find(88, asked);
+    logic::GameAction find(logic::k_find_task_element_view, asked);
     session().packet_sender().send_packet(find);
     EXPECT_EQ(asked->element_interface.lock(), view);
     auto unknown = std::make_shared<gui::GameAction_GetTaskElementInterface>(nullptr);
-    logic::GameAction none(88, unknown);
+    logic::GameAction none(logic::k_find_task_element_view, unknown);
     session().packet_sender().send_packet(none);
     EXPECT_TRUE(unknown->element_interface.expired());
 }
@@ -531,7 +533,7 @@ TEST_F(TaskListPanel, APressOnAnEntryTellsItsIndex) {
     level();
     steps(6);
     std::vector<int> pressed;
-    listen(65, [&](logic::GameAction& action) {
+    listen(logic::k_task_list_element_pressed, [&](logic::GameAction& action) {
         if (auto index = action.data<logic::GameActionData_Value<int>>())
             pressed.push_back(index->value);
     });
@@ -554,8 +556,9 @@ TEST_F(TaskListPanel, Kind43RebuildsOnlyTheEntriesOfItsIndex) {
     ASSERT_TRUE(erased_picture && other_picture);
     for (const auto& view : {erased, other})
         zorva::lumo::skin().set_text(panel().element_title(view->index), L"Renamed");
-    logic::GameAction erase(43, std::make_shared<logic::GameActionData_EraseFromTask>(
-                                    0u, static_cast<std::uint32_t>(erased->index)));
+    logic::GameAction erase(logic::k_erase_from_task,
+                            std::make_shared<logic::GameActionData_EraseFromTask>(
+                                0u, static_cast<std::uint32_t>(erased->index)));
     session().packet_sender().send_packet(erase);
     EXPECT_EQ(erased->title(), L"Renamed");
     EXPECT_NE(erased->picture(), erased_picture);
@@ -593,7 +596,7 @@ TEST_F(TaskListPanel, TheClosingEntryComesOnceEveryElementIsDoneAndLeavesWithThe
 TEST_F(TaskListPanel, AnElementsDialogBeforeItsEntryIsStartedOnceThroughTheDesktop) {
     level();
     std::vector<std::string> dialogs;
-    listen(77, [&](logic::GameAction& action) {
+    listen(logic::k_start_dialog, [&](logic::GameAction& action) {
         if (auto start = action.data<logic::GameActionData_StartDialog>())
             dialogs.push_back(start->dialog_id);
     });

@@ -1,3 +1,4 @@
+#include "logic/actions/action_kinds.h"
 #include "logic/logic_fixture.h"
 
 #include "logic/actions/GamePacketClient.h"
@@ -9,15 +10,17 @@
 
 namespace {
 
+namespace logic = zorva::game::logic;
+
 using zorva::game::logic::GameAction;
 using zorva::game::logic::GamePacketClient;
 using zorva::game::logic::GamePacketSender;
 
 class GamePacketClientTest : public logic_test::LogicTest {
 protected:
-    // Subscribes the client to kind 9 with a handler appending its name to m_record.
+    // Subscribes the client to k_take_obj with a handler appending its name to m_record.
     void listen(GamePacketClient& client, const std::string& name) {
-        client.subscribe(9, [this, name](GameAction&) { m_record += name; });
+        client.subscribe(logic::k_take_obj, [this, name](GameAction&) { m_record += name; });
     }
     std::string send(GamePacketSender& sender, int kind = 9) {
         m_record.clear();
@@ -80,7 +83,7 @@ TEST_F(GamePacketClientTest, DisabledReceivesNothingAndStillSends) {
     listen(client, "X");
     client.set_enabled(false);
     EXPECT_EQ(send(m_sender), "");
-    GameAction action(9);
+    GameAction action(logic::k_take_obj);
     listen(y, "Y");
     client.send_packet(action);
     EXPECT_TRUE(logged("EXPECT: m.enabled")) << m_log.text();
@@ -99,7 +102,7 @@ TEST_F(GamePacketClientTest, SwitchingWithoutASenderKeepsTheFlag) {
 TEST_F(GamePacketClientTest, DetachingInsideADeliveryLetsTheOthersReceive) {
     GamePacketClient x(&m_sender);
     GamePacketClient y(&m_sender);
-    x.subscribe(9, [&](GameAction&) {
+    x.subscribe(logic::k_take_obj, [&](GameAction&) {
         m_record += "X";
         x.disconnect_all();
     });
@@ -125,11 +128,12 @@ TEST_F(GamePacketClientTest, TheSenderGoingAwayDetachesEveryClient) {
     auto x = std::make_unique<GamePacketClient>(sender.get());
     auto y = std::make_unique<GamePacketClient>(sender.get());
     auto disabled = std::make_unique<GamePacketClient>(sender.get());
-    // Each client's own kind-55 handler comes first and takes these off before they are due.
+    // Each client's own k_sender_going_away handler comes first and takes these off before they are
+    // due.
     int owner_calls = 0;
-    x->subscribe(55, [&](GameAction&) { ++owner_calls; });
-    y->subscribe(55, [&](GameAction&) { ++owner_calls; });
-    disabled->subscribe(55, [&](GameAction&) { ++owner_calls; });
+    x->subscribe(logic::k_sender_going_away, [&](GameAction&) { ++owner_calls; });
+    y->subscribe(logic::k_sender_going_away, [&](GameAction&) { ++owner_calls; });
+    disabled->subscribe(logic::k_sender_going_away, [&](GameAction&) { ++owner_calls; });
     disabled->set_enabled(false);
     sender.reset();
     EXPECT_EQ(owner_calls, 0);

@@ -1,4 +1,5 @@
 #include "logic/actions/GamePacketSender.h"
+#include "logic/actions/action_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using zorva::game::logic::GameAction;
 using zorva::game::logic::GamePacketSender;
@@ -63,71 +66,70 @@ TEST_P(DeliveryRules, RecordTheScriptedCalls) {
 
 INSTANTIATE_TEST_SUITE_P(
     GamePacketSender, DeliveryRules,
-    ::testing::Values(DeliveryCase{"NoHandlers", [](Script&) { return 4; }, "", ""},
-                      DeliveryCase{"DisconnectALaterHandler",
-                                   [](Script& s) {
-                                       auto b =
-                                           std::make_shared<std::optional<Script::Connection>>();
-                                       s.add(5, "A", [&s, b] { s.sender.disconnect(**b); });
-                                       *b = s.add(5, "B");
-                                       return 5;
-                                   },
-                                   "A", "A"},
-                      DeliveryCase{"ConnectWhileAnotherFollows",
-                                   [](Script& s) {
-                                       s.add(3, "A", [&s] { s.add(3, "C"); });
-                                       s.add(3, "B");
-                                       return 3;
-                                   },
-                                   "A B C", "A B C"},
-                      DeliveryCase{"ConnectFromTheLast",
-                                   [](Script& s) {
-                                       s.add(3, "A");
-                                       s.add(3, "B", [&s] { s.add(3, "C"); });
-                                       return 3;
-                                   },
-                                   "A B", "A B C"},
-                      DeliveryCase{"NestedSendOfTheSameKind",
-                                   [](Script& s) {
-                                       s.add(9, "P", s.send_again(9));
-                                       s.add(9, "Q");
-                                       return 9;
-                                   },
-                                   "P P Q Q", "P Q"},
-                      DeliveryCase{"InnerDisconnectReachesTheOuterDelivery",
-                                   [](Script& s) {
-                                       auto r =
-                                           std::make_shared<std::optional<Script::Connection>>();
-                                       s.add(9, "P", s.send_again(9));
-                                       s.add(9, "Q", [&s, r] { s.sender.disconnect(**r); });
-                                       *r = s.add(9, "R");
-                                       return 9;
-                                   },
-                                   "P P Q Q", "P Q"},
-                      // The outer delivery's position names Q when Q leaves inside the inner one.
-                      DeliveryCase{"ASelfDisconnectInsideMovesTheOuterPosition",
-                                   [](Script& s) {
-                                       auto q =
-                                           std::make_shared<std::optional<Script::Connection>>();
-                                       s.add(9, "P", s.send_again(9));
-                                       *q = s.add(9, "Q", [&s, q] { s.sender.disconnect(**q); });
-                                       s.add(9, "R");
-                                       return 9;
-                                   },
-                                   "P P Q R R", "P R"},
-                      DeliveryCase{"OtherKindsChangeNothing",
-                                   [](Script& s) {
-                                       auto six =
-                                           std::make_shared<std::optional<Script::Connection>>();
-                                       *six = s.add(6, "X");
-                                       s.add(5, "A", [&s, six] {
-                                           s.sender.disconnect(**six);
-                                           s.add(6, "Y");
-                                       });
-                                       s.add(5, "B");
-                                       return 5;
-                                   },
-                                   "A B", "A B"}),
+    ::testing::Values(
+        DeliveryCase{"NoHandlers", [](Script&) { return logic::k_foul; }, "", ""},
+        DeliveryCase{"DisconnectALaterHandler",
+                     [](Script& s) {
+                         auto b = std::make_shared<std::optional<Script::Connection>>();
+                         s.add(logic::k_load_mini_game, "A", [&s, b] { s.sender.disconnect(**b); });
+                         *b = s.add(logic::k_load_mini_game, "B");
+                         return logic::k_load_mini_game;
+                     },
+                     "A", "A"},
+        DeliveryCase{"ConnectWhileAnotherFollows",
+                     [](Script& s) {
+                         s.add(logic::k_level_objs_ready, "A",
+                               [&s] { s.add(logic::k_level_objs_ready, "C"); });
+                         s.add(logic::k_level_objs_ready, "B");
+                         return logic::k_level_objs_ready;
+                     },
+                     "A B C", "A B C"},
+        DeliveryCase{"ConnectFromTheLast",
+                     [](Script& s) {
+                         s.add(logic::k_level_objs_ready, "A");
+                         s.add(logic::k_level_objs_ready, "B",
+                               [&s] { s.add(logic::k_level_objs_ready, "C"); });
+                         return logic::k_level_objs_ready;
+                     },
+                     "A B", "A B C"},
+        DeliveryCase{"NestedSendOfTheSameKind",
+                     [](Script& s) {
+                         s.add(logic::k_take_obj, "P", s.send_again(logic::k_take_obj));
+                         s.add(logic::k_take_obj, "Q");
+                         return logic::k_take_obj;
+                     },
+                     "P P Q Q", "P Q"},
+        DeliveryCase{"InnerDisconnectReachesTheOuterDelivery",
+                     [](Script& s) {
+                         auto r = std::make_shared<std::optional<Script::Connection>>();
+                         s.add(logic::k_take_obj, "P", s.send_again(logic::k_take_obj));
+                         s.add(logic::k_take_obj, "Q", [&s, r] { s.sender.disconnect(**r); });
+                         *r = s.add(logic::k_take_obj, "R");
+                         return logic::k_take_obj;
+                     },
+                     "P P Q Q", "P Q"},
+        // The outer delivery's position names Q when Q leaves inside the inner one.
+        DeliveryCase{"ASelfDisconnectInsideMovesTheOuterPosition",
+                     [](Script& s) {
+                         auto q = std::make_shared<std::optional<Script::Connection>>();
+                         s.add(logic::k_take_obj, "P", s.send_again(logic::k_take_obj));
+                         *q = s.add(logic::k_take_obj, "Q", [&s, q] { s.sender.disconnect(**q); });
+                         s.add(logic::k_take_obj, "R");
+                         return logic::k_take_obj;
+                     },
+                     "P P Q R R", "P R"},
+        DeliveryCase{"OtherKindsChangeNothing",
+                     [](Script& s) {
+                         auto six = std::make_shared<std::optional<Script::Connection>>();
+                         *six = s.add(logic::k_run_mini_game, "X");
+                         s.add(logic::k_load_mini_game, "A", [&s, six] {
+                             s.sender.disconnect(**six);
+                             s.add(logic::k_run_mini_game, "Y");
+                         });
+                         s.add(logic::k_load_mini_game, "B");
+                         return logic::k_load_mini_game;
+                     },
+                     "A B", "A B"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GamePacketSender, AHandlerOutlivesItsOwnDisconnect) {
@@ -135,7 +137,7 @@ TEST(GamePacketSender, AHandlerOutlivesItsOwnDisconnect) {
     auto state = std::make_shared<std::vector<int>>();
     auto self = std::make_shared<std::optional<GamePacketSender::Connection>>();
     int calls = 0;
-    *self = sender.connect(5, [&sender, self, state, &calls](GameAction&) {
+    *self = sender.connect(logic::k_load_mini_game, [&sender, self, state, &calls](GameAction&) {
         ++calls;
         sender.disconnect(**self);
         // The callable and what it captured are still alive here.
@@ -143,7 +145,7 @@ TEST(GamePacketSender, AHandlerOutlivesItsOwnDisconnect) {
         self->reset();
     });
     state.reset();
-    GameAction action(5);
+    GameAction action(logic::k_load_mini_game);
     sender.send_packet(action);
     sender.send_packet(action);
     EXPECT_EQ(calls, 1);
@@ -151,13 +153,13 @@ TEST(GamePacketSender, AHandlerOutlivesItsOwnDisconnect) {
 
 TEST(GamePacketSender, AStaleConnectionNamesNoLaterHandler) {
     GamePacketSender sender;
-    const auto a = sender.connect(5, [](GameAction&) {});
+    const auto a = sender.connect(logic::k_load_mini_game, [](GameAction&) {});
     sender.disconnect(a);
     int b_calls = 0;
-    sender.connect(5, [&b_calls](GameAction&) { ++b_calls; });
+    sender.connect(logic::k_load_mini_game, [&b_calls](GameAction&) { ++b_calls; });
     sender.disconnect(a);
-    sender.disconnect(sender.null_connection(5));
-    GameAction action(5);
+    sender.disconnect(sender.null_connection(logic::k_load_mini_game));
+    GameAction action(logic::k_load_mini_game);
     sender.send_packet(action);
     EXPECT_EQ(b_calls, 1);
 }
@@ -165,10 +167,10 @@ TEST(GamePacketSender, AStaleConnectionNamesNoLaterHandler) {
 TEST(GamePacketSender, AnEmptyHandlerThrowsAndLeavesNoPosition) {
     GamePacketSender sender;
     std::string record;
-    sender.connect(7, [&record](GameAction&) { record += "A"; });
-    sender.connect(7, GamePacketSender::Handler());
-    sender.connect(7, [&record](GameAction&) { record += "B"; });
-    GameAction action(7);
+    sender.connect(logic::k_obj_takeable, [&record](GameAction&) { record += "A"; });
+    sender.connect(logic::k_obj_takeable, GamePacketSender::Handler());
+    sender.connect(logic::k_obj_takeable, [&record](GameAction&) { record += "B"; });
+    GameAction action(logic::k_obj_takeable);
     EXPECT_THROW(sender.send_packet(action), std::bad_function_call);
     EXPECT_EQ(record, "A");
     EXPECT_EQ(sender.delivery_depth(), 0u);
@@ -182,10 +184,10 @@ TEST(GamePacketSender, ListenersAnswerRequestKinds) {
     GamePacketSender sender;
 
     auto before = std::make_shared<GameActionBeforeTakeObj>(nullptr, nullptr);
-    GameAction ask(8, before);
+    GameAction ask(logic::k_before_take_obj, before);
     sender.send_packet(ask);
     EXPECT_TRUE(before->allowed);
-    sender.connect(8, [](GameAction& action) {
+    sender.connect(logic::k_before_take_obj, [](GameAction& action) {
         if (auto payload = action.data<GameActionBeforeTakeObj>())
             payload->allowed = false;
     });
@@ -193,7 +195,7 @@ TEST(GamePacketSender, ListenersAnswerRequestKinds) {
     EXPECT_FALSE(before->allowed);
 
     auto click = std::make_shared<GameActionData_ObjClick>(nullptr);
-    GameAction clicked(26, click);
+    GameAction clicked(logic::k_obj_click, click);
     sender.send_packet(clicked);
     EXPECT_FALSE(click->handled);
 }
@@ -203,9 +205,10 @@ TEST(GamePacketSender, GoingAwayDropsHandlersConnectedMeanwhile) {
     int going_away_calls = 0;
     {
         GamePacketSender sender;
-        sender.connect(55, [&](GameAction&) {
+        sender.connect(logic::k_sender_going_away, [&](GameAction&) {
             ++going_away_calls;
-            sender.connect(55, [&late_calls](GameAction&) { ++late_calls; });
+            sender.connect(logic::k_sender_going_away,
+                           [&late_calls](GameAction&) { ++late_calls; });
         });
     }
     EXPECT_EQ(going_away_calls, 1);

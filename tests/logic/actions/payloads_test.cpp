@@ -1,4 +1,5 @@
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -7,21 +8,23 @@
 
 namespace {
 
+namespace logic = zorva::game::logic;
+
 using namespace zorva::game::logic;
 
 TEST(GameAction, DataSharesThePayloadOfItsClassOnly) {
     auto take = std::make_shared<GameActionTakeObj>(nullptr, nullptr, true);
-    GameAction action(9, take);
+    GameAction action(logic::k_take_obj, take);
     {
         std::shared_ptr<GameActionTakeObj> held = action.data<GameActionTakeObj>();
         ASSERT_EQ(held, take);
         EXPECT_EQ(take.use_count(), 3); // ours, the action's, the one held
     }
     EXPECT_EQ(action.data<GameActionData_ObjClick>(), nullptr);
-    EXPECT_EQ(GameAction(9).data<GameActionTakeObj>(), nullptr);
+    EXPECT_EQ(GameAction(logic::k_take_obj).data<GameActionTakeObj>(), nullptr);
 
-    // A restored game sends kind 2 with a bare base payload.
-    GameAction restored(2, std::make_shared<GameActionData>());
+    // A restored game sends k_level_objs_created with a bare base payload.
+    GameAction restored(logic::k_level_objs_created, std::make_shared<GameActionData>());
     EXPECT_EQ(restored.data<GameActionTakeObj>(), nullptr);
     EXPECT_NE(restored.data<GameActionData>(), nullptr);
 
@@ -30,12 +33,14 @@ TEST(GameAction, DataSharesThePayloadOfItsClassOnly) {
     EXPECT_EQ(copy.type(), 9);
 }
 
-// Kinds 37 and 83 carry a reference to the object itself: a listener reaches that very object.
+// k_task_element_complete and k_obj_state_set carry a reference to the object itself: a listener
+// reaches that very object.
 TEST(GameAction, AReferencePayloadNamesTheObjectItself) {
     struct Manager {
         int completions = 0;
     } manager;
-    GameAction completed(37, std::make_shared<GameActionData_Value<Manager&>>(manager));
+    GameAction completed(logic::k_task_element_complete,
+                         std::make_shared<GameActionData_Value<Manager&>>(manager));
     completed.data<GameActionData_Value<Manager&>>()->value.completions++;
     EXPECT_EQ(manager.completions, 1);
 

@@ -5,6 +5,7 @@
 // order, the soft checks logged, and takes sent as the game sends them (33, then 9).
 #pragma once
 
+#include "logic/actions/action_kinds.h"
 #include "logic/objects/objs_fixture.h"
 #include "logic/tasks/tasks_fixture.h"
 
@@ -119,15 +120,16 @@ protected:
         return manager;
     }
 
-    // Kinds 33 and 9 as the game sends them; the manager that claimed the object comes back.
+    // k_who_takes_obj and k_take_obj as the game sends them; the manager that claimed the object
+    // comes back.
     const logic::TaskElementManagerBase* take(logic::MaterialObj& obj) {
         auto who = std::make_shared<WhoTakesObj>(
             std::pair<const logic::MaterialObj*, const logic::TaskElementManagerBase*>(&obj,
                                                                                        nullptr));
-        m_game->do_action(std::make_shared<logic::GameAction>(33, who));
+        m_game->do_action(std::make_shared<logic::GameAction>(logic::k_who_takes_obj, who));
         auto* claimed = const_cast<logic::TaskElementManagerBase*>(who->value.second);
         m_taken = std::make_shared<logic::GameActionTakeObj>(&obj, claimed, false);
-        m_game->do_action(std::make_shared<logic::GameAction>(9, m_taken));
+        m_game->do_action(std::make_shared<logic::GameAction>(logic::k_take_obj, m_taken));
         return who->value.second;
     }
 
@@ -147,7 +149,7 @@ protected:
         return false;
     }
 
-    std::shared_ptr<logic::GameActionTakeObj> m_taken; // the last kind-9 payload sent
+    std::shared_ptr<logic::GameActionTakeObj> m_taken; // the last k_take_obj payload sent
 };
 
 } // namespace scene_test

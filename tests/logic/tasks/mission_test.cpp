@@ -1,3 +1,4 @@
+#include "logic/actions/action_kinds.h"
 #include "logic/game_harness.h"
 #include "logic/tasks/tasks_fixture.h"
 
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using zorva::game::logic::Game;
 using zorva::game::logic::GameAction;
@@ -67,10 +70,10 @@ protected:
         GameTestAccess::task_list(*m_game) = list;
         m_mission.set_game(*m_game);
         m_listener.set_sender(&m_creator->sender());
-        for (int kind : {17, 31})
+        for (int kind : {logic::k_mission_completed, logic::k_mission_may_complete})
             m_listener.subscribe(kind, [this](GameAction& action) {
                 m_kinds.push_back(action.type());
-                if (action.type() == 31 && m_veto)
+                if (action.type() == logic::k_mission_may_complete && m_veto)
                     if (auto answer = action.data<GameActionData_Bool>())
                         answer->value = false;
             });
@@ -173,14 +176,14 @@ TEST_F(MissionTest, DirectCallsAndTheSwitch) {
     make(3, true);
     m_mission.do_complete();
     m_mission.do_complete();
-    EXPECT_EQ(m_kinds, std::vector<int>{17});
+    EXPECT_EQ(m_kinds, std::vector<int>{logic::k_mission_completed});
     EXPECT_EQ(m_mission.state(), Mission::completed);
 
-    // A failed mission completes again, with its kind 17.
+    // A failed mission completes again, with its k_mission_completed.
     m_mission.fail();
     EXPECT_EQ(m_mission.state(), Mission::failed);
     m_mission.do_complete();
-    EXPECT_EQ(m_kinds, (std::vector<int>{17, 17}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_mission_completed, logic::k_mission_completed}));
     EXPECT_EQ(m_mission.state(), Mission::completed);
 
     // The switch stops both tests of the update, not the direct calls.
@@ -196,7 +199,7 @@ TEST_F(MissionTest, DirectCallsAndTheSwitch) {
     other.fail();
     EXPECT_EQ(other.state(), Mission::failed);
     other.do_complete();
-    EXPECT_EQ(m_kinds, std::vector<int>{17});
+    EXPECT_EQ(m_kinds, std::vector<int>{logic::k_mission_completed});
     set_disable_auto(false);
 }
 

@@ -1,8 +1,8 @@
 // Draws a presentation of the "animation_3d" kind: an a3d animation played at the object's
 // position, mirrored and scaled by its drawing parameters, its colour following how much of a
 // linked object the torch lights and its speed following the cursor's. While it has not played
-// the level's minimum time it holds the level's completion back (it answers the question of game
-// action 32). Made by make_presentation_drawer; main thread only.
+// the level's minimum time it holds the level's completion back (it answers
+// k_game_idle_request). Made by make_presentation_drawer; main thread only.
 #pragma once
 
 #include "framework/graphics/drawing/Color.h"

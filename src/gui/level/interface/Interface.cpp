@@ -63,11 +63,6 @@ constexpr const char* k_differences_frame = "data/Gui/backgrounds/frame";
 constexpr const char* k_upper_picture = "data/Gui/backgrounds/interface1";
 constexpr const char* k_dyn_obj_frame = "data/gui/backgrounds/dyn_obj_frame";
 
-constexpr int k_interface_context_press = 24;
-constexpr int k_interface_task_list_set = 64;
-constexpr int k_interface_level_set_up = 72;
-constexpr int k_interface_campaign_enabled = 73;
-
 constexpr std::int32_t k_play_mode_differences = 2;
 
 lumo::ConfigValueReadOnly<float> g_interface_clock_speed_max("game_interface/@clock_speed_max",
@@ -139,11 +134,11 @@ Interface::Impl_::Impl_(Interface& owner_, GameDesktop& desktop_, core::Session&
 
     packet_client.subscribe(logic::k_scene_press,
                             [this](logic::GameAction&) { on_select_press_(); });
-    packet_client.subscribe(k_interface_context_press,
+    packet_client.subscribe(logic::k_scene_right_press,
                             [this](logic::GameAction&) { on_context_press_(); });
-    packet_client.subscribe(k_interface_task_list_set,
+    packet_client.subscribe(logic::k_task_list_set,
                             [this](logic::GameAction&) { on_task_list_set_(); });
-    packet_client.subscribe(k_interface_level_set_up,
+    packet_client.subscribe(logic::k_level_set_up,
                             [this](logic::GameAction&) { on_level_set_up_(); });
 
     load_panel_();
@@ -295,7 +290,7 @@ void Interface::Impl_::draw_(Lumo::Graphics& g, float dt) {
     enable_buttons_();
 
     auto enabled = std::make_shared<logic::GameActionData_Value<bool>>(true);
-    logic::GameAction asked(k_interface_campaign_enabled, enabled);
+    logic::GameAction asked(logic::k_campaign_button_allowed, enabled);
     packet_client.send_packet(asked);
     if (!enabled->value)
         campaign_button.disable();

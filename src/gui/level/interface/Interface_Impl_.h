@@ -71,7 +71,8 @@ struct Interface::Impl_ {
     float shown_time = -1.0f; // seconds; below 0 until the first frame
     lumo::StringSpot score_spot;
     bool visible = true;
-    std::shared_ptr<TaskListInterface> task_list; // in the desktop's renderers from kind 72 on
+    std::shared_ptr<TaskListInterface>
+        task_list; // in the desktop's renderers from k_level_set_up on
     std::shared_ptr<BonusTaskInterface> bonus_task;
     std::shared_ptr<GroupLevelsScrollInterface> group_levels; // only when the skin enables it
     GhostsManager ghosts;

@@ -23,7 +23,6 @@ namespace zorva::game::gui {
 namespace {
 
 const std::string k_change_location_skin_path = "menu/game/ChangeLocationManager";
-constexpr int k_change_location_click = 22;
 
 logic::GamePacketSender* session_sender() {
     core::Session* session = current_session();
@@ -63,7 +62,7 @@ ChangeLocationManager::ChangeLocationManager(GameDesktop& desktop)
                 !m_campaign_screen.expired();
     if (!m_enabled)
         return;
-    m_packet_client.subscribe(k_change_location_click,
+    m_packet_client.subscribe(logic::k_bad_click,
                               [this](logic::GameAction& action) { on_click_(action); });
     m_left_right_offset =
         skin.int_value_or_default(k_change_location_skin_path, "left_right_offset", 10);

@@ -58,7 +58,7 @@ private:
     bool run_campaign_action_() const;
     void hide_tooltip_();
     void refresh_tooltip_();
-    // Game action 22.
+    // k_bad_click.
     void on_click_(logic::GameAction& action);
 
     GameDesktop* m_desktop; // not owned

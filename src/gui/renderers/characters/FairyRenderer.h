@@ -1,5 +1,5 @@
 // The fairy, a bonus that crosses the level now and then: the desktop's fairy schedule makes one
-// and announces it (game action 29). It flies in from outside the screen, wanders over the
+// and announces it (k_fairy_added). It flies in from outside the screen, wanders over the
 // playing area and leaves after a while; a click near it catches it, and it flies to the display,
 // fading, and grows the tip's recharge when it arrives. It lives above the display; the fairy
 // lesson reads its place and its pictures.

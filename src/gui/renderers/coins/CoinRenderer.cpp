@@ -19,6 +19,7 @@
 #include "gui/renderers/pop_up_score.h"
 #include "lib/drawing/image_helpers.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/objdata/presentations/AnimationKeys.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
@@ -191,8 +192,7 @@ CoinRenderer::CoinRenderer(GameDesktop& desktop_, int value)
     }
 
     hold_level_end(m_client);
-    m_client.subscribe(core::CampaignProgressBase::k_action_level_left,
-                       [this](logic::GameAction&) { on_level_left_(); });
+    m_client.subscribe(logic::k_level_left, [this](logic::GameAction&) { on_level_left_(); });
     lumo::play_sound(k_coin_start_sound, false, false);
 }
 

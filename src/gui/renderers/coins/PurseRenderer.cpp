@@ -14,6 +14,7 @@
 #include "lib/converters/vector_strings.h"
 #include "lib/drawing/image_helpers.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "lumo/gui/Skin.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr const char* k_purse_skin = "menu/game/PurseRenderer";
 constexpr const char* k_purse_image = "data/gui/images/purse";
-constexpr int k_purse_prize_action = 10;
 constexpr std::int32_t k_purse_pairs_mode = 1;
 constexpr float k_purse_play_time = 1.0f;
 
@@ -74,10 +74,10 @@ PurseRenderer::PurseRenderer(GameDesktop& desktop_, int prize)
     m_spot.set_animation(m_image.get());
     m_spot.set_play_time(k_purse_play_time);
     m_spot.reset();
-    m_client.subscribe(k_purse_prize_action,
+    m_client.subscribe(logic::k_take_obj_score_prize,
                        [this](logic::GameAction& action) { on_prize_(action); });
     hold_level_end(m_client);
-    m_client.subscribe(core::CampaignProgressBase::k_action_level_left, [this](logic::GameAction&) {
+    m_client.subscribe(logic::k_level_left, [this](logic::GameAction&) {
         credit_coins(m_value);
         m_value = 0;
     });

@@ -55,7 +55,7 @@ SetCompoundPartRenderer::SetCompoundPartRenderer(
 
     auto asked =
         std::make_shared<GameAction_GetCompoundObjItemsRenderer>(compound.get(), part_index);
-    logic::GameAction question(k_get_compound_obj_items_renderer, asked);
+    logic::GameAction question(logic::k_get_compound_obj_items_renderer, asked);
     desktop.session_of().packet_sender().send_packet(question);
     m_items_renderer = asked->renderer;
     m_item_index = asked->item_index;
@@ -93,7 +93,7 @@ SetCompoundPartRenderer::SetCompoundPartRenderer(
     };
     m_packet_client.subscribe(logic::k_obj_state_change_allowed, hold_compound);
     m_packet_client.subscribe(logic::k_obj_takeable, hold_compound);
-    m_packet_client.subscribe(k_compound_obj_part_placed, [this](GameAction& action) {
+    m_packet_client.subscribe(logic::k_compound_obj_part_placed, [this](GameAction& action) {
         auto placed = action.data<GameAction_CompoundObjPart_Bool>();
         const std::shared_ptr<logic::MaterialObj> held = m_compound.lock();
         if (placed && held && placed->obj == held.get() && m_action &&

@@ -1,6 +1,6 @@
-// The flight of a part the logic set into a compound object (kind 74): the part object's
-// picture flies from where it stood to its slot in the compound's items panel, or, without a
-// panel, to its place in the compound's picture. The part stays hidden in the compound picture
+// The flight of a part the logic set into a compound object (k_set_compound_part): the part
+// object's picture flies from where it stood to its slot in the compound's items panel, or, without
+// a panel, to its place in the compound's picture. The part stays hidden in the compound picture
 // meanwhile; on arrival it fades in there when the action asks for it, and the flying picture
 // fades out once the part's own fade is far enough. While it flies the compound may neither be
 // taken nor change state, the part's item does not complete and the level does not end.

@@ -3,10 +3,10 @@
 #include "Core/session/Session.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/Image.h"
+#include "gui/actions/gui_game_actions.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/renderers/task_elements/TaskElementGroupElementsRenderer.h"
 #include "gui/tasks/TaskElementInterface.h"
-#include "gui/tasks/task_action_kinds.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
@@ -153,12 +153,13 @@ void TaskElementGroup_TakeObjRenderer::on_arrived_() {
 TaskElementInterface_TakeObjRenderer::TaskElementInterface_TakeObjRenderer(
     GameDesktop& desktop, std::weak_ptr<TaskElementInterface> target)
     : TakeObjFlightRenderer(desktop, -1, k_interface_flight_order), m_target(std::move(target)) {
-    m_packet_client.subscribe(k_task_list_element_may_disappear, [this](logic::GameAction& action) {
-        const auto question = action.data<TaskListElementMayDisappear>();
-        const std::shared_ptr<TaskElementInterface> element = m_target.lock();
-        if (question && element && question->value.first == element.get() && m_flying)
-            question->value.second = false;
-    });
+    m_packet_client.subscribe(
+        logic::k_task_list_element_may_disappear, [this](logic::GameAction& action) {
+            const auto question = action.data<TaskListElementMayDisappear>();
+            const std::shared_ptr<TaskElementInterface> element = m_target.lock();
+            if (question && element && question->value.first == element.get() && m_flying)
+                question->value.second = false;
+        });
     if (const std::shared_ptr<TaskElementInterface> element = m_target.lock())
         element->effect_enabled = false;
 }

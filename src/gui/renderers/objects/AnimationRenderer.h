@@ -1,6 +1,6 @@
 // A free-standing animation of the level: one object presentation, by its id, played at a
 // logic position with that position's drawing parameters and a play time of its own, with no
-// logic object behind it. The desktop makes one when the level game asks for it (game action 0)
+// logic object behind it. The desktop makes one when the level game asks for it (k_obj_animation)
 // and drops it once it has played: when its drawer's animation ends, or, for a looping
 // animation or a presentation without a clock, when its own play time has run out.
 #pragma once

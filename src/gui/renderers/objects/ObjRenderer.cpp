@@ -19,6 +19,7 @@
 #include "gui/renderers/tips/tip_renderers.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketClient.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/game/modes/ModeSearchPairs.h"
@@ -42,8 +43,6 @@ lumo::ConfigValueReadOnly<bool> g_obj_renderer_draw_titles_keys("debug/@draw_tit
 lumo::ConfigValueReadOnly<bool> g_obj_renderer_draw_objs_map_bounds("debug/@draw_objs_map_bounds",
                                                                     false);
 
-constexpr int k_obj_clicked = 26;
-constexpr int k_presentation_animation_finished = 68;
 constexpr std::int32_t k_play_mode_search_pairs = 1;
 constexpr const char* k_debug_font = "DebugFont";
 
@@ -98,7 +97,7 @@ struct ObjRenderer::Impl {
 
     ObjRenderer* owner;
     GameDesktop* desktop;
-    logic::GamePacketClient packet_client; // kind 26
+    logic::GamePacketClient packet_client; // k_obj_click
     int mode = 1;
     ObjInterfaceByObj view;                        // the object as the drawers see it
     std::shared_ptr<ObjDrawer> drawer;             // shared with nothing; its shapes only watch it
@@ -109,7 +108,7 @@ struct ObjRenderer::Impl {
 
 ObjRenderer::ObjRenderer(GameDesktop& desktop, std::weak_ptr<logic::MaterialObj> obj)
     : BasicObjRenderer(desktop, std::move(obj)), m(std::make_unique<Impl>(*this, desktop)) {
-    m->packet_client.subscribe(k_obj_clicked, [impl = m.get()](logic::GameAction& action) {
+    m->packet_client.subscribe(logic::k_obj_click, [impl = m.get()](logic::GameAction& action) {
         impl->on_obj_clicked(action);
     });
 }
@@ -188,7 +187,7 @@ void ObjRenderer::update(float dt) {
     // Repeated while it stays so: the listeners count on hearing it every update.
     if (const std::shared_ptr<PresentationDrawer> drawer = m->drawer->current_drawer())
         if (drawer_animation_finished(*drawer)) {
-            logic::GameAction finished(k_presentation_animation_finished,
+            logic::GameAction finished(logic::k_obj_presentation_finished,
                                        std::make_shared<AnimationFinished>(shown));
             desktop->session_of().packet_sender().send_packet(finished);
         }

@@ -4,8 +4,8 @@
 // level) and is finished once the object has left the game. ObjRenderer keeps the object's
 // drawer in step with the object, draws its shadow and its picture (highlighted where the play
 // mode asks for it), plays the appearance effect, runs the hint effects that point at the object
-// and tells the logic (kind 68) on every update while the presentation's animation stands
-// finished. Its shape is the object's hit shape.
+// and tells the logic (k_obj_presentation_finished) on every update while the presentation's
+// animation stands finished. Its shape is the object's hit shape.
 #pragma once
 
 #include "gui/renderers/BasicRenderer.h"

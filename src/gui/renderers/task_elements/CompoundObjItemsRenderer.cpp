@@ -10,7 +10,6 @@
 #include "gui/level/drawing/GameInterface.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/tasks/TaskListInterface.h"
-#include "gui/tasks/task_action_kinds.h"
 #include "lib/converters/cursor_names.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
@@ -134,9 +133,9 @@ CompoundObjItemsRenderer::CompoundObjItemsRenderer(GameDesktop& desktop,
                               [&m](GameAction& action) { m.on_obj_click(action); });
     m.packet_client.subscribe(logic::k_obj_state_change_allowed,
                               [&m](GameAction& action) { m.on_obj_allowed(action); });
-    m.packet_client.subscribe(k_task_element_can_complete,
+    m.packet_client.subscribe(logic::k_task_element_can_complete,
                               [&m](GameAction& action) { m.on_element_may_complete(action); });
-    m.packet_client.subscribe(k_get_compound_obj_items_renderer,
+    m.packet_client.subscribe(logic::k_get_compound_obj_items_renderer,
                               [&m](GameAction& action) { m.on_items_renderer_asked(action); });
     m.packet_client.subscribe(logic::k_obj_takeable,
                               [&m](GameAction& action) { m.on_obj_allowed(action); });
@@ -287,7 +286,7 @@ void CompoundObjItemsRenderer::Impl::sync_parts() {
             // A flight still carrying the part holds its item back.
             auto placed = std::make_shared<GameAction_CompoundObjPart_Bool>(
                 alive.get(), items[slot]->part_index, true);
-            logic::GameAction question(k_compound_obj_part_placed, placed);
+            logic::GameAction question(logic::k_compound_obj_part_placed, placed);
             packet_client.send_packet(question);
             if (placed->value)
                 panel.set_item_complete(i);

@@ -8,7 +8,6 @@
 #include "gui/level/GameDesktop.h"
 #include "gui/renderers/task_elements/CompoundObjItemsRenderer.h"
 #include "gui/renderers/task_elements/task_element_contents.h"
-#include "gui/tasks/task_action_kinds.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
@@ -37,8 +36,6 @@ LogChannel g_group_elements_log("Game::TaskElementGroupElementsRenderer", 4, 0);
 
 // Above the scene's objects, below the flights into the slots.
 constexpr std::int32_t k_group_elements_order = 546000000;
-constexpr int k_group_member_completed = 34;
-constexpr int k_group_member_available = 35;
 constexpr int k_group_editor_off = 0;
 
 using GroupMember =
@@ -139,8 +136,9 @@ TaskElementGroupElementsRenderer::TaskElementGroupElementsRenderer(
     Impl& m = *m_impl;
     using logic::GameAction;
     logic::GamePacketClient& client = m.packet_client;
-    // The order counts: on one kind-36 question the group's own rule runs first.
-    client.subscribe(k_group_member_completed,
+    // The order counts: on one k_task_element_can_complete question the group's own rule runs
+    // first.
+    client.subscribe(logic::k_group_member_completed,
                      [&m](GameAction& action) { m.on_member_completed(action); });
     client.subscribe(logic::k_task_element_complete,
                      [&m](GameAction& action) { m.on_group_completed(action); });
@@ -149,11 +147,11 @@ TaskElementGroupElementsRenderer::TaskElementGroupElementsRenderer(
     client.subscribe(logic::k_scene_press, [&m](GameAction&) { m.on_press(); });
     client.subscribe(logic::k_obj_click, [&m](GameAction& action) { m.on_obj_click(action); });
     client.subscribe(logic::k_erased_from_task, [&m](GameAction&) { m.activate_items(); });
-    client.subscribe(k_group_member_available,
+    client.subscribe(logic::k_group_member_available,
                      [&m](GameAction& action) { m.on_member_available(action); });
-    client.subscribe(k_find_group_renderer_item,
+    client.subscribe(logic::k_find_group_renderer_item,
                      [&m](GameAction& action) { m.on_group_renderer_asked(action); });
-    client.subscribe(k_task_element_can_complete,
+    client.subscribe(logic::k_task_element_can_complete,
                      [&m](GameAction& action) { m.on_may_complete(action); });
     client.subscribe(logic::k_point_search_allowed,
                      [&m](GameAction& action) { m.on_point_allowed(action); });

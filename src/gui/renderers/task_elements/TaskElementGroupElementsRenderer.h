@@ -1,10 +1,11 @@
 // The panel of a group element around its base object: one item slot per member, added as the
-// member becomes available (kind 35), active once its objects can be taken, complete once the
-// member is done (kind 34) and its taken picture has landed. The member may complete only once
-// its slot is complete, the group only once the panel has closed (kind 36). A click on the base
-// object shows or hides the panel; a click on a slot spends the hint on its member, and a picture
-// slot shows the object's title when the mouse rests on it. While shown the panel swallows the
-// clicks and hit tests of the scene below it. The desktop makes one per group manager.
+// member becomes available (k_group_member_available), active once its objects can be taken,
+// complete once the member is done (k_group_member_completed) and its taken picture has landed. The
+// member may complete only once its slot is complete, the group only once the panel has closed
+// (k_task_element_can_complete). A click on the base object shows or hides the panel; a click on a
+// slot spends the hint on its member, and a picture slot shows the object's title when the mouse
+// rests on it. While shown the panel swallows the clicks and hit tests of the scene below it. The
+// desktop makes one per group manager.
 #pragma once
 
 #include "gui/renderers/BasicRenderer.h"

@@ -121,7 +121,7 @@ TaskPlaceObjectRenderer::Impl::Impl(TaskPlaceObjectRenderer& owner_,
         }
     }
     packet_client.set_sender(&d.session_of().packet_sender());
-    packet_client.subscribe(k_get_task_place_obj_renderer,
+    packet_client.subscribe(logic::k_get_task_place_obj_renderer,
                             [this](logic::GameAction& action) { on_get_renderer(action); });
     packet_client.subscribe(logic::k_game_click,
                             [this](logic::GameAction&) { tip_manager.on_click(*this); });

@@ -3,8 +3,8 @@
 // manager is gone (the object was placed) it plays a sound and fades the outline out together
 // with a picture of the object. It runs the hint of the place (a train of star bursts out of the
 // outline, then the hint cursor over the place, and a hint on the object when the place is
-// clicked), answers the look-up of the renderer of a place (kind 86) and gives the tutorial
-// lessons the outline and where it lies.
+// clicked), answers the look-up of the renderer of a place (k_get_task_place_obj_renderer) and
+// gives the tutorial lessons the outline and where it lies.
 #pragma once
 
 #include "gui/renderers/BasicRenderer.h"

@@ -61,7 +61,7 @@ private:
     std::shared_ptr<Lumo::DDImage> capture_(const math::Point2<float>& centre) const;
     void on_click_();
 
-    logic::GamePacketClient m_client; // on the session's sender: kind 27
+    logic::GamePacketClient m_client; // on the session's sender: k_game_click
     std::weak_ptr<ObjRenderer> m_target;
     std::shared_ptr<lumo::a3d::AnimationRender> m_animation; // empty when none could be set
     std::shared_ptr<Lumo::DDImage> m_texture;                // the animation's "PRINTSCREEN"

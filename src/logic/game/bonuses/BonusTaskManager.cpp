@@ -22,10 +22,6 @@ namespace zorva::game::logic {
 namespace {
 
 constexpr std::uint8_t k_bonus_task_manager_version = 0;
-constexpr int k_bonus_before_take_obj = 8;
-constexpr int k_bonus_confirm_take_request = 40;
-constexpr int k_bonus_confirm_take = 41;
-constexpr int k_bonus_erase_from_task = 44;
 
 // The element the running bonus task expects next: its elements go in ascending order.
 std::int64_t expected_bonus_element(const TaskList& list) {
@@ -54,11 +50,11 @@ void BonusTaskManager::read(io::IStream& stream) {
 void BonusTaskManager::on_game_set() {
     if (!attach_game_client(m_game, m_client))
         return;
-    m_client.subscribe(k_bonus_erase_from_task,
+    m_client.subscribe(k_erased_from_task,
                        [this](GameAction& action) { on_erase_from_task(action); });
-    m_client.subscribe(k_bonus_before_take_obj,
+    m_client.subscribe(k_before_take_obj,
                        [this](GameAction& action) { on_before_take_obj(action); });
-    m_client.subscribe(k_bonus_confirm_take,
+    m_client.subscribe(k_confirm_take_answer,
                        [this](GameAction& action) { on_confirm_take(action); });
 }
 
@@ -94,7 +90,7 @@ void BonusTaskManager::on_before_take_obj(GameAction& action) {
         return;
     data->allowed = false;
     if (m_held_takes.empty())
-        m_game->do_action(std::make_shared<GameAction>(k_bonus_confirm_take_request));
+        m_game->do_action(std::make_shared<GameAction>(k_confirm_take_request));
     TakeObjInfo info;
     info.obj = std::dynamic_pointer_cast<MaterialObj>(m_game->shared_obj_by_ptr(data->obj));
     info.task_element_want_take_obj = std::dynamic_pointer_cast<TaskElementManagerBase>(

@@ -41,15 +41,16 @@ public:
     // without a task list and when too few elements are free.
     bool start_bonus_task(std::uint32_t bonus_task_size);
 
-    // Kind 8: a take that would break the running bonus task waits for the player (kind 40).
+    // k_before_take_obj: a take that would break the running bonus task waits for the player
+    // (k_confirm_take_request).
     void on_before_take_obj(GameAction& action);
-    // Kind 41: the player's answer; true takes what was held.
+    // k_confirm_take_answer: the player's answer; true takes what was held.
     void on_confirm_take(GameAction& action);
-    // Kind 44: an element left the task list; the bonus task goes on, is done or fails.
+    // k_erased_from_task: an element left the task list; the bonus task goes on, is done or fails.
     void on_erase_from_task(GameAction& action);
-    // Kind 38 with the level's bonus-group prize.
+    // k_bonus_task_completed with the level's bonus-group prize.
     void complete_bonus_task();
-    // The rest of the bonus group leaves the list, then kind 39.
+    // The rest of the bonus group leaves the list, then k_bonus_task_failed.
     void fail_bonus_task();
 
     const std::map<const MaterialObj*, TakeObjInfo>& held_takes() const { return m_held_takes; }

@@ -1,6 +1,7 @@
 #include "logic/game/bonuses/BonusesForGoodPlay.h"
 
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/attach_game_client.h"
 #include "logic/game/bonuses/BonusTaskManager.h"
@@ -20,11 +21,6 @@ namespace zorva::game::logic {
 namespace {
 
 constexpr std::uint8_t k_bonuses_version = 0;
-constexpr int k_bonuses_tip_used = 16;
-constexpr int k_bonuses_bad_click = 22;
-constexpr int k_bonuses_erase_from_task = 44;
-constexpr int k_bonuses_good_clicks_request = 46;
-constexpr int k_bonuses_without_tips_request = 47;
 
 // Once per program run, whichever level shows it.
 std::atomic<bool> g_too_few_elements_reported{false};
@@ -55,8 +51,8 @@ void BonusWithoutTips::on_init() {
 void BonusWithoutTips::on_game_set() {
     if (!attach_game_client(m_game, m_client))
         return;
-    m_client.subscribe(k_bonuses_tip_used, [this](GameAction&) { ++m_tips_used; });
-    m_client.subscribe(k_bonuses_without_tips_request,
+    m_client.subscribe(k_tip_used, [this](GameAction&) { ++m_tips_used; });
+    m_client.subscribe(k_bonus_without_tips,
                        [this](GameAction& action) { on_bonus_request(action); });
 }
 
@@ -93,8 +89,8 @@ void BonusGoodClicks::on_init() {
 void BonusGoodClicks::on_game_set() {
     if (!attach_game_client(m_game, m_client))
         return;
-    m_client.subscribe(k_bonuses_bad_click, [this](GameAction&) { ++m_bad_clicks; });
-    m_client.subscribe(k_bonuses_good_clicks_request,
+    m_client.subscribe(k_bad_click, [this](GameAction&) { ++m_bad_clicks; });
+    m_client.subscribe(k_bonus_good_clicks,
                        [this](GameAction& action) { on_bonus_request(action); });
 }
 
@@ -147,7 +143,7 @@ void BonusTasksScheduleManager::on_init() {
 void BonusTasksScheduleManager::on_game_set() {
     if (!attach_game_client(m_game, m_client))
         return;
-    m_client.subscribe(k_bonuses_erase_from_task, [this](GameAction&) { ++m_erased_elements; });
+    m_client.subscribe(k_erased_from_task, [this](GameAction&) { ++m_erased_elements; });
 }
 
 void BonusTasksScheduleManager::on_update(float /*frame_time*/) {

@@ -24,13 +24,13 @@ public:
     void write(zorva::io::OStream& stream) const override;
     void read(zorva::io::IStream& stream) override;
 
-    // Kind 47: the prize when no hint was used.
+    // k_bonus_without_tips: the prize when no hint was used.
     void on_bonus_request(GameAction& action);
     std::int32_t tips_used() const { return m_tips_used; }
 
 protected:
     void on_init() override;
-    // Counts kind 16 and answers kind 47.
+    // Counts k_tip_used and answers k_bonus_without_tips.
     void on_game_set() override;
 
 private:
@@ -48,18 +48,18 @@ public:
     void write(zorva::io::OStream& stream) const override;
     void read(zorva::io::IStream& stream) override;
 
-    // Kind 46: the prize of the lowest tier the bad clicks stay within.
+    // k_bonus_good_clicks: the prize of the lowest tier the bad clicks stay within.
     void on_bonus_request(GameAction& action);
     std::int32_t bad_clicks() const { return m_bad_clicks; }
 
 protected:
     void on_init() override;
-    // Counts every kind 22 and answers kind 46.
+    // Counts every k_bad_click and answers k_bonus_good_clicks.
     void on_game_set() override;
 
 private:
     GamePacketClient m_client;
-    std::int32_t m_bad_clicks = 0; // broadcasts of kind 22 seen
+    std::int32_t m_bad_clicks = 0; // broadcasts of k_bad_click seen
 };
 
 class BonusTasksScheduleManager : public Obj {
@@ -79,7 +79,7 @@ protected:
     // Starts the next bonus task once enough elements were erased.
     void on_update(float frame_time) override;
     void on_init() override;
-    // Counts kind 44.
+    // Counts k_erased_from_task.
     void on_game_set() override;
 
 private:

@@ -27,11 +27,6 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr int k_get_sender = 42;
-constexpr int k_marking_changed = 56;
-constexpr int k_dyn_objs_reapply = 76;
-constexpr int k_current_task_element = 67;
-
 lumo::ConfigValueReadOnly<bool> g_check_level_marking("debug/@check_level_marking", false);
 
 // Declared here so that the configuration's pass gives it the file's value; a value made at the
@@ -211,7 +206,7 @@ void Game::attach_sender() {
                        [this](GameAction& action) { on_dyn_objs_changed(action); });
     m_client.subscribe(k_dyn_objs_reapply,
                        [this](GameAction& action) { on_dyn_objs_changed(action); });
-    m_client.subscribe(k_current_task_element,
+    m_client.subscribe(k_task_list_element_shown,
                        [this](GameAction& action) { on_current_task_element(action); });
     m_client.subscribe(k_mission_completed, [](GameAction&) {});
 }

@@ -69,7 +69,7 @@ public:
 
     // Every action of the game and of its objects goes to the level screen's handler this way.
     void do_action(const std::shared_ptr<GameAction>& action);
-    // Asks the level screen for the sender (kind 42); null when nobody answered.
+    // Asks the level screen for the sender (k_get_sender); null when nobody answered.
     GamePacketSender* game_packet_sender();
     // Builds the level from the creator's level marking: afresh, or restored from the saved
     // stream (null for a fresh level). Created once it returns; an error of the level's files or
@@ -86,12 +86,12 @@ public:
     // bad-click sum.
     void update(float frame_time);
     // A click at the cursor: takes the topmost accessible object that is wanted or an item,
-    // else lets the topmost one react; a click nothing handles is a bad click (kind 22), which
-    // may be a foul (kind 4).
+    // else lets the topmost one react; a click nothing handles is a bad click (k_bad_click), which
+    // may be a foul (k_foul).
     void on_click();
-    // Asks the listeners first (kind 8); takes the object when none refused.
+    // Asks the listeners first (k_before_take_obj); takes the object when none refused.
     void try_take(MaterialObj* obj, TaskElementManagerBase* manager);
-    // An item goes to the campaign; the take is announced (kind 9) and the object marked.
+    // An item goes to the campaign; the take is announced (k_take_obj) and the object marked.
     void take(MaterialObj* obj, TaskElementManagerBase* manager);
     // Detaches and drops the objects marked for removal; marks made meanwhile wait for the next
     // call.
@@ -131,7 +131,8 @@ public:
     std::shared_ptr<Plane> plane_by_index(std::int32_t index) const;
     std::int32_t plane_index() const { return m_plane_index; }
     // Builds the windows, the planes and the objects of the shown plane from the marking; only
-    // plane 0 generates the task list. Tells the screen (kinds 2, then 3).
+    // plane 0 generates the task list. Tells the screen (k_level_objs_created, then
+    // k_level_objs_ready).
     void create_level_objs();
     // Another plane: the campaign is told and the level objects are built again.
     void set_plane_index(std::int32_t plane_index);
@@ -157,7 +158,7 @@ public:
     // The level's outcome; empty until the level is created or restored.
     const std::shared_ptr<Mission>& mission() const { return m_mission; }
     // Starts the list with the game (check: expire what the level cannot complete), plays in
-    // its mode and tells the screen (kind 64). Replacing a list is reported but done.
+    // its mode and tells the screen (k_task_list_set). Replacing a list is reported but done.
     void set_task_list(const std::shared_ptr<TaskList>& task_list, bool check);
     // 0 by title, 1 search pairs, 2 search differences, 3 by image, 4 by keys; -1 none.
     std::int32_t play_mode() const { return m_play_mode; }
@@ -257,7 +258,7 @@ private:
     void load_marking_(const std::string& level_path);
     // A listed object joins: the managers list, the screen's callable, init.
     void join_obj_(const std::shared_ptr<Obj>& obj);
-    // After a read: every object joins the game again, and the screen hears kind 2.
+    // After a read: every object joins the game again, and the screen hears k_level_objs_created.
     void bind_after_read_();
     // The play object of the pairs or the differences mode afresh, by play_mode; attached to the
     // game unless the binding after a read does it.

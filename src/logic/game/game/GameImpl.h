@@ -37,15 +37,15 @@ struct Game::Impl {
     void put_back_carried_objs();
     // The skin's restore time and tip prices for this game; kept once the common skin exists.
     void read_tip_settings();
-    // A tip spent: counted, the progress emptied unless tips are infinite, kind 16 sent.
+    // A tip spent: counted, the progress emptied unless tips are infinite, k_tip_used sent.
     void use_tip();
     // The update's recharge over game time.
     void recharge_tip(float frame_time);
     // The designer's check that every task object can be clicked; it completes the mission.
     void check_complete_ability();
 
-    // Whether a task-element manager (kind 33), or else the task list, wants the object; the
-    // manager is null when only the list does.
+    // Whether a task-element manager (k_who_takes_obj), or else the task list, wants the object;
+    // the manager is null when only the list does.
     std::pair<bool, TaskElementManagerBase*> find_wanting_manager(MaterialObj& obj);
     // The object goes into the campaign's taken objects of the current location.
     void record_taken_obj(const MaterialObj& obj);
@@ -55,7 +55,7 @@ struct Game::Impl {
     bool out_of_dyn_obj_in_separate_window(const math::Point2<float>& point);
     // The normal mode's click: true when an object was taken, activated or reacted.
     bool click_objs(const math::Point2<float>& point);
-    // Kind 22; a counted one adds to the sum, and a foul is announced (kind 4).
+    // k_bad_click; a counted one adds to the sum, and a foul is announced (k_foul).
     void bad_click();
 
     Game* game; // the owner

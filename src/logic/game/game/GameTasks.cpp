@@ -1,5 +1,6 @@
 // The game's side of its task list: taking a list into play and the progress of the task
 // elements, finished and in play.
+#include "logic/actions/action_kinds.h"
 #include "logic/game/game/Game.h"
 
 #include "logic/actions/GameAction.h"
@@ -13,11 +14,7 @@
 
 namespace zorva::game::logic {
 
-namespace {
-
-constexpr int k_task_list_changed = 64;
-
-} // namespace
+namespace {} // namespace
 
 void Game::set_task_list(const std::shared_ptr<TaskList>& task_list, bool check) {
     ZORVA_EXPECT_MSG(!m_task_list, win::utf8_to_cp1251("Не поддержана подмена task_list"));
@@ -26,7 +23,7 @@ void Game::set_task_list(const std::shared_ptr<TaskList>& task_list, bool check)
         m_task_list->start(*this, check);
         m_play_mode = task_list_type_to_mode(m_task_list->type());
     }
-    do_action(std::make_shared<GameAction>(k_task_list_changed));
+    do_action(std::make_shared<GameAction>(k_task_list_set));
 }
 
 const std::vector<Game::FinishedElement>& Game::finished_elements() const {

@@ -1,5 +1,6 @@
 // The level game's tips: the progress that recharges over game time and by takes and purchases,
 // the price of a bought tip, the choice of the element a tip points at, and spending a tip.
+#include "logic/actions/action_kinds.h"
 #include "logic/game/game/Game.h"
 
 #include "logic/actions/GameAction.h"
@@ -21,7 +22,6 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr int k_tip_used = 16;
 const char k_tip_time_path[] = "menu/game";
 const char k_tip_time_attribute[] = "tip_restore_time";
 const char k_tip_prices_path[] = "menu/game/tips/buy";

@@ -22,8 +22,6 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr int k_foul = 4;
-constexpr int k_bad_click = 22;
 constexpr int k_cursor_pointer = 0;
 constexpr int k_cursor_out_of_separate_window = 11;
 

@@ -60,7 +60,7 @@ public:
     }
 
 private:
-    // Kind 9: a waiting difference was taken; the list counts it.
+    // k_take_obj: a waiting difference was taken; the list counts it.
     void on_take_obj(GameAction& action);
 
     Game* m_game = nullptr; // the game joined; not owned

@@ -68,7 +68,7 @@ public:
     const std::vector<PairData>& pairs() const { return m_pairs; }
 
 private:
-    // Kind 9: one side of a waiting pair was taken; with both, the list counts the pair.
+    // k_take_obj: one side of a waiting pair was taken; with both, the list counts the pair.
     void on_take_obj(GameAction& action);
 
     Game* m_game = nullptr; // the game joined; not owned
@@ -77,8 +77,8 @@ private:
     std::vector<PairData> m_pairs;             // taken, takes not both heard
 };
 
-// How both play modes join a game: the client hears the game's takes (kind 9) through the game's
-// sender, subscribed once however often it joins; reported and deaf without a sender.
+// How both play modes join a game: the client hears the game's takes (k_take_obj) through the
+// game's sender, subscribed once however often it joins; reported and deaf without a sender.
 void listen_to_takes(Game& game, GamePacketClient& client, GamePacketSender::Handler on_take);
 
 } // namespace zorva::game::logic

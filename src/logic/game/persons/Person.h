@@ -103,7 +103,7 @@ public:
     bool is_task_done() const;
     bool is_task_success() const { return is_task_done() && !m_bonus_task_fail; }
     bool is_task_fail() const { return is_task_done() && m_bonus_task_fail; }
-    // Kind 32: whether nothing on the screen is still playing.
+    // k_game_idle_request: whether nothing on the screen is still playing.
     bool game_is_idle() const;
     // The dialog system's completions of the dialogs before and after the task.
     void on_dialog_before_finished();
@@ -121,7 +121,7 @@ private:
     void on_bonus_task_complete(GameAction& action);
     void update_image_(float frame_time);
     void update_dialog_();
-    // Kind 77 with the id; the completion reaches the person only while it lives.
+    // k_start_dialog with the id; the completion reaches the person only while it lives.
     void start_dialog_(const std::string& dialog_id, void (Person::*completion)());
     // One step of the slide from one point to the other; the state it arrives in at the end.
     void slide_(float frame_time, const lib::Vector2I& from, const lib::Vector2I& to,

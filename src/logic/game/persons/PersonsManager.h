@@ -31,11 +31,11 @@ public:
     void write(zorva::io::OStream& stream) const override;
     void read(zorva::io::IStream& stream) override;
 
-    // Kind 78 for the person's dialogs before and after a successful task, once per person.
+    // k_load_dialog for the person's dialogs before and after a successful task, once per person.
     void load_person_dialogs(std::uint32_t person_index);
     bool persons_dialogs_loaded(std::uint32_t person_index) const;
 
-    // Kind 3: the persons' dynamic objects wait disabled for their persons.
+    // k_level_objs_ready: the persons' dynamic objects wait disabled for their persons.
     void on_level_objs_created(GameAction& action);
 
     std::uint32_t persons_appeared_num() const { return m_persons_appeared_num; }

@@ -1,6 +1,6 @@
 // A designer's note that the level shows on its message screen: a text of the language skin with
 // a picture, an image file or the picture of one of the level's objects. Task elements carry one
-// for their completion and message reactions one each; both send it as game action 79.
+// for their completion and message reactions one each; both send it as k_show_message.
 #pragma once
 
 #include "zorva/factory/StreamName.h"

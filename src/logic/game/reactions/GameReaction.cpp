@@ -21,8 +21,6 @@ namespace zorva::game::logic {
 namespace {
 
 constexpr std::uint8_t k_reaction_version = 0;
-constexpr int k_reaction_mission_complete_request = 31;
-constexpr int k_reaction_show_message = 79;
 
 void skip_reaction_version(io::IStream& stream) {
     std::uint8_t version = 0;
@@ -69,7 +67,7 @@ void GameReactionWithCondition::set_conditions(const AvailabilityConditions& con
 }
 
 void GameReactionWithCondition::subscribe_game_packets() {
-    m_client.subscribe(k_reaction_mission_complete_request,
+    m_client.subscribe(k_mission_may_complete,
                        [this](GameAction& action) { on_mission_complete_request(action); });
 }
 
@@ -137,7 +135,7 @@ void GameReactionMessage::set_data(const GameReactionMessageData& record) {
 void GameReactionMessage::do_reaction() {
     auto payload =
         std::make_shared<GameActionData_Value<std::shared_ptr<GameMessage>>>(data.message);
-    m_game->do_action(std::make_shared<GameAction>(k_reaction_show_message, payload));
+    m_game->do_action(std::make_shared<GameAction>(k_show_message, payload));
     m_game->remove_obj(this);
 }
 

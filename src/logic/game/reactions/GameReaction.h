@@ -45,7 +45,7 @@ public:
     }
     const ConditionsStats& conditions_stats() const { return m_conditions_stats; }
 
-    // Kind 31: the mission may not complete while the reaction waits.
+    // k_mission_may_complete: the mission may not complete while the reaction waits.
     void on_mission_complete_request(GameAction& action);
 
 protected:
@@ -71,7 +71,7 @@ public:
     GameReactionDialogData data;
 
 protected:
-    // Kind 77 with the dialog.
+    // k_start_dialog with the dialog.
     void do_reaction() override;
 };
 
@@ -87,7 +87,7 @@ public:
     GameReactionMessageData data;
 
 protected:
-    // Kind 79 with the message, which may be empty.
+    // k_show_message with the message, which may be empty.
     void do_reaction() override;
 };
 

@@ -18,11 +18,11 @@ class TaskElementManagerBase;
 class TaskList;
 
 // A compound-out presentation with a part missing is never takeable; otherwise the game's
-// listeners of kind 7 decide (an object without game is takeable, reported).
+// listeners of k_obj_takeable decide (an object without game is takeable, reported).
 bool is_obj_in_takeable_state(const MaterialObj& obj);
 // Whether the object's data flags it as an item the player collects; false without data.
 bool is_obj_item(const MaterialObj& obj);
-// Kind 8 for the object, asked once before each take: whether no listener holds it back.
+// k_before_take_obj for the object, asked once before each take: whether no listener holds it back.
 bool take_allowed(Game& game, MaterialObj* obj, TaskElementManagerBase* manager);
 
 // The object showing a compound-complete element's presentation and, per part in part order,

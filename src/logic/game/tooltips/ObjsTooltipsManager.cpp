@@ -26,7 +26,6 @@ namespace zorva::game::logic {
 namespace {
 
 constexpr std::uint8_t k_tooltips_manager_version = 0;
-constexpr int k_tooltips_bad_click = 22;
 
 // The object map's search square; declared here too, where the tooltips' search comes from.
 lumo::ConfigValueReadOnly<float> g_tooltips_objs_box_search_size("game/@objs_box_search_size",
@@ -75,7 +74,7 @@ void ObjsTooltipsManager::read(io::IStream& stream) {
 void ObjsTooltipsManager::on_game_set() {
     if (!attach_game_client(m_game, m_client))
         return;
-    m_client.subscribe(k_tooltips_bad_click, [this](GameAction& action) { on_bad_click(action); });
+    m_client.subscribe(k_bad_click, [this](GameAction& action) { on_bad_click(action); });
 }
 
 std::weak_ptr<MaterialObj> ObjsTooltipsManager::obj_under_cursor_() const {

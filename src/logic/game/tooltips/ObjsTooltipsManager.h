@@ -36,7 +36,7 @@ public:
     // Turns to the object: the shown tooltip goes, and one is asked for when the object has a
     // title. An empty pointer only hides.
     void show_tooltip(const std::weak_ptr<MaterialObj>& obj);
-    // Kind 22: the clicked object's tooltip at once.
+    // k_bad_click: the clicked object's tooltip at once.
     void on_bad_click(GameAction& action);
     // The renderer ended the tooltip.
     void on_tooltip_expired();
@@ -46,7 +46,7 @@ public:
 protected:
     // Rest, show and hide.
     void on_update(float frame_time) override;
-    // Listens to kind 22.
+    // Listens to k_bad_click.
     void on_game_set() override;
 
 private:

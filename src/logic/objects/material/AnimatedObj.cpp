@@ -1,6 +1,7 @@
 #include "logic/objects/material/AnimatedObj.h"
 
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/objects/material/own_positions.h"
@@ -20,7 +21,6 @@ namespace zorva::game::logic {
 namespace {
 
 constexpr std::uint8_t k_animated_obj_version = 0;
-constexpr int k_animation = 0;
 constexpr int k_cursor_animated_obj_change = 12;
 constexpr std::int32_t k_created_reserved = 16; // a damaged count must not reserve more
 
@@ -96,8 +96,8 @@ bool AnimatedObj::on_click() {
     const AnimatedObjState& step = *m_states.current_state();
     m_presentation_variant.clear();
     game->do_action(std::make_shared<GameAction>(
-        k_animation, std::make_shared<GameActionAnimation>(step.animation_file, m_position,
-                                                           step.animation_time)));
+        k_obj_animation, std::make_shared<GameActionAnimation>(step.animation_file, m_position,
+                                                               step.animation_time)));
     m_playing = true;
     m_end_time = game->game_time() + step.animation_time;
     return true;

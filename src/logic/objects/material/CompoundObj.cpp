@@ -1,6 +1,7 @@
 #include "logic/objects/material/CompoundObj.h"
 
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/objdata/candle_lighter_obj_name.h"
@@ -20,7 +21,6 @@ namespace zorva::game::logic {
 namespace {
 
 constexpr std::uint8_t k_compound_obj_version = 0;
-constexpr int k_compound_obj_changed = 15;
 constexpr int k_cursor_candle = 4;
 constexpr int k_cursor_attach = 13;
 constexpr std::int32_t k_steps_reserved = 16; // a damaged count must not reserve more

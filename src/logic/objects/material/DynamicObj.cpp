@@ -19,10 +19,6 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr int k_load_mini_game = 5;
-constexpr int k_dyn_obj_unlock = 11;
-constexpr int k_dyn_obj_change_state = 12;
-constexpr int k_dyn_obj_enabled = 14;
 constexpr int k_cursor_locked = 8;
 constexpr int k_cursor_change = 9;
 constexpr int k_cursor_change_to_separate_window = 10;

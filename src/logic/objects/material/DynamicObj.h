@@ -37,13 +37,13 @@ public:
     void lock_with_mini_game(const std::string& type, const std::string& id,
                              const std::string& start_sound_file_path);
 
-    // Every return of the counter to 0 is announced (kind 14).
+    // Every return of the counter to 0 is announced (k_dyn_obj_enabled).
     void enable(bool enable);
     bool is_enabled() const { return m_disable == 0; }
     // Starts the change to the next state: at once, or once the state's movement has played.
     void activate();
     void next_state();
-    // Asks a listener to play the unlocking (kind 11), staying disabled until it is done.
+    // Asks a listener to play the unlocking (k_dyn_obj_unlock), staying disabled until it is done.
     void unlock();
     // Never in marking mode; otherwise the last state of a cycle that does not wrap.
     bool is_final_state() const;

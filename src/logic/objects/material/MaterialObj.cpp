@@ -35,10 +35,6 @@ namespace {
 // What a list reserves before its entries arrive: a damaged count must not claim memory.
 constexpr std::int32_t k_states_stats_reserve_limit = 64;
 
-constexpr int k_light_source_change = 1;
-constexpr int k_animation_has_played = 68;
-constexpr int k_state_set = 83;
-
 constexpr int k_cursor_match = 5;
 constexpr int k_cursor_lighting_on = 14;
 constexpr int k_cursor_lighting_off = 15;
@@ -241,7 +237,7 @@ bool MaterialObj::set_state(std::int32_t state, bool retry) {
         m_state_index = state;
         on_obj_event(ObjEvent(ObjEventId::state_is_set));
         game->do_action(std::make_shared<GameAction>(
-            k_state_set, std::make_shared<GameActionData_Value<const MaterialObj&>>(*this)));
+            k_obj_state_set, std::make_shared<GameActionData_Value<const MaterialObj&>>(*this)));
     }
     return true;
 }
@@ -494,7 +490,7 @@ void MaterialObj::on_game_set() {
             on_obj_event(ObjEvent(ObjEventId::take));
     });
     if (reaction_exists_at_any_state(ObjEvent(ObjEventId::animation_has_played))) {
-        m_client.subscribe(k_animation_has_played, [this](GameAction& action) {
+        m_client.subscribe(k_obj_presentation_finished, [this](GameAction& action) {
             auto played = action.data<GameActionData_Value<std::weak_ptr<MaterialObj>>>();
             if (!played) {
                 ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_Value<boost::weak_ptr<"

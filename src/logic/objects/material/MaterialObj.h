@@ -94,7 +94,7 @@ public:
 
     std::int32_t state_index() const { return m_state_index; }
     unsigned states_count() const;
-    // A change a listener of kind 82 refuses is queued when retry is set.
+    // A change a listener of k_obj_state_change_allowed refuses is queued when retry is set.
     bool set_state(std::int32_t state, bool retry);
     const PresentationStats& presentation_curr_stats() const;
     const std::vector<PresentationStats>& states_stats() const;

@@ -40,7 +40,7 @@ struct MaterialObj::Impl {
     MaterialObj* owner;
     std::map<const ObjActionTooltip*, TooltipRecord> tooltip_records; // by the action's address
     std::shared_ptr<TooltipExpiredCallback> tooltip_callback;         // of the tooltip shown last
-    std::weak_ptr<TooltipHideCallback> tooltip_interface; // filled by the kind-69 listener
+    std::weak_ptr<TooltipHideCallback> tooltip_interface; // filled by the k_create_tooltip listener
     std::vector<PresentationStats> states_stats;          // one per state of the object data
     std::list<DelayedSetState> delayed; // a list: a retry may queue more while it is walked
 };

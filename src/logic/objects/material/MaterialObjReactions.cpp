@@ -28,8 +28,6 @@ namespace {
 lumo::ConfigValueReadOnly<bool>
     g_create_empty_wav_for_event_sound("debug/@create_empty_wav_for_event_sound", false);
 
-constexpr int k_set_compound_part = 74;
-
 constexpr const char* k_tooltip_skin_path = "menu/game/objs/tooltip";
 
 bool play_event_sound_(const char* folder, const BasicStrDup& presentation) {

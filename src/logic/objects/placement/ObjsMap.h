@@ -83,7 +83,7 @@ private:
     };
 
     void clear_caches_();
-    // Kind 90, asked once per point and step.
+    // k_point_search_allowed, asked once per point and step.
     bool search_allowed_(Game& game, const math::Point2<float>& pos_draw);
     // The owner is the game's shared pointer of the object; the hint, when not null, is the
     // object's placement. Answers the placement after filing, null when it is not filed.

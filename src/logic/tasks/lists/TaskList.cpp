@@ -26,7 +26,6 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr int k_output_group_changed = 45;
 constexpr std::uint8_t k_task_list_version = 3;
 
 void write_set(io::OStream& stream, const TaskList::ElementIndexes& set) {

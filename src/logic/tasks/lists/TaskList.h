@@ -59,7 +59,7 @@ public:
     element_stats(std::uint32_t element_index) const = 0;
     // The shown elements the object could complete.
     virtual std::vector<std::uint32_t> element_indexes(const MaterialObj& obj) const = 0;
-    // Kind 45 with the group's index, through the list's client.
+    // k_output_group_changed with the group's index, through the list's client.
     virtual void send_output_group_changed(std::uint32_t output_group_index);
     virtual void on_game_set(Game& game);
     // The element a taken object completes; task_element_id_invalid() for none.
@@ -118,7 +118,7 @@ public:
     // The element is done or given up: out of its group for good, recorded in the game when no
     // manager does it.
     void expire_element(std::uint32_t element_index);
-    // Expires a shown element between kinds 43 and 44.
+    // Expires a shown element between k_erase_from_task and k_erased_from_task.
     void erase_element(std::uint32_t element_index);
 
 protected:

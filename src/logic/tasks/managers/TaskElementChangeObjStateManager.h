@@ -1,6 +1,6 @@
 // The manager of a change-state element: a click on its object in the start state runs the
-// element's mini-game (kind 6), a won mini-game switches the object to the target state, the
-// element's cursor shows while the pointer rests on the object, and the element completes as
+// element's mini-game (k_run_mini_game), a won mini-game switches the object to the target state,
+// the element's cursor shows while the pointer rests on the object, and the element completes as
 // soon as the object is in the target state, whoever put it there.
 #pragma once
 
@@ -27,7 +27,7 @@ public:
 
     const std::weak_ptr<MaterialObj>& obj() const { return m_obj; }
 
-    // Kind 26: a click on the object in the start state starts the mini-game.
+    // k_obj_click: a click on the object in the start state starts the mini-game.
     void on_obj_click(GameAction& action);
     // The mini-game's end; a lost one changes nothing.
     void on_mini_game_complete(bool won);

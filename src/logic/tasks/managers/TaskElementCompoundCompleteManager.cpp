@@ -1,6 +1,7 @@
 #include "logic/tasks/managers/TaskElementCompoundCompleteManager.h"
 
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/objects/material/MaterialObj.h"
 #include "zorva/io/streams/IStream.h"
@@ -11,7 +12,6 @@ namespace zorva::game::logic {
 namespace {
 
 constexpr std::uint8_t k_compound_complete_version = 0;
-constexpr int k_compound_part_set = 74;
 
 } // namespace
 
@@ -30,7 +30,7 @@ void TaskElementCompoundCompleteManager::on_game_set() {
     TaskElementManagerBase::on_game_set();
     if (!m_client.sender())
         return;
-    m_client.subscribe(k_compound_part_set,
+    m_client.subscribe(k_set_compound_part,
                        [this](GameAction& action) { on_compound_part_set(action); });
 }
 

@@ -1,5 +1,5 @@
 // The manager of a compound-complete element: it completes the element when a part set into a
-// compound object (kind 74) leaves that object complete while it shows the element's
+// compound object (k_set_compound_part) leaves that object complete while it shows the element's
 // presentation.
 #pragma once
 
@@ -22,7 +22,7 @@ public:
     void write(zorva::io::OStream& stream) const override;
     void read(zorva::io::IStream& stream) override;
 
-    // Kind 74.
+    // k_set_compound_part.
     void on_compound_part_set(GameAction& action);
 
 protected:

@@ -23,8 +23,6 @@ namespace {
 
 constexpr std::uint8_t k_group_elements_manager_version = 0;
 constexpr std::uint8_t k_record_version = 0;
-constexpr int k_member_complete = 34;
-constexpr int k_member_available = 35;
 
 using MemberPayload =
     GameActionData_Value<std::pair<TaskElementGroupElementsManager*, unsigned int>>;
@@ -164,7 +162,7 @@ void TaskElementGroupElementsManager::update_not_available_elements() {
         ElementInfo& info = m_elements_managers[element_index];
         info.manager = manager;
         info.state = ElementInfo::k_available;
-        announce_(k_member_available, element_index);
+        announce_(k_group_member_available, element_index);
     }
 }
 
@@ -183,7 +181,7 @@ void TaskElementGroupElementsManager::on_task_element_complete(GameAction& actio
         info.manager.reset();
         info.state = ElementInfo::k_completed;
         changed = true;
-        announce_(k_member_complete, static_cast<std::uint32_t>(i));
+        announce_(k_group_member_completed, static_cast<std::uint32_t>(i));
     }
     if (!changed)
         return;

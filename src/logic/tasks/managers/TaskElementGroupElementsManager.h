@@ -1,8 +1,8 @@
 // The manager of a group element: its members get managers of their own as their conditions
-// allow, and it announces each member that becomes available (kind 35) and each that completes
-// (kind 34) with itself and the member's index, for the renderers of the group. The group's
-// progress is the share of completed members; it shows the base object when it comes into play
-// and keeps that object from being taken while it is open.
+// allow, and it announces each member that becomes available (k_group_member_available) and each
+// that completes (k_group_member_completed) with itself and the member's index, for the renderers
+// of the group. The group's progress is the share of completed members; it shows the base object
+// when it comes into play and keeps that object from being taken while it is open.
 #pragma once
 
 #include "logic/tasks/elements/TaskElementGroupElements.h"
@@ -43,9 +43,9 @@ public:
     const std::vector<ElementInfo>& elements_managers() const { return m_elements_managers; }
     bool base_obj_shown() const { return m_base_obj_shown; }
 
-    // Kind 37: a member's manager completed.
+    // k_task_element_complete: a member's manager completed.
     void on_task_element_complete(GameAction& action);
-    // Kind 7: the base object is not takeable while the group is open.
+    // k_obj_takeable: the base object is not takeable while the group is open.
     void on_obj_takeable(GameAction& action);
     // 1 exactly when every record is done, else the share of done records.
     void update_progress();

@@ -19,8 +19,6 @@ namespace zorva::game::logic {
 namespace {
 
 constexpr std::uint8_t k_manager_base_version = 1;
-constexpr int k_task_element_can_complete = 36;
-constexpr int k_show_message = 79;
 
 } // namespace
 

@@ -1,8 +1,9 @@
 // The run-time manager of one task element in play: a game object that holds the element and
 // its statistics, lets the element's kind move the progress from 0 to 1, and then completes the
-// element (asking the screen's leave with kind 36, showing the completion message a frame ahead,
-// starting the closing dialog, recording the element in the game and announcing kind 37). The
-// task list makes one for every element it shows; the game owns it among its objects.
+// element (asking the screen's leave with k_task_element_can_complete, showing the completion
+// message a frame ahead, starting the closing dialog, recording the element in the game and
+// announcing k_task_element_complete). The task list makes one for every element it shows; the game
+// owns it among its objects.
 #pragma once
 
 #include "logic/actions/GamePacketClient.h"

@@ -1,6 +1,6 @@
 // The manager of an element that gets no manager of its kind: the task list erases such an
-// element by itself when a taken object belongs to it (kind 43), and the dummy then takes the
-// element through the completion like any other manager.
+// element by itself when a taken object belongs to it (k_erase_from_task), and the dummy then takes
+// the element through the completion like any other manager.
 #pragma once
 
 #include "logic/tasks/managers/TaskElementManagerBase.h"
@@ -28,7 +28,7 @@ public:
     const std::weak_ptr<TaskList>& task_list() const { return m_task_list; }
     std::int32_t element_index() const { return m_element_index; }
 
-    // Kind 43: the game's list erases this dummy's element.
+    // k_erase_from_task: the game's list erases this dummy's element.
     void on_erase_from_task(GameAction& action);
 
 protected:

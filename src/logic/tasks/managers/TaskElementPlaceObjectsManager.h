@@ -1,5 +1,5 @@
 // The manager of a place-objects element: each placement the place-object managers announce
-// (kind 75) strikes the carried object's item off the element, the progress follows the items
+// (k_obj_placed) strikes the carried object's item off the element, the progress follows the items
 // left, and the element completes when none is left.
 #pragma once
 
@@ -24,7 +24,7 @@ public:
 
     std::uint32_t num_initial() const { return m_num_initial; }
 
-    // Kind 75: one placement strikes off at most one item, the last item taking its place.
+    // k_obj_placed: one placement strikes off at most one item, the last item taking its place.
     void on_obj_placed(GameAction& action);
 
 protected:

@@ -1,6 +1,6 @@
 // The manager of the elements done by taking objects (by title, by image, by keys): it claims a
-// clicked object that fits its element while it still wants objects (kind 33), counts each take
-// (kind 9) into the element's progress and completes the element with the last one.
+// clicked object that fits its element while it still wants objects (k_who_takes_obj), counts each
+// take (k_take_obj) into the element's progress and completes the element with the last one.
 #pragma once
 
 #include "logic/tasks/managers/TaskElementManagerBase.h"
@@ -25,9 +25,9 @@ public:
     std::uint32_t objs_num() const { return m_objs_num; }
     std::uint32_t objs_left() const { return m_objs_left; }
 
-    // Kind 33: the first fitting manager in subscription order claims the object.
+    // k_who_takes_obj: the first fitting manager in subscription order claims the object.
     void on_who_takes_obj(GameAction& action);
-    // Kind 9: a fitting take not counted yet is counted here.
+    // k_take_obj: a fitting take not counted yet is counted here.
     void on_take_obj(GameAction& action);
 
 protected:

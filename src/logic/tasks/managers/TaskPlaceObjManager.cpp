@@ -34,17 +34,13 @@ constexpr std::uint8_t k_place_obj_manager_version = 0;
 constexpr float k_click_time_max = 0.5f;
 constexpr float k_success_radius = 25.0f;
 constexpr std::int32_t k_carried_level = 499999999; // above every object of a level
-constexpr float k_movement_end_delay = 2.0f;        // from the drop to the true value of 91
+constexpr float k_movement_end_delay = 2.0f; // from the drop to the owed k_hold_tutor_lessons
 constexpr int k_cursor_dragging = 2;
-
-constexpr int k_release = 28;
-constexpr int k_movement_begins = 91;
-constexpr int k_movement_begins_second = 92;
-constexpr int k_game_input = 93;
 
 // Carries the moving object for its TaskPlaceObjManager: catches and drops by the rules of its
 // base, keeps the object above everything while it is carried or flies back, and owes the
-// screen the true values of 91, 92 and 93 after each catch.
+// screen true values of k_hold_tutor_lessons, k_hold_tooltips and k_game_input after each
+// catch.
 class ObjMovingManager : public lib::ObjMovingBase {
 public:
     ObjMovingManager() : ObjMovingBase(k_click_time_max) {}
@@ -70,7 +66,7 @@ public:
         }
         m_packet_client.set_sender(sender);
         m_packet_client.subscribe(k_game_click, [this](GameAction&) { on_press(); });
-        m_packet_client.subscribe(k_release, [this](GameAction&) { on_unpress(); });
+        m_packet_client.subscribe(k_scene_release, [this](GameAction&) { on_unpress(); });
         m_packet_client.subscribe(k_obj_click,
                                   [this](GameAction& action) { on_obj_click(action); });
     }
@@ -125,21 +121,23 @@ public:
             m_game->set_cursor_id(k_cursor_dragging);
     }
 
-    // The owed true values in the order 93, 92, 91; 91 waits 2 s after the drop unless all.
+    // The owed true values in the order k_game_input, k_hold_tooltips, k_hold_tutor_lessons; the
+    // last waits 2 s after the drop unless all.
     void send_owed(bool all) {
         if (!m_game)
             return;
-        if (m_restore_93) {
-            m_restore_93 = false;
+        if (m_owed_game_input) {
+            m_owed_game_input = false;
             send_bool_(k_game_input, true);
         }
-        if (m_restore_92) {
-            m_restore_92 = false;
-            send_bool_(k_movement_begins_second, true);
+        if (m_owed_tooltips) {
+            m_owed_tooltips = false;
+            send_bool_(k_hold_tooltips, true);
         }
-        if (m_restore_91 && (all || m_game->game_time() >= m_release_time + k_movement_end_delay)) {
-            m_restore_91 = false;
-            send_bool_(k_movement_begins, true);
+        if (m_owed_tutor_lessons &&
+            (all || m_game->game_time() >= m_release_time + k_movement_end_delay)) {
+            m_owed_tutor_lessons = false;
+            send_bool_(k_hold_tutor_lessons, true);
         }
     }
 
@@ -169,12 +167,12 @@ protected:
             ZORVA_EXPECT(m_game);
             return;
         }
-        send_bool_(k_movement_begins, false);
-        m_restore_91 = true;
-        send_bool_(k_movement_begins_second, false);
-        m_restore_92 = true;
+        send_bool_(k_hold_tutor_lessons, false);
+        m_owed_tutor_lessons = true;
+        send_bool_(k_hold_tooltips, false);
+        m_owed_tooltips = true;
         send_bool_(k_game_input, false);
-        m_restore_93 = true;
+        m_owed_game_input = true;
     }
 
     void on_dropped() override {
@@ -297,9 +295,9 @@ private:
     Point m_return_start; // where the return flight began
     lib::Motion1D m_return_motion;
     float m_release_time = -std::numeric_limits<float>::infinity(); // game time of the last drop
-    bool m_restore_91 = false;                                      // a true value of 91 is owed
-    bool m_restore_92 = false;
-    bool m_restore_93 = false;
+    bool m_owed_tutor_lessons = false; // true values owed, one per kind
+    bool m_owed_tooltips = false;
+    bool m_owed_game_input = false;
     bool m_dropping_press = false; // the latest press dropped the object; cleared by the update
 };
 

@@ -1,6 +1,6 @@
 // Carries one loose object (the moving one) to the place where another (the appear one) is to
 // appear: the player picks the moving object up with the mouse, and a drop close enough to the
-// place shows the appear object, announces the placement (kind 75) and ends both the moving
+// place shows the appear object, announces the placement (k_obj_placed) and ends both the moving
 // object and this manager; a drop elsewhere flies the object back to where it was taken. The
 // level game makes one for each pair of a place-objects element that becomes current.
 #pragma once
@@ -43,7 +43,8 @@ public:
 
 protected:
     void on_update(float frame_time) override;
-    // Sends the true values of 93, 92 and 91 still owed, so the screen's counters come down.
+    // Sends the true values of k_game_input, k_hold_tooltips and k_hold_tutor_lessons still owed,
+    // so the screen's counters come down.
     void on_remove() override;
     void on_game_set() override;
 

@@ -1,11 +1,13 @@
 // The way out of a level to a neighbouring location: the strips at the edges of the playing
 // field over a stand-in campaign map of three locations A, B and C, the ring of neighbours, the
-// tooltips through the desktop's kind 69, the offsets, game input going off, and the click.
+// tooltips through the desktop's k_create_tooltip, the offsets, game input going off, and the
+// click.
 #include "gui/level/desktop_fixture.h"
 
 #include "gui/level/overlays/ChangeLocationManager.h"
 #include "gui/menus/CampaignScreen.h"
 #include "gui/renderers/TooltipRenderer.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
@@ -164,7 +166,7 @@ TEST_F(ChangeLocationTest, AClickInTheRightStripLeavesForTheNextLocation) {
         EXPECT_TRUE(m_campaign->current_location().empty()) << "the campaign action first";
     });
     move_to(1015, 300);
-    logic::GameAction click(22, std::make_shared<logic::GameActionData_BadClick>());
+    logic::GameAction click(logic::k_bad_click, std::make_shared<logic::GameActionData_BadClick>());
     session().packet_sender().send_packet(click);
     EXPECT_EQ(campaign, 1);
     EXPECT_EQ(m_campaign->current_location(), zorva::BasicStrDup("C"));

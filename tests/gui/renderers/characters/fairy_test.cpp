@@ -7,6 +7,7 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/renderers/characters/FairyRenderer.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/game/game/Game.h"
 
 #include <gtest/gtest.h>
@@ -43,13 +44,13 @@ protected:
         return fairy;
     }
     void press() const {
-        logic::GameAction action(23);
+        logic::GameAction action(logic::k_scene_press);
         session().packet_sender().send_packet(action);
     }
     // Whether the press may go on to the scene.
     bool press_goes_on() const {
         auto answer = std::make_shared<logic::GameActionData_Bool>(true);
-        logic::GameAction action(25, answer);
+        logic::GameAction action(logic::k_scene_click_allowed, answer);
         session().packet_sender().send_packet(action);
         return answer->value;
     }

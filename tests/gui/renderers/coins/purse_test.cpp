@@ -7,6 +7,7 @@
 #include "gui/renderers/coins/CoinRenderer.h"
 #include "gui/renderers/coins/CoinsDrawerRenderer.h"
 #include "gui/renderers/coins/PurseRenderer.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/game/game/Game.h"
 #include "logic/game/game/GameTestAccess.h"
 
@@ -62,7 +63,7 @@ protected:
     // The prize as the take handler sends it; whether a purse claimed it.
     bool send_prize(int prize) const {
         auto payload = std::make_shared<logic::GameActionData_TakeObjScorePrize>(prize);
-        logic::GameAction action(10, payload);
+        logic::GameAction action(logic::k_take_obj_score_prize, payload);
         session().packet_sender().send_packet(action);
         return !payload->show;
     }

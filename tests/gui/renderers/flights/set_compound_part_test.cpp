@@ -1,7 +1,7 @@
-// The flight of a part set into the clock (kind 74): where it goes with and without the clock's
-// items panel, the destination frozen when the panel goes, the end when the clock's renderer
-// goes, the part shown on arrival or after its fade-in, the level held while it flies, and a part
-// object without a renderer, whose flight never starts and so ends at once.
+// The flight of a part set into the clock (k_set_compound_part): where it goes with and without the
+// clock's items panel, the destination frozen when the panel goes, the end when the clock's
+// renderer goes, the part shown on arrival or after its fade-in, the level held while it flies, and
+// a part object without a renderer, whose flight never starts and so ends at once.
 #include "gui/renderers/compound_fixture.h"
 
 #include "Core/session/Session.h"
@@ -14,6 +14,7 @@
 #include "gui/renderers/objects/ObjDrawer.h"
 #include "gui/renderers/objects/ObjRenderer.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/objects/records/ObjActionData.h"
 
@@ -53,8 +54,8 @@ public:
     using CompoundLevelTest::run_for;
     using CompoundLevelTest::step;
 
-    // Kind 74 for the hands as the desktop hears it; the flight it added, empty when none
-    // stayed.
+    // k_set_compound_part for the hands as the desktop hears it; the flight it added, empty when
+    // none stayed.
     std::shared_ptr<gui::SetCompoundPartRenderer>
     set_hands(gui::GameDesktop& desktop, bool appear,
               std::optional<zorva::math::Vector2<float>> shift = std::nullopt) {
@@ -64,7 +65,8 @@ public:
         action->pos_shift_dst = shift;
         auto payload = std::make_shared<logic::GameActionData_SetCompoundPart>(
             obj(desktop, "hands"), obj(desktop, "clock"), action);
-        desktop.on_game_action(std::make_shared<logic::GameAction>(74, payload));
+        desktop.on_game_action(
+            std::make_shared<logic::GameAction>(logic::k_set_compound_part, payload));
         for (const auto& held : desktop.renderers())
             if (auto flight = std::dynamic_pointer_cast<gui::SetCompoundPartRenderer>(held))
                 return flight;
@@ -221,7 +223,7 @@ TEST_F(SetCompoundPartTest, TheClockMayNeitherBeTakenNorChangeWhileThePartFlies)
     const auto flight = set_hands(desktop, false);
     ASSERT_TRUE(flight);
     using Question = logic::GameActionData_Value<std::pair<const logic::MaterialObj*, bool>>;
-    for (int kind : {7, 82})
+    for (int kind : {logic::k_obj_takeable, logic::k_obj_state_change_allowed})
         for (const char* name : {"clock", "ring"}) {
             auto question =
                 std::make_shared<Question>(std::make_pair(obj(desktop, name).get(), true));

@@ -17,6 +17,7 @@
 #include "gui/tasks/TaskListInterface.h"
 #include "lib/images/ImagesCache.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/tasks/lists/TaskList.h"
 #include "lumo/sound/sound_functions.h"
@@ -87,7 +88,8 @@ protected:
             return nullptr;
         auto asked = std::make_shared<gui::GameAction_GetTaskElementInterface>(
             list->element_manager(0).get());
-        desktop.on_game_action(std::make_shared<logic::GameAction>(88, asked));
+        desktop.on_game_action(
+            std::make_shared<logic::GameAction>(logic::k_find_task_element_view, asked));
         return asked->element_interface.lock();
     }
 
@@ -101,8 +103,9 @@ protected:
         EXPECT_TRUE(ring);
         if (ring)
             desktop.on_game_action(std::make_shared<logic::GameAction>(
-                9, std::make_shared<logic::GameActionTakeObj>(
-                       ring.get(), desktop.game().task_list()->element_manager(0).get(), false)));
+                logic::k_take_obj,
+                std::make_shared<logic::GameActionTakeObj>(
+                    ring.get(), desktop.game().task_list()->element_manager(0).get(), false)));
         Access::impl(desktop).m_on_take_effect = nullptr;
         return effects;
     }
@@ -116,8 +119,8 @@ TEST_F(TakeFlightTest, APictureFliesIntoItsSlotAndFollowsThePanelAsItSlides) {
     ASSERT_TRUE(group);
     forget_earlier_answers();
     ASSERT_EQ(group->items_count(), 3);
-    send(26, std::make_shared<logic::GameActionData_ObjClick>(
-                 desktop.game().find_obj(zorva::BasicStrDup("box")).get()));
+    send(logic::k_obj_click, std::make_shared<logic::GameActionData_ObjClick>(
+                                 desktop.game().find_obj(zorva::BasicStrDup("box")).get()));
     run_for(0.6f);
     ASSERT_FALSE(group->panel().all_visible()) << "closed by the click";
     const auto box = group->item_box(1);
@@ -199,7 +202,7 @@ TEST_F(TakeFlightTest, AFlightWithoutAPictureTellsItsSlotAtOnceAndEnds) {
     EXPECT_TRUE(to_list->is_finished());
     EXPECT_TRUE(entry->effect_enabled);
     auto may = std::make_shared<MayDisappear>(std::make_pair(entry.get(), true));
-    send(89, may);
+    send(logic::k_task_list_element_may_disappear, may);
     EXPECT_TRUE(may->value.second);
     EXPECT_TRUE(level_may_end());
 }
@@ -231,7 +234,7 @@ TEST_F(TakeFlightTest, TheTaskListEntryStaysUntilThePictureHasArrived) {
     EXPECT_FALSE(entry->effect_enabled);
     const auto may_leave = [&](const gui::TaskElementInterface* view) {
         auto may = std::make_shared<MayDisappear>(std::make_pair(view, true));
-        send(89, may);
+        send(logic::k_task_list_element_may_disappear, may);
         return may->value.second;
     };
     EXPECT_FALSE(may_leave(entry.get()));

@@ -1,4 +1,4 @@
-// The free-standing animation renderer: game action 0 shows a presentation at its position with
+// The free-standing animation renderer: k_obj_animation shows a presentation at its position with
 // the play time it was given while the shared presentation keeps its own, an unknown id gives no
 // renderer, the three ways a renderer ends, and a compound presentation shown without parts.
 #include "gui/drawers/a3d_files.h"
@@ -11,6 +11,7 @@
 #include "gui/drawers/presentation_functions.h"
 #include "gui/renderers/objects/AnimationRenderer.h"
 #include "gui/renderers/objects/ObjDrawer.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/objdata/ObjsDataManager.h"
@@ -80,7 +81,8 @@ TEST_F(AnimationRendererTest, GameActionZeroPlaysThePresentationWithItsOwnPlayTi
     auto& impl = gui::GameDesktopTestAccess::impl(*m_level);
     const std::size_t before = impl.m_renderers.size();
     m_level->on_game_action(std::make_shared<logic::GameAction>(
-        0, std::make_shared<logic::GameActionAnimation>("free_strip", at(200, 150), 2.0f)));
+        logic::k_obj_animation,
+        std::make_shared<logic::GameActionAnimation>("free_strip", at(200, 150), 2.0f)));
     ASSERT_EQ(impl.m_renderers.size(), before + 1);
     const auto renderer =
         std::dynamic_pointer_cast<gui::AnimationRenderer>(impl.m_renderers.back());
@@ -107,7 +109,8 @@ TEST_F(AnimationRendererTest, AnUnknownPresentationGivesNoRendererAndOneLogLine)
     auto& impl = gui::GameDesktopTestAccess::impl(*m_level);
     const std::size_t before = impl.m_renderers.size();
     m_level->on_game_action(std::make_shared<logic::GameAction>(
-        0, std::make_shared<logic::GameActionAnimation>("nobody_knows", at(10, 10), 1.0f)));
+        logic::k_obj_animation,
+        std::make_shared<logic::GameActionAnimation>("nobody_knows", at(10, 10), 1.0f)));
     EXPECT_EQ(impl.m_renderers.size(), before);
     EXPECT_EQ(log.count("No presentation of the id: nobody_knows"), 1u) << log.text();
 }

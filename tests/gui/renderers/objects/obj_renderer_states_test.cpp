@@ -11,6 +11,7 @@
 #include "gui/drawers/presentation_functions.h"
 #include "gui/renderers/objects/ObjDrawer.h"
 #include "gui/renderers/objects/ObjRenderer.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/game/modes/ModeSearchPairs.h"
@@ -202,7 +203,7 @@ TEST_F(ObjRendererStatesTest, AFinishedAnimationIsToldOnEveryUpdateUntilThePrese
     ASSERT_TRUE(box);
     const auto obj = obj_of(*box);
     int told = 0;
-    listen(68, [&](logic::GameAction& action) {
+    listen(logic::k_obj_presentation_finished, [&](logic::GameAction& action) {
         const auto data =
             action.data<logic::GameActionData_Value<std::weak_ptr<logic::MaterialObj>>>();
         ASSERT_TRUE(data);

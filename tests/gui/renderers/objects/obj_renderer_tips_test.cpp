@@ -9,6 +9,7 @@
 #include "gui/renderers/objects/ObjDrawer.h"
 #include "gui/renderers/objects/ObjRenderer.h"
 #include "gui/renderers/tips/tip_renderers.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/objects/material/MaterialObj.h"
@@ -143,7 +144,8 @@ TEST_F(ObjRendererTipsTest, AClickOnTheObjectStopsItsPendingStars) {
     ring->show_tip();
     box->show_tip();
     auto obj = std::dynamic_pointer_cast<logic::MaterialObj>(ring->obj().lock());
-    logic::GameAction click(26, std::make_shared<logic::GameActionData_ObjClick>(obj.get()));
+    logic::GameAction click(logic::k_obj_click,
+                            std::make_shared<logic::GameActionData_ObjClick>(obj.get()));
     session().packet_sender().send_packet(click);
     EXPECT_EQ(ring->stars_left(), 0);
     EXPECT_EQ(box->stars_left(), 3) << "another object's stars go on";

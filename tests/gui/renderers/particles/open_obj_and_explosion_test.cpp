@@ -8,6 +8,7 @@
 #include "gui/renderers/particles/SpotRenderer.h"
 #include "gui/renderers/particles/contour_stars.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/Plane.h"
 #include "logic/objects/material/DynamicObj.h"
@@ -148,7 +149,8 @@ TEST_F(OpenObjAndExplosionTest, AnUnlockPlaysTheOpeningOnlyForAnObjectWithARende
     int done = 0;
     auto unlock = [&] {
         auto payload = std::make_shared<logic::GameActionDynObjUnlock>(obj.get(), [&] { ++done; });
-        m_level->on_game_action(std::make_shared<logic::GameAction>(11, payload));
+        m_level->on_game_action(
+            std::make_shared<logic::GameAction>(logic::k_dyn_obj_unlock, payload));
         return payload->flag;
     };
     EXPECT_FALSE(unlock()) << "no renderer: nothing happens";

@@ -10,6 +10,7 @@
 #include "gui/renderers/particles/TrophyAppearRenderer.h"
 #include "gui/renderers/particles/contour_stars.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,8 @@
 #include <string>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 namespace gui = zorva::game::gui;
 using zorva::game::core::TrophyItemInfo;
@@ -88,7 +91,8 @@ TEST_F(TrophyAppearTest, AHoverOverTheGroupSkipsExactlyOneFrameAndTheFadeTakesOn
         EXPECT_EQ(alpha, 255);
 
         zorva::game::logic::GameAction hover(
-            50, std::make_shared<gui::GameActionData_Trophy>(trophy(7, group)));
+            logic::k_trophy_hovered,
+            std::make_shared<gui::GameActionData_Trophy>(trophy(7, group)));
         session().packet_sender().send_packet(hover);
         EXPECT_EQ(drawn(*cup), group.empty()) << "a hover over its group skips one frame";
         EXPECT_TRUE(drawn(*cup)) << "and only one";

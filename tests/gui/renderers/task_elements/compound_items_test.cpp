@@ -13,6 +13,7 @@
 #include "gui/renderers/flights/SetCompoundPartRenderer.h"
 #include "lib/images/ImagesCache.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/task_elements/task_element_actions.h"
 #include "logic/objdata/ObjsDataManager.h"
@@ -130,13 +131,13 @@ TEST_F(CompoundItemsRendererTest, APartWithoutItsObjectHasNoSlotAndLaterSlotsKee
     for (const Row row : {Row{2, 1}, Row{1, -1}, Row{0, 0}}) {
         SCOPED_TRACE(row.part);
         auto asked = std::make_shared<gui::GameAction_GetCompoundObjItemsRenderer>(clock, row.part);
-        send(gui::k_get_compound_obj_items_renderer, asked);
+        send(logic::k_get_compound_obj_items_renderer, asked);
         EXPECT_EQ(asked->renderer.lock(), renderer) << "handed out all the same";
         EXPECT_EQ(asked->item_index, row.item);
     }
     auto other = std::make_shared<gui::GameAction_GetCompoundObjItemsRenderer>(
         obj(desktop, "ring").get(), 0);
-    send(gui::k_get_compound_obj_items_renderer, other);
+    send(logic::k_get_compound_obj_items_renderer, other);
     EXPECT_TRUE(other->renderer.expired());
 }
 
@@ -146,7 +147,7 @@ TEST_F(CompoundItemsRendererTest, ThePanelAnswersTheClicksAndTheQuestionsOfTheSc
     ASSERT_TRUE(renderer);
     const std::shared_ptr<logic::MaterialObj> clock = obj(desktop, "clock");
     const std::shared_ptr<logic::MaterialObj> ring = obj(desktop, "ring");
-    for (int kind : {7, 82}) {
+    for (int kind : {logic::k_obj_takeable, logic::k_obj_state_change_allowed}) {
         EXPECT_FALSE(ask_obj(kind, clock.get())) << kind;
         EXPECT_TRUE(ask_obj(kind, ring.get())) << kind;
     }
@@ -162,24 +163,24 @@ TEST_F(CompoundItemsRendererTest, ThePanelAnswersTheClicksAndTheQuestionsOfTheSc
         SCOPED_TRACE(row.value);
         move_mouse(static_cast<int>(row.at.x), static_cast<int>(row.at.y));
         auto click = std::make_shared<logic::GameActionData_Value<bool>>(true);
-        send(25, click);
+        send(logic::k_scene_click_allowed, click);
         EXPECT_EQ(click->value, row.value);
         auto point = std::make_shared<PointQuestion>(std::make_pair(row.at, true));
-        send(90, point);
+        send(logic::k_point_search_allowed, point);
         EXPECT_EQ(point->value.second, row.value);
     }
 
     auto on_ring = std::make_shared<logic::GameActionData_ObjClick>(ring.get());
-    send(26, on_ring);
+    send(logic::k_obj_click, on_ring);
     EXPECT_FALSE(on_ring->handled);
     auto on_clock = std::make_shared<logic::GameActionData_ObjClick>(clock.get());
-    send(26, on_clock);
+    send(logic::k_obj_click, on_clock);
     EXPECT_TRUE(on_clock->handled);
     run_for(0.6f);
     EXPECT_FALSE(renderer->panel().all_visible()) << "closed";
     EXPECT_TRUE(listed(desktop, renderer.get())) << "a closed panel lives on";
     auto again = std::make_shared<logic::GameActionData_ObjClick>(clock.get());
-    send(26, again);
+    send(logic::k_obj_click, again);
     EXPECT_TRUE(again->handled);
     EXPECT_TRUE(renderer->panel().all_visible()) << "open again";
 }
@@ -208,7 +209,7 @@ TEST_F(CompoundItemsRendererTest, AnOrderedCompoundActivatesOnlyItsNextPart) {
             Access::impl(desktop).m_renderers.remove(renderer);
     }
     // The first part in place: its slot completes after asking once, the second turns active.
-    note_kinds({gui::k_compound_obj_part_placed});
+    note_kinds({logic::k_compound_obj_part_placed});
     clock->install_compound_part(0);
     run_for(0.6f);
     ASSERT_FALSE(m_kinds.empty()) << "asked before completing";
@@ -245,12 +246,12 @@ TEST_F(CompoundItemsRendererTest, TheElementWaitsForTheOpenPanelWhichClosesOnceA
     const auto renderer = open_panel(desktop);
     ASSERT_TRUE(renderer);
     auto question = std::make_shared<ElementQuestion>(std::make_pair(m_manager.get(), true));
-    send(36, question);
+    send(logic::k_task_element_can_complete, question);
     EXPECT_FALSE(question->value.second) << "held while open in play mode";
     EXPECT_TRUE(renderer->completing());
     const std::shared_ptr<logic::MaterialObj> clock = obj(desktop, "clock");
     auto on_clock = std::make_shared<logic::GameActionData_ObjClick>(clock.get());
-    send(26, on_clock);
+    send(logic::k_obj_click, on_clock);
     EXPECT_FALSE(on_clock->handled) << "no toggling while completing";
     for (unsigned part = 0; part < 3; ++part)
         clock->install_compound_part(part);
@@ -259,7 +260,7 @@ TEST_F(CompoundItemsRendererTest, TheElementWaitsForTheOpenPanelWhichClosesOnceA
     run_for(0.5f);
     EXPECT_FALSE(listed(desktop, renderer.get())) << "closed, then finished";
     auto later = std::make_shared<ElementQuestion>(std::make_pair(m_manager.get(), true));
-    send(36, later);
+    send(logic::k_task_element_can_complete, later);
     EXPECT_TRUE(later->value.second);
 }
 
@@ -270,7 +271,7 @@ TEST_F(CompoundItemsRendererTest, TheLevelEditorEndsTheRendererWithItsPanelOpen)
     ASSERT_TRUE(renderer->panel().all_visible());
     desktop.game().set_marking_mode(1);
     auto question = std::make_shared<ElementQuestion>(std::make_pair(m_manager.get(), true));
-    send(36, question);
+    send(logic::k_task_element_can_complete, question);
     EXPECT_TRUE(question->value.second) << "held only in play mode";
     desktop.update_renderers(0.01f);
     EXPECT_FALSE(listed(desktop, renderer.get()));
@@ -290,7 +291,7 @@ TEST_F(CompoundItemsRendererTest, APressOnAMissingPartsItemSpendsTheHintOnItsObj
     move_mouse(static_cast<int>(on_weight.x), static_cast<int>(on_weight.y));
     desktop.game().add_tip_progress(-1.0f);
     ASSERT_FALSE(desktop.game().tip_ready());
-    send(23, nullptr);
+    send(logic::k_scene_press, nullptr);
     const auto tooltip_shown = [&desktop] {
         for (const auto& renderer : desktop.renderers())
             if (dynamic_cast<gui::TooltipRenderer*>(renderer.get()))
@@ -304,7 +305,7 @@ TEST_F(CompoundItemsRendererTest, APressOnAMissingPartsItemSpendsTheHintOnItsObj
 
     desktop.game().add_tip_progress(1.0f);
     ASSERT_TRUE(desktop.game().tip_ready());
-    send(23, nullptr);
+    send(logic::k_scene_press, nullptr);
     ASSERT_EQ(hints.size(), 1u);
     ASSERT_EQ(hints[0].size(), 1u);
     EXPECT_EQ(hints[0][0].obj, obj(desktop, "weight"));
@@ -313,7 +314,7 @@ TEST_F(CompoundItemsRendererTest, APressOnAMissingPartsItemSpendsTheHintOnItsObj
     EXPECT_EQ(desktop.game().cursor_id(), "hint");
 
     move_mouse(5, 5);
-    send(23, nullptr);
+    send(logic::k_scene_press, nullptr);
     EXPECT_EQ(hints.size(), 1u) << "nothing under the mouse";
 }
 
@@ -330,7 +331,7 @@ TEST_F(CompoundItemsRendererTest, TheCursorOverTheCompoundShowsWhatAClickDoes) {
     renderer->update(0.0f);
     EXPECT_EQ(desktop.game().cursor_id(), "obj_items_hide");
     auto on_clock = std::make_shared<logic::GameActionData_ObjClick>(obj(desktop, "clock").get());
-    send(26, on_clock);
+    send(logic::k_obj_click, on_clock);
     run_for(0.6f);
     renderer->update(0.0f);
     EXPECT_EQ(desktop.game().cursor_id(), "obj_items_show");

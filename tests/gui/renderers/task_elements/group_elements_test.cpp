@@ -9,6 +9,7 @@
 #include "gui/actions/gui_game_actions.h"
 #include "lib/images/ImagesCache.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/objects/placement/Shape.h"
 #include "logic/tasks/managers/TaskElementTakeObjsManager.h"
@@ -38,7 +39,7 @@ protected:
     }
     bool may_complete(const logic::TaskElementManagerBase* manager) const {
         auto question = std::make_shared<ElementQuestion>(std::make_pair(manager, true));
-        send(36, question);
+        send(logic::k_task_element_can_complete, question);
         return question->value.second;
     }
     // The field with every member in play and the panel open.
@@ -60,7 +61,7 @@ TEST_F(GroupPanelTest, MembersArrivingOneByOneGrowThePanelInTheirOrderOfArrival)
     EXPECT_EQ(renderer->order, 546000000);
     EXPECT_EQ(renderer->items_count(), 0) << "nothing available yet";
     int arrivals = 0;
-    listen(35, [&](logic::GameAction&) { ++arrivals; });
+    listen(logic::k_group_member_available, [&](logic::GameAction&) { ++arrivals; });
     const std::vector<int> order = {2, 0, 1};
     for (std::size_t k = 0; k < order.size(); ++k) {
         SCOPED_TRACE(order[k]);
@@ -166,15 +167,16 @@ TEST_F(GroupPanelTest, AnotherGroupsMembersAndCompletionsLeaveThisPanelAlone) {
     run_for(0.2f);
     ASSERT_EQ(renderer->items_count(), 1) << "this group's member arrived";
     EXPECT_EQ(renderer->item_element(0), 1);
-    send(35, member_of(other.get(), 1));
+    send(logic::k_group_member_available, member_of(other.get(), 1));
     EXPECT_EQ(renderer->items_count(), 1) << "the same index arriving in another group";
 
-    send(34, member_of(other.get(), 1));
+    send(logic::k_group_member_completed, member_of(other.get(), 1));
     EXPECT_FALSE(renderer->item_completed(0)) << "the same index in another group";
     EXPECT_TRUE(may_complete(other.get())) << "another group is not held";
-    send(37, std::make_shared<logic::GameActionData_Value<logic::TaskElementManagerBase&>>(*other));
+    send(logic::k_task_element_complete,
+         std::make_shared<logic::GameActionData_Value<logic::TaskElementManagerBase&>>(*other));
     EXPECT_FALSE(renderer->group_completed());
-    send(34, member_of(m_manager.get(), 1));
+    send(logic::k_group_member_completed, member_of(m_manager.get(), 1));
     EXPECT_TRUE(renderer->item_completed(0));
 }
 
@@ -214,7 +216,7 @@ TEST_F(GroupPanelTest, TheLookUpOfAMembersSlotAnswersOnlyForAShownMemberAndOnlyO
     const auto bar = member(1);
     ASSERT_TRUE(bar);
     auto asked = std::make_shared<gui::GameAction_GetTaskElementGroupRendererItem>(bar.get());
-    send(84, asked);
+    send(logic::k_find_group_renderer_item, asked);
     EXPECT_EQ(asked->renderer.lock(), renderer);
     EXPECT_EQ(asked->item_index, 1);
 
@@ -223,7 +225,7 @@ TEST_F(GroupPanelTest, TheLookUpOfAMembersSlotAnswersOnlyForAShownMemberAndOnlyO
     auto taken = std::make_shared<gui::GameAction_GetTaskElementGroupRendererItem>(bar.get());
     taken->renderer = other;
     taken->item_index = 5;
-    send(84, taken);
+    send(logic::k_find_group_renderer_item, taken);
     EXPECT_EQ(taken->renderer.lock(), other) << "a live answer stands";
     EXPECT_EQ(taken->item_index, 5);
 
@@ -231,7 +233,7 @@ TEST_F(GroupPanelTest, TheLookUpOfAMembersSlotAnswersOnlyForAShownMemberAndOnlyO
     logic::TaskElementTakeObjsManager rope_manager;
     rope_manager.set_task_element(m_element->elements[2]);
     auto rope = std::make_shared<gui::GameAction_GetTaskElementGroupRendererItem>(&rope_manager);
-    send(84, rope);
+    send(logic::k_find_group_renderer_item, rope);
     EXPECT_TRUE(rope->renderer.expired());
 }
 

@@ -9,6 +9,7 @@
 #include "gui/renderers/TooltipRenderer.h"
 #include "gui/screens/ScreenSystem.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/task_elements/task_element_actions.h"
 #include "logic/objdata/TooltipCallbacks.h"
@@ -43,7 +44,7 @@ protected:
         EXPECT_TRUE(renderer);
         if (renderer)
             run_for(0.6f);
-        listen(69, [this](logic::GameAction& action) {
+        listen(logic::k_create_tooltip, [this](logic::GameAction& action) {
             if (auto payload = action.data<logic::GameActionCreateTooltip>())
                 m_tooltips.push_back(payload);
         });
@@ -128,18 +129,18 @@ TEST_F(GroupInteractionTest, AClickOnASlotSpendsTheHintOnItsMemberOrSaysItIsNotR
     mouse_at(bar);
     desktop.game().add_tip_progress(-1.0f);
     ASSERT_FALSE(desktop.game().tip_ready());
-    send(23, nullptr);
+    send(logic::k_scene_press, nullptr);
     ASSERT_EQ(m_tooltips.size(), 1u) << "the not-ready answer";
     EXPECT_EQ(m_tooltips[0]->skin_path, "menu/game/tip/tooltip");
     EXPECT_TRUE(hints.empty());
     auto click = std::make_shared<logic::GameActionData_Value<bool>>(true);
-    send(25, click);
+    send(logic::k_scene_click_allowed, click);
     EXPECT_FALSE(click->value) << "swallowed all the same";
     renderer->update(0.0f);
     EXPECT_EQ(desktop.game().cursor_id(), "hint_not_avail");
 
     desktop.game().add_tip_progress(1.0f);
-    send(23, nullptr);
+    send(logic::k_scene_press, nullptr);
     ASSERT_EQ(hints.size(), 1u);
     ASSERT_EQ(hints[0].size(), 1u);
     EXPECT_EQ(hints[0][0].obj, desktop.game().find_obj(zorva::BasicStrDup("bar")));
@@ -147,10 +148,10 @@ TEST_F(GroupInteractionTest, AClickOnASlotSpendsTheHintOnItsMemberOrSaysItIsNotR
     EXPECT_EQ(desktop.game().cursor_id(), "hint");
 
     mouse_at({20, 20});
-    send(23, nullptr);
+    send(logic::k_scene_press, nullptr);
     EXPECT_EQ(hints.size(), 1u) << "nothing under the mouse";
     auto free_click = std::make_shared<logic::GameActionData_Value<bool>>(true);
-    send(25, free_click);
+    send(logic::k_scene_click_allowed, free_click);
     EXPECT_TRUE(free_click->value);
 }
 
@@ -163,22 +164,22 @@ TEST_F(GroupInteractionTest, TheBaseObjectTogglesThePanelUntilTheGroupCompleted)
     ASSERT_TRUE(renderer->panel().all_visible());
 
     auto on_ring = std::make_shared<logic::GameActionData_ObjClick>(ring.get());
-    send(26, on_ring);
+    send(logic::k_obj_click, on_ring);
     EXPECT_FALSE(on_ring->handled);
     for (const bool open : {false, true}) {
         SCOPED_TRACE(open);
         auto on_box = std::make_shared<logic::GameActionData_ObjClick>(box.get());
-        send(26, on_box);
+        send(logic::k_obj_click, on_box);
         EXPECT_TRUE(on_box->handled);
         run_for(0.6f);
         EXPECT_EQ(renderer->panel().all_visible(), open);
     }
     desktop.game().set_marking_mode(0);
-    send(37,
+    send(logic::k_task_element_complete,
          std::make_shared<logic::GameActionData_Value<logic::TaskElementManagerBase&>>(*m_manager));
     EXPECT_TRUE(renderer->group_completed());
     auto late = std::make_shared<logic::GameActionData_ObjClick>(box.get());
-    send(26, late);
+    send(logic::k_obj_click, late);
     EXPECT_FALSE(late->handled);
 }
 
@@ -203,8 +204,8 @@ TEST_F(GroupInteractionTest, TheHintCursorOverASlotWinsOverTheBaseObjectsCursor)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         if (renderer->panel().all_visible() != row.open) {
-            send(26, std::make_shared<logic::GameActionData_ObjClick>(
-                         desktop.game().find_obj(zorva::BasicStrDup("box")).get()));
+            send(logic::k_obj_click, std::make_shared<logic::GameActionData_ObjClick>(
+                                         desktop.game().find_obj(zorva::BasicStrDup("box")).get()));
             run_for(0.6f);
         }
         if (row.at == corner) {
@@ -234,7 +235,7 @@ TEST_F(GroupInteractionTest, TheSceneBelowAnOpaqueSlotIsNotConsidered) {
     };
     for (const Row& row : rows) {
         auto question = std::make_shared<PointQuestion>(std::make_pair(row.at, row.asked));
-        send(90, question);
+        send(logic::k_point_search_allowed, question);
         EXPECT_EQ(question->value.second, row.value);
     }
 }

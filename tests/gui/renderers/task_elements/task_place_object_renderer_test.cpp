@@ -13,6 +13,7 @@
 #include "gui/renderers/tips/tip_renderers.h"
 #include "lib/images/ImagesCache.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/game/Plane.h"
 #include "logic/game/game/Game.h"
 #include "logic/objects/material/MaterialObj.h"
@@ -332,7 +333,7 @@ TEST_F(TaskPlaceObjectRendererTest, AClickOnThePlaceHintsAtTheObjectOrSaysTheHin
         return count;
     };
     const auto click = [this] {
-        logic::GameAction action(27);
+        logic::GameAction action(logic::k_game_click);
         session().packet_sender().send_packet(action);
     };
     move_mouse(10, 10);
@@ -350,7 +351,7 @@ TEST_F(TaskPlaceObjectRendererTest, AClickOnThePlaceHintsAtTheObjectOrSaysTheHin
     move_mouse(285, 300); // beside the ring's hole
     click();
     step();
-    logic::GameAction release(28);
+    logic::GameAction release(logic::k_scene_release);
     session().packet_sender().send_packet(release); // a short click: it stays on the cursor
     ASSERT_TRUE(m_managers[0]->obj_catched());
     move_mouse(k_place_outline_left + 4, k_place_outline_top + 23);
@@ -399,7 +400,7 @@ TEST_F(TaskPlaceObjectRendererTest, ThePlaceIsLookedUpByNameOnlyByItsOwnAndByPoi
         auto asked = std::make_shared<gui::GameAction_GetTaskPlaceObjRenderer>(
             zorva::BasicStrDup(row.place), zorva::BasicStrDup(row.obj));
         asked->point = row.point;
-        logic::GameAction action(86, asked);
+        logic::GameAction action(logic::k_get_task_place_obj_renderer, asked);
         session().packet_sender().send_packet(action);
         EXPECT_EQ(asked->renderer.lock().get(), row.answer);
     }
@@ -408,7 +409,7 @@ TEST_F(TaskPlaceObjectRendererTest, ThePlaceIsLookedUpByNameOnlyByItsOwnAndByPoi
                                                                            zorva::BasicStrDup());
     asked->point = {k_place_outline_left + 1, k_place_outline_top + 23};
     asked->renderer = bar_on_ring;
-    logic::GameAction action(86, asked);
+    logic::GameAction action(logic::k_get_task_place_obj_renderer, asked);
     session().packet_sender().send_packet(action);
     EXPECT_EQ(asked->renderer.lock(), bar_on_ring);
 
@@ -416,7 +417,7 @@ TEST_F(TaskPlaceObjectRendererTest, ThePlaceIsLookedUpByNameOnlyByItsOwnAndByPoi
     place_done(desktop, 0);
     auto after = std::make_shared<gui::GameAction_GetTaskPlaceObjRenderer>(
         zorva::BasicStrDup(), zorva::BasicStrDup("ring"));
-    logic::GameAction again(86, after);
+    logic::GameAction again(logic::k_get_task_place_obj_renderer, after);
     session().packet_sender().send_packet(again);
     EXPECT_TRUE(after->renderer.expired());
 }

@@ -15,6 +15,7 @@
 #include "gui/screens/ScreenSystem.h"
 #include "lib/images/ImagesCache.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/game/Plane.h"
 #include "logic/game/game/Game.h"
 #include "logic/objects/material/MaterialObj.h"
@@ -66,7 +67,7 @@ protected:
         put_sound("Tip/loupe/start");
     }
     void click() const {
-        logic::GameAction click(27);
+        logic::GameAction click(logic::k_game_click);
         session().packet_sender().send_packet(click);
     }
     zorva::game::CursorManager& cursors() { return screens().cursor_manager(); }

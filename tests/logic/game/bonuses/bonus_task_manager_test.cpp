@@ -1,3 +1,4 @@
+#include "logic/actions/action_kinds.h"
 #include "logic/game/game_objs_fixture.h"
 
 #include "logic/game/bonuses/BonusTaskManager.h"
@@ -8,6 +9,8 @@
 #include <string>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using namespace game_objs_test;
 using logic::BonusTaskManager;
@@ -36,10 +39,10 @@ protected:
         m_list->elements_of[obj.get()] = element;
         return obj;
     }
-    // Kind 8 as the game asks it; whether the take may go on.
+    // k_before_take_obj as the game asks it; whether the take may go on.
     bool before_take(logic::MaterialObj& obj) {
         auto ask = std::make_shared<logic::GameActionBeforeTakeObj>(&obj, nullptr);
-        send(8, ask);
+        send(logic::k_before_take_obj, ask);
         return ask->allowed;
     }
 
@@ -98,7 +101,7 @@ TEST_F(BonusTaskManagerTest, TakesThatWouldBreakTheTaskWaitForThePlayer) {
     EXPECT_FALSE(m_manager->held_takes().at(apple_9.get()).task_element_want_take_obj_was_exists);
 
     // Cancelled: nothing is taken, the task goes on.
-    send(41, std::make_shared<logic::GameActionData_Bool>(false));
+    send(logic::k_confirm_take_answer, std::make_shared<logic::GameActionData_Bool>(false));
     EXPECT_TRUE(m_manager->held_takes().empty());
     EXPECT_EQ(kinds_since(m_mark), (std::vector<int>{8, 8, 8, 40, 8, 8, 41}));
     EXPECT_EQ(m_list->output_group_1_cur().size(), 3u);
@@ -106,7 +109,7 @@ TEST_F(BonusTaskManagerTest, TakesThatWouldBreakTheTaskWaitForThePlayer) {
     // An answer without payload keeps what is held.
     EXPECT_FALSE(before_take(*apple_9));
     EXPECT_EQ(count_of(40, m_mark), 2u);
-    send(41);
+    send(logic::k_confirm_take_answer);
     EXPECT_EQ(expects().back(), "action.data<GameActionData_Bool>()");
     EXPECT_EQ(m_manager->held_takes().size(), 1u);
 }
@@ -118,9 +121,9 @@ TEST_F(BonusTaskManagerTest, ConfirmedTakesAreTakenAndBreakTheTask) {
     EXPECT_FALSE(before_take(*apple_9));
     EXPECT_FALSE(before_take(*apple_0));
     const std::size_t mark = m_sent.size();
-    send(41, std::make_shared<logic::GameActionData_Bool>(true));
+    send(logic::k_confirm_take_answer, std::make_shared<logic::GameActionData_Bool>(true));
     EXPECT_TRUE(m_manager->held_takes().empty());
-    // Taken at once, without asking kind 8 again; the task list erased both elements.
+    // Taken at once, without asking k_before_take_obj again; the task list erased both elements.
     EXPECT_EQ(count_of(8, mark), 0u);
     EXPECT_EQ(count_of(9, mark), 2u);
     EXPECT_TRUE(m_game->marked_for_removal(apple_9.get()));
@@ -141,7 +144,7 @@ TEST_F(BonusTaskManagerTest, AHeldObjectThatWentIsSkipped) {
     apple_9->detach();
     apple_9.reset();
     const std::size_t mark = m_sent.size();
-    send(41, std::make_shared<logic::GameActionData_Bool>(true));
+    send(logic::k_confirm_take_answer, std::make_shared<logic::GameActionData_Bool>(true));
     EXPECT_EQ(expects().back(), "!take_obj_info.obj.expired()");
     EXPECT_EQ(count_of(9, mark), 0u);
 }
@@ -165,7 +168,7 @@ TEST_F(BonusTaskManagerTest, WithoutATaskListNothingStartsAndNothingBreaks) {
     logic::GameTestAccess::task_list(*m_game).reset();
     EXPECT_FALSE(m_manager->start_bonus_task(3));
     EXPECT_EQ(expects().back(), "tasks_list");
-    send(44, std::make_shared<logic::GameActionData_EraseFromTask>(1, 4));
+    send(logic::k_erased_from_task, std::make_shared<logic::GameActionData_EraseFromTask>(1, 4));
     EXPECT_EQ(expects().back(), "tasks_list");
     auto apple = put_at("apple", 10.0f, 10.0f);
     EXPECT_TRUE(before_take(*apple));

@@ -1,3 +1,4 @@
+#include "logic/actions/action_kinds.h"
 #include "logic/game/game_objs_fixture.h"
 
 #include "logic/game/bonuses/BonusTaskManager.h"
@@ -10,6 +11,8 @@
 #include <vector>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using namespace game_objs_test;
 using logic::BonusGoodClicks;
@@ -35,12 +38,12 @@ protected:
     }
     std::int32_t good_clicks_prize() {
         auto ask = std::make_shared<logic::GameActionData_BonusGoodClicks>();
-        send(46, ask);
+        send(logic::k_bonus_good_clicks, ask);
         return ask->score;
     }
     std::int32_t without_tips_prize() {
         auto ask = std::make_shared<logic::GameActionData_BonusWithoutTips>();
-        send(47, ask);
+        send(logic::k_bonus_without_tips, ask);
         return ask->score;
     }
     void bonus_group(std::uint32_t group_size, std::uint32_t groups_num) {
@@ -66,12 +69,12 @@ TEST_F(BonusesTest, ThePrizeOfTheTierTheBadClicksStayWithin) {
             // Every broadcast counts, whatever the payload says.
             auto click = std::make_shared<logic::GameActionData_BadClick>();
             click->count = false;
-            send(22, click);
+            send(logic::k_bad_click, click);
         }
         EXPECT_EQ(good_clicks_prize(), row.prize) << row.bad_clicks;
     }
     EXPECT_EQ(bonus->bad_clicks(), 4);
-    send(46);
+    send(logic::k_bonus_good_clicks);
     EXPECT_EQ(expects().back(), "action.data<GameActionData_BonusGoodClicks>()");
 }
 
@@ -80,7 +83,7 @@ TEST_F(BonusesTest, OneHintTakesTheWithoutTipsPrizeAlsoAfterASave) {
     params().bonus_without_tips_params->score_prize = 300;
     auto bonus = join<BonusWithoutTips>();
     EXPECT_EQ(without_tips_prize(), 300);
-    send(16);
+    send(logic::k_tip_used);
     EXPECT_EQ(without_tips_prize(), 0);
 
     const std::string bytes = tasks_test::record_body(*bonus);
@@ -91,7 +94,7 @@ TEST_F(BonusesTest, OneHintTakesTheWithoutTipsPrizeAlsoAfterASave) {
     ASSERT_TRUE(tasks_test::read_record_body(*loaded, bytes));
     loaded->set_game(m_game.get());
     EXPECT_EQ(without_tips_prize(), 0);
-    send(47);
+    send(logic::k_bonus_without_tips);
     EXPECT_EQ(expects().back(), "action.data<GameActionData_BonusWithoutTips>()");
 }
 

@@ -1,5 +1,6 @@
 // The designer's completion check over the scene of the element tests: which task objects can be
 // clicked at enough points, what the box says, and when the check runs again.
+#include "logic/actions/action_kinds.h"
 #include "logic/game/scene_fixture.h"
 
 #include "logic/tasks/Mission.h"
@@ -17,14 +18,12 @@ namespace {
 using namespace scene_test;
 using logic::GameTestAccess;
 
-constexpr int k_mission_completed = 17;
-
 class CompleteAbilityTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
         lay_out();
-        record_kinds({k_mission_completed});
+        record_kinds({logic::k_mission_completed});
     }
     // A running mission and an empty titles list on the game as it is now.
     void lay_out() {
@@ -83,7 +82,7 @@ TEST_F(CompleteAbilityTest, EveryObjectFreeCompletesTheMissionAfterTheBox) {
     EXPECT_EQ(lines(), (std::vector<std::string>{"check_complete_ability start",
                                                  "check_complete_ability finish"}));
     EXPECT_EQ(box_texts(), std::vector<std::string>{k_all_ok});
-    EXPECT_EQ(m_kinds, std::vector<int>{k_mission_completed});
+    EXPECT_EQ(m_kinds, std::vector<int>{logic::k_mission_completed});
     EXPECT_EQ(m_mission->state(), logic::Mission::completed);
 
     check();
@@ -185,7 +184,7 @@ TEST_F(CompleteAbilityTest, TheUpdateRunsItOnlyUnderTheSwitchAndOnlyOnce) {
     zorva::lumo::app_config().set("debug/@check_level_complete_ability", false);
     zorva::lumo::app_config().sync_values();
     EXPECT_EQ(box_texts(), std::vector<std::string>{k_all_ok});
-    EXPECT_EQ(m_kinds, std::vector<int>{k_mission_completed});
+    EXPECT_EQ(m_kinds, std::vector<int>{logic::k_mission_completed});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Creating a level game from its creator over the level marking: the main road, the order in
 // which the creator is asked, what the marking's load is handed, the marking check, the handlers
 // creation subscribes, the play parameters' necessary action and the bad level files.
+#include "logic/actions/action_kinds.h"
 #include "logic/game/game/road_fixture.h"
 #include "logic/marking/marking_fixture.h"
 
@@ -24,6 +25,8 @@
 #include <sstream>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using namespace zorva::game::logic;
 using logic_test::error_text;
@@ -108,7 +111,8 @@ protected:
         m_recording = recording.get();
         // The recorder's sender replaces the road creator's in the notes of the kinds.
         m_connections.clear();
-        for (int kind : {2, 3, 64})
+        for (int kind :
+             {logic::k_level_objs_created, logic::k_level_objs_ready, logic::k_task_list_set})
             m_connections.push_back(recording->sender().connect(
                 kind, [this](GameAction& action) { m_kinds.push_back(action.type()); }));
         m_creator = std::move(recording);
@@ -154,7 +158,8 @@ protected:
 TEST_F(GameCreateTest, TheRoadIsBuiltFromItsMarking) {
     create();
     EXPECT_TRUE(m_game->is_created());
-    EXPECT_EQ(m_kinds, (std::vector<int>{64, 2, 3}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_task_list_set, logic::k_level_objs_created,
+                                         logic::k_level_objs_ready}));
     EXPECT_EQ(m_game->play_mode(), 0);
 
     ASSERT_EQ(m_game->windows().size(), 1u);
@@ -266,7 +271,7 @@ TEST_F(GameCreateTest, TheMarkingsChangesBringTheRecordedStatesBack) {
     create();
     ASSERT_TRUE(gate());
     const std::vector<DynObjState> recorded = gate()->states();
-    for (int kind : {56, 76}) {
+    for (int kind : {logic::k_marking_changed, logic::k_dyn_objs_reapply}) {
         SCOPED_TRACE(kind);
         gate()->set_states({recorded[1]});
         send(kind);
@@ -277,7 +282,7 @@ TEST_F(GameCreateTest, TheMarkingsChangesBringTheRecordedStatesBack) {
 
     // A record whose object has gone.
     GameTestAccess::objs(*m_game).clear();
-    send(56);
+    send(logic::k_marking_changed);
     EXPECT_EQ(m_log.messages(), "EXPECT: dyn_obj_\n");
 }
 
@@ -287,21 +292,21 @@ TEST_F(GameCreateTest, TheCurrentElementNoneLetsTheNecessaryActionsObjectPlay) {
     ASSERT_TRUE(gate());
     EXPECT_FALSE(gate()->is_enabled());
 
-    send(67);
+    send(logic::k_task_list_element_shown);
     EXPECT_EQ(m_log.messages(), "EXPECT: data\n");
     EXPECT_FALSE(gate()->is_enabled());
 
-    send(67, std::make_shared<GameActionData_Value<int>>(-1));
+    send(logic::k_task_list_element_shown, std::make_shared<GameActionData_Value<int>>(-1));
     EXPECT_TRUE(gate()->is_enabled());
 
     m_log = zorva::testing::LogCapture();
     GameTestAccess::task_list(*m_game).reset();
-    send(67, std::make_shared<GameActionData_Value<int>>(-1));
+    send(logic::k_task_list_element_shown, std::make_shared<GameActionData_Value<int>>(-1));
     EXPECT_EQ(m_log.messages(), "EXPECT: game.task_list()\n");
 
     // The mission's end needs nothing of the game.
     m_log = zorva::testing::LogCapture();
-    send(17);
+    send(logic::k_mission_completed);
     EXPECT_EQ(m_log.messages(), "");
 }
 
@@ -332,7 +337,7 @@ TEST_F(GameCreateTest, AStateChangeOfTheNamedObjectClearsTheNecessaryAction) {
 }
 
 TEST_F(GameCreateTest, ASenderlessScreenLeavesTheGameDeafButCreated) {
-    // Kind 42 goes unanswered.
+    // k_get_sender goes unanswered.
     class Deaf : public logic_test::TestGameCreator {
     public:
         using TestGameCreator::TestGameCreator;
@@ -349,7 +354,7 @@ TEST_F(GameCreateTest, ASenderlessScreenLeavesTheGameDeafButCreated) {
 
     Game bare;
     m_log = zorva::testing::LogCapture();
-    bare.do_action(std::make_shared<GameAction>(2));
+    bare.do_action(std::make_shared<GameAction>(logic::k_level_objs_created));
     EXPECT_EQ(m_log.messages(), "EXPECT: m_action_handler\n");
 }
 

@@ -1,3 +1,4 @@
+#include "logic/actions/action_kinds.h"
 #include "logic/common_skin.h"
 #include "logic/game_harness.h"
 #include "logic/marking/marking_fixture.h"
@@ -18,6 +19,8 @@
 
 namespace {
 
+namespace logic = zorva::game::logic;
+
 using zorva::game::logic::Game;
 using zorva::game::logic::GameAction;
 using zorva::game::logic::GameTestAccess;
@@ -31,7 +34,8 @@ protected:
         MarkingGameTest::SetUp();
         m_skin = std::make_unique<logic_test::CommonSkinScope>(
             *m_sandbox, "<menu><game score_initial=\"0\"/></menu>");
-        for (int kind : {2, 3, 64})
+        for (int kind :
+             {logic::k_level_objs_created, logic::k_level_objs_ready, logic::k_task_list_set})
             m_connections.push_back(m_creator->sender().connect(
                 kind, [this](GameAction& action) { m_kinds.push_back(action.type()); }));
     }
@@ -80,7 +84,8 @@ TEST_F(GameLevelTest, PlanesAreCentredOnTheLogicalScreen) {
             << i;
     }
     EXPECT_EQ(m_game->plane_by_index(3), nullptr);
-    EXPECT_EQ(m_kinds, (std::vector<int>{64, 2, 3}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_task_list_set, logic::k_level_objs_created,
+                                         logic::k_level_objs_ready}));
 }
 
 TEST_F(GameLevelTest, TwoGeneratedObjectsInOnePositionStopTheLevel) {
@@ -152,7 +157,7 @@ TEST_F(GameLevelTest, AnotherPlaneRebuildsTheObjectsAndKeepsTheTaskList) {
     EXPECT_NE(m_game->dyn_obj("door"), nullptr);
     EXPECT_NE(m_game->dyn_obj("box"), nullptr);
     EXPECT_EQ(m_game->task_list(), task_list);
-    EXPECT_EQ(m_kinds, (std::vector<int>{2, 3}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_level_objs_created, logic::k_level_objs_ready}));
     EXPECT_EQ(m_game->plane_index(), 1);
 }
 

@@ -1,5 +1,6 @@
 // The level game in play: the order of one tick, the walk of a click to a take or a bad click,
 // the bad-click sum, the separate window's confinement, and objects leaving the game.
+#include "logic/actions/action_kinds.h"
 #include "logic/game/game/play_fixture.h"
 
 #include "logic/game/CampaignProgressData.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using namespace play_test;
 using logic::GameAction;
@@ -34,7 +37,7 @@ TEST_F(GameUpdate, TimeCursorObjectsThenTheMission) {
             m_game->set_cursor_id("hand");
     };
     second->frame = [&](Actor&) { seen += " second"; };
-    m_listeners.subscribe(31, [&](GameAction&) { seen += " 31"; });
+    m_listeners.subscribe(logic::k_mission_may_complete, [&](GameAction&) { seen += " 31"; });
 
     m_game->update(0.25f);
     EXPECT_FLOAT_EQ(m_game->game_time(), 0.25f);
@@ -118,7 +121,8 @@ TEST_F(GameClick, TheWalkFromTheTopmostObjectDown) {
     struct Case {
         const char* what;
         std::function<void()> setup;
-        std::string trace; // of the kinds 4, 7, 8, 9, 22 and 33
+        std::string trace; // of the k_foul, k_obj_takeable, k_before_take_obj, k_take_obj,
+                           // k_bad_click and k_who_takes_obj
         std::string marked;
         float sum;
     };
@@ -136,7 +140,7 @@ TEST_F(GameClick, TheWalkFromTheTopmostObjectDown) {
              actor("apple", k_box, 0);
              actor("pear", k_box, 1, true);
              m_list->wanted = {"apple", "pear"};
-             m_listeners.subscribe(7, [](GameAction& action) {
+             m_listeners.subscribe(logic::k_obj_takeable, [](GameAction& action) {
                  auto payload = action.data<Takeable>();
                  if (payload->value.first->obj_data_id().str() == "pear")
                      payload->value.second = false;
@@ -153,7 +157,7 @@ TEST_F(GameClick, TheWalkFromTheTopmostObjectDown) {
          [this] {
              actor("apple", k_box, 0);
              m_list->wanted = {"apple"};
-             m_listeners.subscribe(8, [](GameAction& action) {
+             m_listeners.subscribe(logic::k_before_take_obj, [](GameAction& action) {
                  action.data<logic::GameActionBeforeTakeObj>()->allowed = false;
              });
          },
@@ -247,7 +251,7 @@ TEST_F(BadClicksTest, TheSumRisesToAFoulAndDrains) {
         configure(c.click_error, c.error_for_foul, c.error_fall_speed);
         start();
         const Step* current = nullptr;
-        m_listeners.subscribe(22, [&current](GameAction& action) {
+        m_listeners.subscribe(logic::k_bad_click, [&current](GameAction& action) {
             auto payload = action.data<logic::GameActionData_BadClick>();
             payload->count = current->count;
             payload->reset = current->reset;

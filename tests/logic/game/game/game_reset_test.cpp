@@ -1,5 +1,6 @@
 // Resetting a created level game to the run state of a new one: what goes back, and that the
 // lock counter is left alone. The members without accessors are read from the saved form.
+#include "logic/actions/action_kinds.h"
 #include "logic/game/game/road_fixture.h"
 #include "logic/objects/records_fixture.h"
 
@@ -17,6 +18,8 @@
 #include <string>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using namespace zorva::game::logic;
 using logic_test::byte;
@@ -80,7 +83,7 @@ TEST_F(GameResetTest, AResetGameIsANewOneThatStaysLocked) {
 
     // The reset handed no action on: the screen's handler is gone until the next create.
     m_log = zorva::testing::LogCapture();
-    m_game->do_action(std::make_shared<GameAction>(2));
+    m_game->do_action(std::make_shared<GameAction>(logic::k_level_objs_created));
     EXPECT_EQ(m_log.messages(), "EXPECT: m_action_handler\n");
 
     m_game->unlock();

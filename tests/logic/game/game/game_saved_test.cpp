@@ -1,5 +1,6 @@
 // The level game's saved form: the head of version 6, a plane's record, the round trip through a
 // restoring create, older versions written field by field, and damaged counts.
+#include "logic/actions/action_kinds.h"
 #include "logic/game/game/road_fixture.h"
 #include "logic/objects/records_fixture.h"
 
@@ -26,6 +27,8 @@
 #include <string>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using namespace zorva::game::logic;
 using logic_test::byte;
@@ -131,9 +134,10 @@ TEST_F(GameSavedTest, ARestoredRoadWritesTheSameBytes) {
     m_creator->added.clear();
     m_kinds.clear();
     std::vector<bool> empty_payloads;
-    m_connections.push_back(m_creator->sender().connect(2, [&](GameAction& action) {
-        empty_payloads.push_back(action.data<GameActionData>() != nullptr);
-    }));
+    m_connections.push_back(
+        m_creator->sender().connect(logic::k_level_objs_created, [&](GameAction& action) {
+            empty_payloads.push_back(action.data<GameActionData>() != nullptr);
+        }));
     m_game = std::make_unique<Game>();
     MemBuf buffer;
     zorva::testing::fill(buffer, bytes);
@@ -141,7 +145,7 @@ TEST_F(GameSavedTest, ARestoredRoadWritesTheSameBytes) {
     create(&in);
     ASSERT_TRUE(in.good());
     EXPECT_TRUE(m_game->is_created());
-    EXPECT_EQ(m_kinds, (std::vector<int>{2}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_level_objs_created}));
     EXPECT_EQ(empty_payloads, (std::vector<bool>{true}));
     EXPECT_EQ(bytes_of_game(*m_game), bytes);
     // The set went through its own form: read back, it writes as the drawn one did.

@@ -1,3 +1,4 @@
+#include "logic/actions/action_kinds.h"
 #include "logic/game_harness.h"
 #include "logic/logic_fixture.h"
 
@@ -11,6 +12,8 @@
 #include <utility>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using logic_test::TestGameCreator;
 using zorva::game::logic::Game;
@@ -39,7 +42,7 @@ TEST_F(GameTest, TheSenderComesFromTheLevelScreensHandler) {
     EXPECT_EQ(game->game_packet_sender(), &creator.sender());
 
     auto payload = std::make_shared<GameActionData_GamePacketSender>();
-    GameAction straight(42, payload);
+    GameAction straight(logic::k_get_sender, payload);
     creator.sender().send_packet(straight);
     EXPECT_EQ(payload->sender, nullptr);
     EXPECT_FALSE(logged("EXPECT:")) << m_log.text();

@@ -1,5 +1,6 @@
 // The level game's tips over the scene of the element tests: when a tip is ready and spent, what
 // a bought tip costs, how the progress recharges, and which element a tip points at.
+#include "logic/actions/action_kinds.h"
 #include "logic/game/scene_fixture.h"
 
 #include "framework/app/app_fixture.h"
@@ -19,13 +20,11 @@ namespace {
 using namespace scene_test;
 using logic::GameTestAccess;
 
-constexpr int k_tip_used = 16;
-
 class TipsTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        record_kinds({k_tip_used});
+        record_kinds({logic::k_tip_used});
     }
     void TearDown() override {
         set_tips_infinity(false);
@@ -86,11 +85,11 @@ TEST_F(TipsTest, AReadyTipIsSpentOnceOnAnElementThatShowsSomething) {
     EXPECT_TRUE(m_game->tip_ready());
 
     EXPECT_EQ(hinted(m_game->hint_actions(0)), "apple");
-    EXPECT_EQ(m_kinds, std::vector<int>{k_tip_used});
+    EXPECT_EQ(m_kinds, std::vector<int>{logic::k_tip_used});
     EXPECT_EQ(m_game->tips_used(), 1);
     EXPECT_EQ(m_game->tip_progress(), 0.0f);
     EXPECT_TRUE(m_game->hint_actions(0).empty());
-    EXPECT_EQ(m_kinds, std::vector<int>{k_tip_used});
+    EXPECT_EQ(m_kinds, std::vector<int>{logic::k_tip_used});
 
     m_game->add_tip_progress(5);
     EXPECT_EQ(m_game->tip_progress(), 1.0f);
@@ -105,7 +104,7 @@ TEST_F(TipsTest, InfiniteTipsLeaveTheProgressButCountTheTips) {
     EXPECT_EQ(hinted(m_game->hint_actions(0)), "apple");
     EXPECT_EQ(m_game->tips_used(), 2);
     EXPECT_EQ(m_game->tip_progress(), 1.0f);
-    EXPECT_EQ(m_kinds, (std::vector<int>{k_tip_used, k_tip_used}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_tip_used, logic::k_tip_used}));
 }
 
 TEST_F(TipsTest, PricesFollowTheTipsUsedAndStayAtTheLast) {

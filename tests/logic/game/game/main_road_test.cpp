@@ -132,7 +132,7 @@ TEST_F(MainRoad, AHiddenObjectLevelPlaysToItsEnd) {
 
     // Where both are hit, the map gives the topmost only; at the leaf's left edge the leaf is
     // near and the apple is hit. A new point of the tick first asks whether it may be searched
-    // (kind 90).
+    // (k_point_search_allowed).
     m_game->update(0.25f);
     sent();
     click(176, 300);

@@ -3,6 +3,7 @@
 // sends with the names of the objects they carry.
 #pragma once
 
+#include "logic/actions/action_kinds.h"
 #include "logic/game/scene_fixture.h"
 
 #include "logic/actions/GamePacketClient.h"
@@ -95,7 +96,9 @@ protected:
             client->set_sender(nullptr);
             client->set_sender(&m_creator.sender());
         }
-        for (int kind : {4, 7, 8, 9, 22, 31, 33})
+        for (int kind :
+             {logic::k_foul, logic::k_obj_takeable, logic::k_before_take_obj, logic::k_take_obj,
+              logic::k_bad_click, logic::k_mission_may_complete, logic::k_who_takes_obj})
             m_recorder.subscribe(kind, [this](logic::GameAction& action) { note(action); });
     }
 
@@ -145,9 +148,11 @@ private:
     // "kind" or "kind name", comma separated.
     void note(logic::GameAction& action) {
         const logic::MaterialObj* obj = nullptr;
-        if (auto* takeable = action.data<Takeable>().get(); action.type() == 7 && takeable)
+        if (auto* takeable = action.data<Takeable>().get();
+            action.type() == logic::k_obj_takeable && takeable)
             obj = takeable->value.first;
-        if (auto* who = action.data<WhoTakesObj>().get(); action.type() == 33 && who)
+        if (auto* who = action.data<WhoTakesObj>().get();
+            action.type() == logic::k_who_takes_obj && who)
             obj = who->value.first;
         if (auto* before = action.data<logic::GameActionBeforeTakeObj>().get(); before)
             obj = before->obj;

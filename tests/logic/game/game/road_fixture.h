@@ -1,9 +1,10 @@
 // The main road: the level of tests/fixtures/logic/main_road (apple, leaf and pear on one plane,
 // a by-title list of apple and pear) with its object data read by the object-data reader, a
-// creator whose level is the road and a game not yet created. The kinds 2, 3 and 64 the game
-// sends are noted in order.
+// creator whose level is the road and a game not yet created. The k_level_objs_created,
+// k_level_objs_ready and k_task_list_set the game sends are noted in order.
 #pragma once
 
+#include "logic/actions/action_kinds.h"
 #include "logic/common_skin.h"
 #include "logic/logic_fixture.h"
 
@@ -49,7 +50,9 @@ protected:
         m_creator->level = k_main_road + "/road";
         m_skin = std::make_unique<CommonSkinScope>(*m_sandbox,
                                                    "<menu><game score_initial=\"0\"/></menu>");
-        for (int kind : {2, 3, 64})
+        for (int kind :
+             {zorva::game::logic::k_level_objs_created, zorva::game::logic::k_level_objs_ready,
+              zorva::game::logic::k_task_list_set})
             m_connections.push_back(
                 m_creator->sender().connect(kind, [this](zorva::game::logic::GameAction& action) {
                     m_kinds.push_back(action.type());

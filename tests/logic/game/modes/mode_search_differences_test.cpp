@@ -84,7 +84,7 @@ protected:
     std::unique_ptr<ModeSearchDifferences> m_mode;
     logic::GamePacketClient m_recorder;
     std::vector<std::string> m_events; // "8 name" and "9 name", as sent
-    bool m_allow_takes = true;         // the kind-8 answer
+    bool m_allow_takes = true;         // the k_before_take_obj answer
 };
 
 TEST(DifferencesProbes, XOuterYInnerFromTheLowerSide) {

@@ -92,7 +92,7 @@ protected:
     std::unique_ptr<ModeSearchPairs> m_mode;
     logic::GamePacketClient m_recorder;
     std::vector<std::string> m_events; // "8 name" and "9 name", as sent
-    std::string m_refused;             // the object whose take kind 8 holds back
+    std::string m_refused;             // the object whose take k_before_take_obj holds back
 };
 
 TEST_F(PairsTest, WhatAClickSelects) {
@@ -281,21 +281,21 @@ namespace {
 TEST_F(PairsTest, TheGameHandsItsClicksToTheModeAndCountsTheMissesAsBadClicks) {
     object("cup1", "cup", 0);
     logic::GameTestAccess::created(*m_game) = true;
-    record_kinds({22});
+    record_kinds({logic::k_bad_click});
     m_creator.cursor = {20, 20};
     update_map();
     m_game->on_click(); // the game has no mode object yet
     EXPECT_EQ(expects(), std::vector<std::string>{"m_mode_search_pairs"});
-    EXPECT_EQ(m_kinds, std::vector<int>{22});
+    EXPECT_EQ(m_kinds, std::vector<int>{logic::k_bad_click});
 
     std::shared_ptr<ModeSearchPairs> mode = std::move(m_mode);
     logic::GameTestAccess::mode_search_pairs(*m_game) = mode;
     m_game->on_click();
     EXPECT_EQ(mode->selected_obj().lock()->obj_data_id().str(), "cup1");
-    EXPECT_EQ(m_kinds, std::vector<int>{22});
+    EXPECT_EQ(m_kinds, std::vector<int>{logic::k_bad_click});
     m_creator.cursor = {300, 20};
     m_game->on_click();
-    EXPECT_EQ(m_kinds, (std::vector<int>{22, 22}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_bad_click, logic::k_bad_click}));
     logic::GameTestAccess::mode_search_pairs(*m_game).reset();
 }
 

@@ -1,3 +1,4 @@
+#include "logic/actions/action_kinds.h"
 #include "logic/game/persons/persons_fixture.h"
 
 #include "logic/game/bonuses/BonusTaskManager.h"
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using namespace persons_test;
 using logic::Person;
@@ -36,12 +39,13 @@ protected:
         params.bonus_task_size = 2;
         return params;
     }
-    // Kind 32 answered false while busy is set.
+    // k_game_idle_request answered false while busy is set.
     void busy_screen() {
-        m_connections.push_back(m_creator.sender().connect(32, [this](logic::GameAction& action) {
-            if (auto idle = action.data<logic::GameActionData_Bool>(); idle && m_busy)
-                idle->value = false;
-        }));
+        m_connections.push_back(m_creator.sender().connect(
+            logic::k_game_idle_request, [this](logic::GameAction& action) {
+                if (auto idle = action.data<logic::GameActionData_Bool>(); idle && m_busy)
+                    idle->value = false;
+            }));
     }
 
     std::shared_ptr<NumberedTaskList> m_list; // the game's own list
@@ -394,7 +398,8 @@ TEST_F(PersonTest, ThePersonsRecordComesBackWhole) {
     auto person = add_person(params);
     person->update(0.1f);
     person->on_tooltip_button();
-    send(38, std::make_shared<logic::GameActionData_BonusTaskComplete>(10));
+    send(logic::k_bonus_task_completed,
+         std::make_shared<logic::GameActionData_BonusTaskComplete>(10));
     const std::string bytes = tasks_test::record_body(*person);
     Person back;
     ASSERT_TRUE(tasks_test::read_record_body(back, bytes));

@@ -108,7 +108,7 @@ protected:
                     ids.push_back(payload->dialog_id);
         return ids;
     }
-    // The completion the last dialog of kind 77 carries.
+    // The completion the last dialog of k_start_dialog carries.
     std::function<void()> last_dialog_completion() const {
         auto payload = last_payload<logic::GameActionData_StartDialog>(77);
         return payload ? payload->on_complete : std::function<void()>();

@@ -1,3 +1,4 @@
+#include "logic/actions/action_kinds.h"
 #include "logic/game/persons/persons_fixture.h"
 
 #include "logic/game/obj_refs.h"
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using namespace persons_test;
 using logic::PersonsManager;
@@ -154,7 +157,7 @@ TEST_F(PersonsManagerTest, APersonsDynamicObjectWaitsDisabledForItsPerson) {
     m_game->add_obj(m_manager_obj);
     EXPECT_TRUE(door->is_enabled());
 
-    send(3);
+    send(logic::k_level_objs_ready);
     EXPECT_FALSE(door->is_enabled());
     EXPECT_TRUE(chest->is_enabled());
     EXPECT_EQ(expect_count("!dyn_obj.expired()"), 1u); // no gate in the level

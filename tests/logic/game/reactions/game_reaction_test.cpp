@@ -1,3 +1,4 @@
+#include "logic/actions/action_kinds.h"
 #include "logic/game/game_objs_fixture.h"
 
 #include "logic/game/reactions/GameMessage.h"
@@ -18,6 +19,8 @@
 #include <string>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using namespace game_objs_test;
 using logic::GameReactionDialog;
@@ -66,10 +69,10 @@ protected:
         m_game->add_game_time(time - m_game->game_time());
         obj.update(time);
     }
-    // Kind 31 as the mission asks it; whether the answer is still yes.
+    // k_mission_may_complete as the mission asks it; whether the answer is still yes.
     bool mission_may_complete() {
         auto answer = std::make_shared<logic::GameActionData_Bool>(true);
-        send(31, answer);
+        send(logic::k_mission_may_complete, answer);
         return answer->value;
     }
 
@@ -159,7 +162,8 @@ TEST_F(GameReactionTest, WithoutASenderItStillFiresButHoldsNothing) {
     game.add_obj(reaction);
     EXPECT_EQ(expects().back(), "game_packet_sender_");
     bool started = false;
-    auto connection = deaf.sender().connect(77, [&](logic::GameAction&) { started = true; });
+    auto connection =
+        deaf.sender().connect(logic::k_start_dialog, [&](logic::GameAction&) { started = true; });
     reaction->update(0.0f);
     EXPECT_TRUE(started);
     deaf.sender().disconnect(connection);

@@ -1,5 +1,6 @@
 // Whether an object may be taken, the objects behind compound-complete and place-objects
 // elements, and the records a task list keeps of an element in play.
+#include "logic/actions/action_kinds.h"
 #include "logic/game/scene_fixture.h"
 
 #include "logic/game/task_elements/takeable_objects.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using namespace scene_test;
 using logic::CompoundCompleteObjs;
@@ -31,7 +34,7 @@ class TakeableObjects : public SceneTest {};
 TEST_F(TakeableObjects, AnIncompleteCompoundIsNeverTakeableAndTheListenersDecideTheRest) {
     bool allow = true;
     int asked = 0;
-    m_creator.sender().connect(7, [&](logic::GameAction& action) {
+    m_creator.sender().connect(logic::k_obj_takeable, [&](logic::GameAction& action) {
         ++asked;
         action.data<logic::GameActionData_Value<std::pair<const logic::MaterialObj*, bool>>>()
             ->value.second = allow;

@@ -1,3 +1,4 @@
+#include "logic/actions/action_kinds.h"
 #include "logic/game/game_objs_fixture.h"
 
 #include "logic/game/tooltips/ObjsTooltipsManager.h"
@@ -13,6 +14,8 @@
 #include <vector>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using namespace game_objs_test;
 using logic::ObjsTooltipsManager;
@@ -34,18 +37,19 @@ protected:
         m_pear = put_at("pear", 300, 100);
         m_leaf = put_at("leaf", 500, 100);
         m_lamp = put_at("lamp", 700, 100);
-        m_screen.push_back(m_creator.sender().connect(69, [this](logic::GameAction& action) {
-            auto request = action.data<logic::GameActionCreateTooltip>();
-            ASSERT_TRUE(request);
-            // Which tooltip the call hides; a hidden one may be told again.
-            m_hide =
-                std::make_shared<logic::TooltipHideCallback>([this, shown = m_requests.size()] {
-                    m_hidden.insert(shown);
-                    ++m_hide_calls;
-                });
-            request->tooltip_interface = m_hide;
-            m_requests.push_back(request);
-        }));
+        m_screen.push_back(
+            m_creator.sender().connect(logic::k_create_tooltip, [this](logic::GameAction& action) {
+                auto request = action.data<logic::GameActionCreateTooltip>();
+                ASSERT_TRUE(request);
+                // Which tooltip the call hides; a hidden one may be told again.
+                m_hide =
+                    std::make_shared<logic::TooltipHideCallback>([this, shown = m_requests.size()] {
+                        m_hidden.insert(shown);
+                        ++m_hide_calls;
+                    });
+                request->tooltip_interface = m_hide;
+                m_requests.push_back(request);
+            }));
         m_tooltips = std::make_shared<ObjsTooltipsManager>();
         m_game->add_obj(m_tooltips);
     }
@@ -69,7 +73,7 @@ protected:
     void bad_click(float x, float y) {
         m_creator.cursor = {x, y};
         update_map();
-        send(22, std::make_shared<logic::GameActionData_BadClick>());
+        send(logic::k_bad_click, std::make_shared<logic::GameActionData_BadClick>());
     }
     // A tooltip on the apple requested at (100, 100) and game time 13.
     void apple_shown() {

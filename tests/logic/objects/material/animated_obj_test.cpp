@@ -1,6 +1,7 @@
 // Animated objects: the click that starts a step's animation, its end by game time with the
 // object it leaves right above, the limitation, and the records; and the game's creation of
 // objects from creation records and from the marking's dynamic-object records.
+#include "logic/actions/action_kinds.h"
 #include "logic/objects/objs_fixture.h"
 #include "logic/objects/records_fixture.h"
 #include "zorva/log_capture.h"
@@ -26,8 +27,6 @@ using logic::AnimatedObj;
 using logic::GameAction;
 using logic::Position;
 using zorva::BasicStrDup;
-
-constexpr int k_animation = 0;
 
 // Step 0 hatches a chick 10 to the right and keeps the egg still while the chick lives; step 1
 // only wobbles; step 2 has no animation and cannot start.
@@ -84,7 +83,7 @@ protected:
 
 TEST_F(AnimatedObjTest, AClickPlaysTheStepAndItsEndLeavesTheObjectOnce) {
     std::vector<std::tuple<std::string, Position, float>> animations;
-    m_creator.sender().connect(k_animation, [&](GameAction& action) {
+    m_creator.sender().connect(logic::k_obj_animation, [&](GameAction& action) {
         auto data = action.data<logic::GameActionAnimation>();
         animations.emplace_back(data->animation_name, data->position, data->animation_time);
     });

@@ -1,7 +1,7 @@
 // Dynamic objects: the state cycle played by clicks, the movement between states, the key and
 // mini-game locks, the cursor they show, their records, and the game's lookups and separate
 // window.
-#include "logic/objects/material/action_kinds.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/objects/objs_fixture.h"
 #include "logic/objects/records_fixture.h"
 #include "zorva/log_capture.h"
@@ -28,13 +28,7 @@ using logic::DynamicObj;
 using logic::DynObjState;
 using logic::GameAction;
 using logic::Position;
-using logic_test::k_run_mini_game;
 using zorva::BasicStrDup;
-
-constexpr int k_load_mini_game = 5;
-constexpr int k_unlock = 11;
-constexpr int k_change_state = 12;
-constexpr int k_enabled = 14;
 
 // A state at (x, 0), level 1; with a movement of one second to the right when moving.
 DynObjState state(float x, bool moving = false, bool separate_window = false) {
@@ -90,7 +84,7 @@ protected:
 };
 
 TEST_F(DynamicObjTest, AClickPlaysTheMovementAndThenTheStateChanges) {
-    record_kinds({k_change_state, k_enabled});
+    record_kinds({logic::k_dyn_obj_change_state, logic::k_dyn_obj_enabled});
     auto obj = door({state(0, true), state(200)});
     EXPECT_EQ(obj->position().m_point.x, 0.0f);
     ASSERT_TRUE(obj->on_click());
@@ -103,7 +97,7 @@ TEST_F(DynamicObjTest, AClickPlaysTheMovementAndThenTheStateChanges) {
     EXPECT_LT(obj->position().m_point.x, 100.0f);
     EXPECT_TRUE(m_kinds.empty());
     play(*obj);
-    EXPECT_EQ(m_kinds, (std::vector<int>{k_enabled, k_change_state}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_dyn_obj_enabled, logic::k_dyn_obj_change_state}));
     EXPECT_EQ(obj->dyn_state_index(), 1u);
     EXPECT_EQ(obj->position(), state(200).position);
     EXPECT_EQ(obj->presentation_variant().str(), "door_200");
@@ -112,7 +106,7 @@ TEST_F(DynamicObjTest, AClickPlaysTheMovementAndThenTheStateChanges) {
     // Without keys the state changes at once, and the cycle wraps.
     m_kinds.clear();
     ASSERT_TRUE(obj->on_click());
-    EXPECT_EQ(m_kinds, (std::vector<int>{k_enabled, k_change_state}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_dyn_obj_enabled, logic::k_dyn_obj_change_state}));
     EXPECT_EQ(obj->dyn_state_index(), 0u);
     EXPECT_EQ(obj->position(), state(0, true).position);
 }
@@ -130,7 +124,7 @@ TEST_F(DynamicObjTest, TheLastStateOfACycleThatDoesNotWrapIsFinal) {
         {"cyclic", true, 0, 0, false},
         {"marking mode", false, 1, 0, false},
     };
-    record_kinds({k_enabled});
+    record_kinds({logic::k_dyn_obj_enabled});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         new_game();
@@ -150,7 +144,7 @@ TEST_F(DynamicObjTest, TheLastStateOfACycleThatDoesNotWrapIsFinal) {
 }
 
 TEST_F(DynamicObjTest, EveryReturnOfTheDisableCounterToZeroIsAnnounced) {
-    record_kinds({k_enabled});
+    record_kinds({logic::k_dyn_obj_enabled});
     auto obj = door({state(0)});
     obj->enable(true);
     EXPECT_EQ(obj->disable_count(), -1);
@@ -158,17 +152,17 @@ TEST_F(DynamicObjTest, EveryReturnOfTheDisableCounterToZeroIsAnnounced) {
     EXPECT_TRUE(m_kinds.empty());
     obj->enable(false);
     EXPECT_EQ(obj->disable_count(), 0);
-    EXPECT_EQ(m_kinds, (std::vector<int>{k_enabled}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_dyn_obj_enabled}));
 }
 
 TEST_F(DynamicObjTest, AKeyLockOpensWithTheKeyOnceTheUnlockingHasPlayed) {
     std::function<void()> completion;
-    m_creator.sender().connect(k_unlock, [&](GameAction& action) {
+    m_creator.sender().connect(logic::k_dyn_obj_unlock, [&](GameAction& action) {
         auto data = action.data<logic::GameActionDynObjUnlock>();
         completion = data->on_complete;
         data->flag = true;
     });
-    record_kinds({k_unlock, k_change_state});
+    record_kinds({logic::k_dyn_obj_unlock, logic::k_dyn_obj_change_state});
     auto obj = door({state(0), state(200)});
     obj->lock_with_key("brass_key");
     EXPECT_FALSE(obj->on_click());
@@ -179,7 +173,7 @@ TEST_F(DynamicObjTest, AKeyLockOpensWithTheKeyOnceTheUnlockingHasPlayed) {
     EXPECT_TRUE(obj->on_click());
     EXPECT_FALSE(m_game->campaign_has_obj("brass_key"));
     EXPECT_FALSE(obj->locked());
-    EXPECT_EQ(m_kinds, (std::vector<int>{k_unlock}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_dyn_obj_unlock}));
     EXPECT_FALSE(obj->is_enabled());
     EXPECT_FALSE(obj->unlock_pending());
     ASSERT_TRUE(completion);
@@ -188,7 +182,7 @@ TEST_F(DynamicObjTest, AKeyLockOpensWithTheKeyOnceTheUnlockingHasPlayed) {
     EXPECT_EQ(obj->dyn_state_index(), 0u);
     obj->update(0.1f);
     EXPECT_EQ(obj->dyn_state_index(), 1u);
-    EXPECT_EQ(m_kinds, (std::vector<int>{k_unlock, k_change_state}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_dyn_obj_unlock, logic::k_dyn_obj_change_state}));
 
     // A completion kept past the object's end does nothing.
     m_game->remove_obj(obj.get());
@@ -199,25 +193,26 @@ TEST_F(DynamicObjTest, AKeyLockOpensWithTheKeyOnceTheUnlockingHasPlayed) {
 
 TEST_F(DynamicObjTest, AMiniGameLockIsAnnouncedOnceAndOpensWhenWon) {
     std::function<void(bool)> finished;
-    m_creator.sender().connect(k_run_mini_game, [&](GameAction& action) {
+    m_creator.sender().connect(logic::k_run_mini_game, [&](GameAction& action) {
         finished = action.data<logic::GameActionRunMiniGame>()->on_complete;
     });
-    record_kinds({k_load_mini_game, k_run_mini_game, k_unlock});
+    record_kinds({logic::k_load_mini_game, logic::k_run_mini_game, logic::k_dyn_obj_unlock});
     auto obj = door({state(0), state(200)});
     obj->lock_with_mini_game("puzzle", "p1", "");
     obj->update(0.1f);
     obj->update(0.1f);
-    EXPECT_EQ(m_kinds, (std::vector<int>{k_load_mini_game}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_load_mini_game}));
     EXPECT_TRUE(obj->on_click());
     ASSERT_TRUE(finished);
-    EXPECT_EQ(m_kinds, (std::vector<int>{k_load_mini_game, k_run_mini_game}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_load_mini_game, logic::k_run_mini_game}));
     finished(false);
     EXPECT_TRUE(obj->locked());
     obj->update(0.1f);
-    EXPECT_EQ(m_kinds, (std::vector<int>{k_load_mini_game, k_run_mini_game, k_load_mini_game}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_load_mini_game, logic::k_run_mini_game,
+                                         logic::k_load_mini_game}));
     finished(true);
     EXPECT_FALSE(obj->locked());
-    EXPECT_EQ(m_kinds.back(), k_unlock);
+    EXPECT_EQ(m_kinds.back(), logic::k_dyn_obj_unlock);
     // No listener took the unlocking: it completes when the object is read back.
     EXPECT_TRUE(obj->unlock_pending());
     EXPECT_FALSE(obj->is_enabled());
@@ -414,7 +409,7 @@ TEST_F(DynamicObjRecords, AnUnlockPendingInARecordCompletesOnceTheObjectHasItsGa
     const std::string bytes = logic_test::bytes_of(*obj);
     new_game();
     dyn_kind("door", true, false);
-    record_kinds({k_enabled, k_change_state});
+    record_kinds({logic::k_dyn_obj_enabled, logic::k_dyn_obj_change_state});
 
     auto back = std::make_shared<DynamicObj>();
     {
@@ -427,7 +422,7 @@ TEST_F(DynamicObjRecords, AnUnlockPendingInARecordCompletesOnceTheObjectHasItsGa
     EXPECT_TRUE(m_kinds.empty());
     m_game->add_obj(back);
     back->set_game(m_game.get());
-    EXPECT_EQ(m_kinds, (std::vector<int>{k_enabled}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_dyn_obj_enabled}));
     EXPECT_FALSE(back->unlock_pending());
     back->update(0.1f);
     EXPECT_EQ(back->dyn_state_index(), 1u);

@@ -41,7 +41,7 @@ public:
         return variant.empty() ? presentation_name_from_state() : variant;
     }
     void update_for_test(float frame_time) { update(frame_time); }
-    // The own kind 55 included.
+    // The own k_sender_going_away included.
     std::size_t subscriptions() const { return packet_client().subscription_count(); }
 
     zorva::BasicStrDup variant; // empty: the state's presentation

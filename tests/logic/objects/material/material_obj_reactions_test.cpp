@@ -1,4 +1,4 @@
-#include "logic/objects/material/action_kinds.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/objects/material/material_obj_fixture.h"
 
 #include "lib/images/ImagesCache.h"
@@ -18,23 +18,16 @@
 
 namespace {
 
-using logic_test::k_run_mini_game;
-using logic_test::k_set_state_allowed;
 using material_obj_test::MaterialObjTest;
 using material_obj_test::pooled;
 using material_obj_test::TestKind;
 using namespace zorva::game::logic;
 
-constexpr int k_light_source_change = 1;
-constexpr int k_obj_click = 26;
-constexpr int k_create_tooltip = 69;
-constexpr int k_set_compound_part = 74;
-
 ObjReaction reaction(ObjEvent event, ObjActionId type, std::shared_ptr<ObjActionData> data) {
     return {std::move(event), ObjAction(type, std::move(data))};
 }
 
-// A mini-game start: its kind 6 shows in the record where the reaction ran.
+// A mini-game start: its k_run_mini_game shows in the record where the reaction ran.
 std::shared_ptr<ObjActionData_RunMiniGame> mini_game(const char* type, const char* id = "") {
     auto data = std::make_shared<ObjActionData_RunMiniGame>();
     data->mini_game_type = type;
@@ -54,7 +47,7 @@ struct ClickCase {
     const char* key = "";  // turn_on_obj_key
     bool has_matches = false;
     bool incomplete_compound = false;
-    bool listener_handles = false; // a listener of kind 26 sets handled
+    bool listener_handles = false; // a listener of k_obj_click sets handled
     bool lit_after = false;
     std::vector<int> sent;
     bool result = false;
@@ -65,7 +58,7 @@ class Click : public MaterialObjTest, public ::testing::WithParamInterface<Click
 TEST_P(Click, SwitchesTheLightThenRunsTheClick) {
     const ClickCase& test = GetParam();
     ObjData& lamp = kind("lamp", {"lamp"});
-    // The lighting event announces itself as kind 6 with its new value.
+    // The lighting event announces itself as k_run_mini_game with its new value.
     for (bool on : {false, true})
         lamp.states[0].reactions.push_back(reaction(
             ObjEvent(ObjEventId::lighting_changed, std::make_shared<ObjEventLightingChanged>(on)),
@@ -89,15 +82,17 @@ TEST_P(Click, SwitchesTheLightThenRunsTheClick) {
     obj->set_lighting_is_on(test.lit);
     m_game->add_obj(obj);
     std::vector<std::string> mini_games;
-    record({k_light_source_change, k_run_mini_game, k_obj_click}, [&](GameAction& action) {
-        if (auto start = action.data<GameActionRunMiniGame>())
-            mini_games.push_back(start->mini_game_type);
-        if (auto changed = action.data<GameActionLightSourceChange>()) {
-            EXPECT_EQ(changed->obj.lock(), obj);
-        }
-        if (auto click = action.data<GameActionData_ObjClick>(); click && test.listener_handles)
-            click->handled = true;
-    });
+    record({logic::k_light_source_change, logic::k_run_mini_game, logic::k_obj_click},
+           [&](GameAction& action) {
+               if (auto start = action.data<GameActionRunMiniGame>())
+                   mini_games.push_back(start->mini_game_type);
+               if (auto changed = action.data<GameActionLightSourceChange>()) {
+                   EXPECT_EQ(changed->obj.lock(), obj);
+               }
+               if (auto click = action.data<GameActionData_ObjClick>();
+                   click && test.listener_handles)
+                   click->handled = true;
+           });
 
     EXPECT_EQ(obj->on_click(), test.result);
     EXPECT_EQ(obj->lighting_is_on(), test.lit_after);
@@ -112,7 +107,7 @@ ClickCase lit_turn_off() {
     ClickCase test("LitWithTurnOffGoesOff");
     test.lit = true;
     test.turn_off = true;
-    test.sent = {k_run_mini_game, k_light_source_change, k_obj_click};
+    test.sent = {logic::k_run_mini_game, logic::k_light_source_change, logic::k_obj_click};
     test.result = true;
     return test;
 }
@@ -120,13 +115,13 @@ ClickCase lit_without_turn_off() {
     ClickCase test("LitWithoutTurnOffStaysOn");
     test.lit = true;
     test.lit_after = true;
-    test.sent = {k_obj_click};
+    test.sent = {logic::k_obj_click};
     return test;
 }
 ClickCase unlit_empty_key() {
     ClickCase test("UnlitWithoutKeyGoesOn");
     test.lit_after = true;
-    test.sent = {k_run_mini_game, k_light_source_change, k_obj_click};
+    test.sent = {logic::k_run_mini_game, logic::k_light_source_change, logic::k_obj_click};
     test.result = true;
     return test;
 }
@@ -140,20 +135,20 @@ ClickCase unlit_key_matches() {
 ClickCase unlit_key_none() {
     ClickCase test("UnlitWithoutTheKeyedObjectStaysOff");
     test.key = "fire";
-    test.sent = {k_obj_click};
+    test.sent = {logic::k_obj_click};
     return test;
 }
 ClickCase unlit_incomplete() {
     ClickCase test("UnlitIncompleteCompoundStaysOff");
     test.incomplete_compound = true;
-    test.sent = {k_obj_click};
+    test.sent = {logic::k_obj_click};
     return test;
 }
 ClickCase no_light(bool handles) {
     ClickCase test(handles ? "NoLightAListenerHandles" : "NoLightNobodyHandles");
     test.light = false;
     test.listener_handles = handles;
-    test.sent = {k_obj_click};
+    test.sent = {logic::k_obj_click};
     test.result = handles;
     return test;
 }
@@ -175,7 +170,7 @@ TEST_F(MaterialObjTest, EveryMatchingReactionRunsInListOrder) {
         reaction(ObjEvent(ObjEventId::take), ObjActionId::run_mini_game, mini_game("take")));
     auto obj = make_obj("apple");
     std::vector<std::string> started;
-    record({k_run_mini_game}, [&](GameAction& action) {
+    record({logic::k_run_mini_game}, [&](GameAction& action) {
         started.push_back(action.data<GameActionRunMiniGame>()->mini_game_type);
     });
     EXPECT_TRUE(obj->on_click());
@@ -210,7 +205,7 @@ protected:
         kind("door", {"closed", "open"});
         m_lock = make_obj("lock");
         m_door = make_obj("door");
-        record({k_set_state_allowed}, [this](GameAction& action) {
+        record({logic::k_obj_state_change_allowed}, [this](GameAction& action) {
             auto question =
                 action.data<GameActionData_Value<std::pair<const MaterialObj*, bool>>>();
             if (question && m_refuse)
@@ -259,7 +254,7 @@ protected:
             .reactions.push_back(
                 reaction(ObjEvent(ObjEventId::click), ObjActionId::tooltip, tooltip));
         m_obj = make_obj("sign");
-        record({k_create_tooltip}, [this](GameAction& action) {
+        record({logic::k_create_tooltip}, [this](GameAction& action) {
             auto create = action.data<GameActionCreateTooltip>();
             m_shown.push_back(create);
             if (m_give_interface)
@@ -367,7 +362,7 @@ protected:
         presentation("chest").out_type = OutType::compound;
         presentation("chest").compound_out_data.parts.resize(2);
         m_chest = make_obj("chest");
-        record({k_set_compound_part}, [this](GameAction& action) {
+        record({logic::k_set_compound_part}, [this](GameAction& action) {
             m_set.push_back(action.data<GameActionData_SetCompoundPart>());
         });
     }
@@ -452,7 +447,7 @@ protected:
                               std::make_shared<ObjEventMiniGameComplete>(pooled("gears_1"))),
                      ObjActionId::set_cursor_type, cursor));
         m_door = make_obj("door");
-        record({k_run_mini_game},
+        record({logic::k_run_mini_game},
                [this](GameAction& action) { m_started = action.data<GameActionRunMiniGame>(); });
         m_door->on_click();
         ASSERT_NE(m_started, nullptr);

@@ -1,4 +1,4 @@
-#include "logic/objects/material/action_kinds.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/objects/material/material_obj_fixture.h"
 #include "logic/objects/records_fixture.h"
 
@@ -19,7 +19,8 @@ zorva::Factory<TestKind, 3> g_test_kind_factory;
 
 namespace {
 
-using logic_test::k_set_state_allowed;
+namespace logic = zorva::game::logic;
+
 using material_obj_test::MaterialObjTest;
 using material_obj_test::pooled;
 using material_obj_test::TestKind;
@@ -28,8 +29,6 @@ using zorva::io::IStream;
 using zorva::io::MemBuf;
 using zorva::io::OStream;
 using zorva::testing::Bytes;
-
-constexpr int k_state_set = 83;
 
 ObjReaction reaction(ObjEventId event, ObjActionId type, std::shared_ptr<ObjActionData> data) {
     return {ObjEvent(event), ObjAction(type, std::move(data))};
@@ -41,9 +40,9 @@ std::shared_ptr<ObjActionData_CursorType> cursor(const char* id) {
     return data;
 }
 
-// A listener of kind 82 that refuses while `refuse` is set.
+// A listener of k_obj_state_change_allowed that refuses while `refuse` is set.
 void refuse_while(GameAction& action, bool refuse) {
-    if (action.type() != k_set_state_allowed)
+    if (action.type() != logic::k_obj_state_change_allowed)
         return;
     if (auto question = action.data<GameActionData_Value<std::pair<const MaterialObj*, bool>>>())
         if (refuse)
@@ -112,7 +111,8 @@ TEST_F(MaterialObjTest, LookupsOutsideTheStatesAreEmpty) {
     auto obj = make_obj("apple");
     obj->variant = pooled("apple");
     const bool refuse = false;
-    record({k_set_state_allowed}, [&](GameAction& action) { refuse_while(action, refuse); });
+    record({logic::k_obj_state_change_allowed},
+           [&](GameAction& action) { refuse_while(action, refuse); });
     ASSERT_TRUE(obj->set_state(5, false));
     EXPECT_TRUE(obj->presentation_name_from_state().empty());
     EXPECT_TRUE(obj->reactions_at_curr_state().empty());
@@ -132,16 +132,17 @@ protected:
             .reactions.push_back(
                 reaction(ObjEventId::state_is_set, ObjActionId::set_cursor_type, cursor("hand")));
         m_obj = make_obj("door");
-        record({k_set_state_allowed, k_state_set}, [this](GameAction& action) {
-            refuse_while(action, m_refuse);
-            if (action.type() == k_state_set)
-                m_cursor_at_83 = m_game->cursor_id();
-        });
+        record({logic::k_obj_state_change_allowed, logic::k_obj_state_set},
+               [this](GameAction& action) {
+                   refuse_while(action, m_refuse);
+                   if (action.type() == logic::k_obj_state_set)
+                       m_cursor_at_83 = m_game->cursor_id();
+               });
     }
 
     std::shared_ptr<TestKind> m_obj;
     bool m_refuse = false;
-    std::string m_cursor_at_83; // the cursor when kind 83 went out
+    std::string m_cursor_at_83; // the cursor when k_obj_state_set went out
 };
 
 TEST_F(SetStateTest, TheCurrentStateAsksNobody) {
@@ -152,11 +153,11 @@ TEST_F(SetStateTest, TheCurrentStateAsksNobody) {
 TEST_F(SetStateTest, ARefusalWithoutRetryQueuesNothing) {
     m_refuse = true;
     EXPECT_FALSE(m_obj->set_state(1, false));
-    EXPECT_EQ(m_sent, (std::vector<int>{k_set_state_allowed}));
+    EXPECT_EQ(m_sent, (std::vector<int>{logic::k_obj_state_change_allowed}));
     m_refuse = false;
     m_obj->update_for_test(0.1f);
     EXPECT_EQ(m_obj->state_index(), 0);
-    EXPECT_EQ(m_sent, (std::vector<int>{k_set_state_allowed}));
+    EXPECT_EQ(m_sent, (std::vector<int>{logic::k_obj_state_change_allowed}));
 }
 
 TEST_F(SetStateTest, ARefusalWithRetryIsRetriedEveryStepUntilAllowed) {
@@ -164,15 +165,15 @@ TEST_F(SetStateTest, ARefusalWithRetryIsRetriedEveryStepUntilAllowed) {
     EXPECT_FALSE(m_obj->set_state(1, true));
     m_obj->update_for_test(0.1f);
     m_obj->update_for_test(0.1f);
-    EXPECT_EQ(m_sent, (std::vector<int>(3, k_set_state_allowed)));
+    EXPECT_EQ(m_sent, (std::vector<int>(3, logic::k_obj_state_change_allowed)));
     EXPECT_EQ(m_obj->state_index(), 0);
 
     m_refuse = false;
     m_obj->update_for_test(0.1f);
     EXPECT_EQ(m_obj->state_index(), 1);
-    // The state's reaction ran before kind 83 went out.
+    // The state's reaction ran before k_obj_state_set went out.
     EXPECT_EQ(m_cursor_at_83, "hand");
-    EXPECT_EQ(m_sent.back(), k_state_set);
+    EXPECT_EQ(m_sent.back(), logic::k_obj_state_set);
     const std::size_t sent = m_sent.size();
     m_obj->update_for_test(0.1f);
     EXPECT_EQ(m_sent.size(), sent);
@@ -336,7 +337,8 @@ TEST_F(MaterialObjRecord, AHugeStatisticsCountStopsAtTheFirstMissingRecord) {
 TEST_F(MaterialObjRecord, AQueuedChangeRoundTripsWithTheGamesList) {
     kind("door", {"closed", "open"});
     auto obj = make_obj("door");
-    record({k_set_state_allowed}, [](GameAction& action) { refuse_while(action, true); });
+    record({logic::k_obj_state_change_allowed},
+           [](GameAction& action) { refuse_while(action, true); });
     ASSERT_FALSE(obj->set_state(1, true));
     MemBuf buffer;
     {
@@ -366,14 +368,15 @@ TEST_F(MaterialObjTest, JoiningSubscribesTakesTheShapeAndSizesTheStatistics) {
     played.states[0].reactions.push_back(
         reaction(ObjEventId::animation_has_played, ObjActionId::set_cursor_type, cursor("hand")));
     auto plain = make_obj("plain");
-    EXPECT_EQ(plain->subscriptions(), 2u); // its own kind 55, then 9
+    EXPECT_EQ(plain->subscriptions(), 2u); // its own k_sender_going_away, then k_take_obj
     auto with_animation = make_obj("played");
     EXPECT_EQ(with_animation->subscriptions(), 3u); // and 68
     EXPECT_EQ(plain->shape(), m_creator.shape);
     EXPECT_EQ(plain->states_stats().size(), 2u);
 
     GameAction played_action(
-        68, std::make_shared<GameActionData_Value<std::weak_ptr<MaterialObj>>>(with_animation));
+        logic::k_obj_presentation_finished,
+        std::make_shared<GameActionData_Value<std::weak_ptr<MaterialObj>>>(with_animation));
     m_creator.sender().send_packet(played_action);
     EXPECT_EQ(m_game->cursor_id(), "hand");
 }
@@ -402,7 +405,7 @@ TEST_F(MaterialObjTest, AFactoryCopyNamesTheGameAndHearsNothing) {
     EXPECT_EQ(copying.messages(), "EXPECT: false\n");
     EXPECT_EQ(copy->game(), m_game.get());
     EXPECT_EQ(copy->obj_data_id(), obj->obj_data_id());
-    GameAction take(9, std::make_shared<GameActionTakeObj>(copy, nullptr, false));
+    GameAction take(logic::k_take_obj, std::make_shared<GameActionTakeObj>(copy, nullptr, false));
     m_creator.sender().send_packet(take);
     EXPECT_EQ(m_game->cursor_id(), "pointer");
     factory->destroy(copy);

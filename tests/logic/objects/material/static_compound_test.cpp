@@ -1,7 +1,7 @@
 // The two plain kinds of level object: the presentation each shows, the compound steps done
 // with collected objects and the cursor that offers them, where each stands, and the cursor and
 // pointing event of any material object under the cursor.
-#include "logic/objects/material/action_kinds.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/objects/objs_fixture.h"
 #include "logic/objects/records_fixture.h"
 
@@ -24,10 +24,7 @@ namespace logic = zorva::game::logic;
 using logic::CompoundObj;
 using logic::Position;
 using logic::StaticObj;
-using logic_test::k_run_mini_game;
 using zorva::BasicStrDup;
-
-constexpr int k_compound_obj_changed = 15;
 
 // A box with a lid: state 0 "box", state 1 "lid"; shown first as "box_0", then "box_1" once a
 // key is used on it, then "box_2" once a lock is.
@@ -96,14 +93,14 @@ TEST_F(StaticCompoundTest, ACompoundObjectShowsItsLastStepUntilItsStateChanges) 
 
 TEST_F(StaticCompoundTest, AClickWithoutTheNeededObjectIsTheMaterialClick) {
     auto obj = box();
-    record_kinds({k_compound_obj_changed});
+    record_kinds({logic::k_compound_obj_changed});
     collect("lock");
     EXPECT_FALSE(obj->on_click());
     EXPECT_EQ(obj->steps().size(), 2u);
     EXPECT_TRUE(collected("lock"));
 
     // A listener of the click answers for it: still the material click's result.
-    m_creator.sender().connect(26, [](logic::GameAction& action) {
+    m_creator.sender().connect(logic::k_obj_click, [](logic::GameAction& action) {
         action.data<logic::GameActionData_ObjClick>()->handled = true;
     });
     EXPECT_TRUE(obj->on_click());
@@ -114,7 +111,7 @@ TEST_F(StaticCompoundTest, AClickWithoutTheNeededObjectIsTheMaterialClick) {
 TEST_F(StaticCompoundTest, AClickWithTheKeyUsesItUpAndDoesTheStep) {
     auto obj = box();
     logic::CompoundObj* changed = nullptr;
-    m_creator.sender().connect(k_compound_obj_changed, [&](logic::GameAction& action) {
+    m_creator.sender().connect(logic::k_compound_obj_changed, [&](logic::GameAction& action) {
         changed = action.data<logic::GameActionCompoundObjChanged>()->obj_compound;
     });
     collect("key");
@@ -264,7 +261,7 @@ TEST_F(StaticCompoundTest, PointingAndLightCursorsFollowTheTopmostObject) {
         {"covered", true, false, false, "", false, false, true, "pointer", 0},
         {"covered, pointing", false, false, false, "", false, false, true, "pointer", 0},
     };
-    record_kinds({k_run_mini_game});
+    record_kinds({logic::k_run_mini_game});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         new_game();

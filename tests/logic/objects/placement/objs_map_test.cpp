@@ -1,5 +1,6 @@
 // The object map over a game with one window of 800 x 600 and two planes, the second moved left
 // by 100: which objects a point finds, in which order, and what the map keeps between steps.
+#include "logic/actions/action_kinds.h"
 #include "logic/objects/objs_fixture.h"
 #include "logic/objects/records_fixture.h"
 
@@ -17,8 +18,6 @@ using logic::StaticObj;
 using logic::TakingRegionType;
 using Box = zorva::math::Box2<float>;
 using Point = zorva::math::Point2<float>;
-
-constexpr int k_search_allowed = 90;
 
 TEST(RectIndexContaining, TheFirstRectangleHoldingThePointEdgesIncluded) {
     std::vector<logic::Game::WindowRect> rects = {{0, 0, 800, 600}, {700, 0, 400, 600}};
@@ -173,7 +172,7 @@ TEST_F(ObjsMapTest, AListenerForbiddingTheSearchEmptiesThatPointForTheStep) {
     update_map();
     int asked = 0;
     bool allowed = false;
-    m_creator.sender().connect(k_search_allowed, [&](logic::GameAction& action) {
+    m_creator.sender().connect(logic::k_point_search_allowed, [&](logic::GameAction& action) {
         ++asked;
         auto payload = action.data<logic::GameActionData_Value<std::pair<Point, bool>>>();
         ASSERT_TRUE(payload);

@@ -178,7 +178,7 @@ TEST_F(TaskListChanges, StartSubscribesOnce) {
     EXPECT_EQ(list->game(), m_game.get());
     EXPECT_TRUE(expects().empty());
 
-    // Kind 9 reaches the list once: a groups list counts one take, not two.
+    // k_take_obj reaches the list once: a groups list counts one take, not two.
     static_kind("cone", {"cone"});
     presentation("cone").keys.insert("fruit");
     auto groups = std::make_shared<logic::TasksListGroups>();

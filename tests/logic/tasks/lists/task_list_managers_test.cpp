@@ -1,5 +1,6 @@
 // The task list with the managers of its shown elements: made and removed with the showing,
 // heard when they complete, reported in the game's progress and saved with the list.
+#include "logic/actions/action_kinds.h"
 #include "logic/tasks/lists/task_lists_fixture.h"
 
 #include "logic/game/obj_refs.h"
@@ -40,7 +41,8 @@ protected:
     }
     void complete_by(TaskElementManagerBase& manager) {
         m_game->do_action(std::make_shared<logic::GameAction>(
-            37, std::make_shared<logic::GameActionData_Value<TaskElementManagerBase&>>(manager)));
+            logic::k_task_element_complete,
+            std::make_shared<logic::GameActionData_Value<TaskElementManagerBase&>>(manager)));
     }
 };
 

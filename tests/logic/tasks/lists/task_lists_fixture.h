@@ -2,6 +2,7 @@
 // as the level does, and a recorder of what the list sends.
 #pragma once
 
+#include "logic/actions/action_kinds.h"
 #include "logic/game/scene_fixture.h"
 
 #include "logic/actions/GameAction.h"
@@ -34,17 +35,21 @@ class TaskListsTest : public scene_test::SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        for (int kind : {43, 44})
+        for (int kind :
+             {zorva::game::logic::k_erase_from_task, zorva::game::logic::k_erased_from_task})
             m_creator.sender().connect(kind, [this, kind](zorva::game::logic::GameAction& action) {
                 auto data = action.data<zorva::game::logic::GameActionData_EraseFromTask>();
                 m_sent.push_back({kind, data ? std::int64_t{data->group} : -1,
                                   data ? std::int64_t{data->element} : -1});
             });
-        m_creator.sender().connect(45, [this](zorva::game::logic::GameAction& action) {
-            auto data = action.data<zorva::game::logic::GameActionData_Value<unsigned int>>();
-            m_sent.push_back({45, data ? static_cast<std::int64_t>(data->value) : -1});
-        });
-        for (int kind : {37, 64})
+        m_creator.sender().connect(
+            zorva::game::logic::k_output_group_changed,
+            [this](zorva::game::logic::GameAction& action) {
+                auto data = action.data<zorva::game::logic::GameActionData_Value<unsigned int>>();
+                m_sent.push_back({45, data ? static_cast<std::int64_t>(data->value) : -1});
+            });
+        for (int kind :
+             {zorva::game::logic::k_task_element_complete, zorva::game::logic::k_task_list_set})
             m_creator.sender().connect(kind, [this, kind](zorva::game::logic::GameAction&) {
                 m_sent.push_back({kind, 0});
             });

@@ -1,6 +1,7 @@
 // The change-state element's manager: the click that starts the mini-game, the won and lost
 // mini-games, completion by any cause, the hover cursor, the completion handler outliving the
 // manager, and the record.
+#include "logic/actions/action_kinds.h"
 #include "logic/tasks/managers/place_fixture.h"
 
 #include "logic/game/game/GameTestAccess.h"
@@ -13,6 +14,8 @@
 #include <algorithm>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using namespace place_test;
 using logic::TaskElementChangeObjState;
@@ -28,7 +31,7 @@ protected:
         m_other = add<logic::StaticObj>("apple", at(1));
         update_map();
         put_wav("sfx/start.wav");
-        m_creator.sender().connect(6, [this](logic::GameAction& action) {
+        m_creator.sender().connect(logic::k_run_mini_game, [this](logic::GameAction& action) {
             m_run = action.data<logic::GameActionRunMiniGame>();
             ++m_runs;
         });
@@ -55,7 +58,7 @@ protected:
     std::shared_ptr<logic::StaticObj> m_safe;
     std::shared_ptr<logic::StaticObj> m_other;
     std::shared_ptr<TaskElementChangeObjState> m_element;
-    std::shared_ptr<logic::GameActionRunMiniGame> m_run; // the last kind 6
+    std::shared_ptr<logic::GameActionRunMiniGame> m_run; // the last k_run_mini_game
     int m_runs = 0;
 };
 

@@ -1,6 +1,7 @@
 // The managers of the element kinds: which manager an element gets, the take managers' claims
 // and counts, the compound-complete manager on a part set, and the dummy on its element's
 // erasure.
+#include "logic/actions/action_kinds.h"
 #include "logic/game/scene_fixture.h"
 
 #include "logic/game/game/GameTestAccess.h"
@@ -26,6 +27,8 @@
 #include <typeinfo>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using namespace scene_test;
 using logic::TaskElementBase;
@@ -148,7 +151,7 @@ TEST_F(ElementManagers, ATakeCountedWithoutTheClaimIsReportedAndStillCounted) {
     auto manager = manager_for(by_keys({"fruit"}, 2));
     auto plum = put("plum");
     auto taken = std::make_shared<logic::GameActionTakeObj>(plum.get(), nullptr, false);
-    m_game->do_action(std::make_shared<logic::GameAction>(9, taken));
+    m_game->do_action(std::make_shared<logic::GameAction>(logic::k_take_obj, taken));
     EXPECT_TRUE(taken->counted);
     EXPECT_EQ(manager->objs_left(), 1u);
     EXPECT_EQ(expects(), std::vector<std::string>{"data->task_element_want_take_obj == this"});
@@ -157,7 +160,7 @@ TEST_F(ElementManagers, ATakeCountedWithoutTheClaimIsReportedAndStillCounted) {
 TEST_F(ElementManagers, KeysCountDownToTheCompletion) {
     auto element = by_keys({"fruit"}, 3);
     auto manager = manager_for(element);
-    record_kinds({36, 37});
+    record_kinds({logic::k_task_element_can_complete, logic::k_task_element_complete});
     const float progress[] = {1.0f / 3.0f, 2.0f / 3.0f, 1.0f};
     const char* const fruit[] = {"plum", "cherry", "grape"};
     for (int i = 0; i < 3; ++i) {
@@ -167,7 +170,8 @@ TEST_F(ElementManagers, KeysCountDownToTheCompletion) {
         EXPECT_EQ(manager->completed(), i == 2);
     }
     EXPECT_EQ(element->num, 0u);
-    EXPECT_EQ(m_kinds, (std::vector<int>{36, 37}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_task_element_can_complete,
+                                         logic::k_task_element_complete}));
 
     // The pear has no keys: nobody claims it.
     auto pear = put("pear");
@@ -295,8 +299,9 @@ TEST_F(ElementManagers, ACompoundCompletesWhenWholeAndShowingTheElementsPresenta
     presentation("shelf").compound_out_data.parts.resize(1);
     auto send_74 = [&](const std::shared_ptr<logic::MaterialObj>& compound) {
         m_game->do_action(std::make_shared<logic::GameAction>(
-            74, std::make_shared<logic::GameActionData_SetCompoundPart>(
-                    std::weak_ptr<logic::MaterialObj>(), compound, nullptr)));
+            logic::k_set_compound_part,
+            std::make_shared<logic::GameActionData_SetCompoundPart>(
+                std::weak_ptr<logic::MaterialObj>(), compound, nullptr)));
     };
 
     chest->install_compound_part(0);
@@ -324,10 +329,10 @@ TEST_F(ElementManagers, APartSetIntoAGoneCompoundIsReported) {
     auto element = std::make_shared<logic::TaskElementCompoundComplete>();
     auto manager = manager_for<TaskElementCompoundCompleteManager>(element);
     m_game->do_action(std::make_shared<logic::GameAction>(
-        74,
+        logic::k_set_compound_part,
         std::make_shared<logic::GameActionData_SetCompoundPart>(
             std::weak_ptr<logic::MaterialObj>(), std::weak_ptr<logic::MaterialObj>(), nullptr)));
-    m_game->do_action(std::make_shared<logic::GameAction>(74));
+    m_game->do_action(std::make_shared<logic::GameAction>(logic::k_set_compound_part));
     EXPECT_EQ(expects(), (std::vector<std::string>{"!data->obj_compound.expired()", "data"}));
 }
 
@@ -338,7 +343,8 @@ TEST_F(ElementManagers, TheDummyCompletesWhenTheGamesListErasesItsElement) {
     auto other_list = std::make_shared<TestTaskList>();
     auto erase = [&](std::uint32_t index) {
         m_game->do_action(std::make_shared<logic::GameAction>(
-            43, std::make_shared<logic::GameActionData_EraseFromTask>(0, index)));
+            logic::k_erase_from_task,
+            std::make_shared<logic::GameActionData_EraseFromTask>(0, index)));
     };
     auto make = [&](const std::shared_ptr<logic::TaskList>& owner) {
         auto dummy = std::make_shared<TaskElementManagerDummy>(owner, 2);
@@ -363,7 +369,7 @@ TEST_F(ElementManagers, TheDummyCompletesWhenTheGamesListErasesItsElement) {
 
 TEST_F(ElementManagers, AHeldDummyCompletionIsReported) {
     auto list = game_task_list();
-    m_creator.sender().connect(36, [](logic::GameAction& action) {
+    m_creator.sender().connect(logic::k_task_element_can_complete, [](logic::GameAction& action) {
         action.data<logic::GameActionData_Value<std::pair<const TaskElementManagerBase*, bool>>>()
             ->value.second = false;
     });
@@ -371,7 +377,7 @@ TEST_F(ElementManagers, AHeldDummyCompletionIsReported) {
     dummy->set_task_element(std::make_shared<logic::TaskElementChangeObjState>());
     join(dummy);
     m_game->do_action(std::make_shared<logic::GameAction>(
-        43, std::make_shared<logic::GameActionData_EraseFromTask>(1, 0)));
+        logic::k_erase_from_task, std::make_shared<logic::GameActionData_EraseFromTask>(1, 0)));
     EXPECT_FALSE(dummy->completed());
     EXPECT_EQ(expects(), std::vector<std::string>{"task_element_stats()->completed()"});
 
@@ -381,7 +387,7 @@ TEST_F(ElementManagers, AHeldDummyCompletionIsReported) {
     join(orphan);
     m_log = zorva::testing::LogCapture();
     m_game->do_action(std::make_shared<logic::GameAction>(
-        43, std::make_shared<logic::GameActionData_EraseFromTask>(0, 5)));
+        logic::k_erase_from_task, std::make_shared<logic::GameActionData_EraseFromTask>(0, 5)));
     EXPECT_EQ(expects(),
               std::vector<std::string>{"data && task_element_stats() && !m_task_list.expired()"});
 }
@@ -449,8 +455,9 @@ TEST_F(ElementCompleteReaction, ACompletionWithoutElementDeliversNothing) {
     auto door = put("door");
     TaskElementTakeObjsManager empty;
     m_game->do_action(std::make_shared<logic::GameAction>(
-        37, std::make_shared<logic::GameActionData_Value<TaskElementManagerBase&>>(empty)));
-    m_game->do_action(std::make_shared<logic::GameAction>(37));
+        logic::k_task_element_complete,
+        std::make_shared<logic::GameActionData_Value<TaskElementManagerBase&>>(empty)));
+    m_game->do_action(std::make_shared<logic::GameAction>(logic::k_task_element_complete));
     EXPECT_EQ(door->state_index(), 0);
     EXPECT_EQ(
         expects(),
@@ -461,7 +468,7 @@ TEST_F(ElementCompleteReaction, ACompletionWithoutElementDeliversNothing) {
 TEST_F(ElementCompleteReaction, AnObjectWithoutSuchReactionDoesNotListen) {
     auto door = put("door");
     door_opens_on("x"); // after the door joined: it did not subscribe
-    m_game->do_action(std::make_shared<logic::GameAction>(37));
+    m_game->do_action(std::make_shared<logic::GameAction>(logic::k_task_element_complete));
     EXPECT_EQ(expects(), std::vector<std::string>{});
 }
 

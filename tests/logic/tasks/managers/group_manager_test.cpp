@@ -1,6 +1,7 @@
 // The group element's manager: its members' managers as their conditions allow, the progress
 // and the completion inside the last member's 37, its own client's 34 and 35, the base object,
 // a missing member, a group leaving open, and its record.
+#include "logic/actions/action_kinds.h"
 #include "logic/tasks/managers/place_fixture.h"
 
 #include "logic/game/game/GameTestAccess.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using namespace place_test;
 using logic::TaskElementGroupElements;
@@ -46,8 +49,10 @@ protected:
         m_game = logic_test::make_test_game(m_desk);
         logic::GameTestAccess::windows(*m_game) = {{0, 0, 800, 600}};
         logic::GameTestAccess::planes(*m_game) = {std::make_shared<logic::Plane>()};
-        m_desk.sender().connect(34, [this](logic::GameAction& a) { announced(34, a); });
-        m_desk.sender().connect(35, [this](logic::GameAction& a) { announced(35, a); });
+        m_desk.sender().connect(logic::k_group_member_completed,
+                                [this](logic::GameAction& a) { announced(34, a); });
+        m_desk.sender().connect(logic::k_group_member_available,
+                                [this](logic::GameAction& a) { announced(35, a); });
         m_log = zorva::testing::LogCapture();
     }
     void announced(int kind, logic::GameAction& action) {
@@ -82,12 +87,12 @@ protected:
                                                    std::size_t index) const {
         return manager.elements_managers().at(index).manager.lock();
     }
-    // Whether kind 7 lets the object be taken.
+    // Whether k_obj_takeable lets the object be taken.
     bool takeable(const logic::MaterialObj& obj) {
         auto ask = std::make_shared<
             logic::GameActionData_Value<std::pair<const logic::MaterialObj*, bool>>>(
             std::pair<const logic::MaterialObj*, bool>(&obj, true));
-        m_game->do_action(std::make_shared<logic::GameAction>(7, ask));
+        m_game->do_action(std::make_shared<logic::GameAction>(logic::k_obj_takeable, ask));
         return ask->value.second;
     }
     void game_step(logic::Obj& obj, float dt) {
@@ -107,7 +112,7 @@ TEST_F(GroupManager, ThreeMembersCompleteTheGroupInsideTheThirdsCompletion) {
 
     const float progress[] = {1.0f / 3, 2.0f / 3, 1.0f};
     bool group_done_inside = false;
-    m_desk.sender().connect(37, [&](logic::GameAction& action) {
+    m_desk.sender().connect(logic::k_task_element_complete, [&](logic::GameAction& action) {
         auto data = action.data<logic::GameActionData_Value<TaskElementManagerBase&>>();
         if (data && &data->value == manager.get())
             group_done_inside = true;

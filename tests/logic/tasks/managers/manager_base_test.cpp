@@ -1,6 +1,7 @@
 // The completion of a task element by its manager: the kinds sent and their order, a held
 // completion and the message a frame ahead, the progress rule, the record, and a manager
 // without sender.
+#include "logic/actions/action_kinds.h"
 #include "logic/game/scene_fixture.h"
 
 #include "logic/game/game/GameTestAccess.h"
@@ -18,6 +19,8 @@
 
 namespace {
 
+namespace logic = zorva::game::logic;
+
 using namespace scene_test;
 using logic::GameTestAccess;
 using logic::TaskElementManagerBase;
@@ -34,14 +37,16 @@ protected:
         manager->set_task_element(element);
         return join(manager);
     }
-    // A kind-36 listener that holds every completion back while `m_hold` is set.
+    // A k_task_element_can_complete listener that holds every completion back while `m_hold` is
+    // set.
     void hold_listener() {
-        m_creator.sender().connect(36, [this](logic::GameAction& action) {
-            using Permission =
-                logic::GameActionData_Value<std::pair<const TaskElementManagerBase*, bool>>;
-            if (m_hold)
-                action.data<Permission>()->value.second = false;
-        });
+        m_creator.sender().connect(
+            logic::k_task_element_can_complete, [this](logic::GameAction& action) {
+                using Permission =
+                    logic::GameActionData_Value<std::pair<const TaskElementManagerBase*, bool>>;
+                if (m_hold)
+                    action.data<Permission>()->value.second = false;
+            });
     }
     std::size_t finished() { return GameTestAccess::finished_elements(*m_game).size(); }
 
@@ -68,11 +73,11 @@ TEST_F(ManagerBase, CompletionSendsItsKindsInOrder) {
     hold_listener();
     record_kinds(k_completion_kinds);
     std::string dialog;
-    m_creator.sender().connect(77, [&](logic::GameAction& action) {
+    m_creator.sender().connect(logic::k_start_dialog, [&](logic::GameAction& action) {
         dialog = action.data<logic::GameActionData_StartDialog>()->dialog_id;
     });
     std::shared_ptr<logic::GameMessage> shown;
-    m_creator.sender().connect(79, [&](logic::GameAction& action) {
+    m_creator.sender().connect(logic::k_show_message, [&](logic::GameAction& action) {
         shown =
             action.data<logic::GameActionData_Value<std::shared_ptr<logic::GameMessage>>>()->value;
     });
@@ -129,7 +134,8 @@ TEST_F(ManagerBase, OnlyAProgressOfExactlyOneCompletes) {
 
     manager->complete();
     EXPECT_EQ(manager->task_element_stats()->progress, 1.0f);
-    EXPECT_EQ(m_kinds, (std::vector<int>{36, 37}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_task_element_can_complete,
+                                         logic::k_task_element_complete}));
 }
 
 TEST_F(ManagerBase, CompleteTwiceTriesOnceAndLeavesTheRetryToTheUpdate) {
@@ -139,16 +145,17 @@ TEST_F(ManagerBase, CompleteTwiceTriesOnceAndLeavesTheRetryToTheUpdate) {
     auto manager = manager_for(by_title("apple"));
     manager->complete();
     manager->complete();
-    EXPECT_EQ(m_kinds, std::vector<int>{36});
+    EXPECT_EQ(m_kinds, std::vector<int>{logic::k_task_element_can_complete});
     manager->update(0.1f);
-    EXPECT_EQ(m_kinds, (std::vector<int>{36, 36}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_task_element_can_complete,
+                                         logic::k_task_element_can_complete}));
 }
 
 TEST_F(ManagerBase, ASecondTakeDuringTheCompletionCompletesNothingTwice) {
     // A screen listener that, on being asked, lets the player take another apple.
     auto second_apple = put("apple");
     bool taken_again = false;
-    m_creator.sender().connect(36, [&](logic::GameAction&) {
+    m_creator.sender().connect(logic::k_task_element_can_complete, [&](logic::GameAction&) {
         if (taken_again)
             return;
         taken_again = true;
@@ -159,7 +166,8 @@ TEST_F(ManagerBase, ASecondTakeDuringTheCompletionCompletesNothingTwice) {
     auto apple = put("apple");
     take(*apple);
     EXPECT_TRUE(taken_again);
-    EXPECT_EQ(m_kinds, (std::vector<int>{36, 37}));
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_task_element_can_complete,
+                                         logic::k_task_element_complete}));
     EXPECT_EQ(finished(), 1u);
     EXPECT_TRUE(manager->completed());
 }
@@ -168,7 +176,7 @@ TEST_F(ManagerBase, CompletionWithoutElementOrStatisticsStops) {
     record_kinds(k_completion_kinds);
     auto manager = join(std::make_shared<TaskElementTakeObjsManager>());
     manager->complete();
-    EXPECT_EQ(m_kinds, std::vector<int>{36});
+    EXPECT_EQ(m_kinds, std::vector<int>{logic::k_task_element_can_complete});
     EXPECT_FALSE(manager->completed());
     EXPECT_EQ(finished(), 0u);
     // complete() finds no statistics, and neither does the progress test of the completion.
@@ -238,10 +246,10 @@ TEST_F(ManagerBase, WithoutSenderTheManagerHearsNothing) {
     auto apple = add<logic::StaticObj>("apple", at(0));
     auto who = std::make_shared<WhoTakesObj>(
         std::pair<const logic::MaterialObj*, const TaskElementManagerBase*>(apple.get(), nullptr));
-    creator.sender().send_packet(*std::make_shared<logic::GameAction>(33, who));
+    creator.sender().send_packet(*std::make_shared<logic::GameAction>(logic::k_who_takes_obj, who));
     EXPECT_EQ(who->value.second, nullptr);
     auto taken = std::make_shared<logic::GameActionTakeObj>(apple.get(), manager.get(), false);
-    creator.sender().send_packet(*std::make_shared<logic::GameAction>(9, taken));
+    creator.sender().send_packet(*std::make_shared<logic::GameAction>(logic::k_take_obj, taken));
     EXPECT_FALSE(taken->counted);
     EXPECT_EQ(manager->objs_left(), 1u);
 }

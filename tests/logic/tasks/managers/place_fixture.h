@@ -1,9 +1,10 @@
 // The scene of the place-and-move managers, the change-state and the group managers: the scene
 // objects of the level, a common skin with the return flight's motion, a sound manager that
-// records what it plays, and the mouse as the level screen hands it to the game (kind 27 before
-// a click, 28 on a release) with the game's steps.
+// records what it plays, and the mouse as the level screen hands it to the game (k_game_click
+// before a click, 28 on a release) with the game's steps.
 #pragma once
 
+#include "logic/actions/action_kinds.h"
 #include "logic/game/scene_fixture.h"
 #include "lumo/sound_fixture.h"
 
@@ -78,24 +79,25 @@ protected:
     }
     void press(const Point& cursor) {
         m_creator.cursor = cursor;
-        m_game->do_action(std::make_shared<logic::GameAction>(27));
+        m_game->do_action(std::make_shared<logic::GameAction>(logic::k_game_click));
     }
     void release() {
         m_game->do_action(std::make_shared<logic::GameAction>(
-            28, std::make_shared<logic::GameActionData_Value<bool>>(true)));
+            logic::k_scene_release, std::make_shared<logic::GameActionData_Value<bool>>(true)));
     }
-    // Kind 26 about the object, as its click reaction asks; the answer comes back.
+    // k_obj_click about the object, as its click reaction asks; the answer comes back.
     bool click_answer(logic::MaterialObj& obj) {
         auto click = std::make_shared<logic::GameActionData_ObjClick>(&obj);
-        m_game->do_action(std::make_shared<logic::GameAction>(26, click));
+        m_game->do_action(std::make_shared<logic::GameAction>(logic::k_obj_click, click));
         return click->handled;
     }
 
     // Every 91, 92 and 93 sent, as "91 false", and every 75, as "75", in order.
     void record_movement() {
         m_recorder.set_sender(&m_creator.sender());
-        m_recorder.subscribe(75, [this](logic::GameAction&) { m_movement.push_back("75"); });
-        for (int kind : {91, 92, 93})
+        m_recorder.subscribe(logic::k_obj_placed,
+                             [this](logic::GameAction&) { m_movement.push_back("75"); });
+        for (int kind : {logic::k_hold_tutor_lessons, logic::k_hold_tooltips, logic::k_game_input})
             m_recorder.subscribe(kind, [this, kind](logic::GameAction& action) {
                 auto data = action.data<logic::GameActionData_Bool>();
                 m_movement.push_back(std::to_string(kind) +

@@ -1,6 +1,7 @@
 // Carrying an object to its place: the catch and its three falses, clicks and long presses,
 // the drop radius, the placement, the return flight and the owed true values, the click answer,
 // the cursor, what a save, a removal and a lost object do to a carry, and the record.
+#include "logic/actions/action_kinds.h"
 #include "logic/tasks/managers/place_fixture.h"
 
 #include "lib/motion/Motion1D.h"
@@ -16,6 +17,8 @@
 #include <algorithm>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using namespace place_test;
 using logic::TaskPlaceObjManager;
@@ -144,7 +147,7 @@ TEST_F(PlaceObjManager, ADropExactlyOnTheRadiusIsAPlacement) {
 
 TEST_F(PlaceObjManager, APlacementNamesBothObjectsAndOwesNinetyOneUntilTheManagerLeaves) {
     std::shared_ptr<logic::GameActionData_ObjPlaced> placed;
-    m_creator.sender().connect(75, [&](logic::GameAction& action) {
+    m_creator.sender().connect(logic::k_obj_placed, [&](logic::GameAction& action) {
         placed = action.data<logic::GameActionData_ObjPlaced>();
     });
     catch_vase();
@@ -318,7 +321,7 @@ TEST_F(PlaceObjManager, AGameSavedWhileTheObjectIsCarriedKeepsItAtHome) {
 
 TEST_F(PlaceObjManager, InTheGamesStepsAPlacementLeavesAtTheSweepWithItsOwedTrues) {
     logic::GameTestAccess::created(*m_game) = true;
-    record_kinds({22});
+    record_kinds({logic::k_bad_click});
     // The desktop sends 27, then hands the click to the game: the click on the carried object
     // is its own, never a bad click.
     press({100, 100});
@@ -360,7 +363,7 @@ TEST_F(PlaceObjManager, ThePressThatPutsTheObjectDownIsNoBadClick) {
         TearDown();
         SetUp();
         logic::GameTestAccess::created(*m_game) = true;
-        record_kinds({22});
+        record_kinds({logic::k_bad_click});
         press(m_vase->position().m_point);
         m_game->on_click();
         step();
@@ -375,7 +378,7 @@ TEST_F(PlaceObjManager, ThePressThatPutsTheObjectDownIsNoBadClick) {
         step();
         press({700, 550});
         m_game->on_click();
-        EXPECT_EQ(m_kinds, std::vector<int>{22});
+        EXPECT_EQ(m_kinds, std::vector<int>{logic::k_bad_click});
     }
 }
 
@@ -539,7 +542,8 @@ TEST_F(PlaceObjManagersOfTheGame, APlaceObjectsElementBecomingCurrentGetsItsMana
         element({{"shelf", "vase"}, {"door", "apple"}})));
     auto current = [this](int index) {
         m_game->do_action(std::make_shared<logic::GameAction>(
-            67, std::make_shared<logic::GameActionData_Value<int>>(index)));
+            logic::k_task_list_element_shown,
+            std::make_shared<logic::GameActionData_Value<int>>(index)));
     };
     current(0); // another kind of element
     EXPECT_TRUE(managers().empty());

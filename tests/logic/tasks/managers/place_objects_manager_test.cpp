@@ -1,5 +1,6 @@
 // The place-objects element's manager: which item a placement strikes off, the progress and the
 // completion, and its record.
+#include "logic/actions/action_kinds.h"
 #include "logic/tasks/managers/place_fixture.h"
 
 #include "logic/tasks/elements/TaskElementPlaceObjects.h"
@@ -12,6 +13,8 @@
 #include <utility>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using namespace place_test;
 using logic::TaskElementPlaceObjects;
@@ -29,10 +32,10 @@ protected:
         m_game->add_obj(manager);
         return manager;
     }
-    // Kind 75 for the named pair, objects made on first use.
+    // k_obj_placed for the named pair, objects made on first use.
     void placed(const std::string& moving, const std::string& appear) {
         auto payload = std::make_shared<logic::GameActionData_ObjPlaced>(obj(moving), obj(appear));
-        m_game->do_action(std::make_shared<logic::GameAction>(75, payload));
+        m_game->do_action(std::make_shared<logic::GameAction>(logic::k_obj_placed, payload));
     }
     std::shared_ptr<logic::StaticObj> obj(const std::string& name) {
         auto& held = m_objs[name];
@@ -118,10 +121,10 @@ TEST_F(PlaceObjectsManager, APlacementOntoAnotherPlaceIsReportedAndStillCounts) 
 
 TEST_F(PlaceObjectsManager, APayloadWithoutBothObjectsChangesNothing) {
     auto manager = manager_for({{"pa", "a"}});
-    m_game->do_action(std::make_shared<logic::GameAction>(75));
+    m_game->do_action(std::make_shared<logic::GameAction>(logic::k_obj_placed));
     std::weak_ptr<logic::MaterialObj> weak = std::make_shared<logic::StaticObj>();
     m_game->do_action(std::make_shared<logic::GameAction>(
-        75, std::make_shared<logic::GameActionData_ObjPlaced>(weak, obj("pa"))));
+        logic::k_obj_placed, std::make_shared<logic::GameActionData_ObjPlaced>(weak, obj("pa"))));
     EXPECT_EQ(expects(), (std::vector<std::string>{
                              "game_action.data<GameActionData_ObjPlaced>()",
                              "!data->obj_appear.expired() && !data->obj_moving.expired()"}));

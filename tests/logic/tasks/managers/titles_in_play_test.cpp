@@ -1,5 +1,6 @@
 // A titles list in play over the scene: the check that expires the elements no object can
 // complete, and the take of an object from the click to the element's erasure.
+#include "logic/actions/action_kinds.h"
 #include "logic/game/scene_fixture.h"
 
 #include "logic/game/game/Game.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+namespace logic = zorva::game::logic;
 
 using namespace scene_test;
 using zorva::BasicStrDup;
@@ -46,7 +49,9 @@ TEST_F(TitlesInPlay, TakingTheAppleCompletesItsElementAndErasesIt) {
     auto apple = put("apple");
     put("pear");
     // Listening before the list and its managers do, the trace is the order of sending.
-    record_kinds({33, 9, 36, 37, 43, 45, 44});
+    record_kinds({logic::k_who_takes_obj, logic::k_take_obj, logic::k_task_element_can_complete,
+                  logic::k_task_element_complete, logic::k_erase_from_task,
+                  logic::k_output_group_changed, logic::k_erased_from_task});
     auto list = titles({"apple", "pear"});
     list->set_output_group_size(2);
     m_game->set_task_list(list, false);
@@ -57,7 +62,11 @@ TEST_F(TitlesInPlay, TakingTheAppleCompletesItsElementAndErasesIt) {
     m_kinds.clear();
 
     EXPECT_EQ(take(*apple), manager.get());
-    EXPECT_EQ(m_kinds, (std::vector<int>{33, 9, 36, 37, 43, 45, 44}));
+    EXPECT_EQ(m_kinds,
+              (std::vector<int>{logic::k_who_takes_obj, logic::k_take_obj,
+                                logic::k_task_element_can_complete, logic::k_task_element_complete,
+                                logic::k_erase_from_task, logic::k_output_group_changed,
+                                logic::k_erased_from_task}));
     EXPECT_TRUE(list->is_expired(0));
     EXPECT_FALSE(list->is_expired(1));
     const auto& finished = m_game->finished_elements();
