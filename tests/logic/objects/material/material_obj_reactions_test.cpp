@@ -18,6 +18,8 @@
 
 namespace {
 
+namespace logic = zorva::game::logic;
+
 using material_obj_test::MaterialObjTest;
 using material_obj_test::pooled;
 using material_obj_test::TestKind;
