@@ -2,7 +2,7 @@
 
 #include "framework/graphics/images/Image.h"
 #include "logic/game/Plane.h"
-#include "logic/game/game/Game.h"
+#include "logic/game/game/GameView.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objdata/presentations/ShadowData.h"
 #include "logic/objects/placement/Position.h"
@@ -19,14 +19,15 @@ math::Point2<float> position_to_screen(const logic::Game& game, std::int32_t off
                                        std::int32_t plane_index, const math::Point2<float>& point) {
     // Indices come from level files: one outside the lists must not be read past.
     math::Vector2<float> screen(point.x, point.y);
-    const std::vector<logic::Game::WindowRect>& offsets = game.windows();
+    const logic::GameView& view = logic::view_of(game);
+    const std::vector<logic::GameView::WindowRect>& offsets = view.windows();
     const bool offset_known = static_cast<std::uint32_t>(offset_index) < offsets.size();
     ZORVA_EXPECT(offset_known);
     if (offset_known) {
-        const logic::Game::WindowRect& entry = offsets[static_cast<std::size_t>(offset_index)];
+        const logic::GameView::WindowRect& entry = offsets[static_cast<std::size_t>(offset_index)];
         screen = screen + math::Vector2<float>(entry.x, entry.y);
     }
-    const std::shared_ptr<logic::Plane> plane = game.plane_by_index(plane_index);
+    const std::shared_ptr<logic::Plane> plane = view.plane_by_index(plane_index);
     ZORVA_EXPECT(plane);
     if (plane)
         screen = plane->to_screen(screen);
@@ -39,7 +40,8 @@ math::Point2<float> object_image_screen_position(const logic::Game& game,
                                                  const BasicStrDup& image_key,
                                                  const math::Point2<float>& offset) {
     const math::Point2<float> screen = position_to_screen(game, position) + offset;
-    const std::shared_ptr<logic::ObjsDataManager>& manager = game.objs_data_manager();
+    const std::shared_ptr<logic::ObjsDataManager>& manager =
+        logic::view_of(game).objs_data_manager();
     const std::shared_ptr<logic::ShadowData> anchor_data =
         manager ? manager->shadow_data(image_key) : nullptr;
     if (!anchor_data)

@@ -3,7 +3,7 @@
 #include "Core/images/ShadowImagesCache.h"
 #include "framework/graphics/images/Image.h"
 #include "gui/level/GameDesktop.h"
-#include "logic/game/game/Game.h"
+#include "logic/game/game/GameView.h"
 #include "logic/objdata/presentations/PresentationData.h"
 #include "logic/objects/material/MaterialObj.h"
 #include "lumo/config/ConfigValue.h"
@@ -48,7 +48,7 @@ void Lighting::update_light_source(const std::shared_ptr<logic::MaterialObj>& ob
 void Lighting::update_light_sources() {
     m_light_sources.clear();
     m_dirty = true;
-    for (const std::shared_ptr<logic::Obj>& obj : m_desktop->game().objs()) {
+    for (const std::shared_ptr<logic::Obj>& obj : logic::view_of(m_desktop->game()).objs()) {
         auto material = std::dynamic_pointer_cast<logic::MaterialObj>(obj);
         if (!material)
             continue;

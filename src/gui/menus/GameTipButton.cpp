@@ -8,7 +8,7 @@
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SessionControllerBase.h"
 #include "lib/drawing/image_helpers.h"
-#include "logic/game/game/Game.h"
+#include "logic/game/game/GameView.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 
@@ -61,7 +61,7 @@ void GameTipButton::update(float dt) {
     if (!tip_buy_enabled())
         return;
     const Impl& m = *m_impl;
-    const bool ready = m.m_desktop->game().tip_ready();
+    const bool ready = logic::view_of(m.m_desktop->game()).tip_ready();
     set_state_image(ready ? m.m_tip_normal : m.m_buy_normal, k_normal);
     set_state_image(ready ? m.m_tip_active : m.m_buy_active, k_active);
     set_state_image(ready ? m.m_tip_selected : m.m_buy_selected, k_selected);
@@ -73,12 +73,12 @@ void GameTipButton::set_on_use(std::function<void()> on_use) {
 }
 
 bool GameTipButton::tip_unavailable() const {
-    return !m_impl->m_desktop->game().tip_ready() && !tip_buy_enabled();
+    return !logic::view_of(m_impl->m_desktop->game()).tip_ready() && !tip_buy_enabled();
 }
 
 void GameTipButton::on_click_() {
     GameDesktop& desktop = *m_impl->m_desktop;
-    if (desktop.game().tip_progress() < 1.0f && tip_buy_enabled()) {
+    if (logic::view_of(desktop.game()).tip_progress() < 1.0f && tip_buy_enabled()) {
         // One dialog per press: only over the level screen on top with nothing queued.
         ScreenSystem& screens = desktop.screen_system_of();
         const std::shared_ptr<SessionControllerBase>& controller = screens.session_controller();

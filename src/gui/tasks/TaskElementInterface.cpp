@@ -19,7 +19,7 @@
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
-#include "logic/game/game/Game.h"
+#include "logic/game/game/GameView.h"
 #include "logic/tasks/elements/TaskElementBase.h"
 #include "logic/tasks/elements/TaskElementStatsBase.h"
 #include "logic/tasks/elements/task_element_types.h"
@@ -289,7 +289,7 @@ void TaskElementInterface::on_task_element_completed_(logic::GameAction& action)
         list->element_manager(static_cast<std::uint32_t>(index)).get() != completed->value.first)
         return;
     request_disappearance();
-    if (state != k_gone && m_owner->game().plane_index() == 0)
+    if (state != k_gone && logic::view_of(m_owner->game()).plane_index() == 0)
         completed->value.second = false;
 }
 

@@ -4,7 +4,7 @@
 #include "gui/drawers/presentation_functions.h"
 #include "gui/renderers/objects/ObjDrawer.h"
 #include "gui/renderers/objects/ObjRenderer.h"
-#include "logic/game/game/Game.h"
+#include "logic/game/game/GameView.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objdata/presentations/PresentationData.h"
 #include "logic/objects/material/MaterialObj.h"
@@ -63,16 +63,19 @@ std::shared_ptr<logic::PresentationData> ObjInterfaceByObj::presentation_data() 
 
 std::shared_ptr<logic::ShadowData> ObjInterfaceByObj::shadow_data() const {
     const std::shared_ptr<logic::MaterialObj> obj = m_obj.lock();
-    if (!obj || !obj->game() || !obj->game()->objs_data_manager())
+    if (!obj || !obj->game())
         return nullptr;
-    return obj->game()->objs_data_manager()->shadow_data(obj->presentation_curr_name());
+    const std::shared_ptr<logic::ObjsDataManager>& manager =
+        logic::view_of(*obj->game()).objs_data_manager();
+    return manager ? manager->shadow_data(obj->presentation_curr_name()) : nullptr;
 }
 
 std::shared_ptr<logic::LightSourcePresentationData> ObjInterfaceByObj::light_source_data() const {
     const std::shared_ptr<logic::MaterialObj> obj = m_obj.lock();
     if (!obj || !obj->game())
         return nullptr;
-    return light_source_data_of(obj->game()->objs_data_manager().get(), presentation_data().get());
+    return light_source_data_of(logic::view_of(*obj->game()).objs_data_manager().get(),
+                                presentation_data().get());
 }
 
 } // namespace zorva::game::gui

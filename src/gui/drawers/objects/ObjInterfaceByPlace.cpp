@@ -3,7 +3,7 @@
 #include "gui/drawers/PresentationDrawer.h"
 #include "gui/drawers/presentation_functions.h"
 #include "gui/renderers/objects/ObjDrawer.h"
-#include "logic/game/game/Game.h"
+#include "logic/game/game/GameView.h"
 #include "logic/marking/presentation_lookups.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objdata/objects/ObjData.h"
@@ -13,7 +13,7 @@ namespace zorva::game::gui {
 
 const logic::Position& place_position_in_use(const logic::Place& place, const logic::Game& game) {
     const std::string& parent_id = place.m_obj_creation_data.parent_id;
-    if (!parent_id.empty() && !game.dyn_obj(parent_id))
+    if (!parent_id.empty() && !logic::view_of(game).dyn_obj(parent_id))
         return place.m_obj_creation_data.first_position();
     return place.position_in_use(game);
 }
@@ -47,7 +47,7 @@ float ObjInterfaceByPlace::time() const {
 }
 
 std::shared_ptr<logic::ObjData> ObjInterfaceByPlace::obj_data() const {
-    const logic::ObjsDataManager* manager = m_game->objs_data_manager().get();
+    const logic::ObjsDataManager* manager = logic::view_of(*m_game).objs_data_manager().get();
     if (!m_place || !manager || m_place->m_obj_creation_data.obj_name.empty())
         return nullptr;
     return manager->obj_data(m_place->m_obj_creation_data.obj_name);
@@ -57,7 +57,8 @@ std::shared_ptr<logic::PresentationData> ObjInterfaceByPlace::presentation_data(
     const std::shared_ptr<logic::ObjData> obj = obj_data();
     if (!obj)
         return nullptr;
-    return m_game->objs_data_manager()->presentation_data(logic::first_presentation_name(*obj));
+    return logic::view_of(*m_game).objs_data_manager()->presentation_data(
+        logic::first_presentation_name(*obj));
 }
 
 std::shared_ptr<logic::ShadowData> ObjInterfaceByPlace::shadow_data() const {
@@ -65,11 +66,12 @@ std::shared_ptr<logic::ShadowData> ObjInterfaceByPlace::shadow_data() const {
     if (!obj)
         return nullptr;
     const BasicStrDup name = logic::first_presentation_name(*obj);
-    return name.empty() ? nullptr : m_game->objs_data_manager()->shadow_data(name);
+    return name.empty() ? nullptr : logic::view_of(*m_game).objs_data_manager()->shadow_data(name);
 }
 
 std::shared_ptr<logic::LightSourcePresentationData> ObjInterfaceByPlace::light_source_data() const {
-    return light_source_data_of(m_game->objs_data_manager().get(), presentation_data().get());
+    return light_source_data_of(logic::view_of(*m_game).objs_data_manager().get(),
+                                presentation_data().get());
 }
 
 } // namespace zorva::game::gui

@@ -4,7 +4,7 @@
 #include "gui/level/GameDesktop.h"
 #include "gui/renderers/objects/ObjDrawer.h"
 #include "gui/renderers/objects/ObjRenderer.h"
-#include "logic/game/game/Game.h"
+#include "logic/game/game/GameView.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objects/material/MaterialObj.h"
@@ -19,7 +19,7 @@ constexpr std::int32_t k_editor_mode = 1;
 } // namespace
 
 bool GameInterfaceByGameDesktop::is_editor_mode() const {
-    return m_desktop->game().marking_mode() == k_editor_mode;
+    return logic::view_of(m_desktop->game()).marking_mode() == k_editor_mode;
 }
 
 const logic::ObjsDataManager& GameInterfaceByGameDesktop::objs_data_manager() const {
@@ -33,7 +33,8 @@ float GameInterfaceByGameDesktop::game_time() const {
 }
 
 ObjDrawer* GameInterfaceByGameDesktop::obj_drawer(const BasicStrDup& obj_name) const {
-    const std::shared_ptr<logic::MaterialObj> obj = m_desktop->game().find_obj(obj_name);
+    const std::shared_ptr<logic::MaterialObj> obj =
+        logic::view_of(m_desktop->game()).find_obj(obj_name);
     if (!obj)
         return nullptr;
     const auto renderer = std::dynamic_pointer_cast<ObjRenderer>(m_desktop->renderer_of(obj.get()));
@@ -59,7 +60,10 @@ float GameInterfaceByGameDesktop::cursor_speed() const {
 }
 
 float GameInterfaceByGameDesktop::a3d_play_time_min_before_level_complete() const {
-    return m_desktop->game().level_marking_data().dialogs().a3d_play_time_min_before_level_complete;
+    return logic::view_of(m_desktop->game())
+        .level_marking_data()
+        .dialogs()
+        .a3d_play_time_min_before_level_complete;
 }
 
 } // namespace zorva::game::gui

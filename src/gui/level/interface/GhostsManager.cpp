@@ -5,7 +5,7 @@
 #include "gui/level/GameDesktop.h"
 #include "lib/converters/vector_strings.h"
 #include "lib/drawing/image_helpers.h"
-#include "logic/game/game/Game.h"
+#include "logic/game/game/GameView.h"
 #include "logic/objdata/level/BadClicks.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
@@ -60,7 +60,7 @@ void GhostsManager::add_ghost_() {
 void GhostsManager::update_and_draw(Lumo::Graphics& g, float dt) {
     if (!m_enabled)
         return;
-    const logic::Game& game = m_desktop->game();
+    const logic::GameView& game = logic::view_of(m_desktop->game());
     const std::size_t wanted = static_cast<std::size_t>(std::max(0, game.lives_left()));
     while (m_ghosts.size() < wanted)
         add_ghost_();

@@ -3,7 +3,7 @@
 #include "Core/cursors/CursorManager.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/screens/ScreenSystem.h"
-#include "logic/game/game/Game.h"
+#include "logic/game/game/GameView.h"
 
 #include <cstddef>
 
@@ -18,13 +18,13 @@ constexpr std::int32_t k_twin_editing_mode = 1;
 } // namespace
 
 int TwinCursor::window_index_() const {
-    const logic::Game& game = m_desktop->game();
-    const std::vector<logic::Game::WindowRect>& windows = game.windows();
+    const logic::GameView& game = logic::view_of(m_desktop->game());
+    const std::vector<logic::GameView::WindowRect>& windows = game.windows();
     if (game.play_mode() != k_search_differences || windows.size() < 2)
         return -1;
     const math::Point2<float> mouse = mouse_position_f(*m_desktop);
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        const logic::Game::WindowRect& w = windows[i];
+        const logic::GameView::WindowRect& w = windows[i];
         if (w.x <= mouse.x && mouse.x < w.x + w.width && w.y <= mouse.y && mouse.y < w.y + w.height)
             return static_cast<int>(i);
     }
@@ -40,15 +40,16 @@ math::Point2<float> TwinCursor::twin_point() const {
     // A third window has no twin of its own: it maps as the second does.
     if (i < 0)
         return {};
-    const std::vector<logic::Game::WindowRect>& windows = m_desktop->game().windows();
-    const logic::Game::WindowRect& from = windows[static_cast<std::size_t>(i)];
-    const logic::Game::WindowRect& to = windows[i == 0 ? 1 : 0];
+    const std::vector<logic::GameView::WindowRect>& windows =
+        logic::view_of(m_desktop->game()).windows();
+    const logic::GameView::WindowRect& from = windows[static_cast<std::size_t>(i)];
+    const logic::GameView::WindowRect& to = windows[i == 0 ? 1 : 0];
     const math::Point2<float> mouse = mouse_position_f(*m_desktop);
     return {to.x + (mouse.x - from.x), to.y + (mouse.y - from.y)};
 }
 
 void TwinCursor::draw(Lumo::Graphics& g) const {
-    const logic::Game& game = m_desktop->game();
+    const logic::GameView& game = logic::view_of(m_desktop->game());
     if (game.play_mode() != k_search_differences || game.marking_mode() == k_twin_editing_mode ||
         !m_desktop->is_active() || !lumo::is_control_on_active_screen(*m_desktop) || !in_window())
         return;

@@ -11,7 +11,7 @@
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SessionControllerBase.h"
 #include "gui/screens/push_screen.h"
-#include "logic/game/game/Game.h"
+#include "logic/game/game/GameView.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/sound/sound_functions.h"
@@ -98,7 +98,8 @@ void GameScreen::on_calculate() {
     BasicScreen::on_calculate();
     GameDesktop& desktop = *m->m_desktop;
     if (!desktop.level_id().empty() && desktop.enabled()) {
-        const std::string& playlist = desktop.game().level_marking_data().music_playlist();
+        const std::string& playlist =
+            logic::view_of(desktop.game()).level_marking_data().music_playlist();
         if (!playlist.empty() && playlist != this->playlist())
             set_playlist(playlist, true);
     }
@@ -117,7 +118,7 @@ void GameScreen::on_calculate() {
 
 void GameScreen::open_pause() {
     GameDesktop& desktop = *m->m_desktop;
-    if (desktop.game().is_locked())
+    if (logic::view_of(desktop.game()).is_locked())
         return;
     ScreenSystem* screens = screen_system();
     if (!screens)
@@ -155,7 +156,7 @@ void GameScreen::Impl_::on_menu_answer_(GameBreakScreen::ButtonId id) {
     GameDesktop& desktop = *m_desktop;
     switch (id) {
     case GameBreakScreen::exit:
-        if (!desktop.level_id().empty() && desktop.game().plane_index() != 1)
+        if (!desktop.level_id().empty() && logic::view_of(desktop.game()).plane_index() != 1)
             desktop.save_level_game_if_running();
         desktop.finish();
         pop_screens_down_to(*m_screen);

@@ -16,7 +16,7 @@
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
-#include "logic/game/game/Game.h"
+#include "logic/game/game/GameView.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 
@@ -135,7 +135,7 @@ void PurseRenderer::on_prize_(logic::GameAction& action) {
     ++m_prize_count;
     payload->show = false;
     // In the pairs mode a pair of objects pays one prize.
-    if (desktop->game().play_mode() == k_purse_pairs_mode && m_prize_count % 2 == 1)
+    if (logic::view_of(desktop->game()).play_mode() == k_purse_pairs_mode && m_prize_count % 2 == 1)
         return;
     add_prize(payload->prize);
 }

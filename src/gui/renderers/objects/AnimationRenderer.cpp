@@ -8,7 +8,7 @@
 #include "gui/level/GameDesktop.h"
 #include "gui/level/drawing/GameInterface.h"
 #include "gui/renderers/objects/ObjDrawer.h"
-#include "logic/game/game/Game.h"
+#include "logic/game/game/GameView.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objdata/presentations/PresentationData.h"
 #include "zorva/log/LogChannel.h"
@@ -41,7 +41,8 @@ std::vector<bool>& prepared_state_(const logic::PresentationData* presentation) 
 
 std::shared_ptr<logic::PresentationData> presentation_of_(GameDesktop& desktop,
                                                           const BasicStrDup& id) {
-    const std::shared_ptr<logic::ObjsDataManager>& manager = desktop.game().objs_data_manager();
+    const std::shared_ptr<logic::ObjsDataManager>& manager =
+        logic::view_of(desktop.game()).objs_data_manager();
     return manager ? manager->presentation_data(id) : nullptr;
 }
 

@@ -8,7 +8,7 @@
 #include "gui/level/GameDesktop.h"
 #include "gui/level/drawing/GameInterface.h"
 #include "lib/gui_services/visible_pixel_alpha.h"
-#include "logic/game/game/Game.h"
+#include "logic/game/game/GameView.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "lumo/config/ConfigValue.h"
 
@@ -37,7 +37,7 @@ void ObjDrawer::update(const BasicStrDup& presentation_name, const math::Point2<
     if (auto found = m_drawers.find(presentation_name); found != m_drawers.end()) {
         drawer = found->second;
         drawer->set_drawing_params(*m_game_interface, dt, params, presentation_state, images_cache);
-    } else if (const auto& manager = m_desktop->game().objs_data_manager()) {
+    } else if (const auto& manager = logic::view_of(m_desktop->game()).objs_data_manager()) {
         drawer = make_presentation_drawer(*m_game_interface,
                                           manager->presentation_data(presentation_name), params,
                                           presentation_state, images_cache, true);
@@ -82,7 +82,7 @@ void ObjDrawer::draw_object_(Lumo::Graphics& g, bool highlight) {
 void ObjDrawer::update_shadow(const std::string& shadow_key, const logic::ShapeQuad& params,
                               float dt) {
     if (shadow_key != m_shadow_key || !(params == m_shadow_params)) {
-        const auto& manager = m_desktop->game().objs_data_manager();
+        const auto& manager = logic::view_of(m_desktop->game()).objs_data_manager();
         if (manager && !shadow_key.empty() && manager->shadow_exists(BasicStrDup(shadow_key))) {
             std::shared_ptr<Lumo::Image> image = m_desktop->images_cache().shadow_image(shadow_key);
             m_shadow_key = shadow_key;

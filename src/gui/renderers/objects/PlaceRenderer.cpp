@@ -7,7 +7,7 @@
 #include "gui/editor/EditorInterface.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/renderers/objects/ObjDrawer.h"
-#include "logic/game/game/Game.h"
+#include "logic/game/game/GameView.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/marking/presentation_lookups.h"
 #include "logic/objdata/ObjsDataManager.h"
@@ -49,20 +49,20 @@ PlaceRenderer::PlaceRenderer(GameDesktop& desktop, logic::Place& place)
 PlaceRenderer::~PlaceRenderer() = default;
 
 bool PlaceRenderer::is_finished() {
-    return !m_place || desktop->game().marking_mode() != k_editing_mode;
+    return !m_place || logic::view_of(desktop->game()).marking_mode() != k_editing_mode;
 }
 
 bool PlaceRenderer::drawable_() const {
     if (!m_place)
         return false;
     const logic::Game& game = desktop->game();
-    if (game.level_marking_data().is_place_of_dyn_obj(m_place->m_id))
+    if (logic::view_of(game).level_marking_data().is_place_of_dyn_obj(m_place->m_id))
         return false;
     const EditorInterface* editor = desktop->editor();
     if (!(editor && editor->show_hidden_places()) &&
         !place_position_in_use(*m_place, game).m_placed)
         return false;
-    const logic::ObjsDataManager* manager = game.objs_data_manager().get();
+    const logic::ObjsDataManager* manager = logic::view_of(game).objs_data_manager().get();
     return manager && manager->obj_data(m_place->m_obj_creation_data.obj_name);
 }
 
@@ -79,7 +79,7 @@ void PlaceRenderer::draw_under(Lumo::Graphics& g) {
     if (!m_place)
         return;
     const logic::Game& game = desktop->game();
-    const logic::ObjsDataManager* manager = game.objs_data_manager().get();
+    const logic::ObjsDataManager* manager = logic::view_of(game).objs_data_manager().get();
     const BasicStrDup& shadow_key = m_place->m_obj_creation_data.obj_name;
     const std::shared_ptr<Lumo::MemoryImage>& shadow = m_drawer->shadow_image();
     if (!manager || !manager->shadow_exists(shadow_key) || !shadow)
@@ -106,7 +106,7 @@ void PlaceRenderer::update(float dt) {
     auto& position = const_cast<logic::Position&>(position_());
     layer = position.m_plane;
     order = position.level();
-    const logic::ObjsDataManager* manager = game.objs_data_manager().get();
+    const logic::ObjsDataManager* manager = logic::view_of(game).objs_data_manager().get();
     const std::shared_ptr<logic::ObjData> obj =
         manager ? manager->obj_data(m_place->m_obj_creation_data.obj_name) : nullptr;
     if (obj) {

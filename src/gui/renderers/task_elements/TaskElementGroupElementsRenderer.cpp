@@ -11,7 +11,7 @@
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
-#include "logic/game/game/Game.h"
+#include "logic/game/game/GameView.h"
 #include "logic/game/task_elements/takeable_objects.h"
 #include "logic/game/task_elements/task_element_actions.h"
 #include "logic/objdata/TooltipCallbacks.h"
@@ -126,7 +126,7 @@ logic::Game& TaskElementGroupElementsRenderer::Impl::game() const {
 }
 
 bool TaskElementGroupElementsRenderer::Impl::play_mode() const {
-    return game().marking_mode() == k_group_editor_off;
+    return logic::view_of(game()).marking_mode() == k_group_editor_off;
 }
 
 TaskElementGroupElementsRenderer::TaskElementGroupElementsRenderer(
@@ -156,7 +156,7 @@ TaskElementGroupElementsRenderer::TaskElementGroupElementsRenderer(
     client.subscribe(logic::k_point_search_allowed,
                      [&m](GameAction& action) { m.on_point_allowed(action); });
     if (!m.manager.expired())
-        m.base_obj = desktop.game().find_obj(element_data().base_obj_data_id);
+        m.base_obj = logic::view_of(desktop.game()).find_obj(element_data().base_obj_data_id);
 }
 
 TaskElementGroupElementsRenderer::~TaskElementGroupElementsRenderer() = default;

@@ -13,7 +13,7 @@
 #include "lib/converters/vector_strings.h"
 #include "lib/drawing/image_helpers.h"
 #include "lib/drawing/text_images.h"
-#include "logic/game/game/Game.h"
+#include "logic/game/game/GameView.h"
 #include "logic/marking/presentation_lookups.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objdata/objects/ObjData.h"
@@ -77,7 +77,7 @@ compound_parts_of(const logic::ObjsDataManager& manager, const BasicStrDup& pres
 }
 
 // The first object showing the presentation: the one a compound element completes.
-std::shared_ptr<logic::MaterialObj> obj_showing(const logic::Game& game,
+std::shared_ptr<logic::MaterialObj> obj_showing(const logic::GameView& game,
                                                 const BasicStrDup& presentation_id) {
     for (const std::shared_ptr<logic::Obj>& obj : game.objs())
         if (auto material = std::dynamic_pointer_cast<logic::MaterialObj>(obj))
@@ -202,14 +202,15 @@ std::wstring compound_complete_title(const logic::Game& game,
                                      const logic::TaskElementCompoundComplete& element) {
     int installed = 0;
     int total = 0;
-    const logic::Game::FinishedElement progress = game.task_element_progress(&element);
+    const logic::GameView& view = logic::view_of(game);
+    const logic::GameView::FinishedElement progress = view.task_element_progress(&element);
     if (progress.second && progress.second->progress == 1.0f) {
         const auto* parts =
-            game.objs_data_manager()
-                ? compound_parts_of(*game.objs_data_manager(), element.presentation_data_id)
+            view.objs_data_manager()
+                ? compound_parts_of(*view.objs_data_manager(), element.presentation_data_id)
                 : nullptr;
         installed = total = parts ? static_cast<int>(parts->size()) : 0;
-    } else if (auto obj = obj_showing(game, element.presentation_data_id)) {
+    } else if (auto obj = obj_showing(view, element.presentation_data_id)) {
         installed = installed_parts_count(*obj);
         total = compound_parts_count(*obj);
     }
@@ -231,9 +232,10 @@ std::wstring place_objects_title(const logic::TaskElementPlaceObjects& element) 
 
 int compound_parts_count(const logic::MaterialObj& obj) {
     const logic::Game* game = obj.game();
-    if (!game || !game->objs_data_manager())
+    if (!game || !logic::view_of(*game).objs_data_manager())
         return 0;
-    const auto* parts = compound_parts_of(*game->objs_data_manager(), obj.presentation_curr_name());
+    const auto* parts =
+        compound_parts_of(*logic::view_of(*game).objs_data_manager(), obj.presentation_curr_name());
     return parts ? static_cast<int>(parts->size()) : 0;
 }
 

@@ -262,27 +262,9 @@ std::shared_ptr<Obj> Game::shared_obj_by_ptr(const Obj* obj) const {
     return found == m_objs.end() ? nullptr : *found;
 }
 
-std::shared_ptr<Plane> Game::plane_by_index(std::int32_t index) const {
-    if (static_cast<std::uint32_t>(index) >= m_planes.size())
-        return nullptr;
-    return m_planes[static_cast<std::size_t>(index)];
-}
-
 CampaignProgressData* Game::campaign_data() const {
     ZORVA_EXPECT(m_campaign_data);
     return m_campaign_data;
-}
-
-std::int32_t Game::lives_left() const {
-    if (!m_campaign_data) {
-        ZORVA_EXPECT(m_campaign_data);
-        return 0;
-    }
-    return m_campaign_data->fouls_left(0);
-}
-
-const BadClicks& Game::bad_clicks() const {
-    return m->bad_clicks;
 }
 
 ObjsMap& Game::objs_map() {
@@ -295,10 +277,6 @@ PlayParams& Game::play_params() {
 
 const PlayParams& Game::play_params() const {
     return m->play_params;
-}
-
-const LevelMarkingData& Game::level_marking_data() const {
-    return m->marking;
 }
 
 zorva::math::Point2<float> Game::cursor_position() const {

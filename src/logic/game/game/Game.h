@@ -5,6 +5,7 @@
 
 #include "logic/actions/GamePacketClient.h"
 #include "logic/game/game/GameCreator.h"
+#include "logic/game/game/GameView.h"
 #include "logic/game/task_elements/task_element_actions.h"
 #include "zorva/text/BasicStrDup.h"
 
@@ -13,7 +14,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace zorva::io {
@@ -23,35 +23,20 @@ class OStream;
 
 namespace zorva::game::logic {
 
-class BadClicks;
 class BonusTaskManager;
 class DynamicObj;
 struct DynObjInfo;
 struct ObjCreationData;
-class ModeSearchDifferences;
-class ModeSearchPairs;
-class LevelMarkingData;
 class ObjsMap;
-class Plane;
 struct PlayParams;
 struct TaskElementBase;
-struct TaskElementStatsBase;
 class TaskList;
 class TaskElementManagerBase;
 
-class Game {
+// The queries the level screen reads, and the state they read, are the base's (GameView.h).
+class Game : public GameView {
 public:
     struct Impl;
-
-    // A window of the level, in screen coordinates.
-    struct WindowRect {
-        float x = 0.0f;
-        float y = 0.0f;
-        float width = 0.0f;
-        float height = 0.0f;
-    };
-    using FinishedElement =
-        std::pair<std::shared_ptr<TaskElementBase>, std::shared_ptr<TaskElementStatsBase>>;
 
     Game();
     ~Game();
@@ -64,7 +49,6 @@ public:
     // A counter without lower bound: the game runs while it is not above 0.
     void lock() { ++m_lock; }
     void unlock() { --m_lock; }
-    bool is_locked() const { return m_lock > 0; }
     bool is_created() const { return m_created; }
 
     // Every action of the game and of its objects goes to the level screen's handler this way.
@@ -111,25 +95,16 @@ public:
     bool marked_for_removal(const Obj* obj) const;
     // The list's own shared pointer of exactly that object; empty when it is not in the list.
     std::shared_ptr<Obj> shared_obj_by_ptr(const Obj* obj) const;
-    const std::vector<std::shared_ptr<Obj>>& objs() const { return m_objs; }
     // The first object of the list that is the bonus task manager; empty when none.
     std::shared_ptr<BonusTaskManager> bonus_task_manager() const;
-    // The last material object of the list with that object-data name; every further match
-    // is reported.
-    std::shared_ptr<MaterialObj> find_obj(const BasicStrDup& obj_name) const;
     // Every position of a material object drawn above the level moves one level up.
     void shift_levels_above(std::int32_t level);
     // While a dynamic object is in the separate window, only it and what lies on it are
     // played.
     bool is_obj_accessible(const MaterialObj* obj) const;
 
-    const std::vector<WindowRect>& windows() const { return m_windows; }
-    const std::vector<std::shared_ptr<Plane>>& planes() const { return m_planes; }
     // Replaces the planes by the stream's list; false when the list did not read whole.
     bool read_planes(zorva::io::IStream& stream);
-    // Null when the index lies outside the planes (negative ones included).
-    std::shared_ptr<Plane> plane_by_index(std::int32_t index) const;
-    std::int32_t plane_index() const { return m_plane_index; }
     // Builds the windows, the planes and the objects of the shown plane from the marking; only
     // plane 0 generates the task list. Tells the screen (k_level_objs_created, then
     // k_level_objs_ready).
@@ -140,31 +115,17 @@ public:
     // to how much wider than the screen they are.
     void scroll_planes(float dx);
 
-    // The play time: the sum of the steps' lengths, in seconds.
-    float game_time() const { return m_game_time; }
-    // The score the level game keeps for this play.
-    std::int32_t points() const { return m_points; }
     std::int32_t lives() const { return m_lifes; }
     // A level started with what the campaign player carried over from the previous one.
     void set_lives_and_points(std::int32_t lives, std::int32_t points) {
         m_lifes = lives;
         m_points = points;
     }
-    // The level's bad-click error sum.
-    const BadClicks& bad_clicks() const;
     // The game's step adds its length while the game runs.
     void add_game_time(float frame_time) { m_game_time += frame_time; }
-    const std::shared_ptr<TaskList>& task_list() const { return m_task_list; }
-    // The level's outcome; empty until the level is created or restored.
-    const std::shared_ptr<Mission>& mission() const { return m_mission; }
     // Starts the list with the game (check: expire what the level cannot complete), plays in
     // its mode and tells the screen (k_task_list_set). Replacing a list is reported but done.
     void set_task_list(const std::shared_ptr<TaskList>& task_list, bool check);
-    // 0 by title, 1 search pairs, 2 search differences, 3 by image, 4 by keys; -1 none.
-    std::int32_t play_mode() const { return m_play_mode; }
-    const std::shared_ptr<ObjsDataManager>& objs_data_manager() const {
-        return m_objs_data_manager;
-    }
     CampaignProgressData* campaign_data() const;
     // The objects the player has collected (the campaign's list 0). Without campaign data each
     // answers false or does nothing, after the report.
@@ -174,8 +135,6 @@ public:
     // Uses up one of the first listed objects that has a presentation with the key.
     bool campaign_use_obj_with_key(const std::string& key);
     bool campaign_has_obj_with_key(const std::string& key) const;
-    // The foul allowance the campaign progress reports; 0 without one.
-    std::int32_t lives_left() const;
 
     zorva::math::Point2<float> cursor_position() const;
     // The defaults (128 by 128, anchored in the middle) without the screen's callable.
@@ -193,13 +152,7 @@ public:
     // The finished elements, then those of every manager in play, each with its statistics. A
     // list of its own for each call, so a caller may ask again while it walks one.
     std::vector<FinishedElement> task_elements_progress() const;
-    // The entry of that element in task_elements_progress; both halves empty for none.
-    FinishedElement task_element_progress(const TaskElementBase* element) const;
-    std::weak_ptr<DynamicObj> dyn_obj_in_separate_window() const {
-        return m_dyn_obj_in_separate_window;
-    }
-    // The dynamic object of the list with exactly that id (case counts); empty when none.
-    std::shared_ptr<DynamicObj> dyn_obj(const std::string& id) const;
+    using GameView::dyn_obj;
     // The index-th dynamic object of the list, the other objects skipped.
     std::shared_ptr<DynamicObj> dyn_obj(unsigned index) const;
     // Builds the object kind the record's data names (static, animated or compound), sets it
@@ -218,39 +171,23 @@ public:
     // The game's copy of the play-parameter set drawn for this play; kept in the private part.
     PlayParams& play_params();
     const PlayParams& play_params() const;
-    // The level's marking as the game loaded it: its persons among the rest.
-    const LevelMarkingData& level_marking_data() const;
-
-    // The play objects of the pairs and the differences modes; empty in the other modes.
-    const std::shared_ptr<ModeSearchPairs>& mode_search_pairs() const {
-        return m_mode_search_pairs;
-    }
-    const std::shared_ptr<ModeSearchDifferences>& mode_search_differences() const {
-        return m_mode_search_differences;
-    }
-
-    // Hints. A tip is ready when its progress is exactly 1.
-    bool tip_ready() const;
-    float tip_progress() const { return m_tip_progress; }
+    // Hints.
     std::int32_t tips_used() const { return m_tips_used; }
     // Takes, bought tips and renderers fill the progress; it never goes above 1.
     void add_tip_progress(float progress);
     // Seconds for a full recharge from the common skin, read for this game; +infinity: none.
     float tip_restore_time() const;
-    // The price of the next bought tip, by the number used so far.
-    std::int32_t tip_buy_cost() const;
     // A tip on the first bonus element, else on a random shown one; empty when none is given.
     TaskElementActions choose_hint_element();
     // What a ready tip shows for the element; the tip is used only when something is shown.
     TaskElementActions hint_actions(std::int32_t task_element_id);
     TaskElementActions hint_actions(const std::shared_ptr<TaskElementBase>& task_element);
 
-    // 0 while the level is played; the level editor sets its own modes.
-    std::int32_t marking_mode() const { return m_marking_mode; }
     void set_marking_mode(std::int32_t marking_mode) { m_marking_mode = marking_mode; }
 
 private:
     friend struct GameTestAccess; // the tests' way to lay out windows and planes
+    friend class GameView;        // its queries that read the private part
 
     // Creator slots 2 to 10 (in the order 2, 3, 4, 5, 6, 7, 10, 9, 8, which creators may rely
     // on) and 11.
@@ -270,13 +207,9 @@ private:
 
     std::unique_ptr<Impl> m;
     GamePacketClient m_client;
-    std::int32_t m_lock = 0;
     bool m_created = false;
-    float m_game_time = 0.0f;
     float m_tip_restore_time = 0.0f;
     std::int32_t m_lifes = 0;
-    std::int32_t m_points = 0;
-    std::shared_ptr<Mission> m_mission;
 
     GameCreator::ObjCreatedHandler m_obj_created_handler;
     GameCreator::ObjRecreatedHandler m_obj_recreated_handler;
@@ -288,21 +221,8 @@ private:
     GameCreator::ReadPresentationFunction m_read_presentation_function;
     GameCreator::DrawingImageParamsFunction m_image_params_func;
 
-    std::vector<WindowRect> m_windows;
-    std::vector<std::shared_ptr<Plane>> m_planes;
-    std::vector<std::shared_ptr<Obj>> m_objs;
     std::set<const Obj*> m_objs_to_remove;
-    std::int32_t m_plane_index = 0;
-    CampaignProgressData* m_campaign_data = nullptr; // not owned
-    float m_tip_progress = 1.0f;
     std::int32_t m_tips_used = 0;
-    std::shared_ptr<TaskList> m_task_list;
-    std::int32_t m_play_mode = -1;
-    std::shared_ptr<ObjsDataManager> m_objs_data_manager;
-    std::shared_ptr<ModeSearchPairs> m_mode_search_pairs;
-    std::shared_ptr<ModeSearchDifferences> m_mode_search_differences;
-    std::weak_ptr<DynamicObj> m_dyn_obj_in_separate_window;
-    std::int32_t m_marking_mode = 0;
 };
 
 // The prices of "menu/game/tips/buy" ("cost0", "cost1", ... up to the first missing one).

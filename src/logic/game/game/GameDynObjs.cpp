@@ -13,14 +13,6 @@ constexpr std::int32_t k_play_mode_search_differences = 2;
 
 } // namespace
 
-std::shared_ptr<DynamicObj> Game::dyn_obj(const std::string& id) const {
-    ProfileScope scope("Game::dyn_obj(const std::string& id)");
-    for (const std::shared_ptr<Obj>& obj : m_objs)
-        if (auto dyn = std::dynamic_pointer_cast<DynamicObj>(obj); dyn && dyn->id() == id)
-            return dyn;
-    return {};
-}
-
 std::shared_ptr<DynamicObj> Game::dyn_obj(unsigned index) const {
     ProfileScope scope("Game::dyn_obj(UInt index)");
     for (const std::shared_ptr<Obj>& obj : m_objs)

@@ -2,11 +2,7 @@
 #include "logic/game/bonuses/BonusTaskManager.h"
 #include "logic/game/game/Game.h"
 #include "logic/objects/material/MaterialObj.h"
-#include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
-#include "zorva/text/text_helpers.h"
-
-#include <string>
 
 namespace zorva::game::logic {
 
@@ -20,21 +16,6 @@ std::shared_ptr<BonusTaskManager> Game::bonus_task_manager() const {
         if (auto manager = std::dynamic_pointer_cast<BonusTaskManager>(obj))
             return manager;
     return nullptr;
-}
-
-std::shared_ptr<MaterialObj> Game::find_obj(const BasicStrDup& obj_name) const {
-    std::shared_ptr<MaterialObj> found;
-    for (const std::shared_ptr<Obj>& obj : m_objs) {
-        auto material = std::dynamic_pointer_cast<MaterialObj>(obj);
-        if (!material || material->obj_data_id() != obj_name)
-            continue;
-        if (found)
-            ZORVA_EXPECT_MSG(false, to_narrow_string(L"find_obj(obj_name): найдено неск-ко "
-                                                     L"объектов с obj_name = ") +
-                                        obj_name.str());
-        found = std::move(material);
-    }
-    return found;
 }
 
 void Game::shift_levels_above(std::int32_t level) {

@@ -49,20 +49,6 @@ std::vector<Game::FinishedElement> Game::task_elements_progress() const {
     return progress;
 }
 
-Game::FinishedElement Game::task_element_progress(const TaskElementBase* element) const {
-    ProfileScope scope("Game::task_element_progress()");
-    for (const FinishedElement& entry : task_elements_progress()) {
-        const auto& [element_data, element_stats] = entry;
-        if (!element_data || !element_stats) {
-            ZORVA_EXPECT(element_data && element_stats);
-            continue;
-        }
-        if (element_data.get() == element)
-            return entry;
-    }
-    return {};
-}
-
 std::uint32_t task_list_items_left(const TaskList& task_list) {
     std::uint32_t left = 0;
     for (std::uint32_t i = 0; i < task_list.num_elements(); ++i)

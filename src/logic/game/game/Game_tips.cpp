@@ -86,10 +86,6 @@ void Game::Impl::recharge_tip(float frame_time) {
         std::min(1.0f, game->m_tip_progress + frame_time * (1.0f / restore_time));
 }
 
-bool Game::tip_ready() const {
-    return m_tip_progress == 1.0f;
-}
-
 void Game::add_tip_progress(float progress) {
     m_tip_progress = std::min(1.0f, m_tip_progress + progress);
 }
@@ -98,11 +94,6 @@ float Game::tip_restore_time() const {
     ProfileScope scope("Game::tip_restore_time()");
     m->read_tip_settings();
     return m->tip_restore_time;
-}
-
-std::int32_t Game::tip_buy_cost() const {
-    m->read_tip_settings();
-    return logic::tip_buy_cost(m->tip_prices, static_cast<unsigned>(m_tips_used));
 }
 
 TaskElementActions Game::choose_hint_element() {

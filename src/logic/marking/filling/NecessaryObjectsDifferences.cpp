@@ -1,8 +1,6 @@
 #include "logic/marking/NecessaryObjectsDifferences.h"
 
-#include "logic/game/game/Game.h"
 #include "logic/game/random_subset.h"
-#include "logic/marking/attribute_numbers.h"
 #include "logic/marking/filling/filling_helpers.h"
 #include "logic/marking/presentation_lookups.h"
 #include "logic/objdata/ObjsDataManager.h"
@@ -11,9 +9,6 @@
 #include "logic/objects/placement/Place.h"
 #include "logic/tasks/lists/TasksListDifferences.h"
 #include "platform/crt/stdlib.h"
-#include "zorva/errors/raise.h"
-#include "zorva/io/streams/IStream.h"
-#include "zorva/io/streams/OStream.h"
 #include "zorva/log/LogChannel.h"
 
 #include <algorithm>
@@ -22,8 +17,6 @@
 namespace zorva::game::logic {
 
 namespace {
-
-constexpr std::uint8_t k_differences_version = 0;
 
 // One empty place drawn after another until a pool object fits one: the object takes the place
 // and leaves the pool. A drawn place leaves the list whether or not anything fits it.
@@ -69,38 +62,6 @@ void add_positions_(GeneratedLevelObjs& result, const Place& place,
 
 } // namespace
 
-void NecessaryObjectsDifferences::write(io::OStream& stream) const {
-    NecessaryObjects::write(stream);
-    stream << k_differences_version;
-}
-
-void NecessaryObjectsDifferences::read(io::IStream& stream) {
-    NecessaryObjects::read(stream);
-    num = marking_detail::read_count(num, "num >= 0");
-    std::uint8_t version = 0;
-    stream >> version;
-}
-
-bool NecessaryObjectsDifferences::is_data_correct(const ObjsDataManager&) const {
-    return true;
-}
-
-void NecessaryObjectsDifferences::write_xml(lumo::xml::XmlNodeReader&, const std::string&) const {
-    raise_exception("NOT IMPLEMENTED");
-}
-
-void NecessaryObjectsDifferences::read_xml(const lumo::xml::XmlNodeReader& document,
-                                           const std::string& path) {
-    NecessaryObjects::read_xml(document, path);
-    num = marking_detail::read_count(num, "num >= 0");
-}
-
-bool NecessaryObjectsDifferences::check_marking(Game& game,
-                                                const std::vector<Place>& places) const {
-    const ObjsDataManager* manager = game_objs_data(game);
-    return manager && check_marking(*manager, places);
-}
-
 bool NecessaryObjectsDifferences::check_marking(const ObjsDataManager& manager,
                                                 const std::vector<Place>& places) const {
     ObjsPool pool = all_objs_pool(manager, false);
@@ -119,16 +80,6 @@ bool NecessaryObjectsDifferences::check_marking(const ObjsDataManager& manager,
         return true;
     return ElementsMatcher().can_place(manager, {}, pool_objs_data(pool),
                                        static_cast<std::uint32_t>(num - existing), free);
-}
-
-void NecessaryObjectsDifferences::generate_objs(GeneratedLevelObjs& result, Game& game,
-                                                const std::vector<Place>& places,
-                                                const lib::IndexedFlags&,
-                                                float random_filling_percentage,
-                                                float not_everpresent_objects_percentage) const {
-    if (const ObjsDataManager* manager = game_objs_data(game))
-        generate_objs(result, *manager, places, random_filling_percentage,
-                      not_everpresent_objects_percentage);
 }
 
 void NecessaryObjectsDifferences::generate_objs(GeneratedLevelObjs& result,

@@ -1,9 +1,7 @@
 #include "logic/marking/NecessaryObjectsImages.h"
 
-#include "logic/game/game/Game.h"
 #include "logic/game/game/level_complete_ability.h"
 #include "logic/game/random_subset.h"
-#include "logic/marking/attribute_numbers.h"
 #include "logic/marking/filling/NecessaryObjectsTitles_filling.h"
 #include "logic/marking/filling/filling_helpers.h"
 #include "logic/marking/listed_values.h"
@@ -15,10 +13,8 @@
 #include "lumo/xml/XmlNodeReader.h"
 #include "platform/core/codepage.h"
 #include "platform/crt/stdlib.h"
-#include "zorva/errors/raise.h"
 #include "zorva/io/streams/IStream.h"
 #include "zorva/io/streams/OStream.h"
-#include "zorva/io/streams/string_vector.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/text/text_helpers.h"
 
@@ -27,8 +23,6 @@
 namespace zorva::game::logic {
 
 namespace {
-
-constexpr std::uint8_t k_images_version = 0;
 
 // The creation records of one by-image filling, each with whether it is in the task.
 class ImagesFilling {
@@ -92,27 +86,23 @@ ImageRepresentation picture_(const BasicStrDup& id, const Place& place) {
 
 } // namespace
 
-void NecessaryObjectsImages::write(io::OStream& stream) const {
-    NecessaryObjects::write(stream);
-    stream << k_images_version << static_cast<std::int32_t>(image_type)
-           << static_cast<std::int32_t>(presentation_ids.size());
-    for (const BasicStrDup& id : presentation_ids)
-        if (!stream.write_string(id.str()))
-            return;
+void NecessaryObjectsImages::write_own_(io::OStream& stream) const {
+    stream << static_cast<std::int32_t>(image_type);
+    write_list_(stream, presentation_ids,
+                [](io::OStream& out, const BasicStrDup& id) { out.write_string(id.str()); });
 }
 
-void NecessaryObjectsImages::read(io::IStream& stream) {
-    NecessaryObjects::read(stream);
-    num = marking_detail::read_count(num, "num >= 0");
-    std::uint8_t version = 0;
+void NecessaryObjectsImages::read_own_(io::IStream& stream) {
     std::int32_t type = 0;
-    stream >> version >> type;
+    stream >> type;
     image_type = static_cast<ImageType>(type);
-    presentation_ids.clear();
-    std::vector<std::string> ids;
-    io::read_string_vector(stream, ids);
-    for (const std::string& id : ids)
-        presentation_ids.emplace_back(id);
+    read_list_(stream, presentation_ids, [](io::IStream& in, BasicStrDup& id) {
+        std::string text;
+        if (!in.read_string(text))
+            return false;
+        id = BasicStrDup(text);
+        return true;
+    });
 }
 
 bool NecessaryObjectsImages::is_data_correct(const ObjsDataManager& objs_data_manager) const {
@@ -128,16 +118,9 @@ bool NecessaryObjectsImages::is_data_correct(const ObjsDataManager& objs_data_ma
     return true;
 }
 
-void NecessaryObjectsImages::write_xml(lumo::xml::XmlNodeReader&, const std::string&) const {
-    raise_exception("NOT IMPLEMENTED");
-}
-
-void NecessaryObjectsImages::read_xml(const lumo::xml::XmlNodeReader& document,
-                                      const std::string& path) {
-    NecessaryObjects::read_xml(document, path);
-    num = marking_detail::read_count(num, "num >= 0");
+void NecessaryObjectsImages::read_own_xml_(const lumo::xml::Node* node) {
     presentation_ids.clear();
-    if (lumo::xml::NodePtr node = document.find_node(path))
+    if (node)
         for (const std::string& id : marking_detail::listed_values(*node, "presentation_name"))
             presentation_ids.emplace_back(id);
 }
@@ -165,11 +148,6 @@ void NecessaryObjectsImages::apply_score_groups(const ObjsDataManager& objs_data
             }
             ZORVA_EXPECT_MSG(false, "Could not find place with presentation_name = " + id_text);
         });
-}
-
-bool NecessaryObjectsImages::check_marking(Game& game, const std::vector<Place>& places) const {
-    const ObjsDataManager* manager = game_objs_data(game);
-    return manager && check_marking(*manager, places);
 }
 
 bool NecessaryObjectsImages::check_marking(const ObjsDataManager& manager,
@@ -201,16 +179,6 @@ bool NecessaryObjectsImages::check_marking(const ObjsDataManager& manager,
         std::int64_t{num} - static_cast<std::int64_t>(presentation_ids.size());
     return ElementsMatcher().can_place(manager, elements, pool_objs_data(pool),
                                        extra < 1 ? 0u : static_cast<std::uint32_t>(extra), free);
-}
-
-void NecessaryObjectsImages::generate_objs(GeneratedLevelObjs& result, Game& game,
-                                           const std::vector<Place>& places,
-                                           const lib::IndexedFlags&,
-                                           float random_filling_percentage,
-                                           float not_everpresent_objects_percentage) const {
-    if (const ObjsDataManager* manager = game_objs_data(game))
-        generate_objs(result, *manager, places, random_filling_percentage,
-                      not_everpresent_objects_percentage);
 }
 
 void NecessaryObjectsImages::generate_objs(GeneratedLevelObjs& result,

@@ -1,6 +1,5 @@
 #include "logic/marking/NecessaryObjectsKeys.h"
 
-#include "logic/game/game/Game.h"
 #include "logic/game/random_subset.h"
 #include "logic/marking/attribute_numbers.h"
 #include "logic/marking/filling/NecessaryObjectsTitles_filling.h"
@@ -13,10 +12,8 @@
 #include "lumo/xml/XmlNodeReader.h"
 #include "platform/core/codepage.h"
 #include "platform/crt/stdlib.h"
-#include "zorva/errors/raise.h"
 #include "zorva/io/streams/IStream.h"
 #include "zorva/io/streams/OStream.h"
-#include "zorva/io/streams/string_vector.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/text/text_helpers.h"
 
@@ -28,7 +25,6 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_keys_version = 0;
 constexpr std::uint8_t k_keys_group_version = 0;
 
 std::int32_t group_count_(std::int32_t num, const std::string& title_key) {
@@ -163,39 +159,27 @@ private:
 
 } // namespace
 
-void NecessaryObjectsKeys::write(io::OStream& stream) const {
-    NecessaryObjects::write(stream);
-    stream << k_keys_version << static_cast<std::int32_t>(groups.size());
-    for (const KeysGroup& group : groups) {
-        if (!stream.good())
-            return;
-        stream << k_keys_group_version;
-        stream.write_string(group.group_title_key);
-        stream << group.num_objs;
-        group.keys.write(stream);
-    }
+void NecessaryObjectsKeys::write_own_(io::OStream& stream) const {
+    write_list_(stream, groups, [](io::OStream& out, const KeysGroup& group) {
+        out << k_keys_group_version;
+        out.write_string(group.group_title_key);
+        out << group.num_objs;
+        group.keys.write(out);
+    });
 }
 
-void NecessaryObjectsKeys::read(io::IStream& stream) {
-    NecessaryObjects::read(stream);
-    std::uint8_t version = 0;
-    stream >> version;
-    groups.clear();
-    std::int32_t count = 0;
-    if (!io::read_vector_count(stream, count))
-        return;
-    for (std::int32_t i = 0; i < count; ++i) {
-        KeysGroup group;
+void NecessaryObjectsKeys::read_own_(io::IStream& stream) {
+    read_list_(stream, groups, [](io::IStream& in, KeysGroup& group) {
         std::uint8_t group_version = 0;
-        stream >> group_version;
-        stream.read_string(group.group_title_key);
-        stream >> group.num_objs;
-        group.keys.read(stream);
-        if (!stream.good())
-            return;
+        in >> group_version;
+        in.read_string(group.group_title_key);
+        in >> group.num_objs;
+        group.keys.read(in);
+        if (!in.good())
+            return false;
         group.num_objs = group_count_(group.num_objs, group.group_title_key);
-        groups.push_back(std::move(group));
-    }
+        return true;
+    });
 }
 
 bool NecessaryObjectsKeys::is_data_correct(const ObjsDataManager& objs_data_manager) const {
@@ -212,25 +196,13 @@ bool NecessaryObjectsKeys::is_data_correct(const ObjsDataManager& objs_data_mana
     return true;
 }
 
-void NecessaryObjectsKeys::write_xml(lumo::xml::XmlNodeReader&, const std::string&) const {
-    raise_exception("NOT IMPLEMENTED");
-}
-
-void NecessaryObjectsKeys::read_xml(const lumo::xml::XmlNodeReader& document,
-                                    const std::string& path) {
-    NecessaryObjects::read_xml(document, path);
+void NecessaryObjectsKeys::read_own_xml_(const lumo::xml::Node* node) {
     groups.clear();
-    lumo::xml::NodePtr node = document.find_node(path);
     if (!node)
         return;
     groups = read_keys_groups(*node);
     for (KeysGroup& group : groups)
         group.num_objs = group_count_(group.num_objs, group.group_title_key);
-}
-
-bool NecessaryObjectsKeys::check_marking(Game& game, const std::vector<Place>& places) const {
-    const ObjsDataManager* manager = game_objs_data(game);
-    return manager && check_marking(*manager, places);
 }
 
 bool NecessaryObjectsKeys::check_marking(const ObjsDataManager& manager,
@@ -267,15 +239,6 @@ bool NecessaryObjectsKeys::check_marking(const ObjsDataManager& manager,
         if (place.m_obj_creation_data.obj_name.empty())
             free.push_back(place);
     return GroupsInfo().can_fill(manager, demands, free);
-}
-
-void NecessaryObjectsKeys::generate_objs(GeneratedLevelObjs& result, Game& game,
-                                         const std::vector<Place>& places, const lib::IndexedFlags&,
-                                         float random_filling_percentage,
-                                         float not_everpresent_objects_percentage) const {
-    if (const ObjsDataManager* manager = game_objs_data(game))
-        generate_objs(result, *manager, places, random_filling_percentage,
-                      not_everpresent_objects_percentage);
 }
 
 void NecessaryObjectsKeys::generate_objs(GeneratedLevelObjs& result, const ObjsDataManager& manager,

@@ -1,10 +1,7 @@
 #include "logic/marking/NecessaryObjectsPairs.h"
 
-#include "lib/containers/IndexedFlags.h"
-#include "logic/game/game/Game.h"
 #include "logic/game/game/level_complete_ability.h"
 #include "logic/game/random_subset.h"
-#include "logic/marking/attribute_numbers.h"
 #include "logic/marking/filling/NecessaryObjectsTitles_filling.h"
 #include "logic/marking/filling/filling_helpers.h"
 #include "logic/marking/filling/pair_candidates.h"
@@ -16,10 +13,8 @@
 #include "logic/tasks/lists/TasksListPairs.h"
 #include "lumo/xml/XmlNodeReader.h"
 #include "platform/core/codepage.h"
-#include "zorva/errors/raise.h"
 #include "zorva/io/streams/IStream.h"
 #include "zorva/io/streams/OStream.h"
-#include "zorva/io/streams/string_vector.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
 #include "zorva/text/text_helpers.h"
@@ -30,7 +25,6 @@ namespace zorva::game::logic {
 
 namespace {
 
-constexpr std::uint8_t k_pairs_version = 0;
 constexpr int k_pairs_check_fillings = 10;
 
 // Every object showing the title, randomable or not, item or not, leaves the map.
@@ -48,20 +42,18 @@ std::size_t pairs_made_(const GeneratedLevelObjs& result) {
 
 } // namespace
 
-void NecessaryObjectsPairs::write(io::OStream& stream) const {
-    NecessaryObjects::write(stream);
-    stream << k_pairs_version << static_cast<std::int32_t>(task_mode);
-    io::write_string_vector(stream, title_keys);
+void NecessaryObjectsPairs::write_own_(io::OStream& stream) const {
+    stream << static_cast<std::int32_t>(task_mode);
+    write_list_(stream, title_keys,
+                [](io::OStream& out, const std::string& key) { out.write_string(key); });
 }
 
-void NecessaryObjectsPairs::read(io::IStream& stream) {
-    NecessaryObjects::read(stream);
-    num = marking_detail::read_count(num, "num >= 0");
-    std::uint8_t version = 0;
+void NecessaryObjectsPairs::read_own_(io::IStream& stream) {
     std::int32_t mode = 0;
-    stream >> version >> mode;
+    stream >> mode;
     task_mode = static_cast<SearchPairsTaskMode>(mode);
-    io::read_string_vector(stream, title_keys);
+    read_list_(stream, title_keys,
+               [](io::IStream& in, std::string& key) { return in.read_string(key); });
 }
 
 bool NecessaryObjectsPairs::is_data_correct(const ObjsDataManager& objs_data_manager) const {
@@ -77,16 +69,9 @@ bool NecessaryObjectsPairs::is_data_correct(const ObjsDataManager& objs_data_man
     return true;
 }
 
-void NecessaryObjectsPairs::write_xml(lumo::xml::XmlNodeReader&, const std::string&) const {
-    raise_exception("NOT IMPLEMENTED");
-}
-
-void NecessaryObjectsPairs::read_xml(const lumo::xml::XmlNodeReader& document,
-                                     const std::string& path) {
-    NecessaryObjects::read_xml(document, path);
-    num = marking_detail::read_count(num, "num >= 0");
+void NecessaryObjectsPairs::read_own_xml_(const lumo::xml::Node* node) {
     title_keys.clear();
-    if (lumo::xml::NodePtr node = document.find_node(path))
+    if (node)
         title_keys = marking_detail::listed_values(*node, "title_key");
 }
 
@@ -114,11 +99,6 @@ void NecessaryObjectsPairs::apply_score_groups(const ObjsDataManager& objs_data_
         });
 }
 
-bool NecessaryObjectsPairs::check_marking(Game& game, const std::vector<Place>& places) const {
-    const ObjsDataManager* manager = game_objs_data(game);
-    return manager && check_marking(*manager, places);
-}
-
 bool NecessaryObjectsPairs::check_marking(const ObjsDataManager& manager,
                                           const std::vector<Place>& places) const {
     ProfileScope scope("NecessaryObjectsPairs::check_marking");
@@ -129,15 +109,6 @@ bool NecessaryObjectsPairs::check_marking(const ObjsDataManager& manager,
             return false;
     }
     return true;
-}
-
-void NecessaryObjectsPairs::generate_objs(GeneratedLevelObjs& result, Game& game,
-                                          const std::vector<Place>& places,
-                                          const lib::IndexedFlags&, float random_filling_percentage,
-                                          float not_everpresent_objects_percentage) const {
-    if (const ObjsDataManager* manager = game_objs_data(game))
-        generate_objs(result, *manager, places, random_filling_percentage,
-                      not_everpresent_objects_percentage);
 }
 
 void NecessaryObjectsPairs::generate_objs(GeneratedLevelObjs& result,
