@@ -1,0 +1,111 @@
+// The campaign file "campaign.xml" of each kind (graph, random level, graph groups) with a
+// player's stored progress bound to it, as the session binds every player when the skins are
+// loaded. The input is the file's length in two bytes, the file, then the player's stored record.
+// The campaign's lookups answer for every level; the player bound to it writes a record that
+// reads back and binds to the same bytes.
+#include "saved_files.h"
+
+#include "Core/campaign/CampaignBase.h"
+#include "Core/profiles/CampaignPlayer.h"
+#include "Core/progress/CampaignProgressBase.h"
+#include "logic/actions/GamePacketSender.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace core = zorva::game::core;
+
+zorva::game::logic::GamePacketSender g_campaign_sender;
+
+std::string fixture_text_(const char* name) {
+    return lumo_fuzz::read_native_file(std::string(LUMO_FIXTURES_DIR) + "/campaign/" + name);
+}
+
+std::string length_prefixed_(const std::string& text) {
+    const auto size = static_cast<std::uint32_t>(text.size());
+    return std::string{static_cast<char>(size & 0xFF), static_cast<char>((size >> 8) & 0xFF)} +
+           text;
+}
+
+std::string player_record_(const core::CampaignPlayer& player) {
+    return lumo_fuzz::stream_bytes([&](zorva::io::OStream& out) { player.write(out); });
+}
+
+// Binds the player as the session does and asks the progress what the campaign map and the
+// level-action runner ask.
+void bind_and_look_up_(core::CampaignPlayer& player, const core::CampaignBase& campaign) {
+    player.set_packet_sender(&g_campaign_sender);
+    player.init_campaign(&campaign);
+    core::CampaignProgressBase* progress = player.progress().get();
+    lumo_fuzz::expect(progress != nullptr, "a bound player has a progress");
+    if (!progress)
+        return;
+    progress->chapter_curr();
+    for (const zorva::BasicStrDup& level : progress->levels_active()) {
+        progress->level_action_curr_index(level);
+        progress->level_score(level);
+    }
+}
+
+std::vector<std::string> campaign_seeds_() {
+    std::vector<std::string> seeds;
+    for (core::CampaignType kind : {core::campaign_type_graph, core::campaign_type_random_level,
+                                    core::campaign_type_graph_groups}) {
+        const char* name = kind == core::campaign_type_graph          ? "graph.xml"
+                           : kind == core::campaign_type_random_level ? "random.xml"
+                                                                      : "groups.xml";
+        const core::CampaignBase& campaign = lumo_fuzz::fixture_campaign(kind);
+        core::CampaignPlayer fresh;
+        fresh.set_packet_sender(&g_campaign_sender);
+        fresh.new_campaign(&campaign);
+        seeds.push_back(length_prefixed_(fixture_text_(name)) + player_record_(fresh));
+        lumo_fuzz::advance_progress(*fresh.progress(), campaign);
+        seeds.push_back(length_prefixed_(fixture_text_(name)) + player_record_(fresh));
+    }
+    return seeds;
+}
+
+} // namespace
+
+LUMO_FUZZ_TARGET(campaign_file, campaign_seeds_) {
+    lumo_fuzz::use_common_skin();
+    lumo_fuzz::InputReader fields(input);
+    const std::size_t length = fields.take(2);
+    const lumo_fuzz::Input rest = fields.rest();
+    const lumo_fuzz::Input text = rest.substr(0, length);
+    const lumo_fuzz::Input record = rest.substr(std::min(length, rest.size()));
+    {
+        const std::unique_ptr<core::CampaignBase> campaign = lumo_fuzz::read_campaign(text);
+        if (campaign) {
+            for (const zorva::BasicStrDup& level : campaign->level_ids()) {
+                campaign->level_actions(level);
+                campaign->chapter_index(level);
+            }
+            core::CampaignPlayer player;
+            lumo_fuzz::read_stream(record, [&](zorva::io::IStream& in) { player.read(in); });
+            bind_and_look_up_(player, *campaign);
+            const std::string written = player_record_(player);
+            core::CampaignPlayer again;
+            bool whole = false;
+            lumo_fuzz::read_stream(written, [&](zorva::io::IStream& in) {
+                again.read(in);
+                whole = in.good() && in.bytes_left() == 0;
+            });
+            lumo_fuzz::expect(whole, "a written player reads whole");
+            again.set_packet_sender(&g_campaign_sender);
+            lumo_fuzz::expect(again.init_campaign(campaign.get()),
+                              "a written progress fits its campaign");
+            lumo_fuzz::expect(player_record_(again) == written,
+                              "a written player reads back otherwise");
+            player.unbind();
+            again.unbind();
+        }
+    }
+    lumo_fuzz::reset_process_state();
+}
