@@ -6,6 +6,7 @@
 #include "Core/campaign/campaign_xml.h"
 #include "Core/progress/CampaignProgressBase.h"
 #include "Core/session/word_tables.h"
+#include "logic/actions/GamePacketSender.h"
 #include "lumo/config/ConfigStore.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/xml/LumoXMLParser.h"
@@ -53,8 +54,8 @@ private:
 
 std::unique_ptr<core::CampaignBase> campaign_of_type_() {
     const std::string word = core::campaign_xml().value_or_empty("campaign/@type");
-    switch (core::kind_of_word({"empty", "graph", "random_level", "graph_groups"}, word,
-                               "campaign")) {
+    switch (
+        core::kind_of_word({"empty", "graph", "random_level", "graph_groups"}, word, "campaign")) {
     case core::campaign_type_graph:
         return std::make_unique<core::CampaignGraph>();
     case core::campaign_type_random_level:
@@ -83,6 +84,26 @@ void read_stream(Input bytes, const std::function<void(zorva::io::IStream&)>& re
     zorva::io::IStream in(&buffer);
     in.exceptions(0);
     read(in);
+}
+
+std::string with_length(const std::string& part) {
+    const auto size = static_cast<std::uint32_t>(part.size());
+    return std::string{static_cast<char>(size & 0xFF), static_cast<char>((size >> 8) & 0xFF)} +
+           part;
+}
+
+Input take_part(Input& rest) {
+    InputReader fields(rest);
+    const std::size_t length = fields.take(2);
+    const Input after = fields.rest();
+    const Input part = after.substr(0, length);
+    rest = after.substr(part.size());
+    return part;
+}
+
+void set_objects_folder(const std::string& folder) {
+    zorva::lumo::app_config().set<std::string>("data/@objects_folder", folder);
+    zorva::lumo::app_config().sync_values();
 }
 
 std::string scratch_native(std::string name) {
@@ -166,27 +187,31 @@ bool whole_xml_file(const std::string& native) {
     return !parser.has_failed();
 }
 
+zorva::game::logic::GamePacketSender& packet_sender() {
+    static zorva::game::logic::GamePacketSender& sender = *new zorva::game::logic::GamePacketSender;
+    return sender;
+}
+
 void use_common_skin() {
-    static const bool made = [] {
-        const std::string path = write_scratch_file(
-            "fuzz_common_skin.xml", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
-                                    "<menu><game score_initial=\"100\"/></menu>");
-        zorva::lumo::set_common_skin_file_path(path);
-        zorva::lumo::create_skin_common(nullptr);
-        return true;
-    }();
-    (void)made;
+    if (zorva::lumo::skin_common_exists())
+        return;
+    const std::string path = write_scratch_file(
+        "fuzz_common_skin.xml", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+                                "<menu><game score_initial=\"100\"/></menu>");
+    zorva::lumo::set_common_skin_file_path(path);
+    zorva::lumo::create_skin_common(nullptr);
 }
 
 const core::CampaignBase& fixture_campaign(core::CampaignType kind) {
+    use_common_skin();
     static std::map<core::CampaignType, std::unique_ptr<core::CampaignBase>> campaigns;
     std::unique_ptr<core::CampaignBase>& campaign = campaigns[kind];
     if (!campaign) {
-        const char* name = kind == core::campaign_type_graph_groups  ? "groups.xml"
+        const char* name = kind == core::campaign_type_graph_groups   ? "groups.xml"
                            : kind == core::campaign_type_random_level ? "random.xml"
                                                                       : "graph.xml";
-        campaign = read_campaign(
-            read_native_file(std::string(LUMO_FIXTURES_DIR) + "/campaign/" + name));
+        campaign =
+            read_campaign(read_native_file(std::string(LUMO_FIXTURES_DIR) + "/campaign/" + name));
         expect(campaign != nullptr, "the campaign fixtures read");
     }
     return *campaign;

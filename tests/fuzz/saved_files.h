@@ -16,6 +16,9 @@ namespace zorva::io {
 class IStream;
 class OStream;
 } // namespace zorva::io
+namespace zorva::game::logic {
+class GamePacketSender;
+}
 
 namespace lumo_fuzz {
 
@@ -23,6 +26,14 @@ namespace lumo_fuzz {
 std::string stream_bytes(const std::function<void(zorva::io::OStream&)>& write);
 // Read runs over a memory stream of the bytes that raises on nothing (mask 0).
 void read_stream(Input bytes, const std::function<void(zorva::io::IStream&)>& read);
+
+// Inputs of several parts: a part is its length in two little-endian bytes, then its bytes.
+std::string with_length(const std::string& part);
+// The next part of the rest, which moves past it; a length beyond the rest takes what is left.
+Input take_part(Input& rest);
+
+// The objects folder the object-data reader reads ("data/@objects_folder").
+void set_objects_folder(const std::string& folder);
 
 // The native path of a name below the private folder ("\" and "/" alike).
 std::string scratch_native(std::string name);
@@ -44,12 +55,17 @@ void expect_failed_save_keeps(const std::string& native, const std::function<boo
 // have read all it holds.
 bool whole_xml_file(const std::string& native);
 
-// The common skin with an initial score, made once for the process: the progress's restart
+// The packet sender the targets' players send through. Made once and never destroyed, as are
+// the other worlds the targets keep for the process: a sender going at exit would send after the
+// profiler's tables are gone.
+zorva::game::logic::GamePacketSender& packet_sender();
+
+// The common skin with an initial score, made when there is none: the progress's restart
 // reads it.
 void use_common_skin();
-// A campaign of the kind, read once from the campaign fixture of that kind.
-const zorva::game::core::CampaignBase&
-fixture_campaign(zorva::game::core::CampaignType kind);
+// A campaign of the kind, read once from the campaign fixture of that kind; the common skin
+// made too, as a player's new campaign reads it.
+const zorva::game::core::CampaignBase& fixture_campaign(zorva::game::core::CampaignType kind);
 // The campaign of the text the session's way (its "campaign/@type" names the kind), read from
 // a campaign file in the levels folder "fuzz_levels"; null for an empty kind or when it raises.
 std::unique_ptr<zorva::game::core::CampaignBase> read_campaign(Input text);

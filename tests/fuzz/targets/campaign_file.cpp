@@ -8,11 +8,9 @@
 #include "Core/campaign/CampaignBase.h"
 #include "Core/profiles/CampaignPlayer.h"
 #include "Core/progress/CampaignProgressBase.h"
-#include "logic/actions/GamePacketSender.h"
 #include "zorva/io/streams/IStream.h"
 #include "zorva/io/streams/OStream.h"
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,16 +19,8 @@ namespace {
 
 namespace core = zorva::game::core;
 
-zorva::game::logic::GamePacketSender g_campaign_sender;
-
 std::string fixture_text_(const char* name) {
     return lumo_fuzz::read_native_file(std::string(LUMO_FIXTURES_DIR) + "/campaign/" + name);
-}
-
-std::string length_prefixed_(const std::string& text) {
-    const auto size = static_cast<std::uint32_t>(text.size());
-    return std::string{static_cast<char>(size & 0xFF), static_cast<char>((size >> 8) & 0xFF)} +
-           text;
 }
 
 std::string player_record_(const core::CampaignPlayer& player) {
@@ -40,7 +30,7 @@ std::string player_record_(const core::CampaignPlayer& player) {
 // Binds the player as the session does and asks the progress what the campaign map and the
 // level-action runner ask.
 void bind_and_look_up_(core::CampaignPlayer& player, const core::CampaignBase& campaign) {
-    player.set_packet_sender(&g_campaign_sender);
+    player.set_packet_sender(&lumo_fuzz::packet_sender());
     player.init_campaign(&campaign);
     core::CampaignProgressBase* progress = player.progress().get();
     lumo_fuzz::expect(progress != nullptr, "a bound player has a progress");
@@ -62,11 +52,11 @@ std::vector<std::string> campaign_seeds_() {
                                                                       : "groups.xml";
         const core::CampaignBase& campaign = lumo_fuzz::fixture_campaign(kind);
         core::CampaignPlayer fresh;
-        fresh.set_packet_sender(&g_campaign_sender);
+        fresh.set_packet_sender(&lumo_fuzz::packet_sender());
         fresh.new_campaign(&campaign);
-        seeds.push_back(length_prefixed_(fixture_text_(name)) + player_record_(fresh));
+        seeds.push_back(lumo_fuzz::with_length(fixture_text_(name)) + player_record_(fresh));
         lumo_fuzz::advance_progress(*fresh.progress(), campaign);
-        seeds.push_back(length_prefixed_(fixture_text_(name)) + player_record_(fresh));
+        seeds.push_back(lumo_fuzz::with_length(fixture_text_(name)) + player_record_(fresh));
     }
     return seeds;
 }
@@ -75,11 +65,8 @@ std::vector<std::string> campaign_seeds_() {
 
 LUMO_FUZZ_TARGET(campaign_file, campaign_seeds_) {
     lumo_fuzz::use_common_skin();
-    lumo_fuzz::InputReader fields(input);
-    const std::size_t length = fields.take(2);
-    const lumo_fuzz::Input rest = fields.rest();
-    const lumo_fuzz::Input text = rest.substr(0, length);
-    const lumo_fuzz::Input record = rest.substr(std::min(length, rest.size()));
+    lumo_fuzz::Input record = input;
+    const lumo_fuzz::Input text = lumo_fuzz::take_part(record);
     {
         const std::unique_ptr<core::CampaignBase> campaign = lumo_fuzz::read_campaign(text);
         if (campaign) {
@@ -98,7 +85,7 @@ LUMO_FUZZ_TARGET(campaign_file, campaign_seeds_) {
                 whole = in.good() && in.bytes_left() == 0;
             });
             lumo_fuzz::expect(whole, "a written player reads whole");
-            again.set_packet_sender(&g_campaign_sender);
+            again.set_packet_sender(&lumo_fuzz::packet_sender());
             lumo_fuzz::expect(again.init_campaign(campaign.get()),
                               "a written progress fits its campaign");
             lumo_fuzz::expect(player_record_(again) == written,

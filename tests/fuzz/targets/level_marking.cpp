@@ -15,7 +15,6 @@
 #include "logic/marking/PlayParams.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objects/placement/Place.h"
-#include "lumo/config/ConfigStore.h"
 
 #include <exception>
 #include <list>
@@ -30,18 +29,13 @@ namespace logic = zorva::game::logic;
 const std::string k_marking_fixtures = std::string(LUMO_FIXTURES_DIR) + "/logic/marking";
 const char k_level[] = "fuzz_marking/doors";
 
-void set_objects_folder_(const std::string& folder) {
-    zorva::lumo::app_config().set<std::string>("data/@objects_folder", folder);
-    zorva::lumo::app_config().sync_values();
-}
-
 // The object data a level's load refers to, read afresh for each input.
 struct LevelWorld {
     LevelWorld() {
-        set_objects_folder_(k_marking_fixtures + "/objects");
+        lumo_fuzz::set_objects_folder(k_marking_fixtures + "/objects");
         reader.reread(false);
         manager = reader.objs_data_manager();
-        set_objects_folder_("data\\Logic\\Objects");
+        lumo_fuzz::set_objects_folder("data\\Logic\\Objects");
     }
 
     logic::LevelMarkingLoadData load_data(const std::string& level) {
@@ -86,8 +80,8 @@ void put_doors_description_() {
 
 std::vector<std::string> description_seeds_() {
     std::vector<std::string> seeds;
-    for (const char* name : {"/logic/marking/doors.xml", "/logic/marking/park.xml",
-                             "/logic/main_road/road.xml"})
+    for (const char* name :
+         {"/logic/marking/doors.xml", "/logic/marking/park.xml", "/logic/main_road/road.xml"})
         seeds.push_back(lumo_fuzz::read_native_file(std::string(LUMO_FIXTURES_DIR) + name));
     return seeds;
 }
@@ -128,9 +122,8 @@ LUMO_FUZZ_TARGET(level_description, description_seeds_) {
                 lumo_fuzz::stream_bytes([&](zorva::io::OStream& out) { params.write(out); });
             logic::PlayParams read;
             lumo_fuzz::read_stream(stored, [&](zorva::io::IStream& in) { read.read(in); });
-            lumo_fuzz::expect(lumo_fuzz::stream_bytes([&](zorva::io::OStream& out) {
-                                  read.write(out);
-                              }) == stored,
+            lumo_fuzz::expect(lumo_fuzz::stream_bytes(
+                                  [&](zorva::io::OStream& out) { read.write(out); }) == stored,
                               "a play-parameter set reads back as it was stored");
         }
         try {
@@ -162,7 +155,8 @@ LUMO_FUZZ_TARGET(marking_file, marking_seeds_) {
                 "a failed save leaves the marking whole");
             logic::LevelMarkingData again;
             lumo_fuzz::expect(world.load(again, k_level), "a saved marking loads");
-            lumo_fuzz::expect(again.save_user_marking() && lumo_fuzz::read_native_file(dat) == saved,
+            lumo_fuzz::expect(again.save_user_marking() &&
+                                  lumo_fuzz::read_native_file(dat) == saved,
                               "a saved marking reads back otherwise");
         }
     }

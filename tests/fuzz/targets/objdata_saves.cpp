@@ -24,8 +24,7 @@ std::string level_fixture_(const char* name) {
 }
 
 void remove_level_files_() {
-    for (const std::string* file : {&k_level_files.objs_data_file,
-                                    &k_level_files.shadows_data_file,
+    for (const std::string* file : {&k_level_files.objs_data_file, &k_level_files.shadows_data_file,
                                     &k_level_files.light_sources_data_file})
         lumo_fuzz::remove_with_copies(lumo_fuzz::scratch_native(*file));
 }

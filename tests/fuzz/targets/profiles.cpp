@@ -29,6 +29,7 @@ std::string saved_profiles_() {
 std::shared_ptr<core::Profile> player_profile_(const char* name, core::CampaignType kind) {
     auto profile = std::make_shared<core::Profile>(name);
     auto player = std::make_shared<core::CampaignPlayer>();
+    player->set_packet_sender(&lumo_fuzz::packet_sender());
     const core::CampaignBase& campaign = lumo_fuzz::fixture_campaign(kind);
     player->new_campaign(&campaign);
     lumo_fuzz::advance_progress(*player->progress(), campaign);

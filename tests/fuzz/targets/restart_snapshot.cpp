@@ -13,13 +13,11 @@
 #include "Core/profiles/CampaignPlayer.h"
 #include "Core/results/ResultsManager.h"
 #include "Core/session/SavesService.h"
-#include "logic/actions/GamePacketSender.h"
 #include "platform/fs/files.h"
 #include "zorva/io/files/safe_files.h"
 #include "zorva/io/streams/IStream.h"
 #include "zorva/io/streams/OStream.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -34,16 +32,8 @@ const char k_player_folder[] = "saves/autosave/player";
 const char k_snapshot_folder[] = "saves/autosave/player/restart/restart_for_0;0";
 const char k_player_file[] = "player_data.dat";
 const char k_results_name[] = "results.bin";
-const char k_results_path[] = "saves/results.bin";
+const char k_live_results[] = "saves/results.bin";
 const char k_level_game[] = "level_0;1";
-
-zorva::game::logic::GamePacketSender g_snapshot_sender;
-
-std::string with_length_(const std::string& bytes) {
-    const auto size = static_cast<std::uint32_t>(bytes.size());
-    return std::string{static_cast<char>(size & 0xFF), static_cast<char>((size >> 8) & 0xFF)} +
-           bytes;
-}
 
 std::string player_bytes_(const core::CampaignPlayer& player) {
     return lumo_fuzz::stream_bytes([&](zorva::io::OStream& out) { player.write(out); });
@@ -52,7 +42,7 @@ std::string player_bytes_(const core::CampaignPlayer& player) {
 // The player as the level left it: a graph campaign's progress, played a little.
 void played_player_(core::CampaignPlayer& player) {
     const core::CampaignBase& campaign = lumo_fuzz::fixture_campaign(core::campaign_type_graph);
-    player.set_packet_sender(&g_snapshot_sender);
+    player.set_packet_sender(&lumo_fuzz::packet_sender());
     player.new_campaign(&campaign);
     lumo_fuzz::advance_progress(*player.progress(), campaign);
     player.set_lesson_shown(1);
@@ -74,47 +64,44 @@ std::vector<std::string> snapshot_seeds_() {
     played_player_(player);
     std::string results;
     {
-        const std::string native = lumo_fuzz::scratch_native(k_results_path);
+        const std::string native = lumo_fuzz::scratch_native(k_live_results);
         lumo_fuzz::remove_with_copies(native);
-        core::ResultsManager manager(k_results_path, 10);
+        core::ResultsManager manager(k_live_results, 10);
         (void)manager.save();
         results = lumo_fuzz::read_native_file(native);
         lumo_fuzz::remove_with_copies(native);
     }
-    return {with_length_(player_bytes_(player)) + with_length_(results) + "saved game bytes",
-            with_length_(player_bytes_(core::CampaignPlayer())) + with_length_(results)};
+    return {lumo_fuzz::with_length(player_bytes_(player)) + lumo_fuzz::with_length(results) +
+                "saved game bytes",
+            lumo_fuzz::with_length(player_bytes_(core::CampaignPlayer())) +
+                lumo_fuzz::with_length(results)};
 }
 
 } // namespace
 
 LUMO_FUZZ_TARGET(restart_snapshot, snapshot_seeds_) {
-    lumo_fuzz::InputReader fields(input);
-    const std::size_t player_length = fields.take(2);
-    lumo_fuzz::Input rest = fields.rest();
-    const std::string player_record(rest.substr(0, player_length));
-    lumo_fuzz::InputReader results_fields(rest.substr(std::min(player_length, rest.size())));
-    const std::size_t results_length = results_fields.take(2);
-    rest = results_fields.rest();
-    const std::string results_copy(rest.substr(0, results_length));
-    const std::string level_game(rest.substr(std::min(results_length, rest.size())));
+    lumo_fuzz::Input rest = input;
+    const std::string player_record(lumo_fuzz::take_part(rest));
+    const std::string results_copy(lumo_fuzz::take_part(rest));
+    const std::string level_game(rest);
 
     core::SavesService& service = core::saves_service();
     service.reset_for_tests();
     const std::string folder = lumo_fuzz::scratch_native(k_player_folder);
     const std::string snapshot = lumo_fuzz::scratch_native(k_snapshot_folder);
-    const std::string results_native = lumo_fuzz::scratch_native(k_results_path);
+    const std::string results_native = lumo_fuzz::scratch_native(k_live_results);
     std::error_code error;
     std::filesystem::remove_all(folder, error);
     lumo_fuzz::remove_with_copies(results_native);
     lumo_fuzz::write_scratch_file(std::string(k_player_folder) + "/" + k_level_game, "old game");
     lumo_fuzz::write_scratch_file(std::string(k_player_folder) + "/level_1;0", "a later game");
-    lumo_fuzz::write_scratch_file(k_results_path, "old results");
-    const std::string snapshot_player = lumo_fuzz::write_scratch_file(
-        std::string(k_snapshot_folder) + "/" + k_player_file,
-        lumo_fuzz::stream_bytes([&](zorva::io::OStream& out) {
-            out.write_header();
-            out.write(player_record.data(), player_record.size());
-        }));
+    lumo_fuzz::write_scratch_file(k_live_results, "old results");
+    const std::string snapshot_player =
+        lumo_fuzz::write_scratch_file(std::string(k_snapshot_folder) + "/" + k_player_file,
+                                      lumo_fuzz::stream_bytes([&](zorva::io::OStream& out) {
+                                          out.write_header();
+                                          out.write(player_record.data(), player_record.size());
+                                      }));
     lumo_fuzz::write_scratch_file(std::string(k_snapshot_folder) + "/" + k_results_name,
                                   results_copy);
     if (!level_game.empty())
@@ -134,7 +121,7 @@ LUMO_FUZZ_TARGET(restart_snapshot, snapshot_seeds_) {
     else
         lumo_fuzz::expect(player_bytes_(live) == before,
                           "a snapshot player that does not read whole leaves the player");
-    live.set_packet_sender(&g_snapshot_sender);
+    live.set_packet_sender(&lumo_fuzz::packet_sender());
     live.init_campaign(&lumo_fuzz::fixture_campaign(core::campaign_type_graph));
     const std::string restored = player_bytes_(live);
     core::CampaignPlayer again;
@@ -148,7 +135,7 @@ LUMO_FUZZ_TARGET(restart_snapshot, snapshot_seeds_) {
         results_native, [&] { return service.copy_file(results_from, results_native); },
         "a failed copy leaves the results whole");
     if (service.copy_file(results_from, results_native)) {
-        core::ResultsManager results(k_results_path, 10);
+        core::ResultsManager results(k_live_results, 10);
         lumo_fuzz::expect_kept(results_native, results_copy, "a damaged results copy is kept");
     }
 

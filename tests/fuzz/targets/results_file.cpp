@@ -35,9 +35,11 @@ std::vector<std::string> results_seeds_() {
     {
         core::ResultsManager results(k_results_path, k_table_rows);
         for (std::int32_t score : {300, 120, 300})
-            results.add_entry("session", core::ResultEntry(
-                                             "Ann", std::make_shared<core::GameScoreResult>(score)));
-        results.add_entry("time", core::ResultEntry("Bob", std::make_shared<core::GameScoreResult>(7)));
+            results.add_entry(
+                "session",
+                core::ResultEntry("Ann", std::make_shared<core::GameScoreResult>(score)));
+        results.add_entry("time",
+                          core::ResultEntry("Bob", std::make_shared<core::GameScoreResult>(7)));
         const zorva::BasicStrDup ann("Ann");
         for (const char* level : {"0;0", "0;1"})
             for (std::int32_t score : {50, 80})

@@ -1,8 +1,11 @@
-// A level's saved game, restored over the main road fixture (apple, leaf and pear on one plane).
-// The first byte chooses what the rest is: 0, the logic game's part alone (what Game::write
-// writes), read by a restoring create; 1, the whole record as the level screen writes it when
-// the player leaves a running level (the two flags, the level's identity, the logic game, the
-// blots' state), read from its file as the level screen reads it on the next entry. What reads
+// A level's saved game, restored over one of two levels: the main road fixture (apple, leaf and
+// pear on one plane) or a small level made here (one window, one plane, the static objects cup,
+// vase and key, its marking saved by the project's writer). The first byte chooses: bit 1 the
+// level (the road, the cups), bit 0 what the rest is: the logic game's part alone (what
+// Game::write writes), read by a restoring create, or the whole record as the level screen
+// writes it when the player leaves a running level (the two flags, the level's identity, the
+// logic game, the blots' state), read from its file as the level screen reads it on the next
+// entry. What reads
 // makes a created game that writes bytes reading back to the same bytes; a save of the record
 // on a full disk leaves the file as it was.
 #include "saved_files.h"
@@ -15,9 +18,10 @@
 #include "gui/level/screen/LevelPathInfo.h"
 #include "logic/game/game/Game.h"
 #include "logic/game_harness.h"
+#include "logic/marking/LevelMarkingData.h"
 #include "logic/objdata/ObjsDataManager.h"
+#include "logic/objects/placement/Place.h"
 #include "logic/tasks/Mission.h"
-#include "lumo/config/ConfigStore.h"
 #include "zorva/io/files/FStream.h"
 #include "zorva/io/streams/IStream.h"
 #include "zorva/io/streams/MemBuf.h"
@@ -25,6 +29,7 @@
 #include "zorva/io/streams/Stream.h"
 
 #include <exception>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,32 +40,64 @@ namespace gui = zorva::game::gui;
 namespace logic = zorva::game::logic;
 
 const std::string k_road = std::string(LUMO_FIXTURES_DIR) + "/logic/main_road";
+const std::string k_cups_objects = std::string(LUMO_FIXTURES_DIR) + "/logic/marking/objects";
+const char k_cups_level[] = "fuzz_cups/cups";
 const char k_game_path[] = "saves/autosave/level_0;0";
 constexpr std::uint32_t k_read_mode = 1; // as the level screen opens it
 
-void set_objects_folder_(const std::string& folder) {
-    zorva::lumo::app_config().set<std::string>("data/@objects_folder", folder);
-    zorva::lumo::app_config().sync_values();
+// The cups level's description: the cup and the vase wanted, the key (an item) placed beside.
+const char k_cups_description[] =
+    "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n"
+    "<root><level prize=\"0\"><results-default result_default=\"0\" result_default_delta=\"0\"/>"
+    "<window0 position=\"0;0\" dimensions=\"1024;768\"/><plane0 dimensions=\"1024;768\"/>"
+    "<play_params play_mode=\"by_title\" random_filling_percentage=\"100\" "
+    "not_everpresent_objects_percentage=\"0\"><necessary_objects num=\"2\" output_group=\"2\" "
+    "obj0=\"objects/cup\" obj1=\"objects/vase\"/></play_params>"
+    "</level></root>";
+
+// The cups level's description and its marking, the marking saved as the level editor saves it.
+void write_cups_level_(logic::ObjsDataManager& objs_data) {
+    lumo_fuzz::write_scratch_file(std::string(k_cups_level) + ".xml", k_cups_description);
+    logic::LevelMarkingLoadData load_data;
+    load_data.level_file_path_without_ext = k_cups_level;
+    load_data.objs_data_manager = &objs_data;
+    logic::LevelMarkingData marking;
+    marking.load(load_data);
+    std::list<logic::Place> places;
+    std::int32_t id = 0;
+    for (const char* name : {"cup", "vase", "key"}) {
+        logic::Place place(id, logic::Position(0, 0, {100.0f + 200.0f * id, 300.0f}, id, true));
+        place.m_obj_creation_data.obj_name = zorva::BasicStrDup(name);
+        places.push_back(place);
+        ++id;
+    }
+    marking.set_places(places);
+    marking.set_next_id(id);
+    lumo_fuzz::expect(marking.save_user_marking(), "the cups level's marking saves");
 }
 
-// The road's object data and a creator over it, as the level screen has them; made once.
-struct RoadWorld {
-    RoadWorld() {
+// A level's object data and a creator over it, as the level screen has them; made once each.
+struct GameWorld {
+    GameWorld(const std::string& objects_folder, bool cups) {
         lumo_fuzz::use_common_skin();
-        set_objects_folder_(k_road + "/objects");
+        lumo_fuzz::set_objects_folder(objects_folder);
         reader.reread(false);
-        set_objects_folder_("data\\Logic\\Objects");
-        creator = std::make_unique<logic_test::TestGameCreator>(
-            std::make_shared<logic::ObjsDataManager>(reader.objs_data_manager()));
-        creator->level = k_road + "/road";
+        lumo_fuzz::set_objects_folder("data\\Logic\\Objects");
+        auto objs_data = std::make_shared<logic::ObjsDataManager>(reader.objs_data_manager());
+        if (cups)
+            write_cups_level_(*objs_data);
+        creator = std::make_unique<logic_test::TestGameCreator>(objs_data);
+        creator->level = cups ? std::string(k_cups_level) : k_road + "/road";
     }
 
     zorva::game::core::ObjsDataReader reader;
     std::unique_ptr<logic_test::TestGameCreator> creator;
 };
 
-RoadWorld& road_() {
-    static RoadWorld world;
+GameWorld& world_(bool cups) {
+    static GameWorld& road = *new GameWorld(k_road + "/objects", false);
+    static GameWorld& small = *new GameWorld(k_cups_objects, true);
+    GameWorld& world = cups ? small : road;
     world.creator->added.clear();
     world.creator->removed.clear();
     return world;
@@ -69,9 +106,10 @@ RoadWorld& road_() {
 // The level screen's own state around the game; with `whole_record` false, the logic game's
 // part alone.
 struct LevelState {
-    explicit LevelState(bool whole_record) : with_record(whole_record) {}
+    LevelState(bool whole_record, bool cups_level) : with_record(whole_record), cups(cups_level) {}
 
     bool with_record;
+    bool cups;
     gui::LevelPathInfo level;
     logic::Game game;
     gui::FoulBlot blots;
@@ -91,7 +129,7 @@ struct LevelState {
     // Reads from the stream as the level screen does; whether it made a game.
     bool read(zorva::io::IStream& in) {
         const auto create = [&](zorva::io::IStream& stream) {
-            game.create(*road_().creator, &stream);
+            game.create(*world_(cups).creator, &stream);
         };
         try {
             if (with_record)
@@ -106,38 +144,43 @@ struct LevelState {
 };
 
 std::vector<std::string> saved_game_seeds_() {
-    RoadWorld& world = road_();
-    world.creator->mission = std::make_shared<logic::Mission>();
     std::vector<std::string> seeds;
-    for (int played = 0; played < 4; ++played) {
-        LevelState state(played >= 2);
-        state.level = gui::LevelPathInfo(zorva::game::core::make_level_id2(0, 0), "road");
+    for (int form = 0; form < 8; ++form) {
+        const bool with_record = (form & 1) != 0;
+        const bool cups = (form & 2) != 0;
+        const bool played = (form & 4) != 0;
+        GameWorld& world = world_(cups);
+        world.creator->mission = std::make_shared<logic::Mission>();
+        LevelState state(with_record, cups);
+        state.level = gui::LevelPathInfo(zorva::game::core::make_level_id2(0, 0), "level");
         state.game.create(*world.creator, nullptr);
-        lumo_fuzz::expect(state.game.is_created(), "the road is created");
-        if (played % 2) {
+        world.creator->mission.reset();
+        lumo_fuzz::expect(state.game.is_created(), "the seeds' levels are created");
+        if (played) {
             state.game.add_game_time(7.5f);
             state.game.set_cursor_id(11);
             state.game.update(0.5f);
             state.blots.start();
         }
-        seeds.push_back(std::string(1, state.with_record ? '\1' : '\0') + state.written());
+        seeds.push_back(std::string(1, static_cast<char>(form & 3)) + state.written());
     }
-    world.creator->mission.reset();
     return seeds;
 }
 
 } // namespace
 
 LUMO_FUZZ_TARGET(saved_game, saved_game_seeds_) {
-    road_();
     lumo_fuzz::InputReader fields(input);
-    const bool with_record = (fields.take(1) & 1) != 0;
+    const std::uint32_t form = fields.take(1);
+    const bool with_record = (form & 1) != 0;
+    const bool cups = (form & 2) != 0;
+    world_(cups);
     const lumo_fuzz::Input body = fields.rest();
     const std::string native = lumo_fuzz::scratch_native(k_game_path);
     lumo_fuzz::remove_with_copies(native);
     zorva::game::core::saves_service().reset_for_tests();
     {
-        LevelState state(with_record);
+        LevelState state(with_record, cups);
         bool made = false;
         if (with_record) {
             lumo_fuzz::write_scratch_file(k_game_path,
@@ -159,7 +202,7 @@ LUMO_FUZZ_TARGET(saved_game, saved_game_seeds_) {
         }
         if (made) {
             const std::string written = state.written();
-            LevelState again(with_record);
+            LevelState again(with_record, cups);
             bool read_again = false;
             lumo_fuzz::read_stream(written, [&](zorva::io::IStream& in) {
                 in.exceptions(zorva::io::Stream::k_default_exceptions);

@@ -65,7 +65,9 @@ LUMO_FUZZ_TARGET(stats_file, stats_file_seeds_) {
         lumo_fuzz::write_scratch_file("saves/stats.dat", input);
         lumo_fuzz::expect_failed_save_keeps(
             native,
-            [&] { return zorva::game::write_stats_file(stats_scratch_path_("stats.dat"), session); },
+            [&] {
+                return zorva::game::write_stats_file(stats_scratch_path_("stats.dat"), session);
+            },
             "a failed save leaves the statistics file whole");
     }
     lumo_fuzz::expect(!saved.empty(), "the statistics read could not be saved");

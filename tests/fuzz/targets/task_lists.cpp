@@ -1,8 +1,8 @@
 // The task lists: a level's task-list node read element by element as the level filling reads
-// it, and as a person's own lists of titles and of keys groups; each list joins a game, fills its
-// main group and is stored as the saved game stores it. The first byte chooses what the rest is:
-// 0, the node's XML text; 1, a stored list as the saved game holds it. A stored list reads back
-// to the same bytes.
+// it, and as a person's own lists of titles and of keys groups; each list is stored as an object
+// stream stores it, then joins a game and fills its main group. The first byte chooses what the
+// rest is: 0, the node's XML text; 1, a stored list as the saved game holds it. A stored list reads
+// back to the same bytes.
 #include "saved_files.h"
 
 #include "logic/game/game/Game.h"
@@ -28,11 +28,10 @@ namespace {
 
 namespace logic = zorva::game::logic;
 
-const char* const k_element_fixtures[] = {"change_obj_state.xml", "completion_message.xml",
-                                          "compound_complete.xml", "conditions.xml",
-                                          "group_elements.xml",    "obj_by_image.xml",
-                                          "obj_by_title.xml",      "objs_by_keys.xml",
-                                          "place_objects.xml"};
+const char* const k_element_fixtures[] = {
+    "change_obj_state.xml", "completion_message.xml", "compound_complete.xml",
+    "conditions.xml",       "group_elements.xml",     "obj_by_image.xml",
+    "obj_by_title.xml",     "objs_by_keys.xml",       "place_objects.xml"};
 
 std::string tasks_fixture_(const char* name) {
     return lumo_fuzz::read_native_file(std::string(LUMO_FIXTURES_DIR) + "/logic/tasks/" + name);
@@ -43,7 +42,7 @@ std::string stored_list_(const std::shared_ptr<logic::TaskList>& list) {
 }
 
 logic_test::TestGameCreator& task_creator_() {
-    static logic_test::TestGameCreator creator;
+    static logic_test::TestGameCreator& creator = *new logic_test::TestGameCreator;
     creator.added.clear();
     creator.removed.clear();
     return creator;
@@ -80,12 +79,10 @@ std::vector<std::shared_ptr<logic::TaskList>> lists_of_text_(lumo_fuzz::Input te
     }
 }
 
-// A list in a game as the level plays it, then stored and read back.
-void play_and_store_(const std::shared_ptr<logic::TaskList>& list) {
-    const std::unique_ptr<logic::Game> game = logic_test::make_test_game(task_creator_());
-    win::srand(1);
-    game->set_task_list(list, false);
-    list->fill_output_group();
+// A list stored and read back, then in a game as the level plays it. Only before it joins a game
+// does a list stand alone in its stored form: in a game its elements' managers are the game's,
+// which the saved game stores (the saved_game target).
+void store_and_play_(const std::shared_ptr<logic::TaskList>& list) {
     const std::string stored = stored_list_(list);
     std::shared_ptr<logic::TaskList> back;
     bool whole = false;
@@ -94,7 +91,13 @@ void play_and_store_(const std::shared_ptr<logic::TaskList>& list) {
         whole = in.good() && in.bytes_left() == 0;
     });
     lumo_fuzz::expect(whole && back, "a stored task list reads whole");
-    lumo_fuzz::expect(!back || stored_list_(back) == stored, "a stored task list reads back otherwise");
+    lumo_fuzz::expect(!back || stored_list_(back) == stored,
+                      "a stored task list reads back otherwise");
+    const std::unique_ptr<logic::Game> game = logic_test::make_test_game(task_creator_());
+    win::srand(1);
+    game->set_task_list(list, false);
+    list->fill_output_group();
+    list->refresh_shown();
 }
 
 std::vector<std::string> task_list_seeds_() {
@@ -129,6 +132,6 @@ LUMO_FUZZ_TARGET(task_lists, task_list_seeds_) {
         lists = lists_of_text_(fields.rest());
     }
     for (const auto& list : lists)
-        play_and_store_(list);
+        store_and_play_(list);
     lumo_fuzz::reset_process_state();
 }
