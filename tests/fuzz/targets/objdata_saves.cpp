@@ -1,12 +1,15 @@
 // A level's objects or shadows file (the first byte chooses), loaded with the level's files and
 // saved by the level editor's saves. A file the parser cannot read whole is never written over:
 // its bytes stay, in the file or in a copy kept beside it. A whole one saves, and the saved file
-// loads and saves to the same bytes; a save on a full disk leaves the file as it was.
+// loads and saves to the same bytes; a save on a full disk leaves the file as it was. A value
+// the reader cannot convert raises, as the level's preparation reports it, and nothing is saved.
 #include "saved_files.h"
 
 #include "Core/objdata/ObjsDataReader.h"
 #include "logic/marking/LevelMarkingData.h"
 
+#include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,10 +33,15 @@ void remove_level_files_() {
 }
 
 // The editor's saves of both files after the level's files were loaded; the saved bytes of the
-// one chosen.
-std::string load_and_save_level_(bool shadows) {
+// one chosen. A value the reader cannot convert raises, as the level's preparation reports it:
+// nothing is saved then, and the answer is empty.
+std::optional<std::string> load_and_save_level_(bool shadows) {
     ObjsDataReader reader;
-    reader.try_load_level_objs(k_level_files);
+    try {
+        reader.try_load_level_objs(k_level_files);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
     reader.level_objs(k_level_files.objs_data_file);
     reader.level_presentations(k_level_files.objs_data_file);
     reader.level_shadows(k_level_files.shadows_data_file);
@@ -49,8 +57,8 @@ std::vector<std::string> level_objs_seeds_() {
     lumo_fuzz::write_scratch_file(k_level_files.objs_data_file, level_fixture_("kitchen_objs.xml"));
     lumo_fuzz::write_scratch_file(k_level_files.shadows_data_file,
                                   level_fixture_("kitchen_shadows.xml"));
-    std::vector<std::string> seeds{std::string(1, '\0') + load_and_save_level_(false),
-                                   std::string(1, '\1') + load_and_save_level_(true)};
+    std::vector<std::string> seeds{std::string(1, '\0') + load_and_save_level_(false).value(),
+                                   std::string(1, '\1') + load_and_save_level_(true).value()};
     remove_level_files_();
     return seeds;
 }
@@ -67,12 +75,12 @@ LUMO_FUZZ_TARGET(level_objs, level_objs_seeds_) {
     remove_level_files_();
     lumo_fuzz::write_scratch_file(file, text);
     const bool whole = lumo_fuzz::whole_xml_file(native);
-    const std::string saved = load_and_save_level_(shadows);
-    if (!whole) {
+    const std::optional<std::string> saved = load_and_save_level_(shadows);
+    if (!whole || !saved) {
         lumo_fuzz::expect_kept(native, text, "a damaged level file is never written over");
     } else {
         remove_level_files_();
-        lumo_fuzz::write_scratch_file(file, saved);
+        lumo_fuzz::write_scratch_file(file, *saved);
         lumo_fuzz::expect(load_and_save_level_(shadows) == saved,
                           "a saved level file reads back otherwise");
         ObjsDataReader reader;

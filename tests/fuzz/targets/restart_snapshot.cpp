@@ -131,9 +131,10 @@ LUMO_FUZZ_TARGET(restart_snapshot, snapshot_seeds_) {
 
     // The results: a copy that does not load is kept, never lost.
     const std::string results_from = snapshot + "/" + k_results_name;
-    lumo_fuzz::expect_failed_save_keeps(
-        results_native, [&] { return service.copy_file(results_from, results_native); },
-        "a failed copy leaves the results whole");
+    if (!results_copy.empty()) // an empty copy writes nothing, so a full disk lets it through
+        lumo_fuzz::expect_failed_save_keeps(
+            results_native, [&] { return service.copy_file(results_from, results_native); },
+            "a failed copy leaves the results whole");
     if (service.copy_file(results_from, results_native)) {
         core::ResultsManager results(k_live_results, 10);
         lumo_fuzz::expect_kept(results_native, results_copy, "a damaged results copy is kept");
