@@ -15,6 +15,7 @@
 #include "zorva/io/streams/IStream.h"
 #include "zorva/io/streams/MemBuf.h"
 #include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/ref_streams.h"
 #include "zorva/refs/RefHandle.h"
 
 #include <exception>
