@@ -135,10 +135,18 @@ void Game::create(GameCreator& creator, io::IStream* saved) {
     if (g_check_level_marking.value())
         m->marking.check_marking(*this);
     if (saved) {
-        read(*saved);
-        // A save that does not read whole leaves the game uncreated, for the screen to reset.
-        if (!saved->good())
+        // A save that does not read whole leaves the game uncreated, for the screen to reset,
+        // and nothing of it joins the game.
+        try {
+            read(*saved);
+        } catch (...) {
+            drop_unjoined_objs_();
+            throw;
+        }
+        if (!saved->good()) {
+            drop_unjoined_objs_();
             return;
+        }
         bind_after_read_();
     } else {
         m->play_params = m->marking.play_params_rand();
