@@ -286,8 +286,8 @@ TEST_F(MasksTest, AReaderThatNeverReadTheMasksLeavesTheFile) {
 // anything could be saved, and neither the reader that read it nor its copies write it over.
 // A second damaged file gets a numbered copy; the first copy stays.
 TEST_F(MasksTest, ADamagedMasksFileIsKeptAndNeverSavedOver) {
-    const std::string cut = get_native_(std::string(LUMO_FUZZ_CRASHES_DIR) +
-                                        "/mask_data/mask_data_cut.dat");
+    const std::string cut =
+        get_native_(std::string(LUMO_FUZZ_CRASHES_DIR) + "/mask_data/mask_data_cut.dat");
     ASSERT_EQ(cut.size(), 335u);
     put_empty_common_files();
     core_test::set_cheating(true);

@@ -210,7 +210,8 @@ TEST_F(GameSavedTest, ASaveWhoseObjectListHoldsANullIsRefused) {
     std::string cut = bytes;
     cut.erase(at + name.size() - 1, 1);
     --cut[at - 4]; // the length before the name
-    std::ifstream found(std::string(LUMO_FIXTURES_DIR) + "/logic/game/null_object_in_saved_game.sav",
+    std::ifstream found(std::string(LUMO_FIXTURES_DIR) +
+                            "/logic/game/null_object_in_saved_game.sav",
                         std::ios::binary);
     const std::string input{std::istreambuf_iterator<char>(found), {}};
     ASSERT_EQ(input.size(), 1716u);
