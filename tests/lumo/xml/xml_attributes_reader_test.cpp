@@ -143,16 +143,13 @@ TEST_F(XmlAttributesReaderTest, ALoadThatStoppedAtAnErrorIsDamaged) {
         bool damaged;
         std::size_t keys; // read before the stop
     } cases[] = {
-        {"whole", "<r><a v=" 1 "/><b v=" 2 "></b></r>", false, 2},
+        {"whole", "<r><a v=\"1\"/><b v=\"2\"></b></r>", false, 2},
         {"whole, empty", "<r/>", false, 0},
-        {"a syntax error", "<r><a v=" 1 "/></x><b v=" 2 "/></r>", true, 1},
-        {
-            "cut inside an element",
-            "<r><a v=" 1 "/><b v="
-                         ", true, 1},
-            {"cut between two elements", "<r><a v=" 1 "/>", true, 1},
-            {"nested too deep", too_deep, true, 0},
-        };
+        {"a syntax error", "<r><a v=\"1\"/></x><b v=\"2\"/></r>", true, 1},
+        {"cut inside an element", "<r><a v=\"1\"/><b v=\"", true, 1},
+        {"cut between two elements", "<r><a v=\"1\"/>", true, 1},
+        {"nested too deep", too_deep, true, 0},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         put("flat.xml", c.bytes);

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace zorva::game::logic {
 
@@ -136,15 +138,22 @@ void Game::create(GameCreator& creator, io::IStream* saved) {
         m->marking.check_marking(*this);
     if (saved) {
         // A save that does not read whole leaves the game uncreated, for the screen to reset,
-        // and nothing of it joins the game.
+        // and nothing of it joins the game: the objects it read go unannounced.
+        const auto drop_unjoined = [this] {
+            // An object's destructor may reach the game: it must find a consistent list.
+            std::vector<std::shared_ptr<Obj>> unjoined;
+            unjoined.swap(m_objs);
+            unjoined.clear();
+            m->managers.clear();
+        };
         try {
             read(*saved);
         } catch (...) {
-            drop_unjoined_objs_();
+            drop_unjoined();
             throw;
         }
         if (!saved->good()) {
-            drop_unjoined_objs_();
+            drop_unjoined();
             return;
         }
         bind_after_read_();

@@ -259,8 +259,6 @@ private:
     void join_obj_(const std::shared_ptr<Obj>& obj);
     // After a read: every object joins the game again, and the screen hears kind 2.
     void bind_after_read_();
-    // After a read that failed: the objects it read never joined, so they go unannounced.
-    void drop_unjoined_objs_();
     // The play object of the pairs or the differences mode afresh, by play_mode; attached to the
     // game unless the binding after a read does it.
     void create_play_mode_objs_(bool attach = true);

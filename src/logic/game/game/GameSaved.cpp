@@ -24,9 +24,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace zorva::game::logic {
 
@@ -152,14 +150,6 @@ void Game::bind_after_read_() {
         m_mode_search_pairs->set_game(*this);
     do_action(
         std::make_shared<GameAction>(k_level_objs_created, std::make_shared<GameActionData>()));
-}
-
-void Game::drop_unjoined_objs_() {
-    // An object's destructor may reach the game: it must find a consistent list.
-    std::vector<std::shared_ptr<Obj>> unjoined;
-    unjoined.swap(m_objs);
-    unjoined.clear();
-    m->managers.clear();
 }
 
 void Game::create_play_mode_objs_(bool attach) {
