@@ -261,10 +261,10 @@ TEST_F(LevelRoadTest, AResumedLevelWhoseProcessEndsBeforeTheLevelIsLeftGoesOnAtT
     EXPECT_FALSE(obj_named(taken->obj));
 }
 
-// The player's saved game of the demo level replaced by one whose object list holds the
-// fuzzer's damaged game (an object of a class the program does not know, read as a null): the
-// level is entered twice, and each time the damaged file is set aside, the level starts afresh
-// and the process lives on.
+// The player's saved game of the demo level replaced by one that holds the fuzzer's damaged game
+// (an object of a class the program does not know in its object list), then by the same with an
+// empty reference first in the list: the level is entered twice, and each time the damaged file
+// is set aside, the level starts afresh and the process lives on.
 TEST_F(LevelRoadTest, ASavedLevelWithANullInItsObjectListStartsAfreshAtEveryEntry) {
     start();
     set_config("debug/@fast_level_loading", "true");
@@ -280,12 +280,12 @@ TEST_F(LevelRoadTest, ASavedLevelWithANullInItsObjectListStartsAfreshAtEveryEntr
     const std::string whole = bytes_or_absent(saved.string());
     const std::size_t at = whole.find(game.str());
     ASSERT_NE(at, std::string::npos);
-    const std::string input = bytes_or_absent(std::string(LUMO_FIXTURES_DIR) +
-                                              "/logic/game/null_object_in_saved_game.sav");
-    ASSERT_EQ(input.size(), 1716u);
-    const std::string damaged = whole.substr(0, at) + input + whole.substr(at + game.str().size());
-    for (const char* copy : {".unreadable", ".unreadable.1"}) {
-        SCOPED_TRACE(copy);
+    for (const bool empty_first : {false, true}) {
+        SCOPED_TRACE(empty_first);
+        const std::string damaged = whole.substr(0, at) +
+                                    gui_test::damaged_saved_game(empty_first) +
+                                    whole.substr(at + game.str().size());
+        const char* copy = empty_first ? ".unreadable.1" : ".unreadable";
         start_again();
         m_sandbox->write_file(saved.string(), damaged);
         ASSERT_NO_FATAL_FAILURE(enter_first_level());

@@ -476,10 +476,11 @@ TEST_F(LevelSavesTest, AnUnreadableSavedGameIsKeptAsideAndTheLevelStartsFresh) {
     EXPECT_TRUE(fs::exists(snapshot_folder() / "player_data.dat"));
 }
 
-// A saved game whose object list holds an object of a class the program does not know reads it
-// as a null entry: the level's own save with a letter of a class name changed (as a fuzzer found
-// it), and the fuzzer's input in place of the level's game. Each is refused and set aside, the
-// level starts fresh, and nothing of the damaged list reaches the level.
+// A saved game whose object list holds an object of a class the program does not know, or an
+// empty reference: the level's own save with a letter of a class name changed (as a fuzzer found
+// it), and the fuzzer's input in place of the level's game, as found and with an empty reference
+// first in its list. Each is refused and set aside, the level starts fresh, and nothing of the
+// damaged list reaches the level.
 TEST_F(LevelSavesTest, ASavedGameWithANullInItsObjectListIsSetAsideAndTheLevelStartsFresh) {
     start();
     gui::GameDesktop& first = pushed_level(k_saves_level_id);
@@ -494,17 +495,19 @@ TEST_F(LevelSavesTest, ASavedGameWithANullInItsObjectListIsSetAsideAndTheLevelSt
     ASSERT_NE(name, std::string::npos);
     std::string renamed = whole;
     renamed[name + 9] = 'D'; // "zorDa"
-    const std::string input =
-        bytes_of(std::string(LUMO_FIXTURES_DIR) + "/logic/game/null_object_in_saved_game.sav");
-    ASSERT_EQ(input.size(), 1716u);
-    const std::string replayed = whole.substr(0, at) + input + whole.substr(at + game.size());
+    const auto with_game = [&](const std::string& part) {
+        return whole.substr(0, at) + part + whole.substr(at + game.size());
+    };
+    ASSERT_EQ(gui_test::damaged_saved_game(false).size(), 1716u);
     const struct Row {
         const char* what;
         std::string bytes;
         const char* copy;
     } rows[] = {
         {"a class name changed", renamed, ".unreadable"},
-        {"the fuzzer's input", replayed, ".unreadable.1"},
+        {"the fuzzer's input", with_game(gui_test::damaged_saved_game(false)), ".unreadable.1"},
+        {"an empty reference first", with_game(gui_test::damaged_saved_game(true)),
+         ".unreadable.2"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

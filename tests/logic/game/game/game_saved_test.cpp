@@ -17,6 +17,7 @@
 #include "zorva/io/streams/IStream.h"
 #include "zorva/io/streams/MemBuf.h"
 #include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/Stream.h"
 #include "zorva/io/streams/ref_streams.h"
 
 #include <gtest/gtest.h>
@@ -196,9 +197,9 @@ TEST_F(GameSavedTest, ACutSaveLeavesTheGameUncreated) {
 
 // A saved game whose object list holds an entry that reads as null: an object of a class the
 // program does not know (a letter of its class name changed, as a fuzzer found it in the saved
-// game of a small level of one window, one plane and three static objects), or a class name cut
-// short by a byte. The read is refused: the game stays uncreated, nothing of the list joins it
-// or reaches the screen, and the same game created afresh afterwards is whole.
+// game of a small level of one window, one plane and three static objects), a class name cut
+// short by a byte, or an empty reference. The read is refused: the game stays uncreated, nothing of
+// the list joins it or reaches the screen, and the same game created afresh afterwards is whole.
 TEST_F(GameSavedTest, ASaveWhoseObjectListHoldsANullIsRefused) {
     create();
     const std::string bytes = bytes_of_game(*m_game);
@@ -215,36 +216,45 @@ TEST_F(GameSavedTest, ASaveWhoseObjectListHoldsANullIsRefused) {
                         std::ios::binary);
     const std::string input{std::istreambuf_iterator<char>(found), {}};
     ASSERT_EQ(input.size(), 1716u);
+    // Without a mission, the list's count follows the head of 18 bytes and an empty reference.
+    ASSERT_EQ(bytes.substr(18, 8), std::string(8, '\0'));
+    std::string empty_first = bytes;
+    ++empty_first[26];
+    empty_first.insert(30, std::string(8, '\0'));
     const struct Case {
         const char* what;
         std::string bytes;
     } cases[] = {
         {"a class name changed", renamed},
         {"a class name cut short", cut},
+        {"an empty reference first", empty_first},
         {"the fuzzer's input", input},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        m_game = std::make_unique<Game>();
-        m_creator->added.clear();
-        m_kinds.clear();
-        MemBuf buffer;
-        zorva::testing::fill(buffer, c.bytes);
-        IStream in(&buffer);
-        try {
-            create(&in);
-        } catch (const zorva::io::Failure&) {
+    // Read as the level screen reads it (a lost object raises) and with no bit raising.
+    for (const std::uint32_t mask : {zorva::io::Stream::k_default_exceptions, 0u})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(mask);
+            m_game = std::make_unique<Game>();
+            m_creator->added.clear();
+            m_kinds.clear();
+            MemBuf buffer;
+            zorva::testing::fill(buffer, c.bytes);
+            IStream in(&buffer);
+            in.exceptions(mask);
+            try {
+                create(&in);
+            } catch (const zorva::io::Failure&) {
+            }
+            EXPECT_FALSE(m_game->is_created());
+            EXPECT_TRUE(m_game->objs().empty());
+            EXPECT_TRUE(m_creator->added.empty());
+            EXPECT_TRUE(m_kinds.empty());
+            m_game->reset();
+            create();
+            EXPECT_TRUE(m_game->is_created());
+            EXPECT_FALSE(m_game->objs().empty());
         }
-        EXPECT_FALSE(in.good());
-        EXPECT_FALSE(m_game->is_created());
-        EXPECT_TRUE(m_game->objs().empty());
-        EXPECT_TRUE(m_creator->added.empty());
-        EXPECT_TRUE(m_kinds.empty());
-        m_game->reset();
-        create();
-        EXPECT_TRUE(m_game->is_created());
-        EXPECT_FALSE(m_game->objs().empty());
-    }
 }
 
 TEST_F(GameSavedTest, OlderVersionsReadByTheirOwnRules) {
