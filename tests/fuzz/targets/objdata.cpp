@@ -9,6 +9,7 @@
 
 #include "Core/objdata/MaskData.h"
 #include "Core/objdata/ObjsDataReader.h"
+#include "Core/session/SavesService.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "lumo/config/ConfigStore.h"
 #include "zorva/io/files/safe_files.h"
@@ -202,11 +203,14 @@ LUMO_FUZZ_TARGET(objects_files, object_file_seeds_) {
 LUMO_FUZZ_TARGET(mask_file, mask_seeds_) {
     const std::string native = lumo_fuzz::scratch_native(k_masks_path);
     lumo_fuzz::remove_with_copies(native);
+    zorva::game::core::saves_service().reset_for_tests();
     lumo_fuzz::write_scratch_file(k_masks_path, input);
     const bool whole = masks_whole_();
     set_cheating_(true);
     read_masks_as_designer_();
-    if (!whole) {
+    // The reader may find damage the count alone does not show (it reads through the archive
+    // layer); a file it kept aside is then held to the damaged file's rule.
+    if (!whole || lumo_fuzz::has_copy(native)) {
         lumo_fuzz::expect_kept(native, input, "a damaged masks file is never written over");
     } else {
         const std::string saved = lumo_fuzz::read_native_file(native);
