@@ -176,7 +176,8 @@ void ObjsDataReader::copy_side_tables_(const ObjsDataReader& other) {
         m.scalings = o.scalings;
         m.levels_objs_data = o.levels_objs_data;
         m.levels_shadows_data = o.levels_shadows_data;
-        m.masks_from_file = o.masks_from_file;
+        // The masks are the other's now: this reader no longer owns their file.
+        m.masks_from_file = false;
     }
     m.obj_data_revision = o.obj_data_revision;
     m.presentation_data_revision = o.presentation_data_revision;

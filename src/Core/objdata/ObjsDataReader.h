@@ -61,11 +61,12 @@ struct LevelObjsData {
 class ObjsDataReader {
 public:
     ObjsDataReader();
-    // Saves the masks first while "debug/@cheating" is on, when they came from the masks file.
+    // Saves the masks first while "debug/@cheating" is on, when this reader read the masks file
+    // whole (or found none); never a copy.
     ~ObjsDataReader();
     ObjsDataReader(const ObjsDataReader&) = delete;
     // New tables over the other's records, the check bound to this reader, copies of the side
-    // tables (the masks shared) and both revisions.
+    // tables (the masks shared, but not the duty to save them) and both revisions.
     ObjsDataReader& operator=(const ObjsDataReader& other);
     // As operator=, but the tables hold copies of the other's records (of each object's own
     // kind), so that this reader may be filled on another thread while the other's records are
@@ -146,9 +147,12 @@ public:
                                              const std::string& path);
 
     // --- Masks and scalings.
-    // "data/logic/objects/mask_data.dat": every mask read is installed, in name order.
+    // "data/logic/objects/mask_data.dat": every mask read is installed, in name order. A file
+    // that does not read whole is set aside as "<path>.bad" (numbered after the first, through
+    // the saves service), and the masks it gave are never saved by the destructor.
     void read_mask_data();
-    // Through a temporary file; a failure is reported and the old file stays.
+    // Through the saves service (a temporary file); a failure, or a path whose damaged file
+    // could not be set aside, is reported and the old file stays.
     void save_mask_data();
     // The objects folder's "scalings.dat"; a missing file empties the table.
     void read_scalings();

@@ -46,8 +46,9 @@ struct ObjsDataReader::Impl_ {
     std::int32_t presentation_data_revision = 0;        // calls of add_presentation_data
     std::map<std::string, LevelObjsData> levels_objs_data; // by level objects file path
     std::map<std::string, StrDupSet> levels_shadows_data;  // by level shadows file path
-    // The masks came from the masks file (or from a reader whose masks did): only then may the
-    // destructor write them over that file.
+    // This reader read the masks file whole (or found none): only then may its destructor write
+    // the masks over that file. A copy never takes it, so the one reader that read the file
+    // saves it, once.
     bool masks_from_file = false;
     // From copy_detached to rejoin: the records are this reader's own copies, and what it does
     // to them is noted here table by table.

@@ -8,6 +8,7 @@
 #include "logic/objdata/presentations/ShadowData.h"
 #include "lumo/xml/XmlAttributesReader.h"
 #include "lumo/xml/XmlNodeReader.h"
+#include "lumo/xml/xml_text.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
 
@@ -44,11 +45,22 @@ std::vector<std::shared_ptr<T>> records_(const logic::ObjsDataManager::Table<T>&
     return records;
 }
 
+// A level's file that does not load whole is used as far as it reads, and said so.
+void load_level_file_(lumo::XmlAttributesReader& reader, const std::string& path) {
+    if (reader.load(path) && reader.damaged())
+        log_error.message(path) << " did not load whole; what it holds up to the damage is used"
+                                << std::endl;
+}
+
 // Saves the document over the path and reports a failure, or an empty path, as the editor's
-// saves do.
+// saves do. The file there is read again first: one that does not load whole (damaged since it
+// was loaded, or before) is kept as ".broken" before anything is written over it, and is not
+// written over when it could not be kept.
 void save_level_document_(const lumo::xml::XmlNodeReader& document, const std::string& path,
                           const char* what, const char* empty_path_check) {
-    const bool saved = document.save(path);
+    lumo::XmlAttributesReader there;
+    const bool kept = !there.load(path) || !there.damaged() || lumo::xml::keep_broken_copy(path);
+    const bool saved = kept && document.save(path);
     if (!saved)
         ZORVA_EXPECT_MSG(false, std::string(k_not_saved) + what + k_by_path + path + "\"");
     else if (path.empty())
@@ -69,7 +81,8 @@ void ObjsDataReader::try_load_level_objs(const logic::LevelDataFiles& files) {
     {
         ProfileScope objs_scope("objs_data and presentations_data");
         lumo::XmlAttributesReader reader;
-        if (reader.load(files.objs_data_file)) {
+        load_level_file_(reader, files.objs_data_file);
+        if (reader.loaded()) {
             std::vector<std::shared_ptr<logic::ObjData>> objs;
             std::vector<std::shared_ptr<logic::PresentationData>> presentations;
             load_static_objs(reader, objs, presentations);
@@ -87,7 +100,8 @@ void ObjsDataReader::try_load_level_objs(const logic::LevelDataFiles& files) {
     {
         ProfileScope shadows_scope("shadows_data");
         lumo::XmlAttributesReader reader;
-        if (reader.load(files.shadows_data_file)) {
+        load_level_file_(reader, files.shadows_data_file);
+        if (reader.loaded()) {
             for (const auto& shadow : read_shadows(reader)) {
                 shadow_names.insert(BasicStrDup(shadow->file_name));
                 add_shadow_data(shadow);

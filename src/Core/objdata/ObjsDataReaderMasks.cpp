@@ -5,11 +5,13 @@
 #include "Core/objdata/MaskData.h"
 #include "Core/objdata/ObjsDataReaderImpl.h"
 #include "Core/objdata/object_images.h"
+#include "Core/session/SavesService.h"
 #include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "framework/services/archive/pak.h"
 #include "lumo/resources/PakIFStream.h"
-#include "zorva/io/files/safe_files.h"
+#include "zorva/io/files/file_functions.h"
+#include "zorva/io/streams/OStream.h"
 #include "zorva/io/streams/ref_streams.h"
 #include "zorva/log/LogChannel.h"
 
@@ -37,9 +39,10 @@ constexpr const char* k_read_partly = "\xD4\xE0\xE9\xEB \xEF\xF0\xEE\xF7\xE8\xF2
 
 void ObjsDataReader::read_mask_data() {
     Impl_& m = *m_impl;
-    m.masks_from_file = true;
+    m.masks_from_file = false;
     if (!pak_file_exists(k_mask_data_path)) {
         m.masks.clear();
+        m.masks_from_file = true;
         return;
     }
     std::map<std::string, RefHandle<MaskData>> read;
@@ -64,8 +67,14 @@ void ObjsDataReader::read_mask_data() {
     } catch (const std::exception& error) {
         log_error.message(k_not_read) << k_mask_data_path << ": " << error.what() << std::endl;
     }
-    if (!complete)
+    if (!complete) {
         ZORVA_EXPECT_MSG(false, std::string(k_read_partly) + k_mask_data_path);
+        // The masks read are used, but never saved over the file: the damaged file on the disk
+        // is set aside first (an archive's copy is never written).
+        if (file_exists(k_mask_data_path))
+            saves_service().keep_damaged(k_mask_data_path, "The masks file");
+    }
+    m.masks_from_file = complete;
     m.masks.clear();
     for (auto& entry : read) {
         entry.second->install(*this);
@@ -77,7 +86,8 @@ void ObjsDataReader::save_mask_data() {
     const Impl_& m = *m_impl;
     bool saved = false;
     try {
-        saved = io::save_object_file(k_mask_data_path, [&](io::OStream& stream) {
+        // The service refuses the path while a damaged file there could not be set aside.
+        saved = saves_service().write(k_mask_data_path, [&](io::OStream& stream) {
             stream << std::uint8_t(0) << static_cast<std::uint32_t>(m.masks.size());
             for (const auto& entry : m.masks) {
                 stream.write_string(entry.first);

@@ -60,12 +60,8 @@ void NecessaryObjectsTitles::read(io::IStream& stream) {
             task_elements.push_back(std::move(element));
         return;
     }
+    // A damaged record naming no element fails the stream.
     read_shared_list(stream, task_elements);
-    // A damaged record may name no object; nothing could use such an element.
-    std::erase_if(task_elements, [](const std::shared_ptr<TaskElementBase>& element) {
-        ZORVA_EXPECT(element);
-        return !element;
-    });
 }
 
 bool NecessaryObjectsTitles::is_data_correct(const ObjsDataManager& objs_data_manager) const {

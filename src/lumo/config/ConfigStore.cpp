@@ -173,21 +173,18 @@ bool ConfigStore::load(const std::string& path) {
     if (!parser.open_file(path))
         return false;
     Lumo::XMLElement element;
-    std::size_t open = 0; // elements begun and not yet ended
-    bool too_deep = false;
+    xml::WholeReadCheck check;
     while (parser.next_element(&element)) {
-        if (element.kind == Lumo::XMLElement::kind_end && open > 0)
-            --open;
+        check.see(element);
         if (element.kind != Lumo::XMLElement::kind_start)
             continue;
-        ++open;
         const std::string element_path = element_path_(parser, element);
         // A section saved nests as deep as its element's path has parts, so what loads saves
         // into a file that loads whole again.
         if (1 + std::count(element_path.begin(), element_path.end(), '/') >
             static_cast<std::ptrdiff_t>(xml::k_max_path_parts)) {
             xml::log_too_deep(path);
-            too_deep = true;
+            check.stop();
             break;
         }
         if (element.attributes.empty())
@@ -196,9 +193,7 @@ bool ConfigStore::load(const std::string& path) {
         for (const auto& [name, value] : element.attributes)
             section.push_back({parser.narrow(name), ConfigAttribute(parser.narrow(value))});
     }
-    // A file cut short reads as far as the cut without a syntax error when the cut falls
-    // between two elements; the elements left open tell it.
-    if (!too_deep && !parser.has_failed() && open == 0)
+    if (check.whole(parser))
         return true;
     m_damaged_file = path;
     return false;

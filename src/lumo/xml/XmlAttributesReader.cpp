@@ -99,12 +99,15 @@ private:
 bool XmlAttributesReader::load(const std::string& path) {
     m_values.clear();
     m_loaded = false;
+    m_damaged = false;
     xml::LumoXMLParser parser;
     if (!parser.open_file(path))
         return false;
     PathNumbers numbers;
     Lumo::XMLElement element;
+    xml::WholeReadCheck check;
     while (parser.next_element(&element)) {
+        check.see(element);
         if (element.kind == Lumo::XMLElement::kind_end) {
             numbers.drop_below(parser.narrow(element.section));
             continue;
@@ -117,6 +120,7 @@ bool XmlAttributesReader::load(const std::string& path) {
         if (1 + std::count(element_path.begin(), element_path.end(), '/') >
             static_cast<std::ptrdiff_t>(xml::k_max_path_parts)) {
             xml::log_too_deep(path);
+            check.stop();
             break;
         }
         if (element.attributes.empty())
@@ -134,6 +138,7 @@ bool XmlAttributesReader::load(const std::string& path) {
             m_values[key + parser.narrow(attribute)] = ConfigAttribute(parser.narrow(value));
     }
     m_loaded = true;
+    m_damaged = !check.whole(parser);
     return true;
 }
 

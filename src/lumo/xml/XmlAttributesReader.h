@@ -14,10 +14,14 @@ namespace zorva::lumo {
 
 class XmlAttributesReader {
 public:
-    // False when the file cannot be opened (not loaded then); a syntax error, or an element
-    // nested deeper than xml::k_max_path_parts, keeps the keys read before it.
+    // False when the file cannot be opened (not loaded then); a syntax error, an element the
+    // file never closes, or an element nested deeper than xml::k_max_path_parts keeps the keys
+    // read before it, and the load is damaged.
     bool load(const std::string& path);
     bool loaded() const { return m_loaded; }
+    // Whether the last load opened its file but could not read it whole: a writer of the file
+    // must keep it (xml::keep_broken_copy) before it writes what was read over it.
+    bool damaged() const { return m_damaged; }
 
     bool exist(const std::string& key) const;
     std::string value_or(const std::string& key, const std::string& default_text) const;
@@ -38,6 +42,7 @@ public:
 private:
     std::map<std::string, ConfigAttribute> m_values;
     bool m_loaded = false;
+    bool m_damaged = false; // the last load stopped before the file's end
 };
 
 namespace xml {

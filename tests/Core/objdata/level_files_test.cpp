@@ -14,8 +14,12 @@
 #include "lumo/xml/XmlAttributesReader.h"
 #include "platform/fs/files.h"
 #include "zorva/errors/Exception.h"
+#include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -257,6 +261,46 @@ TEST_F(LevelFilesTest, AFullDiskLeavesBothLevelFilesAsTheyWere) {
     reader.save_level_shadows(m_files.shadows_data_file);
     EXPECT_NE(get(m_files.objs_data_file), objs_before);
     EXPECT_NE(get(m_files.shadows_data_file), shadows_before);
+}
+
+// A level's objects file cut inside its second object (a fuzzer's find, saved by the project's
+// own writer before the cut) and a shadows file cut inside its element: what they hold up to the
+// cut is used, the load says they did not load whole, and each is kept byte for byte as
+// ".broken" before the editor's save writes it; the saved file then loads whole.
+TEST_F(LevelFilesTest, ADamagedLevelFileIsKeptAsBrokenBeforeTheEditorsSave) {
+    copy_level_files();
+    copy_fixture("level/lvl_objs_cut.xml", m_files.objs_data_file);
+    const std::string objs_cut = get(m_files.objs_data_file);
+    ASSERT_EQ(objs_cut.size(), 1208u);
+    const std::string shadows = get(m_files.shadows_data_file);
+    const std::string shadows_cut = shadows.substr(0, shadows.find("junction_point"));
+    put(m_files.shadows_data_file, shadows_cut);
+    ObjsDataReader reader;
+    zorva::testing::LogCapture log;
+    reader.try_load_level_objs(m_files);
+    const std::vector<std::string> read = names(reader.level_objs(m_files.objs_data_file));
+    ASSERT_FALSE(read.empty());
+    EXPECT_EQ(read.front(), "cup");
+    for (const std::string& path : {m_files.objs_data_file, m_files.shadows_data_file})
+        EXPECT_NE(log.text().find(path + " did not load whole"), std::string::npos) << path;
+
+    reader.save_level_objs(m_files.objs_data_file);
+    reader.save_level_shadows(m_files.shadows_data_file);
+    const struct Case {
+        std::string path;
+        std::string before;
+    } cases[] = {{m_files.objs_data_file, objs_cut}, {m_files.shadows_data_file, shadows_cut}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(get(c.path + ".broken"), c.before);
+        zorva::lumo::XmlAttributesReader saved;
+        ASSERT_TRUE(saved.load(c.path));
+        EXPECT_FALSE(saved.damaged());
+        EXPECT_NE(get(c.path), c.before);
+    }
+    // A whole file is saved over without a copy: the one kept stays the damaged one.
+    reader.save_level_objs(m_files.objs_data_file);
+    EXPECT_EQ(get(m_files.objs_data_file + ".broken"), objs_cut);
 }
 
 TEST_F(LevelFilesTest, ADynamicObjectOfTheLevelDescription) {

@@ -20,6 +20,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <typeinfo>
 
@@ -50,6 +52,10 @@ std::string f32(float value) {
 
 class MasksTest : public ReaderTest {
 protected:
+    static std::string get_native_(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
     // The header every object file of the project starts with: its text and the flags word.
     static std::string header() { return Bytes().text("zorva::io::Stream").u32(2).str(); }
     // A static object with one presentation, registered as Static.xml would.
@@ -241,7 +247,8 @@ TEST_F(MasksTest, TwoReadersDestroyedInTurnLeaveTheLastOnesMasks) {
 }
 
 // The gallery's and the titles dump's readers never read the masks: destroying them must not
-// overwrite the designers' file. A level reader copied from one that read them does save them.
+// overwrite the designers' file. Nor does a level reader copied from one that read them: the
+// masks are shared, and the reader that read the file saves it, once.
 TEST_F(MasksTest, AReaderThatNeverReadTheMasksLeavesTheFile) {
     {
         ObjsDataReader seed;
@@ -257,16 +264,53 @@ TEST_F(MasksTest, AReaderThatNeverReadTheMasksLeavesTheFile) {
     ASSERT_TRUE(a.mask_data("two"));
     { ObjsDataReader b; }
     EXPECT_EQ(get(k_masks_file), before);
-    {
+    for (const bool detached : {false, true}) {
+        SCOPED_TRACE(detached);
         ObjsDataReader level;
-        level = a;
+        if (detached)
+            level.copy_detached(a);
+        else
+            level = a;
         level.remove_mask_data("two");
     }
+    EXPECT_EQ(get(k_masks_file), before);
     core_test::set_cheating(false);
     ObjsDataReader check;
     check.read_mask_data();
     EXPECT_TRUE(check.mask_data("one"));
-    EXPECT_FALSE(check.mask_data("two"));
+    EXPECT_TRUE(check.mask_data("two"));
+}
+
+// Three painted masks as the reader saves them, cut inside the third (a fuzzer's find): the
+// masks read before the cut are used, but the file is kept byte for byte beside itself before
+// anything could be saved, and neither the reader that read it nor its copies write it over.
+// A second damaged file gets a numbered copy; the first copy stays.
+TEST_F(MasksTest, ADamagedMasksFileIsKeptAndNeverSavedOver) {
+    const std::string cut =
+        get_native_(std::string(LUMO_FUZZ_CRASHES_DIR) + "/mask_data/mask_data_cut.dat");
+    ASSERT_EQ(cut.size(), 335u);
+    put_empty_common_files();
+    core_test::set_cheating(true);
+    for (const char* copy : {".bad", ".bad.1"}) {
+        SCOPED_TRACE(copy);
+        put(k_masks_file, cut);
+        {
+            zorva::testing::LogCapture log;
+            ObjsDataReader session;
+            session.reread(true);
+            EXPECT_TRUE(session.mask_data("mask_a_0"));
+            EXPECT_FALSE(session.mask_data("mask_c_0"));
+            ObjsDataReader level;
+            level = session;
+            ObjsDataReader detached;
+            detached.copy_detached(session);
+            EXPECT_NE(log.text().find("is damaged; it is kept as"), std::string::npos);
+        }
+        EXPECT_EQ(get(k_masks_file + copy), cut);
+        EXPECT_FALSE(std::filesystem::exists(native(k_masks_file)));
+    }
+    EXPECT_EQ(get(k_masks_file + ".bad"), cut);
+    core_test::set_cheating(false);
 }
 
 TEST_F(MasksTest, AFullDiskLeavesTheMasksFileAsItWas) {

@@ -1,15 +1,23 @@
 // The object-data reader's outside files: "mask_data.dat" and "scalings.dat" through the reader's
 // own read functions, and the common object files through reread, all in the scratch folder,
-// where the reader's relative paths land.
-#include "fuzz_target.h"
+// where the reader's relative paths land. The masks file again as the designers' mode writes it
+// back (mask_file): the session's reader and a level's copy of it save the masks when they go.
+// A file that does not read whole (not every mask it counts reads) is never written over: its
+// bytes stay, in the file or in a copy kept beside it. A whole one saves and reads back to the
+// same bytes; a save on a full disk leaves the file as it was.
+#include "saved_files.h"
 
 #include "Core/objdata/MaskData.h"
 #include "Core/objdata/ObjsDataReader.h"
+#include "Core/session/SavesService.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "lumo/config/ConfigStore.h"
 #include "zorva/io/files/safe_files.h"
 #include "zorva/io/streams/IStream.h"
 #include "zorva/io/streams/MemBuf.h"
 #include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/ref_streams.h"
+#include "zorva/refs/RefHandle.h"
 
 #include <exception>
 #include <filesystem>
@@ -17,6 +25,8 @@
 #include <vector>
 
 namespace {
+
+using zorva::game::core::ObjsDataReader;
 
 const char* const k_masks_path = "data/logic/objects/mask_data.dat";
 const char* const k_objects_folder = "data/Logic/Objects";
@@ -107,6 +117,43 @@ void edit_masks_(zorva::game::core::ObjsDataReader& reader, const std::string& b
     mask.compact();
 }
 
+void set_cheating_(bool on) {
+    zorva::lumo::app_config().set("debug/@cheating", on);
+    zorva::lumo::app_config().sync_values();
+}
+
+// Every mask the file counts reads, and the stream is good after the last.
+bool masks_whole_() {
+    bool counted = false;
+    const bool good = zorva::io::read_object_file(k_masks_path, [&](zorva::io::IStream& in) {
+        std::uint8_t version = 0;
+        std::uint32_t count = 0;
+        in >> version >> count;
+        std::uint32_t n = 0;
+        for (; n < count && in.good(); ++n) {
+            std::string name;
+            zorva::RefHandle<zorva::game::core::MaskData> mask;
+            if (!in.read_string(name))
+                break;
+            in >> mask;
+            if (in.fail() || !mask)
+                break;
+        }
+        counted = n == count;
+    });
+    return good && counted;
+}
+
+// The session's reader reads the masks, a level's reader is a copy of it, both go.
+void read_masks_as_designer_() {
+    ObjsDataReader session;
+    session.read_mask_data();
+    ObjsDataReader level;
+    level = session;
+    level.compact_masks();
+    level.expand_masks();
+}
+
 } // namespace
 
 LUMO_FUZZ_TARGET(mask_data, mask_seeds_) {
@@ -150,5 +197,33 @@ LUMO_FUZZ_TARGET(objects_files, object_file_seeds_) {
     }
     for (const char* name : k_object_files)
         remove_scratch_(std::string(k_objects_folder) + "/" + name);
+    lumo_fuzz::reset_process_state();
+}
+
+LUMO_FUZZ_TARGET(mask_file, mask_seeds_) {
+    const std::string native = lumo_fuzz::scratch_native(k_masks_path);
+    lumo_fuzz::remove_with_copies(native);
+    zorva::game::core::saves_service().reset_for_tests();
+    lumo_fuzz::write_scratch_file(k_masks_path, input);
+    const bool whole = masks_whole_();
+    set_cheating_(true);
+    read_masks_as_designer_();
+    // The reader may find damage the count alone does not show (it reads through the archive
+    // layer); a file it kept aside is then held to the damaged file's rule.
+    if (!whole || lumo_fuzz::has_copy(native)) {
+        lumo_fuzz::expect_kept(native, input, "a damaged masks file is never written over");
+    } else {
+        const std::string saved = lumo_fuzz::read_native_file(native);
+        read_masks_as_designer_();
+        lumo_fuzz::expect(lumo_fuzz::read_native_file(native) == saved,
+                          "a saved masks file reads back otherwise");
+        ObjsDataReader reader;
+        reader.read_mask_data();
+        lumo_fuzz::expect_failed_save_keeps(
+            native, [&] { return reader.save_mask_data(), false; },
+            "a failed save leaves the masks file whole");
+    }
+    set_cheating_(false);
+    lumo_fuzz::remove_with_copies(native);
     lumo_fuzz::reset_process_state();
 }

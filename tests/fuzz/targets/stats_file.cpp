@@ -1,9 +1,11 @@
 // The statistics file "saves\stats.dat", read into a fresh session as the game's start-up reads
-// it. What was read must save and read back to the same bytes.
-#include "fuzz_target.h"
+// it. A file that does not read whole is kept beside itself; what was read must save and read
+// back to the same bytes; a save on a full disk leaves the file as it was.
+#include "saved_files.h"
 
 #include "Core/profiles/ProfilesList.h"
 #include "Core/results/StatsRecord.h"
+#include "Core/session/SavesService.h"
 #include "Core/session/SingleSession.h"
 #include "gui/app/stats_file.h"
 
@@ -49,17 +51,31 @@ std::vector<std::string> stats_file_seeds_() {
 } // namespace
 
 LUMO_FUZZ_TARGET(stats_file, stats_file_seeds_) {
+    const std::string native = lumo_fuzz::scratch_native("saves/stats.dat");
+    lumo_fuzz::remove_with_copies(native);
+    zorva::game::core::saves_service().reset_for_tests();
     lumo_fuzz::write_scratch_file("saves/stats.dat", input);
     zorva::game::core::ProfilesList profiles;
     std::string saved;
     {
         zorva::game::core::SingleSession session(profiles);
         zorva::game::read_stats_file(stats_scratch_path_("stats.dat"), session);
+        lumo_fuzz::expect_kept(native, input, "a damaged statistics file is kept");
         saved = saved_stats_(session);
+        lumo_fuzz::write_scratch_file("saves/stats.dat", input);
+        lumo_fuzz::expect_failed_save_keeps(
+            native,
+            [&] {
+                return zorva::game::write_stats_file(stats_scratch_path_("stats.dat"), session);
+            },
+            "a failed save leaves the statistics file whole");
     }
     lumo_fuzz::expect(!saved.empty(), "the statistics read could not be saved");
+    lumo_fuzz::remove_with_copies(native);
     lumo_fuzz::write_scratch_file("saves/stats.dat", saved);
     zorva::game::core::SingleSession again(profiles);
     zorva::game::read_stats_file(stats_scratch_path_("stats.dat"), again);
+    lumo_fuzz::expect(!lumo_fuzz::has_copy(native), "the saved statistics read whole");
     lumo_fuzz::expect(saved_stats_(again) == saved, "the saved statistics read back otherwise");
+    lumo_fuzz::remove_with_copies(native);
 }

@@ -54,6 +54,23 @@
 
 namespace gui_test {
 
+// The logic part of a small level's saved game (one window, one plane, three static objects)
+// whose object list a fuzzer damaged: an entry of a class the program does not know. With
+// empty_first, an empty reference is put first in its list as well (the count, after the head of
+// 18 bytes and the empty mission's 8, goes up by one), which reads as a null while the stream
+// stays good.
+inline std::string damaged_saved_game(bool empty_first) {
+    std::ifstream in(std::string(LUMO_FIXTURES_DIR) + "/logic/game/null_object_in_saved_game.sav",
+                     std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    constexpr std::size_t k_count_at = 26;
+    if (empty_first && bytes.size() > k_count_at + 4) {
+        ++bytes[k_count_at];
+        bytes.insert(k_count_at + 4, std::string(8, '\0'));
+    }
+    return bytes;
+}
+
 // The picture of a field object: its colour inside, a transparent hole when it has one.
 struct FieldPicture {
     const char* name;

@@ -30,6 +30,7 @@
 #include "platform/testing/ScriptedAnswers.h"
 #include "zorva/errors/throw_hook.h"
 #include "zorva/io/files/file_functions.h"
+#include "zorva/io/streams/OStream.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +58,35 @@ protected:
         set_config("debug/@fast_level_loading", "false");
         m_level.reset();
         RoadTest::TearDown();
+    }
+
+    // From the main menu into the campaign's first level, through its loading.
+    void enter_first_level() {
+        auto* menu = dynamic_cast<gui::MainMenuScreen*>(screens().top_screen());
+        ASSERT_TRUE(menu);
+        gui::LevelActionRunner& runner = menu->runner();
+        ASSERT_TRUE(runner.start_first_level());
+        step();
+        const std::shared_ptr<gui::ScreenDataBasic> data = runner.last_data();
+        ASSERT_TRUE(data);
+        zorva::game::screen_data_loader()->start_next();
+        gui_test::wait_until(
+            [&] { return runner.requests().state(data) == gui::ScreenDataLoader::k_prepared; });
+        for (int i = 0; i < 10 && !dynamic_cast<gui::GameScreen*>(screens().top_screen()); ++i)
+            run_one_step();
+        m_level = std::dynamic_pointer_cast<gui::GameScreen>(
+            controller().screens().empty() ? nullptr : controller().screens().back());
+        ASSERT_TRUE(m_level);
+        m_road = &m_level->desktop();
+    }
+    // The application gone and started again, at the main menu with the player "Tester".
+    void start_again() {
+        m_level.reset();
+        m_road = nullptr;
+        m_app.reset();
+        at_main_menu();
+        set_config("debug/@fast_level_loading", "true");
+        session().set_player(session().profiles().profile_by_name("Tester"));
     }
 
     std::shared_ptr<gui::GameScreen> m_level;
@@ -193,32 +224,6 @@ std::map<std::string, std::string> saves_image(const std::filesystem::path& fold
 // A level resumed from its saved game, then the process gone without the level left (a crash,
 // a power loss, a kill): at the next start the level goes on from the same save.
 TEST_F(LevelRoadTest, AResumedLevelWhoseProcessEndsBeforeTheLevelIsLeftGoesOnAtTheNextStart) {
-    const auto enter_first_level = [this] {
-        auto* menu = dynamic_cast<gui::MainMenuScreen*>(screens().top_screen());
-        ASSERT_TRUE(menu);
-        gui::LevelActionRunner& runner = menu->runner();
-        ASSERT_TRUE(runner.start_first_level());
-        step();
-        const std::shared_ptr<gui::ScreenDataBasic> data = runner.last_data();
-        ASSERT_TRUE(data);
-        zorva::game::screen_data_loader()->start_next();
-        gui_test::wait_until(
-            [&] { return runner.requests().state(data) == gui::ScreenDataLoader::k_prepared; });
-        for (int i = 0; i < 10 && !dynamic_cast<gui::GameScreen*>(screens().top_screen()); ++i)
-            run_one_step();
-        m_level = std::dynamic_pointer_cast<gui::GameScreen>(
-            controller().screens().empty() ? nullptr : controller().screens().back());
-        ASSERT_TRUE(m_level);
-        m_road = &m_level->desktop();
-    };
-    const auto start_again = [this] {
-        m_level.reset();
-        m_road = nullptr;
-        m_app.reset();
-        at_main_menu();
-        set_config("debug/@fast_level_loading", "true");
-        session().set_player(session().profiles().profile_by_name("Tester"));
-    };
     start();
     set_config("debug/@fast_level_loading", "true");
     ASSERT_NO_FATAL_FAILURE(enter_first_level());
@@ -255,6 +260,41 @@ TEST_F(LevelRoadTest, AResumedLevelWhoseProcessEndsBeforeTheLevelIsLeftGoesOnAtT
     ASSERT_NO_FATAL_FAILURE(enter_first_level());
     EXPECT_FALSE(Access::impl(*m_road).m_fresh_start) << "the level goes on";
     EXPECT_FALSE(obj_named(taken->obj));
+}
+
+// The player's saved game of the demo level replaced by one that holds the fuzzer's damaged game
+// (an object of a class the program does not know in its object list), then by the same with an
+// empty reference first in the list: the level is entered twice, and each time the damaged file
+// is set aside, the level starts afresh and the process lives on.
+TEST_F(LevelRoadTest, ASavedLevelWithANullInItsObjectListStartsAfreshAtEveryEntry) {
+    start();
+    set_config("debug/@fast_level_loading", "true");
+    ASSERT_NO_FATAL_FAILURE(enter_first_level());
+    m_road->save_level_game_if_running();
+    std::stringbuf game;
+    {
+        zorva::io::OStream out(&game);
+        m_road->game().write(out);
+    }
+    const std::filesystem::path saved =
+        win::resolve_path(session().saved_game_path(m_road->level_id()));
+    const std::string whole = bytes_or_absent(saved.string());
+    const std::size_t at = whole.find(game.str());
+    ASSERT_NE(at, std::string::npos);
+    for (const bool empty_first : {false, true}) {
+        SCOPED_TRACE(empty_first);
+        const std::string damaged = whole.substr(0, at) +
+                                    gui_test::damaged_saved_game(empty_first) +
+                                    whole.substr(at + game.str().size());
+        const char* copy = empty_first ? ".unreadable.1" : ".unreadable";
+        start_again();
+        m_sandbox->write_file(saved.string(), damaged);
+        ASSERT_NO_FATAL_FAILURE(enter_first_level());
+        EXPECT_TRUE(Access::impl(*m_road).m_fresh_start);
+        EXPECT_TRUE(m_road->game().is_created());
+        EXPECT_FALSE(m_road->game().objs().empty());
+        EXPECT_EQ(bytes_or_absent(saved.string() + copy), damaged);
+    }
 }
 
 // A copy of the demo level whose marking file is cut short: taking its screen data raises the

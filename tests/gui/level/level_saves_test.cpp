@@ -80,6 +80,16 @@ std::map<std::string, std::string> files_below(const fs::path& root) {
     return files;
 }
 
+// The logic part of the game as the level's saved game holds it.
+std::string game_part(logic::Game& game) {
+    std::stringbuf buffer;
+    {
+        zorva::io::OStream out(&buffer);
+        game.write(out);
+    }
+    return buffer.str();
+}
+
 // A picture of one colour for the blots.
 std::shared_ptr<ImageLib::Image> blots_picture(std::uint32_t colour) {
     std::shared_ptr<ImageLib::Image> image = ImageLib::Image::create(4, 4);
@@ -464,6 +474,54 @@ TEST_F(LevelSavesTest, AnUnreadableSavedGameIsKeptAsideAndTheLevelStartsFresh) {
         << "an earlier copy is never replaced";
     EXPECT_EQ(bytes_of(on_disk(game_file().string() + ".unreadable.1")), truncated);
     EXPECT_TRUE(fs::exists(snapshot_folder() / "player_data.dat"));
+}
+
+// A saved game whose object list holds an object of a class the program does not know, or an
+// empty reference: the level's own save with a letter of a class name changed (as a fuzzer found
+// it), and the fuzzer's input in place of the level's game, as found and with an empty reference
+// first in its list. Each is refused and set aside, the level starts fresh, and nothing of the
+// damaged list reaches the level.
+TEST_F(LevelSavesTest, ASavedGameWithANullInItsObjectListIsSetAsideAndTheLevelStartsFresh) {
+    start();
+    gui::GameDesktop& first = pushed_level(k_saves_level_id);
+    first.game().set_lives_and_points(2, 333);
+    impl(first).save_level_game();
+    const std::string game = game_part(first.game());
+    leave_level();
+    const std::string whole = bytes_of(game_file());
+    const std::size_t at = whole.find(game);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t name = whole.find("class zorva::game::logic::StaticObj", at);
+    ASSERT_NE(name, std::string::npos);
+    std::string renamed = whole;
+    renamed[name + 9] = 'D'; // "zorDa"
+    const auto with_game = [&](const std::string& part) {
+        return whole.substr(0, at) + part + whole.substr(at + game.size());
+    };
+    ASSERT_EQ(gui_test::damaged_saved_game(false).size(), 1716u);
+    const struct Row {
+        const char* what;
+        std::string bytes;
+        const char* copy;
+    } rows[] = {
+        {"a class name changed", renamed, ".unreadable"},
+        {"the fuzzer's input", with_game(gui_test::damaged_saved_game(false)), ".unreadable.1"},
+        {"an empty reference first", with_game(gui_test::damaged_saved_game(true)),
+         ".unreadable.2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        put_bytes(game_file(), row.bytes);
+        gui::GameDesktop& again = pushed_level(k_saves_level_id);
+        EXPECT_TRUE(impl(again).m_fresh_start);
+        EXPECT_TRUE(again.game().is_created());
+        for (const char* obj : {"ring", "box", "bar"})
+            EXPECT_TRUE(again.game().find_obj(zorva::BasicStrDup(obj))) << obj;
+        EXPECT_NE(again.game().points(), 333);
+        EXPECT_FALSE(fs::exists(game_file()));
+        EXPECT_EQ(bytes_of(on_disk(game_file().string() + row.copy)), row.bytes);
+        leave_level();
+    }
 }
 
 // A resumed level's saved game stays until the level ends: completed, failed or restarted.

@@ -224,7 +224,8 @@ TEST_F(ObjRefsTest, AHugeCountStopsAtTheFirstFailedEntry) {
 
 TEST_F(ObjRefsTest, AHugePairCountStopsAtTheFirstFailedEntry) {
     using Pairs = std::vector<std::pair<std::shared_ptr<Part>, std::shared_ptr<Part>>>;
-    Pairs pairs{{std::make_shared<Part>(), nullptr}, {std::make_shared<Part>(), nullptr}};
+    Pairs pairs{{std::make_shared<Part>(), std::make_shared<Part>()},
+                {std::make_shared<Part>(), std::make_shared<Part>()}};
     MemBuf buffer;
     {
         OStream out(&buffer);
@@ -245,7 +246,7 @@ TEST_F(ObjRefsTest, AHugePairCountStopsAtTheFirstFailedEntry) {
 TEST_F(ObjRefsTest, PairListsRoundTrip) {
     using Pairs = std::vector<std::pair<std::shared_ptr<Part>, std::shared_ptr<Obj>>>;
     auto a = std::make_shared<Part>();
-    Pairs pairs{{a, std::make_shared<Other>()}, {a, nullptr}};
+    Pairs pairs{{a, std::make_shared<Other>()}, {a, std::make_shared<Part>()}};
     MemBuf buffer;
     {
         OStream out(&buffer);
@@ -257,7 +258,46 @@ TEST_F(ObjRefsTest, PairListsRoundTrip) {
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].first, back[1].first);
     EXPECT_NE(dynamic_cast<Other*>(back[0].second.get()), nullptr);
-    EXPECT_EQ(back[1].second, nullptr);
+    EXPECT_NE(back[1].second, nullptr);
+}
+
+// No writer puts an empty reference in a list: one read back, first or second of a pair, fails
+// the list at that entry, whether the stream raises or not.
+TEST_F(ObjRefsTest, AnEmptyReferenceFailsTheList) {
+    using Pairs = std::vector<std::pair<std::shared_ptr<Part>, std::shared_ptr<Part>>>;
+    const std::string part = written(Parts{std::make_shared<Part>()}).substr(4);
+    const std::string empty(8, '\0');
+    const struct Case {
+        const char* what;
+        std::string bytes;
+        bool pairs;
+    } cases[] = {
+        {"a list's second entry", Bytes().u32(2).str() + part + empty, false},
+        {"a pair's first", Bytes().u32(1).str() + empty + part, true},
+        {"a pair's second", Bytes().u32(1).str() + part + empty, true},
+    };
+    for (const Case& c : cases)
+        for (std::uint32_t mask : {0u, zorva::io::Stream::k_default_exceptions}) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(mask);
+            MemBuf input;
+            fill(input, c.bytes);
+            IStream in(&input);
+            in.exceptions(mask);
+            Parts list;
+            Pairs pairs;
+            const auto read = [&] {
+                return c.pairs ? read_shared_pair_list(in, pairs) : read_shared_list(in, list);
+            };
+            if (mask == 0) {
+                EXPECT_FALSE(read());
+                EXPECT_TRUE(in.fail());
+            } else {
+                EXPECT_THROW(read(), zorva::io::Failure);
+            }
+            EXPECT_EQ(list.size(), c.pairs ? 0u : 1u);
+            EXPECT_TRUE(pairs.empty());
+        }
 }
 
 TEST_F(ObjRefsTest, ARecordOfAnotherClassFailsTheList) {
@@ -298,10 +338,10 @@ TEST_F(ObjRefsTest, AnUnregisteredClassIsSkippedOrRaisesByTheMask) {
         in.exceptions(mask);
         Parts back;
         if (mask == 0) {
-            EXPECT_TRUE(read_shared_list(in, back));
-            ASSERT_EQ(back.size(), 2u);
-            EXPECT_EQ(back[0], nullptr);
-            EXPECT_NE(back[1], nullptr);
+            // Skipped, it reads as a null entry, which fails the list.
+            EXPECT_FALSE(read_shared_list(in, back));
+            EXPECT_TRUE(back.empty());
+            EXPECT_TRUE(in.fail());
             EXPECT_TRUE(logged("Object skipped.")) << m_log.text();
         } else {
             EXPECT_THROW(read_shared_list(in, back), zorva::io::Failure);

@@ -131,6 +131,36 @@ TEST_F(XmlAttributesReaderTest, BrokenFilesKeepWhatWasReadAndNeverCrash) {
     EXPECT_TRUE(m_reader.values().empty());
 }
 
+// A load that stopped before the file's end says so, with what it read before the stop; a
+// whole file, and a file that could not be opened, are not damaged.
+TEST_F(XmlAttributesReaderTest, ALoadThatStoppedAtAnErrorIsDamaged) {
+    std::string too_deep = "<r>";
+    for (std::size_t level = 0; level < zorva::lumo::xml::k_max_path_parts; ++level)
+        too_deep += "<l>";
+    const struct Case {
+        const char* what;
+        std::string bytes;
+        bool damaged;
+        std::size_t keys; // read before the stop
+    } cases[] = {
+        {"whole", "<r><a v=\"1\"/><b v=\"2\"></b></r>", false, 2},
+        {"whole, empty", "<r/>", false, 0},
+        {"a syntax error", "<r><a v=\"1\"/></x><b v=\"2\"/></r>", true, 1},
+        {"cut inside an element", "<r><a v=\"1\"/><b v=\"", true, 1},
+        {"cut between two elements", "<r><a v=\"1\"/>", true, 1},
+        {"nested too deep", too_deep, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put("flat.xml", c.bytes);
+        EXPECT_TRUE(m_reader.load("flat.xml"));
+        EXPECT_EQ(m_reader.damaged(), c.damaged);
+        EXPECT_EQ(m_reader.values().size(), c.keys);
+    }
+    EXPECT_FALSE(m_reader.load("missing.xml"));
+    EXPECT_FALSE(m_reader.damaged());
+}
+
 TEST(ZeroPadded5Test, PadsOnTheLeftToFiveCharacters) {
     EXPECT_EQ(zorva::lumo::zero_padded_5(7), "00007");
     EXPECT_EQ(zorva::lumo::zero_padded_5(123456), "123456");

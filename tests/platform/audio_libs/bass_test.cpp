@@ -189,6 +189,9 @@ TEST_F(BassLibrary, BrokenStreamsAndModulesAreRefused) {
         {"RIFF header only", Bytes(wav.begin(), wav.begin() + 12)},
         {"WAV without data", Bytes(wav.begin(), wav.begin() + 36)},
         {"Ogg cut to its first page", Bytes(ogg.begin(), ogg.begin() + 60)},
+        // Its open fails inside the decoder library, which leaks there (the leak checker is told
+        // so in tests/support/leak_suppressions.cpp); nothing else may be reported.
+        {"Ogg whose headers fail the decoder's open", fixture("ogg_open_leak.ogg")},
         {"noise", Bytes(3000, 0x11)},
     };
     for (const Case& c : streams)

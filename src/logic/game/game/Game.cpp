@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace zorva::game::logic {
 
@@ -130,10 +132,25 @@ void Game::create(GameCreator& creator, io::IStream* saved) {
     if (g_check_level_marking.value())
         m->marking.check_marking(*this);
     if (saved) {
-        read(*saved);
-        // A save that does not read whole leaves the game uncreated, for the screen to reset.
-        if (!saved->good())
+        // A save that does not read whole leaves the game uncreated, for the screen to reset,
+        // and nothing of it joins the game: the objects it read go unannounced.
+        const auto drop_unjoined = [this] {
+            // An object's destructor may reach the game: it must find a consistent list.
+            std::vector<std::shared_ptr<Obj>> unjoined;
+            unjoined.swap(m_objs);
+            unjoined.clear();
+            m->managers.clear();
+        };
+        try {
+            read(*saved);
+        } catch (...) {
+            drop_unjoined();
+            throw;
+        }
+        if (!saved->good()) {
+            drop_unjoined();
             return;
+        }
         bind_after_read_();
     } else {
         m->play_params = m->marking.play_params_rand();

@@ -49,8 +49,8 @@ void TaskListTitles::read(io::IStream& stream) {
             for (std::int32_t i = 0; i < count; ++i) {
                 std::uint8_t record_version = 0;
                 TaskElementRecord record;
-                stream >> record_version >> record.data >> record.stats;
-                if (!stream.good())
+                stream >> record_version;
+                if (!read_list_entry(stream, record.data) || !read_list_entry(stream, record.stats))
                     break;
                 m_elements.push_back(std::move(record));
             }

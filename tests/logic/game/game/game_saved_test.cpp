@@ -18,12 +18,15 @@
 #include "zorva/io/streams/IStream.h"
 #include "zorva/io/streams/MemBuf.h"
 #include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/Stream.h"
 #include "zorva/io/streams/ref_streams.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -194,6 +197,68 @@ TEST_F(GameSavedTest, ACutSaveLeavesTheGameUncreated) {
     EXPECT_THROW(create(&in), zorva::io::Failure);
     EXPECT_FALSE(m_game->is_created());
     EXPECT_TRUE(m_kinds.empty());
+}
+
+// A saved game whose object list holds an entry that reads as null: an object of a class the
+// program does not know (a letter of its class name changed, as a fuzzer found it in the saved
+// game of a small level of one window, one plane and three static objects), a class name cut
+// short by a byte, or an empty reference. The read is refused: the game stays uncreated, nothing of
+// the list joins it or reaches the screen, and the same game created afresh afterwards is whole.
+TEST_F(GameSavedTest, ASaveWhoseObjectListHoldsANullIsRefused) {
+    create();
+    const std::string bytes = bytes_of_game(*m_game);
+    const std::string name = "class zorva::game::logic::PersonsManager";
+    const std::size_t at = bytes.find(name);
+    ASSERT_NE(at, std::string::npos);
+    std::string renamed = bytes;
+    renamed[at + 9] = 'D'; // "zorDa"
+    std::string cut = bytes;
+    cut.erase(at + name.size() - 1, 1);
+    --cut[at - 4]; // the length before the name
+    std::ifstream found(std::string(LUMO_FIXTURES_DIR) +
+                            "/logic/game/null_object_in_saved_game.sav",
+                        std::ios::binary);
+    const std::string input{std::istreambuf_iterator<char>(found), {}};
+    ASSERT_EQ(input.size(), 1716u);
+    // Without a mission, the list's count follows the head of 18 bytes and an empty reference.
+    ASSERT_EQ(bytes.substr(18, 8), std::string(8, '\0'));
+    std::string empty_first = bytes;
+    ++empty_first[26];
+    empty_first.insert(30, std::string(8, '\0'));
+    const struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a class name changed", renamed},
+        {"a class name cut short", cut},
+        {"an empty reference first", empty_first},
+        {"the fuzzer's input", input},
+    };
+    // Read as the level screen reads it (a lost object raises) and with no bit raising.
+    for (const std::uint32_t mask : {zorva::io::Stream::k_default_exceptions, 0u})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(mask);
+            m_game = std::make_unique<Game>();
+            m_creator->added.clear();
+            m_kinds.clear();
+            MemBuf buffer;
+            zorva::testing::fill(buffer, c.bytes);
+            IStream in(&buffer);
+            in.exceptions(mask);
+            try {
+                create(&in);
+            } catch (const zorva::io::Failure&) {
+            }
+            EXPECT_FALSE(m_game->is_created());
+            EXPECT_TRUE(m_game->objs().empty());
+            EXPECT_TRUE(m_creator->added.empty());
+            EXPECT_TRUE(m_kinds.empty());
+            m_game->reset();
+            create();
+            EXPECT_TRUE(m_game->is_created());
+            EXPECT_FALSE(m_game->objs().empty());
+        }
 }
 
 TEST_F(GameSavedTest, OlderVersionsReadByTheirOwnRules) {
