@@ -5,7 +5,6 @@
 #include "Core/objdata/ObjsDataReader.h"
 #include "Core/profiles/CampaignPlayer.h"
 #include "Core/progress/CampaignProgressBase.h"
-#include "Core/session/FoulParams.h"
 #include "Core/session/Session.h"
 #include "gui/actions/gui_game_actions.h"
 #include "gui/app/random_helpers.h"
@@ -27,6 +26,7 @@
 #include "lumo/config/ConfigValue.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
+#include "lumo/input/events.h"
 #include "lumo/sound/sound_functions.h"
 #include "zorva/errors/raise.h"
 
@@ -41,8 +41,6 @@ lumo::ConfigValueReadOnly<bool>
     g_desktop_check_complete_ability("debug/@check_level_complete_ability", false);
 lumo::ConfigValueReadOnly<float> g_desktop_game_time_k("debug/@game_time_k", 1.0f);
 
-constexpr const char* k_foul_blot_path = "menu/game/fouls/FoulBlot";
-constexpr const char* k_foul_cursor_take_away_path = "menu/game/fouls/FoulCursorTakeAway";
 constexpr const char* k_fairies_manager_path = "menu/game/fairies-manager";
 constexpr const char* k_fairy_appear_sound = "data//sound//game//fairy_appear";
 constexpr const char* k_start_level_sound = "data//sound//game//start_level";
@@ -93,10 +91,17 @@ GameDesktop::Impl_::Impl_(GameDesktop& desktop, GameScreenData& screen_data)
       m_interface(has_level_id(screen_data) ? std::make_shared<Interface>(desktop, *m_session)
                                             : nullptr),
       m_editor(g_desktop_cheating.value() ? std::make_unique<EditorInterface>(desktop) : nullptr),
-      m_game_creator(desktop), m_lighting(desktop),
+      m_game_creator(desktop, m_renderer_list),
+      m_renderer_list(desktop, m_game, m_editor, m_interface.get()), m_lighting(desktop),
       m_level(screen_data.level() ? *screen_data.level() : LevelPathInfo()),
       m_tutor_manager(m_session_controller.get(), desktop), m_ambient_sounds(desktop),
-      m_fairies(desktop),
+      m_fairies(desktop), m_fouls(desktop, *m_screen_system, *m_session, m_game, m_interface.get()),
+      m_saves(*m_session, m_level, m_game, m_fouls.blot(), m_lighting, m_game_creator,
+              [this] { m_renderer_list.drop(); }),
+      m_mission(desktop, *m_screen_system, m_session_controller, *m_session, m_game, m_level,
+                m_saves),
+      m_input(desktop, *m_screen_system, *m_session, m_game, m_interface.get(), m_editor,
+              m_renderer_list, m_saves),
       m_change_location_manager(
           has_level_id(screen_data) ? std::make_shared<ChangeLocationManager>(desktop) : nullptr) {
     m_data_callbacks = {screen_data.on_level_complete(), screen_data.on_level_failed(),
@@ -105,14 +110,9 @@ GameDesktop::Impl_::Impl_(GameDesktop& desktop, GameScreenData& screen_data)
     *m_objs_data_reader = m_session->objs_data_reader();
     m_packet_client.set_enabled(false);
     m_packet_client.subscribe(k_desktop_task_element_ready, [this](logic::GameAction& action) {
-        on_compound_items_request(action);
+        m_renderer_list.on_compound_items_request(action);
     });
-    m_foul_blot.load_settings(*m_session, desktop, k_foul_blot_path);
-    if (m_session->foul_cursor_hide_params().type == core::foul_type_cursor_take_away) {
-        FoulCursorTakeAwayParams params;
-        params.read(k_foul_cursor_take_away_path);
-        m_foul_cursor_take_away.set(desktop, params);
-    }
+    m_fouls.load_settings();
     if (m_editor) {
         m_editor->hide();
         m_editor->disable();
@@ -144,6 +144,26 @@ GameDesktop::~GameDesktop() {
     m->m_screen_system->cursor_manager().set_alpha(255);
     // Whatever the level game still announces on its way out finds the desktop whole.
     m->end_();
+}
+
+// --- The events.
+
+bool GameDesktop::accepts(const lumo::events::Event& event) {
+    return dynamic_cast<const lumo::PositionEvent*>(&event) ||
+           dynamic_cast<const lumo::SelectPressEvent*>(&event) ||
+           dynamic_cast<const lumo::SelectReleaseEvent*>(&event) ||
+           dynamic_cast<const lumo::ContextPressEvent*>(&event) ||
+           dynamic_cast<const lumo::ContextReleaseEvent*>(&event) ||
+           dynamic_cast<const lumo::WheelEvent*>(&event) ||
+           dynamic_cast<const lumo::MiddlePressEvent*>(&event) ||
+           dynamic_cast<const lumo::MiddleReleaseEvent*>(&event) ||
+           dynamic_cast<const lumo::CharEvent*>(&event) ||
+           dynamic_cast<const lumo::KeyPressEvent*>(&event) ||
+           dynamic_cast<const lumo::KeyReleaseEvent*>(&event);
+}
+
+bool GameDesktop::handle(const lumo::events::Event& event) {
+    return m->m_input.handle(event);
 }
 
 // --- Accessors.
@@ -238,25 +258,25 @@ void GameDesktop::unlock_game() {
 }
 
 void GameDesktop::set_on_menu(Callback on_menu) {
-    m->m_on_menu = on_menu;
+    m->m_input.set_on_menu(on_menu);
     if (m->m_interface)
         m->m_interface->set_on_menu(std::move(on_menu));
 }
 
 void GameDesktop::set_on_pause(Callback on_pause) {
-    m->m_on_pause = std::move(on_pause);
+    m->m_input.set_on_pause(std::move(on_pause));
 }
 
 void GameDesktop::set_on_level_complete(Callback on_level_complete) {
-    m->m_on_level_complete = std::move(on_level_complete);
+    m->m_mission.set_on_level_complete(std::move(on_level_complete));
 }
 
 void GameDesktop::set_on_level_failed(Callback on_level_failed) {
-    m->m_on_level_failed = std::move(on_level_failed);
+    m->m_mission.set_on_level_failed(std::move(on_level_failed));
 }
 
 void GameDesktop::set_on_level_finished(Callback on_level_finished) {
-    m->m_on_level_finished = std::move(on_level_finished);
+    m->m_mission.set_on_level_finished(std::move(on_level_finished));
 }
 
 void GameDesktop::set_hud_leave_callback(Callback on_leave) {
@@ -299,15 +319,14 @@ void GameDesktop::stamp_game_time() {
 void GameDesktop::calculate() {
     if (enabled())
         m->step_();
-    if (m->m_cursor_hidden_until <= game_time()) {
-        m->m_cursor_hidden_until = k_never;
-        m->m_screen_system->cursor_manager().show();
-    }
+    m->m_fouls.show_cursor_when_due();
 }
 
 void GameDesktop::Impl_::step_() {
     const bool on_top = m_desktop->is_top_screen();
-    const bool running = !m_game.is_locked() && on_top && !m_complete_effect;
+    const std::shared_ptr<lumo::a3d::AnimationRender>& complete_effect =
+        m_mission.complete_effect();
+    const bool running = !m_game.is_locked() && on_top && !complete_effect;
     const float dt =
         static_cast<float>(m_screen_system->step_ms()) / 1000.0f * g_desktop_game_time_k.value();
     if (running) {
@@ -327,8 +346,7 @@ void GameDesktop::Impl_::step_() {
             m_game.plane_index() == 0)
             m_tutor_manager.show_due_lesson();
         fairy_step_();
-        m_foul_blot.update(dt);
-        m_foul_cursor_take_away.update(dt);
+        m_fouls.update(dt);
         if (m_change_location_manager)
             m_change_location_manager->update();
         update_need_item_hint();
@@ -336,8 +354,8 @@ void GameDesktop::Impl_::step_() {
     update_scrolling(running, dt);
     update_cursor(running);
     m_ambient_sounds.update(running);
-    if (m_complete_effect && on_top) {
-        m_complete_effect->update(dt);
+    if (complete_effect && on_top) {
+        complete_effect->update(dt);
         if (lumo::skin_common().bool_value("menu/game", "need_fade_music_on_level_complete_effect",
                                            true))
             if (auto* top = dynamic_cast<BasicScreen*>(m_screen_system->top_screen()))
@@ -346,16 +364,7 @@ void GameDesktop::Impl_::step_() {
     if (has_level_id_() && on_top)
         if (const std::shared_ptr<logic::Mission>& mission = m_game.mission())
             if (mission->state() != logic::Mission::in_progress)
-                on_mission_end(mission->state());
-}
-
-void GameDesktop::Impl_::hide_cursor_for_(float seconds) {
-    if (m_cursor_hidden_until == k_never) {
-        m_cursor_hidden_until = m_game.game_time() + seconds;
-        m_screen_system->cursor_manager().hide();
-    } else {
-        m_cursor_hidden_until += seconds;
-    }
+                m_mission.on_mission_end(mission->state());
 }
 
 void GameDesktop::Impl_::fairy_step_() {
@@ -378,6 +387,10 @@ void GameDesktop::Impl_::fairy_step_() {
     lumo::play_sound(k_fairy_appear_sound, false, true);
     m_desktop->on_game_action(std::make_shared<logic::GameAction>(
         k_desktop_fairy, std::make_shared<GameActionData_Fairy>(fairy)));
+}
+
+void GameDesktop::hand_over() {
+    m->m_mission.hand_over();
 }
 
 bool GameDesktop::is_top_screen() const {
@@ -430,7 +443,7 @@ void GameDesktop::on_screen_activated() {
         unlock_game();
         m->m_locked_by_deactivation = false;
     }
-    if (m->m_cursor_hidden_until != k_never)
+    if (m->m_fouls.cursor_hidden())
         m->m_screen_system->cursor_manager().hide();
 }
 
@@ -438,8 +451,7 @@ void GameDesktop::on_screen_deactivated() {
     Impl_& d = *m;
     d.m_active = false;
     CursorManager& cursor = d.m_screen_system->cursor_manager();
-    d.m_foul_blot.restore_cursor();
-    d.m_foul_cursor_take_away.stop();
+    d.m_fouls.on_screen_deactivated();
     if (d.m_pending_cursor) {
         const int number = lib::system_cursor_of(d.m_pending_cursor_index);
         if (number >= 0)
@@ -450,7 +462,7 @@ void GameDesktop::on_screen_deactivated() {
         lock_game();
         d.m_locked_by_deactivation = true;
     }
-    if (d.m_cursor_hidden_until != k_never)
+    if (d.m_fouls.cursor_hidden())
         cursor.show();
     cursor.set_alpha(255);
 }

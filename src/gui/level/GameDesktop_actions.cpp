@@ -45,6 +45,12 @@ void play_action_sound(const std::string& name) {
 
 } // namespace
 
+const char* const GameDesktop::Impl_::k_compound_obj_changed_sound =
+    "data/sound/game/compound_obj_changed";
+const char* const GameDesktop::Impl_::k_light_source_changed_sound =
+    "data/sound/game/light_source_changed";
+const char* const GameDesktop::Impl_::k_dyn_obj_unlock_sound = "data/sound/game/dyn_obj_unlock";
+
 void GameDesktop::send_game_action(int kind) {
     on_game_action(std::make_shared<logic::GameAction>(kind));
 }
@@ -68,7 +74,7 @@ void GameDesktop::Impl_::on_game_action(const std::shared_ptr<logic::GameAction>
         on_lighting_rebuild_();
         break;
     case k_desktop_foul:
-        on_foul_(a);
+        m_fouls.on_foul(a);
         break;
     case k_desktop_load_mini_game:
         on_load_mini_game_(a);
@@ -86,16 +92,16 @@ void GameDesktop::Impl_::on_game_action(const std::shared_ptr<logic::GameAction>
         on_dyn_obj_change_state_(a);
         break;
     case k_desktop_compound_obj_changed:
-        play_action_sound(k_desktop_compound_obj_changed_sound);
+        play_action_sound(k_compound_obj_changed_sound);
         break;
     case k_desktop_bad_click:
-        on_bad_click_(a);
+        m_fouls.on_bad_click(a);
         break;
     case logic::k_bonus_task_completed:
-        on_bonus_task_complete_(a);
+        m_fouls.on_bonus_task_complete(a);
         break;
     case logic::k_bonus_task_failed:
-        on_bonus_task_failed_(a);
+        m_fouls.on_bonus_task_failed(a);
         break;
     case k_desktop_confirm_take:
         if (m_session_controller)
@@ -158,7 +164,7 @@ void GameDesktop::Impl_::on_light_source_change_(logic::GameAction& action) {
         return;
     }
     m_lighting.update_light_source(payload->obj.lock());
-    play_action_sound(k_desktop_light_source_changed_sound);
+    play_action_sound(k_light_source_changed_sound);
 }
 
 void GameDesktop::Impl_::on_lighting_rebuild_() {
@@ -259,7 +265,7 @@ void GameDesktop::Impl_::on_dyn_obj_unlock_(logic::GameAction& action) {
         *m_desktop, current_drawer_image(drawer), current_drawer_position(drawer),
         payload->obj->position(), std::move(on_complete)));
     payload->flag = true;
-    play_action_sound(k_desktop_dyn_obj_unlock_sound);
+    play_action_sound(k_dyn_obj_unlock_sound);
 }
 
 void GameDesktop::Impl_::on_create_tooltip_(logic::GameAction& action) {

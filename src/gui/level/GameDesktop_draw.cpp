@@ -1,4 +1,6 @@
-// The desktop's draw sequence: the grey behind the second plane, the scene, the editor, and the
+// The desktop's renderer list as the desktop shows it, the scene drawn from it with the lighting,
+// the display, the darkening and the blots, what the upper control draws, and the desktop's
+// draw sequence: the grey behind the second plane, the scene, the editor, and the
 // developers' overlays the "debug/@" switches turn on (frame rate, lives and points, object
 // shapes and boxes, the level's path, the loader's state, the cursor speeds and the bad-click
 // level), in the language skin's "DebugFont", white.
@@ -8,8 +10,10 @@
 #include "Core/cursors/CursorManager.h"
 #include "framework/graphics/drawing/Font.h"
 #include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
+#include "gui/level/interface/Interface.h"
 #include "gui/renderers/BasicRenderer.h"
 #include "gui/screens/ScreenSystem.h"
 #include "lib/converters/vector_strings.h"
@@ -20,6 +24,7 @@
 #include "logic/objdata/presentations/PresentationData.h"
 #include "logic/objects/material/MaterialObj.h"
 #include "logic/objects/placement/Shape.h"
+#include "lumo/a3d/render/AnimationRender.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
@@ -128,7 +133,7 @@ void GameDesktop::Impl_::draw_shapes_(Lumo::Graphics& g) const {
     g.set_color(Lumo::Color(0, 0, 0));
     // Places come with shapes once the editor's place renderers have them.
     if (any_shape)
-        for (const std::shared_ptr<BasicGameRenderer>& renderer : m_renderers) {
+        for (const std::shared_ptr<BasicGameRenderer>& renderer : m_renderer_list.renderers()) {
             const auto obj = std::dynamic_pointer_cast<logic::MaterialObj>(renderer->obj().lock());
             if (!obj || !obj->shape() || !m_objs_data_manager)
                 continue;
@@ -144,7 +149,7 @@ void GameDesktop::Impl_::draw_shapes_(Lumo::Graphics& g) const {
                 draw_shape_points(g, *obj->shape());
         }
     if (g_draw_shapes_rects.value())
-        for (const std::shared_ptr<BasicGameRenderer>& renderer : m_renderers) {
+        for (const std::shared_ptr<BasicGameRenderer>& renderer : m_renderer_list.renderers()) {
             const auto obj = std::dynamic_pointer_cast<logic::MaterialObj>(renderer->obj().lock());
             if (!obj || !obj->shape())
                 continue;
@@ -153,6 +158,107 @@ void GameDesktop::Impl_::draw_shapes_(Lumo::Graphics& g) const {
                         static_cast<int>(box.right - box.left),
                         static_cast<int>(box.bottom - box.top));
         }
+}
+
+// --- The renderers.
+
+void GameDesktop::add_renderer(const std::shared_ptr<BasicGameRenderer>& renderer) {
+    m->m_renderer_list.add(renderer);
+}
+
+std::shared_ptr<BasicGameRenderer> GameDesktop::renderer_of(const logic::Obj* obj) const {
+    return m->m_renderer_list.renderer_of(obj);
+}
+
+std::shared_ptr<BasicGameRenderer> GameDesktop::renderer_or_empty(const logic::Obj* obj) const {
+    return obj ? renderer_of(obj) : nullptr;
+}
+
+std::shared_ptr<BasicGameRenderer>
+GameDesktop::shared_renderer(const BasicGameRenderer* renderer) const {
+    return m->m_renderer_list.shared_renderer(renderer);
+}
+
+void GameDesktop::update_renderers(float dt) {
+    m->m_renderer_list.update(dt);
+}
+
+const GameDesktop::Renderers& GameDesktop::renderers() const {
+    return m->m_renderer_list.renderers();
+}
+
+std::weak_ptr<CoinsDrawerRenderer> GameDesktop::coins_drawer() const {
+    return m->m_renderer_list.coins_drawer();
+}
+
+bool GameDesktop::has_ghost() const {
+    return m->m_renderer_list.has_ghost();
+}
+
+std::shared_ptr<logic::Shape> GameDesktop::obj_shape_function(const logic::MaterialObj& obj) const {
+    return m->m_renderer_list.obj_shape(obj);
+}
+
+// --- The scene.
+
+void GameDesktop::draw_scene(Lumo::Graphics& g, bool with_interface, bool with_lighting) {
+    Impl_& d = *m;
+    if (!d.m_level_started)
+        return;
+    const float now = game_time();
+    const float elapsed = d.m_last_draw_time >= 0.0f ? now - d.m_last_draw_time : 0.0f;
+    const float step = static_cast<float>(d.m_screen_system->step_ms()) / 1000.0f;
+    Interface* hud = d.m_interface.get();
+    const bool hud_visible = hud && hud->visible();
+    if (hud)
+        hud->set_visible(with_interface);
+    d.m_renderer_list.upper_renderers().clear();
+    for (const DesktopRenderers::SceneStep& scene_step :
+         d.m_renderer_list.scene_steps(with_lighting)) {
+        switch (scene_step.kind) {
+        case DesktopRenderers::SceneStep::k_lighting:
+            d.m_lighting.draw(g);
+            break;
+        case DesktopRenderers::SceneStep::k_interface:
+            // A hidden display would hide its buttons too: a scene drawn for a picture, from
+            // inside an update, must leave the frame's display as it is.
+            if (with_interface)
+                hud->draw(g, elapsed, step);
+            break;
+        case DesktopRenderers::SceneStep::k_darkening:
+            d.m_renderer_list.draw_darkening(g);
+            break;
+        case DesktopRenderers::SceneStep::k_renderer:
+            scene_step.renderer->draw_under(g);
+            scene_step.renderer->draw(g);
+            break;
+        case DesktopRenderers::SceneStep::k_upper:
+            d.m_renderer_list.upper_renderers().push_back(scene_step.renderer);
+            break;
+        }
+    }
+    d.m_fouls.draw(g);
+    if (hud)
+        hud->set_visible(hud_visible);
+}
+
+void GameDesktop::draw_upper(Lumo::Graphics& g) {
+    for (const std::weak_ptr<BasicGameRenderer>& entry : m->m_renderer_list.upper_renderers())
+        if (const std::shared_ptr<BasicGameRenderer> renderer = entry.lock()) {
+            renderer->draw_under(g);
+            renderer->draw(g);
+        }
+    if (const std::shared_ptr<lumo::a3d::AnimationRender>& effect = m->m_mission.complete_effect())
+        effect->draw(g);
+}
+
+std::shared_ptr<Lumo::MemoryImage> GameDesktop::snapshot() {
+    const math::Dimensions2<int> size = dimensions();
+    auto image = std::make_shared<Lumo::MemoryImage>();
+    image->Create(size.width, size.height);
+    Lumo::Graphics g(image.get());
+    draw_scene(g, false, true);
+    return image;
 }
 
 void GameDesktop::on_draw(Lumo::Graphics& g) {

@@ -51,8 +51,7 @@ constexpr std::int32_t k_frame_editing_mode = 1;
 // --- The steps.
 
 void GameDesktop::Impl_::reset_frame_steps() {
-    m_scroll_left_key = false;
-    m_scroll_right_key = false;
+    m_input.release_scroll_keys();
     m_camera_moving = false;
     m_camera_remaining = 0.0f;
     m_last_mouse_position = {};
@@ -88,8 +87,7 @@ ScrollZones scroll_zones_hit(const math::Box2<int>& area, const math::Point2<int
 
 void GameDesktop::Impl_::update_scrolling(bool running, float dt) {
     if (!running) {
-        m_scroll_left_key = false;
-        m_scroll_right_key = false;
+        m_input.release_scroll_keys();
         return;
     }
     const float step = g_frame_camera_speed.value() * dt;
@@ -109,9 +107,9 @@ void GameDesktop::Impl_::update_scrolling(bool running, float dt) {
     const ScrollZones zones =
         scroll_zones_hit(m_desktop->playfield_rect(), mouse_position(*m_desktop),
                          static_cast<int>(g_frame_scrolling_zone_width.value()));
-    if (m_scroll_left_key || zones.left)
+    if (m_input.scroll_left_key() || zones.left)
         m_game.scroll_planes(-step);
-    if (m_scroll_right_key || zones.right)
+    if (m_input.scroll_right_key() || zones.right)
         m_game.scroll_planes(step);
 }
 
@@ -144,7 +142,7 @@ void GameDesktop::Impl_::update_cursor(bool running) {
     bool any_ghost = false;
     bool aimed_at = false;
     const math::Point2<int> mouse = mouse_position(*m_desktop);
-    for (const std::weak_ptr<GhostRenderer>& entry : m_ghost_renderers)
+    for (const std::weak_ptr<GhostRenderer>& entry : m_renderer_list.ghosts())
         if (const std::shared_ptr<GhostRenderer> ghost = entry.lock()) {
             any_ghost = true;
             aimed_at = aimed_at || (ghost->is_vulnerable() && ghost->hit(mouse));

@@ -39,6 +39,8 @@ bool hint_shape_box(const logic::MaterialObj& obj, math::Box2<float>& box) {
 
 } // namespace
 
+const char* const GameDesktop::Impl_::k_hint_sound = "data/sound/game/tip";
+
 void GameDesktop::show_hint(const std::vector<logic::TaskElementAction>& targets) {
     if (targets.empty())
         return;
@@ -55,7 +57,7 @@ void GameDesktop::show_hint(const std::vector<logic::TaskElementAction>& targets
         if (const std::shared_ptr<TaskPlaceObjectRenderer> place = asked->renderer.lock())
             place->start_tip();
     }
-    lumo::play_sound(k_desktop_hint_sound, false, false);
+    lumo::play_sound(Impl_::k_hint_sound, false, false);
 
     float x_min = std::numeric_limits<float>::infinity();
     float x_max = -std::numeric_limits<float>::infinity();

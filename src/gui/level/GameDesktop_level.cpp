@@ -97,24 +97,17 @@ void GameDesktop::set_up_level(GameScreenData& screen_data) {
     // The new level's pictures are uploaded afresh.
     if (Lumo::D3DInterface* renderer = Lumo::application_renderer())
         renderer->release_textures();
-    d.drop_renderers_();
-    d.m_upper_renderers.clear();
-    d.m_ghost_renderers.clear();
-    d.m_coins_drawer.reset();
+    d.m_renderer_list.drop();
+    d.m_renderer_list.forget_level();
     d.m_game_input_enabled = true;
     d.m_tutor_block_count = 0;
     d.m_tooltip_block_count = 0;
     d.reset_frame_steps();
-    d.m_complete_screen_shown = false;
-    d.m_complete_dialog_started = false;
-    d.m_failure_handled = false;
-    d.m_results_recorded = false;
-    d.m_locked_for_completion = false;
-    d.m_complete_effect.reset();
+    d.m_mission.reset();
     d.m_level_start_time = -k_never;
     d.m_last_draw_time = -k_never;
     d.m_last_dialog_end_time = -k_never;
-    d.m_restore_on_end = false;
+    d.m_saves.set_restore_on_end(false);
     d.m_time_stamps[0] = d.m_time_stamps[1] = -k_never;
 
     GameScreenData::LevelObjects& level_objects = screen_data.level_objects();
@@ -133,7 +126,7 @@ void GameDesktop::set_up_level(GameScreenData& screen_data) {
         // a crash meanwhile loses nothing.
         loaded = d.load_level_game();
         if (!loaded) {
-            d.keep_unreadable_saved_game_();
+            d.m_saves.keep_unreadable_saved_game();
             d.m_game.reset();
         }
     }
@@ -142,7 +135,7 @@ void GameDesktop::set_up_level(GameScreenData& screen_data) {
             d.take_restart_snapshot(level_id.c_str());
         d.m_game_creator.create_new_game();
     }
-    d.take_prepared_drawers(screen_data);
+    d.m_renderer_list.take_prepared_drawers(screen_data);
     logic::LevelLighting level_lighting;
     level_lighting.read_level_xml(d.m_level.path() + ".xml");
     d.m_lighting.set_level_lighting(level_lighting);
@@ -161,10 +154,9 @@ void GameDesktop::set_up_level(GameScreenData& screen_data) {
         }
     }
 
-    d.m_fresh_start = !loaded;
-    if (d.m_fresh_start) {
-        d.m_foul_blot.reset_count();
-        d.m_foul_cursor_take_away.reset();
+    d.m_saves.fresh_start() = !loaded;
+    if (d.m_saves.fresh_start()) {
+        d.m_fouls.reset_for_fresh_start();
     }
     d.m_opening_dialog_pending = true;
     logic::GameAction set_up(k_desktop_level_set_up);
@@ -191,14 +183,14 @@ std::vector<std::string> GameDesktop::skin_sounds_to_preload() {
 
 void GameDesktop::preload_sounds(lib::ImagesCache& cache,
                                  const std::vector<std::string>& skin_sounds) {
-    for (const char* sound : {k_desktop_compound_obj_changed_sound,
-                              k_desktop_light_source_changed_sound, k_desktop_foul_sound})
+    for (const char* sound : {Impl_::k_compound_obj_changed_sound,
+                              Impl_::k_light_source_changed_sound, DesktopFouls::k_foul_sound})
         cache.load_sound(sound, false, lib::ImagesCache::check_none);
-    for (const char* set : {k_desktop_take_to_inventory_sound, k_desktop_take_sound})
+    for (const char* set : {Impl_::k_take_to_inventory_sound, Impl_::k_take_sound})
         cache.sound_sources(set, false, lib::ImagesCache::check_none);
-    cache.load_sound(k_desktop_dyn_obj_unlock_sound, false, lib::ImagesCache::check_none);
-    cache.sound_sources(k_desktop_bad_click_sound, false, lib::ImagesCache::check_none);
-    cache.load_sound(k_desktop_hint_sound, false, lib::ImagesCache::check_none);
+    cache.load_sound(Impl_::k_dyn_obj_unlock_sound, false, lib::ImagesCache::check_none);
+    cache.sound_sources(DesktopFouls::k_bad_click_sound, false, lib::ImagesCache::check_none);
+    cache.load_sound(Impl_::k_hint_sound, false, lib::ImagesCache::check_none);
     TaskPlaceObjectRenderer::preload_sound(cache);
     TipLoupeRenderer::preload_sounds(cache);
     TipStarsByContourRenderer::preload_sounds(cache);
@@ -215,7 +207,7 @@ void GameDesktop::restart_level() {
         d.m_interface->clear_panels_and_hint();
     d.end_level();
     if (d.has_level_id_()) {
-        d.delete_saved_level_game_();
+        d.m_saves.delete_saved_level_game();
         d.restore_restart_snapshot(d.m_level.level_action_id().c_str());
     }
     d.request_level_data_();
@@ -252,27 +244,15 @@ void GameDesktop::Impl_::request_level_data_() {
                                             }));
 }
 
-void GameDesktop::Impl_::drop_renderers_() {
-    // What a departing renderer adds lands in the emptied list and goes the same way.
-    while (!m_renderers.empty()) {
-        Renderers leaving;
-        leaving.swap(m_renderers);
-        leaving.clear();
-    }
-}
-
 void GameDesktop::Impl_::end_level() {
     // The renderers go while the game still lives, since the completion callbacks of their
     // effects may reach into it, and before a restart's snapshot returns, so that the coins
     // of the abandoned attempt are credited to the progress the snapshot then replaces.
-    drop_renderers_();
+    m_renderer_list.drop();
     m_game.reset();
     m_level_start_time = k_never;
     m_level_started = false;
-    if (m_restore_on_end) {
-        m_restore_on_end = false;
-        restore_restart_snapshot(m_level.level_action_id().c_str());
-    }
+    m_saves.restore_if_due();
     m_screen_data_requests->clear_use_counts();
     if (ScreenDataRequests* requests = zorva::game::screen_data_requests())
         for (const std::shared_ptr<ScreenDataBasic>& data : m_preloaded_screen_data)

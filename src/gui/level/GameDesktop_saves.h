@@ -2,7 +2,7 @@
 // the restart snapshot ("restart_for_" + level id), taken when a level starts afresh and put
 // back by a restart or a failed mission, and the saved level game ("level_" + level id) with its
 // blots' picture, written when the player leaves a running level, read when the level is entered
-// again and deleted when that level ends. The desktop's saves (GameDesktop_saves.cpp) write,
+// again and deleted when that level ends. The desktop's saves (desktop/DesktopSaves.cpp) write,
 // copy and delete them only through the saves service. Main thread only.
 #pragma once
 

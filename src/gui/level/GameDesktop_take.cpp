@@ -1,6 +1,7 @@
 // The level desktop's answer to a taken object: its take effect (a flight to its task element,
 // or the disappearances the common skin turns on), its score prize with the purse, its sound and
 // the hint's recharge.
+#include "gui/level/GameDesktop_take.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
 
@@ -41,6 +42,10 @@ bool take_effect_on(const std::string& path) {
 
 } // namespace
 
+const char* const GameDesktop::Impl_::k_take_sound = "data/sound/game/take_obj";
+const char* const GameDesktop::Impl_::k_take_to_inventory_sound =
+    "data/sound/game/take_obj_to_inventory";
+
 std::int32_t take_score_prize(const std::vector<math::Point2<int>>& groups, std::int32_t group) {
     if (group < 0 || static_cast<std::size_t>(group) >= groups.size())
         return 0;
@@ -75,7 +80,7 @@ void GameDesktop::Impl_::on_obj_taken_(logic::GameAction& action) {
                     m_desktop->add_renderer(purse);
         }
     }
-    lib::play_sound_rand(payload->item ? k_desktop_take_to_inventory_sound : k_desktop_take_sound);
+    lib::play_sound_rand(payload->item ? k_take_to_inventory_sound : k_take_sound);
     if (const std::shared_ptr<logic::PresentationData> presentation = obj.presentation_data_curr())
         m_game.add_tip_progress(presentation->tip_progress);
 }

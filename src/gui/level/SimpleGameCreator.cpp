@@ -5,7 +5,7 @@
 #include "Core/session/Session.h"
 #include "gui/drawers/presentation_functions.h"
 #include "gui/level/GameDesktop.h"
-#include "gui/level/GameDesktop_Impl_.h"
+#include "gui/level/desktop/DesktopRenderers.h"
 #include "gui/level/screen/LevelPathInfo.h"
 #include "logic/game/game/Game.h"
 #include "logic/objects/placement/ShapeQuad.h"
@@ -15,11 +15,12 @@
 namespace zorva::game::gui {
 
 struct SimpleGameCreator::Impl_ {
-    GameDesktop* desktop; // the owner; not owned
+    GameDesktop* desktop;        // the owner; not owned
+    DesktopRenderers* renderers; // the owner's
 };
 
-SimpleGameCreator::SimpleGameCreator(GameDesktop& desktop)
-    : m(std::make_unique<Impl_>(Impl_{&desktop})) {}
+SimpleGameCreator::SimpleGameCreator(GameDesktop& desktop, DesktopRenderers& renderers)
+    : m(std::make_unique<Impl_>(Impl_{&desktop, &renderers})) {}
 
 SimpleGameCreator::~SimpleGameCreator() = default;
 
@@ -52,18 +53,18 @@ std::shared_ptr<logic::Mission> SimpleGameCreator::create_mission() {
 }
 
 logic::GameCreator::ObjCreatedHandler SimpleGameCreator::obj_created_handler() {
-    GameDesktop::Impl_* desktop = m->desktop->m.get();
-    return [desktop](std::weak_ptr<logic::Obj> obj) { desktop->on_obj_created(obj); };
+    DesktopRenderers* renderers = m->renderers;
+    return [renderers](std::weak_ptr<logic::Obj> obj) { renderers->on_obj_created(obj); };
 }
 
 logic::GameCreator::ObjRecreatedHandler SimpleGameCreator::obj_recreated_handler() {
-    GameDesktop::Impl_* desktop = m->desktop->m.get();
-    return [desktop](logic::Obj* obj) { desktop->on_obj_recreated(obj); };
+    DesktopRenderers* renderers = m->renderers;
+    return [renderers](logic::Obj* obj) { renderers->on_obj_recreated(obj); };
 }
 
 logic::GameCreator::ObjRemovedHandler SimpleGameCreator::obj_removed_handler() {
-    GameDesktop::Impl_* desktop = m->desktop->m.get();
-    return [desktop](std::weak_ptr<logic::Obj> obj) { desktop->on_obj_removed(obj); };
+    DesktopRenderers* renderers = m->renderers;
+    return [renderers](std::weak_ptr<logic::Obj> obj) { renderers->on_obj_removed(obj); };
 }
 
 logic::GameCreator::ActionHandler SimpleGameCreator::action_handler() {

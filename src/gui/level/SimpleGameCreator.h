@@ -1,6 +1,7 @@
 // The level screen's creator of the level game: every slot the game asks for is answered from
 // the desktop that owns the creator (its handlers, the mouse, the objects' shapes, the level's
-// object data, the current player's campaign progress and the level's path). The desktop makes
+// object data, the current player's campaign progress and the level's path); the objects'
+// creation, re-creation and removal go to the desktop's renderer list. The desktop makes
 // one in its constructor and creates both a fresh game and a restored one through it; the
 // creator must not outlive the desktop.
 #pragma once
@@ -19,11 +20,12 @@ class CampaignPlayer;
 
 namespace zorva::game::gui {
 
+class DesktopRenderers;
 class GameDesktop;
 
 class SimpleGameCreator : public logic::GameCreator {
 public:
-    explicit SimpleGameCreator(GameDesktop& desktop);
+    SimpleGameCreator(GameDesktop& desktop, DesktopRenderers& renderers);
     ~SimpleGameCreator() override;
 
     // The desktop's game, afresh or restored from the saved stream (null for a fresh level).

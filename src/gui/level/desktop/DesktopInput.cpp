@@ -1,14 +1,18 @@
 // The input of the level desktop: the events of the scene in their order (keys, the mouse's
 // moves, presses and releases), the road of a left press into the level game with the ghosts
 // and the display served first, the level editor's presses, and the developer keys.
+#include "gui/level/desktop/DesktopInput.h"
 #include "gui/level/GameDesktop.h"
-#include "gui/level/GameDesktop_Impl_.h"
+#include "gui/level/GameDesktop_kinds_.h"
 
 #include "Core/cursors/CursorManager.h"
 #include "Core/objdata/ObjsDataReader.h"
 #include "Core/session/Session.h"
 #include "framework/widgets/WidgetManager.h"
 #include "gui/drawers/presentation_functions.h"
+#include "gui/editor/EditorInterface.h"
+#include "gui/level/desktop/DesktopRenderers.h"
+#include "gui/level/desktop/DesktopSaves.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/level/overlays/TwinCursor.h"
 #include "gui/renderers/characters/GhostRenderer.h"
@@ -16,7 +20,9 @@
 #include "gui/renderers/particles/contour_stars.h"
 #include "gui/screens/ScreenSystem.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
+#include "logic/game/game/Game.h"
 #include "logic/objects/material/DynamicObj.h"
 #include "logic/objects/placement/ObjsMap.h"
 #include "logic/tasks/Mission.h"
@@ -82,80 +88,77 @@ void hand_objs_under(EditorInterface& editor, logic::Game& game, const math::Poi
 
 } // namespace
 
-// --- The events.
+DesktopInput::DesktopInput(GameDesktop& desktop, ScreenSystem& screen_system,
+                           core::Session& session, logic::Game& game, Interface* interface,
+                           const std::unique_ptr<EditorInterface>& editor,
+                           const DesktopRenderers& renderers, DesktopSaves& saves)
+    : m_desktop(&desktop), m_screen_system(&screen_system), m_session(&session), m_game(game),
+      m_interface(interface), m_editor(editor), m_renderers(renderers), m_saves(saves) {}
 
-bool GameDesktop::accepts(const lumo::events::Event& event) {
-    return dynamic_cast<const lumo::PositionEvent*>(&event) ||
-           dynamic_cast<const lumo::SelectPressEvent*>(&event) ||
-           dynamic_cast<const lumo::SelectReleaseEvent*>(&event) ||
-           dynamic_cast<const lumo::ContextPressEvent*>(&event) ||
-           dynamic_cast<const lumo::ContextReleaseEvent*>(&event) ||
-           dynamic_cast<const lumo::WheelEvent*>(&event) ||
-           dynamic_cast<const lumo::MiddlePressEvent*>(&event) ||
-           dynamic_cast<const lumo::MiddleReleaseEvent*>(&event) ||
-           dynamic_cast<const lumo::CharEvent*>(&event) ||
-           dynamic_cast<const lumo::KeyPressEvent*>(&event) ||
-           dynamic_cast<const lumo::KeyReleaseEvent*>(&event);
+void DesktopInput::release_scroll_keys() {
+    m_scroll_left_key = false;
+    m_scroll_right_key = false;
 }
 
-bool GameDesktop::handle(const lumo::events::Event& event) {
-    Impl_& d = *m;
+// --- The events.
+
+bool DesktopInput::handle(const lumo::events::Event& event) {
     bool handled = false;
-    const bool editing = d.m_game.marking_mode() == k_input_editing_mode;
+    const bool editing = m_game.marking_mode() == k_input_editing_mode;
     if (const auto* key = dynamic_cast<const lumo::KeyPressEvent*>(&event)) {
         if (not_handled(event))
-            handled = d.on_key_press_(*key);
+            handled = on_key_press_(*key);
     } else if (const auto* released = dynamic_cast<const lumo::KeyReleaseEvent*>(&event)) {
         if (not_handled(event)) {
             if (released->key_code() == win::VK_LEFT)
-                d.m_scroll_left_key = false;
+                m_scroll_left_key = false;
             else if (released->key_code() == win::VK_RIGHT)
-                d.m_scroll_right_key = false;
+                m_scroll_right_key = false;
         }
     } else if (dynamic_cast<const lumo::PositionEvent*>(&event)) {
-        if (not_handled(event) && !d.m_game.is_locked())
+        if (not_handled(event) && !m_game.is_locked())
             handled = true;
     } else if (dynamic_cast<const lumo::SelectPressEvent*>(&event)) {
         if (not_handled(event)) {
             if (editing)
-                d.on_editor_select_press();
-            else if (!d.m_game.is_locked() && d.m_screen_system->cursor_manager().is_visible())
-                d.on_game_click();
+                on_editor_select_press();
+            else if (!m_game.is_locked() && m_screen_system->cursor_manager().is_visible())
+                on_game_click();
             // Handled also while locked or with the cursor hidden: nothing below gets the press.
             handled = true;
         }
-        if (d.m_editor)
-            d.m_editor->handle(event);
+        if (m_editor)
+            m_editor->handle(event);
     } else if (dynamic_cast<const lumo::SelectReleaseEvent*>(&event)) {
-        send_plain(*d.m_session, k_desktop_release);
-        if (d.m_editor)
-            d.m_editor->handle(event);
+        send_plain(*m_session, k_desktop_release);
+        if (m_editor)
+            m_editor->handle(event);
     } else if (dynamic_cast<const lumo::ContextPressEvent*>(&event)) {
         if (not_handled(event)) {
-            if (!d.m_game.is_locked()) {
+            if (!m_game.is_locked()) {
                 if (editing)
-                    d.on_editor_context_press();
-                else if (!d.m_game.is_locked() && d.m_screen_system->cursor_manager().is_visible())
-                    send_plain(*d.m_session, k_desktop_right_press);
+                    on_editor_context_press();
+                else if (!m_game.is_locked() && m_screen_system->cursor_manager().is_visible())
+                    send_plain(*m_session, k_desktop_right_press);
             }
             handled = true;
         }
-        if (d.m_editor)
-            d.m_editor->handle(event);
+        if (m_editor)
+            m_editor->handle(event);
     } else if (dynamic_cast<const lumo::ContextReleaseEvent*>(&event)) {
-        if (d.m_editor)
-            d.m_editor->handle(event);
+        if (m_editor)
+            m_editor->handle(event);
     }
     return handled;
 }
 
 // --- The click road.
 
-void GameDesktop::Impl_::on_game_click() {
+void DesktopInput::on_game_click() {
     send_plain(*m_session, logic::k_scene_press);
     const math::Point2<int> mouse = mouse_position(*m_desktop);
     // A copy: a kicked ghost may leave the list.
-    const std::list<std::weak_ptr<GhostRenderer>> ghosts = m_ghost_renderers;
+    const std::list<std::weak_ptr<GhostRenderer>> ghosts = m_renderers.ghosts();
     for (const std::weak_ptr<GhostRenderer>& held : ghosts)
         if (const std::shared_ptr<GhostRenderer> ghost = held.lock())
             ghost->on_click(mouse);
@@ -187,7 +190,7 @@ void GameDesktop::Impl_::on_game_click() {
 
 // --- The editor's presses.
 
-void GameDesktop::Impl_::on_editor_select_press() {
+void DesktopInput::on_editor_select_press() {
     if (!m_editor)
         return;
     const math::Point2<int> mouse = mouse_position(*m_desktop);
@@ -196,7 +199,7 @@ void GameDesktop::Impl_::on_editor_select_press() {
     m_editor->select_at(mouse);
 }
 
-void GameDesktop::Impl_::on_editor_context_press() {
+void DesktopInput::on_editor_context_press() {
     if (!m_editor)
         return;
     const math::Point2<int> mouse = mouse_position(*m_desktop);
@@ -210,7 +213,7 @@ void GameDesktop::Impl_::on_editor_context_press() {
 
 // --- The keys.
 
-bool GameDesktop::Impl_::on_key_press_(const lumo::KeyPressEvent& key) {
+bool DesktopInput::on_key_press_(const lumo::KeyPressEvent& key) {
     const bool cheating = g_input_cheating.value();
     EditorInterface* const editor = m_editor.get();
     const bool editing = editor && m_game.marking_mode() == k_input_editing_mode;
@@ -300,11 +303,11 @@ bool GameDesktop::Impl_::on_key_press_(const lumo::KeyPressEvent& key) {
         return false;
     case win::VK_F2:
         if (cheating)
-            save_level_game();
+            m_saves.save_level_game();
         return false;
     case win::VK_F3:
         if (cheating)
-            load_level_game();
+            m_saves.load_level_game();
         return false;
     case win::VK_F4:
         if (cheating && editor)
@@ -337,7 +340,7 @@ bool GameDesktop::Impl_::on_key_press_(const lumo::KeyPressEvent& key) {
     }
 }
 
-void GameDesktop::Impl_::toggle_edit_mode_() {
+void DesktopInput::toggle_edit_mode_() {
     EditorInterface& editor = *m_editor;
     const bool leaving = m_game.marking_mode() == k_input_editing_mode;
     if (leaving) {
@@ -359,7 +362,7 @@ void GameDesktop::Impl_::toggle_edit_mode_() {
     editor.on_edit_mode(mode);
 }
 
-void GameDesktop::Impl_::save_texts_() {
+void DesktopInput::save_texts_() {
     // Written first, so that the box tells what happened.
     std::string error;
     if (lumo::skin().save_texts(&error))

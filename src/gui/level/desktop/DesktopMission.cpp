@@ -2,8 +2,8 @@
 // the listeners' permission, the lock, the completion dialog, effect and sound, and the
 // hand-over to what follows the level; the failure notice once no ghost flies any more, after
 // which the level's end brings the player's state back from the restart snapshot.
+#include "gui/level/desktop/DesktopMission.h"
 #include "gui/level/GameDesktop.h"
-#include "gui/level/GameDesktop_Impl_.h"
 
 #include "Core/profiles/CampaignPlayer.h"
 #include "Core/profiles/ProfilesList.h"
@@ -14,7 +14,9 @@
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/dialogs/ScalingGameScreen.h"
+#include "gui/level/desktop/DesktopSaves.h"
 #include "gui/level/screen/GameScreen.h"
+#include "gui/level/screen/LevelPathInfo.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screens/BasicScreen.h"
@@ -23,7 +25,9 @@
 #include "gui/screens/push_screen.h"
 #include "lib/sound/random_sounds.h"
 #include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
+#include "logic/game/game/Game.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/tasks/Mission.h"
 #include "lumo/a3d/render/AnimationRender.h"
@@ -36,6 +40,7 @@
 
 #include <atomic>
 #include <ostream>
+#include <utility>
 
 namespace zorva::game::gui {
 
@@ -88,14 +93,49 @@ std::int32_t bonus_of_(core::Session& session, int kind) {
 
 } // namespace
 
-void GameDesktop::Impl_::on_mission_end(int state) {
+DesktopMission::DesktopMission(GameDesktop& desktop, ScreenSystem& screen_system,
+                               const std::shared_ptr<SessionControllerBase>& session_controller,
+                               core::Session& session, logic::Game& game,
+                               const LevelPathInfo& level, DesktopSaves& saves)
+    : m_desktop(&desktop), m_screen_system(&screen_system),
+      m_session_controller(session_controller), m_session(&session), m_game(game), m_level(level),
+      m_saves(saves) {}
+
+DesktopMission::~DesktopMission() = default;
+
+void DesktopMission::set_on_level_complete(Callback on_level_complete) {
+    m_on_level_complete = std::move(on_level_complete);
+}
+
+void DesktopMission::set_on_level_failed(Callback on_level_failed) {
+    m_on_level_failed = std::move(on_level_failed);
+}
+
+void DesktopMission::set_on_level_finished(Callback on_level_finished) {
+    m_on_level_finished = std::move(on_level_finished);
+}
+
+void DesktopMission::reset() {
+    m_complete_screen_shown = false;
+    m_complete_dialog_started = false;
+    m_failure_handled = false;
+    m_results_recorded = false;
+    m_locked_for_completion = false;
+    m_complete_effect.reset();
+}
+
+bool DesktopMission::has_level_id_() const {
+    return !m_level.level_action_id().empty();
+}
+
+void DesktopMission::on_mission_end(int state) {
     if (state == logic::Mission::completed)
         complete_mission_();
     else if (state == logic::Mission::failed)
         fail_mission_();
 }
 
-void GameDesktop::Impl_::complete_mission_() {
+void DesktopMission::complete_mission_() {
     if (!m_results_recorded)
         record_results_();
     if (g_mission_check_complete_ability.value()) {
@@ -114,7 +154,7 @@ void GameDesktop::Impl_::complete_mission_() {
             auto start = std::make_shared<logic::GameAction>(
                 logic::k_start_dialog,
                 std::make_shared<logic::GameActionData_StartDialog>(dialog, nullptr));
-            on_game_action(start);
+            m_desktop->on_game_action(start);
             m_complete_dialog_started = true;
         }
     }
@@ -123,7 +163,7 @@ void GameDesktop::Impl_::complete_mission_() {
                 lumo::skin().shared_a3d_animation(k_complete_effect)) {
             m_complete_effect = std::make_shared<lumo::a3d::AnimationRender>();
             m_complete_effect->set_animation(std::move(animation));
-            m_game_input_enabled = false;
+            m_desktop->set_game_input_enabled(false);
             // The hand-over's change of screens comes without its animation.
             if (const std::shared_ptr<lumo::ChangeScreenEffect> change =
                     m_screen_system->change_screen_effect())
@@ -143,7 +183,7 @@ void GameDesktop::Impl_::complete_mission_() {
     }
 }
 
-void GameDesktop::Impl_::record_results_() {
+void DesktopMission::record_results_() {
     if (m_on_level_complete)
         m_on_level_complete();
     const std::shared_ptr<core::CampaignPlayer> player = campaign_player_(*m_session);
@@ -186,11 +226,11 @@ void GameDesktop::Impl_::record_results_() {
     save_profiles_(*m_session);
     // The level is over: a saved game of it would resume what was completed.
     if (has_level_id_())
-        delete_saved_level_game_();
+        m_saves.delete_saved_level_game();
     m_results_recorded = true;
 }
 
-void GameDesktop::Impl_::push_level_complete_screen_() {
+void DesktopMission::push_level_complete_screen_() {
     auto screen =
         std::make_shared<LevelCompleteScreen>(*m_screen_system, m_level.level_action_id(), [this] {
             pop_screen();
@@ -207,18 +247,14 @@ void GameDesktop::Impl_::push_level_complete_screen_() {
         m_session_controller->push_modal_screen(std::move(screen));
 }
 
-bool GameDesktop::Impl_::complete_allowed() {
+bool DesktopMission::complete_allowed() {
     auto allowed = std::make_shared<logic::GameActionData_Bool>(true);
     logic::GameAction question(k_may_complete, allowed);
     m_session->packet_sender().send_packet(question);
     return allowed->value;
 }
 
-void GameDesktop::hand_over() {
-    m->hand_over();
-}
-
-void GameDesktop::Impl_::hand_over() {
+void DesktopMission::hand_over() {
     if (!g_clean_results_logged.exchange(true)) {
         const GameApp* game = app();
         log_info.message("M_PROFILE_CLEAN_RESULTS() time = ")
@@ -228,18 +264,18 @@ void GameDesktop::Impl_::hand_over() {
     if (!g_mission_check_complete_ability.value() && m_game.play_mode() != k_differences_mode &&
         lumo::skin_common().attribute_exist(k_scaling_screen_path, "background_fname")) {
         auto scaling = create_scaling_game_screen(*m_screen_system, *m_desktop, finished);
-        if (const lumo::BasicScreen* screen = own_screen_())
+        if (const lumo::BasicScreen* screen = own_screen())
             pop_screens_down_to(*screen);
         push_screen(std::move(scaling));
         return;
     }
-    if (const lumo::BasicScreen* screen = own_screen_())
+    if (const lumo::BasicScreen* screen = own_screen())
         pop_screens_down_to(*screen);
     if (finished)
         finished();
 }
 
-void GameDesktop::Impl_::fail_mission_() {
+void DesktopMission::fail_mission_() {
     if (m_failure_handled || m_desktop->has_ghost())
         return;
     if (const std::shared_ptr<core::CampaignPlayer> player = campaign_player_(*m_session))
@@ -254,13 +290,13 @@ void GameDesktop::Impl_::fail_mission_() {
     m_failure_handled = true;
     save_profiles_(*m_session);
     if (has_level_id_())
-        delete_saved_level_game_();
+        m_saves.delete_saved_level_game();
     // The snapshot's read replaces the player's progress, which the game still points at: it
     // comes back once the level has ended.
-    m_restore_on_end = has_level_id_();
+    m_saves.set_restore_on_end(has_level_id_());
 }
 
-const lumo::BasicScreen* GameDesktop::Impl_::own_screen_() const {
+const lumo::BasicScreen* DesktopMission::own_screen() const {
     const lumo::Control* root = m_desktop;
     while (root->parent())
         root = root->parent();

@@ -3,12 +3,12 @@
 // of the renderers, the depths at which the lighting and the display come among them, the
 // darkening behind a dynamic object shown in a separate window, and what is left to the upper
 // control.
+#include "gui/level/desktop/DesktopRenderers.h"
 #include "gui/level/GameDesktop.h"
-#include "gui/level/GameDesktop_Impl_.h"
 
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/drawing/Graphics.h"
-#include "framework/graphics/images/MemoryImage.h"
+#include "gui/editor/EditorInterface.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/renderers/characters/GhostRenderer.h"
 #include "gui/renderers/characters/PersonRenderer.h"
@@ -18,17 +18,16 @@
 #include "gui/renderers/task_elements/TaskElementGroupElementsRenderer.h"
 #include "gui/renderers/task_elements/TaskPlaceObjectRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
-#include "gui/screens/ScreenSystem.h"
 #include "gui/tasks/TaskListInterface.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
+#include "logic/game/game/Game.h"
 #include "logic/game/persons/Person.h"
 #include "logic/objects/material/DynamicObj.h"
 #include "logic/tasks/elements/TaskElementCompoundComplete.h"
 #include "logic/tasks/lists/TaskList.h"
 #include "logic/tasks/managers/TaskElementGroupElementsManager.h"
 #include "logic/tasks/managers/TaskPlaceObjManager.h"
-#include "lumo/a3d/render/AnimationRender.h"
 #include "lumo/config/ConfigValue.h"
 #include "zorva/errors/raise.h"
 
@@ -58,7 +57,7 @@ constexpr const char* k_shape_function = "zorva::game::gui::GameDesktop::obj_sha
 // Appended as made: none is a ghost or a coins drawer, so the checks of add_renderer have
 // nothing to do; one finished already goes at the next update.
 template <class T>
-std::shared_ptr<T> appended(GameDesktop::Renderers& renderers, std::shared_ptr<T> renderer) {
+std::shared_ptr<T> appended(DesktopRenderers::Renderers& renderers, std::shared_ptr<T> renderer) {
     if (renderer)
         renderers.push_back(renderer);
     return renderer;
@@ -66,9 +65,16 @@ std::shared_ptr<T> appended(GameDesktop::Renderers& renderers, std::shared_ptr<T
 
 } // namespace
 
+DesktopRenderers::DesktopRenderers(GameDesktop& desktop, const logic::Game& game,
+                                   const std::unique_ptr<EditorInterface>& editor,
+                                   Interface* interface)
+    : m_desktop(&desktop), m_game(game), m_editor(editor), m_interface(interface) {}
+
+DesktopRenderers::~DesktopRenderers() = default;
+
 // --- The renderers of the level's objects and task elements.
 
-void GameDesktop::Impl_::on_obj_created(const std::weak_ptr<logic::Obj>& obj) {
+void DesktopRenderers::on_obj_created(const std::weak_ptr<logic::Obj>& obj) {
     const std::shared_ptr<logic::Obj> created = obj.lock();
     if (!created)
         return;
@@ -84,7 +90,7 @@ void GameDesktop::Impl_::on_obj_created(const std::weak_ptr<logic::Obj>& obj) {
         create_group_elements_renderer(group);
 }
 
-void GameDesktop::Impl_::on_obj_recreated(logic::Obj* obj) {
+void DesktopRenderers::on_obj_recreated(logic::Obj* obj) {
     // Compared by address only: what is at the address may be another object by now.
     std::weak_ptr<logic::Obj> recreated;
     for (auto it = m_renderers.begin(); it != m_renderers.end();) {
@@ -99,36 +105,35 @@ void GameDesktop::Impl_::on_obj_recreated(logic::Obj* obj) {
     on_obj_created(recreated);
 }
 
-void GameDesktop::Impl_::on_obj_removed(const std::weak_ptr<logic::Obj>&) {}
+void DesktopRenderers::on_obj_removed(const std::weak_ptr<logic::Obj>&) {}
 
 std::shared_ptr<ObjRenderer>
-GameDesktop::Impl_::create_obj_renderer(const std::weak_ptr<logic::MaterialObj>& obj) {
+DesktopRenderers::create_obj_renderer(const std::weak_ptr<logic::MaterialObj>& obj) {
     return appended(m_renderers, std::make_shared<ObjRenderer>(*m_desktop, obj));
 }
 
 std::shared_ptr<PersonRenderer>
-GameDesktop::Impl_::create_person_renderer(const std::weak_ptr<logic::Person>& person) {
+DesktopRenderers::create_person_renderer(const std::weak_ptr<logic::Person>& person) {
     return appended(m_renderers, std::make_shared<PersonRenderer>(*m_desktop, person));
 }
 
-std::shared_ptr<TaskPlaceObjectRenderer> GameDesktop::Impl_::create_task_place_object_renderer(
+std::shared_ptr<TaskPlaceObjectRenderer> DesktopRenderers::create_task_place_object_renderer(
     const std::weak_ptr<logic::TaskPlaceObjManager>& manager) {
     return appended(m_renderers, std::make_shared<TaskPlaceObjectRenderer>(*m_desktop, manager));
 }
 
-std::shared_ptr<TaskElementGroupElementsRenderer>
-GameDesktop::Impl_::create_group_elements_renderer(
+std::shared_ptr<TaskElementGroupElementsRenderer> DesktopRenderers::create_group_elements_renderer(
     const std::weak_ptr<logic::TaskElementGroupElementsManager>& manager) {
     return appended(m_renderers,
                     std::make_shared<TaskElementGroupElementsRenderer>(*m_desktop, manager));
 }
 
-std::shared_ptr<CompoundObjItemsRenderer> GameDesktop::Impl_::create_compound_items_renderer(
+std::shared_ptr<CompoundObjItemsRenderer> DesktopRenderers::create_compound_items_renderer(
     const std::shared_ptr<logic::TaskElementBase>& element) {
     return appended(m_renderers, std::make_shared<CompoundObjItemsRenderer>(*m_desktop, element));
 }
 
-void GameDesktop::Impl_::on_compound_items_request(logic::GameAction& action) {
+void DesktopRenderers::on_compound_items_request(logic::GameAction& action) {
     const auto index = action.data<logic::GameActionData_Value<int>>();
     if (!index || !m_interface)
         return;
@@ -145,7 +150,7 @@ void GameDesktop::Impl_::on_compound_items_request(logic::GameAction& action) {
         create_compound_items_renderer(element);
 }
 
-void GameDesktop::Impl_::take_prepared_drawers(const GameScreenData& screen_data) {
+void DesktopRenderers::take_prepared_drawers(const GameScreenData& screen_data) {
     for (const std::shared_ptr<BasicGameRenderer>& renderer : m_renderers) {
         const auto obj_renderer = std::dynamic_pointer_cast<ObjRenderer>(renderer);
         if (!obj_renderer)
@@ -161,10 +166,10 @@ void GameDesktop::Impl_::take_prepared_drawers(const GameScreenData& screen_data
     }
 }
 
-std::shared_ptr<logic::Shape> GameDesktop::obj_shape_function(const logic::MaterialObj& obj) const {
+std::shared_ptr<logic::Shape> DesktopRenderers::obj_shape(const logic::MaterialObj& obj) const {
     // The object's own renderer comes before any effect bound to the object: it is appended
     // when the object is created or re-created.
-    for (const std::shared_ptr<BasicGameRenderer>& renderer : m->m_renderers)
+    for (const std::shared_ptr<BasicGameRenderer>& renderer : m_renderers)
         if (renderer->obj().lock().get() == &obj)
             if (auto shown = std::dynamic_pointer_cast<ObjRenderer>(renderer))
                 return shown->shape();
@@ -172,59 +177,53 @@ std::shared_ptr<logic::Shape> GameDesktop::obj_shape_function(const logic::Mater
                         "Can not find Renderer for MaterialObj");
 }
 
-void GameDesktop::add_renderer(const std::shared_ptr<BasicGameRenderer>& renderer) {
-    Impl_& d = *m;
-    d.m_renderers.push_back(renderer);
+void DesktopRenderers::add(const std::shared_ptr<BasicGameRenderer>& renderer) {
+    m_renderers.push_back(renderer);
     if (renderer->is_finished()) {
-        d.m_renderers.pop_back();
+        m_renderers.pop_back();
         return;
     }
     if (auto ghost = std::dynamic_pointer_cast<GhostRenderer>(renderer))
-        d.m_ghost_renderers.push_back(ghost);
+        m_ghost_renderers.push_back(ghost);
     if (auto coins = std::dynamic_pointer_cast<CoinsDrawerRenderer>(renderer))
-        d.m_coins_drawer = coins;
+        m_coins_drawer = coins;
 }
 
-std::shared_ptr<BasicGameRenderer> GameDesktop::renderer_of(const logic::Obj* obj) const {
-    for (const std::shared_ptr<BasicGameRenderer>& renderer : m->m_renderers)
+std::shared_ptr<BasicGameRenderer> DesktopRenderers::renderer_of(const logic::Obj* obj) const {
+    for (const std::shared_ptr<BasicGameRenderer>& renderer : m_renderers)
         if (renderer->obj().lock().get() == obj)
             return renderer;
     return nullptr;
 }
 
-std::shared_ptr<BasicGameRenderer> GameDesktop::renderer_or_empty(const logic::Obj* obj) const {
-    return obj ? renderer_of(obj) : nullptr;
-}
-
 std::shared_ptr<BasicGameRenderer>
-GameDesktop::shared_renderer(const BasicGameRenderer* renderer) const {
-    for (const std::shared_ptr<BasicGameRenderer>& listed : m->m_renderers)
+DesktopRenderers::shared_renderer(const BasicGameRenderer* renderer) const {
+    for (const std::shared_ptr<BasicGameRenderer>& listed : m_renderers)
         if (listed.get() == renderer)
             return listed;
     return nullptr;
 }
 
-void GameDesktop::update_renderers(float dt) {
-    Impl_& d = *m;
+void DesktopRenderers::update(float dt) {
     std::int32_t window_layer = -1;
     std::int32_t window_order = 0;
     if (const std::shared_ptr<logic::DynamicObj> window_obj =
-            d.m_game.dyn_obj_in_separate_window().lock())
+            m_game.dyn_obj_in_separate_window().lock())
         if (const std::shared_ptr<BasicGameRenderer> renderer = renderer_of(window_obj.get())) {
             renderer->update(0.0f);
             window_layer = renderer->layer;
             window_order = renderer->order;
         }
     // A renderer's update may append renderers; they are updated later in the same walk.
-    for (auto it = d.m_renderers.begin(); it != d.m_renderers.end();) {
+    for (auto it = m_renderers.begin(); it != m_renderers.end();) {
         const std::shared_ptr<BasicGameRenderer> renderer = *it;
         if (renderer->is_finished()) {
-            it = d.m_renderers.erase(it);
+            it = m_renderers.erase(it);
             continue;
         }
         renderer->update(dt);
         if (renderer->is_finished()) {
-            it = d.m_renderers.erase(it);
+            it = m_renderers.erase(it);
             continue;
         }
         // Lifted above the darkening, with the window object's own renderer.
@@ -235,7 +234,7 @@ void GameDesktop::update_renderers(float dt) {
     }
 }
 
-std::vector<GameDesktop::Impl_::DrawItem> GameDesktop::Impl_::draw_items_() const {
+std::vector<DesktopRenderers::DrawItem> DesktopRenderers::draw_items_() const {
     std::vector<DrawItem> items;
     const bool locked = m_game.is_locked();
     for (const std::shared_ptr<BasicGameRenderer>& renderer : m_renderers) {
@@ -254,7 +253,7 @@ std::vector<GameDesktop::Impl_::DrawItem> GameDesktop::Impl_::draw_items_() cons
     return items;
 }
 
-void GameDesktop::Impl_::draw_darkening_(Lumo::Graphics& g) const {
+void DesktopRenderers::draw_darkening(Lumo::Graphics& g) const {
     const Lumo::Color previous = g.get_color();
     g.set_color(Lumo::Color(0, 0, 0, g_separate_window_dark_alpha.value()));
     const math::Dimensions2<int> size = m_desktop->dimensions();
@@ -262,8 +261,7 @@ void GameDesktop::Impl_::draw_darkening_(Lumo::Graphics& g) const {
     g.set_color(previous);
 }
 
-std::vector<GameDesktop::Impl_::SceneStep>
-GameDesktop::Impl_::scene_steps_(bool with_lighting) const {
+std::vector<DesktopRenderers::SceneStep> DesktopRenderers::scene_steps(bool with_lighting) const {
     std::vector<SceneStep> steps;
     const std::shared_ptr<logic::DynamicObj> window_obj =
         m_game.dyn_obj_in_separate_window().lock();
@@ -292,75 +290,23 @@ GameDesktop::Impl_::scene_steps_(bool with_lighting) const {
     return steps;
 }
 
-void GameDesktop::draw_scene(Lumo::Graphics& g, bool with_interface, bool with_lighting) {
-    Impl_& d = *m;
-    if (!d.m_level_started)
-        return;
-    const float now = game_time();
-    const float elapsed = d.m_last_draw_time >= 0.0f ? now - d.m_last_draw_time : 0.0f;
-    const float step = static_cast<float>(d.m_screen_system->step_ms()) / 1000.0f;
-    Interface* hud = d.m_interface.get();
-    const bool hud_visible = hud && hud->visible();
-    if (hud)
-        hud->set_visible(with_interface);
-    d.m_upper_renderers.clear();
-    for (const Impl_::SceneStep& scene_step : d.scene_steps_(with_lighting)) {
-        switch (scene_step.kind) {
-        case Impl_::SceneStep::k_lighting:
-            d.m_lighting.draw(g);
-            break;
-        case Impl_::SceneStep::k_interface:
-            // A hidden display would hide its buttons too: a scene drawn for a picture, from
-            // inside an update, must leave the frame's display as it is.
-            if (with_interface)
-                hud->draw(g, elapsed, step);
-            break;
-        case Impl_::SceneStep::k_darkening:
-            d.draw_darkening_(g);
-            break;
-        case Impl_::SceneStep::k_renderer:
-            scene_step.renderer->draw_under(g);
-            scene_step.renderer->draw(g);
-            break;
-        case Impl_::SceneStep::k_upper:
-            d.m_upper_renderers.push_back(scene_step.renderer);
-            break;
-        }
+void DesktopRenderers::drop() {
+    // What a departing renderer adds lands in the emptied list and goes the same way.
+    while (!m_renderers.empty()) {
+        Renderers leaving;
+        leaving.swap(m_renderers);
+        leaving.clear();
     }
-    d.m_foul_blot.draw(g);
-    if (hud)
-        hud->set_visible(hud_visible);
 }
 
-void GameDesktop::draw_upper(Lumo::Graphics& g) {
-    for (const std::weak_ptr<BasicGameRenderer>& entry : m->m_upper_renderers)
-        if (const std::shared_ptr<BasicGameRenderer> renderer = entry.lock()) {
-            renderer->draw_under(g);
-            renderer->draw(g);
-        }
-    if (m->m_complete_effect)
-        m->m_complete_effect->draw(g);
+void DesktopRenderers::forget_level() {
+    m_upper_renderers.clear();
+    m_ghost_renderers.clear();
+    m_coins_drawer.reset();
 }
 
-std::shared_ptr<Lumo::MemoryImage> GameDesktop::snapshot() {
-    const math::Dimensions2<int> size = dimensions();
-    auto image = std::make_shared<Lumo::MemoryImage>();
-    image->Create(size.width, size.height);
-    Lumo::Graphics g(image.get());
-    draw_scene(g, false, true);
-    return image;
-}
-
-const GameDesktop::Renderers& GameDesktop::renderers() const {
-    return m->m_renderers;
-}
-
-std::weak_ptr<CoinsDrawerRenderer> GameDesktop::coins_drawer() const {
-    return m->m_coins_drawer;
-}
-
-bool GameDesktop::has_ghost() const {
-    for (const std::weak_ptr<GhostRenderer>& ghost : m->m_ghost_renderers)
+bool DesktopRenderers::has_ghost() const {
+    for (const std::weak_ptr<GhostRenderer>& ghost : m_ghost_renderers)
         if (!ghost.expired())
             return true;
     return false;

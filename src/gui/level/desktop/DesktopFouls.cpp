@@ -3,9 +3,10 @@
 // display, score, or the cursor for a while, or starts the blot or the cursor take-away, as the
 // session's foul type says; a bonus task won adds its prize with a rising score over the display's
 // bonus panel, one lost says so there.
+#include "gui/level/desktop/DesktopFouls.h"
 #include "gui/level/GameDesktop.h"
-#include "gui/level/GameDesktop_Impl_.h"
 
+#include "Core/cursors/CursorManager.h"
 #include "Core/profiles/CampaignPlayer.h"
 #include "Core/profiles/Profile.h"
 #include "Core/progress/CampaignProgressBase.h"
@@ -16,9 +17,11 @@
 #include "gui/renderers/TextRenderer.h"
 #include "gui/renderers/characters/GhostRenderer.h"
 #include "gui/renderers/pop_up_score.h"
+#include "gui/screens/ScreenSystem.h"
 #include "lib/sound/random_sounds.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
+#include "logic/game/game/Game.h"
 #include "logic/tasks/Mission.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
@@ -31,6 +34,8 @@ namespace zorva::game::gui {
 
 namespace {
 
+constexpr const char* k_foul_blot_path = "menu/game/fouls/FoulBlot";
+constexpr const char* k_foul_cursor_take_away_path = "menu/game/fouls/FoulCursorTakeAway";
 constexpr const char* k_bonus_task_success_sound = "data/sound/game/BonusTask/success";
 constexpr const char* k_bonus_task_fail_sound = "data/sound/game/BonusTask/fail";
 constexpr const char* k_score_foul_path = "menu/game/fouls";
@@ -56,7 +61,24 @@ core::CampaignProgressBase* player_progress(const core::Session& session) {
 
 } // namespace
 
-void GameDesktop::Impl_::on_foul_(logic::GameAction&) {
+const char* const DesktopFouls::k_foul_sound = "data/sound/game/foul";
+const char* const DesktopFouls::k_bad_click_sound = "data/sound/game/bad_click";
+
+DesktopFouls::DesktopFouls(GameDesktop& desktop, ScreenSystem& screen_system,
+                           core::Session& session, logic::Game& game, Interface* interface)
+    : m_desktop(&desktop), m_screen_system(&screen_system), m_session(&session), m_game(game),
+      m_interface(interface) {}
+
+void DesktopFouls::load_settings() {
+    m_foul_blot.load_settings(*m_session, *m_desktop, k_foul_blot_path);
+    if (m_session->foul_cursor_hide_params().type == core::foul_type_cursor_take_away) {
+        FoulCursorTakeAwayParams params;
+        params.read(k_foul_cursor_take_away_path);
+        m_foul_cursor_take_away.set(*m_desktop, params);
+    }
+}
+
+void DesktopFouls::on_foul(logic::GameAction&) {
     const core::FoulParams& foul = m_session->foul_cursor_hide_params();
     core::CampaignProgressBase* progress = player_progress(*m_session);
     switch (foul.type) {
@@ -82,7 +104,7 @@ void GameDesktop::Impl_::on_foul_(logic::GameAction&) {
         break;
     case core::foul_type_cursor_hide:
         if (const auto* hide = dynamic_cast<const core::FoulCursorHideParams*>(foul.params.get()))
-            hide_cursor_for_(hide->value);
+            hide_cursor_for(hide->value);
         break;
     case core::foul_type_blot:
         m_foul_blot.start();
@@ -93,10 +115,10 @@ void GameDesktop::Impl_::on_foul_(logic::GameAction&) {
     default:
         break;
     }
-    play_foul_sound(k_desktop_foul_sound);
+    play_foul_sound(k_foul_sound);
 }
 
-void GameDesktop::Impl_::on_bonus_task_complete_(logic::GameAction& action) {
+void DesktopFouls::on_bonus_task_complete(logic::GameAction& action) {
     const auto payload = action.data<logic::GameActionData_BonusTaskComplete>();
     if (!payload) {
         ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_BonusTaskComplete>()");
@@ -112,7 +134,7 @@ void GameDesktop::Impl_::on_bonus_task_complete_(logic::GameAction& action) {
     play_foul_sound(k_bonus_task_success_sound);
 }
 
-void GameDesktop::Impl_::on_bonus_task_failed_(logic::GameAction&) {
+void DesktopFouls::on_bonus_task_failed(logic::GameAction&) {
     if (!m_interface)
         return;
     lumo::Skin& common = lumo::skin_common();
@@ -127,8 +149,8 @@ void GameDesktop::Impl_::on_bonus_task_failed_(logic::GameAction&) {
     play_foul_sound(k_bonus_task_fail_sound);
 }
 
-void GameDesktop::Impl_::on_bad_click_(logic::GameAction& action) {
-    lib::play_sound_rand(k_desktop_bad_click_sound);
+void DesktopFouls::on_bad_click(logic::GameAction& action) {
+    lib::play_sound_rand(k_bad_click_sound);
     const auto payload = action.data<logic::GameActionData_BadClick>();
     if (!payload) {
         ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_BadClick>()");
@@ -138,6 +160,41 @@ void GameDesktop::Impl_::on_bad_click_(logic::GameAction& action) {
     payload->count = true;
     // A ghost foul keeps the error sum; the others empty it.
     payload->reset = m_session->foul_cursor_hide_params().type != core::foul_type_ghosts;
+}
+
+void DesktopFouls::hide_cursor_for(float seconds) {
+    if (m_cursor_hidden_until == k_never) {
+        m_cursor_hidden_until = m_game.game_time() + seconds;
+        m_screen_system->cursor_manager().hide();
+    } else {
+        m_cursor_hidden_until += seconds;
+    }
+}
+
+void DesktopFouls::show_cursor_when_due() {
+    if (m_cursor_hidden_until <= m_game.game_time()) {
+        m_cursor_hidden_until = k_never;
+        m_screen_system->cursor_manager().show();
+    }
+}
+
+void DesktopFouls::reset_for_fresh_start() {
+    m_foul_blot.reset_count();
+    m_foul_cursor_take_away.reset();
+}
+
+void DesktopFouls::update(float dt) {
+    m_foul_blot.update(dt);
+    m_foul_cursor_take_away.update(dt);
+}
+
+void DesktopFouls::draw(Lumo::Graphics& g) {
+    m_foul_blot.draw(g);
+}
+
+void DesktopFouls::on_screen_deactivated() {
+    m_foul_blot.restore_cursor();
+    m_foul_cursor_take_away.stop();
 }
 
 } // namespace zorva::game::gui
