@@ -109,7 +109,7 @@ GameDesktop::Impl_::Impl_(GameDesktop& desktop, GameScreenData& screen_data)
     // The level is prepared on a copy of the common object data, never on the session's.
     *m_objs_data_reader = m_session->objs_data_reader();
     m_packet_client.set_enabled(false);
-    m_packet_client.subscribe(k_desktop_task_element_ready, [this](logic::GameAction& action) {
+    m_packet_client.subscribe(logic::k_task_list_element_shown, [this](logic::GameAction& action) {
         m_renderer_list.on_compound_items_request(action);
     });
     m_fouls.load_settings();
@@ -386,7 +386,7 @@ void GameDesktop::Impl_::fairy_step_() {
     m_desktop->add_renderer(fairy);
     lumo::play_sound(k_fairy_appear_sound, false, true);
     m_desktop->on_game_action(std::make_shared<logic::GameAction>(
-        k_desktop_fairy, std::make_shared<GameActionData_Fairy>(fairy)));
+        logic::k_fairy_added, std::make_shared<GameActionData_Fairy>(fairy)));
 }
 
 void GameDesktop::hand_over() {
@@ -417,7 +417,7 @@ void GameDesktop::start_level() {
     d.try_opening_dialog_();
     if (d.has_level_id_()) {
         logic::GameAction started(
-            k_desktop_level_started,
+            logic::k_level_action_started,
             std::make_shared<logic::GameActionData_Value<core::LevelActionID>>(
                 d.m_level.action_id()));
         d.m_session->packet_sender().send_packet(started);

@@ -191,7 +191,7 @@ public:
     // --- The display's hint and leave buttons.
     // The leave button's part, before its callback: the autosave of a running level.
     void campaign_request();
-    // The hint not ready yet: a tooltip at the mouse, sent as kind 69.
+    // The hint not ready yet: a tooltip at the mouse, sent as k_create_tooltip.
     void show_tip_tooltip();
     // The targets the level game named for a hint, shown.
     void use_hint(const std::vector<logic::TaskElementAction>& task_elements);

@@ -12,7 +12,6 @@
 #include "gui/editor/EditorInterface.h"
 #include "gui/effects/AmbientSoundSchedule.h"
 #include "gui/effects/Lighting.h"
-#include "gui/level/GameDesktop_kinds_.h"
 #include "gui/level/GameDesktop_take.h"
 #include "gui/level/SimpleGameCreator.h"
 #include "gui/level/desktop/DesktopFouls.h"
@@ -22,7 +21,6 @@
 #include "gui/level/desktop/DesktopSaves.h"
 #include "gui/level/desktop/game_time.h"
 #include "gui/level/screen/LevelPathInfo.h"
-#include "gui/tasks/task_action_kinds.h"
 #include "gui/tutor/TutorManager.h"
 #include "logic/actions/GamePacketClient.h"
 #include "logic/actions/action_kinds.h"
@@ -146,10 +144,10 @@ struct GameDesktop::Impl_ {
     // The level screen's data for a copy of the level, requested in the desktop's own set behind
     // the level loading screen, which hands it to on_level_data_loaded.
     void request_level_data_();
-    // Kinds 5 and 6: a mini-game prepared ahead or run over the level.
+    // k_load_mini_game and k_run_mini_game: a mini-game prepared ahead or run over the level.
     void on_load_mini_game_(logic::GameAction& action);
     void on_run_mini_game_(logic::GameAction& action);
-    // Kinds 78 and 77: a dialog prepared ahead or shown over the level.
+    // k_load_dialog and k_start_dialog: a dialog prepared ahead or shown over the level.
     void on_load_dialog_(logic::GameAction& action);
     void on_start_dialog_(logic::GameAction& action);
 
@@ -162,21 +160,21 @@ struct GameDesktop::Impl_ {
     // Every listener of the session's sender hears the action first; then the desktop answers
     // the kinds it cares about. The desktop's own code sends through here as well.
     void on_game_action(const std::shared_ptr<logic::GameAction>& action);
-    // Kind 0: a free-standing animation renderer for the payload, added to the list.
+    // k_obj_animation: a free-standing animation renderer for the payload, added to the list.
     void on_free_animation_(logic::GameAction& action);
     // The answers that other parts of the level bring; each stays as small as it is until then.
-    void on_obj_taken_(logic::GameAction& action);         // kind 9
-    void on_dyn_obj_unlock_(logic::GameAction& action);    // kind 11
-    void on_create_tooltip_(logic::GameAction& action);    // kind 69
-    void on_set_compound_part_(logic::GameAction& action); // kind 74
+    void on_obj_taken_(logic::GameAction& action);         // k_take_obj
+    void on_dyn_obj_unlock_(logic::GameAction& action);    // k_dyn_obj_unlock
+    void on_create_tooltip_(logic::GameAction& action);    // k_create_tooltip
+    void on_set_compound_part_(logic::GameAction& action); // k_set_compound_part
     // The reactions made whole here.
-    void on_light_source_change_(logic::GameAction& action);  // kind 1
-    void on_lighting_rebuild_();                              // kind 2
-    void on_dyn_obj_change_state_(logic::GameAction& action); // kind 12
-    void on_obj_tooltip_(logic::GameAction& action);          // kind 70
-    void on_obj_placed_(logic::GameAction& action);           // kind 75
-    void on_show_message_(logic::GameAction& action);         // kind 79
-    void on_light_source_obj_(logic::GameAction& action);     // kind 83
+    void on_light_source_change_(logic::GameAction& action);  // k_light_source_change
+    void on_lighting_rebuild_();                              // k_level_objs_created
+    void on_dyn_obj_change_state_(logic::GameAction& action); // k_dyn_obj_change_state
+    void on_obj_tooltip_(logic::GameAction& action);          // k_obj_tooltip
+    void on_obj_placed_(logic::GameAction& action);           // k_obj_placed
+    void on_show_message_(logic::GameAction& action);         // k_show_message
+    void on_light_source_obj_(logic::GameAction& action);     // k_obj_state_set
 
     // --- Taking an object.
     // The flight to the object's task element, or else the disappearances the common skin
@@ -240,7 +238,8 @@ struct GameDesktop::Impl_ {
     DesktopMission m_mission;
     DesktopInput m_input;
     std::shared_ptr<ChangeLocationManager> m_change_location_manager; // with a level id only
-    // Prepared ahead by kinds 5 and 78 with their keep flag, in the application's requests.
+    // Prepared ahead by k_load_mini_game and k_load_dialog with their keep flag, in the
+    // application's requests.
     std::vector<std::shared_ptr<ScreenDataBasic>> m_preloaded_screen_data;
     float m_last_dialog_end_time = -k_never; // game time the last dialog over the level closed
     // Lives as long as the desktop: the screens over the level hold it weakly.

@@ -64,19 +64,19 @@ void GameDesktop::Impl_::on_game_action(const std::shared_ptr<logic::GameAction>
     m_session->packet_sender().send_packet(*held);
     logic::GameAction& a = *held;
     switch (a.type()) {
-    case k_desktop_free_animation:
+    case logic::k_obj_animation:
         on_free_animation_(a);
         break;
-    case k_desktop_light_source_change:
+    case logic::k_light_source_change:
         on_light_source_change_(a);
         break;
-    case k_desktop_lighting_rebuild:
+    case logic::k_level_objs_created:
         on_lighting_rebuild_();
         break;
-    case k_desktop_foul:
+    case logic::k_foul:
         m_fouls.on_foul(a);
         break;
-    case k_desktop_load_mini_game:
+    case logic::k_load_mini_game:
         on_load_mini_game_(a);
         break;
     case logic::k_run_mini_game:
@@ -85,16 +85,16 @@ void GameDesktop::Impl_::on_game_action(const std::shared_ptr<logic::GameAction>
     case logic::k_take_obj:
         on_obj_taken_(a);
         break;
-    case k_desktop_dyn_obj_unlock:
+    case logic::k_dyn_obj_unlock:
         on_dyn_obj_unlock_(a);
         break;
-    case k_desktop_dyn_obj_change_state:
+    case logic::k_dyn_obj_change_state:
         on_dyn_obj_change_state_(a);
         break;
-    case k_desktop_compound_obj_changed:
+    case logic::k_compound_obj_changed:
         play_action_sound(k_compound_obj_changed_sound);
         break;
-    case k_desktop_bad_click:
+    case logic::k_bad_click:
         m_fouls.on_bad_click(a);
         break;
     case logic::k_bonus_task_completed:
@@ -103,12 +103,12 @@ void GameDesktop::Impl_::on_game_action(const std::shared_ptr<logic::GameAction>
     case logic::k_bonus_task_failed:
         m_fouls.on_bonus_task_failed(a);
         break;
-    case k_desktop_confirm_take:
+    case logic::k_confirm_take_request:
         if (m_session_controller)
             m_session_controller->push_modal_screen(
                 create_confirm_take_obj_screen(*m_screen_system, a.data<logic::GameActionData>()));
         break;
-    case k_desktop_get_sender:
+    case logic::k_get_sender:
         if (auto payload = a.data<logic::GameActionData_GamePacketSender>())
             payload->sender = &m_session->packet_sender();
         else
@@ -117,10 +117,10 @@ void GameDesktop::Impl_::on_game_action(const std::shared_ptr<logic::GameAction>
     case logic::k_create_tooltip:
         on_create_tooltip_(a);
         break;
-    case k_desktop_obj_tooltip:
+    case logic::k_obj_tooltip:
         on_obj_tooltip_(a);
         break;
-    case k_desktop_set_compound_part:
+    case logic::k_set_compound_part:
         on_set_compound_part_(a);
         break;
     case logic::k_obj_placed:
@@ -132,21 +132,21 @@ void GameDesktop::Impl_::on_game_action(const std::shared_ptr<logic::GameAction>
     case logic::k_load_dialog:
         on_load_dialog_(a);
         break;
-    case k_desktop_show_message:
+    case logic::k_show_message:
         on_show_message_(a);
         break;
-    case k_desktop_light_source_obj:
+    case logic::k_obj_state_set:
         on_light_source_obj_(a);
         break;
-    case k_desktop_block_tutor:
+    case logic::k_hold_tutor_lessons:
         if (auto payload = a.data<logic::GameActionData_Bool>())
             m_tutor_block_count += payload->value ? -1 : 1;
         break;
-    case k_desktop_block_tooltips:
+    case logic::k_hold_tooltips:
         if (auto payload = a.data<logic::GameActionData_Bool>())
             m_tooltip_block_count += payload->value ? -1 : 1;
         break;
-    case k_desktop_game_input:
+    case logic::k_game_input:
         if (auto payload = a.data<logic::GameActionData_Bool>())
             m_desktop->set_game_input_enabled(payload->value);
         break;

@@ -159,7 +159,7 @@ void GameDesktop::set_up_level(GameScreenData& screen_data) {
         d.m_fouls.reset_for_fresh_start();
     }
     d.m_opening_dialog_pending = true;
-    logic::GameAction set_up(k_desktop_level_set_up);
+    logic::GameAction set_up(logic::k_level_set_up);
     session.packet_sender().send_packet(set_up);
     // The designer's pictures of the level's task-list objects, outline beside plain picture.
     if (g_desktop_create_task_list_contours.value() && d.m_interface &&

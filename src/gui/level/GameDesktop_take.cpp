@@ -72,7 +72,7 @@ void GameDesktop::Impl_::on_obj_taken_(logic::GameAction& action) {
                      : 0;
         if (prize > 0) {
             auto score = std::make_shared<logic::GameActionData_TakeObjScorePrize>(prize);
-            logic::GameAction prize_action(k_desktop_score_prize, score);
+            logic::GameAction prize_action(logic::k_take_obj_score_prize, score);
             m_session->packet_sender().send_packet(prize_action);
             // A living purse has claimed the prize while it was heard.
             if (purse_enabled() && score->show)
@@ -101,7 +101,7 @@ void GameDesktop::Impl_::start_take_effect(const logic::GameActionTakeObj& paylo
     };
     if (const logic::TaskElementManagerBase* manager = payload.task_element_want_take_obj) {
         auto group = std::make_shared<GameAction_GetTaskElementGroupRendererItem>(manager);
-        logic::GameAction ask_group(k_find_group_renderer_item, group);
+        logic::GameAction ask_group(logic::k_find_group_renderer_item, group);
         m_session->packet_sender().send_packet(ask_group);
         if (!group->renderer.expired()) {
             asked("TaskElementGroup_TakeObjRenderer");
@@ -113,7 +113,7 @@ void GameDesktop::Impl_::start_take_effect(const logic::GameActionTakeObj& paylo
         }
         if (TaskElementInterface_TakeObjRenderer::is_enabled()) {
             auto element = std::make_shared<GameAction_GetTaskElementInterface>(manager);
-            logic::GameAction ask_element(k_find_task_element_view, element);
+            logic::GameAction ask_element(logic::k_find_task_element_view, element);
             m_session->packet_sender().send_packet(ask_element);
             if (!element->element_interface.expired()) {
                 asked("TaskElementInterface_TakeObjRenderer");

@@ -42,10 +42,10 @@ public:
     // when the session's foul type is the take-away.
     void load_settings();
 
-    // Kind 4: a ghost from the display, score, or the cursor for a while, or the blot or the
+    // k_foul: a ghost from the display, score, or the cursor for a while, or the blot or the
     // cursor take-away started, as the session's foul type says.
     void on_foul(logic::GameAction& action);
-    // Kind 22: the sound, and whether it counts towards a foul.
+    // k_bad_click: the sound, and whether it counts towards a foul.
     void on_bad_click(logic::GameAction& action);
     // Kinds 38 and 39.
     void on_bonus_task_complete(logic::GameAction& action);

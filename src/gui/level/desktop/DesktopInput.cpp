@@ -3,7 +3,6 @@
 // and the display served first, the level editor's presses, and the developer keys.
 #include "gui/level/desktop/DesktopInput.h"
 #include "gui/level/GameDesktop.h"
-#include "gui/level/GameDesktop_kinds_.h"
 
 #include "Core/cursors/CursorManager.h"
 #include "Core/objdata/ObjsDataReader.h"
@@ -130,7 +129,7 @@ bool DesktopInput::handle(const lumo::events::Event& event) {
         if (m_editor)
             m_editor->handle(event);
     } else if (dynamic_cast<const lumo::SelectReleaseEvent*>(&event)) {
-        send_plain(*m_session, k_desktop_release);
+        send_plain(*m_session, logic::k_scene_release);
         if (m_editor)
             m_editor->handle(event);
     } else if (dynamic_cast<const lumo::ContextPressEvent*>(&event)) {
@@ -139,7 +138,7 @@ bool DesktopInput::handle(const lumo::events::Event& event) {
                 if (editing)
                     on_editor_context_press();
                 else if (!m_game.is_locked() && m_screen_system->cursor_manager().is_visible())
-                    send_plain(*m_session, k_desktop_right_press);
+                    send_plain(*m_session, logic::k_scene_right_press);
             }
             handled = true;
         }

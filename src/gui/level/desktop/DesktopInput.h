@@ -62,8 +62,8 @@ public:
     bool& forced_completion() { return m_forced_completion; }
 
 private:
-    // A left press into the level game: kind 23, the ghosts, kind 25, the display's click
-    // test, kind 27 and the game's click.
+    // A left press into the level game: k_scene_press, the ghosts, k_scene_click_allowed, the
+    // display's click test, k_game_click and the game's click.
     void on_game_click();
     // Presses in edit mode: the editor's own handling first, else a selection, or the dynamic
     // objects under the mouse handed over.

@@ -50,9 +50,6 @@ lumo::ConfigValueReadOnly<bool>
     g_mission_check_complete_ability("debug/@check_level_complete_ability", false);
 
 // The game actions of the completion.
-constexpr int k_may_complete = 32;
-constexpr int k_bonus_good_clicks = 46;
-constexpr int k_bonus_without_tips = 47;
 // The score events of the bonuses; the prize is the progress's level-complete event.
 constexpr std::int32_t k_event_good_clicks = 1;
 constexpr std::int32_t k_event_without_tips = 2;
@@ -207,12 +204,14 @@ void DesktopMission::record_results_() {
         if (progress)
             progress->inc_score(value, event);
     };
-    add_bonus(k_good_clicks_row,
-              bonus_of_<logic::GameActionData_BonusGoodClicks>(*m_session, k_bonus_good_clicks),
-              k_event_good_clicks);
-    add_bonus(k_without_tips_row,
-              bonus_of_<logic::GameActionData_BonusWithoutTips>(*m_session, k_bonus_without_tips),
-              k_event_without_tips);
+    add_bonus(
+        k_good_clicks_row,
+        bonus_of_<logic::GameActionData_BonusGoodClicks>(*m_session, logic::k_bonus_good_clicks),
+        k_event_good_clicks);
+    add_bonus(
+        k_without_tips_row,
+        bonus_of_<logic::GameActionData_BonusWithoutTips>(*m_session, logic::k_bonus_without_tips),
+        k_event_without_tips);
     m_results_place = 0;
     if (player && progress) {
         const std::shared_ptr<core::Profile> profile = m_session->player();
@@ -249,7 +248,7 @@ void DesktopMission::push_level_complete_screen_() {
 
 bool DesktopMission::complete_allowed() {
     auto allowed = std::make_shared<logic::GameActionData_Bool>(true);
-    logic::GameAction question(k_may_complete, allowed);
+    logic::GameAction question(logic::k_game_idle_request, allowed);
     m_session->packet_sender().send_packet(question);
     return allowed->value;
 }

@@ -83,7 +83,8 @@ private:
     // Filled with the rows, the scores and the place and pushed; its continue pops it and hands
     // the level over.
     void push_level_complete_screen_();
-    // Whether every listener of kind 32 lets the completion go on; asked on every frame.
+    // Whether every listener of k_game_idle_request lets the completion go on; asked on every
+    // frame.
     bool complete_allowed();
     // Once, when no ghost flies any more.
     void fail_mission_();

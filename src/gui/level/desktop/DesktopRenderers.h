@@ -106,8 +106,8 @@ public:
     // Once the level's objects exist: every object renderer takes the drawer the screen data
     // prepared for its object's current presentation and position, when there is one.
     void take_prepared_drawers(const GameScreenData& screen_data);
-    // Kind 67: an entry of the display's panel has appeared; a compound-complete element whose
-    // parts are drawn with it gets its items renderer.
+    // k_task_list_element_shown: an entry of the display's panel has appeared; a compound-complete
+    // element whose parts are drawn with it gets its items renderer.
     void on_compound_items_request(logic::GameAction& action);
 
     // --- The scene.

@@ -219,6 +219,9 @@ bool DesktopSaves::load_level_game() {
     } catch (const std::exception& error) {
         log_error.message("The saved level game was not read: ")
             << path << ": " << error.what() << std::endl;
+    } catch (...) {
+        // Whatever a damaged file raises while it is read or bound, the level starts afresh.
+        log_error.message("The saved level game was not read: ") << path << std::endl;
     }
     m_level = kept;
     m_lighting.set_level_lighting(logic::LevelLighting());
