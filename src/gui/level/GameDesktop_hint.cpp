@@ -52,7 +52,7 @@ void GameDesktop::show_hint(const std::vector<logic::TaskElementAction>& targets
             continue;
         auto asked = std::make_shared<GameAction_GetTaskPlaceObjRenderer>(
             BasicStrDup(), target.obj->obj_data_id());
-        logic::GameAction action(k_get_task_place_obj_renderer, asked);
+        logic::GameAction action(logic::k_get_task_place_obj_renderer, asked);
         m->m_packet_client.send_packet(action);
         if (const std::shared_ptr<TaskPlaceObjectRenderer> place = asked->renderer.lock())
             place->start_tip();
