@@ -52,11 +52,8 @@ void TaskElementGroupElementsManager::read(io::IStream& stream) {
     for (std::int32_t i = 0; i < count; ++i) {
         std::uint8_t record_version = 0;
         ElementInfo info;
-        // The statistics are always there; the manager, held weakly, may have gone.
-        stream >> record_version;
-        if (!read_list_entry(stream, info.task_element_stats))
-            return;
-        stream >> info.manager >> info.state;
+        // A record without statistics stays unavailable (update_not_available_elements skips it).
+        stream >> record_version >> info.task_element_stats >> info.manager >> info.state;
         if (!stream.good())
             return;
         m_elements_managers.push_back(std::move(info));

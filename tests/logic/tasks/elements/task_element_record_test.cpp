@@ -260,15 +260,15 @@ TEST_F(TaskElementRecordTest, AMemberReferringBackToItsGroupIsDropped) {
     EXPECT_EQ(expects(), Lines{"element != this"});
 }
 
-// A group never holds a null member: every user walks the members without looking.
-TEST_F(TaskElementRecordTest, AnEmptyMemberReferenceIsDropped) {
+// A group never holds a null member (every user walks the members without looking), and the
+// writer never writes one: a record with an empty member reference is damaged.
+TEST_F(TaskElementRecordTest, ARecordWithAnEmptyMemberReferenceIsRefused) {
     TaskElementGroupElements group;
     group.elements = {nullptr, std::make_shared<TaskElementObjByTitle>()};
     TaskElementGroupElements back;
-    ASSERT_TRUE(read_body(back, body(group)));
-    ASSERT_EQ(back.elements.size(), 1u);
-    EXPECT_NE(back.elements[0], nullptr);
-    EXPECT_EQ(expects(), Lines{"element"});
+    EXPECT_FALSE(read_body(back, body(group)));
+    for (const auto& member : back.elements)
+        EXPECT_NE(member, nullptr);
 }
 
 TEST_F(TaskElementRecordTest, AMemberReferringBackToAnOuterGroupIsDropped) {
