@@ -3,7 +3,14 @@
 // ends, one file per test named after it: "<name>.ok", "<name>.skipped" or "<name>.failed" with
 // the failure messages. A test that never ends (a crash, a sanitizer's abort) leaves no file, and
 // CTest's check for it runs it again on its own (tests/run_batch.sh, tests/check_result.sh).
+//
+// Every test program runs at the lowest priority, the one the game gives its loader threads. A
+// loader thread a test waits for then shares the processors equally with the other test programs
+// running beside it; at the normal priority they would take nearly all of it, and on a machine
+// as busy as CI's a level's preparation would outlast any deadline.
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
@@ -53,6 +60,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread starts: each one takes its priority from the thread that starts it.
+    setpriority(PRIO_PROCESS, 0, 19);
     const char* const option = "--lumo_results=";
     bool death_test_child = false;
     std::string folder;
