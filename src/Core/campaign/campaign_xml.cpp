@@ -11,7 +11,7 @@ namespace zorva::game::core {
 
 namespace {
 
-lumo::ConfigValueReadOnly<std::string> g_levels_dir("levels/@dir", "data/logic/levels");
+lumo::ConfigValueReadOnly<std::string> g_campaign_levels_dir("levels/@dir", "data/logic/levels");
 
 struct CampaignFile {
     lumo::XmlAttributesReader reader;
@@ -30,7 +30,7 @@ const lumo::XmlAttributesReader& campaign_xml() {
     CampaignFile& file = campaign_file_();
     if (file.loaded)
         return file.reader;
-    const std::string path = g_levels_dir.value() + "/campaign.xml";
+    const std::string path = g_campaign_levels_dir.value() + "/campaign.xml";
     const std::string local_path = lumo::resource_local_path(path);
     const std::string& chosen = pak_file_exists(local_path.c_str()) ? local_path : path;
     if (!file.reader.load(chosen))

@@ -8,13 +8,13 @@ namespace zorva::game::core {
 
 namespace {
 
-constexpr std::int32_t k_version = 0;
+constexpr std::int32_t k_play_results_version = 0;
 
 // The value after its version; another version leaves the value as it was.
 void read_value_(io::IStream& stream, std::int32_t& value) {
     std::int32_t version = -1;
     stream >> version;
-    if (stream.good() && version == k_version)
+    if (stream.good() && version == k_play_results_version)
         stream >> value;
 }
 
@@ -24,7 +24,7 @@ void read_value_(io::IStream& stream, std::int32_t& value) {
 // it ranks equal with every one of them and is never taken for the wrong class.
 
 void LevelResultBase::write(io::OStream& stream) const {
-    stream << k_version;
+    stream << k_play_results_version;
     io::write_str_dup(stream, m_player_name);
     io::write_str_dup(stream, m_level_id);
 }
@@ -32,7 +32,7 @@ void LevelResultBase::write(io::OStream& stream) const {
 void LevelResultBase::read(io::IStream& stream) {
     std::int32_t version = -1;
     stream >> version;
-    if (!stream.good() || version != k_version)
+    if (!stream.good() || version != k_play_results_version)
         return;
     io::read_str_dup(stream, m_player_name);
     io::read_str_dup(stream, m_level_id);
@@ -40,7 +40,7 @@ void LevelResultBase::read(io::IStream& stream) {
 
 void ScoreLevelResult::write(io::OStream& stream) const {
     LevelResultBase::write(stream);
-    stream << k_version << m_score;
+    stream << k_play_results_version << m_score;
 }
 
 void ScoreLevelResult::read(io::IStream& stream) {
@@ -59,7 +59,7 @@ bool ScoreLevelResult::less(const PlayResultI& other) const {
 }
 
 void GameScoreResult::write(io::OStream& stream) const {
-    stream << k_version << m_score;
+    stream << k_play_results_version << m_score;
 }
 
 void GameScoreResult::read(io::IStream& stream) {
@@ -77,7 +77,7 @@ bool GameScoreResult::less(const PlayResultI& other) const {
 }
 
 void GameTimeResult::write(io::OStream& stream) const {
-    stream << k_version << m_time;
+    stream << k_play_results_version << m_time;
 }
 
 void GameTimeResult::read(io::IStream& stream) {

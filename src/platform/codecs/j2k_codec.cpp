@@ -24,7 +24,7 @@ enum J2KError : std::int32_t {
     k_buffer_small = 6,
 };
 
-thread_local std::int32_t t_last_error = k_ok;
+thread_local std::int32_t t_j2k_last_error = k_ok;
 
 // The whole file in memory, then one OpenJPEG decoder over it.
 struct J2KImage {
@@ -109,11 +109,11 @@ J2KImage* open_(std::vector<std::uint8_t> data) {
     else if (data.size() >= 8 && std::memcmp(data.data(), k_jp2, 8) == 0)
         format = OPJ_CODEC_JP2;
     else {
-        t_last_error = k_unknown_format;
+        t_j2k_last_error = k_unknown_format;
         return nullptr;
     }
     if (!tiles_fit_(data)) {
-        t_last_error = k_bad_header;
+        t_j2k_last_error = k_bad_header;
         return nullptr;
     }
     auto* j2k = new J2KImage;
@@ -135,10 +135,10 @@ J2KImage* open_(std::vector<std::uint8_t> data) {
         j2k->image->numcomps == 0 || j2k->image->x1 <= j2k->image->x0 ||
         j2k->image->y1 <= j2k->image->y0) {
         destroy_(j2k);
-        t_last_error = k_bad_header;
+        t_j2k_last_error = k_bad_header;
         return nullptr;
     }
-    t_last_error = k_ok;
+    t_j2k_last_error = k_ok;
     return j2k;
 }
 
@@ -148,11 +148,11 @@ std::int32_t getVersion_() {
 
 void* OpenCustom_(void* stream, const J2K_Callbacks* callbacks) {
     if (!callbacks || !callbacks->read || !callbacks->seek) {
-        t_last_error = k_bad_argument;
+        t_j2k_last_error = k_bad_argument;
         return nullptr;
     }
     if (callbacks->seek(stream, 0) != 0) {
-        t_last_error = k_read_failed;
+        t_j2k_last_error = k_read_failed;
         return nullptr;
     }
     std::vector<std::uint8_t> data;
@@ -169,7 +169,7 @@ void* OpenCustom_(void* stream, const J2K_Callbacks* callbacks) {
 void* OpenFile_(const char* path) {
     std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
     if (!file) {
-        t_last_error = k_read_failed;
+        t_j2k_last_error = k_read_failed;
         return nullptr;
     }
     std::vector<std::uint8_t> data;
@@ -190,23 +190,23 @@ std::int32_t GetInfo_(void* image, std::int32_t* width, std::int32_t* height,
                       std::int32_t* components) {
     auto* j2k = static_cast<J2KImage*>(image);
     if (!j2k || !width || !height || !components)
-        return t_last_error = k_bad_argument;
+        return t_j2k_last_error = k_bad_argument;
     *width = static_cast<std::int32_t>(j2k->image->x1 - j2k->image->x0);
     *height = static_cast<std::int32_t>(j2k->image->y1 - j2k->image->y0);
     *components = static_cast<std::int32_t>(j2k->image->numcomps);
-    return t_last_error = k_ok;
+    return t_j2k_last_error = k_ok;
 }
 
 std::int32_t GetResolutionDimensions_(void* image, std::int32_t level, std::int32_t* width,
                                       std::int32_t* height) {
     auto* j2k = static_cast<J2KImage*>(image);
     if (!j2k || !width || !height || level < 0 || level > 31)
-        return t_last_error = k_bad_argument;
+        return t_j2k_last_error = k_bad_argument;
     const std::uint32_t w = j2k->image->x1 - j2k->image->x0;
     const std::uint32_t h = j2k->image->y1 - j2k->image->y0;
     *width = static_cast<std::int32_t>((w + (1u << level) - 1) >> level);
     *height = static_cast<std::int32_t>((h + (1u << level) - 1) >> level);
-    return t_last_error = k_ok;
+    return t_j2k_last_error = k_ok;
 }
 
 // A component sample as 8 bits.
@@ -228,20 +228,20 @@ std::int32_t Decode_(void* image, std::uint8_t** buffer, std::int32_t* size, con
                      std::int32_t* pitch) {
     auto* j2k = static_cast<J2KImage*>(image);
     if (!j2k || !buffer || !*buffer || !size || !pitch)
-        return t_last_error = k_bad_argument;
+        return t_j2k_last_error = k_bad_argument;
     const std::string text = options ? options : "";
     if (text.find("bpp=4") == std::string::npos)
-        return t_last_error = k_bad_argument;
+        return t_j2k_last_error = k_bad_argument;
     if (!opj_decode(j2k->codec, j2k->stream, j2k->image) ||
         !opj_end_decompress(j2k->codec, j2k->stream))
-        return t_last_error = k_decode_failed;
+        return t_j2k_last_error = k_decode_failed;
     const opj_image_t& img = *j2k->image;
     for (std::uint32_t c = 0; c < img.numcomps; ++c)
         if (!img.comps[c].data || img.comps[c].w == 0 || img.comps[c].h == 0)
-            return t_last_error = k_decode_failed;
+            return t_j2k_last_error = k_decode_failed;
     const std::uint32_t width = img.x1 - img.x0, height = img.y1 - img.y0;
     if (*pitch < 0 || std::uint32_t(*pitch) < width * 4 || std::int64_t{*pitch} * height > *size)
-        return t_last_error = k_buffer_small;
+        return t_j2k_last_error = k_buffer_small;
     for (std::uint32_t y = 0; y < height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(*buffer + std::size_t(y) * *pitch);
         for (std::uint32_t x = 0; x < width; ++x) {
@@ -260,11 +260,11 @@ std::int32_t Decode_(void* image, std::uint8_t** buffer, std::int32_t* size, con
             row[x] = a << 24 | r << 16 | g << 8 | b;
         }
     }
-    return t_last_error = k_ok;
+    return t_j2k_last_error = k_ok;
 }
 
 std::int32_t getLastError_() {
-    return t_last_error;
+    return t_j2k_last_error;
 }
 
 const char* getErrorStr_(std::int32_t code) {

@@ -12,8 +12,6 @@ namespace win {
 
 namespace {
 
-using d3d8_detail::enter_call;
-
 D3DFORMAT desktop_format_() {
     const Desktop& d = desktop();
     if (d.bit_count == 16)
@@ -35,8 +33,8 @@ public:
     }
 
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override {
-        const HRESULT injected =
-            enter_call("GetAdapterDisplayMode", [&] { return std::to_string(adapter); });
+        const HRESULT injected = d3d8_detail::enter_call("GetAdapterDisplayMode",
+                                                         [&] { return std::to_string(adapter); });
         if (injected != D3D_OK)
             return injected;
         if (adapter != 0 || !mode)
@@ -53,7 +51,7 @@ public:
 
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus_window, DWORD behaviour,
                          D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** out) override {
-        const HRESULT injected = enter_call("CreateDevice", [&] {
+        const HRESULT injected = d3d8_detail::enter_call("CreateDevice", [&] {
             std::string detail = std::to_string(adapter) + " " + std::to_string(type) + " " +
                                  (focus_window ? "window" : "null") + " " +
                                  std::to_string(behaviour);
@@ -98,7 +96,7 @@ Device* make_device(const D3DPRESENT_PARAMETERS& parameters) {
 
 IDirect3D8* Direct3DCreate8(UINT sdk_version) {
     const HRESULT injected =
-        enter_call("Direct3DCreate8", [&] { return std::to_string(sdk_version); });
+        d3d8_detail::enter_call("Direct3DCreate8", [&] { return std::to_string(sdk_version); });
     if (d3d_settings().create_throws)
         throw std::runtime_error("Direct3DCreate8: the driver failed");
     if (injected != D3D_OK || sdk_version != D3D_SDK_VERSION)

@@ -13,7 +13,7 @@ namespace win {
 
 namespace {
 
-struct State {
+struct DesktopState {
     std::recursive_mutex lock;
     Desktop desktop;
     bool desktop_ready = false;
@@ -26,8 +26,8 @@ struct State {
     bool present_pending = false; // a frame made off the main thread waits for it
 };
 
-State& state_() {
-    static State state;
+DesktopState& desktop_state_() {
+    static DesktopState state;
     return state;
 }
 
@@ -64,7 +64,7 @@ Desktop default_desktop_() {
 } // namespace
 
 Desktop& desktop() {
-    State& s = state_();
+    DesktopState& s = desktop_state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (!s.desktop_ready) {
         s.desktop = default_desktop_();
@@ -78,7 +78,7 @@ void set_desktop_format(DWORD bits) {
 }
 
 bool record_ddraw_calls(bool on) {
-    State& s = state_();
+    DesktopState& s = desktop_state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     const bool was = s.recording.exchange(on);
     if (!on)
@@ -87,35 +87,35 @@ bool record_ddraw_calls(bool on) {
 }
 
 void script_scan_lines(std::vector<ScanLineResult> results) {
-    State& s = state_();
+    DesktopState& s = desktop_state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.scan_lines.assign(results.begin(), results.end());
 }
 
 void fail_ddraw_call(const std::string& name, HRESULT result, int times) {
-    State& s = state_();
+    DesktopState& s = desktop_state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.failures.set(name, result, times);
 }
 
 void fail_ddraw_call_always(const std::string& name, HRESULT result) {
-    State& s = state_();
+    DesktopState& s = desktop_state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.failures.set_always(name, result);
 }
 
 const std::vector<DDrawCall>& ddraw_calls() {
-    return state_().calls;
+    return desktop_state_().calls;
 }
 
 void clear_ddraw_calls() {
-    State& s = state_();
+    DesktopState& s = desktop_state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.calls.clear();
 }
 
 std::vector<std::string> ddraw_call_names(const std::string& prefix) {
-    State& s = state_();
+    DesktopState& s = desktop_state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     std::vector<std::string> names;
     for (const DDrawCall& call : s.calls)
@@ -125,23 +125,23 @@ std::vector<std::string> ddraw_call_names(const std::string& prefix) {
 }
 
 const PresentedFrame& presented_frame() {
-    return state_().frame;
+    return desktop_state_().frame;
 }
 
 std::int32_t presented_frame_count() {
-    State& s = state_();
+    DesktopState& s = desktop_state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     return s.frame.count;
 }
 
 void keep_presented_frames(bool keep) {
-    State& s = state_();
+    DesktopState& s = desktop_state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.keep_frames = keep;
 }
 
 void reset_ddraw() {
-    State& s = state_();
+    DesktopState& s = desktop_state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.desktop = default_desktop_();
     s.desktop_ready = true;
@@ -155,11 +155,11 @@ void reset_ddraw() {
 namespace ddraw_detail {
 
 bool recording() {
-    return state_().recording.load(std::memory_order_relaxed);
+    return desktop_state_().recording.load(std::memory_order_relaxed);
 }
 
 HRESULT enter_call(std::string_view name, std::string_view detail) {
-    State& s = state_();
+    DesktopState& s = desktop_state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (s.recording.load(std::memory_order_relaxed)) {
         // A long recorded run keeps the newest calls: the older half goes at the bound.
@@ -172,7 +172,7 @@ HRESULT enter_call(std::string_view name, std::string_view detail) {
 }
 
 bool next_scripted_scan_line(ScanLineResult& result) {
-    State& s = state_();
+    DesktopState& s = desktop_state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (s.scan_lines.empty())
         return false;
@@ -183,7 +183,7 @@ bool next_scripted_scan_line(ScanLineResult& result) {
 
 void present(std::int32_t width, std::int32_t height,
              const std::function<void(std::uint32_t* pixels)>& fill) {
-    State& s = state_();
+    DesktopState& s = desktop_state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.frame.width = width;
     s.frame.height = height;
@@ -214,7 +214,7 @@ void present(std::int32_t width, std::int32_t height,
 }
 
 void present_pending() {
-    State& s = state_();
+    DesktopState& s = desktop_state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (!s.present_pending)
         return;

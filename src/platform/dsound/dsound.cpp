@@ -43,12 +43,12 @@ bool valid_pcm_(const WAVEFORMATEX& f) {
            f.nAvgBytesPerSec == f.nBlockAlign * f.nSamplesPerSec;
 }
 
-class Device;
+class SoundDevice;
 
 class Buffer final : public RefCounted<IDirectSoundBuffer> {
 public:
     // A primary buffer has no samples of its own; it only holds the output format.
-    Buffer(Device* device, bool primary, const WAVEFORMATEX& format)
+    Buffer(SoundDevice* device, bool primary, const WAVEFORMATEX& format)
         : m_device(device), m_primary(primary), m_format(format) {
         m_voice.channels = format.nChannels;
         m_voice.bits = format.wBitsPerSample;
@@ -234,16 +234,16 @@ public:
     }
 
 private:
-    Device* m_device; // the device that made it
+    SoundDevice* m_device; // the device that made it
     bool m_primary;
     WAVEFORMATEX m_format; // the samples' format; for the primary the output format
     audio::Voice m_voice;  // what the mixer plays
 };
 
-class Device final : public RefCounted<IDirectSound> {
+class SoundDevice final : public RefCounted<IDirectSound> {
 public:
-    Device() { audio::acquire_output(); }
-    ~Device() override { audio::release_output(); }
+    SoundDevice() { audio::acquire_output(); }
+    ~SoundDevice() override { audio::release_output(); }
 
     DWORD level() const { return m_level; }
 
@@ -362,7 +362,7 @@ HRESULT DirectSoundCreate(const GUID*, IDirectSound** out, Unknown* outer) {
         if (!s.device_present)
             return DSERR_NODRIVER;
     }
-    *out = new Device;
+    *out = new SoundDevice;
     return DS_OK;
 }
 

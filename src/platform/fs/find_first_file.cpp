@@ -11,8 +11,8 @@ namespace win {
 namespace {
 
 // One search over the C runtime's folder search.
-struct Search : KernelObject {
-    ~Search() override { _findclose(search); }
+struct FindSearch : KernelObject {
+    ~FindSearch() override { _findclose(search); }
     std::intptr_t search = -1;
 };
 
@@ -38,13 +38,13 @@ HANDLE FindFirstFileA(LPCSTR pattern, WIN32_FIND_DATAA* data) {
         return INVALID_HANDLE_VALUE;
     }
     fill_(found, data);
-    auto* object = new Search;
+    auto* object = new FindSearch;
     object->search = search;
     return make_handle(object);
 }
 
 BOOL FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data) {
-    auto* search = dynamic_cast<Search*>(object_of(handle));
+    auto* search = dynamic_cast<FindSearch*>(object_of(handle));
     if (!search)
         return FALSE;
     _finddata_t found;
@@ -57,7 +57,7 @@ BOOL FindNextFileA(HANDLE handle, WIN32_FIND_DATAA* data) {
 }
 
 BOOL FindClose(HANDLE handle) {
-    if (!dynamic_cast<Search*>(object_of(handle)))
+    if (!dynamic_cast<FindSearch*>(object_of(handle)))
         return FALSE;
     return CloseHandle(handle);
 }

@@ -4,13 +4,11 @@
 #pragma once
 
 #include "platform/core/types.h"
+#include "platform/sys/memory.h"
 
 #include <cstddef>
 
 namespace win {
-
-constexpr DWORD PAGE_READONLY = 0x02;
-constexpr DWORD PAGE_READWRITE = 0x04;
 
 constexpr DWORD FILE_MAP_WRITE = 0x0002;
 constexpr DWORD FILE_MAP_READ = 0x0004;

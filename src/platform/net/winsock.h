@@ -28,6 +28,10 @@ using WSAPOLLFD = ::pollfd;
 
 inline SOCKET const INVALID_SOCKET = ~static_cast<SOCKET>(0);
 constexpr int SOCKET_ERROR = -1;
+// The system's ioctl header names its own request FIONBIO as a macro; here the name is ours.
+#ifdef FIONBIO
+#undef FIONBIO
+#endif
 constexpr long FIONBIO = 0x8004667E;
 constexpr unsigned long INADDR_NONE_VALUE = 0xFFFFFFFFu;
 

@@ -50,7 +50,7 @@ TEST_F(TexturedTriangleTest, TwoTrianglesOverADiagonalFillTheSquareExactly) {
     const std::uint32_t* bits = frame.GetBits();
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x) {
-            SCOPED_TRACE(testing::Message() << "pixel " << x << ", " << y);
+            SCOPED_TRACE(::testing::Message() << "pixel " << x << ", " << y);
             const bool inside = x >= 2 && x < 8 && y >= 2 && y < 8;
             // Pixels on the diagonal take a part from each triangle.
             expect_near(bits[y * 10 + x], inside ? 0xFFC08040u : 0u, x == y ? 2 : 1);

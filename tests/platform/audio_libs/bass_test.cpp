@@ -4,6 +4,7 @@
 #include "platform/audio_libs/bass.h"
 #include "platform/audio_libs/tracker_module.h"
 #include "platform/core/module.h"
+#include "support/bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,8 @@ Bytes fixture(const std::string& name) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void put16(Bytes& b, std::uint32_t v) {
-    b.push_back(static_cast<BYTE>(v));
-    b.push_back(static_cast<BYTE>(v >> 8));
-}
-void put32(Bytes& b, std::uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
+using lumo_test::put16;
+using lumo_test::put32;
 
 // A 16-bit PCM WAV file holding `frames` frames of one constant value.
 Bytes constant_wav(int channels, int rate, int frames, std::int16_t value) {

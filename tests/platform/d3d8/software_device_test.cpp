@@ -364,7 +364,7 @@ TEST_F(SoftwareDeviceTest, AnUntexturedGouraudTriangleTakesItsCornersColoursAtEa
     gouraud_triangle(m_device);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
-            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            SCOPED_TRACE(::testing::Message() << x << ", " << y);
             if (x + y < 15)
                 expect_near(pixel(x, y), gouraud_expected(x, y), 2);
             else
@@ -383,7 +383,7 @@ TEST_F(SoftwareDeviceTest, VertexAlphaAcrossAQuadBlendsTheColourInFromNoneToFull
     ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex)), D3D_OK);
     for (int y : {0, 7, 15})
         for (int x = 0; x < 16; ++x) {
-            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            SCOPED_TRACE(::testing::Message() << x << ", " << y);
             const double a = (x + 0.5) / 16;
             auto over = [a](int source, int back) {
                 return static_cast<std::uint32_t>(source * a + back * (1 - a) + 0.5);
@@ -406,7 +406,7 @@ TEST_F(SoftwareDeviceTest, ATriangleCutByTheViewportKeepsItsColoursInside) {
     gouraud_triangle(m_device);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
-            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            SCOPED_TRACE(::testing::Message() << x << ", " << y);
             const bool inside = x >= 3 && x < 9 && y >= 2 && y < 9;
             if (inside && x + y < 15)
                 expect_near(pixel(x, y), gouraud_expected(x, y), 2);

@@ -23,10 +23,10 @@ struct Image {
     int width = 0;
 };
 
-struct Counted {
+struct Tally {
     static inline int alive = 0;
-    Counted() { ++alive; }
-    ~Counted() { --alive; }
+    Tally() { ++alive; }
+    ~Tally() { --alive; }
 };
 
 } // namespace factory_tests
@@ -36,8 +36,8 @@ ZORVA_STREAM_NAME(factory_tests::Image, "class g::Image");
 
 namespace {
 
-using factory_tests::Counted;
 using factory_tests::Image;
+using factory_tests::Tally;
 using factory_tests::Thing;
 using ThingFactory = zorva::Factory<Thing, 3>;
 
@@ -160,8 +160,8 @@ TEST(Factory, ThrowFactoryExceptionCarriesTheNameAndItsPosition) {
 }
 
 TEST(RefsIoFactory, MakesCountsBlocksAroundItsTarget) {
-    auto* target = new Counted;
-    zorva::RefsIoFactory<Counted> factory(target);
+    auto* target = new Tally;
+    zorva::RefsIoFactory<Tally> factory(target);
     EXPECT_TRUE(factory.name().empty());
     EXPECT_EQ(zorva::find_factory(""), nullptr);
 
@@ -175,14 +175,14 @@ TEST(RefsIoFactory, MakesCountsBlocksAroundItsTarget) {
     // A block that is given up leaves the object to the reader that still holds it.
     factory.destroy(use_count);
     EXPECT_EQ(factory.created(), nullptr);
-    EXPECT_EQ(Counted::alive, 1);
+    EXPECT_EQ(Tally::alive, 1);
 
     // A block taken by a holder owns the object from then on.
     factory.create_obj();
     zorva::PtrRefs* block = factory.created();
     block->add_ref();
     EXPECT_EQ(block->release(), 0);
-    EXPECT_EQ(Counted::alive, 0);
+    EXPECT_EQ(Tally::alive, 0);
 }
 
 TEST(RefsIoFactory, RefusesCopies) {

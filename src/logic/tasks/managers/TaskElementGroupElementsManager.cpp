@@ -22,7 +22,7 @@ namespace zorva::game::logic {
 namespace {
 
 constexpr std::uint8_t k_group_elements_manager_version = 0;
-constexpr std::uint8_t k_record_version = 0;
+constexpr std::uint8_t k_group_elements_record_version = 0;
 
 using MemberPayload =
     GameActionData_Value<std::pair<TaskElementGroupElementsManager*, unsigned int>>;
@@ -35,7 +35,8 @@ void TaskElementGroupElementsManager::write(io::OStream& stream) const {
     stream << k_group_elements_manager_version
            << static_cast<std::int32_t>(m_elements_managers.size());
     for (const ElementInfo& info : m_elements_managers)
-        stream << k_record_version << info.task_element_stats << info.manager.lock() << info.state;
+        stream << k_group_elements_record_version << info.task_element_stats << info.manager.lock()
+               << info.state;
     stream << m_base_obj_shown;
 }
 

@@ -4,6 +4,7 @@
 
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
+#include "support/bytes.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,8 +16,6 @@
 
 namespace lumo_test {
 
-using Bytes = std::vector<std::uint8_t>;
-
 inline void write_bytes(const std::filesystem::path& path, const Bytes& bytes) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
@@ -26,16 +25,6 @@ inline void write_bytes(const std::filesystem::path& path, const Bytes& bytes) {
 inline Bytes read_bytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void put16(Bytes& bytes, unsigned value) {
-    bytes.push_back(std::uint8_t(value));
-    bytes.push_back(std::uint8_t(value >> 8));
-}
-
-inline void put32(Bytes& bytes, std::uint32_t value) {
-    put16(bytes, value & 0xFFFF);
-    put16(bytes, value >> 16);
 }
 
 struct TgaHeader {

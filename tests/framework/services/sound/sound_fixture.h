@@ -11,6 +11,7 @@
 #include "platform/core/module.h"
 #include "platform/dsound/dsound.h"
 #include "platform/testing/Sandbox.h"
+#include "support/bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,6 @@
 
 namespace lumo_test {
 
-using Bytes = std::vector<std::uint8_t>;
-
-inline void put16(Bytes& b, std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-inline void put32(Bytes& b, std::uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
 inline void put32be(Bytes& b, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8)
         b.push_back(static_cast<std::uint8_t>(v >> shift));

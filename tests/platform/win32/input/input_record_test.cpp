@@ -18,13 +18,13 @@ using namespace win;
 namespace key = win::input::key;
 using win::testing::ScriptedInput;
 
-struct Seen {
+struct SeenInput {
     UINT message;
     WPARAM wparam;
     LPARAM lparam;
 };
 
-std::vector<Seen> g_seen;
+std::vector<SeenInput> g_seen_input;
 
 bool recorded_(UINT message) {
     switch (message) {
@@ -54,7 +54,7 @@ bool recorded_(UINT message) {
 
 LRESULT record_proc_(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (recorded_(message))
-        g_seen.push_back(Seen{message, wparam, lparam});
+        g_seen_input.push_back(SeenInput{message, wparam, lparam});
     if (message == WM_CLOSE)
         return 0; // the window stays for the next row
     return DefWindowProcW(window, message, wparam, lparam);
@@ -74,7 +74,7 @@ protected:
         SetFocus(m_window);
         pump();
         input::reset_input_state();
-        g_seen.clear();
+        g_seen_input.clear();
     }
     void TearDown() override {
         DestroyWindow(m_window);
@@ -283,19 +283,20 @@ TEST_F(WindowFixture, InputBecomesTheMessagesWindowsWouldSend) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         input::reset_input_state();
-        g_seen.clear();
+        g_seen_input.clear();
         SetActiveWindow(m_window);
         SetFocus(m_window);
-        g_seen.clear();
+        g_seen_input.clear();
         row.script(input);
         pump();
-        ASSERT_EQ(g_seen.size(), row.messages.size());
-        for (std::size_t i = 0; i < g_seen.size(); ++i) {
+        ASSERT_EQ(g_seen_input.size(), row.messages.size());
+        for (std::size_t i = 0; i < g_seen_input.size(); ++i) {
             SCOPED_TRACE(i);
             const Expected& want = row.messages[i];
-            EXPECT_EQ(g_seen[i].message, want.message);
-            EXPECT_EQ(g_seen[i].wparam, want.wparam);
-            EXPECT_EQ(static_cast<DWORD>(g_seen[i].lparam) & want.lparam_mask, want.lparam_bits);
+            EXPECT_EQ(g_seen_input[i].message, want.message);
+            EXPECT_EQ(g_seen_input[i].wparam, want.wparam);
+            EXPECT_EQ(static_cast<DWORD>(g_seen_input[i].lparam) & want.lparam_mask,
+                      want.lparam_bits);
         }
     }
 }
@@ -311,11 +312,11 @@ TEST_F(WindowFixture, TimersCoalesceAndMessagesArriveInOrder) {
     headless::advance_virtual_time_ms(400);
     PostMessageW(m_window, WM_KEYUP, 'Q', 0);
     pump();
-    ASSERT_EQ(g_seen.size(), 2u);
-    EXPECT_EQ(g_seen[0].message, static_cast<UINT>(WM_KEYUP)); // posted before the timer
-    EXPECT_EQ(g_seen[1].message, static_cast<UINT>(WM_TIMER));
-    EXPECT_EQ(g_seen[1].wparam, 100u);
-    g_seen.clear();
+    ASSERT_EQ(g_seen_input.size(), 2u);
+    EXPECT_EQ(g_seen_input[0].message, static_cast<UINT>(WM_KEYUP)); // posted before the timer
+    EXPECT_EQ(g_seen_input[1].message, static_cast<UINT>(WM_TIMER));
+    EXPECT_EQ(g_seen_input[1].wparam, 100u);
+    g_seen_input.clear();
     // Empty looks move headless time a millisecond each: the next period is 50 of them away, and
     // the pump's last look was the first.
     MSG msg;
