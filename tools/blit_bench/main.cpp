@@ -3,8 +3,10 @@
 // same kind of blit where it has one, and pixman, the stronger peer, where it has the case (each
 // figure the best of several repetitions, ours and the peers' alternated); the DirectDraw layer's
 // windowed present (32-bit and 565 primary) and surface-to-surface Blt beside a memcpy; then each
-// surface-image path into the display's 1024 by 768 frame in 565 and 32 bits beside a memcpy,
-// rotated, float-positioned and stretched blits among them. A developer tool; the tests never run
+// surface-image path into the display's 1024 by 768 frame in 565 and 32 bits, the frame the game
+// draws into, beside a memcpy and beside pixman drawing the same into the same locked surface
+// from the same images, rotated, float-positioned and stretched blits among them. Ends with
+// status 1 when a peer or the display could not be set up. A developer tool; the tests never run
 // it. Usage: blit_bench [seconds per case, default 0.5] [repetitions, default 5]
 #include "common/pixman_peer.h"
 #include "common/timed_runs.h"
@@ -27,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -130,15 +133,68 @@ struct DDrawBench {
 };
 
 // ---- Surface rows: the display's frame on the headless desktop, drawn through the surface
-// image's software paths, in 565 and 32 bits.
+// image's software paths, in 565 and 32 bits, each beside pixman doing the same work into the
+// same locked surface from the same images.
+
+using Body = std::function<void()>;
+
+// The best rate of each body over the repetitions, the bodies taking turns so that none always
+// runs on caches the others left warm; an empty body reads 0.
+std::vector<double> best_rates(double seconds, int repetitions,
+                               std::initializer_list<const Body*> bodies) {
+    std::vector<double> best(bodies.size(), 0.0);
+    for (int r = 0; r < repetitions; ++r) {
+        std::size_t i = 0;
+        for (const Body* body : bodies) {
+            if (*body)
+                best[i] = std::max(best[i], measure(seconds / repetitions, *body));
+            ++i;
+        }
+    }
+    return best;
+}
+
+// pixman's format of a locked surface; false for one it has no code for here.
+bool pixman_format_of(const win::DDPIXELFORMAT& format, pixman_format_code_t& code) {
+    if (format.dwRGBBitCount == 16 && format.dwRBitMask == 0xF800 && format.dwGBitMask == 0x7E0 &&
+        format.dwBBitMask == 0x1F) {
+        code = PIXMAN_r5g6b5;
+        return true;
+    }
+    if (format.dwRGBBitCount == 32 && format.dwRBitMask == 0xFF0000 &&
+        format.dwGBitMask == 0xFF00 && format.dwBBitMask == 0xFF) {
+        code = PIXMAN_x8r8g8b8;
+        return true;
+    }
+    return false;
+}
+
+// The lines row's 768 slanted lines, one pixel high, each as the two triangles of its band, for
+// pixman, which draws no lines: all in one composite through a one-bit mask, its fastest way.
+std::vector<pixman_triangle_t> line_triangles() {
+    std::vector<pixman_triangle_t> triangles;
+    auto point = [](double x, double y) {
+        return pixman_point_fixed_t{pixman_double_to_fixed(x), pixman_double_to_fixed(y)};
+    };
+    for (std::int32_t y = 0; y < k_height; ++y) {
+        const double top = y % 700;
+        const double bottom = top + 60;
+        const pixman_point_fixed_t a = point(0, top), b = point(k_width, bottom + 1),
+                                   c = point(k_width, bottom), d = point(0, top + 1);
+        triangles.push_back({a, c, b});
+        triangles.push_back({a, b, d});
+    }
+    return triangles;
+}
 
 struct SurfaceCase {
     const char* name;
-    std::function<void()> body;
+    Body body;
+    Body pixman;
 };
 
-// False when the display could not be brought up.
-bool surface_rows(double seconds) {
+// False when the display could not be brought up or pixman could not draw into it.
+bool surface_rows(double seconds, int repetitions) {
     win::set_registry_file("");
     const struct {
         const char* name;
@@ -160,6 +216,7 @@ bool surface_rows(double seconds) {
             return false;
         }
         Lumo::DDImage* screen = display->get_screen_image();
+        bool ok = true;
         {
             Lumo::MemoryImage opaque(app.get());
             Lumo::MemoryImage alpha(app.get());
@@ -177,58 +234,140 @@ bool surface_rows(double seconds) {
             const Lumo::Color tint(255, 128, 64, 200);
             std::vector<std::uint8_t> from(static_cast<std::size_t>(k_pixels) * format.bytes);
             std::vector<std::uint8_t> to(from.size());
-            // One lock for the whole run, as the widget manager holds it for a frame.
-            screen->lock_surface();
-            const SurfaceCase cases[] = {
-                {"copy", [&] { screen->blit(&opaque, 0, 0, whole, white, 0); }},
-                {"blend", [&] { screen->blit(&alpha, 0, 0, whole, white, 0); }},
-                {"blend colourised", [&] { screen->blit(&alpha, 0, 0, whole, tint, 0); }},
-                {"additive", [&] { screen->blit(&alpha, 0, 0, whole, white, 1); }},
-                {"multiply", [&] { screen->blit(&alpha, 0, 0, whole, white, 2); }},
-                {"mirrored", [&] { screen->blit_mirror(&alpha, 0, 0, whole, white, 0); }},
-                {"volatile", [&] { screen->blit(&changing, 0, 0, whole, white, 0); }},
-                {"fill opaque", [&] { screen->fill_rect(whole, Lumo::Color(40, 80, 160), 0); }},
-                {"fill translucent",
-                 [&] { screen->fill_rect(whole, Lumo::Color(40, 80, 160, 100), 0); }},
-                {"rotated 0.3 rad",
-                 [&] {
-                     screen->blit_rotated(&alpha, 0, 0, whole, whole, white, 0, 0.3, k_width / 2.0f,
-                                          k_height / 2.0f);
-                 }},
-                {"float position",
-                 [&] { screen->blit_f(&alpha, 0.25f, 0.5f, whole, whole, white, 0); }},
-                {"fast stretch x1.5",
-                 [&] { screen->blit_stretched(&small, whole, small_rect, whole, white, 0, true); }},
-                {"smooth stretch",
-                 [&] {
-                     screen->blit_stretched(&small, whole, small_rect, whole, white, 0, false);
-                 }},
-                {"mirrored stretch",
-                 [&] {
-                     screen->blit_stretched_mirror(&small, whole, small_rect, whole, white, 0,
-                                                   true);
-                 }},
-                // 768 slanted lines of 1024 pixels each: one frame's worth of pixels.
-                {"lines",
-                 [&] {
-                     for (std::int32_t y = 0; y < k_height; ++y)
-                         screen->draw_line(0, y % 700, k_width - 1, y % 700 + 60,
-                                           Lumo::Color(200, 220, 255), 0);
-                 }},
-            };
-            const double copy_rate =
-                measure(seconds, [&] { std::memcpy(to.data(), from.data(), to.size()); });
-            std::printf("surface %s, memcpy of %zu bytes per pixel: %.1f Mpixel/s\n", format.name,
-                        format.bytes, copy_rate);
-            for (const SurfaceCase& c : cases)
-                std::printf("  %-18s %10.1f Mpixel/s   memcpy %10.1f\n", c.name,
-                            measure(seconds, c.body), copy_rate);
-            screen->unlock_surface();
+            // One lock for the whole run, as the widget manager holds it for a frame; pixman
+            // draws into the locked pixels.
+            pixman_format_code_t code{};
+            if (!screen->lock_surface()) {
+                std::fprintf(stderr, "surface rows: the %s screen would not lock\n", format.name);
+                ok = false;
+            } else if (!pixman_format_of(screen->m_lock_desc.ddpfPixelFormat, code)) {
+                std::fprintf(stderr, "surface rows: pixman has no format for the %s screen\n",
+                             format.name);
+                ok = false;
+            }
+            using lumo_tools::PixmanPicture;
+            using lumo_tools::PixmanSolid;
+            const PixmanPicture px_screen(ok ? screen->m_lock_desc.lpSurface : nullptr, code,
+                                          k_width, k_height, screen->m_lock_desc.lPitch);
+            const PixmanPicture px_opaque(opaque.GetBits(), k_width, k_height, false);
+            const PixmanPicture px_alpha(alpha.GetBits(), k_width, k_height);
+            const PixmanPicture px_changing(changing.GetBits(), k_width, k_height);
+            PixmanPicture px_mirrored(alpha.GetBits(), k_width, k_height);
+            PixmanPicture px_turned(alpha.GetBits(), k_width, k_height);
+            PixmanPicture px_moved(alpha.GetBits(), k_width, k_height);
+            PixmanPicture px_nearest(small.GetBits(), small.m_width, small.m_height);
+            PixmanPicture px_bilinear(small.GetBits(), small.m_width, small.m_height);
+            PixmanPicture px_nearest_mirrored(small.GetBits(), small.m_width, small.m_height);
+            // Our colourised blend scales the colour too; pixman's constant mask scales alpha.
+            const PixmanPicture px_mask(PixmanSolid{0, 0, 0, 200});
+            const PixmanPicture px_fill(PixmanSolid{40, 80, 160, 255});
+            const PixmanPicture px_translucent(PixmanSolid{40, 80, 160, 100});
+            const PixmanPicture px_line(PixmanSolid{200, 220, 255, 255});
+            for (const PixmanPicture* picture : std::initializer_list<const PixmanPicture*>{
+                     &px_screen, &px_opaque, &px_alpha, &px_changing, &px_mirrored, &px_turned,
+                     &px_moved, &px_nearest, &px_bilinear, &px_nearest_mirrored, &px_mask, &px_fill,
+                     &px_translucent, &px_line})
+                ok = ok && picture->ok();
+            if (!ok) {
+                std::fprintf(stderr, "surface rows: pixman could not make its pictures\n");
+            } else {
+                const double to_small_x = double(small.m_width) / k_width;
+                const double to_small_y = double(small.m_height) / k_height;
+                px_mirrored.scale_mirrored(k_width, 1, 1, PIXMAN_FILTER_NEAREST);
+                px_turned.rotate(0.3, k_width / 2.0, k_height / 2.0, PIXMAN_FILTER_BILINEAR);
+                px_moved.translate(0.25, 0.5, PIXMAN_FILTER_BILINEAR);
+                px_nearest.scale(to_small_x, to_small_y, PIXMAN_FILTER_NEAREST);
+                px_bilinear.scale(to_small_x, to_small_y, PIXMAN_FILTER_BILINEAR);
+                px_nearest_mirrored.scale_mirrored(k_width, to_small_x, to_small_y,
+                                                   PIXMAN_FILTER_NEAREST);
+                const std::vector<pixman_triangle_t> lines = line_triangles();
+                auto pixman = [&](pixman_op_t op, const PixmanPicture& source,
+                                  const PixmanPicture* mask = nullptr) -> Body {
+                    return [&px_screen, op, &source, mask] {
+                        lumo_tools::pixman_composite(op, source, mask, px_screen, k_width,
+                                                     k_height);
+                    };
+                };
+                const SurfaceCase cases[] = {
+                    {"copy", [&] { screen->blit(&opaque, 0, 0, whole, white, 0); },
+                     pixman(PIXMAN_OP_SRC, px_opaque)},
+                    {"blend", [&] { screen->blit(&alpha, 0, 0, whole, white, 0); },
+                     pixman(PIXMAN_OP_OVER, px_alpha)},
+                    {"blend colourised", [&] { screen->blit(&alpha, 0, 0, whole, tint, 0); },
+                     pixman(PIXMAN_OP_OVER, px_alpha, &px_mask)},
+                    {"additive", [&] { screen->blit(&alpha, 0, 0, whole, white, 1); },
+                     pixman(PIXMAN_OP_ADD, px_alpha)},
+                    {"multiply", [&] { screen->blit(&alpha, 0, 0, whole, white, 2); },
+                     pixman(PIXMAN_OP_MULTIPLY, px_alpha)},
+                    {"mirrored", [&] { screen->blit_mirror(&alpha, 0, 0, whole, white, 0); },
+                     pixman(PIXMAN_OP_OVER, px_mirrored)},
+                    {"volatile", [&] { screen->blit(&changing, 0, 0, whole, white, 0); },
+                     pixman(PIXMAN_OP_OVER, px_changing)},
+                    {"fill opaque", [&] { screen->fill_rect(whole, Lumo::Color(40, 80, 160), 0); },
+                     pixman(PIXMAN_OP_SRC, px_fill)},
+                    {"fill translucent",
+                     [&] { screen->fill_rect(whole, Lumo::Color(40, 80, 160, 100), 0); },
+                     pixman(PIXMAN_OP_OVER, px_translucent)},
+                    {"rotated 0.3 rad",
+                     [&] {
+                         screen->blit_rotated(&alpha, 0, 0, whole, whole, white, 0, 0.3,
+                                              k_width / 2.0f, k_height / 2.0f);
+                     },
+                     pixman(PIXMAN_OP_OVER, px_turned)},
+                    {"float position",
+                     [&] { screen->blit_f(&alpha, 0.25f, 0.5f, whole, whole, white, 0); },
+                     pixman(PIXMAN_OP_OVER, px_moved)},
+                    {"fast stretch x1.5",
+                     [&] {
+                         screen->blit_stretched(&small, whole, small_rect, whole, white, 0, true);
+                     },
+                     pixman(PIXMAN_OP_OVER, px_nearest)},
+                    {"smooth stretch",
+                     [&] {
+                         screen->blit_stretched(&small, whole, small_rect, whole, white, 0, false);
+                     },
+                     pixman(PIXMAN_OP_OVER, px_bilinear)},
+                    {"mirrored stretch",
+                     [&] {
+                         screen->blit_stretched_mirror(&small, whole, small_rect, whole, white, 0,
+                                                       true);
+                     },
+                     pixman(PIXMAN_OP_OVER, px_nearest_mirrored)},
+                    // 768 slanted lines of 1024 pixels each: one frame's worth of pixels.
+                    {"lines",
+                     [&] {
+                         for (std::int32_t y = 0; y < k_height; ++y)
+                             screen->draw_line(0, y % 700, k_width - 1, y % 700 + 60,
+                                               Lumo::Color(200, 220, 255), 0);
+                     },
+                     [&] {
+                         pixman_composite_triangles(PIXMAN_OP_OVER, px_line.get(), px_screen.get(),
+                                                    PIXMAN_a1, 0, 0, 0, 0,
+                                                    static_cast<int>(lines.size()), lines.data());
+                     }},
+                };
+                const Body copy = [&] { std::memcpy(to.data(), from.data(), to.size()); };
+                const double copy_rate = best_rates(seconds, repetitions, {&copy})[0];
+                std::printf("surface %s, memcpy of %zu bytes per pixel: %.1f Mpixel/s\n",
+                            format.name, format.bytes, copy_rate);
+                std::printf("  %-18s %10s %7s   %10s %7s\n", "case", "Mpixel/s", "memcpy", "pixman",
+                            "ratio");
+                for (const SurfaceCase& c : cases) {
+                    const std::vector<double> rates =
+                        best_rates(seconds, repetitions, {&c.body, &c.pixman});
+                    std::printf("  %-18s %10.1f %7.2f   %10.1f %7.2f\n", c.name, rates[0],
+                                rates[0] / copy_rate, rates[1], rates[0] / rates[1]);
+                }
+            }
+            if (screen->m_lock_count > 0)
+                screen->unlock_surface();
         }
         app->m_display = nullptr;
         display.reset();
         app.reset();
         win::destroy_plain_window(window);
+        if (!ok)
+            return false;
     }
     return true;
 }
@@ -302,9 +441,10 @@ int main(int argc, char** argv) {
     lumo_tools::PixmanPicture px_alpha_turned(alpha.GetBits(), k_width, k_height);
     lumo_tools::PixmanPicture px_small_nearest(small.GetBits(), 800, 600);
     lumo_tools::PixmanPicture px_small_bilinear(small.GetBits(), 800, 600);
-    lumo_tools::PixmanPicture px_small_opaque(small_opaque.GetBits(), 800, 600, false);
-    const lumo_tools::PixmanPicture px_mask(0, 0, 0, 200);
-    const lumo_tools::PixmanPicture px_fill(20, 30, 60, 128);
+    // Its alpha is all 255: read as such, pixman's opaque bilinear copy takes its fast path.
+    lumo_tools::PixmanPicture px_small_opaque(small_opaque.GetBits(), 800, 600);
+    const lumo_tools::PixmanPicture px_mask(lumo_tools::PixmanSolid{0, 0, 0, 200});
+    const lumo_tools::PixmanPicture px_fill(lumo_tools::PixmanSolid{20, 30, 60, 128});
     if (!px_screen.ok() || !px_opaque.ok() || !px_alpha.ok() || !px_alpha_moved.ok() ||
         !px_alpha_turned.ok() || !px_small_nearest.ok() || !px_small_bilinear.ok() ||
         !px_small_opaque.ok() || !px_mask.ok() || !px_fill.ok()) {
@@ -316,6 +456,8 @@ int main(int argc, char** argv) {
     px_small_nearest.scale(800.0 / k_width, 600.0 / k_height, PIXMAN_FILTER_NEAREST);
     px_small_bilinear.scale(800.0 / k_width, 600.0 / k_height, PIXMAN_FILTER_BILINEAR);
     px_small_opaque.scale(800.0 / k_width, 600.0 / k_height, PIXMAN_FILTER_BILINEAR);
+    // Edges read as their nearest pixel, as ours reads them: no blend with the outside.
+    px_small_opaque.set_repeat(PIXMAN_REPEAT_PAD);
     auto pixman = [&](pixman_op_t op, const lumo_tools::PixmanPicture& source,
                       const lumo_tools::PixmanPicture* mask = nullptr) {
         return [&px_screen, op, &source, mask] {
@@ -325,7 +467,6 @@ int main(int argc, char** argv) {
 
     std::vector<std::uint32_t> from(static_cast<std::size_t>(k_pixels));
     std::vector<std::uint32_t> to(from.size());
-    using Body = std::function<void()>;
     struct Case {
         const char* name;
         Body body;
@@ -377,7 +518,7 @@ int main(int argc, char** argv) {
          },
          "SDL linear stretch",
          [&] { SDL_SoftStretchLinear(sdl_small_opaque, &sdl_small_rect, sdl_screen, &sdl_whole); },
-         pixman(PIXMAN_OP_OVER, px_small_opaque)},
+         pixman(PIXMAN_OP_SRC, px_small_opaque)},
         {"sub-pixel", [&] { screen.blit_f(&alpha, 0.5f, 0.25f, whole, whole, white, 0); }, nullptr,
          copy, pixman(PIXMAN_OP_OVER, px_alpha_moved)},
         {"rotated",
@@ -400,15 +541,11 @@ int main(int argc, char** argv) {
     std::printf("%-18s %10s   %-22s %10s %7s   %10s %7s\n", "case", "Mpixel/s", "peer", "Mpixel/s",
                 "ratio", "pixman", "ratio");
     for (const Case& c : cases) {
-        double ours = 0;
-        double theirs = 0;
-        double pixman_speed = 0;
-        for (int r = 0; r < repetitions; ++r) {
-            ours = std::max(ours, measure(seconds / repetitions, c.body));
-            theirs = std::max(theirs, measure(seconds / repetitions, c.peer));
-            if (c.pixman)
-                pixman_speed = std::max(pixman_speed, measure(seconds / repetitions, c.pixman));
-        }
+        const std::vector<double> rates =
+            best_rates(seconds, repetitions, {&c.body, &c.peer, &c.pixman});
+        const double ours = rates[0];
+        const double theirs = rates[1];
+        const double pixman_speed = rates[2];
         std::printf("%-18s %10.1f   %-22s %10.1f %7.2f", c.name, ours,
                     c.peer_name ? c.peer_name : "memcpy", theirs, ours / theirs);
         if (c.pixman)
@@ -440,5 +577,5 @@ int main(int argc, char** argv) {
         const double speed = measure(seconds, [&] { c.present ? bench.present() : bench.blt(); });
         std::printf("%-18s %10.1f Mpixel/s  %.2f x memcpy\n", c.name, speed, speed / copy_speed);
     }
-    return surface_rows(seconds) ? 0 : 1;
+    return surface_rows(seconds, repetitions) ? 0 : 1;
 }

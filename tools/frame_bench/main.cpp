@@ -1,12 +1,16 @@
 // A fixed 1024 by 768 frame drawn through Graphics: a full-screen background, 300 alpha sprites
 // of 64 by 64 from a sheet of several texture pieces, 20 stretched and 20 rotated images, a
 // 2,000-triangle textured batch, 500 glyph-sized alpha quads, a translucent panel and lines.
-// Drawn once by the 2D software path into a memory image that is copied to the screen, and once
-// with 3D on through the renderer on the software Direct3D device (textures of at most 256
-// pixels, so the large images are tiled). Prints the median, 99th percentile and worst
-// milliseconds of 200 frames of each, drawing and presenting apart. A developer tool; the tests
-// never run it. Usage: frame_bench [frames, default 200]. Runs on the backend LUMO_PLATFORM chooses
-// (headless for figures without a window).
+// Drawn three ways, each on a display of its own: by the 2D software path into the display's
+// screen image with its surface locked for the frame and the widget manager's 2D settings (fast
+// stretch, no linear blend), as the game draws; by the same path into a memory image that is
+// copied to the screen (the figure this tool gave before, kept to compare); and with 3D on
+// through the renderer on the software Direct3D device (textures of at most 256 pixels, so the
+// large images are tiled), as the widget manager draws there. Prints the median, 99th percentile
+// and worst milliseconds of 200 frames of each, drawing and presenting apart; ends with status 1
+// when a display or a present failed. A developer tool; the tests never run it. Usage:
+// frame_bench [frames, default 200]. Runs on the backend LUMO_PLATFORM chooses (headless for
+// figures without a window).
 #include "common/timed_runs.h"
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/directdraw/DDImage.h"
@@ -110,8 +114,7 @@ struct Scene {
     std::unique_ptr<Lumo::MemoryImage> picture = make_image(100, 75, picture_pixel);
     std::vector<Lumo::TexVertex> mesh = make_mesh();
 
-    void draw(Lumo::Image* frame) {
-        Lumo::Graphics g(frame);
+    void draw(Lumo::Graphics& g) {
         g.draw_image(background.get(), 0, 0);
         for (int i = 0; i < 300; ++i)
             g.draw_image_part(sheet.get(), (i * 173) % (k_width - 32) - 16,
@@ -155,9 +158,31 @@ struct Figures {
     lumo_tools::Spread drawing, present, frame;
 };
 
+enum class Path { k_screen_2d, k_memory_2d, k_3d };
+
+// One frame's drawing the path's way.
+void draw_frame(Path path, Scene& scene, Lumo::DDImage& screen, Lumo::MemoryImage& frame) {
+    if (path == Path::k_memory_2d) {
+        Lumo::Graphics g(&frame);
+        scene.draw(g);
+        return;
+    }
+    // As the widget manager draws: the surface locked once for the frame, the stretch and blend
+    // settings of the path.
+    const bool locked = path == Path::k_screen_2d && screen.lock_surface();
+    {
+        Lumo::Graphics g(&screen);
+        g.set_fast_stretch(path != Path::k_3d);
+        g.set_linear_blend(path == Path::k_3d);
+        scene.draw(g);
+    }
+    if (locked)
+        screen.unlock_surface();
+}
+
 // One path's frames on a display of its own; false when the display or a present failed.
-bool run(bool want_3d, int frames, Figures& figures) {
-    const char* name = want_3d ? "3D" : "2D";
+bool run(Path path, const char* name, int frames, Figures& figures) {
+    const bool want_3d = path == Path::k_3d;
     // Small enough that the background and the sprite sheet are tiled.
     win::d3d_settings().caps = win::D3DCAPS8{256, 256, 0};
     win::HWND window = win::create_plain_window(0, 0, k_width, k_height);
@@ -182,9 +207,9 @@ bool run(bool want_3d, int frames, Figures& figures) {
         std::vector<double> total_ms;
         for (int i = 0; i < frames && ok; ++i) {
             lumo_tools::Stopwatch watch;
-            scene.draw(want_3d ? static_cast<Lumo::Image*>(display->get_screen_image()) : &frame);
+            draw_frame(path, scene, *display->get_screen_image(), frame);
             const double drawing = watch.lap_ms();
-            ok = want_3d ? display->redraw() : present(*display, frame);
+            ok = path == Path::k_memory_2d ? present(*display, frame) : display->redraw();
             if (!ok) {
                 std::fprintf(stderr, "frame_bench: the %s present failed: %s\n", name,
                              display->m_error_text.c_str());
@@ -213,23 +238,32 @@ int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     win::set_registry_file("");
     win::set_desktop_format(32);
-    Figures two_d;
-    Figures three_d;
-    if (!run(false, frames, two_d) || !run(true, frames, three_d))
-        return 1;
-    std::printf("%d x %d, %d frames, %s kernels; 3D on the software Direct3D device\n", k_width,
-                k_height, frames,
+    struct PathRun {
+        Path path;
+        const char* name;
+        Figures figures;
+    };
+    PathRun runs[] = {{Path::k_screen_2d, "2D screen", {}},
+                      {Path::k_memory_2d, "2D memory", {}},
+                      {Path::k_3d, "3D", {}}};
+    for (PathRun& r : runs)
+        if (!run(r.path, r.name, frames, r.figures))
+            return 1;
+    std::printf("%d x %d, %d frames, %s kernels; 2D screen: into the display's screen image as "
+                "the game draws; 2D memory: into a memory image, then copied; 3D on the software "
+                "Direct3D device\n",
+                k_width, k_height, frames,
                 Lumo::pixel_kernels::level_name(Lumo::pixel_kernels::kernel_level()));
-    std::printf("%-10s %10s %10s %10s %10s %10s %10s\n", "ms", "2D median", "2D 99%", "2D worst",
-                "3D median", "3D 99%", "3D worst");
+    std::printf("%-10s %-10s %10s %10s %10s\n", "path", "ms", "median", "99%", "worst");
     const struct {
         const char* name;
         lumo_tools::Spread Figures::*row;
     } rows[] = {
         {"drawing", &Figures::drawing}, {"present", &Figures::present}, {"frame", &Figures::frame}};
-    for (const auto& r : rows)
-        std::printf("%-10s %10.2f %10.2f %10.2f %10.2f %10.2f %10.2f\n", r.name,
-                    (two_d.*r.row).median, (two_d.*r.row).p99, (two_d.*r.row).worst,
-                    (three_d.*r.row).median, (three_d.*r.row).p99, (three_d.*r.row).worst);
+    for (const PathRun& p : runs)
+        for (const auto& r : rows)
+            std::printf("%-10s %-10s %10.2f %10.2f %10.2f\n", r.row == rows[0].row ? p.name : "",
+                        r.name, (p.figures.*r.row).median, (p.figures.*r.row).p99,
+                        (p.figures.*r.row).worst);
     return 0;
 }

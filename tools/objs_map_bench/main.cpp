@@ -4,7 +4,9 @@
 // two must give the same answers, so every object has a level of its own (the order of equal
 // levels is the order of the visit, which differs). Both find each object's presentation once
 // per step, as the map's boxes need it; the time per step, and of it the update's, is printed
-// for 400 and 2,000 objects, with the scan's time over ours as the ratio.
+// for 400 and 2,000 objects, with the scan's time over ours as the ratio. The scan reads the
+// search square's side from the settings as the map does. A disagreement ends the run with
+// status 1 and names the step, the point, the question and both answers.
 // Usage: objs_map_bench [steps per run, default 200]
 #include "common/bench_game_creator.h"
 #include "logic/actions/GameAction.h"
@@ -43,7 +45,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int k_runs = 3; // the best run of each side is printed: the machine is shared
 constexpr int k_points = 20;
-constexpr float k_square = 5.0f; // the configured search square's default side
+// The search square's side as the map reads it, once the settings' start-up pass has run.
+float search_square() {
+    return zorva::lumo::app_config().get("game/@objs_box_search_size", 5.0f);
+}
 
 using bench::BenchCreator;
 using bench::BoxShape;
@@ -56,7 +61,7 @@ bool intersecting(const Box& a, const Box& b) {
 // the highest level, near candidates by taking type, the same order), without index or cache.
 class LinearScan {
 public:
-    explicit LinearScan(logic::Game& game) : m_game(game) {}
+    LinearScan(logic::Game& game, float square) : m_game(game), m_square(square) {}
 
     void update() {
         for (auto& plane : m_planes)
@@ -85,22 +90,22 @@ public:
         if (window < 0)
             return result;
         const auto& rect = m_game.windows()[static_cast<std::size_t>(window)];
-        Point square_corner{pos_draw.x - k_square / 2, pos_draw.y - k_square / 2};
-        Box square{square_corner.x, square_corner.y, square_corner.x + k_square,
-                   square_corner.y + k_square};
+        const float side = m_square;
+        Point square_corner{pos_draw.x - side / 2, pos_draw.y - side / 2};
+        Box square{square_corner.x, square_corner.y, square_corner.x + side,
+                   square_corner.y + side};
         for (std::size_t i = 0; i < m_planes.size(); ++i) {
             auto plane = m_game.planes()[i];
             Point pp{pos_draw.x - rect.x - plane->position.x,
                      pos_draw.y - rect.y - plane->position.y};
-            Box query = exact_obj
-                            ? Box{pp.x, pp.y, pp.x, pp.y}
-                            : Box{pp.x - k_square / 2, pp.y - k_square / 2,
-                                  pp.x - k_square / 2 + k_square, pp.y - k_square / 2 + k_square};
+            const Box query{pp.x - side / 2, pp.y - side / 2, pp.x - side / 2 + side,
+                            pp.y - side / 2 + side};
             std::shared_ptr<logic::MaterialObj> exact;
             std::vector<std::pair<int, std::shared_ptr<logic::MaterialObj>>> candidates;
             for (const Entry& entry : m_planes[i]) {
-                if (!(query.left < entry.box.right && query.top < entry.box.bottom &&
-                      query.bottom > entry.box.top && entry.box.left < query.right))
+                // The point as a box holds a point, its left and top edges included, as the
+                // map asks; the square as boxes meet, touching edges left out.
+                if (exact_obj ? !entry.box.contains(pp) : !intersecting(query, entry.box))
                     continue;
                 const auto& obj = entry.obj;
                 const auto& shape = obj->shape();
@@ -155,6 +160,7 @@ private:
     };
 
     logic::Game& m_game;
+    float m_square;
     std::vector<std::vector<Entry>> m_planes; // per plane, in list order
 };
 
@@ -165,6 +171,22 @@ bool same(const logic::ObjsMap::SearchResult& a, const logic::ObjsMap::SearchRes
         if (a[i].lock() != b[i].lock())
             return false;
     return true;
+}
+
+// The answer as the objects' numbers in creation order, for a report of a disagreement.
+std::string numbers(const logic::ObjsMap::SearchResult& result,
+                    const std::vector<std::shared_ptr<logic::StaticObj>>& objs) {
+    std::string text = "[";
+    for (const auto& entry : result) {
+        const auto obj = entry.lock();
+        const auto found = std::find_if(objs.begin(), objs.end(), [&](const auto& candidate) {
+            return candidate.get() == obj.get();
+        });
+        if (text.size() > 1)
+            text += ' ';
+        text += found == objs.end() ? std::string("?") : std::to_string(found - objs.begin());
+    }
+    return text + "]";
 }
 
 // Microseconds per step, and of them in the update.
@@ -210,7 +232,7 @@ Figures run(int count, int steps) {
         objs.push_back(obj);
     }
 
-    LinearScan scan(game);
+    LinearScan scan(game, search_square());
     Clock::duration map_time{}, scan_time{}, map_update{}, scan_update{};
     std::size_t answers = 0;
     for (int step = 0; step < steps; ++step) {
@@ -256,8 +278,12 @@ Figures run(int count, int steps) {
 
         for (std::size_t i = 0; i < ours.size(); ++i) {
             if (!same(ours[i], theirs[i])) {
-                std::fprintf(stderr, "objs_map_bench: the map and the scan differ at step %d\n",
-                             step);
+                const Point& point = points[i / 2];
+                std::fprintf(stderr,
+                             "objs_map_bench: the map and the scan differ at step %d, %d objects, "
+                             "asked for the %s at (%.9g, %.9g): the map answers %s, the scan %s\n",
+                             step, count, i % 2 == 0 ? "topmost" : "near objects", point.x, point.y,
+                             numbers(ours[i], objs).c_str(), numbers(theirs[i], objs).c_str());
                 std::exit(1);
             }
             answers += ours[i].size();
@@ -281,8 +307,8 @@ int main(int argc, char** argv) {
     // start-up pass the game runs; before it they read 0.
     zorva::lumo::app_config().sync_values();
     std::printf("objs_map_bench: one step = update after moving a tenth, then %d points asked "
-                "for the topmost and the near objects; best of %d runs\n",
-                k_points, k_runs);
+                "for the topmost and the near objects (search square %g); best of %d runs\n",
+                k_points, static_cast<double>(search_square()), k_runs);
     // Every profiler scope reads the tick source four times, which weighs on both sides alike.
     std::printf("profiler ticks: %s\n", zorva::cpu_info().counter_usable()
                                             ? "the time-stamp counter"

@@ -1,12 +1,15 @@
 // The image drawer's speed: a 256 by 256 object picture with alpha drawn 300 times per frame
 // onto a 1024 by 768 memory image through the image presentation drawer, upright (the picture
-// itself) and turned by 0.3 rad (its distorted copy built once, then drawn), beside SDL2's
-// software renderer drawing the same picture with SDL_RenderCopyEx turned by 0.3 rad with alpha
-// blending onto a surface of that size; ours and the peer's frames alternated, 200 each, median
-// and worst milliseconds. A last line gives the copy's rebuild alone (a new angle every build),
-// which runs only when an object's parameters change. Runs over a copy of the repository's data
-// in a sandbox, on the headless backend. A developer tool; the tests never run it. Fails
-// (status 1) when the application cannot start or a frame drew nothing.
+// itself) and turned by 0.3 rad (its distorted copy built once, then drawn). Beside them, SDL2's
+// software blitter doing the same work (the drawer's own picture, the upright one or the turned
+// copy, blended with SDL_BlitSurface at the corners the drawer draws it at), and SDL2's software
+// renderer drawing the upright picture with SDL_RenderCopyEx turned by 0.3 rad, which turns on
+// every draw: not the same work, shown for what a renderer that turns as it draws costs. All
+// frames alternated, 200 each, median and worst milliseconds. A last line gives the copy's
+// rebuild alone (a new angle every build), which runs only when an object's parameters change.
+// Runs over a copy of the repository's data in a sandbox, on the headless backend. A developer
+// tool; the tests never run it. Fails (status 1) when the application cannot start or a frame
+// drew nothing.
 // Usage: warp_bench [frames, default 200]; the rebuild line builds as many copies.
 #include "common/sandbox_data.h"
 #include "common/timed_runs.h"
@@ -82,6 +85,59 @@ bool drew_something(const std::uint32_t* bits, std::size_t count) {
     return false;
 }
 
+bool surface_drew_something(SDL_Surface* surface) {
+    SDL_LockSurface(surface);
+    const bool drew = drew_something(static_cast<const std::uint32_t*>(surface->pixels),
+                                     static_cast<std::size_t>(surface->pitch / 4) * surface->h);
+    SDL_UnlockSurface(surface);
+    return drew;
+}
+
+// An SDL surface holding a copy of a memory image's pixels, blended when blitted.
+SDL_Surface* sdl_copy(Lumo::MemoryImage& image) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, image.get_width(), image.get_height(),
+                                                          32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        fail(std::string("SDL surface: ") + SDL_GetError());
+    SDL_LockSurface(surface);
+    for (int y = 0; y < image.get_height(); ++y)
+        std::memcpy(static_cast<char*>(surface->pixels) + y * surface->pitch,
+                    image.GetBits() + static_cast<std::size_t>(y) * image.get_width(),
+                    static_cast<std::size_t>(image.get_width()) * 4);
+    SDL_UnlockSurface(surface);
+    SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+    return surface;
+}
+
+// SDL's blitter on the drawer's work: its picture, copied, and the corners it draws it at (the
+// position less the picture's offset, truncated, as the drawer places it in 2D).
+struct BlitPeer {
+    SDL_Surface* picture = nullptr;
+    std::vector<SDL_Rect> places;
+
+    BlitPeer(gui::PresentationDrawer& drawer, const std::vector<SDL_Point>& points) {
+        const auto* image_drawer = dynamic_cast<gui::PresentationDrawerImage*>(&drawer);
+        const auto& cache = image_drawer ? image_drawer->image_cache() : nullptr;
+        auto* image = cache ? dynamic_cast<Lumo::MemoryImage*>(cache->image.get()) : nullptr;
+        if (!image)
+            fail("the drawer's picture is not a memory image");
+        picture = sdl_copy(*image);
+        for (const SDL_Point& at : points)
+            places.push_back({static_cast<int>(static_cast<float>(at.x) - cache->offset.x),
+                              static_cast<int>(static_cast<float>(at.y) - cache->offset.y),
+                              picture->w, picture->h});
+    }
+    ~BlitPeer() { SDL_FreeSurface(picture); }
+    BlitPeer(const BlitPeer&) = delete;
+    BlitPeer& operator=(const BlitPeer&) = delete;
+
+    void draw(SDL_Surface* target) {
+        SDL_FillRect(target, nullptr, 0);
+        for (SDL_Rect place : places) // SDL clips the rectangle it is given
+            SDL_BlitSurface(picture, nullptr, target, &place);
+    }
+};
+
 int run(int frames) {
     win::testing::Sandbox sandbox;
     lumo_tools::enter_data_copy(sandbox.program_folder(), LUMO_DATA_DIR);
@@ -144,6 +200,8 @@ int run(int frames) {
     if (!texture)
         fail(std::string("SDL texture: ") + SDL_GetError());
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    BlitPeer upright_blit(*upright_drawer, points);
+    BlitPeer turned_blit(*turned_drawer, points);
     const double degrees = k_angle * 180.0 / std::numbers::pi;
 
     const auto ours = [&](gui::PresentationDrawer& drawer) {
@@ -162,7 +220,7 @@ int run(int frames) {
         SDL_RenderFlush(renderer);
     };
 
-    std::vector<double> upright_ms, turned_ms, peer_ms;
+    std::vector<double> upright_ms, turned_ms, peer_ms, upright_blit_ms, turned_blit_ms;
     lumo_tools::Stopwatch watch;
     for (int frame = 0; frame < frames; ++frame) {
         watch.lap_ms();
@@ -178,13 +236,19 @@ int run(int frames) {
         watch.lap_ms();
         peer();
         peer_ms.push_back(watch.lap_ms());
+        if (frame == 0 && !surface_drew_something(peer_target))
+            fail("the peer's turning renderer drew nothing");
+        watch.lap_ms();
+        upright_blit.draw(peer_target);
+        upright_blit_ms.push_back(watch.lap_ms());
+        if (frame == 0 && !surface_drew_something(peer_target))
+            fail("the peer's upright blits drew nothing");
+        watch.lap_ms();
+        turned_blit.draw(peer_target);
+        turned_blit_ms.push_back(watch.lap_ms());
+        if (frame == 0 && !surface_drew_something(peer_target))
+            fail("the peer's blits of the turned copy drew nothing");
     }
-    SDL_LockSurface(peer_target);
-    const bool peer_drew =
-        drew_something(static_cast<const std::uint32_t*>(peer_target->pixels), target_pixels);
-    SDL_UnlockSurface(peer_target);
-    if (!peer_drew)
-        fail("the peer drew nothing");
 
     // The rebuild alone: every build a new angle, so nothing is kept.
     std::vector<double> rebuild_ms;
@@ -201,6 +265,8 @@ int run(int frames) {
     const lumo_tools::Spread up = lumo_tools::spread(upright_ms);
     const lumo_tools::Spread turn = lumo_tools::spread(turned_ms);
     const lumo_tools::Spread sdl = lumo_tools::spread(peer_ms);
+    const lumo_tools::Spread sdl_up = lumo_tools::spread(upright_blit_ms);
+    const lumo_tools::Spread sdl_turn = lumo_tools::spread(turned_blit_ms);
     const lumo_tools::Spread rebuild = lumo_tools::spread(rebuild_ms);
     std::printf("image drawer, %d x %d picture drawn %d times per frame into %d x %d, %d frames "
                 "(ms per frame)\n",
@@ -209,9 +275,16 @@ int run(int frames) {
                 up.worst);
     std::printf("  %-40s median %8.3f  worst %8.3f\n", "turned 0.3 rad (copy built once)",
                 turn.median, turn.worst);
-    std::printf("  %-40s median %8.3f  worst %8.3f\n", "SDL2 RenderCopyEx 0.3 rad (peer)",
+    std::printf("  %-40s median %8.3f  worst %8.3f\n", "SDL2 BlitSurface upright (same work)",
+                sdl_up.median, sdl_up.worst);
+    std::printf("  %-40s median %8.3f  worst %8.3f\n", "SDL2 BlitSurface turned copy (same work)",
+                sdl_turn.median, sdl_turn.worst);
+    std::printf("  %-40s median %8.3f  worst %8.3f\n", "SDL2 RenderCopyEx 0.3 rad (every draw)",
                 sdl.median, sdl.worst);
-    std::printf("  upright / peer: %.2f, turned / peer: %.2f (each at most 1.5)\n",
+    std::printf("  upright / SDL blit: %.2f, turned / SDL blit of the turned copy: %.2f (the same "
+                "work)\n",
+                up.median / sdl_up.median, turn.median / sdl_turn.median);
+    std::printf("  upright / RenderCopyEx: %.2f, turned / RenderCopyEx: %.2f (each at most 1.5)\n",
                 up.median / sdl.median, turn.median / sdl.median);
     std::printf("  %-40s median %8.3f  worst %8.3f (ms per build)\n",
                 "rebuild alone, a new angle each", rebuild.median, rebuild.worst);
