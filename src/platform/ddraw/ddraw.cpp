@@ -3,6 +3,7 @@
 #include "platform/backend/backend.h"
 #include "platform/core/module.h"
 #include "platform/ddraw/desktop.h"
+#include "platform/ddraw/present_rows.h"
 #include "platform/sys/clock.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_geometry.h"
@@ -58,6 +59,17 @@ struct Channel {
     DWORD to_8(DWORD pixel) const { return max ? ((pixel >> shift) & max) * 255 / max : 0; }
 };
 
+ddraw_detail::ScreenRows screen_rows_(const Format& f) {
+    using ddraw_detail::ScreenRows;
+    if (f == Format{32, 0xFF0000, 0xFF00, 0xFF})
+        return ScreenRows::k_xrgb8888;
+    if (f == Format{16, 0xF800, 0x7E0, 0x1F})
+        return ScreenRows::k_rgb565;
+    if (f == Format{16, 0x7C00, 0x3E0, 0x1F})
+        return ScreenRows::k_rgb555;
+    return ScreenRows::k_other;
+}
+
 // A surface format's conversions to and from 0xAARRGGBB, made once per surface.
 struct Codec {
     Format format;
@@ -66,10 +78,12 @@ struct Codec {
     Channel blue;
     bool plain_888 = false;             // 32-bit 0xRRGGBB: to 0xAARRGGBB is a copy with alpha set
     std::vector<std::uint32_t> from_16; // every 16-bit pixel as 0xAARRGGBB (16-bit formats)
+    ddraw_detail::ScreenRows rows = ddraw_detail::ScreenRows::k_other; // its vector rows
 
     explicit Codec(const Format& f)
         : format(f), red(f.red), green(f.green), blue(f.blue),
-          plain_888(f.bit_count == 32 && f.red == 0xFF0000 && f.green == 0xFF00 && f.blue == 0xFF) {
+          plain_888(f.bit_count == 32 && f.red == 0xFF0000 && f.green == 0xFF00 && f.blue == 0xFF),
+          rows(screen_rows_(f)) {
         // A 16-bit screen is presented a table look-up a pixel.
         if (f.bit_count == 16) {
             from_16.resize(65536);
@@ -142,9 +156,14 @@ void store_pixel_(BYTE* p, DWORD bytes, DWORD value) {
     }
 }
 
-// A run of pixels to 0xAARRGGBB. The two common screen formats get loops of their own.
+// A run of pixels to 0xAARRGGBB. The screen formats take the vector level's rows; at the
+// scalar level the two common ones get loops of their own.
 void row_to_argb_(const Codec& codec, const BYTE* __restrict source, std::uint32_t* __restrict out,
                   std::size_t count) {
+    if (const ddraw_detail::RowToArgb convert = ddraw_detail::present_row(codec.rows)) {
+        convert(source, out, count);
+        return;
+    }
     if (codec.plain_888) {
         for (std::size_t i = 0; i < count; ++i)
             out[i] = load_<std::uint32_t>(source + 4 * i) | 0xFF000000u;
