@@ -3,14 +3,17 @@
 #include "platform/backend/backend.h"
 #include "platform/core/module.h"
 #include "platform/ddraw/desktop.h"
+#include "platform/ddraw/present_rows.h"
 #include "platform/sys/clock.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_geometry.h"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,17 @@ struct Channel {
     DWORD to_8(DWORD pixel) const { return max ? ((pixel >> shift) & max) * 255 / max : 0; }
 };
 
+ddraw_detail::ScreenRows screen_rows_(const Format& f) {
+    using ddraw_detail::ScreenRows;
+    if (f == Format{32, 0xFF0000, 0xFF00, 0xFF})
+        return ScreenRows::k_xrgb8888;
+    if (f == Format{16, 0xF800, 0x7E0, 0x1F})
+        return ScreenRows::k_rgb565;
+    if (f == Format{16, 0x7C00, 0x3E0, 0x1F})
+        return ScreenRows::k_rgb555;
+    return ScreenRows::k_other;
+}
+
 // A surface format's conversions to and from 0xAARRGGBB, made once per surface.
 struct Codec {
     Format format;
@@ -66,10 +80,12 @@ struct Codec {
     Channel blue;
     bool plain_888 = false;             // 32-bit 0xRRGGBB: to 0xAARRGGBB is a copy with alpha set
     std::vector<std::uint32_t> from_16; // every 16-bit pixel as 0xAARRGGBB (16-bit formats)
+    ddraw_detail::ScreenRows rows = ddraw_detail::ScreenRows::k_other; // its vector rows
 
     explicit Codec(const Format& f)
         : format(f), red(f.red), green(f.green), blue(f.blue),
-          plain_888(f.bit_count == 32 && f.red == 0xFF0000 && f.green == 0xFF00 && f.blue == 0xFF) {
+          plain_888(f.bit_count == 32 && f.red == 0xFF0000 && f.green == 0xFF00 && f.blue == 0xFF),
+          rows(screen_rows_(f)) {
         // A 16-bit screen is presented a table look-up a pixel.
         if (f.bit_count == 16) {
             from_16.resize(65536);
@@ -142,9 +158,14 @@ void store_pixel_(BYTE* p, DWORD bytes, DWORD value) {
     }
 }
 
-// A run of pixels to 0xAARRGGBB. The two common screen formats get loops of their own.
+// A run of pixels to 0xAARRGGBB. The screen formats take the vector level's rows; at the
+// scalar level the two common ones get loops of their own.
 void row_to_argb_(const Codec& codec, const BYTE* __restrict source, std::uint32_t* __restrict out,
                   std::size_t count) {
+    if (const ddraw_detail::RowToArgb convert = ddraw_detail::present_row(codec.rows)) {
+        convert(source, out, count);
+        return;
+    }
     if (codec.plain_888) {
         for (std::size_t i = 0; i < count; ++i)
             out[i] = load_<std::uint32_t>(source + 4 * i) | 0xFF000000u;
@@ -258,65 +279,101 @@ void gather_row_(BYTE* out, const BYTE* source, const LONG* columns, std::size_t
 }
 
 // Copies the source rectangle onto the destination rectangle, stretching it to fit; `clip` is
-// the part of the destination on the surface. Rows of one format without a key are copied
-// whole; a stretched row takes its columns from a table made once; a row that repeats the
-// source row before it is a copy of the row already made.
-void copy_rect_(SurfaceData& dest, const SurfaceData& src, const RECT& dr, const RECT& sr,
-                const RECT& clip, bool keyed) {
-    const LONG dw = dr.right - dr.left;
-    const LONG dh = dr.bottom - dr.top;
-    const LONG sw = sr.right - sr.left;
-    const LONG sh = sr.bottom - sr.top;
-    if (clip.left >= clip.right || clip.top >= clip.bottom)
-        return;
-    const std::size_t count = static_cast<std::size_t>(clip.right - clip.left);
-    const DWORD dpp = dest.bytes_per_pixel();
-    const DWORD spp = src.bytes_per_pixel();
-    const bool same_format = src.format == dest.format;
-    // Overlapping blits within one surface read a copy.
-    std::vector<BYTE> copy;
-    if (&src == &dest)
-        copy = src.pixels;
-    const BYTE* src_base = &src == &dest ? copy.data() : src.pixels.data();
-    std::vector<LONG> columns(count);
-    for (std::size_t i = 0; i < count; ++i)
-        columns[i] =
-            sr.left +
-            static_cast<LONG>(static_cast<long long>(clip.left + static_cast<LONG>(i) - dr.left) *
-                              sw / dw);
-    const bool straight = sw == dw;
-    LONG previous_sy = -1;
-    for (LONG y = clip.top; y < clip.bottom; ++y) {
-        const LONG sy = sr.top + static_cast<LONG>(static_cast<long long>(y - dr.top) * sh / dh);
-        const BYTE* src_row = src_base + static_cast<std::size_t>(sy) * src.pitch;
-        BYTE* out = dest.row(static_cast<DWORD>(y)) + clip.left * dpp;
-        if (same_format && !keyed) {
-            if (sy == previous_sy)
-                std::memcpy(out, out - dest.pitch, count * dpp);
-            else if (straight)
+// the part of the destination on the surface, written a row at a time, top to bottom. Rows of one
+// format without a key are copied whole; a stretched row takes its columns from a table made
+// once; a row that repeats the source row before it is a copy of the row already made.
+class RectCopy {
+public:
+    RectCopy(SurfaceData& dest, const SurfaceData& src, const RECT& dr, const RECT& sr,
+             const RECT& clip, bool keyed)
+        : m_dest(dest), m_src(src), m_dr(dr), m_sr(sr), m_clip(clip), m_keyed(keyed),
+          m_same_format(src.format == dest.format),
+          m_straight(sr.right - sr.left == dr.right - dr.left) {
+        const std::size_t count =
+            static_cast<std::size_t>(std::max<LONG>(0, clip.right - clip.left));
+        // Overlapping blits within one surface read a copy.
+        if (&src == &dest)
+            m_copy = src.pixels;
+        m_src_base = &src == &dest ? m_copy.data() : src.pixels.data();
+        const LONG dw = dr.right - dr.left;
+        const LONG sw = sr.right - sr.left;
+        m_columns.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            m_columns[i] =
+                sr.left +
+                static_cast<LONG>(
+                    static_cast<long long>(clip.left + static_cast<LONG>(i) - dr.left) * sw / dw);
+    }
+
+    // Rows in order from the clip's top.
+    void row(LONG y) {
+        const std::size_t count = m_columns.size();
+        if (count == 0)
+            return;
+        const DWORD dpp = m_dest.bytes_per_pixel();
+        const DWORD spp = m_src.bytes_per_pixel();
+        const LONG sh = m_sr.bottom - m_sr.top;
+        const LONG dh = m_dr.bottom - m_dr.top;
+        const LONG sy =
+            m_sr.top + static_cast<LONG>(static_cast<long long>(y - m_dr.top) * sh / dh);
+        const BYTE* src_row = m_src_base + static_cast<std::size_t>(sy) * m_src.pitch;
+        BYTE* out = m_dest.row(static_cast<DWORD>(y)) + m_clip.left * dpp;
+        const LONG* columns = m_columns.data();
+        if (m_same_format && !m_keyed) {
+            if (sy == m_previous_sy)
+                std::memcpy(out, out - m_dest.pitch, count * dpp);
+            else if (m_straight)
                 std::memcpy(out, src_row + columns[0] * spp, count * dpp);
             else if (dpp == 4)
-                gather_row_<std::uint32_t>(out, src_row, columns.data(), count);
+                gather_row_<std::uint32_t>(out, src_row, columns, count);
             else if (dpp == 2)
-                gather_row_<std::uint16_t>(out, src_row, columns.data(), count);
+                gather_row_<std::uint16_t>(out, src_row, columns, count);
             else
                 for (std::size_t i = 0; i < count; ++i)
                     std::memcpy(out + dpp * i, src_row + spp * columns[i], dpp);
-            previous_sy = sy;
-            continue;
+            m_previous_sy = sy;
+            return;
         }
-        const DWORD low = src.key.dwColorSpaceLowValue;
-        const DWORD high = src.key.dwColorSpaceHighValue;
+        const DWORD low = m_src.key.dwColorSpaceLowValue;
+        const DWORD high = m_src.key.dwColorSpaceHighValue;
         for (std::size_t i = 0; i < count; ++i) {
             DWORD value = load_pixel_(src_row + spp * static_cast<std::size_t>(columns[i]), spp);
-            if (keyed && value >= low && value <= high)
+            if (m_keyed && value >= low && value <= high)
                 continue;
-            if (!same_format)
-                value = dest.codec->from_argb(src.codec->to_argb(value));
+            if (!m_same_format)
+                value = m_dest.codec->from_argb(m_src.codec->to_argb(value));
             store_pixel_(out + dpp * i, dpp, value);
         }
     }
-}
+
+private:
+    SurfaceData& m_dest;
+    const SurfaceData& m_src;
+    RECT m_dr;
+    RECT m_sr;
+    RECT m_clip;
+    bool m_keyed;
+    bool m_same_format;
+    bool m_straight;
+    std::vector<BYTE> m_copy;
+    const BYTE* m_src_base = nullptr;
+    std::vector<LONG> m_columns;
+    LONG m_previous_sy = -1;
+};
+
+// The rows a Blt writes, in order. On the primary the present has each row written just before
+// it shows it, so the frame is made from rows still in the cache: one pass over the frame.
+struct PendingRows {
+    LONG next = 0;
+    LONG end = 0;
+    std::function<void(LONG y)> write;
+
+    void through(LONG y) {
+        for (; next <= y && next < end; ++next)
+            write(next);
+    }
+    void finish() { through(end - 1); }
+};
 
 std::string rect_text_(const RECT& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) +
@@ -328,8 +385,9 @@ RECT whole_(const SurfaceData& s) {
 }
 
 // The part of the primary that the window shows, and hands it to the backend. Whatever of the
-// window lies off the primary is black.
-void present_primary_(SurfaceData& primary) {
+// window lies off the primary is black. A Blt's pending rows are written as the present reaches
+// them, and the rest after it.
+void present_primary_(SurfaceData& primary, PendingRows* pending = nullptr) {
     RECT area = whole_(primary);
     if (!primary.device->exclusive && primary.clipper_window) {
         RECT client;
@@ -347,6 +405,8 @@ void present_primary_(SurfaceData& primary) {
         for (LONG y = 0; y < height; ++y) {
             std::uint32_t* out = frame + static_cast<std::size_t>(y) * width;
             const LONG sy = area.top + y;
+            if (pending)
+                pending->through(sy);
             if (sy < 0 || sy >= static_cast<LONG>(primary.height) || x0 == x1) {
                 std::fill(out, out + width, 0xFF000000u);
                 continue;
@@ -358,6 +418,8 @@ void present_primary_(SurfaceData& primary) {
             std::fill(out + x1, out + width, 0xFF000000u);
         }
     });
+    if (pending)
+        pending->finish();
 }
 
 class Clipper : public RefCounted<IDirectDrawClipper> {
@@ -478,10 +540,12 @@ public:
         const LONG x1 = std::max<LONG>(x0, std::min<LONG>(dr.right, static_cast<LONG>(dest.width)));
         const std::size_t count = static_cast<std::size_t>(x1 - x0);
         const DWORD dpp = dest.bytes_per_pixel();
+        PendingRows rows{y0, y1, {}};
+        std::optional<RectCopy> copy;
         if (flags & DDBLT_COLORFILL) {
-            const DWORD colour = fx ? fx->dwFillColor : 0;
-            for (LONG y = y0; y < y1; ++y)
+            rows.write = [&dest, x0, count, dpp, colour = fx ? fx->dwFillColor : 0](LONG y) {
                 fill_row_(dest.row(static_cast<DWORD>(y)) + x0 * dpp, count, dpp, colour);
+            };
         } else {
             if (!src)
                 return DDERR_INVALIDPARAMS;
@@ -491,11 +555,14 @@ public:
                 sr.right > static_cast<LONG>(src->width) ||
                 sr.bottom > static_cast<LONG>(src->height))
                 return DDERR_INVALIDRECT;
-            copy_rect_(dest, *src, dr, sr, RECT{x0, y0, x1, y1},
-                       (flags & DDBLT_KEYSRC) && src->has_key);
+            copy.emplace(dest, *src, dr, sr, RECT{x0, y0, x1, y1},
+                         (flags & DDBLT_KEYSRC) && src->has_key);
+            rows.write = [&](LONG y) { copy->row(y); };
         }
         if (dest.caps & DDSCAPS_PRIMARYSURFACE)
-            present_primary_(dest);
+            present_primary_(dest, &rows);
+        else
+            rows.finish();
         return DD_OK;
     }
 

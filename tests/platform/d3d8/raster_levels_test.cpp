@@ -8,6 +8,7 @@
 #include "platform/d3d8/raster_kernels.h"
 #include "platform/d3d8/rasterizer.h"
 #include "platform/simd/vector_level.h"
+#include "support/vector_level_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +22,6 @@ namespace d3d8_test {
 namespace {
 
 using win::simd::VectorLevel;
-
-// Forces a level for one pass and restores the one in use before.
-class LevelScope {
-public:
-    explicit LevelScope(VectorLevel level) : m_previous(win::simd::vector_level()) {
-        m_set = win::simd::set_vector_level(level);
-    }
-    ~LevelScope() { win::simd::set_vector_level(m_previous); }
-    bool set() const { return m_set; }
-
-private:
-    VectorLevel m_previous;
-    bool m_set = false;
-};
 
 constexpr int k_width = 67; // odd, so spans end off the vector width
 constexpr int k_height = 41;
@@ -78,7 +65,7 @@ protected:
                    const std::function<void(win::IDirect3DDevice8*, std::mt19937&)>& draw,
                    std::vector<std::uint32_t> (&out)[2]) {
         for (int pass = 0; pass < 2; ++pass) {
-            LevelScope level(pass == 0 ? VectorLevel::k_scalar : GetParam());
+            test_support::VectorLevelScope level(pass == 0 ? VectorLevel::k_scalar : GetParam());
             ASSERT_TRUE(level.set());
             win::IDirect3DDevice8* device = make_device();
             ASSERT_NE(device, nullptr);
@@ -96,7 +83,7 @@ protected:
     void draw_two_ways(std::uint32_t seed,
                        const std::function<void(win::IDirect3DDevice8*, std::mt19937&, bool)>& draw,
                        std::vector<std::uint32_t> (&out)[2]) {
-        LevelScope level(GetParam());
+        test_support::VectorLevelScope level(GetParam());
         ASSERT_TRUE(level.set());
         for (int pass = 0; pass < 2; ++pass) {
             win::IDirect3DDevice8* device = make_device();
