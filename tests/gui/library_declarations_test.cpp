@@ -30,7 +30,8 @@ TEST_F(GameAppTest, AFreshConfigurationHoldsEveryLibraryKeyOnceWithItsDefault) {
     int levels_dir_declarations = 0;
     for (const zorva::lumo::BasicConfigValue* value : zorva::lumo::app_config().registered_values())
         levels_dir_declarations += value->key() == "levels/@dir";
-    EXPECT_GE(levels_dir_declarations, 3); // the campaign, the level paths, the dialogs
+    // The campaign, the level paths, the dialogs, the mini-game descriptions.
+    EXPECT_GE(levels_dir_declarations, 4);
 
     zorva::lumo::ConfigStore written;
     ASSERT_TRUE(written.load("config/config.cfg.xml"));

@@ -31,7 +31,6 @@
 #include "gui/screens/push_screen.h"
 #include "gui/story/DialogScreen.h"
 #include "gui/tasks/TaskListInterface.h"
-#include "lib/converters/enum_strings.h"
 #include "lib/images/ImagesCache.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
@@ -64,20 +63,6 @@ constexpr const char* k_level_loading_screen_path = "menu/LevelLoadingScreen";
 constexpr const char* k_default_result_player = "menu/best-results/default/player";
 lumo::ConfigValueReadOnly<bool>
     g_desktop_create_task_list_contours("debug/@create_task_list_contours", false);
-
-// Indexed by the mini-game type number.
-constexpr const char* k_mini_game_types[MiniGameBasicScreenData::k_type_count] = {
-    "gears",     "jumble",          "puzzle",         "pipe",  "combination_lock", "board_recovery",
-    "walk",      "painter",         "pipe_move",      "radio", "associations",     "carving",
-    "pick_lock", "puzzle_rotation", "restore_places",
-};
-
-// The type number of the name; an unknown name is reported and gives the count, which no
-// mini-game has.
-int mini_game_type_of(const std::string& name) {
-    return lib::enum_from_string(k_mini_game_types, MiniGameBasicScreenData::k_type_count, name,
-                                 true);
-}
 
 } // namespace
 

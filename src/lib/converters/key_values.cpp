@@ -1,15 +1,11 @@
 #include "lib/converters/key_values.h"
 
-#include "zorva/log/LogChannel.h"
+#include "lumo/config/config_readers.h"
 
 namespace zorva::game::lib {
 
 bool key_exists(const lumo::XmlAttributesReader& reader, const std::string& key, bool required) {
-    if (reader.exist(key))
-        return true;
-    if (required)
-        ZORVA_EXPECT_MSG(false, "Not exists value for: " + key);
-    return false;
+    return lumo::config_key_exists(reader, key, required);
 }
 
 std::string value_by_key(const lumo::XmlAttributesReader& reader, const std::string& key,

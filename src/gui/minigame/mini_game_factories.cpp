@@ -1,0 +1,100 @@
+#include "gui/minigame/mini_game_factories.h"
+
+#include "minigames/base/MiniGamePrecomputeDataBase.h"
+#include "minigames/base/MiniGameSettingsBase.h"
+#include "minigames/mini_game_painter/MiniGamePainterSettings.h"
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace zorva::game::gui {
+
+namespace {
+
+struct TestMakers {
+    testing::MiniGameSettingsMaker settings;
+    testing::MiniGamePrecomputeMaker precompute_data;
+};
+
+// The tests' makers; asked from a screen-data loader thread too.
+struct TestMakersTable {
+    std::mutex lock;
+    std::map<int, TestMakers> by_type;
+};
+
+TestMakersTable& test_makers() {
+    static TestMakersTable table;
+    return table;
+}
+
+// The test's makers of the type, when a test set some.
+bool test_makers_of(int type, TestMakers& out) {
+    TestMakersTable& table = test_makers();
+    std::lock_guard<std::mutex> hold(table.lock);
+    const auto found = table.by_type.find(type);
+    if (found == table.by_type.end())
+        return false;
+    out = found->second;
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
+    if (TestMakers makers; test_makers_of(type, makers))
+        return makers.settings ? makers.settings() : nullptr;
+    // One line per type of the table; a type whose game is not built yet answers null.
+    switch (type) {
+    case 0: // zorva::gears::GearsSettings
+    case 1: // zorva::jumble::JumbleSettings
+    case 2: // zorva::puzzle::PuzzleSettings
+    case 3: // zorva::pipe::PipeSettings
+    case 4: // zorva::combination_lock::CombinationLockSettings
+    case 5: // zorva::board_recovery::BoardRecoverySettings
+    case 6: // zorva::walk::WalkSettings
+        return nullptr;
+    case 7:
+        return std::make_shared<mini_game_painter::MiniGamePainterSettings>();
+    case 8:  // zorva::pipe_move::PipeMoveSettings
+    case 9:  // zorva::radio::RadioSettings
+    case 10: // zorva::associations::AssociationsSettings
+    case 11: // zorva::carving::CarvingSettings
+    case 12: // zorva::pick_lock::PickLockSettings
+    case 13: // zorva::puzzle_rotation::PuzzleRotationSettings
+    case 14: // zorva::restore_places::RestorePlacesSettings
+    default:
+        return nullptr;
+    }
+}
+
+std::shared_ptr<lib::MiniGamePrecomputeDataBase> create_mini_game_precompute_data(int type) {
+    if (TestMakers makers; test_makers_of(type, makers))
+        return makers.precompute_data ? makers.precompute_data() : nullptr;
+    switch (type) {
+    case 2:  // zorva::puzzle::PuzzlePrecomputeData
+    case 8:  // zorva::pipe_move::PipeMovePrecomputeData
+    case 14: // zorva::restore_places::RestorePlacesPrecomputeData
+    default:
+        return nullptr;
+    }
+}
+
+namespace testing {
+
+void set_mini_game_makers(int type, MiniGameSettingsMaker settings,
+                          MiniGamePrecomputeMaker precompute_data) {
+    TestMakersTable& table = test_makers();
+    std::lock_guard<std::mutex> hold(table.lock);
+    table.by_type[type] = TestMakers{std::move(settings), std::move(precompute_data)};
+}
+
+void clear_mini_game_makers() {
+    TestMakersTable& table = test_makers();
+    std::lock_guard<std::mutex> hold(table.lock);
+    table.by_type.clear();
+}
+
+} // namespace testing
+
+} // namespace zorva::game::gui
