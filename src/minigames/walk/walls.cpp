@@ -1,6 +1,11 @@
 #include "minigames/walk/walls.h"
 
+#include "framework/graphics/drawing/Color.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "framework/services/archive/pak.h"
+#include "lumo/config/ConfigValue.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "lumo/resources/PakIFStream.h"
 #include "zorva/io/files/safe_files.h"
 #include "zorva/io/streams/IStream.h"
@@ -8,13 +13,20 @@
 #include "zorva/io/streams/string_vector.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
+#include "zorva/text/text_helpers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace zorva::walk {
 
 namespace {
+
+// The walls are drawn for developers only.
+lumo::ConfigValueReadOnly<bool> g_walls_cheating("debug/@cheating", false);
+// Half the side of the walk editor's end markers.
+lumo::ConfigValueReadOnly<float> g_walls_place_radius("editor/@place_radius", 3.0f);
 
 constexpr std::uint8_t k_walls_format = 1;
 // A count from a file claims no more memory up front than this; the records must be there.
@@ -118,6 +130,37 @@ bool WalkCollisions::collision_exists(const Segment& segment) const {
     return std::any_of(m_segments.begin(), m_segments.end(), [&](const CollisionSegment& wall) {
         return wall.blocks_vision && segments_intersect(segment, wall.segment);
     });
+}
+
+void WalkCollisions::draw(Lumo::Graphics& g) const {
+    ProfileScope scope("WalkCollisions::draw()");
+    if (!g_walls_cheating.value())
+        return;
+    const Lumo::Color kept = g.get_color();
+    const float half = g_walls_place_radius.value();
+    const auto side = static_cast<std::int32_t>(std::lround(2 * half));
+    const auto marker = [&](const Point& p) {
+        g.fill_rect(static_cast<std::int32_t>(std::lround(p.x - half)),
+                    static_cast<std::int32_t>(std::lround(p.y - half)), side, side);
+    };
+    for (const CollisionSegment& wall : m_segments) {
+        g.set_color(wall.blocks_vision ? Lumo::Color(255, 255, 255) : Lumo::Color(0, 255, 0));
+        const Segment& s = wall.segment;
+        marker(s.p0);
+        marker(s.p1);
+        g.draw_line(static_cast<std::int32_t>(s.p0.x), static_cast<std::int32_t>(s.p0.y),
+                    static_cast<std::int32_t>(s.p1.x), static_cast<std::int32_t>(s.p1.y));
+    }
+    // Without a skin (a tool's drawing) there is no font: the walls alone are drawn.
+    if (Lumo::Font* font = lumo::skin_exists() ? lumo::skin().find_font("DebugFont") : nullptr) {
+        g.set_font(font);
+        g.set_color(Lumo::Color(255, 255, 255));
+        g.draw_string(zorva::to_wstring("segments.size = " + std::to_string(m_segments.size())),
+                      200, 150);
+        g.draw_string(zorva::to_wstring("obstacles.size = " + std::to_string(m_obstacles.size())),
+                      200, 180);
+    }
+    g.set_color(kept);
 }
 
 bool WalkCollisions::save(const std::string& path) {

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace Lumo {
+class Graphics;
+} // namespace Lumo
+
 namespace zorva::io {
 class IStream;
 class OStream;
@@ -58,6 +62,10 @@ public:
 
     // A sight-blocking wall crosses the segment.
     bool collision_exists(const Segment& segment) const;
+
+    // For developers (debug/@cheating): each wall and its end markers, white when it blocks
+    // sight, else green, and the numbers of walls and obstacles.
+    void draw(Lumo::Graphics& g) const;
 
     // Writes the walls through the safe writer: a failed save keeps the old file and the
     // modified mark. True when the new file is in place.

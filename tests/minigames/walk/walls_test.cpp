@@ -3,6 +3,9 @@
 #include "zorva/io/stream_bytes.h"
 #include "zorva/log_capture.h"
 
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "lumo/config/ConfigStore.h"
 #include "minigames/walk/walls.h"
 #include "zorva/io/streams/IStream.h"
 #include "zorva/io/streams/MemBuf.h"
@@ -216,6 +219,34 @@ TEST(WallsTest, OnlySightBlockingWallsStopASightLine) {
     walls.add_segment({{{60, -10}, {60, 10}}, true});
     EXPECT_TRUE(walls.collision_exists(sight));
     EXPECT_FALSE(walls.collision_exists({{0, 0}, {55, 0}}));
+}
+
+TEST(WallsTest, TheDeveloperDrawingShowsWallsByTheirSightFlag) {
+    WalkCollisions walls;
+    walls.add_segment({{{10, 10}, {100, 10}}, true});
+    walls.add_segment({{{10, 50}, {100, 50}}, false});
+    const auto set_cheating = [](const char* value) {
+        zorva::lumo::app_config().set<std::string>("debug/@cheating", value);
+        zorva::lumo::app_config().sync_values();
+    };
+    struct Case {
+        const char* cheating;
+        std::uint32_t sight_wall, marker, other_wall, beside;
+    };
+    for (const Case& row :
+         {Case{"false", 0, 0, 0, 0}, Case{"true", 0xFFFFFFFF, 0xFFFFFFFF, 0xFF00FF00, 0}}) {
+        set_cheating(row.cheating);
+        Lumo::MemoryImage target;
+        target.Create(120, 70);
+        Lumo::Graphics g(&target);
+        walls.draw(g);
+        EXPECT_EQ(target.get_pixel(50, 10).to_argb(), row.sight_wall) << row.cheating;
+        // The end markers are squares of side 6 round the ends.
+        EXPECT_EQ(target.get_pixel(8, 12).to_argb(), row.marker) << row.cheating;
+        EXPECT_EQ(target.get_pixel(50, 50).to_argb(), row.other_wall) << row.cheating;
+        EXPECT_EQ(target.get_pixel(50, 30).to_argb(), row.beside) << row.cheating;
+    }
+    set_cheating("false");
 }
 
 } // namespace walk_walls_test
