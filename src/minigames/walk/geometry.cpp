@@ -28,6 +28,18 @@ SlidePath standing_arc(const Circle& circle, const Point& from, bool stop_at_end
     return {std::make_shared<PathCircleArc>(circle, from, from, Vec(1, 0)), stop_at_end};
 }
 
+// Round the circle from `from` to `end`, setting off in the sense `toward` points to; a
+// standing arc when the two meet.
+SlidePath arc_to(const Circle& circle, const Point& from, const Point& end, const Vec& toward,
+                 bool stop_at_end) {
+    if (distance2(end, from) <= sqr(k_near))
+        return standing_arc(circle, from, stop_at_end);
+    Vec g = perpendicular(vec(circle.center, from));
+    if (dot(g, toward) < 0)
+        g = -g;
+    return {std::make_shared<PathCircleArc>(circle, from, end, g), stop_at_end};
+}
+
 } // namespace
 
 float distance2(const Point& a, const Point& b) {
@@ -549,12 +561,7 @@ SlidePath ObstacleCircle::slide_path(const Point& from, const Point& to, float) 
         return standing_arc(m_circle, from, true);
     if (to_centre2 <= sqr(r + k_radius_eps)) {
         const Point t = shift(c, vec(c, to).normalized() * r);
-        if (distance2(t, from) <= sqr(k_near))
-            return standing_arc(m_circle, from, true);
-        Vec g = perpendicular(vec(c, from));
-        if (dot(g, vec(from, t)) < 0)
-            g = -g;
-        return {std::make_shared<PathCircleArc>(m_circle, from, t, g), true};
+        return arc_to(m_circle, from, t, vec(from, t), true);
     }
     Point points[2];
     const int n = tangent_points(m_circle, to, points);
@@ -564,12 +571,7 @@ SlidePath ObstacleCircle::slide_path(const Point& from, const Point& to, float) 
         // choose by rounding; the one nearer the contact is the short way round.
         const Point& e =
             distance2(from, points[1]) < distance2(from, points[0]) ? points[1] : points[0];
-        if (distance2(e, from) <= sqr(k_near))
-            return standing_arc(m_circle, from, false);
-        Vec g = perpendicular(vec(c, from));
-        if (dot(g, vec(c, e)) < 0)
-            g = -g;
-        return {std::make_shared<PathCircleArc>(m_circle, from, e, g), false};
+        return arc_to(m_circle, from, e, vec(c, e), false);
     }
     return standing_arc(m_circle, from, false);
 }
