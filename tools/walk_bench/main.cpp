@@ -1,0 +1,172 @@
+// The walk's collision response through its obstacle-rectangle index beside the same response
+// with a first-collision search that tests every obstacle (no index), written here: 10 000
+// position_dst steps of a person of radius 20 wandering through a seeded maze of 60 walls. The peer
+// takes each step from where ours started it; the steps whose answers differ are counted (a tie
+// between two contacts may be broken by the order of the search), and a position that left the
+// field or is not finite ends the run with status 1.
+// Usage: walk_bench [seconds each figure is timed for, default 2]
+#include "common/timed_runs.h"
+
+#include "minigames/walk/walls.h"
+#include "zorva/math/small_helpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace zorva::walk;
+
+constexpr int k_steps = 10000;
+constexpr float k_field = 1000;
+const zorva::math::Dimensions2<int> k_person{24, 32}; // half the diagonal: radius 20
+
+std::vector<CollisionSegment> maze() {
+    std::mt19937 random(2024);
+    std::uniform_real_distribution<float> coordinate(0, k_field);
+    std::uniform_real_distribution<float> length(40, 160);
+    std::vector<CollisionSegment> walls;
+    for (int i = 0; i < 60; ++i) {
+        const Point p0(coordinate(random), coordinate(random));
+        const bool across = (random() & 1) != 0;
+        const float l = length(random);
+        walls.push_back({{p0, across ? Point(p0.x + l, p0.y) : Point(p0.x, p0.y + l)}, true});
+    }
+    return walls;
+}
+
+// Where the person heads at each step: a new random goal whenever the last is reached or
+// after 200 steps, approached 3 pixels a step.
+std::vector<Point> goals() {
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> coordinate(50, k_field - 50);
+    std::vector<Point> result;
+    Point goal(coordinate(random), coordinate(random));
+    for (int i = 0; i < k_steps; ++i) {
+        if (i % 200 == 0)
+            goal = Point(coordinate(random), coordinate(random));
+        result.push_back(goal);
+    }
+    return result;
+}
+
+Point step_towards(const Point& from, const Point& goal) {
+    const Vec d = vec(from, goal);
+    const float length = d.length();
+    return length <= 3 ? goal : shift(from, d * (3 / length));
+}
+
+// The peer: the same response, its first-collision search testing every obstacle in order.
+class BruteForce {
+public:
+    BruteForce(const std::vector<std::shared_ptr<Obstacle>>& obstacles, float radius)
+        : m_obstacles(obstacles), m_radius(radius) {}
+
+    Point move(Path& path, int depth = 0) const {
+        if (depth > 20)
+            return path.start();
+        if (path.is_degenerate())
+            return path.finish();
+        const Collision c = first_collision_(path);
+        if (!c.found)
+            return path.finish();
+        const SlidePath s = c.obstacle->slide_path(c.point, path.finish(), m_radius);
+        if (s.path->is_degenerate())
+            return c.point;
+        const SlideResult m = slide_(*c.obstacle, *s.path, path.finish(), 0);
+        if (m.stopped ||
+            (s.stop_at_end && distance2(m.point, s.path->finish()) < zorva::math::sqr(0.0001f)))
+            return m.point;
+        PathSegment on({m.point, path.finish()}, {m.point, path.finish()});
+        return move(on, depth + 1);
+    }
+
+private:
+    Collision first_collision_(const Path& path) const {
+        EnumHandler handler(copy_path(path), m_radius);
+        for (const auto& obstacle : m_obstacles)
+            handler(obstacle);
+        return handler.collision();
+    }
+
+    SlideResult slide_(const Obstacle& obstacle, Path& path, const Point& target, int depth) const {
+        if (depth > 20)
+            return {true, path.start()};
+        const Collision c = first_collision_(path);
+        if (!c.found)
+            return {false, path.finish()};
+        const SlidePath s = c.obstacle->slide_path(c.point, target, m_radius);
+        if (s.path->is_degenerate() || !obstacle.allows_slide(*s.path, m_radius))
+            return {true, c.point};
+        SlideResult result = slide_(*c.obstacle, *s.path, target, depth + 1);
+        if (s.stop_at_end && distance2(result.point, s.path->finish()) < zorva::math::sqr(0.0001f))
+            result.stopped = true;
+        return result;
+    }
+
+    const std::vector<std::shared_ptr<Obstacle>>& m_obstacles;
+    float m_radius;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 2.0;
+    WalkCollisions walls;
+    for (const CollisionSegment& wall : maze())
+        walls.add_segment(wall);
+    const std::vector<Point> targets = goals();
+    const float radius = 20;
+    walls.create_obstacles(radius);
+    const BruteForce peer(walls.obstacles(), radius);
+
+    std::vector<Point> ours(k_steps);
+    std::vector<Point> theirs(k_steps);
+    const auto run_ours = [&] {
+        Point at(500, 500);
+        for (int i = 0; i < k_steps; ++i)
+            ours[i] = at = walls.position_dst(k_person, at, step_towards(at, targets[i]));
+    };
+    // From the positions our run reached, so that one broken tie does not part the two walks.
+    const auto run_peer = [&] {
+        for (int i = 0; i < k_steps; ++i) {
+            const Point at = i == 0 ? Point(500, 500) : ours[i - 1];
+            const Point to = step_towards(at, targets[i]);
+            PathSegment piece({at, to}, {at, to});
+            theirs[i] = peer.move(piece);
+        }
+    };
+    const lumo_tools::TimedRuns index_runs = lumo_tools::time_runs(seconds, run_ours);
+    const lumo_tools::TimedRuns brute_runs = lumo_tools::time_runs(seconds, run_peer);
+
+    int differing = 0;
+    float largest = 0;
+    bool sound = true;
+    for (int i = 0; i < k_steps; ++i) {
+        differing += ours[i] == theirs[i] ? 0 : 1;
+        largest = std::max(largest, std::sqrt(distance2(ours[i], theirs[i])));
+        const Point& p = ours[i];
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || p.x < -100 || p.y < -100 ||
+            p.x > k_field + 100 || p.y > k_field + 100)
+            sound = false;
+    }
+    const double ours_rate = index_runs.runs_per_second() * k_steps;
+    const double peer_rate = brute_runs.runs_per_second() * k_steps;
+    std::printf("walk_bench: %d position_dst steps, radius 20, 60 walls (%zu obstacles)\n", k_steps,
+                walls.obstacles().size());
+    std::printf("  rectangle index   %12.0f steps/s\n", ours_rate);
+    std::printf("  every obstacle    %12.0f steps/s  (index %.2fx)\n", peer_rate,
+                ours_rate / peer_rate);
+    std::printf("  steps whose answers differ: %d of %d, by %.4f pixels at most\n", differing,
+                k_steps, static_cast<double>(largest));
+    if (!sound) {
+        std::printf("walk_bench: FAILED: a position left the field or is not finite\n");
+        return 1;
+    }
+    return 0;
+}
