@@ -50,6 +50,33 @@ void outline_triangles_(Lumo::Graphics& g, const Lumo::TexVertex* vertices, std:
 
 } // namespace
 
+void draw_brush_picture(Lumo::Graphics& g, const BrushEffect& brush,
+                        const math::Point2<int>& corner) {
+    const std::shared_ptr<Lumo::MemoryImage>& painted = brush.image();
+    switch (brush.image_type()) {
+    case BrushEffect::k_from_parts:
+        brush.parts_image().draw(g, corner);
+        break;
+    case BrushEffect::k_regular_triangles: {
+        lib::ImageRegularTriangles& grid = brush.grid();
+        const math::Point2<float> at{static_cast<float>(corner.x) + 0.5f,
+                                     static_cast<float>(corner.y) + 0.5f};
+        if (grid.position() != at)
+            grid.set_position(at);
+        if (const Lumo::TexVertex* triangles = grid.triangles(); triangles && painted)
+            g.draw_triangles_tex(painted.get(), triangles,
+                                 static_cast<std::int32_t>(grid.triangles_num()));
+        break;
+    }
+    case BrushEffect::k_simple:
+        if (painted)
+            g.draw_image(painted.get(), corner.x, corner.y);
+        break;
+    default:
+        break;
+    }
+}
+
 BrushPushScreenEffect::BrushPushScreenEffect(lumo::BasicScreen& screen, std::string skin_path)
     : PushScreenEffect(&screen), m_skin_path(std::move(skin_path)),
       m_step(push_effect_step_seconds()) {}
@@ -132,33 +159,15 @@ void BrushPushScreenEffect::draw(Lumo::Graphics& g) {
         g.draw_image(m_control_image, origin.x, origin.y);
     const Lumo::Color kept = g.get_color();
     const std::shared_ptr<Lumo::MemoryImage>& painted = m_brush.image();
-    switch (m_brush.image_type()) {
-    case BrushEffect::k_from_parts:
-        m_brush.parts_image().draw(g, corner);
-        break;
-    case BrushEffect::k_regular_triangles: {
+    draw_brush_picture(g, m_brush, corner);
+    if (g_brush_push_debug_out.value() &&
+        m_brush.image_type() == BrushEffect::k_regular_triangles) {
         lib::ImageRegularTriangles& grid = m_brush.grid();
-        const math::Point2<float> at{static_cast<float>(corner.x) + 0.5f,
-                                     static_cast<float>(corner.y) + 0.5f};
-        if (grid.position() != at)
-            grid.set_position(at);
         if (const Lumo::TexVertex* triangles = grid.triangles(); triangles && painted) {
-            g.draw_triangles_tex(painted.get(), triangles,
-                                 static_cast<std::int32_t>(grid.triangles_num()));
-            if (g_brush_push_debug_out.value()) {
-                g.set_color(k_red);
-                outline_triangles_(g, triangles, grid.triangles_num());
-                g.set_color(kept);
-            }
+            g.set_color(k_red);
+            outline_triangles_(g, triangles, grid.triangles_num());
+            g.set_color(kept);
         }
-        break;
-    }
-    case BrushEffect::k_simple:
-        if (painted)
-            g.draw_image(painted.get(), corner.x, corner.y);
-        break;
-    default:
-        break;
     }
     if (g_brush_push_draw_control_rect.value() && painted) {
         g.set_color(k_red);

@@ -14,10 +14,16 @@
 #include <string>
 
 namespace Lumo {
+class Graphics;
 class Image;
-}
+} // namespace Lumo
 
 namespace zorva::game::gui {
+
+// The brush's painted picture in the form of its type, its top-left corner at the point; nothing
+// without a picture. What the brush transition draws every frame.
+void draw_brush_picture(Lumo::Graphics& g, const BrushEffect& brush,
+                        const math::Point2<int>& corner);
 
 class BrushPushScreenEffect : public lumo::PushScreenEffect {
 public:
