@@ -1,5 +1,6 @@
 #include "gui/effects/WavePushScreenEffect.h"
 
+#include "framework/display/direct3d/D3DImage.h"
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/geometry/Rect.h"
@@ -80,14 +81,21 @@ void WavePushScreenEffect::draw(Lumo::Graphics& g) {
     const bool colorized = g.get_colorize_images();
     g.set_colorize_images(true);
     g.set_color(Lumo::Color(255, 255, 255, static_cast<int>(std::floor(m_progress * 255 + 0.5f))));
-    // Without 3-D acceleration the strips overlap by a pixel, so that no seam shows between them.
-    const int overlap = is_3d_accelerated() ? 0 : 1;
+    // A memory image's sub-pixel blit samples every pixel's 2 x 2 neighbourhood inside the part
+    // it is given, so it draws a part one row short: on any target but the 3-D device each strip
+    // but the last takes one more row, which the next strip covers, and no seam shows between
+    // them. The part is never wider than the capture: the blit draws nothing of a part that
+    // reaches past its picture.
+    const bool through_3d = is_3d_accelerated() && g.m_destination &&
+                            (g.m_destination->is_3d_screen() ||
+                             dynamic_cast<Lumo::D3DImage*>(g.m_destination) != nullptr);
+    const int overlap = through_3d ? 0 : 1;
     for (int d = 0; d < height; d += m_segment_height) {
         const int rows = std::min(m_segment_height, height - d);
         const int grow = d + rows < height ? overlap : 0;
         const float shift = std::sin(m_phase + m_stretching * static_cast<float>(d)) * m_amplitude;
         g.draw_image_part_f(m_capture.get(), x0 + shift, y0 + static_cast<float>(d),
-                            Lumo::Rect(0, d, width + grow, rows + grow));
+                            Lumo::Rect(0, d, width, rows + grow));
     }
     g.set_colorize_images(colorized);
     g.set_color(kept);
