@@ -19,7 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -75,9 +79,25 @@ protected:
             "</BrushPushScreenEffect></oversized>"
             "<waved push_screen_effect_type=\"WavePushScreenEffect\"/>"
             "<misspelt push_screen_effect_type=\"wavePushScreenEffect\"/>"
-            "<dialogs><swaying push_screen_effect_type=\"WavePushScreenEffect\"/></dialogs>");
+            "<dialogs><swaying push_screen_effect_type=\"WavePushScreenEffect\"/></dialogs>"
+            "<straddling push_screen_effect_type=\"BrushPushScreenEffect\">"
+            "<BrushPushScreenEffect brush_data_fname=\"data/test_strokes/swipe.dat\" time=\"1\">"
+            "<box_for_brush position=\"400; 50\" dimensions=\"300; 200\"/>"
+            "</BrushPushScreenEffect></straddling>");
         add_to_skin("<templated type=\"swaying\"/>");
+        edit_skin();
         at_main_menu();
+    }
+    // Before the start, a change to the demo's skins.
+    virtual void edit_skin() {}
+    void replace_in_common_skin(const std::string& from, const std::string& to) const {
+        const std::filesystem::path file = program() / "data/common_skin.xml";
+        std::ifstream in(file, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        m_sandbox->write_file(file.string(), text);
     }
     std::shared_ptr<HalvesScreen> pushed(const std::string& path) {
         auto screen = std::make_shared<HalvesScreen>(screens(), path);
@@ -170,6 +190,101 @@ TEST_F(PushScreenEffectsTest, TheBrushPaintsTheBoxInAlongTheStrokeAndEndsAfterIt
     EXPECT_NEAR(steps * step_seconds(), 1.0f, step_seconds() + 1e-4f);
 }
 
+// The brush look of the demo's skin with the grid target: the stroke's alpha in the vertex
+// colours.
+class TriangleBrushPushTest : public PushScreenEffectsTest {
+protected:
+    void edit_skin() override {
+        replace_in_common_skin("<BrushPushScreenEffect image_type=\"simple\"",
+                               "<BrushPushScreenEffect image_type=\"regular_triangles\"");
+    }
+};
+
+TEST_F(TriangleBrushPushTest, TheGridShowsTheCapturedBoxInItsPlaceWithEachVertexsAlpha) {
+    set_3d(true);
+    const auto screen = pushed("menu/straddling");
+    auto* effect = dynamic_cast<gui::BrushPushScreenEffect*>(screen->show_effect());
+    ASSERT_NE(effect, nullptr);
+    ASSERT_EQ(effect->brush().image_type(), gui::BrushEffect::k_regular_triangles);
+    // The box 400 to 700 across: its left 112 columns red, the rest blue. Nine tenths through
+    // the stroke, the brush has passed the colours' edge.
+    const int steps = static_cast<int>(std::round(0.9f / step_seconds()));
+    for (int i = 1; i < steps; ++i)
+        step();
+    ASSERT_EQ(effect->brush().state(), gui::BrushEffect::k_playing);
+    auto frame = frame_of(*effect);
+    ASSERT_TRUE(lumo_test::write_picture("push_brush_triangles.png", *frame));
+    const auto at = [&](int x, int y) { return lumo_test::pixel_at(*frame, x, y); };
+    // Along the stroke the picture shows whole, and in its place: its edge at the screen's 512.
+    // The software triangles' texturing may lose a few steps of each channel.
+    constexpr int k_tolerance = 10;
+    for (auto [x, colour] : {std::pair{450, k_left_colour}, std::pair{509, k_left_colour},
+                             std::pair{515, k_right_colour}, std::pair{600, k_right_colour}})
+        EXPECT_TRUE(lumo_test::near_pixel(at(x, 150), colour, k_tolerance))
+            << x << " " << std::hex << at(x, 150);
+
+    // At every vertex inside the box, the picture over what lies behind (the darkened grey, as
+    // outside the box) at the vertex's alpha, or between its neighbours' where they differ: the
+    // pixel lies within a pixel of the vertex, in one of its triangles. The grid lies half a
+    // pixel right of and below the box's corner, so the pixels taken are those at or right of and
+    // below each vertex, within the box.
+    const std::uint32_t behind = at(50, 150);
+    const auto& grid = effect->brush().grid();
+    const auto alpha = [&](int x, int y) {
+        x = std::clamp(x, 0, static_cast<int>(grid.points_by_x()) - 1);
+        y = std::clamp(y, 0, static_cast<int>(grid.points_by_y()) - 1);
+        return static_cast<int>(
+            grid.point_color(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) >> 24);
+    };
+    // The brush's sprite rides the stroke over the picture: the vertices under it are left out.
+    const zorva::math::Point2<float> brush_at = effect->brush().current_point();
+    const int sprite_left = 400 + static_cast<int>(brush_at.x) - 4;
+    const int sprite_top = 50 + static_cast<int>(brush_at.y) - 36;
+    int whole = 0; // more than half painted in
+    int clear = 0;
+    int partial = 0;
+    for (std::uint32_t gy = 0; gy < grid.points_by_y(); ++gy)
+        for (std::uint32_t gx = 0; gx < grid.points_by_x(); ++gx) {
+            const zorva::math::Point2<float> place = grid.point_position(gx, gy);
+            const int px = std::min(static_cast<int>(place.x + 0.5f), 699);
+            const int py = std::min(static_cast<int>(place.y + 0.5f), 249);
+            int low = 255;
+            int high = 0;
+            for (int j = -1; j <= 1; ++j)
+                for (int i = -1; i <= 1; ++i) {
+                    low = std::min(low, alpha(static_cast<int>(gx) + i, static_cast<int>(gy) + j));
+                    high =
+                        std::max(high, alpha(static_cast<int>(gx) + i, static_cast<int>(gy) + j));
+                }
+            if (px >= sprite_left && px < sprite_left + 40 && py >= sprite_top &&
+                py < sprite_top + 40)
+                continue;
+            const std::uint32_t colour = px < 512 ? k_left_colour : k_right_colour;
+            const std::uint32_t pixel = at(px, py);
+            SCOPED_TRACE(testing::Message()
+                         << "vertex " << gx << "," << gy << " at " << px << "," << py << " alpha "
+                         << low << " to " << high << " " << std::hex << pixel);
+            // Each channel's share of the way from behind to the picture.
+            for (int shift : {0, 8, 16}) {
+                const int from = static_cast<int>(behind >> shift & 0xFF);
+                const int to = static_cast<int>(colour >> shift & 0xFF);
+                if (std::abs(to - from) < 40)
+                    continue;
+                const int value = static_cast<int>(pixel >> shift & 0xFF);
+                const int lowest = from + (to - from) * low / 255;
+                const int highest = from + (to - from) * high / 255;
+                EXPECT_GE(value, std::min(lowest, highest) - k_tolerance) << "channel " << shift;
+                EXPECT_LE(value, std::max(lowest, highest) + k_tolerance) << "channel " << shift;
+            }
+            whole += alpha(static_cast<int>(gx), static_cast<int>(gy)) > 128;
+            clear += high == 0;
+            partial += low < high;
+        }
+    EXPECT_GT(whole, 10) << "vertices painted in";
+    EXPECT_GT(clear, 10) << "vertices not yet reached";
+    EXPECT_GT(partial, 10) << "vertices on the brush's rim";
+}
+
 TEST_F(PushScreenEffectsTest, ABoxBeyondTheCaptureLeavesTheBrushWithoutAPicture) {
     set_3d(true);
     const auto screen = pushed("menu/oversized");
@@ -233,6 +348,11 @@ TEST_F(PushScreenEffectsTest, TheWaveFadesInWithSwayingRowsOverItsFadeTimeAndEnd
     const std::uint32_t red = lumo_test::pixel_at(*middle, 100, 300);
     EXPECT_GT((red >> 16) & 0xFF, 0x50u) << std::hex << red;
     EXPECT_LT((red >> 16) & 0xFF, 0xD0u) << std::hex << red;
+    // No seam between the strips: every row shows the red half alike, the strips' last rows too
+    // (but the capture's last, which has no row below it to sample with).
+    for (int y = 0; y < 767; ++y)
+        ASSERT_TRUE(lumo_test::near_pixel(lumo_test::pixel_at(*middle, 100, y), red, 2))
+            << "row " << y << " " << std::hex << lumo_test::pixel_at(*middle, 100, y);
 
     int steps = half;
     while (effect->capture() && steps < 200) {
@@ -252,6 +372,15 @@ TEST_F(PushScreenEffectsTest, WithoutAccelerationTheWaveStartsAtFullProgress) {
     ASSERT_NE(wave, nullptr);
     wave->start();
     EXPECT_EQ(wave->progress(), 1.0f);
+    // Whole at once: every row of both halves (but the capture's last, which has no row below it
+    // to sample with), each strip drawn from its own part of the capture.
+    const auto frame = frame_of(*wave);
+    for (int y = 0; y < 767; ++y) {
+        ASSERT_TRUE(lumo_test::near_pixel(lumo_test::pixel_at(*frame, 100, y), k_left_colour, 2))
+            << "row " << y << " " << std::hex << lumo_test::pixel_at(*frame, 100, y);
+        ASSERT_TRUE(lumo_test::near_pixel(lumo_test::pixel_at(*frame, 900, y), k_right_colour, 2))
+            << "row " << y << " " << std::hex << lumo_test::pixel_at(*frame, 900, y);
+    }
     EXPECT_FALSE(wave->calculate());
 }
 
