@@ -27,13 +27,17 @@ void write_stroke(FxDemo& demo, const std::string& path, const logic::BrushStrok
     demo.written(path, logic::save_brush_stroke(demo.full_path(path).string(), stroke));
 }
 
+// A stroke over a picture of that size with a full-strength brush, its points yet to come.
+logic::BrushStroke empty_stroke(int width, int height, float size, float smooth_len) {
+    logic::BrushStroke stroke;
+    stroke.size = {width, height};
+    stroke.brush = {size, 255, smooth_len};
+    return stroke;
+}
+
 // Back and forth across the picture, top to bottom, in one second.
 logic::BrushStroke swipe() {
-    logic::BrushStroke stroke;
-    stroke.size = {k_swipe_width, k_swipe_height};
-    stroke.brush.size = 56;
-    stroke.brush.alpha_max = 255;
-    stroke.brush.smooth_len = 16;
+    logic::BrushStroke stroke = empty_stroke(k_swipe_width, k_swipe_height, 56, 16);
     const float w = static_cast<float>(k_swipe_width);
     const float corners[][2] = {{0, 8}, {w, 36}, {0, 70}, {w, 102}, {0, 134}};
     for (int i = 0; i < 5; ++i)
@@ -44,11 +48,7 @@ logic::BrushStroke swipe() {
 
 // Out from the box's centre in two and a half turns, a key every 40 ms over 1.2 s.
 logic::BrushStroke spiral() {
-    logic::BrushStroke stroke;
-    stroke.size = {k_box_width, k_box_height};
-    stroke.brush.size = 170;
-    stroke.brush.alpha_max = 255;
-    stroke.brush.smooth_len = 50;
+    logic::BrushStroke stroke = empty_stroke(k_box_width, k_box_height, 170, 50);
     constexpr int k_keys = 31;
     for (int i = 0; i < k_keys; ++i) {
         const double t = static_cast<double>(i) / (k_keys - 1);

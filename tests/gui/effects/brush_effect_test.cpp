@@ -37,14 +37,6 @@ constexpr int k_grid_step = 8;
 constexpr int k_types[] = {BrushEffect::k_simple, BrushEffect::k_from_parts,
                            BrushEffect::k_regular_triangles};
 
-BrushParams brush(float size, float alpha_max, float smooth_len) {
-    BrushParams params;
-    params.size = size;
-    params.alpha_max = alpha_max;
-    params.smooth_len = smooth_len;
-    return params;
-}
-
 // A teal picture whose alpha is given per pixel.
 std::shared_ptr<Lumo::MemoryImage> picture(int width, int height,
                                            const std::function<int(int, int)>& alpha) {
@@ -124,7 +116,7 @@ int count_above(const Plane& plane, int alpha) {
 class BrushEffectTest : public lumo_test::LumoTest {};
 
 TEST_F(BrushEffectTest, ARecordStartStampsNothingAndAStepToTheSamePointOneWholeDisc) {
-    const BrushParams params = brush(20, 255, 6);
+    const BrushParams params = BrushParams{20, 255, 6};
     for (int type : k_types) {
         SCOPED_TRACE(type);
         BrushEffect effect;
@@ -150,7 +142,7 @@ TEST_F(BrushEffectTest, TheRevealStopsAtTheSourceAlphaAndTheEraseTakesAwayThePro
         SCOPED_TRACE(type);
         BrushEffect effect;
         effect.set_picture(halves, type, k_grid_step);
-        effect.start_record({4, 32}, brush(30, 255, 4), BrushEffect::k_reveal);
+        effect.start_record({4, 32}, BrushParams{30, 255, 4}, BrushEffect::k_reveal);
         for (int pass = 0; pass < 5; ++pass) {
             effect.record_step(0.1f, {60, 32});
             effect.record_step(0.1f, {4, 32});
@@ -173,7 +165,7 @@ TEST_F(BrushEffectTest, TheRevealStopsAtTheSourceAlphaAndTheEraseTakesAwayThePro
             SCOPED_TRACE(std::to_string(type) + " under " + std::to_string(e.alpha_max));
             BrushEffect effect;
             effect.set_picture(opaque(), type, k_grid_step);
-            effect.start_record({32, 32}, brush(40, e.alpha_max, 8), BrushEffect::k_erase);
+            effect.start_record({32, 32}, BrushParams{40, e.alpha_max, 8}, BrushEffect::k_erase);
             EXPECT_EQ(count_above(alpha_plane(effect), 254),
                       static_cast<int>(alpha_plane(effect).size()))
                 << "the erase starts from the whole picture";
@@ -195,7 +187,7 @@ TEST_F(BrushEffectTest, ABrushWithoutRimIsAHardDiscOfItsStrength) {
         SCOPED_TRACE(type);
         BrushEffect effect;
         effect.set_picture(opaque(), type, k_grid_step);
-        effect.start_record({30, 30}, brush(20, 200, 0), BrushEffect::k_reveal);
+        effect.start_record({30, 30}, BrushParams{20, 200, 0}, BrushEffect::k_reveal);
         effect.record_step(0.1f, {30, 30});
         const Plane plane = alpha_plane(effect);
         for (int y = 0; y < k_side; ++y)
@@ -207,7 +199,7 @@ TEST_F(BrushEffectTest, ABrushWithoutRimIsAHardDiscOfItsStrength) {
 }
 
 TEST_F(BrushEffectTest, TheThreeTargetsAgreeOnOneStrokeAtTheGridsVertices) {
-    const BrushParams params = brush(32, 255, 6);
+    const BrushParams params = BrushParams{32, 255, 6};
     const std::vector<Point> stroke = {{8, 40}, {30, 22}, {56, 20}};
     constexpr int k_step = 4;
     std::vector<Plane> planes;
@@ -259,7 +251,7 @@ TEST_F(BrushEffectTest, TheThreeTargetsAgreeOnOneStrokeAtTheGridsVertices) {
 
 // A stroke recorded along a bow over 1 s: three pieces of a third of a second.
 void record_bow(BrushEffect& effect) {
-    effect.start_record({6, 50}, brush(10, 255, 3), BrushEffect::k_reveal);
+    effect.start_record({6, 50}, BrushParams{10, 255, 3}, BrushEffect::k_reveal);
     effect.record_step(1 / 3.0f, {20, 10});
     effect.record_step(1 / 3.0f, {44, 12});
     effect.record_step(1 / 3.0f, {58, 52});
@@ -395,7 +387,7 @@ std::string swipe_file(int brush_version, std::int32_t width = 200, std::int32_t
 TEST_F(BrushEffectTest, TheWriterWritesTheSwipeByteForByteAndReadsItBack) {
     BrushEffect recording;
     recording.set_picture(opaque(200, 100), BrushEffect::k_simple, 10);
-    recording.start_record({10, 50}, brush(16, 200, 4), BrushEffect::k_reveal);
+    recording.start_record({10, 50}, BrushParams{16, 200, 4}, BrushEffect::k_reveal);
     recording.record_step(0.5f, {100, 40});
     recording.record_step(0.5f, {190, 50});
     ASSERT_TRUE(recording.save(native("brush_data.dat")));
@@ -409,7 +401,7 @@ TEST_F(BrushEffectTest, TheWriterWritesTheSwipeByteForByteAndReadsItBack) {
         ASSERT_TRUE(back.load_strokes(native("fixture.dat")));
         EXPECT_EQ(back.stroke().keys, recording.stroke().keys);
         EXPECT_EQ(back.stroke().size, zorva::math::Dimensions2<int>(200, 100));
-        EXPECT_EQ(back.brush_params(), brush(16, 200, 4));
+        EXPECT_EQ(back.brush_params(), (BrushParams{16, 200, 4}));
         EXPECT_FLOAT_EQ(back.record_length(), 1.0f);
     }
 }
@@ -424,14 +416,14 @@ TEST_F(BrushEffectTest, ALoadFitsTheStrokeToThePictureAndReadsTheOlderBrushes) {
         BrushParams expected;
     };
     const Case cases[] = {
-        {"same size", 2, 200, 100, 200, 100, 1, 1, brush(16, 200, 4)},
-        {"twice as wide", 2, 200, 100, 400, 100, 2, 1, brush(32, 200, 8)},
-        {"half as tall", 2, 200, 100, 200, 50, 1, 0.5f, brush(16, 200, 4)},
-        {"brush version 0", 0, 200, 100, 200, 100, 1, 1, brush(16, 255, 8)},
-        {"brush version 1", 1, 200, 100, 200, 100, 1, 1, brush(16, 200, 8)},
+        {"same size", 2, 200, 100, 200, 100, 1, 1, BrushParams{16, 200, 4}},
+        {"twice as wide", 2, 200, 100, 400, 100, 2, 1, BrushParams{32, 200, 8}},
+        {"half as tall", 2, 200, 100, 200, 50, 1, 0.5f, BrushParams{16, 200, 4}},
+        {"brush version 0", 0, 200, 100, 200, 100, 1, 1, BrushParams{16, 255, 8}},
+        {"brush version 1", 1, 200, 100, 200, 100, 1, 1, BrushParams{16, 200, 8}},
         // A stored size of nothing is taken as the picture's own.
-        {"no stored size", 2, 0, 0, 400, 100, 1, 1, brush(16, 200, 4)},
-        {"negative stored size", 2, -5, 100, 400, 100, 1, 1, brush(16, 200, 4)},
+        {"no stored size", 2, 0, 0, 400, 100, 1, 1, BrushParams{16, 200, 4}},
+        {"negative stored size", 2, -5, 100, 400, 100, 1, 1, BrushParams{16, 200, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -499,7 +491,7 @@ TEST_F(BrushEffectTest, TypeNamesAndTargetsWithoutAPicture) {
         BrushEffect effect;
         effect.set_picture(opaque(), type, 10);
         EXPECT_FALSE(effect.has_image());
-        effect.start_record({4, 4}, brush(10, 255, 2), BrushEffect::k_reveal);
+        effect.start_record({4, 4}, BrushParams{10, 255, 2}, BrushEffect::k_reveal);
         effect.record_step(0.1f, {30, 30});
         EXPECT_FALSE(effect.image());
     }

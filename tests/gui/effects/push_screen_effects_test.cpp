@@ -13,8 +13,10 @@
 #include "gui/effects/BrushPushScreenEffect.h"
 #include "gui/effects/WavePushScreenEffect.h"
 #include "gui/effects/push_screen_effect.h"
+#include "lib/mesh/ImageRegularTriangles.h"
 #include "logic/objdata/strokes/BrushStroke.h"
 #include "lumo/config/ConfigStore.h"
+#include "lumo/controls/Control.h"
 #include "lumo/gui/skin_settings.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
