@@ -27,6 +27,8 @@ void hint_stars_scene(Stage& stage);
 void hint_loupe_scene(Stage& stage);
 void group_panel_scene(Stage& stage);
 void task_list_flight_scene(Stage& stage);
+void push_brush_scene(Stage& stage);
+void push_wave_scene(Stage& stage);
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
@@ -53,6 +55,8 @@ const std::vector<Scene>& scenes() {
         {"hint_loupe", hint_loupe_scene},
         {"group_panel", group_panel_scene},
         {"task_list_flight", task_list_flight_scene},
+        {"push_brush", push_brush_scene},
+        {"push_wave", push_wave_scene},
     };
     return table;
 }

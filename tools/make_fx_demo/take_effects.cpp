@@ -1,8 +1,7 @@
 // The take, open and trophy star effects' data: the four star pictures the language skin names,
 // the brush picture, the brush take effect's common-skin nodes (the coin explosion's come with the
 // coins' data), and the vase of "demo_fx" that the effects are played on. The stroke the brush
-// follows comes with the brush effect's own writer; until then the brush take effect ends with its
-// outline.
+// follows is the brush strokes' writer's (brush_strokes_data.cpp).
 #include "make_fx_demo/fx_demo.h"
 
 #include "framework/graphics/imagefiles/Image.h"

@@ -16,6 +16,7 @@ void write_coins_data(FxDemo& demo);
 void write_hint_data(FxDemo& demo);
 void write_tips_data(FxDemo& demo);
 void write_group_data(FxDemo& demo);
+void write_brush_strokes_data(FxDemo& demo);
 
 const std::vector<FxWriter>& fx_writers() {
     static const std::vector<FxWriter> writers = {
@@ -31,6 +32,7 @@ const std::vector<FxWriter>& fx_writers() {
         {"hint", write_hint_data},
         {"tips", write_tips_data},
         {"group", write_group_data},
+        {"brush_strokes", write_brush_strokes_data},
     };
     return writers;
 }

@@ -22,9 +22,6 @@ ConfigValueReadOnly<float> g_bad_clicks_click_error("bad_clicks/@click_error", 2
 // object fire drawer (ObjFireDrawer); PresentationDrawerA3D.
 ConfigValueReadOnly<std::string> g_data_objects_images_folder("data/@objects_images_folder",
                                                               "data\\Gui\\Objects");
-// Read by brush push-screen transition (BrushPushScreenEffect).
-ConfigValueReadOnly<bool>
-    g_debug_brushpushscreeneffect_disable("debug/@BrushPushScreenEffect_disable", false);
 // Read by bonus-task panel (BonusTaskInterface); task-list panel (TaskListInterface).
 ConfigValueReadOnly<bool>
     g_debug_complete_task_element_by_click("debug/@complete_task_element_by_click", false);

@@ -29,7 +29,6 @@ const LevelGuiKey k_level_gui_keys[] = {
     {"bad_clicks/@click_error", "float", "2.0"},
     {"bad_clicks/@error_for_foul", "float", "5.0"},
     {"data/@objects_images_folder", "string", "data\\Gui\\Objects"},
-    {"debug/@BrushPushScreenEffect_disable", "bool", "false"},
     {"debug/@cheating", "bool", "false"},
     {"debug/@check_level_complete_ability", "bool", "false"},
     {"debug/@complete_task_element_by_click", "bool", "false"},
@@ -116,7 +115,7 @@ protected:
 };
 
 TEST_F(LevelGuiKeysTest, AFirstStartWritesEveryKeyWithItsTypeAndDefault) {
-    ASSERT_EQ(std::size(k_level_gui_keys), 82u);
+    ASSERT_EQ(std::size(k_level_gui_keys), 81u);
     fs::remove(config_file());
     started();
     EXPECT_EQ(zorva::lumo::app_config().disagreeing_keys(), std::vector<std::string>{});

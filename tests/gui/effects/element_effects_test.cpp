@@ -4,6 +4,7 @@
 #include "gui/effects/DisappearanceByBrush.h"
 #include "gui/effects/DisappearanceByCross.h"
 #include "gui/effects/ElementDisappearance.h"
+#include "gui/effects/stroke_files.h"
 
 #include "lumo/gui/skin_fixture.h"
 #include "lumo/picture.h"
@@ -241,6 +242,10 @@ TEST_F(ElementEffects, TheWipeStartsAtOnceWithoutAnOverlayAndAfterItsFadeWithOne
     gui::DisappearanceByBrush::Params params;
     params.brush_path_fname = "data/strokes";
     params.playing_time = 1.0f;
+    // A stroke that could not be read would end the wipe at once.
+    for (const char* element : {"text", "image"})
+        ASSERT_TRUE(gui_test::write_swipe_stroke(
+            native(std::string("data/strokes/brush_data__element_") + element + ".dat"), 8, 8));
 
     gui::DisappearanceByBrush text(picture, nullptr, params);
     EXPECT_EQ(text.state(), 1);

@@ -5,6 +5,7 @@
 // extra_game_nodes.
 #pragma once
 
+#include "gui/effects/stroke_files.h"
 #include "gui/level/desktop_fixture.h"
 
 #include "framework/graphics/images/MemoryImage.h"
@@ -37,7 +38,7 @@ protected:
             put_square("data/fx/" + std::string(id) + ".png", 16, k_star_colour);
         put_square("data/fx/effect_open_obj__star_inside.png", 16, k_inside_colour);
         put_square("data/fx/brush/brush.png", 8, 0xFF806040u);
-        m_sandbox->write_file((program() / "data/fx/brush/brush_data.dat").string(), "");
+        EXPECT_TRUE(write_swipe_stroke((program() / "data/fx/brush/brush_data.dat").string()));
         set_common_skin(brush_skin_nodes() +
                             "<ObjDisappearanceBasicRenderer "
                             "shadow_disappearance_time=\"" +

@@ -6,6 +6,7 @@
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "logic/objdata/presentations/PresentationData.h"
+#include "logic/objdata/strokes/BrushStroke.h"
 #include "make_demo_level/marking_places.h"
 #include "make_fx_demo/fx_demo.h"
 
@@ -138,6 +139,27 @@ TEST_F(FxDemoDataTest, ThePicturesHaveTheirSizesAndTheMaskItsFourAlphas) {
     EXPECT_EQ(seen, (std::set<std::uint32_t>{0, 100, 200, 255}));
     EXPECT_NEAR(static_cast<double>(alphas[100]) / alphas[200], 1.0, 0.1)
         << "roofs of about one size";
+}
+
+TEST_F(FxDemoDataTest, TheBrushStrokesReadBackAsASwipeOfOneSecondAndASpiral) {
+    struct Case {
+        const char* file;
+        int width, height;
+        float length;
+    };
+    for (const Case& c : {Case{"fx/brush/brush_data.dat", 108, 140, 1.0f},
+                          Case{"fx/push_brush/brush_data.dat", 800, 600, 1.2f}}) {
+        SCOPED_TRACE(c.file);
+        zorva::game::logic::BrushStroke stroke;
+        ASSERT_TRUE(zorva::game::logic::load_brush_stroke(k_data + "/" + c.file, stroke));
+        EXPECT_EQ(stroke.size, (zorva::math::Dimensions2<int>(c.width, c.height)));
+        EXPECT_GT(stroke.brush.size, 0.0f);
+        EXPECT_TRUE(stroke.keys.angles.empty() && stroke.keys.alphas.empty());
+        ASSERT_GE(stroke.keys.positions.size(), 2u);
+        const auto [first, last] = stroke.keys.time_range();
+        EXPECT_FLOAT_EQ(first, 0.0f);
+        EXPECT_NEAR(last, c.length, 1e-5f);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +58,60 @@ TEST_F(CurvesTest, SamplingAsATable) {
             curve.add_key(value, time);
         for (auto [time, expected] : c.samples)
             EXPECT_FLOAT_EQ(curve.value_at(time), expected) << "at " << time;
+    }
+}
+
+// The 2-D point curve as the brush strokes, the ghost and the cursor take-away build it: flat
+// at both ends.
+TEST_F(CurvesTest, PointCurvesWithFlatEndsAsATable) {
+    const Vector2F a(10, -4);
+    const Vector2F b(30, 36);
+    const Vector2F c(-20, 8);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<float, Vector2F>> keys; // (time, point) in the order added
+        std::vector<std::pair<float, Vector2F>> samples;
+    };
+    const std::vector<Case> cases = {
+        {"one key", {{2, a}}, {{-1, a}, {2, a}, {50, a}}},
+        {"midpoint and the Hermite quarter",
+         {{0, a}, {10, b}},
+         {{5, (a + b) * 0.5f}, {2.5f, a + (b - a) * 0.15625f}, {-3, a}, {11, b}}},
+        {"a key's own time", {{0, a}, {4, b}, {9, c}}, {{0, a}, {4, b}, {9, c}}},
+        {"added out of order", {{9, c}, {0, a}, {4, b}}, {{0, a}, {4, b}, {9, c}}},
+        // The second key of a pair never opens an interval of no length: from its time on the
+        // curve runs towards the next key.
+        {"two keys at one time", {{0, a}, {5, b}, {5, b}, {10, c}}, {{5, b}, {10, c}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        VectorCurve curve;
+        curve.set_start_tangent({});
+        curve.set_end_tangent({});
+        for (const auto& [time, point] : k.keys)
+            curve.add_key(point, time);
+        EXPECT_EQ(curve.key_count(), k.keys.size());
+        for (const auto& [time, expected] : k.samples) {
+            const Vector2F got = curve.value_at(time);
+            EXPECT_NEAR(got.x, expected.x, 1e-4f) << "at " << time;
+            EXPECT_NEAR(got.y, expected.y, 1e-4f) << "at " << time;
+            EXPECT_TRUE(std::isfinite(got.x) && std::isfinite(got.y)) << "at " << time;
+        }
+        // Prepared, the keys stand in time order.
+        for (std::size_t i = 1; i < curve.key_count(); ++i)
+            EXPECT_LE(curve.key_time(i - 1), curve.key_time(i));
+    }
+    // Between the two keys that share a time nothing divides by zero just before or after it.
+    VectorCurve pair;
+    pair.set_start_tangent({});
+    pair.set_end_tangent({});
+    for (float time : {0.0f, 5.0f, 5.0f, 10.0f})
+        pair.add_key(time < 5 ? a : time > 5 ? c : b, time);
+    pair.prepare();
+    EXPECT_TRUE(pair.prepared());
+    for (float time : {4.999f, 5.0f, 5.001f}) {
+        const Vector2F got = pair.value_at(time);
+        EXPECT_TRUE(std::isfinite(got.x) && std::isfinite(got.y)) << time;
     }
 }
 

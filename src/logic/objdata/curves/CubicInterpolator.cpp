@@ -70,7 +70,7 @@ void CubicInterpolator<T>::set_end_tangent(const T& tangent) {
 }
 
 template <class T>
-void CubicInterpolator<T>::prepare_() {
+void CubicInterpolator<T>::prepare() {
     // Not stable: keys sharing a time keep no particular order.
     std::sort(m_keys.begin(), m_keys.end(),
               [](const Key& a, const Key& b) { return a.time < b.time; });
@@ -103,7 +103,7 @@ T CubicInterpolator<T>::value_at(float time) {
     if (m_keys.empty())
         return T{};
     if (!m_prepared)
-        prepare_();
+        prepare();
     if (m_keys.front().time > time)
         return m_keys.front().value;
     for (std::size_t i = 1; i < m_keys.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "zorva/io/streams/Object.h"
 #include "zorva/math/Vector2.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace zorva::g {
@@ -26,6 +27,12 @@ public:
     // The first key's value before it, the last key's at and after it, the default of T with no
     // keys at all.
     T value_at(float time);
+
+    // Sorts the keys by time and computes their tangents; sampling does it when it is due.
+    void prepare();
+    std::size_t key_count() const { return m_keys.size(); }
+    // In stored order: sorted only once prepared.
+    float key_time(std::size_t i) const { return m_keys[i].time; }
 
     void set_parameters(float bias, float tension, float continuity);
     // A given tangent replaces the difference at that end of the curve.
@@ -48,8 +55,6 @@ public:
     void read(io::IStream& stream) override;
 
 private:
-    void prepare_();
-
     std::vector<Key> m_keys;
     float m_bias = 0;
     float m_tension = 0;

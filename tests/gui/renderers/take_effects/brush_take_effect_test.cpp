@@ -165,8 +165,8 @@ TEST_F(BrushTakeEffectTest, WithoutACurrentDrawerOnlyTheBrushRunsOverThePlainPic
     EXPECT_EQ(wiping.front()->brush().image()->get_width(), 10);
     EXPECT_EQ(wiping.front()->position(), Point(40.0f, 50.0f));
     EXPECT_EQ(wiping.front()->brush().strokes_path(), "data/fx/brush/brush_data.dat");
-    // The stroke has no key points yet: the brush stands at the picture's corner moved by the
-    // skin's shift.
+    // The stroke begins at the picture's corner: the brush stands there, moved by the skin's
+    // shift.
     EXPECT_EQ(wiping.front()->brush_point(), Point(40.0f, 50.0f));
     const auto brush = listed<gui::BrushRenderer>(*m_level);
     ASSERT_EQ(brush.size(), 1u);
