@@ -44,6 +44,31 @@ struct Avx2 {
     static R load(const std::uint32_t* p) {
         return _mm256_loadu_si256(reinterpret_cast<const R*>(p));
     }
+    static R zero() { return _mm256_setzero_si256(); }
+    // Whether any lane of a is above the same lane of b, both taken unsigned.
+    static bool any_above(R a, R b) {
+        return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(a, b), b)) != -1;
+    }
+    // Lane i of even and odd: the two texels side by side at at[i]. The shuffles work within
+    // each 128-bit half, so the pairs of pixels 0 to 3 go to the low half, 4 to 7 to the high.
+    static void pairs(const std::uint32_t* const* at, R& even, R& odd) {
+        auto pair = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[i])); };
+        auto two = [&](int i) { return _mm_unpacklo_epi64(pair(i), pair(i + 1)); };
+        const __m256 low = _mm256_castsi256_ps(_mm256_set_m128i(two(4), two(0)));
+        const __m256 high = _mm256_castsi256_ps(_mm256_set_m128i(two(6), two(2)));
+        even = _mm256_castps_si256(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+        odd = _mm256_castps_si256(_mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    // The 16-bit lane operations of the channel sums, each within its 128-bit half.
+    static R mulhi16(R a, R b) { return _mm256_mulhi_epu16(a, b); }
+    static R mullo16(R a, R b) { return _mm256_mullo_epi16(a, b); }
+    static R add16(R a, R b) { return _mm256_add_epi16(a, b); }
+    static R srli16_8(R a) { return _mm256_srli_epi16(a, 8); }
+    static R unpacklo8(R a) { return _mm256_unpacklo_epi8(a, _mm256_setzero_si256()); }
+    static R unpackhi8(R a) { return _mm256_unpackhi_epi8(a, _mm256_setzero_si256()); }
+    static R unpacklo32(R a, R b) { return _mm256_unpacklo_epi32(a, b); }
+    static R unpackhi32(R a, R b) { return _mm256_unpackhi_epi32(a, b); }
+    static R pack16(R a, R b) { return _mm256_packus_epi16(a, b); }
 };
 
 } // namespace

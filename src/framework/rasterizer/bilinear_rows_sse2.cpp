@@ -40,6 +40,31 @@ struct Sse2 {
     }
     static void store(std::uint32_t* p, R a) { _mm_storeu_si128(reinterpret_cast<R*>(p), a); }
     static R load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const R*>(p)); }
+    static R zero() { return _mm_setzero_si128(); }
+    // Whether any lane of a is above the same lane of b, both taken unsigned.
+    static bool any_above(R a, R b) {
+        const R sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
+        return _mm_movemask_epi8(_mm_cmpgt_epi32(_mm_xor_si128(a, sign), _mm_xor_si128(b, sign))) !=
+               0;
+    }
+    // Lane i of even and odd: the two texels side by side at at[i].
+    static void pairs(const std::uint32_t* const* at, R& even, R& odd) {
+        auto pair = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const R*>(at[i])); };
+        const __m128 low = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(0), pair(1)));
+        const __m128 high = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(2), pair(3)));
+        even = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)));
+        odd = _mm_castps_si128(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    // The 16-bit lane operations of the channel sums.
+    static R mulhi16(R a, R b) { return _mm_mulhi_epu16(a, b); }
+    static R mullo16(R a, R b) { return _mm_mullo_epi16(a, b); }
+    static R add16(R a, R b) { return _mm_add_epi16(a, b); }
+    static R srli16_8(R a) { return _mm_srli_epi16(a, 8); }
+    static R unpacklo8(R a) { return _mm_unpacklo_epi8(a, _mm_setzero_si128()); }
+    static R unpackhi8(R a) { return _mm_unpackhi_epi8(a, _mm_setzero_si128()); }
+    static R unpacklo32(R a, R b) { return _mm_unpacklo_epi32(a, b); }
+    static R unpackhi32(R a, R b) { return _mm_unpackhi_epi32(a, b); }
+    static R pack16(R a, R b) { return _mm_packus_epi16(a, b); }
 };
 
 } // namespace

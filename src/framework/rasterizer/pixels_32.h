@@ -4,6 +4,7 @@
 // stepped below zero reads as a huge number and takes the opaque path, as it always has.
 #pragma once
 
+#include "framework/rasterizer/bilinear_rows.h"
 #include "framework/rasterizer/channel_scale.h"
 #include "framework/rasterizer/raster_records.h"
 #include "framework/rasterizer/texel_fetch.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace Lumo::pixels_32 {
 
@@ -128,21 +130,15 @@ struct VertexStep {
     }
 };
 
-// The textured step. TextureAlpha: the texel's alpha blends, and at 8 or less the pixel is
-// skipped, before any modulation. The opaque test looks at the modulated alpha. A bilinear
-// sample comes premultiplied by its alpha, and modulation scales it once more by the alpha
-// factor.
+// The textured step on the texel fetched at the pixel. TextureAlpha: the texel's alpha blends,
+// and at 8 or less the pixel is skipped, before any modulation. The opaque test looks at the
+// modulated alpha. A bilinear sample comes premultiplied by its alpha, and modulation scales it
+// once more by the alpha factor.
 template <class Blend, bool Bilinear, bool TextureAlpha, Modulation M>
 struct TextureStep {
-    const RasterTexture* texture;
     const RasterColor* color;
 
-    void operator()(std::uint32_t& pixel, const std::uint32_t* values) const {
-        constexpr std::size_t uv = M == Modulation::none || M == Modulation::global ? 0 : 4;
-        const auto u = static_cast<std::int32_t>(values[uv]);
-        const auto v = static_cast<std::int32_t>(values[uv + 1]);
-        const std::uint32_t t =
-            Bilinear ? fetch_bilinear(u, v, *texture) : fetch_nearest(u, v, *texture);
+    void operator()(std::uint32_t& pixel, const std::uint32_t* values, std::uint32_t t) const {
         std::uint32_t alpha = TextureAlpha ? t >> 24 : 255;
         if (TextureAlpha && alpha <= 8)
             return;
@@ -170,9 +166,16 @@ template <class Blend, bool Bilinear, bool TextureAlpha, Modulation M>
 inline void draw_textured(const RasterFixedVertex* triangle, void* dest, std::int32_t pitch,
                           const RasterTexture* texture, const RasterColor* color) {
     using Attributes = TextureStepAttributes<M>;
-    using Step = TextureStep<Blend, Bilinear, TextureAlpha, M>;
+    constexpr std::size_t n = Attributes::count;
+    const TextureStep<Blend, Bilinear, TextureAlpha, M> step{color};
+    const BilinearRow bilinear = Bilinear ? bilinear_row() : nullptr;
     walk_triangle<std::uint32_t, Attributes>(
-        triangle, dest, pitch, PixelSpan<Attributes::count, Step>{Step{texture, color}});
+        triangle, dest, pitch,
+        [&](std::uint32_t* pixel, std::int32_t count, const RasterSpan<n>& span) {
+            textured_span<Bilinear>(pixel, count, span, *texture, bilinear,
+                                    [&](std::uint32_t& p, const std::array<std::uint32_t, n>& at,
+                                        std::uint32_t t) { step(p, at.data(), t); });
+        });
 }
 
 template <class Blend>
