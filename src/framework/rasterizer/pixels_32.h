@@ -65,10 +65,26 @@ struct Blend888 {
     }
 };
 
+// ceil(2^32 / c) for c from 1 to 256. n · k_reciprocals[c] >> 32 is n / c for every n below
+// 2^24: the product, over 2^32, exceeds n / c by less than n / 2^32 < 2^-8, and n / c lies at
+// least 1 / c ≥ 2^-8 below the next whole number.
+inline constexpr std::array<std::uint64_t, 257> k_reciprocals = [] {
+    std::array<std::uint64_t, 257> r{};
+    for (std::uint64_t c = 1; c <= 256; ++c)
+        r[c] = ((std::uint64_t{1} << 32) + c - 1) / c;
+    return r;
+}();
+
+// n / c through the reciprocal: n below 2^24, c from 1 to 256.
+inline std::uint32_t divide_small(std::uint32_t n, std::uint64_t reciprocal) {
+    return static_cast<std::uint32_t>((n * reciprocal) >> 32);
+}
+
 // Blends over 0x8888 pixels: source over destination with the destination's own alpha, the
 // colours not premultiplied, divided by the combined alpha.
 struct Blend8888 {
-    // sr, sg, sb: the source terms at 8 bits above their channels.
+    // sr, sg, sb: the source terms at 8 bits above their channels; alpha at most 240, so the
+    // blue sum stays below 2^17.
     static std::uint32_t over(std::uint32_t sr, std::uint32_t sg, std::uint32_t sb,
                               std::uint32_t alpha, std::uint32_t dest) {
         const std::uint32_t da = dest >> 24;
@@ -79,8 +95,13 @@ struct Blend8888 {
         const std::uint32_t dg = (((dest & 0xFF00u) * da) >> 8) & 0xFF00u;
         const std::uint32_t db = ((dest & 0xFFu) * da) >> 8;
         const std::uint32_t keep = 256 - alpha;
-        return ((combined - 1) << 24) | (((keep * dr + sr) / combined) & 0xFF0000u) |
-               (((keep * dg + sg) / combined) & 0xFF00u) | (((keep * db + sb) / combined) & 0xFFu);
+        // Only a quotient's own channel is kept, so red and green divide their sums shifted
+        // down to it: (x / c) >> k is (x >> k) / c, and the shifted sums are below 2^24.
+        const std::uint64_t reciprocal = k_reciprocals[combined];
+        return ((combined - 1) << 24) |
+               ((divide_small((keep * dr + sr) >> 16, reciprocal) & 0xFFu) << 16) |
+               ((divide_small((keep * dg + sg) >> 8, reciprocal) & 0xFFu) << 8) |
+               (divide_small(keep * db + sb, reciprocal) & 0xFFu);
     }
     template <bool Premultiplied>
     static std::uint32_t texel_over(std::uint32_t c, std::uint32_t alpha, std::uint32_t dest) {
