@@ -29,6 +29,15 @@ BilinearRow bilinear_row_avx2();
 // The form of the kernel level in use.
 BilinearRow bilinear_row();
 
+// The untextured vertex-colour span over 0x8888 pixels (VertexStep<Blend8888> pixel by pixel):
+// start and dcdx hold the span's a, r, g, b. The vector forms only: null where the build or the
+// processor lacks the level, and at the scalar level for vertex_row_8888.
+using VertexRow = void (*)(std::uint32_t* pixel, std::int32_t count, const std::uint32_t* start,
+                           const std::uint32_t* dcdx);
+VertexRow vertex_row_8888_sse2();
+VertexRow vertex_row_8888_avx2();
+VertexRow vertex_row_8888();
+
 // Runs a textured pixel step over a span: step(pixel, values, texel) for every pixel in order,
 // values the attributes there (the record's order, u and v the last two) and texel the fetch
 // there. The bilinear filter runs a stretch of pixels at a time through the row given, which

@@ -1,4 +1,4 @@
-// The AVX2 bilinear row: eight pixels a vector.
+// The AVX2 rows: eight pixels a vector.
 #include "framework/rasterizer/bilinear_rows.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -15,6 +15,7 @@
 #endif
 
 #include "framework/rasterizer/bilinear_lanes.h"
+#include "framework/rasterizer/vertex_lanes.h"
 
 namespace Lumo {
 
@@ -46,9 +47,7 @@ struct Avx2 {
     }
     static R zero() { return _mm256_setzero_si256(); }
     // Whether any lane of a is above the same lane of b, both taken unsigned.
-    static bool any_above(R a, R b) {
-        return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(a, b), b)) != -1;
-    }
+    static bool any_above(R a, R b) { return _mm256_movemask_epi8(above(a, b)) != 0; }
     // Lane i of even and odd: the two texels side by side at at[i]. The shuffles work within
     // each 128-bit half, so the pairs of pixels 0 to 3 go to the low half, 4 to 7 to the high.
     static void pairs(const std::uint32_t* const* at, R& even, R& odd) {
@@ -69,6 +68,18 @@ struct Avx2 {
     static R unpacklo32(R a, R b) { return _mm256_unpacklo_epi32(a, b); }
     static R unpackhi32(R a, R b) { return _mm256_unpackhi_epi32(a, b); }
     static R pack16(R a, R b) { return _mm256_packus_epi16(a, b); }
+    static R cmpeq(R a, R b) { return _mm256_cmpeq_epi32(a, b); }
+    static R andnot(R mask, R b) { return _mm256_andnot_si256(mask, b); }
+    static R select(R mask, R a, R b) { return _mm256_blendv_epi8(b, a, mask); }
+    // Lane by lane, a above b, both taken unsigned.
+    static R above(R a, R b) {
+        const R sign = _mm256_set1_epi32(static_cast<int>(0x80000000u));
+        return _mm256_cmpgt_epi32(_mm256_xor_si256(a, sign), _mm256_xor_si256(b, sign));
+    }
+    // n / d truncated, lane by lane, for n below 2^24 and d from 1 to 256.
+    static R divide(R n, R d) {
+        return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(d)));
+    }
 };
 
 } // namespace
@@ -76,6 +87,11 @@ struct Avx2 {
 BilinearRow bilinear_row_avx2() {
     static const bool available = __builtin_cpu_supports("avx2");
     return available ? bilinear_lanes::row<Avx2> : nullptr;
+}
+
+VertexRow vertex_row_8888_avx2() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available ? vertex_lanes::row_8888<Avx2> : nullptr;
 }
 
 } // namespace Lumo
@@ -91,6 +107,10 @@ BilinearRow bilinear_row_avx2() {
 namespace Lumo {
 
 BilinearRow bilinear_row_avx2() {
+    return nullptr;
+}
+
+VertexRow vertex_row_8888_avx2() {
     return nullptr;
 }
 

@@ -1,4 +1,4 @@
-// The SSE2 bilinear row: four pixels a vector. SSE2 has no 32-bit low multiplication, so the
+// The SSE2 rows: four pixels a vector. SSE2 has no 32-bit low multiplication, so the
 // products come from two 64-bit ones.
 #include "framework/rasterizer/bilinear_rows.h"
 
@@ -6,6 +6,7 @@
 
 #include "framework/rasterizer/bilinear_lanes.h"
 #include "framework/rasterizer/texel_fetch.h"
+#include "framework/rasterizer/vertex_lanes.h"
 
 #include <emmintrin.h>
 
@@ -42,11 +43,7 @@ struct Sse2 {
     static R load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const R*>(p)); }
     static R zero() { return _mm_setzero_si128(); }
     // Whether any lane of a is above the same lane of b, both taken unsigned.
-    static bool any_above(R a, R b) {
-        const R sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
-        return _mm_movemask_epi8(_mm_cmpgt_epi32(_mm_xor_si128(a, sign), _mm_xor_si128(b, sign))) !=
-               0;
-    }
+    static bool any_above(R a, R b) { return _mm_movemask_epi8(above(a, b)) != 0; }
     // Lane i of even and odd: the two texels side by side at at[i].
     static void pairs(const std::uint32_t* const* at, R& even, R& odd) {
         auto pair = [&](int i) { return _mm_loadl_epi64(reinterpret_cast<const R*>(at[i])); };
@@ -65,12 +62,30 @@ struct Sse2 {
     static R unpacklo32(R a, R b) { return _mm_unpacklo_epi32(a, b); }
     static R unpackhi32(R a, R b) { return _mm_unpackhi_epi32(a, b); }
     static R pack16(R a, R b) { return _mm_packus_epi16(a, b); }
+    static R cmpeq(R a, R b) { return _mm_cmpeq_epi32(a, b); }
+    static R andnot(R mask, R b) { return _mm_andnot_si128(mask, b); }
+    static R select(R mask, R a, R b) {
+        return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    }
+    // Lane by lane, a above b, both taken unsigned.
+    static R above(R a, R b) {
+        const R sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
+        return _mm_cmpgt_epi32(_mm_xor_si128(a, sign), _mm_xor_si128(b, sign));
+    }
+    // n / d truncated, lane by lane, for n below 2^24 and d from 1 to 256.
+    static R divide(R n, R d) {
+        return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(n), _mm_cvtepi32_ps(d)));
+    }
 };
 
 } // namespace
 
 BilinearRow bilinear_row_sse2() {
     return bilinear_lanes::row<Sse2>;
+}
+
+VertexRow vertex_row_8888_sse2() {
+    return vertex_lanes::row_8888<Sse2>;
 }
 
 } // namespace Lumo
@@ -80,6 +95,10 @@ BilinearRow bilinear_row_sse2() {
 namespace Lumo {
 
 BilinearRow bilinear_row_sse2() {
+    return nullptr;
+}
+
+VertexRow vertex_row_8888_sse2() {
     return nullptr;
 }
 

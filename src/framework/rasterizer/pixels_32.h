@@ -201,6 +201,18 @@ inline void draw_textured(const RasterFixedVertex* triangle, void* dest, std::in
 
 template <class Blend>
 inline void draw_vertex(const RasterFixedVertex* triangle, void* dest, std::int32_t pitch) {
+    if constexpr (std::is_same_v<Blend, Blend8888>) {
+        // The 0x8888 blend divides; its vector form, where the level has one, pays for itself.
+        if (const VertexRow row = vertex_row_8888()) {
+            walk_triangle<std::uint32_t, ColorAttributes>(
+                triangle, dest, pitch,
+                [row](std::uint32_t* pixel, std::int32_t count,
+                      const RasterSpan<ColorAttributes::count>& span) {
+                    row(pixel, count, span.start.data(), span.dcdx.data());
+                });
+            return;
+        }
+    }
     walk_triangle<std::uint32_t, ColorAttributes>(
         triangle, dest, pitch, PixelSpan<ColorAttributes::count, VertexStep<Blend>>{});
 }
