@@ -1,11 +1,14 @@
 // The AVX2 rows: eight pixels a vector.
 #include "framework/rasterizer/bilinear_rows.h"
+#include "framework/rasterizer/pixels_32.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 
 #include "framework/rasterizer/texel_fetch.h"
 
 #include <immintrin.h>
+
+#include <array>
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
@@ -15,7 +18,7 @@
 #endif
 
 #include "framework/rasterizer/bilinear_lanes.h"
-#include "framework/rasterizer/vertex_lanes.h"
+#include "framework/rasterizer/lanes_8888.h"
 
 namespace Lumo {
 
@@ -91,8 +94,30 @@ BilinearRow bilinear_row_avx2() {
 
 VertexRow vertex_row_8888_avx2() {
     static const bool available = __builtin_cpu_supports("avx2");
-    return available ? vertex_lanes::row_8888<Avx2> : nullptr;
+    return available ? lanes_8888::row_8888<Avx2> : nullptr;
 }
+
+namespace pixels_32 {
+
+namespace {
+
+template <bool TextureAlpha>
+constexpr std::array<TexelRow8888, 4> texel_rows_avx2_() {
+    return {lanes_8888::texel_row<Avx2, TextureAlpha, Modulation::none>,
+            lanes_8888::texel_row<Avx2, TextureAlpha, Modulation::global>,
+            lanes_8888::texel_row<Avx2, TextureAlpha, Modulation::vertex>,
+            lanes_8888::texel_row<Avx2, TextureAlpha, Modulation::both>};
+}
+
+} // namespace
+
+const TexelRows8888* texel_rows_8888_avx2() {
+    static constexpr TexelRows8888 rows{{texel_rows_avx2_<false>(), texel_rows_avx2_<true>()}};
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available ? &rows : nullptr;
+}
+
+} // namespace pixels_32
 
 } // namespace Lumo
 
@@ -113,6 +138,14 @@ BilinearRow bilinear_row_avx2() {
 VertexRow vertex_row_8888_avx2() {
     return nullptr;
 }
+
+namespace pixels_32 {
+
+const TexelRows8888* texel_rows_8888_avx2() {
+    return nullptr;
+}
+
+} // namespace pixels_32
 
 } // namespace Lumo
 

@@ -1,14 +1,17 @@
 // The SSE2 rows: four pixels a vector. SSE2 has no 32-bit low multiplication, so the
 // products come from two 64-bit ones.
 #include "framework/rasterizer/bilinear_rows.h"
+#include "framework/rasterizer/pixels_32.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 
 #include "framework/rasterizer/bilinear_lanes.h"
+#include "framework/rasterizer/lanes_8888.h"
 #include "framework/rasterizer/texel_fetch.h"
-#include "framework/rasterizer/vertex_lanes.h"
 
 #include <emmintrin.h>
+
+#include <array>
 
 namespace Lumo {
 
@@ -85,8 +88,29 @@ BilinearRow bilinear_row_sse2() {
 }
 
 VertexRow vertex_row_8888_sse2() {
-    return vertex_lanes::row_8888<Sse2>;
+    return lanes_8888::row_8888<Sse2>;
 }
+
+namespace pixels_32 {
+
+namespace {
+
+template <bool TextureAlpha>
+constexpr std::array<TexelRow8888, 4> texel_rows_sse2_() {
+    return {lanes_8888::texel_row<Sse2, TextureAlpha, Modulation::none>,
+            lanes_8888::texel_row<Sse2, TextureAlpha, Modulation::global>,
+            lanes_8888::texel_row<Sse2, TextureAlpha, Modulation::vertex>,
+            lanes_8888::texel_row<Sse2, TextureAlpha, Modulation::both>};
+}
+
+} // namespace
+
+const TexelRows8888* texel_rows_8888_sse2() {
+    static constexpr TexelRows8888 rows{{texel_rows_sse2_<false>(), texel_rows_sse2_<true>()}};
+    return &rows;
+}
+
+} // namespace pixels_32
 
 } // namespace Lumo
 
@@ -101,6 +125,14 @@ BilinearRow bilinear_row_sse2() {
 VertexRow vertex_row_8888_sse2() {
     return nullptr;
 }
+
+namespace pixels_32 {
+
+const TexelRows8888* texel_rows_8888_sse2() {
+    return nullptr;
+}
+
+} // namespace pixels_32
 
 } // namespace Lumo
 

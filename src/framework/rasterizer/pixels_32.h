@@ -183,11 +183,44 @@ template <Modulation M>
 using TextureStepAttributes = std::conditional_t<M == Modulation::none || M == Modulation::global,
                                                  TextureAttributes, ColorTextureAttributes>;
 
+// The bilinear textured step over 0x8888 pixels, n at a time whose texels the bilinear row
+// fetched, in vector lanes: start and dcdx hold the colour attributes a, r, g, b at the first
+// pixel and their steps, read only with vertex colours. Null where the build or the processor
+// lacks the level.
+using TexelRow8888 = void (*)(std::uint32_t* pixel, std::int32_t n, const std::uint32_t* texels,
+                              const std::uint32_t* start, const std::uint32_t* dcdx,
+                              const RasterColor& color);
+// By texture alpha, then by modulation.
+struct TexelRows8888 {
+    std::array<std::array<TexelRow8888, 4>, 2> row;
+};
+const TexelRows8888* texel_rows_8888_sse2();
+const TexelRows8888* texel_rows_8888_avx2();
+
 template <class Blend, bool Bilinear, bool TextureAlpha, Modulation M>
 inline void draw_textured(const RasterFixedVertex* triangle, void* dest, std::int32_t pitch,
                           const RasterTexture* texture, const RasterColor* color) {
     using Attributes = TextureStepAttributes<M>;
     constexpr std::size_t n = Attributes::count;
+    if constexpr (Bilinear && std::is_same_v<Blend, Blend8888>) {
+        // The 0x8888 blend divides; its vector form, where the level has one, pays for itself.
+        const TexelRows8888* rows = row_of_level(texel_rows_8888_sse2, texel_rows_8888_avx2);
+        if (rows) {
+            const TexelRow8888 lanes = rows->row[TextureAlpha][static_cast<std::size_t>(M)];
+            const BilinearRow bilinear = bilinear_row();
+            walk_triangle<std::uint32_t, Attributes>(
+                triangle, dest, pitch,
+                [&](std::uint32_t* pixel, std::int32_t count, const RasterSpan<n>& span) {
+                    bilinear_runs(
+                        pixel, count, span, *texture, bilinear,
+                        [&](std::uint32_t* first, std::int32_t run, const std::uint32_t* texels,
+                            const std::array<std::uint32_t, n>& values) {
+                            lanes(first, run, texels, values.data(), span.dcdx.data(), *color);
+                        });
+                });
+            return;
+        }
+    }
     const TextureStep<Blend, Bilinear, TextureAlpha, M> step{color};
     const BilinearRow bilinear = Bilinear ? bilinear_row() : nullptr;
     walk_triangle<std::uint32_t, Attributes>(
