@@ -18,27 +18,27 @@ template <class V>
 typename V::R over_8888(typename V::R sr, typename V::R sg, typename V::R sb, typename V::R alpha,
                         typename V::R dest) {
     using R = typename V::R;
-    const R full = V::set(256);
-    const R da = V::template srli<24>(dest);
-    const R keep = V::sub(full, alpha);
-    const R combined = V::sub(full, V::template srli<8>(V::mul(keep, V::sub(full, da))));
-    const R dr =
-        V::and_(V::template srli<8>(V::mul(V::and_(dest, V::set(0xFF0000)), da)), V::set(0xFF0000));
-    const R dg =
-        V::and_(V::template srli<8>(V::mul(V::and_(dest, V::set(0xFF00)), da)), V::set(0xFF00));
-    const R db = V::template srli<8>(V::mul(V::and_(dest, V::set(0xFF)), da));
-    const R none = V::cmpeq(combined, V::zero());
+    const R full = V::set32(256);
+    const R da = V::template srl32<24>(dest);
+    const R keep = V::sub32(full, alpha);
+    const R combined = V::sub32(full, V::template srl32<8>(V::mullo32(keep, V::sub32(full, da))));
+    const R dr = V::and_(V::template srl32<8>(V::mullo32(V::and_(dest, V::set32(0xFF0000)), da)),
+                         V::set32(0xFF0000));
+    const R dg = V::and_(V::template srl32<8>(V::mullo32(V::and_(dest, V::set32(0xFF00)), da)),
+                         V::set32(0xFF00));
+    const R db = V::template srl32<8>(V::mullo32(V::and_(dest, V::set32(0xFF)), da));
+    const R none = V::cmpeq32(combined, V::zero());
     // A combined alpha of 0 gives a transparent pixel; it divides by 1 on the way.
-    const R divisor = V::or_(combined, V::and_(none, V::set(1)));
-    const R low = V::set(0xFF);
+    const R divisor = V::or_(combined, V::and_(none, V::set32(1)));
+    const R low = V::set32(0xFF);
     const R red =
-        V::and_(V::divide(V::template srli<16>(V::add(V::mul(keep, dr), sr)), divisor), low);
+        V::and_(V::divide(V::template srl32<16>(V::add32(V::mullo32(keep, dr), sr)), divisor), low);
     const R green =
-        V::and_(V::divide(V::template srli<8>(V::add(V::mul(keep, dg), sg)), divisor), low);
-    const R blue = V::and_(V::divide(V::add(V::mul(keep, db), sb), divisor), low);
-    const R out =
-        V::or_(V::or_(V::template slli<24>(V::sub(combined, V::set(1))), V::template slli<16>(red)),
-               V::or_(V::template slli<8>(green), blue));
+        V::and_(V::divide(V::template srl32<8>(V::add32(V::mullo32(keep, dg), sg)), divisor), low);
+    const R blue = V::and_(V::divide(V::add32(V::mullo32(keep, db), sb), divisor), low);
+    const R out = V::or_(
+        V::or_(V::template shl32<24>(V::sub32(combined, V::set32(1))), V::template shl32<16>(red)),
+        V::or_(V::template shl32<8>(green), blue));
     return V::andnot(none, out);
 }
 
@@ -47,28 +47,30 @@ template <class V>
 void row_8888(std::uint32_t* pixel, std::int32_t count, const std::uint32_t* start,
               const std::uint32_t* dcdx) {
     using R = typename V::R;
-    constexpr std::int32_t width = V::k_lanes;
+    constexpr std::int32_t width = V::k_width;
     R at[4], step[4];
     for (int k = 0; k < 4; ++k) {
-        at[k] = V::add(V::set(start[k]), V::mul(V::lanes(), V::set(dcdx[k])));
-        step[k] = V::set(dcdx[k] * width);
+        at[k] = V::ramp32(static_cast<std::int32_t>(start[k]), static_cast<std::int32_t>(dcdx[k]));
+        step[k] = V::set32(dcdx[k] * width);
     }
-    const R opaque_above = V::set(0xF00000), drawn_above = V::set(0x80000);
+    const R opaque_above = V::set32(0xF00000), drawn_above = V::set32(0x80000);
     std::int32_t i = 0;
     for (; i + width <= count; i += width) {
         const R a = at[0], r = at[1], g = at[2], b = at[3];
         const R dest = V::load(pixel + i);
-        const R alpha = V::template srli<16>(a);
-        const R g8 = V::template srli<8>(g), b16 = V::template srli<16>(b);
-        const R blended = over_8888<V>(V::and_(V::mul(r, alpha), V::set(0xFF000000u)),
-                                       V::and_(V::mul(g8, alpha), V::set(0xFF0000)),
-                                       V::and_(V::mul(b16, alpha), V::set(0xFF00)), alpha, dest);
-        const R solid = V::or_(V::or_(V::and_(r, V::set(0xFF0000)), V::and_(g8, V::set(0xFF00))),
-                               V::or_(V::and_(b16, V::set(0xFF)), V::set(0xFF000000u)));
+        const R alpha = V::template srl32<16>(a);
+        const R g8 = V::template srl32<8>(g), b16 = V::template srl32<16>(b);
+        const R blended =
+            over_8888<V>(V::and_(V::mullo32(r, alpha), V::set32(0xFF000000u)),
+                         V::and_(V::mullo32(g8, alpha), V::set32(0xFF0000)),
+                         V::and_(V::mullo32(b16, alpha), V::set32(0xFF00)), alpha, dest);
+        const R solid =
+            V::or_(V::or_(V::and_(r, V::set32(0xFF0000)), V::and_(g8, V::set32(0xFF00))),
+                   V::or_(V::and_(b16, V::set32(0xFF)), V::set32(0xFF000000u)));
         const R drawn = V::select(V::above(a, opaque_above), solid, blended);
         V::store(pixel + i, V::select(V::above(a, drawn_above), drawn, dest));
         for (int k = 0; k < 4; ++k)
-            at[k] = V::add(at[k], step[k]);
+            at[k] = V::add32(at[k], step[k]);
     }
     std::uint32_t values[4];
     for (int k = 0; k < 4; ++k)
@@ -86,8 +88,8 @@ template <class V>
 typename V::R tint(typename V::R c, typename V::R fr, typename V::R fg, typename V::R fb) {
     using R = typename V::R;
     auto channel = [&](std::uint32_t mask, R factor) {
-        const R m = V::set(mask);
-        return V::and_(V::template srli<8>(V::mul(V::and_(c, m), factor)), m);
+        const R m = V::set32(mask);
+        return V::and_(V::template srl32<8>(V::mullo32(V::and_(c, m), factor)), m);
     };
     return V::or_(V::or_(channel(0xFF0000, fr), channel(0xFF00, fg)), channel(0xFF, fb));
 }
@@ -101,21 +103,22 @@ void texel_row(std::uint32_t* pixel, std::int32_t n, const std::uint32_t* texels
     using R = typename V::R;
     using pixels_32::Modulation;
     using pixels_32::u32;
-    constexpr std::int32_t width = V::k_lanes;
+    constexpr std::int32_t width = V::k_width;
     constexpr bool vertex = M == Modulation::vertex || M == Modulation::both;
     R at[4] = {V::zero(), V::zero(), V::zero(), V::zero()}, step[4] = {at[0], at[0], at[0], at[0]};
     if constexpr (vertex)
         for (int k = 0; k < 4; ++k) {
-            at[k] = V::add(V::set(start[k]), V::mul(V::lanes(), V::set(dcdx[k])));
-            step[k] = V::set(dcdx[k] * width);
+            at[k] =
+                V::ramp32(static_cast<std::int32_t>(start[k]), static_cast<std::int32_t>(dcdx[k]));
+            step[k] = V::set32(dcdx[k] * width);
         }
-    const R global[4] = {V::set(u32(color.alpha)), V::set(u32(color.red)), V::set(u32(color.green)),
-                         V::set(u32(color.blue))};
+    const R global[4] = {V::set32(u32(color.alpha)), V::set32(u32(color.red)),
+                         V::set32(u32(color.green)), V::set32(u32(color.blue))};
     std::int32_t i = 0;
     for (; i + width <= n; i += width) {
         const R t = V::load(texels + i);
         const R dest = V::load(pixel + i);
-        R alpha = TextureAlpha ? V::template srli<24>(t) : V::set(255);
+        R alpha = TextureAlpha ? V::template srl32<24>(t) : V::set32(255);
         R c = t;
         if constexpr (M != Modulation::none) {
             R f[4];
@@ -123,24 +126,26 @@ void texel_row(std::uint32_t* pixel, std::int32_t n, const std::uint32_t* texels
                 if constexpr (M == Modulation::global)
                     f[k] = global[k];
                 else if constexpr (M == Modulation::vertex)
-                    f[k] = V::template srli<16>(at[k]);
+                    f[k] = V::template srl32<16>(at[k]);
                 else
-                    f[k] = V::template srli<24>(V::mul(global[k], at[k]));
+                    f[k] = V::template srl32<24>(V::mullo32(global[k], at[k]));
             }
-            alpha = V::template srli<8>(V::mul(alpha, f[0]));
+            alpha = V::template srl32<8>(V::mullo32(alpha, f[0]));
             c = tint<V>(tint<V>(t, f[1], f[2], f[3]), f[0], f[0], f[0]);
         }
         // The premultiplied colour over the pixel, below alpha 240.
-        const R blended = over_8888<V>(V::template slli<8>(V::and_(c, V::set(0xFF0000))),
-                                       V::template slli<8>(V::and_(c, V::set(0xFF00))),
-                                       V::template slli<8>(V::and_(c, V::set(0xFF))), alpha, dest);
-        R out = V::select(V::above(alpha, V::set(239)), V::or_(c, V::set(0xFF000000u)), blended);
+        const R blended =
+            over_8888<V>(V::template shl32<8>(V::and_(c, V::set32(0xFF0000))),
+                         V::template shl32<8>(V::and_(c, V::set32(0xFF00))),
+                         V::template shl32<8>(V::and_(c, V::set32(0xFF))), alpha, dest);
+        R out =
+            V::select(V::above(alpha, V::set32(239)), V::or_(c, V::set32(0xFF000000u)), blended);
         if constexpr (TextureAlpha)
-            out = V::select(V::above(V::template srli<24>(t), V::set(8)), out, dest);
+            out = V::select(V::above(V::template srl32<24>(t), V::set32(8)), out, dest);
         V::store(pixel + i, out);
         if constexpr (vertex)
             for (int k = 0; k < 4; ++k)
-                at[k] = V::add(at[k], step[k]);
+                at[k] = V::add32(at[k], step[k]);
     }
     std::uint32_t values[4] = {};
     if constexpr (vertex)
