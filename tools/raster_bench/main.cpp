@@ -5,8 +5,8 @@
 // software Direct3D device drawing the same triangles; then the cost per triangle on a scene of
 // small quads. The D3D columns show "-" on 16-bit destinations: the device's back buffer is
 // 32-bit only. Each figure is the best of several repetitions, ours and the peers' alternated.
-// The kernel level, which the 16-bit bilinear rows follow, can be chosen. A developer tool; the
-// tests never run it.
+// The kernel level, which the bilinear rows, the 0x8888 blends and the device's spans follow, can
+// be chosen. A developer tool; the tests never run it.
 // Usage: LUMO_PLATFORM=headless raster_bench [seconds per case, default 0.5] [repetitions,
 // default 5] [kernel level: scalar, sse2, avx2 or best; default best, the best the processor
 // has] [no-sdl: SDL2's columns left out, a quick pass over every drawer: SDL2's renderer takes

@@ -1,6 +1,5 @@
 #include "framework/rasterizer/bilinear_rows.h"
 
-#include "framework/graphics/images/kernels/pixel_kernels.h"
 #include "framework/rasterizer/texel_fetch.h"
 
 namespace Lumo {
@@ -13,19 +12,12 @@ void bilinear_row_scalar(const RasterTexture& texture, std::uint32_t u, std::uin
 }
 
 BilinearRow bilinear_row() {
-    using pixel_kernels::KernelLevel;
-    BilinearRow row = nullptr;
-    switch (pixel_kernels::kernel_level()) {
-    case KernelLevel::k_avx2:
-        row = bilinear_row_avx2();
-        break;
-    case KernelLevel::k_sse2:
-        row = bilinear_row_sse2();
-        break;
-    case KernelLevel::k_scalar:
-        break;
-    }
+    const BilinearRow row = row_of_level(bilinear_row_sse2, bilinear_row_avx2);
     return row ? row : bilinear_row_scalar;
+}
+
+VertexRow vertex_row_8888() {
+    return row_of_level(vertex_row_8888_sse2, vertex_row_8888_avx2);
 }
 
 } // namespace Lumo

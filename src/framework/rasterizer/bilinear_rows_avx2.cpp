@@ -1,11 +1,14 @@
-// The AVX2 bilinear row: eight pixels a vector.
+// The AVX2 rows: eight pixels a vector.
 #include "framework/rasterizer/bilinear_rows.h"
+#include "framework/rasterizer/pixels_32.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 
 #include "framework/rasterizer/texel_fetch.h"
 
 #include <immintrin.h>
+
+#include <array>
 
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
@@ -15,34 +18,31 @@
 #endif
 
 #include "framework/rasterizer/bilinear_lanes.h"
+#include "framework/rasterizer/lanes_8888.h"
+#include "platform/simd/avx2_lanes.h"
 
 namespace Lumo {
 
 namespace {
 
-struct Avx2 {
-    using R = __m256i;
-    static constexpr std::int32_t k_lanes = 8;
-
-    static R set(std::uint32_t value) { return _mm256_set1_epi32(static_cast<int>(value)); }
-    static R lanes() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
-    static R add(R a, R b) { return _mm256_add_epi32(a, b); }
-    static R sub(R a, R b) { return _mm256_sub_epi32(a, b); }
-    static R mul(R a, R b) { return _mm256_mullo_epi32(a, b); }
-    static R and_(R a, R b) { return _mm256_and_si256(a, b); }
-    static R or_(R a, R b) { return _mm256_or_si256(a, b); }
-    static R srai16(R a) { return _mm256_srai_epi32(a, 16); }
-    template <int n>
-    static R srli(R a) {
-        return _mm256_srli_epi32(a, n);
+// The shared AVX2 lanes with what the rasterizer's rows add.
+struct Avx2 : win::simd::Avx2 {
+    // Lane by lane, a above b, both taken unsigned.
+    static R above(R a, R b) {
+        const R sign = set32(0x80000000u);
+        return _mm256_cmpgt_epi32(_mm256_xor_si256(a, sign), _mm256_xor_si256(b, sign));
     }
-    template <int n>
-    static R slli(R a) {
-        return _mm256_slli_epi32(a, n);
+    static R select(R mask, R a, R b) { return _mm256_blendv_epi8(b, a, mask); }
+    // n / d truncated, lane by lane, for n below 2^24 and d from 1 to 256.
+    static R divide(R n, R d) {
+        return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(d)));
     }
-    static void store(std::uint32_t* p, R a) { _mm256_storeu_si256(reinterpret_cast<R*>(p), a); }
-    static R load(const std::uint32_t* p) {
-        return _mm256_loadu_si256(reinterpret_cast<const R*>(p));
+    // The words of pairs32's halves apart: the first of each pair in even, the second in odd,
+    // pixels in order (the shuffles work within each 128-bit half, as pairs32 lays them out).
+    static void split_pairs(R first, R second, R& even, R& odd) {
+        const __m256 a = _mm256_castsi256_ps(first), b = _mm256_castsi256_ps(second);
+        even = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        odd = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
     }
 };
 
@@ -52,6 +52,33 @@ BilinearRow bilinear_row_avx2() {
     static const bool available = __builtin_cpu_supports("avx2");
     return available ? bilinear_lanes::row<Avx2> : nullptr;
 }
+
+VertexRow vertex_row_8888_avx2() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available ? lanes_8888::row_8888<Avx2> : nullptr;
+}
+
+namespace pixels_32 {
+
+namespace {
+
+template <bool TextureAlpha>
+constexpr std::array<TexelRow8888, 4> texel_rows_avx2_() {
+    return {lanes_8888::texel_row<Avx2, TextureAlpha, Modulation::none>,
+            lanes_8888::texel_row<Avx2, TextureAlpha, Modulation::global>,
+            lanes_8888::texel_row<Avx2, TextureAlpha, Modulation::vertex>,
+            lanes_8888::texel_row<Avx2, TextureAlpha, Modulation::both>};
+}
+
+} // namespace
+
+const TexelRows8888* texel_rows_8888_avx2() {
+    static constexpr TexelRows8888 rows{{texel_rows_avx2_<false>(), texel_rows_avx2_<true>()}};
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available ? &rows : nullptr;
+}
+
+} // namespace pixels_32
 
 } // namespace Lumo
 
@@ -68,6 +95,18 @@ namespace Lumo {
 BilinearRow bilinear_row_avx2() {
     return nullptr;
 }
+
+VertexRow vertex_row_8888_avx2() {
+    return nullptr;
+}
+
+namespace pixels_32 {
+
+const TexelRows8888* texel_rows_8888_avx2() {
+    return nullptr;
+}
+
+} // namespace pixels_32
 
 } // namespace Lumo
 

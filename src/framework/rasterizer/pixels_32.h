@@ -4,6 +4,7 @@
 // stepped below zero reads as a huge number and takes the opaque path, as it always has.
 #pragma once
 
+#include "framework/rasterizer/bilinear_rows.h"
 #include "framework/rasterizer/channel_scale.h"
 #include "framework/rasterizer/raster_records.h"
 #include "framework/rasterizer/texel_fetch.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace Lumo::pixels_32 {
 
@@ -63,10 +65,26 @@ struct Blend888 {
     }
 };
 
+// ceil(2^32 / c) for c from 1 to 256. n · k_reciprocals[c] >> 32 is n / c for every n below
+// 2^24: the product, over 2^32, exceeds n / c by less than n / 2^32 < 2^-8, and n / c lies at
+// least 1 / c ≥ 2^-8 below the next whole number.
+inline constexpr std::array<std::uint64_t, 257> k_reciprocals = [] {
+    std::array<std::uint64_t, 257> r{};
+    for (std::uint64_t c = 1; c <= 256; ++c)
+        r[c] = ((std::uint64_t{1} << 32) + c - 1) / c;
+    return r;
+}();
+
+// n / c through the reciprocal: n below 2^24, c from 1 to 256.
+inline std::uint32_t divide_small(std::uint32_t n, std::uint64_t reciprocal) {
+    return static_cast<std::uint32_t>((n * reciprocal) >> 32);
+}
+
 // Blends over 0x8888 pixels: source over destination with the destination's own alpha, the
 // colours not premultiplied, divided by the combined alpha.
 struct Blend8888 {
-    // sr, sg, sb: the source terms at 8 bits above their channels.
+    // sr, sg, sb: the source terms at 8 bits above their channels; alpha at most 240, so the
+    // blue sum stays below 2^17.
     static std::uint32_t over(std::uint32_t sr, std::uint32_t sg, std::uint32_t sb,
                               std::uint32_t alpha, std::uint32_t dest) {
         const std::uint32_t da = dest >> 24;
@@ -77,8 +95,13 @@ struct Blend8888 {
         const std::uint32_t dg = (((dest & 0xFF00u) * da) >> 8) & 0xFF00u;
         const std::uint32_t db = ((dest & 0xFFu) * da) >> 8;
         const std::uint32_t keep = 256 - alpha;
-        return ((combined - 1) << 24) | (((keep * dr + sr) / combined) & 0xFF0000u) |
-               (((keep * dg + sg) / combined) & 0xFF00u) | (((keep * db + sb) / combined) & 0xFFu);
+        // Only a quotient's own channel is kept, so red and green divide their sums shifted
+        // down to it: (x / c) >> k is (x >> k) / c, and the shifted sums are below 2^24.
+        const std::uint64_t reciprocal = k_reciprocals[combined];
+        return ((combined - 1) << 24) |
+               ((divide_small((keep * dr + sr) >> 16, reciprocal) & 0xFFu) << 16) |
+               ((divide_small((keep * dg + sg) >> 8, reciprocal) & 0xFFu) << 8) |
+               (divide_small(keep * db + sb, reciprocal) & 0xFFu);
     }
     template <bool Premultiplied>
     static std::uint32_t texel_over(std::uint32_t c, std::uint32_t alpha, std::uint32_t dest) {
@@ -128,21 +151,15 @@ struct VertexStep {
     }
 };
 
-// The textured step. TextureAlpha: the texel's alpha blends, and at 8 or less the pixel is
-// skipped, before any modulation. The opaque test looks at the modulated alpha. A bilinear
-// sample comes premultiplied by its alpha, and modulation scales it once more by the alpha
-// factor.
+// The textured step on the texel fetched at the pixel. TextureAlpha: the texel's alpha blends,
+// and at 8 or less the pixel is skipped, before any modulation. The opaque test looks at the
+// modulated alpha. A bilinear sample comes premultiplied by its alpha, and modulation scales it
+// once more by the alpha factor.
 template <class Blend, bool Bilinear, bool TextureAlpha, Modulation M>
 struct TextureStep {
-    const RasterTexture* texture;
     const RasterColor* color;
 
-    void operator()(std::uint32_t& pixel, const std::uint32_t* values) const {
-        constexpr std::size_t uv = M == Modulation::none || M == Modulation::global ? 0 : 4;
-        const auto u = static_cast<std::int32_t>(values[uv]);
-        const auto v = static_cast<std::int32_t>(values[uv + 1]);
-        const std::uint32_t t =
-            Bilinear ? fetch_bilinear(u, v, *texture) : fetch_nearest(u, v, *texture);
+    void operator()(std::uint32_t& pixel, const std::uint32_t* values, std::uint32_t t) const {
         std::uint32_t alpha = TextureAlpha ? t >> 24 : 255;
         if (TextureAlpha && alpha <= 8)
             return;
@@ -166,17 +183,69 @@ template <Modulation M>
 using TextureStepAttributes = std::conditional_t<M == Modulation::none || M == Modulation::global,
                                                  TextureAttributes, ColorTextureAttributes>;
 
+// The bilinear textured step over 0x8888 pixels, n at a time whose texels the bilinear row
+// fetched, in vector lanes: start and dcdx hold the colour attributes a, r, g, b at the first
+// pixel and their steps, read only with vertex colours. Null where the build or the processor
+// lacks the level.
+using TexelRow8888 = void (*)(std::uint32_t* pixel, std::int32_t n, const std::uint32_t* texels,
+                              const std::uint32_t* start, const std::uint32_t* dcdx,
+                              const RasterColor& color);
+// By texture alpha, then by modulation.
+struct TexelRows8888 {
+    std::array<std::array<TexelRow8888, 4>, 2> row;
+};
+const TexelRows8888* texel_rows_8888_sse2();
+const TexelRows8888* texel_rows_8888_avx2();
+
 template <class Blend, bool Bilinear, bool TextureAlpha, Modulation M>
 inline void draw_textured(const RasterFixedVertex* triangle, void* dest, std::int32_t pitch,
                           const RasterTexture* texture, const RasterColor* color) {
     using Attributes = TextureStepAttributes<M>;
-    using Step = TextureStep<Blend, Bilinear, TextureAlpha, M>;
+    constexpr std::size_t n = Attributes::count;
+    if constexpr (Bilinear && std::is_same_v<Blend, Blend8888>) {
+        // The 0x8888 blend divides; its vector form, where the level has one, pays for itself.
+        const TexelRows8888* rows = row_of_level(texel_rows_8888_sse2, texel_rows_8888_avx2);
+        if (rows) {
+            const TexelRow8888 lanes = rows->row[TextureAlpha][static_cast<std::size_t>(M)];
+            const BilinearRow bilinear = bilinear_row();
+            walk_triangle<std::uint32_t, Attributes>(
+                triangle, dest, pitch,
+                [&](std::uint32_t* pixel, std::int32_t count, const RasterSpan<n>& span) {
+                    bilinear_runs(
+                        pixel, count, span, *texture, bilinear,
+                        [&](std::uint32_t* first, std::int32_t run, const std::uint32_t* texels,
+                            const std::array<std::uint32_t, n>& values) {
+                            lanes(first, run, texels, values.data(), span.dcdx.data(), *color);
+                        });
+                });
+            return;
+        }
+    }
+    const TextureStep<Blend, Bilinear, TextureAlpha, M> step{color};
+    const BilinearRow bilinear = Bilinear ? bilinear_row() : nullptr;
     walk_triangle<std::uint32_t, Attributes>(
-        triangle, dest, pitch, PixelSpan<Attributes::count, Step>{Step{texture, color}});
+        triangle, dest, pitch,
+        [&](std::uint32_t* pixel, std::int32_t count, const RasterSpan<n>& span) {
+            textured_span<Bilinear>(pixel, count, span, *texture, bilinear,
+                                    [&](std::uint32_t& p, const std::array<std::uint32_t, n>& at,
+                                        std::uint32_t t) { step(p, at.data(), t); });
+        });
 }
 
 template <class Blend>
 inline void draw_vertex(const RasterFixedVertex* triangle, void* dest, std::int32_t pitch) {
+    if constexpr (std::is_same_v<Blend, Blend8888>) {
+        // The 0x8888 blend divides; its vector form, where the level has one, pays for itself.
+        if (const VertexRow row = vertex_row_8888()) {
+            walk_triangle<std::uint32_t, ColorAttributes>(
+                triangle, dest, pitch,
+                [row](std::uint32_t* pixel, std::int32_t count,
+                      const RasterSpan<ColorAttributes::count>& span) {
+                    row(pixel, count, span.start.data(), span.dcdx.data());
+                });
+            return;
+        }
+    }
     walk_triangle<std::uint32_t, ColorAttributes>(
         triangle, dest, pitch, PixelSpan<ColorAttributes::count, VertexStep<Blend>>{});
 }

@@ -10,7 +10,6 @@
 #include "framework/rasterizer/texel_fetch.h"
 #include "framework/rasterizer/triangle_walk.h"
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -63,36 +62,16 @@ struct TexturedSpan {
     static constexpr bool k_vertex = Colors == Tint::vertex || Colors == Tint::vertex_global;
     using Attributes = std::conditional_t<k_vertex, ColorTextureAttributes, TextureAttributes>;
     static constexpr std::size_t k_count = Attributes::count;
-    static constexpr std::size_t k_u = k_count - 2;
-
     const RasterTexture* texture;
     const RasterColor* color;
     BilinearRow bilinear; // the form of the kernel level, for the bilinear members
 
     void operator()(std::uint16_t* pixel, std::int32_t count,
                     const RasterSpan<k_count>& span) const {
-        std::array<std::uint32_t, k_count> at = span.start;
-        auto step = [&] {
-            for (std::size_t k = 0; k < k_count; ++k)
-                at[k] += span.dcdx[k];
-        };
-        if constexpr (Bilinear) {
-            // The filter runs a stretch of pixels at a time, vectorised where the level allows.
-            constexpr std::int32_t k_run = 32;
-            std::uint32_t texels[k_run];
-            for (std::int32_t done = 0; done < count; done += k_run) {
-                const std::int32_t n = std::min(k_run, count - done);
-                bilinear(*texture, at[k_u], at[k_u + 1], span.dcdx[k_u], span.dcdx[k_u + 1], n,
-                         texels);
-                for (std::int32_t i = 0; i < n; ++i, step())
-                    pixel_(pixel[done + i], at, texels[i]);
-            }
-        } else {
-            for (std::int32_t i = 0; i < count; ++i, step())
-                pixel_(pixel[i], at,
-                       fetch_nearest(static_cast<std::int32_t>(at[k_u]),
-                                     static_cast<std::int32_t>(at[k_u + 1]), *texture));
-        }
+        textured_span<Bilinear>(pixel, count, span, *texture, bilinear,
+                                [this](std::uint16_t& p,
+                                       const std::array<std::uint32_t, k_count>& at,
+                                       std::uint32_t t) { pixel_(p, at, t); });
     }
 
 private:

@@ -1,25 +1,47 @@
 // Every drawer of the table against the oracle, bit for bit, on random triangles inside guarded
-// destinations of every format.
+// destinations of every format, at every vector level the processor has and with vectors off.
 #include "framework/rasterizer/triangle_drawers.h"
 #include "framework/rasterizer/triangle_walk.h"
 #include "guarded_buffers.h"
 #include "installed_rasterizer.h"
+#include "platform/simd/vector_level.h"
 #include "reference_rasterizer.h"
+#include "support/vector_level_scope.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
+using Lumo::RasterColor;
 using Lumo::RasterFixedVertex;
 using raster_test::GuardedSurface;
 using raster_test::GuardedTexture;
 using raster_test::ReferenceFamily;
+using win::simd::VectorLevel;
+
+// The checks that the drawers give the same pixels whichever vector level they run at: one test
+// a level, the scalar level the reference that the vector rows must match bit for bit.
+class DrawerLevels : public ::testing::TestWithParam<VectorLevel> {
+protected:
+    void SetUp() override {
+        if (!win::simd::vector_level_supported(GetParam()))
+            GTEST_SKIP() << win::simd::vector_level_name(GetParam())
+                         << " is not available on this processor";
+        m_scope.emplace(GetParam());
+        ASSERT_TRUE(m_scope->set());
+    }
+
+    raster_test::InstalledRasterizer m_rasterizer;
+    std::optional<test_support::VectorLevelScope> m_scope;
+};
 
 constexpr std::int32_t k_width = 37, k_height = 29;
 const std::uint32_t k_alphas[] = {0, 8, 9, 128, 239, 240, 241, 255};
@@ -35,6 +57,11 @@ std::int32_t oracle_format_of(int index) {
     default:
         return Lumo::k_format_8888;
     }
+}
+
+// 16.16 of a whole number.
+constexpr std::int32_t to_fixed(std::int32_t value) {
+    return value * 65536;
 }
 
 // A channel near either end of its range as often as anywhere in between.
@@ -95,8 +122,7 @@ TEST(DrawerOracle, TheOracleKnowsEveryDrawerTheTableHolds) {
             << i;
 }
 
-TEST(DrawerOracle, EveryDrawerAgreesWithTheOracle) {
-    const raster_test::InstalledRasterizer rasterizer;
+void every_drawer_agrees_with_the_oracle() {
     int entries = 0;
     for (int index = 0; index < Lumo::k_triangle_drawer_count; ++index) {
         const Lumo::TriangleDrawer drawer = Lumo::triangle_drawers[index].load();
@@ -157,6 +183,84 @@ TEST(DrawerOracle, EveryDrawerAgreesWithTheOracle) {
     // No entry is left out of the comparison: every one of them holds a drawer.
     EXPECT_EQ(entries, Lumo::k_triangle_drawer_count);
 }
+
+TEST_P(DrawerLevels, EveryDrawerAgreesWithTheOracle) {
+    every_drawer_agrees_with_the_oracle();
+}
+
+// Thin and long triangles, fans sharing their first corner, and wide textures, on every entry of
+// every block, against the oracle: spans of every length from one pixel to the destination's
+// odd width, so the vector rows' tails and their whole vectors both meet every edge.
+void slivers_fans_and_wide_textures() {
+    std::mt19937 random(5916);
+    GuardedTexture wide(32767, 2);
+    for (std::int32_t x = 0; x < 32767; ++x)
+        for (std::int32_t y = 0; y < 2; ++y)
+            wide.texel(x, y) = static_cast<std::uint32_t>(random()) | (x % 3 == 0 ? 0xFF000000 : 0);
+    GuardedTexture narrow(1, 9);
+    const std::uint32_t alphas[] = {0, 8, 9, 128, 239, 240, 241, 255};
+    for (std::int32_t y = 0; y < 9; ++y)
+        narrow.texel(0, y) = alphas[y % 8] << 24 | (random() & 0xFFFFFF);
+    for (int index = 0; index < Lumo::k_triangle_drawer_count; ++index) {
+        SCOPED_TRACE(index);
+        const Lumo::TriangleDrawer drawer = Lumo::triangle_drawers[index].load();
+        ASSERT_NE(drawer, nullptr);
+        for (int round = 0; round < 24; ++round) {
+            const GuardedTexture& texture = round % 2 ? wide : narrow;
+            const std::int32_t tw = texture.record().width, th = texture.record().height;
+            const RasterColor color{static_cast<std::int32_t>(random() % 256),
+                                    static_cast<std::int32_t>(random() % 256),
+                                    static_cast<std::int32_t>(random() % 256),
+                                    static_cast<std::int32_t>(random() % 256)};
+            GuardedSurface drawn(oracle_format_of(index), 61, 7, 1);
+            GuardedSurface expected(drawn.format(), 61, 7, 1);
+            drawn.fill_random(random);
+            for (std::int32_t y = 0; y < 7; ++y)
+                for (std::int32_t x = 0; x < 61; ++x)
+                    expected.set_pixel(x, y, drawn.pixel(x, y));
+            auto corner = [&](std::int32_t x, std::int32_t y) {
+                return RasterFixedVertex{x,
+                                         y,
+                                         static_cast<std::int32_t>(random() % 256) << 16,
+                                         static_cast<std::int32_t>(random() % 256) << 16,
+                                         static_cast<std::int32_t>(random() % 256) << 16,
+                                         static_cast<std::int32_t>(random() % 256) << 16,
+                                         static_cast<std::int32_t>(random() % (tw + 2)) << 16,
+                                         static_cast<std::int32_t>(random() % (th + 2)) << 16};
+            };
+            // A sliver across the width a fraction of a row high, then a fan round its first
+            // corner.
+            const std::int32_t y =
+                to_fixed(1 + round % 5) - 40 + static_cast<std::int32_t>(random() % 80);
+            RasterFixedVertex fan[3] = {corner(0, y), corner(to_fixed(60), y + 1 + round * 7),
+                                        corner(to_fixed(30), y + (round * 7) / 2)};
+            for (int part = 0; part < 3; ++part) {
+                RasterFixedVertex before[3];
+                std::memcpy(before, fan, sizeof fan);
+                drawer(fan, drawn.dest(), drawn.pitch(), &texture.record(), &color);
+                ASSERT_EQ(std::memcmp(before, fan, sizeof fan), 0);
+                ASSERT_TRUE(raster_test::reference_draw(index, fan, expected.dest(),
+                                                        expected.pitch(), texture.record(), color));
+                fan[1] = fan[2];
+                fan[2] = corner(static_cast<std::int32_t>(random() % to_fixed(60)),
+                                static_cast<std::int32_t>(random() % to_fixed(6)));
+            }
+            ASSERT_EQ(drawn.damage(), "");
+            ASSERT_EQ(drawn.pixels(), expected.pixels()) << "round " << round;
+        }
+    }
+}
+
+TEST_P(DrawerLevels, SliversFansAndWideTexturesAgreeWithTheOracle) {
+    slivers_fans_and_wide_textures();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DrawerLevels,
+                         ::testing::Values(VectorLevel::k_scalar, VectorLevel::k_sse2,
+                                           VectorLevel::k_avx2),
+                         [](const ::testing::TestParamInfo<VectorLevel>& info) {
+                             return std::string(win::simd::vector_level_name(info.param));
+                         });
 
 // Slivers far flatter than a 16.16 slope can follow, on every entry that draws: nothing lands
 // outside the guarded pixels, and drawer and oracle agree.

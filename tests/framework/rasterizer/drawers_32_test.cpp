@@ -5,6 +5,7 @@
 #include "framework/graphics/geometry/Rect.h"
 #include "framework/rasterizer/drawers_888.h"
 #include "framework/rasterizer/drawers_8888.h"
+#include "framework/rasterizer/pixels_32.h"
 #include "framework/rasterizer/rasterize_triangle_strip.h"
 #include "framework/rasterizer/texel_fetch.h"
 #include "framework/rasterizer/triangle_drawers.h"
@@ -170,6 +171,25 @@ TEST_F(Drawers32, BilinearBlendingUsesThePremultipliedSample) {
     // Over opaque black: the premultiplied colour, undivided by its alpha.
     EXPECT_EQ(surface.pixel(1, 1), 0xFF7E3F1Fu);
     EXPECT_EQ(surface.damage(), "");
+}
+
+// The 0x8888 blend divides by the combined alpha through a reciprocal: exact for every
+// divisor over the whole of the blue sums' range, and round every multiple of the divisor up to
+// the largest numerator the red and green sums reach.
+TEST(Drawers32Reciprocal, DividesExactlyWhereverTheBlendDivides) {
+    using Lumo::pixels_32::divide_small;
+    using Lumo::pixels_32::k_reciprocals;
+    for (std::uint32_t c = 1; c <= 256; ++c) {
+        SCOPED_TRACE(c);
+        const std::uint64_t r = k_reciprocals[c];
+        for (std::uint32_t n = 0; n < (1u << 17); ++n)
+            if (divide_small(n, r) != n / c)
+                FAIL() << n;
+        for (std::uint32_t q = (1u << 24) / c - 300; q <= ((1u << 24) - 1) / c; ++q)
+            for (std::uint32_t n : {q * c - 1, q * c, q * c + c - 1})
+                if (n < (1u << 24) && divide_small(n, r) != n / c)
+                    FAIL() << n;
+    }
 }
 
 TEST_F(Drawers32, UntexturedVertexColourOn888) {
