@@ -39,7 +39,7 @@ void read_flat_form_(const std::string& schedule_path, std::vector<AmbientSound>
             break;
         AmbientSound sound;
         sound.file_name = reader.value_or_empty(path + "/@fname");
-        sound.looped = lib::bool_by_key(reader, path + "/@looped");
+        sound.looped = lib::bool_by_key(reader, path + "/@looped", false);
         const math::Vector2<float> fallback{k_default_interval, k_default_interval};
         if (reader.exist(path + "/@time_interval"))
             sound.interval =

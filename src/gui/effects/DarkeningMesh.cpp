@@ -54,6 +54,13 @@ std::uint32_t box_average_(Lumo::MemoryImage& image, int u, int v, const math::V
 
 } // namespace
 
+std::uint32_t multiplied_colour(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t out = a & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= ((a >> shift & 0xFFu) * (b >> shift & 0xFFu) + 127u) / 255u << shift;
+    return out;
+}
+
 DarkeningMesh::DarkeningMesh() = default;
 
 DarkeningMesh::~DarkeningMesh() = default;
@@ -169,11 +176,7 @@ void DarkeningMesh::multiply(int target, Lumo::MemoryImage& source) {
                 box_average_(source, static_cast<int>(place.x - static_cast<float>(m_corner.x)),
                              static_cast<int>(place.y - static_cast<float>(m_corner.y)), m_step);
             std::uint32_t& colour = bits[static_cast<std::size_t>(j) * columns + i];
-            std::uint32_t out = colour & 0xFF000000u;
-            for (int shift = 0; shift < 24; shift += 8)
-                out |= ((colour >> shift & 0xFFu) * (sample >> shift & 0xFFu) + 127u) / 255u
-                       << shift;
-            colour = out;
+            colour = multiplied_colour(colour, sample);
         }
     grid.colours->bits_changed();
 }

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,10 @@ class MemoryImage;
 } // namespace Lumo
 
 namespace zorva::game::gui::lighting {
+
+// Each colour channel of a times b's over 255, rounded; a's alpha stays. How a darkening laid
+// over another darkens it.
+std::uint32_t multiplied_colour(std::uint32_t a, std::uint32_t b);
 
 class DarkeningMesh {
 public:

@@ -80,14 +80,6 @@ std::uint32_t channel_(std::uint32_t pixel, int shift) {
     return pixel >> shift & 0xFFu;
 }
 
-// a · b / 255 per colour channel, rounded; the first pixel's alpha stays.
-std::uint32_t multiplied_(std::uint32_t a, std::uint32_t b) {
-    std::uint32_t out = a & 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8)
-        out |= (channel_(a, shift) * channel_(b, shift) + 127u) / 255u << shift;
-    return out;
-}
-
 } // namespace
 
 struct Lighting::Impl_ {
@@ -356,7 +348,7 @@ void Lighting::Impl_::compose_darkening(Lumo::MemoryImage& image, Lumo::MemoryIm
     } else {
         std::uint32_t* to = base->GetBits();
         for (std::size_t i = 0; i < base->pixel_count(); ++i)
-            to[i] = multiplied_(to[i], from[i]);
+            to[i] = lighting::multiplied_colour(to[i], from[i]);
         base->bits_changed();
     }
     composed_any = true;

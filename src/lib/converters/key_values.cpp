@@ -24,10 +24,6 @@ bool bool_by_key(const lumo::XmlAttributesReader& reader, const std::string& key
     return reader.get<bool>(key, default_value);
 }
 
-bool bool_by_key(const lumo::XmlAttributesReader& reader, const std::string& key) {
-    return bool_by_key(reader, key, false);
-}
-
 bool attribute_bool_or(const lumo::xml::Node& node, const std::string& name, bool default_value) {
     if (!lumo::xml::attribute(node, name))
         return default_value;

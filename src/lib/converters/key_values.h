@@ -21,8 +21,6 @@ std::string value_by_key(const lumo::XmlAttributesReader& reader, const std::str
 // "true" and "1" are true, any other text false.
 bool bool_by_key(const lumo::XmlAttributesReader& reader, const std::string& key,
                  bool default_value);
-// False when absent.
-bool bool_by_key(const lumo::XmlAttributesReader& reader, const std::string& key);
 // A node's attribute as a flag: the default when absent, "true" and "false" as they say, any
 // other text true when its leading integer (as atoi reads it) is not 0.
 bool attribute_bool_or(const lumo::xml::Node& node, const std::string& name, bool default_value);
