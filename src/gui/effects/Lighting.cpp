@@ -80,6 +80,18 @@ std::uint32_t channel_(std::uint32_t pixel, int shift) {
     return pixel >> shift & 0xFFu;
 }
 
+// One darkening at its intensity through the blit given (source, colour, draw mode): above 1 in
+// a darker colour, below 1 lifted towards white by its inverted picture added on top.
+template <class Blit>
+void lay_darkening_(const Blit& blit, Lumo::MemoryImage& image, Lumo::MemoryImage* inverted,
+                    float intensity) {
+    const int d = intensity >= 1.0f ? static_cast<int>(255.0f / intensity) : 255;
+    blit(image, Lumo::Color(d, d, d, 255), Lumo::GraphicsState::k_normal);
+    if (intensity < 1.0f && inverted)
+        blit(*inverted, Lumo::Color(255, 255, 255, static_cast<int>((1.0f - intensity) * 255.0f)),
+             Lumo::GraphicsState::k_additive);
+}
+
 } // namespace
 
 struct Lighting::Impl_ {
@@ -107,8 +119,6 @@ struct Lighting::Impl_ {
     void compose();
     void compose_darkening(Lumo::MemoryImage& image, Lumo::MemoryImage* inverted, float intensity,
                            bool mirror, bool first);
-    void lay_darkening(Lumo::MemoryImage& destination, Lumo::MemoryImage& image,
-                       Lumo::MemoryImage* inverted, float intensity, bool mirror);
     void blit(int target, Lumo::Image& source, const math::Point2<int>& at,
               const Lumo::Color& color, bool mirror, int mode);
     void update_torch(const math::Point2<int>& mouse);
@@ -278,39 +288,17 @@ void Lighting::Impl_::blit(int target, Lumo::Image& source, const math::Point2<i
         destination->blit(&source, x0, y0, rect, color, mode);
 }
 
-// One darkening laid as the first would be, into a cleared image of its own, so that it can be
-// multiplied into what lies there already.
-void Lighting::Impl_::lay_darkening(Lumo::MemoryImage& destination, Lumo::MemoryImage& image,
-                                    Lumo::MemoryImage* inverted, float intensity, bool mirror) {
-    const int d = intensity >= 1.0f ? static_cast<int>(255.0f / intensity) : 255;
-    const Lumo::Rect whole(0, 0, image.get_width(), image.get_height());
-    const Lumo::Color shade(d, d, d, 255);
-    if (mirror)
-        destination.blit_mirror(&image, 0, 0, whole, shade, Lumo::GraphicsState::k_normal);
-    else
-        destination.blit(&image, 0, 0, whole, shade, Lumo::GraphicsState::k_normal);
-    if (intensity < 1.0f && inverted) {
-        const Lumo::Color lift(255, 255, 255, static_cast<int>((1.0f - intensity) * 255.0f));
-        if (mirror)
-            destination.blit_mirror(inverted, 0, 0, whole, lift, Lumo::GraphicsState::k_additive);
-        else
-            destination.blit(inverted, 0, 0, whole, lift, Lumo::GraphicsState::k_additive);
-    }
-}
-
 void Lighting::Impl_::compose_darkening(Lumo::MemoryImage& image, Lumo::MemoryImage* inverted,
                                         float intensity, bool mirror, bool first) {
     if (intensity == 0.0f || !base || image.get_width() != base->get_width() ||
         image.get_height() != base->get_height())
         return;
     if (first && !software) {
-        const int d = intensity >= 1.0f ? static_cast<int>(255.0f / intensity) : 255;
-        blit(lighting::DarkeningMesh::k_base, image, {0, 0}, Lumo::Color(d, d, d, 255), mirror,
-             Lumo::GraphicsState::k_normal);
-        if (intensity < 1.0f && inverted)
-            blit(lighting::DarkeningMesh::k_base, *inverted, {0, 0},
-                 Lumo::Color(255, 255, 255, static_cast<int>((1.0f - intensity) * 255.0f)), mirror,
-                 Lumo::GraphicsState::k_additive);
+        lay_darkening_(
+            [&](Lumo::MemoryImage& source, const Lumo::Color& color, int mode) {
+                blit(lighting::DarkeningMesh::k_base, source, {0, 0}, color, mirror, mode);
+            },
+            image, inverted, intensity);
         composed_any = true;
         return;
     }
@@ -323,11 +311,20 @@ void Lighting::Impl_::compose_darkening(Lumo::MemoryImage& image, Lumo::MemoryIm
         return;
     }
     // A further darkening on the 3-D path, or a presentation's on the software path: a blit in
-    // multiply mode would draw nothing into a memory image, so its colours are multiplied in.
+    // multiply mode would draw nothing into a memory image, so the darkening is laid apart and
+    // its colours are multiplied in.
     Lumo::MemoryImage laid;
     laid.Create(image.get_width(), image.get_height());
     laid.clear();
-    lay_darkening(laid, image, inverted, intensity, mirror);
+    const Lumo::Rect whole(0, 0, image.get_width(), image.get_height());
+    lay_darkening_(
+        [&](Lumo::MemoryImage& source, const Lumo::Color& color, int mode) {
+            if (mirror)
+                laid.blit_mirror(&source, 0, 0, whole, color, mode);
+            else
+                laid.blit(&source, 0, 0, whole, color, mode);
+        },
+        image, inverted, intensity);
     const std::uint32_t* from = laid.GetBits();
     if (software) {
         // Its brightness lets through what the alpha image already lets through.
