@@ -20,13 +20,22 @@ public:
         m_intensity = intensity;
         m_changed = true;
     }
+    // Drawn mirrored left to right.
+    bool mirror() const { return m_mirror; }
+    void set_mirror(bool mirror) {
+        if (mirror == m_mirror)
+            return;
+        m_mirror = mirror;
+        m_changed = true;
+    }
     // Since it was made or the lighting last took its change.
     bool changed() const { return m_changed; }
     void clear_changed() { m_changed = false; }
 
 private:
     std::string m_image_path;
-    float m_intensity = 1.0f;
+    float m_intensity = 1.0f; // 0 darkens nothing; above 1 darker than the picture
+    bool m_mirror = false;
     bool m_changed = true;
 };
 

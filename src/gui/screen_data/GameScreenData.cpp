@@ -3,6 +3,7 @@
 #include "gui/app/game_functions.h"
 #include "gui/drawers/PrecomputeData.h"
 #include "gui/drawers/presentation_functions.h"
+#include "gui/effects/AmbientSoundSchedule.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/screen/LevelPathInfo.h"
 #include "gui/screen_data/DialogScreenData.h"
@@ -176,6 +177,7 @@ void GameScreenData::prepare() {
             logic::MaterialObj::load_sounds(images_cache(), *obj);
     }
     GameDesktop::preload_sounds(images_cache(), m_skin_sounds);
+    preload_ambient_sounds(images_cache(), marking->ambient_sounds_file());
     request_start_dialog_(*marking);
     set_progress_(1.0f);
 }

@@ -1,6 +1,9 @@
 #include "lib/converters/key_values.h"
 
+#include "lib/converters/vector_strings.h"
 #include "lumo/config/config_readers.h"
+#include "lumo/xml/XmlNodeReader.h"
+#include "zorva/log/LogChannel.h"
 
 namespace zorva::game::lib {
 
@@ -16,6 +19,17 @@ std::string value_by_key(const lumo::XmlAttributesReader& reader, const std::str
 bool bool_by_key(const lumo::XmlAttributesReader& reader, const std::string& key,
                  bool default_value) {
     return reader.get<bool>(key, default_value);
+}
+
+bool attribute_bool_or(const lumo::xml::Node& node, const std::string& name, bool default_value) {
+    if (!lumo::xml::attribute(node, name))
+        return default_value;
+    const std::string text = lumo::xml::attribute_string_or(node, name, std::string());
+    if (text == "true")
+        return true;
+    if (text == "false")
+        return false;
+    return leading_int(text) != 0;
 }
 
 float float_by_key(const lumo::XmlAttributesReader& reader, const std::string& key,

@@ -7,6 +7,10 @@
 
 #include <string>
 
+namespace zorva::lumo::xml {
+struct Node;
+}
+
 namespace zorva::game::lib {
 
 // Whether the key exists; a missing required key is reported ("Not exists value for: ").
@@ -14,8 +18,12 @@ bool key_exists(const lumo::XmlAttributesReader& reader, const std::string& key,
 
 std::string value_by_key(const lumo::XmlAttributesReader& reader, const std::string& key,
                          const std::string& default_text, bool required);
+// "true" and "1" are true, any other text false.
 bool bool_by_key(const lumo::XmlAttributesReader& reader, const std::string& key,
                  bool default_value);
+// A node's attribute as a flag: the default when absent, "true" and "false" as they say, any
+// other text true when its leading integer (as atoi reads it) is not 0.
+bool attribute_bool_or(const lumo::xml::Node& node, const std::string& name, bool default_value);
 float float_by_key(const lumo::XmlAttributesReader& reader, const std::string& key,
                    float default_value);
 // Default 0.

@@ -210,6 +210,25 @@ TEST_F(LevelPreparationTest, ALevelPreparedOnAThreadLeavesTheSkinToTheMainThread
     requests().release(level);
 }
 
+// The level's ambient sounds are loaded ahead on the loader's thread, into the level's cache.
+TEST_F(LevelPreparationTest, ALevelPreparedOnAThreadLoadsItsAmbientSoundsAhead) {
+    put("data/sound/game/amb/demo.xml",
+        "<root><sounds><sound0 fname=\"wind\" looped=\"1\"/>"
+        "<sound fname=\"bell\" looped=\"0\" time_interval=\"10;10\"/></sounds></root>");
+    for (const char* sound : {"wind", "bell"})
+        std::filesystem::copy_file(std::string(LUMO_FIXTURES_DIR) + "/sound/click.wav",
+                                   native(std::string("data/sound/game/amb/") + sound + ".wav"));
+    started();
+    auto level = demo();
+    requests().request(level, true);
+    ASSERT_TRUE(lumo_test::wait_until(
+        [&] { return requests().state(level) == ScreenDataLoader::k_prepared; },
+        [&] { loader().start_next(); }))
+        << "the level's loader";
+    EXPECT_EQ(level->images_cache().sounds_count(), 19u + 2u);
+    requests().release(level);
+}
+
 TEST_F(LevelPreparationTest, TheDebugOverlayListsTheLoadersEntries) {
     started();
     loader().add(demo(), false);

@@ -10,6 +10,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "gui/drawers/presentation_functions.h"
 #include "gui/editor/EditorInterface.h"
+#include "gui/effects/Lighting.h"
 #include "gui/level/desktop/DesktopRenderers.h"
 #include "gui/level/desktop/DesktopSaves.h"
 #include "gui/level/interface/Interface.h"
@@ -219,6 +220,8 @@ bool DesktopInput::on_key_press_(const lumo::KeyPressEvent& key) {
     // Most editor keys wait while a control of the editor's panel takes the typing.
     const bool editor_free = editor && !editor->panel_has_focus();
     const bool edit_key = editing && editor_free;
+    if (Lighting::on_key_press(key.key_code()))
+        return false;
     switch (key.key_code()) {
     case win::VK_ESCAPE:
         if (!m_on_menu)

@@ -1,0 +1,22 @@
+// The software path's way of letting light through a darkening: the darkening is an image with
+// alpha, and under every pixel of a light image bright enough the darkening turns transparent.
+#pragma once
+
+#include "zorva/math/Point2.h"
+
+namespace Lumo {
+class Image;
+class MemoryImage;
+} // namespace Lumo
+
+namespace zorva::game::gui::lighting {
+
+// The light's first cel laid at the corner, clipped to the destination's first cel: where the
+// mean of a light pixel's red, green and blue (integer division) reaches the threshold, the
+// destination pixel keeps its colour and gets alpha 0. A mirrored light is read from its last
+// column (row) first. A light that is no memory image, or that misses the destination, changes
+// nothing; otherwise the destination's pixels are reported changed.
+void cut_light(Lumo::MemoryImage& destination, Lumo::Image& light, const math::Point2<int>& at,
+               bool mirror_hor, bool mirror_ver, int threshold);
+
+} // namespace zorva::game::gui::lighting
