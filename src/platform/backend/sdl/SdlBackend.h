@@ -68,10 +68,10 @@ public:
 
     DisplayMode display_mode() override;
     void present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) override;
-    // Into the backend's own frame; one the same as the frame shown is not sent to the renderer
-    // again (a static screen is drawn anew each frame), unless a window event may have lost it.
-    bool present_filled(std::int32_t width, std::int32_t height,
-                        const std::function<void(std::uint32_t*)>& fill) override;
+    // A band at a time into the frame shown: a band the same as the one shown is not sent to the
+    // renderer again, and a frame the same as the one shown is not drawn again (a static screen
+    // is drawn anew each frame), unless a window event may have lost it.
+    bool present_filled(std::int32_t width, std::int32_t height, const FillRows& fill) override;
     ULONGLONG next_refresh_ns() override { return m_next_present_ns.load(); }
 
     bool open_window(HWND window) override;
@@ -146,7 +146,7 @@ private:
     std::atomic<ULONGLONG> m_next_present_ns{
         0};                             // the next refresh after the last present; 0 before
     ULONGLONG m_last_pump_ns = 0;       // when the machine was last asked for events
-    std::vector<std::uint32_t> m_frame; // the frame being presented
+    std::vector<std::uint32_t> m_band;  // the band of the frame being presented
     std::vector<std::uint32_t> m_shown; // the frame the window shows, where it came filled
     std::atomic<bool> m_repaint{false}; // a window event may have lost the shown frame (main)
 };
