@@ -2,11 +2,12 @@
 // megapixels per second, beside a memcpy of the same bytes, SDL2's software blitter doing the
 // same kind of blit where it has one, and pixman, the stronger peer, where it has the case (each
 // figure the best of several repetitions, ours and the peers' alternated); the DirectDraw layer's
-// windowed present (32-bit and 565 primary: the game's whole-frame Blt, and the present alone) and
-// surface-to-surface Blt beside a memcpy and beside two (what the game's way writes); then each
-// surface-image path into the display's 1024 by 768 frame in 565 and 32 bits, the frame the game
-// draws into, beside a memcpy and beside pixman drawing the same into the same locked surface
-// from the same images, rotated, float-positioned and stretched blits among them. Ends with
+// windowed present (32-bit and 565 primary: the game's whole-frame Blt, and the present alone)
+// and surface-to-surface Blt beside a memcpy and beside memcpy of the same rows; the SDL
+// backend's present of changed and unchanged frames; then each surface-image path into the
+// display's 1024 by 768 frame in 565 and 32 bits, the frame the game draws into, beside a memcpy
+// and beside pixman drawing the same into the same locked surface from the same images, rotated,
+// float-positioned and stretched blits among them. Ends with
 // status 1 when a peer or the display could not be set up. A developer tool; the tests never run
 // it. Usage: blit_bench [seconds per case, default 0.5] [repetitions, default 5]
 #include "common/pixman_peer.h"
@@ -131,6 +132,19 @@ struct DDrawBench {
         win::reset_ddraw();
     }
     bool ready() const { return primary && from && to && frame && clipper; }
+    // A surface's memory, for the memcpy peers: a surface's pixels stay where they are.
+    struct Pixels {
+        unsigned char* bytes = nullptr;
+        std::ptrdiff_t pitch = 0;
+    };
+    static Pixels pixels_of(win::IDirectDrawSurface* surface) {
+        win::DDSURFACEDESC desc;
+        desc.dwSize = win::k_ddsurfacedesc_size;
+        if (!surface || surface->Lock(nullptr, &desc, win::DDLOCK_WAIT, nullptr) != win::DD_OK)
+            return {};
+        surface->Unlock(nullptr);
+        return {static_cast<unsigned char*>(desc.lpSurface), desc.lPitch};
+    }
     void present_frame() {
         win::RECT client{0, 0, k_width, k_height};
         primary->Blt(&client, frame, nullptr, win::DDBLT_WAIT, nullptr);
@@ -632,15 +646,13 @@ int main(int argc, char** argv) {
 
     // The DirectDraw layer on the headless backend, so nothing but our own code is timed. The
     // game presents by a whole-frame Blt from its drawing surface onto the windowed primary,
-    // which writes the primary and the frame; the present alone (a one-pixel Blt) converts the
-    // primary into the frame. memcpy copies a frame's bytes; "two" copies them twice, what the
-    // game's way writes.
+    // which writes the primary's rows under the window and the frame; the present alone (a
+    // one-pixel Blt) converts the primary's rows under the window into the frame. Beside each,
+    // a memcpy of a frame's bytes, and memcpy of its rows: the same rows from the same memory
+    // to the same places (the surface's rows onto the primary's and into a frame; the primary's
+    // into a frame), the primary's rows a desktop's width apart.
     win::use_backend(&win::headless_backend());
     std::vector<std::uint32_t> second(to.size());
-    const Body copy_twice = [&] {
-        std::memcpy(to.data(), from.data(), to.size() * 4);
-        std::memcpy(second.data(), from.data(), second.size() * 4);
-    };
     enum class Work { k_game_present, k_present_alone, k_surface_blt };
     struct DDrawCase {
         const char* name;
@@ -654,29 +666,42 @@ int main(int argc, char** argv) {
                                      {"ddraw Blt 32-bit", 32, Work::k_surface_blt}};
     for (const DDrawCase& c : ddraw_cases) {
         DDrawBench bench(c.primary_bits);
-        if (!bench.ready()) {
+        const DDrawBench::Pixels primary = bench.pixels_of(bench.primary);
+        const DDrawBench::Pixels drawn = bench.pixels_of(bench.frame);
+        if (!bench.ready() || !primary.bytes || !drawn.bytes) {
             std::printf("%-18s could not be set up\n", c.name);
             return 1;
         }
-        const Body body = [&] {
-            switch (c.work) {
-            case Work::k_game_present:
-                bench.present_frame();
-                break;
-            case Work::k_present_alone:
-                bench.present();
-                break;
-            case Work::k_surface_blt:
-                bench.blt();
-                break;
-            }
-        };
-        const std::vector<double> rates =
-            best_rates(seconds, repetitions, {&body, &copy, &copy_twice});
-        std::printf("%-18s %10.1f Mpixel/s  %.2f x memcpy", c.name, rates[0], rates[0] / rates[1]);
-        if (c.work == Work::k_game_present)
-            std::printf("  %.2f x two memcpys", rates[0] / rates[2]);
-        std::printf("\n");
+        const std::size_t row_bytes = k_width * ((c.primary_bits + 7) / 8);
+        Body body;
+        Body rows;
+        switch (c.work) {
+        case Work::k_game_present:
+            body = [&] { bench.present_frame(); };
+            rows = [&] {
+                for (std::int32_t y = 0; y < k_height; ++y) {
+                    const unsigned char* in = drawn.bytes + y * drawn.pitch;
+                    std::memcpy(primary.bytes + y * primary.pitch, in, row_bytes);
+                    std::memcpy(second.data() + y * k_width, in, row_bytes);
+                }
+            };
+            break;
+        case Work::k_present_alone:
+            body = [&] { bench.present(); };
+            rows = [&] {
+                for (std::int32_t y = 0; y < k_height; ++y)
+                    std::memcpy(second.data() + y * k_width, primary.bytes + y * primary.pitch,
+                                row_bytes);
+            };
+            break;
+        case Work::k_surface_blt:
+            body = [&] { bench.blt(); };
+            rows = copy;
+            break;
+        }
+        const std::vector<double> rates = best_rates(seconds, repetitions, {&body, &copy, &rows});
+        std::printf("%-18s %10.1f Mpixel/s  %.2f x memcpy  %.2f x memcpy of its rows\n", c.name,
+                    rates[0], rates[0] / rates[1], rates[0] / rates[2]);
     }
     if (!sdl_present_rows(120))
         return 1;

@@ -423,6 +423,8 @@ void present_primary_(SurfaceData& primary, PendingRows* pending = nullptr) {
     const DWORD bytes = primary.bytes_per_pixel();
     const LONG shown_left = area.left + x0; // the primary's columns the frame shows
     const LONG shown_right = area.left + x1;
+    // The level's rows looked up once a present, not once a row.
+    const ddraw_detail::RowToArgb convert = ddraw_detail::present_row(primary.codec->rows);
     const ddraw_detail::RowToArgb copy_row =
         pending && pending->take_plain_row && pending->left <= shown_left &&
                 pending->right >= shown_right && x0 < x1
@@ -461,8 +463,12 @@ void present_primary_(SurfaceData& primary, PendingRows* pending = nullptr) {
             }
             if (pending)
                 pending->through(sy);
-            row_to_argb_(*primary.codec, row + shown_left * bytes, out + x0,
-                         static_cast<std::size_t>(x1 - x0));
+            if (convert)
+                convert(row + shown_left * bytes, nullptr, out + x0,
+                        static_cast<std::size_t>(x1 - x0));
+            else
+                row_to_argb_(*primary.codec, row + shown_left * bytes, out + x0,
+                             static_cast<std::size_t>(x1 - x0));
         }
     });
     if (pending)
