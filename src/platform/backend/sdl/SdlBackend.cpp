@@ -475,20 +475,37 @@ bool SdlBackend::present_filled(std::int32_t width, std::int32_t height, const F
     const std::int32_t band_rows = std::max<std::int32_t>(
         1, static_cast<std::int32_t>(k_band_bytes / (4 * static_cast<std::size_t>(width))));
     m_band.resize(static_cast<std::size_t>(band_rows) * static_cast<std::size_t>(width));
+    // Neighbouring changed bands go to the renderer together from the kept frame, a few at a
+    // time so that they are still in the cache: one upload each costs a renderer a while.
+    constexpr std::int32_t k_bands_an_upload = 8;
     bool changed = false;
+    std::int32_t run_first = -1;
+    auto upload_run = [&](std::int32_t end) {
+        if (run_first < 0)
+            return;
+        const SDL_Rect run{0, run_first, width, end - run_first};
+        SDL_UpdateTexture(m_texture, &run,
+                          m_shown.data() + static_cast<std::size_t>(run_first) * width, width * 4);
+        run_first = -1;
+        changed = true;
+    };
     for (std::int32_t first = 0; first < height; first += band_rows) {
         const std::int32_t rows = std::min(band_rows, height - first);
         const std::size_t bytes =
             static_cast<std::size_t>(rows) * static_cast<std::size_t>(width) * 4;
         fill(m_band.data(), first, rows);
         std::uint32_t* kept = m_shown.data() + static_cast<std::size_t>(first) * width;
-        if (compare && std::memcmp(m_band.data(), kept, bytes) == 0)
+        if (compare && std::memcmp(m_band.data(), kept, bytes) == 0) {
+            upload_run(first);
             continue;
+        }
         std::memcpy(kept, m_band.data(), bytes);
-        const SDL_Rect band{0, first, width, rows};
-        SDL_UpdateTexture(m_texture, &band, m_band.data(), width * 4);
-        changed = true;
+        if (run_first >= 0 && first - run_first >= k_bands_an_upload * band_rows)
+            upload_run(first);
+        if (run_first < 0)
+            run_first = first;
     }
+    upload_run(height);
     if (!changed) {
         m_next_present_ns = std::max(m_next_present_ns.load(), started) + m_refresh_ns;
         return true;

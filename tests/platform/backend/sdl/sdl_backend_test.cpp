@@ -348,40 +348,49 @@ TEST(SdlBackend, AnUnchangedFrameIsNotDrawnAgainUnlessAWindowEventCame) {
               (std::vector<std::uint32_t>{0xFF336699u, 0xFF102030u, 0xFFCC0000u, 0xFFCC0000u}));
 }
 
-// The frame is made and sent a band of rows at a time: a frame wide enough for several bands
-// that changes in a few rows only, at the top, in the middle and in the last row, shows whole,
-// the bands that did not change as they were shown before.
+// The frame is made and sent a band of rows at a time, neighbouring changed bands together: a
+// frame of many bands that changes in a few rows only (at the top, in the middle, in the last
+// row) shows whole, the bands that did not change as they were shown before, and so does one
+// changed in every row.
 TEST(SdlBackend, AFrameChangedInSomeBandsShowsWhole) {
     SDL_ALLOCATIONS_ARE_NOT_LEAKS;
     ScopedVariable driver("SDL_VIDEODRIVER", "offscreen");
     constexpr int k_width = 512; // 32 rows a band
-    constexpr int k_height = 100;
+    constexpr int k_height = 300;
     win::SdlBackend sdl;
     win::Backend* previous = win::use_backend(&sdl);
     win::HWND window = win::create_plain_window(0, 0, k_width, k_height);
     const bool opened = sdl.open_window(window);
-    // Frame n: a colour per row, with row r's pixel x changed for each (r, x) marked in frame n.
+    // A colour per row, its shade the frame's, and a white pixel at each mark.
     struct Mark {
         int row;
         int x;
     };
-    auto frame_of = [](const std::vector<Mark>& marks) {
+    struct Frame {
+        std::uint32_t shade;
+        std::vector<Mark> marks;
+    };
+    auto frame_of = [](const Frame& wanted) {
         std::vector<std::uint32_t> frame(static_cast<std::size_t>(k_width) * k_height);
         for (int y = 0; y < k_height; ++y)
             std::fill(frame.begin() + y * k_width, frame.begin() + (y + 1) * k_width,
-                      0xFF000000u | static_cast<std::uint32_t>(y) * 0x030507u);
-        for (const Mark& m : marks)
+                      0xFF000000u | (static_cast<std::uint32_t>(y) * 0x030507u ^ wanted.shade));
+        for (const Mark& m : wanted.marks)
             frame[static_cast<std::size_t>(m.row) * k_width + m.x] = 0xFFFFFFFFu;
         return frame;
     };
-    const std::vector<std::vector<Mark>> frames = {
-        {}, {{0, 5}}, {{40, 300}, {41, 0}}, {{k_height - 1, k_width - 1}}, {}};
+    const std::vector<Frame> frames = {{0, {}},
+                                       {0, {{0, 5}}},
+                                       {0, {{40, 300}, {41, 0}}},
+                                       {0, {{k_height - 1, k_width - 1}}},
+                                       {0x808080u, {}},
+                                       {0, {}}};
     std::vector<int> wrong;
     std::vector<std::int32_t> bands;
     if (opened) {
         sdl.pump_events(); // the window's showing
-        for (const std::vector<Mark>& marks : frames) {
-            const std::vector<std::uint32_t> frame = frame_of(marks);
+        for (const Frame& wanted : frames) {
+            const std::vector<std::uint32_t> frame = frame_of(wanted);
             int band_count = 0;
             EXPECT_TRUE(sdl.present_filled(
                 k_width, k_height,
