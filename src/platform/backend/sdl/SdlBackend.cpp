@@ -466,17 +466,16 @@ bool SdlBackend::present_filled(std::int32_t width, std::int32_t height, const F
         return false;
     // A static screen is drawn anew each frame: the frame is made a band at a time, each
     // compared with the shown frame's band while it is in the cache, and only the bands that
-    // changed are kept and sent to the renderer. One pass over the frame's memory; a frame with
-    // no band changed costs neither the upload nor the draw of the texture.
+    // changed are sent to the renderer. One pass over the frame's memory; a frame with no band
+    // changed costs neither the upload nor the draw of the texture.
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     const bool compare = !m_repaint.exchange(false) && !made && m_shown.size() == count;
-    m_shown.resize(count);
+    m_frame.resize(count);
     constexpr std::size_t k_band_bytes = 64 * 1024;
     const std::int32_t band_rows = std::max<std::int32_t>(
         1, static_cast<std::int32_t>(k_band_bytes / (4 * static_cast<std::size_t>(width))));
-    m_band.resize(static_cast<std::size_t>(band_rows) * static_cast<std::size_t>(width));
-    // Neighbouring changed bands go to the renderer together from the kept frame, a few at a
-    // time so that they are still in the cache: one upload each costs a renderer a while.
+    // Neighbouring changed bands go to the renderer together, a few at a time so that they are
+    // still in the cache: one upload a band costs a renderer more than it saves.
     constexpr std::int32_t k_bands_an_upload = 8;
     bool changed = false;
     std::int32_t run_first = -1;
@@ -485,27 +484,26 @@ bool SdlBackend::present_filled(std::int32_t width, std::int32_t height, const F
             return;
         const SDL_Rect run{0, run_first, width, end - run_first};
         SDL_UpdateTexture(m_texture, &run,
-                          m_shown.data() + static_cast<std::size_t>(run_first) * width, width * 4);
+                          m_frame.data() + static_cast<std::size_t>(run_first) * width, width * 4);
         run_first = -1;
         changed = true;
     };
     for (std::int32_t first = 0; first < height; first += band_rows) {
         const std::int32_t rows = std::min(band_rows, height - first);
-        const std::size_t bytes =
-            static_cast<std::size_t>(rows) * static_cast<std::size_t>(width) * 4;
-        fill(m_band.data(), first, rows);
-        std::uint32_t* kept = m_shown.data() + static_cast<std::size_t>(first) * width;
-        if (compare && std::memcmp(m_band.data(), kept, bytes) == 0) {
+        const std::size_t offset = static_cast<std::size_t>(first) * width;
+        fill(m_frame.data() + offset, first, rows);
+        if (compare && std::memcmp(m_frame.data() + offset, m_shown.data() + offset,
+                                   static_cast<std::size_t>(rows) * width * 4) == 0) {
             upload_run(first);
             continue;
         }
-        std::memcpy(kept, m_band.data(), bytes);
         if (run_first >= 0 && first - run_first >= k_bands_an_upload * band_rows)
             upload_run(first);
         if (run_first < 0)
             run_first = first;
     }
     upload_run(height);
+    m_frame.swap(m_shown);
     if (!changed) {
         m_next_present_ns = std::max(m_next_present_ns.load(), started) + m_refresh_ns;
         return true;

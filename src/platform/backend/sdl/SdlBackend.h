@@ -146,7 +146,7 @@ private:
     std::atomic<ULONGLONG> m_next_present_ns{
         0};                             // the next refresh after the last present; 0 before
     ULONGLONG m_last_pump_ns = 0;       // when the machine was last asked for events
-    std::vector<std::uint32_t> m_band;  // the band of the frame being presented
+    std::vector<std::uint32_t> m_frame; // the frame being presented
     std::vector<std::uint32_t> m_shown; // the frame the window shows, where it came filled
     std::atomic<bool> m_repaint{false}; // a window event may have lost the shown frame (main)
 };
