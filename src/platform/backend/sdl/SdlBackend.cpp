@@ -474,35 +474,28 @@ bool SdlBackend::present_filled(std::int32_t width, std::int32_t height, const F
     constexpr std::size_t k_band_bytes = 64 * 1024;
     const std::int32_t band_rows = std::max<std::int32_t>(
         1, static_cast<std::int32_t>(k_band_bytes / (4 * static_cast<std::size_t>(width))));
-    // Neighbouring changed bands go to the renderer together, a few at a time so that they are
-    // still in the cache: one upload a band costs a renderer more than it saves.
-    constexpr std::int32_t k_bands_an_upload = 8;
-    bool changed = false;
-    std::int32_t run_first = -1;
-    auto upload_run = [&](std::int32_t end) {
-        if (run_first < 0)
-            return;
-        const SDL_Rect run{0, run_first, width, end - run_first};
-        SDL_UpdateTexture(m_texture, &run,
-                          m_frame.data() + static_cast<std::size_t>(run_first) * width, width * 4);
-        run_first = -1;
-        changed = true;
-    };
+    // The rows from the first changed band to the last go to the renderer in one upload: an
+    // upload costs a renderer more than the unchanged bands between that it carries.
+    std::int32_t changed_first = -1;
+    std::int32_t changed_end = 0;
     for (std::int32_t first = 0; first < height; first += band_rows) {
         const std::int32_t rows = std::min(band_rows, height - first);
         const std::size_t offset = static_cast<std::size_t>(first) * width;
         fill(m_frame.data() + offset, first, rows);
         if (compare && std::memcmp(m_frame.data() + offset, m_shown.data() + offset,
-                                   static_cast<std::size_t>(rows) * width * 4) == 0) {
-            upload_run(first);
+                                   static_cast<std::size_t>(rows) * width * 4) == 0)
             continue;
-        }
-        if (run_first >= 0 && first - run_first >= k_bands_an_upload * band_rows)
-            upload_run(first);
-        if (run_first < 0)
-            run_first = first;
+        if (changed_first < 0)
+            changed_first = first;
+        changed_end = first + rows;
     }
-    upload_run(height);
+    const bool changed = changed_first >= 0;
+    if (changed) {
+        const SDL_Rect rows{0, changed_first, width, changed_end - changed_first};
+        SDL_UpdateTexture(m_texture, &rows,
+                          m_frame.data() + static_cast<std::size_t>(changed_first) * width,
+                          width * 4);
+    }
     m_frame.swap(m_shown);
     if (!changed) {
         m_next_present_ns = std::max(m_next_present_ns.load(), started) + m_refresh_ns;

@@ -348,10 +348,10 @@ TEST(SdlBackend, AnUnchangedFrameIsNotDrawnAgainUnlessAWindowEventCame) {
               (std::vector<std::uint32_t>{0xFF336699u, 0xFF102030u, 0xFFCC0000u, 0xFFCC0000u}));
 }
 
-// The frame is made and sent a band of rows at a time, neighbouring changed bands together: a
-// frame of many bands that changes in a few rows only (at the top, in the middle, in the last
-// row) shows whole, the bands that did not change as they were shown before, and so does one
-// changed in every row.
+// The frame is made a band of rows at a time and only the rows from its first changed band to
+// its last are sent: a frame of many bands that changes in a few rows only (at the top, in the
+// middle, in the last row) shows whole, the bands that did not change as they were shown
+// before, and so does one changed in every row.
 TEST(SdlBackend, AFrameChangedInSomeBandsShowsWhole) {
     SDL_ALLOCATIONS_ARE_NOT_LEAKS;
     ScopedVariable driver("SDL_VIDEODRIVER", "offscreen");
