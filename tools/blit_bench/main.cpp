@@ -2,10 +2,12 @@
 // megapixels per second, beside a memcpy of the same bytes, SDL2's software blitter doing the
 // same kind of blit where it has one, and pixman, the stronger peer, where it has the case (each
 // figure the best of several repetitions, ours and the peers' alternated); the DirectDraw layer's
-// windowed present (32-bit and 565 primary) and surface-to-surface Blt beside a memcpy; then each
-// surface-image path into the display's 1024 by 768 frame in 565 and 32 bits, the frame the game
-// draws into, beside a memcpy and beside pixman drawing the same into the same locked surface
-// from the same images, rotated, float-positioned and stretched blits among them. Ends with
+// windowed present (32-bit and 565 primary: the game's whole-frame Blt, and the present alone)
+// and surface-to-surface Blt beside a memcpy and beside memcpy of the same rows; the SDL
+// backend's present of changed and unchanged frames; then each surface-image path into the
+// display's 1024 by 768 frame in 565 and 32 bits, the frame the game draws into, beside a memcpy
+// and beside pixman drawing the same into the same locked surface from the same images, rotated,
+// float-positioned and stretched blits among them. Ends with
 // status 1 when a peer or the display could not be set up. A developer tool; the tests never run
 // it. Usage: blit_bench [seconds per case, default 0.5] [repetitions, default 5]
 #include "common/pixman_peer.h"
@@ -17,6 +19,7 @@
 #include "framework/graphics/images/kernels/pixel_kernels.h"
 #include "framework/rasterizer/triangle_drawers.h"
 #include "platform/backend/backend.h"
+#include "platform/backend/sdl/SdlBackend.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/registry/registry.h"
@@ -28,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -87,7 +91,8 @@ win::IDirectDrawSurface* make_ddraw_surface(win::IDirectDraw* dd, win::DWORD bit
 }
 
 // The DirectDraw rows: a windowed primary of the given depth presenting a 1024 x 768 client area
-// (a one-pixel Blt onto it presents the whole area), and a whole-surface Blt between two
+// at the screen's corner, by a whole-frame Blt from a surface of its format as the game does, or
+// by a one-pixel Blt (which presents the whole area); and a whole-surface Blt between two
 // offscreen surfaces of one format.
 struct DDrawBench {
     win::IDirectDraw* dd = nullptr;
@@ -95,6 +100,7 @@ struct DDrawBench {
     win::IDirectDrawClipper* clipper = nullptr;
     win::IDirectDrawSurface* from = nullptr;
     win::IDirectDrawSurface* to = nullptr;
+    win::IDirectDrawSurface* frame = nullptr; // the game's drawing surface, in the primary's format
     win::HWND window = nullptr;
 
     explicit DDrawBench(win::DWORD primary_bits) {
@@ -113,18 +119,36 @@ struct DDrawBench {
         primary->SetClipper(clipper);
         from = make_ddraw_surface(dd, 32);
         to = make_ddraw_surface(dd, 32);
+        frame = make_ddraw_surface(dd, primary_bits);
     }
     ~DDrawBench() {
         for (win::Unknown* object :
-             {static_cast<win::Unknown*>(to), static_cast<win::Unknown*>(from),
-              static_cast<win::Unknown*>(clipper), static_cast<win::Unknown*>(primary),
-              static_cast<win::Unknown*>(dd)})
+             {static_cast<win::Unknown*>(frame), static_cast<win::Unknown*>(to),
+              static_cast<win::Unknown*>(from), static_cast<win::Unknown*>(clipper),
+              static_cast<win::Unknown*>(primary), static_cast<win::Unknown*>(dd)})
             if (object)
                 object->Release();
         win::destroy_plain_window(window);
         win::reset_ddraw();
     }
-    bool ready() const { return primary && from && to && clipper; }
+    bool ready() const { return primary && from && to && frame && clipper; }
+    // A surface's memory, for the memcpy peers: a surface's pixels stay where they are.
+    struct Pixels {
+        unsigned char* bytes = nullptr;
+        std::ptrdiff_t pitch = 0;
+    };
+    static Pixels pixels_of(win::IDirectDrawSurface* surface) {
+        win::DDSURFACEDESC desc;
+        desc.dwSize = win::k_ddsurfacedesc_size;
+        if (!surface || surface->Lock(nullptr, &desc, win::DDLOCK_WAIT, nullptr) != win::DD_OK)
+            return {};
+        surface->Unlock(nullptr);
+        return {static_cast<unsigned char*>(desc.lpSurface), desc.lPitch};
+    }
+    void present_frame() {
+        win::RECT client{0, 0, k_width, k_height};
+        primary->Blt(&client, frame, nullptr, win::DDBLT_WAIT, nullptr);
+    }
     void present() {
         win::RECT one{0, 0, 1, 1};
         primary->Blt(&one, from, &one, win::DDBLT_WAIT, nullptr);
@@ -381,6 +405,68 @@ SDL_Surface* sdl_surface(Lumo::MemoryImage& image) {
 
 } // namespace
 
+// ---- The SDL backend's present of a 1024 x 768 frame filled from memory (a copy with alpha
+// set, as the windowed primary's present makes it), on the driver SDL_VIDEODRIVER names
+// (offscreen where unset): the processor time of the presenting thread a frame, the pacing's
+// sleep left out, for frames changed in every row, in one row, and not at all.
+
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+bool sdl_present_rows(int frames) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    win::SdlBackend sdl;
+    win::Backend* previous = win::use_backend(&sdl);
+    win::HWND window = win::create_plain_window(0, 0, k_width, k_height);
+    const bool opened = sdl.open_window(window);
+    if (opened) {
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(SDL_GetRenderer(sdl.real_window()), &info);
+        std::printf("SDL present on %s, %s renderer: %d frames, processor ms a frame\n",
+                    SDL_GetCurrentVideoDriver(), info.name ? info.name : "?", frames);
+        std::vector<std::uint32_t> source(static_cast<std::size_t>(k_pixels));
+        for (std::size_t i = 0; i < source.size(); ++i)
+            source[i] = opaque_pixel(static_cast<std::int32_t>(i % k_width),
+                                     static_cast<std::int32_t>(i / k_width));
+        struct Change {
+            const char* name;
+            int rows_changed; // each frame, from the middle row
+        };
+        const Change changes[] = {
+            {"every row changed", k_height}, {"one row changed", 1}, {"unchanged", 0}};
+        for (const Change& change : changes) {
+            double best = 1e9;
+            for (int round = 0; round < 3; ++round) {
+                const double start = thread_cpu_ms();
+                for (int f = 0; f < frames; ++f) {
+                    const int from = change.rows_changed == k_height ? 0 : k_height / 2;
+                    for (int y = from; y < from + change.rows_changed; ++y)
+                        source[static_cast<std::size_t>(y) * k_width + f % k_width] ^= 0x10101u;
+                    sdl.present_filled(
+                        k_width, k_height,
+                        [&](std::uint32_t* rows, std::int32_t first, std::int32_t count) {
+                            const std::uint32_t* in =
+                                source.data() + static_cast<std::size_t>(first) * k_width;
+                            for (std::size_t i = 0; i < std::size_t(count) * k_width; ++i)
+                                rows[i] = in[i] | 0xFF000000u;
+                        });
+                }
+                best = std::min(best, (thread_cpu_ms() - start) / frames);
+            }
+            std::printf("  %-20s %8.3f\n", change.name, best);
+        }
+        sdl.close_window();
+    }
+    win::use_backend(previous);
+    win::destroy_plain_window(window);
+    if (!opened)
+        std::printf("SDL present: no window (%s)\n", SDL_GetError());
+    return opened;
+}
+
 int main(int argc, char** argv) {
     Lumo::init_triangle_drawers();
     const double seconds = argc > 1 ? std::atof(argv[1]) : 0.5;
@@ -558,24 +644,66 @@ int main(int argc, char** argv) {
          {sdl_screen, sdl_opaque, sdl_alpha, sdl_add, sdl_tint, sdl_small, sdl_small_opaque})
         SDL_FreeSurface(surface);
 
-    const double copy_speed = measure(seconds, copy);
-    // The DirectDraw layer on the headless backend, so nothing but our own code is timed.
+    // The DirectDraw layer on the headless backend, so nothing but our own code is timed. The
+    // game presents by a whole-frame Blt from its drawing surface onto the windowed primary,
+    // which writes the primary's rows under the window and the frame; the present alone (a
+    // one-pixel Blt) converts the primary's rows under the window into the frame. Beside each,
+    // a memcpy of a frame's bytes, and memcpy of its rows: the same rows from the same memory
+    // to the same places (the surface's rows onto the primary's and into a frame; the primary's
+    // into a frame), the primary's rows a desktop's width apart.
     win::use_backend(&win::headless_backend());
+    std::vector<std::uint32_t> second(to.size());
+    enum class Work { k_game_present, k_present_alone, k_surface_blt };
     struct DDrawCase {
         const char* name;
         win::DWORD primary_bits;
-        bool present;
+        Work work;
     };
-    const DDrawCase ddraw_cases[] = {
-        {"present 32-bit", 32, true}, {"present 565", 16, true}, {"ddraw Blt 32-bit", 32, false}};
+    const DDrawCase ddraw_cases[] = {{"present 32-bit", 32, Work::k_game_present},
+                                     {"present 565", 16, Work::k_game_present},
+                                     {"present alone 32", 32, Work::k_present_alone},
+                                     {"present alone 565", 16, Work::k_present_alone},
+                                     {"ddraw Blt 32-bit", 32, Work::k_surface_blt}};
     for (const DDrawCase& c : ddraw_cases) {
         DDrawBench bench(c.primary_bits);
-        if (!bench.ready()) {
+        const DDrawBench::Pixels primary = bench.pixels_of(bench.primary);
+        const DDrawBench::Pixels drawn = bench.pixels_of(bench.frame);
+        if (!bench.ready() || !primary.bytes || !drawn.bytes) {
             std::printf("%-18s could not be set up\n", c.name);
             return 1;
         }
-        const double speed = measure(seconds, [&] { c.present ? bench.present() : bench.blt(); });
-        std::printf("%-18s %10.1f Mpixel/s  %.2f x memcpy\n", c.name, speed, speed / copy_speed);
+        const std::size_t row_bytes = k_width * ((c.primary_bits + 7) / 8);
+        Body body;
+        Body rows;
+        switch (c.work) {
+        case Work::k_game_present:
+            body = [&] { bench.present_frame(); };
+            rows = [&] {
+                for (std::int32_t y = 0; y < k_height; ++y) {
+                    const unsigned char* in = drawn.bytes + y * drawn.pitch;
+                    std::memcpy(primary.bytes + y * primary.pitch, in, row_bytes);
+                    std::memcpy(second.data() + y * k_width, in, row_bytes);
+                }
+            };
+            break;
+        case Work::k_present_alone:
+            body = [&] { bench.present(); };
+            rows = [&] {
+                for (std::int32_t y = 0; y < k_height; ++y)
+                    std::memcpy(second.data() + y * k_width, primary.bytes + y * primary.pitch,
+                                row_bytes);
+            };
+            break;
+        case Work::k_surface_blt:
+            body = [&] { bench.blt(); };
+            rows = copy;
+            break;
+        }
+        const std::vector<double> rates = best_rates(seconds, repetitions, {&body, &copy, &rows});
+        std::printf("%-18s %10.1f Mpixel/s  %.2f x memcpy  %.2f x memcpy of its rows\n", c.name,
+                    rates[0], rates[0] / rates[1], rates[0] / rates[2]);
     }
+    if (!sdl_present_rows(120))
+        return 1;
     return surface_rows(seconds, repetitions) ? 0 : 1;
 }

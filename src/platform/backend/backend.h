@@ -25,6 +25,9 @@
 
 namespace win {
 
+// Writes a band of a frame's rows: see Backend::present_filled.
+using FillRows = std::function<void(std::uint32_t* rows, std::int32_t first, std::int32_t count)>;
+
 struct HICON__;
 using HCURSOR = HICON__*; // as platform/win32/window.h has it
 struct MessageBoxRequest;
@@ -88,11 +91,12 @@ public:
     virtual DisplayMode display_mode() = 0;
     // A finished frame: 0xAARRGGBB words, width · height, rows without gaps.
     virtual void present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) = 0;
-    // A finished frame written straight into the backend's own frame memory: fill gets width ·
-    // height words (rows without gaps) that hold nothing yet, and writes every one. False, with
-    // nothing shown, where the backend has no such memory; the caller then presents a copy.
-    virtual bool present_filled(std::int32_t width, std::int32_t height,
-                                const std::function<void(std::uint32_t* pixels)>& fill) = 0;
+    // A finished frame written straight into the backend's own frame memory, in bands of rows
+    // the backend chooses, top to bottom: fill writes every word of the band of `count` rows from
+    // row `first` (count · width words, rows without gaps), so that each band is still in the
+    // cache for what the backend does with it. False, with nothing shown, where the backend has
+    // no such memory; the caller then presents a copy.
+    virtual bool present_filled(std::int32_t width, std::int32_t height, const FillRows& fill) = 0;
     // When the display shows its next frame after the last present (this clock's nanoseconds);
     // 0 where the backend keeps no such time, and the layer follows its simulated beam instead.
     virtual ULONGLONG next_refresh_ns() = 0;

@@ -314,12 +314,15 @@ void SoftwareDevice::draw_(D3DPRIMITIVETYPE type, UINT primitive_count, const BY
 // The one place where the device's frames leave for the backend: the layer's presented frame,
 // which hands them on to backend().present.
 void SoftwareDevice::present_() {
-    ddraw_detail::present(static_cast<std::int32_t>(back_buffer_width_()),
-                          static_cast<std::int32_t>(back_buffer_height_()),
-                          [this](std::uint32_t* pixels) {
-                              std::transform(m_back_buffer.begin(), m_back_buffer.end(), pixels,
-                                             [](std::uint32_t p) { return p | 0xFF000000u; });
-                          });
+    ddraw_detail::present(
+        static_cast<std::int32_t>(back_buffer_width_()),
+        static_cast<std::int32_t>(back_buffer_height_()),
+        [this](std::uint32_t* rows, std::int32_t first, std::int32_t count) {
+            const std::size_t width = back_buffer_width_();
+            const auto from = m_back_buffer.begin() + static_cast<std::ptrdiff_t>(first * width);
+            std::transform(from, from + static_cast<std::ptrdiff_t>(count * width), rows,
+                           [](std::uint32_t p) { return p | 0xFF000000u; });
+        });
 }
 
 } // namespace win::d3d8_detail

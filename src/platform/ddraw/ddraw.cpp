@@ -163,7 +163,7 @@ void store_pixel_(BYTE* p, DWORD bytes, DWORD value) {
 void row_to_argb_(const Codec& codec, const BYTE* __restrict source, std::uint32_t* __restrict out,
                   std::size_t count) {
     if (const ddraw_detail::RowToArgb convert = ddraw_detail::present_row(codec.rows)) {
-        convert(source, out, count);
+        convert(source, nullptr, out, count);
         return;
     }
     if (codec.plain_888) {
@@ -305,6 +305,18 @@ public:
                     static_cast<long long>(clip.left + static_cast<LONG>(i) - dr.left) * sw / dw);
     }
 
+    // Where row y is a plain copy (one format, no key, no stretch across), the source byte under
+    // the clip's left column, and the row counts as written: its writer has taken it. Null, and
+    // nothing taken, for any other row.
+    const BYTE* take_plain_row(LONG y) {
+        if (!m_same_format || m_keyed || !m_straight || m_columns.empty())
+            return nullptr;
+        const LONG sy = source_row_(y);
+        m_previous_sy = sy;
+        return m_src_base + static_cast<std::size_t>(sy) * m_src.pitch +
+               static_cast<std::size_t>(m_columns[0]) * m_src.bytes_per_pixel();
+    }
+
     // Rows in order from the clip's top.
     void row(LONG y) {
         const std::size_t count = m_columns.size();
@@ -312,10 +324,7 @@ public:
             return;
         const DWORD dpp = m_dest.bytes_per_pixel();
         const DWORD spp = m_src.bytes_per_pixel();
-        const LONG sh = m_sr.bottom - m_sr.top;
-        const LONG dh = m_dr.bottom - m_dr.top;
-        const LONG sy =
-            m_sr.top + static_cast<LONG>(static_cast<long long>(y - m_dr.top) * sh / dh);
+        const LONG sy = source_row_(y);
         const BYTE* src_row = m_src_base + static_cast<std::size_t>(sy) * m_src.pitch;
         BYTE* out = m_dest.row(static_cast<DWORD>(y)) + m_clip.left * dpp;
         const LONG* columns = m_columns.data();
@@ -347,6 +356,12 @@ public:
     }
 
 private:
+    LONG source_row_(LONG y) const {
+        const LONG sh = m_sr.bottom - m_sr.top;
+        const LONG dh = m_dr.bottom - m_dr.top;
+        return m_sr.top + static_cast<LONG>(static_cast<long long>(y - m_dr.top) * sh / dh);
+    }
+
     SurfaceData& m_dest;
     const SurfaceData& m_src;
     RECT m_dr;
@@ -367,6 +382,11 @@ struct PendingRows {
     LONG next = 0;
     LONG end = 0;
     std::function<void(LONG y)> write;
+    // For a plain copy: the columns it writes, and its rows' sources (RectCopy::take_plain_row),
+    // so that the present copies a row onto the primary and into the frame in one pass.
+    LONG left = 0;
+    LONG right = 0;
+    std::function<const BYTE*(LONG y)> take_plain_row;
 
     void through(LONG y) {
         for (; next <= y && next < end; ++next)
@@ -401,21 +421,54 @@ void present_primary_(SurfaceData& primary, PendingRows* pending = nullptr) {
     const LONG x0 = std::clamp<LONG>(-area.left, 0, width); // the columns on the primary
     const LONG x1 = std::clamp<LONG>(static_cast<LONG>(primary.width) - area.left, x0, width);
     const DWORD bytes = primary.bytes_per_pixel();
-    ddraw_detail::present(width, height, [&](std::uint32_t* frame) {
-        for (LONG y = 0; y < height; ++y) {
-            std::uint32_t* out = frame + static_cast<std::size_t>(y) * width;
+    const LONG shown_left = area.left + x0; // the primary's columns the frame shows
+    const LONG shown_right = area.left + x1;
+    // The level's rows looked up once a present, not once a row.
+    const ddraw_detail::RowToArgb convert = ddraw_detail::present_row(primary.codec->rows);
+    const ddraw_detail::RowToArgb copy_row =
+        pending && pending->take_plain_row && pending->left <= shown_left &&
+                pending->right >= shown_right && x0 < x1
+            ? ddraw_detail::present_copy_row(primary.codec->rows)
+            : nullptr;
+    ddraw_detail::present(width, height, [&](std::uint32_t* rows, LONG first, LONG count) {
+        for (LONG y = first; y < first + count; ++y) {
+            std::uint32_t* out = rows + static_cast<std::size_t>(y - first) * width;
             const LONG sy = area.top + y;
-            if (pending)
-                pending->through(sy);
             if (sy < 0 || sy >= static_cast<LONG>(primary.height) || x0 == x1) {
+                if (pending)
+                    pending->through(sy);
                 std::fill(out, out + width, 0xFF000000u);
                 continue;
             }
             std::fill(out, out + x0, 0xFF000000u);
-            row_to_argb_(*primary.codec,
-                         primary.row(static_cast<DWORD>(sy)) + (area.left + x0) * bytes, out + x0,
-                         static_cast<std::size_t>(x1 - x0));
             std::fill(out + x1, out + width, 0xFF000000u);
+            BYTE* row = primary.row(static_cast<DWORD>(sy));
+            if (pending)
+                pending->through(sy - 1);
+            const BYTE* from = copy_row && pending->next == sy && sy < pending->end
+                                   ? pending->take_plain_row(sy)
+                                   : nullptr;
+            if (from) {
+                // The Blt's row: its columns left of the frame and right of it onto the primary
+                // alone, the rest onto both at once.
+                const std::size_t before = static_cast<std::size_t>(shown_left - pending->left);
+                const std::size_t after = static_cast<std::size_t>(pending->right - shown_right);
+                const std::size_t shown = static_cast<std::size_t>(x1 - x0);
+                std::memcpy(row + pending->left * bytes, from, before * bytes);
+                copy_row(from + before * bytes, row + shown_left * bytes, out + x0, shown);
+                std::memcpy(row + shown_right * bytes, from + (before + shown) * bytes,
+                            after * bytes);
+                ++pending->next;
+                continue;
+            }
+            if (pending)
+                pending->through(sy);
+            if (convert)
+                convert(row + shown_left * bytes, nullptr, out + x0,
+                        static_cast<std::size_t>(x1 - x0));
+            else
+                row_to_argb_(*primary.codec, row + shown_left * bytes, out + x0,
+                             static_cast<std::size_t>(x1 - x0));
         }
     });
     if (pending)
@@ -540,7 +593,9 @@ public:
         const LONG x1 = std::max<LONG>(x0, std::min<LONG>(dr.right, static_cast<LONG>(dest.width)));
         const std::size_t count = static_cast<std::size_t>(x1 - x0);
         const DWORD dpp = dest.bytes_per_pixel();
-        PendingRows rows{y0, y1, {}};
+        PendingRows rows;
+        rows.next = y0;
+        rows.end = y1;
         std::optional<RectCopy> copy;
         if (flags & DDBLT_COLORFILL) {
             rows.write = [&dest, x0, count, dpp, colour = fx ? fx->dwFillColor : 0](LONG y) {
@@ -558,6 +613,9 @@ public:
             copy.emplace(dest, *src, dr, sr, RECT{x0, y0, x1, y1},
                          (flags & DDBLT_KEYSRC) && src->has_key);
             rows.write = [&](LONG y) { copy->row(y); };
+            rows.left = x0;
+            rows.right = x1;
+            rows.take_plain_row = [&](LONG y) { return copy->take_plain_row(y); };
         }
         if (dest.caps & DDSCAPS_PRIMARYSURFACE)
             present_primary_(dest, &rows);

@@ -181,8 +181,7 @@ bool next_scripted_scan_line(ScanLineResult& result) {
     return true;
 }
 
-void present(std::int32_t width, std::int32_t height,
-             const std::function<void(std::uint32_t* pixels)>& fill) {
+void present(std::int32_t width, std::int32_t height, const FillRows& fill) {
     DesktopState& s = desktop_state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     s.frame.width = width;
@@ -203,7 +202,7 @@ void present(std::int32_t width, std::int32_t height,
     // The frame's memory is kept from present to present: a frame a present is no allocation.
     if (s.frame.pixels.size() != count)
         s.frame.pixels.assign(count, 0xFF000000u);
-    fill(s.frame.pixels.data());
+    fill(s.frame.pixels.data(), 0, height);
     if (!main) {
         s.present_pending = true;
         backend().wake();

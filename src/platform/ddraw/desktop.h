@@ -4,6 +4,7 @@
 // fail, switch the call log on and read it, and read the presented frame.
 #pragma once
 
+#include "platform/backend/backend.h"
 #include "platform/core/types.h"
 
 #include <cstdint>
@@ -89,11 +90,11 @@ HRESULT enter_call(std::string_view name, std::string_view detail = {});
 // Whether the log records: callers skip building details nobody reads.
 bool recording();
 bool next_scripted_scan_line(ScanLineResult& result);
-// Lets `fill` write the whole frame (width · height words of 0xAARRGGBB) and hands it to the
-// backend: on the main thread at once, straight into the backend's frame memory where it has
-// one; on another thread the frame is kept and shown at the main thread's next present_pending.
-void present(std::int32_t width, std::int32_t height,
-             const std::function<void(std::uint32_t* pixels)>& fill);
+// Lets `fill` write the frame (width · height words of 0xAARRGGBB), in bands of rows top to
+// bottom as Backend::present_filled says, and hands it to the backend: on the main thread at
+// once, straight into the backend's frame memory where it has one; on another thread the frame
+// is kept and shown at the main thread's next present_pending.
+void present(std::int32_t width, std::int32_t height, const FillRows& fill);
 // The main thread presents a frame another thread finished since its last present.
 void present_pending();
 // The simulated beam of a screen of the given height: a sweep of its lines plus a 40-line blank

@@ -16,6 +16,7 @@ struct PresentSse2 : simd::Sse2 {
     static R load_bytes(const unsigned char* p) {
         return _mm_loadu_si128(reinterpret_cast<const R*>(p));
     }
+    static void store_bytes(unsigned char* p, R v) { _mm_storeu_si128(reinterpret_cast<R*>(p), v); }
     static void store_words(std::uint32_t* out, R low, R high) {
         store(out, _mm_unpacklo_epi16(low, high));
         store(out + 4, _mm_unpackhi_epi16(low, high));
@@ -35,31 +36,45 @@ const PresentRows* sse2_present_rows() {
 
 #endif
 
-RowToArgb present_row(ScreenRows format) {
-    const PresentRows* rows = nullptr;
+namespace {
+
+const PresentRows* level_rows_() {
     switch (simd::vector_level()) {
     case simd::VectorLevel::k_scalar:
         return nullptr;
     case simd::VectorLevel::k_sse2:
-        rows = sse2_present_rows();
-        break;
+        return sse2_present_rows();
     case simd::VectorLevel::k_avx2:
-        rows = avx2_present_rows();
-        break;
+        return avx2_present_rows();
     }
-    if (!rows)
-        return nullptr;
+    return nullptr;
+}
+
+template <bool Copy>
+RowToArgb row_of_(const PresentRowsOf<Copy>& rows, ScreenRows format) {
     switch (format) {
     case ScreenRows::k_xrgb8888:
-        return rows->xrgb8888;
+        return rows.xrgb8888;
     case ScreenRows::k_rgb565:
-        return rows->rgb565;
+        return rows.rgb565;
     case ScreenRows::k_rgb555:
-        return rows->rgb555;
+        return rows.rgb555;
     case ScreenRows::k_other:
         break;
     }
     return nullptr;
+}
+
+} // namespace
+
+RowToArgb present_row(ScreenRows format) {
+    const PresentRows* rows = level_rows_();
+    return rows ? row_of_(rows->convert, format) : nullptr;
+}
+
+RowToArgb present_copy_row(ScreenRows format) {
+    const PresentRows* rows = level_rows_();
+    return rows ? row_of_(rows->copy_and_convert, format) : nullptr;
 }
 
 } // namespace win::ddraw_detail

@@ -12,17 +12,27 @@ namespace win::ddraw_detail {
 
 enum class ScreenRows { k_other, k_xrgb8888, k_rgb565, k_rgb555 };
 
-using RowToArgb = void (*)(const unsigned char* source, std::uint32_t* out, std::size_t count);
+// Converts count pixels; a copying row also writes the source bytes, unchanged, to `copy` (the
+// primary's row that a Blt writes, in the same pass as the frame's), which the others ignore.
+using RowToArgb = void (*)(const unsigned char* source, unsigned char* copy, std::uint32_t* out,
+                           std::size_t count);
 
-struct PresentRows {
+template <bool Copy>
+struct PresentRowsOf {
     RowToArgb xrgb8888 = nullptr;
     RowToArgb rgb565 = nullptr;
     RowToArgb rgb555 = nullptr;
 };
 
+struct PresentRows {
+    PresentRowsOf<false> convert;
+    PresentRowsOf<true> copy_and_convert;
+};
+
 // The rows of the vector level in use for the format; null at the scalar level and for the
 // other formats, which the layer converts itself.
 RowToArgb present_row(ScreenRows format);
+RowToArgb present_copy_row(ScreenRows format);
 // Null where the build or the processor lacks the level.
 const PresentRows* sse2_present_rows();
 const PresentRows* avx2_present_rows();

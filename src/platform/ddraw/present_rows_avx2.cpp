@@ -26,6 +26,9 @@ struct PresentAvx2 : simd::Avx2 {
     static R load_bytes(const unsigned char* p) {
         return _mm256_loadu_si256(reinterpret_cast<const R*>(p));
     }
+    static void store_bytes(unsigned char* p, R v) {
+        _mm256_storeu_si256(reinterpret_cast<R*>(p), v);
+    }
     // The unpacks work within each 128-bit half: the halves are put back in order.
     static void store_words(std::uint32_t* out, R low, R high) {
         const R first = _mm256_unpacklo_epi16(low, high);

@@ -1,12 +1,16 @@
 // The outlines of a picture's visible regions: which regions are traced and in what order, the
-// clockwise walk round each, the threshold of visibility, and the points along an outline.
+// clockwise walk round each, the threshold of visibility, the points along an outline, and the
+// outlines of seeded noisy pictures, which a faster tracer must keep.
 #include "framework/graphics/images/MemoryImage.h"
 #include "lib/images/ImageOutlines.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -129,6 +133,85 @@ TEST(ImageOutlines, PointsAlongAnOutlineWalkItsStepsAndStopAtItsLastPoint) {
     for (float distance : {0.0f, 1.0f, 100.0f}) {
         EXPECT_EQ(single.point_at(0, distance).x, 1.0f);
         EXPECT_EQ(single.point_at(0, distance).y, 1.0f);
+    }
+}
+
+// Seeded pictures of many regions: scattered pixels of random alpha (regions touching at
+// corners, holes, regions in holes) over a few solid discs, the box partly off the picture.
+Lumo::MemoryImage noisy_picture(std::uint32_t seed, int width, int height, int density) {
+    std::minstd_rand random(seed);
+    Lumo::MemoryImage image;
+    image.Create(width, height);
+    std::uint32_t* bits = image.GetBits();
+    for (int i = 0; i < width * height; ++i)
+        bits[i] = static_cast<int>(random() % 100) < density
+                      ? static_cast<std::uint32_t>(random() % 256) << 24 | 0x00C08040u
+                      : 0u;
+    for (int disc = 0; disc < 3; ++disc) {
+        const int cx = static_cast<int>(random() % static_cast<unsigned>(width));
+        const int cy = static_cast<int>(random() % static_cast<unsigned>(height));
+        const int r = 2 + static_cast<int>(random() % 12);
+        for (int y = std::max(cy - r, 0); y < std::min(cy + r + 1, height); ++y)
+            for (int x = std::max(cx - r, 0); x < std::min(cx + r + 1, width); ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
+                    bits[y * width + x] = 0xFF102030u;
+    }
+    return image;
+}
+
+// FNV-1a over every outline's points, its length and a point a third of the way along.
+std::uint64_t fingerprint(const ImageOutlines& outlines) {
+    std::uint64_t hash = 0xCBF29CE484222325u;
+    auto mix = [&](std::uint32_t word) {
+        for (int i = 0; i < 4; ++i) {
+            hash ^= (word >> (8 * i)) & 0xFF;
+            hash *= 0x100000001B3u;
+        }
+    };
+    auto mix_float = [&](float value) {
+        std::uint32_t word;
+        std::memcpy(&word, &value, 4);
+        mix(word);
+    };
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        mix(static_cast<std::uint32_t>(outlines.outlines()[i].size()));
+        for (const OutlinePoint& p : outlines.outlines()[i]) {
+            mix(static_cast<std::uint32_t>(p.x));
+            mix(static_cast<std::uint32_t>(p.y));
+        }
+        mix_float(outlines.length(i));
+        const auto third = outlines.point_at(i, outlines.length(i) / 3.0f);
+        mix_float(third.x);
+        mix_float(third.y);
+    }
+    return hash;
+}
+
+TEST(ImageOutlines, SeededNoisyPicturesKeepTheirOutlines) {
+    struct Case {
+        std::uint32_t seed;
+        int width;
+        int height;
+        int density; // percent of pixels with a random alpha
+        float threshold;
+        ImageFrame region;
+        std::size_t outlines;
+        std::uint64_t fingerprint;
+    };
+    const Case cases[] = {
+        {1, 64, 48, 50, 128.0f, {{0, 0}, {0, 0, 64, 48}}, 166, 0x517FD3D13CDE68A7u},
+        {2, 64, 48, 70, 60.0f, {{0, 0}, {0, 0, 64, 48}}, 7, 0x16838668DA1BBE20u},
+        {3, 97, 61, 35, 128.0f, {{5, 7}, {-3, -2, 90, 70}}, 409, 0x471C31D6CC938580u},
+        {4, 40, 120, 85, 200.0f, {{-4, 9}, {10, 20, 35, 130}}, 161, 0xA97C0EC8001FB944u},
+        {5, 130, 33, 60, 1.0f, {{0, 0}, {0, 0, 130, 33}}, 3, 0x5B495485ABE96605u},
+        {6, 31, 29, 45, 255.0f, {{2, 2}, {1, 1, 30, 28}}, 2, 0xE5085414C58B9117u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        Lumo::MemoryImage image = noisy_picture(c.seed, c.width, c.height, c.density);
+        const ImageOutlines outlines(image, c.region, c.threshold);
+        EXPECT_EQ(outlines.size(), c.outlines);
+        EXPECT_EQ(fingerprint(outlines), c.fingerprint);
     }
 }
 

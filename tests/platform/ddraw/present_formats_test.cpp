@@ -1,9 +1,9 @@
 // The windowed present gives the same frame at every vector level and in every screen format the
 // desktop can have: each frame word is the primary's pixel under it with every channel taken to
 // 0..255 as v · 255 / max, rounded down, and alpha 255; black where the window lies off the
-// primary; after a one-pixel fill and after a stretched copy onto the primary, whose rows are
-// written as the present reaches them. Rows are long enough for whole vectors and end off their
-// width, and start off the primary's alignment.
+// primary; after a one-pixel fill and after stretched and plain copies onto the primary, whose
+// rows are written as the present reaches them. Rows are long enough for whole vectors and end off
+// their width, and start off the primary's alignment.
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/ddraw/windowed_primary.h"
@@ -173,40 +173,54 @@ TEST_P(PresentFormats, FrameIsThePrimaryUnderTheWindowInEveryScreenFormat) {
                 win::DD_OK);
             expect_frame_of_primary(primary, format, client);
 
-            // A frame stretched onto a rectangle that reaches past the window on every side:
-            // the rows the window does not show are written too, and repeated source rows are
-            // copies of the row before.
-            constexpr win::LONG k_source_width = 31;
-            constexpr win::LONG k_source_height = 7;
-            win::IDirectDrawSurface* source =
-                make_source(dd, format, k_source_width, k_source_height);
-            ASSERT_NE(source, nullptr);
-            scramble(source, random);
-            win::RECT onto{client.left - 2, client.top - 3, client.right + 4, client.bottom + 5};
-            ASSERT_EQ(primary->Blt(&onto, source, nullptr, win::DDBLT_WAIT, &fx), win::DD_OK);
-            expect_frame_of_primary(primary, format, client);
-            win::DDSURFACEDESC on_screen;
-            on_screen.dwSize = win::k_ddsurfacedesc_size;
-            win::DDSURFACEDESC from;
-            from.dwSize = win::k_ddsurfacedesc_size;
-            ASSERT_EQ(primary->Lock(nullptr, &on_screen, win::DDLOCK_WAIT, nullptr), win::DD_OK);
-            ASSERT_EQ(source->Lock(nullptr, &from, win::DDLOCK_WAIT, nullptr), win::DD_OK);
-            int wrong = 0;
-            for (win::LONG y = std::max<win::LONG>(onto.top, 0);
-                 y < std::min<win::LONG>(onto.bottom, k_desktop_height); ++y)
-                for (win::LONG x = std::max<win::LONG>(onto.left, 0);
-                     x < std::min<win::LONG>(onto.right, k_desktop_width); ++x) {
-                    const win::LONG sx =
-                        (x - onto.left) * k_source_width / (onto.right - onto.left);
-                    const win::LONG sy =
-                        (y - onto.top) * k_source_height / (onto.bottom - onto.top);
-                    if (pixel_at(on_screen, x, y) != pixel_at(from, sx, sy) && ++wrong <= 3)
-                        ADD_FAILURE() << "primary pixel " << x << "," << y;
-                }
-            EXPECT_EQ(wrong, 0);
-            source->Unlock(nullptr);
-            primary->Unlock(nullptr);
-            source->Release();
+            // Frames copied onto a rectangle that reaches past the window on every side: the
+            // rows the window does not show are written too. Stretched, repeated source rows are
+            // copies of the row before; a plain copy (rows as wide as the rectangle) goes onto the
+            // primary and into the frame in one pass, its columns off the window onto the
+            // primary alone.
+            const win::RECT onto{client.left - 2, client.top - 3, client.right + 4,
+                                 client.bottom + 5};
+            const win::LONG onto_width = onto.right - onto.left;
+            const win::LONG onto_height = onto.bottom - onto.top;
+            struct Source {
+                const char* what;
+                win::LONG width, height;
+            };
+            const Source sources[] = {{"stretched", 31, 7},
+                                      {"plain", onto_width, onto_height},
+                                      {"plain across, rows repeated", onto_width, 6}};
+            for (const Source& from_size : sources) {
+                SCOPED_TRACE(from_size.what);
+                win::IDirectDrawSurface* source =
+                    make_source(dd, format, static_cast<win::DWORD>(from_size.width),
+                                static_cast<win::DWORD>(from_size.height));
+                ASSERT_NE(source, nullptr);
+                scramble(source, random);
+                win::RECT dest = onto;
+                ASSERT_EQ(primary->Blt(&dest, source, nullptr, win::DDBLT_WAIT, &fx), win::DD_OK);
+                expect_frame_of_primary(primary, format, client);
+                win::DDSURFACEDESC on_screen;
+                on_screen.dwSize = win::k_ddsurfacedesc_size;
+                win::DDSURFACEDESC from;
+                from.dwSize = win::k_ddsurfacedesc_size;
+                ASSERT_EQ(primary->Lock(nullptr, &on_screen, win::DDLOCK_WAIT, nullptr),
+                          win::DD_OK);
+                ASSERT_EQ(source->Lock(nullptr, &from, win::DDLOCK_WAIT, nullptr), win::DD_OK);
+                int wrong = 0;
+                for (win::LONG y = std::max<win::LONG>(onto.top, 0);
+                     y < std::min<win::LONG>(onto.bottom, k_desktop_height); ++y)
+                    for (win::LONG x = std::max<win::LONG>(onto.left, 0);
+                         x < std::min<win::LONG>(onto.right, k_desktop_width); ++x) {
+                        const win::LONG sx = (x - onto.left) * from_size.width / onto_width;
+                        const win::LONG sy = (y - onto.top) * from_size.height / onto_height;
+                        if (pixel_at(on_screen, x, y) != pixel_at(from, sx, sy) && ++wrong <= 3)
+                            ADD_FAILURE() << "primary pixel " << x << "," << y;
+                    }
+                EXPECT_EQ(wrong, 0);
+                source->Unlock(nullptr);
+                primary->Unlock(nullptr);
+                source->Release();
+            }
             primary->Release();
             dd->Release();
             win::destroy_plain_window(window);

@@ -55,10 +55,7 @@ public:
     DisplayMode display_mode() override { return DisplayMode{}; }
     void present(const std::uint32_t*, std::int32_t, std::int32_t) override {}
     // The desktop keeps the frames for tests to read.
-    bool present_filled(std::int32_t, std::int32_t,
-                        const std::function<void(std::uint32_t*)>&) override {
-        return false;
-    }
+    bool present_filled(std::int32_t, std::int32_t, const FillRows&) override { return false; }
     ULONGLONG next_refresh_ns() override { return 0; }
 
     bool open_window(HWND window) override;

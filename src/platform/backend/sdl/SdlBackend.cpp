@@ -456,8 +456,7 @@ void SdlBackend::present(const std::uint32_t* pixels, std::int32_t width, std::i
     show_frame_(started, shown);
 }
 
-bool SdlBackend::present_filled(std::int32_t width, std::int32_t height,
-                                const std::function<void(std::uint32_t*)>& fill) {
+bool SdlBackend::present_filled(std::int32_t width, std::int32_t height, const FillRows& fill) {
     pace_();
     const ULONGLONG started = monotonic_nanoseconds();
     const ShownWindow shown = shown_window_();
@@ -465,19 +464,43 @@ bool SdlBackend::present_filled(std::int32_t width, std::int32_t height,
     const bool made = m_texture == nullptr || width != m_width || height != m_height;
     if (!frame_texture_(width, height, shown))
         return false;
-    // A static screen is drawn anew each frame: a frame the same as the one shown is not sent
-    // to the renderer again, which costs the upload and the draw of the whole texture.
+    // A static screen is drawn anew each frame: the frame is made a band at a time, each
+    // compared with the shown frame's band while it is in the cache, and only the bands that
+    // changed are sent to the renderer. One pass over the frame's memory; a frame with no band
+    // changed costs neither the upload nor the draw of the texture.
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const bool compare = !m_repaint.exchange(false) && !made && m_shown.size() == count;
     m_frame.resize(count);
-    fill(m_frame.data());
-    const bool repaint = m_repaint.exchange(false);
-    if (!made && !repaint && m_shown.size() == count &&
-        std::memcmp(m_frame.data(), m_shown.data(), count * 4) == 0) {
+    constexpr std::size_t k_band_bytes = 64 * 1024;
+    const std::int32_t band_rows = std::max<std::int32_t>(
+        1, static_cast<std::int32_t>(k_band_bytes / (4 * static_cast<std::size_t>(width))));
+    // The rows from the first changed band to the last go to the renderer in one upload: an
+    // upload costs a renderer more than the unchanged bands between that it carries.
+    std::int32_t changed_first = -1;
+    std::int32_t changed_end = 0;
+    for (std::int32_t first = 0; first < height; first += band_rows) {
+        const std::int32_t rows = std::min(band_rows, height - first);
+        const std::size_t offset = static_cast<std::size_t>(first) * width;
+        fill(m_frame.data() + offset, first, rows);
+        if (compare && std::memcmp(m_frame.data() + offset, m_shown.data() + offset,
+                                   static_cast<std::size_t>(rows) * width * 4) == 0)
+            continue;
+        if (changed_first < 0)
+            changed_first = first;
+        changed_end = first + rows;
+    }
+    const bool changed = changed_first >= 0;
+    if (changed) {
+        const SDL_Rect rows{0, changed_first, width, changed_end - changed_first};
+        SDL_UpdateTexture(m_texture, &rows,
+                          m_frame.data() + static_cast<std::size_t>(changed_first) * width,
+                          width * 4);
+    }
+    m_frame.swap(m_shown);
+    if (!changed) {
         m_next_present_ns = std::max(m_next_present_ns.load(), started) + m_refresh_ns;
         return true;
     }
-    SDL_UpdateTexture(m_texture, nullptr, m_frame.data(), width * 4);
-    m_frame.swap(m_shown);
     show_frame_(started, shown);
     return true;
 }

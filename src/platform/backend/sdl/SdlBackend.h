@@ -68,10 +68,10 @@ public:
 
     DisplayMode display_mode() override;
     void present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) override;
-    // Into the backend's own frame; one the same as the frame shown is not sent to the renderer
-    // again (a static screen is drawn anew each frame), unless a window event may have lost it.
-    bool present_filled(std::int32_t width, std::int32_t height,
-                        const std::function<void(std::uint32_t*)>& fill) override;
+    // A band at a time into the frame shown: a band the same as the one shown is not sent to the
+    // renderer again, and a frame the same as the one shown is not drawn again (a static screen
+    // is drawn anew each frame), unless a window event may have lost it.
+    bool present_filled(std::int32_t width, std::int32_t height, const FillRows& fill) override;
     ULONGLONG next_refresh_ns() override { return m_next_present_ns.load(); }
 
     bool open_window(HWND window) override;

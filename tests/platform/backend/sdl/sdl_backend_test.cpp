@@ -22,6 +22,7 @@
 #define SDL_ALLOCATIONS_ARE_NOT_LEAKS
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -207,9 +208,9 @@ TEST(SdlBackend, PresentsShowTheFilledFrameKeepToTheRefreshAndTheWaitEndsAtAnEve
     int frames = -1;
     std::size_t kept = 1;
     if (opened) {
-        filled = sdl.present_filled(32, 24, [](std::uint32_t* pixels) {
-            for (int i = 0; i < 32 * 24; ++i)
-                pixels[i] = i == 33 ? 0xFFFF0000u : 0xFF336699u;
+        filled = sdl.present_filled(32, 24, [](std::uint32_t* rows, int first, int count) {
+            for (int i = 0; i < 32 * count; ++i)
+                rows[i] = first * 32 + i == 33 ? 0xFFFF0000u : 0xFF336699u;
         });
         refresh = sdl.next_refresh_ns();
         SDL_Renderer* renderer = SDL_GetRenderer(sdl.real_window());
@@ -220,8 +221,8 @@ TEST(SdlBackend, PresentsShowTheFilledFrameKeepToTheRefreshAndTheWaitEndsAtAnEve
 
         // Through the layer's present the pixels are not copied on their way, nor kept.
         const int before = win::presented_frame_count();
-        win::ddraw_detail::present(32, 24, [](std::uint32_t* pixels) {
-            std::fill(pixels, pixels + 32 * 24, 0xFF00FF00u);
+        win::ddraw_detail::present(32, 24, [](std::uint32_t* rows, int, int count) {
+            std::fill(rows, rows + 32 * count, 0xFF00FF00u);
         });
         frames = win::presented_frame_count() - before;
         kept = win::presented_frame().pixels.size();
@@ -273,8 +274,8 @@ TEST(SdlBackend, AFrameFinishedOnAnotherThreadEndsTheMainThreadsWait) {
             sdl.pump_events();
         std::thread other([] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            win::ddraw_detail::present(32, 24, [](std::uint32_t* pixels) {
-                std::fill(pixels, pixels + 32 * 24, 0xFF00FF00u);
+            win::ddraw_detail::present(32, 24, [](std::uint32_t* rows, int, int count) {
+                std::fill(rows, rows + 32 * count, 0xFF00FF00u);
             });
         });
         const auto start = std::chrono::steady_clock::now();
@@ -307,7 +308,9 @@ TEST(SdlBackend, AnUnchangedFrameIsNotDrawnAgainUnlessAWindowEventCame) {
     win::HWND window = win::create_plain_window(0, 0, 32, 24);
     const bool opened = sdl.open_window(window);
     auto fill_with = [](std::uint32_t colour) {
-        return [colour](std::uint32_t* pixels) { std::fill(pixels, pixels + 32 * 24, colour); };
+        return [colour](std::uint32_t* rows, int, int count) {
+            std::fill(rows, rows + 32 * count, colour);
+        };
     };
     // What the renderer holds after a present, with a marker drawn over it first.
     std::vector<std::uint32_t> seen;
@@ -343,6 +346,77 @@ TEST(SdlBackend, AnUnchangedFrameIsNotDrawnAgainUnlessAWindowEventCame) {
     // after an exposure is.
     EXPECT_EQ(seen,
               (std::vector<std::uint32_t>{0xFF336699u, 0xFF102030u, 0xFFCC0000u, 0xFFCC0000u}));
+}
+
+// The frame is made a band of rows at a time and only the rows from its first changed band to
+// its last are sent: a frame of many bands that changes in a few rows only (at the top, in the
+// middle, in the last row) shows whole, the bands that did not change as they were shown
+// before, and so does one changed in every row.
+TEST(SdlBackend, AFrameChangedInSomeBandsShowsWhole) {
+    SDL_ALLOCATIONS_ARE_NOT_LEAKS;
+    ScopedVariable driver("SDL_VIDEODRIVER", "offscreen");
+    constexpr int k_width = 512; // 32 rows a band
+    constexpr int k_height = 300;
+    win::SdlBackend sdl;
+    win::Backend* previous = win::use_backend(&sdl);
+    win::HWND window = win::create_plain_window(0, 0, k_width, k_height);
+    const bool opened = sdl.open_window(window);
+    // A colour per row, its shade the frame's, and a white pixel at each mark.
+    struct Mark {
+        int row;
+        int x;
+    };
+    struct Frame {
+        std::uint32_t shade;
+        std::vector<Mark> marks;
+    };
+    auto frame_of = [](const Frame& wanted) {
+        std::vector<std::uint32_t> frame(static_cast<std::size_t>(k_width) * k_height);
+        for (int y = 0; y < k_height; ++y)
+            std::fill(frame.begin() + y * k_width, frame.begin() + (y + 1) * k_width,
+                      0xFF000000u | (static_cast<std::uint32_t>(y) * 0x030507u ^ wanted.shade));
+        for (const Mark& m : wanted.marks)
+            frame[static_cast<std::size_t>(m.row) * k_width + m.x] = 0xFFFFFFFFu;
+        return frame;
+    };
+    const std::vector<Frame> frames = {{0, {}},
+                                       {0, {{0, 5}}},
+                                       {0, {{40, 300}, {41, 0}}},
+                                       {0, {{k_height - 1, k_width - 1}}},
+                                       {0x808080u, {}},
+                                       {0, {}}};
+    std::vector<int> wrong;
+    std::vector<std::int32_t> bands;
+    if (opened) {
+        sdl.pump_events(); // the window's showing
+        for (const Frame& wanted : frames) {
+            const std::vector<std::uint32_t> frame = frame_of(wanted);
+            int band_count = 0;
+            EXPECT_TRUE(sdl.present_filled(
+                k_width, k_height,
+                [&](std::uint32_t* rows, std::int32_t first, std::int32_t count) {
+                    ++band_count;
+                    std::copy(frame.begin() + first * k_width,
+                              frame.begin() + (first + count) * k_width, rows);
+                }));
+            bands.push_back(band_count);
+            std::vector<std::uint32_t> read(frame.size(), 0);
+            SDL_Renderer* renderer = SDL_GetRenderer(sdl.real_window());
+            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read.data(),
+                                 k_width * 4);
+            int differ = 0;
+            for (std::size_t i = 0; i < frame.size(); ++i)
+                differ += read[i] != frame[i];
+            wrong.push_back(differ);
+        }
+        sdl.close_window();
+    }
+    win::use_backend(previous);
+    win::destroy_plain_window(window);
+    ASSERT_TRUE(opened) << SDL_GetError();
+    EXPECT_EQ(wrong, std::vector<int>(frames.size(), 0));
+    for (const std::int32_t count : bands)
+        EXPECT_GT(count, 2);
 }
 
 TEST(SdlBackend, TheAudioDevicePullsMixedSamplesOnTheDummyDriver) {
