@@ -5,7 +5,11 @@
 #include "framework/display/directdraw/DDImage.h"
 #include "framework/display/directdraw/DDImage_surface.h"
 #include "framework/display/directdraw/DDInterface.h"
+#include "framework/graphics/images/kernels/pixel_kernels.h"
 #include "framework/graphics/images/pixel_blend.h"
+
+#include <type_traits>
+#include <vector>
 
 namespace Lumo {
 
@@ -42,6 +46,30 @@ void stretch_rows_(Pixel* dest, std::int64_t pitch, std::int32_t width, std::int
         std::int64_t sx = s.x0;
         for (std::int32_t i = 0; i < width; ++i, sx += s.step_x, d += step)
             *d = static_cast<Pixel>(blend(static_cast<std::uint32_t>(*d), read(from + (sx >> 16))));
+    }
+}
+
+// The same on a 32-bit surface of whole-byte channels: each row's samples gathered in the order
+// they land, then one surface row over them.
+template <class Pixel>
+void stretch_kernel_rows_(Pixel* dest, std::int64_t pitch, std::int32_t width, std::int32_t height,
+                          const StretchSteps& s, std::int64_t source_pitch, bool mirror,
+                          const std::uint32_t* bits,
+                          void (*row)(Pixel*, const std::uint32_t*, std::int32_t,
+                                      const pixel_kernels::SurfaceBlit&),
+                          const pixel_kernels::SurfaceBlit& b) {
+    std::vector<std::uint32_t> samples(static_cast<std::size_t>(width));
+    std::int64_t sy = s.y0;
+    for (std::int32_t line = 0; line < height; ++line, sy += s.step_y) {
+        const std::uint32_t* from = bits + (sy >> 16) * source_pitch;
+        std::int64_t sx = s.x0;
+        if (mirror)
+            for (std::int32_t i = width; i-- > 0; sx += s.step_x)
+                samples[static_cast<std::size_t>(i)] = from[sx >> 16];
+        else
+            for (std::int32_t i = 0; i < width; ++i, sx += s.step_x)
+                samples[static_cast<std::size_t>(i)] = from[sx >> 16];
+        row(dest + line * pitch, samples.data(), width, b);
     }
 }
 
@@ -137,35 +165,57 @@ bool DDImage::stretch_nearest_(MemoryImage* image, const DoubleRect& area, const
     const DDInterface& display = *m_display;
     const std::int64_t source_pitch = image->m_width;
     if (view.bits)
-        with_surface(m_lock_desc, dest.m_x, dest.m_y,
-                     [&](auto* d, std::int64_t pitch, Format, Masks k) {
-                         pixels::with_reader(view, [&](auto read) {
-                             auto run = [&](auto blend) {
-                                 stretch_rows_(d, pitch, dest.m_width, dest.m_height, steps,
-                                               source_pitch, mirror, read, blend);
-                             };
-                             const Channels ch = channels_of(display, k);
-                             if (additive && white) {
-                                 run([&](std::uint32_t p, std::uint32_t n) {
-                                     return n == 0 ? p : add_white(p, n, ch);
-                                 });
-                             } else if (additive) {
-                                 const std::uint32_t w[3] = {tint.red, tint.green, tint.blue};
-                                 run([&](std::uint32_t p, std::uint32_t n) {
-                                     return n == 0 ? p : add_tinted(p, n, w, ch);
-                                 });
-                             } else if (white) {
-                                 run([&](std::uint32_t p, std::uint32_t n) {
-                                     return alpha_of(n) == 0 ? p : blend_masks(p, n, k);
-                                 });
-                             } else {
-                                 run([&](std::uint32_t p, std::uint32_t n) {
-                                     const std::uint32_t keep = tint.keep(n);
-                                     return keep == 256 ? p : tint_blend_masks(p, n, keep, tint, k);
-                                 });
-                             }
-                         });
-                     });
+        with_surface(
+            m_lock_desc, dest.m_x, dest.m_y, [&](auto* d, std::int64_t pitch, Format f, Masks k) {
+                if (!view.indices) {
+                    const Channels ch = channels_of(display, k);
+                    pixel_kernels::SurfaceBlit b(k, tint, &ch);
+                    b.skip_unweighed = true;
+                    const pixel_kernels::Kernels& rows = pixel_kernels::kernels();
+                    auto run = [&](auto row) {
+                        stretch_kernel_rows_(d, pitch, dest.m_width, dest.m_height, steps,
+                                             source_pitch, mirror, view.bits, row, b);
+                    };
+                    if constexpr (std::is_same_v<decltype(d), std::uint32_t*>) {
+                        if (pixel_kernels::byte_channels(k)) {
+                            run(additive ? (white ? rows.surface_add : rows.surface_add_tint)
+                                         : (white ? rows.surface_blend : rows.surface_tint));
+                            return;
+                        }
+                    } else if (f == Format::k_565 || f == Format::k_555) {
+                        b.spread_mask = spread_mask(f);
+                        run(additive ? (white ? rows.surface16_add : rows.surface16_add_tint)
+                                     : (white ? rows.surface16_blend_masks : rows.surface16_tint));
+                        return;
+                    }
+                }
+                pixels::with_reader(view, [&](auto read) {
+                    auto run = [&](auto blend) {
+                        stretch_rows_(d, pitch, dest.m_width, dest.m_height, steps, source_pitch,
+                                      mirror, read, blend);
+                    };
+                    const Channels ch = channels_of(display, k);
+                    if (additive && white) {
+                        run([&](std::uint32_t p, std::uint32_t n) {
+                            return n == 0 ? p : add_white(p, n, ch);
+                        });
+                    } else if (additive) {
+                        const std::uint32_t w[3] = {tint.red, tint.green, tint.blue};
+                        run([&](std::uint32_t p, std::uint32_t n) {
+                            return n == 0 ? p : add_tinted(p, n, w, ch);
+                        });
+                    } else if (white) {
+                        run([&](std::uint32_t p, std::uint32_t n) {
+                            return alpha_of(n) == 0 ? p : blend_masks(p, n, k);
+                        });
+                    } else {
+                        run([&](std::uint32_t p, std::uint32_t n) {
+                            const std::uint32_t keep = tint.keep(n);
+                            return keep == 256 ? p : tint_blend_masks(p, n, keep, tint, k);
+                        });
+                    }
+                });
+            });
     unlock_surface();
     return true;
 }
