@@ -284,6 +284,7 @@ public:
         g_real = Lumo::pixel_kernels::kernels();
         m_table = g_real;
         m_table.surface_blend = faulty_row<&K::surface_blend>;
+        m_table.surface_blend_plain = faulty_row<&K::surface_blend_plain>;
         m_table.surface_tint = faulty_row<&K::surface_tint>;
         m_table.surface_tint_copy = faulty_row<&K::surface_tint_copy>;
         m_table.surface_add = faulty_row<&K::surface_add>;
@@ -337,6 +338,28 @@ TEST_F(SurfaceKernels, APlantedOneBitFaultInTheRowsShowsInEveryModeTheyDraw) {
     }
 }
 
+// The smooth stretch blends its stretched image from the plain words on a 32-bit RGB surface: the
+// same pixels as blitting that image, which premultiplies it and walks its runs first.
+TEST_F(SurfaceKernels, TheSmoothStretchBlendsAsABlitOfItsStretchedImage) {
+    bring_up(surface_format("rgb32"));
+    std::mt19937 random(31);
+    auto source = memory_image(random_source(random), k_source_width);
+    const Rect from(0, 0, k_source_width, k_source_height);
+    const Rect to(4, 3, 41, 24);
+    auto stretched = surface_image(k_width, k_height, 0);
+    auto blitted = surface_image(k_width, k_height, 0);
+    scramble(*stretched, 8);
+    scramble(*blitted, 8);
+    stretched->blit_stretched(source.get(), to, from, k_all, k_white, 0, false);
+    Lumo::MemoryImage image(m_host.get());
+    image.Create(to.m_width, to.m_height);
+    image.smooth_stretch(source.get(), Lumo::DoubleRect(0, 0, k_source_width, k_source_height),
+                         Rect(0, 0, to.m_width, to.m_height));
+    blitted->blit(&image, to.m_x, to.m_y, Rect(0, 0, to.m_width, to.m_height), k_white, 0);
+    EXPECT_EQ(difference(read_all(*blitted), read_all(*stretched)), "");
+    EXPECT_NE(read_all(*stretched), std::vector<std::uint32_t>(read_all(*blitted).size(), 0));
+}
+
 // One case to look at: a sprite turned on a grey surface at the scalar level, at the best vector
 // level, and their difference (each channel times 255), side by side.
 TEST_F(SurfaceKernels, TheRotatedCaseSideBySideWithItsDifference) {
@@ -364,19 +387,21 @@ TEST_F(SurfaceKernels, TheRotatedCaseSideBySideWithItsDifference) {
                                  ? VectorLevel::k_avx2
                                  : VectorLevel::k_sse2;
     const std::vector<std::uint32_t> vector = draw_at(best);
-    auto picture = ImageLib::Image::create(3 * k_width, k_height);
+    // Each pixel four times as wide and high, to be seen.
+    constexpr int k_zoom = 4;
+    auto picture = ImageLib::Image::create(3 * k_width * k_zoom, k_height * k_zoom);
     ASSERT_TRUE(picture);
-    for (int y = 0; y < k_height; ++y)
-        for (int x = 0; x < k_width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * k_width + x;
+    for (int y = 0; y < k_height * k_zoom; ++y)
+        for (int x = 0; x < k_width * k_zoom; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y / k_zoom) * k_width + x / k_zoom;
             std::uint32_t diff = 0;
             for (int c = 0; c < 24; c += 8)
                 if (((scalar[i] ^ vector[i]) >> c & 0xFF) != 0)
                     diff |= 0xFFu << c;
-            const std::size_t row = static_cast<std::size_t>(y) * 3 * k_width;
+            const std::size_t row = static_cast<std::size_t>(y) * 3 * k_width * k_zoom;
             picture->m_bits[row + x] = 0xFF000000 | scalar[i];
-            picture->m_bits[row + k_width + x] = 0xFF000000 | vector[i];
-            picture->m_bits[row + 2 * k_width + x] = 0xFF000000 | diff;
+            picture->m_bits[row + k_width * k_zoom + x] = 0xFF000000 | vector[i];
+            picture->m_bits[row + 2 * k_width * k_zoom + x] = 0xFF000000 | diff;
         }
     std::filesystem::create_directories(LUMO_PICTURES_DIR);
     EXPECT_TRUE(ImageLib::write_png(std::string(LUMO_PICTURES_DIR) + "/surface_rotated_levels.png",

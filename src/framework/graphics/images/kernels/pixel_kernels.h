@@ -115,6 +115,9 @@ struct Kernels {
     // surface's per-pixel routines (surface_pixels.h), a top byte of 0 from all but the blend.
     // The blend of a white blit: source alpha 0 leaves the pixel alone.
     SurfaceRow surface_blend = nullptr;
+    // The same from plain ARGB words, each premultiplied into an RGB surface's native form
+    // (channel times alpha + 1, over 256) on the way.
+    SurfaceRow surface_blend_plain = nullptr;
     // The colourised blend (see SurfaceBlit::skip_unweighed) and the colourised copy of an
     // opaque run when the colour's alpha is 255.
     SurfaceRow surface_tint = nullptr;

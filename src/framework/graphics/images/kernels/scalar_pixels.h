@@ -193,6 +193,17 @@ inline std::uint32_t surface_blend(std::uint32_t d, std::uint32_t n, const Surfa
     return surface_pixels::alpha_of(n) == 0 ? d : surface_pixels::blend_32(d, n);
 }
 
+// The native form of a plain word on a display in RGB order.
+inline std::uint32_t premultiplied(std::uint32_t s) {
+    const std::uint32_t h = (s >> 24) + 1;
+    return (s & 0xFF000000) | ((s >> 16 & 0xFF) * h >> 8) << 16 | ((s >> 8 & 0xFF) * h >> 8) << 8 |
+           (s & 0xFF) * h >> 8;
+}
+
+inline std::uint32_t surface_blend_plain(std::uint32_t d, std::uint32_t s, const SurfaceBlit& b) {
+    return surface_blend(d, premultiplied(s), b);
+}
+
 // The blit takes the one-factor form for a grey colour, the stretch the per-channel one.
 inline std::uint32_t surface_tint(std::uint32_t d, std::uint32_t n, const SurfaceBlit& b) {
     const std::uint32_t keep = b.tint.keep(n);

@@ -527,15 +527,31 @@ struct VectorRows {
                        V::srl8(V::mullo(V::and_(V::hi(dv), colour), keep(false))));
     }
 
+    static R surface_blend_vector(R dv, R sv) {
+        const R full = V::set16(256);
+        const R kept = keep_colour(
+            dv, [&](bool low) { return V::sub16(full, V::alpha16(low ? V::lo(sv) : V::hi(sv))); });
+        const R clear = V::cmpeq32(V::and_(sv, V::set32(0xFF000000)), V::zero());
+        return pick(clear, dv, V::add32(kept, sv));
+    }
+
     static void surface_blend(std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
                               const SurfaceBlit& b) {
-        const R full = V::set16(256);
-        surface_each<scalar::surface_blend>(d, s, n, b, [&](R dv, R sv) {
-            const R kept = keep_colour(dv, [&](bool low) {
-                return V::sub16(full, V::alpha16(low ? V::lo(sv) : V::hi(sv)));
-            });
-            const R clear = V::cmpeq32(V::and_(sv, V::set32(0xFF000000)), V::zero());
-            return pick(clear, dv, V::add32(kept, sv));
+        surface_each<scalar::surface_blend>(d, s, n, b, surface_blend_vector);
+    }
+
+    // Each colour channel times alpha + 1, over 256; the alpha kept.
+    static R premultiplied_half(R h) {
+        return V::srl8(V::mullo(V::and_(h, colour_lanes()), V::add16(V::alpha16(h), V::set16(1))));
+    }
+
+    static void surface_blend_plain(std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
+                                    const SurfaceBlit& b) {
+        surface_each<scalar::surface_blend_plain>(d, s, n, b, [&](R dv, R sv) {
+            const R native =
+                V::or_(V::pack(premultiplied_half(V::lo(sv)), premultiplied_half(V::hi(sv))),
+                       V::and_(sv, V::set32(0xFF000000)));
+            return surface_blend_vector(dv, native);
         });
     }
 
@@ -730,6 +746,7 @@ struct VectorRows {
                        rotated_with<rotated_vector, scalar::rotated_row>,
                        shifted_with<rotated_vector, scalar::shifted_row>,
                        surface_blend,
+                       surface_blend_plain,
                        surface_tint,
                        surface_tint_copy,
                        surface_add,
