@@ -53,6 +53,9 @@ struct SurfaceBlit {
     // Pixels whose alpha scaled by the colour's is 0 are left alone (the stretch) rather than
     // blended (the blit, whose runs hold no transparent pixel).
     bool skip_unweighed = false;
+    // Additive: pixels of black colour are left alone (the blit, whose runs skip them), else only
+    // those of word 0 (the stretch).
+    bool skip_black = false;
     // The 16-bit rows: 565's or 555's spread mask.
     std::uint32_t spread_mask = 0;
 
@@ -113,7 +116,8 @@ struct Kernels {
     // of the low three: the source is the memory image's native form (colour premultiplied in
     // the surface's order, the plain alpha on top), and every pixel written gets the bytes of the
     // surface's per-pixel routines (surface_pixels.h), a top byte of 0 from all but the blend.
-    // The blend of a white blit: source alpha 0 leaves the pixel alone.
+    // The blend of a white blit: source alpha 0 leaves the pixel alone, alpha 255 (which the
+    // blend copies) writes the source, so a whole row gives what its alpha runs give.
     SurfaceRow surface_blend = nullptr;
     // The same from plain ARGB words, each premultiplied into an RGB surface's native form
     // (channel times alpha + 1, over 256) on the way.
@@ -122,7 +126,8 @@ struct Kernels {
     // opaque run when the colour's alpha is 255.
     SurfaceRow surface_tint = nullptr;
     SurfaceRow surface_tint_copy = nullptr;
-    // Additive, white and colourised: a source word of 0 leaves the pixel alone.
+    // Additive, white and colourised: a source word of 0 (or of black colour, see
+    // SurfaceBlit::skip_black) leaves the pixel alone.
     SurfaceRow surface_add = nullptr;
     SurfaceRow surface_add_tint = nullptr;
     // The translucent fill: the fill's colour term word plus each channel weighed 256 - a.

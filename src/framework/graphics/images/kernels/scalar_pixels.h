@@ -218,13 +218,18 @@ inline std::uint32_t surface_tint_copy(std::uint32_t, std::uint32_t n, const Sur
                        : surface_pixels::tint_masks(n, b.tint, b.masks);
 }
 
+// The source words an additive row leaves alone.
+inline bool surface_unadded(std::uint32_t n, const SurfaceBlit& b) {
+    return (n & (b.skip_black ? 0x00FFFFFFu : 0xFFFFFFFFu)) == 0;
+}
+
 inline std::uint32_t surface_add(std::uint32_t d, std::uint32_t n, const SurfaceBlit& b) {
-    return n == 0 ? d : surface_pixels::add_white(d, n, *b.channels);
+    return surface_unadded(n, b) ? d : surface_pixels::add_white(d, n, *b.channels);
 }
 
 inline std::uint32_t surface_add_tint(std::uint32_t d, std::uint32_t n, const SurfaceBlit& b) {
     const std::uint32_t w[3] = {b.tint.red, b.tint.green, b.tint.blue};
-    return n == 0 ? d : surface_pixels::add_tinted(d, n, w, *b.channels);
+    return surface_unadded(n, b) ? d : surface_pixels::add_tinted(d, n, w, *b.channels);
 }
 
 inline std::uint32_t surface_fill(std::uint32_t d, std::uint32_t word, std::uint32_t a) {

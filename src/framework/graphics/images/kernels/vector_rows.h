@@ -596,12 +596,16 @@ struct VectorRows {
         });
     }
 
+    // The lanes whose source word an additive row leaves alone.
+    static R unadded(R sv, const SurfaceBlit& b) {
+        return V::cmpeq32(V::and_(sv, V::set32(b.skip_black ? 0x00FFFFFF : 0xFFFFFFFF)), V::zero());
+    }
+
     static void surface_add(std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
                             const SurfaceBlit& b) {
         const R colour = V::set32(0x00FFFFFF);
         surface_each<scalar::surface_add>(d, s, n, b, [&](R dv, R sv) {
-            return pick(V::cmpeq32(sv, V::zero()), dv,
-                        V::adds8(V::and_(dv, colour), V::and_(sv, colour)));
+            return pick(unadded(sv, b), dv, V::adds8(V::and_(dv, colour), V::and_(sv, colour)));
         });
     }
 
@@ -612,7 +616,7 @@ struct VectorRows {
         surface_each<scalar::surface_add_tint>(d, s, n, b, [&](R dv, R sv) {
             const R added = add_weighed(V::and_(dv, colour), sv,
                                         [&](R h) { return V::srl8(V::mullo(h, factors)); });
-            return pick(V::cmpeq32(sv, V::zero()), dv, added);
+            return pick(unadded(sv, b), dv, added);
         });
     }
 
@@ -685,7 +689,7 @@ struct VectorRows {
     }
 
     // Additive on 16 bits: each channel's sum at most its mask, as the display's saturating
-    // tables (entry i is min(i, 2^bits - 1)) make it; a source word of 0 leaves the pixel.
+    // tables (entry i is min(i, 2^bits - 1)) make it.
     template <class Addend>
     static L add16(L dl, L nl, const SurfaceBlit& b, Addend&& addend) {
         const surface_pixels::Channels& ch = *b.channels;
@@ -695,7 +699,7 @@ struct VectorRows {
             const L sum = ((dl & ch.mask[c]) >> shift) + addend(nl, c, shift);
             out = out | L(V::min32(sum.v, V::set32(ch.mask[c] >> shift))) << shift;
         }
-        return L(pick(V::cmpeq32(nl.v, V::zero()), dl.v, out.v));
+        return L(pick(unadded(nl.v, b), dl.v, out.v));
     }
 
     static void surface16_add(std::uint16_t* d, const std::uint32_t* s, std::int32_t n,
