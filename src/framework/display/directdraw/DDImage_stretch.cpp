@@ -58,17 +58,21 @@ void stretch_kernel_rows_(Pixel* dest, std::int64_t pitch, std::int32_t width, s
                           void (*row)(Pixel*, const std::uint32_t*, std::int32_t,
                                       const pixel_kernels::SurfaceBlit&),
                           const pixel_kernels::SurfaceBlit& b) {
+    // Every row samples the same columns; rows of one source row sample the same pixels.
+    std::vector<std::int64_t> columns(static_cast<std::size_t>(width));
+    std::int64_t sx = s.x0;
+    for (std::int32_t i = 0; i < width; ++i, sx += s.step_x)
+        columns[static_cast<std::size_t>(mirror ? width - 1 - i : i)] = sx >> 16;
     std::vector<std::uint32_t> samples(static_cast<std::size_t>(width));
+    std::int64_t sampled = -1;
     std::int64_t sy = s.y0;
     for (std::int32_t line = 0; line < height; ++line, sy += s.step_y) {
-        const std::uint32_t* from = bits + (sy >> 16) * source_pitch;
-        std::int64_t sx = s.x0;
-        if (mirror)
-            for (std::int32_t i = width; i-- > 0; sx += s.step_x)
-                samples[static_cast<std::size_t>(i)] = from[sx >> 16];
-        else
-            for (std::int32_t i = 0; i < width; ++i, sx += s.step_x)
-                samples[static_cast<std::size_t>(i)] = from[sx >> 16];
+        if ((sy >> 16) != sampled) {
+            sampled = sy >> 16;
+            const std::uint32_t* from = bits + sampled * source_pitch;
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                samples[i] = from[columns[i]];
+        }
         row(dest + line * pitch, samples.data(), width, b);
     }
 }
