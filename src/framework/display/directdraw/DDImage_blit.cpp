@@ -369,9 +369,9 @@ void DDImage::draw_runs_(MemoryImage* image, std::int32_t x, std::int32_t y, con
                 } else if (f == Format::k_565 || f == Format::k_555) {
                     b.spread_mask = spread_mask(f);
                     surface_runs_(dest, pitch, from, width, runs, view.bits, whole_rows,
-                                  additive ? (white ? rows.surface16_add : rows.surface16_add_tint)
-                                           : (white ? rows.surface16_blend : rows.surface16_tint),
-                                  copy_opaque, white ? nullptr : rows.surface16_tint_copy, b);
+                                  additive ? (white ? rows.surface16.add : rows.surface16.add_tint)
+                                           : (white ? rows.surface16.blend : rows.surface16.tint),
+                                  copy_opaque, white ? nullptr : rows.surface16.tint_copy, b);
                     return;
                 }
             }

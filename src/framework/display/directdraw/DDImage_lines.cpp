@@ -222,7 +222,7 @@ void DDImage::fill_rect_normal(const Rect& rect, const Color& color) {
             }
         } else if (f == Format::k_565 || f == Format::k_555) {
             for (std::int32_t y = area.m_y; y < area.m_y + area.m_height; ++y)
-                kernels.surface16_fill(first + y * pitch + area.m_x, area.m_width, colour, a, k);
+                kernels.surface16.fill(first + y * pitch + area.m_x, area.m_width, colour, a, k);
             return;
         }
         rows([&](std::uint32_t d) {

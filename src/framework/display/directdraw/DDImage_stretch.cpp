@@ -216,8 +216,8 @@ bool DDImage::stretch_nearest_(MemoryImage* image, const DoubleRect& area, const
                         }
                     } else if (f == Format::k_565 || f == Format::k_555) {
                         b.spread_mask = spread_mask(f);
-                        run(additive ? (white ? rows.surface16_add : rows.surface16_add_tint)
-                                     : (white ? rows.surface16_blend_masks : rows.surface16_tint));
+                        run(additive ? (white ? rows.surface16.add : rows.surface16.add_tint)
+                                     : (white ? rows.surface16.blend_masks : rows.surface16.tint));
                         return;
                     }
                 }

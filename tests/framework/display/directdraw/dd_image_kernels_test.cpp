@@ -253,9 +253,16 @@ void faulty_row(Pixel* d, const std::uint32_t* s, std::int32_t n,
     flip_first(d, n);
 }
 
+template <auto Row>
+void faulty16_row(std::uint16_t* d, const std::uint32_t* s, std::int32_t n,
+                  const Lumo::pixel_kernels::SurfaceBlit& b) {
+    (g_real.surface16.*Row)(d, s, n, b);
+    flip_first(d, n);
+}
+
 void faulty_fill16(std::uint16_t* d, std::int32_t n, std::uint32_t word, std::uint32_t a,
                    const Lumo::surface_pixels::Masks& m) {
-    g_real.surface16_fill(d, n, word, a, m);
+    g_real.surface16.fill(d, n, word, a, m);
     flip_first(d, n);
 }
 
@@ -292,13 +299,14 @@ public:
         m_table.surface_fill = faulty_fill;
         m_table.surface_rotated = faulty_rotated;
         m_table.surface_shifted = faulty_shifted;
-        m_table.surface16_blend = faulty_row<&K::surface16_blend>;
-        m_table.surface16_blend_masks = faulty_row<&K::surface16_blend_masks>;
-        m_table.surface16_tint = faulty_row<&K::surface16_tint>;
-        m_table.surface16_tint_copy = faulty_row<&K::surface16_tint_copy>;
-        m_table.surface16_add = faulty_row<&K::surface16_add>;
-        m_table.surface16_add_tint = faulty_row<&K::surface16_add_tint>;
-        m_table.surface16_fill = faulty_fill16;
+        using K16 = Lumo::pixel_kernels::Surface16Rows;
+        m_table.surface16 = {faulty16_row<&K16::blend>,
+                             faulty16_row<&K16::blend_masks>,
+                             faulty16_row<&K16::tint>,
+                             faulty16_row<&K16::tint_copy>,
+                             faulty16_row<&K16::add>,
+                             faulty16_row<&K16::add_tint>,
+                             faulty_fill16};
         Lumo::pixel_kernels::set_kernel_override(&m_table);
     }
     ~PlantedFault() { Lumo::pixel_kernels::set_kernel_override(nullptr); }

@@ -78,6 +78,20 @@ using Surface16Row = void (*)(std::uint16_t* d, const std::uint32_t* s, std::int
 using Fill16Row = void (*)(std::uint16_t* d, std::int32_t n, std::uint32_t word, std::uint32_t a,
                            const surface_pixels::Masks& m);
 
+// The surface rows of 565 and 555 surfaces (SurfaceBlit::spread_mask set), each pixel the
+// surface's routine for the format: the blit's blend in spread form; the stretch's through the
+// masks, alpha 0 left alone; the colourised blend and copy in spread form for a grey blit, else
+// through the masks; additive as in 32 bits; the fill through the masks.
+struct Surface16Rows {
+    Surface16Row blend = nullptr;
+    Surface16Row blend_masks = nullptr;
+    Surface16Row tint = nullptr;
+    Surface16Row tint_copy = nullptr;
+    Surface16Row add = nullptr;
+    Surface16Row add_tint = nullptr;
+    Fill16Row fill = nullptr;
+};
+
 struct Kernels {
     // The source over a destination taken as opaque: channels weighed 256 - a and a, each
     // product shifted on its own, the result opaque (the run-length alpha blit's partial runs).
@@ -137,17 +151,8 @@ struct Kernels {
     RotatedRow surface_rotated = nullptr;
     ShiftedRow surface_shifted = nullptr;
 
-    // ---- The same on 565 and 555 surfaces (SurfaceBlit::spread_mask set), each pixel the
-    // surface's routine for the format: the blit's blend in spread form; the stretch's through the
-    // masks, alpha 0 left alone; the colourised blend and copy in spread form for a grey blit,
-    // else through the masks; additive as in 32 bits; the fill through the masks.
-    Surface16Row surface16_blend = nullptr;
-    Surface16Row surface16_blend_masks = nullptr;
-    Surface16Row surface16_tint = nullptr;
-    Surface16Row surface16_tint_copy = nullptr;
-    Surface16Row surface16_add = nullptr;
-    Surface16Row surface16_add_tint = nullptr;
-    Fill16Row surface16_fill = nullptr;
+    // ---- The same on 565 and 555 surfaces.
+    Surface16Rows surface16;
 };
 
 // Whether the surface's channels are whole bytes of the low three, which the surface rows need.

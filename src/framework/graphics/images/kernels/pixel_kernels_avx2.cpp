@@ -8,25 +8,6 @@
 // Everything shared with the other levels is compiled for the base processor first.
 #include "framework/graphics/images/kernels/scalar_pixels.h"
 
-namespace Lumo::pixel_kernels {
-namespace {
-
-// The 16-bit surface rows of the SSE2 table (see VectorRows::narrow_rows).
-void take_narrow_rows(Kernels& k) {
-    const Kernels* sse2 = sse2_kernels();
-    const Kernels& from = sse2 ? *sse2 : scalar_kernels();
-    k.surface16_blend = from.surface16_blend;
-    k.surface16_blend_masks = from.surface16_blend_masks;
-    k.surface16_tint = from.surface16_tint;
-    k.surface16_tint_copy = from.surface16_tint_copy;
-    k.surface16_add = from.surface16_add;
-    k.surface16_add_tint = from.surface16_add_tint;
-    k.surface16_fill = from.surface16_fill;
-}
-
-} // namespace
-} // namespace Lumo::pixel_kernels
-
 #if defined(__clang__)
 #pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
 #else
@@ -45,7 +26,9 @@ const Kernels* avx2_kernels() {
         return nullptr;
     static const Kernels table = [] {
         Kernels k = VectorRows<win::simd::Avx2>::table();
-        take_narrow_rows(k);
+        // The 16-bit surface rows are the SSE2 table's (see VectorRows::narrow_rows).
+        const Kernels* sse2 = sse2_kernels();
+        k.surface16 = (sse2 ? *sse2 : scalar_kernels()).surface16;
         return k;
     }();
     return &table;

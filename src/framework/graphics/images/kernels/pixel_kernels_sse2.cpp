@@ -11,7 +11,7 @@ namespace Lumo::pixel_kernels {
 const Kernels* sse2_kernels() {
     static const Kernels table = [] {
         Kernels k = VectorRows<win::simd::Sse2>::table();
-        VectorRows<win::simd::Sse2>::narrow_rows(k);
+        k.surface16 = VectorRows<win::simd::Sse2>::narrow_rows();
         return k;
     }();
     return &table;

@@ -157,23 +157,34 @@ inline std::uint32_t rotated_white(std::uint32_t d, const std::uint32_t p[4], st
     return rotated_over(d, p, wt, true, nullptr);
 }
 
+// The rotated rows over one(destination, neighbourhood, fx, fy): pixel i's neighbourhood at
+// source + index[i] with its own fractions, or (the shifted rows) at source + i with one pair.
+template <auto One>
+void neighbourhood_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
+                       const std::int32_t* index, const std::uint32_t* fx, const std::uint32_t* fy,
+                       std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::uint32_t* at = source + (index ? index[i] : i);
+        const std::uint32_t p[4] = {at[0], at[1], at[pitch], at[pitch + 1]};
+        d[i] = One(d[i], p, index ? fx[i] : *fx, index ? fy[i] : *fy);
+    }
+}
+
+template <auto One>
+void fixed_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch, std::uint32_t fx,
+               std::uint32_t fy, std::int32_t n) {
+    neighbourhood_row<One>(d, source, pitch, nullptr, &fx, &fy, n);
+}
+
 inline void rotated_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
                         const std::int32_t* index, const std::uint32_t* fx, const std::uint32_t* fy,
                         std::int32_t n) {
-    for (std::int32_t i = 0; i < n; ++i) {
-        const std::uint32_t* at = source + index[i];
-        const std::uint32_t p[4] = {at[0], at[1], at[pitch], at[pitch + 1]};
-        d[i] = rotated_white(d[i], p, fx[i], fy[i]);
-    }
+    neighbourhood_row<rotated_white>(d, source, pitch, index, fx, fy, n);
 }
 
 inline void shifted_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
                         std::uint32_t fx, std::uint32_t fy, std::int32_t n) {
-    for (std::int32_t i = 0; i < n; ++i) {
-        const std::uint32_t* at = source + i;
-        const std::uint32_t p[4] = {at[0], at[1], at[pitch], at[pitch + 1]};
-        d[i] = rotated_white(d[i], p, fx, fy);
-    }
+    fixed_row<rotated_white>(d, source, pitch, fx, fy, n);
 }
 
 inline void smooth_row(std::uint32_t* d, const std::uint16_t* const* rows,
@@ -303,20 +314,12 @@ inline void surface_fill_row(std::uint32_t* d, std::int32_t n, std::uint32_t wor
 inline void surface_rotated_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
                                 const std::int32_t* index, const std::uint32_t* fx,
                                 const std::uint32_t* fy, std::int32_t n) {
-    for (std::int32_t i = 0; i < n; ++i) {
-        const std::uint32_t* at = source + index[i];
-        const std::uint32_t p[4] = {at[0], at[1], at[pitch], at[pitch + 1]};
-        d[i] = surface_rotated(d[i], p, fx[i], fy[i]);
-    }
+    neighbourhood_row<surface_rotated>(d, source, pitch, index, fx, fy, n);
 }
 
 inline void surface_shifted_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
                                 std::uint32_t fx, std::uint32_t fy, std::int32_t n) {
-    for (std::int32_t i = 0; i < n; ++i) {
-        const std::uint32_t* at = source + i;
-        const std::uint32_t p[4] = {at[0], at[1], at[pitch], at[pitch + 1]};
-        d[i] = surface_rotated(d[i], p, fx, fy);
-    }
+    fixed_row<surface_rotated>(d, source, pitch, fx, fy, n);
 }
 
 } // namespace Lumo::pixel_kernels::scalar

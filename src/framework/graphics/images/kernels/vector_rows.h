@@ -757,20 +757,17 @@ struct VectorRows {
                        surface_add_tint,
                        surface_fill,
                        rotated_with<surface_rotated_vector, scalar::surface_rotated_row>,
-                       shifted_with<surface_rotated_vector, scalar::surface_shifted_row>};
+                       shifted_with<surface_rotated_vector, scalar::surface_shifted_row>,
+                       Surface16Rows{}};
     }
 
     // The 16-bit surface rows run the surface's routines as templates over Lanes32, which only
     // the base processor's lanes can be: the routines are compiled outside the AVX2 code. The
     // SSE2 table has them, and the AVX2 table takes them from it.
-    static void narrow_rows(Kernels& k) {
-        k.surface16_blend = surface16_blend;
-        k.surface16_blend_masks = surface16_blend_masks;
-        k.surface16_tint = surface16_tint;
-        k.surface16_tint_copy = surface16_tint_copy;
-        k.surface16_add = surface16_add;
-        k.surface16_add_tint = surface16_add_tint;
-        k.surface16_fill = surface16_fill;
+    static Surface16Rows narrow_rows() {
+        return Surface16Rows{surface16_blend,     surface16_blend_masks, surface16_tint,
+                             surface16_tint_copy, surface16_add,         surface16_add_tint,
+                             surface16_fill};
     }
 };
 
