@@ -144,6 +144,19 @@ struct Sse2 {
     static bool none(R x) { return _mm_movemask_epi8(x) == 0; }
     // Every lane of a comparison is true.
     static bool all(R mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
+    // Four 16-bit pixels widened into the 32-bit lanes, and the lanes' low halves stored as pixels.
+    static R load_narrow(const std::uint16_t* p) {
+        return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const R*>(p)),
+                                  _mm_setzero_si128());
+    }
+    static void store_narrow(std::uint16_t* p, R x) {
+        // Sign-extended, the halves pass the signed narrowing unchanged.
+        const R low = _mm_srai_epi32(_mm_slli_epi32(x, 16), 16);
+        _mm_storel_epi64(reinterpret_cast<R*>(p), _mm_packs_epi32(low, low));
+    }
+    // Shifts by a count known only when the code runs.
+    static R srl32_by(R a, int count) { return _mm_srl_epi32(a, _mm_cvtsi32_si128(count)); }
+    static R shl32_by(R a, int count) { return _mm_sll_epi32(a, _mm_cvtsi32_si128(count)); }
 };
 
 } // namespace win::simd

@@ -5,6 +5,7 @@
 #include "framework/display/directdraw/DDImage.h"
 #include "framework/display/directdraw/DDImage_surface.h"
 #include "framework/display/directdraw/DDInterface.h"
+#include "framework/graphics/images/kernels/pixel_kernels.h"
 #include "framework/graphics/images/pixel_blend.h"
 
 #include <algorithm>
@@ -101,6 +102,43 @@ void colour_runs_(Pixel* dest, std::int64_t pitch, const Rect& from, std::int32_
         for (std::int32_t i = 0; i < n; ++i)
             d[i * step] = static_cast<Pixel>(op(d[i * step], read(s + i)));
     });
+}
+
+// The draw mode's runs through the surface rows, chosen once for the blit: the class of a run is
+// read from its first pixel, as in the loops above. Opaque runs take opaque, or the native words
+// as they are where it is null, when copy_opaque. Rows whose pixels each give what their runs
+// would (see the Kernels) go whole.
+template <class Pixel>
+using SurfaceRowOf = void (*)(Pixel*, const std::uint32_t*, std::int32_t,
+                              const pixel_kernels::SurfaceBlit&);
+
+template <class Pixel>
+void surface_runs_(Pixel* dest, std::int64_t pitch, const Rect& from, std::int32_t width,
+                   const std::uint8_t* runs, const std::uint32_t* bits, bool whole_rows,
+                   SurfaceRowOf<Pixel> row, bool copy_opaque, SurfaceRowOf<Pixel> opaque,
+                   const pixel_kernels::SurfaceBlit& b) {
+    if (whole_rows) {
+        for (std::int32_t y = 0; y < from.m_height; ++y)
+            row(dest + y * pitch, bits + std::int64_t{from.m_y + y} * width + from.m_x,
+                from.m_width, b);
+        return;
+    }
+    const std::integral_constant<std::int32_t, 1> forward{};
+    walk_runs_(dest, pitch, from, width, runs, forward,
+               [&](Pixel* d, std::int64_t s, std::int32_t n) {
+                   const std::uint32_t a = alpha_of(bits[s]);
+                   if (a == 0)
+                       return;
+                   if (a != 255 || !copy_opaque)
+                       row(d, bits + s, n, b);
+                   else if (opaque)
+                       opaque(d, bits + s, n, b);
+                   else if constexpr (sizeof(Pixel) == 4)
+                       std::memcpy(d, bits + s, static_cast<std::size_t>(n) * 4);
+                   else
+                       for (std::int32_t i = 0; i < n; ++i)
+                           d[i] = static_cast<Pixel>(bits[s + i]);
+               });
 }
 
 } // namespace
@@ -312,6 +350,31 @@ void DDImage::draw_runs_(MemoryImage* image, std::int32_t x, std::int32_t y, con
     const DDInterface& display = *m_display;
     if (view.bits && runs)
         with_surface(m_lock_desc, x, y, [&](auto* dest, std::int64_t pitch, Format f, Masks k) {
+            if (!mirror && !view.indices && mode != k_multiply) {
+                const Channels ch = channels_of(display, k);
+                pixel_kernels::SurfaceBlit b(k, tint, &ch);
+                b.skip_black = true;
+                const pixel_kernels::Kernels& rows = pixel_kernels::kernels();
+                const bool additive = mode == k_add;
+                const bool whole_rows = additive || white;
+                const bool copy_opaque = white || tint.alpha == 255;
+                if constexpr (std::is_same_v<decltype(dest), std::uint32_t*>) {
+                    if (pixel_kernels::byte_channels(k)) {
+                        surface_runs_(dest, pitch, from, width, runs, view.bits, whole_rows,
+                                      additive ? (white ? rows.surface_add : rows.surface_add_tint)
+                                               : (white ? rows.surface_blend : rows.surface_tint),
+                                      copy_opaque, white ? nullptr : rows.surface_tint_copy, b);
+                        return;
+                    }
+                } else if (f == Format::k_565 || f == Format::k_555) {
+                    b.spread_mask = spread_mask(f);
+                    surface_runs_(dest, pitch, from, width, runs, view.bits, whole_rows,
+                                  additive ? (white ? rows.surface16.add : rows.surface16.add_tint)
+                                           : (white ? rows.surface16.blend : rows.surface16.tint),
+                                  copy_opaque, white ? nullptr : rows.surface16.tint_copy, b);
+                    return;
+                }
+            }
             with_step_(mirror, [&](auto step) {
                 pixels::with_reader(view, [&](auto read) {
                     auto blend = [&](bool copy_opaque, auto opaque, auto blended) {

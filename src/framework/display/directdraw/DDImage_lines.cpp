@@ -5,6 +5,7 @@
 #include "framework/display/directdraw/DDImage.h"
 #include "framework/display/directdraw/DDImage_surface.h"
 #include "framework/display/directdraw/DDInterface.h"
+#include "framework/graphics/images/kernels/pixel_kernels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,6 +213,18 @@ void DDImage::fill_rect_normal(const Rect& rect, const Color& color) {
         const std::uint32_t colour = fill_colour_term(r, a, k.red, wide) +
                                      fill_colour_term(g, a, k.green, wide) +
                                      fill_colour_term(b, a, k.blue, wide);
+        const pixel_kernels::Kernels& kernels = pixel_kernels::kernels();
+        if constexpr (std::is_same_v<Pixel, std::uint32_t>) {
+            if (pixel_kernels::byte_channels(k)) {
+                for (std::int32_t y = area.m_y; y < area.m_y + area.m_height; ++y)
+                    kernels.surface_fill(first + y * pitch + area.m_x, area.m_width, colour, a);
+                return;
+            }
+        } else if (f == Format::k_565 || f == Format::k_555) {
+            for (std::int32_t y = area.m_y; y < area.m_y + area.m_height; ++y)
+                kernels.surface16.fill(first + y * pitch + area.m_x, area.m_width, colour, a, k);
+            return;
+        }
         rows([&](std::uint32_t d) {
             return colour + fill_keep_term(d, a, k.red, wide) +
                    fill_keep_term(d, a, k.green, wide) + fill_keep_term(d, a, k.blue, wide);

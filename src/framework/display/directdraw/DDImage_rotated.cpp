@@ -4,10 +4,13 @@
 #include "framework/display/directdraw/DDImage.h"
 #include "framework/display/directdraw/DDImage_surface.h"
 #include "framework/display/directdraw/DDInterface.h"
+#include "framework/graphics/images/kernels/pixel_kernels.h"
 #include "framework/graphics/images/pixel_blend.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <vector>
 
 namespace Lumo {
 
@@ -58,12 +61,12 @@ bool narrow_axis_(std::int64_t s, std::int64_t u, std::int64_t size, std::int64_
     return true;
 }
 
-// The row loop: blend(destination pixel, four neighbours, their weights) for every sample with
-// any weight.
-template <class Pixel, class Read, class Blend>
-void rotated_rows_(Pixel* dest, std::int64_t pitch, const Rotation& r, Read read, Blend blend) {
+// The rows' spans: span(row, first column, last column, 16.16 source x and y of the first) for
+// every row with a sample whose neighbourhood lies inside the source.
+template <class Span>
+void rotated_spans_(const Rotation& r, Span&& span) {
     const auto last_column = static_cast<std::int64_t>(r.width - 1.0);
-    for (std::int32_t row = 0; row < r.height; ++row, dest += pitch) {
+    for (std::int32_t row = 0; row < r.height; ++row) {
         // The row's first pixel corner relative to the centre, in single precision.
         const float dx = static_cast<float>(r.x0) - r.centre_x - r.x;
         const float dy = static_cast<float>(r.y0 + row) - r.centre_y - r.y;
@@ -77,8 +80,18 @@ void rotated_rows_(Pixel* dest, std::int64_t pitch, const Rotation& r, Read read
         if (!narrow_axis_(sx32, r.step_x, r.width_src, 0x7FFF, first, last) ||
             !narrow_axis_(sy32, r.step_y, r.height_src, 0, first, last))
             continue;
-        std::int64_t sx = sx32 + first * r.step_x;
-        std::int64_t sy = sy32 + first * r.step_y;
+        if (first <= last)
+            span(row, first, last, sx32 + first * r.step_x, sy32 + first * r.step_y);
+    }
+}
+
+// The row loop: blend(destination pixel, four neighbours, their weights) for every sample with
+// any weight.
+template <class Pixel, class Read, class Blend>
+void rotated_rows_(Pixel* dest, std::int64_t pitch, const Rotation& r, Read read, Blend blend) {
+    rotated_spans_(r, [&](std::int32_t row, std::int64_t first, std::int64_t last, std::int64_t sx,
+                          std::int64_t sy) {
+        Pixel* line = dest + row * pitch;
         for (std::int64_t i = first; i <= last; ++i, sx += r.step_x, sy += r.step_y) {
             const std::int64_t index = r.origin + (sy >> 16) * r.pitch + (sx >> 16);
             const std::uint32_t c[4] = {read(index), read(index + 1), read(index + r.pitch),
@@ -87,9 +100,45 @@ void rotated_rows_(Pixel* dest, std::int64_t pitch, const Rotation& r, Read read
             bilinear_weights(static_cast<std::uint32_t>(sx), static_cast<std::uint32_t>(sy), c, w);
             if (w[0] + w[1] + w[2] + w[3] == 0)
                 continue;
-            dest[i] = static_cast<Pixel>(blend(static_cast<std::uint32_t>(dest[i]), c, w));
+            line[i] = static_cast<Pixel>(blend(static_cast<std::uint32_t>(line[i]), c, w));
         }
-    }
+    });
+}
+
+// The fraction as the weights take it: made odd.
+std::uint32_t odd_fraction_(std::int64_t s) {
+    return (static_cast<std::uint32_t>(s) & 0xFFFE) | 1;
+}
+
+// The white blit on a 32-bit RGB surface through the surface rows: an upright one (a sub-pixel
+// position) reads each row's neighbourhoods side by side at one fraction.
+void rotated_kernel_rows_(std::uint32_t* dest, std::int64_t pitch, const Rotation& r,
+                          const std::uint32_t* bits) {
+    const pixel_kernels::Kernels& rows = pixel_kernels::kernels();
+    const auto pitch32 = static_cast<std::int32_t>(r.pitch);
+    std::vector<std::int32_t> index;
+    std::vector<std::uint32_t> fx;
+    std::vector<std::uint32_t> fy;
+    rotated_spans_(r, [&](std::int32_t row, std::int64_t first, std::int64_t last, std::int64_t sx,
+                          std::int64_t sy) {
+        std::uint32_t* line = dest + row * pitch + first;
+        const auto n = static_cast<std::int32_t>(last - first + 1);
+        if (r.step_x == 0x10000 && r.step_y == 0) {
+            rows.surface_shifted(line, bits + r.origin + (sy >> 16) * r.pitch + (sx >> 16), pitch32,
+                                 odd_fraction_(sx), odd_fraction_(sy), n);
+            return;
+        }
+        index.resize(static_cast<std::size_t>(n));
+        fx.resize(index.size());
+        fy.resize(index.size());
+        for (std::int32_t i = 0; i < n; ++i, sx += r.step_x, sy += r.step_y) {
+            index[static_cast<std::size_t>(i)] =
+                static_cast<std::int32_t>(r.origin + (sy >> 16) * r.pitch + (sx >> 16));
+            fx[static_cast<std::size_t>(i)] = odd_fraction_(sx);
+            fy[static_cast<std::size_t>(i)] = odd_fraction_(sy);
+        }
+        rows.surface_rotated(line, bits, pitch32, index.data(), fx.data(), fy.data(), n);
+    });
 }
 
 bool finite_(const DoubleRect& r) {
@@ -182,6 +231,13 @@ void DDImage::blit_rotated(Image* source, float x, float y, const Rect& source_r
     const bool white = is_white(color);
     const DDInterface& display = *m_display;
     with_surface(m_lock_desc, r.x0, r.y0, [&](auto* dest, std::int64_t pitch, Format f, Masks k) {
+        if constexpr (std::is_same_v<decltype(dest), std::uint32_t*>) {
+            if (mode == 0 && white && g_screen_rgb_order && !view.indices &&
+                r.origin + r.pitch * r.height_src <= 0x7FFFFFFF) {
+                rotated_kernel_rows_(dest, pitch, r, view.bits);
+                return;
+            }
+        }
         const Channels ch = channels_of(display, k);
         pixels::with_reader(view, [&](auto read) {
             auto run = [&](auto blend) { rotated_rows_(dest, pitch, r, read, blend); };

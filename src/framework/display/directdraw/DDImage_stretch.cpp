@@ -5,7 +5,11 @@
 #include "framework/display/directdraw/DDImage.h"
 #include "framework/display/directdraw/DDImage_surface.h"
 #include "framework/display/directdraw/DDInterface.h"
+#include "framework/graphics/images/kernels/pixel_kernels.h"
 #include "framework/graphics/images/pixel_blend.h"
+
+#include <type_traits>
+#include <vector>
 
 namespace Lumo {
 
@@ -42,6 +46,34 @@ void stretch_rows_(Pixel* dest, std::int64_t pitch, std::int32_t width, std::int
         std::int64_t sx = s.x0;
         for (std::int32_t i = 0; i < width; ++i, sx += s.step_x, d += step)
             *d = static_cast<Pixel>(blend(static_cast<std::uint32_t>(*d), read(from + (sx >> 16))));
+    }
+}
+
+// The same on a 32-bit surface of whole-byte channels: each row's samples gathered in the order
+// they land, then one surface row over them.
+template <class Pixel>
+void stretch_kernel_rows_(Pixel* dest, std::int64_t pitch, std::int32_t width, std::int32_t height,
+                          const StretchSteps& s, std::int64_t source_pitch, bool mirror,
+                          const std::uint32_t* bits,
+                          void (*row)(Pixel*, const std::uint32_t*, std::int32_t,
+                                      const pixel_kernels::SurfaceBlit&),
+                          const pixel_kernels::SurfaceBlit& b) {
+    // Every row samples the same columns; rows of one source row sample the same pixels.
+    std::vector<std::int64_t> columns(static_cast<std::size_t>(width));
+    std::int64_t sx = s.x0;
+    for (std::int32_t i = 0; i < width; ++i, sx += s.step_x)
+        columns[static_cast<std::size_t>(mirror ? width - 1 - i : i)] = sx >> 16;
+    std::vector<std::uint32_t> samples(static_cast<std::size_t>(width));
+    std::int64_t sampled = -1;
+    std::int64_t sy = s.y0;
+    for (std::int32_t line = 0; line < height; ++line, sy += s.step_y) {
+        if ((sy >> 16) != sampled) {
+            sampled = sy >> 16;
+            const std::uint32_t* from = bits + sampled * source_pitch;
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                samples[i] = from[columns[i]];
+        }
+        row(dest + line * pitch, samples.data(), width, b);
     }
 }
 
@@ -99,7 +131,9 @@ void DDImage::blit_stretched(Image* source, const Rect& dest_rect, const Rect& s
             MemoryImage scaled(m_app);
             scaled.Create(dest.m_width, dest.m_height);
             scaled.smooth_stretch(image, area, Rect(0, 0, dest.m_width, dest.m_height));
-            blit(&scaled, dest.m_x, dest.m_y, Rect(0, 0, dest.m_width, dest.m_height), color, mode);
+            if (mode != 0 || !is_white(color) || !blend_stretched_(scaled, dest))
+                blit(&scaled, dest.m_x, dest.m_y, Rect(0, 0, dest.m_width, dest.m_height), color,
+                     mode);
         }
     }
     drop_memory_copies();
@@ -120,6 +154,32 @@ void DDImage::blit_stretched_mirror(Image* source, const Rect& dest_rect, const 
     drop_memory_copies();
 }
 
+bool DDImage::blend_stretched_(MemoryImage& stretched, const Rect& dest) {
+    // The blit would make the native form (premultiplied into the display's layout) and its
+    // alpha runs first; the row does both on the way.
+    const DDInterface& display = *m_display;
+    if (display.m_red_mask != 0xFF0000 || display.m_green_mask != 0xFF00 ||
+        display.m_blue_mask != 0xFF || !lock_for_drawing_())
+        return false;
+    const win::DDPIXELFORMAT& f = m_lock_desc.ddpfPixelFormat;
+    if (!m_lock_desc.lpSurface || f.dwRGBBitCount != 32 || f.dwRBitMask != 0xFF0000 ||
+        f.dwGBitMask != 0xFF00 || f.dwBBitMask != 0xFF) {
+        unlock_surface();
+        return false;
+    }
+    stretched.m_drawn = true;
+    const pixel_kernels::SurfaceBlit b(Masks{0xFF0000, 0xFF00, 0xFF}, Tint(255, 255, 255, 255),
+                                       nullptr);
+    const pixel_kernels::SurfaceRow row = pixel_kernels::kernels().surface_blend_plain;
+    const std::int64_t pitch = m_lock_desc.lPitch / 4;
+    auto* first = static_cast<std::uint32_t*>(m_lock_desc.lpSurface) + dest.m_y * pitch + dest.m_x;
+    const std::uint32_t* bits = stretched.GetBits();
+    for (std::int32_t y = 0; y < dest.m_height; ++y)
+        row(first + y * pitch, bits + std::int64_t{y} * dest.m_width, dest.m_width, b);
+    unlock_surface();
+    return true;
+}
+
 bool DDImage::stretch_nearest_(MemoryImage* image, const DoubleRect& area, const Rect& dest,
                                const Color& color, bool additive, bool mirror) {
     image->analyse_alpha();
@@ -137,35 +197,57 @@ bool DDImage::stretch_nearest_(MemoryImage* image, const DoubleRect& area, const
     const DDInterface& display = *m_display;
     const std::int64_t source_pitch = image->m_width;
     if (view.bits)
-        with_surface(m_lock_desc, dest.m_x, dest.m_y,
-                     [&](auto* d, std::int64_t pitch, Format, Masks k) {
-                         pixels::with_reader(view, [&](auto read) {
-                             auto run = [&](auto blend) {
-                                 stretch_rows_(d, pitch, dest.m_width, dest.m_height, steps,
-                                               source_pitch, mirror, read, blend);
-                             };
-                             const Channels ch = channels_of(display, k);
-                             if (additive && white) {
-                                 run([&](std::uint32_t p, std::uint32_t n) {
-                                     return n == 0 ? p : add_white(p, n, ch);
-                                 });
-                             } else if (additive) {
-                                 const std::uint32_t w[3] = {tint.red, tint.green, tint.blue};
-                                 run([&](std::uint32_t p, std::uint32_t n) {
-                                     return n == 0 ? p : add_tinted(p, n, w, ch);
-                                 });
-                             } else if (white) {
-                                 run([&](std::uint32_t p, std::uint32_t n) {
-                                     return alpha_of(n) == 0 ? p : blend_masks(p, n, k);
-                                 });
-                             } else {
-                                 run([&](std::uint32_t p, std::uint32_t n) {
-                                     const std::uint32_t keep = tint.keep(n);
-                                     return keep == 256 ? p : tint_blend_masks(p, n, keep, tint, k);
-                                 });
-                             }
-                         });
-                     });
+        with_surface(
+            m_lock_desc, dest.m_x, dest.m_y, [&](auto* d, std::int64_t pitch, Format f, Masks k) {
+                if (!view.indices) {
+                    const Channels ch = channels_of(display, k);
+                    pixel_kernels::SurfaceBlit b(k, tint, &ch);
+                    b.skip_unweighed = true;
+                    const pixel_kernels::Kernels& rows = pixel_kernels::kernels();
+                    auto run = [&](auto row) {
+                        stretch_kernel_rows_(d, pitch, dest.m_width, dest.m_height, steps,
+                                             source_pitch, mirror, view.bits, row, b);
+                    };
+                    if constexpr (std::is_same_v<decltype(d), std::uint32_t*>) {
+                        if (pixel_kernels::byte_channels(k)) {
+                            run(additive ? (white ? rows.surface_add : rows.surface_add_tint)
+                                         : (white ? rows.surface_blend : rows.surface_tint));
+                            return;
+                        }
+                    } else if (f == Format::k_565 || f == Format::k_555) {
+                        b.spread_mask = spread_mask(f);
+                        run(additive ? (white ? rows.surface16.add : rows.surface16.add_tint)
+                                     : (white ? rows.surface16.blend_masks : rows.surface16.tint));
+                        return;
+                    }
+                }
+                pixels::with_reader(view, [&](auto read) {
+                    auto run = [&](auto blend) {
+                        stretch_rows_(d, pitch, dest.m_width, dest.m_height, steps, source_pitch,
+                                      mirror, read, blend);
+                    };
+                    const Channels ch = channels_of(display, k);
+                    if (additive && white) {
+                        run([&](std::uint32_t p, std::uint32_t n) {
+                            return n == 0 ? p : add_white(p, n, ch);
+                        });
+                    } else if (additive) {
+                        const std::uint32_t w[3] = {tint.red, tint.green, tint.blue};
+                        run([&](std::uint32_t p, std::uint32_t n) {
+                            return n == 0 ? p : add_tinted(p, n, w, ch);
+                        });
+                    } else if (white) {
+                        run([&](std::uint32_t p, std::uint32_t n) {
+                            return alpha_of(n) == 0 ? p : blend_masks(p, n, k);
+                        });
+                    } else {
+                        run([&](std::uint32_t p, std::uint32_t n) {
+                            const std::uint32_t keep = tint.keep(n);
+                            return keep == 256 ? p : tint_blend_masks(p, n, keep, tint, k);
+                        });
+                    }
+                });
+            });
     unlock_surface();
     return true;
 }

@@ -33,13 +33,18 @@ inline std::uint32_t spread_mask(Format format) {
     return format == Format::k_565 ? k_spread_565 : k_spread_555;
 }
 
+// The blend routines below are templates over the word W: std::uint32_t, or a vector of 32-bit
+// lanes with the same operators (the row kernels' 16-bit rows), which then gives the same bits.
+
 // Green moved above red and blue, so one multiplication blends all three channels.
-inline std::uint32_t spread(std::uint32_t p, std::uint32_t m) {
+template <class W>
+W spread(W p, std::uint32_t m) {
     return (p | p << 16) & m;
 }
 
 // The low 16 bits are the pixel.
-inline std::uint32_t pack(std::uint32_t s) {
+template <class W>
+W pack(W s) {
     return s >> 16 | s;
 }
 
@@ -50,7 +55,8 @@ struct Masks {
     std::uint32_t blue = 0;
 };
 
-inline std::uint32_t alpha_of(std::uint32_t native) {
+template <class W>
+W alpha_of(W native) {
     return native >> 24;
 }
 
@@ -58,13 +64,15 @@ inline std::uint32_t alpha_of(std::uint32_t native) {
 
 // A pixel of a partly transparent run, white colour; n is premultiplied, so adding it is the
 // source-over blend.
-inline std::uint32_t blend_spread(std::uint32_t d, std::uint32_t n, std::uint32_t m) {
-    const std::uint32_t k = (256 - alpha_of(n)) >> 3;
+template <class W>
+W blend_spread(W d, W n, std::uint32_t m) {
+    const W k = (256 - alpha_of(n)) >> 3;
     return pack((spread(d, m) * k >> 5) & m) + n;
 }
 
-inline std::uint32_t blend_masks(std::uint32_t d, std::uint32_t n, const Masks& k_masks) {
-    const std::uint32_t k = 256 - alpha_of(n);
+template <class W>
+W blend_masks(W d, W n, const Masks& k_masks) {
+    const W k = 256 - alpha_of(n);
     return ((d & k_masks.red) * k >> 8 & k_masks.red) +
            ((d & k_masks.green) * k >> 8 & k_masks.green) +
            ((d & k_masks.blue) * k >> 8 & k_masks.blue) + n;
@@ -95,22 +103,24 @@ struct Tint {
 };
 
 // Grey colours on 565 and 555: the source scaled by c5 = red >> 3 in spread form.
-inline std::uint32_t tint_spread(std::uint32_t n, std::uint32_t c5, std::uint32_t m) {
+template <class W>
+W tint_spread(W n, std::uint32_t c5, std::uint32_t m) {
     return pack((spread(n & 0xFFFF, m) * c5 >> 5) & m);
 }
 
-inline std::uint32_t tint_blend_spread(std::uint32_t d, std::uint32_t n, std::uint32_t keep,
-                                       std::uint32_t c5, std::uint32_t m) {
+template <class W>
+W tint_blend_spread(W d, W n, W keep, std::uint32_t c5, std::uint32_t m) {
     return pack(((spread(d, m) * (keep >> 3) + spread(n & 0xFFFF, m) * c5) >> 5) & m);
 }
 
-inline std::uint32_t tint_masks(std::uint32_t n, const Tint& t, const Masks& k) {
+template <class W>
+W tint_masks(W n, const Tint& t, const Masks& k) {
     return ((n & k.red) * t.red >> 8 & k.red) + ((n & k.green) * t.green >> 8 & k.green) +
            ((n & k.blue) * t.blue >> 8 & k.blue);
 }
 
-inline std::uint32_t tint_blend_masks(std::uint32_t d, std::uint32_t n, std::uint32_t keep,
-                                      const Tint& t, const Masks& k) {
+template <class W>
+W tint_blend_masks(W d, W n, W keep, const Tint& t, const Masks& k) {
     return (((d & k.red) * keep + (n & k.red) * t.red) >> 8 & k.red) +
            (((d & k.green) * keep + (n & k.green) * t.green) >> 8 & k.green) +
            (((d & k.blue) * keep + (n & k.blue) * t.blue) >> 8 & k.blue);
@@ -240,7 +250,8 @@ inline std::uint32_t fill_colour_term(std::uint32_t c, std::uint32_t a, std::uin
     return ((((c * a + (wide ? 127u : 128u)) >> 8) * m + m) >> 8) & m;
 }
 
-inline std::uint32_t fill_keep_term(std::uint32_t d, std::uint32_t a, std::uint32_t m, bool wide) {
+template <class W>
+W fill_keep_term(W d, std::uint32_t a, std::uint32_t m, bool wide) {
     return wide ? ((d & m) * (256 - a) >> 8) & m : ((m + (d & m) * (256 - a)) >> 8) & m;
 }
 

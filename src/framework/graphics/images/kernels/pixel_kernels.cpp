@@ -56,9 +56,34 @@ void weigh_pairs_row(std::uint16_t* to, const std::uint32_t* row, const std::int
 }
 
 const Kernels k_scalar_kernels{
-    blend_opaque_row,    blend_row,          tint_row, add_row,         add_alpha_row,
-    add_tint_row,        add_tint_alpha_row, fill_row, weigh_pairs_row, scalar::smooth_row,
-    scalar::rotated_row, scalar::shifted_row};
+    blend_opaque_row,
+    blend_row,
+    tint_row,
+    add_row,
+    add_alpha_row,
+    add_tint_row,
+    add_tint_alpha_row,
+    fill_row,
+    weigh_pairs_row,
+    scalar::smooth_row,
+    scalar::rotated_row,
+    scalar::shifted_row,
+    scalar::surface_row<scalar::surface_blend>,
+    scalar::surface_row<scalar::surface_blend_plain>,
+    scalar::surface_row<scalar::surface_tint>,
+    scalar::surface_row<scalar::surface_tint_copy>,
+    scalar::surface_row<scalar::surface_add>,
+    scalar::surface_row<scalar::surface_add_tint>,
+    scalar::surface_fill_row,
+    scalar::surface_rotated_row,
+    scalar::surface_shifted_row,
+    {scalar::surface16_row<scalar::surface16_blend>,
+     scalar::surface16_row<scalar::surface16_blend_masks>,
+     scalar::surface16_row<scalar::surface16_tint>,
+     scalar::surface16_row<scalar::surface16_tint_copy>, scalar::surface16_row<scalar::surface_add>,
+     scalar::surface16_row<scalar::surface_add_tint>, scalar::surface16_fill_row}};
+
+const Kernels* g_override = nullptr;
 
 const Kernels* table_of(KernelLevel level) {
     switch (level) {
@@ -79,6 +104,8 @@ const Kernels& scalar_kernels() {
 }
 
 const Kernels& kernels() {
+    if (g_override)
+        return *g_override;
     // A level the platform reports supported has its table here too.
     const Kernels* table = table_of(win::simd::vector_level());
     return table ? *table : k_scalar_kernels;
@@ -94,6 +121,10 @@ bool level_supported(KernelLevel level) {
 
 bool set_kernel_level(KernelLevel level) {
     return table_of(level) != nullptr && win::simd::set_vector_level(level);
+}
+
+void set_kernel_override(const Kernels* table) {
+    g_override = table;
 }
 
 const char* level_name(KernelLevel level) {

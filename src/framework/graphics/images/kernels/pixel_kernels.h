@@ -6,6 +6,7 @@
 // level, which the software Direct3D device's spans follow too.
 #pragma once
 
+#include "framework/display/directdraw/surface_pixels.h"
 #include "platform/simd/vector_level.h"
 
 #include <cstdint>
@@ -40,6 +41,57 @@ using RotatedRow = void (*)(std::uint32_t* d, const std::uint32_t* source, std::
 using ShiftedRow = void (*)(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
                             std::uint32_t fx, std::uint32_t fy, std::int32_t n);
 
+// What the display surface's 32-bit rows need besides the pixels: the surface's channels (each a
+// whole byte of the low three), the blit's colour and, for the additive rows, the display's
+// channel arithmetic.
+struct SurfaceBlit {
+    surface_pixels::Masks masks;
+    surface_pixels::Tint tint{255, 255, 255, 255};
+    const surface_pixels::Channels* channels = nullptr;
+    // The colour's factors by byte of the pixel, lowest first (0 for the top byte).
+    std::uint32_t factors[4] = {};
+    // Pixels whose alpha scaled by the colour's is 0 are left alone (the stretch) rather than
+    // blended (the blit, whose runs hold no transparent pixel).
+    bool skip_unweighed = false;
+    // Additive: pixels of black colour are left alone (the blit, whose runs skip them), else only
+    // those of word 0 (the stretch).
+    bool skip_black = false;
+    // The 16-bit rows: 565's or 555's spread mask.
+    std::uint32_t spread_mask = 0;
+
+    SurfaceBlit(const surface_pixels::Masks& m, const surface_pixels::Tint& t,
+                const surface_pixels::Channels* ch)
+        : masks(m), tint(t), channels(ch) {
+        const std::uint32_t colour[3] = {t.red, t.green, t.blue};
+        const std::uint32_t mask[3] = {m.red, m.green, m.blue};
+        for (int c = 0; c < 3; ++c)
+            for (int byte = 0; byte < 3; ++byte)
+                if (mask[c] == 0xFFu << (8 * byte))
+                    factors[byte] = colour[c];
+    }
+};
+
+using SurfaceRow = void (*)(std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
+                            const SurfaceBlit& b);
+using Surface16Row = void (*)(std::uint16_t* d, const std::uint32_t* s, std::int32_t n,
+                              const SurfaceBlit& b);
+using Fill16Row = void (*)(std::uint16_t* d, std::int32_t n, std::uint32_t word, std::uint32_t a,
+                           const surface_pixels::Masks& m);
+
+// The surface rows of 565 and 555 surfaces (SurfaceBlit::spread_mask set), each pixel the
+// surface's routine for the format: the blit's blend in spread form; the stretch's through the
+// masks, alpha 0 left alone; the colourised blend and copy in spread form for a grey blit, else
+// through the masks; additive as in 32 bits; the fill through the masks.
+struct Surface16Rows {
+    Surface16Row blend = nullptr;
+    Surface16Row blend_masks = nullptr;
+    Surface16Row tint = nullptr;
+    Surface16Row tint_copy = nullptr;
+    Surface16Row add = nullptr;
+    Surface16Row add_tint = nullptr;
+    Fill16Row fill = nullptr;
+};
+
 struct Kernels {
     // The source over a destination taken as opaque: channels weighed 256 - a and a, each
     // product shifted on its own, the result opaque (the run-length alpha blit's partial runs).
@@ -73,7 +125,43 @@ struct Kernels {
     // The same without rotation (a sub-pixel position): pixel i's neighbourhood at source + i,
     // the fractions the same for every pixel.
     ShiftedRow shifted = nullptr;
+
+    // ---- The display surface's 32-bit rows, for surfaces whose three channels are whole bytes
+    // of the low three: the source is the memory image's native form (colour premultiplied in
+    // the surface's order, the plain alpha on top), and every pixel written gets the bytes of the
+    // surface's per-pixel routines (surface_pixels.h), a top byte of 0 from all but the blend.
+    // The blend of a white blit: source alpha 0 leaves the pixel alone, alpha 255 (which the
+    // blend copies) writes the source, so a whole row gives what its alpha runs give.
+    SurfaceRow surface_blend = nullptr;
+    // The same from plain ARGB words, each premultiplied into an RGB surface's native form
+    // (channel times alpha + 1, over 256) on the way.
+    SurfaceRow surface_blend_plain = nullptr;
+    // The colourised blend (see SurfaceBlit::skip_unweighed) and the colourised copy of an
+    // opaque run when the colour's alpha is 255.
+    SurfaceRow surface_tint = nullptr;
+    SurfaceRow surface_tint_copy = nullptr;
+    // Additive, white and colourised: a source word of 0 (or of black colour, see
+    // SurfaceBlit::skip_black) leaves the pixel alone.
+    SurfaceRow surface_add = nullptr;
+    SurfaceRow surface_add_tint = nullptr;
+    // The translucent fill: the fill's colour term word plus each channel weighed 256 - a.
+    FillRow surface_fill = nullptr;
+    // The white rotated and sub-pixel blits in RGB order from plain ARGB sources, as rotated and
+    // shifted take their neighbourhoods; a neighbourhood of no weight leaves the pixel alone.
+    RotatedRow surface_rotated = nullptr;
+    ShiftedRow surface_shifted = nullptr;
+
+    // ---- The same on 565 and 555 surfaces.
+    Surface16Rows surface16;
 };
+
+// Whether the surface's channels are whole bytes of the low three, which the surface rows need.
+inline bool byte_channels(const surface_pixels::Masks& m) {
+    auto byte = [](std::uint32_t mask) {
+        return mask == 0xFF || mask == 0xFF00 || mask == 0xFF0000;
+    };
+    return byte(m.red) && byte(m.green) && byte(m.blue) && (m.red | m.green | m.blue) == 0xFFFFFF;
+}
 
 // The kernels in use: the best level the processor has unless set_kernel_level chose another.
 const Kernels& kernels();
@@ -82,6 +170,9 @@ bool level_supported(KernelLevel level);
 // Tests and benchmarks force a level; false (and nothing changes) when the processor or the
 // build lacks it.
 bool set_kernel_level(KernelLevel level);
+// Tests plant a table of their own (a deliberate fault) to show that their comparisons fail;
+// null goes back to the level's table.
+void set_kernel_override(const Kernels* table);
 const char* level_name(KernelLevel level);
 
 // The tables of each level; null where the build or the processor has none.

@@ -24,7 +24,13 @@ const Kernels* avx2_kernels() {
     // Made only where it may run: even copying the table may take AVX instructions.
     if (!win::simd::vector_level_supported(win::simd::VectorLevel::k_avx2))
         return nullptr;
-    static const Kernels table = VectorRows<win::simd::Avx2>::table();
+    static const Kernels table = [] {
+        Kernels k = VectorRows<win::simd::Avx2>::table();
+        // The 16-bit surface rows are the SSE2 table's (see VectorRows::narrow_rows).
+        const Kernels* sse2 = sse2_kernels();
+        k.surface16 = (sse2 ? *sse2 : scalar_kernels()).surface16;
+        return k;
+    }();
     return &table;
 }
 

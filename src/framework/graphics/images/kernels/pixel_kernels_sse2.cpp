@@ -9,7 +9,11 @@
 namespace Lumo::pixel_kernels {
 
 const Kernels* sse2_kernels() {
-    static const Kernels table = VectorRows<win::simd::Sse2>::table();
+    static const Kernels table = [] {
+        Kernels k = VectorRows<win::simd::Sse2>::table();
+        k.surface16 = VectorRows<win::simd::Sse2>::narrow_rows();
+        return k;
+    }();
     return &table;
 }
 

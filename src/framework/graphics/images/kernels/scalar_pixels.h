@@ -157,23 +157,34 @@ inline std::uint32_t rotated_white(std::uint32_t d, const std::uint32_t p[4], st
     return rotated_over(d, p, wt, true, nullptr);
 }
 
+// The rotated rows over one(destination, neighbourhood, fx, fy): pixel i's neighbourhood at
+// source + index[i] with its own fractions, or (the shifted rows) at source + i with one pair.
+template <auto One>
+void neighbourhood_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
+                       const std::int32_t* index, const std::uint32_t* fx, const std::uint32_t* fy,
+                       std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::uint32_t* at = source + (index ? index[i] : i);
+        const std::uint32_t p[4] = {at[0], at[1], at[pitch], at[pitch + 1]};
+        d[i] = One(d[i], p, index ? fx[i] : *fx, index ? fy[i] : *fy);
+    }
+}
+
+template <auto One>
+void fixed_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch, std::uint32_t fx,
+               std::uint32_t fy, std::int32_t n) {
+    neighbourhood_row<One>(d, source, pitch, nullptr, &fx, &fy, n);
+}
+
 inline void rotated_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
                         const std::int32_t* index, const std::uint32_t* fx, const std::uint32_t* fy,
                         std::int32_t n) {
-    for (std::int32_t i = 0; i < n; ++i) {
-        const std::uint32_t* at = source + index[i];
-        const std::uint32_t p[4] = {at[0], at[1], at[pitch], at[pitch + 1]};
-        d[i] = rotated_white(d[i], p, fx[i], fy[i]);
-    }
+    neighbourhood_row<rotated_white>(d, source, pitch, index, fx, fy, n);
 }
 
 inline void shifted_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
                         std::uint32_t fx, std::uint32_t fy, std::int32_t n) {
-    for (std::int32_t i = 0; i < n; ++i) {
-        const std::uint32_t* at = source + i;
-        const std::uint32_t p[4] = {at[0], at[1], at[pitch], at[pitch + 1]};
-        d[i] = rotated_white(d[i], p, fx, fy);
-    }
+    fixed_row<rotated_white>(d, source, pitch, fx, fy, n);
 }
 
 inline void smooth_row(std::uint32_t* d, const std::uint16_t* const* rows,
@@ -185,6 +196,130 @@ inline void smooth_row(std::uint32_t* d, const std::uint16_t* const* rows,
                 sums[c] += weights[k] * rows[k][4 * i + c];
         d[i] = smooth_pixel(d[i], sums);
     }
+}
+
+// ---- The display surface's pixels, each the per-pixel routine the surface has always used.
+
+inline std::uint32_t surface_blend(std::uint32_t d, std::uint32_t n, const SurfaceBlit&) {
+    return surface_pixels::alpha_of(n) == 0 ? d : surface_pixels::blend_32(d, n);
+}
+
+// The native form of a plain word on a display in RGB order.
+inline std::uint32_t premultiplied(std::uint32_t s) {
+    const std::uint32_t h = (s >> 24) + 1;
+    return (s & 0xFF000000) | ((s >> 16 & 0xFF) * h >> 8) << 16 | ((s >> 8 & 0xFF) * h >> 8) << 8 |
+           (s & 0xFF) * h >> 8;
+}
+
+inline std::uint32_t surface_blend_plain(std::uint32_t d, std::uint32_t s, const SurfaceBlit& b) {
+    return surface_blend(d, premultiplied(s), b);
+}
+
+// The blit takes the one-factor form for a grey colour, the stretch the per-channel one.
+inline std::uint32_t surface_tint(std::uint32_t d, std::uint32_t n, const SurfaceBlit& b) {
+    const std::uint32_t keep = b.tint.keep(n);
+    if (b.skip_unweighed)
+        return keep == 256 ? d : surface_pixels::tint_blend_masks(d, n, keep, b.tint, b.masks);
+    return b.tint.grey ? surface_pixels::tint_blend_32_grey(d, n, keep, b.tint.red)
+                       : surface_pixels::tint_blend_masks(d, n, keep, b.tint, b.masks);
+}
+
+inline std::uint32_t surface_tint_copy(std::uint32_t, std::uint32_t n, const SurfaceBlit& b) {
+    return b.tint.grey ? surface_pixels::tint_32_grey(n, b.tint.red)
+                       : surface_pixels::tint_masks(n, b.tint, b.masks);
+}
+
+// The source words an additive row leaves alone.
+inline bool surface_unadded(std::uint32_t n, const SurfaceBlit& b) {
+    return (n & (b.skip_black ? 0x00FFFFFFu : 0xFFFFFFFFu)) == 0;
+}
+
+inline std::uint32_t surface_add(std::uint32_t d, std::uint32_t n, const SurfaceBlit& b) {
+    return surface_unadded(n, b) ? d : surface_pixels::add_white(d, n, *b.channels);
+}
+
+inline std::uint32_t surface_add_tint(std::uint32_t d, std::uint32_t n, const SurfaceBlit& b) {
+    const std::uint32_t w[3] = {b.tint.red, b.tint.green, b.tint.blue};
+    return surface_unadded(n, b) ? d : surface_pixels::add_tinted(d, n, w, *b.channels);
+}
+
+inline std::uint32_t surface_fill(std::uint32_t d, std::uint32_t word, std::uint32_t a) {
+    using surface_pixels::fill_keep_term;
+    return word + fill_keep_term(d, a, 0xFF0000, true) + fill_keep_term(d, a, 0xFF00, true) +
+           fill_keep_term(d, a, 0xFF, true);
+}
+
+inline std::uint32_t surface_rotated(std::uint32_t d, const std::uint32_t (&p)[4], std::uint32_t fx,
+                                     std::uint32_t fy) {
+    std::uint32_t w[4];
+    surface_pixels::bilinear_weights(fx, fy, p, w);
+    if (w[0] + w[1] + w[2] + w[3] == 0)
+        return d;
+    return surface_pixels::rotated_32(d, surface_pixels::sum_sample(p, w));
+}
+
+inline std::uint32_t surface16_blend(std::uint32_t d, std::uint32_t n, const SurfaceBlit& b) {
+    return surface_pixels::blend_spread(d, n, b.spread_mask);
+}
+
+inline std::uint32_t surface16_blend_masks(std::uint32_t d, std::uint32_t n, const SurfaceBlit& b) {
+    return surface_pixels::alpha_of(n) == 0 ? d : surface_pixels::blend_masks(d, n, b.masks);
+}
+
+inline std::uint32_t surface16_tint(std::uint32_t d, std::uint32_t n, const SurfaceBlit& b) {
+    const std::uint32_t keep = b.tint.keep(n);
+    if (b.skip_unweighed)
+        return keep == 256 ? d : surface_pixels::tint_blend_masks(d, n, keep, b.tint, b.masks);
+    return b.tint.grey
+               ? surface_pixels::tint_blend_spread(d, n, keep, b.tint.red >> 3, b.spread_mask)
+               : surface_pixels::tint_blend_masks(d, n, keep, b.tint, b.masks);
+}
+
+inline std::uint32_t surface16_tint_copy(std::uint32_t, std::uint32_t n, const SurfaceBlit& b) {
+    return b.tint.grey ? surface_pixels::tint_spread(n, b.tint.red >> 3, b.spread_mask)
+                       : surface_pixels::tint_masks(n, b.tint, b.masks);
+}
+
+inline std::uint32_t surface16_fill(std::uint32_t d, std::uint32_t word, std::uint32_t a,
+                                    const surface_pixels::Masks& m) {
+    using surface_pixels::fill_keep_term;
+    return word + fill_keep_term(d, a, m.red, false) + fill_keep_term(d, a, m.green, false) +
+           fill_keep_term(d, a, m.blue, false);
+}
+
+template <std::uint32_t (*One)(std::uint32_t, std::uint32_t, const SurfaceBlit&)>
+void surface16_row(std::uint16_t* d, const std::uint32_t* s, std::int32_t n, const SurfaceBlit& b) {
+    for (std::int32_t i = 0; i < n; ++i)
+        d[i] = static_cast<std::uint16_t>(One(d[i], s[i], b));
+}
+
+inline void surface16_fill_row(std::uint16_t* d, std::int32_t n, std::uint32_t word,
+                               std::uint32_t a, const surface_pixels::Masks& m) {
+    for (std::int32_t i = 0; i < n; ++i)
+        d[i] = static_cast<std::uint16_t>(surface16_fill(d[i], word, a, m));
+}
+
+template <std::uint32_t (*One)(std::uint32_t, std::uint32_t, const SurfaceBlit&)>
+void surface_row(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, const SurfaceBlit& b) {
+    for (std::int32_t i = 0; i < n; ++i)
+        d[i] = One(d[i], s[i], b);
+}
+
+inline void surface_fill_row(std::uint32_t* d, std::int32_t n, std::uint32_t word,
+                             std::uint32_t a) {
+    for (std::int32_t i = 0; i < n; ++i)
+        d[i] = surface_fill(d[i], word, a);
+}
+
+inline void surface_rotated_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
+                                const std::int32_t* index, const std::uint32_t* fx,
+                                const std::uint32_t* fy, std::int32_t n) {
+    neighbourhood_row<surface_rotated>(d, source, pitch, index, fx, fy, n);
+}
+
+inline void surface_shifted_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
+                                std::uint32_t fx, std::uint32_t fy, std::int32_t n) {
+    fixed_row<surface_rotated>(d, source, pitch, fx, fy, n);
 }
 
 } // namespace Lumo::pixel_kernels::scalar

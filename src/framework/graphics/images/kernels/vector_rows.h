@@ -12,6 +12,24 @@
 namespace Lumo::pixel_kernels {
 namespace {
 
+// 32-bit lanes with the operators of std::uint32_t, wrapping alike: the surface routines written
+// over a word type run on it lane by lane and give their scalar bits.
+template <class V>
+struct Lanes32 {
+    typename V::R v;
+
+    Lanes32(typename V::R x) : v(x) {}
+    Lanes32(std::uint32_t x) : v(V::set32(x)) {}
+
+    friend Lanes32 operator&(Lanes32 a, Lanes32 b) { return V::and_(a.v, b.v); }
+    friend Lanes32 operator|(Lanes32 a, Lanes32 b) { return V::or_(a.v, b.v); }
+    friend Lanes32 operator+(Lanes32 a, Lanes32 b) { return V::add32(a.v, b.v); }
+    friend Lanes32 operator-(Lanes32 a, Lanes32 b) { return V::sub32(a.v, b.v); }
+    friend Lanes32 operator*(Lanes32 a, Lanes32 b) { return V::mullo32(a.v, b.v); }
+    friend Lanes32 operator>>(Lanes32 a, int k) { return V::srl32_by(a.v, k); }
+    friend Lanes32 operator<<(Lanes32 a, int k) { return V::shl32_by(a.v, k); }
+};
+
 template <class V>
 struct VectorRows {
     using R = typename V::R;
@@ -344,10 +362,15 @@ struct VectorRows {
         R fx, fy;
     };
 
-    // The blit over d: the bytes of scalar::rotated_white. Lanes whose weights sum below 251
-    // blend into their destination the way an opaque one takes it; with a destination that is
-    // not opaque there, the vector is done pixel by pixel instead (false).
-    static bool rotated_vector(R& d, const Neighbourhood& n) {
+    // The weights of each texel (the fractions' products scaled by its alpha), their sum k and
+    // the channel sums of the weighed neighbourhood.
+    struct Weighed {
+        R w[4];
+        R k;
+        R red, green, blue;
+    };
+
+    static Weighed weigh(const Neighbourhood& n) {
         const R low16 = V::set32(0xFFFF);
         const R gx = V::sub32(V::set32(0x10000), n.fx);
         const R gy = V::sub32(V::set32(0x10000), n.fy);
@@ -355,50 +378,88 @@ struct VectorRows {
         auto weight = [&](R a, R b, R texel) {
             return V::and_(V::mulhi(V::mulhi(a, b), V::template srl32<24>(texel)), low16);
         };
-        const R w[4] = {weight(gx, gy, n.p[0]), weight(gy, n.fx, n.p[1]), weight(gx, n.fy, n.p[2]),
-                        weight(n.fx, n.fy, n.p[3])};
-        const R k = V::add32(V::add32(w[0], w[1]), V::add32(w[2], w[3]));
+        Weighed s{{weight(gx, gy, n.p[0]), weight(gy, n.fx, n.p[1]), weight(gx, n.fy, n.p[2]),
+                   weight(n.fx, n.fy, n.p[3])},
+                  V::zero(),
+                  V::zero(),
+                  V::zero(),
+                  V::zero()};
+        s.k = V::add32(V::add32(s.w[0], s.w[1]), V::add32(s.w[2], s.w[3]));
         const R byte = V::set32(0xFF);
         // Channel times weight stays below 2^16, so the low product is the whole product.
         auto sum = [&](auto channel) {
-            R total = V::mullo(channel(n.p[0]), w[0]);
+            R total = V::mullo(channel(n.p[0]), s.w[0]);
             for (int i = 1; i < 4; ++i)
-                total = V::add32(total, V::mullo(channel(n.p[i]), w[i]));
+                total = V::add32(total, V::mullo(channel(n.p[i]), s.w[i]));
             return total;
         };
-        const R red = sum([&](R p) { return V::and_(V::template srl32<16>(p), byte); });
-        const R green = sum([&](R p) { return V::and_(V::template srl32<8>(p), byte); });
-        const R blue = sum([&](R p) { return V::and_(p, byte); });
-        const R covered = V::cmpgt32(k, V::set32(250));
-        const R empty = V::cmpeq32(k, V::zero());
+        s.red = sum([&](R p) { return V::and_(V::template srl32<16>(p), byte); });
+        s.green = sum([&](R p) { return V::and_(V::template srl32<8>(p), byte); });
+        s.blue = sum([&](R p) { return V::and_(p, byte); });
+        return s;
+    }
+
+    static R place(R red8, R green8, R blue8) {
+        return V::or_(V::or_(V::template shl32<16>(red8), V::template shl32<8>(green8)), blue8);
+    }
+
+    // (channel of d times mixed + (total & ~0xFF)) >> 8 for each channel; the top byte 0.
+    static R over_channels(R d, R totals[3], R mixed, bool premultiply) {
+        const R byte = V::set32(0xFF);
+        auto over = [&](R total, R dest) {
+            if (premultiply)
+                dest = V::template srl32<8>(V::mullo(dest, byte));
+            const R sum = V::add32(V::andnot(byte, total), V::mullo(mixed, dest));
+            return V::and_(V::template srl32<8>(sum), byte);
+        };
+        return place(over(totals[0], V::and_(V::template srl32<16>(d), byte)),
+                     over(totals[1], V::and_(V::template srl32<8>(d), byte)),
+                     over(totals[2], V::and_(d, byte)));
+    }
+
+    // The blit over d: the bytes of scalar::rotated_white. Lanes whose weights sum below 251
+    // blend into their destination the way an opaque one takes it; with a destination that is
+    // not opaque there, the vector is done pixel by pixel instead (false).
+    static bool rotated_vector(R& d, const Neighbourhood& n) {
+        Weighed s = weigh(n);
+        const R covered = V::cmpgt32(s.k, V::set32(250));
+        const R empty = V::cmpeq32(s.k, V::zero());
         const R partial = V::andnot(V::or_(covered, empty), V::set32(0xFFFFFFFF));
         const R alpha = V::set32(0xFF000000);
         if (!V::none(partial) && !V::opaque(V::or_(d, V::andnot(partial, alpha))))
             return false;
-        // Capturing, so the compiler makes no plain function of it outside the AVX2 code.
-        auto place = [&](R red8, R green8, R blue8) {
-            return V::or_(V::or_(V::template shl32<16>(red8), V::template shl32<8>(green8)), blue8);
-        };
-        const R whole = V::or_(alpha, place(V::and_(V::template srl32<8>(red), byte),
-                                            V::and_(V::template srl32<8>(green), byte),
-                                            V::and_(V::template srl32<8>(blue), byte)));
+        const R byte = V::set32(0xFF);
+        const R whole = V::or_(alpha, place(V::and_(V::template srl32<8>(s.red), byte),
+                                            V::and_(V::template srl32<8>(s.green), byte),
+                                            V::and_(V::template srl32<8>(s.blue), byte)));
         // Over an opaque destination: (sum & ~0xFF) + (256 - k) · (channel · 255 >> 8), >> 8.
-        const R rest = V::sub32(V::set32(256), k);
-        auto over = [&](R total, R dest) {
-            const R premultiplied = V::template srl32<8>(V::mullo(dest, byte));
-            const R mixed = V::add32(V::andnot(byte, total), V::mullo(rest, premultiplied));
-            return V::and_(V::template srl32<8>(mixed), byte);
-        };
-        const R mixed = V::or_(alpha, place(over(red, V::and_(V::template srl32<16>(d), byte)),
-                                            over(green, V::and_(V::template srl32<8>(d), byte)),
-                                            over(blue, V::and_(d, byte))));
+        R totals[3] = {s.red, s.green, s.blue};
+        const R mixed = V::or_(alpha, over_channels(d, totals, V::sub32(V::set32(256), s.k), true));
         d = V::or_(V::or_(V::and_(covered, whole), V::and_(partial, mixed)), V::and_(empty, d));
         return true;
     }
 
-    static void rotated(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
-                        const std::int32_t* index, const std::uint32_t* fx, const std::uint32_t* fy,
-                        std::int32_t n) {
+    // The surface's rotated blend (surface_pixels::rotated_32): each channel
+    // (d · (256 - k) + (sum & ~0xFF)) >> 8; a neighbourhood of no weight leaves d.
+    static bool surface_rotated_vector(R& d, const Neighbourhood& n) {
+        Weighed s = weigh(n);
+        R totals[3] = {s.red, s.green, s.blue};
+        d = pick(V::cmpeq32(s.k, V::zero()), d,
+                 over_channels(d, totals, V::sub32(V::set32(256), s.k), false));
+        return true;
+    }
+
+    using NeighbourhoodRow = void (*)(std::uint32_t*, const std::uint32_t*, std::int32_t,
+                                      const std::int32_t*, const std::uint32_t*,
+                                      const std::uint32_t*, std::int32_t);
+    using FixedRow = void (*)(std::uint32_t*, const std::uint32_t*, std::int32_t, std::uint32_t,
+                              std::uint32_t, std::int32_t);
+
+    // Vectors through blend (false: that vector pixel by pixel), the rest through one.
+    template <bool (*Blend)(R&, const Neighbourhood&), NeighbourhoodRow One>
+    static void rotated_with(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
+                             const std::int32_t* index, const std::uint32_t* fx,
+                             const std::uint32_t* fy, std::int32_t n) {
         alignas(32) std::int32_t at[4][k_width];
         std::int32_t i = 0;
         for (; i + k_width <= n; i += k_width) {
@@ -413,16 +474,17 @@ struct VectorRows {
                                V::load(fx + i),
                                V::load(fy + i)};
             R dv = V::load(d + i);
-            if (rotated_vector(dv, hood))
+            if (Blend(dv, hood))
                 V::store(d + i, dv);
             else
-                scalar::rotated_row(d + i, source, pitch, index + i, fx + i, fy + i, k_width);
+                One(d + i, source, pitch, index + i, fx + i, fy + i, k_width);
         }
-        scalar::rotated_row(d + i, source, pitch, index + i, fx + i, fy + i, n - i);
+        One(d + i, source, pitch, index + i, fx + i, fy + i, n - i);
     }
 
-    static void shifted(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
-                        std::uint32_t fx, std::uint32_t fy, std::int32_t n) {
+    template <bool (*Blend)(R&, const Neighbourhood&), FixedRow One>
+    static void shifted_with(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
+                             std::uint32_t fx, std::uint32_t fy, std::int32_t n) {
         const R fxv = V::set32(fx);
         const R fyv = V::set32(fy);
         std::int32_t i = 0;
@@ -433,17 +495,279 @@ struct VectorRows {
                 fxv,
                 fyv};
             R dv = V::load(d + i);
-            if (rotated_vector(dv, hood))
+            if (Blend(dv, hood))
                 V::store(d + i, dv);
             else
-                scalar::shifted_row(d + i, at, pitch, fx, fy, k_width);
+                One(d + i, at, pitch, fx, fy, k_width);
         }
-        scalar::shifted_row(d + i, source + i, pitch, fx, fy, n - i);
+        One(d + i, source + i, pitch, fx, fy, n - i);
+    }
+
+    // --- The display surface's rows: colour lanes only, the top byte 0 but for the blend's.
+
+    static R colour_lanes() { return V::lanes(0xFFFF, 0xFFFF, 0xFFFF, 0); }
+
+    // d in the pixels whose word of keep is all ones, else v.
+    static R pick(R keep, R d, R v) { return V::or_(V::and_(keep, d), V::andnot(keep, v)); }
+
+    template <std::uint32_t (*One)(std::uint32_t, std::uint32_t, const SurfaceBlit&), class Vec>
+    static void surface_each(std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
+                             const SurfaceBlit& b, Vec&& vec) {
+        each(
+            d, s, n,
+            [&](R dv, R sv, const std::uint32_t*, const std::uint32_t*) { return vec(dv, sv); },
+            [&b](std::uint32_t dp, std::uint32_t sp) { return One(dp, sp, b); });
+    }
+
+    // Each colour lane of d weighed by keep out of 256, packed.
+    template <class Keep>
+    static R keep_colour(R dv, Keep&& keep) {
+        const R colour = colour_lanes();
+        return V::pack(V::srl8(V::mullo(V::and_(V::lo(dv), colour), keep(true))),
+                       V::srl8(V::mullo(V::and_(V::hi(dv), colour), keep(false))));
+    }
+
+    static R surface_blend_vector(R dv, R sv) {
+        const R full = V::set16(256);
+        const R kept = keep_colour(
+            dv, [&](bool low) { return V::sub16(full, V::alpha16(low ? V::lo(sv) : V::hi(sv))); });
+        const R clear = V::cmpeq32(V::and_(sv, V::set32(0xFF000000)), V::zero());
+        return pick(clear, dv, V::add32(kept, sv));
+    }
+
+    static void surface_blend(std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
+                              const SurfaceBlit& b) {
+        surface_each<scalar::surface_blend>(d, s, n, b, surface_blend_vector);
+    }
+
+    // Each colour channel times alpha + 1, over 256; the alpha kept.
+    static R premultiplied_half(R h) {
+        return V::srl8(V::mullo(V::and_(h, colour_lanes()), V::add16(V::alpha16(h), V::set16(1))));
+    }
+
+    static void surface_blend_plain(std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
+                                    const SurfaceBlit& b) {
+        surface_each<scalar::surface_blend_plain>(d, s, n, b, [&](R dv, R sv) {
+            const R native =
+                V::or_(V::pack(premultiplied_half(V::lo(sv)), premultiplied_half(V::hi(sv))),
+                       V::and_(sv, V::set32(0xFF000000)));
+            return surface_blend_vector(dv, native);
+        });
+    }
+
+    static R factor_lanes(const SurfaceBlit& b) {
+        return V::lanes(static_cast<std::uint16_t>(b.factors[0]),
+                        static_cast<std::uint16_t>(b.factors[1]),
+                        static_cast<std::uint16_t>(b.factors[2]), 0);
+    }
+
+    // Each channel ((d · keep + n · factor) >> 8) & 0xFF with keep = 256 - alpha · colour alpha /
+    // 255: the wrapped 16-bit sum keeps the bits 8 to 15 that the result takes.
+    static void surface_tint(std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
+                             const SurfaceBlit& b) {
+        const R factors = factor_lanes(b);
+        const R alpha = V::set16(static_cast<std::uint16_t>(b.tint.alpha));
+        const R colour = colour_lanes();
+        surface_each<scalar::surface_tint>(d, s, n, b, [&](R dv, R sv) {
+            auto half = [&](R dh, R sh, R& unweighed) {
+                const R x = V::mullo(V::alpha16(sh), alpha);
+                // x / 255 exactly for x up to 65534.
+                const R a = V::srl8(V::add16(V::add16(x, V::set16(1)), V::srl8(x)));
+                unweighed = V::srl8(V::cmpeq16(a, V::zero()));
+                const R keep = V::sub16(V::set16(256), a);
+                return V::srl8(
+                    V::add16(V::mullo(V::and_(dh, colour), keep), V::mullo(sh, factors)));
+            };
+            R low_none, high_none;
+            const R out = V::pack(half(V::lo(dv), V::lo(sv), low_none),
+                                  half(V::hi(dv), V::hi(sv), high_none));
+            if (!b.skip_unweighed)
+                return out;
+            return pick(V::pack(low_none, high_none), dv, out);
+        });
+    }
+
+    static void surface_tint_copy(std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
+                                  const SurfaceBlit& b) {
+        const R factors = factor_lanes(b);
+        surface_each<scalar::surface_tint_copy>(d, s, n, b, [&](R, R sv) {
+            return V::pack(V::srl8(V::mullo(V::lo(sv), factors)),
+                           V::srl8(V::mullo(V::hi(sv), factors)));
+        });
+    }
+
+    // The lanes whose source word an additive row leaves alone.
+    static R unadded(R sv, const SurfaceBlit& b) {
+        return V::cmpeq32(V::and_(sv, V::set32(b.skip_black ? 0x00FFFFFF : 0xFFFFFFFF)), V::zero());
+    }
+
+    static void surface_add(std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
+                            const SurfaceBlit& b) {
+        const R colour = V::set32(0x00FFFFFF);
+        surface_each<scalar::surface_add>(d, s, n, b, [&](R dv, R sv) {
+            return pick(unadded(sv, b), dv, V::adds8(V::and_(dv, colour), V::and_(sv, colour)));
+        });
+    }
+
+    static void surface_add_tint(std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
+                                 const SurfaceBlit& b) {
+        const R factors = factor_lanes(b);
+        const R colour = V::set32(0x00FFFFFF);
+        surface_each<scalar::surface_add_tint>(d, s, n, b, [&](R dv, R sv) {
+            const R added = add_weighed(V::and_(dv, colour), sv,
+                                        [&](R h) { return V::srl8(V::mullo(h, factors)); });
+            return pick(unadded(sv, b), dv, added);
+        });
+    }
+
+    static void surface_fill(std::uint32_t* d, std::int32_t n, std::uint32_t word,
+                             std::uint32_t a) {
+        const R keep = V::set16(static_cast<std::uint16_t>(256 - a));
+        const R colour = V::set32(word);
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width)
+            V::store(d + i,
+                     V::add32(keep_colour(V::load(d + i), [&](bool) { return keep; }), colour));
+        for (; i < n; ++i)
+            d[i] = scalar::surface_fill(d[i], word, a);
+    }
+
+    // --- The 16-bit surface rows: each pixel in a 32-bit lane, through the surface's own
+    // routines over Lanes32 (see narrow_rows).
+    using L = Lanes32<V>;
+
+    template <std::uint32_t (*One)(std::uint32_t, std::uint32_t, const SurfaceBlit&), class Vec>
+    static void surface16_each(std::uint16_t* d, const std::uint32_t* s, std::int32_t n,
+                               const SurfaceBlit& b, Vec&& vec) {
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width)
+            V::store_narrow(d + i, vec(L(V::load_narrow(d + i)), L(V::load(s + i))).v);
+        for (; i < n; ++i)
+            d[i] = static_cast<std::uint16_t>(One(d[i], s[i], b));
+    }
+
+    static void surface16_blend(std::uint16_t* d, const std::uint32_t* s, std::int32_t n,
+                                const SurfaceBlit& b) {
+        const std::uint32_t m = b.spread_mask;
+        surface16_each<scalar::surface16_blend>(
+            d, s, n, b, [&](L dl, L nl) { return surface_pixels::blend_spread(dl, nl, m); });
+    }
+
+    static void surface16_blend_masks(std::uint16_t* d, const std::uint32_t* s, std::int32_t n,
+                                      const SurfaceBlit& b) {
+        surface16_each<scalar::surface16_blend_masks>(d, s, n, b, [&](L dl, L nl) {
+            const L out = surface_pixels::blend_masks(dl, nl, b.masks);
+            return L(pick(V::cmpeq32(V::template srl32<24>(nl.v), V::zero()), dl.v, out.v));
+        });
+    }
+
+    static void surface16_tint(std::uint16_t* d, const std::uint32_t* s, std::int32_t n,
+                               const SurfaceBlit& b) {
+        const std::uint32_t c5 = b.tint.red >> 3;
+        surface16_each<scalar::surface16_tint>(d, s, n, b, [&](L dl, L nl) {
+            // The colour's share of the alpha, x / 255 exactly for x up to 65534.
+            const L x = surface_pixels::alpha_of(nl) * b.tint.alpha;
+            const L keep = 256 - ((x + 1 + (x >> 8)) >> 8);
+            if (b.skip_unweighed) {
+                const L out = surface_pixels::tint_blend_masks(dl, nl, keep, b.tint, b.masks);
+                return L(pick(V::cmpeq32(keep.v, V::set32(256)), dl.v, out.v));
+            }
+            if (b.tint.grey)
+                return surface_pixels::tint_blend_spread(dl, nl, keep, c5, b.spread_mask);
+            return surface_pixels::tint_blend_masks(dl, nl, keep, b.tint, b.masks);
+        });
+    }
+
+    static void surface16_tint_copy(std::uint16_t* d, const std::uint32_t* s, std::int32_t n,
+                                    const SurfaceBlit& b) {
+        const std::uint32_t c5 = b.tint.red >> 3;
+        surface16_each<scalar::surface16_tint_copy>(d, s, n, b, [&](L, L nl) {
+            if (b.tint.grey)
+                return surface_pixels::tint_spread(nl, c5, b.spread_mask);
+            return surface_pixels::tint_masks(nl, b.tint, b.masks);
+        });
+    }
+
+    // Additive on 16 bits: each channel's sum at most its mask, as the display's saturating
+    // tables (entry i is min(i, 2^bits - 1)) make it.
+    template <class Addend>
+    static L add16(L dl, L nl, const SurfaceBlit& b, Addend&& addend) {
+        const surface_pixels::Channels& ch = *b.channels;
+        L out = 0u;
+        for (int c = 0; c < 3; ++c) {
+            const int shift = static_cast<int>(ch.shift[c]);
+            const L sum = ((dl & ch.mask[c]) >> shift) + addend(nl, c, shift);
+            out = out | L(V::min32(sum.v, V::set32(ch.mask[c] >> shift))) << shift;
+        }
+        return L(pick(unadded(nl.v, b), dl.v, out.v));
+    }
+
+    static void surface16_add(std::uint16_t* d, const std::uint32_t* s, std::int32_t n,
+                              const SurfaceBlit& b) {
+        surface16_each<scalar::surface_add>(d, s, n, b, [&](L dl, L nl) {
+            return add16(dl, nl, b, [&](L nv, int c, int shift) {
+                return (nv & b.channels->mask[c]) >> shift;
+            });
+        });
+    }
+
+    static void surface16_add_tint(std::uint16_t* d, const std::uint32_t* s, std::int32_t n,
+                                   const SurfaceBlit& b) {
+        const std::uint32_t w[3] = {b.tint.red, b.tint.green, b.tint.blue};
+        surface16_each<scalar::surface_add_tint>(d, s, n, b, [&](L dl, L nl) {
+            return add16(dl, nl, b, [&](L nv, int c, int shift) {
+                return ((nv & b.channels->mask[c]) >> shift) * w[c] >> 8;
+            });
+        });
+    }
+
+    static void surface16_fill(std::uint16_t* d, std::int32_t n, std::uint32_t word,
+                               std::uint32_t a, const surface_pixels::Masks& m) {
+        using surface_pixels::fill_keep_term;
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width) {
+            const L dl = V::load_narrow(d + i);
+            const L out = word + fill_keep_term(dl, a, m.red, false) +
+                          fill_keep_term(dl, a, m.green, false) +
+                          fill_keep_term(dl, a, m.blue, false);
+            V::store_narrow(d + i, out.v);
+        }
+        for (; i < n; ++i)
+            d[i] = static_cast<std::uint16_t>(scalar::surface16_fill(d[i], word, a, m));
     }
 
     static Kernels table() {
-        return Kernels{blend_opaque,   blend, tint,        add,        add_alpha, add_tint,
-                       add_tint_alpha, fill,  weigh_pairs, smooth_row, rotated,   shifted};
+        return Kernels{blend_opaque,
+                       blend,
+                       tint,
+                       add,
+                       add_alpha,
+                       add_tint,
+                       add_tint_alpha,
+                       fill,
+                       weigh_pairs,
+                       smooth_row,
+                       rotated_with<rotated_vector, scalar::rotated_row>,
+                       shifted_with<rotated_vector, scalar::shifted_row>,
+                       surface_blend,
+                       surface_blend_plain,
+                       surface_tint,
+                       surface_tint_copy,
+                       surface_add,
+                       surface_add_tint,
+                       surface_fill,
+                       rotated_with<surface_rotated_vector, scalar::surface_rotated_row>,
+                       shifted_with<surface_rotated_vector, scalar::surface_shifted_row>,
+                       Surface16Rows{}};
+    }
+
+    // The 16-bit surface rows run the surface's routines as templates over Lanes32, which only
+    // the base processor's lanes can be: the routines are compiled outside the AVX2 code. The
+    // SSE2 table has them, and the AVX2 table takes them from it.
+    static Surface16Rows narrow_rows() {
+        return Surface16Rows{surface16_blend,     surface16_blend_masks, surface16_tint,
+                             surface16_tint_copy, surface16_add,         surface16_add_tint,
+                             surface16_fill};
     }
 };
 
