@@ -9,6 +9,7 @@
 #include "Core/progress/CampaignProgressBase.h"
 #include "gui/app/game_functions.h"
 #include "gui/dialogs/LevelCompleteScreen.h"
+#include "gui/interface/interface_access.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/level/screen/GameScreen.h"
 #include "gui/menus/MainMenuScreen.h"
@@ -16,11 +17,14 @@
 #include "gui/renderers/objects/ObjRenderer.h"
 #include "gui/renderers/tips/TipLoupeRenderer.h"
 #include "gui/renderers/tips/TipStarsByContourRenderer.h"
+#include "logic/actions/payloads.h"
 #include "logic/tasks/Mission.h"
 #include "lumo/controls/ImageTextPushButton.h"
+#include "lumo/spots/StringSpot.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -86,42 +90,119 @@ protected:
     }
 };
 
-TEST_P(LevelPlaytestTest, ProbeHint) {
+// Pixels of the box, grown by the margin, that differ from the same pixels of the other frame.
+int changed_pixels(const win::PresentedFrame& frame, const win::PresentedFrame& other,
+                   const zorva::math::Box2<float>& box, int margin) {
+    int changed = 0;
+    for (int y = std::max(0, static_cast<int>(box.top) - margin);
+         y < std::min(frame.height, static_cast<int>(box.bottom) + margin); ++y)
+        for (int x = std::max(0, static_cast<int>(box.left) - margin);
+             x < std::min(frame.width, static_cast<int>(box.right) + margin); ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * frame.width + x);
+            changed += channel_distance(frame.pixels[i], other.pixels[i]) > 24;
+        }
+    return changed;
+}
+
+TEST_P(LevelPlaytestTest, StartHintSixTakesCompleteContinueAndStartAgain) {
     start();
     set_config("debug/@fast_level_loading", "true");
     EXPECT_EQ(zorva::game::is_3d_accelerated(), GetParam().acceleration_3d);
-    ASSERT_NO_FATAL_FAILURE(enter_first_level());
-    run_one_step();
-    const win::PresentedFrame before = presented("scene");
+    ASSERT_NO_FATAL_FAILURE(enter_first_level(true));
+    gui::Interface* hud = m_road->interface();
+    ASSERT_TRUE(hud && hud->tip_button());
+    auto& hud_state = gui::InterfaceTestAccess::impl(*hud);
+    auto progress = [&] {
+        return zorva::game::campaign_player_of(*session().player())->progress();
+    };
+
+    // 1. The scene, every object at its place.
+    expect_scene_presented(picture_name("scene"));
+    const win::PresentedFrame scene = presented("scene");
+
+    // 2. The hint: its stars burst round the hinted object's outline on either path.
     std::vector<logic::TaskElementAction> hinted;
     Access::impl(*m_road).m_on_use_hint = [&](const std::vector<logic::TaskElementAction>& t) {
         hinted = t;
     };
-    gui::Interface* hud = m_road->interface();
-    ASSERT_TRUE(hud && hud->tip_button());
     click_on(*hud->tip_button());
-    ASSERT_FALSE(hinted.empty());
+    ASSERT_EQ(hinted.size(), 1u);
     for (int i = 0; i < 10; ++i)
         run_one_step();
-    int stars = 0, loupes = 0;
-    for (const auto& renderer : m_road->renderers()) {
-        stars += dynamic_cast<gui::TipStarsByContourRenderer*>(renderer.get()) != nullptr;
-        loupes += dynamic_cast<gui::TipLoupeRenderer*>(renderer.get()) != nullptr;
+    int bursts = 0;
+    for (const auto& renderer : m_road->renderers())
+        bursts += dynamic_cast<gui::TipStarsByContourRenderer*>(renderer.get()) != nullptr;
+    EXPECT_EQ(bursts, 1);
+    const win::PresentedFrame hint = presented("hint");
+    {
+        const auto target = std::dynamic_pointer_cast<gui::ObjRenderer>(
+            m_road->renderer_of(hinted.front().obj.get()));
+        ASSERT_TRUE(target);
+        const zorva::math::Box2<float> box = target->presentation_view().box();
+        EXPECT_GE(changed_pixels(hint, scene, box, 16), 40)
+            << "the stars over " << hinted.front().obj->obj_data_id().str();
+        // Nowhere else: the hint is the object's.
+        EXPECT_EQ(changed_pixels(hint, scene, {0, 0, 200, 200}, 0), 0);
     }
-    const win::PresentedFrame frame = presented("hint");
-    const auto target =
-        std::dynamic_pointer_cast<gui::ObjRenderer>(m_road->renderer_of(hinted.front().obj.get()));
-    ASSERT_TRUE(target);
-    const auto box = target->presentation_view().box();
-    int changed = 0;
-    for (int y = static_cast<int>(box.top); y < static_cast<int>(box.bottom); ++y)
-        for (int x = static_cast<int>(box.left); x < static_cast<int>(box.right); ++x) {
-            const std::size_t i = static_cast<std::size_t>(y * frame.width + x);
-            changed += channel_distance(frame.pixels[i], before.pixels[i]) > 24;
-        }
-    std::printf("stars %d loupes %d changed %d of box %g %g %g %g obj %s\n", stars, loupes, changed,
-                box.left, box.top, box.right, box.bottom,
-                hinted.front().obj->obj_data_id().str().c_str());
+    Access::impl(*m_road).m_on_use_hint = {};
+
+    // 3. The six takes: each prize flies to the score as coins, and the display's score grows
+    // by it once they have landed.
+    std::vector<int> prizes;
+    listen(logic::k_take_obj_score_prize, [&](logic::GameAction& action) {
+        if (auto prize = action.data<logic::GameActionData_TakeObjScorePrize>())
+            prizes.push_back(prize->prize);
+    });
+    std::int32_t expected_score = 0;
+    for (const gui_test::DemoPlace& place : m_demo.places) {
+        if (place.obj == "demo01_background")
+            continue;
+        SCOPED_TRACE(place.obj);
+        const std::size_t prizes_before = prizes.size();
+        click_at(place.x, place.y);
+        ASSERT_EQ(prizes.size(), prizes_before + 1);
+        expected_score += prizes.back();
+        for (int i = 0; i < 600 && progress()->level_score(m_road->level_id()) < expected_score;
+             ++i)
+            run_one_step();
+        run_one_step();
+        m_app->draw_dirty();
+        EXPECT_EQ(progress()->level_score(m_road->level_id()), expected_score);
+        EXPECT_EQ(hud_state.score_spot.text(), L"Score: " + std::to_wstring(expected_score));
+    }
+    const win::PresentedFrame taken = presented("taken");
+
+    // 4. The level-complete screen: its panel, its heading, the level's score and place.
+    for (int i = 0; i < 1000 && !dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen());
+         ++i)
+        run_one_step();
+    auto* complete = dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen());
+    ASSERT_TRUE(complete);
+    EXPECT_EQ(complete->level_score(), expected_score);
+    EXPECT_EQ(complete->total_score(), expected_score + 100);
+    EXPECT_GE(complete->place(), 1);
+    const win::PresentedFrame shown = presented("complete");
+    (void)taken;
+    (void)shown;
+
+    // 5. Continue, then Start again: a new play of the finished campaign, its clock and score
+    // from nothing; the player stays.
+    click_on(complete->continue_button());
+    for (int i = 0; i < 10 && !dynamic_cast<gui::MainMenuScreen*>(screens().top_screen()); ++i)
+        run_one_step();
+    ASSERT_TRUE(dynamic_cast<gui::MainMenuScreen*>(screens().top_screen()));
+    const std::string player = session().player()->name();
+    ASSERT_NO_FATAL_FAILURE(enter_first_level(true));
+    run_one_step();
+    m_app->draw_dirty();
+    hud = m_road->interface();
+    ASSERT_TRUE(hud);
+    auto& again = gui::InterfaceTestAccess::impl(*hud);
+    EXPECT_EQ(session().player()->name(), player);
+    EXPECT_EQ(progress()->level_score(m_road->level_id()), 0);
+    EXPECT_EQ(again.score_spot.text(), L"Score: 0");
+    EXPECT_EQ(again.time_spot.text(), L"00:00:00");
+    presented("again");
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEachPath, LevelPlaytestTest,

@@ -148,10 +148,12 @@ TEST_F(LevelRoadTest, TheDemoLevelPlaysFromTheMainMenuAndBack) {
     EXPECT_EQ(d.m_bonus_rows[0].value, 100);
     const std::int32_t score = player->progress()->score(0);
     EXPECT_EQ(score, d.m_score_before_bonuses + 100);
-    EXPECT_TRUE(m_road->game().is_locked());
-    // The level-complete screen comes; its continue button hands the level back.
-    for (int i = 0; i < 10 && !dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen()); ++i)
+    // The level-complete screen comes once the last coins have landed; its continue button
+    // hands the level back.
+    for (int i = 0; i < 1000 && !dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen());
+         ++i)
         run_one_step();
+    EXPECT_TRUE(m_road->game().is_locked());
     auto* complete = dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen());
     ASSERT_TRUE(complete);
     EXPECT_EQ(complete->total_score(), score);

@@ -107,11 +107,15 @@ protected:
     }
 
     // From the main menu into the campaign's first level, through its loading.
-    void enter_first_level() {
+    // By the Start button as a player starts it, or by the menu's runner.
+    void enter_first_level(bool by_start_button = false) {
         auto* menu = dynamic_cast<zorva::game::gui::MainMenuScreen*>(screens().top_screen());
         ASSERT_TRUE(menu);
         zorva::game::gui::LevelActionRunner& runner = menu->runner();
-        ASSERT_TRUE(runner.start_first_level());
+        if (by_start_button)
+            click_on(menu->start_button());
+        else
+            ASSERT_TRUE(runner.start_first_level());
         step();
         const std::shared_ptr<zorva::game::gui::ScreenDataBasic> data = runner.last_data();
         ASSERT_TRUE(data);
