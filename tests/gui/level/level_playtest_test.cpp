@@ -62,16 +62,7 @@ protected:
         RoadTest::SetUp();
         if (HasFatalFailure())
             return;
-        // The path the player's first start takes, as the seeded configuration names it.
-        std::ifstream in(program() / "config/config.cfg.xml", std::ios::binary);
-        std::string config{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const std::string key = "acceleration_3d=\"";
-        const std::size_t at = config.find(key);
-        ASSERT_NE(at, std::string::npos);
-        const std::size_t end = config.find('"', at + key.size());
-        config.replace(at + key.size(), end - at - key.size(),
-                       GetParam().acceleration_3d ? "true" : "false");
-        m_sandbox->write_file((program() / "config/config.cfg.xml").string(), config);
+        seed_display_path(GetParam().acceleration_3d);
     }
     void TearDown() override {
         set_config("debug/@fast_level_loading", "false");
@@ -182,8 +173,22 @@ TEST_P(LevelPlaytestTest, StartHintSixTakesCompleteContinueAndStartAgain) {
     EXPECT_EQ(complete->total_score(), expected_score + 100);
     EXPECT_GE(complete->place(), 1);
     const win::PresentedFrame shown = presented("complete");
+    // The panel's own face inside, the texts dark on it: the label, the heading.
+    const auto at = [&](int x, int y) {
+        return shown.pixels[static_cast<std::size_t>(y * shown.width + x)];
+    };
+    EXPECT_LE(channel_distance(at(500, 560), 0xE8DABAu), 24) << "the panel's face";
+    const auto dark_pixels = [&](int left, int top, int right, int bottom) {
+        int dark = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                dark += channel_distance(at(x, y), 0xF0E4C8u) > 120;
+        return dark;
+    };
+    EXPECT_GE(dark_pixels(300, 190, 400, 214), 40) << "\"Level score\" on the panel";
+    EXPECT_GE(dark_pixels(420, 128, 604, 160), 40) << "the heading, centred";
+    EXPECT_EQ(complete->title_spot().text(), L"Level complete!");
     (void)taken;
-    (void)shown;
 
     // 5. Continue, then Start again: a new play of the finished campaign, its clock and score
     // from nothing; the player stays.
