@@ -18,6 +18,9 @@
 #include "gui/renderers/tips/TipLoupeRenderer.h"
 #include "gui/renderers/tips/TipStarsByContourRenderer.h"
 #include "logic/actions/payloads.h"
+#include "logic/objdata/ObjsDataManager.h"
+#include "logic/objdata/presentations/ShadowData.h"
+#include "logic/objects/material/MaterialObj.h"
 #include "logic/tasks/Mission.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/spots/StringSpot.h"
@@ -28,6 +31,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,15 +67,46 @@ protected:
         if (HasFatalFailure())
             return;
         seed_display_path(GetParam().acceleration_3d);
+        m_background =
+            ImageLib::read_png((program() / "data/Gui/Objects/demo01_background.png").string());
+        ASSERT_TRUE(m_background);
     }
     void TearDown() override {
         set_config("debug/@fast_level_loading", "false");
         RoadTest::TearDown();
     }
 
+    std::unique_ptr<ImageLib::Image> m_background;
+
     std::string picture_name(const std::string& what) const {
         return std::string("playtest_") + GetParam().name + "_" + what + ".png";
     }
+    // The middle of the object's shadow on the scene, when its object data gives it one.
+    struct ShadowSpot {
+        std::string obj;
+        int x, y;
+    };
+    std::optional<ShadowSpot> shadow_spot(const gui_test::DemoPlace& place) const {
+        const auto& objects = m_road->objs_data_manager();
+        const zorva::BasicStrDup name(place.obj);
+        if (!objects || !objects->shadow_exists(name))
+            return std::nullopt;
+        const auto renderer = std::dynamic_pointer_cast<gui::ObjRenderer>(
+            m_road->renderer_of(obj_named(place.obj).get()));
+        if (!renderer || !renderer->presentation_view().shadow_image())
+            return std::nullopt;
+        const auto& image = *renderer->presentation_view().shadow_image();
+        const zorva::math::Point2<float> junction = objects->shadow_data(name)->junction_point;
+        return ShadowSpot{place.obj, place.x - static_cast<int>(junction.x) + image.get_width() / 2,
+                          place.y - static_cast<int>(junction.y) + image.get_height() / 2};
+    }
+    std::uint32_t background_at(int x, int y) const {
+        return m_background->m_bits[static_cast<std::size_t>(y * m_background->m_width + x)];
+    }
+    static std::uint32_t at(const win::PresentedFrame& frame, int x, int y) {
+        return frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
+    }
+
     win::PresentedFrame presented(const std::string& what) const {
         m_app->draw_dirty();
         win::PresentedFrame frame = win::presented_frame();
@@ -136,6 +171,7 @@ TEST_P(LevelPlaytestTest, StartHintSixTakesCompleteContinueAndStartAgain) {
         EXPECT_EQ(changed_pixels(hint, scene, {0, 0, 200, 200}, 0), 0);
     }
     Access::impl(*m_road).m_on_use_hint = {};
+    hinted.clear(); // it held the hinted object
 
     // 3. The six takes: each prize flies to the score as coins, and the display's score grows
     // by it once they have landed.
@@ -145,13 +181,35 @@ TEST_P(LevelPlaytestTest, StartHintSixTakesCompleteContinueAndStartAgain) {
             prizes.push_back(prize->prize);
     });
     std::int32_t expected_score = 0;
+    std::vector<ShadowSpot> shadows;
+    // The background and the six: the renderers of the objects the scene still has.
+    std::size_t objects_left = m_demo.places.size() - 1;
     for (const gui_test::DemoPlace& place : m_demo.places) {
         if (place.obj == "demo01_background")
             continue;
         SCOPED_TRACE(place.obj);
+        const std::weak_ptr<logic::MaterialObj> obj = obj_named(place.obj);
+        ASSERT_FALSE(obj.expired());
+        if (const std::optional<ShadowSpot> shadow = shadow_spot(place)) {
+            shadows.push_back(*shadow);
+            // The object's own renderer draws its shadow on the desk.
+            EXPECT_GE(channel_distance(at(scene, shadow->x, shadow->y),
+                                       background_at(shadow->x, shadow->y)),
+                      20)
+                << "the shadow shown";
+        }
         const std::size_t prizes_before = prizes.size();
         click_at(place.x, place.y);
         ASSERT_EQ(prizes.size(), prizes_before + 1);
+        run_one_step();
+        // The object is gone, and with it the renderer list's one renderer of it, which drew
+        // its picture, shadow, light and outline: every renderer holds its object weakly.
+        EXPECT_TRUE(obj.expired());
+        std::size_t of_objects = 0;
+        for (const auto& renderer : m_road->renderers())
+            of_objects += dynamic_cast<gui::ObjRenderer*>(renderer.get()) != nullptr;
+        EXPECT_EQ(of_objects, objects_left) << "one renderer for each object left";
+        --objects_left;
         expected_score += prizes.back();
         for (int i = 0; i < 600 && progress()->level_score(m_road->level_id()) < expected_score;
              ++i)
@@ -174,21 +232,26 @@ TEST_P(LevelPlaytestTest, StartHintSixTakesCompleteContinueAndStartAgain) {
     EXPECT_GE(complete->place(), 1);
     const win::PresentedFrame shown = presented("complete");
     // The panel's own face inside, the texts dark on it: the label, the heading.
-    const auto at = [&](int x, int y) {
-        return shown.pixels[static_cast<std::size_t>(y * shown.width + x)];
-    };
-    EXPECT_LE(channel_distance(at(500, 560), 0xE8DABAu), 24) << "the panel's face";
+    EXPECT_LE(channel_distance(at(shown, 500, 560), 0xE8DABAu), 24) << "the panel's face";
     const auto dark_pixels = [&](int left, int top, int right, int bottom) {
         int dark = 0;
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x)
-                dark += channel_distance(at(x, y), 0xF0E4C8u) > 120;
+                dark += channel_distance(at(shown, x, y), 0xF0E4C8u) > 120;
         return dark;
     };
     EXPECT_GE(dark_pixels(300, 190, 400, 214), 40) << "\"Level score\" on the panel";
     EXPECT_GE(dark_pixels(420, 128, 604, 160), 40) << "the heading, centred";
     EXPECT_EQ(complete->title_spot().text(), L"Level complete!");
-    (void)taken;
+    // A first play ranks among the level's best: the line naming the place is on the panel.
+    EXPECT_LE(complete->place(), 10);
+    EXPECT_GE(dark_pixels(262, 500, 762, 540), 40) << "the place";
+    // Where the taken objects' shadows lay, the desk shows as the background has it.
+    EXPECT_EQ(shadows.size(), 4u) << "the objects on the desk";
+    for (const ShadowSpot& shadow : shadows)
+        EXPECT_LE(
+            channel_distance(at(taken, shadow.x, shadow.y), background_at(shadow.x, shadow.y)), 12)
+            << shadow.obj;
 
     // 5. Continue, then Start again: a new play of the finished campaign, its clock and score
     // from nothing; the player stays.

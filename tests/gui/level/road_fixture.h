@@ -20,6 +20,7 @@
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objdata/presentations/PresentationData.h"
 #include "logic/objects/material/MaterialObj.h"
+#include "lumo/controls/ImageTextPushButton.h"
 #include "make_demo_level/marking_places.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/sys/virtual_clock.h"
