@@ -31,8 +31,6 @@ class StarEffectsTest : public DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
-        // The software path, where each star draws itself.
-        seed_display_path(false);
         // The pictures the language skin's star ids name, plain squares here.
         for (const char* id :
              {"effect_take_obj", "effect_tip_star", "effect_open_obj__star_moving"})
