@@ -7,6 +7,7 @@
 
 #include "Core/profiles/CampaignPlayer.h"
 #include "Core/progress/CampaignProgressBase.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/game_functions.h"
 #include "gui/dialogs/LevelCompleteScreen.h"
 #include "gui/interface/interface_access.h"
