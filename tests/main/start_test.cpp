@@ -398,9 +398,10 @@ TEST_F(StartTest, TheProgramReachesTheMainMenuRunsTheButtonAndEndsOnEscape) {
             EXPECT_TRUE(seen_names.insert(entry.name).second) << name << "/@" << entry.name;
     }
     for (const char* key :
-         {"user_config_defaults/@full_screen", "user_config_defaults/@acceleration_3d",
-          "user_config_defaults/@custom_cursors"})
+         {"user_config_defaults/@full_screen", "user_config_defaults/@custom_cursors"})
         EXPECT_EQ(store.get(key, std::string()), "false") << key;
+    EXPECT_EQ(store.get("user_config_defaults/@acceleration_3d", std::string()), "true")
+        << "the demo starts on the Direct3D path";
     for (const char* key : {"data/@path", "data/@music_playlist", "music/@fadein_speed",
                             "music/@fadeout_speed", "debug/@cheating", "screen/@lx"})
         EXPECT_TRUE(store.exists(key)) << key;
@@ -413,7 +414,7 @@ TEST_F(StartTest, TheProgramReachesTheMainMenuRunsTheButtonAndEndsOnEscape) {
     zorva::lumo::ConfigStore user;
     ASSERT_TRUE(user.load((app_data_product() / "config/config_user.cfg.xml").string()));
     for (const auto& [key, text] :
-         {std::pair{"screen/@full_screen", "0"}, std::pair{"screen/@acceleration_3d", "0"},
+         {std::pair{"screen/@full_screen", "0"}, std::pair{"screen/@acceleration_3d", "1"},
           std::pair{"screen/@custom_cursors", "0"}, std::pair{"sound/@volume", "50"},
           std::pair{"music/@volume", "50"}})
         EXPECT_EQ(user.get(key, std::string("(none)")), text) << key;

@@ -8,6 +8,7 @@
 #include "common/plates.h"
 
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -77,6 +78,21 @@ std::string static_objects_() {
     return xml.str();
 }
 
+// The shadows of the objects that stand on the desk, keyed by the objects' names: the shadow's
+// picture is drawn under its object with its top-left corner at the box's.
+std::string shadows_() {
+    std::ostringstream xml;
+    xml << k_xml_declaration
+        << "<!-- The demo level's shadows: each object on the desk has its own. -->\n<root>\n";
+    int n = 0;
+    for (const SceneObject& object : scene_objects())
+        if (const std::optional<Box> box = shadow_box(object))
+            xml << "  <obj" << n++ << " file_name=\"" << object.name << "\" junction_point=\""
+                << point_({object.at.x - box->left, object.at.y - box->top}) << "\"/>\n";
+    xml << "</root>\n";
+    return xml.str();
+}
+
 std::string empty_root_() {
     return std::string(k_xml_declaration) + "<root/>\n";
 }
@@ -88,7 +104,7 @@ std::string level_description_() {
     xml << k_xml_declaration
         << "<!-- The demo level: a study at dusk, six objects to find by their titles. -->\n"
            "<root>\n  <level prize=\"100\">\n"
-           "    <results-default result_default=\"300\" result_default_delta=\"100\"/>\n"
+           "    <results-default result_default=\"120\" result_default_delta=\"30\"/>\n"
         << "    <window0 position=\"0; 0\" dimensions=\"" << k_scene_width << "; " << k_scene_height
         << "\"/>\n"
         << "    <plane0 dimensions=\"" << k_scene_width << "; " << k_scene_height << "\"/>\n"
@@ -160,11 +176,14 @@ std::vector<std::string> demo_level_files() {
     std::vector<std::string> files;
     for (const SceneObject& object : scene_objects())
         files.push_back(k_pictures + object.name + ".png");
+    for (const SceneObject& object : scene_objects())
+        if (shadow_box(object))
+            files.push_back(k_pictures + "shadows/" + object.name + ".png");
     for (const InterfacePicture& picture : interface_pictures())
         files.push_back(picture.file);
     for (const char* name : {"Static.xml", "Animated.xml", "Compound.xml"})
         files.push_back(k_objects + name);
-    for (const char* suffix : {".xml", "_objs.xml", ".places", ".dat"})
+    for (const char* suffix : {".xml", "_objs.xml", "_shadows.xml", ".places", ".dat"})
         files.push_back(level_file_(suffix));
     files.push_back(k_levels + "campaign.xml");
     for (const DemoSound& sound : demo_sounds())
@@ -178,6 +197,11 @@ bool write_demo_level(const fs::path& data_folder, std::ostream& errors) {
     for (const SceneObject& object : scene_objects())
         ok &= tool_plates::write_png(data_folder / (k_pictures + object.name + ".png"),
                                      object_picture(object));
+    for (const SceneObject& object : scene_objects())
+        if (shadow_box(object))
+            ok &= tool_plates::write_png(data_folder /
+                                             (k_pictures + "shadows/" + object.name + ".png"),
+                                         shadow_picture(object));
     for (const InterfacePicture& picture : interface_pictures())
         ok &= tool_plates::write_png(data_folder / picture.file, picture.draw());
     ok &= write_file_(data_folder / (k_objects + "Static.xml"), static_objects_(), errors);
@@ -185,6 +209,7 @@ bool write_demo_level(const fs::path& data_folder, std::ostream& errors) {
     ok &= write_file_(data_folder / (k_objects + "Compound.xml"), empty_root_(), errors);
     ok &= write_file_(data_folder / level_file_(".xml"), level_description_(), errors);
     ok &= write_file_(data_folder / level_file_("_objs.xml"), empty_root_(), errors);
+    ok &= write_file_(data_folder / level_file_("_shadows.xml"), shadows_(), errors);
     const fs::path places = data_folder / level_file_(".places");
     if (write_file_(places, places_(), errors))
         ok &= write_marking(places.string(), (data_folder / level_file_(".dat")).string(),

@@ -3,7 +3,9 @@
 #include "make_demo_level/canvas.h"
 
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <optional>
 
 namespace demo_level {
 
@@ -197,23 +199,10 @@ const Spine k_spines[] = {
     {728, 15, 84, {52, 110, 72}},
 };
 
-// Below each object that stands on the desk, the box of its shadow's ellipse.
-const std::vector<Box>& desk_shadows() {
-    static const std::vector<Box> boxes = [] {
-        std::vector<Box> result;
-        for (const SceneObject& object : scene_objects()) {
-            const Box box = object.box();
-            if (object.findable() && box.bottom > k_desk_top)
-                result.push_back({box.left, box.bottom - 12, box.right, box.bottom + 4});
-        }
-        return result;
-    }();
-    return boxes;
-}
-
 // The study: striped wall, a window at dusk with its sill and a plant, a painting in a gold
 // frame, a shelf of books with a candle, and a wooden desk with a saucer, coins, an inkwell and
-// quill, a sheet of paper and a pencil. Soft shadows lie under the objects that stand on it.
+// quill, a sheet of paper and a pencil. The objects' shadows are their own pictures, not the
+// background's, so that a taken object takes its shadow with it.
 Paint background(double x, double y) {
     Rgb c;
     if (y < k_desk_top) {
@@ -329,16 +318,7 @@ Paint background(double x, double y) {
             c = {230, 200, 150};
     }
 
-    // Soft shadows under what stands on the desk, then a warm fall-off toward the corners.
-    for (const Box& box : desk_shadows()) {
-        if (!in_rect(x, y, box.left, box.top, box.right, box.bottom))
-            continue;
-        const double dx = (x - box.left) / (box.right - box.left) * 2 - 1;
-        const double dy = (y - box.top) / (box.bottom - box.top) * 2 - 1;
-        const double s = dx * dx + dy * dy;
-        if (s < 1)
-            c = shade(c, 0.75 + 0.25 * s);
-    }
+    // A warm fall-off toward the corners.
     const double dx = (x - 512) / 620, dy = (y - 330) / 520;
     return shade(c, 1.04 - 0.22 * (dx * dx + dy * dy));
 }
@@ -381,6 +361,33 @@ const std::vector<Box>& decoy_boxes() {
         {920, 524, 1008, 549}, // the red pencil
     };
     return boxes;
+}
+
+std::optional<Box> shadow_box(const SceneObject& object) {
+    const Box box = object.box();
+    if (!object.findable() || box.bottom <= k_desk_top)
+        return std::nullopt;
+    return Box{box.left, box.bottom - 12, box.right, box.bottom + 4};
+}
+
+std::unique_ptr<ImageLib::Image> shadow_picture(const SceneObject& object) {
+    const std::optional<Box> box = shadow_box(object);
+    if (!box)
+        return nullptr;
+    const int width = box->right - box->left, height = box->bottom - box->top;
+    auto image = ImageLib::Image::create(width, height);
+    if (!image)
+        return image;
+    // A quarter of the light taken in the middle, none at the rim.
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double dx = (x + 0.5) / width * 2 - 1, dy = (y + 0.5) / height * 2 - 1;
+            const double s = dx * dx + dy * dy;
+            const int alpha = s < 1 ? static_cast<int>(std::lround(255 * 0.25 * (1 - s))) : 0;
+            image->m_bits[static_cast<std::size_t>(y * width + x)] =
+                static_cast<std::uint32_t>(alpha) << 24;
+        }
+    return image;
 }
 
 std::unique_ptr<ImageLib::Image> object_picture(const SceneObject& object) {

@@ -6,6 +6,7 @@
 #include "framework/graphics/imagefiles/Image.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ inline constexpr int k_scene_height = 768;
 const std::vector<SceneObject>& scene_objects();
 // What the background draws in the objects' colours to mislead the eye; clear of every object.
 const std::vector<Box>& decoy_boxes();
+
+// Below an object that stands on the desk, the box of its shadow on the scene; none for the others.
+std::optional<Box> shadow_box(const SceneObject& object);
+// The shadow's picture over that box: black, a quarter opaque in its middle, clear at its rim;
+// null for an object without a shadow.
+std::unique_ptr<ImageLib::Image> shadow_picture(const SceneObject& object);
 
 // The object's picture; null for a name that is not one of the scene's.
 std::unique_ptr<ImageLib::Image> object_picture(const SceneObject& object);

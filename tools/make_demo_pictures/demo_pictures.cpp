@@ -14,6 +14,11 @@ using namespace tool_plates;
 constexpr int k_width = 1024;
 constexpr int k_height = 768;
 constexpr int k_horizon = 560;
+// The level-complete panel's place on the screen, right and bottom exclusive.
+struct PanelBox {
+    int left, top, right, bottom;
+};
+constexpr PanelBox k_panel{220, 100, 804, 690};
 
 // An evening sky over a dark sea, with a low sun: smooth rows compress to a few kilobytes.
 std::unique_ptr<ImageLib::Image> background() {
@@ -39,11 +44,29 @@ std::unique_ptr<ImageLib::Image> background() {
     return image;
 }
 
+// The level-complete screen's panel on the whole screen, clear round it: a light face under the
+// dark texts, its heading and its buttons, where the dimmed scene would leave them unreadable.
+std::unique_ptr<ImageLib::Image> level_complete_panel() {
+    auto image = ImageLib::Image::create(k_width, k_height);
+    const std::unique_ptr<ImageLib::Image> face =
+        plate(k_panel.right - k_panel.left, k_panel.bottom - k_panel.top, 24, {250, 242, 222},
+              {232, 218, 186}, {120, 80, 40}, 4);
+    if (!image || !face)
+        return nullptr;
+    for (int y = 0; y < face->m_height; ++y)
+        for (int x = 0; x < face->m_width; ++x)
+            image
+                ->m_bits[static_cast<std::size_t>((y + k_panel.top) * k_width + x + k_panel.left)] =
+                face->m_bits[static_cast<std::size_t>(y * face->m_width + x)];
+    return image;
+}
+
 } // namespace
 
 std::vector<std::string> picture_files() {
-    return {"main/background.png", "buttons/default/normal.png", "buttons/default/active.png",
-            "buttons/default/selected.png", "buttons/default/disabled.png"};
+    return {"main/background.png",          "buttons/default/normal.png",
+            "buttons/default/active.png",   "buttons/default/selected.png",
+            "buttons/default/disabled.png", "Gui/backgrounds/level_complete.png"};
 }
 
 bool write_pictures(const std::filesystem::path& data_folder) {
@@ -58,6 +81,7 @@ bool write_pictures(const std::filesystem::path& data_folder) {
                     plate(160, 48, 16, {50, 34, 110}, {110, 80, 190}, border, 2));
     ok &= write_png(data_folder / "buttons/default/disabled.png",
                     plate(160, 48, 16, {150, 150, 160}, {100, 100, 110}, {80, 80, 90}, 2));
+    ok &= write_png(data_folder / "Gui/backgrounds/level_complete.png", level_complete_panel());
     return ok;
 }
 

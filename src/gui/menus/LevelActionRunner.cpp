@@ -4,6 +4,7 @@
 #include "Core/campaign/Chapters.h"
 #include "Core/campaign/LevelActionDescriptor.h"
 #include "Core/profiles/CampaignPlayer.h"
+#include "Core/profiles/Profile.h"
 #include "Core/progress/CampaignProgressBase.h"
 #include "Core/session/Session.h"
 #include "gui/app/game_functions.h"
@@ -17,6 +18,7 @@
 #include "gui/screens/push_screen.h"
 #include "zorva/log/LogChannel.h"
 
+#include <cstdint>
 #include <ostream>
 #include <vector>
 
@@ -69,9 +71,21 @@ void LevelActionRunner::run_game_action(const core::LevelActionID& key,
                     progress->set_level_id_curr(key.level_id());
     auto data = std::make_shared<GameScreenData>(m_home.screen_system(),
                                                  std::make_shared<LevelPathInfo>(key, level_file));
-    // Back to the home screen, whatever the level left above it.
+    // The level action is done and the level left: the progress counts it, so that a campaign
+    // played to its end has no level open any more. Then back to the home screen, whatever the
+    // level left above it.
     BasicScreen* home = &m_home;
-    data->set_on_level_finished([home] { pop_screens_above(*home); });
+    data->set_on_level_finished([home, key] {
+        if (core::Session* now = current_session())
+            if (const std::shared_ptr<core::Profile> player = now->player())
+                if (const auto campaign_player = campaign_player_of(*player))
+                    if (const auto& progress = campaign_player->progress()) {
+                        progress->level_action_done(
+                            key.level_id(), static_cast<std::int32_t>(key.level_action_index()));
+                        progress->leave_level(key.level_id());
+                    }
+        pop_screens_above(*home);
+    });
     m_last_data = data;
     const int state = m_requests.state(data);
     if (state == ScreenDataLoader::k_prepared) {

@@ -1,8 +1,10 @@
 #include "gui/menus/MainMenuScreen.h"
 
 #include "Core/campaign/CampaignGraphGroups.h"
+#include "Core/profiles/CampaignPlayer.h"
 #include "Core/profiles/Profile.h"
 #include "Core/profiles/ProfilesList.h"
+#include "Core/progress/CampaignProgressBase.h"
 #include "Core/session/Session.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
@@ -99,6 +101,15 @@ void MainMenuScreen::start_game_() {
             profiles.add(std::make_shared<core::Profile>(k_new_player_name));
         session->set_player(profiles.profile(0));
     }
+    // A campaign played to its end has no level left open: Start begins it anew, its clock and
+    // scores from nothing, as the campaign road does.
+    if (const std::shared_ptr<core::CampaignPlayer> player = campaign_player_of(*session->player()))
+        if (core::CampaignBase* campaign = session->campaign())
+            if (player->progress() && player->progress()->levels_active().empty() &&
+                !campaign->level_ids().empty()) {
+                session->delete_player_saves();
+                player->new_campaign(campaign);
+            }
     m_runner->start_first_level();
 }
 

@@ -70,6 +70,9 @@ ModalScreenWithText::ModalScreenWithText(ScreenSystem& system, const std::string
                 root->set_background_image(m_background.get());
             control().set_dimensions(
                 {m_background->get_cel_width(), m_background->get_cel_height()});
+            // The title centres on the picture's width, not the one before it.
+            if (!m_template_path.empty())
+                layout();
         }
     }
 }

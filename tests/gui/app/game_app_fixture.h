@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace gui_test {
 
@@ -46,6 +47,17 @@ protected:
     }
 
     std::filesystem::path program() const { return m_sandbox->program_folder(); }
+    // Before the start: the display path the seeded configuration names for a first start.
+    void seed_display_path(bool acceleration_3d) const {
+        const std::string file = (program() / "config/config.cfg.xml").string();
+        std::string config = m_sandbox->read_file(file);
+        const std::string key = "acceleration_3d=\"";
+        const std::size_t at = config.find(key);
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t end = config.find('"', at + key.size());
+        config.replace(at + key.size(), end - at - key.size(), acceleration_3d ? "true" : "false");
+        m_sandbox->write_file(file, config);
+    }
     // Made, not started.
     zorva::game::GameApp& made() {
         m_app = std::make_unique<zorva::game::GameApp>();

@@ -130,19 +130,19 @@ TEST_F(UserSettingsTest, ApplySwitchesTheModeOnlyWhenAFlagDiffersAndWritesEveryK
         double sound, music;
     };
     const Case cases[] = {
-        {"nothing changed", [](UserSettings&) {}, {}, false, {"0", "0", "0", "50", "50"}, 0.5, 0.5},
+        {"nothing changed", [](UserSettings&) {}, {}, false, {"0", "1", "0", "50", "50"}, 0.5, 0.5},
         {"only the custom cursors",
          [](UserSettings& s) { s.set_custom_cursors(true); },
          {},
          true,
-         {"0", "0", "1", "50", "50"},
+         {"0", "1", "1", "50", "50"},
          0.5,
          0.5},
         {"full screen",
          [](UserSettings& s) { s.set_full_screen(true); },
-         {{false, false, false}},
+         {{false, true, false}},
          false,
-         {"1", "0", "0", "50", "50"},
+         {"1", "1", "0", "50", "50"},
          0.5,
          0.5},
         {"volumes out of range",
@@ -152,7 +152,7 @@ TEST_F(UserSettingsTest, ApplySwitchesTheModeOnlyWhenAFlagDiffersAndWritesEveryK
          },
          {},
          false,
-         {"0", "0", "0", "150", "-5"},
+         {"0", "1", "0", "150", "-5"},
          1.5,
          -0.05},
     };

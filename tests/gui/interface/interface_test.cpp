@@ -2,6 +2,7 @@
 // in place of the demo's (the demo's task-list panel kept), a band of its own with an opaque and a
 // transparent half, and a recharge strip of four coloured frames. The display is drawn into a
 // picture of the screen's size, one frame per call, with the game time the test gives.
+#include "gui/interface/interface_access.h"
 #include "gui/level/desktop_fixture.h"
 
 #include "Core/profiles/CampaignPlayer.h"
@@ -34,16 +35,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace zorva::game::gui {
-
-// The tests' way to the display's private part.
-struct InterfaceTestAccess {
-    using Impl = Interface::Impl_;
-    static Impl& impl(Interface& hud) { return *hud.m; }
-};
-
-} // namespace zorva::game::gui
 
 namespace {
 

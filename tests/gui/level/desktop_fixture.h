@@ -390,6 +390,8 @@ class DesktopTest : public LevelScreensTest {
 protected:
     void SetUp() override {
         LevelScreensTest::SetUp();
+        // The software path: the desktop's tests count and read the software drawing's draws.
+        seed_display_path(false);
         set_common_skin("");
         put_field();
         put_ghost();

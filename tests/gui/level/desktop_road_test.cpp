@@ -182,9 +182,9 @@ TEST_F(DesktopRoadTest, TheDemoLevelPlaysInTheDesktopUpToItsLastTake) {
     }
     EXPECT_TRUE(panel->elements().empty());
     EXPECT_GT(waited, 0);
-    // The level-complete screen comes within a few steps.
+    // The level-complete screen comes once the takes' coins have landed.
     for (int step = 0;
-         step < 10 && !dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen()); ++step)
+         step < 1000 && !dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen()); ++step)
         run_one_step();
 
     // 5. The level is complete: the level-complete screen shows the prize row, the level score
@@ -198,10 +198,13 @@ TEST_F(DesktopRoadTest, TheDemoLevelPlaysInTheDesktopUpToItsLastTake) {
     ASSERT_EQ(complete->bonus_rows().size(), 1u);
     EXPECT_EQ(complete->bonus_rows()[0].text, L"Level complete");
     EXPECT_EQ(complete->bonus_rows()[0].value, 100);
-    EXPECT_EQ(complete->level_score(), 0) << "before the prize";
+    // The six takes' coins, 10 to 29 each, before the prize.
+    EXPECT_GE(complete->level_score(), 60);
+    EXPECT_LE(complete->level_score(), 174);
     EXPECT_TRUE(complete->result_shown());
-    EXPECT_EQ(complete->total_score(), 100);
-    EXPECT_EQ(complete->place(), 11) << "below the level's ten default results, 300 to 1200";
+    EXPECT_EQ(complete->total_score(), complete->level_score() + 100);
+    EXPECT_GE(complete->place(), 5) << "among the level's ten default results, 120 to 390";
+    EXPECT_LE(complete->place(), 10);
     EXPECT_TRUE(complete->restart_button().visible());
     EXPECT_FALSE(m_screen->is_popped());
     click_on(complete->continue_button());

@@ -56,29 +56,9 @@ class LevelRoadTest : public gui_test::RoadTest {
 protected:
     void TearDown() override {
         set_config("debug/@fast_level_loading", "false");
-        m_level.reset();
         RoadTest::TearDown();
     }
 
-    // From the main menu into the campaign's first level, through its loading.
-    void enter_first_level() {
-        auto* menu = dynamic_cast<gui::MainMenuScreen*>(screens().top_screen());
-        ASSERT_TRUE(menu);
-        gui::LevelActionRunner& runner = menu->runner();
-        ASSERT_TRUE(runner.start_first_level());
-        step();
-        const std::shared_ptr<gui::ScreenDataBasic> data = runner.last_data();
-        ASSERT_TRUE(data);
-        zorva::game::screen_data_loader()->start_next();
-        gui_test::wait_until(
-            [&] { return runner.requests().state(data) == gui::ScreenDataLoader::k_prepared; });
-        for (int i = 0; i < 10 && !dynamic_cast<gui::GameScreen*>(screens().top_screen()); ++i)
-            run_one_step();
-        m_level = std::dynamic_pointer_cast<gui::GameScreen>(
-            controller().screens().empty() ? nullptr : controller().screens().back());
-        ASSERT_TRUE(m_level);
-        m_road = &m_level->desktop();
-    }
     // The application gone and started again, at the main menu with the player "Tester".
     void start_again() {
         m_level.reset();
@@ -88,8 +68,6 @@ protected:
         set_config("debug/@fast_level_loading", "true");
         session().set_player(session().profiles().profile_by_name("Tester"));
     }
-
-    std::shared_ptr<gui::GameScreen> m_level;
 };
 
 // A file's bytes, or a word no file holds when it is absent.
@@ -170,10 +148,12 @@ TEST_F(LevelRoadTest, TheDemoLevelPlaysFromTheMainMenuAndBack) {
     EXPECT_EQ(d.m_bonus_rows[0].value, 100);
     const std::int32_t score = player->progress()->score(0);
     EXPECT_EQ(score, d.m_score_before_bonuses + 100);
-    EXPECT_TRUE(m_road->game().is_locked());
-    // The level-complete screen comes; its continue button hands the level back.
-    for (int i = 0; i < 10 && !dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen()); ++i)
+    // The level-complete screen comes once the last coins have landed; its continue button
+    // hands the level back.
+    for (int i = 0; i < 1000 && !dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen());
+         ++i)
         run_one_step();
+    EXPECT_TRUE(m_road->game().is_locked());
     auto* complete = dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen());
     ASSERT_TRUE(complete);
     EXPECT_EQ(complete->total_score(), score);

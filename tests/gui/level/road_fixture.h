@@ -8,12 +8,19 @@
 
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
+#include "gui/app/game_functions.h"
+#include "gui/level/screen/GameScreen.h"
+#include "gui/menus/LevelActionRunner.h"
+#include "gui/menus/MainMenuScreen.h"
+#include "gui/screen_data/ScreenDataLoader.h"
+#include "gui/screen_data/screen_data_fixture.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objdata/presentations/PresentationData.h"
 #include "logic/objects/material/MaterialObj.h"
+#include "lumo/controls/ImageTextPushButton.h"
 #include "make_demo_level/marking_places.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/sys/virtual_clock.h"
@@ -45,6 +52,12 @@ protected:
             (program() / "data/logic/levels/demo01.places").string(), errors);
         ASSERT_TRUE(demo) << errors.str();
         m_demo = *demo;
+    }
+    // The level screen goes before the application that holds its desktop's world.
+    void TearDown() override {
+        m_road = nullptr;
+        m_level.reset();
+        LevelScreensTest::TearDown();
     }
 
     // The object of the name in the played game; empty once it is gone.
@@ -94,6 +107,31 @@ protected:
         }
     }
 
+    // From the main menu into the campaign's first level, through its loading.
+    // By the Start button as a player starts it, or by the menu's runner.
+    void enter_first_level(bool by_start_button = false) {
+        auto* menu = dynamic_cast<zorva::game::gui::MainMenuScreen*>(screens().top_screen());
+        ASSERT_TRUE(menu);
+        zorva::game::gui::LevelActionRunner& runner = menu->runner();
+        if (by_start_button)
+            click_on(menu->start_button());
+        else
+            ASSERT_TRUE(runner.start_first_level());
+        step();
+        const std::shared_ptr<zorva::game::gui::ScreenDataBasic> data = runner.last_data();
+        ASSERT_TRUE(data);
+        zorva::game::screen_data_loader()->start_next();
+        gui_test::wait_until([&] {
+            return runner.requests().state(data) == zorva::game::gui::ScreenDataLoader::k_prepared;
+        });
+        for (int i = 0;
+             i < 10 && !dynamic_cast<zorva::game::gui::GameScreen*>(screens().top_screen()); ++i)
+            run_one_step();
+        m_level = std::dynamic_pointer_cast<zorva::game::gui::GameScreen>(
+            controller().screens().empty() ? nullptr : controller().screens().back());
+        ASSERT_TRUE(m_level);
+        m_road = &m_level->desktop();
+    }
     // Clicks the six places, the key's hole first; every take is checked.
     void take_every_object() {
         listen_to_takes();
@@ -131,7 +169,8 @@ protected:
     }
 
     DemoPlaces m_demo;
-    zorva::game::gui::GameDesktop* m_road = nullptr; // the desktop the road plays
+    std::shared_ptr<zorva::game::gui::GameScreen> m_level; // the level entered
+    zorva::game::gui::GameDesktop* m_road = nullptr;       // the desktop the road plays
     std::vector<std::string> m_taken;
 };
 

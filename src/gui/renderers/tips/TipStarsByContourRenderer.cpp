@@ -8,6 +8,7 @@
 #include "lib/images/ImagesCache.h"
 #include "lib/sound/random_sounds.h"
 #include "logic/objects/material/MaterialObj.h"
+#include "lumo/spots/AnimationSpot.h"
 
 namespace zorva::game::gui {
 
@@ -68,9 +69,15 @@ void TipStarsByContourRenderer::draw(Lumo::Graphics& g) {
         EffectRendererSimple::draw(g);
         return;
     }
-    // Every tip star starts at time 0: all of them live.
-    for (const EffectParticle& particle : particles().particles())
-        particle.renderer->spot().draw(g);
+    // Every tip star starts at time 0: all of them live. The software drawing adds no turned
+    // sprite, so the stars are blended there: a hint that draws nothing is no hint.
+    for (const EffectParticle& particle : particles().particles()) {
+        lumo::AnimationSpot& spot = particle.renderer->spot();
+        const bool additive = spot.additive();
+        spot.set_additive(false);
+        spot.draw(g);
+        spot.set_additive(additive);
+    }
 }
 
 void TipStarsByContourRenderer::update(float dt) {
