@@ -84,6 +84,21 @@ int ScreenDataRequests::state(const std::shared_ptr<ScreenDataBasic>& data) cons
     return loader->state(ticket);
 }
 
+void ScreenDataRequests::finish(const std::shared_ptr<ScreenDataBasic>& data) {
+    ScreenDataLoader* loader = loader_();
+    if (!data || !loader)
+        return;
+    int ticket = ScreenDataLoader::k_no_ticket;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto found = find_(*data);
+        if (found == m_entries.end())
+            return;
+        ticket = found->ticket;
+    }
+    loader->finish(ticket);
+}
+
 float ScreenDataRequests::progress(const std::shared_ptr<ScreenDataBasic>& data) const {
     if (!data)
         return 0.0f;

@@ -38,6 +38,8 @@ public:
     int state(const std::shared_ptr<ScreenDataBasic>& data) const;
     // The preparation's progress of a listed level (0 to 1); 0 for every other data.
     float progress(const std::shared_ptr<ScreenDataBasic>& data) const;
+    // The listed data prepared now (ScreenDataLoader::finish); nothing without an entry.
+    void finish(const std::shared_ptr<ScreenDataBasic>& data);
     // The screen of the data, prepared: the listed object when the loader has its ticket (waiting
     // for its thread), else the given data prepared here. The entry then counts one use less and
     // goes at 0. Empty for an empty data and when no screen of the data's kind can be built. A
