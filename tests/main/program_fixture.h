@@ -5,6 +5,7 @@
 
 #include "lumo/app/app_fixture.h"
 
+#include "Core/session/SavesService.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/product_files.h"
 #include "lumo/gui/skin_settings.h"
@@ -19,6 +20,8 @@ protected:
         zorva::lumo::testing::reset_skin_settings();
         zorva::lumo::testing::reset_sounds();
         zorva::game::testing::forget_product_files();
+        // A failed save is told once a process: each test's program is a process of its own.
+        zorva::game::core::saves_service().reset_for_tests();
     }
     void TearDown() override {
         zorva::game::testing::set_tick_observer({});

@@ -39,6 +39,8 @@
 #include "make_demo_pictures/demo_pictures.h"
 #include "platform/core/process.h"
 #include "platform/ddraw/desktop.h"
+#include "platform/sys/kernel_object.h"
+#include "platform/sys/mutex.h"
 #include "platform/testing/ScriptedInput.h"
 #include "platform/win32/input/key_layout.h"
 #include "platform/win32/window.h"
@@ -48,6 +50,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -59,6 +63,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -796,6 +802,144 @@ TEST_F(StartTest, ThePackedAndTheLooseRunFolderShowTheSameScreen) {
 }
 
 // The committed pictures are what the generator draws.
+// --- Problems the player is told of, each once, in a box or one line on the terminal.
+
+// The program itself, started from the sandbox's run folder with the environment's changes
+// before it: its status and everything it printed.
+struct Printed {
+    int status = -1;
+    std::string output;
+};
+
+class ToldTest : public StartTest {
+protected:
+    Printed run_game(const std::string& environment) const {
+        fs::copy_file(fs::path(LUMO_RUN_DIR) / "game", program() / "game",
+                      fs::copy_options::overwrite_existing);
+        const fs::path output = fs::path(m_sandbox->temp_folder()) / "printed.txt";
+        const std::string command = "cd \"" + program().string() + "\" && env " + environment +
+                                    " ./game > \"" + output.string() + "\" 2>&1";
+        const int status = std::system(command.c_str());
+        Printed printed;
+        printed.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        printed.output = file_bytes(output);
+        return printed;
+    }
+    static int lines_of(const std::string& text) {
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    }
+    // The level's saved game of the player below the product's folder; empty when none.
+    fs::path saved_level_game() const {
+        const fs::path autosave = app_data_product() / "saves/autosave";
+        if (!fs::exists(autosave))
+            return {};
+        for (const auto& entry : fs::recursive_directory_iterator(autosave))
+            if (entry.is_regular_file() &&
+                entry.path().filename().string().rfind("level_", 0) == 0 &&
+                entry.path().extension().empty())
+                return entry.path();
+        return {};
+    }
+};
+
+TEST_F(ToldTest, WithoutADisplayTheProgramSaysSoInOneLineAndFails) {
+    copy_run_folder(LUMO_RUN_DIR);
+    const Printed printed =
+        run_game("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LUMO_PLATFORM=sdl");
+    EXPECT_NE(printed.status, 0);
+    EXPECT_EQ(lines_of(printed.output), 1) << printed.output;
+    EXPECT_NE(printed.output.find("no display"), std::string::npos) << printed.output;
+}
+
+TEST_F(ToldTest, ASecondCopySaysTheFirstRunsInOneLineAndFails) {
+    copy_run_folder(LUMO_RUN_DIR);
+    // The first copy's guard, as its start holds it.
+    win::HANDLE first = win::CreateMutexA(nullptr, win::TRUE, "Zorvaline DemoMutex");
+    ASSERT_NE(first, nullptr);
+    const Printed printed = run_game("LUMO_PLATFORM=headless");
+    win::CloseHandle(first);
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_EQ(printed.output,
+              "Zorvaline Demo is running already: its window comes to the front.\n");
+}
+
+// The saves folder read-only: the level plays and the program ends as always, and the first
+// save that fails is told in one box, the later ones only logged.
+TEST_F(ToldTest, ASaveThatFailsIsToldOnceAndTheGamePlaysOn) {
+    copy_run_folder(LUMO_RUN_DIR);
+    const fs::path saves = app_data_product() / "saves";
+    fs::create_directories(saves);
+    m_sandbox->set_writable(saves.string(), false);
+    const Seen seen = run_to_escape();
+    m_sandbox->set_writable(saves.string(), true);
+    EXPECT_TRUE(seen.level_reached);
+    EXPECT_FALSE(seen.timed_out);
+    EXPECT_EQ(seen.result, 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].text.find("could not save your progress: " + saves.string() + "/"),
+              std::string::npos)
+        << boxes()[0].text;
+    EXPECT_TRUE(fs::is_empty(saves)) << "nothing was written";
+}
+
+// A saved level that does not read: the level starts afresh, the player is told so once it
+// runs, and the file is kept beside it.
+TEST_F(ToldTest, ADamagedSavedLevelIsToldToStartAfresh) {
+    copy_run_folder(LUMO_RUN_DIR);
+    // Left through the in-game menu, the level is saved.
+    ASSERT_TRUE(run_to_escape().level_reached);
+    EXPECT_TRUE(boxes().empty());
+    const fs::path game = saved_level_game();
+    ASSERT_FALSE(game.empty()) << "the level was not saved";
+    const std::string bytes = file_bytes(game);
+    m_sandbox->write_file(game.string(), bytes.substr(0, bytes.size() / 3));
+
+    const Seen again = run_to_escape();
+    EXPECT_TRUE(again.level_reached);
+    EXPECT_EQ(again.result, 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].text.find("could not be read, so the level starts afresh"),
+              std::string::npos)
+        << boxes()[0].text;
+    EXPECT_NE(boxes()[0].text.find(game.filename().string() + ".unreadable"), std::string::npos)
+        << boxes()[0].text;
+    EXPECT_TRUE(fs::exists(game.string() + ".unreadable"));
+}
+
+// A configuration that does not read: one line says so, the damaged file is kept, and the file
+// made anew holds the shipped seeded defaults (a window, no 3-D, the system's cursors), not the
+// built-in ones.
+TEST_F(ToldTest, ADamagedConfigurationIsRebuiltFromTheSeededOne) {
+    copy_run_folder(LUMO_RUN_DIR);
+    const fs::path config = program() / "config/config.cfg.xml";
+    m_sandbox->write_file(config.string(), "<?xml version=\"1.0\"?>\n<root><<<\n");
+    ::testing::internal::CaptureStderr();
+    const Seen seen = run_program([](GameApp&, int since, win::testing::ScriptedInput& input) {
+        if (since == 5)
+            input.key(win::input::key::escape);
+        return since < 5;
+    });
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(seen.menu_reached);
+    EXPECT_EQ(seen.result, 0);
+    EXPECT_EQ(lines_of(printed), 1) << printed;
+    EXPECT_NE(printed.find("could not be read whole"), std::string::npos) << printed;
+    EXPECT_TRUE(fs::exists(config.string() + ".broken"));
+
+    zorva::lumo::ConfigStore seeded;
+    ASSERT_TRUE(seeded.load(std::string(LUMO_DATA_DIR) + "/config/config.cfg.xml"));
+    zorva::lumo::ConfigStore rebuilt;
+    ASSERT_TRUE(rebuilt.load(config.string()));
+    int compared = 0;
+    for (const auto& [section, entries] : seeded.sections())
+        for (const zorva::lumo::ConfigEntry& entry : entries) {
+            const std::string key = section + "/@" + entry.name;
+            EXPECT_EQ(rebuilt.get(key, std::string("(none)")), entry.value.text()) << key;
+            ++compared;
+        }
+    EXPECT_GT(compared, 0);
+}
+
 TEST_F(StartTest, TheDemoPicturesAreRemadeUnchanged) {
     const fs::path remade = fs::path(m_sandbox->temp_folder()) / "data";
     ASSERT_TRUE(demo_pictures::write_pictures(remade));
