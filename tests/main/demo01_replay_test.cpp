@@ -72,6 +72,11 @@ const char k_stale[] =
     "The recording no longer replays the play: the game behaves otherwise now. Remake it with "
     "\"record_demo_play data tests/fixtures/main/demo01_play.dmo\" and commit it.";
 constexpr int k_replay_tick_limit = 6000;
+// Half of the 0.6 s the found title's strike-through takes, in updates of 10 ms.
+constexpr int k_half_cross_ticks = 30;
+// The strike-through picture's colour where it is opaque.
+constexpr std::uint32_t k_cross_colour = 0xFF961E1E;
+constexpr int k_task_list_left = 340, k_task_list_right = 700, k_task_list_top = 700;
 // The player that the main menu's Start makes in a replay's empty saves.
 const char k_replay_player[] = "Player";
 
@@ -95,6 +100,9 @@ struct Replay {
     // For each of the first five takes: the presented frame's pixel at the taken object's place
     // a few ticks later, and the background's there.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> taken_pixels;
+    // The presented frame at the first take, and half the strike-through's time later.
+    win::PresentedFrame at_first_take;
+    win::PresentedFrame crossing_first;
 };
 
 class Demo01ReplayTest : public main_test::ProgramTest {
@@ -147,17 +155,22 @@ protected:
         core::Session* listened = nullptr;
         bool level_seen = false;
         std::map<int, std::string> checks; // tick → the object taken whose place is looked at
+        int crossing_at = -1;
         zorva::game::testing::set_tick_observer([&](GameApp& app) {
             const int tick = ++seen.ticks;
             loading.on_tick(app);
             if (core::Session* session = zorva::game::current_session(); session != listened) {
                 listened = session;
                 seen.results_path = session->results_manager().path();
-                session->packet_sender().connect(logic::k_take_obj, [&seen, &checks](
+                session->packet_sender().connect(logic::k_take_obj, [&seen, &checks, &crossing_at](
                                                                         logic::GameAction& action) {
                     seen.kinds.push_back(9);
                     auto take = action.data<logic::GameActionTakeObj>();
                     seen.taken.push_back(take && take->obj ? take->obj->obj_data_id().str() : "?");
+                    if (seen.taken.size() == 1) {
+                        seen.at_first_take = win::presented_frame();
+                        crossing_at = seen.ticks + k_half_cross_ticks;
+                    }
                     if (seen.taken.size() <= 5)
                         checks[seen.ticks + 4] = seen.taken.back();
                 });
@@ -192,6 +205,8 @@ protected:
                         frame.pixels[static_cast<std::size_t>(place->y * frame.width + place->x)],
                         background_at(place->x, place->y));
             }
+            if (tick == crossing_at)
+                seen.crossing_first = win::presented_frame();
             if (extra)
                 extra(app, tick);
             if (tick > k_replay_tick_limit)
@@ -244,6 +259,26 @@ std::map<std::string, std::string> folder_bytes(const fs::path& folder) {
     return files;
 }
 
+bool near(std::uint32_t a, std::uint32_t b);
+
+// The pixels near the colour in the HUD's task list, between its Map and Restart buttons.
+int count_in_task_list(const win::PresentedFrame& frame, std::uint32_t colour) {
+    int count = 0;
+    for (int y = k_task_list_top; y < frame.height; ++y)
+        for (int x = k_task_list_left; x < k_task_list_right; ++x)
+            count += near(frame.pixels[static_cast<std::size_t>(y * frame.width + x)], colour);
+    return count;
+}
+
+void save_frame(const win::PresentedFrame& frame, const std::string& name) {
+    auto image = ImageLib::Image::create(frame.width, frame.height);
+    ASSERT_NE(image, nullptr);
+    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
+        image->m_bits[i] = frame.pixels[i] | 0xFF000000u;
+    fs::create_directories(LUMO_PICTURES_DIR);
+    ASSERT_TRUE(ImageLib::write_png(std::string(LUMO_PICTURES_DIR) + "/" + name, *image));
+}
+
 bool near(std::uint32_t a, std::uint32_t b) {
     for (int shift : {0, 8, 16}) {
         const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
@@ -280,6 +315,12 @@ TEST_F(Demo01ReplayTest, TheRecordedPlayTakesTheSixCompletesTheLevelAndComesBack
     EXPECT_EQ(seen.result, 0);
     EXPECT_LT(seen.ticks, k_replay_tick_limit) << "the recording's Escape ended the game";
     EXPECT_TRUE(boxes.requests().empty()) << boxes.requests().front().text;
+
+    // The found title is struck through before it fades (the picture of the HUD below).
+    save_frame(seen.crossing_first, "demo01_found_title_crossed.png");
+    EXPECT_EQ(count_in_task_list(seen.at_first_take, k_cross_colour), 0);
+    EXPECT_GT(count_in_task_list(seen.crossing_first, k_cross_colour), 20)
+        << "the strike-through of the first found title";
 
     // Each of the first five takes left the background showing at the object's place.
     ASSERT_EQ(seen.taken_pixels.size(), 5u);
