@@ -802,6 +802,42 @@ TEST_F(StartTest, ThePackedAndTheLooseRunFolderShowTheSameScreen) {
 }
 
 // The committed pictures are what the generator draws.
+// A click in the name box gives it the caret, which blinks light on the box's dark fill after
+// the name.
+TEST_F(StartTest, TheNameBoxShowsALightCaret) {
+    copy_run_folder(LUMO_RUN_DIR);
+    // From the name's last letter on, over the box's height.
+    constexpr int k_after_x = 360, k_after_width = 30;
+    win::PresentedFrame before;
+    win::PresentedFrame brightest;
+    int most = -1;
+    const Seen seen = run_program([&](GameApp&, int since, win::testing::ScriptedInput& input) {
+        if (since == 5) {
+            before = win::presented_frame();
+            input.move(k_name_x + k_name_width - 20, k_name_y + k_name_height / 2);
+            input.click(0, k_name_x + k_name_width - 20, k_name_y + k_name_height / 2);
+        } else if (since > 5 && since < 150) {
+            const win::PresentedFrame frame = win::presented_frame();
+            const int light = count_near(frame, k_after_x, k_name_y + 2, k_after_width,
+                                         k_name_height - 4, 0xFAFAFF);
+            if (light > most) {
+                most = light;
+                brightest = frame;
+            }
+        } else if (since == 150) {
+            input.key(win::input::key::escape);
+            return false;
+        }
+        return true;
+    });
+    ASSERT_TRUE(seen.menu_reached);
+    EXPECT_EQ(seen.result, 0);
+    save(brightest, "start_name_box_caret.png");
+    const int before_click =
+        count_near(before, k_after_x, k_name_y + 2, k_after_width, k_name_height - 4, 0xFAFAFF);
+    EXPECT_GE(most, before_click + 10) << "no light caret after the name";
+}
+
 // --- Problems the player is told of, each once, in a box or one line on the terminal.
 
 // The program itself, started from the sandbox's run folder with the environment's changes
