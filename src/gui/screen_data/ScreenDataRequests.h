@@ -69,6 +69,8 @@ private:
     // lock.
     std::vector<Entry>::iterator find_(const ScreenDataBasic& data);
     std::vector<Entry>::const_iterator find_(const ScreenDataBasic& data) const;
+    // The ticket of the first entry equal to the data; k_no_ticket for none. Takes the lock.
+    int ticket_of_(const ScreenDataBasic& data) const;
     // The last entry takes its place. Under the lock.
     void erase_(std::vector<Entry>::iterator entry);
 
