@@ -17,6 +17,7 @@
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/app/product_files.h"
+#include "gui/dialogs/ConfirmLevelRestartScreen.h"
 #include "gui/level/screen/GameScreen.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/menus/ConfirmCloseGameScreen.h"
@@ -502,6 +503,58 @@ TEST_F(StartTest, ClosingTheWindowAsksFirst) {
     const std::uint32_t behind = at(question, 20, 20);
     const std::uint32_t alone = png_pixel("main/background.png", 20, 20) | 0xFF000000u;
     EXPECT_LT(behind & 0xFF, alone & 0xFF);
+}
+
+// The level's Restart asks its question in words over the dimmed level, not only with its two
+// buttons.
+TEST_F(StartTest, TheRestartQuestionShowsItsText) {
+    copy_run_folder(LUMO_RUN_DIR);
+    // The HUD's restart button and the question's text rectangle in the demo data.
+    constexpr int k_restart_x = 700 + 80, k_restart_y = 712 + k_button_height / 2;
+    constexpr int k_text_x = 212, k_text_y = 360, k_text_width = 600, k_text_height = 40;
+    win::PresentedFrame question;
+    bool asked = false;
+    int phase = 0;
+    int phase_tick = 0;
+    const Seen seen = run_program([&](GameApp& app, int since, win::testing::ScriptedInput& input) {
+        zorva::lumo::BasicScreen* top = top_of(app);
+        const bool idle = app.game_screen_system()->commands_empty();
+        if (phase == 0 && since == 5) {
+            input.move(k_button_x + 80, k_button_y + k_button_height / 2);
+            input.click(0, k_button_x + 80, k_button_y + k_button_height / 2);
+            phase = 1;
+            phase_tick = since;
+        } else if (phase == 1) {
+            if (since > phase_tick + 3 && dynamic_cast<zorva::game::gui::CommonLoadingScreen*>(top))
+                wait_for_level_data(app);
+            if (dynamic_cast<zorva::game::gui::GameScreen*>(top) && idle) {
+                phase = 2;
+                phase_tick = since;
+            }
+        } else if (phase == 2 && since == phase_tick + 20) {
+            input.move(k_restart_x, k_restart_y);
+            input.click(0, k_restart_x, k_restart_y);
+            phase = 3;
+        } else if (phase == 3 && dynamic_cast<zorva::game::gui::ConfirmLevelRestartScreen*>(top) &&
+                   idle) {
+            asked = true;
+            phase = 4;
+            phase_tick = since;
+        } else if (phase == 4 && since == phase_tick + 10) {
+            question = win::presented_frame();
+            app.do_exit(false);
+            return false;
+        }
+        return true;
+    });
+    ASSERT_TRUE(seen.menu_reached);
+    ASSERT_TRUE(asked) << "the restart question never came on top";
+    save(question, "start_restart_question.png");
+    ASSERT_EQ(question.width, 1024);
+    // The text in the light colour, where the skin puts it, over the dimmed level.
+    EXPECT_GT(count_near(question, k_text_x, k_text_y, k_text_width, k_text_height, 0xFAFAFF), 100);
+    // Both buttons still carry their captions.
+    EXPECT_GT(count_near(question, 332, 420, 360, k_button_height, 0xFAFAFF), 80);
 }
 
 // With the exit picture: confirming shows it and the program goes on; a key on it ends the
