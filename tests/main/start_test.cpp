@@ -210,6 +210,11 @@ protected:
                     colour | 0xFF000000u, 12);
         return count;
     }
+    // 0-255, weighted as the eye weighs the channels.
+    static int luminance(std::uint32_t pixel) {
+        const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+        return (r * 30 + g * 59 + b * 11) / 100;
+    }
     static std::uint32_t at(const win::PresentedFrame& frame, int x, int y) {
         return frame.pixels[static_cast<std::size_t>(y * frame.width + x)] | 0xFF000000u;
     }
@@ -506,8 +511,8 @@ TEST_F(StartTest, ClosingTheWindowAsksFirst) {
 }
 
 // The level's Restart asks its question in words over the dimmed level, not only with its two
-// buttons.
-TEST_F(StartTest, TheRestartQuestionShowsItsText) {
+// buttons; the HUD's buttons, greyed under it, keep readable captions.
+TEST_F(StartTest, TheRestartQuestionShowsItsTextOverTheGreyedHud) {
     copy_run_folder(LUMO_RUN_DIR);
     // The HUD's restart button and the question's text rectangle in the demo data.
     constexpr int k_restart_x = 700 + 80, k_restart_y = 712 + k_button_height / 2;
@@ -555,6 +560,16 @@ TEST_F(StartTest, TheRestartQuestionShowsItsText) {
     EXPECT_GT(count_near(question, k_text_x, k_text_y, k_text_width, k_text_height, 0xFAFAFF), 100);
     // Both buttons still carry their captions.
     EXPECT_GT(count_near(question, 332, 420, 360, k_button_height, 0xFAFAFF), 80);
+    // The HUD's buttons are greyed under the question, their captions still read on their faces:
+    // dimmed, the face is near 60 and a grey caption the face's own grey.
+    for (const int x : {10, 180, 700, 864}) {
+        const int face = luminance(at(question, x + 20, 712 + k_button_height / 2));
+        int caption = 0;
+        for (int y = 712 + 12; y < 712 + k_button_height - 12; ++y)
+            for (int cx = x + 40; cx < x + 120; ++cx)
+                caption += std::abs(luminance(at(question, cx, y)) - face) > 30;
+        EXPECT_GT(caption, 30) << "the caption of the button at " << x;
+    }
 }
 
 // With the exit picture: confirming shows it and the program goes on; a key on it ends the
