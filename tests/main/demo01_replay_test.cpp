@@ -270,15 +270,6 @@ int count_in_task_list(const win::PresentedFrame& frame, std::uint32_t colour) {
     return count;
 }
 
-void save_frame(const win::PresentedFrame& frame, const std::string& name) {
-    auto image = ImageLib::Image::create(frame.width, frame.height);
-    ASSERT_NE(image, nullptr);
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
-        image->m_bits[i] = frame.pixels[i] | 0xFF000000u;
-    fs::create_directories(LUMO_PICTURES_DIR);
-    ASSERT_TRUE(ImageLib::write_png(std::string(LUMO_PICTURES_DIR) + "/" + name, *image));
-}
-
 bool near(std::uint32_t a, std::uint32_t b) {
     for (int shift : {0, 8, 16}) {
         const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
@@ -317,7 +308,7 @@ TEST_F(Demo01ReplayTest, TheRecordedPlayTakesTheSixCompletesTheLevelAndComesBack
     EXPECT_TRUE(boxes.requests().empty()) << boxes.requests().front().text;
 
     // The found title is struck through before it fades (the picture of the HUD below).
-    save_frame(seen.crossing_first, "demo01_found_title_crossed.png");
+    main_test::save_frame(seen.crossing_first, "demo01_found_title_crossed.png");
     EXPECT_EQ(count_in_task_list(seen.at_first_take, k_cross_colour), 0);
     EXPECT_GT(count_in_task_list(seen.crossing_first, k_cross_colour), 20)
         << "the strike-through of the first found title";

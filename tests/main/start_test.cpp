@@ -219,12 +219,7 @@ protected:
         return frame.pixels[static_cast<std::size_t>(y * frame.width + x)] | 0xFF000000u;
     }
     static void save(const win::PresentedFrame& frame, const std::string& name) {
-        auto image = ImageLib::Image::create(frame.width, frame.height);
-        ASSERT_NE(image, nullptr);
-        for (std::size_t i = 0; i < frame.pixels.size(); ++i)
-            image->m_bits[i] = frame.pixels[i] | 0xFF000000u;
-        fs::create_directories(LUMO_PICTURES_DIR);
-        ASSERT_TRUE(ImageLib::write_png(std::string(LUMO_PICTURES_DIR) + "/" + name, *image));
+        main_test::save_frame(frame, name);
     }
 
     // The background, the captioned button and the title are on the frame.
