@@ -14,6 +14,7 @@
 #include "platform/win32/cursor.h"
 #include "platform/win32/window.h"
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
@@ -79,6 +80,10 @@ int WinMain(win::HINSTANCE, win::HINSTANCE, win::LPSTR, int) {
         if (app->m_hwnd)
             win::SetWindowTextW(app->m_hwnd, zorva::lumo::skin().text("menu/window_name").c_str());
         app->start();
+    } catch (const zorva::game::StartRefused& refused) {
+        std::fprintf(stderr, "%s\n", refused.what());
+        app.reset();
+        return k_failed;
     } catch (const std::exception& error) {
         zorva::report_exception(error, 0, nullptr, nullptr);
         // The application's destructor ends its threads before it takes anything away.

@@ -1,9 +1,12 @@
 // The committed recording of the demo level's play, replayed by the program itself ("-play") on
 // the headless backend in a sandbox with the demo data: the six takes and the bad click happen
 // again with their prizes, each taken object leaves the background showing, the level completes
-// and is filed, the profiles are written and the main menu comes back, without an error box. A
-// recording cut in the middle stops where it ends and leaves no half-written file; one with a
-// wrong signature is refused before the game starts.
+// and is filed, the profiles are written and the main menu comes back, without an error box.
+// A replay keeps its saves in a folder of its own, from no saves on: the player's are left as
+// they were, byte for byte. Played by the program on the SDL backend (its offscreen driver), the
+// recording ends where the headless replay ends. A recording cut in the middle stops where it
+// ends and leaves no half-written file; one with a wrong signature is refused before the game
+// starts.
 #include "main/program_fixture.h"
 #include "zorva/log_capture.h"
 
@@ -54,6 +57,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -67,6 +72,13 @@ const char k_stale[] =
     "The recording no longer replays the play: the game behaves otherwise now. Remake it with "
     "\"record_demo_play data tests/fixtures/main/demo01_play.dmo\" and commit it.";
 constexpr int k_replay_tick_limit = 6000;
+// Half of the 0.6 s the found title's strike-through takes, in updates of 10 ms.
+constexpr int k_half_cross_ticks = 30;
+// The strike-through picture's colour where it is opaque.
+constexpr std::uint32_t k_cross_colour = 0xFF961E1E;
+constexpr int k_task_list_left = 340, k_task_list_right = 700, k_task_list_top = 700;
+// The player that the main menu's Start makes in a replay's empty saves.
+const char k_replay_player[] = "Player";
 
 std::string replay_file_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -88,6 +100,9 @@ struct Replay {
     // For each of the first five takes: the presented frame's pixel at the taken object's place
     // a few ticks later, and the background's there.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> taken_pixels;
+    // The presented frame at the first take, and half the strike-through's time later.
+    win::PresentedFrame at_first_take;
+    win::PresentedFrame crossing_first;
 };
 
 class Demo01ReplayTest : public main_test::ProgramTest {
@@ -110,8 +125,10 @@ protected:
         ProgramTest::TearDown();
     }
 
-    fs::path profiles_path() const {
-        return demo_play::product_folder(*m_sandbox) / "saves/profiles.dat";
+    // The player's own saves, which a replay never touches, and the replay's.
+    fs::path player_saves() const { return demo_play::product_folder(*m_sandbox) / "saves"; }
+    fs::path replay_profiles() const {
+        return demo_play::replay_saves_folder(*m_sandbox) / "profiles.dat";
     }
     std::uint32_t background_at(int x, int y) const {
         return m_background->m_bits[static_cast<std::size_t>(y * m_background->m_width + x)];
@@ -138,17 +155,22 @@ protected:
         core::Session* listened = nullptr;
         bool level_seen = false;
         std::map<int, std::string> checks; // tick → the object taken whose place is looked at
+        int crossing_at = -1;
         zorva::game::testing::set_tick_observer([&](GameApp& app) {
             const int tick = ++seen.ticks;
             loading.on_tick(app);
             if (core::Session* session = zorva::game::current_session(); session != listened) {
                 listened = session;
                 seen.results_path = session->results_manager().path();
-                session->packet_sender().connect(logic::k_take_obj, [&seen, &checks](
+                session->packet_sender().connect(logic::k_take_obj, [&seen, &checks, &crossing_at](
                                                                         logic::GameAction& action) {
                     seen.kinds.push_back(9);
                     auto take = action.data<logic::GameActionTakeObj>();
                     seen.taken.push_back(take && take->obj ? take->obj->obj_data_id().str() : "?");
+                    if (seen.taken.size() == 1) {
+                        seen.at_first_take = win::presented_frame();
+                        crossing_at = seen.ticks + k_half_cross_ticks;
+                    }
                     if (seen.taken.size() <= 5)
                         checks[seen.ticks + 4] = seen.taken.back();
                 });
@@ -183,6 +205,8 @@ protected:
                         frame.pixels[static_cast<std::size_t>(place->y * frame.width + place->x)],
                         background_at(place->x, place->y));
             }
+            if (tick == crossing_at)
+                seen.crossing_first = win::presented_frame();
             if (extra)
                 extra(app, tick);
             if (tick > k_replay_tick_limit)
@@ -194,9 +218,57 @@ protected:
         return seen;
     }
 
+    // Where a replay ended, as its saves tell: the level's records of the player that Start
+    // made, that player's completion, the players of the list.
+    struct EndState {
+        int own_records = 0;
+        std::int32_t score = -1;
+        bool completed = false;
+        std::size_t players = 0;
+        bool operator==(const EndState&) const = default;
+    };
+    EndState end_state(const std::string& level_id) const {
+        EndState end;
+        const fs::path saves = demo_play::replay_saves_folder(*m_sandbox);
+        core::ResultsManager results((saves / "results.bin").string(),
+                                     core::ResultsManager::k_no_limit);
+        for (const auto& record : results.level_records(zorva::BasicStrDup(level_id), 20))
+            if (record->player_name() == zorva::BasicStrDup(k_replay_player)) {
+                ++end.own_records;
+                end.score = record->score();
+            }
+        core::ProfilesList profiles;
+        profiles.open(replay_profiles().string());
+        end.players = profiles.count();
+        if (const std::shared_ptr<core::Profile> player = profiles.profile_by_name(k_replay_player))
+            if (const auto campaign = zorva::game::campaign_player_of(*player))
+                end.completed = campaign->carry_over();
+        return end;
+    }
+
     demo_level::PlacePoints m_places;
     std::unique_ptr<ImageLib::Image> m_background;
 };
+
+// Every file below the folder, by its path there, with its bytes.
+std::map<std::string, std::string> folder_bytes(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = replay_file_bytes(entry.path());
+    return files;
+}
+
+bool near(std::uint32_t a, std::uint32_t b);
+
+// The pixels near the colour in the HUD's task list, between its Map and Restart buttons.
+int count_in_task_list(const win::PresentedFrame& frame, std::uint32_t colour) {
+    int count = 0;
+    for (int y = k_task_list_top; y < frame.height; ++y)
+        for (int x = k_task_list_left; x < k_task_list_right; ++x)
+            count += near(frame.pixels[static_cast<std::size_t>(y * frame.width + x)], colour);
+    return count;
+}
 
 bool near(std::uint32_t a, std::uint32_t b) {
     for (int shift : {0, 8, 16}) {
@@ -235,6 +307,12 @@ TEST_F(Demo01ReplayTest, TheRecordedPlayTakesTheSixCompletesTheLevelAndComesBack
     EXPECT_LT(seen.ticks, k_replay_tick_limit) << "the recording's Escape ended the game";
     EXPECT_TRUE(boxes.requests().empty()) << boxes.requests().front().text;
 
+    // The found title is struck through before it fades (the picture of the HUD below).
+    main_test::save_frame(seen.crossing_first, "demo01_found_title_crossed.png");
+    EXPECT_EQ(count_in_task_list(seen.at_first_take, k_cross_colour), 0);
+    EXPECT_GT(count_in_task_list(seen.crossing_first, k_cross_colour), 20)
+        << "the strike-through of the first found title";
+
     // Each of the first five takes left the background showing at the object's place.
     ASSERT_EQ(seen.taken_pixels.size(), 5u);
     for (std::size_t i = 0; i < seen.taken_pixels.size(); ++i)
@@ -248,22 +326,11 @@ TEST_F(Demo01ReplayTest, TheRecordedPlayTakesTheSixCompletesTheLevelAndComesBack
     core::ResultsManager results(seen.results_path, core::ResultsManager::k_no_limit);
     const auto filed = results.level_records(zorva::BasicStrDup(seen.level_id), 20);
     ASSERT_EQ(filed.size(), 11u);
-    const auto own = std::count_if(filed.begin(), filed.end(), [&](const auto& record) {
-        return record->player_name() == zorva::BasicStrDup("Tester");
-    });
-    ASSERT_EQ(own, 1);
-    for (const auto& record : filed) {
-        if (record->player_name() == zorva::BasicStrDup("Tester")) {
-            EXPECT_EQ(record->score(), seen.score);
-        }
-    }
-    core::ProfilesList profiles;
-    profiles.open(profiles_path().string());
-    const std::shared_ptr<core::Profile> tester = profiles.profile_by_name("Tester");
-    ASSERT_TRUE(tester);
-    const auto player = zorva::game::campaign_player_of(*tester);
-    ASSERT_TRUE(player);
-    EXPECT_TRUE(player->carry_over()) << "the completed flag";
+    const EndState end = end_state(seen.level_id);
+    ASSERT_EQ(end.own_records, 1);
+    EXPECT_EQ(end.score, seen.score);
+    EXPECT_TRUE(end.completed) << "the completed flag";
+    EXPECT_EQ(end.players, 1u) << "the replay started from no saves";
 }
 
 // Cut in the middle, the recording replays its first part and then plays nothing more; the
@@ -274,8 +341,8 @@ TEST_F(Demo01ReplayTest, ARecordingCutInTheMiddleStopsWhereItEndsAndLeavesNoHalf
     ASSERT_GT(bytes.size(), 40u);
     const fs::path cut = fs::path(m_sandbox->temp_folder()) / "cut.dmo";
     m_sandbox->write_file(cut.string(), bytes.substr(0, bytes.size() / 2));
-    const std::string profiles_before = replay_file_bytes(profiles_path());
-    ASSERT_FALSE(profiles_before.empty());
+    const std::map<std::string, std::string> player_before = folder_bytes(player_saves());
+    ASSERT_FALSE(player_before.empty());
     win::testing::MessageBoxScript boxes;
     constexpr int k_closed_at = 1500;
     const Replay seen = play(cut.string(), [](GameApp& app, int tick) {
@@ -286,13 +353,50 @@ TEST_F(Demo01ReplayTest, ARecordingCutInTheMiddleStopsWhereItEndsAndLeavesNoHalf
     EXPECT_LE(seen.ticks, k_closed_at + 1) << "closed by the test";
     EXPECT_EQ(seen.result, 0);
     EXPECT_TRUE(boxes.requests().empty()) << boxes.requests().front().text;
-    const std::string profiles_after = replay_file_bytes(profiles_path());
-    if (profiles_after != profiles_before) {
+    EXPECT_EQ(folder_bytes(player_saves()), player_before) << "the player's saves";
+    if (fs::exists(replay_profiles())) {
         core::ProfilesList profiles;
-        profiles.open(profiles_path().string());
-        EXPECT_TRUE(profiles.profile_by_name("Tester")) << "a whole new file";
-        EXPECT_FALSE(fs::exists(profiles_path().string() + ".bad")) << "nothing damaged";
+        profiles.open(replay_profiles().string());
+        EXPECT_TRUE(profiles.profile_by_name(k_replay_player)) << "a whole new file";
+        EXPECT_FALSE(fs::exists(replay_profiles().string() + ".bad")) << "nothing damaged";
     }
+}
+
+// The program itself, started on the SDL backend under its offscreen driver with no sound, replays
+// the recording to the end the headless replay reaches: the same level filed with the same
+// score for the same player, completed, and the game ended by the recording's own Escape. Its
+// pace is the machine's, not the virtual clock's: the replay follows the recorded updates. Both
+// replays leave the player's saves as they were, byte for byte, though the replay's own saves
+// are written anew each time.
+TEST_F(Demo01ReplayTest, OnTheSdlBackendTheRecordingEndsWhereTheHeadlessReplayEnds) {
+    const fs::path demo = fs::path(m_sandbox->temp_folder()) / "demo01_play.dmo";
+    fs::copy_file(k_fixture, demo);
+    const std::map<std::string, std::string> player_before = folder_bytes(player_saves());
+    ASSERT_FALSE(player_before.empty());
+
+    win::testing::MessageBoxScript boxes;
+    const Replay headless = play(demo.string());
+    ASSERT_EQ(headless.taken.size(), 6u) << k_stale;
+    ASSERT_EQ(headless.mission_state, logic::Mission::completed) << k_stale;
+    const EndState headless_end = end_state(headless.level_id);
+    EXPECT_EQ(headless_end.own_records, 1);
+    EXPECT_EQ(folder_bytes(player_saves()), player_before) << "after the headless replay";
+
+    // The program as a player starts it, beside the sandbox's data and configuration.
+    const fs::path program = m_sandbox->program_folder();
+    fs::copy_file(fs::path(LUMO_RUN_LOOSE_DIR) / "game", program / "game",
+                  fs::copy_options::overwrite_existing);
+    const fs::path output = fs::path(m_sandbox->temp_folder()) / "sdl_replay.txt";
+    const std::string command = "cd \"" + program.string() +
+                                "\" && LUMO_PLATFORM=sdl SDL_VIDEODRIVER=offscreen "
+                                "SDL_AUDIODRIVER=dummy ./game -play \"-demofile=" +
+                                demo.string() + "\" > \"" + output.string() + "\" 2>&1";
+    const int status = std::system(command.c_str());
+    const std::string printed = replay_file_bytes(output);
+    ASSERT_TRUE(WIFEXITED(status)) << printed;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the recording's Escape ends the game\n" << printed;
+    EXPECT_EQ(end_state(headless.level_id), headless_end) << printed;
+    EXPECT_EQ(folder_bytes(player_saves()), player_before) << "after the SDL replay";
 }
 
 // The framework refuses a file that is no demo of its own before anything of the game starts.

@@ -17,6 +17,7 @@
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/app/product_files.h"
+#include "gui/dialogs/ConfirmLevelRestartScreen.h"
 #include "gui/level/screen/GameScreen.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/menus/ConfirmCloseGameScreen.h"
@@ -39,6 +40,8 @@
 #include "make_demo_pictures/demo_pictures.h"
 #include "platform/core/process.h"
 #include "platform/ddraw/desktop.h"
+#include "platform/sys/kernel_object.h"
+#include "platform/sys/mutex.h"
 #include "platform/testing/ScriptedInput.h"
 #include "platform/win32/input/key_layout.h"
 #include "platform/win32/window.h"
@@ -48,6 +51,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -59,6 +64,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -203,16 +210,16 @@ protected:
                     colour | 0xFF000000u, 12);
         return count;
     }
+    // 0-255, weighted as the eye weighs the channels.
+    static int luminance(std::uint32_t pixel) {
+        const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+        return (r * 30 + g * 59 + b * 11) / 100;
+    }
     static std::uint32_t at(const win::PresentedFrame& frame, int x, int y) {
         return frame.pixels[static_cast<std::size_t>(y * frame.width + x)] | 0xFF000000u;
     }
     static void save(const win::PresentedFrame& frame, const std::string& name) {
-        auto image = ImageLib::Image::create(frame.width, frame.height);
-        ASSERT_NE(image, nullptr);
-        for (std::size_t i = 0; i < frame.pixels.size(); ++i)
-            image->m_bits[i] = frame.pixels[i] | 0xFF000000u;
-        fs::create_directories(LUMO_PICTURES_DIR);
-        ASSERT_TRUE(ImageLib::write_png(std::string(LUMO_PICTURES_DIR) + "/" + name, *image));
+        main_test::save_frame(frame, name);
     }
 
     // The background, the captioned button and the title are on the frame.
@@ -497,6 +504,68 @@ TEST_F(StartTest, ClosingTheWindowAsksFirst) {
     const std::uint32_t behind = at(question, 20, 20);
     const std::uint32_t alone = png_pixel("main/background.png", 20, 20) | 0xFF000000u;
     EXPECT_LT(behind & 0xFF, alone & 0xFF);
+}
+
+// The level's Restart asks its question in words over the dimmed level, not only with its two
+// buttons; the HUD's buttons, greyed under it, keep readable captions.
+TEST_F(StartTest, TheRestartQuestionShowsItsTextOverTheGreyedHud) {
+    copy_run_folder(LUMO_RUN_DIR);
+    // The HUD's restart button and the question's text rectangle in the demo data.
+    constexpr int k_restart_x = 700 + 80, k_restart_y = 712 + k_button_height / 2;
+    constexpr int k_text_x = 212, k_text_y = 360, k_text_width = 600, k_text_height = 40;
+    win::PresentedFrame question;
+    bool asked = false;
+    int phase = 0;
+    int phase_tick = 0;
+    const Seen seen = run_program([&](GameApp& app, int since, win::testing::ScriptedInput& input) {
+        zorva::lumo::BasicScreen* top = top_of(app);
+        const bool idle = app.game_screen_system()->commands_empty();
+        if (phase == 0 && since == 5) {
+            input.move(k_button_x + 80, k_button_y + k_button_height / 2);
+            input.click(0, k_button_x + 80, k_button_y + k_button_height / 2);
+            phase = 1;
+            phase_tick = since;
+        } else if (phase == 1) {
+            if (since > phase_tick + 3 && dynamic_cast<zorva::game::gui::CommonLoadingScreen*>(top))
+                wait_for_level_data(app);
+            if (dynamic_cast<zorva::game::gui::GameScreen*>(top) && idle) {
+                phase = 2;
+                phase_tick = since;
+            }
+        } else if (phase == 2 && since == phase_tick + 20) {
+            input.move(k_restart_x, k_restart_y);
+            input.click(0, k_restart_x, k_restart_y);
+            phase = 3;
+        } else if (phase == 3 && dynamic_cast<zorva::game::gui::ConfirmLevelRestartScreen*>(top) &&
+                   idle) {
+            asked = true;
+            phase = 4;
+            phase_tick = since;
+        } else if (phase == 4 && since == phase_tick + 10) {
+            question = win::presented_frame();
+            app.do_exit(false);
+            return false;
+        }
+        return true;
+    });
+    ASSERT_TRUE(seen.menu_reached);
+    ASSERT_TRUE(asked) << "the restart question never came on top";
+    save(question, "start_restart_question.png");
+    ASSERT_EQ(question.width, 1024);
+    // The text in the light colour, where the skin puts it, over the dimmed level.
+    EXPECT_GT(count_near(question, k_text_x, k_text_y, k_text_width, k_text_height, 0xFAFAFF), 100);
+    // Both buttons still carry their captions.
+    EXPECT_GT(count_near(question, 332, 420, 360, k_button_height, 0xFAFAFF), 80);
+    // The HUD's buttons are greyed under the question, their captions still read on their faces:
+    // dimmed, the face is near 60 and a grey caption the face's own grey.
+    for (const int x : {10, 180, 700, 864}) {
+        const int face = luminance(at(question, x + 20, 712 + k_button_height / 2));
+        int caption = 0;
+        for (int y = 712 + 12; y < 712 + k_button_height - 12; ++y)
+            for (int cx = x + 40; cx < x + 120; ++cx)
+                caption += std::abs(luminance(at(question, cx, y)) - face) > 30;
+        EXPECT_GT(caption, 30) << "the caption of the button at " << x;
+    }
 }
 
 // With the exit picture: confirming shows it and the program goes on; a key on it ends the
@@ -797,6 +866,180 @@ TEST_F(StartTest, ThePackedAndTheLooseRunFolderShowTheSameScreen) {
 }
 
 // The committed pictures are what the generator draws.
+// A click in the name box gives it the caret, which blinks light on the box's dark fill after
+// the name.
+TEST_F(StartTest, TheNameBoxShowsALightCaret) {
+    copy_run_folder(LUMO_RUN_DIR);
+    // From the name's last letter on, over the box's height.
+    constexpr int k_after_x = 360, k_after_width = 30;
+    win::PresentedFrame before;
+    win::PresentedFrame brightest;
+    int most = -1;
+    const Seen seen = run_program([&](GameApp&, int since, win::testing::ScriptedInput& input) {
+        if (since == 5) {
+            before = win::presented_frame();
+            input.move(k_name_x + k_name_width - 20, k_name_y + k_name_height / 2);
+            input.click(0, k_name_x + k_name_width - 20, k_name_y + k_name_height / 2);
+        } else if (since > 5 && since < 150) {
+            const win::PresentedFrame frame = win::presented_frame();
+            const int light = count_near(frame, k_after_x, k_name_y + 2, k_after_width,
+                                         k_name_height - 4, 0xFAFAFF);
+            if (light > most) {
+                most = light;
+                brightest = frame;
+            }
+        } else if (since == 150) {
+            input.key(win::input::key::escape);
+            return false;
+        }
+        return true;
+    });
+    ASSERT_TRUE(seen.menu_reached);
+    EXPECT_EQ(seen.result, 0);
+    save(brightest, "start_name_box_caret.png");
+    const int before_click =
+        count_near(before, k_after_x, k_name_y + 2, k_after_width, k_name_height - 4, 0xFAFAFF);
+    EXPECT_GE(most, before_click + 10) << "no light caret after the name";
+}
+
+// --- Problems the player is told of, each once, in a box or one line on the terminal.
+
+// The program itself, started from the sandbox's run folder with the environment's changes
+// before it: its status and everything it printed.
+struct Printed {
+    int status = -1;
+    std::string output;
+};
+
+class ToldTest : public StartTest {
+protected:
+    Printed run_game(const std::string& environment) const {
+        fs::copy_file(fs::path(LUMO_RUN_DIR) / "game", program() / "game",
+                      fs::copy_options::overwrite_existing);
+        const fs::path output = fs::path(m_sandbox->temp_folder()) / "printed.txt";
+        const std::string command = "cd \"" + program().string() + "\" && env " + environment +
+                                    " ./game > \"" + output.string() + "\" 2>&1";
+        const int status = std::system(command.c_str());
+        Printed printed;
+        printed.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        printed.output = file_bytes(output);
+        return printed;
+    }
+    static int lines_of(const std::string& text) {
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    }
+    // The level's saved game of the player below the product's folder; empty when none.
+    fs::path saved_level_game() const {
+        const fs::path autosave = app_data_product() / "saves/autosave";
+        if (!fs::exists(autosave))
+            return {};
+        for (const auto& entry : fs::recursive_directory_iterator(autosave))
+            if (entry.is_regular_file() &&
+                entry.path().filename().string().rfind("level_", 0) == 0 &&
+                entry.path().extension().empty())
+                return entry.path();
+        return {};
+    }
+};
+
+TEST_F(ToldTest, WithoutADisplayTheProgramSaysSoInOneLineAndFails) {
+    copy_run_folder(LUMO_RUN_DIR);
+    const Printed printed =
+        run_game("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LUMO_PLATFORM=sdl");
+    EXPECT_NE(printed.status, 0);
+    EXPECT_EQ(lines_of(printed.output), 1) << printed.output;
+    EXPECT_NE(printed.output.find("no display"), std::string::npos) << printed.output;
+}
+
+TEST_F(ToldTest, ASecondCopySaysTheFirstRunsInOneLineAndFails) {
+    copy_run_folder(LUMO_RUN_DIR);
+    // The first copy's guard, as its start holds it.
+    win::HANDLE first = win::CreateMutexA(nullptr, win::TRUE, "Zorvaline DemoMutex");
+    ASSERT_NE(first, nullptr);
+    const Printed printed = run_game("LUMO_PLATFORM=headless");
+    win::CloseHandle(first);
+    EXPECT_EQ(printed.status, 1);
+    EXPECT_EQ(printed.output,
+              "Zorvaline Demo is running already: its window comes to the front.\n");
+}
+
+// The saves folder read-only: the level plays and the program ends as always, and the first
+// save that fails is told in one box, the later ones only logged.
+TEST_F(ToldTest, ASaveThatFailsIsToldOnceAndTheGamePlaysOn) {
+    copy_run_folder(LUMO_RUN_DIR);
+    const fs::path saves = app_data_product() / "saves";
+    fs::create_directories(saves);
+    m_sandbox->set_writable(saves.string(), false);
+    const Seen seen = run_to_escape();
+    m_sandbox->set_writable(saves.string(), true);
+    EXPECT_TRUE(seen.level_reached);
+    EXPECT_FALSE(seen.timed_out);
+    EXPECT_EQ(seen.result, 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].text.find("could not save your progress: " + saves.string() + "/"),
+              std::string::npos)
+        << boxes()[0].text;
+    EXPECT_TRUE(fs::is_empty(saves)) << "nothing was written";
+}
+
+// A saved level that does not read: the level starts afresh, the player is told so once it
+// runs, and the file is kept beside it.
+TEST_F(ToldTest, ADamagedSavedLevelIsToldToStartAfresh) {
+    copy_run_folder(LUMO_RUN_DIR);
+    // Left through the in-game menu, the level is saved.
+    ASSERT_TRUE(run_to_escape().level_reached);
+    EXPECT_TRUE(boxes().empty());
+    const fs::path game = saved_level_game();
+    ASSERT_FALSE(game.empty()) << "the level was not saved";
+    const std::string bytes = file_bytes(game);
+    m_sandbox->write_file(game.string(), bytes.substr(0, bytes.size() / 3));
+
+    const Seen again = run_to_escape();
+    EXPECT_TRUE(again.level_reached);
+    EXPECT_EQ(again.result, 0);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].text.find("could not be read, so the level starts afresh"),
+              std::string::npos)
+        << boxes()[0].text;
+    EXPECT_NE(boxes()[0].text.find(game.filename().string() + ".unreadable"), std::string::npos)
+        << boxes()[0].text;
+    EXPECT_TRUE(fs::exists(game.string() + ".unreadable"));
+}
+
+// A configuration that does not read: one line says so, the damaged file is kept, and the file
+// made anew holds the shipped seeded defaults (a window, no 3-D, the system's cursors), not the
+// built-in ones.
+TEST_F(ToldTest, ADamagedConfigurationIsRebuiltFromTheSeededOne) {
+    copy_run_folder(LUMO_RUN_DIR);
+    const fs::path config = program() / "config/config.cfg.xml";
+    m_sandbox->write_file(config.string(), "<?xml version=\"1.0\"?>\n<root><<<\n");
+    ::testing::internal::CaptureStderr();
+    const Seen seen = run_program([](GameApp&, int since, win::testing::ScriptedInput& input) {
+        if (since == 5)
+            input.key(win::input::key::escape);
+        return since < 5;
+    });
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(seen.menu_reached);
+    EXPECT_EQ(seen.result, 0);
+    EXPECT_EQ(lines_of(printed), 1) << printed;
+    EXPECT_NE(printed.find("could not be read whole"), std::string::npos) << printed;
+    EXPECT_TRUE(fs::exists(config.string() + ".broken"));
+
+    zorva::lumo::ConfigStore seeded;
+    ASSERT_TRUE(seeded.load(std::string(LUMO_DATA_DIR) + "/config/config.cfg.xml"));
+    zorva::lumo::ConfigStore rebuilt;
+    ASSERT_TRUE(rebuilt.load(config.string()));
+    int compared = 0;
+    for (const auto& [section, entries] : seeded.sections())
+        for (const zorva::lumo::ConfigEntry& entry : entries) {
+            const std::string key = section + "/@" + entry.name;
+            EXPECT_EQ(rebuilt.get(key, std::string("(none)")), entry.value.text()) << key;
+            ++compared;
+        }
+    EXPECT_GT(compared, 0);
+}
+
 TEST_F(StartTest, TheDemoPicturesAreRemadeUnchanged) {
     const fs::path remade = fs::path(m_sandbox->temp_folder()) / "data";
     ASSERT_TRUE(demo_pictures::write_pictures(remade));

@@ -69,8 +69,8 @@ public:
     }
     using Lumo::LumoAppBase::button_press;
     void read_command_line() override {} // the tool takes its own argument
-    // A second copy leaves quietly, as the game does; the self-test then tested nothing and
-    // must say so.
+    // A second copy leaves, as the game does; the self-test then tested nothing and must say
+    // so.
     void on_second_instance() override {
         if (m_self_test) {
             std::printf("another copy holds the single-instance mutex: nothing was tested\n");

@@ -60,6 +60,10 @@ fs::path product_folder(const win::testing::Sandbox& sandbox) {
     return fs::path(sandbox.app_data_folder()) / "Zorvaline/Zorvaline Demo/Demo";
 }
 
+fs::path replay_saves_folder(const win::testing::Sandbox& sandbox) {
+    return product_folder(sandbox) / "replay/saves";
+}
+
 bool prepare_sandbox(const win::testing::Sandbox& sandbox, const fs::path& data,
                      std::string& errors) {
     const fs::path program = sandbox.program_folder();
@@ -291,6 +295,8 @@ bool record_play(const win::testing::Sandbox& sandbox, const fs::path& data, con
     const fs::path recorded = fs::path(sandbox.temp_folder()) / "demo01_play.dmo";
     std::error_code error;
     fs::remove(recorded, error);
+    // Played from no saves, as every replay starts.
+    fs::remove_all(product_folder(sandbox) / "saves", error);
     set_demo_arguments(true, recorded.string());
     start_as_new_process();
     Player player(clicks);

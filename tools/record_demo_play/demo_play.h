@@ -1,6 +1,6 @@
 // What the recording of the demo level's play and its replay share: the sandbox's program
 // folder with the demo data and a configuration that skips the logo and loads levels without
-// the loading screen's minimum time, the player "Tester" in the product's profiles file, the
+// the loading screen's minimum time, the player "Tester" in the player's profiles file, the
 // command line, and the one wait that keeps the level's loader thread in step with the updates.
 // Both the recording tool and the replay test run the game in-process on the headless backend.
 #pragma once
@@ -21,11 +21,15 @@ namespace demo_play {
 
 // The product's folder below the application data, where the profiles and results lie.
 std::filesystem::path product_folder(const win::testing::Sandbox& sandbox);
+// Where a replay keeps its saves: "replay/saves" below the product's folder.
+std::filesystem::path replay_saves_folder(const win::testing::Sandbox& sandbox);
 // The data folder copied into the sandbox's program folder, the configuration written beside
 // it and the profiles file with "Tester" alone; false, after saying why on errors, on a failure.
 bool prepare_sandbox(const win::testing::Sandbox& sandbox, const std::filesystem::path& data,
                      std::string& errors);
-// The play recorded into out by the game run in the prepared sandbox: the start button, the six
+// The play recorded into out by the game run in the prepared sandbox, from no saves (as a
+// replay starts: its saves are its own, in "replay" below the product's folder, emptied first;
+// the player's stay untouched): the start button, the six
 // places and the key's hole after the second take, 0.4 s apart, the level-complete screen's
 // continue button and Escape at the main menu. False, after saying why on errors, when the play
 // did not go through or the file could not be written.

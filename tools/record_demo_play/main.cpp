@@ -1,9 +1,9 @@
 // Records the demo level played from start to end, as the replay test plays it back:
 //     record_demo_play <data folder> <out.dmo>
 // The game runs in-process on the headless backend, in a fresh sandbox holding a copy of the
-// data, with the player "Tester". The start button plays the level; the six objects are clicked
-// at their places of "demo01.places", 0.4 s apart on the virtual clock, with one click in the
-// key's hole after the second take; the level-complete screen's continue button leads back to
+// data, from no saves, as a replay starts. The start button plays the level; the six objects are
+// clicked at their places of "demo01.places", 0.4 s apart on the virtual clock, with one click in
+// the key's hole after the second take; the level-complete screen's continue button leads back to
 // the main menu, where Escape ends the game. The recording is the framework's own ("-record").
 // Run twice, it writes the same bytes.
 #include "record_demo_play/demo_play.h"

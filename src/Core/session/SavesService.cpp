@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace zorva::game::core {
@@ -82,10 +83,30 @@ bool SavesService::refuse_(const std::string& path) {
     return true;
 }
 
+void SavesService::set_failure_notice(FailureNotice notice) {
+    std::lock_guard lock(m_lock);
+    m_failure_notice = std::move(notice);
+}
+
+bool SavesService::failed_(const std::string& path) {
+    FailureNotice notice;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_failure_told)
+            return false;
+        m_failure_told = true;
+        notice = m_failure_notice;
+    }
+    log_error.message("A save failed; the player is told: ") << path << std::endl;
+    if (notice)
+        notice(path);
+    return false;
+}
+
 bool SavesService::write(const std::string& path, const std::function<void(io::OStream&)>& write) {
-    if (refuse_(path))
-        return false;
-    return io::save_object_file(path.c_str(), write);
+    if (refuse_(path) || !io::save_object_file(path.c_str(), write))
+        return failed_(path);
+    return true;
 }
 
 bool SavesService::keep_damaged(const std::string& path, const char* what, const char* suffix) {
@@ -118,6 +139,12 @@ bool SavesService::remove_folder(const std::string& folder) {
 bool SavesService::write_with_picture(const std::string& path, const std::string& picture_stem,
                                       const PictureWriter& write_picture,
                                       const RecordWriter& write_record) {
+    return write_with_picture_(path, picture_stem, write_picture, write_record) || failed_(path);
+}
+
+bool SavesService::write_with_picture_(const std::string& path, const std::string& picture_stem,
+                                       const PictureWriter& write_picture,
+                                       const RecordWriter& write_record) {
     if (refuse_(path))
         return false;
     if (!create_directories(path)) {
@@ -162,6 +189,10 @@ void SavesService::remove_pictures(const std::string& picture_stem, const std::s
 }
 
 bool SavesService::copy_file(const std::string& from, const std::string& to) {
+    return copy_file_(from, to) || failed_(to);
+}
+
+bool SavesService::copy_file_(const std::string& from, const std::string& to) {
     if (refuse_(to))
         return false;
     if (!create_directories(to)) {
@@ -178,7 +209,7 @@ bool SavesService::copy_file(const std::string& from, const std::string& to) {
 bool SavesService::copy_files(const std::string& from, const std::string& to,
                               const std::set<std::string>& except) {
     if (!create_directories(to + "/"))
-        return false;
+        return failed_(to);
     for (const std::string& name : file_names(from))
         if (except.count(name) == 0 && !copy_file(joined(from, name), joined(to, name)))
             return false;
@@ -192,7 +223,7 @@ bool SavesService::restore_files(const std::string& snapshot, const std::string&
         if (except.count(name) == 0)
             held.insert(name);
     if (!create_directories(folder + "/"))
-        return false;
+        return failed_(folder);
     for (const std::string& name : held)
         if (!copy_file(joined(snapshot, name), joined(folder, name)))
             return false;
@@ -207,6 +238,7 @@ void SavesService::reset_for_tests() {
     std::lock_guard lock(m_lock);
     m_refused.clear();
     m_told.clear();
+    m_failure_told = false;
 }
 
 } // namespace zorva::game::core

@@ -75,10 +75,23 @@ public:
     [[nodiscard]] bool restore_files(const std::string& snapshot, const std::string& folder,
                                      const std::set<std::string>& except = {});
 
-    // Tests: forgets the refused paths.
+    // The first save of the process that fails (a write, a copy, a restore: a read-only folder,
+    // a full disk, a refused path) is told through the notice, with its path; later failures
+    // are only logged, so that a player is told once and can play on.
+    using FailureNotice = std::function<void(const std::string& path)>;
+    void set_failure_notice(FailureNotice notice);
+
+    // Tests: forgets the refused paths and that a failure was told.
     void reset_for_tests();
 
 private:
+    // The failure told, the first time; answers false for the caller to return.
+    bool failed_(const std::string& path);
+    [[nodiscard]] bool write_with_picture_(const std::string& path, const std::string& picture_stem,
+                                           const PictureWriter& write_picture,
+                                           const RecordWriter& write_record);
+    [[nodiscard]] bool copy_file_(const std::string& from, const std::string& to);
+
     // Logs once per path that the write is refused.
     bool refuse_(const std::string& path);
 
@@ -86,6 +99,8 @@ private:
     std::set<std::string> m_refused; // paths whose damaged file could not be kept
     std::set<std::string> m_told;    // refused paths already logged
     unsigned m_picture_number = 0;   // the last fresh picture name's number
+    FailureNotice m_failure_notice;  // under the lock
+    bool m_failure_told = false;     // under the lock
 };
 
 SavesService& saves_service();

@@ -198,6 +198,14 @@ public:
     // manager has had it, for a layer above that reads its input from the window's messages.
     // Nothing here.
     virtual void on_demo_input(win::UINT message, win::WPARAM wparam, win::LPARAM lparam);
+    // Recording or playing a demo: the run then goes update by update, the same in the recording
+    // and in every replay, whatever the machine's pace. Its clocks read demo_time_ms, the time
+    // of the updates run so far, instead of the machine's.
+    bool demo_in_step() const { return m_recording_demo || m_playing_demo; }
+    std::uint64_t demo_time_ms() const {
+        return static_cast<std::uint64_t>(m_update_count) *
+               static_cast<std::uint64_t>(m_frame_time);
+    }
 
     // --- Dialog buttons: 1000 and 1001 become the application's buttons id + 2000 and + 3000.
     void dialog_button_press(int dialog_id, int button_id) override;

@@ -52,6 +52,9 @@ void LumoAppBase::read_command_line() {
             split_arguments(command_line.substr(blank + 1));
     }
     m_command_line_parsed = true;
+    // A replay's saves are its own: the player's are neither read nor written.
+    if (m_playing_demo)
+        enter_replay_user_data_folder();
 }
 
 void LumoAppBase::split_arguments(const std::string& text) {

@@ -27,6 +27,7 @@
 #include "platform/win32/window.h"
 #include "platform/win32/window_geometry.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace Lumo {
@@ -144,12 +145,16 @@ void LumoAppBase::init() {
     m_initialized = true;
 }
 
+// The first copy comes to the front; this one says why it ends, and ends as having failed, so
+// that whoever started it sees that nothing new runs.
 void LumoAppBase::on_second_instance() {
     if (!m_exit_on_second_instance)
         return;
     if (m_notify_message)
         win::PostMessageW(win::HWND_BROADCAST, m_notify_message, 0, 0);
-    exit_process(0);
+    std::fprintf(stderr, "%s is running already: its window comes to the front.\n",
+                 m_product_name.c_str());
+    exit_process(1);
 }
 
 void LumoAppBase::make_window() {

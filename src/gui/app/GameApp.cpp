@@ -18,6 +18,7 @@
 #include "Core/cursors/CursorManager.h"
 #include "Core/objdata/ObjsDataReader.h"
 #include "Core/results/ResultEntry.h"
+#include "Core/session/SavesService.h"
 #include "Core/session/Session.h"
 #include "lib/paths/paths.h"
 #include "logic/actions/GameAction.h"
@@ -35,7 +36,6 @@
 #include "lumo/sound/MusicPlayer.h"
 #include "lumo/sound/sound_functions.h"
 #include "lumo/xml/XmlNodeReader.h"
-#include "zorva/errors/raise.h"
 #include "zorva/io/files/file_functions.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/CpuInfo.h"
@@ -44,8 +44,11 @@
 #include "framework/graphics/drawing/Color.h"
 #include "framework/rasterizer/triangle_drawers.h"
 #include "framework/services/files/folders.h"
+#include "framework/services/text/strings.h"
 #include "framework/widgets/WidgetManager.h"
+#include "platform/fs/path_resolver.h"
 #include "platform/sys/clock.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/shell.h"
 #include "platform/win32/window.h"
 
@@ -151,6 +154,7 @@ GameApp::GameApp()
 }
 
 GameApp::~GameApp() {
+    core::saves_service().set_failure_notice({});
     // The framework's threads reach this application's parts too.
     end_threads();
     save_stats();
@@ -186,7 +190,17 @@ void GameApp::init() {
         return;
     // Without a window the program would run on unseen.
     if (!m_hwnd)
-        raise_runtime_error(ZORVA_HERE, "The program's window could not be opened");
+        throw StartRefused(m_product_name +
+                           ": no display to open the window on (is DISPLAY set? without a "
+                           "screen, run it under xvfb-run)");
+    // A save that fails is told once, and the game goes on.
+    core::saves_service().set_failure_notice([this](const std::string& path) {
+        message_box_w(L"The game could not save your progress: " +
+                          Lumo::string_to_wstring(win::resolve_path(path)) +
+                          L" cannot be written. You can play on, but what you do from now on "
+                          L"is not kept.",
+                      m_title, win::MB_OK | win::MB_ICONWARNING);
+    });
     UserSettings settings(*m_screen_system);
     switch_screen_mode(!settings.full_screen(), settings.acceleration_3d(), false);
     set_base_folder(g_data_path.value());
@@ -227,6 +241,15 @@ void GameApp::init() {
     Lumo::init_triangle_drawers();
     m_title = lumo::skin().text("menu/window_name");
     win::SetWindowTextW(m_hwnd, m_title.c_str());
+}
+
+void GameApp::read_command_line() {
+    lumo::App::read_command_line();
+    if (!m_playing_demo)
+        return;
+    while (m_profiles.count() > 0)
+        m_profiles.remove(0);
+    m_profiles.open(Lumo::get_user_data_path() + "saves\\profiles.dat");
 }
 
 void GameApp::on_got_focus() {
@@ -382,7 +405,9 @@ gui::ScreenDataLoader* GameApp::screen_data_loader() const {
 }
 
 float GameApp::time_seconds() const {
-    const std::uint64_t ms = elapsed_milliseconds(m_impl->clock.elapsed(), tick_frequency());
+    const std::uint64_t ms = demo_in_step()
+                                 ? demo_update_ms()
+                                 : elapsed_milliseconds(m_impl->clock.elapsed(), tick_frequency());
     return static_cast<float>(static_cast<double>(ms) / 1000.0);
 }
 

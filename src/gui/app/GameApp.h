@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace zorva::lumo {
@@ -24,6 +25,13 @@ class ScreenDataLoader;
 class ScreenDataRequests;
 class ScreenSystem;
 } // namespace gui
+
+// The program cannot start here at all (no display for its window): what the text says is the
+// whole story, one line on the terminal, with no error box, which could not show either.
+class StartRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class GameApp : public lumo::App {
 public:
@@ -47,6 +55,8 @@ public:
     bool should_quit() override;
     lumo::ScreenSystem* create_screen_system() override;
     bool may_close() override;
+    // A replay reads its player list from its own saves.
+    void read_command_line() override;
 
     // Loads and starts the playlist unless it is the one playing; the loop flag plays it in
     // random order.

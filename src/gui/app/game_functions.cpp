@@ -63,6 +63,16 @@ void draw_screen_data_debug(Lumo::Graphics& g) {
         loader->draw_debug(g);
 }
 
+bool demo_in_step() {
+    const GameApp* game = app();
+    return game && game->demo_in_step();
+}
+
+std::uint64_t demo_update_ms() {
+    const GameApp* game = app();
+    return game && game->demo_in_step() ? game->demo_time_ms() : 0;
+}
+
 bool is_3d_accelerated() {
     GameApp* game = app();
     return game && game->is_3d_accelerated();

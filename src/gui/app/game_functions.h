@@ -2,6 +2,7 @@
 // the switches every level screen reads from the common skin.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace Lumo {
@@ -43,6 +44,12 @@ gui::ScreenDataLoader* screen_data_loader();
 gui::ScreenDataRequests* screen_data_requests();
 // The screen-data loader's debug overlay.
 void draw_screen_data_debug(Lumo::Graphics& g);
+
+// The application's demo_in_step and demo_time_ms: whether a demo is being recorded or played,
+// and then the time of the updates run so far, which the game's clocks read instead of the
+// machine's, so that a replay sees the recording's times (0 without a demo).
+bool demo_in_step();
+std::uint64_t demo_update_ms();
 
 // Whether the display renders with 3-D acceleration.
 bool is_3d_accelerated();

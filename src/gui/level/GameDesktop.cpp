@@ -317,6 +317,8 @@ void GameDesktop::stamp_game_time() {
 // --- The frame step.
 
 void GameDesktop::calculate() {
+    if (enabled() && is_top_screen())
+        m->m_saves.tell_fresh_start_if_due();
     if (enabled())
         m->step_();
     m->m_fouls.show_cursor_when_due();

@@ -123,6 +123,12 @@ void CommonLoadingScreen::on_calculate() {
         m_requests->request(m_data, true);
         state = m_requests->state(m_data);
     }
+    // A demo goes update by update: its level is ready at the same update in the recording and
+    // in every replay, however fast the machine prepares it.
+    if (state == ScreenDataLoader::k_preparing && demo_in_step()) {
+        m_requests->finish(m_data);
+        state = m_requests->state(m_data);
+    }
     if (state != ScreenDataLoader::k_prepared)
         return;
     if (!g_fast_level_loading.value() && !m_loading_drawer->minimum_time_passed())

@@ -68,12 +68,19 @@ bool loading_breaking_after_cycle(const std::string& word) {
 }
 
 LoadingTimer::LoadingTimer() {
+    if (demo_in_step()) {
+        m_demo = true;
+        m_start = demo_update_ms();
+        return;
+    }
     win::LARGE_INTEGER now{};
     m_counter = win::QueryPerformanceCounter(&now) != 0;
     m_start = m_counter ? static_cast<std::uint64_t>(now.QuadPart) : win::GetTickCount();
 }
 
 std::uint64_t LoadingTimer::elapsed_ms() const {
+    if (m_demo)
+        return demo_update_ms() - m_start;
     if (!m_counter)
         return static_cast<win::DWORD>(win::GetTickCount() - static_cast<win::DWORD>(m_start));
     win::LARGE_INTEGER now{};

@@ -45,6 +45,7 @@ public:
 
 private:
     bool m_counter = true; // false: the tick count
+    bool m_demo = false;   // counts the demo's updates (demo_update_ms)
     std::uint64_t m_start = 0;
     bool m_first_frame = true;
     std::uint64_t m_last_frame_ms = 0;

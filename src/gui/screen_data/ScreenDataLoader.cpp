@@ -188,6 +188,27 @@ std::shared_ptr<ScreenDataBasic> ScreenDataLoader::take(int ticket) {
     return entry->data;
 }
 
+void ScreenDataLoader::finish(int ticket) {
+    std::shared_ptr<ScreenDataLoadingData> entry;
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        auto found = m_table.find(ticket);
+        if (found == m_table.end())
+            return;
+        entry = found->second;
+        if (entry->done.load() || entry->thread != win::INVALID_HANDLE_VALUE || entry->claimed) {
+            m_prepared.wait(hold, [&] { return entry->done.load(std::memory_order_acquire); });
+            return;
+        }
+        entry->claimed = true;
+    }
+    try {
+        prepare_claimed_(*entry);
+    } catch (...) {
+        // Kept with the entry: its take raises it.
+    }
+}
+
 void ScreenDataLoader::remove(int ticket) {
     std::shared_ptr<ScreenDataLoadingData> entry;
     {

@@ -66,6 +66,9 @@ public:
     // prepares it here when none has started. Empty for a ticket not in the table; a failure of
     // the preparation raises here.
     std::shared_ptr<ScreenDataBasic> take(int ticket);
+    // The ticket's data prepared, still in the table: waits for the thread preparing it, or
+    // prepares it here when none has started. A failure stays for take to raise.
+    void finish(int ticket);
     // Out of the table, after its preparation (when one is running) has ended.
     void remove(int ticket);
     // Waits for every preparation and empties the table.

@@ -70,18 +70,23 @@ void ScreenDataRequests::request(const std::shared_ptr<ScreenDataBasic>& data, b
         loader->prepare_claimed_(*prepare_here);
 }
 
+int ScreenDataRequests::ticket_of_(const ScreenDataBasic& data) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    auto found = find_(data);
+    return found != m_entries.end() ? found->ticket : ScreenDataLoader::k_no_ticket;
+}
+
 int ScreenDataRequests::state(const std::shared_ptr<ScreenDataBasic>& data) const {
     ScreenDataLoader* loader = loader_();
     if (!data || !loader)
         return ScreenDataLoader::k_unknown;
-    int ticket = ScreenDataLoader::k_no_ticket;
-    {
-        std::lock_guard<std::mutex> hold(m_lock);
-        auto found = find_(*data);
-        if (found != m_entries.end())
-            ticket = found->ticket;
-    }
-    return loader->state(ticket);
+    return loader->state(ticket_of_(*data));
+}
+
+void ScreenDataRequests::finish(const std::shared_ptr<ScreenDataBasic>& data) {
+    // No ticket is in no loader's table: the loader then does nothing.
+    if (ScreenDataLoader* loader = loader_(); data && loader)
+        loader->finish(ticket_of_(*data));
 }
 
 float ScreenDataRequests::progress(const std::shared_ptr<ScreenDataBasic>& data) const {

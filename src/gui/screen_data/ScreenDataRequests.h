@@ -38,6 +38,8 @@ public:
     int state(const std::shared_ptr<ScreenDataBasic>& data) const;
     // The preparation's progress of a listed level (0 to 1); 0 for every other data.
     float progress(const std::shared_ptr<ScreenDataBasic>& data) const;
+    // The listed data prepared now (ScreenDataLoader::finish); nothing without an entry.
+    void finish(const std::shared_ptr<ScreenDataBasic>& data);
     // The screen of the data, prepared: the listed object when the loader has its ticket (waiting
     // for its thread), else the given data prepared here. The entry then counts one use less and
     // goes at 0. Empty for an empty data and when no screen of the data's kind can be built. A
@@ -67,6 +69,8 @@ private:
     // lock.
     std::vector<Entry>::iterator find_(const ScreenDataBasic& data);
     std::vector<Entry>::const_iterator find_(const ScreenDataBasic& data) const;
+    // The ticket of the first entry equal to the data; k_no_ticket for none. Takes the lock.
+    int ticket_of_(const ScreenDataBasic& data) const;
     // The last entry takes its place. Under the lock.
     void erase_(std::vector<Entry>::iterator entry);
 

@@ -108,7 +108,8 @@ void App_Impl_::tick() {
         frame_rate.update();
         frame_rate.restart_frame();
     }
-    const std::uint64_t now = tick_clock.elapsed_ms();
+    const std::uint64_t now =
+        owner->demo_in_step() ? owner->demo_time_ms() : tick_clock.elapsed_ms();
     accumulator_ms += now - last_reading_ms;
     last_reading_ms = now;
     // Older backlog is dropped in both modes, so that a stall (a debugger, a dragged window)
@@ -394,6 +395,10 @@ win::LRESULT App::window_proc(win::HWND hwnd, win::UINT message, win::WPARAM wpa
         return 0;
     const win::LRESULT result =
         win::CallWindowProcW(impl.previous_proc, hwnd, message, wparam, lparam);
+    // A replay's input is the recording's alone (on_demo_input): what the real window gets
+    // meanwhile, the hover its clock times included, reaches no screen.
+    if (self->m_playing_demo)
+        return result;
     const bool holders_active = LumoVisualHoldersManager::instance_active();
     switch (message) {
     case win::WM_MOUSEMOVE:

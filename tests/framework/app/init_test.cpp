@@ -131,7 +131,8 @@ TEST_F(InitTest, SecondInstanceExitsAndABrokenDemoEndsWithItsError) {
             app.init();
             std::fprintf(stderr, "still running\n");
         },
-        ::testing::ExitedWithCode(0), "^$");
+        ::testing::ExitedWithCode(1),
+        "^Product is running already: its window comes to the front\\.\n$");
     EXPECT_EXIT(
         {
             print_boxes();

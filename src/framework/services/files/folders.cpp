@@ -5,6 +5,10 @@
 #include "platform/core/codepage.h"
 #include "platform/fs/files.h"
 #include "platform/fs/folders.h"
+#include "platform/fs/path_resolver.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace Lumo {
 
@@ -48,6 +52,17 @@ const std::string& get_user_data_path() {
     if (shell_app_data_folder_(folder) && !g_user_data_subfolder.empty())
         g_user_data_path = folder + g_user_data_subfolder;
     return g_user_data_path;
+}
+
+bool enter_replay_user_data_folder() {
+    const std::string player = get_user_data_path();
+    if (player.empty())
+        return false;
+    const std::string replay = player + "replay\\";
+    std::error_code error;
+    std::filesystem::remove_all(win::resolve_path(replay), error);
+    g_user_data_path = replay;
+    return !error;
 }
 
 void reset_user_data_path() {

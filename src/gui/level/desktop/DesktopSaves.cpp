@@ -10,6 +10,9 @@
 #include "Core/session/SavesService.h"
 #include "Core/session/Session.h"
 #include "framework/services/files/folders.h"
+#include "framework/services/text/strings.h"
+#include "gui/app/GameApp.h"
+#include "gui/app/game_functions.h"
 #include "gui/effects/FoulBlot.h"
 #include "gui/effects/Lighting.h"
 #include "gui/level/GameDesktop_saves.h"
@@ -23,6 +26,8 @@
 #include "zorva/io/files/safe_files.h"
 #include "zorva/io/paths/paths.h"
 #include "zorva/log/LogChannel.h"
+
+#include "platform/win32/message_box.h"
 
 #include <exception>
 #include <ostream>
@@ -235,6 +240,18 @@ void DesktopSaves::keep_unreadable_saved_game() {
         return;
     // Never deleted: what it still holds may be read by hand, and an earlier copy stays too.
     core::saves_service().keep_damaged(saves.game_path, "The saved level game", ".unreadable");
+    m_unreadable_kept = saves.game_path;
+}
+
+void DesktopSaves::tell_fresh_start_if_due() {
+    if (m_unreadable_kept.empty())
+        return;
+    const std::string kept = std::exchange(m_unreadable_kept, std::string());
+    if (GameApp* game = app())
+        game->message_box_w(L"The saved game of this level could not be read, so the level starts "
+                            L"afresh. The damaged file is kept beside it as " +
+                                Lumo::string_to_wstring(file_name_of(kept)) + L".unreadable.",
+                            game->m_title, win::MB_OK | win::MB_ICONWARNING);
 }
 
 } // namespace zorva::game::gui

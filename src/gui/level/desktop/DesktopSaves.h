@@ -40,6 +40,9 @@ public:
     // A saved game that did not read becomes "level_<id>.unreadable" (numbered after the first),
     // kept for the player's support; nothing reads it.
     void keep_unreadable_saved_game();
+    // Once the level runs, after a saved game that did not read: the player is told, once, that
+    // the level started afresh.
+    void tell_fresh_start_if_due();
     // The level's saved game and its blots' pictures, once the level it keeps has ended: it
     // completed or failed, or restarts.
     void delete_saved_level_game();
@@ -64,6 +67,7 @@ private:
     std::function<void()> m_drop_renderers;
     bool m_fresh_start = false;    // the level was set up without a saved game
     bool m_restore_on_end = false; // the mission failed: the snapshot returns when the level ends
+    std::string m_unreadable_kept; // the unreadable game's path, until the player is told
 };
 
 } // namespace zorva::game::gui

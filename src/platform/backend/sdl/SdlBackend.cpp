@@ -16,13 +16,54 @@
 
 #include <SDL2/SDL.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace win {
+
+namespace {
+
+bool display_named_(const char* value) {
+    return value && *value;
+}
+
+void say_nothing_(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA's library writes its own errors to the terminal when it finds no card. SDL loads it by
+// its name, so the library loaded here is the one SDL uses: its errors go to a handler that
+// says nothing, and the one line below says that sound is off.
+void quiet_alsa_() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!alsa)
+            return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&say_nothing_);
+        // Kept loaded for as long as the process runs: the handler belongs to this load.
+    });
+}
+
+// Once per process, however often the mixer asks again.
+bool no_sound_(const char* why) {
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true))
+        std::fprintf(stderr, "Sound is off: no sound device could be opened (%s).\n", why);
+    return false;
+}
+
+} // namespace
 
 SdlAudioDevice::~SdlAudioDevice() {
     close();
@@ -30,8 +71,9 @@ SdlAudioDevice::~SdlAudioDevice() {
 
 bool SdlAudioDevice::open(Pull pull) {
     close();
+    quiet_alsa_();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return false;
+        return no_sound_(SDL_GetError());
     m_pull = std::move(pull);
     SDL_AudioSpec wanted{};
     wanted.freq = k_rate;
@@ -43,8 +85,9 @@ bool SdlAudioDevice::open(Pull pull) {
     m_device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (m_device == 0) {
         m_pull = nullptr;
+        const std::string why = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return no_sound_(why.c_str());
     }
     SDL_PauseAudioDevice(m_device, 0);
     return true;
@@ -164,13 +207,17 @@ bool SdlBackend::video_() {
     std::lock_guard guard(m_lock);
     if (m_video)
         return true;
+    // With no display SDL falls back to its offscreen driver, which shows nobody anything: that
+    // one serves only when asked for by name (SDL_VIDEODRIVER, as the tests do). Without a
+    // display named at all SDL is not asked: its drivers would only print why they failed.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((!asked || !*asked) && !display_named_(std::getenv("DISPLAY")) &&
+        !display_named_(std::getenv("WAYLAND_DISPLAY")))
+        return false;
     // Closing the window is the user's close; the end of the session comes as its own event.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
-    // With no display SDL falls back to its offscreen driver, which shows nobody anything: that
-    // one serves only when asked for by name (SDL_VIDEODRIVER, as the tests do).
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
     const char* driver = SDL_GetCurrentVideoDriver();
     if ((!asked || !*asked) && driver &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
