@@ -140,17 +140,7 @@ MiniGameScreen::Impl_::InputControl::InputControl(lumo::Control* parent, Impl_& 
     : lumo::Control(parent, std::string(), "lang_property_manager_id"), m_owner(owner) {}
 
 bool MiniGameScreen::Impl_::InputControl::accepts(const lumo::events::Event& event) {
-    return dynamic_cast<const lumo::PositionEvent*>(&event) ||
-           dynamic_cast<const lumo::SelectPressEvent*>(&event) ||
-           dynamic_cast<const lumo::SelectReleaseEvent*>(&event) ||
-           dynamic_cast<const lumo::ContextPressEvent*>(&event) ||
-           dynamic_cast<const lumo::ContextReleaseEvent*>(&event) ||
-           dynamic_cast<const lumo::WheelEvent*>(&event) ||
-           dynamic_cast<const lumo::MiddlePressEvent*>(&event) ||
-           dynamic_cast<const lumo::MiddleReleaseEvent*>(&event) ||
-           dynamic_cast<const lumo::CharEvent*>(&event) ||
-           dynamic_cast<const lumo::KeyPressEvent*>(&event) ||
-           dynamic_cast<const lumo::KeyReleaseEvent*>(&event);
+    return lumo::is_play_input(event);
 }
 
 bool MiniGameScreen::Impl_::InputControl::handle(const lumo::events::Event& event) {
