@@ -149,17 +149,7 @@ GameDesktop::~GameDesktop() {
 // --- The events.
 
 bool GameDesktop::accepts(const lumo::events::Event& event) {
-    return dynamic_cast<const lumo::PositionEvent*>(&event) ||
-           dynamic_cast<const lumo::SelectPressEvent*>(&event) ||
-           dynamic_cast<const lumo::SelectReleaseEvent*>(&event) ||
-           dynamic_cast<const lumo::ContextPressEvent*>(&event) ||
-           dynamic_cast<const lumo::ContextReleaseEvent*>(&event) ||
-           dynamic_cast<const lumo::WheelEvent*>(&event) ||
-           dynamic_cast<const lumo::MiddlePressEvent*>(&event) ||
-           dynamic_cast<const lumo::MiddleReleaseEvent*>(&event) ||
-           dynamic_cast<const lumo::CharEvent*>(&event) ||
-           dynamic_cast<const lumo::KeyPressEvent*>(&event) ||
-           dynamic_cast<const lumo::KeyReleaseEvent*>(&event);
+    return lumo::is_play_input(event);
 }
 
 bool GameDesktop::handle(const lumo::events::Event& event) {

@@ -283,18 +283,18 @@ void GameDesktop::Impl_::on_run_mini_game_(logic::GameAction& action) {
     if (!screen)
         return;
     const std::function<void(bool)> on_complete = payload->on_complete;
-    screen->set_on_success([on_complete] {
+    screen->set_on_complete([on_complete] {
         if (on_complete)
             on_complete(true);
     });
-    screen->set_on_failure([on_complete] {
+    screen->set_on_close([on_complete] {
         if (on_complete)
             on_complete(false);
     });
     // The screen leaves the stack once, whichever way out it took: one unlock.
     const std::weak_ptr<int> life = m_life;
     GameDesktop* desktop = m_desktop;
-    screen->set_on_close([life, desktop] {
+    screen->set_on_popped([life, desktop] {
         if (!life.expired())
             desktop->unlock_game();
     });

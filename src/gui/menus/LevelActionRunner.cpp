@@ -11,7 +11,9 @@
 #include "gui/level/screen/GameScreen.h"
 #include "gui/level/screen/LevelPathInfo.h"
 #include "gui/loading/CommonLoadingScreen.h"
+#include "gui/minigame/MiniGameScreen.h"
 #include "gui/screen_data/GameScreenData.h"
+#include "gui/screen_data/MiniGameBasicScreenData.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screens/BasicScreen.h"
 #include "gui/screens/ScreenSystem.h"
@@ -49,6 +51,12 @@ bool LevelActionRunner::start_level(const BasicStrDup& level_id) {
     if (!campaign || level_id.empty())
         return false;
     const core::LevelActionList& actions = campaign->level_actions(level_id);
+    if (!actions.empty())
+        if (const auto* mini_game =
+                dynamic_cast<const core::LevelActionData_MiniGame*>(actions.front().data.get())) {
+            run_mini_game_action(*mini_game);
+            return true;
+        }
     const unsigned index = core::first_game_action_index(actions);
     if (index >= actions.size()) {
         log_warning.message("No game action in the level ") << level_id.str() << std::endl;
@@ -96,6 +104,31 @@ void LevelActionRunner::run_game_action(const core::LevelActionID& key,
     if (state == ScreenDataLoader::k_unknown)
         m_requests.request(data, true);
     push_screen(CommonLoadingScreen::create(k_runner_loading_screen, &m_requests, data, true, {}));
+}
+
+void LevelActionRunner::run_mini_game_action(const core::LevelActionData_MiniGame& action) {
+    const std::shared_ptr<MiniGameBasicScreenData> data = MiniGameBasicScreenData::create(
+        m_home.screen_system(), mini_game_type_of(action.mini_game_type), action.id);
+    BasicScreen* home = &m_home;
+    ScreenDataRequests* requests = &m_requests;
+    const std::string id = action.id;
+    const auto show = [home, requests, data, id] {
+        const auto finish = [home] { pop_screens_above(*home); };
+        auto screen = std::dynamic_pointer_cast<MiniGameScreen>(requests->take(data));
+        if (!screen) {
+            log_error.message("The mini-game did not start: ") << id << std::endl;
+            finish();
+            return;
+        }
+        screen->set_on_complete(finish);
+        screen->set_on_close(finish);
+        push_modal_screen(std::move(screen));
+    };
+    // A mini-game's data is small: prepared here, at once, so the screen follows the menu on
+    // the next step.
+    if (m_requests.state(data) != ScreenDataLoader::k_prepared)
+        m_requests.request(data, false);
+    show();
 }
 
 } // namespace zorva::game::gui

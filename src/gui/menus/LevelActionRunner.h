@@ -13,8 +13,9 @@ namespace zorva {
 class BasicStrDup;
 }
 namespace zorva::game::core {
+class LevelActionData_MiniGame;
 class LevelActionID;
-}
+} // namespace zorva::game::core
 
 namespace zorva::game::gui {
 
@@ -29,13 +30,16 @@ public:
     LevelActionRunner(const LevelActionRunner&) = delete;
     LevelActionRunner& operator=(const LevelActionRunner&) = delete;
 
-    // The first game action of the campaign's level; false, with nothing done, when the level
-    // or the action is missing.
+    // The level's first action when it is a mini-game, else its first game action; false, with
+    // nothing done, when the level or the action is missing.
     bool start_level(const BasicStrDup& level_id);
     // The first game action of the campaign's first level.
     bool start_first_level();
     // The game action of the key, on the level file named.
     void run_game_action(const core::LevelActionID& key, const std::string& level_file);
+    // The mini-game's screen, its data prepared at once, pushed as a modal screen; its end, won or
+    // closed, goes back to the home screen, as does a screen that cannot be built.
+    void run_mini_game_action(const core::LevelActionData_MiniGame& action);
 
     ScreenDataRequests& requests() { return m_requests; }
     // The data of the last game action run; empty before.

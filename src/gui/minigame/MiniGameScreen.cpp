@@ -1,57 +1,557 @@
 #include "gui/minigame/MiniGameScreen.h"
 
+#include "Core/cursors/CursorManager.h"
+#include "Core/profiles/CampaignPlayer.h"
+#include "Core/progress/CampaignProgressBase.h"
+#include "Core/session/Session.h"
+#include "framework/display/directdraw/DDImage.h"
+#include "framework/graphics/drawing/Graphics.h"
+#include "gui/app/GameApp.h"
+#include "gui/dialogs/GamePauseScreen.h"
+#include "gui/minigame/MiniGameCompleteScreen.h"
+#include "gui/minigame/mini_game_factories.h"
 #include "gui/screen_data/MiniGameBasicScreenData.h"
+#include "gui/screen_data/mini_games_xml.h"
+#include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SessionControllerBase.h"
+#include "gui/screens/draw_frame_by_corners.h"
+#include "gui/screens/push_screen.h"
+#include "lib/drawing/UniversalDrawer.h"
+#include "lib/images/ImagesCache.h"
+#include "logic/actions/GameAction.h"
+#include "logic/actions/GamePacketSender.h"
+#include "lumo/config/ConfigValue.h"
+#include "lumo/controls/Control.h"
 #include "lumo/controls/ImageTextPushButton.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
+#include "lumo/input/events.h"
+#include "lumo/sound/sound_functions.h"
+#include "minigames/base/MiniGameBase.h"
+#include "minigames/base/MiniGameSettingsBase.h"
+#include "zorva/errors/Exception.h"
+#include "zorva/errors/SourcePosition.h"
+#include "zorva/errors/raise.h"
+#include "zorva/log/LogChannel.h"
+#include "zorva/profile/ProfileScope.h"
+#include "zorva/text/text_helpers.h"
+
+#include <exception>
+#include <string>
+#include <utility>
 
 namespace zorva::game::gui {
 
 namespace {
-constexpr const char* k_mini_game_skin_root = "menu/MiniGameScreen";
+
+constexpr const char* k_screen_path = "menu/MiniGameScreen";
+constexpr const char* k_frame_image = "data/gui/MiniGames/screen_frame";
+constexpr const char* k_complete_sound = "data//sound//game//mini_game_complete";
+constexpr const char* k_debug_font = "DebugFont";
+constexpr int k_action_mini_game_complete = 18;
+constexpr int k_action_mini_game_help = 19;
+constexpr int k_action_mini_game_20 = 20;
+constexpr int k_action_mini_game_21 = 21;
+constexpr int k_type_puzzle = 2;
+
+// Read by the mission too (logic/tasks/Mission.cpp), with the same default.
+lumo::ConfigValueReadOnly<bool>
+    g_mini_game_disable_auto_complete("debug/@disable_auto_mission_complete", false);
+lumo::ConfigValueReadOnly<bool> g_mini_game_cheating("debug/@cheating", false);
+lumo::ConfigValueReadOnly<bool> g_mini_game_debug_out("debug/@debug_out", false);
+
+// Windows virtual-key codes.
+constexpr int k_key_space = 0x20;
+constexpr int k_key_complete = 0x43; // C
+
+} // namespace
+
+class MiniGameScreen::Impl_ {
+public:
+    class InputControl;
+
+    Impl_(MiniGameScreen& screen, MiniGameBasicScreenData& data);
+    ~Impl_();
+
+    void build_game_(MiniGameBasicScreenData& data);
+    void calculate();
+    void draw(Lumo::Graphics& g);
+    void run_completion();
+    void end_(const Callback& outcome);
+    void open_pause();
+    void reset_cursor_();
+    bool is_top_() const;
+    void send_action_(int kind) const;
+
+    MiniGameScreen& m_screen;
+    core::Session* m_session = nullptr;
+    lib::ImagesCache m_images_cache;
+    std::shared_ptr<Lumo::DDImage> m_background_image;
+    lib::UniversalDrawer m_background;
+    bool m_background_loaded = false;
+    bool m_background_synchronized = false;
+    bool m_background_synchronized_after = false;
+    lib::UniversalDrawer m_foreground;
+    bool m_foreground_synchronized = false;
+    bool m_foreground_synchronized_after = false;
+    std::shared_ptr<Lumo::DDImage> m_frame_image;
+    float m_shown_progress = 0.0f;
+    std::string m_completion_text_path;
+    std::unique_ptr<lumo::ImageTextPushButton> m_close;
+    std::unique_ptr<lumo::ImageTextPushButton> m_test;
+    std::unique_ptr<lumo::ImageTextPushButton> m_help;
+    float m_completion_time = 0.0f;
+    lib::UniversalDrawer m_skip_progress;
+    bool m_skip_progress_above_frame = false;
+    std::unique_ptr<lumo::ImageTextPushButton> m_skip;
+    float m_readiness_time = 60.0f;
+    std::unique_ptr<lib::MiniGameBase> m_game;
+    std::shared_ptr<lib::MiniGameSettingsBase> m_settings;
+    int m_type;
+    std::string m_name;
+    bool m_completed = false;
+    bool m_completion_handled = false;
+    Callback m_on_complete;
+    Callback m_on_close;
+    Callback m_on_popped;
+    std::unique_ptr<InputControl> m_input;
+    std::string m_applied_cursor;
+    bool m_cursor_applied = false;
+    bool m_resources_loaded = false;
+    bool m_ended = false;  // an outcome has run and the pop is queued
+    bool m_popped = false; // on_popped has run
+    bool m_failed = false; // the game raised; it is not asked again
+};
+
+// Turns the mouse buttons into the game's presses and releases and takes the keys: Space
+// pauses, and with debug/@cheating C completes. It never marks an event handled, so the
+// screen's buttons and the screen itself still see every event.
+class MiniGameScreen::Impl_::InputControl : public lumo::Control {
+public:
+    InputControl(lumo::Control* parent, Impl_& owner);
+    bool accepts(const lumo::events::Event& event) override;
+    bool handle(const lumo::events::Event& event) override;
+
+private:
+    Impl_& m_owner;
+};
+
+MiniGameScreen::Impl_::InputControl::InputControl(lumo::Control* parent, Impl_& owner)
+    : lumo::Control(parent, std::string(), "lang_property_manager_id"), m_owner(owner) {}
+
+bool MiniGameScreen::Impl_::InputControl::accepts(const lumo::events::Event& event) {
+    return lumo::is_play_input(event);
 }
 
-MiniGameScreen::MiniGameScreen(MiniGameBasicScreenData& data)
-    : BasicScreen(*data.screen_system(), k_mini_game_skin_root), m_type(data.type()),
-      m_close(std::make_unique<lumo::ImageTextPushButton>(
-          &control(), std::string(k_mini_game_skin_root) + "/close")) {
-    m_close->set_on_activated([this] { press_close_button(); });
+bool MiniGameScreen::Impl_::InputControl::handle(const lumo::events::Event& event) {
+    lib::MiniGameBase* game = m_owner.m_game.get();
+    if (event.handled() || !game)
+        return false;
+    const bool running = !m_owner.m_completed;
+    if (dynamic_cast<const lumo::SelectPressEvent*>(&event)) {
+        if (running)
+            game->select_press();
+    } else if (dynamic_cast<const lumo::SelectReleaseEvent*>(&event)) {
+        if (running)
+            game->select_release();
+    } else if (dynamic_cast<const lumo::ContextPressEvent*>(&event)) {
+        if (running)
+            game->context_press();
+    } else if (dynamic_cast<const lumo::ContextReleaseEvent*>(&event)) {
+        if (running)
+            game->context_release();
+    } else if (const auto* key = dynamic_cast<const lumo::KeyPressEvent*>(&event)) {
+        if (key->key_code() == k_key_space) {
+            if (running && !game->is_locked())
+                m_owner.open_pause();
+        } else if (key->key_code() == k_key_complete && g_mini_game_cheating.value()) {
+            m_owner.run_completion();
+        }
+        // E, G, P, S and F4 drive the gears and walk editors, which are not built yet.
+    }
+    return false;
 }
 
-MiniGameScreen::~MiniGameScreen() = default;
+MiniGameScreen::Impl_::Impl_(MiniGameScreen& screen, MiniGameBasicScreenData& data)
+    : m_screen(screen), m_type(data.type()), m_name(data.name()) {
+    const std::string root = data.skin_path();
+    lumo::Control* control = &screen.control();
+    if (const std::shared_ptr<SessionControllerBase> controller = screen.session_controller())
+        m_session = controller->session();
+    m_close = std::make_unique<lumo::ImageTextPushButton>(control, root + "/close");
+    m_test = std::make_unique<lumo::ImageTextPushButton>(control, root + "/test_button");
+    m_help = std::make_unique<lumo::ImageTextPushButton>(control, root + "/help_button");
+    m_skip = std::make_unique<lumo::ImageTextPushButton>(control, root + "/mini_game_skip/button");
+    m_input = std::make_unique<InputControl>(control, *this);
+    lumo::Skin& skin = lumo::skin();
+    skin.load_resources(k_screen_path);
+    m_resources_loaded = true;
+    if (skin.attribute_exist(root + "/close", "position"))
+        m_close->set_position(skin.position(root + "/close"));
+    if (skin.attribute_exist(root + "/help_button", "position"))
+        m_help->set_position(skin.position(root + "/help_button"));
+    m_close->set_on_activated([this] { m_screen.press_close_button(); });
+    m_help->set_on_activated([this] { send_action_(k_action_mini_game_help); });
+    m_skip->set_on_activated([this] { run_completion(); });
 
-void MiniGameScreen::complete() {
-    end_(m_on_success);
+    const std::string background = skin.string_value(root, "background", "");
+    if (!background.empty())
+        m_background_image = skin.shared_image(background);
+    m_frame_image = skin.shared_image(k_frame_image);
+    if (lumo::skin_common_exists()) {
+        lumo::Skin& common = lumo::skin_common();
+        const auto read_drawer = [&](const std::string& path, lib::UniversalDrawer& drawer,
+                                     bool& synchronized, bool& after) {
+            std::string file;
+            if (!common.find_string_value(path, "file_path", file))
+                return false;
+            const bool loaded = drawer.load(file, &m_images_cache, true);
+            synchronized = common.bool_value(path, "synchronize_with_progress", false);
+            after = common.bool_value(path, "synchronize_with_progress_after_completion", false);
+            return loaded;
+        };
+        m_background_loaded =
+            read_drawer(root + "/background", m_background, m_background_synchronized,
+                        m_background_synchronized_after);
+        read_drawer(root + "/foreground", m_foreground, m_foreground_synchronized,
+                    m_foreground_synchronized_after);
+    }
+    const std::string skip_path = root + "/mini_game_skip";
+    std::string skip_file;
+    if (skin.find_string_value(skip_path + "/progress", "file_path", skip_file)) {
+        m_skip_progress.load(skip_file, &m_images_cache, true);
+        m_skip_progress_above_frame =
+            skin.bool_value(skip_path + "/progress", "above_frame", false);
+    }
+    m_skip->hide();
+    m_readiness_time = skin.float_value_or_default(skip_path, "readiness_time", 60.0f);
+
+    build_game_(data);
+    m_completion_text_path = m_type == k_type_puzzle ? "menu/ObjectComplete" : "menu/LockOpen";
 }
 
-void MiniGameScreen::press_close_button() {
-    end_(m_on_failure);
+MiniGameScreen::Impl_::~Impl_() {
+    m_game.reset();
+    m_input.reset();
+    if (m_resources_loaded && lumo::skin_exists())
+        lumo::skin().unload_resources(k_screen_path);
 }
 
-void MiniGameScreen::end_(const Callback& outcome) {
-    if (m_ended || m_popped || !is_top_and_idle())
+void MiniGameScreen::Impl_::build_game_(MiniGameBasicScreenData& data) {
+    if (m_type < 0 || m_type >= MiniGameBasicScreenData::k_type_count)
+        raise_runtime_error(SourcePosition{".\\gui\\MiniGameScreen", 909,
+                                           "zorva::game::gui::MiniGameScreen::Impl_::Impl_"},
+                            "Incorrect mini-game type");
+    m_game = create_mini_game(m_type);
+    m_settings = create_mini_game_settings(m_type);
+    if (!m_game || !m_settings)
+        raise_runtime_error(ZORVA_HERE, "Mini-game type not built: " + mini_game_type_name(m_type));
+    m_settings->set_callbacks(
+        [this] {
+            math::Point2<int> mouse;
+            if (ScreenSystem* screens = m_screen.screen_system())
+                mouse = screens->mouse_position();
+            const math::Point2<int> origin = m_screen.control().screen_position();
+            return math::Point2<int>(mouse.x - origin.x, mouse.y - origin.y);
+        },
+        [this] { send_action_(k_action_mini_game_20); },
+        [this] { send_action_(k_action_mini_game_21); });
+    m_settings->load(mini_games_xml_values(), m_name);
+    if (ScreenSystem* screens = m_screen.screen_system())
+        m_game->set_keyboard_state(const_cast<lumo::Input*>(&screens->input()));
+    m_game->create(m_settings, data.precompute_data());
+}
+
+bool MiniGameScreen::Impl_::is_top_() const {
+    const ScreenSystem* screens = m_screen.screen_system();
+    return screens && screens->top_screen() == &m_screen;
+}
+
+void MiniGameScreen::Impl_::send_action_(int kind) const {
+    if (!m_session)
+        return;
+    logic::GameAction action(kind);
+    m_session->packet_sender().send_packet(action);
+}
+
+void MiniGameScreen::Impl_::reset_cursor_() {
+    if (!m_cursor_applied)
+        return;
+    m_cursor_applied = false;
+    m_applied_cursor.clear();
+    if (ScreenSystem* screens = m_screen.screen_system())
+        screens->cursor_manager().set_cursor_by_index(0);
+}
+
+void MiniGameScreen::Impl_::open_pause() {
+    ScreenSystem* screens = m_screen.screen_system();
+    const std::shared_ptr<SessionControllerBase> controller = m_screen.session_controller();
+    if (!screens || !controller || !m_game)
+        return;
+    m_game->lock();
+    std::shared_ptr<GamePauseScreen> pause = create_game_pause_screen(*screens);
+    pause->set_on_close([this] {
+        if (m_game)
+            m_game->unlock();
+    });
+    controller->push_modal_screen(std::move(pause));
+}
+
+void MiniGameScreen::Impl_::end_(const Callback& outcome) {
+    if (m_ended || m_popped || !m_screen.is_top_and_idle())
         return;
     m_ended = true;
     // A copy: the outcome may replace the callbacks.
     if (const Callback run = outcome)
         run();
-    if (const std::shared_ptr<SessionControllerBase> controller = session_controller())
-        controller->pop_screen();
+    pop_screen();
+}
+
+void MiniGameScreen::Impl_::run_completion() {
+    if (m_completion_handled || !m_game)
+        return;
+    reset_cursor_();
+    send_action_(k_action_mini_game_complete);
+    ScreenSystem* screens = m_screen.screen_system();
+    const bool dialog =
+        lumo::skin_common_exists() &&
+        lumo::skin_common().bool_value(k_screen_path, "mini_game_complete_screen_enabled", true);
+    if (dialog && screens) {
+        auto complete = std::make_shared<MiniGameCompleteScreen>(*screens, [this] {
+            if (m_ended)
+                return;
+            m_ended = true;
+            pop_screen();
+            pop_screen();
+            if (const Callback run = m_on_complete)
+                run();
+        });
+        complete->set_texts_from(m_completion_text_path);
+        push_modal_screen(std::move(complete));
+    } else if (screens) {
+        m_completion_time = screens->game_app().time_seconds();
+    }
+    lumo::play_sound(k_complete_sound, false, false);
+    m_completion_handled = true;
+    m_completed = true;
+}
+
+void MiniGameScreen::Impl_::calculate() {
+    if (!m_game)
+        return;
+    if (!m_completed && !m_failed) {
+        try {
+            m_completed = m_game->complete();
+        } catch (const Exception& error) {
+            // A game without a completion rule must not bring the application down: it ends
+            // as the close button ends it, and nothing is won.
+            m_failed = true;
+            log_error.message("Mini-game " + m_name + ": ") << error.what() << std::endl;
+            m_screen.press_close_button();
+            return;
+        }
+    }
+    if (m_failed)
+        return;
+    ScreenSystem* screens = m_screen.screen_system();
+    const bool top = is_top_();
+    if (!m_completed && screens) {
+        if (screens->is_app_active()) {
+            if (!top && !m_game->is_locked())
+                m_game->lock();
+            else if (top && m_game->is_locked())
+                m_game->unlock();
+        } else if (!m_game->is_locked()) {
+            open_pause();
+        }
+    }
+    const float dt = screens ? static_cast<float>(screens->step_ms()) / 1000.0f : 0.0f;
+    m_game->update(dt);
+    if (!m_completed && m_session)
+        if (const std::shared_ptr<core::Profile> player = m_session->player())
+            if (const auto campaign_player = campaign_player_of(*player))
+                if (const auto& progress = campaign_player->progress())
+                    progress->add_time(dt);
+    if (m_completed) {
+        m_test->disable();
+        m_help->disable();
+        m_close->disable();
+        m_skip->disable();
+    }
+    if (m_completed && !m_completion_handled && !g_mini_game_disable_auto_complete.value() && top)
+        run_completion();
+    const auto step_drawer = [&](lib::UniversalDrawer& drawer, bool synchronized, bool after) {
+        if (!synchronized || (m_completed && !after))
+            drawer.update(dt);
+    };
+    step_drawer(m_background, m_background_synchronized, m_background_synchronized_after);
+    step_drawer(m_foreground, m_foreground_synchronized, m_foreground_synchronized_after);
+    const float cycle = m_skip_progress.cycle_time();
+    if (cycle != 0.0f && !m_completed && m_skip_progress.is_playing()) {
+        const float elapsed = m_game->elapsed_time();
+        m_skip_progress.set_time(elapsed / m_readiness_time * cycle);
+        if (elapsed >= m_readiness_time) {
+            m_skip_progress.stop();
+            m_skip->set_visible(true);
+        }
+    }
+    if (!m_screen.is_active() || m_completed || m_game->is_locked()) {
+        reset_cursor_();
+    } else if (!m_cursor_applied || m_game->cursor_name() != m_applied_cursor) {
+        const std::string& name = m_game->cursor_name();
+        if (m_cursor_applied || !name.empty()) {
+            m_applied_cursor = name;
+            m_cursor_applied = true;
+            if (screens) {
+                if (name.empty())
+                    screens->cursor_manager().set_cursor_by_index(0);
+                else
+                    screens->cursor_manager().set_cursor(name);
+            }
+        }
+    }
+}
+
+void MiniGameScreen::Impl_::draw(Lumo::Graphics& g) {
+    if (m_background_loaded)
+        m_background.draw(g);
+    else if (m_background_image)
+        g.draw_image(m_background_image.get(), 0, 0);
+    if (m_game)
+        m_game->draw(g);
+    m_foreground.draw(g);
+    if (!m_skip_progress_above_frame)
+        m_skip_progress.draw(g);
+    const math::Dimensions2<int> size = m_screen.control().dimensions();
+    draw_frame_by_corners(g, m_frame_image.get(), 0, 0, size.width, size.height);
+    if (m_skip_progress_above_frame)
+        m_skip_progress.draw(g);
+    if (g_mini_game_debug_out.value() && lumo::skin_exists()) {
+        Lumo::Graphics text(&g);
+        text.set_font(lumo::skin().find_font(k_debug_font));
+        text.set_color(Lumo::Color(255, 255, 255));
+        text.draw_string(to_wstring("Complete: " + to_string_bool(m_completed)), 50, 700);
+    }
+}
+
+MiniGameScreen::MiniGameScreen(MiniGameBasicScreenData& data)
+    : BasicScreen(*data.screen_system(), data.skin_path()) {
+    m = std::make_unique<Impl_>(*this, data);
+    set_playlist_random(true);
+}
+
+MiniGameScreen::~MiniGameScreen() = default;
+
+void MiniGameScreen::set_on_complete(Callback on_complete) {
+    m->m_on_complete = std::move(on_complete);
+}
+void MiniGameScreen::set_on_close(Callback on_close) {
+    m->m_on_close = std::move(on_close);
+}
+void MiniGameScreen::set_on_popped(Callback on_popped) {
+    m->m_on_popped = std::move(on_popped);
+}
+
+void MiniGameScreen::complete() {
+    m->end_(m->m_on_complete);
+}
+
+void MiniGameScreen::press_close_button() {
+    m->end_(m->m_on_close);
+}
+
+void MiniGameScreen::run_completion() {
+    m->run_completion();
+}
+
+lib::MiniGameBase* MiniGameScreen::mini_game() const {
+    return m ? m->m_game.get() : nullptr;
+}
+int MiniGameScreen::mini_game_type() const {
+    return m->m_type;
+}
+bool MiniGameScreen::is_completed() const {
+    return m->m_completed;
+}
+bool MiniGameScreen::is_completion_handled() const {
+    return m->m_completion_handled;
+}
+lumo::ImageTextPushButton& MiniGameScreen::close_button() const {
+    return *m->m_close;
+}
+lumo::ImageTextPushButton& MiniGameScreen::skip_button() const {
+    return *m->m_skip;
+}
+
+void MiniGameScreen::on_deactivated() {
+    BasicScreen::on_deactivated();
+    m->reset_cursor_();
+    if (lib::MiniGameBase* game = m->m_game.get()) {
+        if (game->is_select_pressed())
+            game->select_release();
+        if (game->is_context_pressed())
+            game->context_release();
+    }
+}
+
+void MiniGameScreen::on_calculate() {
+    ProfileScope scope("MiniGameScreen::on_calculate()");
+    BasicScreen::on_calculate();
+    m->calculate();
 }
 
 void MiniGameScreen::on_popped() {
     BasicScreen::on_popped();
-    if (m_popped)
+    if (m->m_popped)
         return;
-    m_popped = true;
-    if (const Callback close = m_on_close)
-        close();
+    m->m_popped = true;
+    if (const Callback popped = m->m_on_popped)
+        popped();
+}
+
+void MiniGameScreen::on_any_input() {
+    BasicScreen::on_any_input();
+    on_screen_click();
+}
+
+void MiniGameScreen::on_screen_click() {
+    ScreenSystem* screens = screen_system();
+    if (!m->m_completed || !m->m_completion_handled || !screens || m->m_ended)
+        return;
+    if (lumo::skin_common_exists() &&
+        lumo::skin_common().bool_value(k_screen_path, "mini_game_complete_screen_enabled", true))
+        return;
+    const float delay =
+        lumo::skin_common_exists()
+            ? lumo::skin_common().float_value_or_default(
+                  k_screen_path, "close_screen_by_click_after_completion_delay", 1.0f)
+            : 1.0f;
+    if (screens->game_app().time_seconds() - m->m_completion_time <= delay || !m->is_top_())
+        return;
+    m->m_ended = true;
+    pop_screen();
+    if (const Callback run = m->m_on_complete)
+        run();
+}
+
+void MiniGameScreen::on_screen_control_draw(Lumo::Graphics& g) {
+    ProfileScope scope("MiniGameScreen::on_screen_control_draw()");
+    BasicScreen::on_screen_control_draw(g);
+    m->draw(g);
 }
 
 std::shared_ptr<MiniGameScreen> create_mini_game_screen(ScreenDataBasic& data) {
     auto* mini_game = dynamic_cast<MiniGameBasicScreenData*>(&data);
-    if (!mini_game || !mini_game->has_screen() || !mini_game->screen_system())
+    if (!mini_game || !mini_game->screen_system())
         return nullptr;
-    return std::make_shared<MiniGameScreen>(*mini_game);
+    try {
+        return std::make_shared<MiniGameScreen>(*mini_game);
+    } catch (const std::exception& error) {
+        // A type out of the table, a game not built or settings that do not load: no screen,
+        // and the starter takes its failure path.
+        log_error.message("Mini-game " + mini_game->name() + ": ") << error.what() << std::endl;
+        return nullptr;
+    }
 }
 
 } // namespace zorva::game::gui

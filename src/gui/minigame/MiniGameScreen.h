@@ -1,10 +1,10 @@
-// The host screen of a mini-game over a level, in its least form: a modal screen with only its
-// close button ("menu/MiniGameScreen/close"), built from MiniGameBasicScreenData of a type the
-// host plays (0 to 14); the games themselves are not hosted yet, so the close button is the
-// player's way back to the level. The level's desktop pushes it and binds its three callbacks:
-// the success runs when the mini-game is completed, the failure when the player leaves it by
-// its close button, and the close whenever the screen leaves the stack, whichever way, exactly
-// once. Main thread only.
+// The host screen of a mini-game: it builds the game of the data's type with its settings from
+// "mini_games.xml", draws the frame around it (background, foreground, skip progress, frame
+// image), forwards the mouse buttons and keys through its input control, locks the game while
+// the screen is covered or the window has lost the focus, and celebrates a win with the
+// completion dialog or, with that dialog switched off, by waiting for a click. The pusher hears
+// of the end through three callbacks: the completion, the close button, and the screen leaving
+// the stack (once, whichever way). Main thread only.
 #pragma once
 
 #include "gui/screens/BasicScreen.h"
@@ -14,6 +14,9 @@
 
 namespace zorva::lumo {
 class ImageTextPushButton;
+}
+namespace zorva::game::lib {
+class MiniGameBase;
 }
 
 namespace zorva::game::gui {
@@ -25,40 +28,57 @@ class MiniGameScreen : public BasicScreen {
 public:
     using Callback = std::function<void()>;
 
+    // Raises "Incorrect mini-game type" for a number outside the type table and "Mini-game type
+    // not built: " + the type's name for a type whose game is not built yet.
     explicit MiniGameScreen(MiniGameBasicScreenData& data);
     ~MiniGameScreen() override;
 
-    void set_on_success(Callback on_success) { m_on_success = std::move(on_success); }
-    void set_on_failure(Callback on_failure) { m_on_failure = std::move(on_failure); }
-    void set_on_close(Callback on_close) { m_on_close = std::move(on_close); }
+    // The continue of the completion dialog, or the click after a win without it.
+    void set_on_complete(Callback on_complete);
+    // The close button.
+    void set_on_close(Callback on_close);
+    // The screen left the stack, whichever way; once.
+    void set_on_popped(Callback on_popped);
 
-    // The mini-game is won: the success, then the screen pops itself. Once, and only while the
-    // screen is on top with no screen command waiting.
+    // The mini-game is won and leaves at once: on_complete, then the screen pops itself. Once,
+    // and only while the screen is on top with no screen command waiting.
     void complete();
-    // The close button's part: the failure, then the screen pops itself; as complete.
+    // The close button's part: on_close, then the screen pops itself; as complete.
     void press_close_button();
+    // The completion steps (cursor, action 18, the dialog or the wait for a click, the sound);
+    // once.
+    void run_completion();
 
+    // Null when the screen has no game.
+    lib::MiniGameBase* mini_game() const;
+    int mini_game_type() const;
+    int type() const { return mini_game_type(); }
+    bool is_completed() const;
+    bool is_completion_handled() const;
+    lumo::ImageTextPushButton& close_button() const;
+    lumo::ImageTextPushButton& skip_button() const;
+
+    class Impl_;
+
+protected:
+    void on_deactivated() override;
+    void on_calculate() override;
+
+public:
     void on_popped() override;
-
-    int type() const { return m_type; }
-    lumo::ImageTextPushButton& close_button() const { return *m_close; }
+    // An unhandled select press while the screen is on top.
+    void on_any_input() override;
+    void on_screen_control_draw(Lumo::Graphics& g) override;
+    // After a win without the completion dialog: a click later than the delay closes.
+    virtual void on_screen_click();
 
 private:
-    // Runs the outcome and queues the pop, unless an outcome came already or the screen is not
-    // the one to pop now.
-    void end_(const Callback& outcome);
-
-    int m_type;
-    std::unique_ptr<lumo::ImageTextPushButton> m_close;
-    Callback m_on_success;
-    Callback m_on_failure;
-    Callback m_on_close;
-    bool m_ended = false;  // an outcome has run and the pop is queued
-    bool m_popped = false; // the close has run
+    std::unique_ptr<Impl_> m;
 };
 
-// The screen of mini-game data of a playable type; null for other data, a type outside 0 to 14
-// or data without a screen system.
+// The screen of mini-game data; null for other data or data without a screen system, and null,
+// with the mini-game's name and the error logged, when the screen cannot be built (a type not
+// in the table or not built, settings that do not load).
 std::shared_ptr<MiniGameScreen> create_mini_game_screen(ScreenDataBasic& data);
 
 } // namespace zorva::game::gui

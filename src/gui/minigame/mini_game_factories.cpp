@@ -1,7 +1,9 @@
 #include "gui/minigame/mini_game_factories.h"
 
+#include "minigames/base/MiniGameBase.h"
 #include "minigames/base/MiniGamePrecomputeDataBase.h"
 #include "minigames/base/MiniGameSettingsBase.h"
+#include "minigames/mini_game_painter/MiniGamePainter.h"
 #include "minigames/mini_game_painter/MiniGamePainterSettings.h"
 
 #include <map>
@@ -15,6 +17,7 @@ namespace {
 struct TestMakers {
     testing::MiniGameSettingsMaker settings;
     testing::MiniGamePrecomputeMaker precompute_data;
+    testing::MiniGameMaker game;
 };
 
 // The tests' makers; asked from a screen-data loader thread too.
@@ -40,6 +43,15 @@ bool test_makers_of(int type, TestMakers& out) {
 }
 
 } // namespace
+
+std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
+    if (TestMakers makers; test_makers_of(type, makers))
+        return makers.game ? makers.game() : nullptr;
+    // The games beside their settings in create_mini_game_settings.
+    if (type == 7)
+        return std::make_unique<mini_game_painter::MiniGamePainter>();
+    return nullptr;
+}
 
 std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
     if (TestMakers makers; test_makers_of(type, makers))
@@ -83,10 +95,11 @@ std::shared_ptr<lib::MiniGamePrecomputeDataBase> create_mini_game_precompute_dat
 namespace testing {
 
 void set_mini_game_makers(int type, MiniGameSettingsMaker settings,
-                          MiniGamePrecomputeMaker precompute_data) {
+                          MiniGamePrecomputeMaker precompute_data, MiniGameMaker game) {
     TestMakersTable& table = test_makers();
     std::lock_guard<std::mutex> hold(table.lock);
-    table.by_type[type] = TestMakers{std::move(settings), std::move(precompute_data)};
+    table.by_type[type] =
+        TestMakers{std::move(settings), std::move(precompute_data), std::move(game)};
 }
 
 void clear_mini_game_makers() {

@@ -7,12 +7,15 @@
 #include <memory>
 
 namespace zorva::game::lib {
+class MiniGameBase;
 class MiniGamePrecomputeDataBase;
 class MiniGameSettingsBase;
 } // namespace zorva::game::lib
 
 namespace zorva::game::gui {
 
+// A new game of the type's class, not yet created; null for a type whose game is not built.
+std::unique_ptr<lib::MiniGameBase> create_mini_game(int type);
 // A new, empty settings object of the type's class: no callbacks, nothing loaded.
 std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type);
 // New precompute data for the types that have it (2, 8 and 14); null for every other number.
@@ -22,8 +25,9 @@ namespace testing {
 // A test's own classes for a type number, answered in place of the table's until cleared.
 using MiniGameSettingsMaker = std::function<std::shared_ptr<lib::MiniGameSettingsBase>()>;
 using MiniGamePrecomputeMaker = std::function<std::shared_ptr<lib::MiniGamePrecomputeDataBase>()>;
+using MiniGameMaker = std::function<std::unique_ptr<lib::MiniGameBase>()>;
 void set_mini_game_makers(int type, MiniGameSettingsMaker settings,
-                          MiniGamePrecomputeMaker precompute_data);
+                          MiniGamePrecomputeMaker precompute_data, MiniGameMaker game = {});
 void clear_mini_game_makers();
 } // namespace testing
 

@@ -53,4 +53,17 @@ bool KeyboardEvent::is_modifier_down() const {
     return false;
 }
 
+bool is_play_input(const events::Event& event) {
+    return dynamic_cast<const PositionEvent*>(&event) ||
+           dynamic_cast<const SelectPressEvent*>(&event) ||
+           dynamic_cast<const SelectReleaseEvent*>(&event) ||
+           dynamic_cast<const ContextPressEvent*>(&event) ||
+           dynamic_cast<const ContextReleaseEvent*>(&event) ||
+           dynamic_cast<const WheelEvent*>(&event) ||
+           dynamic_cast<const MiddlePressEvent*>(&event) ||
+           dynamic_cast<const MiddleReleaseEvent*>(&event) ||
+           dynamic_cast<const CharEvent*>(&event) || dynamic_cast<const KeyPressEvent*>(&event) ||
+           dynamic_cast<const KeyReleaseEvent*>(&event);
+}
+
 } // namespace zorva::lumo

@@ -209,4 +209,8 @@ private:
     bool m_repeat;
 };
 
+// The pointer, button, wheel, character and key events: what a control that plays a game
+// takes in full.
+bool is_play_input(const events::Event& event);
+
 } // namespace zorva::lumo

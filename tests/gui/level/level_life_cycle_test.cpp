@@ -8,6 +8,8 @@
 #include "gui/dialogs/DialogsDescription.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
+#include "gui/minigame/mini_game_factories.h"
+#include "gui/minigame/scripted_mini_game.h"
 #include "gui/screen_data/MiniGameBasicScreenData.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/ScreenDataRequests.h"
@@ -51,8 +53,11 @@ protected:
   <text position="100; 150" dimensions="600; 200"/>
 </quest_dialog>)");
         gui::testing::reset_dialogs_description();
+        // The pipe's game is not built: the scripted one plays in its slot.
+        mini_game_test::install_scripted_game(3);
     }
     void TearDown() override {
+        gui::testing::clear_mini_game_makers();
         set_config("debug/@fast_level_loading", "false");
         DesktopTest::TearDown();
         gui::testing::reset_dialogs_description();
@@ -262,6 +267,23 @@ TEST_F(LevelLifeCycleTest, EachWayOutOfAMiniGameUnlocksTheLevelOnceAndAnswersAsI
     EXPECT_EQ(screens().top_screen(), m_screen.get()) << "no screen for type 15";
     EXPECT_TRUE(outcomes.empty());
     EXPECT_FALSE(desktop.game().is_locked());
+}
+
+// The painter has no completion rule: hosted, it ends as its close button ends it.
+TEST_F(LevelLifeCycleTest, APainterOverTheLevelClosesAsFailedAndUnlocksTheLevelOnce) {
+    start();
+    gui::GameDesktop& desktop = pushed_level("0;1");
+    std::vector<int> outcomes;
+    zorva::testing::LogCapture log;
+    send(desktop, logic::k_run_mini_game, run_mini_game("painter", &outcomes));
+    step();
+    ASSERT_TRUE(top_as<gui::MiniGameScreen>());
+    step();
+    step();
+    EXPECT_EQ(log.count("Mini-game first: NOT IMPLEMENTED"), 1u) << log.messages();
+    EXPECT_EQ(screens().top_screen(), m_screen.get());
+    EXPECT_EQ(outcomes, std::vector<int>{0});
+    EXPECT_EQ(lock_depth(desktop), 0) << "unlocked once";
 }
 
 // A screen over the mini-game, or a command waiting, holds its end back: the pop would take
