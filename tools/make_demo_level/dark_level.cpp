@@ -33,11 +33,8 @@ const std::string k_software_darkening_picture = "Gui/images/darkening_software.
 const std::string k_ambient = "sound/game/amb/";
 const char k_dark_declaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
-// The lamp's picture: a green shade over a brass stem on a round foot; its point is the foot's
-// middle, the fire point the bulb under the shade.
+// The lamp's picture: a green shade over a brass stem on a round foot.
 constexpr int k_lamp_width = 64, k_lamp_height = 96;
-constexpr int k_lamp_junction_x = 32, k_lamp_junction_y = 92;
-constexpr int k_lamp_fire_x = 32, k_lamp_fire_y = 20;
 
 std::string dark_file_(const char* suffix) {
     return k_dark_levels + k_dark_level_name + suffix;

@@ -12,11 +12,15 @@ namespace demo_level {
 
 inline constexpr const char* k_dark_level_name = "demo01_dark";
 
+// The lamp's picture: its point (the foot's middle) and its fire point (the bulb), where its
+// light is centred.
+inline constexpr int k_lamp_junction_x = 32, k_lamp_junction_y = 92;
+inline constexpr int k_lamp_fire_x = 32, k_lamp_fire_y = 20;
 // Where the lamp stands and where its light falls, on the scene.
 inline constexpr int k_lamp_x = 560;
 inline constexpr int k_lamp_y = 440;
-inline constexpr int k_lamp_light_x = 560;
-inline constexpr int k_lamp_light_y = 360;
+inline constexpr int k_lamp_light_x = k_lamp_x - k_lamp_junction_x + k_lamp_fire_x;
+inline constexpr int k_lamp_light_y = k_lamp_y - k_lamp_junction_y + k_lamp_fire_y;
 
 // The files written, relative to the data folder.
 std::vector<std::string> dark_level_files();
