@@ -29,6 +29,7 @@ void group_panel_scene(Stage& stage);
 void task_list_flight_scene(Stage& stage);
 void push_brush_scene(Stage& stage);
 void push_wave_scene(Stage& stage);
+void dark_level_scene(Stage& stage);
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
@@ -57,6 +58,7 @@ const std::vector<Scene>& scenes() {
         {"task_list_flight", task_list_flight_scene},
         {"push_brush", push_brush_scene},
         {"push_wave", push_wave_scene},
+        {"dark_level", dark_level_scene},
     };
     return table;
 }

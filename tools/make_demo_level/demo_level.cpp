@@ -1,5 +1,6 @@
 #include "make_demo_level/demo_level.h"
 
+#include "make_demo_level/dark_level.h"
 #include "make_demo_level/demo_sounds.h"
 #include "make_demo_level/interface_pictures.h"
 #include "make_demo_level/marking_places.h"
@@ -11,6 +12,7 @@
 #include <optional>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace demo_level {
 
@@ -189,6 +191,8 @@ std::vector<std::string> demo_level_files() {
     for (const DemoSound& sound : demo_sounds())
         files.push_back(k_sounds + sound.name + ".wav");
     files.push_back(k_texts);
+    for (std::string& file : dark_level_files())
+        files.push_back(std::move(file));
     return files;
 }
 
@@ -221,6 +225,8 @@ bool write_demo_level(const fs::path& data_folder, std::ostream& errors) {
         ok &= write_file_(data_folder / (k_sounds + sound.name + ".wav"), sound.bytes, errors);
     const fs::path texts = data_folder / k_texts;
     ok &= write_file_(texts, texts_(read_file_(texts)), errors);
+    // After demo01's files, which the dark variant builds on.
+    ok &= write_dark_level(data_folder, errors);
     return ok;
 }
 

@@ -74,3 +74,16 @@ std::vector<DemoSound> demo_sounds() {
 }
 
 } // namespace demo_level
+
+namespace demo_level {
+
+std::vector<DemoSound> demo_ambient_sounds() {
+    // The hum's partials repeat whole cycles over its second, so that its loop does not click
+    // beyond the fade; the bell rings once now and then.
+    return {
+        {"demo01_hum", chime_({{0, 110.0, 0.5}, {0, 165.0, 0.8}}, 1.0, 0.12)},
+        {"demo01_bell", chime_({{0, 1318.51, 6}, {0.02, 1975.53, 7}}, 0.8, 0.2)},
+    };
+}
+
+} // namespace demo_level

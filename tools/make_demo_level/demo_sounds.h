@@ -14,3 +14,10 @@ struct DemoSound {
 std::vector<DemoSound> demo_sounds();
 
 } // namespace demo_level
+
+namespace demo_level {
+
+// The demo level's ambient sounds, named below data/sound/game/amb: a hum to loop and a bell.
+std::vector<DemoSound> demo_ambient_sounds();
+
+} // namespace demo_level
