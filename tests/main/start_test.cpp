@@ -865,6 +865,40 @@ TEST_F(StartTest, ThePackedAndTheLooseRunFolderShowTheSameScreen) {
     EXPECT_EQ(loose.shown.pixels, packed.shown.pixels);
 }
 
+// The shipped game reads every file of data/ there is: the packed run folder's archive and the
+// loose run folder hold each, the same bytes. A file left out (the complete screen's panel was)
+// shows in the headless tests, which read data/, and nowhere in the game a player starts.
+TEST_F(StartTest, BothRunFoldersHoldEveryFileOfTheData) {
+    PakInterface archive;
+    ASSERT_TRUE(archive.add_pak_file((fs::path(LUMO_RUN_DIR) / "main.pak").string()));
+    const fs::path data(LUMO_DATA_DIR);
+    int checked = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data)) {
+        const fs::path relative = fs::path("data") / fs::relative(entry.path(), data);
+        // Notes for the developer, and the configuration, which goes to config/ instead.
+        if (!entry.is_regular_file() || entry.path().filename() == "README.md" ||
+            relative == "data/config/config.cfg.xml")
+            continue;
+        SCOPED_TRACE(relative.generic_string());
+        const std::string bytes = file_bytes(entry.path());
+        const fs::path loose = fs::path(LUMO_RUN_LOOSE_DIR) / relative;
+        EXPECT_EQ(file_bytes(loose), bytes) << "the loose run folder";
+        if (fs::exists(fs::path(LUMO_RUN_DIR) / relative))
+            continue; // read before the archive opens, so beside it
+        const std::string key = relative.generic_string();
+        ASSERT_TRUE(archive.is_in_archive(key.c_str())) << "main.pak lacks it";
+        PakFileHandle* file = archive.fopen(key.c_str(), "rb");
+        ASSERT_NE(file, nullptr);
+        std::string packed(bytes.size() + 1, '\0');
+        packed.resize(archive.fread(packed.data(), 1, packed.size(), file));
+        archive.fclose(file);
+        EXPECT_EQ(packed, bytes) << "main.pak";
+        ++checked;
+    }
+    // The panel of the complete screen, the objects' shadows, the coins among them.
+    EXPECT_GT(checked, 100);
+}
+
 // The committed pictures are what the generator draws.
 // A click in the name box gives it the caret, which blinks light on the box's dark fill after
 // the name.
