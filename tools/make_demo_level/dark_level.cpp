@@ -44,24 +44,6 @@ std::string demo_file_(const char* suffix) {
     return k_dark_levels + k_level_name + suffix;
 }
 
-std::string read_dark_source_(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-bool write_dark_file_(const fs::path& path, const std::string& bytes, std::ostream& errors) {
-    std::error_code ignored;
-    fs::create_directories(path.parent_path(), ignored);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    if (!out)
-        errors << "cannot write " << path.string() << "\n";
-    return static_cast<bool>(out);
-}
-
 std::unique_ptr<ImageLib::Image> lamp_picture_() {
     constexpr Rgb shade_green{40, 120, 70}, brass{190, 150, 60}, bulb{255, 240, 190};
     return render(k_lamp_width, k_lamp_height, 3, [=](double x, double y) -> Paint {
@@ -226,22 +208,22 @@ bool write_dark_level(const fs::path& data_folder, std::ostream& errors) {
     ok &= tool_plates::write_png(data_folder / k_torch_picture, radial_(200, [](double d) {
                                      return light_(d, {255, 255, 240});
                                  }));
-    ok &= write_dark_file_(data_folder / dark_file_(".xml"),
-                           dark_description_(read_dark_source_(data_folder / demo_file_(".xml"))),
+    ok &= write_file_bytes(data_folder / dark_file_(".xml"),
+                           dark_description_(read_file_bytes(data_folder / demo_file_(".xml"))),
                            errors);
-    ok &= write_dark_file_(data_folder / dark_file_("_objs.xml"), dark_objects_(), errors);
-    ok &= write_dark_file_(data_folder / dark_file_("_light_sources.xml"), dark_light_sources_(),
+    ok &= write_file_bytes(data_folder / dark_file_("_objs.xml"), dark_objects_(), errors);
+    ok &= write_file_bytes(data_folder / dark_file_("_light_sources.xml"), dark_light_sources_(),
                            errors);
-    ok &= write_dark_file_(data_folder / dark_file_("_shadows.xml"),
-                           read_dark_source_(data_folder / demo_file_("_shadows.xml")), errors);
-    const std::string places = dark_places_(read_dark_source_(data_folder / demo_file_(".places")));
-    ok &= write_dark_file_(data_folder / dark_file_(".places"), places, errors);
+    ok &= write_file_bytes(data_folder / dark_file_("_shadows.xml"),
+                           read_file_bytes(data_folder / demo_file_("_shadows.xml")), errors);
+    const std::string places = dark_places_(read_file_bytes(data_folder / demo_file_(".places")));
+    ok &= write_file_bytes(data_folder / dark_file_(".places"), places, errors);
     ok &= write_dark_marking_(places, data_folder / dark_file_(".dat"), errors);
-    ok &= write_dark_file_(data_folder / (k_ambient + k_level_name + ".xml"), ambient_schedule_(),
+    ok &= write_file_bytes(data_folder / (k_ambient + k_level_name + ".xml"), ambient_schedule_(),
                            errors);
     for (const DemoSound& sound : demo_ambient_sounds())
         ok &=
-            write_dark_file_(data_folder / (k_ambient + sound.name + ".wav"), sound.bytes, errors);
+            write_file_bytes(data_folder / (k_ambient + sound.name + ".wav"), sound.bytes, errors);
     return ok;
 }
 

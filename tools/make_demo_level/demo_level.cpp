@@ -31,26 +31,6 @@ std::string level_file_(const char* suffix) {
     return k_levels + k_level_name + suffix;
 }
 
-std::string read_file_(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-bool write_file_(const fs::path& path, const std::string& bytes, std::ostream& errors) {
-    std::error_code ignored;
-    fs::create_directories(path.parent_path(), ignored);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.close();
-    if (!out) {
-        errors << "cannot write " << path.string() << "\n";
-        return false;
-    }
-    return true;
-}
-
 std::string point_(const Point& point) {
     return std::to_string(point.x) + "; " + std::to_string(point.y);
 }
@@ -174,6 +154,26 @@ std::string texts_(const std::string& old_texts) {
 
 } // namespace
 
+std::string read_file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool write_file_bytes(const fs::path& path, const std::string& bytes, std::ostream& errors) {
+    std::error_code ignored;
+    fs::create_directories(path.parent_path(), ignored);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.close();
+    if (!out) {
+        errors << "cannot write " << path.string() << "\n";
+        return false;
+    }
+    return true;
+}
+
 std::vector<std::string> demo_level_files() {
     std::vector<std::string> files;
     for (const SceneObject& object : scene_objects())
@@ -208,23 +208,23 @@ bool write_demo_level(const fs::path& data_folder, std::ostream& errors) {
                                          shadow_picture(object));
     for (const InterfacePicture& picture : interface_pictures())
         ok &= tool_plates::write_png(data_folder / picture.file, picture.draw());
-    ok &= write_file_(data_folder / (k_objects + "Static.xml"), static_objects_(), errors);
-    ok &= write_file_(data_folder / (k_objects + "Animated.xml"), empty_root_(), errors);
-    ok &= write_file_(data_folder / (k_objects + "Compound.xml"), empty_root_(), errors);
-    ok &= write_file_(data_folder / level_file_(".xml"), level_description_(), errors);
-    ok &= write_file_(data_folder / level_file_("_objs.xml"), empty_root_(), errors);
-    ok &= write_file_(data_folder / level_file_("_shadows.xml"), shadows_(), errors);
+    ok &= write_file_bytes(data_folder / (k_objects + "Static.xml"), static_objects_(), errors);
+    ok &= write_file_bytes(data_folder / (k_objects + "Animated.xml"), empty_root_(), errors);
+    ok &= write_file_bytes(data_folder / (k_objects + "Compound.xml"), empty_root_(), errors);
+    ok &= write_file_bytes(data_folder / level_file_(".xml"), level_description_(), errors);
+    ok &= write_file_bytes(data_folder / level_file_("_objs.xml"), empty_root_(), errors);
+    ok &= write_file_bytes(data_folder / level_file_("_shadows.xml"), shadows_(), errors);
     const fs::path places = data_folder / level_file_(".places");
-    if (write_file_(places, places_(), errors))
+    if (write_file_bytes(places, places_(), errors))
         ok &= write_marking(places.string(), (data_folder / level_file_(".dat")).string(),
                             errors) == 0;
     else
         ok = false;
-    ok &= write_file_(data_folder / (k_levels + "campaign.xml"), campaign_(), errors);
+    ok &= write_file_bytes(data_folder / (k_levels + "campaign.xml"), campaign_(), errors);
     for (const DemoSound& sound : demo_sounds())
-        ok &= write_file_(data_folder / (k_sounds + sound.name + ".wav"), sound.bytes, errors);
+        ok &= write_file_bytes(data_folder / (k_sounds + sound.name + ".wav"), sound.bytes, errors);
     const fs::path texts = data_folder / k_texts;
-    ok &= write_file_(texts, texts_(read_file_(texts)), errors);
+    ok &= write_file_bytes(texts, texts_(read_file_bytes(texts)), errors);
     // After demo01's files, which the dark variant builds on.
     ok &= write_dark_level(data_folder, errors);
     return ok;

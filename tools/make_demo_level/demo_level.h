@@ -18,6 +18,12 @@ inline constexpr const char* k_level_name = "demo01";
 // The files written, relative to the data folder.
 std::vector<std::string> demo_level_files();
 
+// A file's bytes ("" when it cannot be read), and writing them with the folders above; false,
+// after saying which on errors, when the file cannot be written.
+std::string read_file_bytes(const std::filesystem::path& path);
+bool write_file_bytes(const std::filesystem::path& path, const std::string& bytes,
+                      std::ostream& errors);
+
 // Writes every file; false, after saying which on errors, when one cannot be written.
 bool write_demo_level(const std::filesystem::path& data_folder, std::ostream& errors);
 
