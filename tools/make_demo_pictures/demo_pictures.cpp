@@ -61,12 +61,22 @@ std::unique_ptr<ImageLib::Image> level_complete_panel() {
     return image;
 }
 
+// The tooltips' frame, cut into nine pieces by the borders of menu/tutor/tooltip_with_pointer in
+// the common skin: a pale face under the dark tooltip text, its rounded corners inside the borders.
+std::unique_ptr<ImageLib::Image> tooltip_frame() {
+    return plate(32, 32, 6, {255, 250, 228}, {242, 232, 200}, {120, 80, 40}, 2);
+}
+
 } // namespace
 
 std::vector<std::string> picture_files() {
-    return {"main/background.png",          "buttons/default/normal.png",
-            "buttons/default/active.png",   "buttons/default/selected.png",
-            "buttons/default/disabled.png", "Gui/backgrounds/level_complete.png"};
+    return {"main/background.png",
+            "buttons/default/normal.png",
+            "buttons/default/active.png",
+            "buttons/default/selected.png",
+            "buttons/default/disabled.png",
+            "Gui/backgrounds/level_complete.png",
+            "Gui/tooltips/tooltip_with_pointer.png"};
 }
 
 bool write_pictures(const std::filesystem::path& data_folder) {
@@ -82,6 +92,7 @@ bool write_pictures(const std::filesystem::path& data_folder) {
     ok &= write_png(data_folder / "buttons/default/disabled.png",
                     plate(160, 48, 16, {150, 150, 160}, {100, 100, 110}, {80, 80, 90}, 2));
     ok &= write_png(data_folder / "Gui/backgrounds/level_complete.png", level_complete_panel());
+    ok &= write_png(data_folder / "Gui/tooltips/tooltip_with_pointer.png", tooltip_frame());
     return ok;
 }
 

@@ -1,5 +1,5 @@
 // The demo data's pictures (data/ when run from the root): the main screen's background and the
-// default button's four state plates.
+// default button's four state plates, the level-complete panel and the tooltips' frame.
 #pragma once
 
 #include <filesystem>

@@ -8,6 +8,7 @@
 #include "framework/app/cursor_numbers.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/win32/window.h"
+#include "zorva/refs/VitalityInformer.h"
 
 #include <list>
 
@@ -39,6 +40,9 @@ struct ScreenSystem::Impl {
     events::Event* current_event = nullptr; // the event being delivered
     int saved_cursor = 0;                   // what hide_cursor(false) remembered
     std::shared_ptr<Control> tooltip;       // the one shown now, or empty
+    // The control the hover found the shown tooltip on; none for a tooltip shown by a call.
+    Control* tooltip_owner = nullptr;
+    VitalityInformer::Token tooltip_owner_token;
     std::shared_ptr<ChangeScreenEffect> change_effect; // or empty
 };
 
@@ -199,6 +203,8 @@ void ScreenSystem::collect_(Control& control, const events::Event& event) {
 void ScreenSystem::set_tooltip(std::shared_ptr<Control> tooltip) {
     std::shared_ptr<Control> previous = m_impl->tooltip; // alive until its popup is closed
     m_impl->tooltip = tooltip;
+    m_impl->tooltip_owner = nullptr;
+    m_impl->tooltip_owner_token = {};
     if (Lumo::WidgetManager* widgets = m_impl->widget_manager) {
         widgets->close_popup();
         if (tooltip)
@@ -234,6 +240,8 @@ bool ScreenSystem::forget_tooltip_() {
     // Held until it has been told, so that its widget outlives the call.
     std::shared_ptr<Control> shown = std::move(m_impl->tooltip);
     m_impl->tooltip.reset();
+    m_impl->tooltip_owner = nullptr;
+    m_impl->tooltip_owner_token = {};
     if (auto* tooltip = dynamic_cast<Tooltip*>(shown.get()))
         tooltip->on_tooltip_hidden();
     return shown != nullptr;
@@ -252,7 +260,13 @@ std::shared_ptr<Control> ScreenSystem::tooltip() const {
 }
 
 void ScreenSystem::hide_tooltip_outside_(int x, int y) {
-    if (m_impl->tooltip && !m_impl->tooltip->contains(math::Point2<int>(x, y)))
+    if (!m_impl->tooltip)
+        return;
+    const math::Point2<int> at(x, y);
+    // A tooltip drawn over its own button must not keep itself up once the mouse has left the
+    // button; a tooltip without an owner stays while the mouse is on it.
+    const bool owned = m_impl->tooltip_owner_token.alive();
+    if (owned ? !m_impl->tooltip_owner->contains(at) : !m_impl->tooltip->contains(at))
         hide_tooltip();
 }
 
@@ -268,33 +282,35 @@ void ScreenSystem::on_hover_(std::int32_t lparam) {
     logical_point_(lparam, x, y);
     if (m_impl->tooltip && m_impl->tooltip->contains(math::Point2<int>(x, y)))
         return;
-    std::shared_ptr<Control> found;
-    for (auto it = widgets->m_widgets.rbegin(); it != widgets->m_widgets.rend() && !found; ++it) {
+    Control* owner = nullptr;
+    for (auto it = widgets->m_widgets.rbegin(); it != widgets->m_widgets.rend() && !owner; ++it) {
         auto* widget = dynamic_cast<Control_Impl_*>(*it);
         if (!widget)
             continue;
-        found = find_tooltip_(*widget->owner(), x, y);
+        owner = find_tooltip_owner_(*widget->owner(), x, y);
         // Nothing below the topmost screen's root control is searched.
         if (screen_of(*widget->owner()))
             break;
     }
-    if (found) {
-        show_tooltip(found, x, y);
+    if (owner) {
+        show_tooltip(owner->tooltip(), x, y);
+        m_impl->tooltip_owner = owner;
+        m_impl->tooltip_owner_token = owner->vitality_token();
         return;
     }
     forget_tooltip_();
     widgets->close_popup();
 }
 
-std::shared_ptr<Control> ScreenSystem::find_tooltip_(Control& control, int x, int y) const {
+Control* ScreenSystem::find_tooltip_owner_(Control& control, int x, int y) const {
     if (!control.enabled() || !control.visible() || !control.contains(math::Point2<int>(x, y)))
         return nullptr;
     const std::list<Lumo::Widget*>& children = control.widget()->m_widgets;
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         if (auto* child = dynamic_cast<Control_Impl_*>(*it))
-            if (std::shared_ptr<Control> found = find_tooltip_(*child->owner(), x, y))
+            if (Control* found = find_tooltip_owner_(*child->owner(), x, y))
                 return found;
-    return control.tooltip();
+    return control.tooltip() ? &control : nullptr;
 }
 
 int ScreenSystem::cursor() const {

@@ -94,10 +94,12 @@ private:
     bool forget_tooltip_();
     // The point of a mouse message's lparam in logical screen coordinates.
     void logical_point_(std::int32_t lparam, int& x, int& y) const;
-    // The mouse left the shown tooltip: it goes.
+    // The mouse left the control whose tooltip the hover showed, or the shown tooltip when no
+    // control owns it: it goes.
     void hide_tooltip_outside_(int x, int y);
     void on_hover_(std::int32_t lparam);
-    std::shared_ptr<Control> find_tooltip_(Control& control, int x, int y) const;
+    // The innermost control under the point that has a tooltip, or null.
+    Control* find_tooltip_owner_(Control& control, int x, int y) const;
 
     std::unique_ptr<Impl> m_impl;
     int m_modal_count = 0;

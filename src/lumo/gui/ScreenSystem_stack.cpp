@@ -27,11 +27,14 @@ void add_screen_widgets(BasicScreen& screen, Lumo::WidgetManager* widgets, int& 
 } // namespace
 
 void ScreenSystem::on_screen_pushed(screens::Screen* screen) {
+    // A tooltip of the screen below would stay drawn over the one that comes.
+    hide_tooltip();
     if (auto* basic = dynamic_cast<BasicScreen*>(screen))
         add_screen_widgets(*basic, widget_manager(), m_modal_count, false);
 }
 
 void ScreenSystem::on_modal_screen_pushed(screens::Screen* screen) {
+    hide_tooltip();
     if (auto* basic = dynamic_cast<BasicScreen*>(screen))
         add_screen_widgets(*basic, widget_manager(), m_modal_count, true);
 }

@@ -284,6 +284,50 @@ TEST_F(ScreenSystemTest, MovingOutOfTheTooltipHidesItAndInsideKeepsIt) {
     EXPECT_EQ(m_widgets->m_popup, nullptr);
 }
 
+// A tooltip the hover found on a control lasts while the mouse is on that control, even where
+// the tooltip lies over it, and goes once the mouse leaves the control, even onto the tooltip;
+// a screen pushed over it takes it away.
+TEST_F(ScreenSystemTest, AHoveredTooltipGoesOffItsControlAndUnderAPushedScreen) {
+    int hidden = 0;
+    auto tip = std::make_shared<HiddenLog>(&hidden);
+    tip->set_dimensions(Dimensions2<int>(120, 40));
+    Probe* button = probe("button", nullptr, 100, 300, 160, 48);
+    button->m_tooltip = tip;
+
+    send(win::WM_MOUSEHOVER, 0, at(180, 320)); // the tooltip at (120, 282) to (240, 322)
+    ASSERT_EQ(m_screens->tooltip(), tip);
+    send(win::WM_MOUSEMOVE, 0, at(250, 340)); // off the tooltip, on the button
+    EXPECT_EQ(m_screens->tooltip(), tip);
+    send(win::WM_MOUSEMOVE, 0, at(180, 290)); // on the tooltip, off the button
+    EXPECT_EQ(m_screens->tooltip(), nullptr);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(m_widgets->m_popup, nullptr);
+
+    // A destroyed owner leaves the tooltip to the old rule instead of a dangling box.
+    send(win::WM_MOUSEHOVER, 0, at(180, 320));
+    ASSERT_EQ(m_screens->tooltip(), tip);
+    button->m_tooltip.reset();
+    m_widgets->remove_widget(button->widget());
+    m_probes.clear();
+    send(win::WM_MOUSEMOVE, 0, at(130, 290)); // on the tooltip
+    EXPECT_EQ(m_screens->tooltip(), tip);
+
+    for (const bool modal : {false, true}) {
+        m_screens->show_tooltip(tip, 180, 320);
+        ASSERT_EQ(m_screens->tooltip(), tip);
+        zorva::lumo::BasicScreen over(*m_screens, "");
+        if (modal)
+            m_screens->push_modal_screen(&over);
+        else
+            m_screens->push_screen(&over);
+        m_screens->calculate();
+        EXPECT_EQ(m_screens->tooltip(), nullptr) << (modal ? "modal" : "plain");
+        EXPECT_EQ(m_widgets->m_popup, nullptr);
+        m_screens->pop_all_screens();
+        m_screens->calculate();
+    }
+}
+
 TEST_F(ScreenSystemTest, HoverFindsTheInnermostTooltipAboveTheTopmostScreenOnly) {
     int hidden = 0;
     auto below_tip = std::make_shared<HiddenLog>(&hidden);
