@@ -7,6 +7,7 @@
 #include "gui/app/GameApp.h"
 #include "platform/testing/Sandbox.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,7 @@ class SandboxedApp {
 public:
     SandboxedApp() {
         lumo_tools::enter_data_copy(m_sandbox.program_folder(), LUMO_DATA_DIR);
+        start_on_the_software_path_();
         m_app = std::make_unique<zorva::game::GameApp>();
         m_app->init();
     }
@@ -63,6 +65,20 @@ public:
     zorva::game::GameApp& app() { return *m_app; }
 
 private:
+    // The rows measure the path without 3-D acceleration (a row that wants 3-D sets the display's
+    // flag itself), whatever the demo's seeded configuration starts on.
+    void start_on_the_software_path_() {
+        const std::string file = m_sandbox.program_folder() + "/config/config.cfg.xml";
+        std::string config = m_sandbox.read_file(file);
+        const std::string key = "acceleration_3d=\"";
+        const std::size_t at = config.find(key);
+        if (at == std::string::npos)
+            return;
+        const std::size_t end = config.find('"', at + key.size());
+        config.replace(at + key.size(), end - at - key.size(), "false");
+        m_sandbox.write_file(file, config);
+    }
+
     win::testing::Sandbox m_sandbox;
     std::unique_ptr<zorva::game::GameApp> m_app;
 };
