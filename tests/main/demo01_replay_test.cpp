@@ -389,12 +389,17 @@ TEST_F(Demo01ReplayTest, OnTheSdlBackendTheRecordingEndsWhereTheHeadlessReplayEn
     const fs::path output = fs::path(m_sandbox->temp_folder()) / "sdl_replay.txt";
     const std::string command = "cd \"" + program.string() +
                                 "\" && LUMO_PLATFORM=sdl SDL_VIDEODRIVER=offscreen "
-                                "SDL_AUDIODRIVER=dummy ./game -play \"-demofile=" +
+                                "SDL_AUDIODRIVER=dummy timeout -s KILL 600 ./game -play "
+                                "\"-demofile=" +
                                 demo.string() + "\" > \"" + output.string() + "\" 2>&1";
     const int status = std::system(command.c_str());
     const std::string printed = replay_file_bytes(output);
     ASSERT_TRUE(WIFEXITED(status)) << printed;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the recording's Escape ends the game\n" << printed;
+    // A replay that went otherwise than the recording never meets its Escape: cut off, it ends
+    // with the deadline's status instead of holding the suite.
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the recording's Escape ends the game (137: it did not "
+                                         "end within ten minutes)\n"
+                                      << printed;
     EXPECT_EQ(end_state(headless.level_id), headless_end) << printed;
     EXPECT_EQ(folder_bytes(player_saves()), player_before) << "after the SDL replay";
 }

@@ -1,4 +1,5 @@
 #include "framework/app/LumoAppBase.h"
+
 #include "framework/app/bound_libraries.h"
 
 #include "framework/services/crash/CrashCatcher.h"
@@ -13,6 +14,7 @@
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
 #include "platform/core/ascii.h"
+#include "platform/crt/stdlib.h"
 
 #include "framework/services/music/BassMusicInterface.h"
 #include "framework/services/music/FModMusicInterface.h"
@@ -106,6 +108,8 @@ LumoAppBase::LumoAppBase() {
 
 LumoAppBase::~LumoAppBase() {
     end_threads();
+    // A demo's seed pinned at the start holds no longer than its program.
+    win::pin_random_seed(std::nullopt);
     m_cursor_images.fill(SharedImageHandle());
     shutdown();
     if (m_3d_changed)

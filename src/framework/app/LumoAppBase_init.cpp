@@ -96,7 +96,12 @@ void LumoAppBase::init() {
         }
     }
 
-    win::srand(win::GetTickCount());
+    // The game's own generator: in a demo it follows the recorded seed alone, so the level's
+    // draws do not depend on the clock of the machine that records or replays it.
+    if (m_playing_demo || m_recording_demo)
+        win::pin_random_seed(m_random_seed);
+    else
+        win::srand(win::GetTickCount());
 
     m_wide_window = true;
     win::WNDCLASSEXW main_class;

@@ -39,4 +39,23 @@ TEST(Rand, EachThreadHasItsOwnState) {
     EXPECT_EQ(win::rand(), first);
 }
 
+TEST(Rand, APinnedSeedOverridesEverySeedOnEveryThreadUntilUnpinned) {
+    win::srand(5);
+    const int seeded_with_5 = win::rand();
+    win::srand(1);
+    win::pin_random_seed(5u);
+    EXPECT_EQ(win::rand(), seeded_with_5) << "pinning seeds the calling thread";
+    win::srand(12345);
+    EXPECT_EQ(win::rand(), seeded_with_5) << "a clock seed is ignored while pinned";
+    int there = -1;
+    std::thread([&] {
+        win::srand(99);
+        there = win::rand();
+    }).join();
+    EXPECT_EQ(there, seeded_with_5);
+    win::pin_random_seed(std::nullopt);
+    win::srand(1);
+    EXPECT_EQ(win::rand(), 41) << "unpinned, srand takes its value again";
+}
+
 } // namespace
