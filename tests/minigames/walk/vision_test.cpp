@@ -193,6 +193,39 @@ TEST(WalkVisionDrawTest, AWallAcrossTheSectorLeavesOnlyThePartInFrontOfIt) {
     }
 }
 
+// A short wall inside the middle triangle: its shadow is cut out, and the fan is closed so that
+// each triangle's second far vertex is the next one's first.
+TEST(WalkVisionDrawTest, AShortWallCastsAShadowAndTheFanStaysClosed) {
+    TestPerson person;
+    person.m_position = {50, 90};
+    person.m_angle = k_up;
+    person.set_picture(40, 60, 0xFFFFFFFFu);
+    person.m_walls.add_segment({{{45, 60}, {55, 60}}, true});
+    WalkVision vision(&person);
+    RecordingImage target(100, 100);
+    draw(vision, target);
+    ASSERT_TRUE(lumo_test::write_picture("walk_vision_shadow.png", target));
+
+    // The middle triangle became three; closing the fan added one piece each side of the wall.
+    ASSERT_EQ(target.triangles(), 7u);
+    const auto vertex = [&](std::size_t triangle, std::size_t corner) {
+        const Lumo::TexVertex& v = target.m_vertices[3 * triangle + corner];
+        return Point(v.x, v.y);
+    };
+    for (std::size_t i = 0; i + 1 < 5; ++i) {
+        EXPECT_EQ(vertex(i, 0), Point(50, 90)) << i;
+        EXPECT_EQ(vertex(i, 2), vertex(i + 1, 1)) << i;
+    }
+    struct Pixel {
+        int x, y;
+        bool drawn;
+    };
+    for (const Pixel& p : {Pixel{50, 40, false}, Pixel{50, 57, false}, Pixel{44, 40, false},
+                           Pixel{56, 40, false}, Pixel{50, 70, true}, Pixel{36, 40, true},
+                           Pixel{64, 40, true}, Pixel{50, 33, false}, Pixel{38, 34, true}})
+        EXPECT_EQ(target.pixel(p.x, p.y) != k_black, p.drawn) << p.x << ";" << p.y;
+}
+
 // Short walls on separate rays round the person, each inside one triangle: each turns that
 // triangle into three. Past 128 triangles every piece a cut cannot add is dropped and reported.
 TEST(WalkVisionDrawTest, AMazeNeedingMoreThan128TrianglesDrawsExactly128) {
