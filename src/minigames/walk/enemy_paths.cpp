@@ -40,42 +40,42 @@ void reserve_for_count(std::vector<T>& list, std::int32_t count) {
     list.reserve(static_cast<std::size_t>(std::min(count, k_paths_reserve_limit)));
 }
 
-// Each element behind its version byte, which any value passes.
-bool read_rotations(io::IStream& stream, std::vector<Rotation>& rotations) {
-    rotations.clear();
+// Replaces the list: its count, then each element as read_one reads it, up to the first that
+// fails. False when the list could not be read whole.
+template <class T, class ReadOne>
+bool read_counted_list(io::IStream& stream, std::vector<T>& list, ReadOne read_one) {
+    list.clear();
     std::int32_t count = 0;
     if (!io::read_vector_count(stream, count))
         return false;
-    reserve_for_count(rotations, count);
+    reserve_for_count(list, count);
     for (std::int32_t i = 0; i < count; ++i) {
-        std::uint8_t version = 0;
-        Rotation rotation;
-        stream >> version >> rotation.angle >> rotation.dtime;
-        if (!stream.good())
+        T element;
+        if (!read_one(element))
             return false;
-        rotations.push_back(rotation);
+        list.push_back(std::move(element));
     }
     return true;
 }
 
-bool read_points(io::IStream& stream, std::vector<WalkEnemyPath::PathPoint>& points) {
-    points.clear();
-    std::int32_t count = 0;
-    if (!io::read_vector_count(stream, count))
+// Each element behind its version byte, which any value passes.
+bool read_rotation(io::IStream& stream, Rotation& rotation) {
+    std::uint8_t version = 0;
+    stream >> version >> rotation.angle >> rotation.dtime;
+    return stream.good();
+}
+
+bool read_path_point(io::IStream& stream, WalkEnemyPath::PathPoint& point) {
+    std::uint8_t version = 0;
+    stream >> version;
+    io::read_value8(stream, point.pos);
+    if (!stream.good() || !read_counted_list(stream, point.rotations, [&](Rotation& rotation) {
+            return read_rotation(stream, rotation);
+        }))
         return false;
-    reserve_for_count(points, count);
-    for (std::int32_t i = 0; i < count; ++i) {
-        std::uint8_t version = 0;
-        WalkEnemyPath::PathPoint point;
-        stream >> version;
-        io::read_value8(stream, point.pos);
-        if (!stream.good() || !read_rotations(stream, point.rotations))
-            return false;
-        ZORVA_EXPECT_MSG(point.pos.x < static_cast<float>(g_paths_screen_lx.value()) &&
-                             point.pos.y < static_cast<float>(g_paths_screen_ly.value()),
-                         "p.pos.x() < cfg_screen_lx() && p.pos.y() < cfg_screen_ly()");
-        points.push_back(std::move(point));
-    }
+    ZORVA_EXPECT_MSG(point.pos.x < static_cast<float>(g_paths_screen_lx.value()) &&
+                         point.pos.y < static_cast<float>(g_paths_screen_ly.value()),
+                     "p.pos.x() < cfg_screen_lx() && p.pos.y() < cfg_screen_ly()");
     return true;
 }
 
@@ -104,7 +104,8 @@ void WalkEnemyPath::read(io::IStream& stream) {
         ZORVA_EXPECT_MSG(false, k_old_path_version);
         return;
     }
-    if (!read_points(stream, points))
+    if (!read_counted_list(stream, points,
+                           [&](PathPoint& point) { return read_path_point(stream, point); }))
         return;
     std::uint8_t flag = 0;
     stream >> flag;
@@ -128,24 +129,20 @@ bool save_enemy_paths(const std::string& path, const WalkEnemyPaths& paths) {
 bool load_enemy_paths(const std::string& path, WalkEnemyPaths& paths) {
     return read_walk_file(path, "The enemy paths file", [&](io::IStream& stream) {
         std::uint8_t version = 0;
-        std::int32_t count = 0;
         stream >> version;
-        if (!stream.good() || !io::read_vector_count(stream, count))
+        if (!stream.good())
             return false;
-        paths.clear();
-        reserve_for_count(paths, count);
-        for (std::int32_t i = 0; i < count; ++i) {
-            std::shared_ptr<WalkEnemyPath> enemy_path;
-            stream >> enemy_path;
-            // A path of a class nobody knows was skipped: what follows cannot be trusted.
-            if (stream.rdstate() & io::Stream::k_object_lost)
-                stream.setstate(io::Stream::k_failure);
-            if (!stream.good())
-                return false;
-            if (enemy_path)
-                paths.push_back(std::move(enemy_path));
-        }
-        return true;
+        const bool whole =
+            read_counted_list(stream, paths, [&](std::shared_ptr<WalkEnemyPath>& enemy_path) {
+                stream >> enemy_path;
+                // A path of a class nobody knows was skipped: what follows cannot be trusted.
+                if (stream.rdstate() & io::Stream::k_object_lost)
+                    stream.setstate(io::Stream::k_failure);
+                return stream.good();
+            });
+        // A null record stands for no path.
+        std::erase(paths, nullptr);
+        return whole;
     });
 }
 

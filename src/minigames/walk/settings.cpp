@@ -23,7 +23,7 @@ PersonSpeedParams read_speed_params(const lumo::XmlAttributesReader& values,
     return params;
 }
 
-math::Point2<float> read_point(const lumo::XmlAttributesReader& values, const std::string& key) {
+math::Point2<float> point_by_key(const lumo::XmlAttributesReader& values, const std::string& key) {
     return math::point2f_from_string(game::lib::value_by_key(values, key, "", true));
 }
 
@@ -45,9 +45,9 @@ void WalkSettings::load(const lumo::XmlAttributesReader& values, const std::stri
     m_enemy_speed_params = read_speed_params(values, name + "/enemy_speed_params");
     m_turn_to_hero_radius = float_attribute(values, name + "/enemy/@turn_to_hero_radius", 0, true);
     m_turn_to_hero_speed = float_attribute(values, name + "/enemy/@turn_to_hero_speed", 0, true);
-    m_hero_start_position = read_point(values, name + "/hero_start/@position");
+    m_hero_start_position = point_by_key(values, name + "/hero_start/@position");
     m_hero_start_angle = float_attribute(values, name + "/hero_start/@angle", 0, false);
-    m_hero_finish_position = read_point(values, name + "/hero_finish/@position");
+    m_hero_finish_position = point_by_key(values, name + "/hero_finish/@position");
     m_hero_finish_radius = float_attribute(values, name + "/hero_finish/@radius", 0, true);
     m_hero_finish_animation_play_time =
         float_attribute(values, name + "/hero_finish/@animation_play_time", 0, false);

@@ -145,7 +145,7 @@ TEST_F(EnemyPathsFileTest, CountsFromTheFile) {
         {"the -2 escape, then 3", file_bytes(count_bytes(-2) + count_bytes(3), {body, body, body}),
          3, true},
         {"a huge count with one path", file_bytes(count_bytes(0x7FFFFFFF), {body}), 1, false},
-        {"a negative count", file_bytes(count_bytes(-7), {body}), 99, false},
+        {"a negative count", file_bytes(count_bytes(-7), {body}), 0, false},
         {"no paths", file_bytes(count_bytes(0), {}), 0, true},
     };
     for (const Case& row : cases) {
@@ -154,10 +154,6 @@ TEST_F(EnemyPathsFileTest, CountsFromTheFile) {
         std::filesystem::remove(path("enemies.dat.bad"));
         WalkEnemyPaths read{make_path({}, true)};
         EXPECT_EQ(load_enemy_paths(path("enemies.dat"), read), row.whole);
-        if (row.paths == 99) { // refused before the list is touched
-            EXPECT_EQ(read.size(), 1u);
-            continue;
-        }
         ASSERT_EQ(read.size(), row.paths);
         for (const std::shared_ptr<WalkEnemyPath>& enemy_path : read)
             EXPECT_EQ(enemy_path->points, paths[1]->points);
@@ -192,10 +188,12 @@ TEST(EnemyPathsTest, PointsAtOrBeyondTheScreenAreOnlyReported) {
 TEST_F(EnemyPathsFileTest, ATruncatedFileKeepsThePathsReadBeforeTheCutAndIsKeptAside) {
     const std::string whole = read_file(g_fixtures + "enemies.dat");
     const WalkEnemyPaths paths = fixture_paths();
-    // The header, the version and the count; then the first path's record and counts record.
-    const std::size_t list_start = 21 + 1 + 4;
+    // The header and the version; then the count, the first path's record and counts record.
+    const std::size_t list_start = 21 + 1;
+    // The count; the key, the class's 0, its name's length and the name; the body's length and
+    // the body; the six words of the counts record.
     const std::size_t first_end =
-        list_start + 4 + 4 + 4 + k_class.size() + 4 + path_body(*paths[0]).size() + 6 * 4;
+        list_start + 4 + 4 + 4 + 4 + k_class.size() + 4 + path_body(*paths[0]).size() + 6 * 4;
     for (std::size_t cut = 0; cut < whole.size(); ++cut) {
         SCOPED_TRACE(cut);
         write_file(path("enemies.dat"), whole.substr(0, cut));

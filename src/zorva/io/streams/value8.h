@@ -4,6 +4,7 @@
 
 #include "zorva/io/streams/IStream.h"
 #include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/read_value4.h"
 
 #include <type_traits>
 
@@ -20,18 +21,10 @@ OStream& write_value8(OStream& stream, const T& value) {
     return stream;
 }
 
-// A stream that is not good only gets the failure bit (raising when its mask asks); the value
-// changes only when all eight bytes arrive.
+// As read_value4, with eight bytes.
 template <RawValue8 T>
 IStream& read_value8(IStream& stream, T& value) {
-    if (!stream.good()) {
-        stream.setstate(Stream::k_failure);
-        return stream;
-    }
-    T read_value{};
-    if (stream.read(&read_value, sizeof read_value))
-        value = read_value;
-    return stream;
+    return read_raw_value(stream, value);
 }
 
 } // namespace zorva::io
