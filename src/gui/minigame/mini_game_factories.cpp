@@ -5,6 +5,7 @@
 #include "minigames/base/MiniGameSettingsBase.h"
 #include "minigames/mini_game_painter/MiniGamePainter.h"
 #include "minigames/mini_game_painter/MiniGamePainterSettings.h"
+#include "minigames/walk/settings.h"
 
 #include <map>
 #include <mutex>
@@ -64,8 +65,9 @@ std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
     case 3: // zorva::pipe::PipeSettings
     case 4: // zorva::combination_lock::CombinationLockSettings
     case 5: // zorva::board_recovery::BoardRecoverySettings
-    case 6: // zorva::walk::WalkSettings
         return nullptr;
+    case 6:
+        return std::make_shared<walk::WalkSettings>();
     case 7:
         return std::make_shared<mini_game_painter::MiniGamePainterSettings>();
     case 8:  // zorva::pipe_move::PipeMoveSettings

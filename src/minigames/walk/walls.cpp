@@ -2,11 +2,10 @@
 
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/drawing/Graphics.h"
-#include "framework/services/archive/pak.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
-#include "lumo/resources/PakIFStream.h"
+#include "minigames/walk/walk_files.h"
 #include "zorva/io/files/safe_files.h"
 #include "zorva/io/streams/IStream.h"
 #include "zorva/io/streams/OStream.h"
@@ -172,18 +171,12 @@ bool WalkCollisions::save(const std::string& path) {
 }
 
 bool WalkCollisions::load(const std::string& path) {
-    if (!pak_file_exists(path.c_str()))
-        return true;
-    lumo::PakIFStream stream(path);
-    if (!stream.is_open())
-        return true;
-    const bool whole = read_walls(stream, m_segments);
-    stream.close();
-    set_modified();
-    m_modified = false;
-    if (!whole)
-        io::keep_damaged_file(path, "The walls file");
-    return whole;
+    return read_walk_file(path, "The walls file", [&](io::IStream& stream) {
+        const bool whole = read_walls(stream, m_segments);
+        set_modified();
+        m_modified = false;
+        return whole;
+    });
 }
 
 } // namespace zorva::walk

@@ -1,5 +1,6 @@
 // The walls and "obstacles.dat": the hand-made files read and written byte for byte, damaged
 // files read as far as they hold, and the list's edits.
+#include "minigames/walk/walk_files_fixture.h"
 #include "zorva/io/stream_bytes.h"
 #include "zorva/log_capture.h"
 
@@ -13,10 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,33 +23,11 @@ namespace walk_walls_test {
 using namespace zorva::walk;
 namespace fs = std::filesystem;
 
-const std::string g_fixtures = std::string(LUMO_FIXTURES_DIR) + "/minigames/walk/";
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A folder of the test's own, removed afterwards.
-class WallsFileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_dir = fs::temp_directory_path() /
-                ("walk_walls_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
-
-    fs::path m_dir;
-};
+using walk_test::floats;
+using walk_test::g_fixtures;
+using walk_test::read_file;
+using walk_test::write_file;
+using WallsFileTest = walk_test::WalkFolderTest;
 
 const CollisionSegment g_wall{{{10, 20}, {110, 20.5f}}, true};
 
@@ -59,16 +35,6 @@ std::string payload_bytes(std::uint8_t format, std::int32_t count, const std::st
     std::string bytes(1, static_cast<char>(format));
     bytes += zorva::testing::Bytes().u32(static_cast<std::uint32_t>(count)).str();
     return bytes + records;
-}
-
-std::string floats(std::initializer_list<float> values) {
-    std::string bytes;
-    for (float value : values) {
-        char raw[4];
-        std::memcpy(raw, &value, 4);
-        bytes.append(raw, 4);
-    }
-    return bytes;
 }
 
 std::string record(const CollisionSegment& wall) {

@@ -9,10 +9,9 @@
 namespace zorva::io {
 
 // A stream that is not good only gets the failure bit (raising when its mask asks); the value
-// changes only when all four bytes arrive.
+// changes only when all its bytes arrive.
 template <class T>
-requires(sizeof(T) == 4 && std::is_trivially_copyable_v<T>) IStream& read_value4(IStream& stream,
-                                                                                 T& value) {
+requires std::is_trivially_copyable_v<T> IStream& read_raw_value(IStream& stream, T& value) {
     if (!stream.good()) {
         stream.setstate(Stream::k_failure);
         return stream;
@@ -22,6 +21,12 @@ requires(sizeof(T) == 4 && std::is_trivially_copyable_v<T>) IStream& read_value4
     if (stream.read(&read_value, sizeof read_value))
         value = read_value;
     return stream;
+}
+
+template <class T>
+requires(sizeof(T) == 4 && std::is_trivially_copyable_v<T>) IStream& read_value4(IStream& stream,
+                                                                                 T& value) {
+    return read_raw_value(stream, value);
 }
 
 } // namespace zorva::io
