@@ -13,8 +13,9 @@
 #include <memory>
 
 namespace zorva::lumo {
+class ImageCheckButton;
 class ImageTextPushButton;
-}
+} // namespace zorva::lumo
 namespace zorva::game::lib {
 class MiniGameBase;
 }
@@ -22,7 +23,13 @@ class MiniGameBase;
 namespace zorva::game::gui {
 
 class MiniGameBasicScreenData;
+class MiniGameScreen;
 class ScreenDataBasic;
+
+namespace testing {
+// The shown progress (0 to 1), as the match-three's approach sets it each step.
+void show_progress(MiniGameScreen& screen, float shown);
+} // namespace testing
 
 class MiniGameScreen : public BasicScreen {
 public:
@@ -57,6 +64,7 @@ public:
     bool is_completion_handled() const;
     lumo::ImageTextPushButton& close_button() const;
     lumo::ImageTextPushButton& skip_button() const;
+    lumo::ImageCheckButton& test_check_button() const;
 
     class Impl_;
 
@@ -73,6 +81,8 @@ public:
     virtual void on_screen_click();
 
 private:
+    friend void testing::show_progress(MiniGameScreen& screen, float shown);
+
     std::unique_ptr<Impl_> m;
 };
 
