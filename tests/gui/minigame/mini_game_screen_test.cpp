@@ -130,8 +130,7 @@ protected:
         return count;
     }
     // The highest green of the box.
-    static int brightest(const Lumo::MemoryImage& image, int left, int top, int right,
-                         int bottom) {
+    static int brightest(const Lumo::MemoryImage& image, int left, int top, int right, int bottom) {
         int most = 0;
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x)
@@ -545,7 +544,7 @@ TEST_F(MiniGameScreenTest, TheCompletionTextsFadeInWhileTheTextWithEffectShrinks
     EXPECT_EQ(count_in(*end, 0, 250, 1024, 350, lit), 0) << "nothing left where it started";
 }
 
-TEST_F(MiniGameScreenTest, TheProgressStripSlidesInUnderItsPatchAndAnAnimationTakesItsPlace) {
+TEST_F(MiniGameScreenTest, TheProgressStripSlidesInUnderItsPatch) {
     constexpr int k_jumble = 1; // the type whose progress is shown
     constexpr std::uint32_t k_strip = 0xFF20C040u;
     constexpr std::uint32_t k_patch = 0xFFE02020u;
@@ -579,6 +578,28 @@ TEST_F(MiniGameScreenTest, TheProgressStripSlidesInUnderItsPatchAndAnAnimationTa
     EXPECT_EQ(strip_row(*quarter), "ps...") << "a quarter of the strip beside its patch";
     gui::testing::show_progress(screen, 1.0f);
     EXPECT_EQ(strip_row(*drawn()), "psss.");
+}
+
+TEST_F(MiniGameScreenTest, AProgressAnimationIsDrawnInPlaceOfTheStrip) {
+    const std::filesystem::path pictures = program() / "data/Gui/MiniGames";
+    ASSERT_TRUE(gui_test::write_solid_picture(pictures / "progress.png", 200, 20, 0xFF20C040u));
+    gui_test::put_a3d_animation(pictures, "progress_animation", 2.0f);
+    set_common_skin("", "<MiniGameScreen mini_game_complete_screen_enabled=\"false\"><progress "
+                        "file_path=\"data/Gui/MiniGames/progress_animation\" "
+                        "position=\"100; 50\"/></MiniGameScreen>");
+    start();
+    gui::MiniGameScreen& screen = pushed(false, 1);
+    gui::testing::show_progress(screen, 1.0f);
+    const std::shared_ptr<Lumo::MemoryImage> frame = drawn();
+    ASSERT_TRUE(gui_test::write_look_picture("mini_game_progress_animation.png",
+                                             frame->m_bits.get(), 1024, 768));
+    EXPECT_EQ(
+        count_in(*frame, 0, 0, 1024, 600, [](std::uint32_t c) { return near(c, 0xFF20C040u); }), 0)
+        << "no strip";
+    // Its square of 10 × 10 from the progress position on.
+    EXPECT_TRUE(bright(pixel(*frame, 105, 55))) << "the animation at the progress position";
+    EXPECT_EQ(count_in(*frame, 0, 0, 1024, 600, lit), count_in(*frame, 98, 48, 112, 62, lit))
+        << "and nothing else";
 }
 
 // An image grey but for its four 2 × 2 corners, each of its own colour.
