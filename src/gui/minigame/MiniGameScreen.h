@@ -1,10 +1,10 @@
 // The host screen of a mini-game: it builds the game of the data's type with its settings from
-// "mini_games.xml", draws the frame around it (background, foreground, skip progress, frame
-// image), forwards the mouse buttons and keys through its input control, locks the game while
-// the screen is covered or the window has lost the focus, and celebrates a win with the
-// completion dialog or, with that dialog switched off, by waiting for a click. The pusher hears
-// of the end through three callbacks: the completion, the close button, and the screen leaving
-// the stack (once, whichever way). Main thread only.
+// "mini_games.xml", draws the frame around it (background, foreground, progress, skip progress,
+// frame image), forwards the mouse buttons and keys through its input control, locks the game
+// while the screen is covered or the window has lost the focus, and celebrates a win with the
+// completion dialog or, with that dialog switched off, with its completion texts until a click.
+// The pusher hears of the end through three callbacks: the completion, the close button, and the
+// screen leaving the stack (once, whichever way). Main thread only.
 #pragma once
 
 #include "gui/screens/BasicScreen.h"

@@ -118,6 +118,21 @@ protected:
             << "the loading screen";
     }
 
+    // The hosted game on top is won, and the completion dialog's continue leads back to the
+    // home screen: the screen came with the runner's callbacks.
+    void win_and_go_on(gui::MainMenuScreen* home) const {
+        auto* screen = dynamic_cast<gui::MiniGameScreen*>(screens().top_screen());
+        ASSERT_TRUE(screen);
+        dynamic_cast<mini_game_test::ScriptedGame*>(screen->mini_game())->m_won = true;
+        run_one_step();
+        run_one_step();
+        auto* dialog = dynamic_cast<gui::MiniGameCompleteScreen*>(screens().top_screen());
+        ASSERT_TRUE(dialog);
+        click_on(dialog->continue_button());
+        run_one_step();
+        EXPECT_EQ(screens().top_screen(), home);
+    }
+
     GatedPrecompute::Gate m_gate;
 };
 
@@ -129,16 +144,7 @@ TEST_F(MiniGameRunnerTest, AMiniGameLevelPlaysFromTheMenuAndBack) {
     ASSERT_TRUE(home);
     ASSERT_TRUE(home->runner().start_level(zorva::BasicStrDup("0;1")));
     run_until_loaded();
-    auto* screen = dynamic_cast<gui::MiniGameScreen*>(screens().top_screen());
-    ASSERT_TRUE(screen);
-    dynamic_cast<mini_game_test::ScriptedGame*>(screen->mini_game())->m_won = true;
-    run_one_step();
-    run_one_step();
-    auto* dialog = dynamic_cast<gui::MiniGameCompleteScreen*>(screens().top_screen());
-    ASSERT_TRUE(dialog);
-    click_on(dialog->continue_button());
-    run_one_step();
-    EXPECT_EQ(screens().top_screen(), home);
+    win_and_go_on(home);
 }
 
 TEST_F(MiniGameRunnerTest, TheDataIsPreparedOnTheLoadersThreadBehindTheLoadingScreen) {
@@ -163,16 +169,7 @@ TEST_F(MiniGameRunnerTest, TheDataIsPreparedOnTheLoadersThreadBehindTheLoadingSc
 
     m_gate.let_go();
     run_until_loaded();
-    auto* screen = dynamic_cast<gui::MiniGameScreen*>(screens().top_screen());
-    ASSERT_TRUE(screen);
-    dynamic_cast<mini_game_test::ScriptedGame*>(screen->mini_game())->m_won = true;
-    run_one_step();
-    run_one_step();
-    auto* dialog = dynamic_cast<gui::MiniGameCompleteScreen*>(screens().top_screen());
-    ASSERT_TRUE(dialog) << "the screen came with its callbacks";
-    click_on(dialog->continue_button());
-    run_one_step();
-    EXPECT_EQ(screens().top_screen(), home);
+    win_and_go_on(home);
 }
 
 TEST_F(MiniGameRunnerTest, AMiniGameThatCannotBeBuiltReturnsToTheMenu) {

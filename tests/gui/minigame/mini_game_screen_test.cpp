@@ -544,6 +544,27 @@ TEST_F(MiniGameScreenTest, TheCompletionTextsFadeInWhileTheTextWithEffectShrinks
     EXPECT_EQ(count_in(*end, 0, 250, 1024, 350, lit), 0) << "nothing left where it started";
 }
 
+TEST_F(MiniGameScreenTest, TimesOfZeroShowTheSkipButtonAndTheTextsAtOnce) {
+    gui_test::put_a3d_animation(program() / "data/Gui/MiniGames", "skip_progress", 2.0f);
+    set_common_skin("", "<MiniGameScreen mini_game_complete_screen_enabled=\"false\"/>");
+    add_inside("data/skin_en.xml",
+               "<mini_game_skip readiness_time=\"0\"><progress "
+               "file_path=\"data/Gui/MiniGames/skip_progress\"/></mini_game_skip>"
+               "<complete_text_with_effect appearing_time=\"0\"/>");
+    add_inside("data/en.xml", "<complete_text>All done</complete_text>");
+    add_inside("data/properties_en.xml",
+               "<complete_text position=\"312; 400\" dimensions=\"400; 40\" "
+               "font=\"menu/ConfirmLevelRestartScreen/text/font\"/>");
+    start();
+    gui::MiniGameScreen& screen = pushed();
+    step();
+    EXPECT_TRUE(screen.skip_button().visible());
+    game().m_won = true;
+    step();
+    ASSERT_TRUE(screen.is_completion_handled());
+    EXPECT_GT(brightest(*drawn(), 312, 400, 712, 440), 0xF0) << "the text at full strength";
+}
+
 TEST_F(MiniGameScreenTest, TheProgressStripSlidesInUnderItsPatch) {
     constexpr int k_jumble = 1; // the type whose progress is shown
     constexpr std::uint32_t k_strip = 0xFF20C040u;
