@@ -22,6 +22,8 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace zorva::game::gui {
@@ -124,11 +126,18 @@ void LevelActionRunner::run_mini_game_action(const core::LevelActionData_MiniGam
         screen->set_on_close(finish);
         push_modal_screen(std::move(screen));
     };
-    // A mini-game's data is small: prepared here, at once, so the screen follows the menu on
-    // the next step.
-    if (m_requests.state(data) != ScreenDataLoader::k_prepared)
-        m_requests.request(data, false);
-    show();
+    const int state = m_requests.state(data);
+    if (state == ScreenDataLoader::k_prepared) {
+        show();
+        return;
+    }
+    // Behind the loading screen, as a level: the data (a game's precomputed pictures among it)
+    // is prepared by a loader thread. The loading screen does not take the screen itself, which
+    // it would push without the callbacks and not modal.
+    if (state == ScreenDataLoader::k_unknown)
+        m_requests.request(data, true);
+    push_screen(CommonLoadingScreen::create(k_runner_loading_screen, &m_requests, data, false,
+                                            std::move(show)));
 }
 
 } // namespace zorva::game::gui

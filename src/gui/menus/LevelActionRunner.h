@@ -1,7 +1,7 @@
-// Runs the hidden-object game actions of the campaign from a home screen (the main menu): the
-// level's screen data is prepared in the background behind the level loading screen, or, when
-// it is prepared already, the level screen is pushed at once; when the level is over, every
-// screen above the home screen leaves. The home screen owns the runner. Main thread only.
+// Runs the hidden-object game and mini-game actions of the campaign from a home screen (the main
+// menu): the action's screen data is prepared in the background behind the level loading
+// screen, or, when it is prepared already, its screen is pushed at once; when the level is over,
+// every screen above the home screen leaves. The home screen owns the runner. Main thread only.
 #pragma once
 
 #include "gui/screen_data/ScreenDataRequests.h"
@@ -37,8 +37,9 @@ public:
     bool start_first_level();
     // The game action of the key, on the level file named.
     void run_game_action(const core::LevelActionID& key, const std::string& level_file);
-    // The mini-game's screen, its data prepared at once, pushed as a modal screen; its end, won or
-    // closed, goes back to the home screen, as does a screen that cannot be built.
+    // The mini-game's screen, its data prepared behind the level loading screen unless it is
+    // prepared already, pushed as a modal screen; its end, won or closed, goes back to the home
+    // screen, as does a screen that cannot be built.
     void run_mini_game_action(const core::LevelActionData_MiniGame& action);
 
     ScreenDataRequests& requests() { return m_requests; }

@@ -5,9 +5,12 @@
 #include "Core/progress/CampaignProgressBase.h"
 #include "Core/session/Session.h"
 #include "framework/display/directdraw/DDImage.h"
+#include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/GameApp.h"
 #include "gui/dialogs/GamePauseScreen.h"
+#include "gui/level/overlays/UpperControl.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/mini_game_factories.h"
 #include "gui/screen_data/MiniGameBasicScreenData.h"
@@ -16,27 +19,41 @@
 #include "gui/screens/SessionControllerBase.h"
 #include "gui/screens/draw_frame_by_corners.h"
 #include "gui/screens/push_screen.h"
+#include "gui/tutor/TutorManager.h"
 #include "lib/drawing/UniversalDrawer.h"
 #include "lib/images/ImagesCache.h"
+#include "lib/motion/Motion1D.h"
+#include "lib/motion/MotionParams.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
+#include "lumo/a3d/render/AnimationRender.h"
 #include "lumo/config/ConfigValue.h"
+#include "lumo/controls/Buttons.h"
 #include "lumo/controls/Control.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/input/events.h"
 #include "lumo/sound/sound_functions.h"
+#include "lumo/spots/AnimationSpot.h"
+#include "lumo/spots/ImageSpot.h"
+#include "lumo/spots/TextSpot.h"
+#include "lumo/spots/TextSpotProp.h"
 #include "minigames/base/MiniGameBase.h"
 #include "minigames/base/MiniGameSettingsBase.h"
 #include "zorva/errors/Exception.h"
 #include "zorva/errors/SourcePosition.h"
 #include "zorva/errors/raise.h"
 #include "zorva/log/LogChannel.h"
+#include "zorva/math/Dimensions2.h"
+#include "zorva/math/Point2.h"
 #include "zorva/profile/ProfileScope.h"
+#include "zorva/properties/property_manager_ids.h"
 #include "zorva/text/text_helpers.h"
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -46,13 +63,18 @@ namespace {
 
 constexpr const char* k_screen_path = "menu/MiniGameScreen";
 constexpr const char* k_frame_image = "data/gui/MiniGames/screen_frame";
+constexpr const char* k_mini_game_progress_image = "data/Gui/MiniGames/progress";
+constexpr const char* k_mini_game_progress_patch = "data/Gui/MiniGames/progress_patch";
 constexpr const char* k_complete_sound = "data//sound//game//mini_game_complete";
 constexpr const char* k_debug_font = "DebugFont";
 constexpr int k_action_mini_game_complete = 18;
 constexpr int k_action_mini_game_help = 19;
 constexpr int k_action_mini_game_20 = 20;
 constexpr int k_action_mini_game_21 = 21;
+constexpr int k_action_pipe_test_check = 57;
+constexpr int k_type_jumble = 1;
 constexpr int k_type_puzzle = 2;
+constexpr int k_type_pipe_move = 8;
 
 // Read by the mission too (logic/tasks/Mission.cpp), with the same default.
 lumo::ConfigValueReadOnly<bool>
@@ -73,12 +95,21 @@ public:
     Impl_(MiniGameScreen& screen, MiniGameBasicScreenData& data);
     ~Impl_();
 
+    void build_completion_texts_(const std::string& root);
+    void build_drawers_(const std::string& root);
     void build_game_(MiniGameBasicScreenData& data);
+    void set_up_progress_spot_(const std::string& root);
     void calculate();
+    void show_progress(float shown);
+    void step_completion_texts_(float dt);
     void draw(Lumo::Graphics& g);
+    void draw_progress_(Lumo::Graphics& g);
+    void draw_upper_(Lumo::Graphics& g);
     void run_completion();
     void end_(const Callback& outcome);
     void open_pause();
+    void on_test_pressed_();
+    void on_test_check_changed_(bool checked);
     void reset_cursor_();
     bool is_top_() const;
     void send_action_(int kind) const;
@@ -86,6 +117,7 @@ public:
     MiniGameScreen& m_screen;
     core::Session* m_session = nullptr;
     lib::ImagesCache m_images_cache;
+    std::shared_ptr<UpperControl> m_upper;
     std::shared_ptr<Lumo::DDImage> m_background_image;
     lib::UniversalDrawer m_background;
     bool m_background_loaded = false;
@@ -94,12 +126,27 @@ public:
     lib::UniversalDrawer m_foreground;
     bool m_foreground_synchronized = false;
     bool m_foreground_synchronized_after = false;
+    lumo::a3d::AnimationRender m_progress;
+    std::shared_ptr<Lumo::DDImage> m_progress_image;
+    std::shared_ptr<Lumo::DDImage> m_progress_patch_image;
     std::shared_ptr<Lumo::DDImage> m_frame_image;
+    lumo::ImageSpot m_progress_spot;
     float m_shown_progress = 0.0f;
+    math::Point2<int> m_progress_position;
+    bool m_progress_above_frame = false;
     std::string m_completion_text_path;
     std::unique_ptr<lumo::ImageTextPushButton> m_close;
     std::unique_ptr<lumo::ImageTextPushButton> m_test;
     std::unique_ptr<lumo::ImageTextPushButton> m_help;
+    std::unique_ptr<lumo::ImageCheckButton> m_test_check;
+    std::unique_ptr<lumo::TextSpotProp> m_complete_text;
+    std::unique_ptr<lumo::TextSpotProp> m_complete_text_with_effect;
+    Lumo::MemoryImage m_effect_image; // the text with effect, drawn once
+    lumo::AnimationSpot m_effect_spot;
+    lib::Motion1D m_effect_motion;
+    float m_scale_src = 2.0f;
+    float m_appearing_time = 1.0f;
+    float m_text_alpha = 0.0f;
     float m_completion_time = 0.0f;
     lib::UniversalDrawer m_skip_progress;
     bool m_skip_progress_above_frame = false;
@@ -117,6 +164,7 @@ public:
     std::unique_ptr<InputControl> m_input;
     std::string m_applied_cursor;
     bool m_cursor_applied = false;
+    std::unique_ptr<TutorManager> m_tutor;
     bool m_resources_loaded = false;
     bool m_ended = false;  // an outcome has run and the pop is queued
     bool m_popped = false; // on_popped has run
@@ -176,13 +224,22 @@ MiniGameScreen::Impl_::Impl_(MiniGameScreen& screen, MiniGameBasicScreenData& da
     : m_screen(screen), m_type(data.type()), m_name(data.name()) {
     const std::string root = data.skin_path();
     lumo::Control* control = &screen.control();
-    if (const std::shared_ptr<SessionControllerBase> controller = screen.session_controller())
+    const std::shared_ptr<SessionControllerBase> controller = screen.session_controller();
+    if (controller)
         m_session = controller->session();
     m_close = std::make_unique<lumo::ImageTextPushButton>(control, root + "/close");
     m_test = std::make_unique<lumo::ImageTextPushButton>(control, root + "/test_button");
+    m_test_check = std::make_unique<lumo::ImageCheckButton>(control, root + "/test_check_button");
     m_help = std::make_unique<lumo::ImageTextPushButton>(control, root + "/help_button");
+    m_complete_text = std::make_unique<lumo::TextSpotProp>(
+        control, root + "/complete_text", std::string(), properties::lang_property_manager_id,
+        properties::lang_property_manager_id);
+    m_complete_text_with_effect = std::make_unique<lumo::TextSpotProp>(
+        control, root + "/complete_text_with_effect", std::string(),
+        properties::lang_property_manager_id, properties::lang_property_manager_id);
     m_skip = std::make_unique<lumo::ImageTextPushButton>(control, root + "/mini_game_skip/button");
     m_input = std::make_unique<InputControl>(control, *this);
+    m_tutor = std::make_unique<TutorManager>(controller.get(), screen);
     lumo::Skin& skin = lumo::skin();
     skin.load_resources(k_screen_path);
     m_resources_loaded = true;
@@ -191,12 +248,77 @@ MiniGameScreen::Impl_::Impl_(MiniGameScreen& screen, MiniGameBasicScreenData& da
     if (skin.attribute_exist(root + "/help_button", "position"))
         m_help->set_position(skin.position(root + "/help_button"));
     m_close->set_on_activated([this] { m_screen.press_close_button(); });
+    m_test->set_on_activated([this] { on_test_pressed_(); });
+    m_test_check->set_listener([this](bool checked) { on_test_check_changed_(checked); });
     m_help->set_on_activated([this] { send_action_(k_action_mini_game_help); });
     m_skip->set_on_activated([this] { run_completion(); });
 
+    build_completion_texts_(root);
+    build_drawers_(root);
+    build_game_(data);
+    // The match-three's approach of its shown progress is its own unit's; the radio's and the
+    // pick lock's panels and the carving's instrument buttons come with those games.
+    if (m_type == k_type_jumble)
+        set_up_progress_spot_(root);
+    m_completion_text_path = m_type == k_type_puzzle ? "menu/ObjectComplete" : "menu/LockOpen";
+    m_upper = std::make_shared<UpperControl>(control);
+    m_upper->set_draw_function([this](Lumo::Graphics& g) { draw_upper_(g); });
+}
+
+// The completion texts, the picture of the text with effect and its motion. The texts and their
+// timing are the host's whatever the skin root; their places and the motion are the root's.
+void MiniGameScreen::Impl_::build_completion_texts_(const std::string& root) {
+    const std::string texts = std::string(k_screen_path) + "/complete_text";
+    const std::string effect_texts = texts + "_with_effect";
+    m_complete_text->set_text_path(texts);
+    m_complete_text_with_effect->set_text_path(effect_texts);
+    lumo::TextSpot& text = m_complete_text->spot();
+    lumo::TextSpot& with_effect = m_complete_text_with_effect->spot();
+    text.hide();
+    with_effect.hide();
+    lumo::Skin& skin = lumo::skin();
+    m_appearing_time = skin.float_value_or_default(effect_texts, "appearing_time", 1.0f);
+    m_scale_src = skin.float_value_or_default(effect_texts, "scale_src", 2.0f);
+
+    const math::Dimensions2<int> size = with_effect.dimensions();
+    m_effect_image.Create(size.width, size.height + 2);
+    m_effect_image.clear();
+    {
+        const bool visible = with_effect.visible();
+        const math::Point2<int> position = with_effect.position();
+        const Lumo::Color colour = with_effect.color();
+        with_effect.set_visible(true);
+        with_effect.set_position({0, 0});
+        with_effect.set_color(Lumo::Color(255, 255, 255, 255));
+        Lumo::Graphics g(&m_effect_image);
+        with_effect.draw(g);
+        with_effect.set_visible(visible);
+        with_effect.set_position(position);
+        with_effect.set_color(colour);
+    }
+    m_effect_spot.set_animation(&m_effect_image);
+    m_effect_spot.set_position(with_effect.position());
+    m_effect_spot.set_scale(m_scale_src);
+    m_effect_spot.reset();
+
+    const std::string moving = root + "/complete_text_with_effect/moving";
+    lib::MotionParams params;
+    params.load_from_skin(skin, moving);
+    const int distance = skin.int_value_or_default(moving, "texts_distance_dst", 0);
+    const float from = static_cast<float>(with_effect.position().y);
+    const float to = static_cast<float>(text.position().y - size.height - distance);
+    m_effect_motion.start(from, to, params);
+}
+
+// Background, foreground and progress from the common skin, the skip progress and the fixed
+// pictures from the language skin.
+void MiniGameScreen::Impl_::build_drawers_(const std::string& root) {
+    lumo::Skin& skin = lumo::skin();
     const std::string background = skin.string_value(root, "background", "");
     if (!background.empty())
         m_background_image = skin.shared_image(background);
+    m_progress_image = skin.shared_image(k_mini_game_progress_image);
+    m_progress_patch_image = skin.shared_image(k_mini_game_progress_patch);
     m_frame_image = skin.shared_image(k_frame_image);
     if (lumo::skin_common_exists()) {
         lumo::Skin& common = lumo::skin_common();
@@ -215,6 +337,16 @@ MiniGameScreen::Impl_::Impl_(MiniGameScreen& screen, MiniGameBasicScreenData& da
                         m_background_synchronized_after);
         read_drawer(root + "/foreground", m_foreground, m_foreground_synchronized,
                     m_foreground_synchronized_after);
+        const std::string progress = root + "/progress";
+        std::string file;
+        if (common.find_string_value(progress, "file_path", file)) {
+            m_progress.set_animation(m_images_cache.load_a3d(file));
+            if (common.attribute_exist(progress, "position")) {
+                const math::Point2<int> at = common.position(progress);
+                m_progress.set_position(static_cast<float>(at.x), static_cast<float>(at.y));
+            }
+        }
+        m_progress_above_frame = common.bool_value(progress, "above_frame", false);
     }
     const std::string skip_path = root + "/mini_game_skip";
     std::string skip_file;
@@ -225,12 +357,21 @@ MiniGameScreen::Impl_::Impl_(MiniGameScreen& screen, MiniGameBasicScreenData& da
     }
     m_skip->hide();
     m_readiness_time = skin.float_value_or_default(skip_path, "readiness_time", 60.0f);
+}
 
-    build_game_(data);
-    m_completion_text_path = m_type == k_type_puzzle ? "menu/ObjectComplete" : "menu/LockOpen";
+// The strip that the shown progress slides in, below its patch.
+void MiniGameScreen::Impl_::set_up_progress_spot_(const std::string& root) {
+    m_progress_spot.set_image(m_progress_image);
+    m_progress_spot.set_dimensions(m_progress_spot.image_size());
+    if (lumo::skin_common_exists() &&
+        lumo::skin_common().attribute_exist(root + "/progress", "position"))
+        m_progress_position = lumo::skin_common().position(root + "/progress");
+    m_progress_spot.set_position(m_progress_position);
+    m_shown_progress = 0.0f;
 }
 
 MiniGameScreen::Impl_::~Impl_() {
+    m_upper.reset();
     m_game.reset();
     m_input.reset();
     if (m_resources_loaded && lumo::skin_exists())
@@ -328,8 +469,11 @@ void MiniGameScreen::Impl_::run_completion() {
         });
         complete->set_texts_from(m_completion_text_path);
         push_modal_screen(std::move(complete));
-    } else if (screens) {
-        m_completion_time = screens->game_app().time_seconds();
+    } else {
+        m_complete_text->spot().set_visible(true);
+        m_complete_text_with_effect->spot().set_visible(true);
+        if (screens)
+            m_completion_time = screens->game_app().time_seconds();
     }
     lumo::play_sound(k_complete_sound, false, false);
     m_completion_handled = true;
@@ -374,6 +518,7 @@ void MiniGameScreen::Impl_::calculate() {
                     progress->add_time(dt);
     if (m_completed) {
         m_test->disable();
+        m_test_check->disable();
         m_help->disable();
         m_close->disable();
         m_skip->disable();
@@ -383,13 +528,17 @@ void MiniGameScreen::Impl_::calculate() {
     const auto step_drawer = [&](lib::UniversalDrawer& drawer, bool synchronized, bool after) {
         if (!synchronized || (m_completed && !after))
             drawer.update(dt);
+        else if (m_progress.has_animation())
+            drawer.set_time(m_progress.time());
     };
     step_drawer(m_background, m_background_synchronized, m_background_synchronized_after);
     step_drawer(m_foreground, m_foreground_synchronized, m_foreground_synchronized_after);
     const float cycle = m_skip_progress.cycle_time();
     if (cycle != 0.0f && !m_completed && m_skip_progress.is_playing()) {
         const float elapsed = m_game->elapsed_time();
-        m_skip_progress.set_time(elapsed / m_readiness_time * cycle);
+        // A readiness time of 0 or less shows the button at once; its share would be no number.
+        if (m_readiness_time > 0.0f)
+            m_skip_progress.set_time(elapsed / m_readiness_time * cycle);
         if (elapsed >= m_readiness_time) {
             m_skip_progress.stop();
             m_skip->set_visible(true);
@@ -410,6 +559,50 @@ void MiniGameScreen::Impl_::calculate() {
             }
         }
     }
+    if (!m_completed && !m_game->is_locked())
+        m_tutor->show_due_lesson();
+    // The walk editor's, the radio's and the pick lock's panels step here once those games are
+    // built.
+    step_completion_texts_(dt);
+}
+
+// The match-three's approach gives the shown progress each step: the strip slides in from the
+// left by what is still missing, and the progress animation plays up to that share.
+void MiniGameScreen::Impl_::show_progress(float shown) {
+    m_shown_progress = shown;
+    const int width = m_progress_spot.dimensions().width;
+    m_progress_spot.set_position(
+        {m_progress_position.x - static_cast<int>((1.0f - shown) * static_cast<float>(width)),
+         m_progress_position.y});
+    if (m_progress.has_animation())
+        m_progress.set_time(m_progress.length() * shown);
+}
+
+// The texts fade in while the text with effect shrinks to its size, then it moves to its place
+// above the completion text.
+void MiniGameScreen::Impl_::step_completion_texts_(float dt) {
+    lumo::TextSpot& text = m_complete_text->spot();
+    lumo::TextSpot& with_effect = m_complete_text_with_effect->spot();
+    if (!text.visible() && !with_effect.visible())
+        return;
+    // An appearing time of 0 or less shows them at once.
+    m_text_alpha = m_appearing_time > 0.0f
+                       ? std::min(255.0f, m_text_alpha + dt * 255.0f / m_appearing_time)
+                       : 255.0f;
+    const Lumo::Color colour(255, 255, 255, static_cast<int>(m_text_alpha));
+    text.set_color(colour);
+    with_effect.set_color(colour);
+    m_effect_spot.set_color(colour);
+    m_effect_spot.set_scale(
+        m_appearing_time > 0.0f
+            ? std::max(1.0f, m_effect_spot.scale() - (m_scale_src - 1.0f) * dt / m_appearing_time)
+            : 1.0f);
+    if (m_text_alpha < 255.0f)
+        return;
+    m_effect_motion.update(dt);
+    const math::Point2<int> at(with_effect.position().x, static_cast<int>(m_effect_motion.value()));
+    with_effect.set_position(at);
+    m_effect_spot.set_position(at);
 }
 
 void MiniGameScreen::Impl_::draw(Lumo::Graphics& g) {
@@ -422,16 +615,53 @@ void MiniGameScreen::Impl_::draw(Lumo::Graphics& g) {
     m_foreground.draw(g);
     if (!m_skip_progress_above_frame)
         m_skip_progress.draw(g);
+    if (!m_progress_above_frame)
+        draw_progress_(g);
+    // The radio's panel draws here once that game is built.
     const math::Dimensions2<int> size = m_screen.control().dimensions();
     draw_frame_by_corners(g, m_frame_image.get(), 0, 0, size.width, size.height);
     if (m_skip_progress_above_frame)
         m_skip_progress.draw(g);
+    if (m_progress_above_frame)
+        draw_progress_(g);
     if (g_mini_game_debug_out.value() && lumo::skin_exists()) {
         Lumo::Graphics text(&g);
         text.set_font(lumo::skin().find_font(k_debug_font));
         text.set_color(Lumo::Color(255, 255, 255));
         text.draw_string(to_wstring("Complete: " + to_string_bool(m_completed)), 50, 700);
     }
+}
+
+void MiniGameScreen::Impl_::draw_progress_(Lumo::Graphics& g) {
+    if (m_progress.has_animation()) {
+        m_progress.draw(g);
+    } else if (m_shown_progress != 0.0f) {
+        m_progress_spot.draw(g);
+        if (m_progress_patch_image)
+            g.draw_image(m_progress_patch_image.get(), 0, 0);
+    }
+}
+
+// Above everything the screen holds.
+void MiniGameScreen::Impl_::draw_upper_(Lumo::Graphics& g) {
+    if (!m_completed)
+        return;
+    m_complete_text->spot().draw(g);
+    if (m_complete_text_with_effect->spot().visible())
+        m_effect_spot.draw(g);
+}
+
+// The associations game checks its answers here, else the combination lock tries its code;
+// their units add the calls when they are built.
+void MiniGameScreen::Impl_::on_test_pressed_() {}
+
+// Only the pipe assembly has a test mode: the button turns its water on or off (the pipe's unit
+// adds that call here), and a pipe that does not hold tells the listeners.
+void MiniGameScreen::Impl_::on_test_check_changed_(bool) {
+    if (m_type != k_type_pipe_move || !m_game)
+        return;
+    if (!m_game->complete())
+        send_action_(k_action_pipe_test_check);
 }
 
 MiniGameScreen::MiniGameScreen(MiniGameBasicScreenData& data)
@@ -481,6 +711,9 @@ lumo::ImageTextPushButton& MiniGameScreen::close_button() const {
 }
 lumo::ImageTextPushButton& MiniGameScreen::skip_button() const {
     return *m->m_skip;
+}
+lumo::ImageCheckButton& MiniGameScreen::test_check_button() const {
+    return *m->m_test_check;
 }
 
 void MiniGameScreen::on_deactivated() {
@@ -538,6 +771,10 @@ void MiniGameScreen::on_screen_control_draw(Lumo::Graphics& g) {
     ProfileScope scope("MiniGameScreen::on_screen_control_draw()");
     BasicScreen::on_screen_control_draw(g);
     m->draw(g);
+}
+
+void testing::show_progress(MiniGameScreen& screen, float shown) {
+    screen.m->show_progress(shown);
 }
 
 std::shared_ptr<MiniGameScreen> create_mini_game_screen(ScreenDataBasic& data) {

@@ -1,10 +1,10 @@
 // The host screen of a mini-game: it builds the game of the data's type with its settings from
-// "mini_games.xml", draws the frame around it (background, foreground, skip progress, frame
-// image), forwards the mouse buttons and keys through its input control, locks the game while
-// the screen is covered or the window has lost the focus, and celebrates a win with the
-// completion dialog or, with that dialog switched off, by waiting for a click. The pusher hears
-// of the end through three callbacks: the completion, the close button, and the screen leaving
-// the stack (once, whichever way). Main thread only.
+// "mini_games.xml", draws the frame around it (background, foreground, progress, skip progress,
+// frame image), forwards the mouse buttons and keys through its input control, locks the game
+// while the screen is covered or the window has lost the focus, and celebrates a win with the
+// completion dialog or, with that dialog switched off, with its completion texts until a click.
+// The pusher hears of the end through three callbacks: the completion, the close button, and the
+// screen leaving the stack (once, whichever way). Main thread only.
 #pragma once
 
 #include "gui/screens/BasicScreen.h"
@@ -13,8 +13,9 @@
 #include <memory>
 
 namespace zorva::lumo {
+class ImageCheckButton;
 class ImageTextPushButton;
-}
+} // namespace zorva::lumo
 namespace zorva::game::lib {
 class MiniGameBase;
 }
@@ -22,7 +23,13 @@ class MiniGameBase;
 namespace zorva::game::gui {
 
 class MiniGameBasicScreenData;
+class MiniGameScreen;
 class ScreenDataBasic;
+
+namespace testing {
+// The shown progress (0 to 1), as the match-three's approach sets it each step.
+void show_progress(MiniGameScreen& screen, float shown);
+} // namespace testing
 
 class MiniGameScreen : public BasicScreen {
 public:
@@ -57,6 +64,7 @@ public:
     bool is_completion_handled() const;
     lumo::ImageTextPushButton& close_button() const;
     lumo::ImageTextPushButton& skip_button() const;
+    lumo::ImageCheckButton& test_check_button() const;
 
     class Impl_;
 
@@ -73,6 +81,8 @@ public:
     virtual void on_screen_click();
 
 private:
+    friend void testing::show_progress(MiniGameScreen& screen, float shown);
+
     std::unique_ptr<Impl_> m;
 };
 

@@ -1,9 +1,10 @@
-// The main menu's runner starting a campaign level whose first action is a mini-game: the
-// screen comes up over the menu, and its end, or a screen that cannot be built, goes back to
-// the menu.
+// The main menu's runner starting a campaign level whose first action is a mini-game: its data
+// is prepared on the loader's thread behind the loading screen, the screen comes up over the
+// menu, and its end, or a screen that cannot be built, goes back to the menu.
 #include "gui/level/desktop_fixture.h"
 
 #include "Core/campaign/campaign_xml.h"
+#include "gui/loading/CommonLoadingScreen.h"
 #include "gui/menus/LevelActionRunner.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
@@ -11,15 +12,57 @@
 #include "gui/minigame/mini_game_factories.h"
 #include "gui/minigame/scripted_mini_game.h"
 #include "lumo/controls/ImageTextPushButton.h"
+#include "minigames/base/MiniGamePrecomputeDataBase.h"
+#include "minigames/base/MiniGameSettingsBase.h"
+#include "support/thread_wait.h"
 #include "zorva/text/BasicStrDup.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
 namespace gui = zorva::game::gui;
+
+// Precompute data that notes the thread it is computed on and waits there until the test lets
+// it go.
+class GatedPrecompute : public zorva::game::lib::MiniGamePrecomputeDataBase {
+public:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::optional<std::thread::id> thread; // set once the computation has begun
+        bool open = false;
+
+        void let_go() {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+            changed.notify_all();
+        }
+        std::optional<std::thread::id> arrived() {
+            std::lock_guard<std::mutex> lock(mutex);
+            return thread;
+        }
+    };
+
+    explicit GatedPrecompute(Gate& gate) : m_gate(gate) {}
+
+private:
+    void on_precompute() override {
+        std::unique_lock<std::mutex> lock(m_gate.mutex);
+        m_gate.thread = std::this_thread::get_id();
+        m_gate.changed.wait_for(lock, lumo_test::k_thread_wait_limit,
+                                [this] { return m_gate.open; });
+    }
+
+    Gate& m_gate;
+};
 
 class MiniGameRunnerTest : public gui_test::LevelScreensTest {
 protected:
@@ -29,6 +72,7 @@ protected:
         zorva::game::core::testing::reset_campaign_xml();
     }
     void TearDown() override {
+        m_gate.let_go();
         set_config("debug/@fast_level_loading", "false");
         gui::testing::clear_mini_game_makers();
         zorva::game::core::testing::reset_campaign_xml();
@@ -60,8 +104,36 @@ protected:
     gui::MainMenuScreen* menu() const {
         return dynamic_cast<gui::MainMenuScreen*>(screens().top_screen());
     }
-    // The step that runs the queued push.
-    void run_until_loaded() const { run_one_step(); }
+    // Steps until the level loading screen has come and gone, its data prepared by the
+    // loader's thread.
+    void run_until_loaded() const {
+        bool seen = false;
+        const auto loaded = [&] {
+            const bool loading =
+                dynamic_cast<gui::CommonLoadingScreen*>(screens().top_screen()) != nullptr;
+            seen = seen || loading;
+            return seen && !loading;
+        };
+        ASSERT_TRUE(lumo_test::wait_until(loaded, [this] { run_one_step(); }))
+            << "the loading screen";
+    }
+
+    // The hosted game on top is won, and the completion dialog's continue leads back to the
+    // home screen: the screen came with the runner's callbacks.
+    void win_and_go_on(gui::MainMenuScreen* home) const {
+        auto* screen = dynamic_cast<gui::MiniGameScreen*>(screens().top_screen());
+        ASSERT_TRUE(screen);
+        dynamic_cast<mini_game_test::ScriptedGame*>(screen->mini_game())->m_won = true;
+        run_one_step();
+        run_one_step();
+        auto* dialog = dynamic_cast<gui::MiniGameCompleteScreen*>(screens().top_screen());
+        ASSERT_TRUE(dialog);
+        click_on(dialog->continue_button());
+        run_one_step();
+        EXPECT_EQ(screens().top_screen(), home);
+    }
+
+    GatedPrecompute::Gate m_gate;
 };
 
 TEST_F(MiniGameRunnerTest, AMiniGameLevelPlaysFromTheMenuAndBack) {
@@ -72,16 +144,32 @@ TEST_F(MiniGameRunnerTest, AMiniGameLevelPlaysFromTheMenuAndBack) {
     ASSERT_TRUE(home);
     ASSERT_TRUE(home->runner().start_level(zorva::BasicStrDup("0;1")));
     run_until_loaded();
-    auto* screen = dynamic_cast<gui::MiniGameScreen*>(screens().top_screen());
-    ASSERT_TRUE(screen);
-    dynamic_cast<mini_game_test::ScriptedGame*>(screen->mini_game())->m_won = true;
+    win_and_go_on(home);
+}
+
+TEST_F(MiniGameRunnerTest, TheDataIsPreparedOnTheLoadersThreadBehindTheLoadingScreen) {
+    put_campaign("pipe");
+    mini_game_test::install_scripted_game(3);
+    gui::testing::set_mini_game_makers(
+        3, [] { return std::make_shared<zorva::game::lib::MiniGameSettingsBase>(); },
+        [this] { return std::make_shared<GatedPrecompute>(m_gate); },
+        [] { return std::make_unique<mini_game_test::ScriptedGame>(); });
+    start_fast();
+    gui::MainMenuScreen* home = menu();
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(home->runner().start_level(zorva::BasicStrDup("0;1")));
+    ASSERT_TRUE(lumo_test::wait_until([this] { return m_gate.arrived().has_value(); },
+                                      [this] { run_one_step(); }))
+        << "the precompute step";
+    EXPECT_NE(*m_gate.arrived(), std::this_thread::get_id());
     run_one_step();
     run_one_step();
-    auto* dialog = dynamic_cast<gui::MiniGameCompleteScreen*>(screens().top_screen());
-    ASSERT_TRUE(dialog);
-    click_on(dialog->continue_button());
-    run_one_step();
-    EXPECT_EQ(screens().top_screen(), home);
+    EXPECT_TRUE(dynamic_cast<gui::CommonLoadingScreen*>(screens().top_screen()))
+        << "the menu's steps go on behind the loading screen while the data is prepared";
+
+    m_gate.let_go();
+    run_until_loaded();
+    win_and_go_on(home);
 }
 
 TEST_F(MiniGameRunnerTest, AMiniGameThatCannotBeBuiltReturnsToTheMenu) {
