@@ -50,6 +50,9 @@ bool DocWithUndo::save_state() {
     g_undo_log.message("DocWithUndo::save_state()") << std::endl;
     if (m_current == m_snapshots.end()) {
         auto buffer = std::make_unique<io::MemBuf>();
+        // Snapshots of one document are about as large as the last one: one block, no growing.
+        if (!m_snapshots.empty())
+            (void)buffer->reserve(m_snapshots.back()->data_size());
         if (!write_(*buffer)) {
             log_error.message("DocWithUndo: the document could not be written; no undo step")
                 << std::endl;

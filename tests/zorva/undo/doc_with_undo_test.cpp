@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -134,7 +135,9 @@ TEST(DocWithUndo, UndoBugLinesFollowTheirChannelsLevel) {
     const std::int32_t highest = table->highest(zorva::k_log_info);
     for (bool let_through : {true, false}) {
         SCOPED_TRACE(let_through ? "let through" : "held back");
-        if (!let_through)
+        if (let_through)
+            table->raise(4, std::numeric_limits<std::int32_t>::max());
+        else
             table->lower(4, 0);
         LogCapture log;
         IntDoc doc;
@@ -144,6 +147,7 @@ TEST(DocWithUndo, UndoBugLinesFollowTheirChannelsLevel) {
         EXPECT_EQ(log.count("[UndoBug] DocWithUndo::undo_state()\n"), let_through ? 1u : 0u);
         EXPECT_EQ(log.count("UndoBug"), let_through ? 3u : 0u);
     }
+    // Back as the test found it.
     table->raise(4, highest);
 }
 
