@@ -9,29 +9,58 @@
 #include "zorva/log/LogChannel.h"
 #include "zorva/text/BasicStrDup.h"
 
+#include <memory>
+#include <vector>
+
 namespace zorva::game {
 
 math::Point2<float> position_to_screen(const logic::Game& game, const logic::Position& position) {
     return position_to_screen(game, position.m_window, position.m_plane, position.m_point);
 }
 
-math::Point2<float> position_to_screen(const logic::Game& game, std::int32_t offset_index,
-                                       std::int32_t plane_index, const math::Point2<float>& point) {
-    // Indices come from level files: one outside the lists must not be read past.
-    math::Vector2<float> screen(point.x, point.y);
+namespace {
+
+// Where the indices lead: the window's offset and the plane. Indices come from level files: one
+// outside the lists must not be read past, it is reported and its part counts as none.
+struct PositionFrame {
+    math::Vector2<float> offset;
+    std::shared_ptr<logic::Plane> plane;
+};
+
+PositionFrame frame_of_(const logic::Game& game, std::int32_t offset_index,
+                        std::int32_t plane_index) {
+    PositionFrame frame;
     const logic::GameView& view = logic::view_of(game);
     const std::vector<logic::GameView::WindowRect>& offsets = view.windows();
     const bool offset_known = static_cast<std::uint32_t>(offset_index) < offsets.size();
     ZORVA_EXPECT(offset_known);
     if (offset_known) {
         const logic::GameView::WindowRect& entry = offsets[static_cast<std::size_t>(offset_index)];
-        screen = screen + math::Vector2<float>(entry.x, entry.y);
+        frame.offset = {entry.x, entry.y};
     }
-    const std::shared_ptr<logic::Plane> plane = view.plane_by_index(plane_index);
-    ZORVA_EXPECT(plane);
-    if (plane)
-        screen = plane->to_screen(screen);
+    frame.plane = view.plane_by_index(plane_index);
+    ZORVA_EXPECT(frame.plane);
+    return frame;
+}
+
+} // namespace
+
+math::Point2<float> position_to_screen(const logic::Game& game, std::int32_t offset_index,
+                                       std::int32_t plane_index, const math::Point2<float>& point) {
+    const PositionFrame frame = frame_of_(game, offset_index, plane_index);
+    math::Vector2<float> screen = math::Vector2<float>(point.x, point.y) + frame.offset;
+    if (frame.plane)
+        screen = frame.plane->to_screen(screen);
     return {screen.x, screen.y};
+}
+
+math::Point2<float> screen_to_position(const logic::Game& game, const logic::Position& position,
+                                       const math::Point2<float>& screen) {
+    const PositionFrame frame = frame_of_(game, position.m_window, position.m_plane);
+    math::Vector2<float> point = math::Vector2<float>(screen.x, screen.y) - frame.offset;
+    if (frame.plane)
+        point = frame.plane->to_plane(point);
+    return {point.x, point.y};
 }
 
 math::Point2<float> object_image_screen_position(const logic::Game& game,

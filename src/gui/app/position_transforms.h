@@ -26,6 +26,10 @@ namespace zorva::game {
 math::Point2<float> position_to_screen(const logic::Game& game, const logic::Position& position);
 math::Point2<float> position_to_screen(const logic::Game& game, std::int32_t offset_index,
                                        std::int32_t plane_index, const math::Point2<float>& point);
+// The inverse of position_to_screen: the point in the position's window and plane that lies at
+// the screen point.
+math::Point2<float> screen_to_position(const logic::Game& game, const logic::Position& position,
+                                       const math::Point2<float>& screen);
 // The position's screen point plus the offset, less the anchor the object data keeps for the
 // image key; the anchor is mirrored within the image as the position's picture is. Without an
 // anchor for the key nothing is taken off.

@@ -4,6 +4,7 @@
 // nothing, and it shows every layer.
 #pragma once
 
+#include "gui/editor/EditorDialogData.h"
 #include "lumo/controls/Control.h"
 #include "zorva/math/Point2.h"
 
@@ -22,19 +23,6 @@ class Place;
 namespace zorva::game::gui {
 
 class GameDesktop;
-
-// What the editor and its dialog share; its commands come with the editor.
-struct EditorDialogData {};
-
-// The external dialog's library: the desktop owns one, empty until the editor's record is set.
-class EditorDialogLibrary {
-public:
-    void set_user_data(EditorDialogData* data) { m_user_data = data; }
-    EditorDialogData* user_data() const { return m_user_data; }
-
-private:
-    EditorDialogData* m_user_data = nullptr; // the editor's record; not owned
-};
 
 class EditorInterface : public lumo::Control {
 public:
@@ -91,8 +79,8 @@ protected:
     void on_draw(Lumo::Graphics& g) override;
 
 private:
-    GameDesktop* m_desktop; // the owner; not owned
-    EditorDialogData m_dialog;
+    GameDesktop* m_desktop;    // the owner; not owned
+    EditorDialogData m_dialog; // shared with the dialog library
     std::int32_t m_layer_limit = 0;
     std::function<void(const std::string&)> m_observer; // empty unless a test listens
 

@@ -25,6 +25,7 @@ public:
 
     GameDesktop& desktop() const { return *m_desktop; }
     const std::string& skin_path() const { return m_skin_path; }
+    const logic::GamePacketClient& packet_client() const { return m_packet_client; }
 
 private:
     GameDesktop* m_desktop;

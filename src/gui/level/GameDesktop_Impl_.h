@@ -9,6 +9,7 @@
 #include "gui/level/GameDesktop.h"
 
 #include "Core/images/ShadowImagesCache.h"
+#include "gui/editor/EditorDialogLibrary.h"
 #include "gui/editor/EditorInterface.h"
 #include "gui/effects/AmbientSoundSchedule.h"
 #include "gui/effects/Lighting.h"

@@ -11,7 +11,6 @@
 #include "gui/level/interface/Interface.h"
 #include "gui/tasks/TaskElementHintImage.h"
 #include "gui/tasks/TaskElementInterface.h"
-#include "lib/converters/enum_strings.h"
 #include "lib/converters/vector_strings.h"
 #include "lib/drawing/text_images.h"
 #include "logic/actions/GameAction.h"
@@ -48,8 +47,6 @@ constexpr int k_cursor_tip_not_ready = 7;
 
 // The layouts' node names by kind of list.
 constexpr const char* k_type_names[] = {"titles", "pairs", "differences", "images", "groups"};
-constexpr const char* k_height_types[] = {"const", "fit"};
-constexpr const char* k_placing_types[] = {"with_interval", "evenly"};
 constexpr const char* k_single_node_values[] = {
     "position",        "dimensions",          "rows_num",        "cols_num",
     "element_ly_type", "elements_interval_y", "element_text_ly", "element_image_ly"};
@@ -77,15 +74,15 @@ void read_layout(lumo::Skin& skin, const std::string& path, TaskListLayout& layo
     if (skin.attribute_exist(path, "cols_num"))
         layout.cols_num = skin.int_value(path, "cols_num");
     if (skin.attribute_exist(path, "element_ly_type"))
-        layout.element_ly_type = lib::enum_from_string(
-            k_height_types, 2, skin.string_value(path, "element_ly_type", ""), false);
+        layout.element_ly_type =
+            element_ly_type_from_string(skin.string_value(path, "element_ly_type", ""));
     if (layout.element_ly_type != 0)
         layout.element_ly_const = 0;
     else if (skin.attribute_exist(path, "element_ly_const"))
         layout.element_ly_const = skin.int_value(path, "element_ly_const");
     if (skin.attribute_exist(path, "elements_col_placing_type"))
-        layout.elements_col_placing_type = lib::enum_from_string(
-            k_placing_types, 2, skin.string_value(path, "elements_col_placing_type", ""), true);
+        layout.elements_col_placing_type = elements_col_placing_from_string(
+            skin.string_value(path, "elements_col_placing_type", ""));
     if (skin.attribute_exist(path, "elements_interval_y"))
         layout.elements_interval_y = skin.int_value(path, "elements_interval_y");
 }

@@ -1,8 +1,25 @@
 #include "gui/tasks/TaskListLayout.h"
 
+#include "lib/converters/enum_strings.h"
+
 #include <cstddef>
 
 namespace zorva::game::gui {
+
+namespace {
+
+constexpr const char* k_col_placing_names[] = {"with_interval", "evenly"};
+constexpr const char* k_element_ly_type_names[] = {"const", "fit"};
+
+} // namespace
+
+int elements_col_placing_from_string(const std::string& text) {
+    return lib::enum_from_string(k_col_placing_names, 2, text, true);
+}
+
+int element_ly_type_from_string(const std::string& text) {
+    return lib::enum_from_string(k_element_ly_type_names, 2, text, false);
+}
 
 int column_cell_y(const TaskListLayout& layout, int box_top, int box_height,
                   const std::vector<ColumnEntry>& column, int row) {

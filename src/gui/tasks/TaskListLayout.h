@@ -3,6 +3,7 @@
 // the column a new entry takes.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace zorva::game::gui {
@@ -22,6 +23,12 @@ struct TaskListLayout {
 
     bool operator==(const TaskListLayout&) const = default;
 };
+
+// The skin attribute "elements_col_placing_type": "with_interval" 0, "evenly" 1, any other text
+// 2 with a soft check. Exact bytes: case counts and nothing is trimmed.
+int elements_col_placing_from_string(const std::string& text);
+// The skin attribute "element_ly_type": "const" 0, "fit" 1, any other text 2, silently.
+int element_ly_type_from_string(const std::string& text);
 
 // One entry of a column.
 struct ColumnEntry {

@@ -3,6 +3,8 @@
 // notices the load hands the designer.
 #include "logic/marking/LevelMarkingData.h"
 
+#include "logic/marking/places_list.h"
+
 #include "lib/gui_services/value_texts.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "lumo/config/ConfigValue.h"
@@ -43,19 +45,6 @@ void skip_counted_(io::IStream& stream, std::size_t element_size) {
             return;
 }
 
-void read_places_(io::IStream& stream, std::list<Place>& places) {
-    std::int32_t count = 0;
-    if (!io::read_vector_count(stream, count))
-        return;
-    for (std::int32_t i = 0; i < count; ++i) {
-        Place place;
-        place.read(stream);
-        if (stream.fail())
-            return;
-        places.push_back(std::move(place));
-    }
-}
-
 } // namespace
 
 bool LevelMarkingData::load_user_marking(io::IStream& stream) {
@@ -72,7 +61,7 @@ bool LevelMarkingData::load_user_marking(io::IStream& stream) {
         skip_counted_(stream, 16); // windows: position and size
         skip_counted_(stream, 8);  // planes: their size
     }
-    read_places_(stream, places);
+    read_places(stream, places);
     if (version == 2) {
         skip_counted_(stream, 4);
         skip_counted_(stream, 4);
@@ -121,12 +110,10 @@ void LevelMarkingData::make_place_ids_unique_() {
 }
 
 void LevelMarkingData::write_user_marking(io::OStream& stream) const {
-    stream << k_marking_version << static_cast<std::int32_t>(m_places.size());
-    for (const Place& place : m_places) {
-        place.write(stream);
-        if (stream.fail())
-            return;
-    }
+    stream << k_marking_version;
+    write_places(stream, m_places);
+    if (stream.fail())
+        return;
     write_dyn_obj_infos(stream, m_dyn_objs);
     write_dyn_obj_infos(stream, m_dyn_objs_xml);
     stream << m_next_id;

@@ -33,6 +33,13 @@ constexpr T cross(const Vector2<T>& a, const Vector2<T>& b) {
     return a.x * b.y - a.y * b.x;
 }
 
+// The direction of a line held as a point and a direction, at length 1; the point plays no part.
+// A zero direction stays zero.
+inline Vector2<float> unit_direction(const Vector2<float>& point, const Vector2<float>& direction) {
+    (void)point;
+    return direction.normalized();
+}
+
 // v brought into [low, high) by adding the range length while it is below low, then subtracting
 // it while it is at least high. A value that is not finite, or an empty range, comes back as it
 // is; a value far outside is first brought near by the exact float remainder, so the loops stay

@@ -39,4 +39,9 @@ private:
     const std::string* m_text = nullptr; // an entry of the pool, never freed
 };
 
+// The same bytes; the empty (absent) text equals "".
+inline bool operator==(const BasicStrDup& pooled, const std::string& text) {
+    return pooled.view() == text;
+}
+
 } // namespace zorva

@@ -2,8 +2,11 @@
 // placings, how much height a column has left, and which column a new entry takes.
 #include "gui/tasks/TaskListLayout.h"
 
+#include "zorva/log_capture.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,6 +28,30 @@ std::vector<ColumnEntry> column_of(const std::vector<int>& heights) {
     for (std::size_t row = 0; row < heights.size(); ++row)
         column.push_back({static_cast<int>(row), heights[row]});
     return column;
+}
+
+// The two skin words: exact bytes, the names tried from the last back; only the placing reports
+// a word it does not know.
+TEST(TaskListLayout, TheSkinWordsOfPlacingAndHeight) {
+    struct Case {
+        std::string text;
+        int placing;
+        int height;
+    };
+    const Case cases[] = {
+        {"with_interval", 0, 2}, {"evenly", 1, 2}, {"const", 2, 0}, {"fit", 2, 1}, {"Evenly", 2, 2},
+        {"evenly ", 2, 2},       {"Fit", 2, 2},    {"fit ", 2, 2},  {"", 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.text + "\"");
+        zorva::testing::LogCapture placing_log;
+        EXPECT_EQ(zorva::game::gui::elements_col_placing_from_string(c.text), c.placing);
+        EXPECT_EQ(placing_log.count("EXPECT: Not exists enum string = " + c.text + "\n"),
+                  c.placing == 2 ? 1u : 0u);
+        zorva::testing::LogCapture height_log;
+        EXPECT_EQ(zorva::game::gui::element_ly_type_from_string(c.text), c.height);
+        EXPECT_EQ(height_log.text(), "");
+    }
 }
 
 TEST(TaskListLayout, TheRowsOfAColumnStandWhereBothPlacingsPutThem) {

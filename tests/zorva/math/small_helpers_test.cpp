@@ -47,6 +47,30 @@ TEST(SmallHelpersTest, SquaresSignsAndPlaneProducts) {
     EXPECT_FLOAT_EQ(math::cross(a, a * 2.0f), 0.0f) << "parallel";
 }
 
+TEST(SmallHelpersTest, ProductsOfAxesAndTheUnitDirectionOfALine) {
+    const Vector2<float> x(1, 0), y(0, 1);
+    EXPECT_EQ(math::cross(x, y), 1.0f);
+    EXPECT_EQ(math::cross(y, x), -1.0f);
+    EXPECT_EQ(math::dot(Vector2<float>(1, 2), Vector2<float>(3, 4)), 11.0f);
+    EXPECT_EQ(math::dot(x, y), 0.0f);
+    struct Line {
+        Vector2<float> point;
+        Vector2<float> direction;
+        Vector2<float> unit;
+    };
+    const Line lines[] = {
+        {{5, 5}, {3, 4}, {0.6f, 0.8f}},
+        {{-100, 7}, {3, 4}, {0.6f, 0.8f}}, // the point plays no part
+        {{1, 1}, {0, -2}, {0, -1}},
+        {{5, 5}, {0, 0}, {0, 0}}, // no direction stays none
+    };
+    for (const Line& line : lines) {
+        const Vector2<float> unit = math::unit_direction(line.point, line.direction);
+        EXPECT_FLOAT_EQ(unit.x, line.unit.x) << line.direction.x << "," << line.direction.y;
+        EXPECT_FLOAT_EQ(unit.y, line.unit.y) << line.direction.x << "," << line.direction.y;
+    }
+}
+
 TEST(SmallHelpersTest, WrapsBringAValueIntoTheHalfOpenRange) {
     struct IntRow {
         int v, low, high, wrapped;

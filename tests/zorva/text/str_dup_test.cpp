@@ -45,6 +45,29 @@ TEST(BasicStrDupTest, EqualTextsShareOneEntryAndTheEmptyTextIsNone) {
     EXPECT_NE(zeros, BasicStrDup("a"));
 }
 
+TEST(BasicStrDupTest, APooledTextEqualsTheStringOfItsBytes) {
+    struct Case {
+        BasicStrDup pooled;
+        std::string text;
+        bool equal;
+    };
+    const Case cases[] = {
+        {BasicStrDup(), "", true}, // the absent text is empty
+        {BasicStrDup(), "a", false},
+        {BasicStrDup("abc"), "abc", true},
+        {BasicStrDup("abc"), "abcd", false},
+        {BasicStrDup("abc"), "ab", false},
+        {BasicStrDup("Abc"), "abc", false},
+        {BasicStrDup(std::string("a\0b", 3)), std::string("a\0b", 3), true},
+        {BasicStrDup(std::string("a\0b", 3)), "a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.pooled.str() + "\" and \"" + c.text + "\"");
+        EXPECT_EQ(c.pooled == c.text, c.equal);
+        EXPECT_EQ(c.text == c.pooled, c.equal);
+    }
+}
+
 TEST(BasicStrDupTest, StreamRoundTripAndHandMadeBytes) {
     MemBuf buffer;
     OStream out(&buffer);

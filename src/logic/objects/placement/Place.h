@@ -24,6 +24,9 @@ class Game;
 class Place {
 public:
     static constexpr std::uint8_t k_version = 5;
+    // The shortest stored place: version 0 with empty texts and lists (version byte, parent id,
+    // position count, two names, two creation values, the keys' version and count).
+    static constexpr int k_least_bytes = 30;
 
     Place() = default;
     Place(std::int32_t id, const Position& position);

@@ -7,6 +7,27 @@
 
 namespace zorva::io {
 
+namespace {
+
+// Object streams move one small value at a time: the usual widths are copied inline.
+void copy_bytes_(char* to, const char* from, std::size_t n) {
+    switch (n) {
+    case 1:
+        *to = *from;
+        return;
+    case 4:
+        std::memcpy(to, from, 4);
+        return;
+    case 8:
+        std::memcpy(to, from, 8);
+        return;
+    default:
+        std::memcpy(to, from, n);
+    }
+}
+
+} // namespace
+
 MemBuf::~MemBuf() {
     std::free(m_block);
 }
@@ -30,36 +51,71 @@ void MemBuf::clamp_get_area_() {
     setg(m_block, gptr(), end);
 }
 
-MemBuf::int_type MemBuf::overflow(int_type ch) {
-    if (traits_type::eq_int_type(ch, traits_type::eof()))
-        return traits_type::eof();
-    if (pptr() && pptr() < epptr()) {
-        *pptr() = traits_type::to_char_type(ch);
-        pbump(1);
-        return ch;
-    }
-    std::size_t write_at = write_offset_();
-    std::size_t read_at = read_offset_();
-    std::size_t capacity = std::max(m_capacity * 2, k_min_capacity);
-    char* block = m_capacity <= std::numeric_limits<std::size_t>::max() / 2
-                      ? static_cast<char*>(std::realloc(m_block, capacity))
-                      : nullptr;
+void MemBuf::note_written_() {
+    m_high_water = std::max(m_high_water, write_offset_());
+}
+
+bool MemBuf::reserve(std::size_t bytes) {
+    return bytes <= m_capacity || grow_(bytes);
+}
+
+bool MemBuf::grow_(std::size_t needed) {
+    note_written_();
+    const std::size_t write_at = write_offset_();
+    const std::size_t read_at = read_offset_();
+    std::size_t capacity = std::max(m_capacity, k_min_capacity / 2);
+    bool fits = true;
+    do {
+        fits = capacity <= std::numeric_limits<std::size_t>::max() / 2;
+        capacity *= 2;
+    } while (fits && capacity < needed);
+    char* block = fits ? static_cast<char*>(std::realloc(m_block, capacity)) : nullptr;
     if (!block) {
         std::free(m_block);
         m_block = nullptr;
         m_capacity = 0;
+        m_high_water = 0;
         setg(nullptr, nullptr, nullptr);
         setp(nullptr, nullptr);
-        return traits_type::eof();
+        return false;
     }
-    // Bytes never written read as zeros, also after a seek past the data.
-    std::memset(block + m_capacity, 0, capacity - m_capacity);
+    // The new bytes are not zeroed: nothing reads them before they are written, or zeroed by
+    // the seek that lays them open.
     m_block = block;
     m_capacity = capacity;
-    block[write_at] = traits_type::to_char_type(ch);
-    setg(block, block + read_at, block + std::max(write_at + 1, read_at));
-    setp(block + write_at + 1, block + capacity);
+    setg(block, block + read_at, block + std::max(write_at, read_at));
+    setp(block + write_at, block + capacity);
+    return true;
+}
+
+MemBuf::int_type MemBuf::overflow(int_type ch) {
+    if (traits_type::eq_int_type(ch, traits_type::eof()))
+        return traits_type::eof();
+    if (!(pptr() && pptr() < epptr()) && !grow_(write_offset_() + 1))
+        return traits_type::eof();
+    *pptr() = traits_type::to_char_type(ch);
+    pbump(1);
+    setg(m_block, gptr(), std::max(gptr(), pptr()));
     return ch;
+}
+
+// One copy instead of the base class's byte-wise path: snapshots are written a value at a time.
+std::streamsize MemBuf::xsputn(const char* source, std::streamsize n) {
+    if (n <= 0)
+        return 0;
+    std::size_t count = static_cast<std::size_t>(n);
+    const std::size_t room = pptr() ? static_cast<std::size_t>(epptr() - pptr()) : 0;
+    if (room < count) {
+        const std::size_t write_at = write_offset_();
+        if (count > std::numeric_limits<std::size_t>::max() - write_at || !grow_(write_at + count))
+            return 0;
+    }
+    copy_bytes_(pptr(), source, count);
+    for (; count > static_cast<std::size_t>(std::numeric_limits<int>::max());
+         count -= static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        pbump(std::numeric_limits<int>::max());
+    pbump(static_cast<int>(count));
+    return n;
 }
 
 MemBuf::int_type MemBuf::underflow() {
@@ -71,6 +127,19 @@ MemBuf::int_type MemBuf::underflow() {
         return traits_type::eof();
     setg(m_block, m_block + read_at, m_block + end);
     return traits_type::to_int_type(*gptr());
+}
+
+std::streamsize MemBuf::xsgetn(char* destination, std::streamsize n) {
+    if (n <= 0 || !m_block)
+        return 0;
+    const std::size_t read_at = read_offset_();
+    const std::size_t end = write_offset_();
+    if (read_at >= end)
+        return 0;
+    const std::size_t take = std::min(static_cast<std::size_t>(n), end - read_at);
+    copy_bytes_(destination, m_block + read_at, take);
+    setg(m_block, m_block + read_at + take, m_block + end);
+    return static_cast<std::streamsize>(take);
 }
 
 MemBuf::int_type MemBuf::pbackfail(int_type) {
@@ -98,6 +167,12 @@ MemBuf::pos_type MemBuf::seekpos(pos_type position, std::ios_base::openmode whic
     if (!m_block)
         return pos_type(offset);
     char* target = m_block + offset;
+    note_written_();
+    if (out && static_cast<std::size_t>(offset) > m_high_water) {
+        // Bytes never written read as zeros, also after a seek past the data.
+        std::memset(m_block + m_high_water, 0, static_cast<std::size_t>(offset) - m_high_water);
+        m_high_water = static_cast<std::size_t>(offset);
+    }
     if (out)
         setp(target, m_block + m_capacity);
     if (in)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using logic_test::byte;
@@ -57,6 +59,38 @@ TEST_F(PositionsTest, DefaultAndConstructedPositions) {
     EXPECT_TRUE(made.m_placed);
     EXPECT_EQ(made.lighting_name(), "dusk");
     EXPECT_FALSE(made == none);
+}
+
+// Field by field, floats exactly: one field apart is unequal, and a NaN equals nothing.
+TEST_F(PositionsTest, PositionsAreEqualOnlyInEveryField) {
+    const Position base = sample_position();
+    EXPECT_TRUE(Position(base) == base);
+    struct Change {
+        const char* field;
+        void (*apply)(Position&);
+    };
+    const Change changes[] = {
+        {"window", [](Position& p) { p.m_window = 3; }},
+        {"plane", [](Position& p) { p.m_plane = 0; }},
+        {"x", [](Position& p) { p.m_point.x = 3.25f; }},
+        {"y", [](Position& p) { p.m_point.y = -4.25f; }},
+        {"level", [](Position& p) { p.m_level = 8; }},
+        {"flag", [](Position& p) { p.m_placed = false; }},
+        {"drawing parameters", [](Position& p) { p.m_drawing_params.m_hue = 0.5f; }},
+        {"shadow parameters", [](Position& p) { p.m_shadow_params.m_scale = 2; }},
+        {"third parameters", [](Position& p) { p.m_third_params.m_angle = 1; }},
+        {"lighting name", [](Position& p) { p.set_lighting_name("dusk"); }},
+        {"a NaN x", [](Position& p) { p.m_point.x = std::nanf(""); }},
+    };
+    for (const Change& change : changes) {
+        Position other = base;
+        change.apply(other);
+        EXPECT_FALSE(other == base) << change.field;
+        EXPECT_FALSE(base == other) << change.field;
+    }
+    Position nan = base;
+    nan.m_point.y = std::nanf("");
+    EXPECT_FALSE(nan == nan);
 }
 
 TEST_F(PositionsTest, StreamFormOfEveryVersion) {

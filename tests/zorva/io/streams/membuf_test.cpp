@@ -129,6 +129,32 @@ TEST(MemBuf, WritingAtTheBlockEndGrowsAndGapsReadAsZeros) {
     EXPECT_EQ(data.find_first_not_of('\0', 1), 4096u);
 }
 
+// The block is not zeroed as it grows; what was never written still reads as zeros once a seek
+// lays it open, and bytes written before stay as they were.
+TEST(MemBuf, AReservedBlocksGapsReadAsZerosToo) {
+    zorva::io::MemBuf buffer;
+    ASSERT_TRUE(buffer.reserve(10000));
+    EXPECT_EQ(buffer.capacity(), 16384u);
+    EXPECT_EQ(buffer.data_size(), 0u);
+    buffer.sputn("abcdef", 6);
+    ASSERT_EQ(buffer.pubseekpos(2, std::ios_base::out), 2);
+    ASSERT_EQ(buffer.pubseekpos(5000, std::ios_base::out), 5000);
+    buffer.sputn("z", 1);
+    EXPECT_TRUE(buffer.reserve(100)) << "already large enough";
+    EXPECT_EQ(buffer.capacity(), 16384u);
+    buffer.pubseekpos(0, std::ios_base::in);
+    const std::string data = read_all_of_membuf(buffer);
+    ASSERT_EQ(data.size(), 5001u);
+    EXPECT_EQ(data.substr(0, 6), "abcdef");
+    EXPECT_EQ(data.find_first_not_of('\0', 6), 5000u);
+    // Growing past the reserve keeps every byte.
+    const std::string more = pattern(20000);
+    buffer.sputn(more.data(), static_cast<std::streamsize>(more.size()));
+    buffer.pubseekpos(0, std::ios_base::in);
+    EXPECT_EQ(read_all_of_membuf(buffer), data + more);
+    EXPECT_EQ(buffer.capacity(), 32768u);
+}
+
 TEST(MemBuf, NoPutbackNoCountNoEndOfFileWrite) {
     zorva::io::MemBuf buffer;
     buffer.sputn("ab", 2);

@@ -218,6 +218,56 @@ TEST(Stream, FourByteValuesReadRawAndOnlyFailOnAFailedStream) {
     EXPECT_EQ(untouched, 7);
 }
 
+// An output stream put straight into a state and an exception mask, as setting them through the
+// public calls would already raise.
+class PresetOStream : public OStream {
+public:
+    PresetOStream(std::streambuf* buffer, std::uint32_t state, std::uint32_t mask)
+        : Stream(buffer, nullptr, nullptr) {
+        set_state_(state);
+        set_exceptions_(mask);
+    }
+};
+
+// A 4-byte write: a stream with any state bit but object-lost is left alone whatever its mask;
+// one without a buffer gets 5 and raises when its mask holds either bit.
+TEST(Stream, AFourByteWriteLeavesAFailedStreamAloneAndFailsOneWithoutBuffer) {
+    struct Case {
+        bool buffer;
+        std::uint32_t state;
+        std::uint32_t mask;
+        bool written;
+        std::uint32_t state_after;
+        bool raises;
+    };
+    const Case cases[] = {
+        {true, 0, Stream::k_default_exceptions, true, 0, false},
+        {true, Stream::k_object_lost, Stream::k_default_exceptions, true, Stream::k_object_lost,
+         false},
+        {true, Stream::k_end_of_data, 0xFFFFFFFF, false, Stream::k_end_of_data, false},
+        {true, Stream::k_failure, 0xFFFFFFFF, false, Stream::k_failure, false},
+        {true, Stream::k_no_buffer | Stream::k_object_lost, 0xFFFFFFFF, false,
+         Stream::k_no_buffer | Stream::k_object_lost, false},
+        {false, 0, 0, false, 5, false},
+        {false, 0, Stream::k_no_buffer, false, 5, true},
+        {false, 0, Stream::k_failure, false, 5, true},
+        {false, 0, Stream::k_end_of_data, false, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("state " + std::to_string(c.state) + ", mask " + std::to_string(c.mask) +
+                     (c.buffer ? "" : ", no buffer"));
+        MemBuf target;
+        PresetOStream out(c.buffer ? &target : nullptr, c.state, c.mask);
+        const std::int32_t value = 0x01020304;
+        if (c.raises)
+            EXPECT_THROW(out << value, zorva::io::Failure);
+        else
+            EXPECT_NO_THROW(out << value);
+        EXPECT_EQ(contents(target), c.written ? Bytes().u32(0x01020304).str() : "");
+        EXPECT_EQ(out.rdstate(), c.state_after);
+    }
+}
+
 TEST(Stream, ObjectLostAloneKeepsTheStreamWorking) {
     MemBuf buffer;
     OStream out(&buffer);
