@@ -153,8 +153,12 @@ TEST_F(LogTables, OpenNamedUsesTheGivenNamesTable) {
     zorva::LogChannel undo("Editor.Undo", 4, 0);
     LogCapture log;
     undo.open_named("UndoBug", 0) << "snapshot lost" << std::endl;
-    zorva::find_or_create_log_levels("UndoBug")->lower(4, 0);
+    zorva::LogLevels* table = zorva::find_or_create_log_levels("UndoBug");
+    const zorva::LogLevels kept = *table;
+    table->lower(4, 0);
     undo.open_named("UndoBug", 0) << "dropped" << std::endl;
+    // The table is the process's: later tests that log on it see its levels as they were.
+    *table = kept;
     undo.message("own name") << std::endl;
     EXPECT_EQ(log.text(), "[UndoBug] snapshot lost\n[Editor.Undo] own name\n");
 }
