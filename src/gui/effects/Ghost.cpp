@@ -277,6 +277,9 @@ void Ghost::draw(Lumo::Graphics& g) {
                 g, image, math::Point2<float>{at.x - width / 2.0f, at.y - height / 2.0f}, alpha);
             return;
         }
+        // The strips share one whole-pixel top, so that they meet without a seam between them
+        // whatever the draw does with a row's fraction.
+        const float top = std::floor(at.y - height / 2.0f);
         for (int row = 0; row < image->get_height(); row += m_wave_rows) {
             const int rows = std::min(m_wave_rows, image->get_height() - row);
             const float shift =
@@ -284,8 +287,7 @@ void Ghost::draw(Lumo::Graphics& g) {
                 m_wave_amplitude * m_scale;
             lib::draw_image_part_with_alpha(
                 g, image,
-                math::Point2<float>{at.x - width / 2.0f + shift,
-                                    at.y - height / 2.0f + static_cast<float>(row)},
+                math::Point2<float>{at.x - width / 2.0f + shift, top + static_cast<float>(row)},
                 Lumo::Rect(0, row, image->get_width(), rows), alpha);
         }
         return;

@@ -9,6 +9,7 @@
 #include "gui/effects/Ghost.h"
 #include "gui/effects/RegionPath.h"
 #include "logic/game/game/Game.h"
+#include "logic/objdata/curves/CubicInterpolator.h"
 #include "lumo/picture.h"
 #include "platform/crt/stdlib.h"
 

@@ -17,6 +17,7 @@
 #include "platform/crt/stdlib.h"
 #include "platform/testing/ScriptedInput.h"
 #include "platform/win32/window.h"
+#include "platform/win32/window_geometry.h"
 #include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -107,12 +108,15 @@ TEST_F(FoulPenaltiesTest, TheTakeAwayDragsAndFadesTheCursorAndGivesItBackOnlyOnc
     std::vector<Seen> seen;
     while (take_away.running() && desktop.game_time() - start < 8.0f) {
         run_one_step();
+        // The system cursor, back in the window's coordinates.
         win::POINT system = {};
         win::GetCursorPos(&system);
+        win::POINT origin = {};
+        win::ClientToScreen(m_app->m_hwnd, &origin);
         seen.push_back({desktop.game_time() - start,
                         cursor.alpha(),
                         desktop.game_input_enabled(),
-                        {system.x, system.y}});
+                        {system.x - origin.x, system.y - origin.y}});
     }
     ASSERT_FALSE(take_away.running());
     const float end = seen.back().time;
@@ -150,14 +154,15 @@ TEST_F(FoulPenaltiesTest, TheTakeAwayDragsAndFadesTheCursorAndGivesItBackOnlyOnc
     Lumo::MemoryImage frame;
     lumo_test::fill_chequer(frame, 120, 120, 10, 0xFF202830u, 0xFF283038u);
     for (const Seen& s : seen) {
-        const int x = s.mouse.x - 440;
-        const int y = s.mouse.y - 340;
+        const int x = std::clamp(s.mouse.x - 440, 0, 119);
+        const int y = std::clamp(s.mouse.y - 340, 0, 119);
         const std::uint32_t level = static_cast<std::uint32_t>(std::max(s.alpha, 40));
         frame.GetBits()[y * 120 + x] = 0xFF000000u | level << 16 | level << 8 | 0xFFu;
     }
     frame.bits_changed();
     EXPECT_TRUE(lumo_test::write_picture("cursor_take_away.png", frame));
-    EXPECT_EQ(frame.GetBits()[(seen.back().mouse.y - 340) * 120 + seen.back().mouse.x - 440],
+    EXPECT_EQ(frame.GetBits()[std::clamp(seen.back().mouse.y - 340, 0, 119) * 120 +
+                              std::clamp(seen.back().mouse.x - 440, 0, 119)],
               0xFFFFFFFFu)
         << "the last place at full alpha";
 }
@@ -377,7 +382,7 @@ TEST_F(FoulPenaltiesTest, AnEraserWithoutASizeStillRubsTheBlotsOff) {
     EXPECT_FLOAT_EQ(blots(desktop).brush_params().size, gui::FoulBlot::k_default_eraser_size);
     foul(desktop);
     gui::FoulBlot& foul_blot = blots(desktop);
-    rub(visible_box(foul_blot, true), 15, 10, [&] { return !foul_blot.rubbing(); });
+    rub(visible_box(foul_blot, true), 8, 8, [&] { return !foul_blot.rubbing(); });
     EXPECT_FALSE(foul_blot.rubbing());
     EXPECT_TRUE(desktop.game_input_enabled());
 }

@@ -483,12 +483,11 @@ TEST(FoulBlotRecordTest, AHandMadeRecordReadsAndWritesBackByteForByte) {
         blots.write(out, "");
     }
     EXPECT_EQ(out_buffer.str(), bytes);
-    // Cut short: nothing is taken from it.
+    // Cut short: the read raises, which the saved game's reader reports, and nothing is taken.
     gui::FoulBlot other;
     std::stringbuf short_buffer(bytes.substr(0, 12));
     zorva::io::IStream short_in(&short_buffer);
-    other.read(short_in, "");
-    EXPECT_FALSE(short_in.good());
+    EXPECT_ANY_THROW(other.read(short_in, ""));
     EXPECT_EQ(other.count(), 0);
 }
 
