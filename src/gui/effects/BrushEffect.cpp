@@ -44,13 +44,11 @@ PointI truncated_(const P& point) {
     return {static_cast<int>(point.x), static_cast<int>(point.y)};
 }
 
-// Calls f(x, y, v) for every cell of the width-by-height target within the brush's radius of
-// the segment from a to b, with v the brush's strength at the cell's distance, when above 0.
-// Each row is scanned only over the columns where the segment passes within the radius.
+// Calls f(x, y, d) for every cell of the width-by-height target within distance r of the
+// segment from a to b, d being the cell's distance from it. Each row is scanned only over the
+// columns where the segment passes within the radius.
 template <class F>
-void for_each_stamped_cell_(PointI a, PointI b, const lib::BrushParams& brush, int width,
-                            int height, F&& f) {
-    const float r = brush.size * 0.5f;
+void for_each_cell_near_(PointI a, PointI b, float r, int width, int height, F&& f) {
     if (!(r >= 0) || width <= 0 || height <= 0)
         return;
     const float dx = static_cast<float>(b.x - a.x);
@@ -95,14 +93,23 @@ void for_each_stamped_cell_(PointI a, PointI b, const lib::BrushParams& brush, i
             } else {
                 d = std::abs(px * dy - py * dx) / length;
             }
-            if (d > r)
-                continue;
-            const int v = static_cast<int>(
-                math::plateau_profile(d, brush.size, brush.alpha_max, brush.smooth_len));
-            if (v > 0)
-                f(x, y, std::min(v, 255));
+            if (d <= r)
+                f(x, y, d);
         }
     }
+}
+
+// Calls f(x, y, v) for every cell within the brush's radius of the segment, with v the brush's
+// strength at the cell's distance, when above 0.
+template <class F>
+void for_each_stamped_cell_(PointI a, PointI b, const lib::BrushParams& brush, int width,
+                            int height, F&& f) {
+    for_each_cell_near_(a, b, brush.size * 0.5f, width, height, [&](int x, int y, float d) {
+        const int v = static_cast<int>(
+            math::plateau_profile(d, brush.size, brush.alpha_max, brush.smooth_len));
+        if (v > 0)
+            f(x, y, std::min(v, 255));
+    });
 }
 
 } // namespace
@@ -408,6 +415,21 @@ const std::string& BrushEffect::strokes_path() const {
 
 float BrushEffect::play_time() const {
     return m_impl->play_duration;
+}
+
+int BrushEffect::count_pixels_near(const math::Point2<int>& a, const math::Point2<int>& b,
+                                   int min_alpha) const {
+    const Impl& d = *m_impl;
+    if (d.type != k_simple || !d.painted)
+        return 0;
+    const std::uint32_t* bits = d.painted->GetBits();
+    int count = 0;
+    for_each_cell_near_(a, b, d.stroke.brush.size * 0.5f, d.width, d.height,
+                        [&](int x, int y, float) {
+                            const std::size_t i = static_cast<std::size_t>(y) * d.width + x;
+                            count += alpha_of_(bits[i]) >= min_alpha;
+                        });
+    return count;
 }
 
 bool BrushEffect::has_image() const {

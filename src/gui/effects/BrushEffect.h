@@ -93,6 +93,11 @@ public:
     const std::string& strokes_path() const;
     float play_time() const;
     bool has_image() const;
+    // The pixels of the plain painted copy within the brush's radius of the segment from a to b,
+    // by the stamping's own distance rule, whose alpha is at least min_alpha; 0 for the other
+    // forms.
+    int count_pixels_near(const math::Point2<int>& a, const math::Point2<int>& b,
+                          int min_alpha) const;
     // Where the replay stands, in picture coordinates; the picture's centre while there is
     // nothing to replay.
     math::Point2<float> current_point() const;

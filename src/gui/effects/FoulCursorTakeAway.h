@@ -1,15 +1,16 @@
 // The cursor take-away penalty of wrong clicks: the game takes the cursor from the player for a
 // few seconds, with clicks on the scene off meanwhile. The desktop builds it with the level, sets
 // it up with its parameters when the session's penalty is this one, updates it every frame and
-// stops it when the level screen is deactivated. So far the cursor is neither moved nor faded:
-// a take-away only holds the clicks off for its time.
+// stops it when the level ends or its screen is deactivated.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace zorva::game::gui {
 
 class GameDesktop;
+class RegionPath;
 
 // The common skin's settings at a path ("menu/game/fouls/FoulCursorTakeAway").
 struct FoulCursorTakeAwayParams {
@@ -27,27 +28,42 @@ struct FoulCursorTakeAwayParams {
 
 class FoulCursorTakeAway {
 public:
-    FoulCursorTakeAway() = default;
+    FoulCursorTakeAway();
+    ~FoulCursorTakeAway();
     FoulCursorTakeAway(const FoulCursorTakeAway&) = delete;
     FoulCursorTakeAway& operator=(const FoulCursorTakeAway&) = delete;
 
     void set(GameDesktop& desktop, const FoulCursorTakeAwayParams& params);
-    // Clicks off until the game time has passed the parameters' time; nothing before set.
+    // Clicks on the scene off for the parameters' time; the cursor is dragged about the square
+    // of the radius around the mouse and faded out. Nothing before set.
     void start();
+    // The drag and the fades; once the time has passed and the cursor has faded back in, clicks
+    // on and the cursor at full alpha.
     void update(float dt);
-    // A running take-away ends at once: clicks on, the cursor at full alpha.
+    // The level ends or its screen is no longer the active one: a running take-away gives the
+    // cursor back at full alpha at once, clicks on.
     void stop();
-    // Idle again without giving anything back: a level that starts afresh.
-    void reset() { m_running = false; }
 
     bool running() const { return m_running; }
     const FoulCursorTakeAwayParams& params() const { return m_params; }
+    // Null before set.
+    const RegionPath* path() const { return m_path.get(); }
 
 private:
+    // An alpha on its way to a target at a speed in alpha per second.
+    struct Fade {
+        float alpha = 255.0f;
+        float target = 255.0f;
+        float speed = 0.0f;
+    };
+
     GameDesktop* m_desktop = nullptr; // null until set
     FoulCursorTakeAwayParams m_params;
-    float m_end_time = 0.0f; // game seconds
+    float m_end_time = 0.0f;            // game seconds
+    std::unique_ptr<RegionPath> m_path; // the cursor's drag, in the desktop's coordinates
     bool m_running = false;
+    Fade m_fade_out;
+    Fade m_fade_in;
 };
 
 } // namespace zorva::game::gui

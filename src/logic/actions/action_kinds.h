@@ -34,6 +34,8 @@ inline constexpr int k_take_obj_score_prize = 10;
 inline constexpr int k_dyn_obj_unlock = 11;
 // A dynamic object changed its state: the object and its new and other state records.
 inline constexpr int k_dyn_obj_change_state = 12;
+// The penalty ghost has grown to its full size; no payload.
+inline constexpr int k_ghost_grown = 13;
 // A dynamic object was enabled: the object.
 inline constexpr int k_dyn_obj_enabled = 14;
 // A compound object took the next variant of its list: the compound object.
@@ -190,6 +192,7 @@ inline constexpr ActionKindPayload k_action_kind_payloads[] = {
     {k_take_obj_score_prize, "GameActionData_TakeObjScorePrize"},
     {k_dyn_obj_unlock, "GameActionDynObjUnlock"},
     {k_dyn_obj_change_state, "GameActionData_DynObjChangeState"},
+    {k_ghost_grown, "none"},
     {k_dyn_obj_enabled, "GameActionData_DynObj"},
     {k_compound_obj_changed, "GameActionCompoundObjChanged"},
     {k_tip_used, "none"},

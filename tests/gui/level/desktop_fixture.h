@@ -16,6 +16,7 @@
 #include "Core/session/Session.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/game_functions.h"
 #include "gui/effects/Ghost.h"
 #include "gui/level/GameDesktop.h"
@@ -42,6 +43,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -459,11 +462,35 @@ protected:
         const auto box = renderer.panel().item(slot)->box();
         return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
     }
-    // A ghost penalty over the desktop, with a ghost of its own.
+    // A blot picture of the program, dark blue: an opaque square, or a disc whose edge fades.
+    void put_blot_picture(int index, int width, int height, bool disc = false) const {
+        const std::filesystem::path file =
+            program() / "data/Gui/Game/Fouls/FoulBlot" / ("blot_" + std::to_string(index) + ".png");
+        std::filesystem::create_directories(file.parent_path());
+        auto image = ImageLib::Image::create(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t alpha = 255;
+                if (disc) {
+                    const float d = std::hypot(x - width / 2.0f + 0.5f, y - height / 2.0f + 0.5f) /
+                                    (width / 2.0f);
+                    alpha = d >= 1.0f
+                                ? 0u
+                                : static_cast<std::uint32_t>(255 * std::min(1.0f, 3 * (1 - d)));
+                }
+                image->m_bits[static_cast<std::size_t>(y * width + x)] = alpha << 24 | 0x101030u;
+            }
+        ASSERT_TRUE(ImageLib::write_png(file.string(), *image));
+    }
+    // A ghost penalty over the desktop, with a ghost of its own that flew in the display at
+    // half the big picture's size and grows to it over a second.
     static std::shared_ptr<zorva::game::gui::GhostRenderer>
     make_ghost_renderer(zorva::game::gui::GameDesktop& desktop) {
-        return std::make_shared<zorva::game::gui::GhostRenderer>(
-            desktop, std::make_shared<zorva::game::gui::Ghost>(desktop, 0.0f));
+        auto ghost = std::make_shared<zorva::game::gui::Ghost>(desktop, 1.0f);
+        auto small = std::make_shared<Lumo::MemoryImage>();
+        small->Create(k_test_ghost_width / 2, k_test_ghost_height / 2);
+        ghost->set_path(small, 1.0f, {10, 10}, {200, 10}, {200, 60});
+        return std::make_shared<zorva::game::gui::GhostRenderer>(desktop, std::move(ghost));
     }
 
 private:

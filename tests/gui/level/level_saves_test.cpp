@@ -10,6 +10,7 @@
 #include "Core/results/ResultsManager.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "framework/services/files/folders.h"
 #include "gui/effects/FoulBlot.h"
 #include "gui/level/GameDesktop_saves.h"
@@ -95,6 +96,13 @@ std::shared_ptr<ImageLib::Image> blots_picture(std::uint32_t colour) {
     std::shared_ptr<ImageLib::Image> image = ImageLib::Image::create(4, 4);
     for (std::int64_t i = 0; i < image->pixel_count(); ++i)
         image->m_bits[static_cast<std::size_t>(i)] = colour;
+    return image;
+}
+// The same as the blots' picture in memory.
+std::shared_ptr<Lumo::MemoryImage> blots_memory_picture(std::uint32_t colour) {
+    auto image = std::make_shared<Lumo::MemoryImage>();
+    image->Create(4, 4);
+    std::fill_n(image->GetBits(), 16, colour);
     return image;
 }
 
@@ -336,7 +344,7 @@ TEST_F(LevelSavesTest, AFailedSaveLeavesTheOldGameAndItsPictureAndNoTemporaryFil
     start();
     gui::GameDesktop& desktop = pushed_level(k_saves_level_id);
     gui::GameDesktop::Impl_& d = impl(desktop);
-    d.m_foul_blot.set_painted(blots_picture(0xFFFF0000u));
+    d.m_foul_blot.set_painted(blots_memory_picture(0xFFFF0000u));
     d.save_level_game();
     const std::vector<std::string> first = blot_pictures(game_file());
     ASSERT_EQ(first.size(), 1u);
@@ -346,7 +354,7 @@ TEST_F(LevelSavesTest, AFailedSaveLeavesTheOldGameAndItsPictureAndNoTemporaryFil
     const std::string old_game = bytes_of(game_file());
     const std::string old_picture = bytes_of(picture);
 
-    d.m_foul_blot.set_painted(blots_picture(0xFF00FF00u));
+    d.m_foul_blot.set_painted(blots_memory_picture(0xFF00FF00u));
     desktop.game().set_lives_and_points(1, 999);
     // A read-only game refuses the rename, after the record and the blots' new picture were
     // written beside it.
@@ -383,10 +391,104 @@ TEST_F(LevelSavesTest, AFailedSaveLeavesTheOldGameAndItsPictureAndNoTemporaryFil
     gui::GameDesktop& again = pushed_level(k_saves_level_id);
     ASSERT_FALSE(impl(again).m_fresh_start);
     ASSERT_TRUE(impl(again).m_foul_blot.painted());
-    EXPECT_EQ(impl(again).m_foul_blot.painted()->m_bits[0], 0xFF00FF00u);
+    EXPECT_EQ(impl(again).m_foul_blot.painted()->GetBits()[0], 0xFF00FF00u);
     impl(again).m_foul_blot.set_painted(nullptr);
     impl(again).save_level_game();
     EXPECT_TRUE(blot_pictures(game_file()).empty()) << "no blots, no picture";
+}
+
+TEST_F(LevelSavesTest, HalfRubbedBlotsComeBackAsTheyWereAndRubbedOutOnesLeaveNoPicture) {
+    put_blot_picture(0, 160, 160, true);
+    set_common_skin("<fouls type=\"blot\"><FoulBlot><BrushParams size=\"30\"/>"
+                    "<blot_scale start_value=\"1\"/></FoulBlot></fouls>");
+    start();
+    gui::GameDesktop& first = pushed_level(k_saves_level_id);
+    gui::FoulBlot& blots = impl(first).m_foul_blot;
+    first.on_game_action(std::make_shared<logic::GameAction>(logic::k_foul));
+    ASSERT_TRUE(blots.rubbing());
+    // The left half of the blot rubbed, then the eraser where no blot lies.
+    const std::shared_ptr<Lumo::MemoryImage> laid = blots.painted();
+    const int w = laid->get_width();
+    int left = w, top = laid->get_height();
+    for (int y = 0; y < laid->get_height(); ++y)
+        for (int x = 0; x < w; ++x)
+            if (laid->GetBits()[y * w + x] >> 24 != 0) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+            }
+    const zorva::math::Point2<int> at = blots.position();
+    for (int y = top; y < top + 160; y += 10) {
+        move_mouse(at.x + left, at.y + y);
+        run_one_step();
+        move_mouse(at.x + left + 60, at.y + y);
+        run_one_step();
+    }
+    const bool blot_on_the_left = left > w / 2;
+    move_mouse(at.x + (blot_on_the_left ? 20 : w - 20), at.y + (top > 200 ? 20 : top + 300));
+    run_one_step();
+    ASSERT_TRUE(blots.rubbing());
+    ASSERT_LT(blots.visible_pixels(), blots.initial_visible_pixels() * 9 / 10);
+    ASSERT_GT(blots.visible_pixels(), blots.initial_visible_pixels() / 4);
+    const int visible = blots.visible_pixels();
+    const int initial = blots.initial_visible_pixels();
+    const std::vector<std::uint32_t> pixels(laid->GetBits(),
+                                            laid->GetBits() + w * laid->get_height());
+    impl(first).save_level_game();
+    const std::vector<std::string> pictures = blot_pictures(game_file());
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures[0].rfind(game_file().filename().string() + "_foul_blot", 0), 0u);
+
+    leave_level();
+    fs::remove_all(snapshot_folder());
+    gui::GameDesktop& again = pushed_level(k_saves_level_id);
+    gui::FoulBlot& back = impl(again).m_foul_blot;
+    ASSERT_FALSE(impl(again).m_fresh_start);
+    EXPECT_TRUE(back.rubbing()) << "the rubbing resumed";
+    EXPECT_FALSE(again.game_input_enabled());
+    EXPECT_EQ(back.visible_pixels(), visible);
+    EXPECT_EQ(back.initial_visible_pixels(), initial);
+    EXPECT_EQ(back.position(), at);
+    ASSERT_TRUE(back.painted());
+    EXPECT_EQ(std::vector<std::uint32_t>(back.painted()->GetBits(),
+                                         back.painted()->GetBits() + pixels.size()),
+              pixels)
+        << "the same blots";
+
+    // Rubbed out and saved again: no picture, the old one gone.
+    for (int y = top; y < top + 170 && back.rubbing(); y += 10)
+        for (int x = left - 10; x < left + 170 && back.rubbing(); x += 10) {
+            move_mouse(at.x + x, at.y + y);
+            run_one_step();
+        }
+    ASSERT_FALSE(back.rubbing());
+    EXPECT_TRUE(again.game_input_enabled());
+    impl(again).save_level_game();
+    EXPECT_TRUE(blot_pictures(game_file()).empty());
+}
+
+TEST(FoulBlotRecordTest, AHandMadeRecordReadsAndWritesBackByteForByte) {
+    // Version 0, count 3, position (10, -2), 5 of 9 pixels visible, no picture.
+    const std::string bytes("\0\3\0\0\0\x0A\0\0\0\xFE\xFF\xFF\xFF\5\0\0\0\x09\0\0\0\0\0\0\0", 25);
+    gui::FoulBlot blots;
+    std::stringbuf in_buffer(bytes);
+    zorva::io::IStream in(&in_buffer);
+    blots.read(in, "");
+    EXPECT_EQ(blots.count(), 3);
+    EXPECT_EQ(blots.position(), zorva::math::Point2<int>(10, -2));
+    EXPECT_EQ(blots.visible_pixels(), 5);
+    EXPECT_EQ(blots.initial_visible_pixels(), 9);
+    std::stringbuf out_buffer;
+    {
+        zorva::io::OStream out(&out_buffer);
+        blots.write(out, "");
+    }
+    EXPECT_EQ(out_buffer.str(), bytes);
+    // Cut short: the read raises, which the saved game's reader reports, and nothing is taken.
+    gui::FoulBlot other;
+    std::stringbuf short_buffer(bytes.substr(0, 12));
+    zorva::io::IStream short_in(&short_buffer);
+    EXPECT_ANY_THROW(other.read(short_in, ""));
+    EXPECT_EQ(other.count(), 0);
 }
 
 // A game saved before the record named its picture: the picture of the stem alone comes back.
@@ -407,7 +509,7 @@ TEST_F(LevelSavesTest, AnOlderSavedGameWithoutThePicturesNameReadsTheStemsPictur
     gui::GameDesktop& again = pushed_level(k_saves_level_id);
     ASSERT_FALSE(impl(again).m_fresh_start);
     ASSERT_TRUE(impl(again).m_foul_blot.painted());
-    EXPECT_EQ(impl(again).m_foul_blot.painted()->m_bits[0], 0xFF0000FFu);
+    EXPECT_EQ(impl(again).m_foul_blot.painted()->GetBits()[0], 0xFF0000FFu);
 }
 
 TEST(FoulBlotPictureTest, EveryGameFileNameHasAPictureStemOfItsOwn) {
@@ -547,7 +649,7 @@ TEST_F(LevelSavesTest, AResumedLevelsSavedGameGoesOnlyWhenTheLevelEnds) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         gui::GameDesktop& first = pushed_level(k_saves_level_id);
-        impl(first).m_foul_blot.set_painted(blots_picture(0xFFFF0000u));
+        impl(first).m_foul_blot.set_painted(blots_memory_picture(0xFFFF0000u));
         impl(first).save_level_game();
         leave_level();
         gui::GameDesktop& resumed = pushed_level(k_saves_level_id);

@@ -180,7 +180,7 @@ void DesktopFouls::show_cursor_when_due() {
 
 void DesktopFouls::reset_for_fresh_start() {
     m_foul_blot.reset_count();
-    m_foul_cursor_take_away.reset();
+    m_foul_cursor_take_away.stop();
 }
 
 void DesktopFouls::update(float dt) {
