@@ -52,36 +52,8 @@ std::shared_ptr<logic::PresentationData> make_presentation_data_(const BasicStrD
     return data;
 }
 
-template <class T>
-const std::vector<T>& empty_() {
-    static const std::vector<T> none;
-    return none;
-}
-
-} // namespace
-
-Builder::Builder() = default;
-Builder::~Builder() = default;
-
-bool Builder::accept_presentation_(const std::shared_ptr<logic::PresentationData>& presentation) {
-    const bool accepted =
-        presentation && !presentation->id.empty() && !presentation_data(presentation->id);
-    ZORVA_EXPECT_MSG(accepted, "presentation_data_ && !presentation_data_->id.empty() && "
-                               "!presentation_data(presentation_data_->id)");
-    if (!accepted)
-        return false;
-    m_data->presentation_indices[presentation->id] = m_data->presentations_data.size();
-    m_data->presentations_data.push_back(presentation);
-    return true;
-}
-
-void Builder::build(const std::string& folder, const std::vector<std::string>& file_paths) {
-    m_data = std::make_unique<Data>();
-    Data& m = *m_data;
-    m.folder = folder;
-    std::vector<std::string> sorted = file_paths;
-    std::sort(sorted.begin(), sorted.end()); // byte-wise: "." before "_", capitals first
-
+// The objects the sorted pictures make: each picture a state of an object or a shadow.
+std::vector<ObjFiles> objects_of_(const std::vector<std::string>& sorted) {
     std::vector<ObjFiles> objs_data;
     std::map<std::string, std::pair<std::size_t, std::size_t>> stems; // lower-cased stem
     for (const std::string& path : sorted) {
@@ -123,8 +95,40 @@ void Builder::build(const std::string& folder, const std::vector<std::string>& f
         obj.states[presentation_info_.state_index].presentation_file_path = path;
         stems[presentation_info_.stem] = {obj_index, presentation_info_.state_index};
     }
+    return objs_data;
+}
 
-    for (const ObjFiles& obj : objs_data) {
+template <class T>
+const std::vector<T>& empty_() {
+    static const std::vector<T> none;
+    return none;
+}
+
+} // namespace
+
+Builder::Builder() = default;
+Builder::~Builder() = default;
+
+bool Builder::accept_presentation_(const std::shared_ptr<logic::PresentationData>& presentation) {
+    const bool accepted =
+        presentation && !presentation->id.empty() && !presentation_data(presentation->id);
+    ZORVA_EXPECT_MSG(accepted, "presentation_data_ && !presentation_data_->id.empty() && "
+                               "!presentation_data(presentation_data_->id)");
+    if (!accepted)
+        return false;
+    m_data->presentation_indices[presentation->id] = m_data->presentations_data.size();
+    m_data->presentations_data.push_back(presentation);
+    return true;
+}
+
+void Builder::build(const std::string& folder, const std::vector<std::string>& file_paths) {
+    m_data = std::make_unique<Data>();
+    Data& m = *m_data;
+    m.folder = folder;
+    std::vector<std::string> sorted = file_paths;
+    std::sort(sorted.begin(), sorted.end()); // byte-wise: "." before "_", capitals first
+
+    for (const ObjFiles& obj : objects_of_(sorted)) {
         const BasicStrDup obj_name(folder + "/" + obj.name);
         std::vector<std::shared_ptr<ImageData>> state_images;
         math::Box2<int> states_images_intersection;
