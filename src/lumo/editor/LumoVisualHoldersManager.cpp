@@ -118,11 +118,14 @@ struct LumoVisualHoldersManager::Impl_ {
     std::list<HoldersMove> undo_moves; // newest at the back
     std::list<HoldersMove> redo_moves;
     std::unique_ptr<HoldersMove> current_move; // being built
+    bool closing = false;                      // the manager is being destroyed
 };
 
 LumoVisualHoldersManager::LumoVisualHoldersManager() : m_impl(std::make_unique<Impl_>(*this)) {}
 
 LumoVisualHoldersManager::~LumoVisualHoldersManager() {
+    // At exit the property window may be gone already: nothing asks it or tells the listeners.
+    m_impl->closing = true;
     deactivate();
     if (g_instance == this)
         g_instance = nullptr;
@@ -232,6 +235,8 @@ void LumoVisualHoldersManager::add_listener(
 }
 
 std::vector<properties::Properties*> LumoVisualHoldersManager::selected_sets() {
+    if (m_impl->closing)
+        return {};
     PropertyWindow& window = property_window();
     if (!window.available())
         return m_impl->selection;

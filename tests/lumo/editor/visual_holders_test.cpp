@@ -433,6 +433,16 @@ TEST_F(VisualHoldersTest, ShowingAndHidingTellTheSelectedAndForgetTheMoves) {
     m_manager->deactivate();
     EXPECT_EQ(take(),
               (Calls{"a selected", "a deselected", "a selected", "a char \x1a", "a deselected"}));
+
+    // Destroyed while shown after the window at exit: the window is neither made again nor told
+    // anything, and the listeners hear nothing.
+    m_manager->activate();
+    take();
+    zorva::lumo::destroy_property_window();
+    m_fake.take();
+    m_manager.reset();
+    EXPECT_EQ(m_fake.take(), Calls{});
+    EXPECT_EQ(take(), Calls{});
 }
 
 // Written for a look: a and the hidden holder selected (faint blue, blue outline), b dragged
