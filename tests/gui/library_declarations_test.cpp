@@ -4,8 +4,8 @@
 // registration list.
 //
 // The units not built yet (the level lighting and darkening, the object item drawers, the
-// task-list element drawing, the objects built from images, and the pipe, walk, carving and
-// combination-lock mini-games) add their rows to the table below, one line each, with the units.
+// task-list element drawing, and the pipe, walk, carving and combination-lock mini-games) add
+// their rows to the table below, one line each, with the units.
 #include "gui/app/game_app_fixture.h"
 
 #include "lumo/config/ConfigStore.h"
@@ -42,8 +42,11 @@ TEST_F(GameAppTest, AFreshConfigurationHoldsEveryLibraryKeyOnceWithItsDefault) {
         // The dialogs description loader; also the campaign, the level paths and the
         // mini-game host.
         {"levels/@dir", "data/logic/levels"},
-        // The objects data reader.
+        // The objects data reader; also the objects built from images.
         {"data/@objects_images_folder", "data\\Gui\\Objects"},
+        // The game application; also the level game and the objects built from images.
+        {"screen/@lx", "1024"},
+        {"screen/@ly", "768"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);

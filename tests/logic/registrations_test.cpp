@@ -34,6 +34,7 @@ const Row k_rows[] = {
     {"debug/@check_level_complete_ability", false},
     {"game/@objs_box_search_size", 5.0f},
     {"debug/@disable_auto_mission_complete", false},
+    {"screen/@lx", 1024},
     {"screen/@ly", 768},
     {"bad_clicks/@click_error", 2.0f},
     {"bad_clicks/@error_fall_speed", 1.0f},

@@ -20,8 +20,13 @@
 #include "platform/win32/message_queue.h"
 #include "platform/win32/window.h"
 
+#include "framework/services/music/BassMusicInterface.h"
+#include "platform/win32/cursor.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +68,25 @@ public:
     bool is_shown() override { return false; }
 };
 
+// The property window double, whose selection follows what it is told, as a window's would.
+class FollowingWindow : public lumo_test::FakeWindow {
+public:
+    void select_sets(const zorva::prop_wnd::SetList& sets) override {
+        FakeWindow::select_sets(sets);
+        selection = sets;
+    }
+    void add_sets(const zorva::prop_wnd::SetList& sets) override {
+        FakeWindow::add_sets(sets);
+        for (zorva::properties::Properties* set : sets)
+            if (std::find(selection.begin(), selection.end(), set) == selection.end())
+                selection.push_back(set);
+    }
+    void clear_selection() override {
+        FakeWindow::clear_selection();
+        selection.clear();
+    }
+};
+
 class VisualHoldersTest : public lumo_test::PropertyRegistryTest {
 protected:
     void SetUp() override {
@@ -97,10 +121,30 @@ protected:
         return log;
     }
 
+    // The keys as GetKeyState sees them.
+    void hold(int code) {
+        keyboard().key_down(code);
+        pump();
+    }
+    void release(int code) {
+        keyboard().key_up(code);
+        pump();
+    }
+    // The property window selects the holders' sets, in this order.
+    void select(std::initializer_list<RectanglePropertyHolder*> holders) {
+        m_fake.selection.clear();
+        for (RectanglePropertyHolder* holder : holders)
+            m_fake.selection.push_back(holder->properties());
+    }
+    static std::string at(RectanglePropertyHolder& holder) {
+        const Point position = holder.position();
+        return std::to_string(position.x) + "," + std::to_string(position.y);
+    }
+
     std::unique_ptr<lumo_test::TestApp> m_app;
     std::unique_ptr<LumoVisualHoldersManager> m_manager;
     lumo_test::KeyWindow m_keys;
-    lumo_test::FakeWindow m_fake;
+    FollowingWindow m_fake;
     Calls m_log;
 };
 
@@ -143,75 +187,320 @@ TEST_F(VisualHoldersTest, ListenersFollowTheControlAndShiftKeys) {
     EXPECT_FALSE(held->shift_down());
 }
 
-TEST_F(VisualHoldersTest, ClicksSelectWithThePropertyWindowAndTellTheListeners) {
+TEST_F(VisualHoldersTest, RightClicksSelectWithThePropertyWindowAndTellTheListeners) {
     m_fake.install();
+    put(m_lang, "a", "text", "x"); // a's namesake among the language sets
     RectanglePropertyHolder a("a", Point(10, 10), Size(50, 50), true);
     RectanglePropertyHolder b("b", Point(100, 10), Size(50, 50), true);
     listen(a, "a");
     listen(b, "b");
-    m_manager->on_mouse_down(20, 20, 0);
+    m_manager->on_mouse_down(20, 20, 1);
     m_manager->on_key_down('X');
     m_manager->on_char(L'x');
-    m_manager->on_mouse_down(120, 20, 0);
-    m_manager->on_mouse_down(5, 5, 1); // not the left button
+    m_manager->on_mouse_down(120, 20, 1);
+    m_manager->on_mouse_down(5, 5, 0); // the left button selects nothing
+    m_manager->on_mouse_up(5, 5, 0);
+    m_manager->on_mouse_down(5, 5, 2);
     EXPECT_EQ(take(), (Calls{"a selected", "a key 88", "a char x", "a deselected", "b selected"}));
 
-    win::testing::ScriptedInput input = keyboard();
-    input.key_down(key::left_ctrl);
-    pump();
-    m_manager->on_mouse_down(30, 30, 0); // with Ctrl: added
-    input.key_up(key::left_ctrl);
-    pump();
-    EXPECT_EQ(take(), (Calls{"b deselected", "a selected", "b selected"}));
-    EXPECT_EQ(m_manager->selected_sets().size(), 2u);
-    m_manager->on_mouse_down(300, 150, 0); // beside every frame
-    EXPECT_EQ(take(), (Calls{"a deselected", "b deselected"}));
+    hold(key::left_ctrl);
+    m_manager->on_mouse_down(30, 30, 1); // with Ctrl: added
+    release(key::left_ctrl);
+    EXPECT_EQ(take(), (Calls{"b deselected", "b selected", "a selected"}));
+    EXPECT_EQ(m_manager->selected_sets().size(), 3u); // a's namesake too
+    m_manager->on_mouse_down(300, 150, 1);            // beside every holder
+    EXPECT_EQ(take(), (Calls{"b deselected", "a deselected"}));
     EXPECT_EQ(m_fake.take(),
-              (Calls{"set_callback", "select_sets a", "show_sets a at 10,10", "select_sets b",
-                     "show_sets b at 100,10", "add_sets a", "clear_selection"}));
+              (Calls{"set_callback", "select_sets a,a", "show_sets a,a at 20,20", "select_sets b",
+                     "show_sets b at 120,20", "add_sets a,a", "clear_selection"}));
 
-    // The window's own selection wins.
-    m_fake.selection = {m_common->find_properties("b")};
+    // The window's own selection wins, whatever was clicked.
+    select({&b});
+    m_manager->on_mouse_down(300, 150, 0);
+    m_manager->on_char(L'y');
+    EXPECT_EQ(take(), (Calls{"b char y"}));
+}
+
+// Without a property window the right clicks keep a selection of their own, so holders can
+// still be edited on screen.
+TEST_F(VisualHoldersTest, WithoutAWindowTheClicksSelectionServes) {
+    RectanglePropertyHolder a("a", Point(10, 10), Size(50, 50), true);
+    listen(a, "a");
+    m_manager->on_mouse_down(20, 20, 1);
+    EXPECT_EQ(m_manager->selected_sets(),
+              std::vector<zorva::properties::Properties*>{a.properties()});
+    hold(key::left_shift);
+    m_manager->on_key_down(win::VK_RIGHT);
+    release(key::left_shift);
+    m_manager->on_key_up(win::VK_RIGHT);
+    EXPECT_EQ(at(a), "11,10");
+    m_manager->on_mouse_down(300, 150, 1);
+    EXPECT_EQ(take(), (Calls{"a selected", "a key 39", "a deselected"}));
+    EXPECT_TRUE(m_manager->selected_sets().empty());
+}
+
+TEST_F(VisualHoldersTest, PickingTakesTheFrontShownHolderAndTheWheelReorders) {
+    HiddenHolder hidden("h", Point(0, 0), Size(100, 100), true);
+    RectanglePropertyHolder a("a", Point(10, 10), Size(50, 50), true);
+    RectanglePropertyHolder b("b", Point(30, 30), Size(50, 50), true);
+    using Order = std::vector<RectanglePropertyHolder*>;
+    struct Step {
+        int wheel;
+        Order order;
+        RectanglePropertyHolder* picked;
+    };
+    const Step steps[] = {
+        {0, {&hidden, &a, &b}, &a}, // the first registered
+        {120, {&b, &hidden, &a}, &b},
+        {120, {&a, &b, &hidden}, &a},
+        {-120, {&b, &hidden, &a}, &b},
+    };
+    m_manager->on_mouse_move(40, 40);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.wheel);
+        m_manager->on_mouse_wheel(step.wheel);
+        EXPECT_EQ(m_manager->holders(), step.order);
+        EXPECT_EQ(m_manager->holder_at(40, 40), step.picked);
+    }
+    EXPECT_EQ(m_manager->holder_at(5, 5), nullptr);   // only the hidden one lies there
+    EXPECT_EQ(m_manager->holder_at(80, 80), nullptr); // right and bottom edges are outside
+    EXPECT_EQ(m_manager->holder_at(79, 79), &b);
+}
+
+TEST_F(VisualHoldersTest, ADragIsOneMoveForUndoAndRedo) {
+    m_fake.install();
+    RectanglePropertyHolder a("a", Point(10, 10), Size(50, 50), true);
     m_manager->on_mouse_down(20, 20, 0);
-    EXPECT_EQ(take(), (Calls{"b selected"}));
+    m_manager->on_mouse_drag(24, 20);
+    m_manager->on_mouse_drag(30, 20);
+    m_manager->on_mouse_up(30, 20, 0);
+    EXPECT_EQ(at(a), "20,10");
+    m_manager->on_mouse_down(25, 15, 0); // pressed and released in place: nothing recorded
+    m_manager->on_mouse_up(25, 15, 0);
+    m_manager->on_char(26);
+    EXPECT_EQ(at(a), "10,10");
+    m_manager->on_char(26); // nothing more to undo
+    EXPECT_EQ(at(a), "10,10");
+    hold(key::left_shift);
+    m_manager->on_char(26);
+    EXPECT_EQ(at(a), "20,10");
+    m_manager->on_char(26); // nothing more to redo
+    EXPECT_EQ(at(a), "20,10");
+
+    // With Shift every selected holder goes, in one move that grows until a key is released.
+    RectanglePropertyHolder b("b", Point(100, 10), Size(50, 50), true);
+    select({&a, &b});
+    m_manager->on_mouse_down(200, 150, 0);
+    m_manager->on_mouse_drag(203, 150);
+    m_manager->on_mouse_drag(205, 152);
+    m_manager->on_mouse_up(205, 152, 0);
+    release(key::left_shift);
+    m_manager->on_key_up(win::VK_SHIFT);
+    EXPECT_EQ(at(a) + " " + at(b), "25,12 105,12");
+    m_manager->on_char(26);
+    EXPECT_EQ(at(a) + " " + at(b), "20,10 100,10");
 }
 
-TEST_F(VisualHoldersTest, ActivationPutsTheCanvasOverTheScreen) {
-    EXPECT_FALSE(LumoVisualHoldersManager::instance_active());
-    m_manager->activate();
-    EXPECT_TRUE(LumoVisualHoldersManager::instance_active());
-    Lumo::WidgetManager* widgets = m_app->m_widget_manager;
-    EXPECT_TRUE(widgets->has_widget(m_manager->widget()));
-    EXPECT_EQ(widgets->m_focus_widget, m_manager->widget());
-    EXPECT_EQ(m_manager->widget()->get_rect(), Lumo::Rect(0, 0, 320, 200));
-    m_manager->deactivate();
-    EXPECT_FALSE(m_manager->is_active());
-    EXPECT_FALSE(widgets->has_widget(m_manager->widget()));
+TEST_F(VisualHoldersTest, ShiftArrowsNudgeAPixelPerKeyPress) {
+    m_fake.install();
+    RectanglePropertyHolder a("a", Point(10, 10), Size(50, 50), true);
+    RectanglePropertyHolder b("b", Point(100, 10), Size(50, 50), true);
+    select({&a, &b});
+    hold(key::left_shift);
+    for (int i = 0; i < 4; ++i) {
+        m_manager->on_key_down(win::VK_RIGHT);
+        m_manager->on_key_up(win::VK_RIGHT);
+    }
+    m_manager->on_key_down(win::VK_UP);
+    m_manager->on_key_down(win::VK_LEFT); // one move until the release
+    m_manager->on_key_up(win::VK_LEFT);
+    release(key::left_shift);
+    EXPECT_EQ(at(a) + " " + at(b), "13,9 103,9");
+    const char* undone[] = {"14,10 104,10", "13,10 103,10", "12,10 102,10",
+                            "11,10 101,10", "10,10 100,10", "10,10 100,10"};
+    for (const char* expected : undone) {
+        m_manager->on_char(26);
+        EXPECT_EQ(at(a) + " " + at(b), expected);
+    }
 }
 
-// Written for a look: green frames, the selected one red, the hidden holder without one.
-TEST_F(VisualHoldersTest, FramesOfTheHoldersOnShow) {
-    RectanglePropertyHolder a("a", Point(10, 10), Size(60, 40), true);
-    RectanglePropertyHolder b("b", Point(90, 30), Size(100, 120), true);
-    HiddenHolder hidden("c", Point(220, 20), Size(50, 50), true);
-    m_manager->on_mouse_down(100, 100, 0);
-    Lumo::MemoryImage frame;
+TEST_F(VisualHoldersTest, CtrlArrowsAlignToTheFirstSelectedHolderWithoutUndo) {
+    m_fake.install();
+    RectanglePropertyHolder a("a", Point(50, 50), Size(50, 50), true);
+    RectanglePropertyHolder b("b", Point(150, 30), Size(40, 40), true);
+    RectanglePropertyHolder c("c", Point(5, 5), Size(60, 70), true);
+    struct Case {
+        int key;
+        const char* positions; // of a, b and c
+    };
+    const Case cases[] = {
+        {win::VK_DOWN, "50,50 150,60 5,30"},
+        {win::VK_UP, "50,50 150,50 5,50"},
+        {win::VK_LEFT, "50,50 50,50 50,50"},
+        {win::VK_RIGHT, "50,50 60,50 40,50"},
+    };
+    select({&a, &b, &c});
+    hold(key::left_ctrl);
+    for (const Case& step : cases) {
+        SCOPED_TRACE(step.key);
+        m_manager->on_key_down(step.key);
+        m_manager->on_key_up(step.key);
+        EXPECT_EQ(at(a) + " " + at(b) + " " + at(c), step.positions);
+    }
+    release(key::left_ctrl);
+    m_manager->on_char(26);
+    EXPECT_EQ(at(a) + " " + at(b) + " " + at(c), "50,50 60,50 40,50");
+}
+
+TEST_F(VisualHoldersTest, AnUnregisteredHolderLeavesTheMoves) {
+    RectanglePropertyHolder a("a", Point(10, 10), Size(50, 50), true);
+    auto b = std::make_unique<RectanglePropertyHolder>("b", Point(100, 10), Size(50, 50), true);
+    auto drag = [&](int x, int y) {
+        m_manager->on_mouse_down(x, y, 0);
+        m_manager->on_mouse_drag(x + 5, y);
+        m_manager->on_mouse_up(x + 5, y, 0);
+    };
+    drag(20, 20);  // a
+    drag(110, 20); // b
+    drag(30, 20);  // a again
+    m_manager->on_mouse_move(120, 20);
+    b.reset();
+    Lumo::MemoryImage frame; // the hovered holder was forgotten: nothing of it is drawn
     frame.Create(320, 200);
     Lumo::Graphics g(&frame);
-    g.set_color(Lumo::Color(20, 20, 20));
-    g.fill_rect(0, 0, 320, 200);
     m_manager->draw(g);
-    EXPECT_EQ(g.get_color(), Lumo::Color(20, 20, 20));
-    const std::uint32_t* pixels = frame.GetBits();
-    auto at = [&](int x, int y) { return Lumo::Color(pixels[y * 320 + x]); };
+    m_manager->on_char(26);
+    EXPECT_EQ(at(a), "15,10");
+    m_manager->on_char(26); // b's move went with it: the one before
+    EXPECT_EQ(at(a), "10,10");
+}
+
+TEST_F(VisualHoldersTest, ActivationPutsTheCanvasOverTheScreenAndTheCursorBack) {
+    struct Case {
+        bool custom_cursors;
+        int cursor;
+        int show_count; // of the system cursor, shown from 0 up
+    };
+    const Case cases[] = {{true, 5, -2}, {false, 2, 0}, {true, 0, 1}};
+    Lumo::WidgetManager* widgets = m_app->m_widget_manager;
+    auto show_count = [] {
+        win::ShowCursor(win::TRUE);
+        return win::ShowCursor(win::FALSE);
+    };
+    auto set_show_count = [](int target) {
+        for (int count = win::ShowCursor(win::TRUE); count != target;)
+            count = win::ShowCursor(count < target ? win::TRUE : win::FALSE);
+    };
+    const int original = show_count();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.show_count);
+        m_app->set_custom_cursors(c.custom_cursors);
+        m_app->set_cursor(c.cursor);
+        set_show_count(c.show_count);
+
+        EXPECT_FALSE(LumoVisualHoldersManager::instance_active());
+        m_manager->activate();
+        EXPECT_TRUE(LumoVisualHoldersManager::instance_active());
+        EXPECT_TRUE(widgets->has_widget(m_manager->widget()));
+        EXPECT_EQ(widgets->m_focus_widget, m_manager->widget());
+        EXPECT_EQ(m_manager->widget()->get_rect(), Lumo::Rect(0, 0, 320, 200));
+        EXPECT_FALSE(m_app->m_custom_cursors);
+        EXPECT_EQ(m_app->get_cursor(), 0);
+        EXPECT_GE(show_count(), 0);
+        m_manager->deactivate();
+        EXPECT_FALSE(m_manager->is_active());
+        EXPECT_FALSE(widgets->has_widget(m_manager->widget()));
+        EXPECT_EQ(m_app->m_custom_cursors, c.custom_cursors);
+        EXPECT_EQ(m_app->get_cursor(), c.cursor);
+        EXPECT_EQ(show_count(), c.show_count);
+    }
+    set_show_count(original);
+}
+
+TEST_F(VisualHoldersTest, ShowingAndHidingTellTheSelectedAndForgetTheMoves) {
+    m_fake.install();
+    RectanglePropertyHolder a("a", Point(10, 10), Size(50, 50), true);
+    listen(a, "a");
+    select({&a});
+    m_manager->activate();
+    m_manager->on_mouse_down(20, 20, 0);
+    m_manager->on_mouse_drag(25, 20);
+    m_manager->on_mouse_up(25, 20, 0);
+    m_manager->deactivate();
+    m_manager->activate();
+    m_manager->on_char(26); // the drag was forgotten with the hiding
+    EXPECT_EQ(at(a), "15,10");
+    m_manager->deactivate();
+    EXPECT_EQ(take(),
+              (Calls{"a selected", "a deselected", "a selected", "a char \x1a", "a deselected"}));
+
+    // Destroyed while shown after the window at exit: the window is neither made again nor told
+    // anything, and the listeners hear nothing.
+    m_manager->activate();
+    take();
+    zorva::lumo::destroy_property_window();
+    m_fake.take();
+    m_manager.reset();
+    EXPECT_EQ(m_fake.take(), Calls{});
+    EXPECT_EQ(take(), Calls{});
+}
+
+// Written for a look: a and the hidden holder selected (faint blue, blue outline), b dragged
+// (faint yellow, red outline), then c hovered (faint white, red outline); nothing else drawn.
+TEST_F(VisualHoldersTest, HighlightsOfTheSelectedDraggedAndHoveredHolders) {
+    m_fake.install();
+    RectanglePropertyHolder a("a", Point(10, 10), Size(60, 40), true);
+    RectanglePropertyHolder b("b", Point(90, 30), Size(100, 120), true);
+    RectanglePropertyHolder c("c", Point(200, 100), Size(60, 60), true);
+    HiddenHolder hidden("h", Point(220, 20), Size(50, 50), true);
+    select({&a, &hidden});
+    hold(key::left_shift); // a selected hidden holder is moved too
+    m_manager->on_key_down(win::VK_RIGHT);
+    m_manager->on_key_up(win::VK_RIGHT);
+    release(key::left_shift);
+    EXPECT_EQ(at(hidden), "221,20");
     const Lumo::Color background(20, 20, 20);
-    EXPECT_EQ(at(10, 10), LumoVisualHoldersManager::k_frame_color);
-    EXPECT_EQ(at(69, 49), LumoVisualHoldersManager::k_frame_color);
-    EXPECT_EQ(at(70, 50), background); // the frame is the holder's size, no more
-    EXPECT_EQ(at(40, 30), background);
-    EXPECT_EQ(at(90, 100), LumoVisualHoldersManager::k_selected_color);
-    EXPECT_EQ(at(220, 20), background);
-    EXPECT_TRUE(lumo_test::write_picture("visual_holders.png", frame));
+    Lumo::MemoryImage frame;
+    frame.Create(320, 200);
+    const std::uint32_t* pixels = frame.GetBits();
+    auto pixel = [&](int x, int y) { return Lumo::Color(pixels[y * 320 + x]); };
+    auto draw = [&] {
+        Lumo::Graphics g(&frame);
+        g.set_color(background);
+        g.fill_rect(0, 0, 320, 200);
+        m_manager->draw(g);
+        EXPECT_EQ(g.get_color(), background);
+    };
+    // The outline on the holder's rectangle, the fill inside tinted towards its colour.
+    auto expect_highlight = [&](RectanglePropertyHolder& holder, const Lumo::Color& outline,
+                                const Lumo::Color& fill) {
+        const Point at = holder.screen_position();
+        const Size size = holder.dimensions();
+        EXPECT_EQ(pixel(at.x, at.y), outline);
+        EXPECT_EQ(pixel(at.x + size.width - 1, at.y + size.height - 1), outline);
+        EXPECT_EQ(pixel(at.x + size.width, at.y + size.height), background);
+        const Lumo::Color inside = pixel(at.x + size.width / 2, at.y + size.height / 2);
+        EXPECT_NE(inside, background);
+        EXPECT_LT(inside.m_red, 60);
+        EXPECT_EQ(inside.m_red < inside.m_blue, fill.m_red < fill.m_blue);
+        EXPECT_EQ(inside.m_red > inside.m_blue, fill.m_red > fill.m_blue);
+    };
+    using M = LumoVisualHoldersManager;
+    m_manager->on_mouse_move(150, 100);
+    m_manager->on_mouse_down(150, 100, 0); // dragged wins over hovered
+    draw();
+    EXPECT_TRUE(lumo_test::write_picture("visual_holders_dragged.png", frame));
+    expect_highlight(a, M::k_selected_outline, M::k_selected_fill);
+    expect_highlight(hidden, M::k_selected_outline, M::k_selected_fill);
+    expect_highlight(b, M::k_dragged_outline, M::k_dragged_fill);
+    EXPECT_EQ(pixel(230, 130), background); // c is neither
+
+    m_manager->on_mouse_up(150, 100, 0);
+    m_manager->on_mouse_move(230, 130);
+    draw();
+    EXPECT_TRUE(lumo_test::write_picture("visual_holders_hovered.png", frame));
+    expect_highlight(c, M::k_hovered_outline, M::k_hovered_fill);
+    EXPECT_EQ(pixel(140, 90), background); // b no longer
 }
 
 // The music interface as the forwarders call it.
@@ -265,6 +554,20 @@ TEST(MusicFunctions, IdsComeFromOneCounterAndCallsReachTheMusicInterface) {
                          "stop 1", "unload 2", "pause all", "resume all",
                          "fade in 1 3 0.500000 once", "fade out 1 stop 0.250000"}));
     }
+}
+
+// The edge of the id counter over the real music interface: a file that does not load uses no
+// id.
+TEST(MusicFunctions, AFailedLoadUsesNoId) {
+    zorva::lumo::testing::reset_music_ids();
+    lumo_test::TestApp app;
+    app.m_music_interface = new Lumo::BassMusicInterface(reinterpret_cast<win::HWND>(0x1234));
+    const std::string tune = std::string(LUMO_FIXTURES_DIR) + "/music/stream.ogg";
+    EXPECT_EQ(zorva::lumo::load_music(tune), 0);
+    EXPECT_EQ(zorva::lumo::load_music(tune + ".missing"), -1);
+    EXPECT_EQ(zorva::lumo::load_music(tune), 1);
+    zorva::lumo::unload_music(0);
+    zorva::lumo::unload_music(1);
 }
 
 } // namespace

@@ -3,12 +3,12 @@
 #include "framework/graphics/imagefiles/reading.h"
 
 #include "framework/services/archive/pak.h"
-#include "platform/fs/path_resolver.h"
+#include "platform/fs/files.h"
+#include "platform/sys/kernel_object.h"
 
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
 
 namespace ImageLib {
 
@@ -73,8 +73,26 @@ std::uint32_t* decode_png_(PakFileHandle* file, std::int32_t& width_out, std::in
     return pixels;
 }
 
-bool encode_png_(std::FILE* file, const Image& image) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+// Through the platform's file calls, so a full disk fails the write as it fails every other save.
+void png_file_write_(png_structp png, png_bytep data, png_size_t length) {
+    auto file = static_cast<win::HANDLE>(png_get_io_ptr(png));
+    win::DWORD written = 0;
+    if (length > 0xFFFFFFFFu ||
+        !win::WriteFile(file, data, static_cast<win::DWORD>(length), &written, nullptr) ||
+        written != length)
+        png_error(png, "Write Error");
+}
+
+void png_file_flush_(png_structp) {}
+
+// A failed write answers false to the caller, who reports it; nothing goes to the error output.
+[[noreturn]] void png_write_failed_(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+bool encode_png_(win::HANDLE file, const Image& image) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_write_failed_, nullptr);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -86,7 +104,7 @@ bool encode_png_(std::FILE* file, const Image& image) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, file, png_file_write_, png_file_flush_);
     png_color_8 significant{};
     significant.red = significant.green = significant.blue = significant.alpha = 8;
     png_set_sBIT(png, info, &significant);
@@ -112,12 +130,12 @@ std::unique_ptr<Image> read_png(const std::string& path) {
 bool write_png(const std::string& path, const Image& image) {
     if (image.m_width <= 0 || image.m_height <= 0 || !image.m_bits)
         return false;
-    std::FILE* file = std::fopen(win::resolve_path(path).c_str(), "wb");
-    if (!file)
+    win::HANDLE file = win::CreateFileA(path.c_str(), win::GENERIC_WRITE, 0, nullptr,
+                                        win::CREATE_ALWAYS, win::FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == win::INVALID_HANDLE_VALUE)
         return false;
     const bool written = encode_png_(file, image);
-    std::fclose(file);
-    return written;
+    return win::CloseHandle(file) && written;
 }
 
 } // namespace ImageLib

@@ -11,8 +11,8 @@ namespace ImageLib {
 
 // Any depth, colour type or interlace, as 8-bit 0xAARRGGBB; null on any decoder error.
 std::unique_ptr<Image> read_png(const std::string& path);
-// 8-bit RGBA, not interlaced; false when the file cannot be made or the encoder fails (a partly
-// written file stays).
+// 8-bit RGBA, not interlaced, written through the platform's files; false when the file cannot
+// be made, a write fails (a full disk) or the encoder fails (a partly written file stays).
 bool write_png(const std::string& path, const Image& image);
 
 } // namespace ImageLib
