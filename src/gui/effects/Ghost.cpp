@@ -1,7 +1,7 @@
 #include "gui/effects/Ghost.h"
 
 #include "framework/graphics/images/Image.h"
-#include "gui/app/random_helpers.h"
+#include "lib/random/random_float.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/spots/AnimationSpot.h"
 
