@@ -7,6 +7,7 @@
 #include "lumo/controls/StaticControls.h"
 #include "zorva/log/LogChannel.h"
 
+#include <functional>
 #include <ostream>
 
 namespace zorva::game::gui {
@@ -33,15 +34,15 @@ void ConfirmCloseGameScreen::on_forward() {
         return;
     log_info.message("ConfirmCloseGameScreen::on_forward()") << std::endl;
     const std::function<void()> answer = m_on_answer;
-    pop_screen();
-    if (!answer)
-        return;
-    log_info.message("ConfirmCloseGameScreen::on_forward() -> m_notify()") << std::endl;
-    answer();
+    pop_then_notify(*this, answer ? std::function<void()>([answer] {
+        log_info.message("ConfirmCloseGameScreen::on_forward() -> m_notify()") << std::endl;
+        answer();
+    })
+                                  : std::function<void()>());
 }
 
 void ConfirmCloseGameScreen::on_back() {
-    close_then_(m_on_cancel);
+    pop_then_notify(*this, m_on_cancel);
 }
 
 void ConfirmCloseGameScreen::on_activated() {
@@ -60,16 +61,6 @@ void ConfirmCloseGameScreen::on_deactivated() {
     m_cursor_shown = false;
     if (ScreenSystem* screens = screen_system())
         screens->cursor_manager().hide();
-}
-
-void ConfirmCloseGameScreen::close_then_(const std::function<void()>& callback) {
-    if (!is_top_and_idle())
-        return;
-    // The callback is copied: the pop may be the dialog's last step on the stack.
-    const std::function<void()> run = callback;
-    pop_screen();
-    if (run)
-        run();
 }
 
 } // namespace zorva::game::gui

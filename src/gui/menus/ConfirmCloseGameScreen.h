@@ -38,9 +38,6 @@ public:
     lumo::ImageTextPushButton& cancel_button() const { return *m_cancel; }
 
 private:
-    // Only the top screen closes, and only when no other screen command is waiting.
-    void close_then_(const std::function<void()>& callback);
-
     std::function<void()> m_on_answer;
     std::function<void()> m_on_cancel;
     std::unique_ptr<lumo::StaticText> m_title;

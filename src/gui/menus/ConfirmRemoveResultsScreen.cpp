@@ -4,7 +4,6 @@
 #include "gui/screens/push_screen.h"
 #include "lumo/controls/ImageTextPushButton.h"
 
-#include <functional>
 #include <string>
 
 namespace zorva::game::gui {
@@ -25,18 +24,11 @@ ConfirmRemoveResultsScreen::ConfirmRemoveResultsScreen(ScreenSystem& system)
 ConfirmRemoveResultsScreen::~ConfirmRemoveResultsScreen() = default;
 
 void ConfirmRemoveResultsScreen::on_back() {
-    if (is_top_and_idle())
-        pop_screen();
+    pop_then_notify(*this, {});
 }
 
 void ConfirmRemoveResultsScreen::on_forward() {
-    // Once: a second press before the pop has run finds the dialog still on top but not idle.
-    if (!is_top_and_idle())
-        return;
-    const std::function<void()> answer = callback();
-    pop_screen();
-    if (answer)
-        answer();
+    pop_then_notify(*this, callback());
 }
 
 } // namespace zorva::game::gui

@@ -515,25 +515,26 @@ private:
 
     // --- The continuations.
 
-    void on_level_won() {
+    // The game action ends: the progress told by the call, then the level's saved game goes.
+    template <class Tell>
+    void end_game_action_(Tell tell) {
         core::CampaignProgressBase* progress = progress_();
         core::Session* session = current_session();
         if (!progress || !session)
             return;
         const BasicStrDup level = progress->level_id_curr();
-        progress->level_action_done(level, progress->level_action_curr_index(level));
+        tell(*progress, level, progress->level_action_curr_index(level));
         session->delete_saved_game(level);
+    }
+    void on_level_won() {
+        end_game_action_([](core::CampaignProgressBase& progress, const BasicStrDup& level,
+                            std::int32_t index) { progress.level_action_done(level, index); });
         logic::GameAction won(logic::k_level_won);
         m_packet_client.send_packet(won);
     }
     void on_level_failed() {
-        core::CampaignProgressBase* progress = progress_();
-        core::Session* session = current_session();
-        if (!progress || !session)
-            return;
-        const BasicStrDup level = progress->level_id_curr();
-        progress->level_action_failed(level, progress->level_action_curr_index(level));
-        session->delete_saved_game(level);
+        end_game_action_([](core::CampaignProgressBase& progress, const BasicStrDup& level,
+                            std::int32_t index) { progress.level_action_failed(level, index); });
     }
     void on_level_continue() {
         m_skip_rank = 0;
