@@ -3,6 +3,7 @@
 #include "gui/screens/ScreenSystem.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "lumo/spots/StringSpot.h"
 
 #include <functional>
