@@ -1,5 +1,6 @@
 #include "gui/app/random_helpers.h"
 
+#include "lib/random/random_float.h"
 #include "platform/crt/stdlib.h"
 #include "zorva/math/Vector2.h"
 
@@ -7,15 +8,10 @@ namespace zorva::game {
 
 namespace {
 
-constexpr float k_rand_max = 32767.0f;
 constexpr float k_logical_width = 1024.0f;
 constexpr float k_logical_height = 768.0f;
 
 } // namespace
-
-float random_float(float a, float b) {
-    return a + (b - a) * static_cast<float>(win::rand()) / k_rand_max;
-}
 
 math::Point2<float> random_offscreen_point(const math::Dimensions2<float>& size) {
     const float w = size.width / 2;
@@ -25,7 +21,7 @@ math::Point2<float> random_offscreen_point(const math::Dimensions2<float>& size)
                                             {k_logical_width + w, k_logical_height + h},
                                             {-w, k_logical_height + h}};
     const int edge = win::rand() % 3;
-    const float t = static_cast<float>(win::rand()) / k_rand_max;
+    const float t = random_unit_float();
     const math::Vector2<float> along = corners[edge + 1] - corners[edge];
     const math::Vector2<float> point = corners[edge] + along.normalized() * (t * along.length());
     return {point.x, point.y};

@@ -1,5 +1,5 @@
-// Random numbers for the game's effects, over the platform's rand (15-bit results, one state per
-// thread), so that a seeded run repeats itself.
+// Random places for the game's effects, over the platform's rand (random_float.h), so that a
+// seeded run repeats itself.
 #pragma once
 
 #include "zorva/math/Dimensions2.h"
@@ -7,8 +7,6 @@
 
 namespace zorva::game {
 
-// a + (b − a) · r / 32767: b itself comes out when rand gives 32767.
-float random_float(float a, float b);
 // A point on the top, right or bottom edge of the 1024 × 768 logical screen pushed out by half
 // the size, so that a picture of that size centred there lies just outside; never on the left
 // edge.

@@ -1,11 +1,12 @@
 #include "gui/app/vector_arithmetic.h"
 
 #include "framework/graphics/images/MemoryImage.h"
+#include "lumo/app/utils.h"
 
 namespace zorva::game {
 
 std::int32_t index_2d(std::int32_t x, std::int32_t y, const Lumo::MemoryImage& image) {
-    return index_2d(x, y, image.get_width());
+    return lumo::pixel_index(x, y, image);
 }
 
 namespace gui {

@@ -70,20 +70,12 @@ ConfigValueReadOnly<bool> g_debug_obj_fire_drawer_debug_out("debug/@obj_fire_dra
 // Read by object fire drawer (ObjFireDrawer).
 ConfigValueReadOnly<bool>
     g_debug_obj_fire_drawer_disable_fire_draw("debug/@obj_fire_drawer_disable_fire_draw", false);
-// Read by level-action runner.
-ConfigValueReadOnly<bool> g_debug_play_all_game_actions("debug/@play_all_game_actions", false);
 // Read by no unit; declared by level screen (GameScreen).
 ConfigValueReadOnly<bool> g_debug_skip_checking_playlists("debug/@skip_checking_playlists", false);
 // Read by no unit; declared by task-list panel (TaskListInterface).
 ConfigValueReadOnly<bool>
     g_debug_skip_checking_task_element_image_fit("debug/@skip_checking_task_element_image_fit",
                                                  false);
-// Read by level-action runner.
-ConfigValueReadOnly<bool> g_debug_skip_dialogs("debug/@skip_dialogs", false);
-// Read by level-action runner.
-ConfigValueReadOnly<bool> g_debug_skip_level_game_actions("debug/@skip_level_game_actions", false);
-// Read by level-action runner.
-ConfigValueReadOnly<std::string> g_debug_start_level_id("debug/@start_level_id", "");
 // Read by task-list element (TaskElementInterface).
 ConfigValueReadOnly<bool>
     g_debug_task_list_elements_titles_editing("debug/@task_list_elements_titles_editing", false);

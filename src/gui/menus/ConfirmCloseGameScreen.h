@@ -1,7 +1,8 @@
 // The question asked when the player closes the window: "ok" gives the answer, "cancel" goes back
 // to the game. Each button first pops the dialog, then runs its callback, so that a callback that
-// pushes a screen pushes it over the screen below the dialog. Laid out by
-// "menu/confirm-close-game"; pushed as a modal screen.
+// pushes a screen pushes it over the screen below the dialog. While it is the active screen over
+// a level that hides the cursor, it shows the cursor, so that it can be answered with the mouse.
+// Laid out by "menu/confirm-close-game"; pushed as a modal screen.
 #pragma once
 
 #include "gui/screens/BasicScreen.h"
@@ -28,18 +29,21 @@ public:
     void on_forward() override;
     void on_back() override;
 
+protected:
+    void on_activated() override;
+    void on_deactivated() override;
+
+public:
     lumo::ImageTextPushButton& ok_button() const { return *m_ok; }
     lumo::ImageTextPushButton& cancel_button() const { return *m_cancel; }
 
 private:
-    // Only the top screen closes, and only when no other screen command is waiting.
-    void close_then_(const std::function<void()>& callback);
-
     std::function<void()> m_on_answer;
     std::function<void()> m_on_cancel;
     std::unique_ptr<lumo::StaticText> m_title;
     std::unique_ptr<lumo::ImageTextPushButton> m_ok;
     std::unique_ptr<lumo::ImageTextPushButton> m_cancel;
+    bool m_cursor_shown = false; // this dialog made the hidden cursor visible
 };
 
 } // namespace zorva::game::gui

@@ -31,7 +31,6 @@ namespace {
 
 const char* const k_main_menu_skin_path = "menu/main";
 lumo::ConfigValueReadOnly<bool> g_cheating("debug/@cheating", false);
-lumo::ConfigValueReadOnly<std::string> g_start_level_id("debug/@start_level_id", "");
 const char* const k_new_player_name = "Player";
 // The developers' start level is taken once per process.
 bool g_start_level_taken = false;
@@ -86,9 +85,7 @@ void MainMenuScreen::on_activated() {
     if (g_start_level_taken)
         return;
     g_start_level_taken = true;
-    const std::string level_id = g_start_level_id.value();
-    if (!level_id.empty())
-        m_runner->start_level(BasicStrDup(level_id));
+    m_runner->start_developer_level();
 }
 
 void MainMenuScreen::start_game_() {

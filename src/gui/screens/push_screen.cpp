@@ -21,4 +21,13 @@ void pop_screen() {
         controller->pop_screen();
 }
 
+bool pop_then_notify(const BasicScreen& dialog, std::function<void()> notify) {
+    if (!dialog.is_top_and_idle())
+        return false;
+    pop_screen();
+    if (notify)
+        notify();
+    return true;
+}
+
 } // namespace zorva::game::gui

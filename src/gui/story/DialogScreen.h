@@ -35,7 +35,17 @@ public:
         m_on_finished = std::move(on_finished);
     }
 
+    // Kept for the caller; the screen itself never calls it.
+    void set_string_callback(std::function<void(const std::string&)> callback) {
+        m_string_callback = std::move(callback);
+    }
+    const std::function<void(const std::string&)>& string_callback() const {
+        return m_string_callback;
+    }
+
     void on_any_input() override;
+    // The skip button: the dialog is passed over, and its end says so.
+    void on_skip();
 
     const lumo::StaticText& header() const { return *m_header; }
     const lumo::StaticText& text() const { return *m_text; }
@@ -43,13 +53,14 @@ public:
 
 private:
     // Pops the screen when it is on top and nothing is queued, once.
-    void close_();
+    void close_(bool skipped);
 
     std::shared_ptr<lumo::quests::SubQuest> m_dialog; // the description's
     int m_value;                                      // as the data had it
     std::unique_ptr<lumo::StaticText> m_header;       // "/header": the sub-quest's header
     std::unique_ptr<lumo::StaticText> m_text;         // "/text": the phrases, one a line
     std::function<void(bool)> m_on_finished;
+    std::function<void(const std::string&)> m_string_callback;
     bool m_closed = false; // the pop is queued
 };
 

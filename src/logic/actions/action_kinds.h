@@ -146,6 +146,8 @@ inline constexpr int k_load_dialog = 78;
 inline constexpr int k_show_message = 79;
 // A level action started: its id.
 inline constexpr int k_level_action_started = 80;
+// A game level of the campaign was won; no payload.
+inline constexpr int k_level_won = 81;
 // May an object change its state: the object and a flag a listener clears to hold it.
 inline constexpr int k_obj_state_change_allowed = 82;
 // An object's state was set: the object.
@@ -252,6 +254,7 @@ inline constexpr ActionKindPayload k_action_kind_payloads[] = {
     {k_load_dialog, "GameActionData_LoadDialog"},
     {k_show_message, "GameActionData_Value<std::shared_ptr<GameMessage>>"},
     {k_level_action_started, "GameActionData_Value<core::LevelActionID>"},
+    {k_level_won, "none"},
     {k_obj_state_change_allowed, "GameActionData_Value<std::pair<const MaterialObj*, bool>>"},
     {k_obj_state_set, "GameActionData_Value<const MaterialObj&>"},
     {k_find_group_renderer_item, "GameAction_GetTaskElementGroupRendererItem"},

@@ -1,5 +1,6 @@
 #include "lumo/app/utils.h"
 
+#include "framework/graphics/images/Image.h"
 #include "framework/services/files/paths.h"
 #include "platform/crt/stdlib.h"
 
@@ -46,6 +47,24 @@ float random_between(float low, float high) {
     if (!(high > low))
         return low;
     return low + (high - low) * static_cast<float>(win::rand() % 101 / 100.0);
+}
+
+std::map<std::wstring, std::wstring>& set_text_param(std::map<std::wstring, std::wstring>& params,
+                                                     const std::wstring& placeholder,
+                                                     const std::wstring& text) {
+    params[placeholder] = text;
+    return params;
+}
+
+std::map<std::wstring, std::wstring>& set_text_param(std::map<std::wstring, std::wstring>& params,
+                                                     const std::wstring& placeholder, int value) {
+    std::wostringstream text;
+    text << value;
+    return set_text_param(params, placeholder, text.str());
+}
+
+std::int32_t pixel_index(std::int32_t x, std::int32_t y, const Lumo::Image& image) {
+    return x + y * image.get_width();
 }
 
 math::Point2<int> fit_inside(const math::Dimensions2<int>& container,

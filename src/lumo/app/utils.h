@@ -1,6 +1,6 @@
 // Small helpers of the application layer that several of its units share: path parts, a random
-// value, fitting a size into another, a white of some opacity, and reading numbers and pointers
-// from a text.
+// value, the parameters of a skin text, pixels of an image, fitting a size into another, a white
+// of some opacity, and reading numbers and pointers from a text.
 #pragma once
 
 #include "framework/graphics/drawing/Color.h"
@@ -8,7 +8,13 @@
 #include "zorva/math/Point2.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
+
+namespace Lumo {
+class Image;
+}
 
 namespace zorva::lumo {
 
@@ -25,6 +31,23 @@ std::string path_name_without_extension(const std::string& path);
 // One of the 101 steps from low to high, by the C library's generator; low when high is not
 // above it.
 float random_between(float low, float high);
+
+// The replacement of one placeholder of a skin text ("%name%" to its text), over an earlier one
+// of the same placeholder; the map, for chaining. The second form stores the number's decimal
+// text.
+std::map<std::wstring, std::wstring>& set_text_param(std::map<std::wstring, std::wstring>& params,
+                                                     const std::wstring& placeholder,
+                                                     const std::wstring& text);
+std::map<std::wstring, std::wstring>& set_text_param(std::map<std::wstring, std::wstring>& params,
+                                                     const std::wstring& placeholder, int value);
+
+// x + y · width: where pixel (x, y) lies in the image's pixel array; unchecked, the caller stays
+// inside the image.
+std::int32_t pixel_index(std::int32_t x, std::int32_t y, const Lumo::Image& image);
+// The alpha of a packed 0xAARRGGBB pixel, 0 to 255.
+inline std::uint32_t pixel_alpha(std::uint32_t pixel) {
+    return pixel >> 24;
+}
 
 // Scales the object to fit the container, keeping its proportions; returns the offset that
 // centres it there.

@@ -85,6 +85,7 @@ public:
     Lumo::Color m_saved_color;
     bool m_restore_color = false;
     std::function<void()> m_on_covered;
+    std::function<void()> m_on_finished; // once
 
 private:
     bool stack_empty_after_() const {
@@ -139,6 +140,12 @@ private:
             if (m_restore_color) {
                 set_render_color_(m_saved_color);
                 m_restore_color = false;
+            }
+            if (m_on_finished) {
+                // Cleared first: the callback may queue the next change and set a new one.
+                const std::function<void()> finished = std::move(m_on_finished);
+                m_on_finished = nullptr;
+                finished();
             }
             break;
         default:
@@ -221,6 +228,10 @@ void ChangeScreenEffect::set_color(const Lumo::Color& color, bool only_next) {
 
 void ChangeScreenEffect::set_on_covered(std::function<void()> callback) {
     m_impl->m_on_covered = std::move(callback);
+}
+
+void ChangeScreenEffect::set_finished_callback(std::function<void()> callback) {
+    m_impl->m_on_finished = std::move(callback);
 }
 
 bool ChangeScreenEffect::is_running() const {

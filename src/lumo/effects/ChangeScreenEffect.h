@@ -50,6 +50,8 @@ public:
     void set_color(const Lumo::Color& color, bool only_next);
     // Called each time the screen has become covered.
     void set_on_covered(std::function<void()> callback);
+    // Called once, when the running change next finishes uncovering; empty clears it.
+    void set_finished_callback(std::function<void()> callback);
 
     bool is_running() const;
     // A screen change waits in the queue of a non-empty stack and nothing runs yet.

@@ -63,6 +63,7 @@ public:
 
     // Set by every queueing operation; after calculate, whether commands are still queued.
     bool m_pending = false;
+    bool has_pending_commands() const { return m_pending; }
 
 protected:
     friend class Screen;

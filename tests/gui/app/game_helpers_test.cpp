@@ -5,6 +5,7 @@
 #include "gui/app/random_helpers.h"
 #include "gui/app/tip_data.h"
 #include "gui/app/vector_arithmetic.h"
+#include "lib/random/random_float.h"
 
 #include "lumo/gui/skin_fixture.h"
 #include "zorva/log_capture.h"

@@ -94,6 +94,10 @@ protected:
 
     // Nodes added to the language skin's root before the start.
     void add_to_skin(const std::string& nodes) const { add_to_("data/skin_en.xml", nodes); }
+    // Nodes added to the language's property file (places and sizes) before the start.
+    void add_to_properties(const std::string& nodes) const {
+        add_to_("data/properties_en.xml", nodes);
+    }
     void add_to_common_skin(const std::string& nodes) const {
         add_to_("data/common_skin.xml", nodes);
     }

@@ -1,12 +1,14 @@
-// The small helpers: path parts, the random step, fitting, the white of an opacity and reading
-// lists of numbers.
+// The small helpers: path parts, the random step, the text parameters, pixel places, fitting, the
+// white of an opacity and reading lists of numbers.
 #include "lumo/app/utils.h"
 
+#include "framework/graphics/images/MemoryImage.h"
 #include "platform/crt/stdlib.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace {
@@ -92,6 +94,29 @@ TEST(Utils, ParsingStopsAtTheFirstFailureOrTheLimit) {
     EXPECT_EQ(zorva::lumo::parse_pointers("0x10 0x2f zz", pointers, 3), 2u);
     EXPECT_EQ(pointers[0], reinterpret_cast<void*>(0x10));
     EXPECT_EQ(pointers[1], reinterpret_cast<void*>(0x2f));
+}
+
+TEST(Utils, TextParamsReplaceEarlierOnesAndChain) {
+    std::map<std::wstring, std::wstring> params;
+    zorva::lumo::set_text_param(zorva::lumo::set_text_param(params, L"%name%", L"Ann"), L"%value%",
+                                -42);
+    zorva::lumo::set_text_param(params, L"%name%", L"Bob");
+    const std::map<std::wstring, std::wstring> expected = {{L"%name%", L"Bob"},
+                                                           {L"%value%", L"-42"}};
+    EXPECT_EQ(params, expected);
+}
+
+TEST(Utils, PixelsAreFoundRowByRowAndTheirAlphaIsTheTopByte) {
+    Lumo::MemoryImage image;
+    image.Create(5, 3);
+    struct Case {
+        int x, y, index;
+    } const cases[] = {{0, 0, 0}, {4, 0, 4}, {0, 1, 5}, {2, 2, 12}};
+    for (const Case& c : cases)
+        EXPECT_EQ(zorva::lumo::pixel_index(c.x, c.y, image), c.index) << c.x << ";" << c.y;
+    EXPECT_EQ(zorva::lumo::pixel_alpha(0x80FF0000u), 0x80u);
+    EXPECT_EQ(zorva::lumo::pixel_alpha(0x00FFFFFFu), 0u);
+    EXPECT_EQ(zorva::lumo::pixel_alpha(0xFF000000u), 255u);
 }
 
 } // namespace

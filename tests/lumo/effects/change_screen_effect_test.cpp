@@ -182,6 +182,28 @@ TEST_F(ChangeScreenEffectTest, AColourForTheNextChangeOnlyComesBackAfterIt) {
     EXPECT_EQ(drawn_colours(), std::vector<Lumo::Color>{white});
 }
 
+TEST_F(ChangeScreenEffectTest, TheFinishedCallbackRunsOnceWhenTheChangeIsUncovered) {
+    int finished = 0;
+    effect().set_finished_callback([&] { ++finished; });
+    m_stack->push_screen(m_b.get());
+    run();
+    while (effect().is_running()) {
+        EXPECT_EQ(finished, 0);
+        run();
+    }
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(m_b->is_active()); // the new screen is usable when the callback runs
+
+    // Once only, and an empty one clears it.
+    effect().set_finished_callback([&] { finished += 10; });
+    effect().set_finished_callback({});
+    m_stack->pop_screen();
+    for (int guard = 0; guard < 100 && (effect().is_running() || !m_stack->commands_empty());
+         ++guard)
+        run();
+    EXPECT_EQ(finished, 1);
+}
+
 TEST_F(ChangeScreenEffectTest, ADisabledEffectNeverHoldsAndLeavesTheScreen) {
     m_stack->push_screen(m_b.get());
     run();

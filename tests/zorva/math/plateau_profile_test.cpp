@@ -26,6 +26,7 @@ TEST(PlateauProfileTest, CoreRimAndOutside) {
              Case{1, 10, 200, 2, 200},   // inside the core
              Case{3, 10, 200, 2, 200},   // the core's border belongs to it
              Case{4, 10, 200, 2, 150},   // t = 0.5
+             Case{5.5f, 10, 200, 2, 0},  // beyond half
              Case{5, 10, 200, 0, 200},   // no rim: a hard disc up to half
              Case{5.5f, 10, 200, 0, 0},
              Case{1000, 10, 255, 5, 0},

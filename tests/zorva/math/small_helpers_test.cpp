@@ -158,6 +158,17 @@ TEST(SmallHelpersTest, PointsReadFromTextAndTruncate) {
         EXPECT_EQ(math::to_point2i(row.from), row.to) << row.from.x << ";" << row.from.y;
 }
 
+TEST(SmallHelpersTest, AnIntegerBoxHoldsItsLeftAndTopEdgesOnly) {
+    const Box2<int> box(0, 0, 10, 10);
+    struct Row {
+        Point2<int> point;
+        bool inside;
+    } const rows[] = {
+        {{0, 0}, true}, {{9, 9}, true}, {{10, 5}, false}, {{5, 10}, false}, {{-1, 5}, false}};
+    for (const Row& row : rows)
+        EXPECT_EQ(box.contains(row.point), row.inside) << row.point.x << ";" << row.point.y;
+}
+
 TEST(SmallHelpersTest, BoxesThatOnlyTouchDoNotIntersect) {
     const Box2<float> box(0, 0, 10, 10);
     struct Row {

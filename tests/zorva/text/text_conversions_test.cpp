@@ -36,6 +36,7 @@ TEST(TextConversionsTest, UnsignedAsDecimal) {
 TEST(TextConversionsTest, SignedAsDecimal) {
     EXPECT_EQ(zorva::to_string_int(0), "0");
     EXPECT_EQ(zorva::to_string_int(-1), "-1");
+    EXPECT_EQ(zorva::to_string_int(-42), "-42");
     EXPECT_EQ(zorva::to_string_int(-2147483647 - 1), "-2147483648");
 }
 

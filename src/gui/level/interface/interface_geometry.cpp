@@ -2,6 +2,7 @@
 
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/Image.h"
+#include "lumo/app/utils.h"
 #include "lumo/controls/Control.h"
 
 namespace zorva::game {
@@ -23,8 +24,7 @@ void draw_control(Lumo::Graphics& g, lumo::Control& control) {
 }
 
 std::size_t pixel_index(const Lumo::Image& image, const math::Point2<int>& point) {
-    return static_cast<std::size_t>(point.y) * static_cast<std::size_t>(image.get_width()) +
-           static_cast<std::size_t>(point.x);
+    return static_cast<std::size_t>(lumo::pixel_index(point.x, point.y, image));
 }
 
 math::Box2<int> image_box(const Lumo::Image& image) {

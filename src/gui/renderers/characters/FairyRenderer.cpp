@@ -10,6 +10,7 @@
 #include "gui/level/interface/Interface.h"
 #include "gui/screens/ScreenSystem.h"
 #include "lib/drawing/image_helpers.h"
+#include "lib/random/random_float.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"

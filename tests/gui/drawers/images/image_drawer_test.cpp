@@ -5,8 +5,8 @@
 #include "gui/drawers/image_drawer_fixture.h"
 
 #include "framework/graphics/drawing/Graphics.h"
-#include "gui/app/random_helpers.h"
 #include "gui/renderers/objects/ObjDrawer.h"
+#include "lib/random/random_float.h"
 #include "lumo/picture.h"
 #include "platform/crt/stdlib.h"
 

@@ -1,0 +1,19 @@
+#include "lumo/quests/QuestsEvents.h"
+
+namespace zorva::lumo::quests {
+
+QuestsEvents::~QuestsEvents() = default;
+
+void QuestsEvents::on_quest_enabled(Quest&) {}
+
+void QuestsEvents::on_sub_quest_enabled(SubQuest*) {}
+
+void QuestsEvents::on_sub_quest_disabled(SubQuest*) {}
+
+void QuestsEvents::on_custom_action(const QuestAction&) {}
+
+bool QuestsEvents::on_custom_condition(const QuestAction&) {
+    return false;
+}
+
+} // namespace zorva::lumo::quests
