@@ -39,8 +39,8 @@ bool inner_(const fs::path& file, const std::string& open, const std::string& cl
     return true;
 }
 
-// The target's text with the nodes in at the line where `at` begins: before the last one when
-// `last`, else after the first one's line.
+// The target's text with the nodes in: before the line of the last `at` when `last`, else after
+// the line of the first.
 bool inserted_(const fs::path& target, const std::string& at, bool last, const std::string& nodes,
                std::string& text, std::string& errors) {
     if (!read_text_(target, text, errors))
@@ -123,7 +123,7 @@ bool lay_in_mini_game_nodes(const fs::path& data, std::string& errors) {
     // Every target read and found fit before the first is written: a refusal changes nothing.
     std::string skin_text, properties_text, resources_text;
     if (!inserted_(data / "skin_en.xml", "</menu>", true, skin, skin_text, errors) ||
-        !inserted_(data / "properties_en.xml", "</menu>", true, properties, properties_text,
+        !inserted_(data / "properties_en.xml", "<menu>", false, properties, properties_text,
                    errors) ||
         !inserted_(data / "resources.xml", k_manifest_group, false, resources, resources_text,
                    errors))

@@ -20,7 +20,7 @@ namespace mini_game_demo {
 inline constexpr const char* k_pictures_folder = "Gui/MiniGames/";
 // Children of the language skin's "menu" (skin_en.xml), laid in after its own.
 inline constexpr const char* k_skin_file = "mini_games/skin.xml";
-// Children of the language properties' "menu" (properties_en.xml), laid in after its own.
+// Children of the language properties' "menu" (properties_en.xml), laid in before its own.
 inline constexpr const char* k_properties_file = "mini_games/properties.xml";
 // Entries of the resource manifest's "Init" group (resources.xml): the button templates' state
 // pictures and fonts, which are looked up while the screen makes its buttons.
@@ -66,9 +66,11 @@ MiniGameDemoResult write_mini_game_demo(const std::filesystem::path& data_folder
                                         std::ostream& errors);
 
 // Lays the node files of a data folder into its language skin, language properties and
-// resource manifest, after their own nodes so that the mini-games' win. Meant for a copy of the
-// data (a sandbox's); false, after saying why on errors, when a file is missing or has no place
-// for them, with nothing changed then.
+// resource manifest so that the mini-games' nodes win over a node of the same path: after the
+// skin's own (its last value of a path counts), before the properties' own (their first node of
+// a path counts), into the manifest's "Init" group. Meant for a copy of the data (a sandbox's);
+// false, after saying why on errors, when a file is missing or has no place for them, with
+// nothing changed then.
 bool lay_in_mini_game_nodes(const std::filesystem::path& data_folder, std::string& errors);
 
 } // namespace mini_game_demo

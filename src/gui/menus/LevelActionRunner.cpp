@@ -121,7 +121,9 @@ void LevelActionRunner::run_mini_game_action(const core::LevelActionData_MiniGam
             return;
         }
         screen->set_on_complete(finish);
-        screen->set_on_close(finish);
+        // The close button pops its screen itself, after this: a pop here as well would take the
+        // home screen with it, and the program would end.
+        screen->set_on_close([] {});
         push_modal_screen(std::move(screen));
     };
     // A mini-game's data is small: prepared here, at once, so the screen follows the menu on

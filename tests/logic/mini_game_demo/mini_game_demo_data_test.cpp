@@ -1,7 +1,7 @@
 // The mini-games' demo tool: the committed data is what the tool writes, on every run; laid into
 // a copy of the data, its nodes give the host screen's buttons their faces and places over the
 // language skin's own, and every face they name is a picture of the data.
-#include "logic/logic_fixture.h"
+#include "logic/demo_level/demo_level_fixture.h"
 
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
@@ -21,7 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string k_data = LUMO_DATA_DIR;
+using demo_level_test::k_data;
 
 class MiniGameDemoDataTest : public logic_test::LogicTest {
 protected:
@@ -55,16 +55,7 @@ TEST_F(MiniGameDemoDataTest, TheCommittedDataIsWhatTheToolWritesOnEveryRun) {
               mini_game_demo::k_resources_file, mini_game_demo::k_descriptions_file})
             EXPECT_NE(std::find(result.files.begin(), result.files.end(), file), result.files.end())
                 << file;
-        for (const std::string& file : result.files) {
-            const std::string written = m_sandbox->read_file((folder / file).string());
-            ASSERT_FALSE(written.empty()) << file;
-            EXPECT_EQ(written, m_sandbox->read_file(k_data + "/" + file))
-                << file << " differs from what the tool writes";
-            if (first.count(file)) {
-                EXPECT_EQ(written, first[file]) << file << " differs between two runs";
-            }
-            first[file] = written;
-        }
+        demo_level_test::expect_written_as_committed(*m_sandbox, folder, result.files, first);
     }
 }
 
@@ -94,6 +85,14 @@ TEST_F(MiniGameDemoDataTest, LaidInTheNodesGiveTheButtonsTheirFacesAndPlaces) {
     ASSERT_TRUE(skin.load((copy / "skin_en.xml").string()));
     ASSERT_TRUE(properties.load((copy / "properties_en.xml").string()));
     ASSERT_FALSE(skin.damaged() || properties.damaged());
+    // The properties' first node of a path is the one read: the mini-games' screen comes first,
+    // its own after it.
+    const std::string properties_text = m_sandbox->read_file((copy / "properties_en.xml").string());
+    const std::size_t first = properties_text.find("<MiniGameScreen");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(properties_text.find("<close position=\"884; 712\"/>", first), std::string::npos);
+    EXPECT_LT(properties_text.find("<close position=\"884; 712\"/>", first),
+              properties_text.find("<MiniGameScreen", first + 1));
     // The skin's own nodes stay: the close button keeps its caption, the default template.
     EXPECT_EQ(skin.value_or_empty("MiniGameScreen/close/@text_path"), "close");
     EXPECT_TRUE(skin.exist("buttons/default/normal/@color"));
