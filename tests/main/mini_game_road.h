@@ -8,7 +8,10 @@
 
 #include "main/program_fixture.h"
 
+#include "Core/campaign/campaign_xml.h"
+#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/mini_game_factories.h"
+#include "gui/screen_data/mini_games_xml.h"
 #include "record_demo_play/demo_play.h"
 #include "record_mini_game/mini_game_road.h"
 
@@ -22,8 +25,13 @@ namespace main_test {
 
 class MiniGameRoadTest : public ProgramTest {
 protected:
+    // The campaign and the mini-games' descriptions were read from this test's copy, the start
+    // level taken: the tests after it find them as a new process does.
     void TearDown() override {
         zorva::game::gui::testing::clear_mini_game_makers();
+        zorva::game::core::testing::reset_campaign_xml();
+        zorva::game::gui::testing::reset_mini_games_xml_values();
+        zorva::game::gui::testing::forget_start_level_taken();
         demo_play::clear_demo_arguments();
         ProgramTest::TearDown();
     }
