@@ -62,17 +62,23 @@ protected:
     }
     // The step that runs the queued push.
     void run_until_loaded() const { run_one_step(); }
+    // At the menu, the scripted game's level started from it: its screen on top, else null.
+    gui::MiniGameScreen* start_scripted_level() {
+        put_campaign("pipe");
+        mini_game_test::install_scripted_game(3);
+        start_fast();
+        m_home = menu();
+        if (!m_home || !m_home->runner().start_level(zorva::BasicStrDup("0;1")))
+            return nullptr;
+        run_until_loaded();
+        return dynamic_cast<gui::MiniGameScreen*>(screens().top_screen());
+    }
+
+    gui::MainMenuScreen* m_home = nullptr;
 };
 
 TEST_F(MiniGameRunnerTest, AMiniGameLevelPlaysFromTheMenuAndBack) {
-    put_campaign("pipe");
-    mini_game_test::install_scripted_game(3);
-    start_fast();
-    gui::MainMenuScreen* home = menu();
-    ASSERT_TRUE(home);
-    ASSERT_TRUE(home->runner().start_level(zorva::BasicStrDup("0;1")));
-    run_until_loaded();
-    auto* screen = dynamic_cast<gui::MiniGameScreen*>(screens().top_screen());
+    gui::MiniGameScreen* screen = start_scripted_level();
     ASSERT_TRUE(screen);
     dynamic_cast<mini_game_test::ScriptedGame*>(screen->mini_game())->m_won = true;
     run_one_step();
@@ -81,24 +87,17 @@ TEST_F(MiniGameRunnerTest, AMiniGameLevelPlaysFromTheMenuAndBack) {
     ASSERT_TRUE(dialog);
     click_on(dialog->continue_button());
     run_one_step();
-    EXPECT_EQ(screens().top_screen(), home);
+    EXPECT_EQ(screens().top_screen(), m_home);
 }
 
 // The close button pops its own screen: the runner's part must not pop one more, the menu.
 TEST_F(MiniGameRunnerTest, TheCloseButtonLeavesTheGameForTheMenuWhichStays) {
-    put_campaign("pipe");
-    mini_game_test::install_scripted_game(3);
-    start_fast();
-    gui::MainMenuScreen* home = menu();
-    ASSERT_TRUE(home);
-    ASSERT_TRUE(home->runner().start_level(zorva::BasicStrDup("0;1")));
-    run_until_loaded();
-    auto* screen = dynamic_cast<gui::MiniGameScreen*>(screens().top_screen());
+    gui::MiniGameScreen* screen = start_scripted_level();
     ASSERT_TRUE(screen);
     click_on(screen->close_button());
     run_one_step();
     run_one_step();
-    EXPECT_EQ(screens().top_screen(), home);
+    EXPECT_EQ(screens().top_screen(), m_home);
     EXPECT_EQ(screens().screens().size(), 1u);
 }
 
