@@ -5,6 +5,8 @@
 // the skin nodes for the end. Everything is drawn and written the same way on every run.
 #pragma once
 
+#include "common/demo_files.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -28,8 +30,8 @@ inline constexpr const char* k_fx_skin_file = "fx/skin.xml";
 // The effects' language texts: a "menu/game/interface" and a "menu/objs" whose children the
 // effects' frames lay into the demo's texts ("en.xml").
 inline constexpr const char* k_fx_texts_file = "fx/texts.xml";
-inline constexpr int k_sound_rate = 22050;
-inline constexpr double k_pi = 3.14159265358979323846;
+inline constexpr int k_sound_rate = lumo_tools::k_demo_sound_rate;
+using lumo_tools::k_pi;
 
 // An object of "demo_fx": its node in the level's objects file and its place.
 struct FxObject {
@@ -39,21 +41,9 @@ struct FxObject {
     bool everpresent = true;   // kept whatever the task list takes
 };
 
-class FxDemo {
+class FxDemo : public lumo_tools::DemoFiles {
 public:
     FxDemo(std::filesystem::path data_folder, std::ostream& errors);
-
-    // Each writes below the data folder at once, making the folders; on failure says which file
-    // on errors, and ok() turns false.
-    void write_file(const std::string& path, const std::string& bytes);
-    void write_picture(const std::string& path, const ImageLib::Image& image);
-    // 16-bit mono samples at k_sound_rate.
-    void write_sound(const std::string& path, const std::vector<std::int16_t>& samples);
-
-    // For a file a writer writes through another writer (frame data and the like): its full
-    // path, the folders made; then written() with whether that worked.
-    std::filesystem::path full_path(const std::string& path) const;
-    void written(const std::string& path, bool ok);
 
     // Children of the effects' "menu/game", in the order added.
     void add_skin_nodes(const std::string& xml);
@@ -66,43 +56,25 @@ public:
     // The level's files and the skin file, from what was added; then the marking.
     void finish();
 
-    bool ok() const { return m_ok; }
-    // Relative to the data folder, in the order written.
-    const std::vector<std::string>& files() const { return m_files; }
-    const std::filesystem::path& data_folder() const { return m_data_folder; }
-
 private:
-    std::filesystem::path m_data_folder;
-    std::ostream* m_errors;
-    std::vector<std::string> m_files;
     std::vector<FxObject> m_objects;
     std::string m_skin_nodes;
     std::string m_interface_texts;
     std::string m_object_titles;
-    bool m_ok = true;
 };
 
-// One pixel of a picture; points outside it are passed over.
-void put_pixel(ImageLib::Image& image, int x, int y, std::uint32_t pixel);
-// An empty picture of that size (every pixel 0) that a writer paints.
-std::unique_ptr<ImageLib::Image> blank_picture(int width, int height);
-// A short tone gliding from one pitch to another, fading out: 16-bit mono at k_sound_rate.
-std::vector<std::int16_t> gliding_tone(double from_hz, double to_hz, double seconds);
+using lumo_tools::argb;
+using lumo_tools::blank_picture;
+using lumo_tools::gliding_tone;
+using lumo_tools::put_pixel;
+
 // The children of a tooltip's node that fades in and out fast, with a border of 6 all round.
 std::string fading_tooltip_nodes();
-inline std::uint32_t argb(int a, int r, int g, int b) {
-    return static_cast<std::uint32_t>(a) << 24 | static_cast<std::uint32_t>(r) << 16 |
-           static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b);
-}
 
-// "<name a="1" b="x"/>", or the children between the tags; the values escaped.
-using XmlAttributes = std::vector<std::pair<std::string, std::string>>;
-std::string xml_element(const std::string& name, const XmlAttributes& attributes,
-                        const std::string& children = "");
-// Floats as the game's readers take them, shortest form ("0.25", "4").
-std::string number(double value);
-// "a;b", the form of the game's intervals and points.
-std::string pair_text(double a, double b);
+using lumo_tools::number;
+using lumo_tools::pair_text;
+using lumo_tools::xml_element;
+using lumo_tools::XmlAttributes;
 
 // One effect's part of the data.
 struct FxWriter {

@@ -2,6 +2,7 @@
 
 #include "common/sandbox_data.h"
 
+#include "Core/campaign/campaign_xml.h"
 #include "Core/profiles/Profile.h"
 #include "Core/profiles/ProfilesList.h"
 #include "Core/session/Session.h"
@@ -15,6 +16,7 @@
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screen_data/ScreenDataLoader.h"
+#include "gui/screen_data/mini_games_xml.h"
 #include "gui/screens/ScreenSystem.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
@@ -45,14 +47,21 @@ namespace {
 
 namespace logic = zorva::game::logic;
 
-const char k_config[] =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-    "<!-- The recorded play: in a window, no logo, levels without the loading screen's wait. -->\n"
-    "<root>\n"
-    "  <user_config_defaults full_screen=\"false\" acceleration_3d=\"false\" "
-    "custom_cursors=\"false\"/>\n"
-    "  <debug skip_logo=\"true\" fast_level_loading=\"true\"/>\n"
-    "</root>\n";
+std::string config_text_(const SandboxConfig& config) {
+    std::string debug = "skip_logo=\"true\" fast_level_loading=\"true\"";
+    if (!config.start_level_id.empty())
+        debug += " start_level_id=\"" + config.start_level_id + "\"";
+    if (!config.debug_attributes.empty())
+        debug += " " + config.debug_attributes;
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<!-- The recorded play: in a window, no logo, levels without the loading screen's "
+           "wait. -->\n"
+           "<root>\n"
+           "  <user_config_defaults full_screen=\"false\" acceleration_3d=\"false\" "
+           "custom_cursors=\"false\"/>\n"
+           "  <debug " +
+           debug + "/>\n</root>\n";
+}
 
 } // namespace
 
@@ -64,8 +73,12 @@ fs::path replay_saves_folder(const win::testing::Sandbox& sandbox) {
     return product_folder(sandbox) / "replay/saves";
 }
 
+fs::path data_copy(const win::testing::Sandbox& sandbox) {
+    return fs::path(sandbox.program_folder()) / "data";
+}
+
 bool prepare_sandbox(const win::testing::Sandbox& sandbox, const fs::path& data,
-                     std::string& errors) {
+                     std::string& errors, const SandboxConfig& sandbox_config) {
     const fs::path program = sandbox.program_folder();
     std::error_code error;
     // What an earlier run in the same sandbox left.
@@ -79,7 +92,7 @@ bool prepare_sandbox(const win::testing::Sandbox& sandbox, const fs::path& data,
         return false;
     }
     std::ofstream config(program / "config/config.cfg.xml", std::ios::binary | std::ios::trunc);
-    config << k_config;
+    config << config_text_(sandbox_config);
     config.close();
     if (!config) {
         errors += "cannot write the configuration\n";
@@ -100,6 +113,9 @@ bool prepare_sandbox(const win::testing::Sandbox& sandbox, const fs::path& data,
 void start_as_new_process() {
     win::headless::set_virtual_time(win::headless::k_virtual_clock_start_ns);
     win::clear_registry();
+    zorva::game::core::testing::reset_campaign_xml();
+    gui::testing::reset_mini_games_xml_values();
+    gui::testing::forget_start_level_taken();
 }
 
 void set_demo_arguments(bool record, const std::string& demo_file) {

@@ -23,10 +23,19 @@ namespace demo_play {
 std::filesystem::path product_folder(const win::testing::Sandbox& sandbox);
 // Where a replay keeps its saves: "replay/saves" below the product's folder.
 std::filesystem::path replay_saves_folder(const win::testing::Sandbox& sandbox);
+// What a run's configuration holds beyond the play's: the level the main menu starts at once
+// (`debug/@start_level_id`, "chapter;level"; none when empty) and further attributes of "debug",
+// as they are written (`cheating="true"`).
+struct SandboxConfig {
+    std::string start_level_id;
+    std::string debug_attributes;
+};
 // The data folder copied into the sandbox's program folder, the configuration written beside
 // it and the profiles file with "Tester" alone; false, after saying why on errors, on a failure.
 bool prepare_sandbox(const win::testing::Sandbox& sandbox, const std::filesystem::path& data,
-                     std::string& errors);
+                     std::string& errors, const SandboxConfig& config = {});
+// The program folder's copy of the data, once prepared.
+std::filesystem::path data_copy(const win::testing::Sandbox& sandbox);
 // The play recorded into out by the game run in the prepared sandbox, from no saves (as a
 // replay starts: its saves are its own, in "replay" below the product's folder, emptied first;
 // the player's stay untouched): the start button, the six
@@ -37,8 +46,9 @@ bool record_play(const win::testing::Sandbox& sandbox, const std::filesystem::pa
                  const std::filesystem::path& out, std::string& errors);
 // A recording of the play stays below this.
 inline constexpr std::uintmax_t k_size_limit = 64 * 1024;
-// The virtual clock and the registry as a new process finds them, so that a run in a process
-// that ran the game before draws the same seed and reads the same values.
+// The virtual clock, the registry, the campaign and mini-game tables and the developers' start
+// level as a new process finds them, so that a run in a process that ran the game before draws
+// the same seed, reads the same values and files and starts where its configuration says.
 void start_as_new_process();
 // The process's command line: "-record" or "-play", and the demo file; then none again, as a
 // process started without arguments has it.

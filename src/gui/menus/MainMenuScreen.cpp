@@ -123,4 +123,12 @@ void MainMenuScreen::on_back() {
         game->do_exit(true);
 }
 
+namespace testing {
+
+void forget_start_level_taken() {
+    g_start_level_taken = false;
+}
+
+} // namespace testing
+
 } // namespace zorva::game::gui

@@ -51,4 +51,10 @@ private:
     std::unique_ptr<lumo::ListBox> m_players;
 };
 
+namespace testing {
+// The developers' start level is taken once per process: a run of the program that stands for a
+// new process takes it again.
+void forget_start_level_taken();
+} // namespace testing
+
 } // namespace zorva::game::gui

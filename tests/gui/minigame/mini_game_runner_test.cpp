@@ -172,6 +172,24 @@ TEST_F(MiniGameRunnerTest, TheDataIsPreparedOnTheLoadersThreadBehindTheLoadingSc
     win_and_go_on(home);
 }
 
+// The close button pops its own screen: the runner's part must not pop one more, the menu.
+TEST_F(MiniGameRunnerTest, TheCloseButtonLeavesTheGameForTheMenuWhichStays) {
+    put_campaign("pipe");
+    mini_game_test::install_scripted_game(3);
+    start_fast();
+    gui::MainMenuScreen* home = menu();
+    ASSERT_TRUE(home);
+    ASSERT_TRUE(home->runner().start_level(zorva::BasicStrDup("0;1")));
+    run_until_loaded();
+    auto* screen = dynamic_cast<gui::MiniGameScreen*>(screens().top_screen());
+    ASSERT_TRUE(screen);
+    click_on(screen->close_button());
+    run_one_step();
+    run_one_step();
+    EXPECT_EQ(screens().top_screen(), home);
+    EXPECT_EQ(screens().screens().size(), 1u);
+}
+
 TEST_F(MiniGameRunnerTest, AMiniGameThatCannotBeBuiltReturnsToTheMenu) {
     // The screen's errors themselves are the screen tests'.
     const struct { const char* type; } rows[] = {{"swim"}, {"gears"}};

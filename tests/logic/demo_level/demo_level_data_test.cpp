@@ -155,16 +155,8 @@ TEST_F(DemoLevelDataTest, TheCommittedDataIsWhatTheToolWritesOnEveryRun) {
         std::ostringstream errors;
         ASSERT_TRUE(demo_level::write_demo_level(folder, errors)) << errors.str();
         EXPECT_EQ(errors.str(), "");
-        for (const std::string& file : demo_level::demo_level_files()) {
-            const std::string written = m_sandbox->read_file((folder / file).string());
-            ASSERT_FALSE(written.empty()) << file;
-            EXPECT_EQ(written, m_sandbox->read_file(k_data + "/" + file))
-                << file << " differs from what the tool writes";
-            if (first.count(file)) {
-                EXPECT_EQ(written, first[file]) << file << " differs between two runs";
-            }
-            first[file] = written;
-        }
+        demo_level_test::expect_written_as_committed(*m_sandbox, folder,
+                                                     demo_level::demo_level_files(), first);
     }
 }
 

@@ -11,12 +11,16 @@
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "lumo/config/ConfigStore.h"
+#include "platform/testing/Sandbox.h"
 #include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace demo_level_test {
 
@@ -27,6 +31,24 @@ inline const std::string k_level = k_levels + "/demo01";
 inline void set_text_setting(const std::string& key, const std::string& value) {
     zorva::lumo::app_config().set<std::string>(key, value);
     zorva::lumo::app_config().sync_values();
+}
+
+// One run of a demo-data writer beside the committed data: each file it wrote, below the run's
+// folder, is data/'s byte for byte and the same as the first run's (kept in `first`).
+inline void expect_written_as_committed(const win::testing::Sandbox& sandbox,
+                                        const std::filesystem::path& folder,
+                                        const std::vector<std::string>& files,
+                                        std::map<std::string, std::string>& first) {
+    for (const std::string& file : files) {
+        const std::string written = sandbox.read_file((folder / file).string());
+        ASSERT_FALSE(written.empty()) << file;
+        EXPECT_EQ(written, sandbox.read_file(k_data + "/" + file))
+            << file << " differs from what the tool writes";
+        if (first.count(file)) {
+            EXPECT_EQ(written, first[file]) << file << " differs between two runs";
+        }
+        first[file] = written;
+    }
 }
 
 class DemoLevelTest : public logic_test::LogicTest {

@@ -54,16 +54,7 @@ TEST_F(FxDemoDataTest, TheCommittedDataIsWhatTheToolWritesOnEveryRun) {
                                  "logic/levels/demo_fx.dat", "fx/skin.xml"})
             EXPECT_NE(std::find(result.files.begin(), result.files.end(), file), result.files.end())
                 << file;
-        for (const std::string& file : result.files) {
-            const std::string written = m_sandbox->read_file((folder / file).string());
-            ASSERT_FALSE(written.empty()) << file;
-            EXPECT_EQ(written, m_sandbox->read_file(k_data + "/" + file))
-                << file << " differs from what the tool writes";
-            if (first.count(file)) {
-                EXPECT_EQ(written, first[file]) << file << " differs between two runs";
-            }
-            first[file] = written;
-        }
+        demo_level_test::expect_written_as_committed(*m_sandbox, folder, result.files, first);
     }
 }
 

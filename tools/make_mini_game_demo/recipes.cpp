@@ -1,0 +1,18 @@
+// The table of the mini-games' recipes: each lives in a source file of its own in this folder
+// and is named here, one declaration and one row.
+#include "make_mini_game_demo/mini_game_demo.h"
+
+namespace mini_game_demo {
+
+// The recipes, one line each.
+void write_host_screen_data(MiniGameDemo& demo);
+
+const std::vector<MiniGameRecipe>& mini_game_recipes() {
+    static const std::vector<MiniGameRecipe> recipes = {
+        // One row each: {"<mini-game>", write_<mini-game>_data},
+        {"host_screen", write_host_screen_data},
+    };
+    return recipes;
+}
+
+} // namespace mini_game_demo

@@ -1,0 +1,151 @@
+// The real road to a mini-game: the game application run in-process on the headless backend, in
+// a sandbox holding a copy of the data with the mini-games' nodes laid in, its configuration
+// starting a campaign level at once (`debug/@start_level_id`), the player "Tester" in its
+// profiles. A script drives it as a player would (clicks, presses, drags, keys, waits) and looks
+// at it between the game's ticks. The script runs on a thread of its own that takes turns with
+// the game's: while one runs the other waits, so every run takes the same steps on the virtual
+// clock, and a script's look at the game never meets the game moving. The road test and the
+// mini-game recorder drive the game through it.
+#pragma once
+
+#include "gui/minigame/MiniGameScreen.h"
+#include "gui/screens/ScreenSystem.h"
+#include "platform/ddraw/desktop.h"
+#include "record_demo_play/demo_play.h"
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <typeinfo>
+#include <vector>
+
+namespace zorva::game {
+class GameApp;
+}
+namespace zorva::lumo {
+class Control;
+}
+namespace win::testing {
+class Sandbox;
+}
+
+namespace mini_game_road {
+
+// The data copied into the sandbox with the mini-games' nodes laid in and the configuration
+// starting the level ("chapter;level"); false, after saying why on errors, on a failure.
+bool prepare_sandbox(const win::testing::Sandbox& sandbox, const std::filesystem::path& data,
+                     const std::string& level_id, std::string& errors,
+                     const std::string& debug_attributes = "");
+
+// What went wrong on the road: the script's look found the game elsewhere, or it waited in vain.
+class RoadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Road {
+public:
+    using Script = std::function<void(Road&)>;
+
+    struct Outcome {
+        int exit_status = 1; // WinMain's
+        bool script_done = false;
+        std::string failure; // empty when the script went through and the game ended
+        int ticks = 0;
+        bool ok() const { return failure.empty() && script_done && exit_status == 0; }
+    };
+
+    // A run of the program in the prepared sandbox as a new process runs it, the script taking
+    // its first turn at the first tick; "-record -demofile <demo_file>" when demo_file is not
+    // empty. The game is ended when the script has ended it by then (Escape at the main menu,
+    // say) or after the tick limit, which is a failure.
+    Outcome run(const Script& script, const std::filesystem::path& demo_file = {});
+
+    // --- The script's side, called from the script only.
+    // Virtual seconds of the game's ticks, at least one tick.
+    void wait(double seconds);
+    // Ticks until `done` holds (asked after each tick, on the game's thread) or the seconds of
+    // the virtual clock have passed; whether it held.
+    bool wait_until(const std::function<bool()>& done, double seconds);
+    // Until the screen of that type is on top with no screen command waiting; RoadError after
+    // the seconds.
+    template <class T>
+    T& wait_for_top(double seconds = 10.0) {
+        if (!wait_until([this] { return idle_() && top_screen<T>(); }, seconds))
+            throw RoadError(std::string("never on top: ") + typeid(T).name());
+        return *top_screen<T>();
+    }
+    // Each feeds the window and gives the game one tick.
+    void click(int x, int y);
+    void click_on(const zorva::lumo::Control& control); // at its middle
+    void press(int x, int y);
+    void release(int x, int y);
+    // Pressed at from, moved a step each tick, released at to.
+    void drag(int from_x, int from_y, int to_x, int to_y, int steps = 10);
+    void key(int virtual_key);
+
+    template <class T>
+    T* top_screen() const {
+        zorva::game::gui::ScreenSystem* screens = screens_();
+        return screens ? dynamic_cast<T*>(screens->top_screen()) : nullptr;
+    }
+    template <class T>
+    bool top_screen_is() const {
+        return top_screen<T>() != nullptr;
+    }
+    // The topmost mini-game screen of the stack; null when none.
+    zorva::game::gui::MiniGameScreen* mini_game_screen() const;
+    // Its game when of that class.
+    template <class T>
+    T* mini_game() const {
+        zorva::game::gui::MiniGameScreen* screen = mini_game_screen();
+        return screen ? dynamic_cast<T*>(screen->mini_game()) : nullptr;
+    }
+    zorva::game::GameApp& app() const { return *m_app; }
+    // The last presented frame.
+    const win::PresentedFrame& frame() const;
+    // Ticks until the display has presented a frame after now (it draws at its own pace, not at
+    // every tick); RoadError after a second of the virtual clock.
+    void wait_for_frame();
+    // A frame presented after now, opaque, as a PNG; false when it could not be written.
+    bool save_frame_png(const std::filesystem::path& file);
+    // A copy of a frame presented after now, kept for the end (the recorder's pictures).
+    void note_frame();
+    const std::vector<win::PresentedFrame>& noted_frames() const { return m_noted; }
+
+    static constexpr int k_tick_limit = 20000;
+
+private:
+    enum Turn { k_game, k_script };
+    struct Stopped {}; // thrown into the script when the game ended first
+
+    void on_tick_(zorva::game::GameApp& app);
+    void script_main_(const Script& script);
+    // The game's turn until the wait is over.
+    void yield_(int ticks, std::function<bool()> done = {});
+    bool idle_() const;
+    zorva::game::gui::ScreenSystem* screens_() const;
+
+    zorva::game::GameApp* m_app = nullptr;
+    demo_play::LoadingWait m_loading;
+    std::atomic<int> m_turn{k_game};
+    std::atomic<bool> m_stopped{false};
+    std::atomic<bool> m_script_finished{false}; // returned, failed or stopped
+    bool m_script_done = false;                 // went through to its end
+    bool m_exit_asked = false;
+    int m_ticks = 0;
+    int m_ticks_after_script = 0;
+    // The wait in progress: ticks left, or a condition with its last tick.
+    int m_wait_ticks = 0;
+    std::function<bool()> m_wait_done;
+    int m_wait_last_tick = 0;
+    bool m_wait_held = false;
+    std::string m_failure;        // the game's thread's
+    std::string m_script_failure; // the script's thread's
+    std::vector<win::PresentedFrame> m_noted;
+};
+
+} // namespace mini_game_road
