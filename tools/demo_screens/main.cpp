@@ -4,8 +4,10 @@
 // holding a copy of the data: the main menu, the level's scene, the hint after a click on Tip,
 // the Map button's tooltip under the resting mouse, the in-game menu after Escape, the six
 // objects taken, the level-complete screen, then back at the main menu Escape ends the game.
-// A screen that never comes, a picture that cannot be written or a game that does not end
-// well fails the run, naming what went wrong.
+// Each picture is checked for the point it shows (the objects drawn, the hint's stars, the
+// tooltip's face, the menu's buttons, the panel). A screen that never comes, a picture that does
+// not show its point or cannot be written, or a game that does not end well fails the run,
+// naming what went wrong.
 #include "record_demo_play/demo_play.h"
 
 #include "framework/graphics/imagefiles/Image.h"
@@ -29,10 +31,14 @@
 #include "platform/testing/ScriptedInput.h"
 #include "platform/win32/input/key_layout.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -72,26 +78,76 @@ void click_middle(const zorva::lumo::Control& control, win::testing::ScriptedInp
     input.click(0, x, y);
 }
 
+// The pictures written so far, by name.
+using Frames = std::map<std::string, win::PresentedFrame>;
+// Why the picture does not show its point; empty when it does.
+using Check = std::function<std::string(GameApp&, const win::PresentedFrame&, const Frames&)>;
+
 // One step of the play: what it waits for, the updates it then lets pass, the picture it writes
-// (none when empty) and the input that leads on.
+// (none when empty) and its check, and the input that leads on.
 struct Step {
     std::string waiting_for;
     std::function<bool(GameApp&)> ready;
     int settle = 0;
     std::string picture;
     std::function<void(GameApp&, win::testing::ScriptedInput&)> then;
+    Check check;
 };
 
-std::vector<Step> play_steps(const demo_level::PlacePoints& points) {
+std::uint32_t pixel_at(const win::PresentedFrame& frame, int x, int y) {
+    return frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
+}
+
+int channel_distance(std::uint32_t a, std::uint32_t b) {
+    int largest = 0;
+    for (int shift : {0, 8, 16}) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        largest = std::max(largest, d < 0 ? -d : d);
+    }
+    return largest;
+}
+
+int luminance(std::uint32_t pixel) {
+    const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return (r * 30 + g * 59 + b * 11) / 100;
+}
+
+// The pictures of the data the checks compare with.
+struct DataPictures {
+    std::unique_ptr<ImageLib::Image> background; // the level's, without its objects
+    std::unique_ptr<ImageLib::Image> plate;      // a button's normal plate
+};
+
+std::uint32_t picture_at(const ImageLib::Image& image, int x, int y) {
+    return image.m_bits[static_cast<std::size_t>(y * image.m_width + x)];
+}
+
+std::vector<Step> play_steps(const demo_level::PlacePoints& points,
+                             std::shared_ptr<const DataPictures> data) {
+    // Over the scene, away from the HUD's band and the clock.
+    constexpr int k_scene_right = 880, k_scene_bottom = 690;
+    // On a button's plate, away from its caption.
+    constexpr int k_plate_x = 8;
     std::vector<Step> steps = {
-        {"the main menu", [](GameApp& app) { return top_is<gui::MainMenuScreen>(app) != nullptr; },
-         5, "main_menu.png",
+        {"the main menu",
+         [](GameApp& app) { return top_is<gui::MainMenuScreen>(app) != nullptr; },
+         5,
+         "main_menu.png",
          [](GameApp& app, win::testing::ScriptedInput& input) {
              click_middle(top_is<gui::MainMenuScreen>(app)->start_button(), input);
-         }},
+         },
+         {}},
         {"the level's scene", [](GameApp& app) { return hud_of(app) != nullptr; }, 20, "scene.png",
          [](GameApp& app, win::testing::ScriptedInput& input) {
              click_middle(*hud_of(app)->tip_button(), input);
+         },
+         [points, data](GameApp&, const win::PresentedFrame& frame, const Frames&) {
+             for (const demo_level::PlacePoint& place : points.places)
+                 if (place.obj != "demo01_background" &&
+                     channel_distance(pixel_at(frame, place.x, place.y),
+                                      picture_at(*data->background, place.x, place.y)) < 24)
+                     return "the " + place.obj + " is not drawn at its place";
+             return std::string();
          }},
         {"the hint", [](GameApp& app) { return hud_of(app) != nullptr; }, 10, "hint.png",
          [](GameApp& app, win::testing::ScriptedInput& input) {
@@ -99,27 +155,61 @@ std::vector<Step> play_steps(const demo_level::PlacePoints& points) {
              const zorva::lumo::Control& map = *hud_of(app)->campaign_button();
              input.move(map.screen_position().x + map.dimensions().width / 2,
                         map.screen_position().y + map.dimensions().height / 2);
+         },
+         [](GameApp&, const win::PresentedFrame& frame, const Frames& frames) {
+             const win::PresentedFrame& scene = frames.at("scene.png");
+             int changed = 0;
+             for (int y = 0; y < k_scene_bottom; ++y)
+                 for (int x = 0; x < k_scene_right; ++x)
+                     changed += channel_distance(pixel_at(frame, x, y), pixel_at(scene, x, y)) > 24;
+             return changed >= 40 ? std::string() : "no hint shows over the scene";
          }},
         {"the Map button's tooltip",
          [](GameApp& app) { return hud_of(app) && app.game_screen_system()->tooltip(); }, 5,
          "map_tooltip.png",
-         [](GameApp&, win::testing::ScriptedInput& input) { input.key(win::input::key::escape); }},
+         [](GameApp&, win::testing::ScriptedInput& input) { input.key(win::input::key::escape); },
+         [](GameApp& app, const win::PresentedFrame& frame, const Frames&) {
+             // The frame's pale face inside its borders.
+             const auto tip = app.game_screen_system()->tooltip();
+             const auto at = tip->screen_position();
+             const auto size = tip->dimensions();
+             int pale = 0;
+             for (int y = at.y + 8; y < at.y + size.height - 8; ++y)
+                 for (int x = at.x + 8; x < at.x + size.width - 8; ++x)
+                     pale += luminance(pixel_at(frame, x, y)) > 200;
+             return pale > (size.width - 16) * (size.height - 16) / 2
+                        ? std::string()
+                        : "the tooltip is drawn without its frame";
+         }},
         {"the in-game menu",
          [](GameApp& app) { return top_is<gui::GameBreakScreen>(app) != nullptr; }, 10,
          "in_game_menu.png",
          [](GameApp& app, win::testing::ScriptedInput& input) {
              click_middle(top_is<gui::GameBreakScreen>(app)->continue_button(), input);
+         },
+         [data](GameApp& app, const win::PresentedFrame& frame, const Frames&) {
+             const zorva::lumo::Control& button =
+                 top_is<gui::GameBreakScreen>(app)->continue_button();
+             const int half = button.dimensions().height / 2;
+             const std::uint32_t shown = pixel_at(frame, button.screen_position().x + k_plate_x,
+                                                  button.screen_position().y + half);
+             return channel_distance(shown, picture_at(*data->plate, k_plate_x, half)) <= 12
+                        ? std::string()
+                        : "the menu's Continue button is not drawn on its plate";
          }},
     };
     for (const demo_level::PlacePoint& place : points.places) {
         if (place.obj == "demo01_background")
             continue;
         steps.push_back({"the level, to take the " + place.obj,
-                         [](GameApp& app) { return hud_of(app) != nullptr; }, k_take_interval, "",
+                         [](GameApp& app) { return hud_of(app) != nullptr; },
+                         k_take_interval,
+                         "",
                          [place](GameApp&, win::testing::ScriptedInput& input) {
                              input.move(place.x, place.y);
                              input.click(0, place.x, place.y);
-                         }});
+                         },
+                         {}});
     }
     steps.push_back({"the level-complete screen",
                      [](GameApp& app) { return top_is<gui::LevelCompleteScreen>(app) != nullptr; },
@@ -127,16 +217,24 @@ std::vector<Step> play_steps(const demo_level::PlacePoints& points) {
                      [](GameApp& app, win::testing::ScriptedInput& input) {
                          click_middle(top_is<gui::LevelCompleteScreen>(app)->continue_button(),
                                       input);
+                     },
+                     [](GameApp&, const win::PresentedFrame& frame, const Frames&) {
+                         // The panel's own face below its texts.
+                         return channel_distance(pixel_at(frame, 500, 560), 0xE8DABAu) <= 24
+                                    ? std::string()
+                                    : "the level-complete screen is drawn without its panel";
                      }});
     steps.push_back(
         {"the main menu after the level",
-         [](GameApp& app) { return top_is<gui::MainMenuScreen>(app) != nullptr; }, 5, "",
-         [](GameApp&, win::testing::ScriptedInput& input) { input.key(win::input::key::escape); }});
+         [](GameApp& app) { return top_is<gui::MainMenuScreen>(app) != nullptr; },
+         5,
+         "",
+         [](GameApp&, win::testing::ScriptedInput& input) { input.key(win::input::key::escape); },
+         {}});
     return steps;
 }
 
-bool write_frame(const fs::path& path) {
-    const win::PresentedFrame frame = win::presented_frame();
+bool write_frame(const win::PresentedFrame& frame, const fs::path& path) {
     if (frame.width <= 0 || frame.height <= 0)
         return false;
     auto image = ImageLib::Image::create(frame.width, frame.height);
@@ -154,6 +252,7 @@ std::string play(const std::vector<Step>& steps, const fs::path& out) {
     int waited = 0;
     int ready_for = -1; // updates since the step's screen came; -1 before
     std::string failure;
+    Frames frames;
     zorva::game::testing::set_tick_observer([&](GameApp& app) {
         loading.on_tick(app);
         if (at >= steps.size() || !failure.empty())
@@ -162,10 +261,18 @@ std::string play(const std::vector<Step>& steps, const fs::path& out) {
         if (ready_for < 0 && step.ready(app))
             ready_for = 0;
         if (ready_for >= 0 && ready_for++ == step.settle) {
-            if (!step.picture.empty() && !write_frame(out / step.picture))
-                failure = "cannot write " + (out / step.picture).string();
+            if (!step.picture.empty()) {
+                const win::PresentedFrame frame = win::presented_frame();
+                if (!write_frame(frame, out / step.picture))
+                    failure = "cannot write " + (out / step.picture).string();
+                else if (step.check)
+                    if (const std::string wrong = step.check(app, frame, frames); !wrong.empty())
+                        failure = step.picture + ": " + wrong;
+                frames[step.picture] = frame;
+            }
             win::testing::ScriptedInput input(app.m_hwnd);
-            step.then(app, input);
+            if (failure.empty())
+                step.then(app, input);
             ++at;
             waited = 0;
             ready_for = -1;
@@ -212,7 +319,16 @@ int main(int argc, char** argv) {
         std::cerr << "demo_screens: " << read_errors.str();
         return 1;
     }
-    const std::vector<Step> steps = play_steps(*points);
+    auto pictures = std::make_shared<DataPictures>();
+    pictures->background =
+        ImageLib::read_png((data / "Gui/Objects/demo01_background.png").string());
+    pictures->plate = ImageLib::read_png((data / "buttons/default/normal.png").string());
+    if (!pictures->background || !pictures->plate) {
+        std::cerr << "demo_screens: cannot read the level's background or the button plate in "
+                  << data.string() << "\n";
+        return 1;
+    }
+    const std::vector<Step> steps = play_steps(*points, pictures);
     std::string errors;
     {
         win::testing::Sandbox sandbox;
