@@ -10,6 +10,8 @@
 // naming what went wrong.
 #include "record_demo_play/demo_play.h"
 
+#include "common/pixel_distance.h"
+
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "framework/services/archive/PakInterface.h"
@@ -45,6 +47,8 @@
 #include <vector>
 
 namespace {
+
+using lumo_tools::channel_distance;
 
 namespace fs = std::filesystem;
 namespace gui = zorva::game::gui;
@@ -96,15 +100,6 @@ struct Step {
 
 std::uint32_t pixel_at(const win::PresentedFrame& frame, int x, int y) {
     return frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
-}
-
-int channel_distance(std::uint32_t a, std::uint32_t b) {
-    int largest = 0;
-    for (int shift : {0, 8, 16}) {
-        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        largest = std::max(largest, d < 0 ? -d : d);
-    }
-    return largest;
 }
 
 int luminance(std::uint32_t pixel) {
