@@ -362,6 +362,29 @@ TEST_F(Demo01ReplayTest, ARecordingCutInTheMiddleStopsWhereItEndsAndLeavesNoHalf
     }
 }
 
+// The player's own damaged profiles file stays where it is as it is: the replay reads its own
+// saves from the start, so the player's file is never read, nor set aside as damaged.
+TEST_F(Demo01ReplayTest, AReplayLeavesADamagedProfilesFileOfThePlayerAsItIs) {
+    const fs::path profiles = player_saves() / "profiles.dat";
+    ASSERT_TRUE(fs::exists(profiles));
+    const std::string whole = replay_file_bytes(profiles);
+    ASSERT_GT(whole.size(), 8u);
+    // Cut inside its first profile: read, it would be set aside beside itself.
+    m_sandbox->write_file(profiles.string(), whole.substr(0, whole.size() / 2));
+    const std::map<std::string, std::string> player_before = folder_bytes(player_saves());
+    const fs::path demo = fs::path(m_sandbox->temp_folder()) / "demo01_play.dmo";
+    fs::copy_file(k_fixture, demo);
+    win::testing::MessageBoxScript boxes;
+    constexpr int k_closed_at = 300;
+    const Replay seen = play(demo.string(), [](GameApp& app, int tick) {
+        if (tick == k_closed_at)
+            app.do_exit(false);
+    });
+    EXPECT_EQ(seen.result, 0);
+    EXPECT_TRUE(boxes.requests().empty()) << boxes.requests().front().text;
+    EXPECT_EQ(folder_bytes(player_saves()), player_before) << "the player's saves";
+}
+
 // The program itself, started on the SDL backend under its offscreen driver with no sound, replays
 // the recording to the end the headless replay reaches: the same level filed with the same
 // score for the same player, completed, and the game ended by the recording's own Escape. Its

@@ -33,6 +33,7 @@
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/controls/ListBox.h"
 #include "lumo/controls/StaticControls.h"
+#include "lumo/controls/Tooltip.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/sound/sound_functions.h"
@@ -566,6 +567,77 @@ TEST_F(StartTest, TheRestartQuestionShowsItsTextOverTheGreyedHud) {
                 caption += std::abs(luminance(at(question, cx, y)) - face) > 30;
         EXPECT_GT(caption, 30) << "the caption of the button at " << x;
     }
+}
+
+// The mouse resting on the HUD's Map button brings up its tooltip: the language's text in dark
+// ink on the pale frame, above the point, drawn in the presented frame.
+TEST_F(StartTest, TheMapButtonShowsItsTooltipWhenTheMouseRestsOnIt) {
+    copy_run_folder(LUMO_RUN_DIR);
+    constexpr int k_map_x = 180 + 80, k_map_y = 712 + k_button_height / 2;
+    // Far beyond the rest the hover waits for, in updates.
+    constexpr int k_rest_limit = 200;
+    win::PresentedFrame shown;
+    std::wstring text;
+    struct {
+        int m_x = 0, m_y = 0, m_width = 0, m_height = 0;
+    } box;
+    int phase = 0;
+    int phase_tick = 0;
+    const Seen seen = run_program([&](GameApp& app, int since, win::testing::ScriptedInput& input) {
+        zorva::lumo::BasicScreen* top = top_of(app);
+        const bool idle = app.game_screen_system()->commands_empty();
+        const auto next = [&] {
+            ++phase;
+            phase_tick = since;
+        };
+        if (phase == 0 && since == 5) {
+            input.move(k_button_x + 80, k_button_y + k_button_height / 2);
+            input.click(0, k_button_x + 80, k_button_y + k_button_height / 2);
+            next();
+        } else if (phase == 1) {
+            if (since > phase_tick + 3 && dynamic_cast<zorva::game::gui::CommonLoadingScreen*>(top))
+                wait_for_level_data(app);
+            if (dynamic_cast<zorva::game::gui::GameScreen*>(top) && idle)
+                next();
+        } else if (phase == 2 && since == phase_tick + 20) {
+            input.move(k_map_x, k_map_y);
+            next();
+        } else if (phase == 3) {
+            if (const auto tip = std::dynamic_pointer_cast<zorva::lumo::TextTooltip>(
+                    app.game_screen_system()->tooltip())) {
+                text = tip->text();
+                const auto at = tip->screen_position();
+                box = {at.x, at.y, tip->dimensions().width, tip->dimensions().height};
+                next();
+            } else if (since > phase_tick + k_rest_limit) {
+                app.do_exit(false);
+                return false;
+            }
+        } else if (phase == 4 && since == phase_tick + 5) {
+            shown = win::presented_frame();
+            app.do_exit(false);
+            return false;
+        }
+        return true;
+    });
+    ASSERT_TRUE(seen.menu_reached);
+    ASSERT_EQ(phase, 4) << "no tooltip came up over the resting mouse (phase " << phase << ")";
+    save(shown, "start_map_tooltip.png");
+    EXPECT_EQ(text, L"Back to the campaign");
+    // Above the point and around it, wholly on the screen.
+    EXPECT_LE(box.m_y + box.m_height, k_map_y + 2);
+    EXPECT_GE(box.m_y, 0);
+    EXPECT_LE(box.m_x, k_map_x);
+    EXPECT_GE(box.m_x + box.m_width, k_map_x);
+    ASSERT_EQ(shown.width, 1024);
+    // The frame's pale face fills the box inside its borders, the dark text lies on it.
+    const int inside = (box.m_width - 16) * (box.m_height - 16);
+    int pale = 0;
+    for (int y = box.m_y + 8; y < box.m_y + box.m_height - 8; ++y)
+        for (int x = box.m_x + 8; x < box.m_x + box.m_width - 8; ++x)
+            pale += luminance(at(shown, x, y)) > 200;
+    EXPECT_GT(pale, inside / 2);
+    EXPECT_GT(count_near(shown, box.m_x, box.m_y, box.m_width, box.m_height, 0x1E1828), 40);
 }
 
 // With the exit picture: confirming shows it and the program goes on; a key on it ends the

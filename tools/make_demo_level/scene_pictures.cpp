@@ -285,15 +285,16 @@ Paint background(double x, double y) {
     }
 
     // On the desk: a saucer, coins, an inkwell with its quill, a sheet of paper, a pencil.
-    if (in_rect(x, y, 246, 701, 354, 731) && in_ellipse(x, y, 300, 716, 54, 15)) {
+    // Both above the HUD's band, which covers the desk's front from y 700.
+    if (in_rect(x, y, 86, 505, 194, 535) && in_ellipse(x, y, 140, 520, 54, 15)) {
         c = k_porcelain;
-        if (!in_ellipse(x, y, 300, 716, 48, 12))
+        if (!in_ellipse(x, y, 140, 520, 48, 12))
             c = k_cup_blue;
-        else if (in_ellipse(x, y, 300, 716, 26, 7))
+        else if (in_ellipse(x, y, 140, 520, 26, 7))
             c = shade(k_porcelain, 0.92);
     }
-    if (in_rect(x, y, 545, 688, 589, 718))
-        for (const auto& [cx, cy] : {std::pair{556, 704}, {578, 712}, {566, 694}})
+    if (in_rect(x, y, 545, 628, 589, 658))
+        for (const auto& [cx, cy] : {std::pair{556, 644}, {578, 652}, {566, 634}})
             if (in_ellipse(x, y, cx, cy, 11, 6))
                 c = in_ellipse(x, y, cx, cy, 8, 4) ? k_gold : shade(k_gold, 0.8);
     if (in_rect(x, y, 744, 360, 858, 504)) {
@@ -355,8 +356,8 @@ const std::vector<Box>& decoy_boxes() {
         {410, 64, 560, 196},   // the painting's gold frame
         {620, 104, 743, 200},  // the books on the shelf
         {800, 95, 836, 202},   // the brass candlestick
-        {246, 701, 354, 731},  // the saucer
-        {545, 688, 589, 718},  // the coins
+        {86, 505, 194, 535},   // the saucer
+        {545, 628, 589, 658},  // the coins
         {744, 360, 858, 504},  // the inkwell and its quill
         {920, 524, 1008, 549}, // the red pencil
     };

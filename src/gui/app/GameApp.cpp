@@ -150,7 +150,8 @@ GameApp::GameApp()
         ("\\" + m_company_name + "\\" + m_product_name + "\\" + publisher + "\\").c_str());
     lumo::set_path_postfix(m_company_name + "/" + m_product_name + "/" + publisher);
     set_config_name("config");
-    m_profiles.open(Lumo::get_user_data_path() + "saves\\profiles.dat");
+    // The profiles are opened once the command line is read: a replay's are its own, and the
+    // first read of the player's would set a damaged file of theirs aside.
 }
 
 GameApp::~GameApp() {
@@ -245,8 +246,7 @@ void GameApp::init() {
 
 void GameApp::read_command_line() {
     lumo::App::read_command_line();
-    if (!m_playing_demo)
-        return;
+    // Below the replay's own folder while a demo plays.
     while (m_profiles.count() > 0)
         m_profiles.remove(0);
     m_profiles.open(Lumo::get_user_data_path() + "saves\\profiles.dat");

@@ -5,6 +5,8 @@
 // screen keeps it, from the screen's own state; the frames go to PNGs to look at.
 #include "gui/level/road_fixture.h"
 
+#include "common/pixel_distance.h"
+
 #include "Core/profiles/CampaignPlayer.h"
 #include "Core/progress/CampaignProgressBase.h"
 #include "framework/graphics/images/MemoryImage.h"
@@ -38,6 +40,8 @@
 
 namespace {
 
+using lumo_tools::channel_distance;
+
 namespace gui = zorva::game::gui;
 namespace logic = zorva::game::logic;
 
@@ -48,16 +52,6 @@ struct DisplayPath {
 
 std::string path_name(const ::testing::TestParamInfo<DisplayPath>& info) {
     return info.param.name;
-}
-
-// How far two pixels lie apart, the largest of the three channels.
-int channel_distance(std::uint32_t a, std::uint32_t b) {
-    int largest = 0;
-    for (int shift : {0, 8, 16}) {
-        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        largest = std::max(largest, d < 0 ? -d : d);
-    }
-    return largest;
 }
 
 class LevelPlaytestTest : public gui_test::RoadTest,

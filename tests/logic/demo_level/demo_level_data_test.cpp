@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -186,6 +187,29 @@ TEST_F(DemoLevelDataTest, SevenObjectsInsideTheWindowTheSixToFindApart) {
                 << "a decoy at " << decoy.left << ", " << decoy.top;
     }
     EXPECT_EQ(findable, 6);
+}
+
+// The HUD's band covers the scene's bottom from the interface's top in the language skin; what
+// the scene shows there (the task list's titles lie over it) would be hidden or read as clutter.
+TEST_F(DemoLevelDataTest, NothingOfTheSceneLiesUnderTheHudBand) {
+    const std::string skin = m_sandbox->read_file(k_data + "/skin_en.xml");
+    std::smatch found;
+    ASSERT_TRUE(
+        std::regex_search(skin, found, std::regex(R"re(<interface position="0; (\d+)")re")));
+    const int band_top = std::stoi(found[1]);
+    ASSERT_LT(band_top, demo_level::k_scene_height);
+    for (const Placed& object : placed()) {
+        if (!object.takeable)
+            continue;
+        EXPECT_LE(object.box.bottom, band_top) << object.name;
+    }
+    for (const demo_level::SceneObject& object : demo_level::scene_objects()) {
+        if (const auto shadow = demo_level::shadow_box(object)) {
+            EXPECT_LE(shadow->bottom, band_top) << object.name << "'s shadow";
+        }
+    }
+    for (const demo_level::Box& decoy : demo_level::decoy_boxes())
+        EXPECT_LE(decoy.bottom, band_top) << "the decoy at " << decoy.left << ", " << decoy.top;
 }
 
 TEST_F(DemoLevelDataTest, ThePicturesCarryTheirHitMasks) {
