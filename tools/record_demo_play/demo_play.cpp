@@ -12,7 +12,7 @@
 #include "gui/dialogs/LevelCompleteScreen.h"
 #include "gui/level/screen/GameScreen.h"
 #include "gui/loading/CommonLoadingScreen.h"
-#include "gui/menus/LevelActionRunner.h"
+#include "gui/menus/CampaignManager.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screen_data/ScreenDataLoader.h"
@@ -156,7 +156,7 @@ void wait_for_level_data(zorva::game::GameApp& app) {
         return;
     for (zorva::screens::Screen* screen : screens->screens())
         if (auto* menu = dynamic_cast<gui::MainMenuScreen*>(screen)) {
-            gui::LevelActionRunner& runner = menu->runner();
+            zorva::game::CampaignManager& runner = menu->runner();
             const std::shared_ptr<gui::ScreenDataBasic> data = runner.last_data();
             if (!data)
                 return;

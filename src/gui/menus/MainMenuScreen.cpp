@@ -9,7 +9,7 @@
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/dialogs/objs_localize.h"
-#include "gui/menus/LevelActionRunner.h"
+#include "gui/menus/CampaignManager.h"
 #include "gui/screens/ScreenSystem.h"
 
 #include "lumo/config/ConfigValue.h"
@@ -52,7 +52,7 @@ void write_campaign_localize_dump_() {
 
 MainMenuScreen::MainMenuScreen(ScreenSystem& system)
     : BasicScreen(system, k_main_menu_skin_path),
-      m_runner(std::make_unique<LevelActionRunner>(*this)) {
+      m_runner(std::make_unique<CampaignManager>(*this)) {
     // Every control of the screen is made here, children of the screen's root control.
     lumo::Control* root = &control();
     m_start = std::make_unique<lumo::ImageTextPushButton>(root, "menu/main/start");

@@ -18,9 +18,11 @@ class ListBox;
 class StaticText;
 } // namespace zorva::lumo
 
-namespace zorva::game::gui {
+namespace zorva::game {
+class CampaignManager;
+} // namespace zorva::game
 
-class LevelActionRunner;
+namespace zorva::game::gui {
 
 class MainMenuScreen : public BasicScreen {
 public:
@@ -33,7 +35,7 @@ public:
     lumo::StaticText& title() const { return *m_title; }
     lumo::EditBox& name_box() const { return *m_name; }
     lumo::ListBox& players() const { return *m_players; }
-    LevelActionRunner& runner() const { return *m_runner; }
+    CampaignManager& runner() const { return *m_runner; }
 
 protected:
     // The developers' start level, at the first activation in the process.
@@ -44,7 +46,7 @@ private:
     // The current player, made when the list has none, then the campaign's first level.
     void start_game_();
 
-    std::unique_ptr<LevelActionRunner> m_runner;
+    std::unique_ptr<CampaignManager> m_runner;
     std::unique_ptr<lumo::ImageTextPushButton> m_start;
     std::unique_ptr<lumo::StaticText> m_title;
     std::unique_ptr<lumo::EditBox> m_name;

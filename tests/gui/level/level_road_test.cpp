@@ -16,7 +16,7 @@
 #include "gui/level/interface/Interface.h"
 #include "gui/level/screen/GameScreen.h"
 #include "gui/loading/CommonLoadingScreen.h"
-#include "gui/menus/LevelActionRunner.h"
+#include "gui/menus/CampaignManager.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/screen_data_fixture.h"
@@ -97,7 +97,7 @@ TEST_F(LevelRoadTest, TheDemoLevelPlaysFromTheMainMenuAndBack) {
     });
 
     // 1. The runner starts the level behind the level loading screen.
-    gui::LevelActionRunner& runner = menu->runner();
+    zorva::game::CampaignManager& runner = menu->runner();
     ASSERT_TRUE(runner.start_first_level());
     step();
     EXPECT_TRUE(dynamic_cast<gui::CommonLoadingScreen*>(screens().top_screen()));
@@ -296,7 +296,7 @@ TEST_F(LevelRoadTest, ALevelWithItsMarkingCutShortIsReportedAndTouchesNoPlayerFi
 
     auto* menu = dynamic_cast<gui::MainMenuScreen*>(screens().top_screen());
     ASSERT_TRUE(menu);
-    gui::LevelActionRunner& runner = menu->runner();
+    zorva::game::CampaignManager& runner = menu->runner();
     const std::vector<zorva::BasicStrDup> ids = session().campaign()->level_ids();
     ASSERT_FALSE(ids.empty());
     runner.run_game_action(core::LevelActionID(ids.front(), 0), "cut01");

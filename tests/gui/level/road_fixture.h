@@ -10,7 +10,7 @@
 #include "framework/graphics/imagefiles/png_file.h"
 #include "gui/app/game_functions.h"
 #include "gui/level/screen/GameScreen.h"
-#include "gui/menus/LevelActionRunner.h"
+#include "gui/menus/CampaignManager.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/screen_data_fixture.h"
@@ -112,7 +112,7 @@ protected:
     void enter_first_level(bool by_start_button = false) {
         auto* menu = dynamic_cast<zorva::game::gui::MainMenuScreen*>(screens().top_screen());
         ASSERT_TRUE(menu);
-        zorva::game::gui::LevelActionRunner& runner = menu->runner();
+        zorva::game::CampaignManager& runner = menu->runner();
         if (by_start_button)
             click_on(menu->start_button());
         else

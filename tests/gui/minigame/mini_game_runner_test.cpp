@@ -5,7 +5,7 @@
 
 #include "Core/campaign/campaign_xml.h"
 #include "gui/loading/CommonLoadingScreen.h"
-#include "gui/menus/LevelActionRunner.h"
+#include "gui/menus/CampaignManager.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"

@@ -13,7 +13,7 @@
 #include "gui/dialogs/DialogsDescription.h"
 #include "gui/level/screen/GameScreen.h"
 #include "gui/loading/CommonLoadingScreen.h"
-#include "gui/menus/LevelActionRunner.h"
+#include "gui/menus/CampaignManager.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
@@ -64,7 +64,7 @@ std::string game() {
     return "type=\"game\" fname=\"field\"";
 }
 
-class LevelActionRunnerTest : public gui_test::DesktopTest {
+class CampaignManagerTest : public gui_test::DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
@@ -207,7 +207,7 @@ private:
     const void* m_last_top = nullptr;
 };
 
-TEST_F(LevelActionRunnerTest, TheActionsRunInOrderEachOnItsScreenAndTheNextLevelFollows) {
+TEST_F(CampaignManagerTest, TheActionsRunInOrderEachOnItsScreenAndTheNextLevelFollows) {
     put_campaign(
         {{dialog("d1"), scenario("s1"), comics(), animation(), mini_game(), game()}, {comics()}});
     gui::MainMenuScreen& menu = start_campaign();
@@ -232,7 +232,7 @@ TEST_F(LevelActionRunnerTest, TheActionsRunInOrderEachOnItsScreenAndTheNextLevel
     EXPECT_EQ(top_kind(), "comics");
 }
 
-TEST_F(LevelActionRunnerTest, AQuickCloseOfADialogPassesOverTheMinorActionsThatFollow) {
+TEST_F(CampaignManagerTest, AQuickCloseOfADialogPassesOverTheMinorActionsThatFollow) {
     struct Case {
         const char* what;
         bool quick;
@@ -263,7 +263,7 @@ TEST_F(LevelActionRunnerTest, AQuickCloseOfADialogPassesOverTheMinorActionsThatF
     }
 }
 
-TEST_F(LevelActionRunnerTest, TheNextActionWaitsForTheScreenChangeToFinish) {
+TEST_F(CampaignManagerTest, TheNextActionWaitsForTheScreenChangeToFinish) {
     put_campaign({{comics(), comics()}, {}});
     gui::MainMenuScreen& menu = start_campaign();
     screens().set_change_screen_effect(std::make_shared<zorva::lumo::ChangeScreenEffect>(
@@ -281,7 +281,7 @@ TEST_F(LevelActionRunnerTest, TheNextActionWaitsForTheScreenChangeToFinish) {
     } const cases[] = {{"the next comic follows", false}, {"the wait is called off", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto runner = std::make_unique<gui::LevelActionRunner>(menu);
+        auto runner = std::make_unique<zorva::game::CampaignManager>(menu);
         ASSERT_TRUE(runner->start_level(BasicStrDup("0;0;0")));
         settle();
         auto* first = top<gui::ComicsScreen>();
@@ -302,10 +302,10 @@ TEST_F(LevelActionRunnerTest, TheNextActionWaitsForTheScreenChangeToFinish) {
     }
 }
 
-TEST_F(LevelActionRunnerTest, StartingALevelPrefetchesTheScreensThatFollow) {
+TEST_F(CampaignManagerTest, StartingALevelPrefetchesTheScreensThatFollow) {
     put_campaign({{scenario("s1"), dialog("d2", "field"), mini_game()}, {animation()}});
     gui::MainMenuScreen& menu = start_campaign();
-    gui::LevelActionRunner& runner = menu.runner();
+    zorva::game::CampaignManager& runner = menu.runner();
     ASSERT_TRUE(runner.start_level(BasicStrDup("0;0;0")));
     const auto background = level_data("", "/dialogs/field");
     const auto dialog_data = std::make_shared<gui::DialogScreenData>(
@@ -334,7 +334,7 @@ TEST_F(LevelActionRunnerTest, StartingALevelPrefetchesTheScreensThatFollow) {
     settle();
 }
 
-TEST_F(LevelActionRunnerTest, ACompletionOfTheCampaignRecordsTheScoreOfTheLastKind) {
+TEST_F(CampaignManagerTest, ACompletionOfTheCampaignRecordsTheScoreOfTheLastKind) {
     put_campaign({{comics()}});
     start_campaign();
     progress().inc_score(120, core::CampaignProgressBase::k_event_level_complete);
@@ -351,7 +351,7 @@ TEST_F(LevelActionRunnerTest, ACompletionOfTheCampaignRecordsTheScoreOfTheLastKi
     EXPECT_EQ(found, 1);
 }
 
-TEST_F(LevelActionRunnerTest, AtTheEndOfALevelTheNextIncompleteLevelOfTheGroupStarts) {
+TEST_F(CampaignManagerTest, AtTheEndOfALevelTheNextIncompleteLevelOfTheGroupStarts) {
     struct Case {
         const char* what;
         std::vector<const char*> complete_before; // levels completed beforehand
@@ -382,7 +382,7 @@ TEST_F(LevelActionRunnerTest, AtTheEndOfALevelTheNextIncompleteLevelOfTheGroupSt
     }
 }
 
-TEST_F(LevelActionRunnerTest, TheDeveloperSwitchesCompleteActionsWithoutTheirScreens) {
+TEST_F(CampaignManagerTest, TheDeveloperSwitchesCompleteActionsWithoutTheirScreens) {
     struct Case {
         const char* key;
         std::vector<std::string> shown;
@@ -406,7 +406,7 @@ TEST_F(LevelActionRunnerTest, TheDeveloperSwitchesCompleteActionsWithoutTheirScr
     }
 }
 
-TEST_F(LevelActionRunnerTest, AStartLevelThatNoPassReachesEndsTheDeveloperSkip) {
+TEST_F(CampaignManagerTest, AStartLevelThatNoPassReachesEndsTheDeveloperSkip) {
     // A graph campaign keeps a level without actions, which stays active for ever: only a pass
     // that completes nothing ends the skip.
     m_sandbox->write_file((program() / "data/logic/levels/campaign.xml").string(),
@@ -421,19 +421,19 @@ TEST_F(LevelActionRunnerTest, AStartLevelThatNoPassReachesEndsTheDeveloperSkip) 
     set_config("debug/@start_level_id", "0;7");
     {
         zorva::testing::LogCapture log;
-        gui::LevelActionRunner runner(menu);
+        zorva::game::CampaignManager runner(menu);
         EXPECT_TRUE(progress().level_info(BasicStrDup("0;0")).complete);
         EXPECT_EQ(log.count("debug/@start_level_id: no active level is 0;7"), 1u) << log.messages();
     }
     // A level that a pass reaches stops the skip before it.
     progress().restart(*session().campaign());
     set_config("debug/@start_level_id", "0;1");
-    gui::LevelActionRunner reaching(menu);
+    zorva::game::CampaignManager reaching(menu);
     EXPECT_TRUE(progress().level_info(BasicStrDup("0;0")).complete);
     EXPECT_EQ(progress().level_id_curr().str(), "0;0");
 }
 
-TEST_F(LevelActionRunnerTest, AnActionWithoutItsScreenStaysWhereItIs) {
+TEST_F(CampaignManagerTest, AnActionWithoutItsScreenStaysWhereItIs) {
     struct Case {
         const char* what;
         std::string action;

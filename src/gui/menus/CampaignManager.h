@@ -22,20 +22,22 @@ class LevelActionID;
 } // namespace zorva::game::core
 
 namespace zorva::game::gui {
-
 class BasicScreen;
 class GameScreenData;
+} // namespace zorva::game::gui
 
-class LevelActionRunner {
+namespace zorva::game {
+
+class CampaignManager {
 public:
     // Listens to the session's game actions; with "debug/@start_level_id" set, completes every
     // action of the active levels before the one it names.
-    explicit LevelActionRunner(BasicScreen& home);
+    explicit CampaignManager(gui::BasicScreen& home);
     // A wait for the screen-change effect is called off; the screens still up no longer reach
     // the runner.
-    ~LevelActionRunner();
-    LevelActionRunner(const LevelActionRunner&) = delete;
-    LevelActionRunner& operator=(const LevelActionRunner&) = delete;
+    ~CampaignManager();
+    CampaignManager(const CampaignManager&) = delete;
+    CampaignManager& operator=(const CampaignManager&) = delete;
 
     // Starts (or restarts) the level's actions at the progress's position. The current level
     // again keeps its prepared data; another level cancels them. False, nothing done, for an
@@ -55,9 +57,9 @@ public:
     // Called when a dialog hands over a text.
     void set_on_auto_start(std::function<void()> callback);
 
-    ScreenDataRequests& requests();
+    gui::ScreenDataRequests& requests();
     // The data of the last game action shown; empty before.
-    const std::shared_ptr<GameScreenData>& last_data() const;
+    const std::shared_ptr<gui::GameScreenData>& last_data() const;
 
     // The rank of a level-action type: an action whose rank is not above the current skip rank
     // is passed over; 0 for an unknown type.
@@ -69,4 +71,4 @@ private:
     std::shared_ptr<Impl> m; // shared with weak references in the screens' callbacks
 };
 
-} // namespace zorva::game::gui
+} // namespace zorva::game

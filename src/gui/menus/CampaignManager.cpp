@@ -1,4 +1,4 @@
-#include "gui/menus/LevelActionRunner.h"
+#include "gui/menus/CampaignManager.h"
 
 #include "Core/campaign/CampaignBase.h"
 #include "Core/campaign/LevelActionDescriptor.h"
@@ -65,15 +65,15 @@ using Action = core::LevelActionDescriptor;
 
 } // namespace
 
-class LevelActionRunner::Impl : public std::enable_shared_from_this<Impl> {
+class CampaignManagerImpl_ : public std::enable_shared_from_this<CampaignManagerImpl_> {
 public:
-    explicit Impl(BasicScreen& home) : m_home(home) {}
+    explicit CampaignManagerImpl_(BasicScreen& home) : m_home(home) {}
 
     // A callback that reaches this runner while it lives and does nothing afterwards.
     template <class F>
     auto bound(F f) {
         return [weak = weak_from_this(), f](auto&&... args) {
-            if (const std::shared_ptr<Impl> self = weak.lock())
+            if (const std::shared_ptr<CampaignManagerImpl_> self = weak.lock())
                 f(*self, std::forward<decltype(args)>(args)...);
         };
     }
@@ -83,12 +83,14 @@ public:
         if (!session)
             return;
         m_packet_client.set_sender(&session->packet_sender());
-        m_packet_client.subscribe(
-            logic::k_campaign_complete,
-            bound([](Impl& self, logic::GameAction&) { self.on_level_action_complete(); }));
-        m_packet_client.subscribe(
-            logic::k_level_action_started,
-            bound([](Impl& self, logic::GameAction& action) { self.on_prefetch_request(action); }));
+        m_packet_client.subscribe(logic::k_campaign_complete,
+                                  bound([](CampaignManagerImpl_& self, logic::GameAction&) {
+                                      self.on_level_action_complete();
+                                  }));
+        m_packet_client.subscribe(logic::k_level_action_started,
+                                  bound([](CampaignManagerImpl_& self, logic::GameAction& action) {
+                                      self.on_prefetch_request(action);
+                                  }));
     }
 
     // The developer start: every action of the active levels before the named one is
@@ -160,7 +162,7 @@ public:
         progress->level_action_started(level, index);
         log_info.message("level_action start, type = ") << action.type << std::endl;
         const core::LevelActionID key(level, static_cast<unsigned>(index));
-        if (m_skip_rank < rank_of(action.type)) {
+        if (m_skip_rank < CampaignManager::rank_of(action.type)) {
             if (action.type != Action::game)
                 prefetch_following(key);
             if (skipped_by_switches_(action.type))
@@ -195,7 +197,8 @@ public:
         // is not about to run would never call back.
         const std::shared_ptr<lumo::ChangeScreenEffect> effect = effect_();
         if (effect && effect->is_enabled() && !effect->is_running() && effect->is_pending()) {
-            effect->set_finished_callback(bound([](Impl& self) { self.run_next_action(); }));
+            effect->set_finished_callback(
+                bound([](CampaignManagerImpl_& self) { self.run_next_action(); }));
             m_waiting_for_effect = true;
             return;
         }
@@ -210,11 +213,11 @@ public:
         const std::size_t i = key.level_action_index();
         if (i >= actions.size())
             return;
-        const int rank = rank_of(actions[i].type);
+        const int rank = CampaignManager::rank_of(actions[i].type);
         std::size_t prefetched = actions.size();
-        if (rank != rank_of(Action::game))
+        if (rank != CampaignManager::rank_of(Action::game))
             for (std::size_t j = i + 1; j < actions.size(); ++j)
-                if (rank_of(actions[j].type) > rank) {
+                if (CampaignManager::rank_of(actions[j].type) > rank) {
                     prefetch_action(core::LevelActionID(key.level_id(), static_cast<unsigned>(j)),
                                     actions[j]);
                     prefetched = j;
@@ -309,10 +312,12 @@ private:
                                                           const std::string& level_file) {
         auto data = std::make_shared<GameScreenData>(
             system_(), std::make_shared<LevelPathInfo>(key, level_file));
-        data->set_on_level_complete(bound([](Impl& self) { self.on_level_won(); }));
-        data->set_on_level_failed(bound([](Impl& self) { self.on_level_failed(); }));
-        data->set_on_level_finished(bound([](Impl& self) { self.on_level_continue(); }));
-        data->set_on_campaign(bound([](Impl& self) { self.on_level_exit(true); }));
+        data->set_on_level_complete(bound([](CampaignManagerImpl_& self) { self.on_level_won(); }));
+        data->set_on_level_failed(
+            bound([](CampaignManagerImpl_& self) { self.on_level_failed(); }));
+        data->set_on_level_finished(
+            bound([](CampaignManagerImpl_& self) { self.on_level_continue(); }));
+        data->set_on_campaign(bound([](CampaignManagerImpl_& self) { self.on_level_exit(true); }));
         return data;
     }
 
@@ -403,9 +408,10 @@ private:
             take_(dialog_data_(dialog.id, system->has_pending_commands() ? 1 : 0)));
         if (!screen)
             return;
-        screen->set_string_callback(
-            bound([](Impl& self, const std::string& text) { self.on_dialog_text(text); }));
-        screen->set_on_finished(bound([background](Impl& self, bool skipped) {
+        screen->set_string_callback(bound([](CampaignManagerImpl_& self, const std::string& text) {
+            self.on_dialog_text(text);
+        }));
+        screen->set_on_finished(bound([background](CampaignManagerImpl_& self, bool skipped) {
             self.on_dialog_closed(background, skipped);
         }));
         push_modal_screen(screen);
@@ -425,17 +431,18 @@ private:
             return;
         const glimmer_field::QuestChange change = glimmer_field::quest_change_of(*scenario);
         // The scenario is kept by the dialogs description for the whole run.
-        screen->set_on_finished(
-            bound([change](Impl& self) { self.on_scenario_closed(change, false); }));
+        screen->set_on_finished(bound(
+            [change](CampaignManagerImpl_& self) { self.on_scenario_closed(change, false); }));
         screen->set_on_skipped(
-            bound([change](Impl& self) { self.on_scenario_closed(change, true); }));
+            bound([change](CampaignManagerImpl_& self) { self.on_scenario_closed(change, true); }));
         push_screen(screen);
     }
 
     void show_mini_game_(const core::LevelActionData_MiniGame& mini_game) {
         const std::shared_ptr<MiniGameBasicScreenData> data = mini_game_data_(mini_game);
-        auto show =
-            bound([data, id = mini_game.id](Impl& self) { self.push_mini_game_(data, id); });
+        auto show = bound([data, id = mini_game.id](CampaignManagerImpl_& self) {
+            self.push_mini_game_(data, id);
+        });
         const int state = m_requests.state(data);
         if (state == ScreenDataLoader::k_prepared) {
             show();
@@ -456,8 +463,9 @@ private:
             log_error.message("The mini-game did not start: ") << id << std::endl;
             return;
         }
-        screen->set_on_complete(bound([](Impl& self) { self.on_mini_game_complete(); }));
-        screen->set_on_close(bound([](Impl& self) { self.on_level_exit(false); }));
+        screen->set_on_complete(
+            bound([](CampaignManagerImpl_& self) { self.on_mini_game_complete(); }));
+        screen->set_on_close(bound([](CampaignManagerImpl_& self) { self.on_level_exit(false); }));
         push_modal_screen(screen);
     }
 
@@ -482,7 +490,7 @@ private:
             return;
         push_screen(std::make_shared<ComicsScreen>(
             *system, comics.images_folder, comics.fragments_skin_path,
-            bound([](Impl& self) { self.on_comics_finished(); })));
+            bound([](CampaignManagerImpl_& self) { self.on_comics_finished(); })));
     }
 
     void show_animation_(const core::LevelActionData_animation_a3d& animation) {
@@ -490,8 +498,9 @@ private:
             take_(std::make_shared<AnimationScreenData>(system_(), animation.id)));
         if (!screen)
             return;
-        screen->set_on_finished(
-            bound([](Impl& self, bool interrupted) { self.on_animation_finished(interrupted); }));
+        screen->set_on_finished(bound([](CampaignManagerImpl_& self, bool interrupted) {
+            self.on_animation_finished(interrupted);
+        }));
         push_screen(screen);
     }
 
@@ -608,20 +617,29 @@ private:
     }
 };
 
-LevelActionRunner::LevelActionRunner(BasicScreen& home) : m(std::make_shared<Impl>(home)) {
+} // namespace zorva::game::gui
+
+namespace zorva::game {
+
+class CampaignManager::Impl : public gui::CampaignManagerImpl_ {
+public:
+    using CampaignManagerImpl_::CampaignManagerImpl_;
+};
+
+CampaignManager::CampaignManager(gui::BasicScreen& home) : m(std::make_shared<Impl>(home)) {
     m->subscribe();
     m->developer_skip();
 }
 
-LevelActionRunner::~LevelActionRunner() {
+CampaignManager::~CampaignManager() {
     m->clear_effect_wait();
 }
 
-bool LevelActionRunner::start_level(const BasicStrDup& level_id) {
+bool CampaignManager::start_level(const BasicStrDup& level_id) {
     return m->start_level(level_id);
 }
 
-bool LevelActionRunner::start_first_level() {
+bool CampaignManager::start_first_level() {
     core::Session* session = current_session();
     core::CampaignBase* campaign = session ? session->campaign() : nullptr;
     if (!campaign)
@@ -630,51 +648,51 @@ bool LevelActionRunner::start_first_level() {
     return !ids.empty() && start_level(ids.front());
 }
 
-bool LevelActionRunner::start_developer_level() {
-    const std::string level_id = g_debug_start_level_id.value();
+bool CampaignManager::start_developer_level() {
+    const std::string level_id = gui::g_debug_start_level_id.value();
     if (level_id.empty())
         return false;
     m->developer_skip();
     return start_level(BasicStrDup(level_id));
 }
 
-void LevelActionRunner::run_game_action(const core::LevelActionID& key,
-                                        const std::string& level_file) {
+void CampaignManager::run_game_action(const core::LevelActionID& key,
+                                      const std::string& level_file) {
     m->run_game_action(key, level_file);
 }
 
-void LevelActionRunner::set_on_levels_changed(std::function<void()> callback) {
+void CampaignManager::set_on_levels_changed(std::function<void()> callback) {
     m->m_on_levels_changed = std::move(callback);
 }
 
-void LevelActionRunner::set_on_auto_start(std::function<void()> callback) {
+void CampaignManager::set_on_auto_start(std::function<void()> callback) {
     m->m_on_auto_start = std::move(callback);
 }
 
-ScreenDataRequests& LevelActionRunner::requests() {
+gui::ScreenDataRequests& CampaignManager::requests() {
     return m->m_requests;
 }
 
-const std::shared_ptr<GameScreenData>& LevelActionRunner::last_data() const {
+const std::shared_ptr<gui::GameScreenData>& CampaignManager::last_data() const {
     return m->m_last_data;
 }
 
-int LevelActionRunner::rank_of(int type) {
+int CampaignManager::rank_of(int type) {
     switch (type) {
-    case Action::dialog:
+    case core::LevelActionDescriptor::dialog:
         return 2;
-    case Action::scenario_action:
+    case core::LevelActionDescriptor::scenario_action:
         return 1;
-    case Action::mini_game:
-    case Action::game:
+    case core::LevelActionDescriptor::mini_game:
+    case core::LevelActionDescriptor::game:
         return 5;
-    case Action::comics:
+    case core::LevelActionDescriptor::comics:
         return 3;
-    case Action::animation_a3d:
+    case core::LevelActionDescriptor::animation_a3d:
         return 4;
     default:
         return 0;
     }
 }
 
-} // namespace zorva::game::gui
+} // namespace zorva::game
