@@ -30,6 +30,8 @@
 #include "lumo/effects/ChangeScreenEffect.h"
 #include "zorva/text/BasicStrDup.h"
 
+#include "support/thread_wait.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -122,14 +124,25 @@ protected:
     core::CampaignProgressBase& progress() const {
         return *zorva::game::current_campaign_player()->progress();
     }
-    // Steps until no command waits and the screen-change effect is still, noting each screen
-    // that comes on top.
+    // Steps until no command waits, the screen-change effect is still and no loading screen is
+    // on top, noting each screen that comes on top.
     void settle() {
         note_top_();
         for (int guard = 0; guard < 400; ++guard) {
             const auto effect = screens().change_screen_effect();
-            if (screens().commands_empty() && (!effect || !effect->is_running()))
-                return;
+            if (screens().commands_empty() && (!effect || !effect->is_running())) {
+                if (!top<gui::CommonLoadingScreen>())
+                    return;
+                // Its data is prepared by the loader's thread: waited for on the deadline.
+                ASSERT_TRUE(
+                    lumo_test::wait_until([this] { return !top<gui::CommonLoadingScreen>(); },
+                                          [this] {
+                                              run_one_step();
+                                              note_top_();
+                                          }))
+                    << "the loading screen";
+                continue;
+            }
             run_one_step();
             note_top_();
         }
@@ -154,7 +167,9 @@ protected:
             return "animation" + modal;
         if (top<gui::MiniGameScreen>())
             return "mini-game" + modal;
-        if (top<gui::CommonLoadingScreen>() || top<gui::GameScreen>())
+        if (top<gui::CommonLoadingScreen>())
+            return "loading" + modal;
+        if (top<gui::GameScreen>())
             return "game" + modal;
         if (top<gui::MainMenuScreen>())
             return "menu" + modal;
@@ -187,7 +202,7 @@ protected:
         }
         std::vector<std::string> shown;
         for (const std::string& kind : m_seen)
-            if (kind != "menu" && kind != "other (modal)")
+            if (kind != "menu" && kind != "other (modal)" && kind != "loading")
                 shown.push_back(kind);
         return shown;
     }

@@ -524,7 +524,8 @@ TEST_F(MiniGameScreenTest, TheCompletionTextsFadeInWhileTheTextWithEffectShrinks
     // reaches them.
     const std::shared_ptr<Lumo::MemoryImage> first = drawn();
     EXPECT_GT(count_in(*first, 312, 250, 712, 300, lit), 0) << "three times its size";
-    EXPECT_LT(brightest(*first, 0, 250, 1024, 450), 0x20) << "not yet faded in";
+    // Inside the frame's band, which the demo data draws 20 pixels wide along the edges.
+    EXPECT_LT(brightest(*first, 20, 250, 1004, 450), 0x20) << "not yet faded in";
     EXPECT_GT(count_in(*first, 312, 400, 712, 440, lit), 0) << "the completion text, faint";
 
     run_seconds(0.25f);
@@ -532,7 +533,7 @@ TEST_F(MiniGameScreenTest, TheCompletionTextsFadeInWhileTheTextWithEffectShrinks
     ASSERT_TRUE(gui_test::write_look_picture("mini_game_completion_texts_appearing.png",
                                              halfway->m_bits.get(), 1024, 768));
     EXPECT_GT(count_in(*halfway, 312, 250, 712, 300, lit), 0) << "twice its size";
-    EXPECT_NEAR(brightest(*halfway, 0, 250, 1024, 450), 0x80, 0x20) << "half faded in";
+    EXPECT_NEAR(brightest(*halfway, 20, 250, 1004, 450), 0x80, 0x20) << "half faded in";
 
     run_seconds(0.75f);
     const std::shared_ptr<Lumo::MemoryImage> end = drawn();
@@ -541,7 +542,7 @@ TEST_F(MiniGameScreenTest, TheCompletionTextsFadeInWhileTheTextWithEffectShrinks
     EXPECT_GT(count_in(*end, 312, 400, 712, 440, bright), 0) << "the completion text";
     // 400 - 40 - 10: its height and the distance above the completion text.
     EXPECT_GT(count_in(*end, 312, 350, 712, 390, bright), 0) << "the text with effect, risen";
-    EXPECT_EQ(count_in(*end, 0, 250, 1024, 350, lit), 0) << "nothing left where it started";
+    EXPECT_EQ(count_in(*end, 20, 250, 1004, 350, lit), 0) << "nothing left where it started";
 }
 
 TEST_F(MiniGameScreenTest, TimesOfZeroShowTheSkipButtonAndTheTextsAtOnce) {
@@ -617,9 +618,10 @@ TEST_F(MiniGameScreenTest, AProgressAnimationIsDrawnInPlaceOfTheStrip) {
     EXPECT_EQ(
         count_in(*frame, 0, 0, 1024, 600, [](std::uint32_t c) { return near(c, 0xFF20C040u); }), 0)
         << "no strip";
+    // Inside the frame's band, which the demo data draws 20 pixels wide along the edges.
     // Its square of 10 × 10 from the progress position on.
     EXPECT_TRUE(bright(pixel(*frame, 105, 55))) << "the animation at the progress position";
-    EXPECT_EQ(count_in(*frame, 0, 0, 1024, 600, lit), count_in(*frame, 98, 48, 112, 62, lit))
+    EXPECT_EQ(count_in(*frame, 20, 20, 1004, 600, lit), count_in(*frame, 98, 48, 112, 62, lit))
         << "and nothing else";
 }
 

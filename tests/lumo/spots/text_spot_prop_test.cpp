@@ -93,8 +93,8 @@ protected:
         m_lang->find_properties("menu/title/text")->find_property(name)->set_value(text);
     }
     // The spot's frame lies at the fallback rectangle (0, 0), 50 by 50.
-    void select() { m_holders->on_mouse_down(10, 10, 0); }
-    void deselect() { m_holders->on_mouse_down(300, 300, 0); }
+    void select() { m_holders->on_mouse_down(10, 10, 1); }
+    void deselect() { m_holders->on_mouse_down(300, 300, 1); }
     void press(int code) { m_holders->on_key_down(code); }
     void with_control(int code) {
         m_holders->on_key_down(win::VK_CONTROL);
