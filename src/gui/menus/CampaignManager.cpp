@@ -648,6 +648,10 @@ bool CampaignManager::start_first_level() {
     return !ids.empty() && start_level(ids.front());
 }
 
+bool CampaignManager::has_developer_level() {
+    return !gui::g_debug_start_level_id.value().empty();
+}
+
 bool CampaignManager::start_developer_level() {
     const std::string level_id = gui::g_debug_start_level_id.value();
     if (level_id.empty())

@@ -48,6 +48,8 @@ public:
     // The level named by "debug/@start_level_id", after the developer skip; false when the key
     // is empty.
     bool start_developer_level();
+    // Whether "debug/@start_level_id" names a level.
+    static bool has_developer_level();
     // The game action of the key, on the level file named, outside the action sequence: the
     // key's level becomes current and its level screen comes up behind the loading screen.
     void run_game_action(const core::LevelActionID& key, const std::string& level_file);

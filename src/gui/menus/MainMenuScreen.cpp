@@ -85,19 +85,28 @@ void MainMenuScreen::on_activated() {
     if (g_start_level_taken)
         return;
     g_start_level_taken = true;
-    m_runner->start_developer_level();
+    // The developers' level is played by a player, as Start's levels are.
+    if (CampaignManager::has_developer_level()) {
+        choose_player_();
+        m_runner->start_developer_level();
+    }
+}
+
+void MainMenuScreen::choose_player_() {
+    core::Session* session = current_session();
+    if (!session || session->player())
+        return;
+    core::ProfilesList& profiles = session->profiles();
+    if (profiles.count() == 0)
+        profiles.add(std::make_shared<core::Profile>(k_new_player_name));
+    session->set_player(profiles.profile(0));
 }
 
 void MainMenuScreen::start_game_() {
     core::Session* session = current_session();
     if (!session)
         return;
-    if (!session->player()) {
-        core::ProfilesList& profiles = session->profiles();
-        if (profiles.count() == 0)
-            profiles.add(std::make_shared<core::Profile>(k_new_player_name));
-        session->set_player(profiles.profile(0));
-    }
+    choose_player_();
     // A campaign played to its end has no level left open: Start begins it anew, its clock and
     // scores from nothing, as the campaign road does.
     if (const std::shared_ptr<core::CampaignPlayer> player = campaign_player_of(*session->player()))

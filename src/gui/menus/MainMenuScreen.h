@@ -45,6 +45,8 @@ protected:
 private:
     // The current player, made when the list has none, then the campaign's first level.
     void start_game_();
+    // The session's player, else the first profile, else a new one.
+    void choose_player_();
 
     std::unique_ptr<CampaignManager> m_runner;
     std::unique_ptr<lumo::ImageTextPushButton> m_start;
