@@ -7,6 +7,7 @@
 #include "Core/profiles/ProfilesList.h"
 #include "Core/session/Session.h"
 #include "framework/services/archive/PakInterface.h"
+#include "framework/services/files/folders.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/dialogs/LevelCompleteScreen.h"
@@ -116,6 +117,8 @@ void start_as_new_process() {
     zorva::game::core::testing::reset_campaign_xml();
     gui::testing::reset_mini_games_xml_values();
     gui::testing::forget_start_level_taken();
+    // A replay before this run left the user data path on its sandbox's "replay" folder.
+    Lumo::reset_user_data_path();
 }
 
 void set_demo_arguments(bool record, const std::string& demo_file) {
