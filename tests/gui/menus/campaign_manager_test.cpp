@@ -5,11 +5,14 @@
 #include "gui/level/desktop_fixture.h"
 #include "zorva/log_capture.h"
 
+#include "Core/campaign/CampaignBase.h"
+#include "Core/campaign/LevelActionDescriptor.h"
 #include "Core/campaign/campaign_xml.h"
 #include "Core/profiles/CampaignPlayer.h"
 #include "Core/progress/CampaignProgressBase.h"
 #include "Core/results/PlayResults.h"
 #include "Core/results/ResultEntry.h"
+#include "Core/session/Session.h"
 #include "gui/dialogs/DialogsDescription.h"
 #include "gui/level/screen/GameScreen.h"
 #include "gui/loading/CommonLoadingScreen.h"
@@ -34,6 +37,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,10 +135,13 @@ protected:
         note_top_();
         for (int guard = 0; guard < 400; ++guard) {
             const auto effect = screens().change_screen_effect();
-            if (screens().commands_empty() && (!effect || !effect->is_running())) {
-                if (!top<gui::CommonLoadingScreen>())
+            const bool effect_still = !effect || (!effect->is_running() &&
+                                                  !(effect->is_enabled() && effect->is_pending()));
+            if (screens().commands_empty() && effect_still) {
+                if (top_kind() != "loading")
                     return;
-                // Its data is prepared by the loader's thread: waited for on the deadline.
+                // A mini-game's data is prepared by the loader's thread: waited for on the
+                // deadline.
                 ASSERT_TRUE(
                     lumo_test::wait_until([this] { return !top<gui::CommonLoadingScreen>(); },
                                           [this] {
@@ -167,9 +175,11 @@ protected:
             return "animation" + modal;
         if (top<gui::MiniGameScreen>())
             return "mini-game" + modal;
-        if (top<gui::CommonLoadingScreen>())
+        // The loading screen of a mini-game is passed through; a game level's is where a play
+        // stops.
+        if (top<gui::CommonLoadingScreen>() && at_mini_game_action_())
             return "loading" + modal;
-        if (top<gui::GameScreen>())
+        if (top<gui::CommonLoadingScreen>() || top<gui::GameScreen>())
             return "game" + modal;
         if (top<gui::MainMenuScreen>())
             return "menu" + modal;
@@ -211,9 +221,20 @@ protected:
     }
 
 private:
+    // Whether the action the progress stands at is a mini-game.
+    bool at_mini_game_action_() const {
+        const BasicStrDup level = progress().level_id_curr();
+        const auto& actions = session().campaign()->level_actions(level);
+        const std::int32_t index = progress().level_action_curr_index(level);
+        return index >= 0 && static_cast<std::size_t>(index) < actions.size() &&
+               actions[static_cast<std::size_t>(index)].type ==
+                   core::LevelActionDescriptor::mini_game;
+    }
     void note_top_() {
         const std::string kind = top_kind();
-        if (m_seen.empty() || m_seen.back() != kind || screens().top_screen() != m_last_top)
+        // A game level's loading screen and the level it brings are one "game".
+        if (m_seen.empty() || m_seen.back() != kind ||
+            (screens().top_screen() != m_last_top && kind != "game"))
             m_seen.push_back(kind);
         m_last_top = screens().top_screen();
     }
