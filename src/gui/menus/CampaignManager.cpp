@@ -444,7 +444,10 @@ private:
             self.push_mini_game_(data, id);
         });
         const int state = m_requests.state(data);
-        if (state == ScreenDataLoader::k_prepared) {
+        // Data prepared ahead is shown at once; a demo goes through the loading screen whatever
+        // the loader thread has done, so that its screen comes at the same update in the
+        // recording and in every replay.
+        if (state == ScreenDataLoader::k_prepared && !demo_in_step()) {
             show();
             return;
         }
@@ -473,7 +476,10 @@ private:
         const std::shared_ptr<GameScreenData> data = make_game_screen_data(key, level_file);
         m_last_data = data;
         const int state = m_requests.state(data);
-        if (state == ScreenDataLoader::k_prepared) {
+        // Data prepared ahead is shown at once; a demo goes through the loading screen whatever
+        // the loader thread has done by then, so that the level comes at the same update in the
+        // recording and in every replay.
+        if (state == ScreenDataLoader::k_prepared && !demo_in_step()) {
             if (std::shared_ptr<BasicScreen> level = take_(data))
                 push_screen(std::move(level));
             return;
