@@ -28,6 +28,8 @@
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/spots/StringSpot.h"
 
+#include "support/thread_wait.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,9 +208,12 @@ TEST_P(LevelPlaytestTest, StartHintSixTakesCompleteContinueAndStartAgain) {
         EXPECT_EQ(of_objects, objects_left) << "one renderer for each object left";
         --objects_left;
         expected_score += prizes.back();
-        for (int i = 0; i < 600 && progress()->level_score(m_road->level_id()) < expected_score;
-             ++i)
-            run_one_step();
+        // The coins fly on the game's clock; the deadline only turns a score that never comes
+        // into a failure.
+        EXPECT_TRUE(lumo_test::wait_until(
+            [&] { return progress()->level_score(m_road->level_id()) >= expected_score; },
+            [this] { run_one_step(); }))
+            << "the take's coins";
         run_one_step();
         m_app->draw_dirty();
         EXPECT_EQ(progress()->level_score(m_road->level_id()), expected_score);
@@ -217,9 +222,12 @@ TEST_P(LevelPlaytestTest, StartHintSixTakesCompleteContinueAndStartAgain) {
     const win::PresentedFrame taken = presented("taken");
 
     // 4. The level-complete screen: its panel, its heading, the level's score and place.
-    for (int i = 0; i < 1000 && !dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen());
-         ++i)
-        run_one_step();
+    EXPECT_TRUE(lumo_test::wait_until(
+        [this] {
+            return dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen()) != nullptr;
+        },
+        [this] { run_one_step(); }))
+        << "the level-complete screen";
     auto* complete = dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen());
     ASSERT_TRUE(complete);
     EXPECT_EQ(complete->level_score(), expected_score);

@@ -32,6 +32,8 @@
 #include "zorva/io/files/file_functions.h"
 #include "zorva/io/streams/OStream.h"
 
+#include "support/thread_wait.h"
+
 #include <gtest/gtest.h>
 
 #include <exception>
@@ -150,9 +152,12 @@ TEST_F(LevelRoadTest, TheDemoLevelPlaysFromTheMainMenuAndBack) {
     EXPECT_EQ(score, d.m_score_before_bonuses + 100);
     // The level-complete screen comes once the last coins have landed; its continue button
     // hands the level back.
-    for (int i = 0; i < 1000 && !dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen());
-         ++i)
-        run_one_step();
+    EXPECT_TRUE(lumo_test::wait_until(
+        [this] {
+            return dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen()) != nullptr;
+        },
+        [this] { run_one_step(); }))
+        << "the level-complete screen";
     EXPECT_TRUE(m_road->game().is_locked());
     auto* complete = dynamic_cast<gui::LevelCompleteScreen*>(screens().top_screen());
     ASSERT_TRUE(complete);
