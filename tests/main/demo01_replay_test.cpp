@@ -416,7 +416,9 @@ TEST_F(Demo01ReplayTest, OnTheSdlBackendTheRecordingEndsWhereTheHeadlessReplayEn
                                 "\"-demofile=" +
                                 demo.string() + "\" > \"" + output.string() + "\" 2>&1";
     const int status = std::system(command.c_str());
-    const std::string printed = replay_file_bytes(output);
+    // What the program printed, and its log, which tells how far the replay went.
+    const std::string printed = replay_file_bytes(output) + "\n--- game.log ---\n" +
+                                replay_file_bytes(program / "game.log");
     ASSERT_TRUE(WIFEXITED(status)) << printed;
     // A replay that went otherwise than the recording never meets its Escape: cut off, it ends
     // with the deadline's status instead of holding the suite.

@@ -104,8 +104,10 @@ protected:
     }
 
     // The campaign's one group, a level per list of actions ("0;0;0", "0;0;1", ...).
+    // With no fouls allowed a level would be lost at its first update.
     void put_campaign(const std::vector<std::vector<std::string>>& levels) const {
-        std::string xml = "<root><campaign type=\"graph_groups\"><chapter0 background=\"\">"
+        std::string xml = "<root><campaign type=\"graph_groups\" "
+                          "num_fouls_for_level=\"3\"><chapter0 background=\"\">"
                           "<group0 level_button_id=\"g\">";
         for (std::size_t l = 0; l < levels.size(); ++l) {
             xml += "<level" + std::to_string(l) + ">";
@@ -255,6 +257,15 @@ TEST_F(CampaignManagerTest, TheActionsRunInOrderEachOnItsScreenAndTheNextLevelFo
     EXPECT_EQ(play(), expected);
     EXPECT_EQ(progress().level_action_curr_index(BasicStrDup("0;0;0")), 5);
     EXPECT_TRUE(done("s1")); // the scenario's quest change
+    // The level's data is prepared on the loader thread, behind the loading screen and then
+    // behind the level's own screen; the level is won only once it has started.
+    ASSERT_TRUE(lumo_test::wait_until(
+        [this] {
+            const auto* screen = top<gui::GameScreen>();
+            return screen && screen->desktop().level_started();
+        },
+        [this] { run_one_step(); }))
+        << "the level's start; on top: " << top_kind();
 
     // The game level won and continued after: the level is over, the next one starts.
     const std::shared_ptr<gui::GameScreenData> level = menu.runner().last_data();
