@@ -23,7 +23,7 @@ DocWithUndo::~DocWithUndo() = default;
 // The snapshot streams report by their state, not by raising: a failed snapshot is refused here,
 // never thrown through the editor's commands.
 bool DocWithUndo::write_(io::MemBuf& buffer) const {
-    io::OStream stream(&buffer);
+    io::OStream stream(buffer);
     stream.exceptions(0);
     try {
         save(stream);
@@ -35,7 +35,7 @@ bool DocWithUndo::write_(io::MemBuf& buffer) const {
 
 bool DocWithUndo::read_(io::MemBuf& buffer) {
     buffer.pubseekpos(0, std::ios_base::in);
-    io::IStream stream(&buffer);
+    io::IStream stream(buffer);
     stream.exceptions(0);
     bool loaded = false;
     try {

@@ -28,6 +28,10 @@ LogChannel g_io_warnings("zorva.io", 2, 0);
 
 IStream::IStream(std::streambuf* buffer, Registry* registry) : Stream(buffer, nullptr, registry) {}
 
+IStream::IStream(DirectBuf& buffer, Registry* registry) : Stream(&buffer, nullptr, registry) {
+    set_direct_(&buffer);
+}
+
 IStream::IStream(std::streambuf* buffer, StreamBufEx* extended, Registry* registry)
     : Stream(buffer, extended, registry) {}
 
@@ -98,6 +102,11 @@ std::size_t IStream::checked_read_some(void* destination, std::size_t n) {
         return 0;
     }
     return read_some(destination, n);
+}
+
+void IStream::read_value_(void* destination, std::size_t n) {
+    if (begin_value_())
+        read(destination, n);
 }
 
 bool IStream::begin_value_() {

@@ -4,6 +4,7 @@
 // undo snapshots (no header).
 #pragma once
 
+#include "zorva/io/streams/DirectBuf.h"
 #include "zorva/io/streams/Object.h"
 #include "zorva/io/streams/PlainValue.h"
 #include "zorva/io/streams/Stream.h"
@@ -29,6 +30,8 @@ class IStream : public virtual Stream {
 public:
     // Neither buffer nor registry is owned; no header is read.
     explicit IStream(std::streambuf* buffer = nullptr, Registry* registry = nullptr);
+    // Over a direct buffer, whose get area gives the plain values without a call.
+    explicit IStream(DirectBuf& buffer, Registry* registry = nullptr);
     ~IStream() override;
 
     // Exactly n bytes; fewer set end of data and failure. True when all n arrived.
@@ -39,16 +42,17 @@ public:
     std::size_t checked_read_some(void* destination, std::size_t n);
 
     // A plain value as its raw bytes; a stream that is not good gets the failure bit and leaves
-    // the value as it was.
+    // the value as it was. Inlined whole, as the writing side.
     template <PlainValue T>
-    IStream& operator>>(T& value) {
+    [[gnu::always_inline]] IStream& operator>>(T& value) {
+        DirectBuf* direct = good() ? direct_buf() : nullptr;
         if constexpr (std::is_same_v<T, bool>) {
             // Any byte but 0 is true: a stored 2 must not become a bool that is neither.
             unsigned char byte = 0;
-            if (begin_value_() && read(&byte, 1))
+            if ((direct && direct->get_direct(&byte, 1)) || (begin_value_() && read(&byte, 1)))
                 value = byte != 0;
-        } else if (begin_value_()) {
-            read(&value, sizeof value);
+        } else if (!(direct && direct->get_direct(&value, sizeof value))) {
+            read_value_(&value, sizeof value);
         }
         return *this;
     }
@@ -165,6 +169,8 @@ private:
 
     // The check before every value: true when the value may be read.
     bool begin_value_();
+    // A plain value the buffer's own way, after the check.
+    void read_value_(void* destination, std::size_t n);
     // Bytes from the buffer, with the state bits of an exception that the buffer raises.
     std::size_t get_bytes_(void* destination, std::size_t n);
     void drop_legacy_registry_();

@@ -3,12 +3,13 @@
 // position; reading stops there.
 #pragma once
 
+#include "zorva/io/streams/DirectBuf.h"
+
 #include <cstddef>
-#include <streambuf>
 
 namespace zorva::io {
 
-class MemBuf : public std::basic_streambuf<char> {
+class MemBuf : public DirectBuf {
 public:
     static constexpr std::size_t k_min_capacity = 4096;
 

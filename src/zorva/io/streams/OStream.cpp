@@ -19,6 +19,10 @@ constexpr std::uint32_t k_length_not_yet_written = 0xFFFFFFFFu;
 
 OStream::OStream(std::streambuf* buffer, Registry* registry) : Stream(buffer, nullptr, registry) {}
 
+OStream::OStream(DirectBuf& buffer, Registry* registry) : Stream(&buffer, nullptr, registry) {
+    set_direct_(&buffer);
+}
+
 OStream::OStream(std::streambuf* buffer, StreamBufEx* extended, Registry* registry)
     : Stream(buffer, extended, registry) {}
 
@@ -66,6 +70,11 @@ bool OStream::write(const void* source, std::size_t n) {
         return false;
     }
     return true;
+}
+
+void OStream::write_value_(const void* source, std::size_t n) {
+    if (begin_value_())
+        write(source, n);
 }
 
 bool OStream::begin_value_() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "zorva/factory/class_names.h"
+#include "zorva/io/streams/DirectBuf.h"
 #include "zorva/io/streams/Object.h"
 #include "zorva/io/streams/PlainValue.h"
 #include "zorva/io/streams/Stream.h"
@@ -24,16 +25,21 @@ class OStream : public virtual Stream {
 public:
     // Neither buffer nor registry is owned; no header is written.
     explicit OStream(std::streambuf* buffer = nullptr, Registry* registry = nullptr);
+    // Over a direct buffer, whose put area takes the plain values without a call.
+    explicit OStream(DirectBuf& buffer, Registry* registry = nullptr);
     ~OStream() override;
 
     // All n bytes; fewer taken set end of data and failure. True when all were taken.
     bool write(const void* source, std::size_t n);
 
     // A plain value as its raw bytes; a stream that is not good writes nothing.
+    // Inlined whole: savers write many values in a row, and the call would cost more than the
+    // copy.
     template <PlainValue T>
-    OStream& operator<<(const T& value) {
-        if (begin_value_())
-            write(&value, sizeof value);
+    [[gnu::always_inline]] OStream& operator<<(const T& value) {
+        if (DirectBuf* direct = direct_buf();
+            !(direct && good() && direct->put_direct(&value, sizeof value)))
+            write_value_(&value, sizeof value);
         return *this;
     }
     // u32 byte count and the bytes.
@@ -80,6 +86,8 @@ protected:
 private:
     // The check before every value: true when the value may be written.
     bool begin_value_();
+    // A plain value the buffer's own way, after the check.
+    void write_value_(const void* source, std::size_t n);
 
     void release_held_();
 

@@ -54,6 +54,8 @@ void Stream::exceptions(std::uint32_t mask) {
 
 std::streambuf* Stream::rdbuf(std::streambuf* buffer, StreamBufEx* extended) {
     std::streambuf* previous = m_buffer;
+    if (buffer != previous)
+        m_direct = nullptr;
     m_buffer = buffer;
     m_buffer_ex = extended;
     return previous;

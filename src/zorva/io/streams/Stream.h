@@ -19,6 +19,7 @@ namespace zorva::io {
 
 class Registry;
 class StreamBufEx;
+class DirectBuf;
 
 namespace stream {
 class BoostRegistry;
@@ -71,6 +72,9 @@ public:
     StreamBufEx* rdbuf_ex() const { return m_buffer_ex; }
     // Replaces the buffer and its extended side; answers the previous buffer.
     std::streambuf* rdbuf(std::streambuf* buffer, StreamBufEx* extended = nullptr);
+    // The buffer as one whose areas the stream copies values into itself; null unless the stream
+    // was made over one.
+    DirectBuf* direct_buf() const { return m_direct; }
 
     // The class registry of the object records; null until the first record needs one.
     Registry* registry() const { return m_registry; }
@@ -92,6 +96,8 @@ protected:
     // For the header check, which must not raise on its trial read.
     void set_exceptions_(std::uint32_t mask) { m_exceptions = mask; }
     void set_state_(std::uint32_t state) { m_state = state; }
+    // The buffer, which must be the stream's own, taken as a direct one.
+    void set_direct_(DirectBuf* buffer) { m_direct = buffer; }
     void drop_boost_registry_();
 
 private:
@@ -102,6 +108,7 @@ private:
     std::string m_name;                                // see name()
     std::streambuf* m_buffer;                          // not owned
     StreamBufEx* m_buffer_ex;                          // the buffer's extended side, or null
+    DirectBuf* m_direct = nullptr;                     // the buffer as a direct one, or null
     Registry* m_registry;                              // see registry()
     bool m_owns_registry = false;                      // the stream created the registry itself
     std::uint32_t m_state;                             // state bits

@@ -1,7 +1,11 @@
 #include "zorva/io/streams/MemBuf.h"
 
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -167,3 +171,70 @@ TEST(MemBuf, NoPutbackNoCountNoEndOfFileWrite) {
 }
 
 } // namespace
+
+// The object streams over the buffer as a direct one copy the values into its areas themselves;
+// what they write and read is what the buffer's own calls write and read, across the block's
+// end too.
+TEST(MemBuf, DirectStreamsWriteAndReadWhatTheBuffersOwnCallsDo) {
+    zorva::io::MemBuf direct;
+    zorva::io::MemBuf plain;
+    {
+        zorva::io::OStream fast(direct);
+        zorva::io::OStream slow(&plain);
+        ASSERT_EQ(fast.direct_buf(), &direct);
+        ASSERT_EQ(slow.direct_buf(), nullptr);
+        // One byte first, so that a four-byte value straddles the 4096-byte block's end.
+        fast << std::uint8_t{7};
+        slow << std::uint8_t{7};
+        for (std::int32_t i = 0; i < 1000; ++i) {
+            fast << i << static_cast<float>(i) * 0.5f << (i % 3 == 0);
+            slow << i << static_cast<float>(i) * 0.5f << (i % 3 == 0);
+        }
+        EXPECT_TRUE(fast.good());
+    }
+    ASSERT_EQ(direct.data_size(), plain.data_size());
+    EXPECT_EQ(std::string(direct.block(), direct.data_size()),
+              std::string(plain.block(), plain.data_size()));
+
+    direct.pubseekpos(0, std::ios_base::in);
+    zorva::io::IStream in(direct);
+    std::uint8_t first = 0;
+    in >> first;
+    EXPECT_EQ(first, 7);
+    for (std::int32_t i = 0; i < 1000; ++i) {
+        std::int32_t n = -1;
+        float half = -1;
+        bool third = false;
+        in >> n >> half >> third;
+        ASSERT_TRUE(in.good()) << i;
+        EXPECT_EQ(n, i);
+        EXPECT_EQ(half, static_cast<float>(i) * 0.5f);
+        EXPECT_EQ(third, i % 3 == 0);
+    }
+    // Past the data: the failure bits, the value as it was.
+    in.exceptions(0);
+    std::int32_t after = 42;
+    in >> after;
+    EXPECT_TRUE(in.fail());
+    EXPECT_EQ(after, 42);
+}
+
+// A stream that failed writes nothing more, even where the buffer's area has room; one given
+// another buffer no longer copies into the first.
+TEST(MemBuf, AFailedOrRedirectedDirectStreamLeavesTheBufferAlone) {
+    zorva::io::MemBuf buffer;
+    zorva::io::OStream out(buffer);
+    out.exceptions(0);
+    out << std::int32_t{1};
+    out.setstate(zorva::io::Stream::k_failure);
+    out << std::int32_t{2};
+    EXPECT_EQ(buffer.data_size(), 4u);
+
+    zorva::io::MemBuf other;
+    out.clear();
+    out.rdbuf(&other);
+    EXPECT_EQ(out.direct_buf(), nullptr);
+    out << std::int32_t{3};
+    EXPECT_EQ(buffer.data_size(), 4u);
+    EXPECT_EQ(other.data_size(), 4u);
+}
