@@ -22,6 +22,18 @@ constexpr std::streamoff k_answer_bytes = 17;
 constexpr std::streamoff k_action_bytes = 12;
 constexpr std::streamoff k_attribute_bytes = 8;
 
+// Follow-up dialogs nest inside answers; a damaged stream could nest them until the stack ends.
+// A description's reader cannot nest them deeper than its element depth allows either.
+constexpr int k_max_dialog_depth = 100;
+thread_local int t_dialog_depth = 0;
+
+struct DialogDepth {
+    DialogDepth() { ++t_dialog_depth; }
+    ~DialogDepth() { --t_dialog_depth; }
+    DialogDepth(const DialogDepth&) = delete;
+    DialogDepth& operator=(const DialogDepth&) = delete;
+};
+
 constexpr std::int32_t k_version = 0;
 constexpr std::int32_t k_dialog_version = 1;
 constexpr std::int32_t k_phrase_version = 2;
@@ -174,6 +186,12 @@ void read_dialog_state(io::IStream& stream, QuestDialog& dialog, SubQuest* sub_q
     stream >> version;
     dialog.clear();
     dialog.set_diary_record(DiaryRecord());
+    const DialogDepth depth;
+    if (t_dialog_depth > k_max_dialog_depth) {
+        TextualErrorInfo detail("Dialogs nested too deep.");
+        stream.setstate(io::Stream::k_failure, &detail);
+        return;
+    }
     std::int32_t count = 0;
     if (!read_count_(stream, count, k_entry_bytes))
         return;

@@ -55,6 +55,22 @@ bool read_ok(const std::string& bytes, Read read) {
     return !in.fail();
 }
 
+// A dialog whose one question's one answer has a follow-up dialog, so many levels deep.
+std::string nested_dialog(int depth) {
+    Bytes bytes;
+    bytes.u32(1).u32(depth > 1 ? 1 : 0);
+    if (depth > 1) {
+        bytes.u32(0).text(byte(0)).text(byte(1)); // an entry holding a question
+        bytes.u32(0).u32(2).name("");             // the question and its phrase
+        wide(bytes, L"").name("").name("").u32(1);
+        bytes.u32(0);
+        wide(bytes, L"").text(byte(1)).text(nested_dialog(depth - 1));
+        bytes.u32(0).u32(0); // the answer's actions and conditions
+    }
+    bytes.text(byte(0)).name("").u32(0); // the diary record
+    return bytes.str();
+}
+
 class QuestsStreamsTest : public lumo_test::LumoTest {};
 
 TEST_F(QuestsStreamsTest, TheFixtureWithItsStateReadsBackEqual) {
@@ -207,6 +223,28 @@ TEST_F(QuestsStreamsTest, DamagedCountsFailTheStreamBeforeAnythingIsMade) {
     Quests quests;
     EXPECT_THROW(zorva::lumo::quests::read_quests(in, quests), zorva::io::Failure);
     EXPECT_TRUE(quests.quests().empty());
+}
+
+TEST_F(QuestsStreamsTest, FollowUpDialogsNestOnlySoDeep) {
+    for (const int depth : {1, 2, 100}) {
+        SCOPED_TRACE(depth);
+        QuestDialog dialog;
+        EXPECT_TRUE(read_ok(nested_dialog(depth), [&](IStream& in) {
+            zorva::lumo::quests::read_dialog_state(in, dialog, nullptr);
+        }));
+    }
+    // Deeper, the stream fails instead of the stack.
+    QuestDialog dialog;
+    EXPECT_FALSE(read_ok(nested_dialog(101), [&](IStream& in) {
+        zorva::lumo::quests::read_dialog_state(in, dialog, nullptr);
+    }));
+    EXPECT_FALSE(read_ok(nested_dialog(5000), [&](IStream& in) {
+        zorva::lumo::quests::read_dialog_state(in, dialog, nullptr);
+    }));
+    // The depth is counted per reading: a later reading is not held back by an earlier one.
+    EXPECT_TRUE(read_ok(nested_dialog(100), [&](IStream& in) {
+        zorva::lumo::quests::read_dialog_state(in, dialog, nullptr);
+    }));
 }
 
 TEST_F(QuestsStreamsTest, BrokenStreamsOfEveryLengthReadWithoutHarm) {
