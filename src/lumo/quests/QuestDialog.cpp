@@ -5,6 +5,7 @@
 #include "lumo/quests/SubQuest.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace zorva::lumo::quests {
 
@@ -55,7 +56,9 @@ int QuestDialogQuestion::index_of_answer(const QuestDialogAnswer* answer) const 
 void QuestDialogAnswer::run_actions(QuestsEvents& events) const {
     // A question made without a sub-quest has no quest to act on: every action is foreign then.
     SubQuest* sub_quest = m_question ? m_question->sub_quest() : nullptr;
-    for (const QuestAction& action : m_actions)
+    // A copy: the receiver may change the answer's actions.
+    const std::vector<QuestAction> actions = m_actions;
+    for (const QuestAction& action : actions)
         if (!sub_quest || !sub_quest->execute_action(events, action))
             events.on_custom_action(action);
 }

@@ -5,6 +5,8 @@
 #include "lumo/quests/QuestsEvents.h"
 #include "zorva/text/text_helpers.h"
 
+#include <vector>
+
 namespace zorva::lumo::quests {
 
 SubQuest* SubQuest::sibling_(const std::string& name) const {
@@ -49,7 +51,9 @@ bool SubQuest::execute_action(QuestsEvents& events, const QuestAction& action) {
 }
 
 void SubQuest::run_actions(QuestsEvents& events) {
-    for (const QuestAction& action : m_actions)
+    // A copy: the receiver may change the sub-quest's actions.
+    const std::vector<QuestAction> actions = m_actions;
+    for (const QuestAction& action : actions)
         if (!execute_action(events, action))
             events.on_custom_action(action);
 }

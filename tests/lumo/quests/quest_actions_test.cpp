@@ -102,6 +102,28 @@ TEST(QuestActions, RunActionsHandsTheUnknownOnesOn) {
                                         "disabled s", "custom give_item{}"}));
 }
 
+// A receiver that adds to the running sub-quest's actions while they run.
+class GrowingEvents : public RecordingEvents {
+public:
+    SubQuest* grow = nullptr;
+    void on_custom_action(const QuestAction& action) override {
+        RecordingEvents::on_custom_action(action);
+        for (int i = 0; grow && i < 100; ++i)
+            grow->add_action({"later", {}});
+    }
+};
+
+TEST(QuestActions, ActionsAddedWhileRunningWaitForTheNextRun) {
+    Story story;
+    story.s->add_action({"grow", {}});
+    story.s->add_action({"enable_sub_quest", {{"name", "t"}}});
+    GrowingEvents events;
+    events.grow = story.s.get();
+    story.s->run_actions(events);
+    EXPECT_EQ(events.lines, (EventLines{"custom grow{}", "enabled t"}));
+    EXPECT_EQ(story.s->actions().size(), 102u);
+}
+
 TEST(QuestActions, AnAnswersActionsRunOnItsQuestionsSubQuest) {
     Story story;
     QuestDialogQuestion question(story.t.get());
