@@ -246,7 +246,7 @@ void advance_progress(core::CampaignProgressBase& progress, const core::Campaign
     progress.inc_score(40, core::CampaignProgressBase::k_event_found_obj);
     progress.add_item(1, zorva::BasicStrDup("key"));
     progress.add_counter(2, 3);
-    progress.add_diary_record(core::DiaryRecord("diary/page_1.xml", 1));
+    progress.add_diary_record(zorva::lumo::quests::DiaryRecord("diary/page_1.xml", 1));
 }
 
 } // namespace lumo_fuzz

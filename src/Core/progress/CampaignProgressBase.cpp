@@ -10,7 +10,6 @@
 #include "lumo/config/ConfigValue.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
-#include "lumo/xml/XmlNodeReader.h"
 #include "zorva/io/streams/IStream.h"
 #include "zorva/io/streams/OStream.h"
 #include "zorva/io/streams/str_dup_stream.h"
@@ -36,25 +35,6 @@ void add_clamped(std::int32_t& value, std::int64_t delta) {
         sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-// The leading decimal integer: blanks skipped, an optional sign, the digits up to the first
-// other character; 0 without digits, the nearest 32-bit limit beyond the range.
-std::int32_t leading_decimal(const std::string& text) {
-    std::size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || (text[at] >= '\t' && text[at] <= '\r')))
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-        negative = text[at++] == '-';
-    std::int64_t value = 0;
-    constexpr std::int64_t k_limit = std::int64_t(std::numeric_limits<std::int32_t>::max()) + 1;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
-        value = std::min(value * 10 + (text[at] - '0'), k_limit);
-    if (negative)
-        value = -value;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
 std::vector<logic::CampaignProgressData::Item>::iterator
 find_item(std::vector<logic::CampaignProgressData::Item>& items, const BasicStrDup& name) {
     return std::find_if(items.begin(), items.end(),
@@ -64,19 +44,6 @@ find_item(std::vector<logic::CampaignProgressData::Item>& items, const BasicStrD
 }
 
 } // namespace
-
-DiaryRecord::DiaryRecord(const lumo::xml::Node& node) {
-    const std::wstring* path = lumo::xml::find_attribute(node, "lang_xml_path");
-    const std::wstring* chapter = lumo::xml::find_attribute(node, "diary_chapter");
-    if (chapter)
-        diary_chapter = leading_decimal(to_narrow_string(*chapter));
-    if (path && chapter) {
-        lang_xml_path = to_narrow_string(*path);
-        return;
-    }
-    if (path || chapter)
-        ZORVA_EXPECT_MSG(false, "!lang_xml_path_loaded && !diary_chapter_loaded");
-}
 
 CampaignProgressBase::CampaignProgressBase() = default;
 CampaignProgressBase::CampaignProgressBase(const CampaignProgressBase& other) = default;
@@ -98,11 +65,8 @@ void CampaignProgressBase::write(io::OStream& stream) const {
     stream << static_cast<std::int32_t>(m_diary.size());
     for (const auto& [key, records] : m_diary) {
         stream << key << static_cast<std::int32_t>(records.size());
-        for (const DiaryRecord& record : records) {
-            stream << std::uint8_t(0);
-            stream.write_string(record.lang_xml_path);
-            stream << record.diary_chapter;
-        }
+        for (const lumo::quests::DiaryRecord& record : records)
+            lumo::quests::write_diary_record(stream, record);
     }
     stream << static_cast<std::int32_t>(m_taken_objs.size());
     for (const auto& [location, records] : m_taken_objs) {
@@ -144,12 +108,10 @@ void CampaignProgressBase::read(io::IStream& stream) {
             std::uint32_t key = 0;
             stream >> key;
             DiaryRecords records;
-            level_tables::read_counted(stream, records, [&stream](DiaryRecord& record) {
-                std::uint8_t record_version = 0;
-                stream >> record_version;
-                stream.read_string(record.lang_xml_path);
-                stream >> record.diary_chapter;
-            });
+            level_tables::read_counted(stream, records,
+                                       [&stream](lumo::quests::DiaryRecord& record) {
+                                           lumo::quests::read_diary_record(stream, record);
+                                       });
             if (stream.good())
                 m_diary[key] = std::move(records);
         }
@@ -400,7 +362,7 @@ std::int32_t CampaignProgressBase::level_score(const BasicStrDup& level_id) {
     return level_info(level_id).score;
 }
 
-void CampaignProgressBase::add_diary_record(const DiaryRecord& record) {
+void CampaignProgressBase::add_diary_record(const lumo::quests::DiaryRecord& record) {
     m_diary[static_cast<std::uint32_t>(record.diary_chapter)].push_back(record);
 }
 

@@ -9,6 +9,7 @@
 #include "Core/progress/LevelInfo.h"
 #include "Core/progress/LevelKey.h"
 #include "logic/game/CampaignProgressData.h"
+#include "lumo/quests/DiaryRecord.h"
 #include "zorva/io/streams/Object.h"
 #include "zorva/text/BasicStrDup.h"
 
@@ -16,10 +17,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-namespace zorva::lumo::xml {
-struct Node;
-}
 
 namespace zorva::game::logic {
 class GamePacketSender;
@@ -30,26 +27,10 @@ namespace zorva::game::core {
 class CampaignBase;
 class ChapterDescriptor;
 
-// A diary page a dialog adds: the language file of its text and the chapter it belongs to.
-// An empty path stands for no record.
-struct DiaryRecord {
-    DiaryRecord() = default;
-    DiaryRecord(std::string lang_xml_path_, std::int32_t diary_chapter_)
-        : lang_xml_path(std::move(lang_xml_path_)), diary_chapter(diary_chapter_) {}
-    // From the attributes "lang_xml_path" and "diary_chapter"; only one of them is reported and
-    // leaves the path empty.
-    explicit DiaryRecord(const lumo::xml::Node& node);
-
-    bool operator==(const DiaryRecord&) const = default;
-
-    std::string lang_xml_path;
-    std::int32_t diary_chapter = 0; // also the record's key in the progress
-};
-
 class CampaignProgressBase : public io::Object, public logic::CampaignProgressData {
 public:
     using TakenObjs = std::vector<logic::TakenObjInfo>;
-    using DiaryRecords = std::vector<DiaryRecord>;
+    using DiaryRecords = std::vector<lumo::quests::DiaryRecord>;
 
     // The score events of inc_score and dec_score.
     static constexpr std::int32_t k_event_level_complete = 0;
@@ -129,7 +110,7 @@ public:
     void set_completed_levels_actions(const std::vector<LevelKey>& keys) {
         m_completed_levels_actions = keys;
     }
-    void add_diary_record(const DiaryRecord& record);
+    void add_diary_record(const lumo::quests::DiaryRecord& record);
     // The records of the key; one shared empty list when it has none.
     const DiaryRecords& diary_records(std::uint32_t key) const;
     const std::map<std::uint32_t, DiaryRecords>& diary() const { return m_diary; }

@@ -34,8 +34,8 @@
 #include "lumo/config/ConfigValue.h"
 #include "lumo/controls/Control.h"
 #include "lumo/effects/ChangeScreenEffect.h"
-#include "lumo/quests/Quest.h"
 #include "lumo/quests/QuestsEvents.h"
+#include "lumo/quests/SubQuest.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/text/BasicStrDup.h"
 

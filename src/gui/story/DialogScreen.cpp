@@ -6,7 +6,8 @@
 #include "gui/story/ClickScreenControl.h"
 
 #include "lumo/controls/StaticControls.h"
-#include "lumo/quests/Quest.h"
+#include "lumo/quests/QuestDialog.h"
+#include "lumo/quests/SubQuest.h"
 
 namespace zorva::game::gui {
 

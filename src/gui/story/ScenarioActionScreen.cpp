@@ -6,8 +6,8 @@
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/push_screen.h"
 #include "lib/images/ImagesCache.h"
-#include "lumo/quests/Quest.h"
 #include "lumo/quests/QuestsEvents.h"
+#include "lumo/quests/SubQuest.h"
 #include "zorva/errors/raise.h"
 #include "zorva/log/LogChannel.h"
 

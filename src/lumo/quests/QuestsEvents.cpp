@@ -16,4 +16,10 @@ bool QuestsEvents::on_custom_condition(const QuestAction&) {
     return false;
 }
 
+QuestDialogEvents::~QuestDialogEvents() = default;
+
+void QuestDialogEvents::fill_phrase(QuestDialogPhrase&, const std::string&) {}
+
+void QuestDialogEvents::on_question(QuestDialogQuestion&) {}
+
 } // namespace zorva::lumo::quests

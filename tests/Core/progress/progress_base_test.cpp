@@ -1,7 +1,6 @@
 #include "Core/progress/progress_fixture.h"
 
 #include "lumo/config/ConfigStore.h"
-#include "lumo/xml/XmlNodeReader.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +18,10 @@ using zorva::BasicStrDup;
 using zorva::game::core::CampaignGraph;
 using zorva::game::core::CampaignGraphProgress;
 using zorva::game::core::CampaignProgressBase;
-using zorva::game::core::DiaryRecord;
 using zorva::game::core::LevelInfo;
 using zorva::game::core::LevelKey;
 using zorva::game::logic::TakenObjInfo;
+using zorva::lumo::quests::DiaryRecord;
 
 // Little-endian bytes of the values, as the object stream writes them.
 std::string i32(std::int32_t value) {
@@ -442,40 +441,6 @@ TEST_F(ProgressTest, DiaryRecordsByKey) {
     EXPECT_EQ(three, (std::vector<DiaryRecord>{DiaryRecord("a.xml", 3)}));
     EXPECT_EQ(progress.diary_records(9), (std::vector<DiaryRecord>{DiaryRecord("b.xml", 9)}));
     EXPECT_TRUE(progress.diary_records(4).empty());
-}
-
-TEST_F(ProgressTest, DiaryRecordsReadFromElements) {
-    struct Case {
-        const char* attributes;
-        std::string path;
-        std::int32_t chapter;
-        bool reported;
-    };
-    const Case cases[] = {
-        {"lang_xml_path=\"d/p.xml\" diary_chapter=\"4\"", "d/p.xml", 4, false},
-        {"diary_chapter=\"4\"", "", 4, true},
-        {"lang_xml_path=\"d/p.xml\"", "", 0, true},
-        {"", "", 0, false},
-        {"lang_xml_path=\"x\" diary_chapter=\" -12x\"", "x", -12, false},
-        {"lang_xml_path=\"x\" diary_chapter=\"99999999999\"", "x", 2147483647, false},
-        {"lang_xml_path=\"x\" diary_chapter=\"-99999999999\"", "x", -2147483647 - 1, false},
-        {"lang_xml_path=\"x\" diary_chapter=\"abc\"", "x", 0, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.attributes);
-        put("diary.xml", std::string("<root><diary_record ") + c.attributes + "/></root>");
-        const zorva::lumo::xml::XmlNodeReader document("diary.xml");
-        const auto node = document.find_node("root/diary_record");
-        ASSERT_TRUE(node);
-        zorva::testing::LogCapture log;
-        const DiaryRecord record(*node);
-        EXPECT_EQ(record.lang_xml_path, c.path);
-        EXPECT_EQ(record.diary_chapter, c.chapter);
-        EXPECT_EQ(zorva::testing::soft_checks(log),
-                  c.reported ? std::vector<std::string>{"EXPECT: !lang_xml_path_loaded && "
-                                                        "!diary_chapter_loaded"}
-                             : std::vector<std::string>{});
-    }
 }
 
 } // namespace
