@@ -219,11 +219,12 @@ void write_pipe_data(MiniGameDemo& demo) {
                                                       elements + "\n    ") +
                                           "\n  ") +
                           "\n");
-    // One row: the tap's water reaches the sink once the middle pipe lies across.
+    // One row: the tap's water reaches the sink, turned to take it from the left, once the
+    // middle pipe lies across.
     demo.add_descriptions(
         board_("valve_1", 416, 324, 1, 3,
                "\n      " + xml_element("need_connect0", {{"cell0", "0;0"}, {"cell1", "0;2"}}) +
-                   cell_(0, 0, "tap", 0) + cell_(0, 1, "straight", -1) + cell_(0, 2, "sink", 0)));
+                   cell_(0, 0, "tap", 0) + cell_(0, 1, "straight", -1) + cell_(0, 2, "sink", 3)));
     // The tap in the top-left corner, the sink in the bottom-right; the water's one way runs
     // along the top row and down the right column.
     const char* const grid[3][3] = {{"tap", "straight", "bend"},
