@@ -300,6 +300,12 @@ PipeConnection::~PipeConnection() {
 }
 
 bool PipeConnection::playable_(const PipeSettings& settings) const {
+    // Without any description even an empty board would be won at once.
+    if (settings.m_elements.empty()) {
+        log_error.message("Mini-game ")
+            << settings.m_name << ": no pipe element is described" << std::endl;
+        return false;
+    }
     const int rows = settings.m_rows_cols.x, columns = settings.m_rows_cols.y;
     const auto inside = [&](const Cell& cell) {
         return cell.x >= 0 && cell.x < columns && cell.y >= 0 && cell.y < rows;

@@ -105,9 +105,9 @@ public:
     ~PipeConnection() override;
 
     // Builds the board from the settings, the turnable elements at random turns, reshuffled up
-    // to ten times while the board is already solved. Settings that cannot be played (a pair
-    // outside the board, a cell naming a kind that does not exist) are logged with the
-    // mini-game's name and give no board, which never completes.
+    // to ten times while the board is already solved. Settings that cannot be played (no element
+    // kind at all, a pair outside the board, a cell naming a kind that does not exist) are
+    // logged with the mini-game's name and give no board, which never completes.
     void
     create(const std::shared_ptr<game::lib::MiniGameSettingsBase>& settings,
            const std::shared_ptr<game::lib::MiniGamePrecomputeDataBase>& precompute_data) override;

@@ -6,7 +6,6 @@
 #include "gui/minigame/mini_game_factories.h"
 #include "gui/screen_data/MiniGameBasicScreenData.h"
 #include "gui/screen_data/mini_games_xml.h"
-#include "lumo/config/ConfigStore.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "minigames/pipe/game.h"
 #include "zorva/log_capture.h"
@@ -14,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,32 +30,25 @@ class PipeScreenTest : public gui_test::LevelScreensTest {
 protected:
     void TearDown() override {
         m_pipe_screen.reset();
-        set_config("levels/@dir", m_levels_dir);
         gui::testing::reset_mini_games_xml_values();
         LevelScreensTest::TearDown();
     }
-    // The descriptions of the test's levels folder: the shared elements and the board.
-    void use_descriptions(const std::string& board) {
-        m_levels_dir =
-            zorva::lumo::app_config().get<std::string>("levels/@dir", "data/logic/levels");
-        const std::filesystem::path levels = program() / "data/pipe_levels";
-        m_sandbox->write_file(
-            (levels / "mini_games.xml").string(),
-            "<mini_games><pipe><elements size=\"64;64\" time_up=\"0.1\" time_down=\"0.1\" "
-            "time_activation=\"0.1\"><element0 id=\"straight\" rows_in_animations=\"1\" "
-            "connection0=\"UD\"/></elements></pipe>" +
-                board + "</mini_games>");
-        set_config("levels/@dir", levels.string());
+    // The board laid into the program's descriptions, beside the demo's shared elements.
+    void add_board(const std::string& board) const {
+        const std::string file = (program() / "data/logic/levels/mini_games.xml").string();
+        std::string text = m_sandbox->read_file(file);
+        ASSERT_NE(text.rfind("</mini_games>"), std::string::npos) << file;
+        text.insert(text.rfind("</mini_games>"), board);
+        m_sandbox->write_file(file, text);
         gui::testing::reset_mini_games_xml_values();
     }
 
-    std::string m_levels_dir;
     std::shared_ptr<gui::MiniGameScreen> m_pipe_screen;
 };
 
 TEST_F(PipeScreenTest, ABoardWithAPairOffTheBoardIsLoggedAndItsScreenClosesByItsButton) {
-    use_descriptions("<valve_bad><board pos=\"100;100\" rows_cols=\"1;3\"><need_connect0 "
-                     "cell0=\"0;5\" cell1=\"0;2\"/></board></valve_bad>");
+    add_board("<valve_bad><board pos=\"100;100\" rows_cols=\"1;3\"><need_connect0 "
+              "cell0=\"0;5\" cell1=\"0;2\"/></board></valve_bad>");
     start();
     note_kinds({k_complete_action});
     zorva::screens::Screen* menu = screens().top_screen();

@@ -339,7 +339,15 @@ TEST_F(PipeGameTest, SettingsThatCannotBePlayedGiveNoBoardAndNeverComplete) {
          },
          "(column 5, row 0) is outside the board"},
         {"no element description", [](PipeSettings& settings) { settings.m_elements.clear(); },
-         "(column 0, row 0) has no element description"},
+         "no pipe element is described"},
+        {"no element description and no board",
+         [](PipeSettings& settings) {
+             settings.m_elements.clear();
+             settings.m_need_connect.clear();
+             settings.m_rows_cols = {0, 0};
+             settings.m_cells.clear();
+         },
+         "no pipe element is described"},
         {"a cell naming a description that is not there",
          [](PipeSettings& settings) { settings.m_cells[2].m_element_index = 9; },
          "(column 2, row 0) has no element description"},
