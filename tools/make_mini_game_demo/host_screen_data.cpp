@@ -179,8 +179,7 @@ void write_host_screen_data(MiniGameDemo& demo) {
     demo.write_picture(folder + "progress_patch.png", *progress_patch_());
     demo.write_sound("sound/game/mini_game_complete.wav", lumo_tools::gliding_tone(520, 1040, 0.4));
 
-    std::string templates, nodes, places, skip_node, skip_place;
-    const int y = k_screen_height - k_panel + (k_panel - k_button_height) / 2;
+    std::string templates;
     for (const Button& button : k_buttons) {
         const std::string id = std::string("menu/buttons/") + button.name;
         for (const State& state : k_states) {
@@ -196,6 +195,16 @@ void write_host_screen_data(MiniGameDemo& demo) {
             xml_element("Font", {{"path", "data/fonts/dejavu_sans_16.txt"}, {"id", id + "/font"}}) +
             "\n");
         templates += "\n    " + xml_element(button.name, {}, state_colours_());
+    }
+    demo.add_skin_nodes("  " + xml_element("buttons", {}, templates + "\n  ") + "\n");
+    add_host_screen_nodes(demo, "MiniGameScreen", "");
+}
+
+void add_host_screen_nodes(MiniGameDemo& demo, const std::string& root,
+                           const std::string& background) {
+    std::string nodes, places, skip_node, skip_place;
+    const int y = k_screen_height - k_panel + (k_panel - k_button_height) / 2;
+    for (const Button& button : k_buttons) {
         const std::string node = button.node;
         const std::string place = number(button.x) + "; " + number(y);
         if (node.rfind("mini_game_skip/", 0) == 0) {
@@ -209,13 +218,14 @@ void write_host_screen_data(MiniGameDemo& demo) {
     // The skip button shows after half a minute of unlocked play.
     nodes += "\n    " + xml_element("mini_game_skip", {{"readiness_time", "30"}}, skip_node);
     places += "\n    " + xml_element("mini_game_skip", {}, skip_place);
-    demo.add_skin_nodes("  " + xml_element("buttons", {}, templates + "\n  ") + "\n");
-    demo.add_skin_nodes("  " + xml_element("MiniGameScreen", {}, nodes + "\n  ") + "\n");
-    demo.add_property_nodes("  " +
-                            xml_element("MiniGameScreen",
-                                        {{"dimensions", "1024; 768"}, {"position", "0; 0"}},
-                                        places + "\n  ") +
-                            "\n");
+    lumo_tools::XmlAttributes attributes;
+    if (!background.empty())
+        attributes.emplace_back("background", background);
+    demo.add_skin_nodes("  " + xml_element(root, attributes, nodes + "\n  ") + "\n");
+    demo.add_property_nodes(
+        "  " +
+        xml_element(root, {{"dimensions", "1024; 768"}, {"position", "0; 0"}}, places + "\n  ") +
+        "\n");
 }
 
 } // namespace mini_game_demo

@@ -53,6 +53,12 @@ struct MiniGameRecipe {
     const char* name;
     void (*write)(MiniGameDemo& demo);
 };
+// The host screen's nodes under "menu/" + root of the language skin and properties: its buttons
+// with the faces the host screen's recipe wrote, their places, and the background picture when
+// one is named. A mini-game whose screen has a skin name of its own adds them for that name.
+void add_host_screen_nodes(MiniGameDemo& demo, const std::string& root,
+                           const std::string& background);
+
 // Every recipe, in the order they run (recipes.cpp).
 const std::vector<MiniGameRecipe>& mini_game_recipes();
 

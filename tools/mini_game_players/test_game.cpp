@@ -36,9 +36,9 @@ bool prepare_(const fs::path& data_copy, std::string& errors) {
         errors += campaign.string() + " has no chapter0 to take the test level\n";
         return false;
     }
-    text.insert(end, std::string("      <level1 level_button_id=\"") + k_test_level_name +
+    text.insert(end, std::string("      <level2 level_button_id=\"") + k_test_level_name +
                          "\">\n        <action0 type=\"mini_game\" mini_game_type=\"pipe\" id=\"" +
-                         k_test_level_name + "\"/>\n      </level1>\n");
+                         k_test_level_name + "\"/>\n      </level2>\n");
     std::ofstream out(campaign, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();

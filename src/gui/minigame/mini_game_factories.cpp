@@ -5,6 +5,8 @@
 #include "minigames/base/MiniGameSettingsBase.h"
 #include "minigames/mini_game_painter/MiniGamePainter.h"
 #include "minigames/mini_game_painter/MiniGamePainterSettings.h"
+#include "minigames/pipe/game.h"
+#include "minigames/pipe/settings.h"
 #include "minigames/walk/settings.h"
 
 #include <map>
@@ -49,6 +51,8 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
     if (TestMakers makers; test_makers_of(type, makers))
         return makers.game ? makers.game() : nullptr;
     // The games beside their settings in create_mini_game_settings.
+    if (type == 3)
+        return std::make_unique<pipe::PipeConnection>();
     if (type == 7)
         return std::make_unique<mini_game_painter::MiniGamePainter>();
     return nullptr;
@@ -62,7 +66,9 @@ std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
     case 0: // zorva::gears::GearsSettings
     case 1: // zorva::jumble::JumbleSettings
     case 2: // zorva::puzzle::PuzzleSettings
-    case 3: // zorva::pipe::PipeSettings
+        return nullptr;
+    case 3:
+        return std::make_shared<pipe::PipeSettings>();
     case 4: // zorva::combination_lock::CombinationLockSettings
     case 5: // zorva::board_recovery::BoardRecoverySettings
         return nullptr;

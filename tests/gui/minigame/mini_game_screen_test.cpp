@@ -39,7 +39,7 @@ namespace {
 namespace gui = zorva::game::gui;
 using mini_game_test::ScriptedGame;
 
-constexpr int k_test_type = 3; // the pipe's slot: its game is not built
+constexpr int k_test_type = 3; // the pipe's slot: the scripted game stands in for its game
 constexpr int k_complete_action = 18;
 
 class MiniGameScreenTest : public gui_test::LevelScreensTest {
@@ -335,7 +335,7 @@ TEST_F(MiniGameScreenTest, ATypeOutOfTheTableOrNotBuiltMakesNoScreen) {
         const char* error;
     } rows[] = {
         {15, "Incorrect mini-game type"},
-        {k_test_type, "Mini-game type not built: pipe"},
+        {4, "Mini-game type not built: combination_lock"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.type);

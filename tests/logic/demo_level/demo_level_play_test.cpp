@@ -69,12 +69,12 @@ const NecessaryObjectsTitles& by_titles(const LevelMarkingData& marking) {
     return *titles;
 }
 
-TEST_F(DemoLevelTest, TheCampaignsOneLevelPlaysTheDemoLevel) {
+TEST_F(DemoLevelTest, TheCampaignsLevelsPlayTheDemoLevelAndThePipeBoard) {
     demo_level_test::set_text_setting("levels/@dir", demo_level_test::k_levels);
     zorva::game::core::testing::reset_campaign_xml();
     const zorva::game::core::CampaignGraph campaign;
     const std::vector<zorva::BasicStrDup> ids = campaign.level_ids();
-    ASSERT_EQ(ids.size(), 1u);
+    ASSERT_EQ(ids.size(), 2u);
     EXPECT_EQ(ids[0].str(), "0;0");
     const auto& actions = campaign.level_actions(ids[0]);
     ASSERT_EQ(zorva::game::core::first_game_action_index(actions), 0u);
@@ -83,6 +83,16 @@ TEST_F(DemoLevelTest, TheCampaignsOneLevelPlaysTheDemoLevel) {
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->fname, "demo01");
     EXPECT_EQ(zorva::game::core::level_path(game->fname), demo_level_test::k_level);
+
+    // The second level's first action is the pipe connection's one-row board.
+    EXPECT_EQ(ids[1].str(), "0;1");
+    const auto& pipe_actions = campaign.level_actions(ids[1]);
+    ASSERT_FALSE(pipe_actions.empty());
+    const auto* pipe = dynamic_cast<const zorva::game::core::LevelActionData_MiniGame*>(
+        pipe_actions[0].data.get());
+    ASSERT_NE(pipe, nullptr);
+    EXPECT_EQ(pipe->mini_game_type, "pipe");
+    EXPECT_EQ(pipe->id, "valve_1");
     EXPECT_EQ(zorva::testing::soft_checks(m_log), std::vector<std::string>{}) << m_log.messages();
 }
 

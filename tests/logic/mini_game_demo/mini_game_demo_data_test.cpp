@@ -51,6 +51,8 @@ TEST_F(MiniGameDemoDataTest, TheCommittedDataIsWhatTheToolWritesOnEveryRun) {
         for (const char* file :
              {"Gui/MiniGames/screen_frame.png", "Gui/MiniGames/progress.png",
               "Gui/MiniGames/progress_patch.png", "sound/game/mini_game_complete.wav",
+              "Gui/MiniGames/Pipe/bend_3.png", "Gui/MiniGames/Pipe/sink_activation.png",
+              "Gui/MiniGames/Pipe/background.png", "sound/game/pipe/rotation.wav",
               mini_game_demo::k_skin_file, mini_game_demo::k_properties_file,
               mini_game_demo::k_resources_file, mini_game_demo::k_descriptions_file})
             EXPECT_NE(std::find(result.files.begin(), result.files.end(), file), result.files.end())
@@ -106,9 +108,16 @@ TEST_F(MiniGameDemoDataTest, LaidInTheNodesGiveTheButtonsTheirFacesAndPlaces) {
     for (auto it = std::sregex_iterator(group.begin(), group.end(), entry);
          it != std::sregex_iterator(); ++it)
         faces[(*it)[3]] = (*it)[2];
-    for (const char* node : {"close", "test_button", "help_button", "mini_game_skip/button"}) {
+    // The host's own screen, and the pipe boards' screen over their ground.
+    EXPECT_EQ(skin.value_or_empty("Pipe/@background"), "data/Gui/MiniGames/Pipe/background");
+    EXPECT_TRUE(ImageLib::read_png(k_data + "/Gui/MiniGames/Pipe/background.png"));
+    EXPECT_FALSE(skin.exist("MiniGameScreen/@background"));
+    for (const std::string node :
+         {"MiniGameScreen/close", "MiniGameScreen/test_button", "MiniGameScreen/help_button",
+          "MiniGameScreen/mini_game_skip/button", "Pipe/close", "Pipe/test_button",
+          "Pipe/help_button", "Pipe/mini_game_skip/button"}) {
         SCOPED_TRACE(node);
-        const std::string path = std::string("MiniGameScreen/") + node;
+        const std::string& path = node;
         const std::string type = skin.value_or_empty(path + "/@type");
         ASSERT_EQ(type.rfind("mini_game_", 0), 0u) << type;
         EXPECT_TRUE(properties.exist(path + "/@position"));
