@@ -101,12 +101,15 @@ void draw_image_on_cylinder(Lumo::Graphics& g, Lumo::Image* image, const Lumo::C
         const Lumo::TexVertex top_right = vertex_(b.right, b.top, t.right, t.top);
         const Lumo::TexVertex bottom_left = vertex_(b.left, b.bottom, t.left, t.bottom);
         const Lumo::TexVertex bottom_right = vertex_(b.right, b.bottom, t.right, t.bottom);
+        // Both clockwise on the screen: a one-sided context draws the drum's front and drops the
+        // slices of its back, whose boxes turn upside down.
         vertices.insert(vertices.end(),
-                        {top_left, top_right, bottom_left, top_right, bottom_left, bottom_right});
+                        {top_left, top_right, bottom_left, top_right, bottom_right, bottom_left});
         slices.push_back(slice);
     }
     Lumo::Graphics clipped(&g);
     clipped.clip_rect(math::to_rect<Lumo::Rect>(rect));
+    clipped.set_two_sided(false);
     clipped.set_colorize_images(true);
     clipped.set_color(color);
     clipped.draw_triangles_tex(image, vertices.data(), static_cast<std::int32_t>(n) * 2);

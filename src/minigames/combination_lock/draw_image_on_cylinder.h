@@ -28,9 +28,11 @@ struct CylinderSlice {
 CylinderSlice cylinder_slice(float w, float h, float a, float r, const math::Box2<int>& rect,
                              unsigned n, unsigned i);
 
-// Every slice (at most k_max_cylinder_slices) as two textured triangles, clipped to rect and
-// coloured by the colour. With the configuration's debug/@debug_out the slices and rect are
-// outlined. Nothing for no slices or a radius that is not positive.
+// Every slice (at most k_max_cylinder_slices) as two clockwise textured triangles, (top-left,
+// top-right, bottom-left) and (top-right, bottom-right, bottom-left), clipped to rect and
+// coloured by the colour; the slices on the drum's back face away and are not drawn. With the
+// configuration's debug/@debug_out the slices and rect are outlined. Nothing for no slices or a
+// radius that is not positive.
 void draw_image_on_cylinder(Lumo::Graphics& g, Lumo::Image* image, const Lumo::Color& color,
                             float a, float r, const math::Box2<int>& rect, unsigned n);
 
