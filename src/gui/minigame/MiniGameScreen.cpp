@@ -723,6 +723,9 @@ lumo::ImageTextPushButton& MiniGameScreen::close_button() const {
 lumo::ImageTextPushButton& MiniGameScreen::skip_button() const {
     return *m->m_skip;
 }
+lumo::ImageTextPushButton& MiniGameScreen::test_button() const {
+    return *m->m_test;
+}
 lumo::ImageCheckButton& MiniGameScreen::test_check_button() const {
     return *m->m_test_check;
 }
