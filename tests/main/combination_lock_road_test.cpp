@@ -7,6 +7,8 @@
 #include "main/mini_game_road.h"
 
 #include "Core/session/Session.h"
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
 #include "framework/services/archive/PakInterface.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -186,6 +189,56 @@ TEST_F(CombinationLockReplay, TheCommittedRecordingOpensTheLockAndComesBackToThe
     EXPECT_TRUE(solved) << k_stale;
     EXPECT_TRUE(menu_after) << k_stale;
     EXPECT_EQ(m_completions, 1) << k_stale;
+}
+
+using CombinationLockRecorder = main_test::ProgramTest;
+
+// Light, white or pulsing, pixels of the picture in the box; and those of them that are not white.
+struct Lit {
+    int all = 0;
+    int tinted = 0;
+};
+Lit lit_in_picture(const ImageLib::Image& picture, const zorva::math::Box2<int>& box) {
+    Lit lit;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) {
+            const std::uint32_t p =
+                picture.m_bits[static_cast<std::size_t>(y * picture.m_width + x)];
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (r > 0xB0 && g > 0xA0) {
+                ++lit.all;
+                lit.tinted += b < g - 40;
+            }
+        }
+    return lit;
+}
+
+TEST_F(CombinationLockRecorder, TheFramesShowTheDrumsAtTheStartAndTheOpenLockAtTheEnd) {
+    const fs::path folder = m_sandbox->temp_folder();
+    const fs::path frames = folder / "frames";
+    const std::string command =
+        std::string("\"") + LUMO_RECORD_MINI_GAME + "\" \"" + LUMO_DATA_DIR + "\" \"" +
+        mini_game_players::k_combination_lock_level_id + "\" combination_lock \"" +
+        (folder / "lock.dmo").string() + "\" --frames \"" + frames.string() + "\" > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const auto start = ImageLib::read_png((frames / "start.png").string());
+    const auto end = ImageLib::read_png((frames / "end.png").string());
+    ASSERT_TRUE(start && end);
+    // lock_1's drums (tools/make_mini_game_demo): 120 × 160 at y 260, from x 302, 150 apart.
+    for (int n = 0; n < 3; ++n) {
+        SCOPED_TRACE(n);
+        const int left = 302 + 150 * n;
+        const zorva::math::Box2<int> front(left, 330, left + 120, 350);
+        EXPECT_GT(lit_in_picture(*start, front).all, 8) << "a white symbol on the front";
+        EXPECT_EQ(lit_in_picture(*start, front).tinted, 0);
+        EXPECT_GT(lit_in_picture(*end, front).tinted, 8) << "the symbols pulse in the colour";
+    }
+    // The success sign below the drums, green around its tick; none at the start.
+    const std::uint32_t sign = end->m_bits[static_cast<std::size_t>(475 * end->m_width + 420)];
+    EXPECT_GT((sign >> 8) & 0xFF, ((sign >> 16) & 0xFF) + 60) << std::hex << sign;
+    const std::uint32_t before =
+        start->m_bits[static_cast<std::size_t>(475 * start->m_width + 420)];
+    EXPECT_LT((before >> 8) & 0xFF, 0x60) << std::hex << before;
 }
 
 } // namespace

@@ -69,13 +69,21 @@ const NecessaryObjectsTitles& by_titles(const LevelMarkingData& marking) {
     return *titles;
 }
 
-TEST_F(DemoLevelTest, TheCampaignsOneLevelPlaysTheDemoLevel) {
+TEST_F(DemoLevelTest, TheCampaignsFirstLevelPlaysTheDemoLevelAndTheNextStartAMiniGame) {
     demo_level_test::set_text_setting("levels/@dir", demo_level_test::k_levels);
     zorva::game::core::testing::reset_campaign_xml();
     const zorva::game::core::CampaignGraph campaign;
     const std::vector<zorva::BasicStrDup> ids = campaign.level_ids();
-    ASSERT_EQ(ids.size(), 1u);
+    ASSERT_EQ(ids.size(), 2u);
     EXPECT_EQ(ids[0].str(), "0;0");
+    EXPECT_EQ(ids[1].str(), "0;1");
+    const auto& lock_actions = campaign.level_actions(ids[1]);
+    ASSERT_FALSE(lock_actions.empty());
+    const auto* lock = dynamic_cast<const zorva::game::core::LevelActionData_MiniGame*>(
+        lock_actions[0].data.get());
+    ASSERT_NE(lock, nullptr);
+    EXPECT_EQ(lock->mini_game_type, "combination_lock");
+    EXPECT_EQ(lock->id, "lock_1");
     const auto& actions = campaign.level_actions(ids[0]);
     ASSERT_EQ(zorva::game::core::first_game_action_index(actions), 0u);
     const auto* game =
