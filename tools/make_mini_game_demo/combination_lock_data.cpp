@@ -78,38 +78,38 @@ std::unique_ptr<ImageLib::Image> drum_() {
     return image;
 }
 
-// Darkness towards the band's top and bottom, the same in every frame.
-std::unique_ptr<ImageLib::Image> shadow_() {
+// A picture of the drum's size whose every frame has, in each row of the band, the pixel that
+// the row's angle gives between the columns; a clear pixel (0) leaves the row empty.
+template <class PixelOfAngle>
+std::unique_ptr<ImageLib::Image> still_band_(int from_x, int to_x, PixelOfAngle pixel_of) {
     auto image = lumo_tools::blank_picture(k_drum_width, k_drum_height * k_drum_rows);
     for (int k = 0; k < k_drum_rows; ++k)
         for (int y = 0; y < k_drum_height; ++y) {
             double angle = 0;
             if (!band_angle_(y, angle))
                 continue;
-            const double away = 1 - std::sin(angle);
-            const int alpha = channel_(230 * away * away);
-            for (int x = 0; x < k_drum_width; ++x)
-                put_pixel(*image, x, k * k_drum_height + y, argb(alpha, 0, 0, 0));
+            const std::uint32_t pixel = pixel_of(angle);
+            for (int x = from_x; pixel != 0 && x < to_x; ++x)
+                put_pixel(*image, x, k * k_drum_height + y, pixel);
         }
     return image;
 }
 
+// Darkness towards the band's top and bottom.
+std::unique_ptr<ImageLib::Image> shadow_() {
+    return still_band_(0, k_drum_width, [](double angle) {
+        const double away = 1 - std::sin(angle);
+        return argb(channel_(230 * away * away), 0, 0, 0);
+    });
+}
+
 // A soft light line across the upper front, added to what lies below.
 std::unique_ptr<ImageLib::Image> reflex_() {
-    auto image = lumo_tools::blank_picture(k_drum_width, k_drum_height * k_drum_rows);
-    for (int k = 0; k < k_drum_rows; ++k)
-        for (int y = 0; y < k_drum_height; ++y) {
-            double angle = 0;
-            if (!band_angle_(y, angle))
-                continue;
-            const double d = (angle - 1.05) / 0.12;
-            const int value = channel_(70 * std::exp(-d * d));
-            if (value == 0)
-                continue;
-            for (int x = 8; x < k_drum_width - 8; ++x)
-                put_pixel(*image, x, k * k_drum_height + y, argb(255, value, value, value));
-        }
-    return image;
+    return still_band_(8, k_drum_width - 8, [](double angle) {
+        const double d = (angle - 1.05) / 0.12;
+        const int value = channel_(70 * std::exp(-d * d));
+        return value == 0 ? 0u : argb(255, value, value, value);
+    });
 }
 
 void fill_(ImageLib::Image& image, int left, int top, int right, int bottom, std::uint32_t pixel) {

@@ -162,10 +162,7 @@ TEST_F(LockSubmit, TheTestButtonHidesDuringEitherAnimationAndStaysHiddenAfterThe
     run(*game, 0.2f);
     ASSERT_FALSE(m_visibility.empty());
     EXPECT_TRUE(m_visibility.back()) << "shown again after the failure";
-    roll(*game, 0);
-    roll(*game, 1);
-    roll(*game, 2);
-    roll(*game, 2);
+    roll_to_the_answer(*game);
     m_visibility.clear();
     game->submit(); // right
     EXPECT_EQ(m_visibility, std::vector<bool>{false});
@@ -192,10 +189,7 @@ TEST_F(LockSubmit, WithTheFlagButNoCallbackTheCheckIsReportedAndNothingCalled) {
 
 TEST_F(LockSubmit, TheGameIsCompleteOnlyAfterTheSuccessAnimationAndThenTheSymbolsPulse) {
     const auto game = make_game();
-    roll(*game, 0);
-    roll(*game, 1);
-    roll(*game, 2);
-    roll(*game, 2);
+    roll_to_the_answer(*game);
     game->submit();
     EXPECT_TRUE(game->solved());
     EXPECT_FALSE(game->complete());
@@ -206,10 +200,7 @@ TEST_F(LockSubmit, TheGameIsCompleteOnlyAfterTheSuccessAnimationAndThenTheSymbol
     // The keys 0 → 0, 0.5 → 1, 1 → 0 towards red; a period of one second.
     auto colour_at = [&](float t) {
         const auto fresh = make_game();
-        roll(*fresh, 0);
-        roll(*fresh, 1);
-        roll(*fresh, 2);
-        roll(*fresh, 2);
+        roll_to_the_answer(*fresh);
         fresh->submit();
         fresh->update(t);
         return fresh->rollers()[1]->color();
@@ -228,10 +219,7 @@ TEST_F(LockSubmit, TheGameIsCompleteOnlyAfterTheSuccessAnimationAndThenTheSymbol
 
 TEST_F(LockSubmit, ASingleColourKeyAtTimeZeroGivesItsColourWithoutAPeriod) {
     const auto game = make_game("lock_still");
-    roll(*game, 0);
-    roll(*game, 1);
-    roll(*game, 2);
-    roll(*game, 2);
+    roll_to_the_answer(*game);
     game->submit();
     run(*game, 0.5f);
     const Lumo::Color colour = game->rollers()[0]->color();

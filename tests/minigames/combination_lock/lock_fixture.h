@@ -106,6 +106,12 @@ protected:
         ASSERT_FALSE(game.rollers().at(n)->rolling());
     }
 
+    // From A1X to B2Z.
+    void roll_to_the_answer(lock::CombinationLock& game) {
+        for (const std::size_t n : {0, 1, 2, 2})
+            roll(game, n);
+    }
+
     static std::uint32_t pixel(Lumo::MemoryImage& frame, int x, int y) {
         return frame.GetBits()[y * frame.get_width() + x];
     }
