@@ -122,16 +122,21 @@ std::string places_() {
 
 std::string campaign_() {
     return std::string(k_xml_declaration) +
-           "<!-- The demo's campaign: one chapter whose first level plays the demo level (an "
-           "object pays 10 to 29 coins) and whose second plays the pipe connection's one-row "
-           "board. -->\n"
+           "<!-- The demo's campaign: one chapter whose first level plays the demo level; an "
+           "object pays 10 to 29 coins. The levels after it each start one mini-game. -->\n"
            "<root>\n  <campaign type=\"graph\" num_fouls_for_level=\"3\" "
            "score_group_0=\"10; 30\">\n"
            "    <chapter0 background=\"\">\n      <level0 level_button_id=\"" +
            k_level_name + "\">\n        <action0 type=\"game\" fname=\"" + k_level_name +
-           "\"/>\n      </level0>\n      <level1 level_button_id=\"" + k_pipe_level_name +
+           "\"/>\n      </level0>\n"
+           // One row per mini-game level.
+           "      <level1 level_button_id=\"" + k_pipe_level_name +
            "\">\n        <action0 type=\"mini_game\" mini_game_type=\"pipe\" id=\"valve_1\"/>"
-           "\n      </level1>\n    </chapter0>\n  </campaign>\n</root>\n";
+           "\n      </level1>\n"
+           "      <level2 level_button_id=\"demo_combination_lock\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"combination_lock\" id=\"lock_1\"/>\n      "
+           "</level2>\n"
+           "    </chapter0>\n  </campaign>\n</root>\n";
 }
 
 // The titles' block replaces the one the texts hold, or goes last into their root; a folder

@@ -7,12 +7,14 @@ namespace mini_game_demo {
 // The recipes, one line each.
 void write_host_screen_data(MiniGameDemo& demo);
 void write_pipe_data(MiniGameDemo& demo);
+void write_combination_lock_data(MiniGameDemo& demo);
 
 const std::vector<MiniGameRecipe>& mini_game_recipes() {
     static const std::vector<MiniGameRecipe> recipes = {
         // One row each: {"<mini-game>", write_<mini-game>_data},
         {"host_screen", write_host_screen_data},
         {"pipe", write_pipe_data},
+        {"combination_lock", write_combination_lock_data},
     };
     return recipes;
 }

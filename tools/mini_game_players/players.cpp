@@ -7,12 +7,14 @@ namespace mini_game_players {
 // The players, one line each.
 extern const MiniGamePlayer k_test_game_player;
 extern const MiniGamePlayer k_pipe_player;
+extern const MiniGamePlayer k_combination_lock_player;
 
 const std::vector<MiniGamePlayer>& players() {
     static const std::vector<MiniGamePlayer> table = {
         // One row each: k_<player>_player,
         k_test_game_player,
         k_pipe_player,
+        k_combination_lock_player,
     };
     return table;
 }

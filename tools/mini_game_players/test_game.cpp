@@ -36,9 +36,12 @@ bool prepare_(const fs::path& data_copy, std::string& errors) {
         errors += campaign.string() + " has no chapter0 to take the test level\n";
         return false;
     }
-    text.insert(end, std::string("      <level2 level_button_id=\"") + k_test_level_name +
+    // After the chapter's committed levels: the level number is the id's.
+    const std::string id = k_test_level_id;
+    const std::string level = "level" + id.substr(id.find(';') + 1);
+    text.insert(end, "      <" + level + " level_button_id=\"" + k_test_level_name +
                          "\">\n        <action0 type=\"mini_game\" mini_game_type=\"pipe\" id=\"" +
-                         k_test_level_name + "\"/>\n      </level2>\n");
+                         k_test_level_name + "\"/>\n      </" + level + ">\n");
     std::ofstream out(campaign, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();

@@ -1,7 +1,7 @@
 // The road's test game and its player. While the player's level runs, the game sits in the slot
-// of the type "pipe" through the factories' test hook, in place of the pipe connection: a target
-// in the middle of the play area, won by three presses on it; a press beside it is a miss. Its
-// level "demo_mg_test" is the third of the campaign's chapter in the data copy.
+// of the type "pipe" (a type whose own game is not built) through the factories' test hook: a
+// target in the middle of the play area, won by three presses on it; a press beside it is a
+// miss. Its level "demo_mg_test" follows the campaign chapter's committed levels in the data copy.
 #pragma once
 
 #include "mini_game_players/mini_game_player.h"
@@ -46,8 +46,8 @@ private:
 };
 
 inline constexpr const char* k_test_level_name = "demo_mg_test";
-// The level's id in the campaign, "chapter;level".
-inline constexpr const char* k_test_level_id = "0;2";
+// The level's id in the campaign, "chapter;level": the level after the chapter's committed ones.
+inline constexpr const char* k_test_level_id = "0;3";
 // The middle of the target on the screen (the host screen covers it whole).
 inline constexpr int k_target_x = TargetGame::k_left + TargetGame::k_size / 2;
 inline constexpr int k_target_y = TargetGame::k_top + TargetGame::k_size / 2;

@@ -41,6 +41,8 @@
 #include "lumo/spots/TextSpotProp.h"
 #include "minigames/base/MiniGameBase.h"
 #include "minigames/base/MiniGameSettingsBase.h"
+#include "minigames/combination_lock/CombinationLock.h"
+#include "minigames/combination_lock/CombinationLockSettings.h"
 #include "zorva/errors/Exception.h"
 #include "zorva/errors/SourcePosition.h"
 #include "zorva/errors/raise.h"
@@ -74,6 +76,7 @@ constexpr int k_action_mini_game_21 = 21;
 constexpr int k_action_pipe_test_check = 57;
 constexpr int k_type_jumble = 1;
 constexpr int k_type_puzzle = 2;
+constexpr int k_type_combination_lock = 4;
 constexpr int k_type_pipe_move = 8;
 
 // Read by the mission too (logic/tasks/Mission.cpp), with the same default.
@@ -387,6 +390,9 @@ void MiniGameScreen::Impl_::build_game_(MiniGameBasicScreenData& data) {
     m_settings = create_mini_game_settings(m_type);
     if (!m_game || !m_settings)
         raise_runtime_error(ZORVA_HERE, "Mini-game type not built: " + mini_game_type_name(m_type));
+    if (auto* lock = dynamic_cast<combination_lock::CombinationLockSettings*>(m_settings.get()))
+        lock->set_test_button_visibility_callback(
+            [this](bool visible) { m_test->set_visible(visible); });
     m_settings->set_callbacks(
         [this] {
             math::Point2<int> mouse;
@@ -651,9 +657,14 @@ void MiniGameScreen::Impl_::draw_upper_(Lumo::Graphics& g) {
         m_effect_spot.draw(g);
 }
 
-// The associations game checks its answers here, else the combination lock tries its code;
-// their units add the calls when they are built.
-void MiniGameScreen::Impl_::on_test_pressed_() {}
+// The associations game checks its answers here (its unit adds the call when it is built), else
+// the combination lock tries its code.
+void MiniGameScreen::Impl_::on_test_pressed_() {
+    if (m_type != k_type_combination_lock)
+        return;
+    if (auto* lock = dynamic_cast<combination_lock::CombinationLock*>(m_game.get()))
+        lock->submit();
+}
 
 // Only the pipe assembly has a test mode: the button turns its water on or off (the pipe's unit
 // adds that call here), and a pipe that does not hold tells the listeners.
@@ -711,6 +722,9 @@ lumo::ImageTextPushButton& MiniGameScreen::close_button() const {
 }
 lumo::ImageTextPushButton& MiniGameScreen::skip_button() const {
     return *m->m_skip;
+}
+lumo::ImageTextPushButton& MiniGameScreen::test_button() const {
+    return *m->m_test;
 }
 lumo::ImageCheckButton& MiniGameScreen::test_check_button() const {
     return *m->m_test_check;

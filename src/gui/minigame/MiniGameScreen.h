@@ -64,6 +64,7 @@ public:
     bool is_completion_handled() const;
     lumo::ImageTextPushButton& close_button() const;
     lumo::ImageTextPushButton& skip_button() const;
+    lumo::ImageTextPushButton& test_button() const;
     lumo::ImageCheckButton& test_check_button() const;
 
     class Impl_;

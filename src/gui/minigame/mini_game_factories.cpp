@@ -3,6 +3,8 @@
 #include "minigames/base/MiniGameBase.h"
 #include "minigames/base/MiniGamePrecomputeDataBase.h"
 #include "minigames/base/MiniGameSettingsBase.h"
+#include "minigames/combination_lock/CombinationLock.h"
+#include "minigames/combination_lock/CombinationLockSettings.h"
 #include "minigames/mini_game_painter/MiniGamePainter.h"
 #include "minigames/mini_game_painter/MiniGamePainterSettings.h"
 #include "minigames/pipe/game.h"
@@ -53,6 +55,8 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
     // The games beside their settings in create_mini_game_settings.
     if (type == 3)
         return std::make_unique<pipe::PipeConnection>();
+    if (type == 4)
+        return std::make_unique<combination_lock::CombinationLock>();
     if (type == 7)
         return std::make_unique<mini_game_painter::MiniGamePainter>();
     return nullptr;
@@ -69,7 +73,8 @@ std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
         return nullptr;
     case 3:
         return std::make_shared<pipe::PipeSettings>();
-    case 4: // zorva::combination_lock::CombinationLockSettings
+    case 4:
+        return std::make_shared<combination_lock::CombinationLockSettings>();
     case 5: // zorva::board_recovery::BoardRecoverySettings
         return nullptr;
     case 6:

@@ -22,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -69,12 +71,12 @@ const NecessaryObjectsTitles& by_titles(const LevelMarkingData& marking) {
     return *titles;
 }
 
-TEST_F(DemoLevelTest, TheCampaignsLevelsPlayTheDemoLevelAndThePipeBoard) {
+TEST_F(DemoLevelTest, TheCampaignsFirstLevelPlaysTheDemoLevelAndTheNextStartAMiniGame) {
     demo_level_test::set_text_setting("levels/@dir", demo_level_test::k_levels);
     zorva::game::core::testing::reset_campaign_xml();
     const zorva::game::core::CampaignGraph campaign;
     const std::vector<zorva::BasicStrDup> ids = campaign.level_ids();
-    ASSERT_EQ(ids.size(), 2u);
+    ASSERT_EQ(ids.size(), 3u);
     EXPECT_EQ(ids[0].str(), "0;0");
     const auto& actions = campaign.level_actions(ids[0]);
     ASSERT_EQ(zorva::game::core::first_game_action_index(actions), 0u);
@@ -84,15 +86,23 @@ TEST_F(DemoLevelTest, TheCampaignsLevelsPlayTheDemoLevelAndThePipeBoard) {
     EXPECT_EQ(game->fname, "demo01");
     EXPECT_EQ(zorva::game::core::level_path(game->fname), demo_level_test::k_level);
 
-    // The second level's first action is the pipe connection's one-row board.
-    EXPECT_EQ(ids[1].str(), "0;1");
-    const auto& pipe_actions = campaign.level_actions(ids[1]);
-    ASSERT_FALSE(pipe_actions.empty());
-    const auto* pipe = dynamic_cast<const zorva::game::core::LevelActionData_MiniGame*>(
-        pipe_actions[0].data.get());
-    ASSERT_NE(pipe, nullptr);
-    EXPECT_EQ(pipe->mini_game_type, "pipe");
-    EXPECT_EQ(pipe->id, "valve_1");
+    // Each level after it starts with its mini-game.
+    struct MiniGameLevel {
+        const char* id;
+        const char* type;
+        const char* settings;
+    } const levels[] = {{"0;1", "pipe", "valve_1"}, {"0;2", "combination_lock", "lock_1"}};
+    for (std::size_t n = 0; n < std::size(levels); ++n) {
+        SCOPED_TRACE(levels[n].type);
+        EXPECT_EQ(ids[n + 1].str(), levels[n].id);
+        const auto& level_actions = campaign.level_actions(ids[n + 1]);
+        ASSERT_FALSE(level_actions.empty());
+        const auto* mini_game = dynamic_cast<const zorva::game::core::LevelActionData_MiniGame*>(
+            level_actions[0].data.get());
+        ASSERT_NE(mini_game, nullptr);
+        EXPECT_EQ(mini_game->mini_game_type, levels[n].type);
+        EXPECT_EQ(mini_game->id, levels[n].settings);
+    }
     EXPECT_EQ(zorva::testing::soft_checks(m_log), std::vector<std::string>{}) << m_log.messages();
 }
 
