@@ -3,8 +3,7 @@
 // a visible pixel of the state animation outside the picture, the levels' shared animation for
 // a missing one, and the debug outline of a button with nothing to show; with a picture of a
 // drawn button.
-#include "lumo/controls/control_fixture.h"
-#include "lumo/sound_fixture.h"
+#include "lumo/controls/button_dispatch_fixture.h"
 
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/imagefiles/Image.h"
@@ -15,9 +14,7 @@
 #include "lumo/a3d/Animation.h"
 #include "lumo/a3d/animation_scenes.h"
 #include "lumo/a3d/render/AnimationRender.h"
-#include "lumo/gui/ScreenSystem.h"
 #include "lumo/picture.h"
-#include "platform/win32/window.h"
 #include "zorva/io/files/FStream.h"
 
 #include <gtest/gtest.h>
@@ -49,13 +46,10 @@ const char* const k_level_buttons_skin = R"(<menu><campaign><level-button>
 </level-button></campaign></menu>
 )";
 
-class LevelButtonTest : public lumo_test::ControlTest {
+class LevelButtonTest : public lumo_test::ButtonDispatchTest {
 protected:
     void SetUp() override {
-        ControlTest::SetUp();
-        zorva::lumo::testing::reset_sounds();
-        m_app->m_sound_manager = &m_sounds;
-        m_widgets->set_mouse_rects(Lumo::Rect(0, 0, 640, 480), Lumo::Rect(0, 0, 640, 480));
+        ButtonDispatchTest::SetUp();
         std::filesystem::create_directories(native("data/Gui/Buttons/Levels"));
         put_picture("hut-normal", 40, 30, k_hut_colour);
         put_picture("hut-normal-active", 40, 30, k_hut_active_colour);
@@ -63,15 +57,7 @@ protected:
         for (const char* state : {"activated", "deactivated", "selected", "deselected"})
             put(std::string("data/gui/sound/level_button_") + state + ".ogg", "OggS");
         skin_with(k_level_buttons_skin);
-        m_screens = std::make_unique<zorva::lumo::ScreenSystem>(m_widgets, m_resources.get());
-        m_root.set_dimensions(ButtonSize(640, 480));
-        m_widgets->add_widget(m_root.widget());
-    }
-    void TearDown() override {
-        m_screens.reset();
-        zorva::lumo::testing::reset_sounds();
-        m_app->m_sound_manager = nullptr;
-        ControlTest::TearDown();
+        start_dispatch();
     }
 
     void put_picture(const std::string& name, int width, int height, std::uint32_t colour) {
@@ -95,23 +81,6 @@ protected:
         column.write(out);
     }
 
-    void move(int x, int y) {
-        m_screens->translate(win::WM_MOUSEMOVE, 0,
-                             static_cast<std::int32_t>(win::MAKELPARAM(x, y)));
-    }
-    void click_at(int x, int y) {
-        move(x, y);
-        m_screens->translate(win::WM_LBUTTONDOWN, 0, 0);
-        m_screens->translate(win::WM_LBUTTONUP, 0, 0);
-    }
-    // The sound files asked for since the last call, without their folder.
-    std::vector<std::string> sounds() {
-        std::vector<std::string> names;
-        for (const std::string& asked : m_sounds.m_asked)
-            names.push_back(asked.substr(asked.find_last_of("\\/") + 1));
-        m_sounds.m_asked.clear();
-        return names;
-    }
     // At the point, as the language properties place it: its animations are placed there.
     std::unique_ptr<LevelButton> button(const std::string& node, const ButtonPoint& at) {
         const std::string path = "menu/campaign/level-button/" + node;
@@ -121,10 +90,6 @@ protected:
         EXPECT_EQ(made->position(), at);
         return made;
     }
-
-    lumo_test::FakeSoundManager m_sounds;
-    std::unique_ptr<zorva::lumo::ScreenSystem> m_screens;
-    zorva::lumo::Control m_root;
 };
 
 TEST_F(LevelButtonTest, TheButtonFadesInOverASecondAndOutAgain) {
@@ -282,10 +247,10 @@ TEST_F(LevelButtonTest, TheLevelsSharedAnimationStandsInForAMissingOne) {
         tower->set_shown(true);
         tower->update_fade(1);
         move(110, 110);
-        m_screens->translate(win::WM_LBUTTONDOWN, 0, 0);
+        press();
         ASSERT_EQ(tower->state(), zorva::lumo::BasicButton::k_selected);
         EXPECT_TRUE(tower->contains(c.pressed_hit));
-        m_screens->translate(win::WM_LBUTTONUP, 0, 0);
+        release();
         move(0, 0);
     }
 }
