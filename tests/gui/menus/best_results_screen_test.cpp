@@ -1,14 +1,13 @@
 // The best results over the demo at its main menu: the rows of game scores laid down their
 // columns, ten at most, other kinds of result left out, the "/clear" button off for an empty
 // table and never on again, and clearing through the confirmation back to the defaults.
-#include "gui/level/desktop_fixture.h"
+#include "gui/menus/menus_fixture.h"
 
 #include "Core/results/PlayResults.h"
 #include "Core/results/ResultEntry.h"
 #include "Core/session/Session.h"
 #include "gui/menus/BestResultsScreen.h"
 #include "gui/menus/ConfirmRemoveResultsScreen.h"
-#include "gui/screens/push_screen.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/spots/StringSpot.h"
 #include "platform/ddraw/desktop.h"
@@ -32,9 +31,6 @@ const char k_results_places[] = R"(
   <best-results dimensions="1024; 768" position="0; 0">
     <cancel position="10; 700"/><clear position="300; 700"/>
   </best-results>
-  <confirm-remove-results dimensions="1024; 768" position="0; 0">
-    <ok position="332; 170"/><cancel position="532; 170"/>
-  </confirm-remove-results>
 )";
 const char k_results_looks[] = R"(
   <best-results>
@@ -45,33 +41,21 @@ const char k_results_looks[] = R"(
       <font id="menu/confirm-close-game/title/font"/></score>
     <default><player1 score="500"/><player2 score="250"/></default>
   </best-results>
-  <confirm-remove-results>
-    <ok type="default" text_path="ok"/><cancel type="default" text_path="cancel"/>
-  </confirm-remove-results>
 )";
 
-class BestResultsScreenTest : public gui_test::LevelScreensTest {
+class BestResultsScreenTest : public gui_test::MenusTest {
 protected:
     void SetUp() override {
-        LevelScreensTest::SetUp();
-        add_to_properties(k_results_places);
-        add_to_skin(k_results_looks);
+        MenusTest::SetUp();
+        add_to_properties(std::string(k_results_places) +
+                          gui_test::k_confirm_remove_results_places);
+        add_to_skin(std::string(k_results_looks) + gui_test::k_confirm_remove_results_looks);
         start();
         session().clear_results();
     }
     void add_score(const std::string& name, int score) const {
         session().add_result(
             core::ResultEntry(name, std::make_shared<core::GameScoreResult>(score)));
-    }
-    std::shared_ptr<gui::BestResultsScreen> opened() {
-        auto results = std::make_shared<gui::BestResultsScreen>(screens());
-        gui::push_modal_screen(results);
-        settle();
-        return results;
-    }
-    void settle() const {
-        for (int guard = 0; guard < 100 && !screens().commands_empty(); ++guard)
-            run_one_step();
     }
     // Each cell's text and place.
     struct Cell {
@@ -94,7 +78,7 @@ TEST_F(BestResultsScreenTest, ScoreRowsGoDownTheirColumnsAndOtherResultsTakeNoLi
         "Boris", std::make_shared<core::ScoreLevelResult>(zorva::BasicStrDup("Boris"),
                                                           zorva::BasicStrDup("0;0"), 900)));
     add_score("Chiara", 100);
-    const auto results = opened();
+    const auto results = opened<gui::BestResultsScreen>();
     const std::vector<Cell> expected = {
         {L"Ada", {100, 100}}, {L"300", {400, 100}}, {L"Chiara", {100, 130}}, {L"100", {405, 130}}};
     EXPECT_EQ(cells_of(*results), expected);
@@ -128,7 +112,7 @@ TEST_F(BestResultsScreenTest, ScoreRowsGoDownTheirColumnsAndOtherResultsTakeNoLi
 TEST_F(BestResultsScreenTest, TenRowsAtMost) {
     for (int i = 0; i < 12; ++i)
         add_score("P" + std::to_string(i), 1000 - i);
-    const auto results = opened();
+    const auto results = opened<gui::BestResultsScreen>();
     const std::vector<Cell> cells = cells_of(*results);
     ASSERT_EQ(cells.size(), 20u);
     EXPECT_EQ(cells[0], (Cell{L"P0", {100, 100}}));
@@ -136,7 +120,7 @@ TEST_F(BestResultsScreenTest, TenRowsAtMost) {
 }
 
 TEST_F(BestResultsScreenTest, AnEmptyTableDisablesClearAndNoRefillEnablesIt) {
-    const auto results = opened();
+    const auto results = opened<gui::BestResultsScreen>();
     EXPECT_TRUE(results->cells().empty());
     EXPECT_FALSE(results->clear_button().enabled());
     add_score("Ada", 300);
@@ -152,7 +136,7 @@ TEST_F(BestResultsScreenTest, ClearingThroughTheConfirmationBringsTheDefaultsBac
         defaults.push_back(zorva::to_wstring(row.name()));
     ASSERT_EQ(defaults.size(), 2u);
     add_score("Tester", 99999);
-    const auto results = opened();
+    const auto results = opened<gui::BestResultsScreen>();
     ASSERT_EQ(results->cells().front()->text(), L"Tester");
 
     click_on(results->clear_button());

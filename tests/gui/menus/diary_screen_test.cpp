@@ -2,7 +2,7 @@
 // the highest chapter with records chosen, pages filled forward and backward by what fits the
 // page's box, a record taller than the page alone on its page, the page buttons, and the back
 // button closing only the idle top screen.
-#include "gui/level/desktop_fixture.h"
+#include "gui/menus/menus_fixture.h"
 
 #include "Core/profiles/CampaignPlayer.h"
 #include "Core/progress/CampaignProgressBase.h"
@@ -48,10 +48,10 @@ const char k_diary_looks[] = R"(
   </DiaryScreen>
 )";
 
-class DiaryScreenTest : public gui_test::LevelScreensTest {
+class DiaryScreenTest : public gui_test::MenusTest {
 protected:
     void SetUp() override {
-        LevelScreensTest::SetUp();
+        MenusTest::SetUp();
         add_to_properties(k_diary_places);
         add_to_skin(k_diary_looks);
         start();
@@ -71,16 +71,6 @@ protected:
             ->find_properties("menu/DiaryScreen/page_text")
             ->find_property("dimensions")
             ->set_value("600; " + std::to_string(height));
-    }
-    std::shared_ptr<gui::DiaryScreen> opened() {
-        auto diary = std::make_shared<gui::DiaryScreen>(screens());
-        gui::push_modal_screen(diary);
-        settle();
-        return diary;
-    }
-    void settle() const {
-        for (int guard = 0; guard < 100 && !screens().commands_empty(); ++guard)
-            run_one_step();
     }
 };
 
@@ -103,7 +93,7 @@ TEST_F(DiaryScreenTest, TheHighestChapterWithRecordsOpensAndTheRowEndsAtAGap) {
     add_records(0, 2);
     add_records(1, 1);
     add_records(3, 4); // beyond the gap: no button
-    const auto diary = opened();
+    const auto diary = opened<gui::DiaryScreen>();
     ASSERT_EQ(diary->chapter_buttons().size(), 2u);
     EXPECT_TRUE(diary->chapter_buttons()[0]->enabled());
     EXPECT_TRUE(diary->chapter_buttons()[1]->enabled());
@@ -149,7 +139,7 @@ TEST_F(DiaryScreenTest, PagesFillForwardAndBackwardAsFarAsTheyFit) {
         zorva::game::current_campaign_player()->new_campaign(session().campaign());
         add_records(0, c.records);
         set_page_height(c.page_height);
-        const auto diary = opened();
+        const auto diary = opened<gui::DiaryScreen>();
         // It opens on the page of the newest record.
         DiaryPage page = page_of(*diary);
         EXPECT_EQ(page.end, c.records);
@@ -189,7 +179,7 @@ TEST_F(DiaryScreenTest, PagesFillForwardAndBackwardAsFarAsTheyFit) {
 }
 
 TEST_F(DiaryScreenTest, WithoutRecordsEveryChapterIsOffAndThePageEmpty) {
-    const auto diary = opened();
+    const auto diary = opened<gui::DiaryScreen>();
     ASSERT_EQ(diary->chapter_buttons().size(), 2u);
     for (const auto& button : diary->chapter_buttons())
         EXPECT_FALSE(button->enabled());
@@ -203,7 +193,7 @@ TEST_F(DiaryScreenTest, WithoutRecordsEveryChapterIsOffAndThePageEmpty) {
 
 TEST_F(DiaryScreenTest, BackClosesTheDiaryOnlyWhenItIsTheIdleTopScreen) {
     add_records(0, 1);
-    const auto diary = opened();
+    const auto diary = opened<gui::DiaryScreen>();
     ASSERT_EQ(screens().top_screen(), diary.get());
     // A command still queued: the diary stays.
     auto above = std::make_shared<gui::DiaryScreen>(screens());
