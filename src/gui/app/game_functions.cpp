@@ -91,4 +91,13 @@ bool tip_if_click_on_task_element() {
            common.bool_value("menu/game", "tip_if_click_on_task_element", false);
 }
 
+bool gui::skin_has_position(const std::string& path) {
+    return lumo::skin().attribute_exist(path, "position");
+}
+
+math::Point2<int> gui::mouse_position() {
+    const gui::ScreenSystem* system = screen_system();
+    return system ? system->mouse_position() : math::Point2<int>();
+}
+
 } // namespace zorva::game

@@ -2,8 +2,11 @@
 // the switches every level screen reads from the common skin.
 #pragma once
 
+#include "zorva/math/Point2.h"
+
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Lumo {
 class Graphics;
@@ -58,5 +61,12 @@ bool is_3d_accelerated();
 bool show_best_results_screen();
 // The common skin's "tip_if_click_on_task_element" at "menu/game"; false when absent.
 bool tip_if_click_on_task_element();
+
+namespace gui {
+// Whether the language skin has "position" at the path.
+bool skin_has_position(const std::string& path);
+// The mouse position of the application's screen system; (0, 0) without one.
+math::Point2<int> mouse_position();
+} // namespace gui
 
 } // namespace zorva::game

@@ -61,10 +61,7 @@ Vector3<T>& operator+=(Vector3<T>& v, const Vector3<T>& other) {
     return v;
 }
 
-// Right minus left, bottom minus top.
-inline int box_width(const Box2<int>& box) {
-    return box.right - box.left;
-}
+// Bottom minus top (the width is Box2::width).
 inline int box_height(const Box2<int>& box) {
     return box.bottom - box.top;
 }

@@ -25,6 +25,7 @@
 #include "lumo/gui/skin_settings.h"
 #include "lumo/input/events.h"
 #include "zorva/log/LogChannel.h"
+#include "zorva/math/small_helpers.h"
 
 #include <cmath>
 
@@ -88,8 +89,7 @@ math::Point2<int> mouse_position(const lumo::Control& control) {
 }
 
 math::Point2<float> mouse_position_f(const lumo::Control& control) {
-    const math::Point2<int> point = mouse_position(control);
-    return {static_cast<float>(point.x), static_cast<float>(point.y)};
+    return math::to_point2f(mouse_position(control));
 }
 
 void set_mouse_position(const lumo::Control& control, const math::Point2<int>& point) {

@@ -9,6 +9,7 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/GameApp.h"
+#include "gui/app/game_functions.h"
 #include "gui/dialogs/GamePauseScreen.h"
 #include "gui/level/overlays/UpperControl.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
@@ -246,9 +247,9 @@ MiniGameScreen::Impl_::Impl_(MiniGameScreen& screen, MiniGameBasicScreenData& da
     lumo::Skin& skin = lumo::skin();
     skin.load_resources(k_screen_path);
     m_resources_loaded = true;
-    if (skin.attribute_exist(root + "/close", "position"))
+    if (skin_has_position(root + "/close"))
         m_close->set_position(skin.position(root + "/close"));
-    if (skin.attribute_exist(root + "/help_button", "position"))
+    if (skin_has_position(root + "/help_button"))
         m_help->set_position(skin.position(root + "/help_button"));
     m_close->set_on_activated([this] { m_screen.press_close_button(); });
     m_test->set_on_activated([this] { on_test_pressed_(); });

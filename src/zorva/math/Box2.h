@@ -30,6 +30,25 @@ struct Box2 {
 
     Point2<T> position() const { return {left, top}; }
     Dimensions2<T> dimensions() const { return {right - left, bottom - top}; }
+    T width() const { return right - left; }
+    // The corners' mean; an integer box truncates toward zero.
+    Point2<T> center() const { return {(left + right) / 2, (top + bottom) / 2}; }
+    // False when a side is negative, and for a float box with a NaN corner.
+    bool is_valid() const { return right >= left && bottom >= top; }
+
+    // The size kept.
+    void set_position(const Point2<T>& point) { set_position(point.x, point.y); }
+    void set_position(T x, T y) {
+        const Dimensions2<T> size = dimensions();
+        left = x;
+        top = y;
+        set_dimensions(size);
+    }
+    // The min corner kept.
+    void set_dimensions(const Dimensions2<T>& size) {
+        right = left + size.width;
+        bottom = top + size.height;
+    }
     bool contains(const Point2<T>& point) const {
         return left <= point.x && point.x < right && top <= point.y && point.y < bottom;
     }

@@ -171,11 +171,14 @@ Matrix4 Matrix4::inverse() const {
     return result;
 }
 
+Vector3<float> rotate_vector(const Vector3<float>& vector, const Matrix4& matrix) {
+    return {vector.x * matrix(0, 0) + vector.y * matrix(1, 0) + vector.z * matrix(2, 0),
+            vector.x * matrix(0, 1) + vector.y * matrix(1, 1) + vector.z * matrix(2, 1),
+            vector.x * matrix(0, 2) + vector.y * matrix(1, 2) + vector.z * matrix(2, 2)};
+}
+
 Vector3<float> transform_point(const Vector3<float>& point, const Matrix4& matrix) {
-    return {point.x * matrix(0, 0) + point.y * matrix(1, 0) + point.z * matrix(2, 0) + matrix(3, 0),
-            point.x * matrix(0, 1) + point.y * matrix(1, 1) + point.z * matrix(2, 1) + matrix(3, 1),
-            point.x * matrix(0, 2) + point.y * matrix(1, 2) + point.z * matrix(2, 2) +
-                matrix(3, 2)};
+    return translate_point(rotate_vector(point, matrix), matrix);
 }
 
 } // namespace zorva::math

@@ -67,6 +67,12 @@ private:
 
 // The point (x, y, z, 1) times the matrix, giving x, y, z.
 Vector3<float> transform_point(const Vector3<float>& point, const Matrix4& matrix);
+// The same without the translation row: a direction turned and scaled.
+Vector3<float> rotate_vector(const Vector3<float>& vector, const Matrix4& matrix);
+// Only the translation row added.
+inline Vector3<float> translate_point(const Vector3<float>& point, const Matrix4& matrix) {
+    return point + matrix.translation();
+}
 
 // T(offset) x matrix: rows 0 to 2 unchanged, row 3 gains offset.x x row 0 + offset.y x row 1 +
 // offset.z x row 2.

@@ -15,6 +15,7 @@ struct Point2 {
     bool operator==(const Point2&) const = default;
     Point2 operator+(const Point2& other) const { return {x + other.x, y + other.y}; }
     Point2 operator-(const Point2& other) const { return {x - other.x, y - other.y}; }
+    T length_squared() const { return x * x + y * y; }
 };
 
 } // namespace zorva::math

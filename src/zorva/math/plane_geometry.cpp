@@ -102,6 +102,14 @@ Point2<float> rotate_about(const Point2<float>& point, const Point2<float>& cent
     return {centre.x + d * std::cos(b), centre.y + d * std::sin(b)};
 }
 
+Point2<float> rotated(const Point2<float>& point, float angle) {
+    return rotate_about(point, {}, angle);
+}
+
+float angle(const Vector2<float>& direction) {
+    return atan2f(direction.y, direction.x);
+}
+
 Box2<float> scale_box_about(const Box2<float>& box, float factor, const Point2<float>& centre) {
     return {centre.x + (box.left - centre.x) * factor, centre.y + (box.top - centre.y) * factor,
             centre.x + (box.right - centre.x) * factor,

@@ -83,6 +83,10 @@ Line2 line_of_segment(const Segment2<float>& segment);
 // The point turned by the angle (radians) about the centre, its distance kept; the centre
 // itself stays where it is.
 Point2<float> rotate_about(const Point2<float>& point, const Point2<float>& centre, float angle);
+// The same about (0, 0): (x cos a - y sin a, x sin a + y cos a).
+Point2<float> rotated(const Point2<float>& point, float angle);
+// The direction's angle from the x axis in radians, in (-pi, pi].
+float angle(const Vector2<float>& direction);
 // Every corner coordinate moved to centre + (c - centre) * factor.
 Box2<float> scale_box_about(const Box2<float>& box, float factor, const Point2<float>& centre);
 

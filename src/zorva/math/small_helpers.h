@@ -53,6 +53,10 @@ int truncate_to_int(float v);
 inline Point2<int> to_point2i(const Point2<float>& point) {
     return {truncate_to_int(point.x), truncate_to_int(point.y)};
 }
+// Exact for every coordinate within +-2^24.
+inline Point2<float> to_point2f(const Point2<int>& point) {
+    return {static_cast<float>(point.x), static_cast<float>(point.y)};
+}
 
 // "x;y": the number at the start of the text and the one after the first ";", each read as the
 // C library's text-to-double conversion reads it (0 where no number starts); a text without

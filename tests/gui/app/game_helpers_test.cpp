@@ -182,6 +182,23 @@ TEST_F(SkinSwitches, AbsentSwitchesTakeTheirDefaults) {
     EXPECT_FALSE(zorva::game::tip_if_click_on_task_element());
 }
 
+TEST_F(SkinSwitches, APositionIsAskedOfTheLanguageSkin) {
+    put("skin_en.xml", "<menu><placed position=\"10;20\"/><sized size=\"3;4\"/></menu>");
+    // The common skin's position is not the language skin's.
+    with_common("<sized position=\"1;1\"/>");
+    language_skin();
+    struct Case {
+        const char* path;
+        bool has;
+    } const cases[] = {{"menu/placed", true}, {"menu/sized", false}, {"menu/nowhere", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(zorva::game::gui::skin_has_position(c.path), c.has) << c.path;
+}
+
+TEST(GameFunctions, WithoutAnApplicationTheMouseIsAtTheOrigin) {
+    EXPECT_EQ(zorva::game::gui::mouse_position(), zorva::math::Point2<int>());
+}
+
 TEST_F(SkinSwitches, PresentSwitchesAreRead) {
     with_common("<game tip_if_click_on_task_element=\"true\">"
                 "<campaign_complete show_best_results_screen=\"false\"/></game>");

@@ -13,6 +13,8 @@
 #include "Core/results/PlayResults.h"
 #include "Core/results/ResultEntry.h"
 #include "Core/session/Session.h"
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
 #include "gui/dialogs/DialogsDescription.h"
 #include "gui/level/screen/GameScreen.h"
 #include "gui/loading/CommonLoadingScreen.h"
@@ -24,6 +26,7 @@
 #include "gui/minigame/scripted_mini_game.h"
 #include "gui/screen_data/DialogScreenData.h"
 #include "gui/screen_data/MiniGameBasicScreenData.h"
+#include "gui/screens/ScreenWithImage.h"
 #include "gui/story/AnimationA3D_Screen.h"
 #include "gui/story/ComicsScreen.h"
 #include "gui/story/DialogScreen.h"
@@ -31,16 +34,21 @@
 #include "lumo/a3d/Animation.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/effects/ChangeScreenEffect.h"
+#include "platform/ddraw/desktop.h"
 #include "zorva/text/BasicStrDup.h"
 
+#include "common/pixel_distance.h"
 #include "support/thread_wait.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -426,6 +434,56 @@ TEST_F(CampaignManagerTest, AtTheEndOfALevelTheNextIncompleteLevelOfTheGroupStar
         EXPECT_EQ(top_kind(), *c.next ? "comics" : "menu");
         EXPECT_EQ(levels_changed, *c.next ? 1 : 0);
         m_app.reset();
+    }
+}
+
+// The campaign's last level over: the exit picture comes up over the menu, and only when the
+// language skin has "survival"; the program goes on until the player answers it.
+TEST_F(CampaignManagerTest, TheEndOfTheCampaignShowsTheSurvivalPictureWhenTheSkinHasIt) {
+    constexpr std::uint32_t k_colour = 0xFF2C7A3E;
+    constexpr int k_width = 200, k_height = 120;
+    for (const bool with_picture : {false, true}) {
+        SCOPED_TRACE(with_picture ? "with the picture" : "without it");
+        const std::filesystem::path picture = program() / "survival.png";
+        if (with_picture) {
+            auto image = ImageLib::Image::create(k_width, k_height);
+            ASSERT_TRUE(image);
+            std::fill_n(image->m_bits.get(), k_width * k_height, k_colour);
+            ASSERT_TRUE(ImageLib::write_png(picture.string(), *image));
+        }
+        put_campaign({{comics()}});
+        gui::MainMenuScreen& menu = start_campaign();
+        ASSERT_TRUE(menu.runner().start_level(BasicStrDup("0;0;0")));
+        settle();
+        ASSERT_TRUE(top<gui::ComicsScreen>());
+        top<gui::ComicsScreen>()->on_any_input();
+        settle();
+        EXPECT_TRUE(progress().levels_active().empty());
+        EXPECT_TRUE(progress().level_id_curr().empty()) << "nothing started";
+        EXPECT_FALSE(m_app->exit_requested());
+        if (!with_picture) {
+            EXPECT_EQ(top_kind(), "menu");
+            m_app.reset();
+            continue;
+        }
+        ASSERT_TRUE(top<gui::ScreenWithImage>()) << "on top: " << top_kind();
+        m_app->draw_dirty();
+        const win::PresentedFrame frame = win::presented_frame();
+        EXPECT_TRUE(gui_test::write_look_picture("campaign_end_survival.png", frame.pixels.data(),
+                                                 frame.width, frame.height));
+        ASSERT_EQ(frame.width, 1024);
+        const auto at = [&frame](int x, int y) {
+            return frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
+        };
+        // The picture from the top left corner, the menu beside it.
+        for (const auto& [x, y] : {std::pair{0, 0}, {k_width - 1, k_height - 1}, {k_width / 2, 7}})
+            EXPECT_LE(lumo_tools::channel_distance(at(x, y), k_colour), 8) << x << "," << y;
+        EXPECT_GT(lumo_tools::channel_distance(at(k_width + 300, k_height + 300), k_colour), 8);
+        // A key on it ends the program.
+        top<gui::ScreenWithImage>()->on_any_input();
+        EXPECT_TRUE(m_app->exit_requested());
+        m_app.reset();
+        std::filesystem::remove(picture);
     }
 }
 

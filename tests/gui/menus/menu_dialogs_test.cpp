@@ -1,7 +1,7 @@
 // The menus' dialogs over the demo at its main menu: the three-button dialogs report their
 // buttons and stay open for their receiver, the two confirmations pop themselves before they
 // answer; the window's close question, the cursor it shows, and the results it guards.
-#include "gui/level/desktop_fixture.h"
+#include "gui/menus/menus_fixture.h"
 #include "zorva/log_capture.h"
 
 #include "Core/cursors/CursorManager.h"
@@ -33,7 +33,8 @@ namespace {
 
 namespace gui = zorva::game::gui;
 
-// The buttons of the three dialogs at places of their own, each dialog over the whole window.
+// The buttons of the three dialogs at places of their own, each dialog over the whole window;
+// the results confirmation's are the menus' fixture's.
 const char k_dialog_places[] = R"(
   <select-gamemode dimensions="1024; 768" position="0; 0">
     <campaign position="100; 100"/><single position="300; 100"/><back position="500; 100"/>
@@ -42,9 +43,6 @@ const char k_dialog_places[] = R"(
     <cancel position="100; 100"/><load-saved-game position="300; 100"/>
     <start-new-game position="500; 100"/>
   </continue-saved-game>
-  <confirm-remove-results dimensions="1024; 768" position="0; 0">
-    <ok position="332; 170"/><cancel position="532; 170"/>
-  </confirm-remove-results>
 )";
 const char k_dialog_looks[] = R"(
   <select-gamemode>
@@ -57,33 +55,18 @@ const char k_dialog_looks[] = R"(
     <cancel type="default" text_path="cancel"/><load-saved-game type="default" text_path="ok"/>
     <start-new-game type="default" text_path="ok"/>
   </continue-saved-game>
-  <confirm-remove-results>
-    <ok type="default" text_path="ok"/><cancel type="default" text_path="cancel"/>
-  </confirm-remove-results>
 )";
 
-class MenuDialogsTest : public gui_test::LevelScreensTest {
+class MenuDialogsTest : public gui_test::MenusTest {
 protected:
     void SetUp() override {
-        LevelScreensTest::SetUp();
-        add_to_properties(k_dialog_places);
-        add_to_skin(k_dialog_looks);
+        MenusTest::SetUp();
+        add_to_properties(std::string(k_dialog_places) + gui_test::k_confirm_remove_results_places);
+        add_to_skin(std::string(k_dialog_looks) + gui_test::k_confirm_remove_results_looks);
         start();
     }
     gui::BasicScreen* top() const {
         return dynamic_cast<gui::BasicScreen*>(screens().top_screen());
-    }
-    void settle() const {
-        for (int guard = 0; guard < 100 && !screens().commands_empty(); ++guard)
-            run_one_step();
-    }
-    // The dialog pushed over the menu as a modal screen and run until it is on top.
-    template <class D>
-    std::shared_ptr<D> opened() {
-        auto dialog = std::make_shared<D>(screens());
-        gui::push_modal_screen(dialog);
-        settle();
-        return dialog;
     }
 };
 

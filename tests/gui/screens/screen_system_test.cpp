@@ -7,6 +7,7 @@
 #include "Core/cursors/CursorManager.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
+#include "gui/app/game_functions.h"
 #include "lumo/a3d/animation_scenes.h"
 #include "lumo/config/ConfigStore.h"
 #include "lumo/effects/ChangeScreenEffect.h"
@@ -266,6 +267,8 @@ TEST_F(GameScreens, TheMousePositionMovesTheSystemCursor) {
     EXPECT_EQ(now.y, expected.y);
     move_mouse(30, 40);
     EXPECT_EQ(screens().mouse_position(), zorva::math::Point2<int>(30, 40));
+    EXPECT_EQ(zorva::game::gui::mouse_position(), zorva::math::Point2<int>(30, 40))
+        << "the application's screen system";
 }
 
 // A screen system of its own over the started application, with a controller that only notes.

@@ -3,8 +3,7 @@
 // the button shows itself, tooltips while hovered, the check button's toggling and images, and
 // the image-text button's templates, fitting, captions and animation hits; with a picture of
 // the four states.
-#include "lumo/controls/control_fixture.h"
-#include "lumo/sound_fixture.h"
+#include "lumo/controls/button_dispatch_fixture.h"
 
 #include "framework/rasterizer/triangle_drawers.h"
 #include "lumo/a3d/animation_scenes.h"
@@ -97,13 +96,10 @@ const char* const k_skin = R"(<menu>
 const char* const k_texts = R"(<menu><buttons><start>Start</start><own>Own</own>
 <options>Options</options><quit>Quit</quit><back>Back</back></buttons></menu>)";
 
-class ButtonTest : public lumo_test::ControlTest {
+class ButtonTest : public lumo_test::ButtonDispatchTest {
 protected:
     void SetUp() override {
-        ControlTest::SetUp();
-        zorva::lumo::testing::reset_sounds();
-        m_app->m_sound_manager = &m_sounds;
-        m_widgets->set_mouse_rects(Lumo::Rect(0, 0, 640, 480), Lumo::Rect(0, 0, 640, 480));
+        ButtonDispatchTest::SetUp();
         std::filesystem::copy(std::string(LUMO_FIXTURES_DIR) + "/buttons", native("data/buttons"),
                               std::filesystem::copy_options::recursive);
         copy_font();
@@ -111,35 +107,7 @@ protected:
             put(std::string("data/snd/") + state + ".wav", "RIFF");
         put("properties/resources.xml", k_manifest);
         skin_with(k_skin, k_texts).load_resources("Buttons");
-        m_screens = std::make_unique<ScreenSystem>(m_widgets, m_resources.get());
-        m_root.set_dimensions(Size(640, 480));
-        m_widgets->add_widget(m_root.widget());
-    }
-    void TearDown() override {
-        m_screens.reset();
-        zorva::lumo::testing::reset_sounds();
-        m_app->m_sound_manager = nullptr;
-        ControlTest::TearDown();
-    }
-
-    void move(int x, int y) {
-        m_screens->translate(win::WM_MOUSEMOVE, 0,
-                             static_cast<std::int32_t>(win::MAKELPARAM(x, y)));
-    }
-    void press() { m_screens->translate(win::WM_LBUTTONDOWN, 0, 0); }
-    void release() { m_screens->translate(win::WM_LBUTTONUP, 0, 0); }
-    void click_at(int x, int y) {
-        move(x, y);
-        press();
-        release();
-    }
-    // The sound files asked for since the last call, without their folder.
-    std::vector<std::string> sounds() {
-        std::vector<std::string> names;
-        for (const std::string& asked : m_sounds.m_asked)
-            names.push_back(asked.substr(asked.rfind('\\') + 1));
-        m_sounds.m_asked.clear();
-        return names;
+        start_dispatch();
     }
     // What drawing the control alone records.
     static std::vector<std::string> drawn(Control& control) {
@@ -148,10 +116,6 @@ protected:
         control.draw_into(g, 0, 0);
         return target.take();
     }
-
-    lumo_test::FakeSoundManager m_sounds;
-    std::unique_ptr<ScreenSystem> m_screens;
-    Control m_root; // the screen's root control, in the widget manager
 };
 
 // Takes every cursor event it is given while it is visible.

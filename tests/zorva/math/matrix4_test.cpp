@@ -1,7 +1,10 @@
 #include "zorva/math/Box2.h"
+#include "zorva/math/Dimensions2.h"
 #include "zorva/math/Matrix3.h"
 #include "zorva/math/Matrix4.h"
+#include "zorva/math/Point2.h"
 #include "zorva/math/Vector2.h"
+#include "zorva/math/Vector3.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,86 @@ TEST(Box2Test, HoldsLeftAndTopButNotRightAndBottom) {
     EXPECT_TRUE(box.contains({39, 59}));
     EXPECT_FALSE(box.contains({40, 20}));
     EXPECT_FALSE(box.contains({10, 60}));
+}
+
+TEST(Box2Test, CentreWidthAndValidityFollowTheCorners) {
+    using zorva::math::Box2;
+    using zorva::math::Point2;
+    struct IntCase {
+        Box2<int> box;
+        Point2<int> center;
+    } const ints[] = {
+        {{0, 0, 10, 10}, {5, 5}},
+        {{0, 0, 5, 3}, {2, 1}},     // halves truncate
+        {{-5, -3, 0, 0}, {-2, -1}}, // toward zero, not down
+        {{4, 4, 4, 4}, {4, 4}},
+    };
+    for (const IntCase& c : ints)
+        EXPECT_EQ(c.box.center(), c.center) << c.box.left << "," << c.box.top;
+
+    const float nan = std::nanf("");
+    struct FloatCase {
+        const char* what;
+        Box2<float> box;
+        Point2<float> center;
+        float width;
+        bool valid;
+    } const floats[] = {
+        {"a box", {1, 2, 4, 8}, {2.5f, 5}, 3, true},
+        {"a point", {3, 3, 3, 3}, {3, 3}, 0, true},
+        {"turned inside out in x", {4, 0, 1, 2}, {2.5f, 1}, -3, false},
+        {"turned inside out in y", {0, 2, 1, 0}, {0.5f, 1}, 1, false},
+    };
+    for (const FloatCase& c : floats) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.box.center(), c.center);
+        EXPECT_EQ(c.box.width(), c.width);
+        EXPECT_EQ(c.box.is_valid(), c.valid);
+    }
+    EXPECT_FALSE(Box2<float>(nan, 0, 1, 1).is_valid()) << "an unordered corner";
+    EXPECT_FALSE(Box2<float>(0, 0, 1, nan).is_valid()) << "an unordered corner";
+}
+
+TEST(Box2Test, MovingKeepsTheSizeAndResizingKeepsTheCorner) {
+    using zorva::math::Box2;
+    using zorva::math::Dimensions2;
+    Box2<int> box(10, 20, 40, 60);
+    box.set_position({-5, 7});
+    EXPECT_EQ(box, Box2<int>(-5, 7, 25, 47));
+    box.set_dimensions({3, 4});
+    EXPECT_EQ(box, Box2<int>(-5, 7, -2, 11));
+
+    Box2<float> moved(1.5f, 2, 4, 3);
+    moved.set_position(10, -1);
+    EXPECT_EQ(moved, Box2<float>(10, -1, 12.5f, 0));
+    moved.set_position({0, 0});
+    EXPECT_EQ(moved.dimensions(), Dimensions2<float>(2.5f, 1));
+    moved.set_dimensions({7, 0.5f});
+    EXPECT_EQ(moved, Box2<float>(0, 0, 7, 0.5f));
+}
+
+TEST(Matrix4Test, ATransformIsItsTurnThenItsTranslation) {
+    Matrix4 m;
+    m.scale(2, 3, 4);
+    m.rotate({0, 0, 1}, std::numbers::pi_v<float> / 2);
+    m.translate(10, 20, 30);
+    struct Case {
+        Vector3<float> point, turned, moved;
+    } const cases[] = {
+        // (1, 1, 1) scaled to (2, 3, 4) and turned a quarter about z.
+        {{1, 1, 1}, {-3, 2, 4}, {11, 21, 31}},
+        {{0, 0, 0}, {0, 0, 0}, {10, 20, 30}},
+        {{-1, 0, 2}, {0, -2, 8}, {9, 20, 32}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point.x);
+        expect_near_(rotate_vector(c.point, m), c.turned);
+        expect_near_(translate_point(c.point, m), c.moved);
+        // A point goes the whole way: both steps, in that order.
+        const Vector3<float> whole = transform_point(c.point, m);
+        EXPECT_EQ(whole, translate_point(rotate_vector(c.point, m), m));
+        expect_near_(whole, c.turned + Vector3<float>(10, 20, 30));
+    }
 }
 
 TEST(Vector2Test, NormalizedKeepsTheDirectionAndZeroStaysZero) {

@@ -123,6 +123,39 @@ TEST(PlaneGeometryTest, TurnsAndScalesAboutAPoint) {
     EXPECT_EQ((scaled.top + scaled.bottom) / 2, 40.0f);
 }
 
+TEST(PlaneGeometryTest, TurnsAboutTheOriginAndAnglesOfDirections) {
+    const float pi = std::numbers::pi_v<float>;
+    struct Turn {
+        Point point;
+        float angle;
+        Point turned; // (x cos a - y sin a, x sin a + y cos a)
+    } const turns[] = {
+        {{1, 0}, pi / 2, {0, 1}},
+        {{2, 3}, pi / 2, {-3, 2}},
+        {{2, 3}, pi, {-2, -3}},
+        {{2, 3}, -pi / 2, {3, -2}},
+        {{1, 1}, pi / 4, {0, std::sqrt(2.0f)}},
+        {{0, 0}, 1.0f, {0, 0}},
+        {{-4, 5}, 0, {-4, 5}},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.angle);
+        const Point turned = math::rotated(t.point, t.angle);
+        EXPECT_NEAR(turned.x, t.turned.x, 1e-5f);
+        EXPECT_NEAR(turned.y, t.turned.y, 1e-5f);
+    }
+
+    struct Angle {
+        math::Vector2<float> direction;
+        float angle;
+    } const angles[] = {
+        {{1, 0}, 0},        {{0, 1}, pi / 2},        {{-1, 0}, pi}, // pi, not -pi
+        {{0, -2}, -pi / 2}, {{-1, -1}, -3 * pi / 4}, {{3, 3}, pi / 4},
+    };
+    for (const Angle& a : angles)
+        EXPECT_FLOAT_EQ(math::angle(a.direction), a.angle) << a.direction.x << "," << a.direction.y;
+}
+
 TEST(PlaneGeometryTest, ConversionsKeepTheirFieldsInPlace) {
     EXPECT_EQ(math::argb_to_floats(0x80FF0000u), (math::ArgbF{128, 255, 0, 0}));
     math::ArgbF colour = math::argb_to_floats(0x40010203u);

@@ -158,6 +158,28 @@ TEST(SmallHelpersTest, PointsReadFromTextAndTruncate) {
         EXPECT_EQ(math::to_point2i(row.from), row.to) << row.from.x << ";" << row.from.y;
 }
 
+TEST(SmallHelpersTest, IntegerPointsBecomeFloatPointsExactlyAndSquareTheirLength) {
+    struct Row {
+        Point2<int> point;
+        Point2<float> f;
+        int length_squared;
+    } const rows[] = {
+        {{3, 4}, {3.0f, 4.0f}, 25},
+        {{-3, -4}, {-3.0f, -4.0f}, 25},
+        {{0, 0}, {0.0f, 0.0f}, 0},
+        {{-7, 0}, {-7.0f, 0.0f}, 49},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.point.x) + ";" + std::to_string(row.point.y));
+        EXPECT_EQ(math::to_point2f(row.point), row.f);
+        EXPECT_EQ(row.point.length_squared(), row.length_squared);
+    }
+    // Exact up to the float's 24 bits, so the way back gives the same point.
+    const Point2<int> far(16777216, -16777215);
+    EXPECT_EQ(math::to_point2f(far), Point2<float>(16777216.0f, -16777215.0f));
+    EXPECT_EQ(math::to_point2i(math::to_point2f(far)), far);
+}
+
 TEST(SmallHelpersTest, AnIntegerBoxHoldsItsLeftAndTopEdgesOnly) {
     const Box2<int> box(0, 0, 10, 10);
     struct Row {

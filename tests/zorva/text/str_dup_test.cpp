@@ -45,6 +45,33 @@ TEST(BasicStrDupTest, EqualTextsShareOneEntryAndTheEmptyTextIsNone) {
     EXPECT_NE(zeros, BasicStrDup("a"));
 }
 
+TEST(BasicStrDupTest, TheThreeConstructorsMeetInOnePool) {
+    const std::string apple = "apple";
+    struct Case {
+        const char* what;
+        BasicStrDup made;
+        BasicStrDup same;
+    } const cases[] = {
+        {"characters and a length take that many", BasicStrDup("apple pie", 5), BasicStrDup(apple)},
+        {"a length past a zero keeps it", BasicStrDup("a\0b", 3),
+         BasicStrDup(std::string("a\0b", 3))},
+        {"no characters is the empty text", BasicStrDup("apple", 0), BasicStrDup()},
+        {"an empty string is the empty text", BasicStrDup(std::string()), BasicStrDup()},
+        {"a null pointer is the empty text", BasicStrDup(nullptr, 4), BasicStrDup()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.made.pooled(), c.same.pooled());
+        EXPECT_EQ(c.made.str(), c.same.str());
+    }
+    // str is a copy: changing it leaves the pooled text as it was.
+    const BasicStrDup pooled(apple);
+    std::string copy = pooled.str();
+    copy[0] = 'A';
+    EXPECT_EQ(pooled.str(), "apple");
+    EXPECT_EQ(BasicStrDup(copy).str(), "Apple");
+}
+
 TEST(BasicStrDupTest, APooledTextEqualsTheStringOfItsBytes) {
     struct Case {
         BasicStrDup pooled;

@@ -129,8 +129,7 @@ void DesktopFouls::on_bonus_task_complete(logic::GameAction& action) {
     if (core::CampaignProgressBase* progress = player_progress(*m_session))
         progress->inc_score(payload->score, k_bonus_task_score_event);
     const math::Box2<int> box = m_interface->bonus_task_box();
-    m_desktop->add_renderer(create_pop_up_score_renderer(
-        *m_desktop, payload->score, {(box.left + box.right) / 2, (box.top + box.bottom) / 2}));
+    m_desktop->add_renderer(create_pop_up_score_renderer(*m_desktop, payload->score, box.center()));
     play_foul_sound(k_bonus_task_success_sound);
 }
 

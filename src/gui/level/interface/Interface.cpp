@@ -101,7 +101,7 @@ Interface::Impl_::Impl_(Interface& owner_, GameDesktop& desktop_, core::Session&
     : owner(&owner_), desktop(&desktop_), menu_button(&desktop_, interface_node("/menu")),
       campaign_button(&desktop_, interface_node("/campaign")),
       restart_button(&desktop_, interface_node("/restart")),
-      tip_button(lumo::skin().attribute_exist(interface_node("/tip"), "position")
+      tip_button(skin_has_position(interface_node("/tip"))
                      ? std::make_shared<GameTipButton>(&desktop_, interface_node("/tip"), desktop_)
                      : nullptr),
       close_button(&desktop_, interface_node("/close_dyn_obj")),

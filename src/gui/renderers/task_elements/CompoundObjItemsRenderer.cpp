@@ -164,7 +164,7 @@ void CompoundObjItemsRenderer::update(float dt) {
     if (compound && compound->shape()) {
         layer = compound->position().m_plane;
         const math::Box2<float> box = compound->shape()->visible_box();
-        m.panel.set_position({(box.left + box.right) / 2, (box.top + box.bottom) / 2});
+        m.panel.set_position(box.center());
     }
     if (m.items.empty())
         m.fill_items();

@@ -165,7 +165,7 @@ math::Point2<float> TipLoupeRenderer::tip_loupe_centre() const {
     if (!target)
         return {};
     const math::Box2<float> box = target->presentation_view().box();
-    return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    return box.center();
 }
 
 void TipLoupeRenderer::preload_sounds(lib::ImagesCache& cache) {

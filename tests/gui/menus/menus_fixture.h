@@ -1,0 +1,42 @@
+// The menu screens' tests: the demo at its main menu with a player, screens pushed over it as
+// modal screens and stepped until no screen command waits, and the results confirmation laid
+// out for the screens that ask through it.
+#pragma once
+
+#include "gui/level/desktop_fixture.h"
+
+#include "gui/screens/push_screen.h"
+
+#include <memory>
+
+namespace gui_test {
+
+// The results confirmation's buttons apart, over the whole window: places and looks.
+inline constexpr char k_confirm_remove_results_places[] = R"(
+  <confirm-remove-results dimensions="1024; 768" position="0; 0">
+    <ok position="332; 170"/><cancel position="532; 170"/>
+  </confirm-remove-results>
+)";
+inline constexpr char k_confirm_remove_results_looks[] = R"(
+  <confirm-remove-results>
+    <ok type="default" text_path="ok"/><cancel type="default" text_path="cancel"/>
+  </confirm-remove-results>
+)";
+
+class MenusTest : public LevelScreensTest {
+protected:
+    void settle() const {
+        for (int guard = 0; guard < 100 && !screens().commands_empty(); ++guard)
+            run_one_step();
+    }
+    // The screen pushed over the menu as a modal screen and run until it is on top.
+    template <class S>
+    std::shared_ptr<S> opened() {
+        auto screen = std::make_shared<S>(screens());
+        zorva::game::gui::push_modal_screen(screen);
+        settle();
+        return screen;
+    }
+};
+
+} // namespace gui_test
