@@ -7,6 +7,7 @@
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
+#include "lumo/quests/DiaryRecord.h"
 #include "lumo/spots/TextSpot.h"
 #include "lumo/spots/TextSpotProp.h"
 #include "zorva/properties/property_manager_ids.h"
@@ -57,8 +58,8 @@ DiaryScreen::DiaryScreen(ScreenSystem& system)
 
 DiaryScreen::~DiaryScreen() = default;
 
-const std::vector<core::DiaryRecord>& DiaryScreen::records(int chapter) const {
-    static const std::vector<core::DiaryRecord> none;
+const std::vector<lumo::quests::DiaryRecord>& DiaryScreen::records(int chapter) const {
+    static const std::vector<lumo::quests::DiaryRecord> none;
     const std::shared_ptr<core::CampaignPlayer> player = current_campaign_player();
     if (!player || !player->progress() || chapter < 0)
         return none;
@@ -70,7 +71,7 @@ int DiaryScreen::record_count_() const {
 }
 
 void DiaryScreen::show_records(int first, int end) {
-    const std::vector<core::DiaryRecord>& shown = records(m_chapter);
+    const std::vector<lumo::quests::DiaryRecord>& shown = records(m_chapter);
     if (first < 0 || end > static_cast<int>(shown.size()))
         return;
     lumo::Skin& skin = lumo::skin();

@@ -16,7 +16,7 @@ namespace zorva::lumo {
 class ImageTextPushButton;
 class TextSpotProp;
 } // namespace zorva::lumo
-namespace zorva::game::core {
+namespace zorva::lumo::quests {
 struct DiaryRecord;
 }
 
@@ -28,7 +28,7 @@ public:
     ~DiaryScreen() override;
 
     // The current player's records of the chapter, in the order they came; empty without one.
-    const std::vector<core::DiaryRecord>& records(int chapter) const;
+    const std::vector<lumo::quests::DiaryRecord>& records(int chapter) const;
     // The records [first, end) of the current chapter as the page, each after a blank line;
     // nothing for a range outside the chapter.
     void show_records(int first, int end);

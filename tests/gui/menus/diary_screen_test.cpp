@@ -11,6 +11,7 @@
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/properties/LumoPropertyManager.h"
 #include "lumo/properties/property_managers.h"
+#include "lumo/quests/DiaryRecord.h"
 #include "platform/ddraw/desktop.h"
 #include "zorva/properties/Properties.h"
 #include "zorva/properties/Property.h"
@@ -62,7 +63,7 @@ protected:
     static void add_records(int chapter, int count) {
         core::CampaignProgressBase& progress = *zorva::game::current_campaign_player()->progress();
         for (int i = 0; i < count; ++i)
-            progress.add_diary_record(core::DiaryRecord(
+            progress.add_diary_record(zorva::lumo::quests::DiaryRecord(
                 "diary/" + std::to_string(chapter) + "/" + std::to_string(i), chapter));
     }
     // The page box's height, as the layout tool would edit it.
