@@ -7,6 +7,7 @@
 
 #include "common/pixel_distance.h"
 
+#include "Core/campaign/campaign_xml.h"
 #include "Core/profiles/CampaignPlayer.h"
 #include "Core/progress/CampaignProgressBase.h"
 #include "framework/graphics/images/MemoryImage.h"
@@ -34,7 +35,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,10 +70,22 @@ protected:
         m_background =
             ImageLib::read_png((program() / "data/Gui/Objects/demo01_background.png").string());
         ASSERT_TRUE(m_background);
+        // The demo's campaign cut to its first level: the play finishes the campaign, so that
+        // Start then begins a new one rather than going on to the mini-games' levels.
+        const std::filesystem::path campaign = program() / "data/logic/levels/campaign.xml";
+        std::ifstream in(campaign, std::ios::binary);
+        std::string xml{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::size_t from = xml.find("      <level1 ");
+        const std::size_t to = xml.find("    </chapter0>");
+        ASSERT_TRUE(from != std::string::npos && to != std::string::npos && from < to);
+        xml.erase(from, to - from);
+        m_sandbox->write_file(campaign.string(), xml);
+        zorva::game::core::testing::reset_campaign_xml();
     }
     void TearDown() override {
         set_config("debug/@fast_level_loading", "false");
         RoadTest::TearDown();
+        zorva::game::core::testing::reset_campaign_xml();
     }
 
     std::unique_ptr<ImageLib::Image> m_background;
