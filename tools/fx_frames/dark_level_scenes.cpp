@@ -16,7 +16,6 @@
 #include "gui/screens/ScreenSystem.h"
 #include "logic/game/game/Game.h"
 #include "make_demo_level/dark_level.h"
-#include "platform/win32/window.h"
 #include "zorva/math/Point2.h"
 #include "zorva/text/BasicStrDup.h"
 
@@ -75,11 +74,7 @@ void dark_level_scene(Stage& stage) {
         fail("the lamp is no light source");
     desktop.game().campaign_add_obj(zorva::BasicStrDup("torch"));
     desktop.lighting().add_light_point(k_light_point);
-    // The mouse goes there as the screen system hears it from the window.
-    desktop.screen_system_of().translate(
-        win::WM_MOUSEMOVE, 0,
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(k_torch_at.y) << 16 |
-                                  static_cast<std::uint32_t>(k_torch_at.x)));
+    move_mouse(k_torch_at);
     // The software path: the frame is a memory picture, which the 3-D path's multiply skips.
     const bool was_3d = Lumo::g_app->m_display->m_is_3d;
     Lumo::g_app->m_display->m_is_3d = false;
