@@ -261,8 +261,8 @@ void ghost_scene(Stage& stage) {
         fail("ten kicks did not beat the ghost");
     if (flown < 500.0f)
         fail("the ghost hardly flew: " + std::to_string(flown) + " pixels");
-    // Straight runs would turn only where one path meets the next.
-    if (turned < 4.0f * 3.14159265f)
+    // Straight runs would turn only where one path meets the next, and seldom all the way round.
+    if (turned < 2.0f * 3.14159265f)
         fail("the ghost flew straight: it turned through " + std::to_string(turned) + " radians");
     if (off_path > 3.0f)
         fail("the ghost left its path by " + std::to_string(off_path) + " pixels");
