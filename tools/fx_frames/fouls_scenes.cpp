@@ -245,11 +245,13 @@ void ghost_scene(Stage& stage) {
                 const float first = curve.keys().front().time;
                 const float last = curve.keys().back().time;
                 float nearest = 1e9f;
-                for (int n = 0; n <= 400; ++n) {
+                // Samples far closer together than the distance allowed.
+                constexpr int k_samples = 4000;
+                for (int n = 0; n <= k_samples; ++n) {
                     const zorva::math::Vector2<float> dot =
-                        curve.value_at(first + (last - first) * static_cast<float>(n) / 400.0f);
+                        curve.value_at(first + (last - first) * static_cast<float>(n) / k_samples);
                     nearest = std::min(nearest, std::hypot(dot.x - at.x, dot.y - at.y));
-                    if (n % 8 == 0)
+                    if (n % 80 == 0)
                         path_dots.push_back(dot);
                 }
                 off_path = std::max(off_path, nearest);
@@ -264,7 +266,7 @@ void ghost_scene(Stage& stage) {
     // Straight runs would turn only where one path meets the next, and seldom all the way round.
     if (turned < 2.0f * 3.14159265f)
         fail("the ghost flew straight: it turned through " + std::to_string(turned) + " radians");
-    if (off_path > 3.0f)
+    if (off_path > 2.0f)
         fail("the ghost left its path by " + std::to_string(off_path) + " pixels");
 }
 

@@ -164,13 +164,8 @@ Stage::Stage(const char* foul_type) : m_sandbox(std::make_unique<win::testing::S
     lumo_tools::run_to_main_menu(*m_app);
     if (foul_type) {
         // The session reads the penalty's type when a player comes.
-        zorva::game::core::Session* session = zorva::game::current_session();
-        if (!session)
-            fail("no session to take the penalty");
-        auto player = std::make_shared<zorva::game::core::Profile>("Fouls");
-        session->profiles().add(player);
-        session->set_player(player);
-        if (session->foul_cursor_hide_params().type != zorva::game::core::foul_type_of(foul_type))
+        const zorva::game::core::Session& session = play_as("Fouls");
+        if (session.foul_cursor_hide_params().type != zorva::game::core::foul_type_of(foul_type))
             fail(std::string("the session did not take the penalty \"") + foul_type + "\"");
     }
     gui::ScreenSystem& screens = *m_app->game_screen_system();
@@ -210,6 +205,16 @@ gui::ObjRenderer& Stage::shown_obj_renderer(const std::string& name) {
     if (!gui::current_drawer_image(renderer.presentation_view()))
         fail("the object \"" + name + "\" shows no picture");
     return renderer;
+}
+
+zorva::game::core::Session& play_as(const std::string& name) {
+    zorva::game::core::Session* session = zorva::game::current_session();
+    if (!session)
+        fail("no session to play in");
+    auto player = std::make_shared<zorva::game::core::Profile>(name);
+    session->profiles().add(player);
+    session->set_player(player);
+    return *session;
 }
 
 void move_mouse(const zorva::math::Point2<int>& point) {

@@ -27,6 +27,9 @@ class Image;
 namespace zorva::game {
 class GameApp;
 }
+namespace zorva::game::core {
+class Session;
+}
 namespace zorva::game::logic {
 class MaterialObj;
 }
@@ -88,6 +91,8 @@ private:
     zorva::math::Box2<int> m_frame_box{0, 0, k_screen_width, k_screen_height};
 };
 
+// A new player of that name, as whom the session plays from now on.
+zorva::game::core::Session& play_as(const std::string& name);
 // The mouse goes there as the screen system hears it from the window.
 void move_mouse(const zorva::math::Point2<int>& point);
 // Where the system cursor stands, in the screen system's coordinates.
