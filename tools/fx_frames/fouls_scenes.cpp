@@ -221,6 +221,9 @@ void ghost_scene(Stage& stage) {
         {}, false,
         [&](Lumo::Graphics& g) {
             const gui::Ghost& flier = *ghost->ghost();
+            // Once gone the ghost flies no more.
+            if (flier.is_finished())
+                return;
             const zorva::math::Vector2<float> at = flier.place();
             if (!track.empty()) {
                 const zorva::math::Vector2<float> step = at - track.back();
