@@ -6,11 +6,13 @@ namespace mini_game_demo {
 
 // The recipes, one line each.
 void write_host_screen_data(MiniGameDemo& demo);
+void write_gears_data(MiniGameDemo& demo);
 
 const std::vector<MiniGameRecipe>& mini_game_recipes() {
     static const std::vector<MiniGameRecipe> recipes = {
         // One row each: {"<mini-game>", write_<mini-game>_data},
         {"host_screen", write_host_screen_data},
+        {"gears", write_gears_data},
     };
     return recipes;
 }
