@@ -39,6 +39,7 @@ void play_(mini_game_road::Road& road) {
     const zorva::math::Point2<float> to = game->point_position(k_middle_point);
     road.drag(static_cast<int>(from.x), static_cast<int>(from.y), static_cast<int>(to.x),
               static_cast<int>(to.y), k_drag_steps);
+    road.wait(0.1); // the release reaches the game at the next tick
     if (!road.wait_until([&] { return free_gear.connections().is_connected(start); }, 10.0))
         throw mini_game_road::RoadError("the start gear never caught the middle gear's teeth");
     // The last frame noted: the recorder's end picture shows the meshed chain.

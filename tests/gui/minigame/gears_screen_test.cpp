@@ -4,8 +4,11 @@
 #include "gui/level/desktop_fixture.h"
 
 #include "gui/minigame/MiniGameScreen.h"
+#include "gui/minigame/mini_game_factories.h"
 #include "gui/screen_data/MiniGameBasicScreenData.h"
+#include "lumo/xml/XmlAttributesReader.h"
 #include "minigames/Gears/Gears.h"
+#include "minigames/Gears/GearsSettings.h"
 #include "platform/testing/ScriptedInput.h"
 #include "platform/win32/input/key_layout.h"
 #include "zorva/log_capture.h"
@@ -33,6 +36,7 @@ protected:
     }
     void TearDown() override {
         set_config("debug/@cheating", "false");
+        gui::testing::clear_mini_game_makers();
         m_screen_of_game.reset();
         LevelScreensTest::TearDown();
     }
@@ -85,14 +89,26 @@ TEST_F(GearsScreenTest, TheDeveloperKeysReachTheGameOnlyWithCheating) {
               std::string::npos);
 }
 
+// The demo description with its pictures looked for in a folder without them.
+struct AxislessSettings : zorva::gears::GearsSettings {
+    void load(const zorva::lumo::XmlAttributesReader& values, const std::string&) override {
+        GearsSettings::load(values, "gears_1");
+        gears_images_dir = "data/no_gears";
+    }
+};
+
 TEST_F(GearsScreenTest, AMissingAxisPictureMakesNoScreenAndIsReported) {
     start();
+    gui::testing::set_mini_game_makers(
+        k_type_gears, [] { return std::make_shared<AxislessSettings>(); }, {},
+        [] { return std::unique_ptr<zorva::game::lib::MiniGameBase>(std::make_unique<Gears>()); });
     zorva::testing::LogCapture log;
-    auto data = gui::MiniGameBasicScreenData::create(&screens(), k_type_gears, "no_such_gears");
+    auto data = gui::MiniGameBasicScreenData::create(&screens(), k_type_gears, "gears_1");
     data->prepare();
     EXPECT_EQ(gui::create_mini_game_screen(*data), nullptr);
-    EXPECT_EQ(log.count("Mini-game no_such_gears: Could not load image: /axis"), 1u)
+    EXPECT_EQ(log.count("Mini-game gears_1: Could not load image: data/no_gears/axis"), 1u)
         << log.messages();
+    EXPECT_FALSE(dynamic_cast<gui::MiniGameScreen*>(screens().top_screen())) << "nothing pushed";
 }
 
 } // namespace
