@@ -197,9 +197,9 @@ void write_gears_data(MiniGameDemo& demo) {
                         xml_element("finish", {{"point", "2"}, {"gear", "1"}})) +
         n +
         xml_element("cover", {{"pos_src", "152;264"}, {"pos_dst", "152;-260"}},
-                    xml_element("move_params", {{"accel_abs", "0.4"},
-                                                {"speed_max_abs", "0.12"},
-                                                {"back_accel_abs", "0.4"}})) +
+                    xml_element("move_params", {{"accel_abs", "1"},
+                                                {"speed_max_abs", "0.45"},
+                                                {"back_accel_abs", "1"}})) +
         "\n  ";
     demo.add_descriptions("  " +
                           xml_element("gears_1",
