@@ -72,9 +72,8 @@ TEST_F(GearsRoad, TheFreeGearDraggedOntoTheMiddleAxisTurnsTheChainAndWins) {
 
         const zorva::math::Point2<float> from = free_gear.position();
         const zorva::math::Point2<float> to = game->point_position(1);
-        drag(static_cast<int>(from.x), static_cast<int>(from.y), static_cast<int>(to.x),
-             static_cast<int>(to.y), 20);
-        wait(0.1); // the release reaches the game at the next tick
+        mini_game_players::carry(m_road, static_cast<int>(from.x), static_cast<int>(from.y),
+                                 static_cast<int>(to.x), static_cast<int>(to.y));
         EXPECT_FALSE(free_gear.is_caught());
         EXPECT_TRUE(game->complete()) << "at once on the release";
         EXPECT_TRUE(free_gear.is_on_point());

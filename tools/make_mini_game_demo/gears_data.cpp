@@ -42,26 +42,6 @@ zorva::gears::GearsSettings geometry_() {
     return s;
 }
 
-// On the kind's body or one of its teeth, about its centre at angle 0.
-bool on_gear_(const zorva::gears::GearsSettings& s, unsigned kind, float x, float y) {
-    const float r = s.base_radius(kind);
-    if (x * x + y * y <= r * r)
-        return true;
-    for (unsigned i = 0; i < s.kinds[kind].teeth; ++i) {
-        const zorva::gears::ToothShape t = zorva::gears::tooth_shape(s, kind, i);
-        const zorva::math::Point2<float> corners[4] = {t.p0, t.t0, t.t1, t.p1};
-        bool inside = true;
-        for (int c = 0; c < 4 && inside; ++c) {
-            const auto& a = corners[c];
-            const auto& b = corners[(c + 1) % 4];
-            inside = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x) >= 0;
-        }
-        if (inside)
-            return true;
-    }
-    return false;
-}
-
 // Brass or steel by kind, darker towards the rim, with a hub.
 std::unique_ptr<ImageLib::Image> gear_(const zorva::gears::GearsSettings& s, unsigned kind) {
     const int side = 2 * static_cast<int>(s.outer_radius(kind)) + 2;
@@ -73,9 +53,10 @@ std::unique_ptr<ImageLib::Image> gear_(const zorva::gears::GearsSettings& s, uns
             int covered = 0;
             for (int sy = 0; sy < k_subsamples; ++sy)
                 for (int sx = 0; sx < k_subsamples; ++sx)
-                    covered +=
-                        on_gear_(s, kind, static_cast<float>(x) + (sx + 0.5f) / k_subsamples - half,
-                                 static_cast<float>(y) + (sy + 0.5f) / k_subsamples - half);
+                    covered += zorva::gears::on_gear_shape(
+                        s, kind,
+                        {static_cast<float>(x) + (sx + 0.5f) / k_subsamples - half,
+                         static_cast<float>(y) + (sy + 0.5f) / k_subsamples - half});
             if (covered == 0)
                 continue;
             const float dx = static_cast<float>(x) + 0.5f - half;
@@ -196,10 +177,10 @@ void write_gears_data(MiniGameDemo& demo) {
                     xml_element("start", {{"point", "0"}, {"gear", "1"}, {"speed", "1"}}) +
                         xml_element("finish", {{"point", "2"}, {"gear", "1"}})) +
         n +
-        xml_element("cover", {{"pos_src", "152;264"}, {"pos_dst", "152;-260"}},
-                    xml_element("move_params", {{"accel_abs", "1"},
-                                                {"speed_max_abs", "0.45"},
-                                                {"back_accel_abs", "1"}})) +
+        xml_element(
+            "cover", {{"pos_src", "152;264"}, {"pos_dst", "152;-260"}},
+            xml_element("move_params",
+                        {{"accel_abs", "1"}, {"speed_max_abs", "0.45"}, {"back_accel_abs", "1"}})) +
         "\n  ";
     demo.add_descriptions("  " +
                           xml_element("gears_1",

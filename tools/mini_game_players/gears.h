@@ -5,12 +5,20 @@
 
 #include "mini_game_players/mini_game_player.h"
 
+namespace mini_game_road {
+class Road;
+}
+
 namespace mini_game_players {
 
 inline constexpr const char* k_gears_level_name = "demo_gears";
 inline constexpr const char* k_gears_description = "gears_1";
 // The level's id in the campaign, "chapter;level".
 inline constexpr const char* k_gears_level_id = "0;1";
+
+// Carries what the mouse picks up at from to `to` as a player does: pressed, moved a step each
+// tick, held still at the end until the game has followed, released.
+void carry(mini_game_road::Road& road, int from_x, int from_y, int to_x, int to_y);
 
 extern const MiniGamePlayer k_gears_player;
 

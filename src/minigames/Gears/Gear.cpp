@@ -204,6 +204,26 @@ ToothShape tooth_shape(const GearsSettings& s, unsigned kind, unsigned i) {
     return tooth;
 }
 
+bool on_gear_shape(const GearsSettings& s, unsigned kind, const math::Point2<float>& point) {
+    const float r = s.base_radius(kind);
+    if (point.x * point.x + point.y * point.y <= r * r)
+        return true;
+    for (unsigned i = 0; i < s.kinds[kind].teeth; ++i) {
+        const ToothShape t = tooth_shape(s, kind, i);
+        const math::Point2<float> corners[4] = {t.p0, t.t0, t.t1, t.p1};
+        bool inside = true;
+        // The corners run clockwise on the screen (y down): inside lies to the right of each side.
+        for (int c = 0; c < 4 && inside; ++c) {
+            const math::Point2<float>& a = corners[c];
+            const math::Point2<float>& b = corners[(c + 1) % 4];
+            inside = (b.x - a.x) * (point.y - a.y) - (b.y - a.y) * (point.x - a.x) >= 0;
+        }
+        if (inside)
+            return true;
+    }
+    return false;
+}
+
 // --- The gear
 
 Gear::Gear(Gears& game, unsigned kind) : m_game(game), m_kind(kind) {

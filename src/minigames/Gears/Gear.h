@@ -68,6 +68,9 @@ struct ToothShape {
     math::Point2<float> p0, t0, t1, p1, p2;
 };
 ToothShape tooth_shape(const GearsSettings& settings, unsigned kind, unsigned i);
+// Whether the point, about the centre of a gear of the kind at angle 0, lies on the base disc or
+// inside a tooth (P0, T0, T1, P1): what a picture of the kind fills.
+bool on_gear_shape(const GearsSettings& settings, unsigned kind, const math::Point2<float>& point);
 
 class Gear : public std::enable_shared_from_this<Gear> {
 public:

@@ -6,6 +6,7 @@
 #include "gui/minigame/MiniGameScreen.h"
 #include "gui/minigame/mini_game_factories.h"
 #include "gui/screen_data/MiniGameBasicScreenData.h"
+#include "gui/screen_data/mini_games_xml.h"
 #include "lumo/xml/XmlAttributesReader.h"
 #include "minigames/Gears/Gears.h"
 #include "minigames/Gears/GearsSettings.h"
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace {
@@ -33,10 +35,13 @@ protected:
     void SetUp() override {
         LevelScreensTest::SetUp();
         set_common_skin("");
+        // The descriptions are read once per process: this test's copy, not an earlier test's.
+        gui::testing::reset_mini_games_xml_values();
     }
     void TearDown() override {
         set_config("debug/@cheating", "false");
         gui::testing::clear_mini_game_makers();
+        gui::testing::reset_mini_games_xml_values();
         m_screen_of_game.reset();
         LevelScreensTest::TearDown();
     }
@@ -44,7 +49,8 @@ protected:
         auto data = gui::MiniGameBasicScreenData::create(&screens(), k_type_gears, "gears_1");
         data->prepare();
         m_screen_of_game = gui::create_mini_game_screen(*data);
-        EXPECT_TRUE(m_screen_of_game);
+        if (!m_screen_of_game)
+            throw std::runtime_error("no screen for gears_1");
         controller().push_modal_screen(m_screen_of_game);
         step();
         auto* game = dynamic_cast<Gears*>(m_screen_of_game->mini_game());

@@ -106,25 +106,8 @@ protected:
         return count;
     }
 
-    // Whether the point, about the centre of a gear of the kind at angle 0, lies on the body or
-    // on a tooth.
     static bool on_gear(const GearsSettings& s, unsigned kind, float x, float y) {
-        if (x * x + y * y <= s.base_radius(kind) * s.base_radius(kind))
-            return true;
-        for (unsigned i = 0; i < s.kinds[kind].teeth; ++i) {
-            const zorva::gears::ToothShape t = zorva::gears::tooth_shape(s, kind, i);
-            const Point corners[4] = {t.p0, t.t0, t.t1, t.p1};
-            bool inside = true;
-            for (int c = 0; c < 4 && inside; ++c) {
-                const Point& a = corners[c];
-                const Point& b = corners[(c + 1) % 4];
-                // The corners run clockwise on the screen (y down): inside lies to the right.
-                inside = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x) >= 0;
-            }
-            if (inside)
-                return true;
-        }
-        return false;
+        return zorva::gears::on_gear_shape(s, kind, {x, y});
     }
 
     // The kind's picture below the images folder: the gear opaque in the colour on clear
