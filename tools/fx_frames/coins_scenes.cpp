@@ -7,18 +7,14 @@
 //            to the display, fading; 240 frames of 1/30 s.
 #include "Core/session/Session.h"
 #include "fx_frames/stage.h"
-#include "gui/app/game_functions.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/GameDesktop_Impl_.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/renderers/characters/FairyRenderer.h"
 #include "gui/renderers/coins/PurseRenderer.h"
-#include "gui/screens/ScreenSystem.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
-#include "platform/win32/window.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -40,16 +36,6 @@ void give_display_(gui::GameDesktop& desktop) {
         fail("the demo's display has no coin area");
 }
 
-// The mouse goes there, as the screen system hears it from the window.
-void move_mouse_(int x, int y) {
-    gui::ScreenSystem* screens = zorva::game::screen_system();
-    if (!screens)
-        fail("no screen system to move the mouse in");
-    const auto lparam = static_cast<std::int32_t>(static_cast<std::uint32_t>(y) << 16 |
-                                                  (static_cast<std::uint32_t>(x) & 0xFFFFu));
-    screens->translate(win::WM_MOUSEMOVE, 0, lparam);
-}
-
 // The scene and the desktop's top drawing: the coins, the purse and the fairy all lie above the
 // display.
 Stage::Draw with_top_(gui::GameDesktop& desktop) {
@@ -66,7 +52,7 @@ void purse_scene(Stage& stage) {
     give_display_(desktop);
     if (!gui::purse_enabled())
         fail("the effects' skin does not switch the purse on");
-    move_mouse_(300, 400);
+    move_mouse({300, 400});
     const std::shared_ptr<gui::BasicGameRenderer> purse = gui::create_purse_renderer(desktop, 100);
     if (!purse)
         fail("the effects' skin lacks a value of the purse or its coins");
@@ -87,7 +73,7 @@ void fairy_scene(Stage& stage) {
             if (frame != 150)
                 return;
             const zorva::math::Point2<float> at = fairy->position();
-            move_mouse_(static_cast<int>(at.x) + 10, static_cast<int>(at.y));
+            move_mouse({static_cast<int>(at.x) + 10, static_cast<int>(at.y)});
             zorva::game::logic::GameAction press(logic::k_scene_press);
             desktop.session_of().packet_sender().send_packet(press);
             if (!fairy->caught())

@@ -1,14 +1,10 @@
 // The dark demo level on screen: demo01_dark set up on a desktop of its own, its darkening cut
 // by the lamp's light, by a light point and by the torch under the mouse, on the software path.
-#include "Core/profiles/Profile.h"
-#include "Core/profiles/ProfilesList.h"
-#include "Core/session/Session.h"
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "fx_frames/stage.h"
-#include "gui/app/game_functions.h"
 #include "gui/effects/Lighting.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/screen/LevelPathInfo.h"
@@ -16,7 +12,6 @@
 #include "gui/screens/ScreenSystem.h"
 #include "logic/game/game/Game.h"
 #include "make_demo_level/dark_level.h"
-#include "platform/win32/window.h"
 #include "zorva/math/Point2.h"
 #include "zorva/text/BasicStrDup.h"
 
@@ -53,12 +48,7 @@ int brightest_near_(const ImageLib::Image& frame, int cx, int cy, int radius) {
 
 void dark_level_scene(Stage& stage) {
     // A player, whose campaign holds the torch.
-    zorva::game::core::Session* session = zorva::game::current_session();
-    if (!session)
-        fail("no session");
-    auto player = std::make_shared<zorva::game::core::Profile>("Night");
-    session->profiles().add(player);
-    session->set_player(player);
+    play_as("Night");
     gui::GameScreenData data(&stage.desktop().screen_system_of(),
                              std::make_shared<gui::LevelPathInfo>(zorva::BasicStrDup("0;0"),
                                                                   demo_level::k_dark_level_name));
@@ -75,11 +65,7 @@ void dark_level_scene(Stage& stage) {
         fail("the lamp is no light source");
     desktop.game().campaign_add_obj(zorva::BasicStrDup("torch"));
     desktop.lighting().add_light_point(k_light_point);
-    // The mouse goes there as the screen system hears it from the window.
-    desktop.screen_system_of().translate(
-        win::WM_MOUSEMOVE, 0,
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(k_torch_at.y) << 16 |
-                                  static_cast<std::uint32_t>(k_torch_at.x)));
+    move_mouse(k_torch_at);
     // The software path: the frame is a memory picture, which the 3-D path's multiply skips.
     const bool was_3d = Lumo::g_app->m_display->m_is_3d;
     Lumo::g_app->m_display->m_is_3d = false;

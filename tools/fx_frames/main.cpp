@@ -7,8 +7,9 @@
 // build: a function `void <name>_scene(Stage& stage)` that builds its effect on the stage's
 // desktop from the objects of "demo_fx" (or draws by itself with Stage::capture) and runs a fixed
 // number of updates of a fixed dt (Stage::run); then one declaration and one row in the table of
-// scenes.cpp. A scene that cannot run raises through fail(). An unknown scene, a scene that fails
-// or one that kept no frame ends the program with a message and status 1 (2 for the usage).
+// scenes.cpp, where a penalty's scene also names the penalty's type its stage sets up. A scene that
+// cannot run raises through fail(). An unknown scene, a scene that fails or one that kept no frame
+// ends the program with a message and status 1 (2 for the usage).
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "fx_frames/stage.h"
@@ -37,7 +38,7 @@ int run_(const fx_frames::Scene& scene, const std::filesystem::path& folder) {
         std::fprintf(stderr, "fx_frames: cannot make %s\n", folder.string().c_str());
         return 1;
     }
-    fx_frames::Stage stage;
+    fx_frames::Stage stage(scene.foul_type);
     win::srand(1);
     scene.run(stage);
     const auto& frames = stage.frames();

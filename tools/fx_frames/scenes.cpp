@@ -16,6 +16,8 @@ void trophy_scene(Stage& stage);
 void tooltip_scene(Stage& stage);
 void task_pictures_scene(Stage& stage);
 void ghost_scene(Stage& stage);
+void take_away_scene(Stage& stage);
+void blots_scene(Stage& stage);
 void person_scene(Stage& stage);
 void places_scene(Stage& stage);
 void items_panel_scene(Stage& stage);
@@ -33,7 +35,7 @@ void dark_level_scene(Stage& stage);
 
 const std::vector<Scene>& scenes() {
     static const std::vector<Scene> table = {
-        // One row each: {"<name>", <name>_scene},
+        // One row each: {"<name>", <name>_scene}, and a penalty's type for a penalty's scene.
         {"rain", rain_scene},
         {"cyclic", cyclic_scene},
         {"torch", torch_scene},
@@ -45,6 +47,8 @@ const std::vector<Scene>& scenes() {
         {"tooltip", tooltip_scene},
         {"task_pictures", task_pictures_scene},
         {"ghost", ghost_scene},
+        {"take_away", take_away_scene, "cursor_take_away"},
+        {"blots", blots_scene, "blot"},
         {"person", person_scene},
         {"places", places_scene},
         {"items_panel", items_panel_scene},

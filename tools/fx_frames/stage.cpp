@@ -1,11 +1,17 @@
 #include "fx_frames/stage.h"
 
+#include "Core/profiles/Profile.h"
+#include "Core/profiles/ProfilesList.h"
+#include "Core/session/FoulParams.h"
+#include "Core/session/Session.h"
 #include "common/game_start.h"
 #include "common/sandbox_data.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "framework/widgets/WidgetManager.h"
 #include "gui/app/GameApp.h"
+#include "gui/app/game_functions.h"
 #include "gui/drawers/presentation_functions.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/screen/LevelPathInfo.h"
@@ -17,9 +23,11 @@
 #include "logic/objects/material/MaterialObj.h"
 #include "make_fx_demo/fx_demo.h"
 #include "platform/testing/Sandbox.h"
+#include "platform/win32/window.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -57,10 +65,18 @@ void write_text_(const fs::path& path, const std::string& text) {
         fail("cannot write " + path.string());
 }
 
-// The children of the effects' "menu/game" go first into the common skin's "menu/game".
-void lay_in_fx_skin_(const fs::path& data) {
-    const std::string nodes = inner_nodes_(data / fx_demo::k_fx_skin_file, "<game>\n", "  </game>",
-                                           "the effects' skin has no menu/game");
+// The children of the effects' "menu/game" go first into the common skin's "menu/game", their
+// "fouls" of the penalty's type when one is given.
+void lay_in_fx_skin_(const fs::path& data, const char* foul_type) {
+    std::string nodes = inner_nodes_(data / fx_demo::k_fx_skin_file, "<game>\n", "  </game>",
+                                     "the effects' skin has no menu/game");
+    if (foul_type) {
+        const std::string fouls = "\n    <fouls";
+        const std::size_t at = ("\n" + nodes).find(fouls);
+        if (at == std::string::npos)
+            fail("the effects' skin has no fouls node to take the penalty's type");
+        nodes.insert(at + fouls.size() - 1, std::string(" type=\"") + foul_type + "\"");
+    }
     const fs::path common = data / "common_skin.xml";
     std::string skin = read_text_(common);
     const std::size_t game = skin.find("<game");
@@ -139,13 +155,19 @@ void fail(const std::string& why) {
     throw SceneError(why);
 }
 
-Stage::Stage() : m_sandbox(std::make_unique<win::testing::Sandbox>()) {
+Stage::Stage(const char* foul_type) : m_sandbox(std::make_unique<win::testing::Sandbox>()) {
     lumo_tools::enter_data_copy(m_sandbox->program_folder(), LUMO_DATA_DIR);
-    lay_in_fx_skin_(fs::path(m_sandbox->program_folder()) / "data");
+    lay_in_fx_skin_(fs::path(m_sandbox->program_folder()) / "data", foul_type);
     lay_in_fx_texts_(fs::path(m_sandbox->program_folder()) / "data");
     m_app = std::make_unique<zorva::game::GameApp>();
     m_app->init();
     lumo_tools::run_to_main_menu(*m_app);
+    if (foul_type) {
+        // The session reads the penalty's type when a player comes.
+        const zorva::game::core::Session& session = play_as("Fouls");
+        if (session.foul_cursor_hide_params().type != zorva::game::core::foul_type_of(foul_type))
+            fail(std::string("the session did not take the penalty \"") + foul_type + "\"");
+    }
     gui::ScreenSystem& screens = *m_app->game_screen_system();
     m_data = std::make_unique<gui::GameScreenData>(
         &screens,
@@ -183,6 +205,39 @@ gui::ObjRenderer& Stage::shown_obj_renderer(const std::string& name) {
     if (!gui::current_drawer_image(renderer.presentation_view()))
         fail("the object \"" + name + "\" shows no picture");
     return renderer;
+}
+
+zorva::game::core::Session& play_as(const std::string& name) {
+    zorva::game::core::Session* session = zorva::game::current_session();
+    if (!session)
+        fail("no session to play in");
+    auto player = std::make_shared<zorva::game::core::Profile>(name);
+    session->profiles().add(player);
+    session->set_player(player);
+    return *session;
+}
+
+void move_mouse(const zorva::math::Point2<int>& point) {
+    gui::ScreenSystem* screens = zorva::game::screen_system();
+    if (!screens)
+        fail("no screen system to move the mouse in");
+    const auto lparam = static_cast<std::int32_t>(static_cast<std::uint32_t>(point.y) << 16 |
+                                                  (static_cast<std::uint32_t>(point.x) & 0xFFFFu));
+    screens->translate(win::WM_MOUSEMOVE, 0, lparam);
+}
+
+zorva::math::Point2<int> system_cursor() {
+    gui::ScreenSystem* screens = zorva::game::screen_system();
+    Lumo::WidgetManager* widgets = screens ? screens->widget_manager() : nullptr;
+    if (!widgets)
+        fail("no screen system to find the system cursor in");
+    win::POINT at = {};
+    win::GetCursorPos(&at);
+    // The screen system's origin on the screen: its coordinates are the window's, unscaled.
+    int left = 0;
+    int top = 0;
+    widgets->manager_to_screen(left, top);
+    return {at.x - left, at.y - top};
 }
 
 std::shared_ptr<zorva::game::logic::MaterialObj> level_obj(const gui::GameDesktop& desktop,

@@ -3,9 +3,14 @@
 // level desktop of the screen's size set up on the level "demo_fx". A scene builds its effect on
 // the desktop (or draws by itself), then runs a fixed number of updates of a fixed dt, one frame
 // kept after each. Anything that cannot be done raises SceneError.
+//
+// The session reads its penalty of wrong clicks from the common skin once, for a player: a
+// stage for a scene of one penalty lays that type into the effects' "fouls" node and starts with
+// a player, so that the desktop sets that penalty up as the game does.
 #pragma once
 
 #include "zorva/math/Box2.h"
+#include "zorva/math/Point2.h"
 
 #include <functional>
 #include <memory>
@@ -21,6 +26,9 @@ class Image;
 }
 namespace zorva::game {
 class GameApp;
+}
+namespace zorva::game::core {
+class Session;
 }
 namespace zorva::game::logic {
 class MaterialObj;
@@ -47,7 +55,8 @@ inline constexpr int k_screen_height = 768;
 
 class Stage {
 public:
-    Stage();
+    // The penalty's type by the skin's word ("blot", …); none keeps the skin's own.
+    explicit Stage(const char* foul_type = nullptr);
     ~Stage();
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
@@ -82,6 +91,13 @@ private:
     zorva::math::Box2<int> m_frame_box{0, 0, k_screen_width, k_screen_height};
 };
 
+// A new player of that name, as whom the session plays from now on.
+zorva::game::core::Session& play_as(const std::string& name);
+// The mouse goes there as the screen system hears it from the window.
+void move_mouse(const zorva::math::Point2<int>& point);
+// Where the system cursor stands, in the screen system's coordinates.
+zorva::math::Point2<int> system_cursor();
+
 // The object of that name in the desktop's game; raises when there is none.
 std::shared_ptr<zorva::game::logic::MaterialObj>
 level_obj(const zorva::game::gui::GameDesktop& desktop, const std::string& name);
@@ -99,10 +115,11 @@ private:
     std::unique_ptr<zorva::game::gui::GameDesktop> m_desktop;
 };
 
-// A scene: builds its effect on the stage and runs it.
+// A scene: builds its effect on the stage and runs it; a penalty's scene names its type.
 struct Scene {
     const char* name;
     void (*run)(Stage& stage);
+    const char* foul_type = nullptr;
 };
 // Every effect's scenes (scenes.cpp).
 const std::vector<Scene>& scenes();

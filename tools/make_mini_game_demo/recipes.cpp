@@ -8,6 +8,7 @@ namespace mini_game_demo {
 void write_host_screen_data(MiniGameDemo& demo);
 void write_pipe_data(MiniGameDemo& demo);
 void write_combination_lock_data(MiniGameDemo& demo);
+void write_gears_data(MiniGameDemo& demo);
 
 const std::vector<MiniGameRecipe>& mini_game_recipes() {
     static const std::vector<MiniGameRecipe> recipes = {
@@ -15,6 +16,7 @@ const std::vector<MiniGameRecipe>& mini_game_recipes() {
         {"host_screen", write_host_screen_data},
         {"pipe", write_pipe_data},
         {"combination_lock", write_combination_lock_data},
+        {"gears", write_gears_data},
     };
     return recipes;
 }

@@ -27,6 +27,17 @@ struct MiniGamePlayer {
     void (*play)(mini_game_road::Road& road);
 };
 
+// The id of the level a player adds to the campaign's copy: the one after the chapter's
+// committed levels.
+inline constexpr const char* k_added_level_id = "0;3";
+
+// The campaign's chapter in the data copy gains a level whose one action is the mini-game of
+// that type name and description name; it is the level k_added_level_id. False, after saying
+// why on errors, when the campaign has no chapter to take it or cannot be written.
+bool add_campaign_level(const std::filesystem::path& data_copy, const std::string& level_name,
+                        const std::string& mini_game_type, const std::string& mini_game_name,
+                        std::string& errors);
+
 const std::vector<MiniGamePlayer>& players();
 // Null for a name no player has.
 const MiniGamePlayer* find_player(const std::string& name);

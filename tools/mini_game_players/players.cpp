@@ -2,12 +2,45 @@
 // is named here, one declaration and one row.
 #include "mini_game_players/mini_game_player.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace mini_game_players {
 
 // The players, one line each.
 extern const MiniGamePlayer k_test_game_player;
 extern const MiniGamePlayer k_pipe_player;
 extern const MiniGamePlayer k_combination_lock_player;
+extern const MiniGamePlayer k_gears_player;
+
+bool add_campaign_level(const std::filesystem::path& data_copy, const std::string& level_name,
+                        const std::string& mini_game_type, const std::string& mini_game_name,
+                        std::string& errors) {
+    const std::filesystem::path campaign = data_copy / "logic/levels/campaign.xml";
+    std::ifstream in(campaign, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.close();
+    const std::size_t end = text.find("    </chapter0>");
+    if (end == std::string::npos) {
+        errors += campaign.string() + " has no chapter0 to take the level " + level_name + "\n";
+        return false;
+    }
+    // After the chapter's committed levels: the level number is the id's.
+    const std::string id = k_added_level_id;
+    const std::string level = "level" + id.substr(id.find(';') + 1);
+    text.insert(end, "      <" + level + " level_button_id=\"" + level_name +
+                         "\">\n        <action0 type=\"mini_game\" mini_game_type=\"" +
+                         mini_game_type + "\" id=\"" + mini_game_name + "\"/>\n      </" + level +
+                         ">\n");
+    std::ofstream out(campaign, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        errors += "cannot write " + campaign.string() + "\n";
+        return false;
+    }
+    return true;
+}
 
 const std::vector<MiniGamePlayer>& players() {
     static const std::vector<MiniGamePlayer> table = {
@@ -15,6 +48,7 @@ const std::vector<MiniGamePlayer>& players() {
         k_test_game_player,
         k_pipe_player,
         k_combination_lock_player,
+        k_gears_player,
     };
     return table;
 }

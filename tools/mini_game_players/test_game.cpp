@@ -10,9 +10,6 @@
 #include "minigames/base/MiniGameSettingsBase.h"
 #include "record_mini_game/mini_game_road.h"
 
-#include <fstream>
-#include <iterator>
-
 namespace mini_game_players {
 
 namespace {
@@ -27,28 +24,8 @@ constexpr double k_press_interval = 0.3;
 
 // The campaign's chapter gains the level, whose one action is the mini-game.
 bool prepare_(const fs::path& data_copy, std::string& errors) {
-    const fs::path campaign = data_copy / "logic/levels/campaign.xml";
-    std::ifstream in(campaign, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    in.close();
-    const std::size_t end = text.find("    </chapter0>");
-    if (end == std::string::npos) {
-        errors += campaign.string() + " has no chapter0 to take the test level\n";
+    if (!add_campaign_level(data_copy, k_test_level_name, "pipe", k_test_level_name, errors))
         return false;
-    }
-    // After the chapter's committed levels: the level number is the id's.
-    const std::string id = k_test_level_id;
-    const std::string level = "level" + id.substr(id.find(';') + 1);
-    text.insert(end, "      <" + level + " level_button_id=\"" + k_test_level_name +
-                         "\">\n        <action0 type=\"mini_game\" mini_game_type=\"pipe\" id=\"" +
-                         k_test_level_name + "\"/>\n      </" + level + ">\n");
-    std::ofstream out(campaign, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-        errors += "cannot write " + campaign.string() + "\n";
-        return false;
-    }
     gui::testing::set_mini_game_makers(
         k_type_pipe, [] { return std::make_shared<lib::MiniGameSettingsBase>(); }, {},
         [] { return std::unique_ptr<lib::MiniGameBase>(std::make_unique<TargetGame>()); });

@@ -47,7 +47,7 @@ private:
 
 inline constexpr const char* k_test_level_name = "demo_mg_test";
 // The level's id in the campaign, "chapter;level": the level after the chapter's committed ones.
-inline constexpr const char* k_test_level_id = "0;3";
+inline constexpr const char* k_test_level_id = k_added_level_id;
 // The middle of the target on the screen (the host screen covers it whole).
 inline constexpr int k_target_x = TargetGame::k_left + TargetGame::k_size / 2;
 inline constexpr int k_target_y = TargetGame::k_top + TargetGame::k_size / 2;

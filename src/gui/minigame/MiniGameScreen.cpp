@@ -40,6 +40,7 @@
 #include "lumo/spots/ImageSpot.h"
 #include "lumo/spots/TextSpot.h"
 #include "lumo/spots/TextSpotProp.h"
+#include "minigames/Gears/Gears.h"
 #include "minigames/base/MiniGameBase.h"
 #include "minigames/base/MiniGameSettingsBase.h"
 #include "minigames/combination_lock/CombinationLock.h"
@@ -89,6 +90,20 @@ lumo::ConfigValueReadOnly<bool> g_mini_game_debug_out("debug/@debug_out", false)
 // Windows virtual-key codes.
 constexpr int k_key_space = 0x20;
 constexpr int k_key_complete = 0x43; // C
+// The gears editor's keys: edit mode, tooth outlines, play mode, the points dump.
+constexpr int k_key_gears_edit = 0x45, k_key_gears_teeth = 0x47, k_key_gears_play = 0x50,
+              k_key_gears_dump = 0x53;
+
+void gears_key_(gears::Gears& game, int key_code) {
+    if (key_code == k_key_gears_edit)
+        game.set_mode(gears::Gears::edit);
+    else if (key_code == k_key_gears_teeth)
+        game.toggle_teeth_outlines();
+    else if (key_code == k_key_gears_play)
+        game.set_mode(gears::Gears::play);
+    else if (key_code == k_key_gears_dump)
+        game.dump_points("gears_points.xml");
+}
 
 } // namespace
 
@@ -218,8 +233,11 @@ bool MiniGameScreen::Impl_::InputControl::handle(const lumo::events::Event& even
                 m_owner.open_pause();
         } else if (key->key_code() == k_key_complete && g_mini_game_cheating.value()) {
             m_owner.run_completion();
+        } else if (auto* gears = dynamic_cast<gears::Gears*>(game);
+                   gears && g_mini_game_cheating.value()) {
+            gears_key_(*gears, key->key_code());
         }
-        // E, G, P, S and F4 drive the gears and walk editors, which are not built yet.
+        // F4 and the walk's E and S drive the walk editor, which is not built yet.
     }
     return false;
 }

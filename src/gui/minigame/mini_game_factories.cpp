@@ -1,5 +1,7 @@
 #include "gui/minigame/mini_game_factories.h"
 
+#include "minigames/Gears/Gears.h"
+#include "minigames/Gears/GearsSettings.h"
 #include "minigames/base/MiniGameBase.h"
 #include "minigames/base/MiniGamePrecomputeDataBase.h"
 #include "minigames/base/MiniGameSettingsBase.h"
@@ -53,6 +55,8 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
     if (TestMakers makers; test_makers_of(type, makers))
         return makers.game ? makers.game() : nullptr;
     // The games beside their settings in create_mini_game_settings.
+    if (type == 0)
+        return std::make_unique<gears::Gears>();
     if (type == 3)
         return std::make_unique<pipe::PipeConnection>();
     if (type == 4)
@@ -67,7 +71,8 @@ std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
         return makers.settings ? makers.settings() : nullptr;
     // One line per type of the table; a type whose game is not built yet answers null.
     switch (type) {
-    case 0: // zorva::gears::GearsSettings
+    case 0:
+        return std::make_shared<gears::GearsSettings>();
     case 1: // zorva::jumble::JumbleSettings
     case 2: // zorva::puzzle::PuzzleSettings
         return nullptr;

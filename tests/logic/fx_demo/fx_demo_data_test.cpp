@@ -1,12 +1,14 @@
 // The effects' demo tool: the committed data is what the tool writes, on every run; the level
 // "demo_fx" places objects its objects file holds, and the rain's, the torch-lit picture's and
-// the cyclic strip's presentations and pictures are what their effects read.
+// the cyclic strip's presentations and pictures are what their effects read; the blot penalty's
+// ink splashes lie where it looks for them, and its eraser is where the desktop reads it.
 #include "logic/demo_level/demo_level_fixture.h"
 
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "logic/objdata/presentations/PresentationData.h"
 #include "logic/objdata/strokes/BrushStroke.h"
+#include "lumo/xml/XmlAttributesReader.h"
 #include "make_demo_level/marking_places.h"
 #include "make_fx_demo/fx_demo.h"
 
@@ -151,6 +153,33 @@ TEST_F(FxDemoDataTest, TheBrushStrokesReadBackAsASwipeOfOneSecondAndASpiral) {
         EXPECT_FLOAT_EQ(first, 0.0f);
         EXPECT_NEAR(last, c.length, 1e-5f);
     }
+}
+
+TEST_F(FxDemoDataTest, TheBlotsAreInkSplashesWithSoftEdgesNumberedFromZeroAndAnEraser) {
+    // The penalty looks its pictures up by number from 0 and stops at the first missing one.
+    const std::string folder = k_data + "/Gui/Game/Fouls/FoulBlot/blot_";
+    for (const char* n : {"0", "1"}) {
+        SCOPED_TRACE(n);
+        const auto blot = ImageLib::read_png(folder + n + ".png");
+        ASSERT_TRUE(blot);
+        std::int64_t opaque = 0, soft = 0;
+        for (std::int64_t i = 0; i < blot->pixel_count(); ++i) {
+            const std::uint32_t alpha = blot->m_bits[static_cast<std::size_t>(i)] >> 24;
+            opaque += alpha == 255;
+            soft += alpha > 0 && alpha < 255;
+        }
+        EXPECT_GT(opaque, blot->pixel_count() / 5) << "a body of ink";
+        EXPECT_GT(soft, opaque / 20) << "edges that fade out";
+        EXPECT_EQ(blot->m_bits[0] >> 24, 0u) << "clear round the splash";
+    }
+    EXPECT_FALSE(fs::exists(folder + "2.png"));
+    zorva::lumo::XmlAttributesReader skin;
+    ASSERT_TRUE(skin.load(k_data + "/" + fx_demo::k_fx_skin_file));
+    // Without a size the eraser would be the default one.
+    EXPECT_GT(skin.get<float>("game/fouls/FoulBlot/BrushParams/@size", 0.0f), 0.0f);
+    const float need = skin.get<float>("game/fouls/FoulBlot/@erased_part_need", -1.0f);
+    EXPECT_GT(need, 0.0f);
+    EXPECT_LE(need, 1.0f);
 }
 
 } // namespace
