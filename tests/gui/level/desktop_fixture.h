@@ -463,6 +463,11 @@ protected:
         return {(box.left + box.right) / 2, (box.top + box.bottom) / 2};
     }
     // A blot picture of the program, dark blue: an opaque square, or a disc whose edge fades.
+    // The shipped blot pictures gone from the sandbox's copy, so that a test's own are the only
+    // ones the penalty chooses among.
+    void clear_blot_pictures() const {
+        std::filesystem::remove_all(program() / "data/Gui/Game/Fouls/FoulBlot");
+    }
     void put_blot_picture(int index, int width, int height, bool disc = false) const {
         const std::filesystem::path file =
             program() / "data/Gui/Game/Fouls/FoulBlot" / ("blot_" + std::to_string(index) + ".png");

@@ -37,6 +37,7 @@ class FoulPenaltiesTest : public gui_test::DesktopTest {
 protected:
     void SetUp() override {
         DesktopTest::SetUp();
+        clear_blot_pictures();
         put_sound("foul");
         put_cursor_picture("blot_eraser", 0xFF00FF00u);
         win::srand(1);

@@ -398,6 +398,7 @@ TEST_F(LevelSavesTest, AFailedSaveLeavesTheOldGameAndItsPictureAndNoTemporaryFil
 }
 
 TEST_F(LevelSavesTest, HalfRubbedBlotsComeBackAsTheyWereAndRubbedOutOnesLeaveNoPicture) {
+    clear_blot_pictures();
     put_blot_picture(0, 160, 160, true);
     set_common_skin("<fouls type=\"blot\"><FoulBlot><BrushParams size=\"30\"/>"
                     "<blot_scale start_value=\"1\"/></FoulBlot></fouls>");
