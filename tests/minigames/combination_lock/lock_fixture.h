@@ -98,10 +98,12 @@ protected:
         for (float t = 0; t < seconds; t += k_step)
             game.update(k_step);
     }
-    // Presses on the drum and steps until its roll has ended.
+    // Presses on the drum and steps the game's own clock until its roll has ended: the roll
+    // runs on game time alone, so the bound is in game seconds, far above a roll's.
     void roll(lock::CombinationLock& game, std::size_t n) {
         press_roller(game, n);
-        for (int step = 0; step < 600 && game.rollers().at(n)->rolling(); ++step)
+        constexpr float k_roll_limit_seconds = 10.0f;
+        for (float t = 0; t < k_roll_limit_seconds && game.rollers().at(n)->rolling(); t += k_step)
             game.update(k_step);
         ASSERT_FALSE(game.rollers().at(n)->rolling());
     }
