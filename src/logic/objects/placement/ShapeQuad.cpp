@@ -419,24 +419,35 @@ void ShapeQuad::move_edge_corners(int edge, float a, float b) {
     tail = moved_(tail, dir * b);
 }
 
+// One row of values: the undo snapshots write and read every shape of a level's places at each
+// editing step.
 void ShapeQuad::write(io::OStream& stream) const {
-    stream << k_version << m_brightness << m_contrast << m_saturation << m_hue << m_image_alpha_k
-           << m_angle << m_scale << m_colorize;
-    for (std::int32_t channel : m_colorize_color)
-        stream << channel;
-    for (const Point& p : m_corners)
-        stream << p.x << p.y;
-    stream << m_image_params.width << m_image_params.height << m_image_params.center_x
-           << m_image_params.center_y << m_reflected_hor << m_reflected_ver;
-    for (float value : m_extra_params)
-        stream << value;
-    stream << m_image_params_inited;
+    const auto& [c0, c1, c2, c3] = m_corners;
+    const auto& [e0, e1, e2] = m_extra_params;
+    stream.write_values(k_version, m_brightness, m_contrast, m_saturation, m_hue, m_image_alpha_k,
+                        m_angle, m_scale, m_colorize, m_colorize_color[0], m_colorize_color[1],
+                        m_colorize_color[2], c0.x, c0.y, c1.x, c1.y, c2.x, c2.y, c3.x, c3.y,
+                        m_image_params.width, m_image_params.height, m_image_params.center_x,
+                        m_image_params.center_y, m_reflected_hor, m_reflected_ver, e0, e1, e2,
+                        m_image_params_inited);
 }
 
 void ShapeQuad::read(io::IStream& stream) {
     std::uint8_t version = 0;
-    stream >> version >> m_brightness >> m_contrast >> m_saturation >> m_hue >> m_image_alpha_k >>
-        m_angle >> m_scale >> m_colorize;
+    stream >> version;
+    if (version >= 7) {
+        auto& [c0, c1, c2, c3] = m_corners;
+        auto& [e0, e1, e2] = m_extra_params;
+        stream.read_values(m_brightness, m_contrast, m_saturation, m_hue, m_image_alpha_k, m_angle,
+                           m_scale, m_colorize, m_colorize_color[0], m_colorize_color[1],
+                           m_colorize_color[2], c0.x, c0.y, c1.x, c1.y, c2.x, c2.y, c3.x, c3.y,
+                           m_image_params.width, m_image_params.height, m_image_params.center_x,
+                           m_image_params.center_y, m_reflected_hor, m_reflected_ver, e0, e1, e2,
+                           m_image_params_inited);
+        return;
+    }
+    stream >> m_brightness >> m_contrast >> m_saturation >> m_hue >> m_image_alpha_k >> m_angle >>
+        m_scale >> m_colorize;
     for (std::int32_t& channel : m_colorize_color)
         stream >> channel;
     for (Point& p : m_corners)
@@ -453,10 +464,7 @@ void ShapeQuad::read(io::IStream& stream) {
     if (version > 5)
         for (float& value : m_extra_params)
             stream >> value;
-    if (version >= 7)
-        stream >> m_image_params_inited;
-    else
-        m_image_params_inited = true;
+    m_image_params_inited = true;
 }
 
 } // namespace zorva::game::logic

@@ -21,6 +21,23 @@ public:
         pbump(static_cast<int>(n));
         return true;
     }
+    // The next n bytes of the put area, taken, when they fit there; null changes nothing. For a
+    // row of values copied in at once.
+    char* take_put(std::size_t n) {
+        char* at = pptr();
+        if (!at || static_cast<std::size_t>(epptr() - at) < n)
+            return nullptr;
+        pbump(static_cast<int>(n));
+        return at;
+    }
+    // The next n bytes of the get area, taken, when it holds them; null changes nothing.
+    const char* take_get(std::size_t n) {
+        char* at = gptr();
+        if (!at || static_cast<std::size_t>(egptr() - at) < n)
+            return nullptr;
+        gbump(static_cast<int>(n));
+        return at;
+    }
     // The n bytes out of the get area when it holds them; false changes nothing.
     bool get_direct(void* destination, std::size_t n) {
         char* at = gptr();

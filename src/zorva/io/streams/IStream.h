@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -55,6 +56,19 @@ public:
             read_value_(&value, sizeof value);
         }
         return *this;
+    }
+    // Plain values in a row, with the rules of a chain of >>: out of a direct buffer that holds
+    // them all they come as one block, with one check for the row.
+    template <PlainValue... T>
+    [[gnu::always_inline]] IStream& read_values(T&... values) {
+        constexpr std::size_t n = (sizeof(T) + ...);
+        if (DirectBuf* direct = good() ? direct_buf() : nullptr) {
+            if (const char* at = direct->take_get(n)) {
+                ((take_value_(at, values), at += sizeof values), ...);
+                return *this;
+            }
+        }
+        return (*this >> ... >> values);
     }
     // Eight raw bytes into a value of that size (a vector of two floats), with the failure
     // rules of operator>>.
@@ -149,6 +163,14 @@ protected:
     void reset_input_();
 
 private:
+    template <PlainValue T>
+    [[gnu::always_inline]] static void take_value_(const char* at, T& value) {
+        if constexpr (std::is_same_v<T, bool>)
+            value = *at != 0; // any byte but 0 is true, as operator>> reads it
+        else
+            std::memcpy(&value, at, sizeof value);
+    }
+
     // Objects and raw blocks remembered under their keys; a back-reference must name a record of
     // the kind it is read as.
     struct ReadRecord {

@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -41,6 +42,19 @@ public:
             !(direct && good() && direct->put_direct(&value, sizeof value)))
             write_value_(&value, sizeof value);
         return *this;
+    }
+    // Plain values in a row, the bytes and failure rules of a chain of <<: over a direct buffer
+    // with room for them all they go in as one block, with one check for the row.
+    template <PlainValue... T>
+    [[gnu::always_inline]] OStream& write_values(const T&... values) {
+        constexpr std::size_t n = (sizeof(T) + ...);
+        if (DirectBuf* direct = direct_buf(); direct && good()) {
+            if (char* at = direct->take_put(n)) {
+                ((std::memcpy(at, &values, sizeof values), at += sizeof values), ...);
+                return *this;
+            }
+        }
+        return (*this << ... << values);
     }
     // u32 byte count and the bytes.
     bool write_string(const char* data, std::size_t length);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -237,4 +238,71 @@ TEST(MemBuf, AFailedOrRedirectedDirectStreamLeavesTheBufferAlone) {
     out << std::int32_t{3};
     EXPECT_EQ(buffer.data_size(), 4u);
     EXPECT_EQ(other.data_size(), 4u);
+}
+
+// A row of values goes as one block where the area holds it and value by value where it does
+// not (across the block's end): the same bytes as the chain of single values either way, read
+// back with the chain's rules (any byte but 0 a true bool; past the data, the failure and the
+// values left as they were).
+TEST(MemBuf, ARowOfValuesWritesAndReadsWhatTheChainDoes) {
+    zorva::io::MemBuf rows;
+    zorva::io::MemBuf chain;
+    {
+        zorva::io::OStream fast(rows);
+        zorva::io::OStream slow(&chain);
+        for (std::int32_t i = 0; i < 400; ++i) {
+            const float half = static_cast<float>(i) * 0.5f;
+            const bool odd = i % 2 != 0;
+            fast.write_values(std::uint8_t{9}, i, half, odd, -i);
+            slow << std::uint8_t{9} << i << half << odd << -i;
+        }
+        EXPECT_TRUE(fast.good());
+    }
+    ASSERT_EQ(rows.data_size(), chain.data_size());
+    ASSERT_GT(rows.data_size(), 4096u) << "some row straddles the block's end";
+    EXPECT_EQ(std::string(rows.block(), rows.data_size()),
+              std::string(chain.block(), chain.data_size()));
+
+    rows.pubseekpos(0, std::ios_base::in);
+    zorva::io::IStream in(rows);
+    for (std::int32_t i = 0; i < 400; ++i) {
+        std::uint8_t nine = 0;
+        std::int32_t n = -1, minus = 1;
+        float half = -1;
+        bool odd = false;
+        in.read_values(nine, n, half, odd, minus);
+        ASSERT_TRUE(in.good()) << i;
+        EXPECT_EQ(nine, 9);
+        EXPECT_EQ(n, i);
+        EXPECT_EQ(half, static_cast<float>(i) * 0.5f);
+        EXPECT_EQ(odd, i % 2 != 0);
+        EXPECT_EQ(minus, -i);
+    }
+    in.exceptions(0);
+    std::int32_t a = 42, b = 43;
+    in.read_values(a, b);
+    EXPECT_TRUE(in.fail());
+    EXPECT_EQ(a, 42);
+    EXPECT_EQ(b, 43);
+
+    // A stored 2 reads as true and as nothing else.
+    zorva::io::MemBuf two;
+    two.sputc(2);
+    two.sputc(0);
+    zorva::io::IStream bools(two);
+    bool first = false, second = true;
+    bools.read_values(first, second);
+    EXPECT_TRUE(first);
+    EXPECT_FALSE(second);
+    unsigned char raw = 0;
+    std::memcpy(&raw, &first, 1);
+    EXPECT_EQ(raw, 1);
+
+    // A failed stream writes no row.
+    zorva::io::MemBuf failed;
+    zorva::io::OStream out(failed);
+    out.exceptions(0);
+    out.setstate(zorva::io::Stream::k_failure);
+    out.write_values(std::int32_t{1}, 2.0f);
+    EXPECT_EQ(failed.data_size(), 0u);
 }
