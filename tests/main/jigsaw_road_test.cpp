@@ -20,7 +20,6 @@
 #include "gui/screens/ScreenSystem.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
-#include "make_demo_level/demo_level.h"
 #include "mini_game_players/jigsaw.h"
 #include "minigames/puzzle/Piece.h"
 #include "minigames/puzzle/Puzzle.h"
@@ -87,7 +86,6 @@ class JigsawRoad : public main_test::MiniGameRoadTest {
 protected:
     void SetUp() override {
         MiniGameRoadTest::SetUp();
-        ASSERT_EQ(std::string(mini_game_players::k_jigsaw_level_id), demo_level::k_jigsaw_level_id);
         prepare(mini_game_players::k_jigsaw_level_id);
     }
 };
@@ -95,7 +93,7 @@ protected:
 TEST_F(JigsawRoad, ThePlayerPutsEveryPieceInPlaceAndTheDialogLeadsToTheMenu) {
     int completions = 0, moves = 0, snaps = 0, snaps_unmatched = 0;
     std::vector<Piece*> loose;
-    std::vector<std::uint32_t> colours;    // the picture's at each piece's point
+    std::vector<std::uint32_t> colours;           // the picture's at each piece's point
     std::vector<zorva::math::Point2<int>> points; // on the screen, at each piece's place
     run([&] {
         wait_for_top<gui::MiniGameScreen>();
@@ -138,8 +136,8 @@ TEST_F(JigsawRoad, ThePlayerPutsEveryPieceInPlaceAndTheDialogLeadsToTheMenu) {
     const win::PresentedFrame& start = noted.front();
     const win::PresentedFrame& end = noted.back();
     ASSERT_EQ(end.width, 1024);
-    const auto table = ImageLib::read_png(std::string(LUMO_DATA_DIR) +
-                                          "/Gui/MiniGames/Puzzle/demo/table.png");
+    const auto table =
+        ImageLib::read_png(std::string(LUMO_DATA_DIR) + "/Gui/MiniGames/Puzzle/demo/table.png");
     ASSERT_TRUE(table);
     const auto table_at = [&](int x, int y) {
         return table->m_bits[static_cast<std::size_t>(y * table->m_width + x)] & 0xFFFFFFu;
@@ -147,8 +145,8 @@ TEST_F(JigsawRoad, ThePlayerPutsEveryPieceInPlaceAndTheDialogLeadsToTheMenu) {
     // The dialog's veil darkens the whole screen alike: its factor, from the table far off.
     double veil[3];
     for (int n = 0; n < 3; ++n)
-        veil[n] = static_cast<double>(channel(at(end, 150, 150), n)) /
-                  channel(table_at(150, 150), n);
+        veil[n] =
+            static_cast<double>(channel(at(end, 150, 150), n)) / channel(table_at(150, 150), n);
     const auto veiled = [&](std::uint32_t shown, std::uint32_t colour) {
         for (int n = 0; n < 3; ++n)
             if (std::abs(channel(shown, n) - channel(colour, n) * veil[n]) > 4)

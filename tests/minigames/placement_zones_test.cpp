@@ -93,8 +93,8 @@ TYPED_TEST(PlacementZones, ABoxHoldsItsMinEdgesButNotItsMaxEdges) {
     const struct {
         float x, y;
         bool inside;
-    } points[] = {{0, 0, true},      {9.5f, 9.5f, true}, {10, 5, false}, {5, 10, false},
-                  {-0.01f, 5, false}, {5, 0, true},      {9.99f, 0, true}};
+    } points[] = {{0, 0, true},       {9.5f, 9.5f, true}, {10, 5, false},  {5, 10, false},
+                  {-0.01f, 5, false}, {5, 0, true},       {9.99f, 0, true}};
     for (const auto& p : points)
         EXPECT_EQ(zone->contains(p.x, p.y), p.inside) << p.x << ", " << p.y;
     EXPECT_FLOAT_EQ(zone->area(), 100);

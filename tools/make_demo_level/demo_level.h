@@ -17,9 +17,6 @@ inline constexpr const char* k_level_name = "demo01";
 // The campaign's second level, the pipe connection's board "valve_1"; its id is "0;1".
 inline constexpr const char* k_pipe_level_name = "demo_pipe";
 inline constexpr const char* k_pipe_level_id = "0;1";
-// The campaign's fourth level, the jigsaw "jigsaw_demo"; its id is "0;3".
-inline constexpr const char* k_jigsaw_level_name = "demo_jigsaw";
-inline constexpr const char* k_jigsaw_level_id = "0;3";
 
 // The files written, relative to the data folder.
 std::vector<std::string> demo_level_files();

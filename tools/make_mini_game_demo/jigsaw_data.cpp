@@ -28,8 +28,8 @@ constexpr int k_width = 400, k_height = 300;
 // The frame's band, and the pieces' grid inside it.
 constexpr int k_band = 12;
 constexpr int k_columns = 4, k_rows = 2;
-constexpr int k_cell_width = (k_width - 2 * k_band) / k_columns;  // 94
-constexpr int k_cell_height = (k_height - 2 * k_band) / k_rows;   // 138
+constexpr int k_cell_width = (k_width - 2 * k_band) / k_columns; // 94
+constexpr int k_cell_height = (k_height - 2 * k_band) / k_rows;  // 138
 // A knob: a disc on an edge's middle, reaching that far into the neighbour.
 constexpr double k_knob_radius = 13, k_knob_reach = 9;
 
@@ -84,7 +84,8 @@ std::unique_ptr<ImageLib::Image> mask_() {
     auto image = lumo_tools::blank_picture(k_width, k_height);
     for (int y = 0; y < k_height; ++y)
         for (int x = 0; x < k_width; ++x)
-            put_pixel(*image, x, y, in_band_(x, y) ? k_frame_colour : k_piece_colours[cell_of_(x, y)]);
+            put_pixel(*image, x, y,
+                      in_band_(x, y) ? k_frame_colour : k_piece_colours[cell_of_(x, y)]);
     return image;
 }
 
@@ -98,8 +99,8 @@ std::uint32_t scene_(int x, int y) {
     const double px = x + 0.5, py = y + 0.5;
     if (in_band_(x, y)) {
         const int grain = (x * 3 + y * 7) % 11;
-        const bool edge = x == k_band - 1 || y == k_band - 1 || x == k_width - k_band ||
-                          y == k_height - k_band;
+        const bool edge =
+            x == k_band - 1 || y == k_band - 1 || x == k_width - k_band || y == k_height - k_band;
         return edge ? argb(255, 170, 120, 60) : argb(255, 90 + grain, 55 + grain / 2, 28);
     }
     // The tree: a round crown over a trunk.
@@ -152,12 +153,11 @@ std::unique_ptr<ImageLib::Image> background_() {
     for (int y = 0; y < k_height; ++y)
         for (int x = 0; x < k_width; ++x) {
             const std::uint32_t pixel = scene_(x, y);
-            const int grey = static_cast<int>(((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) +
-                                               (pixel & 0xFF)) /
-                                              3);
-            const bool cut = !in_band_(x, y) && x + 1 < k_width && y + 1 < k_height &&
-                             (cell_of_(x, y) != cell_of_(x + 1, y) ||
-                              cell_of_(x, y) != cell_of_(x, y + 1));
+            const int grey =
+                static_cast<int>(((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF)) / 3);
+            const bool cut =
+                !in_band_(x, y) && x + 1 < k_width && y + 1 < k_height &&
+                (cell_of_(x, y) != cell_of_(x + 1, y) || cell_of_(x, y) != cell_of_(x, y + 1));
             const int shade = in_band_(x, y) ? grey : (cut ? 40 : mix_(60, grey, 0.35));
             put_pixel(*image, x, y, argb(255, shade, shade, mix_(shade, 110, 0.2)));
         }

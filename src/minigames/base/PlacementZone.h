@@ -123,10 +123,9 @@ public:
     }
 
     bool contains(float x, float y) const override {
-        return std::any_of(m_zones.begin(), m_zones.end(),
-                           [x, y](const std::shared_ptr<Zone>& zone) {
-                               return zone->contains(x, y);
-                           });
+        return std::any_of(
+            m_zones.begin(), m_zones.end(),
+            [x, y](const std::shared_ptr<Zone>& zone) { return zone->contains(x, y); });
     }
     float radius() const override { return m_radius; }
     float area() const override { return m_area; }
@@ -170,15 +169,15 @@ private:
         m_radius = 0;
         for (const std::shared_ptr<Zone>& zone : m_zones) {
             const math::Point2<float> c = zone->center();
-            m_radius = std::max(m_radius, std::hypot(c.x - m_center.x, c.y - m_center.y) +
-                                              zone->radius());
+            m_radius =
+                std::max(m_radius, std::hypot(c.x - m_center.x, c.y - m_center.y) + zone->radius());
         }
     }
 
     Zones m_zones;
-    float m_area = 0;              // the members' areas summed
-    math::Point2<float> m_center;  // the members' centres' mean
-    float m_radius = 0;            // reaches every member from the centre
+    float m_area = 0;             // the members' areas summed
+    math::Point2<float> m_center; // the members' centres' mean
+    float m_radius = 0;           // reaches every member from the centre
 };
 
 } // namespace zorva::game::lib

@@ -115,7 +115,8 @@ bool Piece::contains(const math::Point2<int>& point) const {
     if (x < 0 || y < 0 || x >= m_image->get_width() || y >= m_image->get_height())
         return false;
     const std::uint32_t pixel =
-        m_image->GetBits()[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_image->get_width()) +
+        m_image->GetBits()[static_cast<std::size_t>(y) *
+                               static_cast<std::size_t>(m_image->get_width()) +
                            static_cast<std::size_t>(x)];
     return (pixel >> 24) >= k_alpha_to_catch;
 }

@@ -58,9 +58,9 @@ public:
     const std::shared_ptr<Lumo::MemoryImage>& shadow() const { return m_shadow; }
 
 private:
-    Puzzle* m_game;                           // the owner
-    math::Point2<int> m_orig_pos;             // in the picture
-    math::Point2<int> m_pos;                  // on the screen
+    Puzzle* m_game;               // the owner
+    math::Point2<int> m_orig_pos; // in the picture
+    math::Point2<int> m_pos;      // on the screen
     std::shared_ptr<Lumo::MemoryImage> m_image;
     std::shared_ptr<Lumo::MemoryImage> m_shadow; // none without shadow alpha
     bool m_dragging = false;

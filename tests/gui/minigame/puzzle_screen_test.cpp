@@ -132,7 +132,9 @@ protected:
                 pieces.push_back(piece.get());
         return pieces;
     }
-    int heard(int kind) const { return static_cast<int>(std::count(m_kinds.begin(), m_kinds.end(), kind)); }
+    int heard(int kind) const {
+        return static_cast<int>(std::count(m_kinds.begin(), m_kinds.end(), kind));
+    }
 
     std::shared_ptr<gui::MiniGameScreen> m_jigsaw_screen;
     int m_completions = 0;
@@ -294,7 +296,8 @@ TEST_F(PuzzleScreenTest, PreparedOnALoaderThreadThePiecesAreThoseTheGameMakesIts
         ASSERT_EQ(a.image->get_height(), b.image->get_height());
         const std::size_t pixels =
             static_cast<std::size_t>(a.image->get_width() * a.image->get_height());
-        EXPECT_TRUE(std::equal(a.image->GetBits(), a.image->GetBits() + pixels, b.image->GetBits()));
+        EXPECT_TRUE(
+            std::equal(a.image->GetBits(), a.image->GetBits() + pixels, b.image->GetBits()));
         ASSERT_TRUE(a.shadow && b.shadow);
         EXPECT_TRUE(
             std::equal(a.shadow->GetBits(), a.shadow->GetBits() + pixels, b.shadow->GetBits()));

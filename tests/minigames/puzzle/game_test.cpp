@@ -73,9 +73,9 @@ TEST_F(PuzzleGameTest, LoosePiecesStartInTheStripsAroundTheFrameAndTheBlackOneIn
         for (const std::size_t n : {k_a, k_b, k_c}) {
             const Piece& piece = *game->pieces()[n];
             EXPECT_FALSE(piece.is_attached());
-            const bool strips[4] = {starts_in(piece, 0, 0, 100, 30), starts_in(piece, 0, 36, 100, 80),
-                                    starts_in(piece, 0, 30, 40, 36),
-                                    starts_in(piece, 48, 30, 100, 36)};
+            const bool strips[4] = {
+                starts_in(piece, 0, 0, 100, 30), starts_in(piece, 0, 36, 100, 80),
+                starts_in(piece, 0, 30, 40, 36), starts_in(piece, 48, 30, 100, 36)};
             EXPECT_TRUE(std::count(std::begin(strips), std::end(strips), true) >= 1)
                 << seed << ": " << piece.position().x << ", " << piece.position().y;
             for (int k = 0; k < 4; ++k)
@@ -221,8 +221,8 @@ TEST_F(PuzzleGameTest, AGlideThatCouldNeverEndSettlesAtOnceAndIsReported) {
 
 TEST_F(PuzzleGameTest, APressCatchesThePieceOnTopAndPassesThroughFaintPixels) {
     // B's picture is faint (alpha 9) in its left column and half clear in its right.
-    put_scene(k_scene_mask, {"KKKKKKKK", "KAAA9BhK", "KAAA9BhK", "KAAACCCK", "KAAACCCK",
-                             "KKKKKKKK"});
+    put_scene(k_scene_mask,
+              {"KKKKKKKK", "KAAA9BhK", "KAAA9BhK", "KAAACCCK", "KAAACCCK", "KKKKKKKK"});
     const auto game = created(settings());
     Piece& a = *game->pieces()[k_a];
     Piece& b = *game->pieces()[k_b];
@@ -236,9 +236,7 @@ TEST_F(PuzzleGameTest, APressCatchesThePieceOnTopAndPassesThroughFaintPixels) {
         {{10, 10}, &a}, // B's alpha 9 lets the press through to A
         {{11, 10}, &b}, // B's opaque column
         {{12, 11}, &b}, // B's alpha 128
-        {{13, 10}, nullptr},
-        {{9, 10}, nullptr},
-        {{80, 70}, &c},
+        {{13, 10}, nullptr}, {{9, 10}, nullptr}, {{80, 70}, &c},
     };
     for (const auto& press : presses) {
         SCOPED_TRACE(press.at.x);

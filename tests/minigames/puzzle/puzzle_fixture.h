@@ -40,9 +40,9 @@ inline const std::map<char, std::uint32_t> k_mask_colours = {
     {'K', 0xFF000000u}, {'A', 0xFFFF0000u}, {'B', 0xFF00FF00u}, {'C', 0xFF0000FFu},
     {'D', 0xFFFFFF00u}, {'k', 0x00000000u}, {'.', 0x00000000u}};
 inline const std::map<char, std::uint32_t> k_picture_colours = {
-    {'K', 0xFF604020u}, {'A', 0xFFE04040u}, {'B', 0xFF40C040u}, {'C', 0xFF4040E0u},
-    {'D', 0xFFE0E040u}, {'k', 0xFF808080u}, {'9', 0x09FFFFFFu}, {'h', 0x80FFFFFFu},
-    {'.', 0x00000000u}};
+    {'K', 0xFF604020u}, {'A', 0xFFE04040u}, {'B', 0xFF40C040u},
+    {'C', 0xFF4040E0u}, {'D', 0xFFE0E040u}, {'k', 0xFF808080u},
+    {'9', 0x09FFFFFFu}, {'h', 0x80FFFFFFu}, {'.', 0x00000000u}};
 inline constexpr std::uint32_t k_back_colour = 0xFF202020u;
 
 inline const std::vector<std::string> k_scene_mask = {
@@ -77,8 +77,9 @@ protected:
     }
     // A width × height picture of one colour.
     void put_plain(const std::string& path, int width, int height, std::uint32_t colour) const {
-        put_rows(path, std::vector<std::string>(static_cast<std::size_t>(height),
-                                                std::string(static_cast<std::size_t>(width), 'x')),
+        put_rows(path,
+                 std::vector<std::string>(static_cast<std::size_t>(height),
+                                          std::string(static_cast<std::size_t>(width), 'x')),
                  {{'x', colour}});
     }
     // The mask, the picture of the same letters and the plain background of their size.
