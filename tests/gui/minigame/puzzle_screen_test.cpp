@@ -7,6 +7,8 @@
 #include "gui/level/desktop_fixture.h"
 #include "gui/screen_data/screen_data_fixture.h"
 
+#include "framework/graphics/drawing/Color.h"
+#include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
@@ -191,23 +193,27 @@ TEST_F(PuzzleScreenTest, APressOnAFaintPixelReachesThePieceBelow) {
     ASSERT_FALSE(above.contains(middle));
     ASSERT_TRUE(below.contains(middle)) << local.x << ", " << local.y;
 
-    faint |= 0xFF000000u;
+    const struct {
+        std::uint32_t alpha;
+        const Piece* caught;
+        const char* why;
+    } presses[] = {
+        {0xFF000000u, &above, "opaque, the pixel catches the piece above"},
+        {0x09000000u, &below, "faint, the pixel lets the press through to the piece below"},
+    };
     win::testing::ScriptedInput input(m_app->m_hwnd);
     input.move(middle.x, middle.y);
     run_one_step();
-    input.button_down(0, middle.x, middle.y);
-    run_one_step();
-    EXPECT_TRUE(above.is_dragging()) << "opaque again, the piece above is caught";
-    EXPECT_FALSE(below.is_dragging());
-    input.button_up(0, middle.x, middle.y);
-    run_one_step();
-    faint &= 0x09FFFFFFu;
-    input.button_down(0, middle.x, middle.y);
-    run_one_step();
-    EXPECT_TRUE(below.is_dragging()) << "through the faint pixel";
-    EXPECT_FALSE(above.is_dragging());
-    input.button_up(0, middle.x, middle.y);
-    run_one_step();
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.why);
+        faint = (faint & 0xFFFFFFu) | press.alpha;
+        input.button_down(0, middle.x, middle.y);
+        run_one_step();
+        for (const Piece* piece : {&above, &below})
+            EXPECT_EQ(piece->is_dragging(), piece == press.caught);
+        input.button_up(0, middle.x, middle.y);
+        run_one_step();
+    }
 }
 
 TEST_F(PuzzleScreenTest, TheLastSettledGlideCompletesItAndTheHostsCallbackRunsAfterTheDialog) {
@@ -239,6 +245,34 @@ TEST_F(PuzzleScreenTest, TheLastSettledGlideCompletesItAndTheHostsCallbackRunsAf
     step();
     EXPECT_EQ(m_completions, 1);
     EXPECT_EQ(heard(k_complete_action), 1);
+}
+
+TEST_F(PuzzleScreenTest, WithCheatingOnTheGameWritesItsCountOfPieces) {
+    add_start_up_resource(R"(<Font path="data/fonts/dejavu_sans_16.txt" id="DebugFont"/>)");
+    start();
+    Puzzle& game = pushed();
+    for (Piece* piece : loose(game))
+        piece->set_position({700, 600});
+    // The white of the text at (50, 50) on a black screen.
+    const auto white_near_the_corner = [&game] {
+        Lumo::MemoryImage frame;
+        frame.Create(300, 120);
+        Lumo::Graphics graphics(&frame);
+        graphics.set_color(Lumo::Color(0, 0, 0));
+        graphics.fill_rect(0, 0, 300, 120);
+        game.draw(graphics);
+        int white = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 300; ++x) {
+                const std::uint32_t p = frame.GetBits()[y * 300 + x];
+                white += (p >> 16 & 0xFF) > 0xE0 && (p >> 8 & 0xFF) > 0xE0 && (p & 0xFF) > 0xE0;
+            }
+        return white;
+    };
+    EXPECT_EQ(white_near_the_corner(), 0);
+    set_config("debug/@cheating", "true");
+    EXPECT_GT(white_near_the_corner(), 20) << "Pieces num: 9";
+    set_config("debug/@cheating", "false");
 }
 
 // The preparations' image-cache operations off the main thread, with the caches they touched.
