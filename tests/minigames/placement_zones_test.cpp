@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -221,6 +223,28 @@ TYPED_TEST(PlacementZones, AOneBoxCompoundIsTheHandMadeFixtureByteForByte) {
     EXPECT_EQ(copy->center(), Point(3, 6));
     EXPECT_FLOAT_EQ(copy->area(), 32);
     EXPECT_TRUE(copy->contains(1, 2));
+}
+
+TYPED_TEST(PlacementZones, AMemberCountAfterTheMarkerMinusTwoReadsTheSame) {
+    std::string bytes = this->fixture();
+    ASSERT_FALSE(bytes.empty());
+    // The compound's record: key, new class, its name, the body's length, then two version
+    // bytes and the members' count.
+    std::uint32_t name = 0, body = 0;
+    std::memcpy(&name, bytes.data() + 8, 4);
+    const std::size_t length_at = 12 + name;
+    std::memcpy(&body, bytes.data() + length_at, 4);
+    body += 4;
+    std::memcpy(bytes.data() + length_at, &body, 4);
+    const std::int32_t marker = -2;
+    bytes.insert(length_at + 4 + 2, reinterpret_cast<const char*>(&marker), 4);
+    bool failed = true;
+    const auto read = this->read(bytes, failed);
+    ASSERT_FALSE(failed);
+    const auto* copy = dynamic_cast<const typename TestFixture::ZoneCompound*>(read.get());
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(copy->zones().size(), 1u);
+    EXPECT_FLOAT_EQ(copy->area(), 32);
 }
 
 TYPED_TEST(PlacementZones, EveryTruncatedCopyFailsTheStream) {

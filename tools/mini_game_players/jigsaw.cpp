@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace mini_game_players {
 
@@ -22,7 +23,6 @@ namespace jigsaw_player {
 namespace {
 
 namespace gui = zorva::game::gui;
-using zorva::puzzle::Piece;
 using zorva::puzzle::Puzzle;
 
 // Where a press reaches the game: inside the host's frame, above its buttons' panel and below

@@ -79,8 +79,10 @@ void Piece::draw(Lumo::Graphics& graphics) const {
     }
     if (g_puzzle_show_small_pieces.value() &&
         m_image->get_width() * m_image->get_height() < k_small_piece_pixels) {
+        graphics.push_state();
         graphics.set_color(Lumo::Color(255, 0, 0));
         graphics.draw_rect(m_pos.x, m_pos.y, m_image->get_width(), m_image->get_height());
+        graphics.pop_state();
     }
 }
 

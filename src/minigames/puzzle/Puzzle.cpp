@@ -152,9 +152,11 @@ void Puzzle::draw(Lumo::Graphics& graphics) {
                 piece->draw(graphics);
     if (g_puzzle_cheating.value() && lumo::skin_exists())
         if (Lumo::Font* font = lumo::skin().find_font("DebugFont")) {
+            graphics.push_state();
             graphics.set_font(font);
             graphics.set_color(Lumo::Color(255, 255, 255));
             graphics.draw_string(L"Pieces num: " + std::to_wstring(m->pieces.size()), 50, 50);
+            graphics.pop_state();
         }
 }
 
