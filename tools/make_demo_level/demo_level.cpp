@@ -136,6 +136,9 @@ std::string campaign_() {
            "      <level2 level_button_id=\"demo_combination_lock\">\n        <action0 "
            "type=\"mini_game\" mini_game_type=\"combination_lock\" id=\"lock_1\"/>\n      "
            "</level2>\n"
+           "      <level3 level_button_id=\"demo_jigsaw\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"puzzle\" id=\"jigsaw_demo\"/>\n      "
+           "</level3>\n"
            "    </chapter0>\n  </campaign>\n</root>\n";
 }
 

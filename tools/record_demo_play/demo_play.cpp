@@ -17,6 +17,7 @@
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screen_data/ScreenDataLoader.h"
+#include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screen_data/mini_games_xml.h"
 #include "gui/screens/ScreenSystem.h"
 #include "logic/actions/GameAction.h"
@@ -150,6 +151,11 @@ void LoadingWait::on_tick(zorva::game::GameApp& app) {
         return;
     if (gui::ScreenDataLoader* loader = zorva::game::screen_data_loader())
         loader->start_next();
+    // The screen's own data as well (a mini-game's pictures cut before it starts): prepared now,
+    // as a demo's update prepares it, rather than raced by the updates on the virtual clock.
+    if (auto* loading = dynamic_cast<gui::CommonLoadingScreen*>(screens->top_screen());
+        loading->requests() && loading->data())
+        loading->requests()->finish(loading->data());
     wait_for_level_data(app);
 }
 

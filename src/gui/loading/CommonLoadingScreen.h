@@ -50,6 +50,9 @@ public:
     // "loading_progress: " and the progress in whole percent, rounded.
     std::wstring progress_text() const;
     bool done() const { return m_done; }
+    // The data the screen waits for and the requests that hold it.
+    ScreenDataRequests* requests() const { return m_requests; }
+    const std::shared_ptr<ScreenDataBasic>& data() const { return m_data; }
     bool close_requested() const { return m_close_requested; }
     LoadingDrawer& loading_drawer() const { return *m_loading_drawer; }
 

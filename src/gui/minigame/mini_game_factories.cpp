@@ -11,6 +11,9 @@
 #include "minigames/mini_game_painter/MiniGamePainterSettings.h"
 #include "minigames/pipe/game.h"
 #include "minigames/pipe/settings.h"
+#include "minigames/puzzle/Puzzle.h"
+#include "minigames/puzzle/PuzzlePrecomputeData.h"
+#include "minigames/puzzle/PuzzleSettings.h"
 #include "minigames/walk/settings.h"
 
 #include <map>
@@ -57,6 +60,8 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
     // The games beside their settings in create_mini_game_settings.
     if (type == 0)
         return std::make_unique<gears::Gears>();
+    if (type == 2)
+        return std::make_unique<puzzle::Puzzle>();
     if (type == 3)
         return std::make_unique<pipe::PipeConnection>();
     if (type == 4)
@@ -74,8 +79,9 @@ std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
     case 0:
         return std::make_shared<gears::GearsSettings>();
     case 1: // zorva::jumble::JumbleSettings
-    case 2: // zorva::puzzle::PuzzleSettings
         return nullptr;
+    case 2:
+        return std::make_shared<puzzle::PuzzleSettings>();
     case 3:
         return std::make_shared<pipe::PipeSettings>();
     case 4:
@@ -102,7 +108,8 @@ std::shared_ptr<lib::MiniGamePrecomputeDataBase> create_mini_game_precompute_dat
     if (TestMakers makers; test_makers_of(type, makers))
         return makers.precompute_data ? makers.precompute_data() : nullptr;
     switch (type) {
-    case 2:  // zorva::puzzle::PuzzlePrecomputeData
+    case 2:
+        return std::make_shared<puzzle::PuzzlePrecomputeData>();
     case 8:  // zorva::pipe_move::PipeMovePrecomputeData
     case 14: // zorva::restore_places::RestorePlacesPrecomputeData
     default:
