@@ -11,6 +11,7 @@
 #include "minigames/mini_game_painter/MiniGamePainterSettings.h"
 #include "minigames/pipe/game.h"
 #include "minigames/pipe/settings.h"
+#include "minigames/walk/game.h"
 #include "minigames/walk/settings.h"
 
 #include <map>
@@ -61,6 +62,8 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
         return std::make_unique<pipe::PipeConnection>();
     if (type == 4)
         return std::make_unique<combination_lock::CombinationLock>();
+    if (type == 6)
+        return std::make_unique<walk::Walk>();
     if (type == 7)
         return std::make_unique<mini_game_painter::MiniGamePainter>();
     return nullptr;
