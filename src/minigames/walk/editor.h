@@ -39,9 +39,9 @@ public:
     [[nodiscard]] bool save_enemy_paths();
 
 private:
-    Walk* m_game;             // the owner
-    WalkEnemyPaths m_paths;   // the enemy paths, in the game's order of enemies
-    bool m_modified = false;  // the paths differ from the file
+    Walk* m_game;            // the owner
+    WalkEnemyPaths m_paths;  // the enemy paths, in the game's order of enemies
+    bool m_modified = false; // the paths differ from the file
 };
 
 } // namespace zorva::walk

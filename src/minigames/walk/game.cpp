@@ -312,15 +312,13 @@ std::shared_ptr<Lumo::Image> Walk::load_image(const std::string& path) const {
 
 bool Walk::complete() {
     ZORVA_EXPECT_MSG(mode() == play, "mode() == play");
-    const WalkHero* walker = m->m_persons.empty()
-                                 ? nullptr
-                                 : dynamic_cast<const WalkHero*>(m->m_persons.front().get());
+    const WalkHero* walker =
+        m->m_persons.empty() ? nullptr : dynamic_cast<const WalkHero*>(m->m_persons.front().get());
     ZORVA_EXPECT_MSG(walker, "m.hero()");
     if (!walker || !m->m_settings)
         return true;
     const float radius = m->m_settings->hero_finish_radius();
-    return distance2(walker->position(), m->m_settings->hero_finish_position()) <=
-           radius * radius;
+    return distance2(walker->position(), m->m_settings->hero_finish_position()) <= radius * radius;
 }
 
 void Walk::on_update(float dt) {
@@ -472,7 +470,8 @@ bool Walk::save_enemies_and_hero() {
                              walk_fixed_number(walker->position().y) + "\" angle=\"" +
                              walk_fixed_number(walker->angle()) + "\"" + end;
     // Developers paste from the file: a folder that cannot take it is said in the log.
-    if (lumo::xml::replace_text_file(k_walk_hero_file, text) != lumo::xml::TextFileResult::written) {
+    if (lumo::xml::replace_text_file(k_walk_hero_file, text) !=
+        lumo::xml::TextFileResult::written) {
         log_error.message("Walk: could not write the hero's start to ")
             << k_walk_hero_file << std::endl;
         saved = false;

@@ -27,8 +27,8 @@ constexpr int k_key_left = 37, k_key_up = 38, k_key_right = 39, k_key_down = 40;
 
 lumo::ConfigValueReadOnly<bool> g_persons_cheating("debug/@cheating", false);
 lumo::ConfigValueReadOnly<bool> g_persons_draw_circle("debug/@walk_draw_person_circle", false);
-lumo::ConfigValueReadOnly<bool>
-    g_persons_mouse_disabled("debug/@walk_hero_disable_moving_by_mouse", false);
+lumo::ConfigValueReadOnly<bool> g_persons_mouse_disabled("debug/@walk_hero_disable_moving_by_mouse",
+                                                         false);
 
 bool points_differ(const Point& a, const Point& b) {
     return a.x != b.x || a.y != b.y;

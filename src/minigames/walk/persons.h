@@ -87,9 +87,9 @@ private:
     lumo::AnimationSpot m_spot; // draws the image
     WalkVision m_vision;        // the sight sector; only an enemy's detects
     PersonSpeedParams m_speed_params;
-    Point m_position;            // the centre, in the game's drawing area
-    Point m_destination;         // where the person walks to
-    float m_angle = 0;           // facing, radians in [0, 2π)
+    Point m_position;    // the centre, in the game's drawing area
+    Point m_destination; // where the person walks to
+    float m_angle = 0;   // facing, radians in [0, 2π)
     float m_destination_angle = 0;
     float m_rotation_speed = 0; // of the turn under way, radians per second
     float m_scale = 1.0f;       // of the drawn image
