@@ -54,12 +54,12 @@ const std::vector<CollisionSegment>& walls_() {
 
 zorva::walk::WalkEnemyPaths paths_() {
     auto loop = std::make_shared<zorva::walk::WalkEnemyPath>();
-    loop->points = {{{370, 150}, {}}, {{530, 150}, {}}, {{530, 560}, {}}, {{370, 560}, {}}};
+    loop->points = {{{370, 80}, {}}, {{530, 80}, {}}, {{530, 560}, {}}, {{370, 560}, {}}};
     loop->circular = true;
     // Two points a pixel apart: the guard steps there and back and does its turns at each.
     auto turning = std::make_shared<zorva::walk::WalkEnemyPath>();
-    turning->points = {{{820, 420}, {{-k_walk_pi / 2, 1.0f}, {0, 1.5f}}},
-                       {{820, 421}, {{k_walk_pi, 2.0f}, {0, 1.5f}}}};
+    turning->points = {{{870, 520}, {{-k_walk_pi / 2, 1.0f}, {0, 1.5f}}},
+                       {{870, 521}, {{k_walk_pi, 2.0f}, {0, 1.5f}}}};
     return {loop, turning};
 }
 
@@ -246,20 +246,20 @@ void write_walk_data(MiniGameDemo& demo) {
     const std::string n = "\n    ";
     const std::string children =
         n +
-        xml_element("hero_speed_params", {{"speed_max_abs", "160"},
+        xml_element("hero_speed_params", {{"speed_max_abs", "480"},
                                           {"acceleration_abs", "400"},
                                           {"back_acceleration_abs", "400"},
-                                          {"rotation_speed_abs", "8"}}) +
+                                          {"rotation_speed_abs", "16"}}) +
         n +
-        xml_element("enemy_speed_params", {{"speed_max_abs", "70"},
+        xml_element("enemy_speed_params", {{"speed_max_abs", "250"},
                                            {"acceleration_abs", "200"},
                                            {"back_acceleration_abs", "200"},
-                                           {"rotation_speed_abs", "2.5"}}) +
+                                           {"rotation_speed_abs", "6"}}) +
         n +
-        xml_element("enemy", {{"turn_to_hero_radius", "90"}, {"turn_to_hero_speed", "3"}},
+        xml_element("enemy", {{"turn_to_hero_radius", "90"}, {"turn_to_hero_speed", "6"}},
                     xml_element("vision_detection_animation", {},
                                 keys_({{0, 0}, {0.2, 1}, {0.4, 0.3}, {0.6, 1}}))) +
-        n + xml_element("hero_start", {{"position", "100;610"}, {"angle", "-1.5707964"}}) + n +
+        n + xml_element("hero_start", {{"position", "150;140"}, {"angle", "0"}}) + n +
         xml_element("hero_finish",
                     {{"position", "930;100"}, {"radius", "24"}, {"animation_play_time", "1"}}) +
         n +
