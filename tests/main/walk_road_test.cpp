@@ -98,6 +98,8 @@ TEST_F(WalkRoad, WalkingIntoTheGuardsViewPlaysTheLossAndNotifiesOnce) {
         EXPECT_EQ(notified, 1);
         EXPECT_EQ(game->state(), Walk::playing);
         EXPECT_EQ(game->hero()->position(), game->settings().hero_start_position());
+        click_on(wait_for_top<gui::MiniGameScreen>().close_button());
+        wait_for_top<gui::MainMenuScreen>();
     });
 }
 

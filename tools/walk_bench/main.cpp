@@ -4,10 +4,27 @@
 // takes each step from where ours started it; the steps whose answers differ are counted (a tie
 // between two contacts may be broken by the order of the search), and a position that left the
 // field or is not finite ends the run with status 1.
+//
+// The case "game step" times what the mini-game screen asks of the demo walk "walk_1" once a
+// step: one Walk::on_update (at the fixed step of 1/60 s, its two guards patrolling) and one draw
+// of its frame, over a copy of the repository's data in a sandbox on the headless backend. Its
+// peer takes the same steps' moves of every person who moved through the search of every
+// obstacle and draws the same frame. Fails (status 1) when the game cannot be made or nobody
+// moves.
 // Usage: walk_bench [seconds each figure is timed for, default 2]
+#include "common/sandbox_data.h"
 #include "common/timed_runs.h"
 
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "gui/app/GameApp.h"
+#include "gui/screen_data/mini_games_xml.h"
+#include "lumo/gui/skin_settings.h"
+#include "minigames/walk/game.h"
+#include "minigames/walk/persons.h"
+#include "minigames/walk/settings.h"
 #include "minigames/walk/walls.h"
+#include "platform/testing/Sandbox.h"
 #include "zorva/math/small_helpers.h"
 
 #include <algorithm>
@@ -113,6 +130,78 @@ private:
     float m_radius;
 };
 
+constexpr int k_game_steps = 60;
+constexpr float k_game_dt = 1.0f / 60.0f;
+
+// The demo walk's steps, ours and the peer's.
+int game_step(double seconds) {
+    win::testing::Sandbox sandbox;
+    lumo_tools::enter_data_copy(sandbox.program_folder(), LUMO_DATA_DIR);
+    auto app = std::make_unique<zorva::game::GameApp>();
+    app->init();
+    if (!zorva::lumo::skin_exists()) {
+        std::printf("walk_bench: FAILED: the application has no skin\n");
+        return 1;
+    }
+    auto settings = std::make_shared<WalkSettings>();
+    settings->load(zorva::game::gui::mini_games_xml_values(), "walk_1");
+    Walk walk;
+    walk.create(settings, nullptr);
+    if (walk.persons().size() != 3) {
+        std::printf("walk_bench: FAILED: the demo walk has no hero and two guards\n");
+        return 1;
+    }
+    Lumo::MemoryImage frame;
+    frame.Create(1024, 768);
+    struct Move {
+        Point from, to;
+        float radius;
+    };
+    std::vector<std::vector<Move>> moves(k_game_steps);
+    const auto run_ours = [&] {
+        for (int i = 0; i < k_game_steps; ++i) {
+            moves[i].clear();
+            for (const auto& person : walk.persons())
+                moves[i].push_back({person->position(), {}, person->radius()});
+            walk.update(k_game_dt);
+            for (std::size_t n = 0; n < walk.persons().size(); ++n)
+                moves[i][n].to = walk.persons()[n]->position();
+            Lumo::Graphics g(&frame);
+            walk.draw(g);
+        }
+    };
+    const auto run_peer = [&] {
+        for (int i = 0; i < k_game_steps; ++i) {
+            for (const Move& move : moves[i]) {
+                if (move.from == move.to)
+                    continue;
+                const BruteForce peer(walk.collisions().obstacles(), move.radius);
+                PathSegment piece({move.from, move.to}, {move.from, move.to});
+                peer.move(piece);
+            }
+            Lumo::Graphics g(&frame);
+            walk.draw(g);
+        }
+    };
+    run_ours(); // the obstacles for the persons' radius are made
+    int moved = 0;
+    for (const auto& step : moves)
+        for (const Move& move : step)
+            moved += move.from == move.to ? 0 : 1;
+    if (moved == 0) {
+        std::printf("walk_bench: FAILED: nobody moved in the demo walk\n");
+        return 1;
+    }
+    const lumo_tools::TimedRuns ours = lumo_tools::time_runs(seconds, run_ours);
+    const lumo_tools::TimedRuns theirs = lumo_tools::time_runs(seconds, run_peer);
+    std::printf("walk_bench: game step of the demo walk (update and a 1024 x 768 draw, %d moves "
+                "in %d steps)\n",
+                moved, k_game_steps);
+    std::printf("  rectangle index   %12.0f steps/s\n", ours.runs_per_second() * k_game_steps);
+    std::printf("  every obstacle    %12.0f steps/s\n", theirs.runs_per_second() * k_game_steps);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -168,5 +257,5 @@ int main(int argc, char** argv) {
         std::printf("walk_bench: FAILED: a position left the field or is not finite\n");
         return 1;
     }
-    return 0;
+    return game_step(seconds);
 }
