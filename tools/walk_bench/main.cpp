@@ -130,7 +130,7 @@ private:
     float m_radius;
 };
 
-constexpr int k_game_steps = 60;
+constexpr int k_game_steps = 10;
 constexpr float k_game_dt = 1.0f / 60.0f;
 
 // The demo walk's steps, ours and the peer's.
