@@ -1,5 +1,6 @@
 #include "mini_game_players/walk.h"
 
+#include "gui/app/GameApp.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
