@@ -39,16 +39,6 @@ bool guard_walks_(const Walk& game, int point, float below = -1) {
     return guard && guard->point_index() == point && guard->position().y > below;
 }
 
-// A tenth of a second of ticks at a time: a busy machine's ticks come slowly, and one turn of
-// the game must end well within the road's limit of real time.
-bool wait_in_short_turns_(mini_game_road::Road& road, const std::function<bool()>& done,
-                          double seconds) {
-    for (double waited = 0; waited < seconds; waited += 0.1)
-        if (road.wait_until(done, 0.1))
-            return true;
-    return done();
-}
-
 // Along the bottom, past the x.
 bool guard_walks_left_of_(const Walk& game, float x) {
     const WalkEnemy* guard = looping_guard_(game);
@@ -115,13 +105,11 @@ void walk_along(mini_game_road::Road& road, const std::vector<WalkLeg>& legs) {
     road.press(static_cast<int>(start.x), static_cast<int>(start.y));
     for (std::size_t n = 0; n < legs.size() && game->state() == Walk::playing; ++n) {
         const WalkLeg& leg = legs[n];
-        if (leg.set_off && !wait_in_short_turns_(
-                               road, [&] { return leg.set_off(*game); }, k_leg_wait))
+        if (leg.set_off && !road.wait_until([&] { return leg.set_off(*game); }, k_leg_wait))
             throw mini_game_road::RoadError("leg " + std::to_string(n) + " never set off");
         win::testing::ScriptedInput(road.app().m_hwnd)
             .move(static_cast<int>(leg.to.x), static_cast<int>(leg.to.y));
-        const bool arrived = wait_in_short_turns_(
-            road,
+        const bool arrived = road.wait_until(
             [&] {
                 const Point at = game->hero()->position();
                 return game->state() != Walk::playing ||
