@@ -9,9 +9,18 @@
 #include "main/program_fixture.h"
 
 #include "Core/campaign/campaign_xml.h"
+#include "Core/session/Session.h"
+#include "framework/services/archive/PakInterface.h"
+#include "gui/app/GameApp.h"
+#include "gui/app/game_functions.h"
 #include "gui/menus/MainMenuScreen.h"
+#include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/mini_game_factories.h"
 #include "gui/screen_data/mini_games_xml.h"
+#include "gui/screens/ScreenSystem.h"
+#include "logic/actions/GameAction.h"
+#include "logic/actions/GamePacketSender.h"
+#include "platform/core/process.h"
 #include "record_demo_play/demo_play.h"
 #include "record_mini_game/mini_game_road.h"
 
@@ -87,6 +96,55 @@ protected:
         const win::PresentedFrame& shown = frame();
         return shown.pixels[static_cast<std::size_t>(y * shown.width + x)] & 0xFFFFFFu;
     }
+
+    // What a replay saw: the completion dialog on top, then the main menu (where the run ends),
+    // and the completion actions (18) heard.
+    struct ReplaySeen {
+        int exit_status = 1;
+        bool won = false;
+        bool menu_after = false;
+        int completions = 0;
+    };
+    // A committed recording played ("-play") from a copy in the sandbox as a new process plays
+    // it, for at most that many ticks.
+    ReplaySeen replay_to_menu(const std::filesystem::path& recording, int tick_limit) {
+        namespace fs = std::filesystem;
+        const fs::path demo = fs::path(m_sandbox->temp_folder()) / recording.filename();
+        fs::copy_file(recording, demo, fs::copy_options::overwrite_existing);
+        demo_play::set_demo_arguments(false, demo.string());
+        demo_play::start_as_new_process();
+        PakInterface archive; // the process's archive interface, as the game makes it
+        ReplaySeen seen;
+        int ticks = 0;
+        zorva::game::core::Session* listened = nullptr;
+        zorva::game::testing::set_tick_observer([&](zorva::game::GameApp& app) {
+            ++ticks;
+            if (zorva::game::core::Session* session = zorva::game::current_session();
+                session && session != listened) {
+                listened = session;
+                session->packet_sender().connect(
+                    k_action_mini_game_complete,
+                    [&seen](zorva::game::logic::GameAction&) { ++seen.completions; });
+            }
+            zorva::game::gui::ScreenSystem* screens = app.game_screen_system();
+            zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
+            seen.won = seen.won || dynamic_cast<zorva::game::gui::MiniGameCompleteScreen*>(top);
+            if (seen.won && dynamic_cast<zorva::game::gui::MainMenuScreen*>(top) &&
+                !seen.menu_after) {
+                seen.menu_after = true;
+                app.do_exit(false);
+            }
+            if (ticks == tick_limit)
+                app.do_exit(false);
+        });
+        seen.exit_status =
+            WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
+        zorva::game::testing::set_tick_observer({});
+        demo_play::clear_demo_arguments();
+        return seen;
+    }
+
+    static constexpr int k_action_mini_game_complete = 18;
 
     mini_game_road::Road m_road;
 };

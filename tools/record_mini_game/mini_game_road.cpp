@@ -122,7 +122,11 @@ void Road::yield_(int ticks, std::function<bool()> done) {
     m_wait_held = false;
     m_wait_done = std::move(done);
     m_turn = k_game;
-    lumo_test::wait_for("the game's ticks", [this] { return m_turn == k_script; });
+    // A long wait may take minutes of real time on a busy machine: the limit is on a minute
+    // without a tick, which means the game hangs.
+    for (int seen = m_ticks; m_turn != k_script; seen = m_ticks)
+        lumo_test::wait_for("the game's ticks",
+                            [this, seen] { return m_turn == k_script || m_ticks != seen; });
     if (m_stopped)
         throw Stopped{};
 }

@@ -136,7 +136,7 @@ private:
     std::atomic<bool> m_script_finished{false}; // returned, failed or stopped
     bool m_script_done = false;                 // went through to its end
     bool m_exit_asked = false;
-    int m_ticks = 0;
+    std::atomic<int> m_ticks{0}; // the game's thread's; the script's waits watch it
     int m_ticks_after_script = 0;
     // The wait in progress: ticks left, or a condition with its last tick.
     int m_wait_ticks = 0;

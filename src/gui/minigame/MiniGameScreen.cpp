@@ -45,6 +45,7 @@
 #include "minigames/base/MiniGameSettingsBase.h"
 #include "minigames/combination_lock/CombinationLock.h"
 #include "minigames/combination_lock/CombinationLockSettings.h"
+#include "minigames/walk/game.h"
 #include "zorva/errors/Exception.h"
 #include "zorva/errors/SourcePosition.h"
 #include "zorva/errors/raise.h"
@@ -103,6 +104,16 @@ void gears_key_(gears::Gears& game, int key_code) {
         game.set_mode(gears::Gears::play);
     else if (key_code == k_key_gears_dump)
         game.dump_points("gears_points.xml");
+}
+
+// The walk's save key: the walls, then the enemy paths and the hero's start.
+constexpr int k_key_walk_save = 0x53;
+
+void walk_key_(walk::Walk& game, int key_code) {
+    if (key_code == k_key_walk_save) {
+        game.save_obstacles();
+        game.save_enemies_and_hero();
+    }
 }
 
 } // namespace
@@ -236,8 +247,10 @@ bool MiniGameScreen::Impl_::InputControl::handle(const lumo::events::Event& even
         } else if (auto* gears = dynamic_cast<gears::Gears*>(game);
                    gears && g_mini_game_cheating.value()) {
             gears_key_(*gears, key->key_code());
+        } else if (auto* walk = dynamic_cast<walk::Walk*>(game);
+                   walk && g_mini_game_cheating.value()) {
+            walk_key_(*walk, key->key_code());
         }
-        // F4 and the walk's E and S drive the walk editor, which is not built yet.
     }
     return false;
 }

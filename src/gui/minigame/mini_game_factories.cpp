@@ -14,6 +14,7 @@
 #include "minigames/puzzle/Puzzle.h"
 #include "minigames/puzzle/PuzzlePrecomputeData.h"
 #include "minigames/puzzle/PuzzleSettings.h"
+#include "minigames/walk/game.h"
 #include "minigames/walk/settings.h"
 
 #include <map>
@@ -66,6 +67,8 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
         return std::make_unique<pipe::PipeConnection>();
     if (type == 4)
         return std::make_unique<combination_lock::CombinationLock>();
+    if (type == 6)
+        return std::make_unique<walk::Walk>();
     if (type == 7)
         return std::make_unique<mini_game_painter::MiniGamePainter>();
     return nullptr;

@@ -168,7 +168,7 @@ TEST(EnemyPathsTest, PointsAtOrBeyondTheScreenAreOnlyReported) {
     sync_config();
     for (const Case& row : {Case{1023.9f, 10, false}, Case{1024, 10, true}, Case{10, 767.9f, false},
                             Case{10, 768, true}}) {
-        SCOPED_TRACE(testing::Message() << row.x << ";" << row.y);
+        SCOPED_TRACE(::testing::Message() << row.x << ";" << row.y);
         const auto written = make_path({{{row.x, row.y}, {}}}, false);
         zorva::io::MemBuf buffer;
         zorva::testing::fill(buffer, path_body(*written));
