@@ -76,7 +76,9 @@ App* app() {
 
 App_Impl_::App_Impl_(App* owner_) : owner(owner_) {
     tick_clock.restart(0);
-    win::SetThreadAffinityMask(win::GetCurrentThread(), 1);
+    // The main thread is not pinned to the first processor: the pin kept the tick on one
+    // processor's counter, but the monotonic clock reads the same on every processor here, and a
+    // pin would put every running copy of the program, each test process too, on processor 0.
     frame_rate.restart_frame();
     publish_property_managers(&property_managers);
 }

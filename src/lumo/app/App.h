@@ -4,8 +4,7 @@
 // configuration files, keeps the window position for developers who use the property window,
 // answers the F9 and Ctrl+H developer keys and owns the property managers, the visual holders
 // manager and the application's resource manager. The game derives from it and supplies the
-// three operations it leaves open. Main thread only; the main thread is pinned to the first
-// processor from construction on.
+// three operations it leaves open. Main thread only.
 #pragma once
 
 #include "framework/app/LumoAppBase.h"
