@@ -233,6 +233,8 @@ struct SurfaceData {
     ~SurfaceData() {
         if (dc)
             gdi_detail::delete_pixel_dc(dc);
+        if (caps & DDSCAPS_PRIMARYSURFACE)
+            ddraw_detail::frame_memory_changing(pixels.data(), pixels.data() + pixels.size());
     }
 
     DWORD bytes_per_pixel() const { return (format.bit_count + 7) / 8; }
@@ -405,9 +407,12 @@ RECT whole_(const SurfaceData& s) {
 }
 
 // The part of the primary that the window shows, and hands it to the backend. Whatever of the
-// window lies off the primary is black. A Blt's pending rows are written as the present reaches
-// them, and the rest after it.
-void present_primary_(SurfaceData& primary, PendingRows* pending = nullptr) {
+// window lies off the primary is black. Under the frame's lock, `change` (a Flip's or a
+// ReleaseDC's) is made first, and a Blt's pending rows are written as the present reaches them,
+// the rest after it. A 32-bit RGB primary under the whole window is presented where it lies:
+// the backend reads the frame from the primary, so a Blt onto it copies its rows once.
+void present_primary_(SurfaceData& primary, PendingRows* pending = nullptr,
+                      const std::function<void()>& change = {}) {
     RECT area = whole_(primary);
     if (!primary.device->exclusive && primary.clipper_window) {
         RECT client;
@@ -423,6 +428,21 @@ void present_primary_(SurfaceData& primary, PendingRows* pending = nullptr) {
     const DWORD bytes = primary.bytes_per_pixel();
     const LONG shown_left = area.left + x0; // the primary's columns the frame shows
     const LONG shown_right = area.left + x1;
+    std::lock_guard frame(ddraw_detail::frame_lock());
+    if (change)
+        change();
+    if (primary.codec->rows == ddraw_detail::ScreenRows::k_xrgb8888 && primary.pitch % 4 == 0 &&
+        width > 0 && height > 0 && area.left >= 0 && area.top >= 0 &&
+        area.right <= static_cast<LONG>(primary.width) &&
+        area.bottom <= static_cast<LONG>(primary.height)) {
+        if (pending)
+            pending->finish();
+        ddraw_detail::present_in_place(
+            reinterpret_cast<const std::uint32_t*>(primary.row(static_cast<DWORD>(area.top))) +
+                area.left,
+            primary.pitch / 4, width, height);
+        return;
+    }
     // The level's rows looked up once a present, not once a row.
     const ddraw_detail::RowToArgb convert = ddraw_detail::present_row(primary.codec->rows);
     const ddraw_detail::RowToArgb copy_row =
@@ -545,6 +565,10 @@ public:
         if (!desc)
             return DDERR_INVALIDPARAMS;
         fill_(*desc, true);
+        // What is written through the lock changes the primary without a present.
+        if ((m_data->caps & DDSCAPS_PRIMARYSURFACE) && !(flags & DDLOCK_READONLY))
+            ddraw_detail::frame_memory_changing(m_data->pixels.data(),
+                                                m_data->pixels.data() + m_data->pixels.size());
         if (rect) {
             if (rect->left < 0 || rect->top < 0 || rect->right > static_cast<LONG>(m_data->width) ||
                 rect->bottom > static_cast<LONG>(m_data->height) || rect->left > rect->right ||
@@ -629,8 +653,8 @@ public:
             return hr;
         if (!m_data->back)
             return DDERR_NOTFOUND;
-        std::swap(m_data->pixels, m_data->back->pixels);
-        present_primary_(*m_data);
+        present_primary_(*m_data, nullptr,
+                         [this] { std::swap(m_data->pixels, m_data->back->pixels); });
         return DD_OK;
     }
 
@@ -673,19 +697,23 @@ public:
         SurfaceData& data = *m_data;
         if (!dc || dc != data.dc)
             return DDERR_NODC;
-        const DWORD bytes = data.bytes_per_pixel();
-        for (DWORD y = 0; y < data.height; ++y) {
-            BYTE* out = data.row(y);
-            const std::uint32_t* in =
-                data.dc_pixels.data() + static_cast<std::size_t>(y) * data.width;
-            for (DWORD x = 0; x < data.width; ++x)
-                store_pixel_(out + bytes * x, bytes, data.codec->from_argb(in[x]));
-        }
+        auto write_back = [&data] {
+            const DWORD bytes = data.bytes_per_pixel();
+            for (DWORD y = 0; y < data.height; ++y) {
+                BYTE* out = data.row(y);
+                const std::uint32_t* in =
+                    data.dc_pixels.data() + static_cast<std::size_t>(y) * data.width;
+                for (DWORD x = 0; x < data.width; ++x)
+                    store_pixel_(out + bytes * x, bytes, data.codec->from_argb(in[x]));
+            }
+        };
+        if (data.caps & DDSCAPS_PRIMARYSURFACE)
+            present_primary_(data, nullptr, write_back);
+        else
+            write_back();
         gdi_detail::delete_pixel_dc(dc);
         data.dc = nullptr;
         data.dc_pixels = {};
-        if (data.caps & DDSCAPS_PRIMARYSURFACE)
-            present_primary_(data);
         return DD_OK;
     }
 

@@ -1,3 +1,4 @@
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/module.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/desktop.h"
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -137,6 +141,94 @@ TEST_F(DirectDrawLayer, WindowedPrimaryPresentsTheClientAreaOfTheDesktop) {
     frame->Release();
     primary->Release();
     destroy_plain_window(window);
+}
+
+// The headless backend noting where each frame shown in place lies and what it shows then.
+class InPlaceBackend : public HeadlessBackend {
+public:
+    bool present_rows(const std::uint32_t* rows, std::ptrdiff_t stride, std::int32_t width,
+                      std::int32_t height) override {
+        m_rows = rows;
+        m_stride = stride;
+        m_width = width;
+        m_height = height;
+        m_first = rows[0];
+        ++m_count;
+        return true;
+    }
+    const std::uint32_t* m_rows = nullptr;
+    std::ptrdiff_t m_stride = 0;
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
+    std::uint32_t m_first = 0;
+    int m_count = 0;
+};
+
+// A 32-bit primary under the whole window is shown from its own memory: a Blt onto it copies its
+// rows once. The frame stays the one presented while the primary changes without a present
+// (through a lock), after it is released, and when another thread presented it.
+TEST_F(DirectDrawLayer, A32BitPrimaryIsShownWhereItLiesAndItsFrameStaysAsPresented) {
+    InPlaceBackend backend;
+    Backend* previous = use_backend(&backend);
+    HWND window = create_plain_window(10, 20, 4, 2);
+    IDirectDrawSurface* primary = platform_test::make_windowed_primary(m_dd, window);
+    ASSERT_NE(primary, nullptr);
+    IDirectDrawSurface* frame = make_surface_(4, 2);
+    set_pixel_(frame, 0, 0, 0x00ABCDEF);
+    set_pixel_(frame, 1, 1, 0x7F112233); // the top byte is no alpha
+    RECT dest{10, 20, 14, 22};
+    DDBLTFX fx;
+    fx.dwSize = k_ddbltfx_size;
+    ASSERT_EQ(primary->Blt(&dest, frame, nullptr, DDBLT_WAIT, &fx), DD_OK);
+
+    DDSURFACEDESC desc;
+    desc.dwSize = k_ddsurfacedesc_size;
+    ASSERT_EQ(primary->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
+    primary->Unlock(nullptr);
+    EXPECT_EQ(backend.m_count, 1);
+    EXPECT_EQ(backend.m_rows, reinterpret_cast<const std::uint32_t*>(
+                                  static_cast<const BYTE*>(desc.lpSurface) + 20 * desc.lPitch) +
+                                  10);
+    EXPECT_EQ(backend.m_stride, desc.lPitch / 4);
+    EXPECT_EQ(backend.m_width, 4);
+    EXPECT_EQ(backend.m_height, 2);
+    EXPECT_EQ(backend.m_first, 0x00ABCDEFu);
+    auto shown = [](int x, int y) {
+        const PresentedFrame& f = presented_frame();
+        return f.pixels.at(static_cast<std::size_t>(y * f.width + x));
+    };
+
+    // Written through a lock, not presented: the frame shown stays.
+    set_pixel_(primary, 11, 21, 0x00445566);
+    EXPECT_EQ(shown(1, 1), 0xFF112233u);
+    EXPECT_EQ(shown(0, 0), 0xFFABCDEFu);
+    EXPECT_EQ(presented_frame().count, 1);
+    ASSERT_EQ(primary->Blt(&dest, frame, nullptr, DDBLT_WAIT, &fx), DD_OK);
+    set_pixel_(primary, 10, 20, 0x00000001);
+
+    // Another thread's present is kept for the main thread, which shows it as it was made.
+    std::thread other([&] {
+        RECT one{13, 21, 14, 22};
+        fx.dwFillColor = 0x00C0FFEE;
+        EXPECT_EQ(primary->Blt(&one, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+    });
+    other.join();
+    EXPECT_EQ(backend.m_count, 2);
+    set_pixel_(primary, 13, 21, 0x00000002);
+    EXPECT_EQ(presented_frame().count, 3);
+    EXPECT_EQ(shown(3, 1), 0xFFC0FFEEu);
+    EXPECT_EQ(shown(0, 0), 0xFF000001u);
+
+    // Presented in place again, then released: the frame outlives the primary's memory.
+    ASSERT_EQ(primary->Blt(&dest, frame, nullptr, DDBLT_WAIT, &fx), DD_OK);
+    EXPECT_EQ(backend.m_count, 3);
+    primary->Release();
+    EXPECT_EQ(presented_frame().count, 4);
+    EXPECT_EQ(shown(0, 0), 0xFFABCDEFu);
+    EXPECT_EQ(shown(1, 1), 0xFF112233u);
+    frame->Release();
+    destroy_plain_window(window);
+    use_backend(previous);
 }
 
 TEST_F(DirectDrawLayer, FullScreenFlipSwapsTheBackBufferOntoTheScreen) {
