@@ -159,19 +159,19 @@ inline std::uint32_t rotated_white(std::uint32_t d, const std::uint32_t p[4], st
 
 // The rotated rows over one(destination, neighbourhood, fx, fy): pixel i's neighbourhood at
 // source + index[i] with its own fractions, or (the shifted rows) at source + i with one pair.
-template <auto One>
-void neighbourhood_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
+template <auto One, class Pixel>
+void neighbourhood_row(Pixel* d, const std::uint32_t* source, std::int32_t pitch,
                        const std::int32_t* index, const std::uint32_t* fx, const std::uint32_t* fy,
                        std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) {
         const std::uint32_t* at = source + (index ? index[i] : i);
         const std::uint32_t p[4] = {at[0], at[1], at[pitch], at[pitch + 1]};
-        d[i] = One(d[i], p, index ? fx[i] : *fx, index ? fy[i] : *fy);
+        d[i] = static_cast<Pixel>(One(d[i], p, index ? fx[i] : *fx, index ? fy[i] : *fy));
     }
 }
 
-template <auto One>
-void fixed_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch, std::uint32_t fx,
+template <auto One, class Pixel>
+void fixed_row(Pixel* d, const std::uint32_t* source, std::int32_t pitch, std::uint32_t fx,
                std::uint32_t fy, std::int32_t n) {
     neighbourhood_row<One>(d, source, pitch, nullptr, &fx, &fy, n);
 }
@@ -258,6 +258,16 @@ inline std::uint32_t surface_rotated(std::uint32_t d, const std::uint32_t (&p)[4
     return surface_pixels::rotated_32(d, surface_pixels::sum_sample(p, w));
 }
 
+template <surface_pixels::Format F>
+std::uint32_t surface16_rotated(std::uint32_t d, const std::uint32_t (&p)[4], std::uint32_t fx,
+                                std::uint32_t fy) {
+    std::uint32_t w[4];
+    surface_pixels::bilinear_weights(fx, fy, p, w);
+    if (w[0] + w[1] + w[2] + w[3] == 0)
+        return d;
+    return surface_pixels::rotated_spread(d, surface_pixels::sum_sample(p, w), F);
+}
+
 inline std::uint32_t surface16_blend(std::uint32_t d, std::uint32_t n, const SurfaceBlit& b) {
     return surface_pixels::blend_spread(d, n, b.spread_mask);
 }
@@ -320,6 +330,19 @@ inline void surface_rotated_row(std::uint32_t* d, const std::uint32_t* source, s
 inline void surface_shifted_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
                                 std::uint32_t fx, std::uint32_t fy, std::int32_t n) {
     fixed_row<surface_rotated>(d, source, pitch, fx, fy, n);
+}
+
+template <surface_pixels::Format F>
+void surface16_rotated_row(std::uint16_t* d, const std::uint32_t* source, std::int32_t pitch,
+                           const std::int32_t* index, const std::uint32_t* fx,
+                           const std::uint32_t* fy, std::int32_t n) {
+    neighbourhood_row<surface16_rotated<F>>(d, source, pitch, index, fx, fy, n);
+}
+
+template <surface_pixels::Format F>
+void surface16_shifted_row(std::uint16_t* d, const std::uint32_t* source, std::int32_t pitch,
+                           std::uint32_t fx, std::uint32_t fy, std::int32_t n) {
+    fixed_row<surface16_rotated<F>>(d, source, pitch, fx, fy, n);
 }
 
 } // namespace Lumo::pixel_kernels::scalar

@@ -449,15 +449,28 @@ struct VectorRows {
         return true;
     }
 
-    using NeighbourhoodRow = void (*)(std::uint32_t*, const std::uint32_t*, std::int32_t,
-                                      const std::int32_t*, const std::uint32_t*,
-                                      const std::uint32_t*, std::int32_t);
-    using FixedRow = void (*)(std::uint32_t*, const std::uint32_t*, std::int32_t, std::uint32_t,
-                              std::uint32_t, std::int32_t);
+    // The white rotated and sub-pixel blits on 565 and 555 (surface_pixels::rotated_spread) over
+    // the lanes of 16-bit pixels.
+    template <surface_pixels::Format F>
+    static bool surface16_rotated_vector(R& d, const Neighbourhood& n) {
+        const Weighed s = weigh(n);
+        const R colour = place(V::template srl32<8>(s.red), V::template srl32<8>(s.green),
+                               V::template srl32<8>(s.blue));
+        const Lanes32<V> out = surface_pixels::rotated_spread_colour(
+            Lanes32<V>(d), Lanes32<V>(colour), Lanes32<V>(s.k), F);
+        d = pick(V::cmpeq32(s.k, V::zero()), d, out.v);
+        return true;
+    }
+
+    // A destination row's pixels in the lanes, 32 or 16 bits a pixel.
+    static R load_pixels(const std::uint32_t* d) { return V::load(d); }
+    static R load_pixels(const std::uint16_t* d) { return V::load_narrow(d); }
+    static void store_pixels(std::uint32_t* d, R v) { V::store(d, v); }
+    static void store_pixels(std::uint16_t* d, R v) { V::store_narrow(d, v); }
 
     // Vectors through blend (false: that vector pixel by pixel), the rest through one.
-    template <bool (*Blend)(R&, const Neighbourhood&), NeighbourhoodRow One>
-    static void rotated_with(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
+    template <bool (*Blend)(R&, const Neighbourhood&), auto One, class Pixel>
+    static void rotated_with(Pixel* d, const std::uint32_t* source, std::int32_t pitch,
                              const std::int32_t* index, const std::uint32_t* fx,
                              const std::uint32_t* fy, std::int32_t n) {
         alignas(32) std::int32_t at[4][k_width];
@@ -473,17 +486,17 @@ struct VectorRows {
                                 V::gather(source, at[2]), V::gather(source, at[3])},
                                V::load(fx + i),
                                V::load(fy + i)};
-            R dv = V::load(d + i);
+            R dv = load_pixels(d + i);
             if (Blend(dv, hood))
-                V::store(d + i, dv);
+                store_pixels(d + i, dv);
             else
                 One(d + i, source, pitch, index + i, fx + i, fy + i, k_width);
         }
         One(d + i, source, pitch, index + i, fx + i, fy + i, n - i);
     }
 
-    template <bool (*Blend)(R&, const Neighbourhood&), FixedRow One>
-    static void shifted_with(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
+    template <bool (*Blend)(R&, const Neighbourhood&), auto One, class Pixel>
+    static void shifted_with(Pixel* d, const std::uint32_t* source, std::int32_t pitch,
                              std::uint32_t fx, std::uint32_t fy, std::int32_t n) {
         const R fxv = V::set32(fx);
         const R fyv = V::set32(fy);
@@ -494,9 +507,9 @@ struct VectorRows {
                 {V::load(at), V::load(at + 1), V::load(at + pitch), V::load(at + pitch + 1)},
                 fxv,
                 fyv};
-            R dv = V::load(d + i);
+            R dv = load_pixels(d + i);
             if (Blend(dv, hood))
-                V::store(d + i, dv);
+                store_pixels(d + i, dv);
             else
                 One(d + i, at, pitch, fx, fy, k_width);
         }
@@ -765,9 +778,22 @@ struct VectorRows {
     // the base processor's lanes can be: the routines are compiled outside the AVX2 code. The
     // SSE2 table has them, and the AVX2 table takes them from it.
     static Surface16Rows narrow_rows() {
-        return Surface16Rows{surface16_blend,     surface16_blend_masks, surface16_tint,
-                             surface16_tint_copy, surface16_add,         surface16_add_tint,
-                             surface16_fill};
+        using surface_pixels::Format;
+        return Surface16Rows{surface16_blend,
+                             surface16_blend_masks,
+                             surface16_tint,
+                             surface16_tint_copy,
+                             surface16_add,
+                             surface16_add_tint,
+                             surface16_fill,
+                             rotated_with<surface16_rotated_vector<Format::k_565>,
+                                          scalar::surface16_rotated_row<Format::k_565>>,
+                             rotated_with<surface16_rotated_vector<Format::k_555>,
+                                          scalar::surface16_rotated_row<Format::k_555>>,
+                             shifted_with<surface16_rotated_vector<Format::k_565>,
+                                          scalar::surface16_shifted_row<Format::k_565>>,
+                             shifted_with<surface16_rotated_vector<Format::k_555>,
+                                          scalar::surface16_shifted_row<Format::k_555>>};
     }
 };
 
