@@ -159,9 +159,9 @@ private:
     // normal, rows written leftward when mirrored; false when the lock fails.
     bool stretch_nearest_(MemoryImage* source, const DoubleRect& area, const Rect& dest,
                           const Color& color, bool additive, bool mirror);
-    // The smooth stretch of the source area blended white at dest a row at a time, each row
-    // straight from its plain words as blitting the stretched image would; false (nothing done)
-    // where the surface is not 32-bit RGB.
+    // The smooth stretch of the source area blended white at dest straight from its plain
+    // words, as blitting the stretched image would; false (nothing done) where the surface is
+    // not 32-bit RGB.
     bool blend_stretched_(MemoryImage* source, const DoubleRect& area, const Rect& dest);
     // The textured-triangle draws' common part: the texture resolved with its factors, the
     // drawing state's second texture replaced by its parent; null for no texture.

@@ -9,7 +9,6 @@
 #include "framework/graphics/images/pixel_blend.h"
 #include "framework/graphics/images/smooth_stretch.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -157,8 +156,7 @@ void DDImage::blit_stretched_mirror(Image* source, const Rect& dest_rect, const 
 
 bool DDImage::blend_stretched_(MemoryImage* source, const DoubleRect& area, const Rect& dest) {
     // The blit would make the native form (premultiplied into the display's layout) and its
-    // alpha runs first; the row does both on the way, each row blended while it is in the cache
-    // from a row of its own as the stretched image would hold it (begun transparent).
+    // alpha runs first; the smooth stretch's rows do both on the way.
     const DDInterface& display = *m_display;
     if (display.m_red_mask != 0xFF0000 || display.m_green_mask != 0xFF00 ||
         display.m_blue_mask != 0xFF || !lock_for_drawing_())
@@ -169,20 +167,11 @@ bool DDImage::blend_stretched_(MemoryImage* source, const DoubleRect& area, cons
         unlock_surface();
         return false;
     }
-    const pixel_kernels::SurfaceBlit b(Masks{0xFF0000, 0xFF00, 0xFF}, Tint(255, 255, 255, 255),
-                                       nullptr);
-    const pixel_kernels::SurfaceRow row = pixel_kernels::kernels().surface_blend_plain;
     const std::int64_t pitch = m_lock_desc.lPitch / 4;
     auto* first = static_cast<std::uint32_t*>(m_lock_desc.lpSurface) + dest.m_y * pitch + dest.m_x;
-    thread_local std::vector<std::uint32_t> line;
-    line.resize(static_cast<std::size_t>(dest.m_width));
     smooth_stretch_rows(
         source, area, dest.m_width, dest.m_height,
-        [&](std::int32_t) {
-            std::fill(line.begin(), line.end(), 0u);
-            return line.data();
-        },
-        [&](std::int32_t y) { row(first + y * pitch, line.data(), dest.m_width, b); });
+        [&](std::int32_t y) { return first + y * pitch; }, true);
     unlock_surface();
     return true;
 }

@@ -322,7 +322,7 @@ struct Share {
 bool smooth_stretch_rows(MemoryImage* source, const DoubleRect& rect, std::int32_t width,
                          std::int32_t height,
                          const std::function<std::uint32_t*(std::int32_t)>& out,
-                         const std::function<void(std::int32_t)>& done) {
+                         bool onto_surface) {
     const Source src = read_source(source);
     const auto o = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(rect.m_x)));
     const auto t = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(rect.m_y)));
@@ -508,19 +508,19 @@ bool smooth_stretch_rows(MemoryImage* source, const DoubleRect& rect, std::int32
                     for (std::size_t n = 0; n < count; ++n)
                         sums[n] += share->weight * line[n];
                 }
+                const auto pixel = onto_surface ? pixel_kernels::scalar::surface_smooth_pixel
+                                                : pixel_kernels::scalar::smooth_pixel;
                 for (std::int32_t j = 0; j < width; ++j)
-                    target[j] = pixel_kernels::scalar::smooth_pixel(
-                        target[j], sums.data() + 4 * static_cast<std::size_t>(j));
+                    target[j] = pixel(target[j], sums.data() + 4 * static_cast<std::size_t>(j));
             } else {
                 for (; share != end; ++share) {
                     inputs.push_back(horizontal(share->row) + 4);
                     weights.push_back(share->weight);
                 }
-                kernels.smooth_row(target, inputs.data(), weights.data(),
-                                   static_cast<std::int32_t>(inputs.size()), width);
+                (onto_surface ? kernels.surface_smooth : kernels.smooth_row)(
+                    target, inputs.data(), weights.data(), static_cast<std::int32_t>(inputs.size()),
+                    width);
             }
-            if (done)
-                done(i);
         }
     });
     return true;
@@ -531,7 +531,7 @@ void MemoryImage::smooth_stretch(MemoryImage* source, const DoubleRect& rect, co
     if (smooth_stretch_rows(
             source, rect, dest.m_width, dest.m_height,
             [&](std::int32_t i) { return bits + std::int64_t{dest.m_y + i} * m_width + dest.m_x; },
-            {}))
+            false))
         bits_changed();
 }
 

@@ -284,6 +284,12 @@ void faulty_shifted(std::uint32_t* d, const std::uint32_t* source, std::int32_t 
     flip_first(d, n);
 }
 
+void faulty_smooth(std::uint32_t* d, const std::uint16_t* const* rows, const std::uint32_t* weights,
+                   std::int32_t count, std::int32_t n) {
+    g_real.surface_smooth(d, rows, weights, count, n);
+    flip_first(d, n);
+}
+
 template <auto Row>
 void faulty_rotated16(std::uint16_t* d, const std::uint32_t* source, std::int32_t pitch,
                       const std::int32_t* index, const std::uint32_t* fx, const std::uint32_t* fy,
@@ -314,6 +320,7 @@ public:
         m_table.surface_fill = faulty_fill;
         m_table.surface_rotated = faulty_rotated;
         m_table.surface_shifted = faulty_shifted;
+        m_table.surface_smooth = faulty_smooth;
         using K16 = Lumo::pixel_kernels::Surface16Rows;
         m_table.surface16 = {faulty16_row<&K16::blend>,
                              faulty16_row<&K16::blend_masks>,

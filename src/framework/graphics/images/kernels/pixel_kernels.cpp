@@ -77,6 +77,7 @@ const Kernels k_scalar_kernels{
     scalar::surface_fill_row,
     scalar::surface_rotated_row,
     scalar::surface_shifted_row,
+    scalar::surface_smooth_row,
     {scalar::surface16_row<scalar::surface16_blend>,
      scalar::surface16_row<scalar::surface16_blend_masks>,
      scalar::surface16_row<scalar::surface16_tint>,

@@ -161,6 +161,10 @@ struct Kernels {
     // shifted take their neighbourhoods; a neighbourhood of no weight leaves the pixel alone.
     RotatedRow surface_rotated = nullptr;
     ShiftedRow surface_shifted = nullptr;
+    // The smooth stretch's output row blended white onto an RGB surface row: each pixel the
+    // plain word smooth_row makes over a transparent pixel, blended as surface_blend_plain
+    // blends it.
+    SmoothRow surface_smooth = nullptr;
 
     // ---- The same on 565 and 555 surfaces.
     Surface16Rows surface16;

@@ -187,15 +187,21 @@ inline void shifted_row(std::uint32_t* d, const std::uint32_t* source, std::int3
     fixed_row<rotated_white>(d, source, pitch, fx, fy, n);
 }
 
-inline void smooth_row(std::uint32_t* d, const std::uint16_t* const* rows,
-                       const std::uint32_t* weights, std::int32_t count, std::int32_t n) {
+template <std::uint32_t (*Pixel)(std::uint32_t, const std::uint32_t*)>
+void smooth_row_of(std::uint32_t* d, const std::uint16_t* const* rows, const std::uint32_t* weights,
+                   std::int32_t count, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) {
         std::uint32_t sums[4] = {0, 0, 0, 0};
         for (std::int32_t k = 0; k < count; ++k)
             for (int c = 0; c < 4; ++c)
                 sums[c] += weights[k] * rows[k][4 * i + c];
-        d[i] = smooth_pixel(d[i], sums);
+        d[i] = Pixel(d[i], sums);
     }
+}
+
+inline void smooth_row(std::uint32_t* d, const std::uint16_t* const* rows,
+                       const std::uint32_t* weights, std::int32_t count, std::int32_t n) {
+    smooth_row_of<smooth_pixel>(d, rows, weights, count, n);
 }
 
 // ---- The display surface's pixels, each the per-pixel routine the surface has always used.
@@ -213,6 +219,18 @@ inline std::uint32_t premultiplied(std::uint32_t s) {
 
 inline std::uint32_t surface_blend_plain(std::uint32_t d, std::uint32_t s, const SurfaceBlit& b) {
     return surface_blend(d, premultiplied(s), b);
+}
+
+// The smooth stretch's pixel, as made over a transparent one, blended white from its plain word
+// onto a 32-bit RGB surface pixel d.
+inline std::uint32_t surface_smooth_pixel(std::uint32_t d, const std::uint32_t* sums) {
+    const std::uint32_t n = premultiplied(smooth_pixel(0, sums));
+    return surface_pixels::alpha_of(n) == 0 ? d : surface_pixels::blend_32(d, n);
+}
+
+inline void surface_smooth_row(std::uint32_t* d, const std::uint16_t* const* rows,
+                               const std::uint32_t* weights, std::int32_t count, std::int32_t n) {
+    smooth_row_of<surface_smooth_pixel>(d, rows, weights, count, n);
 }
 
 // The blit takes the one-factor form for a grey colour, the stretch the per-channel one.

@@ -284,9 +284,21 @@ struct VectorRows {
     // sum >> 16 = (sum of w * high byte + (sum of w * low byte >> 8)) >> 8, every term below 65536.
     static constexpr std::int32_t k_most_rows = 16;
 
+    // The pixel smooth_half makes over a transparent one (v its four channels, alpha at most
+    // 255) blended from its plain word onto the RGB surface's pixels d as surface_blend_plain
+    // blends it: the colour weighed by the alpha (by 256 at 255), premultiplied by alpha + 1
+    // over 256, over d's colour kept by 256 - alpha. Each channel's sum stays within its byte.
+    static R surface_smooth_half(R d, R v) {
+        const R a = V::alpha16(v);
+        const R plain = V::srl8(V::mullo(v, V::sub16(a, V::cmpeq16(a, V::set16(255)))));
+        const R native = V::srl8(V::mullo(plain, V::add16(a, V::set16(1))));
+        const R kept = V::srl8(V::mullo(V::and_(d, colour_lanes()), V::sub16(V::set16(256), a)));
+        return V::alpha_lane(a, V::add16(kept, native));
+    }
+
     // count is Count where that is above 0 (so the enlarging stretch's two rows unroll), else
-    // given at run time.
-    template <std::int32_t Count>
+    // given at run time. Surface: the pixels onto the RGB surface (surface_smooth).
+    template <std::int32_t Count, bool Surface>
     static std::int32_t smooth_vectors(std::uint32_t* d, const std::uint16_t* const* rows,
                                        const std::uint32_t* weights, std::int32_t count,
                                        std::int32_t n) {
@@ -327,30 +339,40 @@ struct VectorRows {
             if (V::transparent(found))
                 continue;
             const R dv = V::load(d + i);
+            if constexpr (Surface) {
+                const R out = V::pack(surface_smooth_half(V::lo(dv), v_low),
+                                      surface_smooth_half(V::hi(dv), v_high));
+                V::store(d + i, pick(V::cmpeq32(V::and_(found, V::set32(0xFF000000)), V::zero()),
+                                     dv, out));
+                continue;
+            }
             V::store(d + i, V::pack(smooth_half(V::lo(dv), v_low), smooth_half(V::hi(dv), v_high)));
         }
         return i;
     }
 
-    static void smooth_row(std::uint32_t* d, const std::uint16_t* const* rows,
-                           const std::uint32_t* weights, std::int32_t count, std::int32_t n) {
+    template <bool Surface>
+    static void smooth_row_with(std::uint32_t* d, const std::uint16_t* const* rows,
+                                const std::uint32_t* weights, std::int32_t count, std::int32_t n) {
+        constexpr auto scalar_row = Surface ? scalar::surface_smooth_row : scalar::smooth_row;
         std::uint64_t total = 0;
         for (std::int32_t k = 0; k < count; ++k)
             total += weights[k];
         if (total > 256 || count > k_most_rows) {
-            scalar::smooth_row(d, rows, weights, count, n);
+            scalar_row(d, rows, weights, count, n);
             return;
         }
         if (count == 0)
             return;
-        const std::int32_t i = count == 2   ? smooth_vectors<2>(d, rows, weights, count, n)
-                               : count == 1 ? smooth_vectors<1>(d, rows, weights, count, n)
-                                            : smooth_vectors<0>(d, rows, weights, count, n);
+        const std::int32_t i = count == 2 ? smooth_vectors<2, Surface>(d, rows, weights, count, n)
+                               : count == 1
+                                   ? smooth_vectors<1, Surface>(d, rows, weights, count, n)
+                                   : smooth_vectors<0, Surface>(d, rows, weights, count, n);
         if (i < n) {
             const std::uint16_t* tail[k_most_rows];
             for (std::int32_t k = 0; k < count; ++k)
                 tail[k] = rows[k] + 4 * i;
-            scalar::smooth_row(d + i, tail, weights, count, n - i);
+            scalar_row(d + i, tail, weights, count, n - i);
         }
     }
 
@@ -759,7 +781,7 @@ struct VectorRows {
                        add_tint_alpha,
                        fill,
                        weigh_pairs,
-                       smooth_row,
+                       smooth_row_with<false>,
                        rotated_with<rotated_vector, scalar::rotated_row>,
                        shifted_with<rotated_vector, scalar::shifted_row>,
                        surface_blend,
@@ -771,6 +793,7 @@ struct VectorRows {
                        surface_fill,
                        rotated_with<surface_rotated_vector, scalar::surface_rotated_row>,
                        shifted_with<surface_rotated_vector, scalar::surface_shifted_row>,
+                       smooth_row_with<true>,
                        Surface16Rows{}};
     }
 
