@@ -8,7 +8,12 @@
 #include "platform/win32/window.h"
 #include "platform/win32/window_geometry.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -272,6 +277,36 @@ void fill_row_(BYTE* out, std::size_t count, DWORD bytes, DWORD colour) {
     }
 }
 
+// Rows of a copy: on an x86 processor with fast string moves a long row is one `rep movsb`, which
+// writes whole cache lines without reading them first, as memcpy does for a copy of a frame's
+// size; rows of a frame copied one by one then cost what one copy of the frame does. The
+// sanitizers see no access inside an instruction of our own, so their builds copy by memcpy.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__SANITIZE_ADDRESS__) &&                \
+    !defined(__SANITIZE_THREAD__)
+#define LUMO_STRING_MOVES 1
+#endif
+
+#if LUMO_STRING_MOVES
+bool fast_string_moves_() {
+    static const bool fast = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & (1u << 9)) != 0;
+    }();
+    return fast;
+}
+#endif
+
+void copy_row_(BYTE* to, const BYTE* from, std::size_t bytes) {
+#if LUMO_STRING_MOVES
+    constexpr std::size_t k_long_row = 512;
+    if (bytes >= k_long_row && fast_string_moves_()) {
+        asm volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(bytes) : : "memory");
+        return;
+    }
+#endif
+    std::memcpy(to, from, bytes);
+}
+
 // One row of a stretched copy in one format without a key: each column from its source column.
 template <class Word>
 void gather_row_(BYTE* out, const BYTE* source, const LONG* columns, std::size_t count) {
@@ -332,9 +367,9 @@ public:
         const LONG* columns = m_columns.data();
         if (m_same_format && !m_keyed) {
             if (sy == m_previous_sy)
-                std::memcpy(out, out - m_dest.pitch, count * dpp);
+                copy_row_(out, out - m_dest.pitch, count * dpp);
             else if (m_straight)
-                std::memcpy(out, src_row + columns[0] * spp, count * dpp);
+                copy_row_(out, src_row + columns[0] * spp, count * dpp);
             else if (dpp == 4)
                 gather_row_<std::uint32_t>(out, src_row, columns, count);
             else if (dpp == 2)
