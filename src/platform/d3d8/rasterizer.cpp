@@ -571,10 +571,20 @@ bool Rasterizer::draw_rectangle_(const RasterState& state, const RasterTarget& t
     if (!(row.x_first < x_end))
         return true;
     const auto count = static_cast<std::int32_t>(x_end - row.x_first);
+    // The function is exact, so a row's values are the row above's plus the step down, which
+    // is whole 16.16 steps too: the same values as worked out for each row.
+    SpanValues down{};
+    for (int s = 0; s < 2; ++s)
+        if (t0.coords[s])
+            for (int j = 0; j < 2; ++j)
+                down.coord[s][j] = to_fixed64(t0.ddy[4 + 2 * s + j]);
+    row_values_(t0, t0.y_first, row);
     for (double row_y = t0.y_first; row_y < t0.y_end; row_y += 1.0) {
-        row_values_(t0, row_y, row);
         shade_span_(t0.plan, state, target, static_cast<std::int32_t>(row.x_first),
                     static_cast<std::int32_t>(row_y), count, row.start, t0.step);
+        for (int s = 0; s < 2; ++s)
+            for (int j = 0; j < 2; ++j)
+                row.start.coord[s][j] += down.coord[s][j];
     }
     return true;
 }
