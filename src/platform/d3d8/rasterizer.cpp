@@ -742,18 +742,22 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
         for (int k = 0; k < 2; ++k)
             has[k] = y >= t[k].y_first && y < t[k].y_end && row_extent_(t[k], target, y, rows[k]);
         const auto row_y = static_cast<std::int32_t>(y);
+        // The rows whose values are worked out already.
+        bool valued[2] = {false, false};
         if (has[0] && has[1] && alike) {
             const int l = rows[0].x_first <= rows[1].x_first ? 0 : 1;
             Row& left = rows[l];
             Row& right = rows[1 - l];
             if (left.x_end == right.x_first) {
                 row_values_(t[l], y, left);
+                valued[l] = true;
                 bool joined = one_function;
                 if (!joined) {
                     SpanValues carried = left.start;
                     advance(carried, t[l].step,
                             static_cast<std::int32_t>(left.x_end - left.x_first));
                     row_values_(t[1 - l], y, right);
+                    valued[1 - l] = true;
                     joined = same_values(carried, right.start);
                 }
                 if (joined) {
@@ -767,7 +771,8 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
         for (int k = 0; k < 2; ++k) {
             if (!has[k])
                 continue;
-            row_values_(t[k], y, rows[k]);
+            if (!valued[k])
+                row_values_(t[k], y, rows[k]);
             shade_span_(t[k].plan, state, target, static_cast<std::int32_t>(rows[k].x_first), row_y,
                         static_cast<std::int32_t>(rows[k].x_end - rows[k].x_first), rows[k].start,
                         t[k].step);
