@@ -215,6 +215,22 @@ bool next_scripted_scan_line(ScanLineResult& result) {
     return true;
 }
 
+namespace {
+
+// The frame in frame.pixels to the backend: on the main thread at once, else kept for the main
+// thread's next look at its queue. Under the lock.
+void hand_over_(DesktopState& s, bool main) {
+    if (!main) {
+        s.present_pending = true;
+        backend().wake();
+        return;
+    }
+    s.present_pending = false;
+    backend().present(s.frame.pixels.data(), s.frame.width, s.frame.height);
+}
+
+} // namespace
+
 void present(std::int32_t width, std::int32_t height, const FillRows& fill) {
     DesktopState& s = desktop_state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
@@ -238,13 +254,7 @@ void present(std::int32_t width, std::int32_t height, const FillRows& fill) {
     if (s.frame.pixels.size() != count)
         s.frame.pixels.assign(count, 0xFF000000u);
     fill(s.frame.pixels.data(), 0, height);
-    if (!main) {
-        s.present_pending = true;
-        backend().wake();
-        return;
-    }
-    s.present_pending = false;
-    backend().present(s.frame.pixels.data(), width, height);
+    hand_over_(s, main);
 }
 
 void present_in_place(const std::uint32_t* rows, std::ptrdiff_t stride, std::int32_t width,
@@ -263,13 +273,7 @@ void present_in_place(const std::uint32_t* rows, std::ptrdiff_t stride, std::int
     }
     // Off the main thread the memory may change before the main thread shows it.
     take_in_place_(s);
-    if (!main) {
-        s.present_pending = true;
-        backend().wake();
-        return;
-    }
-    s.present_pending = false;
-    backend().present(s.frame.pixels.data(), width, height);
+    hand_over_(s, main);
 }
 
 void frame_memory_changing(const void* begin, const void* end) {
