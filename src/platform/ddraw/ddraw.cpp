@@ -335,11 +335,14 @@ public:
         const LONG dw = dr.right - dr.left;
         const LONG sw = sr.right - sr.left;
         m_columns.resize(count);
-        for (std::size_t i = 0; i < count; ++i)
+        // Unstretched, each column is the one after: no division a column.
+        for (std::size_t i = 0; i < count; ++i) {
+            const LONG from_left = clip.left + static_cast<LONG>(i) - dr.left;
             m_columns[i] =
-                sr.left +
-                static_cast<LONG>(
-                    static_cast<long long>(clip.left + static_cast<LONG>(i) - dr.left) * sw / dw);
+                sr.left + (m_straight
+                               ? from_left
+                               : static_cast<LONG>(static_cast<long long>(from_left) * sw / dw));
+        }
     }
 
     // Where row y is a plain copy (one format, no key, no stretch across), the source byte under
@@ -396,6 +399,8 @@ private:
     LONG source_row_(LONG y) const {
         const LONG sh = m_sr.bottom - m_sr.top;
         const LONG dh = m_dr.bottom - m_dr.top;
+        if (sh == dh)
+            return m_sr.top + (y - m_dr.top);
         return m_sr.top + static_cast<LONG>(static_cast<long long>(y - m_dr.top) * sh / dh);
     }
 
