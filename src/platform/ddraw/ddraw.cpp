@@ -4,6 +4,7 @@
 #include "platform/core/module.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/ddraw/present_rows.h"
+#include "platform/simd/line_allocator.h"
 #include "platform/sys/clock.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_geometry.h"
@@ -214,6 +215,10 @@ struct Device {
     }
 };
 
+// A surface's bytes start on a cache line, so rows of a whole number of lines take the vector
+// rows' loads and stores a line at a time.
+using LinePixels = std::vector<BYTE, simd::LineAllocator<BYTE>>;
+
 struct SurfaceData {
     std::shared_ptr<Device> device;
     std::string tag; // "primary", "backbuffer", "system", "video"
@@ -223,7 +228,7 @@ struct SurfaceData {
     DWORD caps = 0;
     LONG pitch = 0;
     std::shared_ptr<const Codec> codec; // the format's conversions
-    std::vector<BYTE> pixels;
+    LinePixels pixels;
     std::shared_ptr<SurfaceData> back; // the flip chain's back buffer
     HWND clipper_window = nullptr;     // the window of the attached clipper
     bool has_key = false;
@@ -412,7 +417,7 @@ private:
     bool m_keyed;
     bool m_same_format;
     bool m_straight;
-    std::vector<BYTE> m_copy;
+    LinePixels m_copy;
     const BYTE* m_src_base = nullptr;
     std::vector<LONG> m_columns;
     LONG m_previous_sy = -1;

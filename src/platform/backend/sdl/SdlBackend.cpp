@@ -544,8 +544,9 @@ bool SdlBackend::present_rows(const std::uint32_t* rows, std::ptrdiff_t stride, 
                     ++y;
             if (y == first + count)
                 return false;
-            for (std::int32_t x = first; x < first + count; ++x)
-                std::memcpy(kept + static_cast<std::size_t>(x - first) * width, row(x), row_bytes);
+            for (std::int32_t at = first; at < first + count; ++at)
+                std::memcpy(kept + static_cast<std::size_t>(at - first) * width, row(at),
+                            row_bytes);
             return true;
         },
         row, static_cast<int>(stride));

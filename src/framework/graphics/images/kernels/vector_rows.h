@@ -640,7 +640,10 @@ struct VectorRows {
                             const SurfaceBlit& b) {
         const R colour = V::set32(0x00FFFFFF);
         surface_each<scalar::surface_add>(d, s, n, b, [&](R dv, R sv) {
-            return pick(unadded(sv, b), dv, V::adds8(V::and_(dv, colour), V::and_(sv, colour)));
+            const R keep = unadded(sv, b);
+            const R added = V::adds8(V::and_(dv, colour), V::and_(sv, colour));
+            // Most vectors have no pixel to leave alone.
+            return V::none(keep) ? added : pick(keep, dv, added);
         });
     }
 
