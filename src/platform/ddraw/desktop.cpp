@@ -217,6 +217,17 @@ bool next_scripted_scan_line(ScanLineResult& result) {
 
 namespace {
 
+// A present's frame: its size, its count, and where it lies when presented in place. Under the
+// lock.
+void new_frame_(DesktopState& s, std::int32_t width, std::int32_t height,
+                const std::uint32_t* in_place, std::ptrdiff_t stride) {
+    s.frame.width = width;
+    s.frame.height = height;
+    ++s.frame.count;
+    s.in_place = in_place;
+    s.in_place_stride = stride;
+}
+
 // The frame in frame.pixels to the backend: on the main thread at once, else kept for the main
 // thread's next look at its queue. Under the lock.
 void hand_over_(DesktopState& s, bool main) {
@@ -234,10 +245,7 @@ void hand_over_(DesktopState& s, bool main) {
 void present(std::int32_t width, std::int32_t height, const FillRows& fill) {
     DesktopState& s = desktop_state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
-    s.frame.width = width;
-    s.frame.height = height;
-    ++s.frame.count;
-    s.in_place = nullptr;
+    new_frame_(s, width, height, nullptr, 0);
     // Only the main thread presents (backend.h); a frame finished on another thread (the cursor
     // thread moving the cursor on the primary) is kept here and shown by the main thread's next
     // look at its queue.
@@ -261,11 +269,7 @@ void present_in_place(const std::uint32_t* rows, std::ptrdiff_t stride, std::int
                       std::int32_t height) {
     DesktopState& s = desktop_state_();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
-    s.frame.width = width;
-    s.frame.height = height;
-    ++s.frame.count;
-    s.in_place = rows;
-    s.in_place_stride = stride;
+    new_frame_(s, width, height, rows, stride);
     const bool main = headless::on_main_thread();
     if (main && backend().present_rows(rows, stride, width, height)) {
         s.present_pending = false;
