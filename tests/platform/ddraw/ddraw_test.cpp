@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -114,6 +115,58 @@ TEST_F(DirectDrawLayer, StretchingBltSkipsTheSourceColourKey) {
     dest->Release();
 }
 
+// Rows long enough to be copied by the processor's string moves: an unstretched Blt from an odd
+// column and one that repeats each source row (copied from the row above) give the source's
+// pixels exactly, in 32 and 16 bits, and leave the pixels beside them as they were.
+TEST_F(DirectDrawLayer, LongRowsOfABltAreCopiedExactly) {
+    auto pixels = [](IDirectDrawSurface* surface, bool scramble) {
+        DDSURFACEDESC desc;
+        desc.dwSize = k_ddsurfacedesc_size;
+        EXPECT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+        const DWORD bytes = desc.ddpfPixelFormat.dwRGBBitCount / 8;
+        std::vector<DWORD> all;
+        for (DWORD y = 0; y < desc.dwHeight; ++y) {
+            auto* row = static_cast<BYTE*>(desc.lpSurface) + y * desc.lPitch;
+            for (DWORD i = 0; scramble && i < desc.dwWidth * bytes; ++i)
+                row[i] = static_cast<BYTE>((y * 7919 + i * 104729 + (i >> 5)) >> 3);
+            for (DWORD x = 0; x < desc.dwWidth; ++x)
+                all.push_back(bytes == 2 ? reinterpret_cast<const WORD*>(row)[x]
+                                         : reinterpret_cast<const DWORD*>(row)[x]);
+        }
+        surface->Unlock(nullptr);
+        return all;
+    };
+    constexpr LONG k_width = 300;
+    for (const DWORD bits : {32u, 16u}) {
+        SCOPED_TRACE(bits);
+        IDirectDrawSurface* source = make_surface_(k_width, 4, bits);
+        IDirectDrawSurface* dest = make_surface_(k_width, 8, bits);
+        const std::vector<DWORD> from = pixels(source, true);
+        std::vector<DWORD> expected = pixels(dest, true);
+        // Rows 0 to 3 from the source's columns 3 on at column 1; rows 4 to 7 from source rows 1
+        // and 2, each twice.
+        RECT plain_to{1, 0, 291, 4};
+        RECT plain_from{3, 0, 293, 4};
+        RECT repeated_to{0, 4, 280, 8};
+        RECT repeated_from{5, 1, 285, 3};
+        for (LONG y = 0; y < 8; ++y) {
+            const bool plain = y < 4;
+            const LONG sy = plain ? y : 1 + (y - 4) / 2;
+            const LONG first = plain ? 1 : 0;
+            const LONG shift = plain ? 2 : 5;
+            for (LONG x = first; x < first + (plain ? 290 : 280); ++x)
+                expected[static_cast<std::size_t>(y * k_width + x)] =
+                    from[static_cast<std::size_t>(sy * k_width + x + shift)];
+        }
+        DDBLTFX fx;
+        fx.dwSize = k_ddbltfx_size;
+        ASSERT_EQ(dest->Blt(&plain_to, source, &plain_from, DDBLT_WAIT, &fx), DD_OK);
+        ASSERT_EQ(dest->Blt(&repeated_to, source, &repeated_from, DDBLT_WAIT, &fx), DD_OK);
+        EXPECT_EQ(pixels(dest, false), expected);
+        source->Release();
+        dest->Release();
+    }
+}
 TEST_F(DirectDrawLayer, WindowedPrimaryPresentsTheClientAreaOfTheDesktop) {
     set_desktop_format(16);
     HWND window = create_plain_window(10, 20, 4, 2);
