@@ -2,12 +2,12 @@
 // megapixels per second, beside a memcpy of the same bytes, SDL2's software blitter doing the
 // same kind of blit where it has one, and pixman, the stronger peer, where it has the case (each
 // figure the best of several repetitions, ours and the peers' alternated); the DirectDraw layer's
-// windowed present (32-bit and 565 primary: the game's whole-frame Blt, and the present alone)
+// windowed present (32-bit and 565 primary: the game's whole-frame Blt; the 565 present alone)
 // and surface-to-surface Blt beside a memcpy and beside memcpy of the same rows; the SDL
-// backend's present of changed and unchanged frames; then each surface-image path into the
-// display's 1024 by 768 frame in 565 and 32 bits, the frame the game draws into, beside a memcpy
-// and beside pixman drawing the same into the same locked surface from the same images, rotated,
-// float-positioned and stretched blits among them. Ends with
+// backend's present of changed and unchanged frames, filled and read where they lie; then each
+// surface-image path into the display's 1024 by 768 frame in 565 and 32 bits, the frame the game
+// draws into, beside a memcpy and beside pixman drawing the same into the same locked surface
+// from the same images, rotated, float-positioned and stretched blits among them. Ends with
 // status 1 when a peer or the display could not be set up. A developer tool; the tests never run
 // it. Usage: blit_bench [seconds per case, default 0.5] [repetitions, default 5]
 #include "common/pixman_peer.h"
@@ -405,9 +405,10 @@ SDL_Surface* sdl_surface(Lumo::MemoryImage& image) {
 
 } // namespace
 
-// ---- The SDL backend's present of a 1024 x 768 frame filled from memory (a copy with alpha
-// set, as the windowed primary's present makes it), on the driver SDL_VIDEODRIVER names
-// (offscreen where unset): the processor time of the presenting thread a frame, the pacing's
+// ---- The SDL backend's present of a 1024 x 768 frame, on the driver SDL_VIDEODRIVER names
+// (offscreen where unset): filled from memory (a copy with alpha set, as a 565 primary's present
+// converts it), and read where it lies (rows a desktop's width apart, as a 32-bit primary's
+// present hands them over): the processor time of the presenting thread a frame, the pacing's
 // sleep left out, for frames changed in every row, in one row, and not at all.
 
 double thread_cpu_ms() {
@@ -427,10 +428,13 @@ bool sdl_present_rows(int frames) {
         SDL_GetRendererInfo(SDL_GetRenderer(sdl.real_window()), &info);
         std::printf("SDL present on %s, %s renderer: %d frames, processor ms a frame\n",
                     SDL_GetCurrentVideoDriver(), info.name ? info.name : "?", frames);
-        std::vector<std::uint32_t> source(static_cast<std::size_t>(k_pixels));
+        std::printf("  %-20s %8s %8s\n", "", "filled", "in place");
+        constexpr std::int32_t k_stride = k_width + 256;
+        std::vector<std::uint32_t> source(static_cast<std::size_t>(k_stride) * k_height);
         for (std::size_t i = 0; i < source.size(); ++i)
-            source[i] = opaque_pixel(static_cast<std::int32_t>(i % k_width),
-                                     static_cast<std::int32_t>(i / k_width));
+            source[i] = opaque_pixel(static_cast<std::int32_t>(i % k_stride),
+                                     static_cast<std::int32_t>(i / k_stride)) &
+                        0xFFFFFF;
         struct Change {
             const char* name;
             int rows_changed; // each frame, from the middle row
@@ -438,25 +442,33 @@ bool sdl_present_rows(int frames) {
         const Change changes[] = {
             {"every row changed", k_height}, {"one row changed", 1}, {"unchanged", 0}};
         for (const Change& change : changes) {
-            double best = 1e9;
-            for (int round = 0; round < 3; ++round) {
+            double best[2] = {1e9, 1e9};
+            for (int round = 0; round < 6; ++round) {
+                const bool in_place = round % 2 == 1;
                 const double start = thread_cpu_ms();
                 for (int f = 0; f < frames; ++f) {
                     const int from = change.rows_changed == k_height ? 0 : k_height / 2;
                     for (int y = from; y < from + change.rows_changed; ++y)
-                        source[static_cast<std::size_t>(y) * k_width + f % k_width] ^= 0x10101u;
+                        source[static_cast<std::size_t>(y) * k_stride + f % k_width] ^= 0x10101u;
+                    if (in_place) {
+                        sdl.present_rows(source.data(), k_stride, k_width, k_height);
+                        continue;
+                    }
                     sdl.present_filled(
                         k_width, k_height,
                         [&](std::uint32_t* rows, std::int32_t first, std::int32_t count) {
-                            const std::uint32_t* in =
-                                source.data() + static_cast<std::size_t>(first) * k_width;
-                            for (std::size_t i = 0; i < std::size_t(count) * k_width; ++i)
-                                rows[i] = in[i] | 0xFF000000u;
+                            for (std::int32_t y = 0; y < count; ++y) {
+                                const std::uint32_t* in =
+                                    source.data() + static_cast<std::size_t>(first + y) * k_stride;
+                                std::uint32_t* out = rows + static_cast<std::size_t>(y) * k_width;
+                                for (std::int32_t x = 0; x < k_width; ++x)
+                                    out[x] = in[x] | 0xFF000000u;
+                            }
                         });
                 }
-                best = std::min(best, (thread_cpu_ms() - start) / frames);
+                best[in_place] = std::min(best[in_place], (thread_cpu_ms() - start) / frames);
             }
-            std::printf("  %-20s %8.3f\n", change.name, best);
+            std::printf("  %-20s %8.3f %8.3f\n", change.name, best[0], best[1]);
         }
         sdl.close_window();
     }
@@ -646,11 +658,13 @@ int main(int argc, char** argv) {
 
     // The DirectDraw layer on the headless backend, so nothing but our own code is timed. The
     // game presents by a whole-frame Blt from its drawing surface onto the windowed primary,
-    // which writes the primary's rows under the window and the frame; the present alone (a
-    // one-pixel Blt) converts the primary's rows under the window into the frame. Beside each,
-    // a memcpy of a frame's bytes, and memcpy of its rows: the same rows from the same memory
-    // to the same places (the surface's rows onto the primary's and into a frame; the primary's
-    // into a frame), the primary's rows a desktop's width apart.
+    // which writes the primary's rows under the window; a 32-bit primary is then shown where it
+    // lies (the SDL rows above give the backend's share), a 565 one is converted into the frame
+    // in the same pass. The present alone (a one-pixel Blt) of a 565 primary converts its rows
+    // under the window into the frame; a 32-bit one's copies nothing. Beside each, a memcpy of a
+    // frame's bytes, and memcpy of its rows: the same rows from the same memory to the same
+    // places (the surface's rows onto the primary's, and for 565 into a frame too; the
+    // primary's into a frame), the primary's rows a desktop's width apart.
     win::use_backend(&win::headless_backend());
     std::vector<std::uint32_t> second(to.size());
     enum class Work { k_game_present, k_present_alone, k_surface_blt };
@@ -661,7 +675,6 @@ int main(int argc, char** argv) {
     };
     const DDrawCase ddraw_cases[] = {{"present 32-bit", 32, Work::k_game_present},
                                      {"present 565", 16, Work::k_game_present},
-                                     {"present alone 32", 32, Work::k_present_alone},
                                      {"present alone 565", 16, Work::k_present_alone},
                                      {"ddraw Blt 32-bit", 32, Work::k_surface_blt}};
     for (const DDrawCase& c : ddraw_cases) {
@@ -682,7 +695,8 @@ int main(int argc, char** argv) {
                 for (std::int32_t y = 0; y < k_height; ++y) {
                     const unsigned char* in = drawn.bytes + y * drawn.pitch;
                     std::memcpy(primary.bytes + y * primary.pitch, in, row_bytes);
-                    std::memcpy(second.data() + y * k_width, in, row_bytes);
+                    if (c.primary_bits != 32)
+                        std::memcpy(second.data() + y * k_width, in, row_bytes);
                 }
             };
             break;

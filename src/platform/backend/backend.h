@@ -97,6 +97,12 @@ public:
     // cache for what the backend does with it. False, with nothing shown, where the backend has
     // no such memory; the caller then presents a copy.
     virtual bool present_filled(std::int32_t width, std::int32_t height, const FillRows& fill) = 0;
+    // A finished frame read where it lies (the primary surface's memory): height rows of width
+    // 0x__RRGGBB words, `stride` words apart, whose top bytes the backend ignores; read during
+    // the call only. False, with nothing shown, where the backend cannot show it so; the caller
+    // then presents a copy.
+    virtual bool present_rows(const std::uint32_t* rows, std::ptrdiff_t stride, std::int32_t width,
+                              std::int32_t height) = 0;
     // When the display shows its next frame after the last present (this clock's nanoseconds);
     // 0 where the backend keeps no such time, and the layer follows its simulated beam instead.
     virtual ULONGLONG next_refresh_ns() = 0;

@@ -571,10 +571,20 @@ bool Rasterizer::draw_rectangle_(const RasterState& state, const RasterTarget& t
     if (!(row.x_first < x_end))
         return true;
     const auto count = static_cast<std::int32_t>(x_end - row.x_first);
+    // The function is exact, so a row's values are the row above's plus the step down, which
+    // is whole 16.16 steps too: the same values as worked out for each row.
+    SpanValues down{};
+    for (int s = 0; s < 2; ++s)
+        if (t0.coords[s])
+            for (int j = 0; j < 2; ++j)
+                down.coord[s][j] = to_fixed64(t0.ddy[4 + 2 * s + j]);
+    row_values_(t0, t0.y_first, row);
     for (double row_y = t0.y_first; row_y < t0.y_end; row_y += 1.0) {
-        row_values_(t0, row_y, row);
         shade_span_(t0.plan, state, target, static_cast<std::int32_t>(row.x_first),
                     static_cast<std::int32_t>(row_y), count, row.start, t0.step);
+        for (int s = 0; s < 2; ++s)
+            for (int j = 0; j < 2; ++j)
+                row.start.coord[s][j] += down.coord[s][j];
     }
     return true;
 }
@@ -732,18 +742,22 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
         for (int k = 0; k < 2; ++k)
             has[k] = y >= t[k].y_first && y < t[k].y_end && row_extent_(t[k], target, y, rows[k]);
         const auto row_y = static_cast<std::int32_t>(y);
+        // The rows whose values are worked out already.
+        bool valued[2] = {false, false};
         if (has[0] && has[1] && alike) {
             const int l = rows[0].x_first <= rows[1].x_first ? 0 : 1;
             Row& left = rows[l];
             Row& right = rows[1 - l];
             if (left.x_end == right.x_first) {
                 row_values_(t[l], y, left);
+                valued[l] = true;
                 bool joined = one_function;
                 if (!joined) {
                     SpanValues carried = left.start;
                     advance(carried, t[l].step,
                             static_cast<std::int32_t>(left.x_end - left.x_first));
                     row_values_(t[1 - l], y, right);
+                    valued[1 - l] = true;
                     joined = same_values(carried, right.start);
                 }
                 if (joined) {
@@ -757,7 +771,8 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
         for (int k = 0; k < 2; ++k) {
             if (!has[k])
                 continue;
-            row_values_(t[k], y, rows[k]);
+            if (!valued[k])
+                row_values_(t[k], y, rows[k]);
             shade_span_(t[k].plan, state, target, static_cast<std::int32_t>(rows[k].x_first), row_y,
                         static_cast<std::int32_t>(rows[k].x_end - rows[k].x_first), rows[k].start,
                         t[k].step);

@@ -8,6 +8,7 @@
 
 #include "platform/d3d8/device.h"
 #include "platform/d3d8/rasterizer.h"
+#include "platform/simd/line_allocator.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,7 +20,9 @@ public:
     explicit SoftwareDevice(const D3DPRESENT_PARAMETERS& parameters);
 
     // The back buffer as drawn so far, for tests and tools.
-    const std::vector<std::uint32_t>& back_buffer() const { return m_back_buffer; }
+    const std::vector<std::uint32_t, simd::LineAllocator<std::uint32_t>>& back_buffer() const {
+        return m_back_buffer;
+    }
     std::uint32_t* back_buffer_pixels() override { return m_back_buffer.data(); }
 
 protected:
@@ -39,7 +42,8 @@ private:
     void triangle_(const RasterState& state, const RasterTarget& target, const RasterVertex& a,
                    const RasterVertex& b, const RasterVertex& c);
 
-    std::vector<std::uint32_t> m_back_buffer;
+    // On a cache line: the target's rows take the spans' vectors a line at a time.
+    std::vector<std::uint32_t, simd::LineAllocator<std::uint32_t>> m_back_buffer;
     Rasterizer m_rasterizer;
 };
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/d3d8/d3d8.h"
+#include "platform/simd/line_allocator.h"
 
 #include <cstdint>
 #include <string>
@@ -49,12 +50,14 @@ private:
     D3DFORMAT m_format;
     DWORD m_usage;
     D3DPOOL m_pool;
-    std::string m_tag;                  // "tex<serial>" in the call log
-    INT m_pitch;                        // bytes per row
-    std::vector<std::uint32_t> m_words; // the texels' bytes, row by row at m_pitch
+    std::string m_tag; // "tex<serial>" in the call log
+    INT m_pitch;       // bytes per row
+    // The texels' bytes, row by row at m_pitch, from a cache line on (the spans read them in
+    // vectors).
+    std::vector<std::uint32_t, simd::LineAllocator<std::uint32_t>> m_words;
     bool m_locked = false;
-    bool m_written = false;            // the current lock may write
-    std::vector<std::uint32_t> m_argb; // the sampled copy
+    bool m_written = false; // the current lock may write
+    std::vector<std::uint32_t, simd::LineAllocator<std::uint32_t>> m_argb; // the sampled copy
     bool m_argb_stale = true;
 };
 

@@ -4,11 +4,17 @@
 #include "platform/core/module.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/ddraw/present_rows.h"
+#include "platform/simd/line_allocator.h"
 #include "platform/sys/clock.h"
 #include "platform/win32/window.h"
 #include "platform/win32/window_geometry.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -209,6 +215,10 @@ struct Device {
     }
 };
 
+// A surface's bytes start on a cache line, so rows of a whole number of lines take the vector
+// rows' loads and stores a line at a time.
+using LinePixels = std::vector<BYTE, simd::LineAllocator<BYTE>>;
+
 struct SurfaceData {
     std::shared_ptr<Device> device;
     std::string tag; // "primary", "backbuffer", "system", "video"
@@ -218,7 +228,7 @@ struct SurfaceData {
     DWORD caps = 0;
     LONG pitch = 0;
     std::shared_ptr<const Codec> codec; // the format's conversions
-    std::vector<BYTE> pixels;
+    LinePixels pixels;
     std::shared_ptr<SurfaceData> back; // the flip chain's back buffer
     HWND clipper_window = nullptr;     // the window of the attached clipper
     bool has_key = false;
@@ -233,6 +243,8 @@ struct SurfaceData {
     ~SurfaceData() {
         if (dc)
             gdi_detail::delete_pixel_dc(dc);
+        if (caps & DDSCAPS_PRIMARYSURFACE)
+            ddraw_detail::frame_memory_changing(pixels.data(), pixels.data() + pixels.size());
     }
 
     DWORD bytes_per_pixel() const { return (format.bit_count + 7) / 8; }
@@ -270,6 +282,36 @@ void fill_row_(BYTE* out, std::size_t count, DWORD bytes, DWORD colour) {
     }
 }
 
+// Rows of a copy: on an x86 processor with fast string moves a long row is one `rep movsb`, which
+// writes whole cache lines without reading them first, as memcpy does for a copy of a frame's
+// size; rows of a frame copied one by one then cost what one copy of the frame does. The
+// sanitizers see no access inside an instruction of our own, so their builds copy by memcpy.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(__SANITIZE_ADDRESS__) &&                \
+    !defined(__SANITIZE_THREAD__)
+#define LUMO_STRING_MOVES 1
+#endif
+
+#if LUMO_STRING_MOVES
+bool fast_string_moves_() {
+    static const bool fast = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & (1u << 9)) != 0;
+    }();
+    return fast;
+}
+#endif
+
+void copy_row_(BYTE* to, const BYTE* from, std::size_t bytes) {
+#if LUMO_STRING_MOVES
+    constexpr std::size_t k_long_row = 512;
+    if (bytes >= k_long_row && fast_string_moves_()) {
+        asm volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(bytes) : : "memory");
+        return;
+    }
+#endif
+    std::memcpy(to, from, bytes);
+}
+
 // One row of a stretched copy in one format without a key: each column from its source column.
 template <class Word>
 void gather_row_(BYTE* out, const BYTE* source, const LONG* columns, std::size_t count) {
@@ -298,11 +340,14 @@ public:
         const LONG dw = dr.right - dr.left;
         const LONG sw = sr.right - sr.left;
         m_columns.resize(count);
-        for (std::size_t i = 0; i < count; ++i)
+        // Unstretched, each column is the one after: no division a column.
+        for (std::size_t i = 0; i < count; ++i) {
+            const LONG from_left = clip.left + static_cast<LONG>(i) - dr.left;
             m_columns[i] =
-                sr.left +
-                static_cast<LONG>(
-                    static_cast<long long>(clip.left + static_cast<LONG>(i) - dr.left) * sw / dw);
+                sr.left + (m_straight
+                               ? from_left
+                               : static_cast<LONG>(static_cast<long long>(from_left) * sw / dw));
+        }
     }
 
     // Where row y is a plain copy (one format, no key, no stretch across), the source byte under
@@ -330,9 +375,9 @@ public:
         const LONG* columns = m_columns.data();
         if (m_same_format && !m_keyed) {
             if (sy == m_previous_sy)
-                std::memcpy(out, out - m_dest.pitch, count * dpp);
+                copy_row_(out, out - m_dest.pitch, count * dpp);
             else if (m_straight)
-                std::memcpy(out, src_row + columns[0] * spp, count * dpp);
+                copy_row_(out, src_row + columns[0] * spp, count * dpp);
             else if (dpp == 4)
                 gather_row_<std::uint32_t>(out, src_row, columns, count);
             else if (dpp == 2)
@@ -359,6 +404,8 @@ private:
     LONG source_row_(LONG y) const {
         const LONG sh = m_sr.bottom - m_sr.top;
         const LONG dh = m_dr.bottom - m_dr.top;
+        if (sh == dh)
+            return m_sr.top + (y - m_dr.top);
         return m_sr.top + static_cast<LONG>(static_cast<long long>(y - m_dr.top) * sh / dh);
     }
 
@@ -370,7 +417,7 @@ private:
     bool m_keyed;
     bool m_same_format;
     bool m_straight;
-    std::vector<BYTE> m_copy;
+    LinePixels m_copy;
     const BYTE* m_src_base = nullptr;
     std::vector<LONG> m_columns;
     LONG m_previous_sy = -1;
@@ -405,9 +452,12 @@ RECT whole_(const SurfaceData& s) {
 }
 
 // The part of the primary that the window shows, and hands it to the backend. Whatever of the
-// window lies off the primary is black. A Blt's pending rows are written as the present reaches
-// them, and the rest after it.
-void present_primary_(SurfaceData& primary, PendingRows* pending = nullptr) {
+// window lies off the primary is black. Under the frame's lock, `change` (a Flip's or a
+// ReleaseDC's) is made first, and a Blt's pending rows are written as the present reaches them,
+// the rest after it. A 32-bit RGB primary under the whole window is presented where it lies:
+// the backend reads the frame from the primary, so a Blt onto it copies its rows once.
+void present_primary_(SurfaceData& primary, PendingRows* pending = nullptr,
+                      const std::function<void()>& change = {}) {
     RECT area = whole_(primary);
     if (!primary.device->exclusive && primary.clipper_window) {
         RECT client;
@@ -423,6 +473,21 @@ void present_primary_(SurfaceData& primary, PendingRows* pending = nullptr) {
     const DWORD bytes = primary.bytes_per_pixel();
     const LONG shown_left = area.left + x0; // the primary's columns the frame shows
     const LONG shown_right = area.left + x1;
+    std::lock_guard frame(ddraw_detail::frame_lock());
+    if (change)
+        change();
+    if (primary.codec->rows == ddraw_detail::ScreenRows::k_xrgb8888 && primary.pitch % 4 == 0 &&
+        width > 0 && height > 0 && area.left >= 0 && area.top >= 0 &&
+        area.right <= static_cast<LONG>(primary.width) &&
+        area.bottom <= static_cast<LONG>(primary.height)) {
+        if (pending)
+            pending->finish();
+        ddraw_detail::present_in_place(
+            reinterpret_cast<const std::uint32_t*>(primary.row(static_cast<DWORD>(area.top))) +
+                area.left,
+            primary.pitch / 4, width, height);
+        return;
+    }
     // The level's rows looked up once a present, not once a row.
     const ddraw_detail::RowToArgb convert = ddraw_detail::present_row(primary.codec->rows);
     const ddraw_detail::RowToArgb copy_row =
@@ -545,6 +610,10 @@ public:
         if (!desc)
             return DDERR_INVALIDPARAMS;
         fill_(*desc, true);
+        // What is written through the lock changes the primary without a present.
+        if ((m_data->caps & DDSCAPS_PRIMARYSURFACE) && !(flags & DDLOCK_READONLY))
+            ddraw_detail::frame_memory_changing(m_data->pixels.data(),
+                                                m_data->pixels.data() + m_data->pixels.size());
         if (rect) {
             if (rect->left < 0 || rect->top < 0 || rect->right > static_cast<LONG>(m_data->width) ||
                 rect->bottom > static_cast<LONG>(m_data->height) || rect->left > rect->right ||
@@ -629,8 +698,8 @@ public:
             return hr;
         if (!m_data->back)
             return DDERR_NOTFOUND;
-        std::swap(m_data->pixels, m_data->back->pixels);
-        present_primary_(*m_data);
+        present_primary_(*m_data, nullptr,
+                         [this] { std::swap(m_data->pixels, m_data->back->pixels); });
         return DD_OK;
     }
 
@@ -673,19 +742,23 @@ public:
         SurfaceData& data = *m_data;
         if (!dc || dc != data.dc)
             return DDERR_NODC;
-        const DWORD bytes = data.bytes_per_pixel();
-        for (DWORD y = 0; y < data.height; ++y) {
-            BYTE* out = data.row(y);
-            const std::uint32_t* in =
-                data.dc_pixels.data() + static_cast<std::size_t>(y) * data.width;
-            for (DWORD x = 0; x < data.width; ++x)
-                store_pixel_(out + bytes * x, bytes, data.codec->from_argb(in[x]));
-        }
+        auto write_back = [&data] {
+            const DWORD bytes = data.bytes_per_pixel();
+            for (DWORD y = 0; y < data.height; ++y) {
+                BYTE* out = data.row(y);
+                const std::uint32_t* in =
+                    data.dc_pixels.data() + static_cast<std::size_t>(y) * data.width;
+                for (DWORD x = 0; x < data.width; ++x)
+                    store_pixel_(out + bytes * x, bytes, data.codec->from_argb(in[x]));
+            }
+        };
+        if (data.caps & DDSCAPS_PRIMARYSURFACE)
+            present_primary_(data, nullptr, write_back);
+        else
+            write_back();
         gdi_detail::delete_pixel_dc(dc);
         data.dc = nullptr;
         data.dc_pixels = {};
-        if (data.caps & DDSCAPS_PRIMARYSURFACE)
-            present_primary_(data);
         return DD_OK;
     }
 

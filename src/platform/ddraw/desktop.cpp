@@ -2,11 +2,14 @@
 
 #include "platform/backend/backend.h"
 #include "platform/core/call_failures.h"
+#include "platform/ddraw/present_rows.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/virtual_clock.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 
 namespace win {
@@ -22,6 +25,10 @@ struct DesktopState {
     std::atomic<bool> recording{false}; // tests switch the call log on
     std::vector<DDrawCall> calls;
     PresentedFrame frame;
+    // The frame presented in place: its rows where they lie, read into frame.pixels when asked
+    // for; null when frame.pixels holds the frame.
+    const std::uint32_t* in_place = nullptr;
+    std::ptrdiff_t in_place_stride = 0;
     bool keep_frames = false;     // a tool reads the frames' pixels
     bool present_pending = false; // a frame made off the main thread waits for it
 };
@@ -124,8 +131,34 @@ std::vector<std::string> ddraw_call_names(const std::string& prefix) {
     return names;
 }
 
+namespace {
+
+// A frame presented in place into the frame's own pixels, with alpha 255. Under the lock.
+void take_in_place_(DesktopState& s) {
+    if (!s.in_place)
+        return;
+    const auto width = static_cast<std::size_t>(s.frame.width);
+    s.frame.pixels.resize(width * static_cast<std::size_t>(s.frame.height));
+    const ddraw_detail::RowToArgb convert =
+        ddraw_detail::present_row(ddraw_detail::ScreenRows::k_xrgb8888);
+    for (std::int32_t y = 0; y < s.frame.height; ++y) {
+        const std::uint32_t* from = s.in_place + y * s.in_place_stride;
+        std::uint32_t* to = s.frame.pixels.data() + static_cast<std::size_t>(y) * width;
+        if (convert)
+            convert(reinterpret_cast<const unsigned char*>(from), nullptr, to, width);
+        else
+            std::transform(from, from + width, to, [](std::uint32_t p) { return p | 0xFF000000u; });
+    }
+    s.in_place = nullptr;
+}
+
+} // namespace
+
 const PresentedFrame& presented_frame() {
-    return desktop_state_().frame;
+    DesktopState& s = desktop_state_();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    take_in_place_(s);
+    return s.frame;
 }
 
 std::int32_t presented_frame_count() {
@@ -149,6 +182,7 @@ void reset_ddraw() {
     s.failures.clear();
     s.calls.clear();
     s.frame = PresentedFrame{};
+    s.in_place = nullptr;
     s.present_pending = false;
 }
 
@@ -181,12 +215,37 @@ bool next_scripted_scan_line(ScanLineResult& result) {
     return true;
 }
 
-void present(std::int32_t width, std::int32_t height, const FillRows& fill) {
-    DesktopState& s = desktop_state_();
-    std::lock_guard<std::recursive_mutex> guard(s.lock);
+namespace {
+
+// A present's frame: its size, its count, and where it lies when presented in place. Under the
+// lock.
+void new_frame_(DesktopState& s, std::int32_t width, std::int32_t height,
+                const std::uint32_t* in_place, std::ptrdiff_t stride) {
     s.frame.width = width;
     s.frame.height = height;
     ++s.frame.count;
+    s.in_place = in_place;
+    s.in_place_stride = stride;
+}
+
+// The frame in frame.pixels to the backend: on the main thread at once, else kept for the main
+// thread's next look at its queue. Under the lock.
+void hand_over_(DesktopState& s, bool main) {
+    if (!main) {
+        s.present_pending = true;
+        backend().wake();
+        return;
+    }
+    s.present_pending = false;
+    backend().present(s.frame.pixels.data(), s.frame.width, s.frame.height);
+}
+
+} // namespace
+
+void present(std::int32_t width, std::int32_t height, const FillRows& fill) {
+    DesktopState& s = desktop_state_();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    new_frame_(s, width, height, nullptr, 0);
     // Only the main thread presents (backend.h); a frame finished on another thread (the cursor
     // thread moving the cursor on the primary) is kept here and shown by the main thread's next
     // look at its queue.
@@ -203,13 +262,35 @@ void present(std::int32_t width, std::int32_t height, const FillRows& fill) {
     if (s.frame.pixels.size() != count)
         s.frame.pixels.assign(count, 0xFF000000u);
     fill(s.frame.pixels.data(), 0, height);
-    if (!main) {
-        s.present_pending = true;
-        backend().wake();
+    hand_over_(s, main);
+}
+
+void present_in_place(const std::uint32_t* rows, std::ptrdiff_t stride, std::int32_t width,
+                      std::int32_t height) {
+    DesktopState& s = desktop_state_();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    new_frame_(s, width, height, rows, stride);
+    const bool main = headless::on_main_thread();
+    if (main && backend().present_rows(rows, stride, width, height)) {
+        s.present_pending = false;
         return;
     }
-    s.present_pending = false;
-    backend().present(s.frame.pixels.data(), width, height);
+    // Off the main thread the memory may change before the main thread shows it.
+    take_in_place_(s);
+    hand_over_(s, main);
+}
+
+void frame_memory_changing(const void* begin, const void* end) {
+    DesktopState& s = desktop_state_();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    const auto at = reinterpret_cast<std::uintptr_t>(s.in_place);
+    if (s.in_place && at >= reinterpret_cast<std::uintptr_t>(begin) &&
+        at < reinterpret_cast<std::uintptr_t>(end))
+        take_in_place_(s);
+}
+
+std::recursive_mutex& frame_lock() {
+    return desktop_state_().lock;
 }
 
 void present_pending() {

@@ -7,9 +7,11 @@
 #include "platform/backend/backend.h"
 #include "platform/core/types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,8 +74,10 @@ void clear_ddraw_calls();
 // The names of the logged calls, in order, that begin with the prefix.
 std::vector<std::string> ddraw_call_names(const std::string& prefix = "");
 
-// On a backend that shows frames from its own memory (SDL) only the size and the count are kept,
-// unless a tool asks for the pixels; the headless backend always keeps them.
+// A frame presented where it lies (a 32-bit primary) is read from there, on any backend. Of a
+// frame filled on a backend that shows frames from its own memory (SDL) only the size and the
+// count are kept, unless a tool asks for the pixels; the headless backend always keeps them.
+// Read on one thread while no other presents.
 const PresentedFrame& presented_frame();
 // The presents so far, read under the lock the presenting threads (the cursor's too) write it
 // under.
@@ -95,6 +99,19 @@ bool next_scripted_scan_line(ScanLineResult& result);
 // once, straight into the backend's frame memory where it has one; on another thread the frame
 // is kept and shown at the main thread's next present_pending.
 void present(std::int32_t width, std::int32_t height, const FillRows& fill);
+// A frame that lies in a primary surface's memory: height rows of width 0x__RRGGBB words (the
+// top byte any), stride words apart. On the main thread the backend shows it from there and it
+// stays the presented frame, read from there, until the next present or until
+// frame_memory_changing names its memory; on another thread it is copied and kept as present
+// keeps it. Under frame_lock, as every change of the memory is.
+void present_in_place(const std::uint32_t* rows, std::ptrdiff_t stride, std::int32_t width,
+                      std::int32_t height);
+// Memory [begin, end) is about to change without a present, or to go: a frame presented in place
+// from it is copied out first.
+void frame_memory_changing(const void* begin, const void* end);
+// The lock that presents, and the frame's readers, hold: the layer changes a primary's memory
+// only under it, so a frame presented in place is read whole.
+std::recursive_mutex& frame_lock();
 // The main thread presents a frame another thread finished since its last present.
 void present_pending();
 // The simulated beam of a screen of the given height: a sweep of its lines plus a 40-line blank

@@ -17,6 +17,19 @@ void PresentRecorder::present(const std::uint32_t* pixels, std::int32_t width,
     m_frame.assign(pixels, pixels + static_cast<std::size_t>(m_width) * m_height);
 }
 
+bool PresentRecorder::present_rows(const std::uint32_t* rows, std::ptrdiff_t stride,
+                                   std::int32_t width, std::int32_t height) {
+    std::lock_guard guard(m_lock);
+    m_threads.push_back(std::this_thread::get_id());
+    m_width = width > 0 ? width : 0;
+    m_height = height > 0 ? height : 0;
+    m_frame.resize(static_cast<std::size_t>(m_width) * m_height);
+    for (std::int32_t y = 0; y < m_height; ++y)
+        for (std::int32_t x = 0; x < m_width; ++x)
+            m_frame[static_cast<std::size_t>(y) * m_width + x] = rows[y * stride + x] | 0xFF000000u;
+    return true;
+}
+
 std::vector<std::thread::id> PresentRecorder::threads() {
     std::lock_guard guard(m_lock);
     return m_threads;

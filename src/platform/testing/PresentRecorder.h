@@ -4,6 +4,7 @@
 
 #include "platform/backend/headless/HeadlessBackend.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -19,6 +20,9 @@ public:
     PresentRecorder& operator=(const PresentRecorder&) = delete;
 
     void present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) override;
+    // Noted alike, the rows kept with alpha 255.
+    bool present_rows(const std::uint32_t* rows, std::ptrdiff_t stride, std::int32_t width,
+                      std::int32_t height) override;
 
     // The presenting thread of each present so far, in order.
     std::vector<std::thread::id> threads();

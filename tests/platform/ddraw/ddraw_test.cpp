@@ -1,3 +1,4 @@
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/module.h"
 #include "platform/ddraw/ddraw.h"
 #include "platform/ddraw/desktop.h"
@@ -8,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -110,6 +115,58 @@ TEST_F(DirectDrawLayer, StretchingBltSkipsTheSourceColourKey) {
     dest->Release();
 }
 
+// Rows long enough to be copied by the processor's string moves: an unstretched Blt from an odd
+// column and one that repeats each source row (copied from the row above) give the source's
+// pixels exactly, in 32 and 16 bits, and leave the pixels beside them as they were.
+TEST_F(DirectDrawLayer, LongRowsOfABltAreCopiedExactly) {
+    auto pixels = [](IDirectDrawSurface* surface, bool scramble) {
+        DDSURFACEDESC desc;
+        desc.dwSize = k_ddsurfacedesc_size;
+        EXPECT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+        const DWORD bytes = desc.ddpfPixelFormat.dwRGBBitCount / 8;
+        std::vector<DWORD> all;
+        for (DWORD y = 0; y < desc.dwHeight; ++y) {
+            auto* row = static_cast<BYTE*>(desc.lpSurface) + y * desc.lPitch;
+            for (DWORD i = 0; scramble && i < desc.dwWidth * bytes; ++i)
+                row[i] = static_cast<BYTE>((y * 7919 + i * 104729 + (i >> 5)) >> 3);
+            for (DWORD x = 0; x < desc.dwWidth; ++x)
+                all.push_back(bytes == 2 ? reinterpret_cast<const WORD*>(row)[x]
+                                         : reinterpret_cast<const DWORD*>(row)[x]);
+        }
+        surface->Unlock(nullptr);
+        return all;
+    };
+    constexpr LONG k_width = 300;
+    for (const DWORD bits : {32u, 16u}) {
+        SCOPED_TRACE(bits);
+        IDirectDrawSurface* source = make_surface_(k_width, 4, bits);
+        IDirectDrawSurface* dest = make_surface_(k_width, 8, bits);
+        const std::vector<DWORD> from = pixels(source, true);
+        std::vector<DWORD> expected = pixels(dest, true);
+        // Rows 0 to 3 from the source's columns 3 on at column 1; rows 4 to 7 from source rows 1
+        // and 2, each twice.
+        RECT plain_to{1, 0, 291, 4};
+        RECT plain_from{3, 0, 293, 4};
+        RECT repeated_to{0, 4, 280, 8};
+        RECT repeated_from{5, 1, 285, 3};
+        for (LONG y = 0; y < 8; ++y) {
+            const bool plain = y < 4;
+            const LONG sy = plain ? y : 1 + (y - 4) / 2;
+            const LONG first = plain ? 1 : 0;
+            const LONG shift = plain ? 2 : 5;
+            for (LONG x = first; x < first + (plain ? 290 : 280); ++x)
+                expected[static_cast<std::size_t>(y * k_width + x)] =
+                    from[static_cast<std::size_t>(sy * k_width + x + shift)];
+        }
+        DDBLTFX fx;
+        fx.dwSize = k_ddbltfx_size;
+        ASSERT_EQ(dest->Blt(&plain_to, source, &plain_from, DDBLT_WAIT, &fx), DD_OK);
+        ASSERT_EQ(dest->Blt(&repeated_to, source, &repeated_from, DDBLT_WAIT, &fx), DD_OK);
+        EXPECT_EQ(pixels(dest, false), expected);
+        source->Release();
+        dest->Release();
+    }
+}
 TEST_F(DirectDrawLayer, WindowedPrimaryPresentsTheClientAreaOfTheDesktop) {
     set_desktop_format(16);
     HWND window = create_plain_window(10, 20, 4, 2);
@@ -137,6 +194,94 @@ TEST_F(DirectDrawLayer, WindowedPrimaryPresentsTheClientAreaOfTheDesktop) {
     frame->Release();
     primary->Release();
     destroy_plain_window(window);
+}
+
+// The headless backend noting where each frame shown in place lies and what it shows then.
+class InPlaceBackend : public HeadlessBackend {
+public:
+    bool present_rows(const std::uint32_t* rows, std::ptrdiff_t stride, std::int32_t width,
+                      std::int32_t height) override {
+        m_rows = rows;
+        m_stride = stride;
+        m_width = width;
+        m_height = height;
+        m_first = rows[0];
+        ++m_count;
+        return true;
+    }
+    const std::uint32_t* m_rows = nullptr;
+    std::ptrdiff_t m_stride = 0;
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
+    std::uint32_t m_first = 0;
+    int m_count = 0;
+};
+
+// A 32-bit primary under the whole window is shown from its own memory: a Blt onto it copies its
+// rows once. The frame stays the one presented while the primary changes without a present
+// (through a lock), after it is released, and when another thread presented it.
+TEST_F(DirectDrawLayer, A32BitPrimaryIsShownWhereItLiesAndItsFrameStaysAsPresented) {
+    InPlaceBackend backend;
+    Backend* previous = use_backend(&backend);
+    HWND window = create_plain_window(10, 20, 4, 2);
+    IDirectDrawSurface* primary = platform_test::make_windowed_primary(m_dd, window);
+    ASSERT_NE(primary, nullptr);
+    IDirectDrawSurface* frame = make_surface_(4, 2);
+    set_pixel_(frame, 0, 0, 0x00ABCDEF);
+    set_pixel_(frame, 1, 1, 0x7F112233); // the top byte is no alpha
+    RECT dest{10, 20, 14, 22};
+    DDBLTFX fx;
+    fx.dwSize = k_ddbltfx_size;
+    ASSERT_EQ(primary->Blt(&dest, frame, nullptr, DDBLT_WAIT, &fx), DD_OK);
+
+    DDSURFACEDESC desc;
+    desc.dwSize = k_ddsurfacedesc_size;
+    ASSERT_EQ(primary->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
+    primary->Unlock(nullptr);
+    EXPECT_EQ(backend.m_count, 1);
+    EXPECT_EQ(backend.m_rows, reinterpret_cast<const std::uint32_t*>(
+                                  static_cast<const BYTE*>(desc.lpSurface) + 20 * desc.lPitch) +
+                                  10);
+    EXPECT_EQ(backend.m_stride, desc.lPitch / 4);
+    EXPECT_EQ(backend.m_width, 4);
+    EXPECT_EQ(backend.m_height, 2);
+    EXPECT_EQ(backend.m_first, 0x00ABCDEFu);
+    auto shown = [](int x, int y) {
+        const PresentedFrame& f = presented_frame();
+        return f.pixels.at(static_cast<std::size_t>(y * f.width + x));
+    };
+
+    // Written through a lock, not presented: the frame shown stays.
+    set_pixel_(primary, 11, 21, 0x00445566);
+    EXPECT_EQ(shown(1, 1), 0xFF112233u);
+    EXPECT_EQ(shown(0, 0), 0xFFABCDEFu);
+    EXPECT_EQ(presented_frame().count, 1);
+    ASSERT_EQ(primary->Blt(&dest, frame, nullptr, DDBLT_WAIT, &fx), DD_OK);
+    set_pixel_(primary, 10, 20, 0x00000001);
+
+    // Another thread's present is kept for the main thread, which shows it as it was made.
+    std::thread other([&] {
+        RECT one{13, 21, 14, 22};
+        fx.dwFillColor = 0x00C0FFEE;
+        EXPECT_EQ(primary->Blt(&one, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+    });
+    other.join();
+    EXPECT_EQ(backend.m_count, 2);
+    set_pixel_(primary, 13, 21, 0x00000002);
+    EXPECT_EQ(presented_frame().count, 3);
+    EXPECT_EQ(shown(3, 1), 0xFFC0FFEEu);
+    EXPECT_EQ(shown(0, 0), 0xFF000001u);
+
+    // Presented in place again, then released: the frame outlives the primary's memory.
+    ASSERT_EQ(primary->Blt(&dest, frame, nullptr, DDBLT_WAIT, &fx), DD_OK);
+    EXPECT_EQ(backend.m_count, 3);
+    primary->Release();
+    EXPECT_EQ(presented_frame().count, 4);
+    EXPECT_EQ(shown(0, 0), 0xFFABCDEFu);
+    EXPECT_EQ(shown(1, 1), 0xFF112233u);
+    frame->Release();
+    destroy_plain_window(window);
+    use_backend(previous);
 }
 
 TEST_F(DirectDrawLayer, FullScreenFlipSwapsTheBackBufferOntoTheScreen) {

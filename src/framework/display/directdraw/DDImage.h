@@ -159,9 +159,10 @@ private:
     // normal, rows written leftward when mirrored; false when the lock fails.
     bool stretch_nearest_(MemoryImage* source, const DoubleRect& area, const Rect& dest,
                           const Color& color, bool additive, bool mirror);
-    // The smooth stretch's stretched image blended white at dest straight from its plain words,
-    // as blitting it would; false (nothing done) where the surface is not 32-bit RGB.
-    bool blend_stretched_(MemoryImage& stretched, const Rect& dest);
+    // The smooth stretch of the source area blended white at dest straight from its plain
+    // words, as blitting the stretched image would; false (nothing done) where the surface is
+    // not 32-bit RGB.
+    bool blend_stretched_(MemoryImage* source, const DoubleRect& area, const Rect& dest);
     // The textured-triangle draws' common part: the texture resolved with its factors, the
     // drawing state's second texture replaced by its parent; null for no texture.
     MemoryImage* triangle_texture_(Image* texture, TextureFactors& factors,

@@ -110,22 +110,23 @@ std::uint32_t odd_fraction_(std::int64_t s) {
     return (static_cast<std::uint32_t>(s) & 0xFFFE) | 1;
 }
 
-// The white blit on a 32-bit RGB surface through the surface rows: an upright one (a sub-pixel
-// position) reads each row's neighbourhoods side by side at one fraction.
-void rotated_kernel_rows_(std::uint32_t* dest, std::int64_t pitch, const Rotation& r,
-                          const std::uint32_t* bits) {
-    const pixel_kernels::Kernels& rows = pixel_kernels::kernels();
+// The white blit on a 32-bit RGB, 565 or 555 surface through the surface rows (rotated, and
+// shifted for an upright one, a sub-pixel position, whose row reads its neighbourhoods side by
+// side at one fraction).
+template <class Pixel, class RotatedRow, class ShiftedRow>
+void rotated_kernel_rows_(Pixel* dest, std::int64_t pitch, const Rotation& r,
+                          const std::uint32_t* bits, RotatedRow rotated, ShiftedRow shifted) {
     const auto pitch32 = static_cast<std::int32_t>(r.pitch);
     std::vector<std::int32_t> index;
     std::vector<std::uint32_t> fx;
     std::vector<std::uint32_t> fy;
     rotated_spans_(r, [&](std::int32_t row, std::int64_t first, std::int64_t last, std::int64_t sx,
                           std::int64_t sy) {
-        std::uint32_t* line = dest + row * pitch + first;
+        Pixel* line = dest + row * pitch + first;
         const auto n = static_cast<std::int32_t>(last - first + 1);
         if (r.step_x == 0x10000 && r.step_y == 0) {
-            rows.surface_shifted(line, bits + r.origin + (sy >> 16) * r.pitch + (sx >> 16), pitch32,
-                                 odd_fraction_(sx), odd_fraction_(sy), n);
+            shifted(line, bits + r.origin + (sy >> 16) * r.pitch + (sx >> 16), pitch32,
+                    odd_fraction_(sx), odd_fraction_(sy), n);
             return;
         }
         index.resize(static_cast<std::size_t>(n));
@@ -137,7 +138,7 @@ void rotated_kernel_rows_(std::uint32_t* dest, std::int64_t pitch, const Rotatio
             fx[static_cast<std::size_t>(i)] = odd_fraction_(sx);
             fy[static_cast<std::size_t>(i)] = odd_fraction_(sy);
         }
-        rows.surface_rotated(line, bits, pitch32, index.data(), fx.data(), fy.data(), n);
+        rotated(line, bits, pitch32, index.data(), fx.data(), fy.data(), n);
     });
 }
 
@@ -231,10 +232,19 @@ void DDImage::blit_rotated(Image* source, float x, float y, const Rect& source_r
     const bool white = is_white(color);
     const DDInterface& display = *m_display;
     with_surface(m_lock_desc, r.x0, r.y0, [&](auto* dest, std::int64_t pitch, Format f, Masks k) {
-        if constexpr (std::is_same_v<decltype(dest), std::uint32_t*>) {
-            if (mode == 0 && white && g_screen_rgb_order && !view.indices &&
-                r.origin + r.pitch * r.height_src <= 0x7FFFFFFF) {
-                rotated_kernel_rows_(dest, pitch, r, view.bits);
+        if (mode == 0 && white && g_screen_rgb_order && !view.indices &&
+            r.origin + r.pitch * r.height_src <= 0x7FFFFFFF) {
+            const pixel_kernels::Kernels& rows = pixel_kernels::kernels();
+            if constexpr (std::is_same_v<decltype(dest), std::uint32_t*>) {
+                rotated_kernel_rows_(dest, pitch, r, view.bits, rows.surface_rotated,
+                                     rows.surface_shifted);
+                return;
+            } else if (f == Format::k_565 || f == Format::k_555) {
+                const pixel_kernels::Surface16Rows& narrow = rows.surface16;
+                const bool is_565 = f == Format::k_565;
+                rotated_kernel_rows_(dest, pitch, r, view.bits,
+                                     is_565 ? narrow.rotated_565 : narrow.rotated_555,
+                                     is_565 ? narrow.shifted_565 : narrow.shifted_555);
                 return;
             }
         }

@@ -7,7 +7,9 @@
 #include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/images/kernels/pixel_kernels.h"
 #include "framework/graphics/images/pixel_blend.h"
+#include "framework/graphics/images/smooth_stretch.h"
 
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -127,13 +129,11 @@ void DDImage::blit_stretched(Image* source, const Rect& dest_rect, const Rect& s
             MemoryImage::blit_stretched(source, dest_rect, from, clip, color, mode, fast_stretch);
             return;
         }
-        if (image) {
+        if (image && (mode != 0 || !is_white(color) || !blend_stretched_(image, area, dest))) {
             MemoryImage scaled(m_app);
             scaled.Create(dest.m_width, dest.m_height);
             scaled.smooth_stretch(image, area, Rect(0, 0, dest.m_width, dest.m_height));
-            if (mode != 0 || !is_white(color) || !blend_stretched_(scaled, dest))
-                blit(&scaled, dest.m_x, dest.m_y, Rect(0, 0, dest.m_width, dest.m_height), color,
-                     mode);
+            blit(&scaled, dest.m_x, dest.m_y, Rect(0, 0, dest.m_width, dest.m_height), color, mode);
         }
     }
     drop_memory_copies();
@@ -154,9 +154,9 @@ void DDImage::blit_stretched_mirror(Image* source, const Rect& dest_rect, const 
     drop_memory_copies();
 }
 
-bool DDImage::blend_stretched_(MemoryImage& stretched, const Rect& dest) {
+bool DDImage::blend_stretched_(MemoryImage* source, const DoubleRect& area, const Rect& dest) {
     // The blit would make the native form (premultiplied into the display's layout) and its
-    // alpha runs first; the row does both on the way.
+    // alpha runs first; the smooth stretch's rows do both on the way.
     const DDInterface& display = *m_display;
     if (display.m_red_mask != 0xFF0000 || display.m_green_mask != 0xFF00 ||
         display.m_blue_mask != 0xFF || !lock_for_drawing_())
@@ -167,15 +167,11 @@ bool DDImage::blend_stretched_(MemoryImage& stretched, const Rect& dest) {
         unlock_surface();
         return false;
     }
-    stretched.m_drawn = true;
-    const pixel_kernels::SurfaceBlit b(Masks{0xFF0000, 0xFF00, 0xFF}, Tint(255, 255, 255, 255),
-                                       nullptr);
-    const pixel_kernels::SurfaceRow row = pixel_kernels::kernels().surface_blend_plain;
     const std::int64_t pitch = m_lock_desc.lPitch / 4;
     auto* first = static_cast<std::uint32_t*>(m_lock_desc.lpSurface) + dest.m_y * pitch + dest.m_x;
-    const std::uint32_t* bits = stretched.GetBits();
-    for (std::int32_t y = 0; y < dest.m_height; ++y)
-        row(first + y * pitch, bits + std::int64_t{y} * dest.m_width, dest.m_width, b);
+    smooth_stretch_rows(
+        source, area, dest.m_width, dest.m_height,
+        [&](std::int32_t y) { return first + y * pitch; }, true);
     unlock_surface();
     return true;
 }

@@ -326,16 +326,21 @@ inline Sample sum_sample(const std::uint32_t (&c)[4], const std::uint32_t (&w)[4
     return s;
 }
 
-// 565 and 555 in spread form: the weighted colour's top bits added to the destination weighed by
-// the 5-bit remainder.
-inline std::uint32_t rotated_spread(std::uint32_t d, const Sample& s, Format f) {
-    const std::uint32_t q = ((s.red_blue & 0xFF00FF00) | (s.green & 0xFF0000)) >> 8;
-    const std::uint32_t term = f == Format::k_565
-                                   ? ((q & 0xFC00) << 11) + ((q >> 8) & 0xF800) + ((q >> 3) & 0x1F)
-                                   : ((q & 0xF800) << 10) + ((q >> 9) & 0x7C00) + ((q >> 3) & 0x1F);
+// 565 and 555 in spread form: the weighted colour's top bits (q, 0xRRGGBB) added to the
+// destination weighed by the 5-bit remainder of the weight.
+template <class W>
+W rotated_spread_colour(W d, W q, W weight, Format f) {
+    const W term = f == Format::k_565
+                       ? ((q & 0xFC00) << 11) + ((q >> 8) & 0xF800) + ((q >> 3) & 0x1F)
+                       : ((q & 0xF800) << 10) + ((q >> 9) & 0x7C00) + ((q >> 3) & 0x1F);
     const std::uint32_t m = spread_mask(f);
-    const std::uint32_t k = (256 - s.weight) >> 3;
+    const W k = (W(256) - weight) >> 3;
     return pack(((spread(d, m) * k >> 5) & m) + term);
+}
+
+inline std::uint32_t rotated_spread(std::uint32_t d, const Sample& s, Format f) {
+    return rotated_spread_colour(d, ((s.red_blue & 0xFF00FF00) | (s.green & 0xFF0000)) >> 8,
+                                 s.weight, f);
 }
 
 // 32 bits in RGB order: bits 24 to 31 become 0.

@@ -5,10 +5,12 @@
 #include "framework/graphics/images/kernels/pixel_kernels.h"
 #include "framework/graphics/images/kernels/scalar_pixels.h"
 #include "framework/graphics/images/pixel_blend.h"
+#include "framework/graphics/images/smooth_stretch.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace Lumo {
@@ -317,7 +319,10 @@ struct Share {
 
 } // namespace
 
-void MemoryImage::smooth_stretch(MemoryImage* source, const DoubleRect& rect, const Rect& dest) {
+bool smooth_stretch_rows(MemoryImage* source, const DoubleRect& rect, std::int32_t width,
+                         std::int32_t height,
+                         const std::function<std::uint32_t*(std::int32_t)>& out,
+                         bool onto_surface) {
     const Source src = read_source(source);
     const auto o = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(rect.m_x)));
     const auto t = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(rect.m_y)));
@@ -326,12 +331,12 @@ void MemoryImage::smooth_stretch(MemoryImage* source, const DoubleRect& rect, co
     const std::int64_t rows = std::min<std::int64_t>(
         static_cast<std::int64_t>(std::ceil(rect.m_height + rect.m_y - t)), src.height - t);
     if (columns <= 0 || rows <= 0)
-        return;
+        return false;
     const pixel_kernels::Kernels& kernels = pixel_kernels::kernels();
-    // Cells of four sums (blue, green, red, alpha), dest.m_width + 4 to a row; output pixel j
+    // Cells of four sums (blue, green, red, alpha), width + 4 to a row; output pixel j
     // reads cell j + 1. The horizontal weights of a cell total at most 257, so a cell's sums
     // fit 16 bits.
-    const std::int64_t stride = dest.m_width + 4;
+    const std::int64_t stride = width + 4;
     const auto sums_per_row = static_cast<std::size_t>(4 * stride);
 
     // The buffers stay with the thread between calls: the source rows after the horizontal pass
@@ -353,9 +358,9 @@ void MemoryImage::smooth_stretch(MemoryImage* source, const DoubleRect& rect, co
     thread_local Buffers buffers;
 
     // The horizontal taps, the same for every row, weights out of 257.
-    const bool shrinking = dest.m_width <= rect.m_width;
+    const bool shrinking = width <= rect.m_width;
     if (shrinking) {
-        const double scale = dest.m_width / rect.m_width;
+        const double scale = width / rect.m_width;
         buffers.cell_of.assign(static_cast<std::size_t>(2 * columns), -1);
         buffers.weight_of.assign(static_cast<std::size_t>(2 * columns), 0);
         buffers.shrunk.resize(sums_per_row);
@@ -369,11 +374,10 @@ void MemoryImage::smooth_stretch(MemoryImage* source, const DoubleRect& rect, co
                    });
         }
     } else {
-        const double step =
-            dest.m_width == 1 ? rect.m_width : (rect.m_width - 1) / (dest.m_width - 1);
+        const double step = width == 1 ? rect.m_width : (rect.m_width - 1) / (width - 1);
         // Clamped to the last used column: enlarging must not sample past the source.
         const std::int64_t last_column = o + columns - 1;
-        const auto cells = static_cast<std::size_t>(dest.m_width + 2); // cells 1 to width + 2
+        const auto cells = static_cast<std::size_t>(width + 2); // cells 1 to width + 2
         buffers.first_column.resize(cells);
         buffers.second_column.resize(cells);
         buffers.weights.resize(cells);
@@ -393,19 +397,18 @@ void MemoryImage::smooth_stretch(MemoryImage* source, const DoubleRect& rect, co
     std::vector<Share>& shares = buffers.shares;
     shares.clear();
     auto add_row = [&](std::int64_t target, std::int64_t source_row, std::uint32_t weight) {
-        if (target >= 1 && target <= dest.m_height)
+        if (target >= 1 && target <= height)
             shares.push_back({target, source_row, weight});
     };
-    const std::int64_t cell_rows = dest.m_height + 4;
-    if (dest.m_height <= rect.m_height) {
-        const double scale = dest.m_height / rect.m_height;
+    const std::int64_t cell_rows = height + 4;
+    if (height <= rect.m_height) {
+        const double scale = height / rect.m_height;
         for (std::int64_t r = 0; r < rows; ++r)
             spread(r, scale, double(t) - rect.m_y, 256, cell_rows,
                    [&](std::int64_t cell, std::uint32_t weight) { add_row(cell, r, weight); });
     } else {
-        const double step =
-            dest.m_height == 1 ? rect.m_height : (rect.m_height - 1) / (dest.m_height - 1);
-        for (std::int64_t i = 1; i <= dest.m_height + 2; ++i) {
+        const double step = height == 1 ? rect.m_height : (rect.m_height - 1) / (height - 1);
+        for (std::int64_t i = 1; i <= height + 2; ++i) {
             const double position = (rect.m_y - std::floor(rect.m_y)) + (i - 1) * step;
             const auto upper = static_cast<std::int64_t>(position);
             const auto v = static_cast<std::uint32_t>((1 - (position - upper)) * 256);
@@ -486,40 +489,50 @@ void MemoryImage::smooth_stretch(MemoryImage* source, const DoubleRect& rect, co
             return line;
         };
 
-        std::uint32_t* bits = GetBits();
         std::vector<const std::uint16_t*>& inputs = buffers.inputs;
         std::vector<std::uint32_t>& weights = buffers.input_weights;
         auto share = shares.begin();
-        for (std::int32_t i = 0; i < dest.m_height; ++i) {
+        for (std::int32_t i = 0; i < height; ++i) {
             inputs.clear();
             weights.clear();
-            std::uint32_t* out = bits + std::int64_t{dest.m_y + i} * m_width + dest.m_x;
+            std::uint32_t* target = out(i);
             auto end = share;
             while (end != shares.end() && end->target == i + 1)
                 ++end;
             if (end - share > k_held_rows) {
                 std::vector<std::uint32_t>& sums = buffers.long_run;
-                const auto count = static_cast<std::size_t>(4 * dest.m_width);
+                const auto count = static_cast<std::size_t>(4 * width);
                 sums.assign(count, 0);
                 for (; share != end; ++share) {
                     const std::uint16_t* line = horizontal(share->row) + 4;
                     for (std::size_t n = 0; n < count; ++n)
                         sums[n] += share->weight * line[n];
                 }
-                for (std::int32_t j = 0; j < dest.m_width; ++j)
-                    out[j] = pixel_kernels::scalar::smooth_pixel(
-                        out[j], sums.data() + 4 * static_cast<std::size_t>(j));
-                continue;
+                const auto pixel = onto_surface ? pixel_kernels::scalar::surface_smooth_pixel
+                                                : pixel_kernels::scalar::smooth_pixel;
+                for (std::int32_t j = 0; j < width; ++j)
+                    target[j] = pixel(target[j], sums.data() + 4 * static_cast<std::size_t>(j));
+            } else {
+                for (; share != end; ++share) {
+                    inputs.push_back(horizontal(share->row) + 4);
+                    weights.push_back(share->weight);
+                }
+                (onto_surface ? kernels.surface_smooth : kernels.smooth_row)(
+                    target, inputs.data(), weights.data(), static_cast<std::int32_t>(inputs.size()),
+                    width);
             }
-            for (; share != end; ++share) {
-                inputs.push_back(horizontal(share->row) + 4);
-                weights.push_back(share->weight);
-            }
-            kernels.smooth_row(out, inputs.data(), weights.data(),
-                               static_cast<std::int32_t>(inputs.size()), dest.m_width);
         }
     });
-    bits_changed();
+    return true;
+}
+
+void MemoryImage::smooth_stretch(MemoryImage* source, const DoubleRect& rect, const Rect& dest) {
+    std::uint32_t* bits = GetBits();
+    if (smooth_stretch_rows(
+            source, rect, dest.m_width, dest.m_height,
+            [&](std::int32_t i) { return bits + std::int64_t{dest.m_y + i} * m_width + dest.m_x; },
+            false))
+        bits_changed();
 }
 
 } // namespace Lumo

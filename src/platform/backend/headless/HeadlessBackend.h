@@ -7,6 +7,7 @@
 
 #include "platform/backend/backend.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -56,6 +57,10 @@ public:
     void present(const std::uint32_t*, std::int32_t, std::int32_t) override {}
     // The desktop keeps the frames for tests to read.
     bool present_filled(std::int32_t, std::int32_t, const FillRows&) override { return false; }
+    // Nothing to show: the desktop keeps the frame readable where it lies.
+    bool present_rows(const std::uint32_t*, std::ptrdiff_t, std::int32_t, std::int32_t) override {
+        return true;
+    }
     ULONGLONG next_refresh_ns() override { return 0; }
 
     bool open_window(HWND window) override;

@@ -461,7 +461,8 @@ bool SdlBackend::frame_texture_(std::int32_t width, std::int32_t height, const S
     if (!m_texture || width != m_width || height != m_height) {
         if (m_texture)
             SDL_DestroyTexture(m_texture);
-        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+        // The top byte is not alpha: frames shown where they lie leave it as it is.
+        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB888,
                                       SDL_TEXTUREACCESS_STREAMING, width, height);
         m_width = width;
         m_height = height;
@@ -504,6 +505,56 @@ void SdlBackend::present(const std::uint32_t* pixels, std::int32_t width, std::i
 }
 
 bool SdlBackend::present_filled(std::int32_t width, std::int32_t height, const FillRows& fill) {
+    // Each band is filled into the frame being made, compared with the shown frame's band while
+    // it is in the cache, and sent from there; then the made frame is the shown one.
+    const bool shown = show_bands_(
+        width, height,
+        [&](std::int32_t first, std::int32_t rows, bool compare) {
+            const std::size_t offset = static_cast<std::size_t>(first) * width;
+            if (first == 0)
+                m_frame.resize(m_shown.size());
+            fill(m_frame.data() + offset, first, rows);
+            return !compare || std::memcmp(m_frame.data() + offset, m_shown.data() + offset,
+                                           static_cast<std::size_t>(rows) * width * 4) != 0;
+        },
+        [&](std::int32_t first) {
+            return m_frame.data() + static_cast<std::size_t>(first) * width;
+        },
+        width);
+    if (shown)
+        m_frame.swap(m_shown);
+    return shown;
+}
+
+bool SdlBackend::present_rows(const std::uint32_t* rows, std::ptrdiff_t stride, std::int32_t width,
+                              std::int32_t height) {
+    // Each band of rows is compared with the shown frame's where it lies, a changed one kept as
+    // the shown frame's, and the rows are sent from where they lie.
+    auto row = [&](std::int32_t y) { return rows + static_cast<std::ptrdiff_t>(y) * stride; };
+    const std::size_t row_bytes = static_cast<std::size_t>(width) * 4;
+    return show_bands_(
+        width, height,
+        [&](std::int32_t first, std::int32_t count, bool compare) {
+            std::uint32_t* kept = m_shown.data() + static_cast<std::size_t>(first) * width;
+            std::int32_t y = first;
+            if (compare)
+                while (y < first + count &&
+                       std::memcmp(row(y), kept + static_cast<std::size_t>(y - first) * width,
+                                   row_bytes) == 0)
+                    ++y;
+            if (y == first + count)
+                return false;
+            for (std::int32_t at = first; at < first + count; ++at)
+                std::memcpy(kept + static_cast<std::size_t>(at - first) * width, row(at),
+                            row_bytes);
+            return true;
+        },
+        row, static_cast<int>(stride));
+}
+
+template <class Band, class Source>
+bool SdlBackend::show_bands_(std::int32_t width, std::int32_t height, Band&& band, Source&& source,
+                             int source_stride) {
     pace_();
     const ULONGLONG started = monotonic_nanoseconds();
     const ShownWindow shown = shown_window_();
@@ -511,13 +562,12 @@ bool SdlBackend::present_filled(std::int32_t width, std::int32_t height, const F
     const bool made = m_texture == nullptr || width != m_width || height != m_height;
     if (!frame_texture_(width, height, shown))
         return false;
-    // A static screen is drawn anew each frame: the frame is made a band at a time, each
-    // compared with the shown frame's band while it is in the cache, and only the bands that
-    // changed are sent to the renderer. One pass over the frame's memory; a frame with no band
-    // changed costs neither the upload nor the draw of the texture.
+    // A static screen is drawn anew each frame: only the bands that changed since the shown
+    // frame are sent to the renderer, a band at a time while it is in the cache. A frame with no
+    // band changed costs neither the upload nor the draw of the texture.
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     const bool compare = !m_repaint.exchange(false) && !made && m_shown.size() == count;
-    m_frame.resize(count);
+    m_shown.resize(count);
     constexpr std::size_t k_band_bytes = 64 * 1024;
     const std::int32_t band_rows = std::max<std::int32_t>(
         1, static_cast<std::int32_t>(k_band_bytes / (4 * static_cast<std::size_t>(width))));
@@ -527,27 +577,18 @@ bool SdlBackend::present_filled(std::int32_t width, std::int32_t height, const F
     std::int32_t changed_end = 0;
     for (std::int32_t first = 0; first < height; first += band_rows) {
         const std::int32_t rows = std::min(band_rows, height - first);
-        const std::size_t offset = static_cast<std::size_t>(first) * width;
-        fill(m_frame.data() + offset, first, rows);
-        if (compare && std::memcmp(m_frame.data() + offset, m_shown.data() + offset,
-                                   static_cast<std::size_t>(rows) * width * 4) == 0)
+        if (!band(first, rows, compare))
             continue;
         if (changed_first < 0)
             changed_first = first;
         changed_end = first + rows;
     }
-    const bool changed = changed_first >= 0;
-    if (changed) {
-        const SDL_Rect rows{0, changed_first, width, changed_end - changed_first};
-        SDL_UpdateTexture(m_texture, &rows,
-                          m_frame.data() + static_cast<std::size_t>(changed_first) * width,
-                          width * 4);
-    }
-    m_frame.swap(m_shown);
-    if (!changed) {
+    if (changed_first < 0) {
         m_next_present_ns = std::max(m_next_present_ns.load(), started) + m_refresh_ns;
         return true;
     }
+    const SDL_Rect rows{0, changed_first, width, changed_end - changed_first};
+    SDL_UpdateTexture(m_texture, &rows, source(changed_first), source_stride * 4);
     show_frame_(started, shown);
     return true;
 }

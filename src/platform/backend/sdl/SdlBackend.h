@@ -18,6 +18,7 @@
 #include "platform/backend/sdl/sdl_events.h"
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -72,6 +73,9 @@ public:
     // renderer again, and a frame the same as the one shown is not drawn again (a static screen
     // is drawn anew each frame), unless a window event may have lost it.
     bool present_filled(std::int32_t width, std::int32_t height, const FillRows& fill) override;
+    // The same, compared where the rows lie and sent from there.
+    bool present_rows(const std::uint32_t* rows, std::ptrdiff_t stride, std::int32_t width,
+                      std::int32_t height) override;
     ULONGLONG next_refresh_ns() override { return m_next_present_ns.load(); }
 
     bool open_window(HWND window) override;
@@ -126,6 +130,13 @@ private:
     bool frame_texture_(std::int32_t width, std::int32_t height, const ShownWindow& shown);
     // The texture to the window, and the next refresh set. Under the lock.
     void show_frame_(ULONGLONG started_ns, const ShownWindow& shown);
+    // A frame a band of rows at a time: band(first, count, compare) answers whether the band
+    // changed since the shown frame (every band does without compare) and leaves m_shown's
+    // band, or m_frame's, holding it; source(first) is where the rows from first on are sent
+    // from, source_stride words apart. m_shown has the frame's size when the first band comes.
+    template <class Band, class Source>
+    bool show_bands_(std::int32_t width, std::int32_t height, Band&& band, Source&& source,
+                     int source_stride);
 
     std::recursive_mutex m_lock;               // guards the window and its renderer
     bool m_video = false;                      // SDL's video is up
@@ -147,7 +158,7 @@ private:
         0};                             // the next refresh after the last present; 0 before
     ULONGLONG m_last_pump_ns = 0;       // when the machine was last asked for events
     std::vector<std::uint32_t> m_frame; // the frame being presented
-    std::vector<std::uint32_t> m_shown; // the frame the window shows, where it came filled
+    std::vector<std::uint32_t> m_shown; // the frame the window shows, as sent
     std::atomic<bool> m_repaint{false}; // a window event may have lost the shown frame (main)
 };
 

@@ -57,9 +57,9 @@ const Mode k_modes[] = {
     {"multiply", Draw::k_blit, k_white, 2, false, false},
     {"mirrored blend", Draw::k_mirror, k_white, 0, false, false},
     {"translucent fill", Draw::k_fill, Color(40, 80, 160, 100), 0, true, true},
-    {"rotated", Draw::k_rotated, k_white, 0, true, false},
+    {"rotated", Draw::k_rotated, k_white, 0, true, true},
     {"rotated colourised", Draw::k_rotated, k_tint, 0, false, false},
-    {"sub-pixel", Draw::k_float, k_white, 0, true, false},
+    {"sub-pixel", Draw::k_float, k_white, 0, true, true},
     {"fast stretch", Draw::k_fast, k_white, 0, true, true},
     {"fast stretch colourised", Draw::k_fast, k_tint, 0, true, true},
     {"fast stretch additive", Draw::k_fast, k_white, 1, true, true},
@@ -284,6 +284,27 @@ void faulty_shifted(std::uint32_t* d, const std::uint32_t* source, std::int32_t 
     flip_first(d, n);
 }
 
+void faulty_smooth(std::uint32_t* d, const std::uint16_t* const* rows, const std::uint32_t* weights,
+                   std::int32_t count, std::int32_t n) {
+    g_real.surface_smooth(d, rows, weights, count, n);
+    flip_first(d, n);
+}
+
+template <auto Row>
+void faulty_rotated16(std::uint16_t* d, const std::uint32_t* source, std::int32_t pitch,
+                      const std::int32_t* index, const std::uint32_t* fx, const std::uint32_t* fy,
+                      std::int32_t n) {
+    (g_real.surface16.*Row)(d, source, pitch, index, fx, fy, n);
+    flip_first(d, n);
+}
+
+template <auto Row>
+void faulty_shifted16(std::uint16_t* d, const std::uint32_t* source, std::int32_t pitch,
+                      std::uint32_t fx, std::uint32_t fy, std::int32_t n) {
+    (g_real.surface16.*Row)(d, source, pitch, fx, fy, n);
+    flip_first(d, n);
+}
+
 class PlantedFault {
 public:
     PlantedFault() {
@@ -299,6 +320,7 @@ public:
         m_table.surface_fill = faulty_fill;
         m_table.surface_rotated = faulty_rotated;
         m_table.surface_shifted = faulty_shifted;
+        m_table.surface_smooth = faulty_smooth;
         using K16 = Lumo::pixel_kernels::Surface16Rows;
         m_table.surface16 = {faulty16_row<&K16::blend>,
                              faulty16_row<&K16::blend_masks>,
@@ -306,7 +328,11 @@ public:
                              faulty16_row<&K16::tint_copy>,
                              faulty16_row<&K16::add>,
                              faulty16_row<&K16::add_tint>,
-                             faulty_fill16};
+                             faulty_fill16,
+                             faulty_rotated16<&K16::rotated_565>,
+                             faulty_rotated16<&K16::rotated_555>,
+                             faulty_shifted16<&K16::shifted_565>,
+                             faulty_shifted16<&K16::shifted_555>};
         Lumo::pixel_kernels::set_kernel_override(&m_table);
     }
     ~PlantedFault() { Lumo::pixel_kernels::set_kernel_override(nullptr); }

@@ -312,13 +312,20 @@ TEST(SdlBackend, AnUnchangedFrameIsNotDrawnAgainUnlessAWindowEventCame) {
             std::fill(rows, rows + 32 * count, colour);
         };
     };
-    // What the renderer holds after a present, with a marker drawn over it first.
+    // What the renderer holds after a present, with a marker drawn over it first; filled, or
+    // shown where the rows lie (their top bytes not alpha).
     std::vector<std::uint32_t> seen;
+    bool in_place = false;
     auto present_over_marker = [&](std::uint32_t colour) {
         SDL_Renderer* renderer = SDL_GetRenderer(sdl.real_window());
         SDL_SetRenderDrawColor(renderer, 0x10, 0x20, 0x30, 255);
         SDL_RenderClear(renderer);
-        EXPECT_TRUE(sdl.present_filled(32, 24, fill_with(colour)));
+        if (in_place) {
+            const std::vector<std::uint32_t> rows(40 * 24, (colour & 0xFFFFFFu) | 0x5A000000u);
+            EXPECT_TRUE(sdl.present_rows(rows.data(), 40, 32, 24));
+        } else {
+            EXPECT_TRUE(sdl.present_filled(32, 24, fill_with(colour)));
+        }
         std::uint32_t pixel = 0;
         const SDL_Rect one{5, 5, 1, 1};
         SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
@@ -337,21 +344,26 @@ TEST(SdlBackend, AnUnchangedFrameIsNotDrawnAgainUnlessAWindowEventCame) {
         SDL_PushEvent(&exposed);
         sdl.pump_events();
         present_over_marker(0xFFCC0000u);
+        in_place = true;
+        present_over_marker(0xFF336699u);
+        present_over_marker(0xFF336699u);
+        present_over_marker(0xFFCC0000u);
         sdl.close_window();
     }
     win::use_backend(previous);
     win::destroy_plain_window(window);
     ASSERT_TRUE(opened) << SDL_GetError();
     // The first after the window showed is drawn; the same again is not; a new one is; the same
-    // after an exposure is.
-    EXPECT_EQ(seen,
-              (std::vector<std::uint32_t>{0xFF336699u, 0xFF102030u, 0xFFCC0000u, 0xFFCC0000u}));
+    // after an exposure is. Then in place: a new frame is drawn, the same again is not.
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{0xFF336699u, 0xFF102030u, 0xFFCC0000u, 0xFFCC0000u,
+                                                0xFF336699u, 0xFF102030u, 0xFFCC0000u}));
 }
 
 // The frame is made a band of rows at a time and only the rows from its first changed band to
 // its last are sent: a frame of many bands that changes in a few rows only (at the top, in the
 // middle, in the last row) shows whole, the bands that did not change as they were shown
-// before, and so does one changed in every row.
+// before, and so does one changed in every row. Alike for a frame filled and for one shown
+// where it lies, its rows apart by more than their width and their top bytes not alpha.
 TEST(SdlBackend, AFrameChangedInSomeBandsShowsWhole) {
     SDL_ALLOCATIONS_ARE_NOT_LEAKS;
     ScopedVariable driver("SDL_VIDEODRIVER", "offscreen");
@@ -385,36 +397,50 @@ TEST(SdlBackend, AFrameChangedInSomeBandsShowsWhole) {
                                        {0, {{k_height - 1, k_width - 1}}},
                                        {0x808080u, {}},
                                        {0, {}}};
+    constexpr int k_stride = k_width + 7;
     std::vector<int> wrong;
     std::vector<std::int32_t> bands;
     if (opened) {
         sdl.pump_events(); // the window's showing
-        for (const Frame& wanted : frames) {
-            const std::vector<std::uint32_t> frame = frame_of(wanted);
-            int band_count = 0;
-            EXPECT_TRUE(sdl.present_filled(
-                k_width, k_height,
-                [&](std::uint32_t* rows, std::int32_t first, std::int32_t count) {
-                    ++band_count;
-                    std::copy(frame.begin() + first * k_width,
-                              frame.begin() + (first + count) * k_width, rows);
-                }));
-            bands.push_back(band_count);
-            std::vector<std::uint32_t> read(frame.size(), 0);
-            SDL_Renderer* renderer = SDL_GetRenderer(sdl.real_window());
-            SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read.data(),
-                                 k_width * 4);
-            int differ = 0;
-            for (std::size_t i = 0; i < frame.size(); ++i)
-                differ += read[i] != frame[i];
-            wrong.push_back(differ);
-        }
+        for (const bool in_place : {false, true})
+            for (const Frame& wanted : frames) {
+                const std::vector<std::uint32_t> frame = frame_of(wanted);
+                int band_count = 0;
+                if (in_place) {
+                    std::vector<std::uint32_t> lying(static_cast<std::size_t>(k_stride) * k_height);
+                    for (int y = 0; y < k_height; ++y)
+                        for (int x = 0; x < k_stride; ++x)
+                            lying[static_cast<std::size_t>(y) * k_stride + x] =
+                                x < k_width ? (frame[static_cast<std::size_t>(y) * k_width + x] &
+                                               0xFFFFFFu) |
+                                                  static_cast<std::uint32_t>(x * 37 + y) << 24
+                                            : 0xFF00FF00u;
+                    EXPECT_TRUE(sdl.present_rows(lying.data(), k_stride, k_width, k_height));
+                } else {
+                    EXPECT_TRUE(sdl.present_filled(
+                        k_width, k_height,
+                        [&](std::uint32_t* rows, std::int32_t first, std::int32_t count) {
+                            ++band_count;
+                            std::copy(frame.begin() + first * k_width,
+                                      frame.begin() + (first + count) * k_width, rows);
+                        }));
+                    bands.push_back(band_count);
+                }
+                std::vector<std::uint32_t> read(frame.size(), 0);
+                SDL_Renderer* renderer = SDL_GetRenderer(sdl.real_window());
+                SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read.data(),
+                                     k_width * 4);
+                int differ = 0;
+                for (std::size_t i = 0; i < frame.size(); ++i)
+                    differ += read[i] != frame[i];
+                wrong.push_back(differ);
+            }
         sdl.close_window();
     }
     win::use_backend(previous);
     win::destroy_plain_window(window);
     ASSERT_TRUE(opened) << SDL_GetError();
-    EXPECT_EQ(wrong, std::vector<int>(frames.size(), 0));
+    EXPECT_EQ(wrong, std::vector<int>(2 * frames.size(), 0));
     for (const std::int32_t count : bands)
         EXPECT_GT(count, 2);
 }

@@ -77,11 +77,16 @@ const Kernels k_scalar_kernels{
     scalar::surface_fill_row,
     scalar::surface_rotated_row,
     scalar::surface_shifted_row,
+    scalar::surface_smooth_row,
     {scalar::surface16_row<scalar::surface16_blend>,
      scalar::surface16_row<scalar::surface16_blend_masks>,
      scalar::surface16_row<scalar::surface16_tint>,
      scalar::surface16_row<scalar::surface16_tint_copy>, scalar::surface16_row<scalar::surface_add>,
-     scalar::surface16_row<scalar::surface_add_tint>, scalar::surface16_fill_row}};
+     scalar::surface16_row<scalar::surface_add_tint>, scalar::surface16_fill_row,
+     scalar::surface16_rotated_row<surface_pixels::Format::k_565>,
+     scalar::surface16_rotated_row<surface_pixels::Format::k_555>,
+     scalar::surface16_shifted_row<surface_pixels::Format::k_565>,
+     scalar::surface16_shifted_row<surface_pixels::Format::k_555>}};
 
 const Kernels* g_override = nullptr;
 

@@ -77,11 +77,18 @@ using Surface16Row = void (*)(std::uint16_t* d, const std::uint32_t* s, std::int
                               const SurfaceBlit& b);
 using Fill16Row = void (*)(std::uint16_t* d, std::int32_t n, std::uint32_t word, std::uint32_t a,
                            const surface_pixels::Masks& m);
+using Rotated16Row = void (*)(std::uint16_t* d, const std::uint32_t* source, std::int32_t pitch,
+                              const std::int32_t* index, const std::uint32_t* fx,
+                              const std::uint32_t* fy, std::int32_t n);
+using Shifted16Row = void (*)(std::uint16_t* d, const std::uint32_t* source, std::int32_t pitch,
+                              std::uint32_t fx, std::uint32_t fy, std::int32_t n);
 
 // The surface rows of 565 and 555 surfaces (SurfaceBlit::spread_mask set), each pixel the
 // surface's routine for the format: the blit's blend in spread form; the stretch's through the
 // masks, alpha 0 left alone; the colourised blend and copy in spread form for a grey blit, else
-// through the masks; additive as in 32 bits; the fill through the masks.
+// through the masks; additive as in 32 bits; the fill through the masks; the white rotated and
+// sub-pixel blits in spread form (surface_pixels::rotated_spread), one row of each per format,
+// as the 32-bit rows take their neighbourhoods.
 struct Surface16Rows {
     Surface16Row blend = nullptr;
     Surface16Row blend_masks = nullptr;
@@ -90,6 +97,10 @@ struct Surface16Rows {
     Surface16Row add = nullptr;
     Surface16Row add_tint = nullptr;
     Fill16Row fill = nullptr;
+    Rotated16Row rotated_565 = nullptr;
+    Rotated16Row rotated_555 = nullptr;
+    Shifted16Row shifted_565 = nullptr;
+    Shifted16Row shifted_555 = nullptr;
 };
 
 struct Kernels {
@@ -150,6 +161,10 @@ struct Kernels {
     // shifted take their neighbourhoods; a neighbourhood of no weight leaves the pixel alone.
     RotatedRow surface_rotated = nullptr;
     ShiftedRow surface_shifted = nullptr;
+    // The smooth stretch's output row blended white onto an RGB surface row: each pixel the
+    // plain word smooth_row makes over a transparent pixel, blended as surface_blend_plain
+    // blends it.
+    SmoothRow surface_smooth = nullptr;
 
     // ---- The same on 565 and 555 surfaces.
     Surface16Rows surface16;

@@ -159,19 +159,19 @@ inline std::uint32_t rotated_white(std::uint32_t d, const std::uint32_t p[4], st
 
 // The rotated rows over one(destination, neighbourhood, fx, fy): pixel i's neighbourhood at
 // source + index[i] with its own fractions, or (the shifted rows) at source + i with one pair.
-template <auto One>
-void neighbourhood_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
+template <auto One, class Pixel>
+void neighbourhood_row(Pixel* d, const std::uint32_t* source, std::int32_t pitch,
                        const std::int32_t* index, const std::uint32_t* fx, const std::uint32_t* fy,
                        std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) {
         const std::uint32_t* at = source + (index ? index[i] : i);
         const std::uint32_t p[4] = {at[0], at[1], at[pitch], at[pitch + 1]};
-        d[i] = One(d[i], p, index ? fx[i] : *fx, index ? fy[i] : *fy);
+        d[i] = static_cast<Pixel>(One(d[i], p, index ? fx[i] : *fx, index ? fy[i] : *fy));
     }
 }
 
-template <auto One>
-void fixed_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch, std::uint32_t fx,
+template <auto One, class Pixel>
+void fixed_row(Pixel* d, const std::uint32_t* source, std::int32_t pitch, std::uint32_t fx,
                std::uint32_t fy, std::int32_t n) {
     neighbourhood_row<One>(d, source, pitch, nullptr, &fx, &fy, n);
 }
@@ -187,15 +187,21 @@ inline void shifted_row(std::uint32_t* d, const std::uint32_t* source, std::int3
     fixed_row<rotated_white>(d, source, pitch, fx, fy, n);
 }
 
-inline void smooth_row(std::uint32_t* d, const std::uint16_t* const* rows,
-                       const std::uint32_t* weights, std::int32_t count, std::int32_t n) {
+template <std::uint32_t (*Pixel)(std::uint32_t, const std::uint32_t*)>
+void smooth_row_of(std::uint32_t* d, const std::uint16_t* const* rows, const std::uint32_t* weights,
+                   std::int32_t count, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) {
         std::uint32_t sums[4] = {0, 0, 0, 0};
         for (std::int32_t k = 0; k < count; ++k)
             for (int c = 0; c < 4; ++c)
                 sums[c] += weights[k] * rows[k][4 * i + c];
-        d[i] = smooth_pixel(d[i], sums);
+        d[i] = Pixel(d[i], sums);
     }
+}
+
+inline void smooth_row(std::uint32_t* d, const std::uint16_t* const* rows,
+                       const std::uint32_t* weights, std::int32_t count, std::int32_t n) {
+    smooth_row_of<smooth_pixel>(d, rows, weights, count, n);
 }
 
 // ---- The display surface's pixels, each the per-pixel routine the surface has always used.
@@ -213,6 +219,18 @@ inline std::uint32_t premultiplied(std::uint32_t s) {
 
 inline std::uint32_t surface_blend_plain(std::uint32_t d, std::uint32_t s, const SurfaceBlit& b) {
     return surface_blend(d, premultiplied(s), b);
+}
+
+// The smooth stretch's pixel, as made over a transparent one, blended white from its plain word
+// onto a 32-bit RGB surface pixel d.
+inline std::uint32_t surface_smooth_pixel(std::uint32_t d, const std::uint32_t* sums) {
+    const std::uint32_t n = premultiplied(smooth_pixel(0, sums));
+    return surface_pixels::alpha_of(n) == 0 ? d : surface_pixels::blend_32(d, n);
+}
+
+inline void surface_smooth_row(std::uint32_t* d, const std::uint16_t* const* rows,
+                               const std::uint32_t* weights, std::int32_t count, std::int32_t n) {
+    smooth_row_of<surface_smooth_pixel>(d, rows, weights, count, n);
 }
 
 // The blit takes the one-factor form for a grey colour, the stretch the per-channel one.
@@ -256,6 +274,16 @@ inline std::uint32_t surface_rotated(std::uint32_t d, const std::uint32_t (&p)[4
     if (w[0] + w[1] + w[2] + w[3] == 0)
         return d;
     return surface_pixels::rotated_32(d, surface_pixels::sum_sample(p, w));
+}
+
+template <surface_pixels::Format F>
+std::uint32_t surface16_rotated(std::uint32_t d, const std::uint32_t (&p)[4], std::uint32_t fx,
+                                std::uint32_t fy) {
+    std::uint32_t w[4];
+    surface_pixels::bilinear_weights(fx, fy, p, w);
+    if (w[0] + w[1] + w[2] + w[3] == 0)
+        return d;
+    return surface_pixels::rotated_spread(d, surface_pixels::sum_sample(p, w), F);
 }
 
 inline std::uint32_t surface16_blend(std::uint32_t d, std::uint32_t n, const SurfaceBlit& b) {
@@ -320,6 +348,19 @@ inline void surface_rotated_row(std::uint32_t* d, const std::uint32_t* source, s
 inline void surface_shifted_row(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
                                 std::uint32_t fx, std::uint32_t fy, std::int32_t n) {
     fixed_row<surface_rotated>(d, source, pitch, fx, fy, n);
+}
+
+template <surface_pixels::Format F>
+void surface16_rotated_row(std::uint16_t* d, const std::uint32_t* source, std::int32_t pitch,
+                           const std::int32_t* index, const std::uint32_t* fx,
+                           const std::uint32_t* fy, std::int32_t n) {
+    neighbourhood_row<surface16_rotated<F>>(d, source, pitch, index, fx, fy, n);
+}
+
+template <surface_pixels::Format F>
+void surface16_shifted_row(std::uint16_t* d, const std::uint32_t* source, std::int32_t pitch,
+                           std::uint32_t fx, std::uint32_t fy, std::int32_t n) {
+    fixed_row<surface16_rotated<F>>(d, source, pitch, fx, fy, n);
 }
 
 } // namespace Lumo::pixel_kernels::scalar

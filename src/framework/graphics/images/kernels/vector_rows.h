@@ -284,9 +284,21 @@ struct VectorRows {
     // sum >> 16 = (sum of w * high byte + (sum of w * low byte >> 8)) >> 8, every term below 65536.
     static constexpr std::int32_t k_most_rows = 16;
 
+    // The pixel smooth_half makes over a transparent one (v its four channels, alpha at most
+    // 255) blended from its plain word onto the RGB surface's pixels d as surface_blend_plain
+    // blends it: the colour weighed by the alpha (by 256 at 255), premultiplied by alpha + 1
+    // over 256, over d's colour kept by 256 - alpha. Each channel's sum stays within its byte.
+    static R surface_smooth_half(R d, R v) {
+        const R a = V::alpha16(v);
+        const R plain = V::srl8(V::mullo(v, V::sub16(a, V::cmpeq16(a, V::set16(255)))));
+        const R native = V::srl8(V::mullo(plain, V::add16(a, V::set16(1))));
+        const R kept = V::srl8(V::mullo(V::and_(d, colour_lanes()), V::sub16(V::set16(256), a)));
+        return V::alpha_lane(a, V::add16(kept, native));
+    }
+
     // count is Count where that is above 0 (so the enlarging stretch's two rows unroll), else
-    // given at run time.
-    template <std::int32_t Count>
+    // given at run time. Surface: the pixels onto the RGB surface (surface_smooth).
+    template <std::int32_t Count, bool Surface>
     static std::int32_t smooth_vectors(std::uint32_t* d, const std::uint16_t* const* rows,
                                        const std::uint32_t* weights, std::int32_t count,
                                        std::int32_t n) {
@@ -327,30 +339,40 @@ struct VectorRows {
             if (V::transparent(found))
                 continue;
             const R dv = V::load(d + i);
+            if constexpr (Surface) {
+                const R out = V::pack(surface_smooth_half(V::lo(dv), v_low),
+                                      surface_smooth_half(V::hi(dv), v_high));
+                V::store(d + i, pick(V::cmpeq32(V::and_(found, V::set32(0xFF000000)), V::zero()),
+                                     dv, out));
+                continue;
+            }
             V::store(d + i, V::pack(smooth_half(V::lo(dv), v_low), smooth_half(V::hi(dv), v_high)));
         }
         return i;
     }
 
-    static void smooth_row(std::uint32_t* d, const std::uint16_t* const* rows,
-                           const std::uint32_t* weights, std::int32_t count, std::int32_t n) {
+    template <bool Surface>
+    static void smooth_row_with(std::uint32_t* d, const std::uint16_t* const* rows,
+                                const std::uint32_t* weights, std::int32_t count, std::int32_t n) {
+        constexpr auto scalar_row = Surface ? scalar::surface_smooth_row : scalar::smooth_row;
         std::uint64_t total = 0;
         for (std::int32_t k = 0; k < count; ++k)
             total += weights[k];
         if (total > 256 || count > k_most_rows) {
-            scalar::smooth_row(d, rows, weights, count, n);
+            scalar_row(d, rows, weights, count, n);
             return;
         }
         if (count == 0)
             return;
-        const std::int32_t i = count == 2   ? smooth_vectors<2>(d, rows, weights, count, n)
-                               : count == 1 ? smooth_vectors<1>(d, rows, weights, count, n)
-                                            : smooth_vectors<0>(d, rows, weights, count, n);
+        const std::int32_t i = count == 2 ? smooth_vectors<2, Surface>(d, rows, weights, count, n)
+                               : count == 1
+                                   ? smooth_vectors<1, Surface>(d, rows, weights, count, n)
+                                   : smooth_vectors<0, Surface>(d, rows, weights, count, n);
         if (i < n) {
             const std::uint16_t* tail[k_most_rows];
             for (std::int32_t k = 0; k < count; ++k)
                 tail[k] = rows[k] + 4 * i;
-            scalar::smooth_row(d + i, tail, weights, count, n - i);
+            scalar_row(d + i, tail, weights, count, n - i);
         }
     }
 
@@ -449,15 +471,28 @@ struct VectorRows {
         return true;
     }
 
-    using NeighbourhoodRow = void (*)(std::uint32_t*, const std::uint32_t*, std::int32_t,
-                                      const std::int32_t*, const std::uint32_t*,
-                                      const std::uint32_t*, std::int32_t);
-    using FixedRow = void (*)(std::uint32_t*, const std::uint32_t*, std::int32_t, std::uint32_t,
-                              std::uint32_t, std::int32_t);
+    // The white rotated and sub-pixel blits on 565 and 555 (surface_pixels::rotated_spread) over
+    // the lanes of 16-bit pixels.
+    template <surface_pixels::Format F>
+    static bool surface16_rotated_vector(R& d, const Neighbourhood& n) {
+        const Weighed s = weigh(n);
+        const R colour = place(V::template srl32<8>(s.red), V::template srl32<8>(s.green),
+                               V::template srl32<8>(s.blue));
+        const Lanes32<V> out = surface_pixels::rotated_spread_colour(
+            Lanes32<V>(d), Lanes32<V>(colour), Lanes32<V>(s.k), F);
+        d = pick(V::cmpeq32(s.k, V::zero()), d, out.v);
+        return true;
+    }
+
+    // A destination row's pixels in the lanes, 32 or 16 bits a pixel.
+    static R load_pixels(const std::uint32_t* d) { return V::load(d); }
+    static R load_pixels(const std::uint16_t* d) { return V::load_narrow(d); }
+    static void store_pixels(std::uint32_t* d, R v) { V::store(d, v); }
+    static void store_pixels(std::uint16_t* d, R v) { V::store_narrow(d, v); }
 
     // Vectors through blend (false: that vector pixel by pixel), the rest through one.
-    template <bool (*Blend)(R&, const Neighbourhood&), NeighbourhoodRow One>
-    static void rotated_with(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
+    template <bool (*Blend)(R&, const Neighbourhood&), auto One, class Pixel>
+    static void rotated_with(Pixel* d, const std::uint32_t* source, std::int32_t pitch,
                              const std::int32_t* index, const std::uint32_t* fx,
                              const std::uint32_t* fy, std::int32_t n) {
         alignas(32) std::int32_t at[4][k_width];
@@ -473,17 +508,17 @@ struct VectorRows {
                                 V::gather(source, at[2]), V::gather(source, at[3])},
                                V::load(fx + i),
                                V::load(fy + i)};
-            R dv = V::load(d + i);
+            R dv = load_pixels(d + i);
             if (Blend(dv, hood))
-                V::store(d + i, dv);
+                store_pixels(d + i, dv);
             else
                 One(d + i, source, pitch, index + i, fx + i, fy + i, k_width);
         }
         One(d + i, source, pitch, index + i, fx + i, fy + i, n - i);
     }
 
-    template <bool (*Blend)(R&, const Neighbourhood&), FixedRow One>
-    static void shifted_with(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
+    template <bool (*Blend)(R&, const Neighbourhood&), auto One, class Pixel>
+    static void shifted_with(Pixel* d, const std::uint32_t* source, std::int32_t pitch,
                              std::uint32_t fx, std::uint32_t fy, std::int32_t n) {
         const R fxv = V::set32(fx);
         const R fyv = V::set32(fy);
@@ -494,9 +529,9 @@ struct VectorRows {
                 {V::load(at), V::load(at + 1), V::load(at + pitch), V::load(at + pitch + 1)},
                 fxv,
                 fyv};
-            R dv = V::load(d + i);
+            R dv = load_pixels(d + i);
             if (Blend(dv, hood))
-                V::store(d + i, dv);
+                store_pixels(d + i, dv);
             else
                 One(d + i, at, pitch, fx, fy, k_width);
         }
@@ -605,7 +640,10 @@ struct VectorRows {
                             const SurfaceBlit& b) {
         const R colour = V::set32(0x00FFFFFF);
         surface_each<scalar::surface_add>(d, s, n, b, [&](R dv, R sv) {
-            return pick(unadded(sv, b), dv, V::adds8(V::and_(dv, colour), V::and_(sv, colour)));
+            const R keep = unadded(sv, b);
+            const R added = V::adds8(V::and_(dv, colour), V::and_(sv, colour));
+            // Most vectors have no pixel to leave alone.
+            return V::none(keep) ? added : pick(keep, dv, added);
         });
     }
 
@@ -746,7 +784,7 @@ struct VectorRows {
                        add_tint_alpha,
                        fill,
                        weigh_pairs,
-                       smooth_row,
+                       smooth_row_with<false>,
                        rotated_with<rotated_vector, scalar::rotated_row>,
                        shifted_with<rotated_vector, scalar::shifted_row>,
                        surface_blend,
@@ -758,6 +796,7 @@ struct VectorRows {
                        surface_fill,
                        rotated_with<surface_rotated_vector, scalar::surface_rotated_row>,
                        shifted_with<surface_rotated_vector, scalar::surface_shifted_row>,
+                       smooth_row_with<true>,
                        Surface16Rows{}};
     }
 
@@ -765,9 +804,22 @@ struct VectorRows {
     // the base processor's lanes can be: the routines are compiled outside the AVX2 code. The
     // SSE2 table has them, and the AVX2 table takes them from it.
     static Surface16Rows narrow_rows() {
-        return Surface16Rows{surface16_blend,     surface16_blend_masks, surface16_tint,
-                             surface16_tint_copy, surface16_add,         surface16_add_tint,
-                             surface16_fill};
+        using surface_pixels::Format;
+        return Surface16Rows{surface16_blend,
+                             surface16_blend_masks,
+                             surface16_tint,
+                             surface16_tint_copy,
+                             surface16_add,
+                             surface16_add_tint,
+                             surface16_fill,
+                             rotated_with<surface16_rotated_vector<Format::k_565>,
+                                          scalar::surface16_rotated_row<Format::k_565>>,
+                             rotated_with<surface16_rotated_vector<Format::k_555>,
+                                          scalar::surface16_rotated_row<Format::k_555>>,
+                             shifted_with<surface16_rotated_vector<Format::k_565>,
+                                          scalar::surface16_shifted_row<Format::k_565>>,
+                             shifted_with<surface16_rotated_vector<Format::k_555>,
+                                          scalar::surface16_shifted_row<Format::k_555>>};
     }
 };
 
