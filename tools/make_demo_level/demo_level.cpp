@@ -136,6 +136,8 @@ std::string campaign_() {
            "      <level2 level_button_id=\"demo_combination_lock\">\n        <action0 "
            "type=\"mini_game\" mini_game_type=\"combination_lock\" id=\"lock_1\"/>\n      "
            "</level2>\n"
+           "      <level3 level_button_id=\"demo_jumble\">\n        <action0 type=\"mini_game\" "
+           "mini_game_type=\"jumble\" id=\"jumble_1\"/>\n      </level3>\n"
            "    </chapter0>\n  </campaign>\n</root>\n";
 }
 

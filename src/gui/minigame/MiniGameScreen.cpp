@@ -858,6 +858,10 @@ void testing::show_progress(MiniGameScreen& screen, float shown) {
     screen.m->show_progress(shown);
 }
 
+float testing::shown_progress(const MiniGameScreen& screen) {
+    return screen.m->m_shown_progress;
+}
+
 std::shared_ptr<MiniGameScreen> create_mini_game_screen(ScreenDataBasic& data) {
     auto* mini_game = dynamic_cast<MiniGameBasicScreenData*>(&data);
     if (!mini_game || !mini_game->screen_system())
