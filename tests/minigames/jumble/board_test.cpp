@@ -283,4 +283,17 @@ TEST_F(JumbleTest, SettingsThatMakeNoBoardAreToldAndTheGameNeverEnds) {
     }
 }
 
+TEST_F(JumbleTest, ABoardOnWhichNoMoveCanMakeARunIsGivenUpOnAfterItsFills) {
+    // One cell: every fill is stuck, which would fill for ever.
+    const zorva::testing::LogCapture log;
+    Jumble game;
+    game.create(settings(1, 1), nullptr);
+    EXPECT_EQ(log.count("Jumble jumble_test: no board with a move after 1000 fills"), 1u)
+        << log.messages();
+    EXPECT_TRUE(game.has_board()) << "the last fill kept";
+    EXPECT_TRUE(game.is_stuck());
+    game.shuffle();
+    EXPECT_EQ(log.count("no board with a move after 1000 fills"), 2u) << "and the shuffle ends";
+}
+
 } // namespace jumble_board_test

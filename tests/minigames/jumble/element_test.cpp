@@ -202,4 +202,21 @@ TEST_F(JumbleElementTest, TheDisappearStateIsNeverLeft) {
         EXPECT_EQ(shown.find("hint"), std::string::npos) << "no hint over it";
 }
 
+TEST_F(JumbleElementTest, ADisappearPictureWithNothingToPlayHasPlayedAtOnce) {
+    // A still picture never ends, and neither does a missing one: the board would wait for them
+    // for ever.
+    const std::shared_ptr<JumbleSettings> s = settings(3, 3, 3);
+    s->elements[1].states[JumbleElement::disappear] = {};
+    s->elements[2].id = "missing";
+    Jumble game;
+    game.create(s, nullptr);
+    zorva::jumble::testing::set_board(game, {"abc", "bca", "cab"});
+    for (const Cell cell : {Cell(0, 0), Cell(1, 0), Cell(2, 0)}) {
+        JumbleElement& element = *game.element_static(cell);
+        SCOPED_TRACE(element.kind());
+        element.set_state(JumbleElement::disappear);
+        EXPECT_EQ(element.disappeared(), element.kind() != 0) << "only the strip plays first";
+    }
+}
+
 } // namespace jumble_element_test
