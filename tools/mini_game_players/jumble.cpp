@@ -1,5 +1,6 @@
 #include "mini_game_players/jumble.h"
 
+#include "gui/app/GameApp.h"
 #include "gui/dialogs/JumbleNeedShuffleScreen.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
