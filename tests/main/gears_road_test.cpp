@@ -3,26 +3,16 @@
 // reaches the finish through it, the game is won and its dialog's continue leads to the menu.
 #include "main/mini_game_road.h"
 
-#include "Core/session/Session.h"
-#include "framework/services/archive/PakInterface.h"
-#include "gui/app/GameApp.h"
-#include "gui/app/game_functions.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
-#include "gui/screens/ScreenSystem.h"
-#include "logic/actions/GameAction.h"
-#include "logic/actions/GamePacketSender.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "mini_game_players/gears.h"
 #include "minigames/Gears/Gear.h"
 #include "minigames/Gears/Gears.h"
-#include "platform/core/process.h"
-#include "record_demo_play/demo_play.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 namespace gears_road {
@@ -48,10 +38,6 @@ protected:
         std::string errors;
         ASSERT_TRUE(mini_game_players::k_gears_player.prepare(data_copy(), errors)) << errors;
     }
-    void count_actions(int kind) {
-        zorva::game::current_session()->packet_sender().connect(
-            kind, [this](zorva::game::logic::GameAction&) { ++m_actions; });
-    }
 
     int m_actions = 0;
 };
@@ -62,7 +48,7 @@ TEST_F(GearsRoad, TheFreeGearDraggedOntoTheMiddleAxisTurnsTheChainAndWins) {
         Gears* game = mini_game<Gears>();
         ASSERT_TRUE(game) << "the level's game is not the gear chain";
         ASSERT_EQ(game->gears().size(), 3u);
-        count_actions(k_gears_complete_action);
+        count_actions(k_gears_complete_action, m_actions);
         Gear& start = *game->gears()[0];
         Gear& finish = *game->gears()[1];
         Gear& free_gear = *game->gears()[2];
@@ -92,40 +78,7 @@ TEST_F(GearsRoad, TheFreeGearDraggedOntoTheMiddleAxisTurnsTheChainAndWins) {
 }
 
 TEST_F(GearsRoad, TheRecordedPlayReplaysToTheSameEnd) {
-    namespace fs = std::filesystem;
-    const fs::path demo = fs::path(m_sandbox->temp_folder()) / "gears_play.dmo";
-    fs::copy_file(k_gears_fixture, demo);
-    demo_play::set_demo_arguments(false, demo.string());
-    demo_play::start_as_new_process();
-    PakInterface archive;
-    int ticks = 0;
-    bool won = false, menu_after = false;
-    zorva::game::core::Session* listened = nullptr;
-    zorva::game::testing::set_tick_observer([&](zorva::game::GameApp& app) {
-        ++ticks;
-        if (zorva::game::core::Session* session = zorva::game::current_session();
-            session && session != listened) {
-            listened = session;
-            count_actions(k_gears_complete_action);
-        }
-        gui::ScreenSystem* screens = app.game_screen_system();
-        zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
-        won = won || dynamic_cast<gui::MiniGameCompleteScreen*>(top);
-        if (won && dynamic_cast<gui::MainMenuScreen*>(top) && !menu_after) {
-            menu_after = true;
-            app.do_exit(false);
-        }
-        if (ticks == k_gears_replay_ticks)
-            app.do_exit(false);
-    });
-    const int result =
-        WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
-    zorva::game::testing::set_tick_observer({});
-    demo_play::clear_demo_arguments();
-    EXPECT_EQ(result, 0);
-    EXPECT_TRUE(won) << k_gears_stale;
-    EXPECT_TRUE(menu_after) << k_gears_stale;
-    EXPECT_EQ(m_actions, 1) << k_gears_stale;
+    expect_replay_wins<Gears>(k_gears_fixture, k_gears_replay_ticks, k_gears_stale);
 }
 
 } // namespace gears_road

@@ -6,23 +6,14 @@
 // committed recording of that play replays to the same end.
 #include "main/mini_game_road.h"
 
-#include "Core/session/Session.h"
-#include "framework/services/archive/PakInterface.h"
-#include "gui/app/GameApp.h"
-#include "gui/app/game_functions.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
-#include "gui/screens/ScreenSystem.h"
-#include "logic/actions/GameAction.h"
-#include "logic/actions/GamePacketSender.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "mini_game_players/jumble.h"
 #include "minigames/jumble/Jumble.h"
 #include "minigames/jumble/JumbleElement.h"
 #include "minigames/jumble/JumbleSettings.h"
-#include "platform/core/process.h"
-#include "record_demo_play/demo_play.h"
 
 #include <gtest/gtest.h>
 
@@ -59,10 +50,6 @@ protected:
         MiniGameRoadTest::SetUp();
         prepare(mini_game_players::k_jumble_level_id);
     }
-    void count_actions(int kind) {
-        zorva::game::current_session()->packet_sender().connect(
-            kind, [this](zorva::game::logic::GameAction&) { ++m_completions; });
-    }
     // The strip's pixels along the middle of its track.
     int green_in_track() const {
         int count = 0;
@@ -81,7 +68,7 @@ TEST_F(JumbleRoad, MovesFromTheHintSearchConsumeNineElementsAndTheFullStripEndsT
         ASSERT_TRUE(game) << "the level's game is not the match-three";
         ASSERT_TRUE(game->has_board());
         EXPECT_EQ(game->settings()->name, "jumble_1");
-        count_actions(k_action_mini_game_complete);
+        count_actions(k_action_mini_game_complete, m_completions);
         const zorva::math::Box2<int> board = game->board_box();
         EXPECT_EQ(board, zorva::math::Box2<int>(368, 212, 656, 500));
         for (int y = 0; y < 6; ++y)
@@ -128,46 +115,8 @@ TEST_F(JumbleRoad, MovesFromTheHintSearchConsumeNineElementsAndTheFullStripEndsT
 using JumbleReplay = JumbleRoad;
 
 TEST_F(JumbleReplay, TheCommittedRecordingWinsTheBoardAndComesBackToTheMenu) {
-    ASSERT_TRUE(fs::exists(k_recording)) << k_stale;
+    expect_replay_wins<Jumble>(k_recording, k_replay_tick_limit, k_stale);
     EXPECT_LT(fs::file_size(k_recording), 16u * 1024u);
-    demo_play::set_demo_arguments(false, k_recording);
-    demo_play::start_as_new_process();
-    PakInterface archive;
-    demo_play::LoadingWait loading;
-    zorva::game::core::Session* listened = nullptr;
-    int ticks = 0;
-    bool shown = false, won = false, menu_after = false;
-    zorva::game::testing::set_tick_observer([&](zorva::game::GameApp& app) {
-        loading.on_tick(app);
-        if (zorva::game::core::Session* session = zorva::game::current_session();
-            session && session != listened) {
-            listened = session;
-            count_actions(k_action_mini_game_complete);
-        }
-        gui::ScreenSystem* screens = app.game_screen_system();
-        zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
-        if (auto* screen = dynamic_cast<gui::MiniGameScreen*>(top))
-            if (auto* game = dynamic_cast<Jumble*>(screen->mini_game())) {
-                shown = true;
-                won = won || game->complete();
-            }
-        if (!menu_after && won && dynamic_cast<gui::MainMenuScreen*>(top)) {
-            menu_after = true;
-            app.do_exit(false);
-        }
-        if (++ticks == k_replay_tick_limit)
-            app.do_exit(false);
-    });
-    const int result =
-        WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
-    zorva::game::testing::set_tick_observer({});
-    demo_play::clear_demo_arguments();
-    EXPECT_EQ(result, 0);
-    EXPECT_LT(ticks, k_replay_tick_limit) << k_stale;
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(won) << k_stale;
-    EXPECT_TRUE(menu_after) << k_stale;
-    EXPECT_EQ(m_completions, 1) << k_stale;
 }
 
 } // namespace

@@ -566,8 +566,8 @@ void MiniGameScreen::Impl_::calculate() {
         (m_type != k_type_jumble || m_shown_progress == 1.0f))
         run_completion();
     if (m_type == k_type_jumble)
-        if (auto* jumble = dynamic_cast<jumble::Jumble*>(m_game.get()))
-            step_jumble_(*jumble, dt);
+        if (auto* board = dynamic_cast<jumble::Jumble*>(m_game.get()))
+            step_jumble_(*board, dt);
     const auto step_drawer = [&](lib::UniversalDrawer& drawer, bool synchronized, bool after) {
         if (!synchronized || (m_completed && !after))
             drawer.update(dt);

@@ -173,12 +173,7 @@ void Jumble::on_update(float dt) {
     }
 
     // 4, 5. The preview of the dragged line, lighting what it would consume.
-    for (const std::shared_ptr<JumbleElement>& element : b.board)
-        if (element)
-            element->set_active(false);
-    for (const std::shared_ptr<JumbleLine>& line : b.lines)
-        for (const std::shared_ptr<JumbleElement>& element : line->elements())
-            element->set_active(false);
+    b.each_element([](JumbleElement& element) { element.set_active(false); });
     if (b.user_line != b.lines.end()) {
         b.preview = b.run_preview(b.preview.empty() ? b.settings->consume_dist_start
                                                     : b.settings->consume_dist_finish);
@@ -193,12 +188,7 @@ void Jumble::on_update(float dt) {
     }
 
     // 6. The elements, the board's row by row, then the lines'.
-    for (const std::shared_ptr<JumbleElement>& element : b.board)
-        if (element)
-            element->update(dt);
-    for (const std::shared_ptr<JumbleLine>& line : b.lines)
-        for (const std::shared_ptr<JumbleElement>& element : line->elements())
-            element->update(dt);
+    b.each_element([dt](JumbleElement& element) { element.update(dt); });
 
     // 7. The consumed elements go once their animation is over, and the columns fall.
     if (b.disappearing)

@@ -6,6 +6,9 @@
 #include "zorva/log/LogChannel.h"
 #include "zorva/math/small_helpers.h"
 
+#include <string>
+#include <utility>
+
 namespace zorva::jumble {
 
 namespace {
@@ -92,10 +95,9 @@ void JumbleSettings::load(const lumo::XmlAttributesReader& values, const std::st
     // Compared as the sum of two unsigned values against the signed size, in the signed type.
     const long long distances =
         static_cast<long long>(consume_dist_start) + static_cast<long long>(consume_dist_finish);
-    ZORVA_EXPECT_MSG(distances < element_size.x,
-                     std::string(k_distances_head) + "x" + k_distances_tail);
-    ZORVA_EXPECT_MSG(distances < element_size.y,
-                     std::string(k_distances_head) + "y" + k_distances_tail);
+    for (const auto& [axis, size] :
+         {std::pair{"x", element_size.x}, std::pair{"y", element_size.y}})
+        ZORVA_EXPECT_MSG(distances < size, std::string(k_distances_head) + axis + k_distances_tail);
 }
 
 } // namespace zorva::jumble

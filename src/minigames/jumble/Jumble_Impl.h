@@ -6,6 +6,8 @@
 
 #include "lib/images/ImagesCache.h"
 #include "minigames/jumble/Jumble.h"
+#include "minigames/jumble/JumbleElement.h"
+#include "minigames/jumble/JumbleLine.h"
 #include "minigames/jumble/JumbleSettings.h"
 
 #include <list>
@@ -35,6 +37,17 @@ struct Jumble::Impl {
     bool point_in_board(const math::Point2<int>& point) const;
     // The settings that make no board, reported; empty when they can make one.
     std::string unfit_settings() const;
+
+    // Every element, the board's row by row, then each line's in order.
+    template <class Visit>
+    void each_element(Visit visit) const {
+        for (const std::shared_ptr<JumbleElement>& element : board)
+            if (element)
+                visit(*element);
+        for (const std::shared_ptr<JumbleLine>& line : lines)
+            for (const std::shared_ptr<JumbleElement>& element : line->elements())
+                visit(*element);
+    }
 
     // --- The board.
     // A board without runs and with a move; a board that keeps coming out stuck is kept after

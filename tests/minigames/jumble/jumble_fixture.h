@@ -129,19 +129,6 @@ protected:
             }
         return false;
     }
-    // The plays of one of the game's sounds ("user_catch_line" and the like) from the
-    // instance of that number on, while the game that played them lives (a game gone gives its
-    // sounds' numbers back).
-    int plays(const std::string& sound, std::size_t from = 0) const {
-        int count = 0;
-        for (std::size_t n = from; n < m_sounds.m_instances.size(); ++n) {
-            const auto& instance = m_sounds.m_instances[n];
-            const std::string& path = m_sounds.m_paths[instance->m_sound_id];
-            const std::size_t name = path.find_last_of("/\\");
-            count += path.substr(name == std::string::npos ? 0 : name + 1) == sound;
-        }
-        return count;
-    }
 
     int m_mouse_x = 0, m_mouse_y = 0;
     int m_actions_21 = 0;
