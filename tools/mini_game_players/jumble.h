@@ -26,8 +26,8 @@ inline constexpr int k_jumble_moves_limit = 20;
 void drag_jumble_move(mini_game_road::Road& road, const zorva::jumble::Jumble& game,
                       const zorva::jumble::JumbleMove& move, bool note_middle);
 // Moves from the hint search until the game is won, each after the board has settled, the
-// frame half way through the first noted; the moves made. RoadError when the match-three is not on the screen, a move is not found or the
-// board does not settle.
+// frame half way through the first noted; the moves made. RoadError when the match-three is not on
+// the screen, a move is not found or the board does not settle.
 int win_jumble(mini_game_road::Road& road);
 
 extern const MiniGamePlayer k_jumble_player;

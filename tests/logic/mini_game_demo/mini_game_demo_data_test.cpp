@@ -55,8 +55,8 @@ TEST_F(MiniGameDemoDataTest, TheCommittedDataIsWhatTheToolWritesOnEveryRun) {
               "Gui/MiniGames/Pipe/bend_3.png", "Gui/MiniGames/Pipe/sink_activation.png",
               "Gui/MiniGames/Pipe/background.png", "sound/game/pipe/rotation.wav",
               mini_game_demo::k_skin_file, mini_game_demo::k_common_skin_file,
-              mini_game_demo::k_properties_file,
-              mini_game_demo::k_resources_file, mini_game_demo::k_descriptions_file})
+              mini_game_demo::k_properties_file, mini_game_demo::k_resources_file,
+              mini_game_demo::k_descriptions_file})
             EXPECT_NE(std::find(result.files.begin(), result.files.end(), file), result.files.end())
                 << file;
         demo_level_test::expect_written_as_committed(*m_sandbox, folder, result.files, first);
