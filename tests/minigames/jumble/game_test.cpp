@@ -125,13 +125,18 @@ TEST_F(JumbleGameTest, AHintComesAfterTheQuietTimeAndNotAgainBeforeAConsumption)
     EXPECT_NEAR(elapsed, 1.0f, 2 * k_dt) << "the quiet time since the game was built";
     const auto hinted = game->hinted();
     ASSERT_EQ(hinted.size(), 3u);
-    EXPECT_NE(
-        std::find(hinted.begin(), hinted.end(), std::shared_ptr<JumbleElement>(hinted.front())),
-        hinted.end());
     EXPECT_TRUE(std::all_of(hinted.begin(), hinted.end(),
                             [](const auto& element) { return element->is_hinted(); }));
     const JumbleElement* moving = game->element_static(move->from);
     EXPECT_TRUE(moving->is_hinted());
+    // Its partners stand across its line at the cell it would be slid to.
+    const bool by_row = move->from.y == move->to.y;
+    for (const auto& element : hinted)
+        if (element.get() != moving) {
+            EXPECT_EQ(element->kind(), moving->kind());
+            EXPECT_EQ(by_row ? element->cell().x : element->cell().y,
+                      by_row ? move->to.x : move->to.y);
+        }
     for (int step = 0; step < 100; ++step)
         game->update(k_dt);
     EXPECT_EQ(game->hinted(), hinted) << "shown until a consumption, not shown anew";
