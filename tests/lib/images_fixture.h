@@ -52,6 +52,18 @@ protected:
     // A file the recording sound manager loads.
     void put_sound(const std::string& relative) const { lumo_test::LumoTest::put(relative, "x"); }
     std::size_t image_loads() const { return m_counting->m_image_loads.size(); }
+    // The plays of the sound of that file name ("gears_connected" and the like) from the
+    // instance of that number on, while the cache that loaded it lives (a cache gone gives its
+    // sounds' numbers back for others).
+    int plays(const std::string& sound, std::size_t from = 0) const {
+        int count = 0;
+        for (std::size_t n = from; n < m_sounds.m_instances.size(); ++n) {
+            const std::string& path = m_sounds.m_paths[m_sounds.m_instances[n]->m_sound_id];
+            const std::size_t name = path.find_last_of("/\\");
+            count += path.substr(name == std::string::npos ? 0 : name + 1) == sound;
+        }
+        return count;
+    }
 
     ImageCountingApp* m_counting = nullptr; // m_app
     lumo_test::FakeSoundManager m_sounds;

@@ -6,25 +6,16 @@
 // button again after it. The committed recording of the player's play replays to the same end.
 #include "main/mini_game_road.h"
 
-#include "Core/session/Session.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
-#include "framework/services/archive/PakInterface.h"
-#include "gui/app/GameApp.h"
-#include "gui/app/game_functions.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
-#include "gui/screens/ScreenSystem.h"
 #include "lib/drawing/UniversalDrawer.h"
-#include "logic/actions/GameAction.h"
-#include "logic/actions/GamePacketSender.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "mini_game_players/combination_lock.h"
 #include "minigames/combination_lock/CombinationLock.h"
 #include "minigames/combination_lock/CombinationLockRoller.h"
-#include "platform/core/process.h"
-#include "record_demo_play/demo_play.h"
 
 #include <gtest/gtest.h>
 
@@ -56,11 +47,6 @@ protected:
     void SetUp() override {
         MiniGameRoadTest::SetUp();
         prepare(mini_game_players::k_combination_lock_level_id);
-    }
-    // Game actions of that kind from now on.
-    void count_actions(int kind, int& count) {
-        zorva::game::current_session()->packet_sender().connect(
-            kind, [&count](zorva::game::logic::GameAction&) { ++count; });
     }
     // Light pixels (the symbols' white) in the box of the last frame.
     int lit_in(const zorva::math::Box2<int>& box) const {
@@ -151,44 +137,7 @@ TEST_F(CombinationLockRoad, AWrongCodePlaysTheFailureAndGivesTheTestButtonBack) 
 using CombinationLockReplay = CombinationLockRoad;
 
 TEST_F(CombinationLockReplay, TheCommittedRecordingOpensTheLockAndComesBackToTheMenu) {
-    demo_play::set_demo_arguments(false, k_recording);
-    demo_play::start_as_new_process();
-    PakInterface archive;
-    demo_play::LoadingWait loading;
-    zorva::game::core::Session* listened = nullptr;
-    int ticks = 0;
-    bool shown = false, solved = false, menu_after = false;
-    zorva::game::testing::set_tick_observer([&](zorva::game::GameApp& app) {
-        loading.on_tick(app);
-        if (zorva::game::core::Session* session = zorva::game::current_session();
-            session && session != listened) {
-            listened = session;
-            count_actions(k_action_mini_game_complete, m_completions);
-        }
-        gui::ScreenSystem* screens = app.game_screen_system();
-        zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
-        if (auto* screen = dynamic_cast<gui::MiniGameScreen*>(top))
-            if (auto* lock = dynamic_cast<CombinationLock*>(screen->mini_game())) {
-                shown = true;
-                solved = solved || lock->solved();
-            }
-        // Back on the menu the recording has nothing more: the game ends as the road ended it.
-        if (!menu_after && solved && dynamic_cast<gui::MainMenuScreen*>(top)) {
-            menu_after = true;
-            app.do_exit(false);
-        }
-        if (++ticks == k_replay_tick_limit)
-            app.do_exit(false);
-    });
-    const int result =
-        WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
-    zorva::game::testing::set_tick_observer({});
-    EXPECT_EQ(result, 0);
-    EXPECT_LT(ticks, k_replay_tick_limit) << k_stale;
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(solved) << k_stale;
-    EXPECT_TRUE(menu_after) << k_stale;
-    EXPECT_EQ(m_completions, 1) << k_stale;
+    expect_replay_wins<CombinationLock>(k_recording, k_replay_tick_limit, k_stale);
 }
 
 using CombinationLockRecorder = main_test::ProgramTest;

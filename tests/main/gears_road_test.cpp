@@ -3,13 +3,9 @@
 // reaches the finish through it, the game is won and its dialog's continue leads to the menu.
 #include "main/mini_game_road.h"
 
-#include "Core/session/Session.h"
-#include "gui/app/game_functions.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
-#include "logic/actions/GameAction.h"
-#include "logic/actions/GamePacketSender.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "mini_game_players/gears.h"
 #include "minigames/Gears/Gear.h"
@@ -25,10 +21,11 @@ namespace gui = zorva::game::gui;
 using zorva::gears::Gear;
 using zorva::gears::Gears;
 
+constexpr int k_gears_complete_action = 18;
 const std::string k_gears_fixture = std::string(LUMO_FIXTURES_DIR) + "/main/gears_play.dmo";
 const char k_gears_stale[] =
     "The recording no longer replays the gear chain's play: the game behaves otherwise now. "
-    "Remake it with \"record_mini_game data '0;4' gears tests/fixtures/main/gears_play.dmo\" "
+    "Remake it with \"record_mini_game data '0;5' gears tests/fixtures/main/gears_play.dmo\" "
     "and commit it.";
 // Far more than the play takes.
 constexpr int k_gears_replay_ticks = 8000;
@@ -41,10 +38,6 @@ protected:
         std::string errors;
         ASSERT_TRUE(mini_game_players::k_gears_player.prepare(data_copy(), errors)) << errors;
     }
-    void count_actions(int kind) {
-        zorva::game::current_session()->packet_sender().connect(
-            kind, [this](zorva::game::logic::GameAction&) { ++m_actions; });
-    }
 
     int m_actions = 0;
 };
@@ -55,7 +48,7 @@ TEST_F(GearsRoad, TheFreeGearDraggedOntoTheMiddleAxisTurnsTheChainAndWins) {
         Gears* game = mini_game<Gears>();
         ASSERT_TRUE(game) << "the level's game is not the gear chain";
         ASSERT_EQ(game->gears().size(), 3u);
-        count_actions(k_action_mini_game_complete);
+        count_actions(k_gears_complete_action, m_actions);
         Gear& start = *game->gears()[0];
         Gear& finish = *game->gears()[1];
         Gear& free_gear = *game->gears()[2];
@@ -85,11 +78,7 @@ TEST_F(GearsRoad, TheFreeGearDraggedOntoTheMiddleAxisTurnsTheChainAndWins) {
 }
 
 TEST_F(GearsRoad, TheRecordedPlayReplaysToTheSameEnd) {
-    const ReplaySeen seen = replay_to_menu(k_gears_fixture, k_gears_replay_ticks);
-    EXPECT_EQ(seen.exit_status, 0);
-    EXPECT_TRUE(seen.won) << k_gears_stale;
-    EXPECT_TRUE(seen.menu_after) << k_gears_stale;
-    EXPECT_EQ(seen.completions, 1) << k_gears_stale;
+    expect_replay_wins<Gears>(k_gears_fixture, k_gears_replay_ticks, k_gears_stale);
 }
 
 } // namespace gears_road

@@ -3,7 +3,8 @@
 // level at once, the player "Tester" in its profiles. A test gives a script that plays as a
 // player would, through the fixture's click, press, release, drag, key and wait, and looks
 // between the game's ticks with top_screen_is, mini_game and save_frame_png; every step is on
-// the game's virtual clock, bounded. See tools/record_mini_game/mini_game_road.h.
+// the game's virtual clock, bounded. See tools/record_mini_game/mini_game_road.h. A committed
+// recording of a player's play replays through replay_recording().
 #pragma once
 
 #include "main/program_fixture.h"
@@ -15,6 +16,7 @@
 #include "gui/app/game_functions.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
+#include "gui/minigame/MiniGameScreen.h"
 #include "gui/minigame/mini_game_factories.h"
 #include "gui/screen_data/mini_games_xml.h"
 #include "gui/screens/ScreenSystem.h"
@@ -87,6 +89,72 @@ protected:
         return m_road.mini_game<T>();
     }
     const win::PresentedFrame& frame() const { return m_road.frame(); }
+    // Game actions of that kind from now on; the current session's.
+    static void count_actions(int kind, int& count) {
+        zorva::game::current_session()->packet_sender().connect(
+            kind, [&count](zorva::game::logic::GameAction&) { ++count; });
+    }
+
+    // What a replay of a recording saw, in order: the mini-game screen on top with its game of
+    // the class asked for, then the completion dialog, then the main menu again.
+    struct ReplaySeen {
+        int result = 1; // WinMain's
+        int ticks = 0;
+        int completions = 0; // game action 18
+        bool shown = false;
+        bool won = false;
+        bool menu_after = false;
+    };
+    // The recording played as a new process plays it, ended as the recorded play ended it (at
+    // the main menu after the win), or at the tick limit.
+    template <class Game>
+    static ReplaySeen replay_recording(const std::string& recording, int tick_limit) {
+        namespace gui = zorva::game::gui;
+        demo_play::set_demo_arguments(false, recording);
+        demo_play::start_as_new_process();
+        PakInterface archive;
+        demo_play::LoadingWait loading;
+        zorva::game::core::Session* listened = nullptr;
+        ReplaySeen seen;
+        zorva::game::testing::set_tick_observer([&](zorva::game::GameApp& app) {
+            loading.on_tick(app);
+            if (zorva::game::core::Session* session = zorva::game::current_session();
+                session && session != listened) {
+                listened = session;
+                count_actions(k_action_mini_game_complete, seen.completions);
+            }
+            gui::ScreenSystem* screens = app.game_screen_system();
+            zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
+            if (auto* screen = dynamic_cast<gui::MiniGameScreen*>(top))
+                seen.shown |= dynamic_cast<Game*>(screen->mini_game()) != nullptr;
+            seen.won |= seen.shown && dynamic_cast<gui::MiniGameCompleteScreen*>(top);
+            if (!seen.menu_after && seen.won && dynamic_cast<gui::MainMenuScreen*>(top)) {
+                seen.menu_after = true;
+                app.do_exit(false);
+            }
+            if (++seen.ticks == tick_limit)
+                app.do_exit(false);
+        });
+        seen.result = WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
+        zorva::game::testing::set_tick_observer({});
+        demo_play::clear_demo_arguments();
+        return seen;
+    }
+    // The recording's replay shows the game, wins it with game action 18 told once and comes
+    // back to the menu within the tick limit; a failure says the stale text, which tells how to
+    // remake the recording.
+    template <class Game>
+    static void expect_replay_wins(const std::string& recording, int tick_limit,
+                                   const char* stale) {
+        ASSERT_TRUE(std::filesystem::exists(recording)) << stale;
+        const ReplaySeen seen = replay_recording<Game>(recording, tick_limit);
+        EXPECT_EQ(seen.result, 0);
+        EXPECT_LT(seen.ticks, tick_limit) << stale;
+        EXPECT_TRUE(seen.shown) << stale;
+        EXPECT_TRUE(seen.won) << stale;
+        EXPECT_TRUE(seen.menu_after) << stale;
+        EXPECT_EQ(seen.completions, 1) << stale;
+    }
     // A frame presented after now, in the tests' pictures folder for a person to look at; frame()
     // and pixel() read it afterwards.
     void save_frame_png(const std::string& name) {
@@ -95,53 +163,6 @@ protected:
     std::uint32_t pixel(int x, int y) const {
         const win::PresentedFrame& shown = frame();
         return shown.pixels[static_cast<std::size_t>(y * shown.width + x)] & 0xFFFFFFu;
-    }
-
-    // What a replay saw: the completion dialog on top, then the main menu (where the run ends),
-    // and the completion actions (18) heard.
-    struct ReplaySeen {
-        int exit_status = 1;
-        bool won = false;
-        bool menu_after = false;
-        int completions = 0;
-    };
-    // A committed recording played ("-play") from a copy in the sandbox as a new process plays
-    // it, for at most that many ticks.
-    ReplaySeen replay_to_menu(const std::filesystem::path& recording, int tick_limit) {
-        namespace fs = std::filesystem;
-        const fs::path demo = fs::path(m_sandbox->temp_folder()) / recording.filename();
-        fs::copy_file(recording, demo, fs::copy_options::overwrite_existing);
-        demo_play::set_demo_arguments(false, demo.string());
-        demo_play::start_as_new_process();
-        PakInterface archive; // the process's archive interface, as the game makes it
-        ReplaySeen seen;
-        int ticks = 0;
-        zorva::game::core::Session* listened = nullptr;
-        zorva::game::testing::set_tick_observer([&](zorva::game::GameApp& app) {
-            ++ticks;
-            if (zorva::game::core::Session* session = zorva::game::current_session();
-                session && session != listened) {
-                listened = session;
-                session->packet_sender().connect(
-                    k_action_mini_game_complete,
-                    [&seen](zorva::game::logic::GameAction&) { ++seen.completions; });
-            }
-            zorva::game::gui::ScreenSystem* screens = app.game_screen_system();
-            zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
-            seen.won = seen.won || dynamic_cast<zorva::game::gui::MiniGameCompleteScreen*>(top);
-            if (seen.won && dynamic_cast<zorva::game::gui::MainMenuScreen*>(top) &&
-                !seen.menu_after) {
-                seen.menu_after = true;
-                app.do_exit(false);
-            }
-            if (ticks == tick_limit)
-                app.do_exit(false);
-        });
-        seen.exit_status =
-            WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
-        zorva::game::testing::set_tick_observer({});
-        demo_play::clear_demo_arguments();
-        return seen;
     }
 
     static constexpr int k_action_mini_game_complete = 18;

@@ -33,7 +33,7 @@ using zorva::walk::Walk;
 const std::string k_walk_fixture = std::string(LUMO_FIXTURES_DIR) + "/main/walk_play.dmo";
 const char k_walk_stale[] =
     "The recording no longer replays the walk's play: the game behaves otherwise now. Remake it "
-    "with \"record_mini_game data '0;3' walk tests/fixtures/main/walk_play.dmo\" and commit it.";
+    "with \"record_mini_game data '0;5' walk tests/fixtures/main/walk_play.dmo\" and commit it.";
 // Far more than the play takes.
 constexpr int k_walk_replay_ticks = 6000;
 
@@ -45,11 +45,6 @@ protected:
         std::string errors;
         ASSERT_TRUE(mini_game_players::k_walk_player.prepare(data_copy(), errors)) << errors;
     }
-    void count_actions(int kind) {
-        zorva::game::current_session()->packet_sender().connect(
-            kind, [this](zorva::game::logic::GameAction&) { ++m_actions; });
-    }
-
     int m_actions = 0;
 };
 
@@ -61,7 +56,7 @@ TEST_F(WalkRoad, ASightingEndsInTheLossAndARestartThenTheHeroReachesTheFlagUnsee
         Walk* game = mini_game<Walk>();
         ASSERT_TRUE(game) << "the level's game is not the walk";
         ASSERT_EQ(game->persons().size(), 3u) << "the hero and two guards";
-        count_actions(k_action_mini_game_complete);
+        count_actions(k_action_mini_game_complete, m_actions);
         save_frame_png("walk_road_start.png");
         int notified = 0;
         // The host's dialog is not there yet: a notifier of the test's restarts the walk.
@@ -96,11 +91,7 @@ TEST_F(WalkRoad, ASightingEndsInTheLossAndARestartThenTheHeroReachesTheFlagUnsee
 }
 
 TEST_F(WalkRoad, TheRecordedPlayReplaysToTheSameEnd) {
-    const ReplaySeen seen = replay_to_menu(k_walk_fixture, k_walk_replay_ticks);
-    EXPECT_EQ(seen.exit_status, 0);
-    EXPECT_TRUE(seen.won) << k_walk_stale;
-    EXPECT_TRUE(seen.menu_after) << k_walk_stale;
-    EXPECT_EQ(seen.completions, 1) << k_walk_stale;
+    expect_replay_wins<Walk>(k_walk_fixture, k_walk_replay_ticks, k_walk_stale);
 }
 
 } // namespace walk_road

@@ -73,6 +73,10 @@ void MiniGameDemo::add_skin_nodes(const std::string& xml) {
     m_skin_nodes += xml;
 }
 
+void MiniGameDemo::add_common_skin_nodes(const std::string& xml) {
+    m_common_skin_nodes += xml;
+}
+
 void MiniGameDemo::add_property_nodes(const std::string& xml) {
     m_property_nodes += xml;
 }
@@ -90,6 +94,10 @@ void MiniGameDemo::finish() {
                std::string(k_xml_declaration) +
                    "<!-- The mini-games' language-skin nodes, for menu. -->\n<menu>\n" +
                    m_skin_nodes + "</menu>\n");
+    write_file(k_common_skin_file,
+               std::string(k_xml_declaration) +
+                   "<!-- The mini-games' common-skin nodes, for menu. -->\n<menu>\n" +
+                   m_common_skin_nodes + "</menu>\n");
     write_file(k_properties_file,
                std::string(k_xml_declaration) +
                    "<!-- The mini-games' language properties, for menu. -->\n<menu>\n" +
@@ -114,21 +122,25 @@ MiniGameDemoResult write_mini_game_demo(const fs::path& data_folder, std::ostrea
 }
 
 bool lay_in_mini_game_nodes(const fs::path& data, std::string& errors) {
-    std::string skin, properties, resources;
+    std::string skin, common_skin, properties, resources;
     if (!inner_(data / k_skin_file, "<menu>", "</menu>", skin, errors) ||
+        !inner_(data / k_common_skin_file, "<menu>", "</menu>", common_skin, errors) ||
         !inner_(data / k_properties_file, "<menu>", "</menu>", properties, errors) ||
         !inner_(data / k_resources_file, std::string("  ") + k_manifest_group, "  </Resources>",
                 resources, errors))
         return false;
     // Every target read and found fit before the first is written: a refusal changes nothing.
-    std::string skin_text, properties_text, resources_text;
+    std::string skin_text, common_skin_text, properties_text, resources_text;
     if (!inserted_(data / "skin_en.xml", "</menu>", true, skin, skin_text, errors) ||
+        !inserted_(data / "common_skin.xml", "</menu>", true, common_skin, common_skin_text,
+                   errors) ||
         !inserted_(data / "properties_en.xml", "<menu>", false, properties, properties_text,
                    errors) ||
         !inserted_(data / "resources.xml", k_manifest_group, false, resources, resources_text,
                    errors))
         return false;
     return write_text_(data / "skin_en.xml", skin_text, errors) &&
+           write_text_(data / "common_skin.xml", common_skin_text, errors) &&
            write_text_(data / "properties_en.xml", properties_text, errors) &&
            write_text_(data / "resources.xml", resources_text, errors);
 }

@@ -1,9 +1,9 @@
 // The mini-games' demo data, written below a data folder beside the demo level's: the host
 // screen's pictures (under "Gui/MiniGames"), the sounds, the descriptions "mini_games.xml" and
-// the mini-games' nodes for the language skin, the language properties and the resource
-// manifest, each in a file of its own below "mini_games/". The host screen and every mini-game
-// add their part through one recipe (recipes.cpp); the recipes share a MiniGameDemo, which
-// writes each picture and sound at once and keeps the nodes for the end. Everything is drawn
+// the mini-games' nodes for the language skin, the common skin, the language properties and the
+// resource manifest, each in a file of its own below "mini_games/". The host screen and every
+// mini-game add their part through one recipe (recipes.cpp); the recipes share a MiniGameDemo,
+// which writes each picture and sound at once and keeps the nodes for the end. Everything is drawn
 // and written the same way on every run.
 #pragma once
 
@@ -20,6 +20,8 @@ namespace mini_game_demo {
 inline constexpr const char* k_pictures_folder = "Gui/MiniGames/";
 // Children of the language skin's "menu" (skin_en.xml), laid in after its own.
 inline constexpr const char* k_skin_file = "mini_games/skin.xml";
+// Children of the common skin's "menu" (common_skin.xml), laid in after its own.
+inline constexpr const char* k_common_skin_file = "mini_games/common_skin.xml";
 // Children of the language properties' "menu" (properties_en.xml), laid in before its own.
 inline constexpr const char* k_properties_file = "mini_games/properties.xml";
 // Entries of the resource manifest's "Init" group (resources.xml): the button templates' state
@@ -34,15 +36,17 @@ public:
 
     // Each in the order added; every piece is whole elements, one or more lines.
     void add_skin_nodes(const std::string& xml);
+    void add_common_skin_nodes(const std::string& xml);
     void add_property_nodes(const std::string& xml);
     void add_resources(const std::string& xml);
     void add_descriptions(const std::string& xml);
 
-    // The four node files, from what was added.
+    // The five node files, from what was added.
     void finish();
 
 private:
     std::string m_skin_nodes;
+    std::string m_common_skin_nodes;
     std::string m_property_nodes;
     std::string m_resources;
     std::string m_descriptions;
@@ -71,12 +75,12 @@ struct MiniGameDemoResult {
 MiniGameDemoResult write_mini_game_demo(const std::filesystem::path& data_folder,
                                         std::ostream& errors);
 
-// Lays the node files of a data folder into its language skin, language properties and
-// resource manifest so that the mini-games' nodes win over a node of the same path: after the
-// skin's own (its last value of a path counts), before the properties' own (their first node of
-// a path counts), into the manifest's "Init" group. Meant for a copy of the data (a sandbox's);
-// false, after saying why on errors, when a file is missing or has no place for them, with
-// nothing changed then.
+// Lays the node files of a data folder into its language skin, common skin, language
+// properties and resource manifest so that the mini-games' nodes win over a node of the same
+// path: after the skins' own (their last value of a path counts), before the properties' own
+// (their first node of a path counts), into the manifest's "Init" group. Meant for a copy of the
+// data (a sandbox's); false, after saying why on errors, when a file is missing or has no place for
+// them, with nothing changed then.
 bool lay_in_mini_game_nodes(const std::filesystem::path& data_folder, std::string& errors);
 
 } // namespace mini_game_demo

@@ -11,6 +11,7 @@ void write_combination_lock_data(MiniGameDemo& demo);
 void write_gears_data(MiniGameDemo& demo);
 void write_jigsaw_data(MiniGameDemo& demo);
 void write_walk_data(MiniGameDemo& demo);
+void write_jumble_data(MiniGameDemo& demo);
 
 const std::vector<MiniGameRecipe>& mini_game_recipes() {
     static const std::vector<MiniGameRecipe> recipes = {
@@ -21,6 +22,7 @@ const std::vector<MiniGameRecipe>& mini_game_recipes() {
         {"gears", write_gears_data},
         {"jigsaw", write_jigsaw_data},
         {"walk", write_walk_data},
+        {"jumble", write_jumble_data},
     };
     return recipes;
 }

@@ -14,6 +14,7 @@ extern const MiniGamePlayer k_combination_lock_player;
 extern const MiniGamePlayer k_gears_player;
 extern const MiniGamePlayer k_jigsaw_player;
 extern const MiniGamePlayer k_walk_player;
+extern const MiniGamePlayer k_jumble_player;
 
 bool add_campaign_level(const std::filesystem::path& data_copy, const std::string& level_name,
                         const std::string& mini_game_type, const std::string& mini_game_name,
@@ -54,6 +55,7 @@ const std::vector<MiniGamePlayer>& players() {
         k_gears_player,
         k_jigsaw_player,
         k_walk_player,
+        k_jumble_player,
         // clang-format on
     };
     return table;

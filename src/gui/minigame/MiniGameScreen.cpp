@@ -11,6 +11,7 @@
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/dialogs/GamePauseScreen.h"
+#include "gui/dialogs/JumbleNeedShuffleScreen.h"
 #include "gui/level/overlays/UpperControl.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/mini_game_factories.h"
@@ -45,6 +46,9 @@
 #include "minigames/base/MiniGameSettingsBase.h"
 #include "minigames/combination_lock/CombinationLock.h"
 #include "minigames/combination_lock/CombinationLockSettings.h"
+#include "minigames/jumble/Jumble.h"
+#include "minigames/jumble/JumbleSettings.h"
+#include "minigames/jumble/LineMotion.h"
 #include "minigames/walk/game.h"
 #include "zorva/errors/Exception.h"
 #include "zorva/errors/SourcePosition.h"
@@ -131,6 +135,8 @@ public:
     void set_up_progress_spot_(const std::string& root);
     void calculate();
     void show_progress(float shown);
+    void step_jumble_(jumble::Jumble& game, float dt);
+    void open_shuffle_(jumble::Jumble& game);
     void step_completion_texts_(float dt);
     void draw(Lumo::Graphics& g);
     void draw_progress_(Lumo::Graphics& g);
@@ -162,6 +168,7 @@ public:
     std::shared_ptr<Lumo::DDImage> m_frame_image;
     lumo::ImageSpot m_progress_spot;
     float m_shown_progress = 0.0f;
+    jumble::LineMotion m_progress_approach; // the shown progress's way to the consumed share
     math::Point2<int> m_progress_position;
     bool m_progress_above_frame = false;
     std::string m_completion_text_path;
@@ -291,8 +298,8 @@ MiniGameScreen::Impl_::Impl_(MiniGameScreen& screen, MiniGameBasicScreenData& da
     build_completion_texts_(root);
     build_drawers_(root);
     build_game_(data);
-    // The match-three's approach of its shown progress is its own unit's; the radio's and the
-    // pick lock's panels and the carving's instrument buttons come with those games.
+    // The radio's and the pick lock's panels and the carving's instrument buttons come with
+    // those games.
     if (m_type == k_type_jumble)
         set_up_progress_spot_(root);
     m_completion_text_path = m_type == k_type_puzzle ? "menu/ObjectComplete" : "menu/LockOpen";
@@ -394,15 +401,21 @@ void MiniGameScreen::Impl_::build_drawers_(const std::string& root) {
     m_readiness_time = skin.float_value_or_default(skip_path, "readiness_time", 60.0f);
 }
 
-// The strip that the shown progress slides in, below its patch.
+// The strip that the shown progress slides in, below its patch, and its approach, whose three
+// values have no defaults: a missing one raises the skin's error and no screen is made.
 void MiniGameScreen::Impl_::set_up_progress_spot_(const std::string& root) {
+    const std::string progress = root + "/progress";
     m_progress_spot.set_image(m_progress_image);
     m_progress_spot.set_dimensions(m_progress_spot.image_size());
-    if (lumo::skin_common_exists() &&
-        lumo::skin_common().attribute_exist(root + "/progress", "position"))
-        m_progress_position = lumo::skin_common().position(root + "/progress");
+    if (lumo::skin_common_exists() && lumo::skin_common().attribute_exist(progress, "position"))
+        m_progress_position = lumo::skin_common().position(progress);
     m_progress_spot.set_position(m_progress_position);
     m_shown_progress = 0.0f;
+    lumo::Skin& skin = lumo::skin();
+    const float speed_max = skin.float_value(progress, "speed_max");
+    const float accel = skin.float_value(progress, "accel");
+    const float back_accel_path = skin.float_value(progress, "back_accel_path");
+    m_progress_approach.set(0.0f, speed_max, accel, back_accel_path);
 }
 
 MiniGameScreen::Impl_::~Impl_() {
@@ -561,8 +574,13 @@ void MiniGameScreen::Impl_::calculate() {
         m_close->disable();
         m_skip->disable();
     }
-    if (m_completed && !m_completion_handled && !g_mini_game_disable_auto_complete.value() && top)
+    // The match-three celebrates once its strip is full: the approach gives exactly 1.
+    if (m_completed && !m_completion_handled && !g_mini_game_disable_auto_complete.value() && top &&
+        (m_type != k_type_jumble || m_shown_progress == 1.0f))
         run_completion();
+    if (m_type == k_type_jumble)
+        if (auto* board = dynamic_cast<jumble::Jumble*>(m_game.get()))
+            step_jumble_(*board, dt);
     const auto step_drawer = [&](lib::UniversalDrawer& drawer, bool synchronized, bool after) {
         if (!synchronized || (m_completed && !after))
             drawer.update(dt);
@@ -602,6 +620,36 @@ void MiniGameScreen::Impl_::calculate() {
     // The walk editor's, the radio's and the pick lock's panels step here once those games are
     // built.
     step_completion_texts_(dt);
+}
+
+// A stuck board asks for the shuffle dialog, whose answer shuffles and lets the game go on;
+// then the shown progress approaches the consumed share.
+void MiniGameScreen::Impl_::step_jumble_(jumble::Jumble& game, float dt) {
+    if (!m_completed && !game.is_locked() && game.is_stuck() && is_top_())
+        open_shuffle_(game);
+    const jumble::JumbleSettings* settings = game.settings();
+    const unsigned needed = settings ? settings->num_consume_for_complete : 0;
+    // A game won with nothing to consume has its strip full at once.
+    const float target = needed == 0 ? 1.0f
+                                     : std::min(1.0f, static_cast<float>(game.consumed_count()) /
+                                                          static_cast<float>(needed));
+    show_progress(m_progress_approach.step(dt, m_shown_progress, target));
+}
+
+void MiniGameScreen::Impl_::open_shuffle_(jumble::Jumble& game) {
+    ScreenSystem* screens = m_screen.screen_system();
+    const std::shared_ptr<SessionControllerBase> controller = m_screen.session_controller();
+    if (!screens || !controller)
+        return;
+    std::shared_ptr<JumbleNeedShuffleScreen> dialog = create_jumble_need_shuffle_screen(*screens);
+    dialog->set_callback([this] {
+        if (auto* board = dynamic_cast<jumble::Jumble*>(m_game.get())) {
+            board->shuffle();
+            board->unlock();
+        }
+    });
+    controller->push_modal_screen(std::move(dialog));
+    game.lock();
 }
 
 // The match-three's approach gives the shown progress each step: the strip slides in from the
@@ -821,6 +869,10 @@ void MiniGameScreen::on_screen_control_draw(Lumo::Graphics& g) {
 
 void testing::show_progress(MiniGameScreen& screen, float shown) {
     screen.m->show_progress(shown);
+}
+
+float testing::shown_progress(const MiniGameScreen& screen) {
+    return screen.m->m_shown_progress;
 }
 
 std::shared_ptr<MiniGameScreen> create_mini_game_screen(ScreenDataBasic& data) {

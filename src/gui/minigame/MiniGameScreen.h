@@ -29,6 +29,7 @@ class ScreenDataBasic;
 namespace testing {
 // The shown progress (0 to 1), as the match-three's approach sets it each step.
 void show_progress(MiniGameScreen& screen, float shown);
+float shown_progress(const MiniGameScreen& screen);
 } // namespace testing
 
 class MiniGameScreen : public BasicScreen {
@@ -83,6 +84,7 @@ public:
 
 private:
     friend void testing::show_progress(MiniGameScreen& screen, float shown);
+    friend float testing::shown_progress(const MiniGameScreen& screen);
 
     std::unique_ptr<Impl_> m;
 };

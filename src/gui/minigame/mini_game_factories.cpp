@@ -7,6 +7,8 @@
 #include "minigames/base/MiniGameSettingsBase.h"
 #include "minigames/combination_lock/CombinationLock.h"
 #include "minigames/combination_lock/CombinationLockSettings.h"
+#include "minigames/jumble/Jumble.h"
+#include "minigames/jumble/JumbleSettings.h"
 #include "minigames/mini_game_painter/MiniGamePainter.h"
 #include "minigames/mini_game_painter/MiniGamePainterSettings.h"
 #include "minigames/pipe/game.h"
@@ -61,6 +63,8 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
     // The games beside their settings in create_mini_game_settings.
     if (type == 0)
         return std::make_unique<gears::Gears>();
+    if (type == 1)
+        return std::make_unique<jumble::Jumble>();
     if (type == 2)
         return std::make_unique<puzzle::Puzzle>();
     if (type == 3)
@@ -81,8 +85,8 @@ std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
     switch (type) {
     case 0:
         return std::make_shared<gears::GearsSettings>();
-    case 1: // zorva::jumble::JumbleSettings
-        return nullptr;
+    case 1:
+        return std::make_shared<jumble::JumbleSettings>();
     case 2:
         return std::make_shared<puzzle::PuzzleSettings>();
     case 3:

@@ -41,6 +41,9 @@ using mini_game_test::ScriptedGame;
 
 constexpr int k_test_type = 3; // the pipe's slot: the scripted game stands in for its game
 constexpr int k_complete_action = 18;
+// The match-three's strip approaches its share at this pace; the screen needs all three.
+constexpr char k_progress_approach[] =
+    "<progress speed_max=\"1\" accel=\"4\" back_accel_path=\"0.1\"/>";
 
 class MiniGameScreenTest : public gui_test::LevelScreensTest {
 protected:
@@ -582,6 +585,7 @@ TEST_F(MiniGameScreenTest, TheProgressStripSlidesInUnderItsPatch) {
     }
     set_common_skin("", "<MiniGameScreen mini_game_complete_screen_enabled=\"false\">"
                         "<progress position=\"100; 50\"/></MiniGameScreen>");
+    add_inside("data/skin_en.xml", k_progress_approach);
     start();
     gui::MiniGameScreen& screen = pushed(false, k_jumble);
     const auto strip_row = [](const Lumo::MemoryImage& image) {
@@ -609,6 +613,7 @@ TEST_F(MiniGameScreenTest, AProgressAnimationIsDrawnInPlaceOfTheStrip) {
     set_common_skin("", "<MiniGameScreen mini_game_complete_screen_enabled=\"false\"><progress "
                         "file_path=\"data/Gui/MiniGames/progress_animation\" "
                         "position=\"100; 50\"/></MiniGameScreen>");
+    add_inside("data/skin_en.xml", k_progress_approach);
     start();
     gui::MiniGameScreen& screen = pushed(false, 1);
     gui::testing::show_progress(screen, 1.0f);

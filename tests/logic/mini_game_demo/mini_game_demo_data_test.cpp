@@ -29,7 +29,8 @@ protected:
     fs::path laid_in_copy() const {
         const fs::path copy = fs::path(m_sandbox->temp_folder()) / "laid_in";
         for (const char* file :
-             {"skin_en.xml", "properties_en.xml", "resources.xml", mini_game_demo::k_skin_file,
+             {"skin_en.xml", "common_skin.xml", "properties_en.xml", "resources.xml",
+              mini_game_demo::k_skin_file, mini_game_demo::k_common_skin_file,
               mini_game_demo::k_properties_file, mini_game_demo::k_resources_file}) {
             fs::create_directories((copy / file).parent_path());
             fs::copy_file(k_data + "/" + file, copy / file);
@@ -53,8 +54,9 @@ TEST_F(MiniGameDemoDataTest, TheCommittedDataIsWhatTheToolWritesOnEveryRun) {
               "Gui/MiniGames/progress_patch.png", "sound/game/mini_game_complete.wav",
               "Gui/MiniGames/Pipe/bend_3.png", "Gui/MiniGames/Pipe/sink_activation.png",
               "Gui/MiniGames/Pipe/background.png", "sound/game/pipe/rotation.wav",
-              mini_game_demo::k_skin_file, mini_game_demo::k_properties_file,
-              mini_game_demo::k_resources_file, mini_game_demo::k_descriptions_file})
+              mini_game_demo::k_skin_file, mini_game_demo::k_common_skin_file,
+              mini_game_demo::k_properties_file, mini_game_demo::k_resources_file,
+              mini_game_demo::k_descriptions_file})
             EXPECT_NE(std::find(result.files.begin(), result.files.end(), file), result.files.end())
                 << file;
         demo_level_test::expect_written_as_committed(*m_sandbox, folder, result.files, first);

@@ -95,17 +95,6 @@ protected:
         game.select_release();
     }
 
-    // The plays of one of the game's sounds ("gears_connected" and the like).
-    int plays(const std::string& sound) const {
-        int count = 0;
-        for (const auto& instance : m_sounds.m_instances) {
-            const std::string& path = m_sounds.m_paths[instance->m_sound_id];
-            const std::size_t name = path.find_last_of("/\\");
-            count += path.substr(name == std::string::npos ? 0 : name + 1) == sound;
-        }
-        return count;
-    }
-
     static bool on_gear(const GearsSettings& s, unsigned kind, float x, float y) {
         return zorva::gears::on_gear_shape(s, kind, {x, y});
     }
