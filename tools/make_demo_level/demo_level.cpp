@@ -130,12 +130,16 @@ std::string campaign_() {
            k_level_name + "\">\n        <action0 type=\"game\" fname=\"" + k_level_name +
            "\"/>\n      </level0>\n"
            // One row per mini-game level.
-           "      <level1 level_button_id=\"" + k_pipe_level_name +
+           "      <level1 level_button_id=\"" +
+           k_pipe_level_name +
            "\">\n        <action0 type=\"mini_game\" mini_game_type=\"pipe\" id=\"valve_1\"/>"
            "\n      </level1>\n"
            "      <level2 level_button_id=\"demo_combination_lock\">\n        <action0 "
            "type=\"mini_game\" mini_game_type=\"combination_lock\" id=\"lock_1\"/>\n      "
            "</level2>\n"
+           "      <level3 level_button_id=\"demo_carving\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"carving\" id=\"carving_1\"/>\n      "
+           "</level3>\n"
            "    </chapter0>\n  </campaign>\n</root>\n";
 }
 

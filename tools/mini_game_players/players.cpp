@@ -12,6 +12,7 @@ extern const MiniGamePlayer k_test_game_player;
 extern const MiniGamePlayer k_pipe_player;
 extern const MiniGamePlayer k_combination_lock_player;
 extern const MiniGamePlayer k_gears_player;
+extern const MiniGamePlayer k_carving_player;
 
 bool add_campaign_level(const std::filesystem::path& data_copy, const std::string& level_name,
                         const std::string& mini_game_type, const std::string& mini_game_name,
@@ -45,10 +46,8 @@ bool add_campaign_level(const std::filesystem::path& data_copy, const std::strin
 const std::vector<MiniGamePlayer>& players() {
     static const std::vector<MiniGamePlayer> table = {
         // One row each: k_<player>_player,
-        k_test_game_player,
-        k_pipe_player,
-        k_combination_lock_player,
-        k_gears_player,
+        k_test_game_player, k_pipe_player,    k_combination_lock_player,
+        k_gears_player,     k_carving_player,
     };
     return table;
 }

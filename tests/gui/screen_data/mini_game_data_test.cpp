@@ -224,7 +224,7 @@ TEST_F(MiniGameDescriptionsTest, TheTableMakesTheBuiltGamesSettingsAndNoPrecompu
     for (int type = -1; type <= 15; ++type) {
         SCOPED_TRACE(type);
         EXPECT_EQ(gui::create_mini_game_settings(type) != nullptr,
-                  type == 0 || type == 3 || type == 4 || type == 6 || type == 7);
+                  type == 0 || type == 3 || type == 4 || type == 6 || type == 7 || type == 11);
         EXPECT_FALSE(gui::create_mini_game_precompute_data(type)) << "none built yet";
     }
     language_skin();
