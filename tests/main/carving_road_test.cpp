@@ -10,21 +10,16 @@
 #include "Core/session/Session.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
-#include "framework/services/archive/PakInterface.h"
-#include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
-#include "gui/screens/ScreenSystem.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "mini_game_players/carving.h"
 #include "minigames/carving/Carving.h"
 #include "minigames/carving/CarvingSettings.h"
-#include "platform/core/process.h"
-#include "record_demo_play/demo_play.h"
 
 #include <gtest/gtest.h>
 
@@ -136,44 +131,15 @@ TEST_F(CarvingRoad, OneMarkTooManyKeepsTheGameOpenUntilTheSkipButtonEndsIt) {
 using CarvingReplay = CarvingRoad;
 
 TEST_F(CarvingReplay, TheCommittedRecordingCarvesThePlankAndComesBackToTheMenu) {
-    demo_play::set_demo_arguments(false, k_recording);
-    demo_play::start_as_new_process();
-    PakInterface archive;
-    demo_play::LoadingWait loading;
-    zorva::game::core::Session* listened = nullptr;
-    int ticks = 0;
-    bool shown = false, won = false, menu_after = false;
-    zorva::game::testing::set_tick_observer([&](zorva::game::GameApp& app) {
-        loading.on_tick(app);
-        if (zorva::game::core::Session* session = zorva::game::current_session();
-            session && session != listened) {
-            listened = session;
-            count_actions(k_action_mini_game_complete, m_completions);
-        }
-        gui::ScreenSystem* screens = app.game_screen_system();
-        zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
-        if (auto* screen = dynamic_cast<gui::MiniGameScreen*>(top))
-            if (auto* game = dynamic_cast<Carving*>(screen->mini_game())) {
-                shown = true;
-                won = won || game->complete();
-            }
-        // Back on the menu the recording has nothing more: the game ends as the road ended it.
-        if (!menu_after && won && dynamic_cast<gui::MainMenuScreen*>(top)) {
-            menu_after = true;
-            app.do_exit(false);
-        }
-        if (++ticks == k_replay_tick_limit)
-            app.do_exit(false);
-    });
-    const int result =
-        WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
-    zorva::game::testing::set_tick_observer({});
-    EXPECT_EQ(result, 0);
-    EXPECT_LT(ticks, k_replay_tick_limit) << k_stale;
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(won) << k_stale;
-    EXPECT_TRUE(menu_after) << k_stale;
-    EXPECT_EQ(m_completions, 1) << k_stale;
+    const RecordedPlay seen = replay_recording<Carving>(
+        k_recording, [](Carving& game) { return game.complete(); }, k_action_mini_game_complete,
+        k_replay_tick_limit);
+    EXPECT_EQ(seen.exit_status, 0);
+    EXPECT_LT(seen.ticks, k_replay_tick_limit) << k_stale;
+    EXPECT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.won) << k_stale;
+    EXPECT_TRUE(seen.menu_after) << k_stale;
+    EXPECT_EQ(seen.actions, 1) << k_stale;
 }
 
 using CarvingRecorder = main_test::ProgramTest;

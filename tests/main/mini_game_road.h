@@ -9,9 +9,18 @@
 #include "main/program_fixture.h"
 
 #include "Core/campaign/campaign_xml.h"
+#include "Core/session/Session.h"
+#include "framework/services/archive/PakInterface.h"
+#include "gui/app/GameApp.h"
+#include "gui/app/game_functions.h"
 #include "gui/menus/MainMenuScreen.h"
+#include "gui/minigame/MiniGameScreen.h"
 #include "gui/minigame/mini_game_factories.h"
 #include "gui/screen_data/mini_games_xml.h"
+#include "gui/screens/ScreenSystem.h"
+#include "logic/actions/GameAction.h"
+#include "logic/actions/GamePacketSender.h"
+#include "platform/core/process.h"
 #include "record_demo_play/demo_play.h"
 #include "record_mini_game/mini_game_road.h"
 
@@ -86,6 +95,58 @@ protected:
     std::uint32_t pixel(int x, int y) const {
         const win::PresentedFrame& shown = frame();
         return shown.pixels[static_cast<std::size_t>(y * shown.width + x)] & 0xFFFFFFu;
+    }
+
+    // How a replay went: the program's exit status and ticks, whether a game of the class was
+    // on top, was seen won and the main menu came after, and the actions of the kind told.
+    struct RecordedPlay {
+        int exit_status = 1;
+        int ticks = 0;
+        bool shown = false;
+        bool won = false;
+        bool menu_after = false;
+        int actions = 0;
+    };
+    // The recording played back as a new process plays it, until the main menu is on top after
+    // `won` held for the game of the topmost mini-game screen (the program is then ended as the
+    // road ended it) or the tick limit.
+    template <class Game>
+    RecordedPlay replay_recording(const std::string& recording,
+                                  const std::function<bool(Game&)>& won, int action_kind,
+                                  int tick_limit) {
+        demo_play::set_demo_arguments(false, recording);
+        demo_play::start_as_new_process();
+        PakInterface archive;
+        demo_play::LoadingWait loading;
+        zorva::game::core::Session* listened = nullptr;
+        RecordedPlay seen;
+        zorva::game::testing::set_tick_observer([&](zorva::game::GameApp& app) {
+            loading.on_tick(app);
+            if (zorva::game::core::Session* session = zorva::game::current_session();
+                session && session != listened) {
+                listened = session;
+                session->packet_sender().connect(
+                    action_kind, [&seen](zorva::game::logic::GameAction&) { ++seen.actions; });
+            }
+            zorva::game::gui::ScreenSystem* screens = app.game_screen_system();
+            zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
+            if (auto* screen = dynamic_cast<zorva::game::gui::MiniGameScreen*>(top))
+                if (auto* game = dynamic_cast<Game*>(screen->mini_game())) {
+                    seen.shown = true;
+                    seen.won = seen.won || won(*game);
+                }
+            if (!seen.menu_after && seen.won &&
+                dynamic_cast<zorva::game::gui::MainMenuScreen*>(top)) {
+                seen.menu_after = true;
+                app.do_exit(false);
+            }
+            if (++seen.ticks == tick_limit)
+                app.do_exit(false);
+        });
+        seen.exit_status =
+            WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
+        zorva::game::testing::set_tick_observer({});
+        return seen;
     }
 
     mini_game_road::Road m_road;

@@ -101,40 +101,41 @@ std::unique_ptr<ImageLib::Image> wood_() {
     return image;
 }
 
-// Opaque in the middle, fading out over the last two pixels of the radius; light wood, as the
-// preview over the layers shows it.
-std::unique_ptr<ImageLib::Image> mask_(const Instrument& tool) {
-    const int side = side_(tool);
-    auto image = lumo_tools::blank_picture(side, side);
-    const double middle = side / 2.0;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const double d = std::hypot(x + 0.5 - middle, y + 0.5 - middle);
-            const double cover = std::clamp((tool.radius - d) / 2.0 + 0.5, 0.0, 1.0);
-            if (cover > 0)
-                put_pixel(*image, x, y, argb(clamped_(255 * cover), 236, 214, 170));
-        }
-    return image;
-}
-
-// White (no change) around the hollow; inside it a shade under the upper-left rim, as light from
-// the upper left leaves it, and a light shade over the rest.
-std::unique_ptr<ImageLib::Image> mark_shadow_(const Instrument& tool) {
+// A picture of the mark's size whose pixels the function gives from the offset to the middle and
+// how far inside the cut they lie: 1 well inside, fading to 0 over the rim's two pixels.
+template <class PixelOf>
+std::unique_ptr<ImageLib::Image> mark_picture_(const Instrument& tool, PixelOf pixel_of) {
     const int side = side_(tool);
     auto image = lumo_tools::blank_picture(side, side);
     const double middle = side / 2.0;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const double dx = x + 0.5 - middle, dy = y + 0.5 - middle;
-            const double d = std::hypot(dx, dy);
-            const double inside = std::clamp((tool.radius - d) / 2.0 + 0.5, 0.0, 1.0);
-            const double toward_light = std::clamp(-(dx + dy) / (tool.radius * 1.41), 0.0, 1.0);
-            const double rim = std::clamp(d / tool.radius, 0.0, 1.0);
-            const double dark = inside * (0.15 + 0.7 * toward_light * rim);
-            const int v = clamped_(255 * (1 - dark));
-            put_pixel(*image, x, y, argb(255, v, v, std::max(0, v - 8)));
+            const double inside =
+                std::clamp((tool.radius - std::hypot(dx, dy)) / 2.0 + 0.5, 0.0, 1.0);
+            if (const std::uint32_t pixel = pixel_of(dx, dy, inside))
+                put_pixel(*image, x, y, pixel);
         }
     return image;
+}
+
+// The cut's opacity in light wood, as the preview over the layers shows it.
+std::unique_ptr<ImageLib::Image> mask_(const Instrument& tool) {
+    return mark_picture_(tool, [](double, double, double inside) {
+        return inside > 0 ? argb(clamped_(255 * inside), 236, 214, 170) : 0u;
+    });
+}
+
+// White (no change) around the hollow; inside it a shade under the upper-left rim, as light from
+// the upper left leaves it, and a light shade over the rest.
+std::unique_ptr<ImageLib::Image> mark_shadow_(const Instrument& tool) {
+    return mark_picture_(tool, [&tool](double dx, double dy, double inside) {
+        const double toward_light = std::clamp(-(dx + dy) / (tool.radius * 1.41), 0.0, 1.0);
+        const double rim = std::clamp(std::hypot(dx, dy) / tool.radius, 0.0, 1.0);
+        const double dark = inside * (0.15 + 0.7 * toward_light * rim);
+        const int v = clamped_(255 * (1 - dark));
+        return argb(255, v, v, std::max(0, v - 8));
+    });
 }
 
 // The carving as the game carves it, for the original: each notch's mark laid over the bark and

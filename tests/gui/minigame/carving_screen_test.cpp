@@ -10,8 +10,8 @@
 #include "framework/graphics/imagefiles/png_file.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/minigame/MiniGameScreen.h"
+#include "gui/minigame/hosted_mini_game.h"
 #include "gui/minigame/mini_game_factories.h"
-#include "gui/screen_data/MiniGameBasicScreenData.h"
 #include "gui/screen_data/mini_games_xml.h"
 #include "lumo/picture.h"
 #include "minigames/carving/Carving.h"
@@ -60,12 +60,8 @@ protected:
                           "position=\"702; 448\" dimensions=\"64; 64\"/></Carving>");
     }
     Carving& pushed() {
-        auto data = gui::MiniGameBasicScreenData::create(&screens(), k_type_carving, "carving_1");
-        data->prepare();
-        m_screen_of_game = gui::create_mini_game_screen(*data);
-        if (!m_screen_of_game)
-            throw std::runtime_error("no screen for carving_1");
-        controller().push_modal_screen(m_screen_of_game);
+        m_screen_of_game =
+            mini_game_test::push_mini_game_screen(screens(), k_type_carving, "carving_1");
         step();
         auto* game = dynamic_cast<Carving*>(m_screen_of_game->mini_game());
         if (!game || !game->settings())
