@@ -46,8 +46,13 @@ bool add_campaign_level(const std::filesystem::path& data_copy, const std::strin
 const std::vector<MiniGamePlayer>& players() {
     static const std::vector<MiniGamePlayer> table = {
         // One row each: k_<player>_player,
-        k_test_game_player, k_pipe_player,    k_combination_lock_player,
-        k_gears_player,     k_carving_player,
+        // clang-format off
+        k_test_game_player,
+        k_pipe_player,
+        k_combination_lock_player,
+        k_gears_player,
+        k_carving_player,
+        // clang-format on
     };
     return table;
 }

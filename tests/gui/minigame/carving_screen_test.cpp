@@ -11,7 +11,6 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "gui/minigame/hosted_mini_game.h"
-#include "gui/minigame/mini_game_factories.h"
 #include "gui/screen_data/mini_games_xml.h"
 #include "lumo/picture.h"
 #include "minigames/carving/Carving.h"
@@ -126,7 +125,8 @@ TEST_F(CarvingScreenTest, OnThe3DPathTheShadowMultipliesTheWoodUnderAMark) {
     const win::PresentedFrame before = drawn("carving_3d_uncut.png");
     const zorva::math::Point2<int> layers = game.settings()->layers_pos;
     const int x = layers.x + k_in_the_shade.x, y = layers.y + k_in_the_shade.y;
-    EXPECT_PRED2(near, at(before, x, y), picture_pixel("upper.png", 60, 66) & 0xFFFFFFu);
+    EXPECT_PRED2(near, at(before, x, y),
+                 picture_pixel("upper.png", k_in_the_shade.x, k_in_the_shade.y) & 0xFFFFFFu);
 
     click_layer(game, k_notch);
     ASSERT_EQ(game.user_marks()[0].size(), 1u);
@@ -159,7 +159,7 @@ TEST_F(CarvingScreenTest, OnTheSoftwarePathTheScreenMultipliesTheShadowToo) {
                  picture_pixel("upper.png", 10, 10) & 0xFFFFFFu);
     const zorva::math::Point2<int> original = game.settings()->original_pos;
     EXPECT_PRED2(near, at(frame, original.x + k_in_the_shade.x, original.y + k_in_the_shade.y),
-                 picture_pixel("original.png", 60, 66) & 0xFFFFFFu);
+                 picture_pixel("original.png", k_in_the_shade.x, k_in_the_shade.y) & 0xFFFFFFu);
 }
 
 TEST_F(CarvingScreenTest, TheCursorHidesOverTheLayersAndIsGivenBackWhenTheScreenGoes) {
