@@ -7,15 +7,11 @@
 // the uncut plank beside the original at the start and the shaded notches at the end.
 #include "main/mini_game_road.h"
 
-#include "Core/session/Session.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
-#include "gui/app/game_functions.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
-#include "logic/actions/GameAction.h"
-#include "logic/actions/GamePacketSender.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "mini_game_players/carving.h"
 #include "minigames/carving/Carving.h"
@@ -50,10 +46,6 @@ protected:
     void SetUp() override {
         MiniGameRoadTest::SetUp();
         prepare(mini_game_players::k_carving_level_id);
-    }
-    void count_actions(int kind, int& count) {
-        zorva::game::current_session()->packet_sender().connect(
-            kind, [&count](zorva::game::logic::GameAction&) { ++count; });
     }
 
     int m_completions = 0;

@@ -6,16 +6,12 @@
 // button again after it. The committed recording of the player's play replays to the same end.
 #include "main/mini_game_road.h"
 
-#include "Core/session/Session.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
-#include "gui/app/game_functions.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "lib/drawing/UniversalDrawer.h"
-#include "logic/actions/GameAction.h"
-#include "logic/actions/GamePacketSender.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "mini_game_players/combination_lock.h"
 #include "minigames/combination_lock/CombinationLock.h"
@@ -51,11 +47,6 @@ protected:
     void SetUp() override {
         MiniGameRoadTest::SetUp();
         prepare(mini_game_players::k_combination_lock_level_id);
-    }
-    // Game actions of that kind from now on.
-    void count_actions(int kind, int& count) {
-        zorva::game::current_session()->packet_sender().connect(
-            kind, [&count](zorva::game::logic::GameAction&) { ++count; });
     }
     // Light pixels (the symbols' white) in the box of the last frame.
     int lit_in(const zorva::math::Box2<int>& box) const {

@@ -11,8 +11,6 @@
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "gui/screens/ScreenSystem.h"
-#include "logic/actions/GameAction.h"
-#include "logic/actions/GamePacketSender.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "mini_game_players/gears.h"
 #include "minigames/Gears/Gear.h"
@@ -48,10 +46,6 @@ protected:
         std::string errors;
         ASSERT_TRUE(mini_game_players::k_gears_player.prepare(data_copy(), errors)) << errors;
     }
-    void count_actions(int kind) {
-        zorva::game::current_session()->packet_sender().connect(
-            kind, [this](zorva::game::logic::GameAction&) { ++m_actions; });
-    }
 
     int m_actions = 0;
 };
@@ -62,7 +56,7 @@ TEST_F(GearsRoad, TheFreeGearDraggedOntoTheMiddleAxisTurnsTheChainAndWins) {
         Gears* game = mini_game<Gears>();
         ASSERT_TRUE(game) << "the level's game is not the gear chain";
         ASSERT_EQ(game->gears().size(), 3u);
-        count_actions(k_gears_complete_action);
+        count_actions(k_gears_complete_action, m_actions);
         Gear& start = *game->gears()[0];
         Gear& finish = *game->gears()[1];
         Gear& free_gear = *game->gears()[2];
@@ -106,7 +100,7 @@ TEST_F(GearsRoad, TheRecordedPlayReplaysToTheSameEnd) {
         if (zorva::game::core::Session* session = zorva::game::current_session();
             session && session != listened) {
             listened = session;
-            count_actions(k_gears_complete_action);
+            count_actions(k_gears_complete_action, m_actions);
         }
         gui::ScreenSystem* screens = app.game_screen_system();
         zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;

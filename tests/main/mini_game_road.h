@@ -96,6 +96,11 @@ protected:
         const win::PresentedFrame& shown = frame();
         return shown.pixels[static_cast<std::size_t>(y * shown.width + x)] & 0xFFFFFFu;
     }
+    // Game actions of that kind told in the current session from now on, counted into count.
+    void count_actions(int kind, int& count) {
+        zorva::game::current_session()->packet_sender().connect(
+            kind, [&count](zorva::game::logic::GameAction&) { ++count; });
+    }
 
     // How a replay went: the program's exit status and ticks, whether a game of the class was
     // on top, was seen won and the main menu came after, and the actions of the kind told.
