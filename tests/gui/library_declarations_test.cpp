@@ -4,8 +4,8 @@
 // registration list.
 //
 // The units not built yet (the level lighting and darkening, the object item drawers, the
-// task-list element drawing, and the pipe, walk, carving and combination-lock mini-games) add
-// their rows to the table below, one line each, with the units.
+// task-list element drawing, and the pipe, walk and combination-lock mini-games) add their rows
+// to the table below, one line each, with the units.
 #include "gui/app/game_app_fixture.h"
 
 #include "lumo/config/ConfigStore.h"
@@ -47,6 +47,8 @@ TEST_F(GameAppTest, AFreshConfigurationHoldsEveryLibraryKeyOnceWithItsDefault) {
         // The game application; also the level game and the objects built from images.
         {"screen/@lx", "1024"},
         {"screen/@ly", "768"},
+        // The carving mini-game; also the host screen, the desktop and the cursor manager.
+        {"debug/@cheating", "false"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.key);

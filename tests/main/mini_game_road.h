@@ -164,7 +164,6 @@ protected:
         const win::PresentedFrame& shown = frame();
         return shown.pixels[static_cast<std::size_t>(y * shown.width + x)] & 0xFFFFFFu;
     }
-
     static constexpr int k_action_mini_game_complete = 18;
 
     mini_game_road::Road m_road;

@@ -5,13 +5,9 @@
 // player the same way on every run.
 #include "main/mini_game_road.h"
 
-#include "Core/session/Session.h"
-#include "gui/app/game_functions.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
-#include "logic/actions/GameAction.h"
-#include "logic/actions/GamePacketSender.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "mini_game_players/test_game.h"
 #include "platform/win32/input/key_layout.h"
@@ -47,11 +43,6 @@ protected:
         std::string errors;
         ASSERT_TRUE(mini_game_players::k_test_game_player.prepare(data_copy(), errors)) << errors;
     }
-    // Game actions of that kind from now on.
-    void count_actions(int kind) {
-        zorva::game::current_session()->packet_sender().connect(
-            kind, [this](zorva::game::logic::GameAction&) { ++m_actions; });
-    }
     // Within a step of each channel: the display's blending may round a channel down.
     static bool near(std::uint32_t shown, std::uint32_t colour) {
         for (int shift = 0; shift < 24; shift += 8) {
@@ -79,7 +70,7 @@ TEST_F(MiniGameRoad, TheHostScreenShowsItsFrameAndButtonsAndTheWonGameLeadsToThe
         gui::MiniGameScreen& screen = wait_for_top<gui::MiniGameScreen>();
         TargetGame* game = mini_game<TargetGame>();
         ASSERT_TRUE(game) << "the level's game is not the test game";
-        count_actions(k_action_mini_game_complete);
+        count_actions(k_action_mini_game_complete, m_actions);
         save_frame_png("mini_game_road.png");
         // The frame's bands and panel, the game through its middle, the buttons on the panel.
         const struct {
@@ -125,7 +116,7 @@ TEST_F(MiniGameRoad, TheHostScreenShowsItsFrameAndButtonsAndTheWonGameLeadsToThe
 TEST_F(MiniGameRoad, TheCloseButtonLeavesTheUnwonGameForTheMenu) {
     run([this] {
         gui::MiniGameScreen& screen = wait_for_top<gui::MiniGameScreen>();
-        count_actions(k_action_mini_game_complete);
+        count_actions(k_action_mini_game_complete, m_actions);
         click(k_target_x, k_target_y);
         click_on(screen.close_button());
         wait_for_top<gui::MainMenuScreen>();

@@ -68,15 +68,8 @@ private:
     // The rows measure the path without 3-D acceleration (a row that wants 3-D sets the display's
     // flag itself), whatever the demo's seeded configuration starts on.
     void start_on_the_software_path_() {
-        const std::string file = m_sandbox.program_folder() + "/config/config.cfg.xml";
-        std::string config = m_sandbox.read_file(file);
-        const std::string key = "acceleration_3d=\"";
-        const std::size_t at = config.find(key);
-        if (at == std::string::npos)
-            return;
-        const std::size_t end = config.find('"', at + key.size());
-        config.replace(at + key.size(), end - at - key.size(), "false");
-        m_sandbox.write_file(file, config);
+        lumo_tools::set_acceleration_3d(m_sandbox.program_folder() + "/config/config.cfg.xml",
+                                        false);
     }
 
     win::testing::Sandbox m_sandbox;

@@ -142,6 +142,9 @@ std::string campaign_() {
            "</level3>\n"
            "      <level4 level_button_id=\"demo_jumble\">\n        <action0 type=\"mini_game\" "
            "mini_game_type=\"jumble\" id=\"jumble_1\"/>\n      </level4>\n"
+           "      <level5 level_button_id=\"demo_carving\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"carving\" id=\"carving_1\"/>\n      "
+           "</level5>\n"
            "    </chapter0>\n  </campaign>\n</root>\n";
 }
 

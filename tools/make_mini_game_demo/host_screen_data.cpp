@@ -201,7 +201,7 @@ void write_host_screen_data(MiniGameDemo& demo) {
 }
 
 void add_host_screen_nodes(MiniGameDemo& demo, const std::string& root,
-                           const std::string& background) {
+                           const std::string& background, const HostScreenExtras& extras) {
     std::string nodes, places, skip_node, skip_place;
     const int y = k_screen_height - k_panel + (k_panel - k_button_height) / 2;
     for (const Button& button : k_buttons) {
@@ -215,9 +215,17 @@ void add_host_screen_nodes(MiniGameDemo& demo, const std::string& root,
         nodes += "\n    " + xml_element(node, {{"type", button.name}});
         places += "\n    " + xml_element(node, {{"position", place}});
     }
-    // The skip button shows after half a minute of unlocked play.
-    nodes += "\n    " + xml_element("mini_game_skip", {{"readiness_time", "30"}}, skip_node);
-    places += "\n    " + xml_element("mini_game_skip", {}, skip_place);
+    // The skip button shows after the readiness time of unlocked play, half a minute unless a
+    // game says otherwise, and only with a skip progress that plays.
+    if (!extras.skip_progress.empty())
+        skip_node = xml_element("progress",
+                                {{"file_path", extras.skip_progress}, {"above_frame", "true"}}) +
+                    skip_node;
+    nodes += "\n    " +
+             xml_element("mini_game_skip", {{"readiness_time", number(extras.readiness_time)}},
+                         skip_node) +
+             extras.skin_children;
+    places += "\n    " + xml_element("mini_game_skip", {}, skip_place) + extras.property_children;
     lumo_tools::XmlAttributes attributes;
     if (!background.empty())
         attributes.emplace_back("background", background);

@@ -57,11 +57,20 @@ struct MiniGameRecipe {
     const char* name;
     void (*write)(MiniGameDemo& demo);
 };
+// What a mini-game's own screen adds to the host's nodes: the skip progress drawn above the frame
+// (a path; none when empty) and its readiness time, and further children of the root in the
+// language skin and in the properties.
+struct HostScreenExtras {
+    std::string skip_progress;
+    double readiness_time = 30;
+    std::string skin_children;
+    std::string property_children;
+};
 // The host screen's nodes under "menu/" + root of the language skin and properties: its buttons
 // with the faces the host screen's recipe wrote, their places, and the background picture when
 // one is named. A mini-game whose screen has a skin name of its own adds them for that name.
 void add_host_screen_nodes(MiniGameDemo& demo, const std::string& root,
-                           const std::string& background);
+                           const std::string& background, const HostScreenExtras& extras = {});
 
 // Every recipe, in the order they run (recipes.cpp).
 const std::vector<MiniGameRecipe>& mini_game_recipes();

@@ -12,6 +12,7 @@ void write_gears_data(MiniGameDemo& demo);
 void write_jigsaw_data(MiniGameDemo& demo);
 void write_walk_data(MiniGameDemo& demo);
 void write_jumble_data(MiniGameDemo& demo);
+void write_carving_data(MiniGameDemo& demo);
 
 const std::vector<MiniGameRecipe>& mini_game_recipes() {
     static const std::vector<MiniGameRecipe> recipes = {
@@ -23,6 +24,7 @@ const std::vector<MiniGameRecipe>& mini_game_recipes() {
         {"jigsaw", write_jigsaw_data},
         {"walk", write_walk_data},
         {"jumble", write_jumble_data},
+        {"carving", write_carving_data},
     };
     return recipes;
 }

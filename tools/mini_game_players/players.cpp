@@ -15,6 +15,7 @@ extern const MiniGamePlayer k_gears_player;
 extern const MiniGamePlayer k_jigsaw_player;
 extern const MiniGamePlayer k_walk_player;
 extern const MiniGamePlayer k_jumble_player;
+extern const MiniGamePlayer k_carving_player;
 
 bool add_campaign_level(const std::filesystem::path& data_copy, const std::string& level_name,
                         const std::string& mini_game_type, const std::string& mini_game_name,
@@ -56,6 +57,7 @@ const std::vector<MiniGamePlayer>& players() {
         k_jigsaw_player,
         k_walk_player,
         k_jumble_player,
+        k_carving_player,
         // clang-format on
     };
     return table;

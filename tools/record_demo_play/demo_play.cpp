@@ -79,6 +79,14 @@ fs::path data_copy(const win::testing::Sandbox& sandbox) {
     return fs::path(sandbox.program_folder()) / "data";
 }
 
+bool set_acceleration_3d(const fs::path& data_copy, bool on, std::string& errors) {
+    const fs::path file = data_copy.parent_path() / "config/config.cfg.xml";
+    if (lumo_tools::set_acceleration_3d(file, on))
+        return true;
+    errors += "cannot set acceleration_3d in " + file.string() + "\n";
+    return false;
+}
+
 bool prepare_sandbox(const win::testing::Sandbox& sandbox, const fs::path& data,
                      std::string& errors, const SandboxConfig& sandbox_config) {
     const fs::path program = sandbox.program_folder();

@@ -36,6 +36,9 @@ bool prepare_sandbox(const win::testing::Sandbox& sandbox, const std::filesystem
                      std::string& errors, const SandboxConfig& config = {});
 // The program folder's copy of the data, once prepared.
 std::filesystem::path data_copy(const win::testing::Sandbox& sandbox);
+// The prepared configuration beside the data copy set to start on the 3-D path or off it; false,
+// after saying why on errors, when it holds no such setting or cannot be written.
+bool set_acceleration_3d(const std::filesystem::path& data_copy, bool on, std::string& errors);
 // The play recorded into out by the game run in the prepared sandbox, from no saves (as a
 // replay starts: its saves are its own, in "replay" below the product's folder, emptied first;
 // the player's stay untouched): the start button, the six

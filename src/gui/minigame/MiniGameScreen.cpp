@@ -44,6 +44,8 @@
 #include "minigames/Gears/Gears.h"
 #include "minigames/base/MiniGameBase.h"
 #include "minigames/base/MiniGameSettingsBase.h"
+#include "minigames/carving/Carving.h"
+#include "minigames/carving/CarvingSettings.h"
 #include "minigames/combination_lock/CombinationLock.h"
 #include "minigames/combination_lock/CombinationLockSettings.h"
 #include "minigames/jumble/Jumble.h"
@@ -85,6 +87,7 @@ constexpr int k_type_jumble = 1;
 constexpr int k_type_puzzle = 2;
 constexpr int k_type_combination_lock = 4;
 constexpr int k_type_pipe_move = 8;
+constexpr int k_type_carving = 11;
 
 // Read by the mission too (logic/tasks/Mission.cpp), with the same default.
 lumo::ConfigValueReadOnly<bool>
@@ -298,10 +301,17 @@ MiniGameScreen::Impl_::Impl_(MiniGameScreen& screen, MiniGameBasicScreenData& da
     build_completion_texts_(root);
     build_drawers_(root);
     build_game_(data);
-    // The radio's and the pick lock's panels and the carving's instrument buttons come with
-    // those games.
+    // The match-three's approach of its shown progress is its own unit's; the radio's and the
+    // pick lock's panels come with those games.
     if (m_type == k_type_jumble)
         set_up_progress_spot_(root);
+    if (m_type == k_type_carving) {
+        if (auto* game = dynamic_cast<carving::Carving*>(m_game.get()))
+            game->create_instrument_buttons(control, root);
+        // A mark is never taken back: after one too many only the skip button ends the game
+        // won, and it shows only with a skip drawer that plays.
+        ZORVA_EXPECT_MSG(m_skip_progress.cycle_time() != 0.0f, "carving needs a skip drawer");
+    }
     m_completion_text_path = m_type == k_type_puzzle ? "menu/ObjectComplete" : "menu/LockOpen";
     m_upper = std::make_shared<UpperControl>(control);
     m_upper->set_draw_function([this](Lumo::Graphics& g) { draw_upper_(g); });
@@ -438,6 +448,22 @@ void MiniGameScreen::Impl_::build_game_(MiniGameBasicScreenData& data) {
     if (auto* lock = dynamic_cast<combination_lock::CombinationLockSettings*>(m_settings.get()))
         lock->set_test_button_visibility_callback(
             [this](bool visible) { m_test->set_visible(visible); });
+    if (auto* carving_settings = dynamic_cast<carving::CarvingSettings*>(m_settings.get())) {
+        carving_settings->owner_screen = &m_screen;
+        carving_settings->cursor_shown = [this] {
+            ScreenSystem* screens = m_screen.screen_system();
+            return !screens || screens->cursor_manager().is_visible();
+        };
+        carving_settings->show_cursor = [this](bool show) {
+            ScreenSystem* screens = m_screen.screen_system();
+            if (!screens)
+                return;
+            if (show)
+                screens->cursor_manager().show();
+            else
+                screens->cursor_manager().hide();
+        };
+    }
     m_settings->set_callbacks(
         [this] {
             math::Point2<int> mouse;

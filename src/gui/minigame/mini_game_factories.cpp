@@ -5,6 +5,8 @@
 #include "minigames/base/MiniGameBase.h"
 #include "minigames/base/MiniGamePrecomputeDataBase.h"
 #include "minigames/base/MiniGameSettingsBase.h"
+#include "minigames/carving/Carving.h"
+#include "minigames/carving/CarvingSettings.h"
 #include "minigames/combination_lock/CombinationLock.h"
 #include "minigames/combination_lock/CombinationLockSettings.h"
 #include "minigames/jumble/Jumble.h"
@@ -75,6 +77,8 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
         return std::make_unique<walk::Walk>();
     if (type == 7)
         return std::make_unique<mini_game_painter::MiniGamePainter>();
+    if (type == 11)
+        return std::make_unique<carving::Carving>();
     return nullptr;
 }
 
@@ -102,7 +106,9 @@ std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
     case 8:  // zorva::pipe_move::PipeMoveSettings
     case 9:  // zorva::radio::RadioSettings
     case 10: // zorva::associations::AssociationsSettings
-    case 11: // zorva::carving::CarvingSettings
+        return nullptr;
+    case 11:
+        return std::make_shared<carving::CarvingSettings>();
     case 12: // zorva::pick_lock::PickLockSettings
     case 13: // zorva::puzzle_rotation::PuzzleRotationSettings
     case 14: // zorva::restore_places::RestorePlacesSettings

@@ -5,6 +5,7 @@
 #include "lumo/app/app_fixture.h"
 
 #include "common/game_start.h"
+#include "common/sandbox_data.h"
 #include "framework/services/files/folders.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/product_files.h"
@@ -49,14 +50,8 @@ protected:
     std::filesystem::path program() const { return m_sandbox->program_folder(); }
     // Before the start: the display path the seeded configuration names for a first start.
     void seed_display_path(bool acceleration_3d) const {
-        const std::string file = (program() / "config/config.cfg.xml").string();
-        std::string config = m_sandbox->read_file(file);
-        const std::string key = "acceleration_3d=\"";
-        const std::size_t at = config.find(key);
-        ASSERT_NE(at, std::string::npos);
-        const std::size_t end = config.find('"', at + key.size());
-        config.replace(at + key.size(), end - at - key.size(), acceleration_3d ? "true" : "false");
-        m_sandbox->write_file(file, config);
+        ASSERT_TRUE(
+            lumo_tools::set_acceleration_3d(program() / "config/config.cfg.xml", acceleration_3d));
     }
     // Made, not started.
     zorva::game::GameApp& made() {

@@ -4,6 +4,7 @@
 #include "gui/level/desktop_fixture.h"
 
 #include "gui/minigame/MiniGameScreen.h"
+#include "gui/minigame/hosted_mini_game.h"
 #include "gui/minigame/mini_game_factories.h"
 #include "gui/screen_data/MiniGameBasicScreenData.h"
 #include "gui/screen_data/mini_games_xml.h"
@@ -18,7 +19,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -46,12 +46,8 @@ protected:
         LevelScreensTest::TearDown();
     }
     Gears& pushed() {
-        auto data = gui::MiniGameBasicScreenData::create(&screens(), k_type_gears, "gears_1");
-        data->prepare();
-        m_screen_of_game = gui::create_mini_game_screen(*data);
-        if (!m_screen_of_game)
-            throw std::runtime_error("no screen for gears_1");
-        controller().push_modal_screen(m_screen_of_game);
+        m_screen_of_game =
+            mini_game_test::push_mini_game_screen(screens(), k_type_gears, "gears_1");
         step();
         auto* game = dynamic_cast<Gears*>(m_screen_of_game->mini_game());
         EXPECT_TRUE(game);

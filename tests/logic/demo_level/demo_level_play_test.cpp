@@ -94,7 +94,8 @@ TEST_F(DemoLevelTest, TheCampaignsFirstLevelPlaysTheDemoLevelAndTheNextStartAMin
     } const levels[] = {{"0;1", "pipe", "valve_1"},
                         {"0;2", "combination_lock", "lock_1"},
                         {"0;3", "puzzle", "jigsaw_demo"},
-                        {"0;4", "jumble", "jumble_1"}};
+                        {"0;4", "jumble", "jumble_1"},
+                        {"0;5", "carving", "carving_1"}};
     for (std::size_t n = 0; n < std::size(levels); ++n) {
         SCOPED_TRACE(levels[n].type);
         EXPECT_EQ(ids[n + 1].str(), levels[n].id);

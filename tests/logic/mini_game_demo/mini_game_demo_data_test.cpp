@@ -54,7 +54,9 @@ TEST_F(MiniGameDemoDataTest, TheCommittedDataIsWhatTheToolWritesOnEveryRun) {
               "Gui/MiniGames/progress_patch.png", "sound/game/mini_game_complete.wav",
               "Gui/MiniGames/Pipe/bend_3.png", "Gui/MiniGames/Pipe/sink_activation.png",
               "Gui/MiniGames/Pipe/background.png", "sound/game/pipe/rotation.wav",
-              mini_game_demo::k_skin_file, mini_game_demo::k_common_skin_file,
+              "Gui/MiniGames/Carving1/original.png", "Gui/MiniGames/Carving1/skip_progress.a3d",
+              "Gui/MiniGames/Carving1/Instrument_1/mark_shadow.png", mini_game_demo::k_skin_file,
+              mini_game_demo::k_common_skin_file,
               mini_game_demo::k_properties_file, mini_game_demo::k_resources_file,
               mini_game_demo::k_descriptions_file})
             EXPECT_NE(std::find(result.files.begin(), result.files.end(), file), result.files.end())
@@ -117,7 +119,8 @@ TEST_F(MiniGameDemoDataTest, LaidInTheNodesGiveTheButtonsTheirFacesAndPlaces) {
     for (const std::string node :
          {"MiniGameScreen/close", "MiniGameScreen/test_button", "MiniGameScreen/help_button",
           "MiniGameScreen/mini_game_skip/button", "Pipe/close", "Pipe/test_button",
-          "Pipe/help_button", "Pipe/mini_game_skip/button"}) {
+          "Pipe/help_button", "Pipe/mini_game_skip/button", "Carving/close",
+          "Carving/mini_game_skip/button"}) {
         SCOPED_TRACE(node);
         const std::string& path = node;
         const std::string type = skin.value_or_empty(path + "/@type");
