@@ -11,6 +11,9 @@
 #include "minigames/mini_game_painter/MiniGamePainterSettings.h"
 #include "minigames/pipe/game.h"
 #include "minigames/pipe/settings.h"
+#include "minigames/restore_places/RestorePlaces.h"
+#include "minigames/restore_places/RestorePlacesPrecomputeData.h"
+#include "minigames/restore_places/RestorePlacesSettings.h"
 #include "minigames/walk/settings.h"
 
 #include <map>
@@ -63,6 +66,8 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
         return std::make_unique<combination_lock::CombinationLock>();
     if (type == 7)
         return std::make_unique<mini_game_painter::MiniGamePainter>();
+    if (type == 14)
+        return std::make_unique<restore_places::RestorePlaces>();
     return nullptr;
 }
 
@@ -92,7 +97,9 @@ std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
     case 11: // zorva::carving::CarvingSettings
     case 12: // zorva::pick_lock::PickLockSettings
     case 13: // zorva::puzzle_rotation::PuzzleRotationSettings
-    case 14: // zorva::restore_places::RestorePlacesSettings
+        return nullptr;
+    case 14:
+        return std::make_shared<restore_places::RestorePlacesSettings>();
     default:
         return nullptr;
     }
@@ -103,8 +110,10 @@ std::shared_ptr<lib::MiniGamePrecomputeDataBase> create_mini_game_precompute_dat
         return makers.precompute_data ? makers.precompute_data() : nullptr;
     switch (type) {
     case 2:  // zorva::puzzle::PuzzlePrecomputeData
-    case 8:  // zorva::pipe_move::PipeMovePrecomputeData
-    case 14: // zorva::restore_places::RestorePlacesPrecomputeData
+    case 8: // zorva::pipe_move::PipeMovePrecomputeData
+        return nullptr;
+    case 14:
+        return std::make_shared<restore_places::RestorePlacesPrecomputeData>();
     default:
         return nullptr;
     }
