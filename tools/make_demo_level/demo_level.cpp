@@ -136,6 +136,12 @@ std::string campaign_() {
            "      <level2 level_button_id=\"demo_combination_lock\">\n        <action0 "
            "type=\"mini_game\" mini_game_type=\"combination_lock\" id=\"lock_1\"/>\n      "
            "</level2>\n"
+           "      <level3 level_button_id=\"demo_places\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"restore_places\" id=\"places_1\"/>\n      "
+           "</level3>\n"
+           "      <level4 level_button_id=\"demo_places_a3d\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"restore_places\" id=\"places_2\"/>\n      "
+           "</level4>\n"
            "    </chapter0>\n  </campaign>\n</root>\n";
 }
 

@@ -9,6 +9,7 @@ void write_host_screen_data(MiniGameDemo& demo);
 void write_pipe_data(MiniGameDemo& demo);
 void write_combination_lock_data(MiniGameDemo& demo);
 void write_gears_data(MiniGameDemo& demo);
+void write_restore_places_data(MiniGameDemo& demo);
 
 const std::vector<MiniGameRecipe>& mini_game_recipes() {
     static const std::vector<MiniGameRecipe> recipes = {
@@ -17,6 +18,7 @@ const std::vector<MiniGameRecipe>& mini_game_recipes() {
         {"pipe", write_pipe_data},
         {"combination_lock", write_combination_lock_data},
         {"gears", write_gears_data},
+        {"restore_places", write_restore_places_data},
     };
     return recipes;
 }

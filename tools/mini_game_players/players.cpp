@@ -12,6 +12,7 @@ extern const MiniGamePlayer k_test_game_player;
 extern const MiniGamePlayer k_pipe_player;
 extern const MiniGamePlayer k_combination_lock_player;
 extern const MiniGamePlayer k_gears_player;
+extern const MiniGamePlayer k_places_player;
 
 bool add_campaign_level(const std::filesystem::path& data_copy, const std::string& level_name,
                         const std::string& mini_game_type, const std::string& mini_game_name,
@@ -49,6 +50,7 @@ const std::vector<MiniGamePlayer>& players() {
         k_pipe_player,
         k_combination_lock_player,
         k_gears_player,
+        k_places_player,
     };
     return table;
 }

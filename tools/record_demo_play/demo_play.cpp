@@ -151,6 +151,11 @@ void LoadingWait::on_tick(zorva::game::GameApp& app) {
     if (gui::ScreenDataLoader* loader = zorva::game::screen_data_loader())
         loader->start_next();
     wait_for_level_data(app);
+    // The screen's own data too (a mini-game's precomputed pictures), as a demo's loading screen
+    // finishes it: its screen then comes at the same update whatever the machine's pace.
+    const auto* loading = dynamic_cast<gui::CommonLoadingScreen*>(screens->top_screen());
+    if (loading && loading->requests() && loading->data())
+        loading->requests()->finish(loading->data());
 }
 
 void wait_for_level_data(zorva::game::GameApp& app) {

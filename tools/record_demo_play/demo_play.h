@@ -59,8 +59,8 @@ void clear_demo_arguments();
 void wait_for_level_data(zorva::game::GameApp& app);
 
 // Called after every tick by both runs: the tick waits for the application's loading thread
-// once it runs and, on the level loading screen's first tick, until the level's data is
-// prepared, so that both come to an end at the same update in every run and every build.
+// once it runs and, on a loading screen's first tick, until the level's data and the screen's
+// own are prepared, so that both come to an end at the same update in every run and every build.
 class LoadingWait {
 public:
     void on_tick(zorva::game::GameApp& app);

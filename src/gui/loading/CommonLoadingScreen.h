@@ -50,6 +50,9 @@ public:
     // "loading_progress: " and the progress in whole percent, rounded.
     std::wstring progress_text() const;
     bool done() const { return m_done; }
+    // The watched data and the list that holds it (empty without one).
+    const std::shared_ptr<ScreenDataBasic>& data() const { return m_data; }
+    ScreenDataRequests* requests() const { return m_requests; }
     bool close_requested() const { return m_close_requested; }
     LoadingDrawer& loading_drawer() const { return *m_loading_drawer; }
 

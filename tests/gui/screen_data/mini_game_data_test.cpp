@@ -220,12 +220,13 @@ TEST_F(MiniGameDescriptionsTest, ThePreparationOfAnUnknownTypeMakesNothing) {
     EXPECT_TRUE(m_prepared.steps.empty());
 }
 
-TEST_F(MiniGameDescriptionsTest, TheTableMakesTheBuiltGamesSettingsAndNoPrecomputeData) {
+TEST_F(MiniGameDescriptionsTest, TheTableMakesTheBuiltGamesSettingsAndPrecomputeData) {
     for (int type = -1; type <= 15; ++type) {
         SCOPED_TRACE(type);
         EXPECT_EQ(gui::create_mini_game_settings(type) != nullptr,
-                  type == 0 || type == 3 || type == 4 || type == 6 || type == 7);
-        EXPECT_FALSE(gui::create_mini_game_precompute_data(type)) << "none built yet";
+                  type == 0 || type == 3 || type == 4 || type == 6 || type == 7 || type == 14);
+        EXPECT_EQ(gui::create_mini_game_precompute_data(type) != nullptr, type == 14)
+            << "the restore-places game alone is built of the three types with it";
     }
     language_skin();
     use_levels_dir(k_fixture_dir);
