@@ -9,13 +9,10 @@
 #include "Core/session/Session.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
-#include "framework/services/archive/PakInterface.h"
-#include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
-#include "gui/screens/ScreenSystem.h"
 #include "lib/drawing/UniversalDrawer.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
@@ -23,8 +20,6 @@
 #include "mini_game_players/combination_lock.h"
 #include "minigames/combination_lock/CombinationLock.h"
 #include "minigames/combination_lock/CombinationLockRoller.h"
-#include "platform/core/process.h"
-#include "record_demo_play/demo_play.h"
 
 #include <gtest/gtest.h>
 
@@ -151,44 +146,14 @@ TEST_F(CombinationLockRoad, AWrongCodePlaysTheFailureAndGivesTheTestButtonBack) 
 using CombinationLockReplay = CombinationLockRoad;
 
 TEST_F(CombinationLockReplay, TheCommittedRecordingOpensTheLockAndComesBackToTheMenu) {
-    demo_play::set_demo_arguments(false, k_recording);
-    demo_play::start_as_new_process();
-    PakInterface archive;
-    demo_play::LoadingWait loading;
-    zorva::game::core::Session* listened = nullptr;
-    int ticks = 0;
-    bool shown = false, solved = false, menu_after = false;
-    zorva::game::testing::set_tick_observer([&](zorva::game::GameApp& app) {
-        loading.on_tick(app);
-        if (zorva::game::core::Session* session = zorva::game::current_session();
-            session && session != listened) {
-            listened = session;
-            count_actions(k_action_mini_game_complete, m_completions);
-        }
-        gui::ScreenSystem* screens = app.game_screen_system();
-        zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
-        if (auto* screen = dynamic_cast<gui::MiniGameScreen*>(top))
-            if (auto* lock = dynamic_cast<CombinationLock*>(screen->mini_game())) {
-                shown = true;
-                solved = solved || lock->solved();
-            }
-        // Back on the menu the recording has nothing more: the game ends as the road ended it.
-        if (!menu_after && solved && dynamic_cast<gui::MainMenuScreen*>(top)) {
-            menu_after = true;
-            app.do_exit(false);
-        }
-        if (++ticks == k_replay_tick_limit)
-            app.do_exit(false);
-    });
-    const int result =
-        WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
-    zorva::game::testing::set_tick_observer({});
-    EXPECT_EQ(result, 0);
-    EXPECT_LT(ticks, k_replay_tick_limit) << k_stale;
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(solved) << k_stale;
-    EXPECT_TRUE(menu_after) << k_stale;
-    EXPECT_EQ(m_completions, 1) << k_stale;
+    const RecordingReplay seen = replay_recording<CombinationLock>(
+        k_recording, [](CombinationLock& lock) { return lock.solved(); }, k_replay_tick_limit);
+    EXPECT_EQ(seen.exit_status, 0);
+    EXPECT_LT(seen.ticks, k_replay_tick_limit) << k_stale;
+    EXPECT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.won) << k_stale;
+    EXPECT_TRUE(seen.menu_after) << k_stale;
+    EXPECT_EQ(seen.completions, 1) << k_stale;
 }
 
 using CombinationLockRecorder = main_test::ProgramTest;

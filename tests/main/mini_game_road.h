@@ -9,9 +9,18 @@
 #include "main/program_fixture.h"
 
 #include "Core/campaign/campaign_xml.h"
+#include "Core/session/Session.h"
+#include "framework/services/archive/PakInterface.h"
+#include "gui/app/GameApp.h"
+#include "gui/app/game_functions.h"
 #include "gui/menus/MainMenuScreen.h"
+#include "gui/minigame/MiniGameScreen.h"
 #include "gui/minigame/mini_game_factories.h"
 #include "gui/screen_data/mini_games_xml.h"
+#include "gui/screens/ScreenSystem.h"
+#include "logic/actions/GameAction.h"
+#include "logic/actions/GamePacketSender.h"
+#include "platform/core/process.h"
 #include "record_demo_play/demo_play.h"
 #include "record_mini_game/mini_game_road.h"
 
@@ -88,6 +97,58 @@ protected:
         return shown.pixels[static_cast<std::size_t>(y * shown.width + x)] & 0xFFFFFFu;
     }
 
+    // What the replay of a recording showed.
+    struct RecordingReplay {
+        int exit_status = 1; // WinMain's
+        int ticks = 0;
+        bool shown = false;      // the game of that class was hosted on top
+        bool won = false;        // the test's condition held for it after a tick
+        bool menu_after = false; // the main menu came on top after the win
+        int completions = 0;     // game actions 18 (the mini-game's completion)
+    };
+    // Plays the recording back in the prepared sandbox as a new process does, until the main menu
+    // after the win (when the game ends, as the recording's road ended it) or the tick limit.
+    template <class Game>
+    RecordingReplay replay_recording(const std::string& recording,
+                                     const std::function<bool(Game&)>& won,
+                                     int tick_limit = 20000) {
+        demo_play::set_demo_arguments(false, recording);
+        demo_play::start_as_new_process();
+        PakInterface archive;
+        demo_play::LoadingWait loading;
+        zorva::game::core::Session* listened = nullptr;
+        RecordingReplay seen;
+        zorva::game::testing::set_tick_observer([&](zorva::game::GameApp& app) {
+            loading.on_tick(app);
+            if (zorva::game::core::Session* session = zorva::game::current_session();
+                session && session != listened) {
+                listened = session;
+                session->packet_sender().connect(
+                    k_mini_game_complete_action,
+                    [&seen](zorva::game::logic::GameAction&) { ++seen.completions; });
+            }
+            zorva::game::gui::ScreenSystem* screens = app.game_screen_system();
+            zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
+            if (auto* host = dynamic_cast<zorva::game::gui::MiniGameScreen*>(top))
+                if (auto* game = dynamic_cast<Game*>(host->mini_game())) {
+                    seen.shown = true;
+                    seen.won = seen.won || won(*game);
+                }
+            if (!seen.menu_after && seen.won &&
+                dynamic_cast<zorva::game::gui::MainMenuScreen*>(top)) {
+                seen.menu_after = true;
+                app.do_exit(false);
+            }
+            if (++seen.ticks == tick_limit)
+                app.do_exit(false);
+        });
+        seen.exit_status =
+            WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
+        zorva::game::testing::set_tick_observer({});
+        return seen;
+    }
+
+    static constexpr int k_mini_game_complete_action = 18;
     mini_game_road::Road m_road;
 };
 

@@ -7,13 +7,10 @@
 #include "main/mini_game_road.h"
 
 #include "Core/session/Session.h"
-#include "framework/services/archive/PakInterface.h"
-#include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
-#include "gui/screens/ScreenSystem.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -21,8 +18,6 @@
 #include "mini_game_players/places.h"
 #include "minigames/restore_places/RestorePlaces.h"
 #include "minigames/restore_places/RestorePlacesObj.h"
-#include "platform/core/process.h"
-#include "record_demo_play/demo_play.h"
 
 #include <gtest/gtest.h>
 
@@ -161,44 +156,19 @@ using PlacesReplay = PlacesRoad;
 
 TEST_F(PlacesReplay, TheCommittedRecordingRestoresThePictureAndComesBackToTheMenu) {
     prepare(mini_game_players::k_places_a3d_level_id);
-    demo_play::set_demo_arguments(false, k_recording);
-    demo_play::start_as_new_process();
-    PakInterface archive;
-    demo_play::LoadingWait loading;
-    zorva::game::core::Session* listened = nullptr;
-    int ticks = 0;
-    bool shown = false, won = false, menu_after = false;
-    zorva::game::testing::set_tick_observer([&](zorva::game::GameApp& app) {
-        loading.on_tick(app);
-        if (zorva::game::core::Session* session = zorva::game::current_session();
-            session && session != listened) {
-            listened = session;
-            count_actions(k_action_mini_game_complete);
-        }
-        gui::ScreenSystem* screens = app.game_screen_system();
-        zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
-        if (auto* screen = dynamic_cast<gui::MiniGameScreen*>(top))
-            if (auto* game = dynamic_cast<RestorePlaces*>(screen->mini_game())) {
-                shown = true;
-                won = won || (game->complete() && game->points_from_a3d().empty() &&
-                              game->iterations_success_num() == 3);
-            }
-        if (!menu_after && won && dynamic_cast<gui::MainMenuScreen*>(top)) {
-            menu_after = true;
-            app.do_exit(false);
-        }
-        if (++ticks == k_replay_tick_limit)
-            app.do_exit(false);
-    });
-    const int result =
-        WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
-    zorva::game::testing::set_tick_observer({});
-    EXPECT_EQ(result, 0);
-    EXPECT_LT(ticks, k_replay_tick_limit) << k_stale;
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(won) << k_stale;
-    EXPECT_TRUE(menu_after) << k_stale;
-    EXPECT_EQ(m_completions, 1) << k_stale;
+    const RecordingReplay seen = replay_recording<RestorePlaces>(
+        k_recording,
+        [](RestorePlaces& game) {
+            return game.complete() && game.points_from_a3d().empty() &&
+                   game.iterations_success_num() == 3;
+        },
+        k_replay_tick_limit);
+    EXPECT_EQ(seen.exit_status, 0);
+    EXPECT_LT(seen.ticks, k_replay_tick_limit) << k_stale;
+    EXPECT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.won) << k_stale;
+    EXPECT_TRUE(seen.menu_after) << k_stale;
+    EXPECT_EQ(seen.completions, 1) << k_stale;
 }
 
 } // namespace

@@ -72,15 +72,6 @@ protected:
         gui::testing::reset_mini_games_xml_values();
         LevelScreensTest::TearDown();
     }
-    // The description laid into the program's descriptions, beside the demo's.
-    void add_description(const std::string& description) const {
-        const std::string file = (program() / "data/logic/levels/mini_games.xml").string();
-        std::string text = m_sandbox->read_file(file);
-        ASSERT_NE(text.rfind("</mini_games>"), std::string::npos) << file;
-        text.insert(text.rfind("</mini_games>"), description);
-        m_sandbox->write_file(file, text);
-        gui::testing::reset_mini_games_xml_values();
-    }
     // The data of the description, prepared on the loader thread.
     std::shared_ptr<gui::MiniGameBasicScreenData> prepared_on_loader(const std::string& name) {
         auto data = gui::MiniGameBasicScreenData::create(&screens(), k_type_restore_places, name);
@@ -167,7 +158,7 @@ TEST_F(PlacesScreenTest, AGameWithoutPlacesSaysWhyOnceAndClosesByItsButton) {
          "items_num is 0"},
     };
     for (const Row& row : rows)
-        add_description(row.description);
+        add_mini_game_description(row.description);
     start();
     note_kinds({k_complete_action});
     zorva::screens::Screen* menu = screens().top_screen();
@@ -201,8 +192,8 @@ TEST_F(PlacesScreenTest, AGameWithoutPlacesSaysWhyOnceAndClosesByItsButton) {
 }
 
 TEST_F(PlacesScreenTest, SettingsThatRaiseOnTheLoaderThreadMakeNoScreen) {
-    add_description("<places_bad graphics_dir=\"data/Gui/MiniGames/Places1\" "
-                    "lang_xml_path=\"menu/mini_games/places_2\" items_num=\"two\"/>");
+    add_mini_game_description("<places_bad graphics_dir=\"data/Gui/MiniGames/Places1\" "
+                              "lang_xml_path=\"menu/mini_games/places_2\" items_num=\"two\"/>");
     start();
     zorva::testing::LogCapture log;
     const auto data = prepared_on_loader("places_bad");
