@@ -18,12 +18,18 @@
 #include "minigames/restore_places/RestorePlacesPrecomputeData.h"
 #include "minigames/restore_places/RestorePlacesSettings.h"
 #include "zorva/log/LogChannel.h"
+#include "zorva/math/Matrix4.h"
+#include "zorva/math/Vector3.h"
 #include "zorva/math/scalar.h"
 #include "zorva/profile/ProfileScope.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace zorva::restore_places {
 
