@@ -14,10 +14,8 @@ void write_restore_places_data(MiniGameDemo& demo);
 const std::vector<MiniGameRecipe>& mini_game_recipes() {
     static const std::vector<MiniGameRecipe> recipes = {
         // One row each: {"<mini-game>", write_<mini-game>_data},
-        {"host_screen", write_host_screen_data},
-        {"pipe", write_pipe_data},
-        {"combination_lock", write_combination_lock_data},
-        {"gears", write_gears_data},
+        {"host_screen", write_host_screen_data},           {"pipe", write_pipe_data},
+        {"combination_lock", write_combination_lock_data}, {"gears", write_gears_data},
         {"restore_places", write_restore_places_data},
     };
     return recipes;

@@ -46,11 +46,8 @@ bool add_campaign_level(const std::filesystem::path& data_copy, const std::strin
 const std::vector<MiniGamePlayer>& players() {
     static const std::vector<MiniGamePlayer> table = {
         // One row each: k_<player>_player,
-        k_test_game_player,
-        k_pipe_player,
-        k_combination_lock_player,
-        k_gears_player,
-        k_places_player,
+        k_test_game_player, k_pipe_player,   k_combination_lock_player,
+        k_gears_player,     k_places_player,
     };
     return table;
 }

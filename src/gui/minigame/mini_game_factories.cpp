@@ -109,7 +109,7 @@ std::shared_ptr<lib::MiniGamePrecomputeDataBase> create_mini_game_precompute_dat
     if (TestMakers makers; test_makers_of(type, makers))
         return makers.precompute_data ? makers.precompute_data() : nullptr;
     switch (type) {
-    case 2:  // zorva::puzzle::PuzzlePrecomputeData
+    case 2: // zorva::puzzle::PuzzlePrecomputeData
     case 8: // zorva::pipe_move::PipeMovePrecomputeData
         return nullptr;
     case 14:

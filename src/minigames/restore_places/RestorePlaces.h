@@ -59,7 +59,7 @@ public:
     // Won, the judged marks' time over, and "complete.a3d" played to its end.
     bool complete() override;
     // Forgets the settings, the candidates, the board and the last iteration's end.
-    void release();
+    virtual void release();
 
     // The game's own cache's animation for the path, loaded on first use without a report.
     std::shared_ptr<lumo::a3d::Animation> load_a3d(const std::string& path);

@@ -25,10 +25,11 @@ void RestorePlacesPrecomputeData::precompute(game::lib::MiniGameSettingsBase* ba
     // Whichever of the two the path names is then in the cache.
     game::lib::preload_universal_drawer_content(m_preload_cache, settings->m_background_file_path);
     if (!settings->m_items_positions_mask.empty()) {
-        // The skin's image cache is guarded: the loader thread and the main thread may both ask.
+        // Only its pixels are kept: the picture is not left in the skin's cache. The skin's
+        // loaders are guarded, so the loader thread may ask while the main thread does.
         std::shared_ptr<Lumo::DDImage> image;
         if (lumo::skin_exists())
-            image = lumo::skin().shared_image(settings->m_items_positions_mask);
+            image = lumo::skin().shared_image(settings->m_items_positions_mask, true);
         if (!image) {
             ZORVA_EXPECT_MSG(false, "Could not load items_positions_mask = " +
                                         settings->m_items_positions_mask);
