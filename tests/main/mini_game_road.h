@@ -104,11 +104,13 @@ protected:
         bool shown = false;
         bool won = false;
         bool menu_after = false;
+        bool condition_held = false; // the test's condition, when it gives one, on the game
     };
     // The recording played as a new process plays it, ended as the recorded play ended it (at
     // the main menu after the win), or at the tick limit.
     template <class Game>
-    static ReplaySeen replay_recording(const std::string& recording, int tick_limit) {
+    static ReplaySeen replay_recording(const std::string& recording, int tick_limit,
+                                       const std::function<bool(Game&)>& condition = {}) {
         namespace gui = zorva::game::gui;
         demo_play::set_demo_arguments(false, recording);
         demo_play::start_as_new_process();
@@ -126,7 +128,10 @@ protected:
             gui::ScreenSystem* screens = app.game_screen_system();
             zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
             if (auto* screen = dynamic_cast<gui::MiniGameScreen*>(top))
-                seen.shown |= dynamic_cast<Game*>(screen->mini_game()) != nullptr;
+                if (auto* game = dynamic_cast<Game*>(screen->mini_game())) {
+                    seen.shown = true;
+                    seen.condition_held |= condition && condition(*game);
+                }
             seen.won |= seen.shown && dynamic_cast<gui::MiniGameCompleteScreen*>(top);
             if (!seen.menu_after && seen.won && dynamic_cast<gui::MainMenuScreen*>(top)) {
                 seen.menu_after = true;
@@ -141,13 +146,15 @@ protected:
         return seen;
     }
     // The recording's replay shows the game, wins it with game action 18 told once and comes
-    // back to the menu within the tick limit; a failure says the stale text, which tells how to
-    // remake the recording.
+    // back to the menu within the tick limit, the condition given holding on the game at some
+    // tick; a failure says the stale text, which tells how to remake the recording.
     template <class Game>
-    static void expect_replay_wins(const std::string& recording, int tick_limit,
-                                   const char* stale) {
+    static void expect_replay_wins(const std::string& recording, int tick_limit, const char* stale,
+                                   const std::function<bool(Game&)>& condition = {}) {
         ASSERT_TRUE(std::filesystem::exists(recording)) << stale;
-        const ReplaySeen seen = replay_recording<Game>(recording, tick_limit);
+        const ReplaySeen seen = replay_recording<Game>(recording, tick_limit, condition);
+        if (condition)
+            EXPECT_TRUE(seen.condition_held) << stale;
         EXPECT_EQ(seen.result, 0);
         EXPECT_LT(seen.ticks, tick_limit) << stale;
         EXPECT_TRUE(seen.shown) << stale;

@@ -145,6 +145,12 @@ std::string campaign_() {
            "      <level5 level_button_id=\"demo_carving\">\n        <action0 "
            "type=\"mini_game\" mini_game_type=\"carving\" id=\"carving_1\"/>\n      "
            "</level5>\n"
+           "      <level6 level_button_id=\"demo_places\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"restore_places\" id=\"places_1\"/>\n      "
+           "</level6>\n"
+           "      <level7 level_button_id=\"demo_places_a3d\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"restore_places\" id=\"places_2\"/>\n      "
+           "</level7>\n"
            "    </chapter0>\n  </campaign>\n</root>\n";
 }
 

@@ -13,10 +13,12 @@ void write_jigsaw_data(MiniGameDemo& demo);
 void write_walk_data(MiniGameDemo& demo);
 void write_jumble_data(MiniGameDemo& demo);
 void write_carving_data(MiniGameDemo& demo);
+void write_restore_places_data(MiniGameDemo& demo);
 
 const std::vector<MiniGameRecipe>& mini_game_recipes() {
     static const std::vector<MiniGameRecipe> recipes = {
         // One row each: {"<mini-game>", write_<mini-game>_data},
+        // clang-format off
         {"host_screen", write_host_screen_data},
         {"pipe", write_pipe_data},
         {"combination_lock", write_combination_lock_data},
@@ -25,6 +27,8 @@ const std::vector<MiniGameRecipe>& mini_game_recipes() {
         {"walk", write_walk_data},
         {"jumble", write_jumble_data},
         {"carving", write_carving_data},
+        {"restore_places", write_restore_places_data},
+        // clang-format on
     };
     return recipes;
 }

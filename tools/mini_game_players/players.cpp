@@ -16,6 +16,7 @@ extern const MiniGamePlayer k_jigsaw_player;
 extern const MiniGamePlayer k_walk_player;
 extern const MiniGamePlayer k_jumble_player;
 extern const MiniGamePlayer k_carving_player;
+extern const MiniGamePlayer k_places_player;
 
 bool add_campaign_level(const std::filesystem::path& data_copy, const std::string& level_name,
                         const std::string& mini_game_type, const std::string& mini_game_name,
@@ -58,6 +59,7 @@ const std::vector<MiniGamePlayer>& players() {
         k_walk_player,
         k_jumble_player,
         k_carving_player,
+        k_places_player,
         // clang-format on
     };
     return table;

@@ -18,6 +18,9 @@
 #include "minigames/puzzle/Puzzle.h"
 #include "minigames/puzzle/PuzzlePrecomputeData.h"
 #include "minigames/puzzle/PuzzleSettings.h"
+#include "minigames/restore_places/RestorePlaces.h"
+#include "minigames/restore_places/RestorePlacesPrecomputeData.h"
+#include "minigames/restore_places/RestorePlacesSettings.h"
 #include "minigames/walk/game.h"
 #include "minigames/walk/settings.h"
 
@@ -79,6 +82,8 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
         return std::make_unique<mini_game_painter::MiniGamePainter>();
     if (type == 11)
         return std::make_unique<carving::Carving>();
+    if (type == 14)
+        return std::make_unique<restore_places::RestorePlaces>();
     return nullptr;
 }
 
@@ -111,7 +116,9 @@ std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
         return std::make_shared<carving::CarvingSettings>();
     case 12: // zorva::pick_lock::PickLockSettings
     case 13: // zorva::puzzle_rotation::PuzzleRotationSettings
-    case 14: // zorva::restore_places::RestorePlacesSettings
+        return nullptr;
+    case 14:
+        return std::make_shared<restore_places::RestorePlacesSettings>();
     default:
         return nullptr;
     }
@@ -123,8 +130,10 @@ std::shared_ptr<lib::MiniGamePrecomputeDataBase> create_mini_game_precompute_dat
     switch (type) {
     case 2:
         return std::make_shared<puzzle::PuzzlePrecomputeData>();
-    case 8:  // zorva::pipe_move::PipeMovePrecomputeData
-    case 14: // zorva::restore_places::RestorePlacesPrecomputeData
+    case 8: // zorva::pipe_move::PipeMovePrecomputeData
+        return nullptr;
+    case 14:
+        return std::make_shared<restore_places::RestorePlacesPrecomputeData>();
     default:
         return nullptr;
     }

@@ -25,6 +25,7 @@
 #include "gui/renderers/BasicRenderer.h"
 #include "gui/renderers/characters/GhostRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
+#include "gui/screen_data/mini_games_xml.h"
 #include "gui/screens/BasicScreen.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
@@ -317,6 +318,16 @@ protected:
         ASSERT_NE(at, std::string::npos);
         text.insert(at + init.size(), element);
         m_sandbox->write_file(manifest, text);
+    }
+    // A mini-game description laid into the program's descriptions, beside the demo's; they are
+    // read afresh at the next use.
+    void add_mini_game_description(const std::string& description) const {
+        const std::string file = (program() / "data/logic/levels/mini_games.xml").string();
+        std::string text = m_sandbox->read_file(file);
+        ASSERT_NE(text.rfind("</mini_games>"), std::string::npos) << file;
+        text.insert(text.rfind("</mini_games>"), description);
+        m_sandbox->write_file(file, text);
+        zorva::game::gui::testing::reset_mini_games_xml_values();
     }
     // A stand-in level screen over the level (the field unless named), prepared and set up,
     // pushed and on top.

@@ -33,22 +33,12 @@ protected:
         gui::testing::reset_mini_games_xml_values();
         LevelScreensTest::TearDown();
     }
-    // The board laid into the program's descriptions, beside the demo's shared elements.
-    void add_board(const std::string& board) const {
-        const std::string file = (program() / "data/logic/levels/mini_games.xml").string();
-        std::string text = m_sandbox->read_file(file);
-        ASSERT_NE(text.rfind("</mini_games>"), std::string::npos) << file;
-        text.insert(text.rfind("</mini_games>"), board);
-        m_sandbox->write_file(file, text);
-        gui::testing::reset_mini_games_xml_values();
-    }
-
     std::shared_ptr<gui::MiniGameScreen> m_pipe_screen;
 };
 
 TEST_F(PipeScreenTest, ABoardWithAPairOffTheBoardIsLoggedAndItsScreenClosesByItsButton) {
-    add_board("<valve_bad><board pos=\"100;100\" rows_cols=\"1;3\"><need_connect0 "
-              "cell0=\"0;5\" cell1=\"0;2\"/></board></valve_bad>");
+    add_mini_game_description("<valve_bad><board pos=\"100;100\" rows_cols=\"1;3\"><need_connect0 "
+                              "cell0=\"0;5\" cell1=\"0;2\"/></board></valve_bad>");
     start();
     note_kinds({k_complete_action});
     zorva::screens::Screen* menu = screens().top_screen();
