@@ -5,6 +5,8 @@
 #include "minigames/base/MiniGameBase.h"
 #include "minigames/base/MiniGamePrecomputeDataBase.h"
 #include "minigames/base/MiniGameSettingsBase.h"
+#include "minigames/board_recovery/BoardRecovery.h"
+#include "minigames/board_recovery/BoardRecoverySettings.h"
 #include "minigames/combination_lock/CombinationLock.h"
 #include "minigames/combination_lock/CombinationLockSettings.h"
 #include "minigames/mini_game_painter/MiniGamePainter.h"
@@ -66,6 +68,8 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
         return std::make_unique<pipe::PipeConnection>();
     if (type == 4)
         return std::make_unique<combination_lock::CombinationLock>();
+    if (type == 5)
+        return std::make_unique<board_recovery::BoardRecovery>();
     if (type == 7)
         return std::make_unique<mini_game_painter::MiniGamePainter>();
     return nullptr;
@@ -86,8 +90,8 @@ std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
         return std::make_shared<pipe::PipeSettings>();
     case 4:
         return std::make_shared<combination_lock::CombinationLockSettings>();
-    case 5: // zorva::board_recovery::BoardRecoverySettings
-        return nullptr;
+    case 5:
+        return std::make_shared<board_recovery::BoardRecoverySettings>();
     case 6:
         return std::make_shared<walk::WalkSettings>();
     case 7:
