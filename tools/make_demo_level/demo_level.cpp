@@ -130,7 +130,8 @@ std::string campaign_() {
            k_level_name + "\">\n        <action0 type=\"game\" fname=\"" + k_level_name +
            "\"/>\n      </level0>\n"
            // One row per mini-game level.
-           "      <level1 level_button_id=\"" + k_pipe_level_name +
+           "      <level1 level_button_id=\"" +
+           k_pipe_level_name +
            "\">\n        <action0 type=\"mini_game\" mini_game_type=\"pipe\" id=\"valve_1\"/>"
            "\n      </level1>\n"
            "      <level2 level_button_id=\"demo_combination_lock\">\n        <action0 "
@@ -139,6 +140,9 @@ std::string campaign_() {
            "      <level3 level_button_id=\"demo_jigsaw\">\n        <action0 "
            "type=\"mini_game\" mini_game_type=\"puzzle\" id=\"jigsaw_demo\"/>\n      "
            "</level3>\n"
+           "      <level4 level_button_id=\"demo_board\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"board_recovery\" id=\"board_demo\"/>\n      "
+           "</level4>\n"
            "    </chapter0>\n  </campaign>\n</root>\n";
 }
 

@@ -10,6 +10,7 @@ void write_pipe_data(MiniGameDemo& demo);
 void write_combination_lock_data(MiniGameDemo& demo);
 void write_gears_data(MiniGameDemo& demo);
 void write_jigsaw_data(MiniGameDemo& demo);
+void write_board_recovery_data(MiniGameDemo& demo);
 
 const std::vector<MiniGameRecipe>& mini_game_recipes() {
     static const std::vector<MiniGameRecipe> recipes = {
@@ -19,6 +20,7 @@ const std::vector<MiniGameRecipe>& mini_game_recipes() {
         {"combination_lock", write_combination_lock_data},
         {"gears", write_gears_data},
         {"jigsaw", write_jigsaw_data},
+        {"board_recovery", write_board_recovery_data},
     };
     return recipes;
 }

@@ -13,6 +13,7 @@ extern const MiniGamePlayer k_pipe_player;
 extern const MiniGamePlayer k_combination_lock_player;
 extern const MiniGamePlayer k_gears_player;
 extern const MiniGamePlayer k_jigsaw_player;
+extern const MiniGamePlayer k_board_player;
 
 bool add_campaign_level(const std::filesystem::path& data_copy, const std::string& level_name,
                         const std::string& mini_game_type, const std::string& mini_game_name,
@@ -52,6 +53,7 @@ const std::vector<MiniGamePlayer>& players() {
         k_combination_lock_player,
         k_gears_player,
         k_jigsaw_player,
+        k_board_player,
         // clang-format on
     };
     return table;

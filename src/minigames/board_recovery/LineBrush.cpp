@@ -184,6 +184,10 @@ const std::shared_ptr<Lumo::MemoryImage>& LineBrush::image() const {
     return m->image_curr;
 }
 
+const std::shared_ptr<Lumo::MemoryImage>& LineBrush::picture() const {
+    return m->orig_pixels;
+}
+
 bool LineBrush::can_stroke() const {
     return m->image_curr && m->image_curr->get_width() > 0 && m->image_curr->get_height() > 0;
 }

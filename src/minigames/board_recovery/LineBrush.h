@@ -30,6 +30,8 @@ public:
     void set_image(const std::shared_ptr<Lumo::Image>& image);
     // The working copy, what the line draws; null without a picture.
     const std::shared_ptr<Lumo::MemoryImage>& image() const;
+    // The picture as strokes read it (the set image, or its memory copy); null without one.
+    const std::shared_ptr<Lumo::MemoryImage>& picture() const;
     // A picture of at least one pixel is set: a stroke can reveal something.
     bool can_stroke() const;
 

@@ -76,7 +76,7 @@ TEST_F(DemoLevelTest, TheCampaignsFirstLevelPlaysTheDemoLevelAndTheNextStartAMin
     zorva::game::core::testing::reset_campaign_xml();
     const zorva::game::core::CampaignGraph campaign;
     const std::vector<zorva::BasicStrDup> ids = campaign.level_ids();
-    ASSERT_EQ(ids.size(), 4u);
+    ASSERT_EQ(ids.size(), 5u);
     EXPECT_EQ(ids[0].str(), "0;0");
     const auto& actions = campaign.level_actions(ids[0]);
     ASSERT_EQ(zorva::game::core::first_game_action_index(actions), 0u);
@@ -93,7 +93,8 @@ TEST_F(DemoLevelTest, TheCampaignsFirstLevelPlaysTheDemoLevelAndTheNextStartAMin
         const char* settings;
     } const levels[] = {{"0;1", "pipe", "valve_1"},
                         {"0;2", "combination_lock", "lock_1"},
-                        {"0;3", "puzzle", "jigsaw_demo"}};
+                        {"0;3", "puzzle", "jigsaw_demo"},
+                        {"0;4", "board_recovery", "board_demo"}};
     for (std::size_t n = 0; n < std::size(levels); ++n) {
         SCOPED_TRACE(levels[n].type);
         EXPECT_EQ(ids[n + 1].str(), levels[n].id);
