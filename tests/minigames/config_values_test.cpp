@@ -7,6 +7,7 @@
 
 #include "lumo/config/ConfigStore.h"
 #include "lumo/config/ConfigValue.h"
+#include "minigames/board_recovery/BoardRecovery.h"
 #include "minigames/puzzle/Piece.h"
 #include "minigames/puzzle/Puzzle.h"
 
@@ -29,6 +30,8 @@ struct Row {
 
 // Each game's rows, as its units declare them.
 const Row k_rows[] = {
+    // The board recovery: read by nothing, the board gives no hint.
+    {"board_recovery/@time_for_hint", "float", "30"},
     // The jigsaw: its drawing's piece count, its start at the pieces' own places, its pieces'
     // outlines of the small ones.
     {"debug/@cheating", "bool", "false"},
@@ -63,6 +66,7 @@ class MiniGameConfigValues : public lumo_test::LumoTest {
 protected:
     void SetUp() override {
         LumoTest::SetUp();
+        keep_linked(&zorva::board_recovery::BoardRecovery::draw);
         keep_linked(&zorva::puzzle::Puzzle::draw);
         keep_linked(&zorva::puzzle::Piece::draw);
         put("config.cfg.xml", "<root><tools kept=\"7\"/></root>");

@@ -151,6 +151,9 @@ std::string campaign_() {
            "      <level7 level_button_id=\"demo_places_a3d\">\n        <action0 "
            "type=\"mini_game\" mini_game_type=\"restore_places\" id=\"places_2\"/>\n      "
            "</level7>\n"
+           "      <level8 level_button_id=\"demo_board\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"board_recovery\" id=\"board_demo\"/>\n      "
+           "</level8>\n"
            "    </chapter0>\n  </campaign>\n</root>\n";
 }
 

@@ -14,6 +14,7 @@ void write_walk_data(MiniGameDemo& demo);
 void write_jumble_data(MiniGameDemo& demo);
 void write_carving_data(MiniGameDemo& demo);
 void write_restore_places_data(MiniGameDemo& demo);
+void write_board_recovery_data(MiniGameDemo& demo);
 
 const std::vector<MiniGameRecipe>& mini_game_recipes() {
     static const std::vector<MiniGameRecipe> recipes = {
@@ -28,6 +29,7 @@ const std::vector<MiniGameRecipe>& mini_game_recipes() {
         {"jumble", write_jumble_data},
         {"carving", write_carving_data},
         {"restore_places", write_restore_places_data},
+        {"board_recovery", write_board_recovery_data},
         // clang-format on
     };
     return recipes;

@@ -17,6 +17,7 @@ extern const MiniGamePlayer k_walk_player;
 extern const MiniGamePlayer k_jumble_player;
 extern const MiniGamePlayer k_carving_player;
 extern const MiniGamePlayer k_places_player;
+extern const MiniGamePlayer k_board_player;
 
 bool add_campaign_level(const std::filesystem::path& data_copy, const std::string& level_name,
                         const std::string& mini_game_type, const std::string& mini_game_name,

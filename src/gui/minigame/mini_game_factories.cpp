@@ -5,6 +5,8 @@
 #include "minigames/base/MiniGameBase.h"
 #include "minigames/base/MiniGamePrecomputeDataBase.h"
 #include "minigames/base/MiniGameSettingsBase.h"
+#include "minigames/board_recovery/BoardRecovery.h"
+#include "minigames/board_recovery/BoardRecoverySettings.h"
 #include "minigames/carving/Carving.h"
 #include "minigames/carving/CarvingSettings.h"
 #include "minigames/combination_lock/CombinationLock.h"
@@ -102,8 +104,8 @@ std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
         return std::make_shared<pipe::PipeSettings>();
     case 4:
         return std::make_shared<combination_lock::CombinationLockSettings>();
-    case 5: // zorva::board_recovery::BoardRecoverySettings
-        return nullptr;
+    case 5:
+        return std::make_shared<board_recovery::BoardRecoverySettings>();
     case 6:
         return std::make_shared<walk::WalkSettings>();
     case 7:

@@ -338,7 +338,7 @@ TEST_F(MiniGameScreenTest, ATypeOutOfTheTableOrNotBuiltMakesNoScreen) {
         const char* error;
     } rows[] = {
         {15, "Incorrect mini-game type"},
-        {5, "Mini-game type not built: board_recovery"},
+        {9, "Mini-game type not built: radio"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.type);
