@@ -180,6 +180,8 @@ struct CampaignScreen::BackgroundLoad {
         } catch (const std::exception& error) {
             log_error.message("The campaign map's background was not read: ")
                 << error.what() << std::endl;
+        } catch (...) {
+            log_error.message("The campaign map's background was not read") << std::endl;
         }
         done.store(true, std::memory_order_release);
     }
