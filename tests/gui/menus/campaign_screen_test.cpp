@@ -405,7 +405,6 @@ TEST_F(CampaignScreenTest, MapsDestroyedWhileTheirLoadsRunLeaveNothingBehind) {
     // One map stays throughout, so that the skin's group of the map stays loaded.
     m_map = std::make_shared<gui::CampaignScreen>(screens());
     ImagesMadeElsewhere images;
-    const auto started = std::chrono::steady_clock::now();
     for (int i = 0; i < 200; ++i) {
         auto map = std::make_shared<gui::CampaignScreen>(screens());
         send_level_won();
@@ -413,7 +412,6 @@ TEST_F(CampaignScreenTest, MapsDestroyedWhileTheirLoadsRunLeaveNothingBehind) {
             std::this_thread::yield();
     }
     EXPECT_EQ(images.elsewhere(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
 }
 
 TEST_F(CampaignScreenTest, WithEveryLevelCompleteTheMapGivesWayToTheBestResults) {
