@@ -519,6 +519,11 @@ void CampaignScreen::on_activated() {
     } else if (level_id_curr_().empty()) {
         update_level_buttons();
         m_buttons_dirty = false;
+        {
+            // A load started while the level's screens covered the map is in by its first draw.
+            CriticalSectionLock hold(g_campaign_map_lock);
+            take_background_load_(true);
+        }
         update_background();
         update_chapter_animation();
         m_backgrounds_dirty = false;

@@ -222,6 +222,7 @@ TEST_F(CampaignScreenTest, OneButtonPerActiveLevelAndOneForLevelsSharingAName) {
     pushed_map();
     EXPECT_EQ(button_names(), (std::vector<std::string>{"mill=0;0", "hut=0;1"}));
     EXPECT_EQ(location_names(), (std::vector<std::string>{"0;0", "0;1"}));
+    EXPECT_EQ(m_map->location_title(*m_map->location_controls()[0]), L"The mill, first visit");
     for (const auto& made : m_map->level_buttons())
         EXPECT_TRUE(made->shown());
 
@@ -235,6 +236,9 @@ TEST_F(CampaignScreenTest, OneButtonPerActiveLevelAndOneForLevelsSharingAName) {
     m_map->update_level_buttons();
     EXPECT_EQ(button_names(), (std::vector<std::string>{"bridge=1;1", "tower=1;2"}))
         << "the tower comes back for the level still active";
+    // An owner's locations stand for the buttons'.
+    m_map->add_location(BasicStrDup("A"));
+    EXPECT_EQ(location_names(), (std::vector<std::string>{"A"}));
 }
 
 TEST_F(CampaignScreenTest, AButtonFadesInSoundsOnceOpaqueAndItsAnimationTakesTheClick) {
@@ -398,6 +402,41 @@ TEST_F(CampaignScreenTest, TwoWonLevelsInARowLoadTheChapterOnce) {
     send_level_won();
     m_map.reset();
     EXPECT_EQ(gui::testing::map_background_reads() - reads, 2);
+}
+
+// A level's screen over the map, which lets the map's held load go as it leaves: the load is
+// still reading when the map comes back.
+class ReleasingScreen : public gui::BasicScreen {
+public:
+    ReleasingScreen(gui::ScreenSystem& system, HeldLoad& held)
+        : BasicScreen(system, ""), m_held(held) {}
+
+protected:
+    void on_deactivated() override {
+        BasicScreen::on_deactivated();
+        m_held.release();
+    }
+
+private:
+    HeldLoad& m_held;
+};
+
+TEST_F(CampaignScreenTest, ALoadStartedUnderALevelIsInWhenTheMapComesBack) {
+    start();
+    pushed_map();
+    complete("0;0");
+    complete("0;1");
+    HeldLoad held;
+    controller().push_screen(std::make_shared<ReleasingScreen>(screens(), held));
+    settle();
+    ASSERT_FALSE(m_map->is_shown());
+    send_level_won();
+    ASSERT_TRUE(lumo_test::wait_until([&] { return held.entered(); })) << "the load's task";
+    controller().pop_screen();
+    run_one_step();
+    ASSERT_EQ(screens().top_screen(), m_map.get());
+    EXPECT_FALSE(m_map->background_load_pending());
+    EXPECT_EQ(background_pixel(), gui_test::k_forest_colour) << "the first frame is the new one";
 }
 
 TEST_F(CampaignScreenTest, MapsDestroyedWhileTheirLoadsRunLeaveNothingBehind) {
