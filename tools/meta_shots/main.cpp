@@ -4,9 +4,8 @@
 // holding a copy of the data, on the virtual clock, driven through the platform's scripted
 // input; until the main menu leads to them, the scene opens its screen over the main menu
 // through the session controller (the map with the sandbox's player made current), the one step
-// not made by input. The frame presented then is
-// written as "<scene>.png" and checked at points the scene names against the colours the demo's
-// pictures and skin are drawn with. The scenes:
+// not made by input. The frame presented then is written as "<scene>.png" and checked at points
+// the scene names against the colours the demo's pictures and skin are drawn with. The scenes:
 // - map: the campaign map, its buttons faded in, the mouse resting on the demo01 button and its
 //   tooltip shown: a point of the button's picture (the hovered one), of the tooltip's face and
 //   of the map's background;
@@ -46,7 +45,6 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
