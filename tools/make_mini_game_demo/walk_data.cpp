@@ -303,7 +303,7 @@ void write_walk_screen_nodes(MiniGameDemo& demo) {
         "\n");
     demo.add_property_nodes(
         "  " +
-        xml_element("WalkLossScreen", {},
+        xml_element("WalkLossScreen", {{"dimensions", "1024; 768"}, {"position", "0; 0"}},
                     xml_element("text", {{"position", "262; 350"}, {"dimensions", "500; 60"}}) +
                         xml_element("ok", {{"position", "452; 430"}})) +
         "\n");
