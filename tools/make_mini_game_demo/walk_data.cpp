@@ -290,10 +290,11 @@ void write_walk_screen_nodes(MiniGameDemo& demo) {
                                             xml_element("font", {{"id", "LockFont"}}))) +
                 "\n  ") +
         "\n");
-    demo.add_skin_nodes("  " +
-                        xml_element("WalkLossScreen", {{"type", "walk_loss"}},
-                                    xml_element("ok", {{"type", "default"}, {"text_path", "ok"}})) +
-                        "\n");
+    demo.add_skin_nodes(
+        "  " +
+        xml_element("WalkLossScreen", {{"type", "walk_loss"}},
+                    xml_element("ok", {{"type", "default"}, {"text_path", "restart"}})) +
+        "\n");
     demo.add_property_nodes(
         "  " +
         xml_element("MiniGameScreen", {},
@@ -303,9 +304,15 @@ void write_walk_screen_nodes(MiniGameDemo& demo) {
         "\n");
     demo.add_property_nodes(
         "  " +
-        xml_element("WalkLossScreen", {{"dimensions", "1024; 768"}, {"position", "0; 0"}},
+        xml_element("WalkLossScreen", {},
                     xml_element("text", {{"position", "262; 350"}, {"dimensions", "500; 60"}}) +
                         xml_element("ok", {{"position", "452; 430"}})) +
+        "\n");
+    // The dialog's screen takes its size from its template's node.
+    demo.add_property_nodes(
+        "  " +
+        xml_element("dialogs", {},
+                    xml_element("walk_loss", {{"dimensions", "1024; 768"}, {"position", "0; 0"}})) +
         "\n");
 }
 
