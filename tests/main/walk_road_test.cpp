@@ -1,9 +1,9 @@
 // The stealth walk on the real road: the campaign level "demo_walk" starts the demo description,
 // whose hero the player steers with the select button held along waypoints timed against the
-// looping guard. A first route walks into the guard's view: the loss effect runs and the walk's
-// loss notifier hears of it once and restarts it; then the hero reaches the flag unseen, pulses
-// there, and the completion dialog's continue leads to the menu. The recorded play replays to
-// the same end.
+// looping guard. A first route walks into the guard's view: the loss effect runs, then the
+// walk's loss dialog comes, whose "ok" starts the walk again; then the hero reaches the flag
+// unseen, pulses there, and the completion dialog's continue leads to the menu. The recorded
+// play replays to the same end.
 #include "main/mini_game_road.h"
 
 #include "Core/session/Session.h"
@@ -11,6 +11,8 @@
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
+#include "gui/minigame/WalkLossScreen.h"
+#include "gui/screens/ScreenWithTextAndButtons.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -58,16 +60,16 @@ TEST_F(WalkRoad, ASightingEndsInTheLossAndARestartThenTheHeroReachesTheFlagUnsee
         ASSERT_EQ(game->persons().size(), 3u) << "the hero and two guards";
         count_actions(k_action_mini_game_complete, m_actions);
         save_frame_png("walk_road_start.png");
-        int notified = 0;
-        // The host's dialog is not there yet: a notifier of the test's restarts the walk.
-        const_cast<zorva::walk::WalkSettings&>(game->settings()).set_loss_notify([&] {
-            ++notified;
-            game->restart();
-        });
         mini_game_players::walk_along(m_road, mini_game_players::walk_route_into_view());
         EXPECT_EQ(game->state(), Walk::loss_effect);
-        EXPECT_EQ(notified, 0) << "not before the effect has played";
-        EXPECT_TRUE(m_road.wait_until([&] { return notified > 0; }, 5.0));
+        EXPECT_TRUE(top_screen_is<gui::MiniGameScreen>()) << "no dialog before the effect";
+        auto& loss = wait_for_top<gui::ScreenWithTextAndButtons>(5.0);
+        EXPECT_EQ(loss.given_skin_path(), gui::k_walk_loss_screen_path);
+        ASSERT_EQ(loss.button_count(), 1u);
+        save_frame_png("walk_road_loss.png");
+        EXPECT_EQ(game->state(), Walk::loss_effect) << "until the dialog's ok";
+        click_on(loss.button(0));
+        wait_for_top<gui::MiniGameScreen>();
         EXPECT_EQ(game->state(), Walk::playing);
         ASSERT_EQ(game->persons().size(), 3u);
         EXPECT_EQ(game->hero()->position(), game->settings().hero_start_position());
@@ -78,7 +80,6 @@ TEST_F(WalkRoad, ASightingEndsInTheLossAndARestartThenTheHeroReachesTheFlagUnsee
 
         mini_game_players::walk_along(m_road, mini_game_players::walk_route_to_finish());
         EXPECT_EQ(game->state(), Walk::win_effect);
-        EXPECT_EQ(notified, 1) << "once";
         wait(0.15);
         EXPECT_NE(game->hero()->scale(), 1.0f) << "pulsing on the flag";
         gui::MiniGameCompleteScreen& dialog = wait_for_top<gui::MiniGameCompleteScreen>();

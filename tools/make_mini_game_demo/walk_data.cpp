@@ -5,7 +5,8 @@
 // The walls ("obstacles.dat") and the guards' paths ("enemies.dat") are written through the
 // game's own writers: eight walls (the border, two dividers, a pillar and a hedge that does not
 // block sight), one guard walking a loop round the pillar, one turning on the spot by the finish.
-// Then the detection sound and the description "walk_1".
+// Then the detection sound, the description "walk_1", the faces of the developer panel's check
+// button and the skin nodes of the panel and of the loss dialog.
 #include "make_mini_game_demo/mini_game_demo.h"
 
 #include "framework/graphics/imagefiles/Image.h"
@@ -205,6 +206,116 @@ void write_loss_(MiniGameDemo& demo, const std::string& path) {
     demo.written(path, ok);
 }
 
+// The developer panel's check button, 24 × 24: a light frame round a dark box, lighter under
+// the mouse, darker while pressed, grey when disabled; a tick when checked.
+std::unique_ptr<ImageLib::Image> check_face_(int lift, bool greyed, bool checked) {
+    constexpr int side = 24;
+    auto image = lumo_tools::blank_picture(side, side);
+    const auto channel = [lift](int value) { return std::clamp(value + lift, 0, 255); };
+    const std::uint32_t frame =
+        greyed ? argb(255, 150, 150, 150) : argb(255, channel(220), channel(210), channel(180));
+    const std::uint32_t box =
+        greyed ? argb(255, 110, 110, 110) : argb(255, channel(50), channel(45), channel(40));
+    const std::uint32_t tick = greyed ? argb(255, 80, 80, 80) : argb(255, 120, 230, 110);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const bool edge = x < 2 || y < 2 || x >= side - 2 || y >= side - 2;
+            put_pixel(*image, x, y, edge ? frame : box);
+        }
+    const auto line = [&](int x0, int y0, int x1, int y1) {
+        const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        for (int t = 0; t <= steps; ++t)
+            for (int d = -1; d <= 1; ++d)
+                put_pixel(*image, x0 + (x1 - x0) * t / steps, y0 + (y1 - y0) * t / steps + d, tick);
+    };
+    if (checked) {
+        line(6, 12, 10, 16);
+        line(10, 16, 18, 7);
+    }
+    return image;
+}
+
+// The walk's developer panel in the host screen's button panel: the path point's turns and the
+// check of the path's circling (or of the walls' blocking of sight); and the loss dialog, its
+// title over the dimmed walk and its "ok" below.
+void write_walk_screen_nodes(MiniGameDemo& demo) {
+    const std::string folder = k_walk_folder;
+    const std::string panel = "menu/MiniGameScreen/WalkEditor/path_circular";
+    const struct {
+        const char* name;
+        int lift;
+        bool greyed;
+    } states[] = {{"normal", 0, false},
+                  {"active", 30, false},
+                  {"selected", -30, false},
+                  {"disabled", 0, true}};
+    for (const bool checked : {false, true})
+        for (const auto& state : states) {
+            const std::string name = std::string(checked ? "checked-" : "") + state.name;
+            const std::string file = folder + "editor_circular_" + name + ".png";
+            demo.write_picture(file, *check_face_(state.lift, state.greyed, checked));
+            demo.add_resources(
+                "    " +
+                xml_element("Image", {{"path", "data/" + file}, {"id", panel + "/" + name}}) +
+                "\n");
+        }
+    const std::string n = "\n    ";
+    const auto colour = [](const char* name, const char* value) {
+        return xml_element(name, {{"color", value}});
+    };
+    demo.add_skin_nodes(
+        "  " +
+        xml_element(
+            "MiniGameScreen", {},
+            n +
+                xml_element("WalkEditor", {},
+                            xml_element("path_point_rotations",
+                                        {{"position", "160; 719"}, {"dimensions", "360; 26"}},
+                                        colour("background", "30; 24; 16") +
+                                            colour("border", "200; 160; 90") +
+                                            colour("text", "250; 250; 255") +
+                                            colour("hilite", "250; 250; 255") +
+                                            colour("hilite_text", "30; 24; 16"))) +
+                "\n  ") +
+        "\n");
+    demo.add_skin_nodes(
+        "  " +
+        xml_element(
+            "dialogs", {},
+            n +
+                xml_element("walk_loss", {},
+                            xml_element("title", {{"color", "250; 90; 70"}, {"position", "0; 300"}},
+                                        xml_element("font", {{"id", "menu/main/title/font"}})) +
+                                xml_element("text", {{"color", "250; 250; 255"}},
+                                            xml_element("font", {{"id", "LockFont"}}))) +
+                "\n  ") +
+        "\n");
+    demo.add_skin_nodes(
+        "  " +
+        xml_element("WalkLossScreen", {{"type", "walk_loss"}},
+                    xml_element("ok", {{"type", "default"}, {"text_path", "restart"}})) +
+        "\n");
+    demo.add_property_nodes(
+        "  " +
+        xml_element("MiniGameScreen", {},
+                    xml_element("WalkEditor", {},
+                                xml_element("path_circular", {{"position", "530; 720"},
+                                                              {"dimensions", "24; 24"}}))) +
+        "\n");
+    demo.add_property_nodes(
+        "  " +
+        xml_element("WalkLossScreen", {},
+                    xml_element("text", {{"position", "262; 350"}, {"dimensions", "500; 60"}}) +
+                        xml_element("ok", {{"position", "452; 430"}})) +
+        "\n");
+    // The dialog's screen takes its size from its template's node.
+    demo.add_property_nodes(
+        "  " +
+        xml_element("dialogs", {},
+                    xml_element("walk_loss", {{"dimensions", "1024; 768"}, {"position", "0; 0"}})) +
+        "\n");
+}
+
 std::string keys_(const std::vector<std::pair<double, double>>& keys) {
     std::string text;
     for (std::size_t k = 0; k < keys.size(); ++k)
@@ -270,6 +381,7 @@ void write_walk_data(MiniGameDemo& demo) {
     demo.add_descriptions(
         "  " + xml_element("walk_1", {{"graphics_dir", "data/Gui/MiniGames/Walk1"}}, children) +
         "\n");
+    write_walk_screen_nodes(demo);
 }
 
 } // namespace mini_game_demo

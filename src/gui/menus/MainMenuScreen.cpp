@@ -8,9 +8,12 @@
 #include "Core/session/Session.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
+#include "gui/controls/InputControl.h"
 #include "gui/dialogs/objs_localize.h"
+#include "gui/effects/BrushEffectEditor.h"
 #include "gui/menus/CampaignManager.h"
 #include "gui/screens/ScreenSystem.h"
+#include "gui/screens/push_screen.h"
 
 #include "lumo/config/ConfigValue.h"
 #include "lumo/controls/EditBox.h"
@@ -31,6 +34,8 @@ namespace {
 
 const char* const k_main_menu_skin_path = "menu/main";
 lumo::ConfigValueReadOnly<bool> g_cheating("debug/@cheating", false);
+lumo::ConfigValueReadOnly<bool> g_brush_effect_editing("debug/@brush_effect_editing", false);
+constexpr int k_brush_effect_editor_key = 'B';
 const char* const k_new_player_name = "Player";
 // The developers' start level is taken once per process.
 bool g_start_level_taken = false;
@@ -71,6 +76,14 @@ MainMenuScreen::MainMenuScreen(ScreenSystem& system)
         m_title->set_text(lumo::skin().text("menu/main/pressed"));
         if (is_top_and_idle())
             start_game_();
+    });
+    m_input = std::make_unique<InputControl>();
+    root->add_control(m_input.get());
+    m_input->set_handler([this](int key_code) {
+        if (key_code == k_brush_effect_editor_key && g_brush_effect_editing.value() &&
+            is_top_and_idle())
+            if (ScreenSystem* screens = screen_system())
+                push_modal_screen(std::make_shared<BrushEffectEditor>(*screens));
     });
 }
 

@@ -4,7 +4,8 @@
 // player "Player" made when there is none), and at the menu's first activation in the process
 // "debug/@start_level_id" names a level to start so. While it is the top screen,
 // "debug/@cheating" is on and the D key is held, each of its steps writes the localisation dump
-// of the session's campaign.
+// of the session's campaign. With "debug/@brush_effect_editing" on, B opens the brush effect
+// editor over it.
 #pragma once
 
 #include "gui/screens/BasicScreen.h"
@@ -23,6 +24,8 @@ class CampaignManager;
 } // namespace zorva::game
 
 namespace zorva::game::gui {
+
+class InputControl;
 
 class MainMenuScreen : public BasicScreen {
 public:
@@ -53,6 +56,7 @@ private:
     std::unique_ptr<lumo::StaticText> m_title;
     std::unique_ptr<lumo::EditBox> m_name;
     std::unique_ptr<lumo::ListBox> m_players;
+    std::unique_ptr<InputControl> m_input; // the developers' keys
 };
 
 namespace testing {

@@ -14,6 +14,8 @@
 #include "gui/dialogs/JumbleNeedShuffleScreen.h"
 #include "gui/level/overlays/UpperControl.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
+#include "gui/minigame/WalkEditor.h"
+#include "gui/minigame/WalkLossScreen.h"
 #include "gui/minigame/mini_game_factories.h"
 #include "gui/screen_data/MiniGameBasicScreenData.h"
 #include "gui/screen_data/mini_games_xml.h"
@@ -52,6 +54,7 @@
 #include "minigames/jumble/JumbleSettings.h"
 #include "minigames/jumble/LineMotion.h"
 #include "minigames/walk/game.h"
+#include "minigames/walk/settings.h"
 #include "zorva/errors/Exception.h"
 #include "zorva/errors/SourcePosition.h"
 #include "zorva/errors/raise.h"
@@ -113,15 +116,9 @@ void gears_key_(gears::Gears& game, int key_code) {
         game.dump_points("gears_points.xml");
 }
 
-// The walk's save key: the walls, then the enemy paths and the hero's start.
-constexpr int k_key_walk_save = 0x53;
-
-void walk_key_(walk::Walk& game, int key_code) {
-    if (key_code == k_key_walk_save) {
-        game.save_obstacles();
-        game.save_enemies_and_hero();
-    }
-}
+// The walk editor's keys: its walls or its enemy paths, the save of the walls, the enemy paths
+// and the hero's start, and the edit mode with the developer panel.
+constexpr int k_key_walk_editor_mode = 0x45, k_key_walk_save = 0x53, k_key_walk_edit = 0x73;
 
 } // namespace
 
@@ -147,6 +144,7 @@ public:
     void run_completion();
     void end_(const Callback& outcome);
     void open_pause();
+    void walk_key_(walk::Walk& game, int key_code);
     void on_test_pressed_();
     void on_test_check_changed_(bool checked);
     void reset_cursor_();
@@ -194,6 +192,7 @@ public:
     float m_readiness_time = 60.0f;
     std::unique_ptr<lib::MiniGameBase> m_game;
     std::shared_ptr<lib::MiniGameSettingsBase> m_settings;
+    std::unique_ptr<WalkEditor> m_walk_editor; // the walk's developer panel, made by F4
     int m_type;
     std::string m_name;
     bool m_completed = false;
@@ -259,7 +258,7 @@ bool MiniGameScreen::Impl_::InputControl::handle(const lumo::events::Event& even
             gears_key_(*gears, key->key_code());
         } else if (auto* walk = dynamic_cast<walk::Walk*>(game);
                    walk && g_mini_game_cheating.value()) {
-            walk_key_(*walk, key->key_code());
+            m_owner.walk_key_(*walk, key->key_code());
         }
     }
     return false;
@@ -429,6 +428,7 @@ void MiniGameScreen::Impl_::set_up_progress_spot_(const std::string& root) {
 }
 
 MiniGameScreen::Impl_::~Impl_() {
+    m_walk_editor.reset();
     m_upper.reset();
     m_game.reset();
     m_input.reset();
@@ -464,6 +464,12 @@ void MiniGameScreen::Impl_::build_game_(MiniGameBasicScreenData& data) {
                 screens->cursor_manager().hide();
         };
     }
+    if (auto* walk_settings = dynamic_cast<walk::WalkSettings*>(m_settings.get()))
+        walk_settings->set_loss_notify([this] {
+            auto* walk = dynamic_cast<walk::Walk*>(m_game.get());
+            if (ScreenSystem* screens = m_screen.screen_system(); walk && screens)
+                push_walk_loss_screen(*screens, *walk);
+        });
     m_settings->set_callbacks(
         [this] {
             math::Point2<int> mouse;
@@ -643,8 +649,9 @@ void MiniGameScreen::Impl_::calculate() {
     }
     if (!m_completed && !m_game->is_locked())
         m_tutor->show_due_lesson();
-    // The walk editor's, the radio's and the pick lock's panels step here once those games are
-    // built.
+    // The radio's and the pick lock's panels step here too once those games are built.
+    if (m_walk_editor)
+        m_walk_editor->step();
     step_completion_texts_(dt);
 }
 
@@ -763,6 +770,19 @@ void MiniGameScreen::Impl_::draw_upper_(Lumo::Graphics& g) {
         m_effect_spot.draw(g);
 }
 
+void MiniGameScreen::Impl_::walk_key_(walk::Walk& game, int key_code) {
+    if (key_code == k_key_walk_editor_mode) {
+        game.toggle_editor_mode();
+    } else if (key_code == k_key_walk_save) {
+        game.save_obstacles();
+        game.save_enemies_and_hero();
+    } else if (key_code == k_key_walk_edit) {
+        if (!m_walk_editor)
+            m_walk_editor = std::make_unique<WalkEditor>(m_screen.control(), game);
+        game.set_mode(game.mode() == walk::Walk::play ? walk::Walk::edit : walk::Walk::play);
+    }
+}
+
 // The associations game checks its answers here (its unit adds the call when it is built), else
 // the combination lock tries its code.
 void MiniGameScreen::Impl_::on_test_pressed_() {
@@ -834,6 +854,9 @@ lumo::ImageTextPushButton& MiniGameScreen::test_button() const {
 }
 lumo::ImageCheckButton& MiniGameScreen::test_check_button() const {
     return *m->m_test_check;
+}
+WalkEditor* MiniGameScreen::walk_editor() const {
+    return m->m_walk_editor.get();
 }
 
 void MiniGameScreen::on_deactivated() {

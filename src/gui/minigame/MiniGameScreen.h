@@ -25,6 +25,7 @@ namespace zorva::game::gui {
 class MiniGameBasicScreenData;
 class MiniGameScreen;
 class ScreenDataBasic;
+class WalkEditor;
 
 namespace testing {
 // The shown progress (0 to 1), as the match-three's approach sets it each step.
@@ -67,6 +68,8 @@ public:
     lumo::ImageTextPushButton& skip_button() const;
     lumo::ImageTextPushButton& test_button() const;
     lumo::ImageCheckButton& test_check_button() const;
+    // The walk's developer panel; null until F4 has made it.
+    WalkEditor* walk_editor() const;
 
     class Impl_;
 

@@ -8,8 +8,6 @@
 #include "lib/images/ImagesCache.h"
 #include "lumo/a3d/render/AnimationRender.h"
 #include "lumo/config/ConfigValue.h"
-#include "lumo/gui/Skin.h"
-#include "lumo/gui/skin_settings.h"
 #include "lumo/xml/xml_text.h"
 #include "minigames/walk/editor.h"
 #include "minigames/walk/settings.h"
@@ -17,7 +15,6 @@
 #include "zorva/log/LogChannel.h"
 #include "zorva/math/small_helpers.h"
 #include "zorva/profile/ProfileScope.h"
-#include "zorva/text/text_helpers.h"
 
 #include <cinttypes>
 #include <cmath>
@@ -37,7 +34,6 @@ lumo::ConfigValueReadOnly<float> g_walk_time_for_hint("walk/@time_for_hint", 30.
 constexpr const char* k_walk_loss_sound =
     "data/sound/game/MiniGames/Walk/enemy_vision_detection_animation_start";
 constexpr const char* k_walk_hero_file = "hero.txt";
-constexpr const char* k_walk_debug_font = "DebugFont";
 
 // Seen in some developer draw since the process started.
 bool g_walk_was_seen = false;
@@ -61,17 +57,6 @@ std::string walk_fixed_number(float value) {
     char text[64];
     std::snprintf(text, sizeof text, "%s%.0f.%08lld", value < 0 ? "-" : "", whole, fraction);
     return text;
-}
-
-// The developer texts in the language skin's debug font; nothing without one.
-void walk_debug_text(Lumo::Graphics& g, const std::string& text, int x, int y,
-                     const Lumo::Color& color) {
-    Lumo::Font* font = lumo::skin_exists() ? lumo::skin().find_font(k_walk_debug_font) : nullptr;
-    if (!font)
-        return;
-    g.set_font(font);
-    g.set_color(color);
-    g.draw_string(to_wstring(text), x, y);
 }
 
 } // namespace
@@ -253,6 +238,11 @@ int Walk::mode() const {
     return m->mode;
 }
 
+void Walk::toggle_editor_mode() {
+    m->m_editor.set_mode(m->m_editor.mode() == WalkEditor::obstacles ? WalkEditor::enemies
+                                                                     : WalkEditor::obstacles);
+}
+
 void Walk::set_mode(int mode) {
     m->mode = mode;
     if (mode == play)
@@ -328,6 +318,7 @@ void Walk::on_update(float dt) {
     if (m->mode != play) {
         for (const std::shared_ptr<WalkPerson>& person : m->m_persons)
             person->update(dt);
+        m->m_editor.update();
         return;
     }
     switch (m->m_state) {
@@ -369,6 +360,8 @@ void Walk::on_select_press() {
         return;
     for (const std::shared_ptr<WalkPerson>& person : m->m_persons)
         person->on_select_press();
+    if (m->mode == edit)
+        m->m_editor.on_select_press();
 }
 
 void Walk::on_select_release() {
@@ -376,6 +369,8 @@ void Walk::on_select_release() {
         return;
     for (const std::shared_ptr<WalkPerson>& person : m->m_persons)
         person->on_select_release();
+    if (m->mode == edit)
+        m->m_editor.on_select_release();
 }
 
 void Walk::on_context_press() {
@@ -383,6 +378,8 @@ void Walk::on_context_press() {
         return;
     for (const std::shared_ptr<WalkPerson>& person : m->m_persons)
         person->on_context_press();
+    if (m->mode == edit)
+        m->m_editor.on_context_press();
 }
 
 void Walk::on_context_release() {
@@ -390,6 +387,8 @@ void Walk::on_context_release() {
         return;
     for (const std::shared_ptr<WalkPerson>& person : m->m_persons)
         person->on_context_release();
+    if (m->mode == edit)
+        m->m_editor.on_context_release();
 }
 
 void Walk::Impl::draw_enemies_marking(Lumo::Graphics& g) const {
@@ -431,15 +430,17 @@ void Walk::draw(Lumo::Graphics& g) {
     if (cheating) {
         m->draw_enemies_marking(g);
         ZORVA_EXPECT_MSG(0 <= m->mode && m->mode < 2, "0 <= m.mode && m.mode < 2");
-        walk_debug_text(g, m->mode == play ? "play" : "edit", 50, 50, Lumo::Color(255, 255, 255));
+        draw_debug_text(g, m->mode == play ? "play" : "edit", 50, 50, Lumo::Color(255, 255, 255));
     }
+    if (m->mode == edit)
+        m->m_editor.draw(g);
     if (cheating) {
         const bool seen = is_hero_seen();
         g_walk_was_seen = g_walk_was_seen || seen;
         const Lumo::Color red(255, 0, 0);
-        walk_debug_text(g, std::string("was_seen = ") + (g_walk_was_seen ? "true" : "false"), 200,
+        draw_debug_text(g, std::string("was_seen = ") + (g_walk_was_seen ? "true" : "false"), 200,
                         50, red);
-        walk_debug_text(g, seen ? "see_now" : "", 200, 100, red);
+        draw_debug_text(g, seen ? "see_now" : "", 200, 100, red);
     }
     g.set_color(kept);
 }

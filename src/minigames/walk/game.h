@@ -50,6 +50,8 @@ public:
     int mode() const;
     // Switching to play builds the persons anew; the play state stays.
     void set_mode(int mode);
+    // The editor between its walls and its enemy paths.
+    void toggle_editor_mode();
     State state() const;
 
     // The first person when it is the hero; null, reported, otherwise.

@@ -1,17 +1,14 @@
 // The gear chain hosted by the mini-game screen over the demo's main menu: the screen makes the
 // game of type 0 from the demo description, its developer keys E, G, P and S reach the game only
 // with the cheating switch, and a description whose axis picture is missing makes no screen.
-#include "gui/level/desktop_fixture.h"
+#include "gui/minigame/demo_mini_game_fixture.h"
 
 #include "gui/minigame/MiniGameScreen.h"
-#include "gui/minigame/hosted_mini_game.h"
 #include "gui/minigame/mini_game_factories.h"
 #include "gui/screen_data/MiniGameBasicScreenData.h"
-#include "gui/screen_data/mini_games_xml.h"
 #include "lumo/xml/XmlAttributesReader.h"
 #include "minigames/Gears/Gears.h"
 #include "minigames/Gears/GearsSettings.h"
-#include "platform/testing/ScriptedInput.h"
 #include "platform/win32/input/key_layout.h"
 #include "zorva/log_capture.h"
 
@@ -30,37 +27,10 @@ constexpr int k_type_gears = 0;
 // Key numbers by position (USB usage numbers) of E, G and P.
 constexpr int k_key_e = 8, k_key_g = 10, k_key_p = 19;
 
-class GearsScreenTest : public gui_test::LevelScreensTest {
+class GearsScreenTest : public mini_game_test::DemoMiniGameScreenTest {
 protected:
-    void SetUp() override {
-        LevelScreensTest::SetUp();
-        set_common_skin("");
-        // The descriptions are read once per process: this test's copy, not an earlier test's.
-        gui::testing::reset_mini_games_xml_values();
-    }
-    void TearDown() override {
-        set_config("debug/@cheating", "false");
-        gui::testing::clear_mini_game_makers();
-        gui::testing::reset_mini_games_xml_values();
-        m_screen_of_game.reset();
-        LevelScreensTest::TearDown();
-    }
-    Gears& pushed() {
-        m_screen_of_game =
-            mini_game_test::push_mini_game_screen(screens(), k_type_gears, "gears_1");
-        step();
-        auto* game = dynamic_cast<Gears*>(m_screen_of_game->mini_game());
-        EXPECT_TRUE(game);
-        return *game;
-    }
-    void key(int code) const {
-        win::testing::ScriptedInput input(m_app->m_hwnd);
-        input.key(code);
-        run_one_step();
-    }
+    Gears& pushed() { return DemoMiniGameScreenTest::pushed<Gears>(k_type_gears, "gears_1"); }
     std::filesystem::path dump() const { return program() / "gears_points.xml"; }
-
-    std::shared_ptr<gui::MiniGameScreen> m_screen_of_game;
 };
 
 TEST_F(GearsScreenTest, TheDeveloperKeysReachTheGameOnlyWithCheating) {
