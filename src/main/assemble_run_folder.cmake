@@ -1,19 +1,28 @@
-# Fills a run folder from the repository's data/: the LOOSE files copied as they are; the PACKED
-# ones staged below STAGE/data and packed into RUN/main.pak by PACKER, so that the archive's
-# entries read "data\..."; CONFIG, when given, copied to RUN/config/config.cfg.xml; PROGRAM, when
-# given, copied in beside them.
+# Fills a run folder from the repository's data/: every file staged below STAGE/data, the
+# mini-games' nodes laid into the staged skins, properties and manifest by LAY_IN
+# ("make_mini_game_demo --lay-in"); the LOOSE files then copied from there as they are; the
+# PACKED ones packed into RUN/main.pak by PACKER, so that the archive's entries read "data\...";
+# CONFIG, when given, copied to RUN/config/config.cfg.xml; PROGRAM, when given, copied in beside
+# them.
 string(REPLACE "|" ";" LOOSE "${LOOSE}")
 string(REPLACE "|" ";" PACKED "${PACKED}")
-foreach(file IN LISTS LOOSE)
-    get_filename_component(folder ${RUN}/${file} DIRECTORY)
+file(REMOVE_RECURSE ${STAGE})
+foreach(file IN LISTS LOOSE PACKED)
+    get_filename_component(folder ${STAGE}/${file} DIRECTORY)
     file(COPY ${SOURCE}/${file} DESTINATION ${folder})
 endforeach()
+if(LAY_IN)
+    execute_process(COMMAND ${LAY_IN} --lay-in ${STAGE}/data RESULT_VARIABLE laid)
+    if(NOT laid EQUAL 0)
+        message(FATAL_ERROR "the mini-games' nodes could not be laid into ${STAGE}/data")
+    endif()
+endif()
+foreach(file IN LISTS LOOSE)
+    get_filename_component(folder ${RUN}/${file} DIRECTORY)
+    file(COPY ${STAGE}/${file} DESTINATION ${folder})
+    file(REMOVE ${STAGE}/${file})
+endforeach()
 if(PACKED)
-    file(REMOVE_RECURSE ${STAGE})
-    foreach(file IN LISTS PACKED)
-        get_filename_component(folder ${STAGE}/${file} DIRECTORY)
-        file(COPY ${SOURCE}/${file} DESTINATION ${folder})
-    endforeach()
     execute_process(COMMAND ${PACKER} ${STAGE} ${RUN}/main.pak RESULT_VARIABLE packed)
     if(NOT packed EQUAL 0)
         message(FATAL_ERROR "pack_archive could not make ${RUN}/main.pak")

@@ -39,6 +39,7 @@
 #include "lumo/sound/sound_functions.h"
 #include "lumo/xml/XmlAttributesReader.h"
 #include "make_demo_pictures/demo_pictures.h"
+#include "make_mini_game_demo/mini_game_demo.h"
 #include "platform/core/process.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/sys/kernel_object.h"
@@ -938,12 +939,16 @@ TEST_F(StartTest, ThePackedAndTheLooseRunFolderShowTheSameScreen) {
 }
 
 // The shipped game reads every file of data/ there is: the packed run folder's archive and the
-// loose run folder hold each, the same bytes. A file left out (the complete screen's panel was)
-// shows in the headless tests, which read data/, and nowhere in the game a player starts.
+// loose run folder hold each, the same bytes as data/ with the mini-games' nodes laid in. A file
+// left out (the complete screen's panel was) shows in the headless tests, which read data/, and
+// nowhere in the game a player starts; nodes left out lose the mini-games their buttons.
 TEST_F(StartTest, BothRunFoldersHoldEveryFileOfTheData) {
     PakInterface archive;
     ASSERT_TRUE(archive.add_pak_file((fs::path(LUMO_RUN_DIR) / "main.pak").string()));
-    const fs::path data(LUMO_DATA_DIR);
+    const fs::path data = fs::path(m_sandbox->temp_folder()) / "data";
+    fs::copy(LUMO_DATA_DIR, data, fs::copy_options::recursive);
+    std::string errors;
+    ASSERT_TRUE(mini_game_demo::lay_in_mini_game_nodes(data, errors)) << errors;
     int checked = 0;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data)) {
         const fs::path relative = fs::path("data") / fs::relative(entry.path(), data);

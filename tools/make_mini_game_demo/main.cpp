@@ -1,5 +1,8 @@
 // Writes the mini-games' demo data into a data folder:
 //     make_mini_game_demo <data folder>
+// or lays the mini-games' node files of a copy of the data into its skins, properties and
+// manifest, as the build does for the run folders:
+//     make_mini_game_demo --lay-in <data folder copy>
 //
 // The host screen and each mini-game add their part in a source file of their own in this
 // folder, picked up by the build: a function `void write_<mini-game>_data(MiniGameDemo& demo)`
@@ -11,11 +14,21 @@
 // writes: tests/logic/mini_game_demo compares them file by file.
 #include "make_mini_game_demo/mini_game_demo.h"
 
+#include <cstring>
 #include <iostream>
+#include <string>
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--lay-in") == 0) {
+        std::string errors;
+        if (mini_game_demo::lay_in_mini_game_nodes(argv[2], errors))
+            return 0;
+        std::cerr << errors;
+        return 1;
+    }
     if (argc != 2) {
-        std::cerr << "usage: make_mini_game_demo <data folder>\n";
+        std::cerr << "usage: make_mini_game_demo <data folder>\n"
+                     "       make_mini_game_demo --lay-in <data folder copy>\n";
         return 2;
     }
     const mini_game_demo::MiniGameDemoResult result =
