@@ -153,8 +153,9 @@ protected:
                                    const std::function<bool(Game&)>& condition = {}) {
         ASSERT_TRUE(std::filesystem::exists(recording)) << stale;
         const ReplaySeen seen = replay_recording<Game>(recording, tick_limit, condition);
-        if (condition)
+        if (condition) {
             EXPECT_TRUE(seen.condition_held) << stale;
+        }
         EXPECT_EQ(seen.result, 0);
         EXPECT_LT(seen.ticks, tick_limit) << stale;
         EXPECT_TRUE(seen.shown) << stale;
