@@ -1,9 +1,14 @@
 #include "make_demo_pictures/demo_pictures.h"
 
+#include "make_demo_pictures/menu_pictures.h"
+
 #include "common/plates.h"
 
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace demo_pictures {
 
@@ -70,13 +75,16 @@ std::unique_ptr<ImageLib::Image> tooltip_frame() {
 } // namespace
 
 std::vector<std::string> picture_files() {
-    return {"main/background.png",
-            "buttons/default/normal.png",
-            "buttons/default/active.png",
-            "buttons/default/selected.png",
-            "buttons/default/disabled.png",
-            "Gui/backgrounds/level_complete.png",
-            "Gui/tooltips/tooltip_with_pointer.png"};
+    std::vector<std::string> files = {"main/background.png",
+                                      "buttons/default/normal.png",
+                                      "buttons/default/active.png",
+                                      "buttons/default/selected.png",
+                                      "buttons/default/disabled.png",
+                                      "Gui/backgrounds/level_complete.png",
+                                      "Gui/tooltips/tooltip_with_pointer.png"};
+    for (std::string& file : menu_picture_files())
+        files.push_back(std::move(file));
+    return files;
 }
 
 bool write_pictures(const std::filesystem::path& data_folder) {
@@ -93,6 +101,7 @@ bool write_pictures(const std::filesystem::path& data_folder) {
                     plate(160, 48, 16, {150, 150, 160}, {100, 100, 110}, {80, 80, 90}, 2));
     ok &= write_png(data_folder / "Gui/backgrounds/level_complete.png", level_complete_panel());
     ok &= write_png(data_folder / "Gui/tooltips/tooltip_with_pointer.png", tooltip_frame());
+    ok &= write_menu_pictures(data_folder);
     return ok;
 }
 

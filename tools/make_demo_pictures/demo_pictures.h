@@ -1,5 +1,6 @@
 // The demo data's pictures (data/ when run from the root): the main screen's background and the
-// default button's four state plates, the level-complete panel and the tooltips' frame.
+// default button's four state plates, the level-complete panel, the tooltips' frame and the
+// menu dialogs' pictures (menu_pictures.h).
 #pragma once
 
 #include <filesystem>
