@@ -115,7 +115,7 @@ void SelectPlayerScreen::select_player_(int index) {
 
 void SelectPlayerScreen::on_new_player_() {
     ScreenSystem* screens = screen_system();
-    if (!screens || !is_top_and_idle())
+    if (!screens)
         return;
     auto dialog = std::make_shared<NewPlayerScreen>(*screens, true);
     dialog->set_callback([this](const std::string& name) { on_player_created_(name); });
@@ -137,7 +137,7 @@ void SelectPlayerScreen::on_remove_player_() {
     core::Session* session = session_();
     ScreenSystem* screens = screen_system();
     const int index = m_list->selected_index();
-    if (index == -1 || !session || !screens || !is_top_and_idle())
+    if (index == -1 || !session || !screens)
         return;
     const std::shared_ptr<core::Profile> profile =
         session->profiles().profile(static_cast<std::size_t>(index));
@@ -222,8 +222,6 @@ void NewPlayerScreen::on_forward() {
 }
 
 void NewPlayerScreen::answer_(const std::string& name) {
-    if (!is_top_and_idle())
-        return;
     if (const std::function<void(const std::string&)> notify = callback())
         notify(name);
 }

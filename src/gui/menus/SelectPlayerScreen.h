@@ -100,9 +100,7 @@ protected:
 
 private:
     void on_name_changed_();
-    // A copy of the receiver called with the name, only while this dialog is on top with no
-    // screen command queued: a second answer before the receiver's pop has run would pop the
-    // screens below.
+    // A copy of the receiver called with the name: the receiver pops this dialog.
     void answer_(const std::string& name);
 
     std::unique_ptr<lumo::EditBox> m_edit; // a framework widget in the screen control's widget

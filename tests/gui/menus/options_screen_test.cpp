@@ -10,6 +10,7 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/UserSettings.h"
 #include "gui/menus/CreditsScreen.h"
+#include "gui/menus/MainMenuScreen.h"
 #include "gui/menus/OptionsScreen.h"
 #include "gui/screens/push_screen.h"
 #include "lumo/config/ConfigStore.h"
@@ -221,7 +222,7 @@ TEST_F(OptionsTest, OKAnswersZeroEscapeOneEnterNothingAndTheReceiverCloses) {
     dialog->on_back();
     settle();
     EXPECT_EQ(closed, 1);
-    EXPECT_NE(top(), dialog.get());
+    EXPECT_TRUE(dynamic_cast<gui::MainMenuScreen*>(top()));
 }
 
 TEST_F(OptionsTest, TheCreditsLieOverTheOptionsAndGoBackToThem) {

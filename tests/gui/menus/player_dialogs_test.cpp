@@ -8,6 +8,8 @@
 #include "Core/profiles/ProfilesList.h"
 #include "Core/session/Session.h"
 #include "framework/graphics/drawing/Font.h"
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/menus/SelectPlayerScreen.h"
 #include "gui/screens/push_screen.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -395,7 +398,8 @@ TEST_F(PlayerDialogsTest, TheNewPlayerDialogLaysOutItsPromptAndCentresOKWhenItCa
         const zorva::lumo::TextSpot& prompt = dialog->prompt();
         EXPECT_EQ(prompt.text(), L"Type the new player's name");
         EXPECT_EQ(prompt.position().x, (width - prompt.dimensions().width) / 2);
-        EXPECT_EQ(prompt.position().y, 250);
+        EXPECT_EQ(prompt.position().y, 270);
+        EXPECT_EQ(prompt.color(), Lumo::Color(230, 230, 240));
         EXPECT_LT(prompt.dimensions().width, 1024) << "fitted to its text";
         EXPECT_FALSE(dialog->ok_button().enabled());
         EXPECT_EQ(dialog->cancel_button().visible(), cancellable);
@@ -427,11 +431,42 @@ TEST_F(PlayerDialogsTest, TheRemoveQuestionShowsTheNameCentredAndClosesBeforeItA
     EXPECT_EQ(name.text(), L"Boris");
     EXPECT_EQ(name.position().x,
               (dialog->control().dimensions().width - name.text_size().width) / 2);
-    EXPECT_EQ(name.position().y, 290);
+    EXPECT_EQ(name.position().y, 320);
     EXPECT_EQ(name.color(), Lumo::Color(255, 240, 200));
+    auto image = std::make_unique<Lumo::MemoryImage>();
+    image->Create(1024, 768);
+    image->clear();
+    Lumo::Graphics g(image.get());
+    dialog->control().draw_into(g, 0, 0);
+    EXPECT_TRUE(
+        gui_test::write_look_picture("confirm_remove_player.png", image->GetBits(), 1024, 768));
     press_button(dialog->ok_button());
     EXPECT_TRUE(still_there) << "the pop is queued when the receiver runs";
     EXPECT_FALSE(screens().contains(dialog.get()));
+}
+
+// The selection dialog for a look: its panel, the list with the last player's line highlighted,
+// the long name shortened.
+TEST_F(PlayerDialogsTest, TheSelectionDialogShowsTheLastPlayersLineHighlighted) {
+    set_players({"Ada", "Boris", k_long_name}, "Boris", "Boris");
+    auto dialog = opened<gui::SelectPlayerScreen>();
+    ASSERT_EQ(dialog->list().selected_index(), 1);
+    EXPECT_NE(dialog->list().get_line_text(2), zorva::to_wstring(k_long_name)) << "shortened";
+    auto image = std::make_unique<Lumo::MemoryImage>();
+    image->Create(1024, 768);
+    image->clear();
+    Lumo::Graphics g(image.get());
+    dialog->control().draw_into(g, 0, 0);
+    EXPECT_TRUE(gui_test::write_look_picture("select_player.png", image->GetBits(), 1024, 768));
+    // The skin's selection colour across the second line, left of its text's end.
+    zorva::lumo::ListBox& list = dialog->list();
+    const int lines = list.get_line_count();
+    const int line_height = list.m_height / std::max(lines, 6);
+    int highlighted = 0;
+    for (int y = list.m_y; y < list.m_y + list.m_height; ++y)
+        highlighted +=
+            (image->GetBits()[y * 1024 + list.m_x + list.m_width - 40] & 0xFFFFFFu) == 0x5A46A0u;
+    EXPECT_GT(highlighted, line_height / 2);
 }
 
 } // namespace
