@@ -21,7 +21,7 @@ namespace {
 namespace gui = zorva::game::gui;
 namespace lumo = zorva::lumo;
 
-constexpr int k_space = 32;
+constexpr int k_space_bar = 32;
 constexpr int k_letter_a = 'A';
 
 // What the handlers of both controls heard, in order: "key 65", "press", "release", "any key".
@@ -120,9 +120,9 @@ TEST(InputControls, EachTakesItsEventsAndCapturesOnlyWhatItContinuesOn) {
          false,
          {},
          false},
-        {"the space bar", any_key, key_press(k_space), false, true, {"any key"}, true},
+        {"the space bar", any_key, key_press(k_space_bar), false, true, {"any key"}, true},
         {"another key", any_key, key_press(k_letter_a), false, true, {}, false},
-        {"the space bar let go", any_key, key_release(k_space), false, true, {}, false},
+        {"the space bar let go", any_key, key_release(k_space_bar), false, true, {}, false},
         {"a select press",
          any_key,
          cursor_event<lumo::SelectPressEvent>(input),
@@ -166,7 +166,7 @@ TEST(InputControls, EmptyHandlersIgnoreTheirEvents) {
     EXPECT_FALSE(control.handle(lumo::SelectPressEvent(input)));
     EXPECT_FALSE(control.handle(lumo::SelectReleaseEvent(input)));
     gui::DummyAnyKeyScreenControl any_key(nullptr);
-    EXPECT_TRUE(any_key.handle(lumo::KeyPressEvent(input, k_space, false)));
+    EXPECT_TRUE(any_key.handle(lumo::KeyPressEvent(input, k_space_bar, false)));
 }
 
 using InputDispatch = gui_test::ScreensTest;
@@ -187,7 +187,7 @@ TEST_F(InputDispatch, AnInputControlHearsNoKeyThatAControlBeforeItCaptured) {
     any_key.set_handler([&] { ++went_on; });
     controller().push_screen(screen);
     step();
-    for (const int code : {k_space, k_letter_a}) {
+    for (const int code : {k_space_bar, k_letter_a}) {
         screens().translate(win::WM_KEYDOWN, static_cast<win::WPARAM>(code), 0);
         screens().translate(win::WM_KEYUP, static_cast<win::WPARAM>(code), 0);
     }

@@ -25,6 +25,7 @@
 #include "platform/ddraw/desktop.h"
 #include "platform/testing/ScriptedInput.h"
 #include "platform/win32/input/key_layout.h"
+#include "zorva/text/text_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,7 @@ TEST_F(OptionsTest, TheCreditsLieOverTheOptionsAndGoBackToThem) {
     settle();
     auto* credits = dynamic_cast<gui::CreditsScreen*>(top());
     ASSERT_NE(credits, nullptr);
+    EXPECT_FALSE(credits->is_modal()) << "an ordinary screen";
     const auto stack = screens().screens_snapshot();
     EXPECT_EQ(stack[stack.size() - 2], dialog.get());
     click_on(credits->ok_button());

@@ -28,7 +28,7 @@ constexpr std::uint32_t k_slide_green = 0xFF20E020u;
 constexpr std::uint32_t k_slide_black = 0xFF000000u;
 
 // The colour drawn with the opacity over an opaque one.
-std::uint32_t over(std::uint32_t below, std::uint32_t colour, int alpha) {
+std::uint32_t drawn_over(std::uint32_t below, std::uint32_t colour, int alpha) {
     std::uint32_t mixed = k_slide_black;
     for (int shift : {0, 8, 16}) {
         const int b = (below >> shift) & 0xFF, c = (colour >> shift) & 0xFF;
@@ -38,7 +38,7 @@ std::uint32_t over(std::uint32_t below, std::uint32_t colour, int alpha) {
 }
 
 // Each channel within the tolerance.
-bool near_colour(std::uint32_t a, std::uint32_t b, int tolerance) {
+bool near_slide_colour(std::uint32_t a, std::uint32_t b, int tolerance) {
     for (int shift : {0, 8, 16, 24})
         if (std::abs(static_cast<int>((a >> shift) & 0xFF) -
                      static_cast<int>((b >> shift) & 0xFF)) > tolerance)
@@ -156,7 +156,7 @@ TEST_F(SlideShowTest, TheSlidesEndAtTheFirstMissingPictureEachWithItsTextCentred
     show.update(0.5f);
     ASSERT_EQ(show.alpha(), 255.0f);
     const auto frame = frame_of(show);
-    EXPECT_TRUE(near_colour(pixel(*frame, 120, 65), k_slide_red, 2));
+    EXPECT_TRUE(near_slide_colour(pixel(*frame, 120, 65), k_slide_red, 2));
     EXPECT_EQ(pixel(*frame, 99, 65), k_slide_black);
     int left = 640, right = -1, top = 480, bottom = -1;
     for (int y = 0; y < 480; ++y)
@@ -187,8 +187,8 @@ TEST_F(SlideShowTest, EachNewSlideFadesInOverThePreviousOneAndTheLastIsFollowedB
     // Halfway: the red slide at half, the blue one at half over it.
     const auto frame = frame_of(show);
     const std::uint32_t mixed = pixel(*frame, 120, 65);
-    EXPECT_TRUE(
-        near_colour(mixed, over(over(k_slide_black, k_slide_red, 127), k_slide_blue, 127), 4))
+    EXPECT_TRUE(near_slide_colour(
+        mixed, drawn_over(drawn_over(k_slide_black, k_slide_red, 127), k_slide_blue, 127), 4))
         << std::hex << mixed;
     for (float t = 0; t < 1.05f; t += 0.05f)
         show.update(0.05f);
@@ -208,8 +208,9 @@ TEST_F(SlideShowTest, OneSlideStartsOverItselfAndASlowFadeNeverReachesFullOpacit
     // Fading in over itself at half, the picture fading out under it.
     one.update(0.25f);
     const auto frame = frame_of(one);
-    EXPECT_TRUE(near_colour(pixel(*frame, 10, 10),
-                            over(over(k_slide_black, k_slide_green, 127), k_slide_green, 127), 4))
+    EXPECT_TRUE(near_slide_colour(
+        pixel(*frame, 10, 10),
+        drawn_over(drawn_over(k_slide_black, k_slide_green, 127), k_slide_green, 127), 4))
         << std::hex << pixel(*frame, 10, 10);
 
     gui::SlideShow slow;
