@@ -126,7 +126,7 @@ std::string campaign_() {
            "object pays 10 to 29 coins. The levels after it each start one mini-game. -->\n"
            "<root>\n  <campaign type=\"graph\" num_fouls_for_level=\"3\" "
            "score_group_0=\"10; 30\">\n"
-           "    <chapter0 background=\"\">\n      <level0 level_button_id=\"" +
+           "    <chapter0 background=\"map0\">\n      <level0 level_button_id=\"" +
            k_level_name + "\">\n        <action0 type=\"game\" fname=\"" + k_level_name +
            "\"/>\n      </level0>\n"
            // One row per mini-game level.

@@ -4,8 +4,10 @@
 
 #include "common/plates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,20 +51,97 @@ std::unique_ptr<ImageLib::Image> background() {
     return image;
 }
 
-// The level-complete screen's panel on the whole screen, clear round it: a light face under the
-// dark texts, its heading and its buttons, where the dimmed scene would leave them unreadable.
-std::unique_ptr<ImageLib::Image> level_complete_panel() {
+// A panel's face on the whole screen, clear round it.
+std::unique_ptr<ImageLib::Image> screen_panel(const PanelBox& box, Rgb top, Rgb bottom,
+                                              Rgb border) {
     auto image = ImageLib::Image::create(k_width, k_height);
     const std::unique_ptr<ImageLib::Image> face =
-        plate(k_panel.right - k_panel.left, k_panel.bottom - k_panel.top, 24, {250, 242, 222},
-              {232, 218, 186}, {120, 80, 40}, 4);
+        plate(box.right - box.left, box.bottom - box.top, 24, top, bottom, border, 4);
     if (!image || !face)
         return nullptr;
     for (int y = 0; y < face->m_height; ++y)
         for (int x = 0; x < face->m_width; ++x)
-            image
-                ->m_bits[static_cast<std::size_t>((y + k_panel.top) * k_width + x + k_panel.left)] =
+            image->m_bits[static_cast<std::size_t>((y + box.top) * k_width + x + box.left)] =
                 face->m_bits[static_cast<std::size_t>(y * face->m_width + x)];
+    return image;
+}
+
+// The level-complete screen's panel: a light face under the dark texts, its heading and its
+// buttons, where the dimmed scene would leave them unreadable.
+std::unique_ptr<ImageLib::Image> level_complete_panel() {
+    return screen_panel(k_panel, {250, 242, 222}, {232, 218, 186}, {120, 80, 40});
+}
+
+// The results tables' panel (the best results, a level's records): a night-blue face under the
+// light names and scores (menu/best-results and menu/LevelRecordsScreen in the properties), with
+// the buttons at its foot.
+std::unique_ptr<ImageLib::Image> results_panel() {
+    return screen_panel({312, 150, 712, 690}, {44, 48, 96}, {20, 22, 52}, {255, 214, 140});
+}
+
+// The campaign map: an island of sand and meadow in a darkening sea, a dotted path between the
+// places of the three level buttons (menu/campaign/level-button in the properties). Flat bands
+// keep the file small.
+constexpr struct MapSpot {
+    int x, y; // the middle of the level button's picture
+} k_map_spots[] = {{286, 416}, {516, 286}, {736, 466}};
+
+std::unique_ptr<ImageLib::Image> campaign_map() {
+    auto image = ImageLib::Image::create(k_width, k_height);
+    if (!image)
+        return image;
+    const Rgb deep{16, 34, 70}, shallow{44, 96, 130}, sand{222, 200, 150}, meadow{96, 140, 70},
+        path{120, 84, 50};
+    for (int y = 0; y < k_height; ++y)
+        for (int x = 0; x < k_width; ++x) {
+            // The island's edge: an ellipse with a slow wave along it.
+            const double dx = (x - 512) / 430.0, dy = (y - 380) / 300.0;
+            const double r = std::sqrt(dx * dx + dy * dy) + 0.04 * std::sin(std::atan2(dy, dx) * 5);
+            // In bands, as a chart's depths and heights are drawn.
+            const auto band = [](double t, int bands) {
+                return std::floor(std::clamp(t, 0.0, 1.0) * bands) / bands;
+            };
+            Rgb colour = mix(shallow, deep, band((r - 1.0) * 2.5, 6));
+            if (r < 1.0)
+                colour = r > 0.9 ? sand : mix(meadow, sand, band((r - 0.6) / 0.3, 4));
+            image->m_bits[static_cast<std::size_t>(y * k_width + x)] = argb(colour);
+        }
+    // The path: dots every 14 pixels from one place to the next.
+    for (std::size_t i = 0; i + 1 < std::size(k_map_spots); ++i) {
+        const MapSpot a = k_map_spots[i], b = k_map_spots[i + 1];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        for (double t = 0; t < length; t += 14)
+            for (int oy = -3; oy <= 3; ++oy)
+                for (int ox = -3; ox <= 3; ++ox)
+                    if (ox * ox + oy * oy <= 9) {
+                        const int x = a.x + static_cast<int>((b.x - a.x) * t / length) + ox;
+                        const int y = a.y + static_cast<int>((b.y - a.y) * t / length) + oy;
+                        image->m_bits[static_cast<std::size_t>(y * k_width + x)] = argb(path);
+                    }
+    }
+    return image;
+}
+
+// A level button's marker: a round plate of the level's colour with a pale ring; the active one
+// lighter, with a golden ring, the size the same.
+std::unique_ptr<ImageLib::Image> level_marker(Rgb top, Rgb bottom, Rgb ring) {
+    return plate(72, 72, 36, top, bottom, ring, 5);
+}
+
+// The brackets round the hovered back or diary button: a golden "[" and "]", as tall as the
+// buttons' plates and a little more.
+std::unique_ptr<ImageLib::Image> bracket(bool left) {
+    constexpr int width = 14, height = 56, stroke = 4;
+    auto image = ImageLib::Image::create(width, height);
+    if (!image)
+        return image;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int from_edge = left ? x : width - 1 - x;
+            const bool on = from_edge < stroke || y < stroke || y >= height - stroke;
+            image->m_bits[static_cast<std::size_t>(y * width + x)] =
+                on ? argb({255, 214, 140}) : 0u;
+        }
     return image;
 }
 
@@ -81,7 +160,17 @@ std::vector<std::string> picture_files() {
                                       "buttons/default/selected.png",
                                       "buttons/default/disabled.png",
                                       "Gui/backgrounds/level_complete.png",
-                                      "Gui/tooltips/tooltip_with_pointer.png"};
+                                      "Gui/tooltips/tooltip_with_pointer.png",
+                                      "Gui/backgrounds/map0.png",
+                                      "Gui/backgrounds/results_panel.png",
+                                      "Gui/Buttons/Levels/demo01-normal.png",
+                                      "Gui/Buttons/Levels/demo01-normal-active.png",
+                                      "Gui/Buttons/Levels/demo_pipe-normal.png",
+                                      "Gui/Buttons/Levels/demo_pipe-normal-active.png",
+                                      "Gui/Buttons/Levels/demo_combination_lock-normal.png",
+                                      "Gui/Buttons/Levels/demo_combination_lock-normal-active.png",
+                                      "Gui/Buttons/campaign-bracket-left.png",
+                                      "Gui/Buttons/campaign-bracket-right.png"};
     for (std::string& file : menu_picture_files())
         files.push_back(std::move(file));
     return files;
@@ -101,6 +190,26 @@ bool write_pictures(const std::filesystem::path& data_folder) {
                     plate(160, 48, 16, {150, 150, 160}, {100, 100, 110}, {80, 80, 90}, 2));
     ok &= write_png(data_folder / "Gui/backgrounds/level_complete.png", level_complete_panel());
     ok &= write_png(data_folder / "Gui/tooltips/tooltip_with_pointer.png", tooltip_frame());
+    ok &= write_png(data_folder / "Gui/backgrounds/map0.png", campaign_map());
+    ok &= write_png(data_folder / "Gui/backgrounds/results_panel.png", results_panel());
+    // The study amber, the valve room blue, the chest red.
+    const struct {
+        const char* level;
+        Rgb top, bottom;
+    } markers[] = {{"demo01", {240, 190, 90}, {190, 120, 40}},
+                   {"demo_pipe", {110, 170, 230}, {40, 90, 170}},
+                   {"demo_combination_lock", {230, 110, 100}, {160, 50, 50}}};
+    const std::filesystem::path levels = data_folder / "Gui/Buttons/Levels";
+    for (const auto& marker : markers) {
+        const std::string name = marker.level;
+        ok &= write_png(levels / (name + "-normal.png"),
+                        level_marker(marker.top, marker.bottom, {250, 244, 228}));
+        ok &= write_png(levels / (name + "-normal-active.png"),
+                        level_marker(mix(marker.top, {255, 255, 255}, 0.35),
+                                     mix(marker.bottom, {255, 255, 255}, 0.35), {255, 214, 140}));
+    }
+    ok &= write_png(data_folder / "Gui/Buttons/campaign-bracket-left.png", bracket(true));
+    ok &= write_png(data_folder / "Gui/Buttons/campaign-bracket-right.png", bracket(false));
     ok &= write_menu_pictures(data_folder);
     return ok;
 }

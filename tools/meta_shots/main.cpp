@@ -1,16 +1,18 @@
 // Writes one scene of the meta screens as a PNG for a person to look at, and checks it:
 //     meta_shots <data folder> <output folder> <scene>
-// The game runs in-process on the headless backend, in a fresh sandbox holding a copy of the
-// data with the player "Tester". A scene comes through the application's real input on the
-// virtual clock; only a screen that no menu opens yet is pushed over the main menu through the
-// session controller. Its picture "<scene>.png" is checked at the pixels that show its point
-// against the colours the demo's pictures and skin are drawn with. An unknown scene, a screen
-// that never comes, a picture that does not show its point or cannot be written fails the run,
-// naming what went wrong.
+// The game runs in-process on the headless backend (the DirectDraw path), in a fresh sandbox
+// holding a copy of the data with the player "Tester". A scene comes through the application's
+// real input on the virtual clock; only a screen that no menu opens yet is pushed over the main
+// menu through the session controller. Its picture "<scene>.png" is checked at the pixels that show
+// its point against the colours the demo's pictures and skin are drawn with. An unknown scene, a
+// screen that never comes, a picture that does not show its point or cannot be written fails the
+// run, naming what went wrong.
 #include "meta_shots/meta_shots.h"
 
 #include "record_demo_play/demo_play.h"
 
+#include "gui/menus/MainMenuScreen.h"
+#include "gui/screens/SessionControllerBase.h"
 #include "lumo/controls/Control.h"
 #include "platform/testing/Sandbox.h"
 #include "platform/testing/ScriptedInput.h"
@@ -20,8 +22,29 @@
 #include <iostream>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace meta_shots {
+
+demo_play::Step menu_then(
+    std::function<std::shared_ptr<zorva::game::gui::BasicScreen>(zorva::game::gui::ScreenSystem&)>
+        make) {
+    using zorva::game::GameApp;
+    return {"the main menu",
+            [](GameApp& app) { return top_is<zorva::game::gui::MainMenuScreen>(app) != nullptr; },
+            5,
+            "",
+            [make](GameApp& app, win::testing::ScriptedInput&) {
+                zorva::game::gui::ScreenSystem& screens = *app.game_screen_system();
+                screens.session_controller()->push_modal_screen(make(screens));
+            },
+            {}};
+}
+
+void end_game(zorva::game::GameApp& app, win::testing::ScriptedInput&) {
+    app.do_exit(false);
+}
 
 std::uint32_t pixel_at(const win::PresentedFrame& frame, int x, int y) {
     if (x < 0 || y < 0 || x >= frame.width || y >= frame.height)
@@ -40,7 +63,11 @@ void click_middle(const zorva::lumo::Control& control, win::testing::ScriptedInp
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    const std::vector<meta_shots::Scene> scenes = meta_shots::menu_scenes();
+    const fs::path data = argc > 1 ? fs::absolute(argv[1]) : fs::path();
+    // The scene table: the menus' scenes, then the campaign's.
+    std::vector<meta_shots::Scene> scenes = meta_shots::menu_scenes();
+    for (meta_shots::Scene& scene : meta_shots::map_scenes(data))
+        scenes.push_back(std::move(scene));
     const auto usage = [&] {
         std::cerr << "usage: meta_shots <data folder> <output folder> <scene>\nscenes:";
         for (const meta_shots::Scene& scene : scenes)
@@ -57,7 +84,6 @@ int main(int argc, char** argv) {
     if (!scene)
         return usage();
     ::setenv("LUMO_PLATFORM", "headless", 1);
-    const fs::path data = fs::absolute(argv[1]);
     const fs::path out = fs::absolute(argv[2]);
     std::error_code error;
     fs::create_directories(out, error);

@@ -11,7 +11,6 @@
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/images/Image.h"
 #include "gui/menus/CreditsScreen.h"
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/menus/OptionsScreen.h"
 #include "gui/menus/SelectPlayerScreen.h"
 #include "gui/screens/SessionControllerBase.h"
@@ -23,7 +22,6 @@
 #include "platform/testing/ScriptedInput.h"
 #include "platform/win32/input/key_layout.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,23 +41,6 @@ std::uint32_t rgb_of(const tool_plates::Rgb& colour) {
 
 std::uint32_t rgb_of(const Lumo::Color& colour) {
     return colour.to_argb();
-}
-
-// The main menu, then the screen pushed over it as a dialog.
-Step menu_then(std::function<std::shared_ptr<gui::BasicScreen>(gui::ScreenSystem&)> make) {
-    return {"the main menu",
-            [](GameApp& app) { return top_is<gui::MainMenuScreen>(app) != nullptr; },
-            5,
-            "",
-            [make](GameApp& app, win::testing::ScriptedInput&) {
-                gui::ScreenSystem& screens = *app.game_screen_system();
-                screens.session_controller()->push_modal_screen(make(screens));
-            },
-            {}};
-}
-
-void end_game(GameApp& app, win::testing::ScriptedInput&) {
-    app.do_exit(false);
 }
 
 // Letters, capitals with Shift.

@@ -11,6 +11,9 @@
 #include "lumo/effects/ScreenEffect.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,8 @@ struct Scene {
 
 // "new-player", "options" and "credits".
 std::vector<Scene> menu_scenes();
+// "map" and "results"; their checks read the data folder's pictures.
+std::vector<Scene> map_scenes(const std::filesystem::path& data);
 
 // The top screen when it is of the type, no screen command waits and its show effect is over.
 template <class ScreenType>
@@ -40,6 +45,14 @@ ScreenType* top_is(zorva::game::GameApp& app) {
     const zorva::lumo::ScreenEffect* effect = top->show_effect();
     return effect && effect->is_running() ? nullptr : top;
 }
+
+// The main menu, then the screen made there pushed over it as a dialog through the session
+// controller: a screen the menus do not lead to yet.
+demo_play::Step menu_then(
+    std::function<std::shared_ptr<zorva::game::gui::BasicScreen>(zorva::game::gui::ScreenSystem&)>
+        make);
+// The last step's input: the game ends.
+void end_game(zorva::game::GameApp& app, win::testing::ScriptedInput& input);
 
 std::uint32_t pixel_at(const win::PresentedFrame& frame, int x, int y);
 // The mouse moved to the control's middle, then a click there.

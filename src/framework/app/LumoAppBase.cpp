@@ -446,9 +446,14 @@ DDImage* LumoAppBase::get_image(const std::string& path, bool commit_bits) {
     std::unique_ptr<ImageLib::Image> file = ImageLib::get_image(path, true);
     if (!file)
         return nullptr;
+    return image_from_file(*file, path, commit_bits);
+}
+
+DDImage* LumoAppBase::image_from_file(const ImageLib::Image& file, const std::string& path,
+                                      bool commit_bits) {
     auto* image = new DDImage(m_display);
     image->m_file_path = path;
-    image->set_bits(file->m_bits.get(), file->m_width, file->m_height, commit_bits);
+    image->set_bits(file.m_bits.get(), file.m_width, file.m_height, commit_bits);
     return image;
 }
 

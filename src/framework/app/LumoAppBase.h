@@ -31,6 +31,10 @@ struct HICON__;
 using HCURSOR = HICON__*; // as platform/win32/window.h has it
 } // namespace win
 
+namespace ImageLib {
+class Image;
+}
+
 namespace Lumo {
 
 class WidgetManager;
@@ -151,6 +155,10 @@ public:
     virtual void unmute(bool automatic);
     virtual double get_loading_progress();
     virtual DDImage* get_image(const std::string& path, bool commit_bits);
+    // An image of the display holding the file's pixels, as get_image makes it from a file read
+    // elsewhere (on a loader thread); the main thread's.
+    DDImage* image_from_file(const ImageLib::Image& file, const std::string& path,
+                             bool commit_bits);
     DDImage* copy_image_part(Image* image, const Rect& rect);
     DDImage* copy_image(Image* image);
     void clean_shared_images();

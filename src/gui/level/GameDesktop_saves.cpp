@@ -10,15 +10,23 @@
 #include "logic/game/game/Game.h"
 #include "logic/tasks/Mission.h"
 #include "zorva/errors/raise.h"
+#include "zorva/io/files/FStream.h"
 #include "zorva/io/streams/IStream.h"
 #include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/Stream.h"
+#include "zorva/log/LogChannel.h"
 
 #include <cstdint>
+#include <exception>
+#include <ostream>
 #include <utility>
 
 namespace zorva::game::gui {
 
 namespace {
+
+constexpr std::uint32_t k_saves_read_mode = 1;
+constexpr std::uint32_t k_saves_mask = io::Stream::k_default_exceptions;
 
 // A flag byte of a saved level game: 0 or 1, anything else is not a file this reader knows.
 bool read_saved_flag(io::IStream& stream) {
@@ -30,6 +38,15 @@ bool read_saved_flag(io::IStream& stream) {
 }
 
 } // namespace
+
+bool open_saved_level_game(io::IFStream& in, const std::string& path) {
+    try {
+        return in.open(path.c_str(), k_saves_read_mode, k_saves_mask);
+    } catch (const std::exception& error) {
+        log_error.message("The saved level game was not opened: ") << error.what() << std::endl;
+        return false;
+    }
+}
 
 // --- The record.
 

@@ -11,6 +11,7 @@
 #include <string>
 
 namespace zorva::io {
+class IFStream;
 class IStream;
 class OStream;
 } // namespace zorva::io
@@ -22,6 +23,10 @@ namespace zorva::game::gui {
 
 class FoulBlot;
 class LevelPathInfo;
+
+// Opens the file of a saved level game as its record is read, the stream raising on a failure
+// from then on; false, logged when the open itself raised, when it does not open.
+bool open_saved_level_game(io::IFStream& in, const std::string& path);
 
 // One saved level game, as it is written: the blot-state flag and the action-index flag (both
 // 1 when written), the level identity, the logic game and the blot foul's state with the

@@ -28,29 +28,21 @@ std::string best_results_path_(const char* suffix) {
     return std::string(k_best_results_skin_path) + suffix;
 }
 
-// A table column: where its next cell goes, how far each row moves it, and its look.
-struct ResultsColumn {
-    explicit ResultsColumn(const std::string& path)
-        : at(lumo::skin().position(path)), step(lumo::skin().offset(path)),
-          font(lumo::skin().font_at(path + "/font")), colour(lumo::skin().color(path)) {}
-
-    std::shared_ptr<lumo::StringSpot> cell(const std::wstring& text) const {
-        auto spot = std::make_shared<lumo::StringSpot>();
-        spot->set_font(font);
-        spot->set_color(colour);
-        spot->set_text(text);
-        spot->set_position(at);
-        spot->set_dimensions(spot->text_size());
-        return spot;
-    }
-
-    math::Point2<int> at;
-    math::Point2<int> step;
-    Lumo::Font* font;
-    Lumo::Color colour;
-};
-
 } // namespace
+
+ResultsColumn::ResultsColumn(const std::string& path)
+    : at(lumo::skin().position(path)), step(lumo::skin().offset(path)),
+      font(lumo::skin().font_at(path + "/font")), colour(lumo::skin().color(path)) {}
+
+std::shared_ptr<lumo::StringSpot> ResultsColumn::cell(const std::wstring& text) const {
+    auto spot = std::make_shared<lumo::StringSpot>();
+    spot->set_font(font);
+    spot->set_color(colour);
+    spot->set_text(text);
+    spot->set_position(at);
+    spot->set_dimensions(spot->text_size());
+    return spot;
+}
 
 BestResultsScreen::BestResultsScreen(ScreenSystem& system)
     : BasicScreen(system, k_best_results_skin_path),
@@ -99,7 +91,7 @@ void BestResultsScreen::refill() {
         m_cells.push_back(columns[0].cell(to_wstring(row.name())));
         m_cells.push_back(columns[1].cell(std::to_wstring(score->score())));
         for (ResultsColumn& column : columns)
-            column.at = column.at + column.step;
+            column.next_row();
     }
 }
 

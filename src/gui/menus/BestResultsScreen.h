@@ -7,17 +7,40 @@
 // again. Main thread only.
 #pragma once
 
+#include "framework/graphics/drawing/Color.h"
 #include "gui/screens/BasicScreen.h"
+#include "zorva/math/Point2.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
+namespace Lumo {
+class Font;
+}
 namespace zorva::lumo {
 class ImageTextPushButton;
 class StringSpot;
 } // namespace zorva::lumo
 
 namespace zorva::game::gui {
+
+// One column of a results table (the best results', a level's records): its first cell at the
+// skin position of its path, each next one moved by the path's skin offset, in the font the
+// path and "/font" name and the path's colour.
+struct ResultsColumn {
+    explicit ResultsColumn(const std::string& path);
+
+    // A cell of the text at the column's current place, as large as its text.
+    std::shared_ptr<lumo::StringSpot> cell(const std::wstring& text) const;
+    // The next row's place.
+    void next_row() { at = at + step; }
+
+    math::Point2<int> at;
+    math::Point2<int> step;
+    Lumo::Font* font;
+    Lumo::Color colour;
+};
 
 class BestResultsScreen : public BasicScreen {
 public:

@@ -120,23 +120,39 @@ void load_sounds_(Animation& animation, const std::string& prefix) {
     }
 }
 
+// The folder the animation names its textures and sounds in, with its slash.
+std::string folder_prefix_(const std::string& path) {
+    PathParts parts = split_path(path);
+    // Without a folder the names stand alone: a leading "/" would make them absolute paths.
+    return parts.folder.empty() ? std::string() : std::string(parts.folder) + "/";
+}
+
 } // namespace
 
 // Stream failures end here: callers (the skins' cache, screen code) are promised an empty
 // animation for a file that cannot be read, not an exception.
-std::shared_ptr<Animation> load_animation(const std::string& path, std::int32_t error_mode) {
+std::shared_ptr<Animation> read_animation(const std::string& path) {
     if (!pak_file_exists(path.c_str()))
         return nullptr;
-    PathParts parts = split_path(path);
-    // Without a folder the names stand alone: a leading "/" would make them absolute paths.
-    std::string prefix = parts.folder.empty() ? std::string() : std::string(parts.folder) + "/";
     auto animation = std::make_shared<Animation>();
     auto read = [&](io::IStream& stream) { animation->read(stream); };
     if (read_file_(path, "a3d animation", read) != FileRead::k_whole)
         return nullptr;
-    animation->resolve_textures(language_skin(), prefix, error_mode);
-    read_sounds_(*animation, prefix + std::string(parts.name) + ".snd");
-    load_sounds_(*animation, prefix);
+    PathParts parts = split_path(path);
+    read_sounds_(*animation, folder_prefix_(path) + std::string(parts.name) + ".snd");
+    return animation;
+}
+
+void finish_animation(Animation& animation, const std::string& path, std::int32_t error_mode) {
+    const std::string prefix = folder_prefix_(path);
+    animation.resolve_textures(language_skin(), prefix, error_mode);
+    load_sounds_(animation, prefix);
+}
+
+std::shared_ptr<Animation> load_animation(const std::string& path, std::int32_t error_mode) {
+    std::shared_ptr<Animation> animation = read_animation(path);
+    if (animation)
+        finish_animation(*animation, path, error_mode);
     return animation;
 }
 

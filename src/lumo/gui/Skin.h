@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+namespace ImageLib {
+class Image;
+}
 namespace Lumo {
 class DDImage;
 class Font;
@@ -162,6 +165,16 @@ public:
     std::shared_ptr<AnimationOptimizedData> load_optimized_animation_data(const std::string& path);
     void clear_image_cache();
     void clear_a3d_cache();
+    // An image read on a loader thread and made on the main thread, uncached: the pixels of the
+    // file get_image would read for the path (the localised file first), read on any thread, and
+    // then, on the main thread, the display's image of them as get_image makes it. Empty when no
+    // file of the path decodes; an image link is no file, only get_image makes it.
+    struct ImageFile {
+        std::shared_ptr<ImageLib::Image> pixels;
+        std::string path; // the file the pixels came from
+    };
+    static ImageFile read_image_file(const std::string& path);
+    static std::shared_ptr<Lumo::DDImage> image_from_file(const ImageFile& file);
     // Looked for on the disk only, the localised file first; fonts are not cached.
     std::shared_ptr<Lumo::ImageFont> load_image_font(const std::string& path);
 

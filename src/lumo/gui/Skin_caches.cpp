@@ -4,6 +4,8 @@
 #include "framework/app/app_pointer.h"
 #include "framework/display/directdraw/DDImage.h"
 #include "framework/graphics/fonts/ImageFont.h"
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/get_image.h"
 #include "lumo/a3d/Animation.h"
 #include "lumo/a3d/loader.h"
 #include "lumo/a3d/render/AnimationRender.h"
@@ -96,6 +98,20 @@ std::shared_ptr<a3d::Animation> Skin::get_a3d_animation(const std::string& path,
     ProfileScope scope("Skin::get_a3d_animation");
     return cached_(m_a3d_cache, a3d_lock_(), path, no_cache,
                    [](const std::string& file) { return a3d::load_animation(file, 2); });
+}
+
+Skin::ImageFile Skin::read_image_file(const std::string& path) {
+    for (const std::string& file : {resource_local_path(path), path})
+        if (std::shared_ptr<ImageLib::Image> pixels = ImageLib::get_image(file, true))
+            return {std::move(pixels), file};
+    return {};
+}
+
+std::shared_ptr<Lumo::DDImage> Skin::image_from_file(const ImageFile& file) {
+    if (!file.pixels || !Lumo::g_app)
+        return nullptr;
+    return std::shared_ptr<Lumo::DDImage>(
+        Lumo::g_app->image_from_file(*file.pixels, file.path, true));
 }
 
 void Skin::clear_image_cache() {

@@ -5,10 +5,14 @@
 
 #include "Core/results/PlayResults.h"
 #include "Core/results/ResultEntry.h"
+#include "Core/results/ResultsManager.h"
 #include "Core/session/Session.h"
 #include "gui/menus/BestResultsScreen.h"
 #include "gui/menus/ConfirmRemoveResultsScreen.h"
+#include "gui/menus/LevelRecordsScreen.h"
 #include "lumo/controls/ImageTextPushButton.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "lumo/spots/StringSpot.h"
 #include "platform/ddraw/desktop.h"
 #include "zorva/text/BasicStrDup.h"
@@ -27,29 +31,13 @@ namespace {
 namespace gui = zorva::game::gui;
 namespace core = zorva::game::core;
 
-const char k_results_places[] = R"(
-  <best-results dimensions="1024; 768" position="0; 0">
-    <cancel position="10; 700"/><clear position="300; 700"/>
-  </best-results>
-)";
-const char k_results_looks[] = R"(
-  <best-results>
-    <cancel type="default" text_path="cancel"/><clear type="default" text_path="ok"/>
-    <name position="100; 100" offset="0; 30" color="250; 250; 250">
-      <font id="menu/confirm-close-game/title/font"/></name>
-    <score position="400; 100" offset="5; 30" color="250; 250; 0">
-      <font id="menu/confirm-close-game/title/font"/></score>
-    <default><player1 score="500"/><player2 score="250"/></default>
-  </best-results>
-)";
-
 class BestResultsScreenTest : public gui_test::MenusTest {
 protected:
     void SetUp() override {
         MenusTest::SetUp();
-        add_to_properties(std::string(k_results_places) +
-                          gui_test::k_confirm_remove_results_places);
-        add_to_skin(std::string(k_results_looks) + gui_test::k_confirm_remove_results_looks);
+        // The table's layout and default rows are the demo's.
+        add_to_properties(gui_test::k_confirm_remove_results_places);
+        add_to_skin(gui_test::k_confirm_remove_results_looks);
         start();
         session().clear_results();
     }
@@ -63,6 +51,14 @@ protected:
         zorva::math::Point2<int> at;
         bool operator==(const Cell&) const = default;
     };
+    // Where the column of the skin path puts the row.
+    static zorva::math::Point2<int> at(const std::string& column, int row) {
+        const zorva::math::Point2<int> first = zorva::lumo::skin().position(column);
+        const zorva::math::Point2<int> step = zorva::lumo::skin().offset(column);
+        return {first.x + row * step.x, first.y + row * step.y};
+    }
+    static zorva::math::Point2<int> name_at(int row) { return at("menu/best-results/name", row); }
+    static zorva::math::Point2<int> score_at(int row) { return at("menu/best-results/score", row); }
     static std::vector<Cell> cells_of(const gui::BestResultsScreen& results) {
         std::vector<Cell> cells;
         for (const auto& spot : results.cells())
@@ -79,8 +75,10 @@ TEST_F(BestResultsScreenTest, ScoreRowsGoDownTheirColumnsAndOtherResultsTakeNoLi
                                                           zorva::BasicStrDup("0;0"), 900)));
     add_score("Chiara", 100);
     const auto results = opened<gui::BestResultsScreen>();
-    const std::vector<Cell> expected = {
-        {L"Ada", {100, 100}}, {L"300", {400, 100}}, {L"Chiara", {100, 130}}, {L"100", {405, 130}}};
+    const std::vector<Cell> expected = {{L"Ada", name_at(0)},
+                                        {L"300", score_at(0)},
+                                        {L"Chiara", name_at(1)},
+                                        {L"100", score_at(1)}};
     EXPECT_EQ(cells_of(*results), expected);
     EXPECT_TRUE(results->clear_button().enabled());
     // Each cell is as large as its text.
@@ -115,8 +113,8 @@ TEST_F(BestResultsScreenTest, TenRowsAtMost) {
     const auto results = opened<gui::BestResultsScreen>();
     const std::vector<Cell> cells = cells_of(*results);
     ASSERT_EQ(cells.size(), 20u);
-    EXPECT_EQ(cells[0], (Cell{L"P0", {100, 100}}));
-    EXPECT_EQ(cells[19], (Cell{L"991", {445, 370}}));
+    EXPECT_EQ(cells[0], (Cell{L"P0", name_at(0)}));
+    EXPECT_EQ(cells[19], (Cell{L"991", score_at(9)}));
 }
 
 TEST_F(BestResultsScreenTest, AnEmptyTableDisablesClearAndNoRefillEnablesIt) {
@@ -134,7 +132,7 @@ TEST_F(BestResultsScreenTest, ClearingThroughTheConfirmationBringsTheDefaultsBac
     std::vector<std::wstring> defaults;
     for (const core::ResultEntry& row : session().best_results(10))
         defaults.push_back(zorva::to_wstring(row.name()));
-    ASSERT_EQ(defaults.size(), 2u);
+    ASSERT_FALSE(defaults.empty());
     add_score("Tester", 99999);
     const auto results = opened<gui::BestResultsScreen>();
     ASSERT_EQ(results->cells().front()->text(), L"Tester");
@@ -155,6 +153,40 @@ TEST_F(BestResultsScreenTest, ClearingThroughTheConfirmationBringsTheDefaultsBac
     click_on(results->cancel_button());
     settle();
     EXPECT_NE(screens().top_screen(), results.get());
+}
+
+// A level's records over the same columns: best first, ten at most.
+TEST_F(BestResultsScreenTest, ALevelsRecordsShowItsTenBestScoresHighestFirst) {
+    const zorva::BasicStrDup level("0;0");
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(
+            session().results_manager().add_level_result(std::make_shared<core::ScoreLevelResult>(
+                zorva::BasicStrDup("P" + std::to_string(i)), level, 100 + 10 * i)));
+    ASSERT_TRUE(
+        session().results_manager().add_level_result(std::make_shared<core::ScoreLevelResult>(
+            zorva::BasicStrDup("Other"), zorva::BasicStrDup("0;1"), 5000)));
+    auto records = std::make_shared<gui::LevelRecordsScreen>(screens(), level);
+    zorva::game::gui::push_modal_screen(records);
+    settle();
+    std::vector<Cell> cells;
+    for (const auto& spot : records->cells())
+        cells.push_back({spot->text(), spot->position()});
+    ASSERT_EQ(cells.size(), 20u) << "ten rows of name and score";
+    const zorva::math::Point2<int> name =
+        zorva::lumo::skin().position("menu/LevelRecordsScreen/name");
+    const zorva::math::Point2<int> step =
+        zorva::lumo::skin().offset("menu/LevelRecordsScreen/name");
+    EXPECT_EQ(cells[0], (Cell{L"P11", name}));
+    EXPECT_EQ(cells[1].text, L"210");
+    EXPECT_EQ(cells[18], (Cell{L"P2", {name.x + 9 * step.x, name.y + 9 * step.y}}));
+    EXPECT_EQ(cells[19].text, L"120");
+    // Its push transition plays for a while; Escape closes it as its button does.
+    records->on_back();
+    settle();
+    EXPECT_TRUE(records->is_popped());
+
+    auto none = std::make_shared<gui::LevelRecordsScreen>(screens(), zorva::BasicStrDup("1;0"));
+    EXPECT_TRUE(none->cells().empty()) << "a level without records";
 }
 
 } // namespace

@@ -128,6 +128,27 @@ TEST_F(LoaderTest, TexturesAndSoundsComeFromTheFileFolder) {
     EXPECT_EQ(zorva::lumo::a3d::TextureCache::count("anims/quad"), 0);
 }
 
+TEST_F(LoaderTest, TheFilesAreReadAloneAndTheTexturesAndSoundsMadeAfter) {
+    put_door("anims/");
+    std::shared_ptr<Animation> animation = zorva::lumo::a3d::read_animation("anims/door.a3d");
+    ASSERT_TRUE(animation);
+    EXPECT_TRUE(m_images_asked.empty()) << "no texture asked for";
+    EXPECT_FALSE(animation->meshes()[0].material.diffuse_map().current_texture());
+    EXPECT_EQ(m_decoding.get_num_sounds(), 0) << "no sound loaded";
+    EXPECT_FALSE(animation->sounds().empty()) << "the list is read";
+    for (const auto& sound : animation->sounds())
+        EXPECT_TRUE(sound->sound_ids.empty());
+
+    zorva::testing::LogCapture log;
+    zorva::lumo::a3d::finish_animation(*animation, "anims/door.a3d", 0);
+    EXPECT_EQ(m_images_asked, (std::vector<std::string>{"anims/quad", "anims/b"}));
+    EXPECT_TRUE(animation->meshes()[0].material.diffuse_map().current_texture());
+    ASSERT_EQ(names(*animation), (std::vector<std::string>{"step", "gap", "plain", "Bird_LOOP"}))
+        << "as load_animation makes it";
+    EXPECT_EQ(animation->sounds()[0]->sound_ids.size(), 2u);
+    EXPECT_FALSE(zorva::lumo::a3d::read_animation("anims/none.a3d"));
+}
+
 TEST_F(LoaderTest, APathWithoutFolderFindsItsListAndSounds) {
     put_door("");
     std::shared_ptr<Animation> animation = load_animation("door.a3d", 2);

@@ -11,6 +11,7 @@
 #include "platform/sys/clock.h"
 #include "platform/win32/window_geometry.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace Lumo {
@@ -20,6 +21,8 @@ bool g_screen_rgb_order = false;
 namespace {
 
 using namespace win;
+
+std::atomic<testing::ImageMadeObserver> g_image_made_observer{nullptr};
 
 // How long the tear-free blit waits for the beam, each of its two waits.
 constexpr DWORD k_beam_wait_ms = 200;
@@ -661,9 +664,19 @@ void DDInterface::cleanup() {
 }
 
 void DDInterface::add_image(DDImage* image) {
+    if (testing::ImageMadeObserver observer = g_image_made_observer.load(std::memory_order_acquire))
+        observer(*image);
     CriticalSectionLock guard(m_lock);
     m_images.insert(image);
 }
+
+namespace testing {
+
+void set_image_made_observer(ImageMadeObserver observer) {
+    g_image_made_observer.store(observer, std::memory_order_release);
+}
+
+} // namespace testing
 
 void DDInterface::remove_image(DDImage* image) {
     CriticalSectionLock guard(m_lock);

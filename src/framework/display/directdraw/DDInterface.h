@@ -160,4 +160,10 @@ private:
     win::LPDIRECTDRAWCREATEEX m_direct_draw_create_ex = nullptr;
 };
 
+namespace testing {
+// Told of every image given to a display, on the thread that made the image; null for none.
+using ImageMadeObserver = void (*)(const DDImage& image);
+void set_image_made_observer(ImageMadeObserver observer);
+} // namespace testing
+
 } // namespace Lumo

@@ -37,8 +37,6 @@ namespace zorva::game::gui {
 
 namespace {
 
-constexpr std::uint32_t k_saves_read_mode = 1;
-constexpr std::uint32_t k_saves_mask = io::Stream::k_default_exceptions;
 constexpr const char* k_snapshot_player_name = "player_data.dat";
 
 std::string file_name_of(const std::string& path) {
@@ -198,13 +196,8 @@ bool DesktopSaves::load_level_game() {
     if (!file_exists(path.c_str()))
         return false;
     io::IFStream in;
-    try {
-        if (!in.open(path.c_str(), k_saves_read_mode, k_saves_mask))
-            return false;
-    } catch (const std::exception& error) {
-        log_error.message("The saved level game was not opened: ") << error.what() << std::endl;
+    if (!open_saved_level_game(in, path))
         return false;
-    }
     const LevelPathInfo kept = m_level;
     drop_renderers_();
     m_game.reset();
