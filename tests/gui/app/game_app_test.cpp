@@ -304,10 +304,13 @@ TEST_F(GameAppTest, TheCommonObjectDataIsReadAfterTheSkinsAreAnnounced) {
 // The end of the start-up loading fills an empty best-results table with the skin's defaults,
 // and only an empty one.
 TEST_F(GameAppTest, TheFinishedLoadingFillsAnEmptyResultsTableWithTheDefaults) {
+    // The demo's default table, of two rows here.
     std::string skin = file_text(program() / "data/skin_en.xml");
-    skin.replace(skin.rfind("</menu>"), 7,
-                 "<best-results><default><player1 score=\"300\"/><player2 score=\"200\"/>"
-                 "</default></best-results></menu>");
+    const std::size_t from = skin.find("<default>", skin.find("<best-results>"));
+    ASSERT_NE(from, std::string::npos);
+    const std::string end = "</default>";
+    skin.replace(from, skin.find(end, from) + end.size() - from,
+                 "<default><player1 score=\"300\"/><player2 score=\"200\"/></default>");
     m_sandbox->write_file((program() / "data/skin_en.xml").string(), skin);
     GameApp& app = started();
     zorva::game::core::Session& session = *zorva::game::current_session();
