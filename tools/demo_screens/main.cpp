@@ -9,12 +9,12 @@
 // not show its point or cannot be written, or a game that does not end well fails the run,
 // naming what went wrong.
 #include "record_demo_play/demo_play.h"
+#include "record_demo_play/screen_steps.h"
 
 #include "common/pixel_distance.h"
 
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
-#include "framework/services/archive/PakInterface.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/dialogs/LevelCompleteScreen.h"
@@ -27,7 +27,6 @@
 #include "lumo/controls/Control.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "make_demo_level/marking_places.h"
-#include "platform/core/process.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/testing/Sandbox.h"
 #include "platform/testing/ScriptedInput.h"
@@ -54,8 +53,6 @@ namespace fs = std::filesystem;
 namespace gui = zorva::game::gui;
 using zorva::game::GameApp;
 
-// Far beyond what any step takes, in updates of 10 ms.
-constexpr int k_step_limit = 1000;
 // Between two takes, as a player clicks.
 constexpr int k_take_interval = 40;
 
@@ -82,21 +79,8 @@ void click_middle(const zorva::lumo::Control& control, win::testing::ScriptedInp
     input.click(0, x, y);
 }
 
-// The pictures written so far, by name.
-using Frames = std::map<std::string, win::PresentedFrame>;
-// Why the picture does not show its point; empty when it does.
-using Check = std::function<std::string(GameApp&, const win::PresentedFrame&, const Frames&)>;
-
-// One step of the play: what it waits for, the updates it then lets pass, the picture it writes
-// (none when empty) and its check, and the input that leads on.
-struct Step {
-    std::string waiting_for;
-    std::function<bool(GameApp&)> ready;
-    int settle = 0;
-    std::string picture;
-    std::function<void(GameApp&, win::testing::ScriptedInput&)> then;
-    Check check;
-};
+using demo_play::Frames;
+using demo_play::Step;
 
 std::uint32_t pixel_at(const win::PresentedFrame& frame, int x, int y) {
     return frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
@@ -117,7 +101,7 @@ std::uint32_t picture_at(const ImageLib::Image& image, int x, int y) {
     return image.m_bits[static_cast<std::size_t>(y * image.m_width + x)];
 }
 
-std::vector<Step> play_steps(const demo_level::PlacePoints& points,
+std::vector<Step> demo_steps(const demo_level::PlacePoints& points,
                              std::shared_ptr<const DataPictures> data) {
     // Over the scene, away from the HUD's band and the clock.
     constexpr int k_scene_right = 880, k_scene_bottom = 690;
@@ -229,67 +213,6 @@ std::vector<Step> play_steps(const demo_level::PlacePoints& points,
     return steps;
 }
 
-bool write_frame(const win::PresentedFrame& frame, const fs::path& path) {
-    if (frame.width <= 0 || frame.height <= 0)
-        return false;
-    auto image = ImageLib::Image::create(frame.width, frame.height);
-    if (!image)
-        return false;
-    for (std::size_t i = 0; i < frame.pixels.size(); ++i)
-        image->m_bits[i] = frame.pixels[i] | 0xFF000000u;
-    return ImageLib::write_png(path.string(), *image);
-}
-
-// Plays the steps through the game; the first failure, or empty.
-std::string play(const std::vector<Step>& steps, const fs::path& out) {
-    demo_play::LoadingWait loading;
-    std::size_t at = 0;
-    int waited = 0;
-    int ready_for = -1; // updates since the step's screen came; -1 before
-    std::string failure;
-    Frames frames;
-    zorva::game::testing::set_tick_observer([&](GameApp& app) {
-        loading.on_tick(app);
-        if (at >= steps.size() || !failure.empty())
-            return;
-        const Step& step = steps[at];
-        if (ready_for < 0 && step.ready(app))
-            ready_for = 0;
-        if (ready_for >= 0 && ready_for++ == step.settle) {
-            if (!step.picture.empty()) {
-                const win::PresentedFrame frame = win::presented_frame();
-                if (!write_frame(frame, out / step.picture))
-                    failure = "cannot write " + (out / step.picture).string();
-                else if (step.check)
-                    if (const std::string wrong = step.check(app, frame, frames); !wrong.empty())
-                        failure = step.picture + ": " + wrong;
-                frames[step.picture] = frame;
-            }
-            win::testing::ScriptedInput input(app.m_hwnd);
-            if (failure.empty())
-                step.then(app, input);
-            ++at;
-            waited = 0;
-            ready_for = -1;
-        } else if (++waited > k_step_limit) {
-            failure = step.waiting_for + " never came";
-        }
-        if (!failure.empty())
-            app.do_exit(false);
-    });
-    int result = 1;
-    {
-        PakInterface archive; // the process's archive interface, as the game makes it
-        result = WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
-    }
-    zorva::game::testing::set_tick_observer({});
-    if (failure.empty() && at < steps.size())
-        failure = "the game ended while waiting for " + steps[at].waiting_for;
-    if (failure.empty() && result != 0)
-        failure = "the game ended with status " + std::to_string(result);
-    return failure;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -323,13 +246,13 @@ int main(int argc, char** argv) {
                   << data.string() << "\n";
         return 1;
     }
-    const std::vector<Step> steps = play_steps(*points, pictures);
+    const std::vector<Step> steps = demo_steps(*points, pictures);
     std::string errors;
     {
         win::testing::Sandbox sandbox;
         if (demo_play::prepare_sandbox(sandbox, data, errors)) {
             demo_play::start_as_new_process();
-            errors = play(steps, out);
+            errors = demo_play::play_steps(steps, out);
         }
     }
     if (!errors.empty()) {

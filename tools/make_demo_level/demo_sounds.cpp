@@ -70,6 +70,8 @@ std::vector<DemoSound> demo_sounds() {
         {"dyn_obj_unlock", chime_({{0, 587.33, 16}, {0.05, 880.0, 14}}, 0.3, 0.25)},
         {"compound_obj_changed", chime_({{0, 698.46, 16}, {0.05, 1046.5, 14}}, 0.3, 0.25)},
         {"light_source_changed", chime_({{0, 1174.66, 20}}, 0.25, 0.2)},
+        // The options' sound volume, played at the new volume when the slider is let go.
+        {"options_measuring", chime_({{0, 880.0, 12}, {0.08, 1108.73, 12}}, 0.3, 0.3)},
     };
 }
 

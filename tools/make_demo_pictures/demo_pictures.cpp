@@ -1,5 +1,7 @@
 #include "make_demo_pictures/demo_pictures.h"
 
+#include "make_demo_pictures/menu_pictures.h"
+
 #include "common/plates.h"
 
 #include <algorithm>
@@ -7,6 +9,8 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace demo_pictures {
 
@@ -150,23 +154,26 @@ std::unique_ptr<ImageLib::Image> tooltip_frame() {
 } // namespace
 
 std::vector<std::string> picture_files() {
-    return {"main/background.png",
-            "buttons/default/normal.png",
-            "buttons/default/active.png",
-            "buttons/default/selected.png",
-            "buttons/default/disabled.png",
-            "Gui/backgrounds/level_complete.png",
-            "Gui/tooltips/tooltip_with_pointer.png",
-            "Gui/backgrounds/map0.png",
-            "Gui/backgrounds/results_panel.png",
-            "Gui/Buttons/Levels/demo01-normal.png",
-            "Gui/Buttons/Levels/demo01-normal-active.png",
-            "Gui/Buttons/Levels/demo_pipe-normal.png",
-            "Gui/Buttons/Levels/demo_pipe-normal-active.png",
-            "Gui/Buttons/Levels/demo_combination_lock-normal.png",
-            "Gui/Buttons/Levels/demo_combination_lock-normal-active.png",
-            "Gui/Buttons/campaign-bracket-left.png",
-            "Gui/Buttons/campaign-bracket-right.png"};
+    std::vector<std::string> files = {"main/background.png",
+                                      "buttons/default/normal.png",
+                                      "buttons/default/active.png",
+                                      "buttons/default/selected.png",
+                                      "buttons/default/disabled.png",
+                                      "Gui/backgrounds/level_complete.png",
+                                      "Gui/tooltips/tooltip_with_pointer.png",
+                                      "Gui/backgrounds/map0.png",
+                                      "Gui/backgrounds/results_panel.png",
+                                      "Gui/Buttons/Levels/demo01-normal.png",
+                                      "Gui/Buttons/Levels/demo01-normal-active.png",
+                                      "Gui/Buttons/Levels/demo_pipe-normal.png",
+                                      "Gui/Buttons/Levels/demo_pipe-normal-active.png",
+                                      "Gui/Buttons/Levels/demo_combination_lock-normal.png",
+                                      "Gui/Buttons/Levels/demo_combination_lock-normal-active.png",
+                                      "Gui/Buttons/campaign-bracket-left.png",
+                                      "Gui/Buttons/campaign-bracket-right.png"};
+    for (std::string& file : menu_picture_files())
+        files.push_back(std::move(file));
+    return files;
 }
 
 bool write_pictures(const std::filesystem::path& data_folder) {
@@ -203,6 +210,7 @@ bool write_pictures(const std::filesystem::path& data_folder) {
     }
     ok &= write_png(data_folder / "Gui/Buttons/campaign-bracket-left.png", bracket(true));
     ok &= write_png(data_folder / "Gui/Buttons/campaign-bracket-right.png", bracket(false));
+    ok &= write_menu_pictures(data_folder);
     return ok;
 }
 

@@ -1,6 +1,7 @@
 // The demo data's pictures (data/ when run from the root): the main screen's background and the
 // default button's four state plates, the level-complete and results panels, the tooltips'
-// frame, and the campaign map's background, level-button markers and brackets.
+// frame, the campaign map's background, level-button markers and brackets, and the menu
+// dialogs' pictures (menu_pictures.h).
 #pragma once
 
 #include <filesystem>

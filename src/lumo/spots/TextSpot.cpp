@@ -6,11 +6,15 @@
 #include "zorva/text/text_helpers.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace zorva::lumo {
 
 namespace {
+
+// Counted on whatever thread lays a spot out.
+std::atomic<std::uint64_t> g_text_layouts{0};
 
 struct Line {
     std::wstring text; // without line breaks
@@ -46,6 +50,7 @@ struct TextSpot::Impl_ {
 };
 
 void TextSpot::Impl_::lay_out() {
+    g_text_layouts.fetch_add(1, std::memory_order_relaxed);
     lines.clear();
     block_size = {0, 0};
     if (!font)
@@ -337,5 +342,13 @@ void TextTypewriter::show_all() {
     m_visible = static_cast<int>(m_spot->text().size());
     m_spot->set_visible_chars(m_visible);
 }
+
+namespace testing {
+
+std::uint64_t text_layouts() {
+    return g_text_layouts.load(std::memory_order_relaxed);
+}
+
+} // namespace testing
 
 } // namespace zorva::lumo

@@ -11,6 +11,7 @@
 #include "zorva/math/Dimensions2.h"
 #include "zorva/math/Point2.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -108,5 +109,11 @@ private:
     float m_fraction = 0;     // of the current step gone, the fading characters' alpha factor
     float m_elapsed = 0;      // seconds into the current step
 };
+
+namespace testing {
+// The text layouts made so far by every text spot of the process: a drawing that must cost no
+// layout leaves it as it was.
+std::uint64_t text_layouts();
+} // namespace testing
 
 } // namespace zorva::lumo

@@ -582,7 +582,7 @@ TEST_F(CampaignScreenTest, BackAsksTheGameBreakAndEscapeAndTheDiaryDoTheirs) {
         if (c.answer == gui::GameBreakButtons::options) {
             auto* options = top<gui::OptionsScreen>();
             ASSERT_TRUE(options);
-            click_on(options->close_button());
+            click_on(options->ok_button());
             settle();
         }
         EXPECT_EQ(screens().top_screen() == m_map.get(), c.map_stays);

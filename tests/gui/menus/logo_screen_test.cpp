@@ -1,8 +1,9 @@
 // The logo screen at the start of the session: its logos, its fade time, the developers' skip
-// switch, and the hand-over once it is on top with nothing queued.
+// switch, the hand-over once it is on top with nothing queued, and the window's close over it.
 #include "gui/screens/screens_fixture.h"
 
 #include "gui/loading/LoadingScreen.h"
+#include "gui/menus/ConfirmCloseGameScreen.h"
 #include "gui/menus/LogoScreen.h"
 #include "gui/menus/MainMenuScreen.h"
 
@@ -102,6 +103,18 @@ TEST_F(LogoScreenTest, TheHandOverWaitsForTheLogoToBeOnTopWithNothingQueued) {
     controller().pop_screen();
     step(); // the pop runs first: the logo is on top and nothing is queued
     expect_handed_over();
+}
+
+// Over the logo the window closes without a question.
+TEST_F(LogoScreenTest, ClosingTheWindowOverTheLogoAsksNothing) {
+    write_logo("publisher");
+    zorva::lumo::LogoFaderScreen& logo = shown_logo();
+    ASSERT_EQ(screens().top_screen(), &logo);
+    EXPECT_TRUE(m_app->may_close());
+    step();
+    for (zorva::screens::Screen* screen : screens().screens())
+        EXPECT_EQ(dynamic_cast<gui::ConfirmCloseGameScreen*>(screen), nullptr);
+    EXPECT_EQ(screens().top_screen(), &logo);
 }
 
 } // namespace

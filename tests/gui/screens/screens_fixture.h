@@ -101,6 +101,8 @@ protected:
     void add_to_common_skin(const std::string& nodes) const {
         add_to_("data/common_skin.xml", nodes);
     }
+    // Nodes added to the language's texts before the start.
+    void add_to_texts(const std::string& nodes) const { add_to_("data/en.xml", nodes); }
     // The started application's screens.
     zorva::game::gui::ScreenSystem& screens() const { return *m_app->game_screen_system(); }
     zorva::game::gui::SessionControllerBase& controller() const {

@@ -1,0 +1,169 @@
+// The campaign's scenes: the map with the mouse resting on the demo01 button and its tooltip
+// shown, and the best results' default table. The main menu leads to neither yet, so each is
+// opened over it through the session controller (the map with the sandbox's player made
+// current); everything after comes through input. The points are checked against the data's own
+// pictures.
+#include "meta_shots/meta_shots.h"
+
+#include "common/pixel_distance.h"
+
+#include "Core/profiles/ProfilesList.h"
+#include "Core/session/Session.h"
+#include "framework/graphics/drawing/Color.h"
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
+#include "gui/menus/BestResultsScreen.h"
+#include "gui/menus/CampaignScreen.h"
+#include "gui/menus/LevelButton.h"
+#include "gui/menus/MainMenuScreen.h"
+#include "gui/screens/SessionControllerBase.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
+#include "lumo/spots/StringSpot.h"
+#include "platform/testing/ScriptedInput.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace meta_shots {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace gui = zorva::game::gui;
+using demo_play::Step;
+using lumo_tools::channel_distance;
+using zorva::game::GameApp;
+
+// The most a drawn point may differ from its picture's colour in any channel.
+constexpr int k_map_tolerance = 16;
+
+std::uint32_t picture_at(const ImageLib::Image& image, int x, int y) {
+    return image.m_bits[static_cast<std::size_t>(y * image.m_width + x)];
+}
+
+// Why the point does not show the colour; empty when it does.
+std::string check_point(const win::PresentedFrame& frame, int x, int y, std::uint32_t colour,
+                        const std::string& what) {
+    if (x < 0 || y < 0 || x >= frame.width || y >= frame.height)
+        return what + " lies outside the frame";
+    const std::uint32_t shown = pixel_at(frame, x, y);
+    if (channel_distance(shown, colour) <= k_map_tolerance)
+        return {};
+    char text[96];
+    std::snprintf(text, sizeof text, " at (%d, %d) is %06X, not %06X", x, y, shown & 0xFFFFFFu,
+                  colour & 0xFFFFFFu);
+    return what + text;
+}
+
+gui::LevelButton* demo01_button(GameApp& app) {
+    auto* map = top_is<gui::CampaignScreen>(app);
+    if (!map)
+        return nullptr;
+    for (const auto& button : map->level_buttons())
+        if (button->name() == "demo01")
+            return button.get();
+    return nullptr;
+}
+
+Scene map_scene(const fs::path& data) {
+    return {
+        "map",
+        {{"the main menu",
+          [](GameApp& app) { return top_is<gui::MainMenuScreen>(app) != nullptr; },
+          5,
+          "",
+          [](GameApp& app, win::testing::ScriptedInput&) {
+              // The player and the map, as the main menu's play will choose them.
+              gui::ScreenSystem& screens = *app.game_screen_system();
+              zorva::game::core::Session& session = *screens.session_controller()->session();
+              if (!session.player() && session.profiles().count() > 0)
+                  session.set_player(session.profiles().profile(0));
+              if (session.player())
+                  screens.session_controller()->push_screen(
+                      gui::CampaignScreen::create(screens, false));
+          },
+          {}},
+         {"the map's demo01 button, faded in (the sandbox's player made current)",
+          [](GameApp& app) {
+              const gui::LevelButton* button = demo01_button(app);
+              return button && button->alpha() == 255;
+          },
+          2,
+          "",
+          [](GameApp& app, win::testing::ScriptedInput& input) {
+              const gui::LevelButton& button = *demo01_button(app);
+              input.move(button.screen_position().x + button.dimensions().width / 2,
+                         button.screen_position().y + button.dimensions().height / 2);
+          },
+          {}},
+         {"the demo01 button's tooltip",
+          [](GameApp& app) { return demo01_button(app) && app.game_screen_system()->tooltip(); }, 5,
+          "map.png", end_game,
+          [data](GameApp& app, const win::PresentedFrame& frame, const demo_play::Frames&) {
+              const auto map = ImageLib::read_png((data / "Gui/backgrounds/map0.png").string());
+              const auto active = ImageLib::read_png(
+                  (data / "Gui/Buttons/Levels/demo01-normal-active.png").string());
+              const auto face =
+                  ImageLib::read_png((data / "Gui/tooltips/tooltip_with_pointer.png").string());
+              if (!map || !active || !face)
+                  return "cannot read the map's pictures in " + data.string();
+              // Below the middle of the hovered picture: the tooltip stands above the cursor.
+              const auto at = demo01_button(app)->screen_position();
+              const int bx = active->m_width / 2, by = active->m_height * 5 / 6;
+              std::string wrong = check_point(frame, at.x + bx, at.y + by,
+                                              picture_at(*active, bx, by), "the demo01 button");
+              // The tooltip's face between its left border and its text.
+              const auto tooltip = app.game_screen_system()->tooltip();
+              const auto tip_at = tooltip->screen_position();
+              if (wrong.empty())
+                  wrong =
+                      check_point(frame, tip_at.x + 9, tip_at.y + tooltip->dimensions().height / 2,
+                                  picture_at(*face, face->m_width / 2, face->m_height / 2),
+                                  "the tooltip's face");
+              // The open sea in the corner.
+              if (wrong.empty())
+                  wrong =
+                      check_point(frame, 40, 40, picture_at(*map, 40, 40), "the map's background");
+              return wrong;
+          }}}};
+}
+
+Scene results_scene() {
+    return {"results",
+            {menu_then([](gui::ScreenSystem& screens) {
+                 return std::make_shared<gui::BestResultsScreen>(screens);
+             }),
+             {"the best results",
+              [](GameApp& app) { return top_is<gui::BestResultsScreen>(app) != nullptr; }, 5,
+              "results.png", end_game,
+              [](GameApp& app, const win::PresentedFrame& frame, const demo_play::Frames&) {
+                  const auto& cells = top_is<gui::BestResultsScreen>(app)->cells();
+                  if (cells.empty())
+                      return std::string("the best results show no row");
+                  // The first row's name: some of its glyphs' pixels in the column's colour.
+                  const std::uint32_t colour =
+                      zorva::lumo::skin().color("menu/best-results/name").to_argb();
+                  const auto at = cells[0]->position();
+                  const auto size = cells[0]->dimensions();
+                  int inked = 0;
+                  for (int y = at.y; y < at.y + size.height; ++y)
+                      for (int x = at.x; x < at.x + size.width; ++x)
+                          inked +=
+                              channel_distance(pixel_at(frame, x, y), colour) <= k_map_tolerance;
+                  return inked >= 10
+                             ? std::string()
+                             : std::string("the first row's name is not drawn in its colour");
+              }}}};
+}
+
+} // namespace
+
+std::vector<Scene> map_scenes(const fs::path& data) {
+    return {map_scene(data), results_scene()};
+}
+
+} // namespace meta_shots
