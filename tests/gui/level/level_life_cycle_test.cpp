@@ -67,16 +67,6 @@ protected:
         return Access::impl(desktop);
     }
     static gui::ScreenDataRequests& app_requests() { return *zorva::game::screen_data_requests(); }
-    // Nodes added to the language texts' root before the start.
-    void add_to_texts(const std::string& nodes) const {
-        const fs::path file = program() / "data/en.xml";
-        std::ifstream in(file, std::ios::binary);
-        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const std::size_t end = text.rfind("</menu>");
-        ASSERT_NE(end, std::string::npos);
-        text.insert(end, nodes);
-        m_sandbox->write_file(file.string(), text);
-    }
     template <class Screen>
     Screen* top_as() const {
         return dynamic_cast<Screen*>(screens().top_screen());
@@ -120,7 +110,16 @@ TEST_F(LevelLifeCycleTest, ALevelWithoutBestResultsGetsTenDefaultsAndOneWithResu
     for (int g = 1; g <= 10; ++g)
         names += "<player" + std::to_string(g) + ">P" + std::to_string(g) + "</player" +
                  std::to_string(g) + ">";
-    add_to_texts("<best-results><default>" + names + "</default></best-results>");
+    // In place of the demo's default names: the first table of the texts is the one read.
+    const fs::path texts = program() / "data/en.xml";
+    std::ifstream texts_in(texts, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(texts_in), std::istreambuf_iterator<char>()};
+    const std::size_t from = text.find("<default>", text.find("<best-results>"));
+    ASSERT_NE(from, std::string::npos);
+    const std::string end = "</default>";
+    text.replace(from, text.find(end, from) + end.size() - from,
+                 "<default>" + names + "</default>");
+    m_sandbox->write_file(texts.string(), text);
     start();
     core::ResultsManager& results = session().results_manager();
     ASSERT_TRUE(results.add_level_result(std::make_shared<core::ScoreLevelResult>(

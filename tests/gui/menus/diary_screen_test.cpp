@@ -53,7 +53,7 @@ class DiaryScreenTest : public gui_test::MenusTest {
 protected:
     void SetUp() override {
         MenusTest::SetUp();
-        add_to_properties(k_diary_places);
+        add_first_to_properties(k_diary_places);
         add_to_skin(k_diary_looks);
         start();
         zorva::game::current_campaign_player()->new_campaign(session().campaign());

@@ -98,6 +98,16 @@ protected:
     void add_to_properties(const std::string& nodes) const {
         add_to_("data/properties_en.xml", nodes);
     }
+    // Before the demo's own: the first node of a path is the one the properties keep.
+    void add_first_to_properties(const std::string& nodes) const {
+        const std::filesystem::path file = program() / "data/properties_en.xml";
+        std::ifstream in(file, std::ios::binary);
+        std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::size_t root = text.find("<menu>");
+        ASSERT_NE(root, std::string::npos);
+        text.insert(root + 6, nodes);
+        m_sandbox->write_file(file.string(), text);
+    }
     void add_to_common_skin(const std::string& nodes) const {
         add_to_("data/common_skin.xml", nodes);
     }
