@@ -61,6 +61,7 @@ const std::vector<MiniGamePlayer>& players() {
         k_jumble_player,
         k_carving_player,
         k_places_player,
+        k_board_player,
         // clang-format on
     };
     return table;

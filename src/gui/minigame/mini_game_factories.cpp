@@ -78,6 +78,8 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
         return std::make_unique<pipe::PipeConnection>();
     if (type == 4)
         return std::make_unique<combination_lock::CombinationLock>();
+    if (type == 5)
+        return std::make_unique<board_recovery::BoardRecovery>();
     if (type == 6)
         return std::make_unique<walk::Walk>();
     if (type == 7)

@@ -14,6 +14,7 @@
 #include "lumo/config/ConfigStore.h"
 #include "lumo/config/config_readers.h"
 #include "lumo/xml/XmlAttributesReader.h"
+#include "minigames/base/MiniGameBase.h"
 #include "minigames/base/MiniGamePrecomputeDataBase.h"
 #include "minigames/base/MiniGameSettingsBase.h"
 
@@ -228,6 +229,9 @@ TEST_F(MiniGameDescriptionsTest, TheTableMakesTheBuiltGamesSettingsAndPrecompute
                       type == 6 || type == 7 || type == 11 || type == 14);
         EXPECT_EQ(gui::create_mini_game_precompute_data(type) != nullptr, type == 2 || type == 14)
             << "the jigsaw's and the restore-places game's alone built yet";
+        EXPECT_EQ(gui::create_mini_game(type) != nullptr,
+                  gui::create_mini_game_settings(type) != nullptr)
+            << "a game is made for every type whose settings are";
     }
     language_skin();
     use_levels_dir(k_fixture_dir);
