@@ -368,6 +368,12 @@ protected:
         win::headless::advance_virtual_time_ms(static_cast<win::DWORD>(screens().step_ms()));
         m_app->UpdateApp();
     }
+    // The screen commands run on this thread, one batch a step; no other thread is waited for,
+    // and the bound only stops a command queue that never empties.
+    void settle() const {
+        for (int guard = 0; guard < 100 && !screens().commands_empty(); ++guard)
+            run_one_step();
+    }
     // The mouse goes there, as a real one does before it clicks.
     void click_at(int x, int y) const {
         win::testing::ScriptedInput input(m_app->m_hwnd);

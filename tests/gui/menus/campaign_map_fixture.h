@@ -103,11 +103,6 @@ protected:
         progress().level_action_done(level, progress().level_action_curr_index(level));
         progress().leave_level(level);
     }
-    // The screen commands run on this thread, one batch a step.
-    void settle() const {
-        for (int guard = 0; guard < 100 && !screens().commands_empty(); ++guard)
-            run_one_step();
-    }
     // The map pushed over the main menu, on top.
     zorva::game::gui::CampaignScreen& pushed_map(bool resume = false) {
         m_map = std::make_shared<zorva::game::gui::CampaignScreen>(screens(), resume);

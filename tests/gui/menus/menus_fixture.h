@@ -25,12 +25,6 @@ inline constexpr char k_confirm_remove_results_looks[] = R"(
 
 class MenusTest : public LevelScreensTest {
 protected:
-    // The screen commands run on this thread, one batch a step; no other thread is waited for,
-    // and the bound only stops a command queue that never empties.
-    void settle() const {
-        for (int guard = 0; guard < 100 && !screens().commands_empty(); ++guard)
-            run_one_step();
-    }
     // The screen pushed over the menu as a modal screen and run until it is on top.
     template <class S>
     std::shared_ptr<S> opened() {

@@ -231,7 +231,8 @@ TEST_F(PuzzleScreenTest, TheLastSettledGlideCompletesItAndTheHostsCallbackRunsAf
     EXPECT_FALSE(last.is_settled()) << "still gliding";
     EXPECT_FALSE(game.complete());
     EXPECT_FALSE(m_jigsaw_screen->is_completed());
-    // 1.5 t/s growing by 6 t/s²: under half a second.
+    // 1.5 t/s growing by 6 t/s²: under half a second. Steps of the virtual clock on this thread
+    // alone; the bound only stops a glide that never settles.
     for (int n = 0; n < 100 && !dynamic_cast<gui::MiniGameCompleteScreen*>(screens().top_screen());
          ++n)
         step();

@@ -96,6 +96,7 @@ TEST_F(JumbleTest, AReleasedLineSnapsToItsPreviewOrGoesBackWhereItWasLifted) {
         EXPECT_EQ(line->offset(), c.released_offset);
         EXPECT_EQ(line->target(), c.snaps ? 1 : 0);
         EXPECT_TRUE(line->attach());
+        // Game time on this thread alone; the bound only stops a line that never attaches.
         for (int step = 0; step < 200 && !game->lines().empty(); ++step)
             game->update(k_dt);
         ASSERT_TRUE(game->lines().empty()) << "attached";
@@ -177,6 +178,7 @@ TEST_F(JumbleTest, TwoGapsInAColumnFallAsTwoLinesAndOnlyTheUpperBringsNewElement
     EXPECT_EQ(upper.offset(), k_top + k_cell - 3 * k_cell);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(upper.elements()[static_cast<std::size_t>(i)]->line_index(), i);
+    // Game time on this thread alone; the bound only stops a fall that never ends.
     for (int step = 0; step < 200 && !game->lines().empty(); ++step)
         game->update(k_dt);
     ASSERT_TRUE(game->lines().empty());

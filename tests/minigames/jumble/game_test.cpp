@@ -85,6 +85,7 @@ TEST_F(JumbleGameTest, APressIsTakenOnlyInsideTheBoardWhileNothingMovesOrDisappe
     ASSERT_FALSE(game->lines().empty());
     EXPECT_FALSE(press_at(k_left + 10, k_top + 10)) << "a line moves";
     game->select_release();
+    // Game time on this thread alone; the bound only stops a snap that never ends.
     for (int step = 0; step < 200 && !game->is_disappearing(); ++step)
         game->update(k_dt);
     ASSERT_TRUE(game->is_disappearing());
