@@ -25,6 +25,7 @@
 #include "gui/renderers/BasicRenderer.h"
 #include "gui/renderers/characters/GhostRenderer.h"
 #include "gui/screen_data/GameScreenData.h"
+#include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/mini_games_xml.h"
 #include "gui/screens/BasicScreen.h"
 #include "logic/actions/GameAction.h"
@@ -367,6 +368,12 @@ protected:
         }
         win::headless::advance_virtual_time_ms(static_cast<win::DWORD>(screens().step_ms()));
         m_app->UpdateApp();
+    }
+    // A level's or a mini-game's preparation that the test started ends on the loader's thread
+    // before the test changes the configuration it reads.
+    static void join_loader() {
+        if (zorva::game::gui::ScreenDataLoader* loader = zorva::game::screen_data_loader())
+            loader->join_all();
     }
     // The screen commands run on this thread, one batch a step; no other thread is waited for,
     // and the bound only stops a command queue that never empties.

@@ -66,8 +66,9 @@ std::string dialog(const std::string& id, const std::string& background = "") {
 std::string scenario(const std::string& id) {
     return "type=\"scenario_action\" id=\"" + id + "\" image=\"data/scenario.png\"";
 }
-std::string comics() {
-    return "type=\"comics\" fragments_skin_path=\"menu/comics\" images_folder=\"comic\"";
+std::string comics(const std::string& images_folder = "comic") {
+    return "type=\"comics\" fragments_skin_path=\"menu/comics\" images_folder=\"" + images_folder +
+           "\"";
 }
 std::string animation() {
     return "type=\"animation_a3d\" id=\"none\"";
@@ -101,6 +102,7 @@ protected:
         mini_game_test::install_scripted_game(3);
     }
     void TearDown() override {
+        join_loader();
         for (const char* key : {"debug/@fast_level_loading", "debug/@play_all_game_actions",
                                 "debug/@skip_dialogs", "debug/@skip_level_game_actions"})
             set_config(key, "false");
@@ -319,7 +321,8 @@ TEST_F(CampaignManagerTest, AQuickCloseOfADialogPassesOverTheMinorActionsThatFol
 }
 
 TEST_F(CampaignManagerTest, TheNextActionWaitsForTheScreenChangeToFinish) {
-    put_campaign({{comics(), comics()}, {}});
+    // Two comics told apart by their folders: a screen's address may be reused by the next.
+    put_campaign({{comics("comic"), comics("comic_2")}, {}});
     gui::MainMenuScreen& menu = start_campaign();
     screens().set_change_screen_effect(std::make_shared<zorva::lumo::ChangeScreenEffect>(
         screens(), std::shared_ptr<zorva::lumo::a3d::Animation>()));
@@ -341,6 +344,7 @@ TEST_F(CampaignManagerTest, TheNextActionWaitsForTheScreenChangeToFinish) {
         settle();
         auto* first = top<gui::ComicsScreen>();
         ASSERT_TRUE(first);
+        EXPECT_EQ(first->images_folder(), "comic");
         first->on_any_input(); // its pop changes the screen: the effect is about to play
         EXPECT_TRUE(effect->is_pending());
         EXPECT_EQ(comics_queued(), 0); // the next comic waits for the effect
@@ -349,7 +353,8 @@ TEST_F(CampaignManagerTest, TheNextActionWaitsForTheScreenChangeToFinish) {
         settle();
         EXPECT_EQ(comics_queued(), c.runner_goes ? 0 : 1);
         if (!c.runner_goes) {
-            EXPECT_NE(top<gui::ComicsScreen>(), first);
+            ASSERT_TRUE(top<gui::ComicsScreen>());
+            EXPECT_EQ(top<gui::ComicsScreen>()->images_folder(), "comic_2");
             top<gui::ComicsScreen>()->on_any_input();
             settle();
         }
@@ -506,6 +511,7 @@ TEST_F(CampaignManagerTest, TheDeveloperSwitchesCompleteActionsWithoutTheirScree
         set_config(c.key, "true");
         ASSERT_TRUE(menu.runner().start_level(BasicStrDup("0;0;0")));
         EXPECT_EQ(play(), c.shown);
+        join_loader();
         set_config(c.key, "false");
         m_app.reset();
     }

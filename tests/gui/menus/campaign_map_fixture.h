@@ -57,6 +57,7 @@ protected:
     void TearDown() override {
         zorva::game::gui::testing::set_map_load_hook({});
         m_map.reset();
+        join_loader();
         for (const char* key : {"debug/@fast_level_loading", "debug/@play_all_game_actions"})
             set_config(key, "false");
         set_config("debug/@start_level_id", "");

@@ -297,6 +297,8 @@ TEST_F(CampaignScreenTest, AButtonFadesInSoundsOnceOpaqueAndItsAnimationTakesThe
     EXPECT_TRUE(progress().level_id_curr().empty());
     click_at(105, 280);
     EXPECT_EQ(progress().level_id_curr(), BasicStrDup("0;0")) << "the runner started the level";
+    // The level's sounds load on the loader's thread into the recorded sounds' manager.
+    join_loader();
 }
 
 TEST_F(CampaignScreenTest, TheTooltipNamesTheLevelAndCountsWhatItsSavedGameLeavesToFind) {
