@@ -32,7 +32,7 @@ using zorva::board_recovery::BoardRecoveryLine;
 // than the one pixel that counts as straying, so that moves cutting a bend stay on the line.
 constexpr int k_inside = 4;
 // Pixels of the course between two moves.
-constexpr std::size_t k_step = 4;
+constexpr std::size_t k_step = 6;
 // The win comes a second after the last line; far more than that.
 constexpr double k_win_limit = 5.0;
 

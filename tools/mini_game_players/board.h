@@ -1,4 +1,4 @@
-// The board recovery's player: its level "demo_board" is the fifth of the demo campaign's chapter
+// The board recovery's player: its level "demo_board" is a level of the demo campaign's chapter
 // and starts the demo description "board_demo". The player traces each line from its first end
 // to its other one along the middle of its drawn course, found in the line's picture read from
 // the hosted game, waits for the win and leaves the completion dialog by its continue button for
