@@ -45,7 +45,7 @@ inline constexpr BoardPoint k_board_end_points[] = {{128, 200}, {888, 320}, {148
 inline constexpr BoardPoint k_board_background_point = {300, 100};
 
 // The line's course from the middle of the end to the middle of the other, every point at least
-// four pixels inside the line's drawn pixels, a few pixels apart; RoadError when the picture has
+// five pixels inside the line's drawn pixels, a few pixels apart; RoadError when the picture has
 // no such way.
 std::vector<BoardPoint> board_line_course(const zorva::board_recovery::BoardRecoveryLine& line,
                                           int from_end);
