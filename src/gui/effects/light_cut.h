@@ -20,3 +20,12 @@ void cut_light(Lumo::MemoryImage& destination, Lumo::Image& light, const math::P
                bool mirror_hor, bool mirror_ver, int threshold);
 
 } // namespace zorva::game::gui::lighting
+
+namespace zorva::game::gui {
+
+// The tutor's undimmed region: the region image is drawn into an image of its own size, and every
+// dark pixel under it keeps int(0.5 + a * (255 - r) / 255) of its alpha a, r the region's alpha.
+// Region pixels outside the dark image change nothing.
+void cut_region_alpha(Lumo::MemoryImage& dark, const math::Point2<int>& at, Lumo::Image& region);
+
+} // namespace zorva::game::gui
