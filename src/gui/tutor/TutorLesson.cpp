@@ -60,6 +60,13 @@ void TutorLesson::mark_taught() {
     m_may_teach = false;
 }
 
+std::function<void()> TutorLesson::mark_taught_callback() {
+    return [this, lesson = vitality_token()] {
+        if (lesson.alive())
+            mark_taught();
+    };
+}
+
 void TutorLesson::close_shown_tooltips() {
     // A tooltip's callback may end in this lesson again; close from a copy.
     const TooltipList shown = std::move(m_shown_tooltips);

@@ -4,6 +4,9 @@
 // its tooltips through take_tooltips; the lesson says through tooltips whether it has any.
 #pragma once
 
+#include "zorva/refs/VitalityInformer.h"
+
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -17,11 +20,12 @@ class TutorManager;
 
 using TooltipList = std::list<std::shared_ptr<gui::TutorTooltip>>;
 
-class TutorLesson {
+// A tooltip's callback keeps a token of its lesson: the overlay may outlive the owner.
+class TutorLesson : public VitalityInformer {
 public:
     explicit TutorLesson(int id);
     // Keep the virtual operations in this order. The shown tooltips are let go, not closed.
-    virtual ~TutorLesson();
+    ~TutorLesson() override;
     TutorLesson(const TutorLesson&) = delete;
     TutorLesson& operator=(const TutorLesson&) = delete;
 
@@ -41,6 +45,8 @@ public:
     void set_teach_time(float seconds) { m_teach_time = seconds; }
     // Recorded for the player: the lesson never shows again for them.
     void mark_taught();
+    // mark_taught for a tooltip's closing, doing nothing once the lesson is gone.
+    std::function<void()> mark_taught_callback();
     // Closes every tooltip handed out so far (a closed one ignores it) and forgets them.
     void close_shown_tooltips();
 

@@ -45,7 +45,7 @@ void TutorLessonByEvent::make_tooltips(TooltipList& out) {
     const std::wstring text = lumo::skin().text(m_text_path);
     std::shared_ptr<gui::TutorTooltip> tooltip =
         gui::make_tooltip_in_box(text, math::Box2<int>(owner->position(), owner->dimensions()), 0);
-    tooltip->set_on_closed([this] { mark_taught(); });
+    tooltip->set_on_closed(mark_taught_callback());
     out.push_back(tooltip);
 }
 

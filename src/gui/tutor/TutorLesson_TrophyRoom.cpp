@@ -35,7 +35,7 @@ void TutorLesson_TrophyRoom::make_tooltips(TooltipList& out) {
         return;
     std::shared_ptr<gui::TutorTooltip> tooltip = gui::make_tooltip_in_box(
         text(), math::Box2<int>(owner->position(), owner->dimensions()), 0);
-    tooltip->set_on_closed([this] { mark_taught(); });
+    tooltip->set_on_closed(mark_taught_callback());
     tooltip->pause_owner_while_open(*m_manager);
     out.push_back(tooltip);
 }

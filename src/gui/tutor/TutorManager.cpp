@@ -51,7 +51,11 @@ constexpr EventLessonRow k_event_lessons[] = {
 } // namespace
 
 TutorManager::TutorManager(gui::SessionControllerBase* controller, gui::GameDesktop& desktop)
-    : m_controller(controller), m_desktop(&desktop), m_lessons(create_level_lessons()),
+    : TutorManager(controller, desktop, create_level_lessons()) {}
+
+TutorManager::TutorManager(gui::SessionControllerBase* controller, gui::GameDesktop& desktop,
+                           TutorLessons lessons)
+    : m_controller(controller), m_desktop(&desktop), m_lessons(std::move(lessons)),
       m_last_lesson_end(k_minus_infinity) {
     attach_lessons();
 }

@@ -52,7 +52,10 @@ public:
     TutorManager(gui::SessionControllerBase* controller, gui::MiniGameScreen& screen);
     // The trophy room's screen.
     TutorManager(gui::SessionControllerBase* controller, gui::BasicScreen& trophy_screen);
-    // For the tests: the trophy room's kind of owner with lessons of the test's own.
+    // For the tests: a level's or the trophy room's kind of owner with lessons of the test's
+    // own.
+    TutorManager(gui::SessionControllerBase* controller, gui::GameDesktop& desktop,
+                 TutorLessons lessons);
     TutorManager(gui::SessionControllerBase* controller, gui::BasicScreen& trophy_screen,
                  TutorLessons lessons);
     ~TutorManager() override;

@@ -48,7 +48,12 @@ inline const char* const k_tutor_common_skin =
     "<tutor tooltip_fader_alpha=\"150\" teach_time_interval_min=\"10\">"
     "<tooltip><border left=\"4\" top=\"4\" right=\"4\" bottom=\"4\"/>"
     "<padding left=\"10\" top=\"6\" right=\"10\" bottom=\"6\"/></tooltip>"
-    "</tutor><empty_screen/>";
+    "</tutor>";
+// The overlay that darkens, and the one that fades to black and white in a second.
+inline const char* const k_dark_overlay = "<empty_screen/>";
+inline const char* const k_fading_overlay =
+    "<empty_screen fading_screen_below_type=\"fading_to_black_and_white\">"
+    "<fading_to_black_and_white time=\"1.0\"/></empty_screen>";
 inline const char* const k_tutor_texts =
     "<tutor><TutorLesson_TrophyRoom>The trophies you won stand here.</TutorLesson_TrophyRoom>"
     "</tutor><Tutor><TutorLesson_PickLock_warning_depth>Not so deep!"
@@ -63,8 +68,8 @@ protected:
     }
 
     // Started with the tutor's skin, the owner screen on top.
-    void start_with_owner() {
-        add_to_common_skin(k_tutor_common_skin);
+    void start_with_owner(const char* overlay_node = k_dark_overlay) {
+        add_to_common_skin(std::string(k_tutor_common_skin) + overlay_node);
         add_to_texts(k_tutor_texts);
         const std::filesystem::path sounds = program() / "data/sound/game";
         std::filesystem::copy_file(sounds / "fairy_appear.wav", sounds / "lesson.wav",

@@ -29,6 +29,12 @@ protected:
         m_second = std::make_shared<SwitchedLesson>(2, L"second");
         manage({m_first, m_second});
     }
+    // The tooltips' frames go before the application's images.
+    void TearDown() override {
+        m_first.reset();
+        m_second.reset();
+        TutorTest::TearDown();
+    }
     // The text of the overlay's only tooltip, after the push has run.
     std::wstring shown_text() {
         settle();
@@ -131,12 +137,10 @@ TEST_F(TutorManagerTest, EveryShowingIsCountedAndMarkTaughtIsRecorded) {
 }
 
 TEST_F(TutorManagerTest, AnOverlayWhoseManagerEndedPopsWithoutCallingIt) {
-    m_first->m_due = true;
+    manage({std::make_shared<zorva::game::TutorLesson_TrophyRoom>()}); // its tooltip pauses
     m_manager->show_due_lesson();
     settle();
     ASSERT_TRUE(overlay());
-    m_first.reset();
-    m_second.reset();
     m_manager.reset(); // the lessons and their tooltips' last owners but the overlay's
     overlay()->close_all_tooltips();
     step_and_settle();
@@ -169,6 +173,11 @@ protected:
         auto it = m_pair->shown_tooltips().begin();
         std::advance(it, i);
         return *it;
+    }
+
+    void TearDown() override {
+        m_pair.reset();
+        TutorManagerTest::TearDown();
     }
 
     std::shared_ptr<PairLesson> m_pair;

@@ -215,5 +215,65 @@ TEST_F(TutorTooltipTest, TheDarkOverlayLeavesTheRegionsUndimmed) {
                                    frame->get_height()));
 }
 
+TEST(TutorRegionCutOutside, NoRegionLeftOfTheLayerChangesIt) {
+    Lumo::MemoryImage dark;
+    dark.Create(16, 16);
+    for (std::size_t i = 0; i < dark.pixel_count(); ++i)
+        dark.GetBits()[i] = 150u << 24;
+    zorva::game::gui::cut_region_alpha(dark, {-40, 0}, *region_image(255));
+    EXPECT_EQ(alpha_at(dark, 0, 0), 150u);
+}
+
+class TutorFadingTest : public TutorTest {
+protected:
+    void SetUp() override {
+        TutorTest::SetUp();
+        start_with_owner(k_fading_overlay);
+    }
+};
+
+std::uint32_t grey_of(std::uint32_t p) {
+    const std::uint32_t g = (((p >> 16) & 0xFFu) + ((p >> 8) & 0xFFu) + (p & 0xFFu)) / 3;
+    return 0xFF000000u | g << 16 | g << 8 | g;
+}
+
+TEST_F(TutorFadingTest, TheSceneFadesToGreyInItsTimeWhileTheRegionsStayInColour) {
+    manage({std::make_shared<RegionLesson>()});
+    m_manager->show_due_lesson();
+    zorva::game::gui::EmptyScreen* shown = overlay();
+    ASSERT_FALSE(shown) << "still queued";
+    run_one_step();
+    shown = overlay();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->mode(), 1);
+    ASSERT_TRUE(shown->colour_layer());
+    ASSERT_TRUE(shown->grey_layer());
+    EXPECT_LE(shown->fade_alpha(), 255.0f / 31) << "in colour at first";
+    Lumo::MemoryImage& colour = *shown->colour_layer();
+    Lumo::MemoryImage& grey = *shown->grey_layer();
+    auto pixel = [](Lumo::MemoryImage& image, int x, int y) {
+        return image.GetBits()[static_cast<std::size_t>(y * image.get_width() + x)];
+    };
+    EXPECT_EQ(pixel(grey, 10, 10), grey_of(pixel(colour, 10, 10)));
+    EXPECT_EQ(pixel(grey, 110, 110), pixel(colour, 110, 110)) << "the opaque region";
+    const std::uint32_t c = pixel(colour, 210, 110);
+    const std::uint32_t g = grey_of(c);
+    std::uint32_t mixed = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        mixed |= ((((c >> shift) & 0xFFu) * 128 + ((g >> shift) & 0xFFu) * 127) >> 8) << shift;
+    EXPECT_EQ(pixel(grey, 210, 110), mixed) << "the half region, shifted by 8";
+    EXPECT_EQ(pixel(grey, 310, 110), g) << "the empty region";
+    for (int i = 0; i < 32; ++i)
+        run_one_step();
+    EXPECT_EQ(shown->fade_alpha(), 255.0f);
+    const std::shared_ptr<Lumo::MemoryImage> frame = zorva::lumo::render_screen_to_memory_image();
+    // Within the blend's rounding.
+    EXPECT_TRUE(darkened(grey_of(pixel(colour, 10, 10)), colour_at(*frame, 10, 10), 0));
+    EXPECT_TRUE(darkened(pixel(colour, 110, 110), colour_at(*frame, 110, 110), 0));
+    EXPECT_NE(colour_at(*frame, 10, 10), pixel(colour, 10, 10) & 0xFFFFFFu) << "grey now";
+    ASSERT_TRUE(write_look_picture("tutor_overlay_faded.png", frame->GetBits(), frame->get_width(),
+                                   frame->get_height()));
+}
+
 } // namespace
 } // namespace gui_test
