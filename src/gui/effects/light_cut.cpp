@@ -44,22 +44,23 @@ void cut_light(Lumo::MemoryImage& destination, Lumo::Image& light_image,
 
 namespace zorva::game::gui {
 
+Lumo::MemoryImage& region_in_memory(Lumo::Image& region, Lumo::MemoryImage& scratch) {
+    if (auto* in_memory = dynamic_cast<Lumo::MemoryImage*>(&region))
+        return *in_memory;
+    scratch.Create(region.get_width(), region.get_height());
+    scratch.clear();
+    Lumo::Graphics g(&scratch);
+    g.draw_image(&region, 0, 0);
+    return scratch;
+}
+
 void cut_region_alpha(Lumo::MemoryImage& dark, const math::Point2<int>& at, Lumo::Image& region) {
     const int width = region.get_width();
     const int height = region.get_height();
     if (width <= 0 || height <= 0)
         return;
-    // A picture in memory gives its alpha as it is; any other is drawn out first.
-    Lumo::MemoryImage drawn;
-    auto* in_memory = dynamic_cast<Lumo::MemoryImage*>(&region);
-    if (!in_memory) {
-        drawn.Create(width, height);
-        drawn.clear();
-        Lumo::Graphics g(&drawn);
-        g.draw_image(&region, 0, 0);
-        in_memory = &drawn;
-    }
-    const std::uint32_t* source = in_memory->GetBits();
+    Lumo::MemoryImage scratch;
+    const std::uint32_t* source = region_in_memory(region, scratch).GetBits();
     std::uint32_t* target = dark.GetBits();
     if (!source || !target)
         return;

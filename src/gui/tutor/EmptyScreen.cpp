@@ -85,18 +85,10 @@ struct EmptyScreen::Impl_ {
     // The region's colour shows through the grey layer: whole where the region is opaque, mixed
     // by its alpha elsewhere.
     void blend_region_in_colour(const TutorRegion& region) {
-        Lumo::MemoryImage shape;
-        auto* in_memory = dynamic_cast<Lumo::MemoryImage*>(region.image.get());
+        Lumo::MemoryImage scratch;
         const int width = region.image->get_width();
         const int height = region.image->get_height();
-        if (!in_memory) {
-            shape.Create(width, height);
-            shape.clear();
-            Lumo::Graphics g(&shape);
-            g.draw_image(region.image.get(), 0, 0);
-            in_memory = &shape;
-        }
-        const std::uint32_t* alpha_bits = in_memory->GetBits();
+        const std::uint32_t* alpha_bits = region_in_memory(*region.image, scratch).GetBits();
         std::uint32_t* grey = grey_layer->GetBits();
         const std::uint32_t* colour = colour_layer->GetBits();
         if (!alpha_bits || !grey || !colour)
@@ -148,7 +140,7 @@ EmptyScreen::EmptyScreen(ScreenSystem& system, TutorManager& manager, int fader_
     m->fade_time = common.float_value_or_default(
         std::string(k_overlay_path) + "/fading_to_black_and_white", "time", 1.0f);
     set_background_opacity(0.0f);
-    auto* below = dynamic_cast<lumo::BasicScreen*>(system.top_screen());
+    auto* below = dynamic_cast<BasicScreen*>(system.top_screen());
     if (below)
         m->below_position = below->control().position();
     if (m->mode == 0) {
