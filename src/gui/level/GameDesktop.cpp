@@ -335,7 +335,7 @@ void GameDesktop::Impl_::step_() {
                         progress->add_time(dt);
         if (!g_desktop_check_complete_ability.value() && m_tutor_block_count <= 0 &&
             has_level_id_() && (!mission || mission->state() == logic::Mission::in_progress) &&
-            m_game.plane_index() == 0)
+            m_game.plane_index() == 0 && m_game.marking_mode() == 0)
             m_tutor_manager.show_due_lesson();
         fairy_step_();
         m_fouls.update(dt);
