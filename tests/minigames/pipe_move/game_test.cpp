@@ -133,7 +133,9 @@ TEST_F(PipeMoveGameTest, TheTintStepsTowardItsTargetByTheChangeTime) {
     const struct {
         int frame;
         Lumo::Color tint;
-    } rows[] = {{0, {249, 5, 5, 255}}, {1, {243, 10, 10, 255}}, {8, {201, 45, 45, 255}},
+    } rows[] = {{0, {249, 5, 5, 255}},
+                {1, {243, 10, 10, 255}},
+                {8, {201, 45, 45, 255}},
                 {9, {200, 50, 50, 255}}};
     m_mouse = {k_place_a.x + 1, k_place_a.y + 1};
     game->select_press();
