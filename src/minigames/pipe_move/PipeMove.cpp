@@ -109,6 +109,7 @@ void PipeMove::Impl::create_elements(const PipeMovePrecomputeData& data) {
         }
         auto element = std::make_shared<Element>(owner, piece.image, piece.shadow, start, number);
         element->set_joints(piece.joints);
+        element->set_place(piece.position);
         const bool begin = piece.color == k_begin_color;
         if (begin || piece.color == k_end_color) {
             element->make_fixed(piece.position);

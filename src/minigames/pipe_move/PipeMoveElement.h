@@ -140,6 +140,9 @@ public:
     const math::Point2<float>& shadow_position() const { return m_shadow_position; }
     math::Point2<int> rounded_position() const;
     const Lumo::Color& tint() const { return m_tint; }
+    // Where the piece lies in the finished pipe's picture.
+    const math::Point2<int>& place() const { return m_place; }
+    void set_place(const math::Point2<int>& place) { m_place = place; }
     const std::shared_ptr<Lumo::Image>& image() const { return m_image; }
     float weld_progress() const { return m_weld_progress; }
     const std::vector<std::shared_ptr<AttachingEffect>>& welding_effects() const {
@@ -188,6 +191,7 @@ private:
     lumo::AnimationSpot m_shadow_spot;
     math::Point2<float> m_position;
     math::Point2<float> m_shadow_position;
+    math::Point2<int> m_place;
     int m_sort_key = 0;
     std::array<Side, 4> m_sides;
     AttachResult m_attach_target;
