@@ -99,7 +99,8 @@ zorva::pipe_move::PipeMove& hosted_pipe_move(mini_game_road::Road& road) {
 }
 
 void weld_pipe_piece(mini_game_road::Road& road, zorva::pipe_move::PipeMoveElement& piece) {
-    PipeMove& game = hosted_pipe_move(road);
+    using zorva::pipe_move::PipeMoveElement;
+    zorva::pipe_move::PipeMove& game = hosted_pipe_move(road);
     const PipePoint from = pipe_move_player::grab_point_(game, piece);
     const zorva::math::Point2<int> at = piece.rounded_position();
     const PipePoint to{piece.place().x + from.x - at.x, piece.place().y + from.y - at.y};
