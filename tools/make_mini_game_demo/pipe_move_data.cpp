@@ -197,7 +197,7 @@ void write_pipe_move_data(MiniGameDemo& demo) {
          {"connected_with_begin_and_end_color", "180;255;180"}},
         "\n      " +
             xml_element("shift_mover_params",
-                        {{"accel_abs", "16"}, {"speed_max_abs", "5"}, {"back_accel_abs", "16"}}) +
+                        {{"accel_abs", "60"}, {"speed_max_abs", "10"}, {"back_accel_abs", "60"}}) +
             "\n    ");
     demo.add_descriptions(
         "  " +
@@ -205,7 +205,7 @@ void write_pipe_move_data(MiniGameDemo& demo) {
                     {{"graphics_dir", dir},
                      {"screen_skin_name", "PipeMove"},
                      {"attach_radius", "30"},
-                     {"attaching_time", "0.6"},
+                     {"attaching_time", "0.3"},
                      {"attaching_animation_play_time", "0.3"},
                      {"attaching_animation_image_path", dir + "/spark"},
                      {"pipe_relative_path", "pipe"},

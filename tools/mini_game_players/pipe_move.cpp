@@ -24,11 +24,11 @@ namespace gui = zorva::game::gui;
 using zorva::pipe_move::PipeMove;
 using zorva::pipe_move::PipeMoveElement;
 
-// Moves of a carry, and the longest a slide and a weld take (the demo's weld is 0.6 s).
-constexpr int k_carry_steps = 12;
+// Moves of a carry, and the longest a slide and a weld take (the demo's weld is 0.3 s).
+constexpr int k_carry_steps = 8;
 constexpr double k_weld_limit = 3.0;
 // Water runs this long while the pipe is still open.
-constexpr double k_leak_seconds = 0.5;
+constexpr double k_leak_seconds = 0.2;
 // Pixels the press stays away from the panel at the screen's bottom.
 constexpr int k_panel_top = 690;
 
