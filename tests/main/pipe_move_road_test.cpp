@@ -11,6 +11,7 @@
 #include "common/memory_image_png.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
+#include "lumo/controls/ImageTextPushButton.h"
 #include "mini_game_players/pipe_move.h"
 #include "minigames/pipe_move/PipeLeak.h"
 #include "minigames/pipe_move/PipeMove.h"

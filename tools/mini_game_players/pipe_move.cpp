@@ -1,6 +1,7 @@
 #include "mini_game_players/pipe_move.h"
 
 #include "framework/graphics/images/Image.h"
+#include "gui/app/GameApp.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
