@@ -8,6 +8,8 @@
 #include "lumo/config/ConfigStore.h"
 #include "lumo/config/ConfigValue.h"
 #include "minigames/board_recovery/BoardRecovery.h"
+#include "minigames/pipe_move/PipeMove.h"
+#include "minigames/pipe_move/PipeMoveElement.h"
 #include "minigames/puzzle/Piece.h"
 #include "minigames/puzzle/Puzzle.h"
 
@@ -37,6 +39,10 @@ const Row k_rows[] = {
     {"debug/@cheating", "bool", "false"},
     {"debug/@puzzle__pieces_set_orig_positions", "bool", "false"},
     {"debug/@puzzle__show_small_pieces", "bool", "false"},
+    // The pipe assembly: the game's and the pieces' debug output, the pieces' dragging box.
+    {"debug/@debug_out", "bool", "false"},
+    {"screen/@lx", "int", "1024"},
+    {"screen/@ly", "int", "768"},
 };
 
 // The row declared once more, by its type.
@@ -69,6 +75,8 @@ protected:
         keep_linked(&zorva::board_recovery::BoardRecovery::draw);
         keep_linked(&zorva::puzzle::Puzzle::draw);
         keep_linked(&zorva::puzzle::Piece::draw);
+        keep_linked(&zorva::pipe_move::PipeMove::set_flow);
+        keep_linked(&zorva::pipe_move::PipeMoveElement::draw);
         put("config.cfg.xml", "<root><tools kept=\"7\"/></root>");
     }
     void TearDown() override {

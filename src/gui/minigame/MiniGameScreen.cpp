@@ -53,6 +53,7 @@
 #include "minigames/jumble/Jumble.h"
 #include "minigames/jumble/JumbleSettings.h"
 #include "minigames/jumble/LineMotion.h"
+#include "minigames/pipe_move/PipeMove.h"
 #include "minigames/walk/game.h"
 #include "minigames/walk/settings.h"
 #include "zorva/errors/Exception.h"
@@ -792,11 +793,13 @@ void MiniGameScreen::Impl_::on_test_pressed_() {
         lock->submit();
 }
 
-// Only the pipe assembly has a test mode: the button turns its water on or off (the pipe's unit
-// adds that call here), and a pipe that does not hold tells the listeners.
-void MiniGameScreen::Impl_::on_test_check_changed_(bool) {
+// Only the pipe assembly has a test mode: the button turns its water on or off, and a pipe that
+// does not hold tells the listeners.
+void MiniGameScreen::Impl_::on_test_check_changed_(bool checked) {
     if (m_type != k_type_pipe_move || !m_game)
         return;
+    if (auto* pipe = dynamic_cast<pipe_move::PipeMove*>(m_game.get()))
+        pipe->set_flow(checked);
     if (!m_game->complete())
         send_action_(k_action_pipe_test_check);
 }

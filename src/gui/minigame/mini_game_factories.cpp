@@ -17,6 +17,9 @@
 #include "minigames/mini_game_painter/MiniGamePainterSettings.h"
 #include "minigames/pipe/game.h"
 #include "minigames/pipe/settings.h"
+#include "minigames/pipe_move/PipeMove.h"
+#include "minigames/pipe_move/PipeMovePrecomputeData.h"
+#include "minigames/pipe_move/PipeMoveSettings.h"
 #include "minigames/puzzle/Puzzle.h"
 #include "minigames/puzzle/PuzzlePrecomputeData.h"
 #include "minigames/puzzle/PuzzleSettings.h"
@@ -84,6 +87,8 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
         return std::make_unique<walk::Walk>();
     if (type == 7)
         return std::make_unique<mini_game_painter::MiniGamePainter>();
+    if (type == 8)
+        return std::make_unique<pipe_move::PipeMove>();
     if (type == 11)
         return std::make_unique<carving::Carving>();
     if (type == 14)
@@ -112,7 +117,8 @@ std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
         return std::make_shared<walk::WalkSettings>();
     case 7:
         return std::make_shared<mini_game_painter::MiniGamePainterSettings>();
-    case 8:  // zorva::pipe_move::PipeMoveSettings
+    case 8:
+        return std::make_shared<pipe_move::PipeMoveSettings>();
     case 9:  // zorva::radio::RadioSettings
     case 10: // zorva::associations::AssociationsSettings
         return nullptr;
@@ -134,8 +140,8 @@ std::shared_ptr<lib::MiniGamePrecomputeDataBase> create_mini_game_precompute_dat
     switch (type) {
     case 2:
         return std::make_shared<puzzle::PuzzlePrecomputeData>();
-    case 8: // zorva::pipe_move::PipeMovePrecomputeData
-        return nullptr;
+    case 8:
+        return std::make_shared<pipe_move::PipeMovePrecomputeData>();
     case 14:
         return std::make_shared<restore_places::RestorePlacesPrecomputeData>();
     default:
