@@ -15,6 +15,8 @@
 #include "minigames/jumble/JumbleSettings.h"
 #include "minigames/mini_game_painter/MiniGamePainter.h"
 #include "minigames/mini_game_painter/MiniGamePainterSettings.h"
+#include "minigames/pick_lock/PickLock.h"
+#include "minigames/pick_lock/PickLockSettings.h"
 #include "minigames/pipe/game.h"
 #include "minigames/pipe/settings.h"
 #include "minigames/puzzle/Puzzle.h"
@@ -86,6 +88,8 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
         return std::make_unique<mini_game_painter::MiniGamePainter>();
     if (type == 11)
         return std::make_unique<carving::Carving>();
+    if (type == 12)
+        return std::make_unique<pick_lock::PickLock>();
     if (type == 14)
         return std::make_unique<restore_places::RestorePlaces>();
     return nullptr;
@@ -118,7 +122,8 @@ std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
         return nullptr;
     case 11:
         return std::make_shared<carving::CarvingSettings>();
-    case 12: // zorva::pick_lock::PickLockSettings
+    case 12:
+        return std::make_shared<pick_lock::PickLockSettings>();
     case 13: // zorva::puzzle_rotation::PuzzleRotationSettings
         return nullptr;
     case 14:
