@@ -8,6 +8,10 @@
 #include "lumo/config/ConfigStore.h"
 #include "lumo/config/ConfigValue.h"
 #include "minigames/board_recovery/BoardRecovery.h"
+#include "minigames/pick_lock/PickLock.h"
+#include "minigames/pick_lock/PickLockDoorHandle.h"
+#include "minigames/pick_lock/PickLockKey.h"
+#include "minigames/pick_lock/PickLockPlane.h"
 #include "minigames/puzzle/Piece.h"
 #include "minigames/puzzle/Puzzle.h"
 
@@ -37,6 +41,12 @@ const Row k_rows[] = {
     {"debug/@cheating", "bool", "false"},
     {"debug/@puzzle__pieces_set_orig_positions", "bool", "false"},
     {"debug/@puzzle__show_small_pieces", "bool", "false"},
+    // The lock picking: the keyhole plane's screen centre, the developer drawings, the key's
+    // free play; the place radius is read by nothing.
+    {"screen/@lx", "int", "1024"},
+    {"screen/@ly", "int", "768"},
+    {"editor/@place_radius", "float", "3"},
+    {"debug/@pick_lock_disable_iterations", "bool", "false"},
 };
 
 // The row declared once more, by its type.
@@ -69,6 +79,10 @@ protected:
         keep_linked(&zorva::board_recovery::BoardRecovery::draw);
         keep_linked(&zorva::puzzle::Puzzle::draw);
         keep_linked(&zorva::puzzle::Piece::draw);
+        keep_linked(&zorva::pick_lock::PickLock::draw);
+        keep_linked(&zorva::pick_lock::PickLockKey::draw);
+        keep_linked(&zorva::pick_lock::PickLockDoorHandle::draw);
+        keep_linked(&zorva::pick_lock::PickLockPlane::draw_debug);
         put("config.cfg.xml", "<root><tools kept=\"7\"/></root>");
     }
     void TearDown() override {

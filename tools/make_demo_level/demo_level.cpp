@@ -154,6 +154,9 @@ std::string campaign_() {
            "      <level8 level_button_id=\"demo_board\">\n        <action0 "
            "type=\"mini_game\" mini_game_type=\"board_recovery\" id=\"board_demo\"/>\n      "
            "</level8>\n"
+           "      <level9 level_button_id=\"demo_lock\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"pick_lock\" id=\"lock_demo\"/>\n      "
+           "</level9>\n"
            "    </chapter0>\n  </campaign>\n</root>\n";
 }
 

@@ -15,6 +15,7 @@ void write_jumble_data(MiniGameDemo& demo);
 void write_carving_data(MiniGameDemo& demo);
 void write_restore_places_data(MiniGameDemo& demo);
 void write_board_recovery_data(MiniGameDemo& demo);
+void write_pick_lock_data(MiniGameDemo& demo);
 
 const std::vector<MiniGameRecipe>& mini_game_recipes() {
     static const std::vector<MiniGameRecipe> recipes = {
@@ -30,6 +31,7 @@ const std::vector<MiniGameRecipe>& mini_game_recipes() {
         {"carving", write_carving_data},
         {"restore_places", write_restore_places_data},
         {"board_recovery", write_board_recovery_data},
+        {"pick_lock", write_pick_lock_data},
         // clang-format on
     };
     return recipes;
