@@ -32,7 +32,7 @@ constexpr int k_width = 1024, k_height = 768;
 constexpr int k_keyhole_x = 512, k_keyhole_y = 384;
 constexpr int k_key_width = 24, k_key_length = 300;
 constexpr int k_ring_radius = 96;
-constexpr int k_handle_width = 200, k_handle_height = 120, k_handle_frames = 16;
+constexpr int k_handle_width = 200, k_handle_height = 130, k_handle_frames = 16;
 constexpr int k_handle_x = 760, k_handle_y = 330;
 constexpr int k_hint_size = 64;
 
@@ -112,7 +112,7 @@ std::unique_ptr<ImageLib::Image> handle_strip_() {
                 const double px = x + 0.5 - hub_x, py = y + 0.5 - hub_y;
                 const double along = px * ux + py * uy, across = -px * uy + py * ux;
                 double c = coverage_(24 - std::hypot(px, py));
-                if (along > 0 && along < 160)
+                if (along > 0 && along < 110)
                     c = std::max(c, coverage_(9 - std::abs(across)));
                 if (c > 0)
                     put_pixel(*image, x, frame * k_handle_height + y,
