@@ -65,9 +65,10 @@ protected:
         for (int kind : {20, 58, 59, 60, 61, 62, 63})
             count_actions(kind, m_actions[kind]);
     }
+    // The game sees the mouse's new place after a few ticks.
     void move(int x, int y) {
         win::testing::ScriptedInput(m_road.app().m_hwnd).move(x, y);
-        wait(0.01);
+        wait(0.05);
     }
     std::map<int, int> m_actions;
 };
@@ -121,7 +122,9 @@ TEST_F(PickLockRoad, AWarningClicksOnceAndAFoulIsToldOnlyOnceTheKeyIsBack) {
         count_lock_actions();
         // The key hangs straight down 40 deep: caught 195 out, a mouse 15 nearer the keyhole
         // pushes it 15 deeper, between the warning's 10 and the foul's 22.
+        wait(0.5); // the screen settled, as the player's first frame waits for it
         press(512, 579);
+        wait(0.01);
         ASSERT_EQ(key.state(), PickLockKey::state_held);
         move(512, 564);
         EXPECT_TRUE(key.in_warning_zone());
@@ -131,9 +134,13 @@ TEST_F(PickLockRoad, AWarningClicksOnceAndAFoulIsToldOnlyOnceTheKeyIsBack) {
         EXPECT_EQ(m_actions[60], 0);
 
         move(512, 549); // 30 deeper: a foul
-        ASSERT_EQ(key.state(), PickLockKey::state_returning);
+        ASSERT_TRUE(
+            m_road.wait_until([&] { return key.state() == PickLockKey::state_returning; }, 0.5))
+            << "depth " << key.depth() << ", locked " << game.is_locked();
         EXPECT_EQ(m_actions[63], 0);
+        release(512, 579);
         press(512, 579);
+        wait(0.01);
         EXPECT_EQ(key.state(), PickLockKey::state_returning) << "a press is ignored";
         ASSERT_TRUE(m_road.wait_until([&] { return key.state() == PickLockKey::state_free; }, 5.0));
         EXPECT_EQ(m_actions[63], 1);

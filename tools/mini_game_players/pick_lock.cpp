@@ -6,6 +6,7 @@
 #include "gui/minigame/MiniGameScreen.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "minigames/pick_lock/PickLock.h"
+#include "minigames/pick_lock/PickLockDoorHandle.h"
 #include "minigames/pick_lock/PickLockKey.h"
 #include "minigames/pick_lock/PickLockSettings.h"
 #include "platform/testing/ScriptedInput.h"
@@ -80,6 +81,13 @@ private:
     double m_angle = 0, m_depth = 0, m_reference = 0;
 };
 
+// As a player listens for the click: the handle's step done before the next phase, so no step
+// cuts the one before short.
+void wait_for_handle_(mini_game_road::Road& road, PickLock& game) {
+    if (!road.wait_until([&game] { return !game.door_handle()->is_busy(); }, 2.0))
+        throw mini_game_road::RoadError("the door handle never came to rest");
+}
+
 void play_(mini_game_road::Road& road) {
     road.wait_for_top<gui::MiniGameScreen>();
     road.note_frame();
@@ -95,10 +103,12 @@ void play_(mini_game_road::Road& road) {
             iterations[n].angle_xoy, key.target_depth(),
             [&key] { return key.action() == PickLockKey::action_pushing; },
             "the key turned to its iteration's angle did not start the push");
+        wait_for_handle_(road, game);
         const double angle = iterations[n].angle_xoy;
         hand.move_until(
             angle, key.target_depth(), [&key, n] { return key.iterations_passed() > n; },
             "the key pushed to its iteration's depth did not pass it");
+        wait_for_handle_(road, game);
     }
     hand.release();
     if (!road.wait_until([&game] { return game.complete(); }, k_win_limit))

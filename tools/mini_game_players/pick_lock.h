@@ -2,9 +2,9 @@
 // chapter and starts the demo description "lock_demo". The player catches the key three quarters
 // out along it and, for each iteration the hosted game holds, turns it to the iteration's angle
 // at its present depth, then pushes or pulls it to the depth due at that angle, a small step a
-// tick, reading each target from the game; it lets go after the last, waits for the win and
-// leaves the completion dialog by its continue button for the main menu. The data's own level
-// serves: the player prepares nothing.
+// tick, reading each target from the game and waiting for the door handle's step after each; it
+// lets go after the last, waits for the win and leaves the completion dialog by its continue
+// button for the main menu. The data's own level serves: the player prepares nothing.
 //
 // The frames it notes (the recorder's start.png and end.png), at points of the demo's lock
 // (tools/make_mini_game_demo/pick_lock_data.cpp):

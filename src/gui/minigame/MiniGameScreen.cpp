@@ -200,8 +200,9 @@ public:
     float m_readiness_time = 60.0f;
     std::unique_ptr<lib::MiniGameBase> m_game;
     std::shared_ptr<lib::MiniGameSettingsBase> m_settings;
-    std::unique_ptr<WalkEditor> m_walk_editor;          // the walk's developer panel, made by F4
-    std::unique_ptr<PickLockScreen> m_pick_lock_screen; // the lock picking's developer panel
+    std::unique_ptr<WalkEditor> m_walk_editor; // the walk's developer panel, made by F4
+    // The lock picking's developer panel.
+    std::unique_ptr<PickLockScreen> m_pick_lock_screen;
     int m_type;
     std::string m_name;
     bool m_completed = false;

@@ -22,6 +22,8 @@
 #include "minigames/puzzle/Puzzle.h"
 #include "minigames/puzzle/PuzzlePrecomputeData.h"
 #include "minigames/puzzle/PuzzleSettings.h"
+#include "minigames/puzzle_rotation/PuzzleRotation.h"
+#include "minigames/puzzle_rotation/PuzzleRotationSettings.h"
 #include "minigames/restore_places/RestorePlaces.h"
 #include "minigames/restore_places/RestorePlacesPrecomputeData.h"
 #include "minigames/restore_places/RestorePlacesSettings.h"
@@ -90,6 +92,8 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
         return std::make_unique<carving::Carving>();
     if (type == 12)
         return std::make_unique<pick_lock::PickLock>();
+    if (type == 13)
+        return std::make_unique<puzzle_rotation::PuzzleRotation>();
     if (type == 14)
         return std::make_unique<restore_places::RestorePlaces>();
     return nullptr;
@@ -124,8 +128,8 @@ std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
         return std::make_shared<carving::CarvingSettings>();
     case 12:
         return std::make_shared<pick_lock::PickLockSettings>();
-    case 13: // zorva::puzzle_rotation::PuzzleRotationSettings
-        return nullptr;
+    case 13:
+        return std::make_shared<puzzle_rotation::PuzzleRotationSettings>();
     case 14:
         return std::make_shared<restore_places::RestorePlacesSettings>();
     default:
