@@ -9,7 +9,9 @@
 #include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
+#include "lib/images/ImagesCache.h"
 #include "lumo/xml/XmlAttributesReader.h"
+#include "minigames/base/MiniGamePrecomputeDataBase.h"
 #include "minigames/base/MiniGameSettingsBase.h"
 #include "minigames/puzzle_rotation/PuzzleRotation.h"
 #include "minigames/puzzle_rotation/PuzzleRotationElement.h"
@@ -200,13 +202,16 @@ TEST_F(TilesTest, ClicksSolveTheBoardWhichNeverStartsSolved) {
     }
     EXPECT_TRUE(game->complete());
 
-    // A single tile: eleven draws in a row of 0 happen about once in four million starts. Without
-    // pictures, so that the starts are quick.
-    auto bare = settings(1, 1);
-    bare->graphics_dir = "data/none";
+    // A single tile: eleven draws in a row of 0 happen about once in four million starts. Its
+    // pictures loaded once and handed over as precompute data, so that the starts are quick.
+    const auto bare = settings(1, 1);
+    const auto loaded = std::make_shared<zorva::game::lib::MiniGamePrecomputeDataBase>();
+    for (const char* suffix : {"_down", "_down_active", "_up"})
+        loaded->images_cache().load_image(std::string("data/tiles/Elements/0_0") + suffix);
     for (unsigned seed = 0; seed < 1000; ++seed) {
         std::srand(seed);
-        const auto one = created(bare);
+        auto one = std::make_unique<PuzzleRotation>();
+        one->create(bare, loaded);
         ASSERT_FALSE(one->complete()) << seed;
     }
 }
