@@ -4,6 +4,7 @@
 #include "lib/paths/paths.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "lumo/resources/AnimationData.h"
 #include "minigames/pick_lock/PickLock.h"
 #include "minigames/pick_lock/PickLockKey.h"

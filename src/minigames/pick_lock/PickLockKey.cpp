@@ -9,6 +9,7 @@
 #include "lib/drawing/image_helpers.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "minigames/pick_lock/PickLock.h"
 #include "minigames/pick_lock/PickLockDoorHandle.h"
 #include "minigames/pick_lock/PickLockSettings.h"
