@@ -28,7 +28,8 @@ constexpr const char* k_warning_sound = "data/sound/game/PickLock/lock_click_war
 PickLockDoorHandle::PickLockDoorHandle(PickLock& game) : m_game(game) {
     const PickLockSettings& s = m_game.settings();
     const std::string a3d = s.graphics_dir + "/door_handle.a3d";
-    const std::string path = game::lib::p_FileExists(a3d.c_str()) ? a3d : s.graphics_dir + "/door_handle";
+    const std::string path =
+        game::lib::p_FileExists(a3d.c_str()) ? a3d : s.graphics_dir + "/door_handle";
     m_image = m_game.load_image(path);
     ZORVA_EXPECT_MSG(m_image, "m_image");
     m_drawer.load(path, &m_game.images_cache(), false);

@@ -118,11 +118,11 @@ TEST_F(PickLockGameTest, TheKeyIgnoresFarPressesKeepsInsideItsIntervalAndNeverCo
     const struct {
         float low, high, mouse, expected;
     } cases[] = {
-        {0.5f, 2.6f, 0.3f, 0.5f},        // nearer the minimum
-        {0.5f, 2.6f, 3.2f, 2.6f},        // nearer the maximum
-        {5.5f, 0.8f, 6.0f, 6.0f},        // through 0: inside
-        {5.5f, 0.8f, 0.5f, 0.5f},        // through 0: inside past 0
-        {5.5f, 0.8f, 1.2f, 0.8f},        // through 0: outside, nearer the maximum
+        {0.5f, 2.6f, 0.3f, 0.5f}, // nearer the minimum
+        {0.5f, 2.6f, 3.2f, 2.6f}, // nearer the maximum
+        {5.5f, 0.8f, 6.0f, 6.0f}, // through 0: inside
+        {5.5f, 0.8f, 0.5f, 0.5f}, // through 0: inside past 0
+        {5.5f, 0.8f, 1.2f, 0.8f}, // through 0: outside, nearer the maximum
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mouse);

@@ -1,8 +1,9 @@
 // The lock picking's world for its tests: the images tests' sandbox and language skin with a key
-// picture 10 wide and 100 long, the shipped font, the two sounds, a door handle strip of 16 frames with its frame file, and
-// settings over them with a mouse the test moves and every callback counted. The keyhole is at
-// (200, 200), the key starts pointing straight down (π/2) 20 pixels deep, so its grip end is at
-// (200, 280); caught 60 pixels out, a mouse at distance r leaves the key 80 − r deep.
+// picture 10 wide and 100 long, the shipped font, the two sounds, a door handle strip of 16 frames
+// with its frame file, and settings over them with a mouse the test moves and every callback
+// counted. The keyhole is at (200, 200), the key starts pointing straight down (π/2) 20 pixels
+// deep, so its grip end is at (200, 280); caught 60 pixels out, a mouse at distance r leaves the
+// key 80 − r deep.
 #pragma once
 
 #include "lib/images_fixture.h"
