@@ -8,6 +8,10 @@
 #include "lumo/config/ConfigStore.h"
 #include "lumo/config/ConfigValue.h"
 #include "minigames/board_recovery/BoardRecovery.h"
+#include "minigames/pick_lock/PickLock.h"
+#include "minigames/pick_lock/PickLockDoorHandle.h"
+#include "minigames/pick_lock/PickLockKey.h"
+#include "minigames/pick_lock/PickLockPlane.h"
 #include "minigames/pipe_move/PipeMove.h"
 #include "minigames/pipe_move/PipeMoveElement.h"
 #include "minigames/puzzle/Piece.h"
@@ -43,6 +47,11 @@ const Row k_rows[] = {
     {"debug/@debug_out", "bool", "false"},
     {"screen/@lx", "int", "1024"},
     {"screen/@ly", "int", "768"},
+    // The lock picking (its keyhole plane's screen centre reads the screen's size above, its
+    // developer drawings the debug output): the key's free play; the place radius is read by
+    // nothing.
+    {"editor/@place_radius", "float", "3"},
+    {"debug/@pick_lock_disable_iterations", "bool", "false"},
 };
 
 // The row declared once more, by its type.
@@ -77,6 +86,10 @@ protected:
         keep_linked(&zorva::puzzle::Piece::draw);
         keep_linked(&zorva::pipe_move::PipeMove::set_flow);
         keep_linked(&zorva::pipe_move::PipeMoveElement::draw);
+        keep_linked(&zorva::pick_lock::PickLock::draw);
+        keep_linked(&zorva::pick_lock::PickLockKey::draw);
+        keep_linked(&zorva::pick_lock::PickLockDoorHandle::draw);
+        keep_linked(&zorva::pick_lock::PickLockPlane::draw_debug);
         put("config.cfg.xml", "<root><tools kept=\"7\"/></root>");
     }
     void TearDown() override {

@@ -157,6 +157,9 @@ std::string campaign_() {
            "      <level9 level_button_id=\"demo_pipe_move\">\n        <action0 "
            "type=\"mini_game\" mini_game_type=\"pipe_move\" id=\"pipe_demo\"/>\n      "
            "</level9>\n"
+           "      <level10 level_button_id=\"demo_lock\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"pick_lock\" id=\"lock_demo\"/>\n      "
+           "</level10>\n"
            "    </chapter0>\n  </campaign>\n</root>\n";
 }
 

@@ -16,6 +16,7 @@ void write_carving_data(MiniGameDemo& demo);
 void write_restore_places_data(MiniGameDemo& demo);
 void write_board_recovery_data(MiniGameDemo& demo);
 void write_pipe_move_data(MiniGameDemo& demo);
+void write_pick_lock_data(MiniGameDemo& demo);
 
 const std::vector<MiniGameRecipe>& mini_game_recipes() {
     static const std::vector<MiniGameRecipe> recipes = {
@@ -32,6 +33,7 @@ const std::vector<MiniGameRecipe>& mini_game_recipes() {
         {"restore_places", write_restore_places_data},
         {"board_recovery", write_board_recovery_data},
         {"pipe_move", write_pipe_move_data},
+        {"pick_lock", write_pick_lock_data},
         // clang-format on
     };
     return recipes;

@@ -14,6 +14,7 @@
 #include "gui/dialogs/JumbleNeedShuffleScreen.h"
 #include "gui/level/overlays/UpperControl.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
+#include "gui/minigame/PickLockScreen.h"
 #include "gui/minigame/WalkEditor.h"
 #include "gui/minigame/WalkLossScreen.h"
 #include "gui/minigame/mini_game_factories.h"
@@ -53,6 +54,8 @@
 #include "minigames/jumble/Jumble.h"
 #include "minigames/jumble/JumbleSettings.h"
 #include "minigames/jumble/LineMotion.h"
+#include "minigames/pick_lock/PickLockKey.h"
+#include "minigames/pick_lock/PickLockSettings.h"
 #include "minigames/pipe_move/PipeMove.h"
 #include "minigames/walk/game.h"
 #include "minigames/walk/settings.h"
@@ -92,6 +95,11 @@ constexpr int k_type_puzzle = 2;
 constexpr int k_type_combination_lock = 4;
 constexpr int k_type_pipe_move = 8;
 constexpr int k_type_carving = 11;
+constexpr int k_type_pick_lock = 12;
+// The lock picking's phases, warning clicks, success click and foul.
+constexpr int k_action_pick_lock_rotation = 58, k_action_pick_lock_pushing = 59,
+              k_action_pick_lock_angle_warning = 60, k_action_pick_lock_depth_warning = 61,
+              k_action_pick_lock_success = 62, k_action_pick_lock_foul = 63;
 
 // Read by the mission too (logic/tasks/Mission.cpp), with the same default.
 lumo::ConfigValueReadOnly<bool>
@@ -194,6 +202,8 @@ public:
     std::unique_ptr<lib::MiniGameBase> m_game;
     std::shared_ptr<lib::MiniGameSettingsBase> m_settings;
     std::unique_ptr<WalkEditor> m_walk_editor; // the walk's developer panel, made by F4
+    // The lock picking's developer panel.
+    std::unique_ptr<PickLockScreen> m_pick_lock_screen;
     int m_type;
     std::string m_name;
     bool m_completed = false;
@@ -312,6 +322,9 @@ MiniGameScreen::Impl_::Impl_(MiniGameScreen& screen, MiniGameBasicScreenData& da
         // won, and it shows only with a skip drawer that plays.
         ZORVA_EXPECT_MSG(m_skip_progress.cycle_time() != 0.0f, "carving needs a skip drawer");
     }
+    if (m_type == k_type_pick_lock)
+        if (auto* lock = dynamic_cast<pick_lock::PickLockSettings*>(m_settings.get()))
+            m_pick_lock_screen = std::make_unique<PickLockScreen>(*control, root, *lock);
     m_completion_text_path = m_type == k_type_puzzle ? "menu/ObjectComplete" : "menu/LockOpen";
     m_upper = std::make_shared<UpperControl>(control);
     m_upper->set_draw_function([this](Lumo::Graphics& g) { draw_upper_(g); });
@@ -430,6 +443,7 @@ void MiniGameScreen::Impl_::set_up_progress_spot_(const std::string& root) {
 
 MiniGameScreen::Impl_::~Impl_() {
     m_walk_editor.reset();
+    m_pick_lock_screen.reset();
     m_upper.reset();
     m_game.reset();
     m_input.reset();
@@ -471,6 +485,21 @@ void MiniGameScreen::Impl_::build_game_(MiniGameBasicScreenData& data) {
             if (ScreenSystem* screens = m_screen.screen_system(); walk && screens)
                 push_walk_loss_screen(*screens, *walk);
         });
+    if (auto* lock = dynamic_cast<pick_lock::PickLockSettings*>(m_settings.get())) {
+        // Other values than the two phases go out as their own number.
+        const auto by_action = [this](int rotation, int pushing) {
+            return [this, rotation, pushing](pick_lock::PickLockKey::Action action) {
+                send_action_(action == pick_lock::PickLockKey::action_rotation  ? rotation
+                             : action == pick_lock::PickLockKey::action_pushing ? pushing
+                                                                                : action);
+            };
+        };
+        lock->set_pick_lock_callbacks(
+            by_action(k_action_pick_lock_rotation, k_action_pick_lock_pushing),
+            by_action(k_action_pick_lock_depth_warning, k_action_pick_lock_angle_warning),
+            [this] { send_action_(k_action_pick_lock_success); },
+            [this] { send_action_(k_action_pick_lock_foul); });
+    }
     m_settings->set_callbacks(
         [this] {
             math::Point2<int> mouse;
@@ -653,6 +682,8 @@ void MiniGameScreen::Impl_::calculate() {
     // The radio's and the pick lock's panels step here too once those games are built.
     if (m_walk_editor)
         m_walk_editor->step();
+    if (m_pick_lock_screen)
+        m_pick_lock_screen->step(dt);
     step_completion_texts_(dt);
 }
 
@@ -860,6 +891,9 @@ lumo::ImageCheckButton& MiniGameScreen::test_check_button() const {
 }
 WalkEditor* MiniGameScreen::walk_editor() const {
     return m->m_walk_editor.get();
+}
+PickLockScreen* MiniGameScreen::pick_lock_screen() const {
+    return m->m_pick_lock_screen.get();
 }
 
 void MiniGameScreen::on_deactivated() {

@@ -15,6 +15,8 @@
 #include "minigames/jumble/JumbleSettings.h"
 #include "minigames/mini_game_painter/MiniGamePainter.h"
 #include "minigames/mini_game_painter/MiniGamePainterSettings.h"
+#include "minigames/pick_lock/PickLock.h"
+#include "minigames/pick_lock/PickLockSettings.h"
 #include "minigames/pipe/game.h"
 #include "minigames/pipe/settings.h"
 #include "minigames/pipe_move/PipeMove.h"
@@ -23,6 +25,8 @@
 #include "minigames/puzzle/Puzzle.h"
 #include "minigames/puzzle/PuzzlePrecomputeData.h"
 #include "minigames/puzzle/PuzzleSettings.h"
+#include "minigames/puzzle_rotation/PuzzleRotation.h"
+#include "minigames/puzzle_rotation/PuzzleRotationSettings.h"
 #include "minigames/restore_places/RestorePlaces.h"
 #include "minigames/restore_places/RestorePlacesPrecomputeData.h"
 #include "minigames/restore_places/RestorePlacesSettings.h"
@@ -91,6 +95,10 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
         return std::make_unique<pipe_move::PipeMove>();
     if (type == 11)
         return std::make_unique<carving::Carving>();
+    if (type == 12)
+        return std::make_unique<pick_lock::PickLock>();
+    if (type == 13)
+        return std::make_unique<puzzle_rotation::PuzzleRotation>();
     if (type == 14)
         return std::make_unique<restore_places::RestorePlaces>();
     return nullptr;
@@ -124,9 +132,10 @@ std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
         return nullptr;
     case 11:
         return std::make_shared<carving::CarvingSettings>();
-    case 12: // zorva::pick_lock::PickLockSettings
-    case 13: // zorva::puzzle_rotation::PuzzleRotationSettings
-        return nullptr;
+    case 12:
+        return std::make_shared<pick_lock::PickLockSettings>();
+    case 13:
+        return std::make_shared<puzzle_rotation::PuzzleRotationSettings>();
     case 14:
         return std::make_shared<restore_places::RestorePlacesSettings>();
     default:
