@@ -12,6 +12,7 @@
 #include "lumo/config/ConfigValue.h"
 #include "lumo/controls/ScreenControl.h"
 #include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "lumo/quests/Quest.h"
 #include "lumo/quests/QuestDialog.h"
 #include "lumo/quests/SubQuest.h"

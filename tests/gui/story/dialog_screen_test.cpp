@@ -21,6 +21,7 @@
 #include "lumo/controls/Buttons.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "lumo/quests/QuestDialog.h"
 #include "lumo/quests/SubQuest.h"
 #include "lumo/sound/sound_functions.h"
