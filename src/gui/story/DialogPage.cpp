@@ -50,16 +50,6 @@ Lumo::Color with_alpha(Lumo::Color color, int alpha) {
     return color;
 }
 
-std::shared_ptr<lumo::a3d::AnimationRender> render_of(lib::ImagesCache& cache,
-                                                      const std::string& path) {
-    std::shared_ptr<lumo::a3d::Animation> animation = cache.load_a3d(path);
-    if (!animation)
-        return nullptr;
-    auto render = std::make_shared<lumo::a3d::AnimationRender>();
-    render->set_animation(std::move(animation));
-    return render;
-}
-
 std::unique_ptr<lumo::TextSpotProp> page_text_spot(lumo::Control* owner, const char* suffix) {
     return std::make_unique<lumo::TextSpotProp>(owner, k_page_skin + suffix, std::string(),
                                                 properties::lang_property_manager_id,
@@ -98,7 +88,8 @@ DialogScreen::DialogPage::DialogPage(DialogScreen& screen, lumo::quests::QuestDi
     m_skip->set_on_activated([this] { m_screen->on_skip(); });
     m_ok->set_on_activated([this] { m_screen->on_ok(); });
 
-    m_borders_animation = render_of(screen.images_cache(), dialog_borders_animation_path());
+    m_borders_animation =
+        lib::load_a3d_render(screen.images_cache(), dialog_borders_animation_path());
     if (m_borders_animation) {
         if (borders_closed)
             m_borders_animation->set_time(m_borders_animation->length());
@@ -139,8 +130,8 @@ void DialogScreen::DialogPage::fill_phrase(lumo::quests::QuestDialogPhrase& phra
     m_screen->m_current_text_path = text_path;
     m_talker_name = phrase.talker;
     m_talking = k_idle;
-    m_idle_animation = render_of(cache, talker_animation_path(phrase.talker));
-    m_talk_animation = render_of(cache, talker_talk_animation_path(phrase.talker));
+    m_idle_animation = lib::load_a3d_render(cache, talker_animation_path(phrase.talker));
+    m_talk_animation = lib::load_a3d_render(cache, talker_talk_animation_path(phrase.talker));
 
     m_talker_picture->set_image(
         m_idle_animation ? nullptr : cache.load_image(talker_image_path(phrase.talker)));
