@@ -312,8 +312,8 @@ void DialogScreen::DialogPage::on_click() {
     }
     if (can_press(*m_next))
         on_next();
-    else if (can_press(*m_ok))
-        m_screen->on_ok();
+    else if (can_press(*m_ok) || size_() == 0)
+        m_screen->on_ok(); // a dialog without entries shows no button: a click still leaves
 }
 
 void DialogScreen::DialogPage::draw(Lumo::Graphics& g) {

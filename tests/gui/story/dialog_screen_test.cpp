@@ -381,6 +381,19 @@ TEST_F(DialogScreenTest, VoicesTooShortOrMissingPlayNothingAndTheTalkerStillTalk
     EXPECT_NE(standing_in->page().voice_instance_id(), zorva::lumo::incorrect_sound_instance_id());
 }
 
+TEST_F(DialogScreenTest, ADialogWithoutEntriesShowsNoButtonAndAClickLeaves) {
+    put("data/logic/levels/dialogs.xml", R"(<?xml version="1.0" encoding="windows-1251"?>
+<quests><q><sub_quests><bare><dialog/></bare></sub_quests></q></quests>
+)");
+    auto bare = open("bare");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_FALSE(bare->page().ok_button().visible());
+    EXPECT_FALSE(bare->page().next_button().visible());
+    tick(20);
+    bare->on_any_input();
+    EXPECT_EQ(m_finished, std::vector<bool>{false});
+}
+
 TEST_F(DialogScreenTest, EveryWayOutPopsOnceAndCallsOnce) {
     auto both = open("one");
     tick(20);
