@@ -7,9 +7,12 @@
 
 #include "lumo/config/ConfigStore.h"
 #include "lumo/config/ConfigValue.h"
+#include "minigames/associations/AssociationElement.h"
 #include "minigames/board_recovery/BoardRecovery.h"
 #include "minigames/puzzle/Piece.h"
 #include "minigames/puzzle/Puzzle.h"
+#include "minigames/radio/MessageTransmitter.h"
+#include "minigames/radio/Radio.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,12 @@ const Row k_rows[] = {
     {"debug/@cheating", "bool", "false"},
     {"debug/@puzzle__pieces_set_orig_positions", "bool", "false"},
     {"debug/@puzzle__show_small_pieces", "bool", "false"},
+    // The radio: every tuning update a match, the message drawn twice.
+    {"debug/@radio_match_wave", "bool", "false"},
+    {"debug/@debug_out", "bool", "false"},
+    {"editor/@place_radius", "float", "3"},
+    // The associations: their cards' boxes outlined.
+    {"debug/@draw_control_rect", "bool", "false"},
 };
 
 // The row declared once more, by its type.
@@ -69,6 +78,9 @@ protected:
         keep_linked(&zorva::board_recovery::BoardRecovery::draw);
         keep_linked(&zorva::puzzle::Puzzle::draw);
         keep_linked(&zorva::puzzle::Piece::draw);
+        keep_linked(&zorva::radio::Radio::draw);
+        keep_linked(&zorva::associations::AssociationElement::draw);
+        keep_linked(&zorva::radio::MessageTransmitter::draw);
         put("config.cfg.xml", "<root><tools kept=\"7\"/></root>");
     }
     void TearDown() override {

@@ -2,6 +2,8 @@
 
 #include "minigames/Gears/Gears.h"
 #include "minigames/Gears/GearsSettings.h"
+#include "minigames/associations/Associations.h"
+#include "minigames/associations/AssociationsSettings.h"
 #include "minigames/base/MiniGameBase.h"
 #include "minigames/base/MiniGamePrecomputeDataBase.h"
 #include "minigames/base/MiniGameSettingsBase.h"
@@ -20,6 +22,8 @@
 #include "minigames/puzzle/Puzzle.h"
 #include "minigames/puzzle/PuzzlePrecomputeData.h"
 #include "minigames/puzzle/PuzzleSettings.h"
+#include "minigames/radio/Radio.h"
+#include "minigames/radio/RadioSettings.h"
 #include "minigames/restore_places/RestorePlaces.h"
 #include "minigames/restore_places/RestorePlacesPrecomputeData.h"
 #include "minigames/restore_places/RestorePlacesSettings.h"
@@ -84,6 +88,10 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
         return std::make_unique<walk::Walk>();
     if (type == 7)
         return std::make_unique<mini_game_painter::MiniGamePainter>();
+    if (type == 9)
+        return std::make_unique<radio::Radio>();
+    if (type == 10)
+        return std::make_unique<associations::Associations>();
     if (type == 11)
         return std::make_unique<carving::Carving>();
     if (type == 14)
@@ -112,9 +120,11 @@ std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
         return std::make_shared<walk::WalkSettings>();
     case 7:
         return std::make_shared<mini_game_painter::MiniGamePainterSettings>();
-    case 8:  // zorva::pipe_move::PipeMoveSettings
-    case 9:  // zorva::radio::RadioSettings
-    case 10: // zorva::associations::AssociationsSettings
+    case 9:
+        return std::make_shared<radio::RadioSettings>();
+    case 10:
+        return std::make_shared<associations::AssociationsSettings>();
+    case 8: // zorva::pipe_move::PipeMoveSettings
         return nullptr;
     case 11:
         return std::make_shared<carving::CarvingSettings>();

@@ -338,7 +338,7 @@ TEST_F(MiniGameScreenTest, ATypeOutOfTheTableOrNotBuiltMakesNoScreen) {
         const char* error;
     } rows[] = {
         {15, "Incorrect mini-game type"},
-        {9, "Mini-game type not built: radio"},
+        {12, "Mini-game type not built: pick_lock"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.type);

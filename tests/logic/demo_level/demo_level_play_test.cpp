@@ -98,7 +98,9 @@ TEST_F(DemoLevelTest, TheCampaignsFirstLevelPlaysTheDemoLevelAndTheNextStartAMin
                         {"0;5", "carving", "carving_1"},
                         {"0;6", "restore_places", "places_1"},
                         {"0;7", "restore_places", "places_2"},
-                        {"0;8", "board_recovery", "board_demo"}};
+                        {"0;8", "board_recovery", "board_demo"},
+                        {"0;9", "radio", "radio_demo"},
+                        {"0;10", "associations", "assoc_demo"}};
     for (std::size_t n = 0; n < std::size(levels); ++n) {
         SCOPED_TRACE(levels[n].type);
         EXPECT_EQ(ids[n + 1].str(), levels[n].id);
