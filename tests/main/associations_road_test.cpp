@@ -86,6 +86,7 @@ TEST_F(AssociationsRoad, RightAnswersLaidAndCheckedWinAndTheDialogLeadsToTheMenu
         // Clicking empty space keeps the selection.
         mini_game_players::click_assoc_card(m_road, *answers[0]);
         click(60, 600);
+        wait(mini_game_players::k_assoc_click_gap);
         EXPECT_TRUE(game->is_selected(*answers[0]));
         mini_game_players::click_assoc_card(m_road, *questions[1]);
         mini_game_players::lay_assoc_answers(m_road, *game);

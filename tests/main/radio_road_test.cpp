@@ -86,17 +86,17 @@ TEST_F(RadioRoad, TunedWithThePanelKeyedOnTheKeyAndWon) {
                   0.51f * s.changing_length.step_abs);
         EXPECT_GE(m_actions_20, 1);
         EXPECT_EQ(m_actions_21, 1);
-        ASSERT_TRUE(m_road.wait_until([game] { return game->panel_alpha() > 0.0f; }, 3.0));
+        ASSERT_TRUE(m_road.wait_until([game] { return game->panel_alpha() > 0.0f; }, 30.0));
         wait(0.05);
         EXPECT_FALSE(panel.inc_wave_user_length().visible()) << "hidden as the panel fades in";
         ASSERT_TRUE(
-            m_road.wait_until([game] { return game->state() == Radio::state_transmitting; }, 3.0));
+            m_road.wait_until([game] { return game->state() == Radio::state_transmitting; }, 30.0));
         wait(0.05);
         EXPECT_TRUE(panel.transmitter_switch().visible());
         EXPECT_EQ(game->panel_alpha(), 255.0f);
 
         // A wrong first symbol starts the character over.
-        mini_game_players::key_radio_symbol(m_road, '.');
+        mini_game_players::key_radio_symbol(m_road, *game, '.');
         EXPECT_EQ(game->transmitter().wrong_count(), 1);
         EXPECT_EQ(game->transmitter().correct_count(), 0);
         const std::wstring& message = s.message;

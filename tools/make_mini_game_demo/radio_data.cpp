@@ -249,7 +249,7 @@ void write_radio_data(MiniGameDemo& demo) {
         xml_element("dots_and_dashes_curr", {{"font_id", "RadioFont"},
                                              {"color", radio_colour_(20, 20, 20)},
                                              {"pos", radio_place_(600, 380)}}) +
-        "\n    " + xml_element("transmitting_indicator", text(140, 344, 200, 30, 30)) + "\n    " +
+        "\n    " + xml_element("transmitting_indicator", text(140, 308, 200, 30, 30)) + "\n    " +
         xml_element("dot_and_dash_inputed", symbol) + "\n    " +
         xml_element("char_inputed", big_char) + "\n    " +
         xml_element("message_wrong_input", text(420, 520, 200, 30, 30)) + "\n  ";

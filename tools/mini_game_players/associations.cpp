@@ -10,6 +10,7 @@
 #include "record_mini_game/mini_game_road.h"
 #include "zorva/math/Box2.h"
 
+#include <string>
 #include <vector>
 
 namespace mini_game_players {
@@ -20,6 +21,11 @@ namespace {
 
 namespace gui = zorva::game::gui;
 using zorva::associations::Associations;
+
+std::string box_text_(const zorva::math::Box2<int>& box) {
+    return std::to_string(box.left) + ";" + std::to_string(box.top) + " to " +
+           std::to_string(box.right) + ";" + std::to_string(box.bottom);
+}
 
 // A glide across the screen takes well under a second.
 constexpr double k_glide_limit = 3.0;
@@ -45,6 +51,8 @@ void click_assoc_card(mini_game_road::Road& road,
                       const zorva::associations::AssociationElement& card) {
     const zorva::math::Box2<int> box = card.box();
     road.click((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    // Apart by more than a double click's time: the next click is a click of its own.
+    road.wait(k_assoc_click_gap);
 }
 
 void lay_assoc_answers(mini_game_road::Road& road, zorva::associations::Associations& game) {
@@ -61,7 +69,9 @@ void lay_assoc_answers(mini_game_road::Road& road, zorva::associations::Associat
         if (!road.wait_until([answer] { return !answer->moving(); }, k_glide_limit))
             throw mini_game_road::RoadError("an answer laid on its question never settled");
         if (answer->question_index != static_cast<int>(q))
-            throw mini_game_road::RoadError("an answer clicked onto a question did not lie there");
+            throw mini_game_road::RoadError(
+                "an answer clicked onto a question did not lie there: the answer's box " +
+                box_text_(answer->box()) + ", the question's " + box_text_(questions[q]->box()));
     }
 }
 

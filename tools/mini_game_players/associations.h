@@ -39,7 +39,10 @@ inline constexpr AssocBox k_assoc_laid_boxes[] = {
 // The paper, off both columns.
 inline constexpr AssocBox k_assoc_background_point = {60, 600, 61, 601};
 
-// Clicks the card at its middle.
+// Seconds after each click, more than a double click's time.
+inline constexpr double k_assoc_click_gap = 0.6;
+
+// Clicks the card at its middle, then waits the gap.
 void click_assoc_card(mini_game_road::Road& road,
                       const zorva::associations::AssociationElement& card);
 // Every right answer laid on its question, waiting for each glide to end.

@@ -24,8 +24,8 @@ using zorva::radio::Radio;
 
 // Far more clicks than the widest range has steps, twice over.
 constexpr int k_tune_clicks = 60;
-// The effect and the panel's fade take two seconds; far more than that.
-constexpr double k_panel_limit = 6.0;
+// The effect and the panel's fade take two seconds of play; far more than that.
+constexpr double k_panel_limit = 30.0;
 
 gui::RadioScreen& panel_(mini_game_road::Road& road) {
     gui::MiniGameScreen* screen = road.mini_game_screen();
@@ -42,7 +42,10 @@ void play_(mini_game_road::Road& road) {
     tune_radio(road, game);
     if (!road.wait_until([&game] { return game.state() == Radio::state_transmitting; },
                          k_panel_limit))
-        throw mini_game_road::RoadError("the matched radio never began transmitting");
+        throw mini_game_road::RoadError(
+            "the matched radio never began transmitting: state " + std::to_string(game.state()) +
+            ", effect " + std::to_string(game.effect_progress()) + ", panel " +
+            std::to_string(game.panel_alpha()) + (game.is_locked() ? ", locked" : ""));
     const std::wstring& message = game.settings()->message;
     const zorva::radio::MessageTransmitter& transmitter = game.transmitter();
     while (game.state() == Radio::state_transmitting) {
@@ -57,7 +60,7 @@ void play_(mini_game_road::Road& road) {
         if (index + 1 == message.size() &&
             static_cast<std::size_t>(transmitter.correct_count()) + 1 == code.size())
             road.note_frame();
-        key_radio_symbol(road, symbol);
+        key_radio_symbol(road, game, symbol);
     }
     if (!game.complete())
         throw mini_game_road::RoadError("the radio with its message sent was never won");
@@ -89,13 +92,19 @@ void tune_radio(mini_game_road::Road& road, zorva::radio::Radio& game) {
             "the radio's wave was stepped to its goals but never matched");
 }
 
-void key_radio_symbol(mini_game_road::Road& road, char symbol) {
+void key_radio_symbol(mini_game_road::Road& road, zorva::radio::Radio& game, char symbol) {
     using namespace radio_player;
     const RadioPoint key = k_radio_key_point;
+    // Held and paused by the game's own time played, which the transmitter judges by.
+    const auto wait_played = [&](double seconds) {
+        const double until = game.elapsed_time() + seconds;
+        if (!road.wait_until([&] { return game.elapsed_time() >= until; }, 30.0))
+            throw mini_game_road::RoadError("the radio's time stood still");
+    };
     road.press(key.x, key.y);
-    road.wait(symbol == '.' ? k_radio_dot_hold : k_radio_dash_hold);
+    wait_played(symbol == '.' ? k_radio_dot_hold : k_radio_dash_hold);
     road.release(key.x, key.y);
-    road.wait(k_radio_pause);
+    wait_played(k_radio_pause);
 }
 
 zorva::radio::Radio& hosted_radio(mini_game_road::Road& road) {

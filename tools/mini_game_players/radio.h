@@ -49,13 +49,14 @@ inline constexpr RadioPoint k_radio_recess_point = {130, 80};
 // The console, off the screen and the panel.
 inline constexpr RadioPoint k_radio_background_point = {60, 500};
 
-// Holds of the key, in seconds: a dot, a dash, and the pause after each.
+// Holds of the key, in seconds of play: a dot, a dash, and the pause after each.
 inline constexpr double k_radio_dot_hold = 0.1, k_radio_dash_hold = 0.4, k_radio_pause = 0.15;
 
 // Clicks the panel's wave buttons until the game leaves tuning; RoadError when it never does.
 void tune_radio(mini_game_road::Road& road, zorva::radio::Radio& game);
-// One symbol on the transmitter key: pressed, held, released, then the pause.
-void key_radio_symbol(mini_game_road::Road& road, char symbol);
+// One symbol on the transmitter key: pressed, held, released, then the pause, each timed by the
+// game's time played.
+void key_radio_symbol(mini_game_road::Road& road, zorva::radio::Radio& game, char symbol);
 // The hosted radio; RoadError when the level's game is not one.
 zorva::radio::Radio& hosted_radio(mini_game_road::Road& road);
 

@@ -27,6 +27,8 @@ AssociationElement::AssociationElement(Associations& game, lumo::Control& contro
         auto made = std::make_unique<lumo::StaticText>(&control, card_path + suffix);
         made->set_text(text);
         made->fit_to_text();
+        // The game takes the clicks, through the host's input.
+        made->set_ignore_mouse(true);
         made->hide();
         return made;
     };

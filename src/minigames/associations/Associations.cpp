@@ -76,6 +76,7 @@ void Associations::create(
     lumo::Skin& skin = lumo::skin();
     m->task_text = std::make_unique<lumo::StaticText>(&control, s.owner_skin_path + "/task_text");
     m->task_text->set_text(skin.text(s.lang_xml_path + "/task_text"));
+    m->task_text->set_ignore_mouse(true);
     const auto add_cards = [&](const char* kind, const math::Point2<int>& from,
                                const math::Point2<int>& step, bool answers) {
         for (int i = 0;; ++i) {

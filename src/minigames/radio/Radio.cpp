@@ -115,7 +115,6 @@ void Radio::create(const std::shared_ptr<game::lib::MiniGameSettingsBase>& setti
                    const std::shared_ptr<game::lib::MiniGamePrecomputeDataBase>& precompute_data) {
     merge_precompute_cache(settings, precompute_data);
     release();
-    m->transmitter.reset();
     m->settings = std::dynamic_pointer_cast<RadioSettings>(settings);
     if (!m->settings) {
         ZORVA_EXPECT_MSG(false, "settings");
