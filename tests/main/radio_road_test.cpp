@@ -108,7 +108,7 @@ TEST_F(RadioRoad, TunedWithThePanelKeyedOnTheKeyAndWon) {
             if (t.message_char_index() + 1 == message.size() &&
                 static_cast<std::size_t>(t.correct_count()) + 1 == code.size())
                 m_road.note_frame();
-            mini_game_players::key_radio_symbol(m_road,
+            mini_game_players::key_radio_symbol(m_road, *game,
                                                 code[static_cast<std::size_t>(t.correct_count())]);
         }
         EXPECT_EQ(game->state(), Radio::state_complete);

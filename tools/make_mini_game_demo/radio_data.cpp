@@ -259,13 +259,13 @@ void write_radio_data(MiniGameDemo& demo) {
                                        {"graphics_dir", dir},
                                        {"lang_xml_path", "menu/mini_games/radio_demo"},
                                        {"wave_dst_change_time_interval", "6;9"},
-                                       {"wave_matched_effect_time", "1"},
+                                       {"wave_matched_effect_time", "0.5"},
                                        {"wave_matched_color", radio_colour_(120, 255, 120)},
                                        {"wave_vibration_speed_initial", "80"},
                                        {"wave_vibration_k", "60"},
                                        {"wave_vibration_friction_k", "1.5"},
                                        {"background_1_pos", radio_place_(k_panel_x, k_panel_y)},
-                                       {"background_1_appearing_time", "1"},
+                                       {"background_1_appearing_time", "0.5"},
                                        {"click_short_time", "0.2"}},
                                       body) +
                           "\n");

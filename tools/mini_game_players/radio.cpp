@@ -24,7 +24,7 @@ using zorva::radio::Radio;
 
 // Far more clicks than the widest range has steps, twice over.
 constexpr int k_tune_clicks = 60;
-// The effect and the panel's fade take two seconds of play; far more than that.
+// The effect and the panel's fade take a second of play; far more than that.
 constexpr double k_panel_limit = 30.0;
 
 gui::RadioScreen& panel_(mini_game_road::Road& road) {

@@ -50,7 +50,7 @@ inline constexpr RadioPoint k_radio_recess_point = {130, 80};
 inline constexpr RadioPoint k_radio_background_point = {60, 500};
 
 // Holds of the key, in seconds of play: a dot, a dash, and the pause after each.
-inline constexpr double k_radio_dot_hold = 0.1, k_radio_dash_hold = 0.4, k_radio_pause = 0.15;
+inline constexpr double k_radio_dot_hold = 0.08, k_radio_dash_hold = 0.3, k_radio_pause = 0.1;
 
 // Clicks the panel's wave buttons until the game leaves tuning; RoadError when it never does.
 void tune_radio(mini_game_road::Road& road, zorva::radio::Radio& game);

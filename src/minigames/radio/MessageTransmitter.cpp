@@ -8,6 +8,7 @@
 #include "lumo/gui/skin_settings.h"
 #include "minigames/base/MiniGameBase.h"
 #include "zorva/log/LogChannel.h"
+#include "zorva/text/letter_case.h"
 #include "zorva/text/text_helpers.h"
 
 #include <algorithm>

@@ -11,6 +11,7 @@
 #include "minigames/radio/MessageTransmitter.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
+#include "zorva/text/letter_case.h"
 #include "zorva/text/text_helpers.h"
 
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "zorva/log/LogChannel.h"
 #include "zorva/math/Dimensions2.h"
 #include "zorva/math/small_helpers.h"
-#include "zorva/text/text_helpers.h"
+#include "zorva/text/letter_case.h"
 
 #include <cstdlib>
 #include <ostream>

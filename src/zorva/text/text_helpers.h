@@ -20,11 +20,6 @@ int to_wide(const char* text, int count, std::wstring& out);
 std::wstring to_wstring(const std::string& text);
 std::string to_narrow_string(const std::wstring& text);
 
-// The small letter of a capital that code page 1251 holds (basic Latin and Cyrillic, Ё and the
-// other Slavic letters included); every other character as it is. The process locale plays no
-// part.
-wchar_t to_lower_cp1251_letter(wchar_t ch);
-
 // "true" or "false", as the data files and the story screens spell a flag.
 std::string to_string_bool(bool value);
 
