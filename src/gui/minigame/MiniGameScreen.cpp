@@ -797,8 +797,7 @@ void MiniGameScreen::Impl_::walk_key_(walk::Walk& game, int key_code) {
     }
 }
 
-// The associations game checks its answers here (its unit adds the call when it is built), else
-// the combination lock tries its code.
+// The associations game checks its answers here, else the combination lock tries its code.
 void MiniGameScreen::Impl_::on_test_pressed_() {
     if (auto* associations = dynamic_cast<associations::Associations*>(m_game.get()))
         associations->check_answers();

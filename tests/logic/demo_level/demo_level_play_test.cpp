@@ -76,7 +76,7 @@ TEST_F(DemoLevelTest, TheCampaignsFirstLevelPlaysTheDemoLevelAndTheNextStartAMin
     zorva::game::core::testing::reset_campaign_xml();
     const zorva::game::core::CampaignGraph campaign;
     const std::vector<zorva::BasicStrDup> ids = campaign.level_ids();
-    ASSERT_EQ(ids.size(), 9u);
+    ASSERT_EQ(ids.size(), 11u);
     EXPECT_EQ(ids[0].str(), "0;0");
     const auto& actions = campaign.level_actions(ids[0]);
     ASSERT_EQ(zorva::game::core::first_game_action_index(actions), 0u);
