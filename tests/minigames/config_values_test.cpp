@@ -7,6 +7,7 @@
 
 #include "lumo/config/ConfigStore.h"
 #include "lumo/config/ConfigValue.h"
+#include "minigames/associations/AssociationElement.h"
 #include "minigames/board_recovery/BoardRecovery.h"
 #include "minigames/pick_lock/PickLock.h"
 #include "minigames/pick_lock/PickLockDoorHandle.h"
@@ -16,6 +17,8 @@
 #include "minigames/pipe_move/PipeMoveElement.h"
 #include "minigames/puzzle/Piece.h"
 #include "minigames/puzzle/Puzzle.h"
+#include "minigames/radio/MessageTransmitter.h"
+#include "minigames/radio/Radio.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,11 @@ const Row k_rows[] = {
     // nothing.
     {"editor/@place_radius", "float", "3"},
     {"debug/@pick_lock_disable_iterations", "bool", "false"},
+    // The radio (the debug output and the place radius above too): every tuning update a match,
+    // the message drawn twice.
+    {"debug/@radio_match_wave", "bool", "false"},
+    // The associations: their cards' boxes outlined.
+    {"debug/@draw_control_rect", "bool", "false"},
 };
 
 // The row declared once more, by its type.
@@ -90,6 +98,9 @@ protected:
         keep_linked(&zorva::pick_lock::PickLockKey::draw);
         keep_linked(&zorva::pick_lock::PickLockDoorHandle::draw);
         keep_linked(&zorva::pick_lock::PickLockPlane::draw_debug);
+        keep_linked(&zorva::radio::Radio::draw);
+        keep_linked(&zorva::associations::AssociationElement::draw);
+        keep_linked(&zorva::radio::MessageTransmitter::draw);
         put("config.cfg.xml", "<root><tools kept=\"7\"/></root>");
     }
     void TearDown() override {

@@ -160,6 +160,12 @@ std::string campaign_() {
            "      <level10 level_button_id=\"demo_lock\">\n        <action0 "
            "type=\"mini_game\" mini_game_type=\"pick_lock\" id=\"lock_demo\"/>\n      "
            "</level10>\n"
+           "      <level11 level_button_id=\"demo_radio\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"radio\" id=\"radio_demo\"/>\n      "
+           "</level11>\n"
+           "      <level12 level_button_id=\"demo_assoc\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"associations\" id=\"assoc_demo\"/>\n      "
+           "</level12>\n"
            "    </chapter0>\n  </campaign>\n</root>\n";
 }
 

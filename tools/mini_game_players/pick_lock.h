@@ -1,8 +1,8 @@
-// The lock picking's player: its level "demo_lock" follows the board in the demo campaign's
-// chapter and starts the demo description "lock_demo". The player catches the key three quarters
-// out along it and, for each iteration the hosted game holds, turns it to the iteration's angle
-// at its present depth, then pushes or pulls it to the depth due at that angle, a small step a
-// tick, reading each target from the game and waiting for the door handle's step after each; it
+// The lock picking's player: its level "demo_lock" follows the pipe assembly's in the demo
+// campaign's chapter and starts the demo description "lock_demo". The player catches the key three
+// quarters out along it and, for each iteration the hosted game holds, turns it to the iteration's
+// angle at its present depth, then pushes or pulls it to the depth due at that angle, a small step
+// a tick, reading each target from the game and waiting for the door handle's step after each; it
 // lets go after the last, waits for the win and leaves the completion dialog by its continue
 // button for the main menu. The data's own level serves: the player prepares nothing.
 //

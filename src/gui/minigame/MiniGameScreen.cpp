@@ -15,6 +15,7 @@
 #include "gui/level/overlays/UpperControl.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/PickLockScreen.h"
+#include "gui/minigame/RadioScreen.h"
 #include "gui/minigame/WalkEditor.h"
 #include "gui/minigame/WalkLossScreen.h"
 #include "gui/minigame/mini_game_factories.h"
@@ -45,6 +46,8 @@
 #include "lumo/spots/TextSpot.h"
 #include "lumo/spots/TextSpotProp.h"
 #include "minigames/Gears/Gears.h"
+#include "minigames/associations/Associations.h"
+#include "minigames/associations/AssociationsSettings.h"
 #include "minigames/base/MiniGameBase.h"
 #include "minigames/base/MiniGameSettingsBase.h"
 #include "minigames/carving/Carving.h"
@@ -57,6 +60,7 @@
 #include "minigames/pick_lock/PickLockKey.h"
 #include "minigames/pick_lock/PickLockSettings.h"
 #include "minigames/pipe_move/PipeMove.h"
+#include "minigames/radio/Radio.h"
 #include "minigames/walk/game.h"
 #include "minigames/walk/settings.h"
 #include "zorva/errors/Exception.h"
@@ -204,6 +208,7 @@ public:
     std::unique_ptr<WalkEditor> m_walk_editor; // the walk's developer panel, made by F4
     // The lock picking's developer panel.
     std::unique_ptr<PickLockScreen> m_pick_lock_screen;
+    std::unique_ptr<RadioScreen> m_radio_screen; // the radio's buttons
     int m_type;
     std::string m_name;
     bool m_completed = false;
@@ -325,6 +330,8 @@ MiniGameScreen::Impl_::Impl_(MiniGameScreen& screen, MiniGameBasicScreenData& da
     if (m_type == k_type_pick_lock)
         if (auto* lock = dynamic_cast<pick_lock::PickLockSettings*>(m_settings.get()))
             m_pick_lock_screen = std::make_unique<PickLockScreen>(*control, root, *lock);
+    if (auto* radio = dynamic_cast<radio::Radio*>(m_game.get()))
+        m_radio_screen = std::make_unique<RadioScreen>(*control, root, *radio);
     m_completion_text_path = m_type == k_type_puzzle ? "menu/ObjectComplete" : "menu/LockOpen";
     m_upper = std::make_shared<UpperControl>(control);
     m_upper->set_draw_function([this](Lumo::Graphics& g) { draw_upper_(g); });
@@ -444,6 +451,7 @@ void MiniGameScreen::Impl_::set_up_progress_spot_(const std::string& root) {
 MiniGameScreen::Impl_::~Impl_() {
     m_walk_editor.reset();
     m_pick_lock_screen.reset();
+    m_radio_screen.reset();
     m_upper.reset();
     m_game.reset();
     m_input.reset();
@@ -479,6 +487,9 @@ void MiniGameScreen::Impl_::build_game_(MiniGameBasicScreenData& data) {
                 screens->cursor_manager().hide();
         };
     }
+    if (auto* associations_settings =
+            dynamic_cast<associations::AssociationsSettings*>(m_settings.get()))
+        associations_settings->set_owner_screen(&m_screen, data.skin_path());
     if (auto* walk_settings = dynamic_cast<walk::WalkSettings*>(m_settings.get()))
         walk_settings->set_loss_notify([this] {
             auto* walk = dynamic_cast<walk::Walk*>(m_game.get());
@@ -684,6 +695,8 @@ void MiniGameScreen::Impl_::calculate() {
         m_walk_editor->step();
     if (m_pick_lock_screen)
         m_pick_lock_screen->step(dt);
+    if (m_radio_screen)
+        m_radio_screen->step();
     step_completion_texts_(dt);
 }
 
@@ -768,7 +781,8 @@ void MiniGameScreen::Impl_::draw(Lumo::Graphics& g) {
         m_skip_progress.draw(g);
     if (!m_progress_above_frame)
         draw_progress_(g);
-    // The radio's panel draws here once that game is built.
+    if (m_radio_screen)
+        m_radio_screen->draw(g);
     const math::Dimensions2<int> size = m_screen.control().dimensions();
     draw_frame_by_corners(g, m_frame_image.get(), 0, 0, size.width, size.height);
     if (m_skip_progress_above_frame)
@@ -815,9 +829,10 @@ void MiniGameScreen::Impl_::walk_key_(walk::Walk& game, int key_code) {
     }
 }
 
-// The associations game checks its answers here (its unit adds the call when it is built), else
-// the combination lock tries its code.
+// The associations game checks its answers here, else the combination lock tries its code.
 void MiniGameScreen::Impl_::on_test_pressed_() {
+    if (auto* associations = dynamic_cast<associations::Associations*>(m_game.get()))
+        associations->check_answers();
     if (m_type != k_type_combination_lock)
         return;
     if (auto* lock = dynamic_cast<combination_lock::CombinationLock*>(m_game.get()))
@@ -894,6 +909,10 @@ WalkEditor* MiniGameScreen::walk_editor() const {
 }
 PickLockScreen* MiniGameScreen::pick_lock_screen() const {
     return m->m_pick_lock_screen.get();
+}
+
+RadioScreen* MiniGameScreen::radio_screen() const {
+    return m->m_radio_screen.get();
 }
 
 void MiniGameScreen::on_deactivated() {

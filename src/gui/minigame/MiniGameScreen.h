@@ -27,6 +27,7 @@ class MiniGameScreen;
 class ScreenDataBasic;
 class WalkEditor;
 class PickLockScreen;
+class RadioScreen;
 
 namespace testing {
 // The shown progress (0 to 1), as the match-three's approach sets it each step.
@@ -73,6 +74,8 @@ public:
     WalkEditor* walk_editor() const;
     // The lock picking's developer panel; null for the other types.
     PickLockScreen* pick_lock_screen() const;
+    // The radio type's button panel; null for the other types.
+    RadioScreen* radio_screen() const;
 
     class Impl_;
 

@@ -2,6 +2,8 @@
 
 #include "minigames/Gears/Gears.h"
 #include "minigames/Gears/GearsSettings.h"
+#include "minigames/associations/Associations.h"
+#include "minigames/associations/AssociationsSettings.h"
 #include "minigames/base/MiniGameBase.h"
 #include "minigames/base/MiniGamePrecomputeDataBase.h"
 #include "minigames/base/MiniGameSettingsBase.h"
@@ -27,6 +29,8 @@
 #include "minigames/puzzle/PuzzleSettings.h"
 #include "minigames/puzzle_rotation/PuzzleRotation.h"
 #include "minigames/puzzle_rotation/PuzzleRotationSettings.h"
+#include "minigames/radio/Radio.h"
+#include "minigames/radio/RadioSettings.h"
 #include "minigames/restore_places/RestorePlaces.h"
 #include "minigames/restore_places/RestorePlacesPrecomputeData.h"
 #include "minigames/restore_places/RestorePlacesSettings.h"
@@ -93,6 +97,10 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
         return std::make_unique<mini_game_painter::MiniGamePainter>();
     if (type == 8)
         return std::make_unique<pipe_move::PipeMove>();
+    if (type == 9)
+        return std::make_unique<radio::Radio>();
+    if (type == 10)
+        return std::make_unique<associations::Associations>();
     if (type == 11)
         return std::make_unique<carving::Carving>();
     if (type == 12)
@@ -107,7 +115,7 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
 std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
     if (TestMakers makers; test_makers_of(type, makers))
         return makers.settings ? makers.settings() : nullptr;
-    // One line per type of the table; a type whose game is not built yet answers null.
+    // One line per type of the table; a type outside it answers null.
     switch (type) {
     case 0:
         return std::make_shared<gears::GearsSettings>();
@@ -127,9 +135,10 @@ std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
         return std::make_shared<mini_game_painter::MiniGamePainterSettings>();
     case 8:
         return std::make_shared<pipe_move::PipeMoveSettings>();
-    case 9:  // zorva::radio::RadioSettings
-    case 10: // zorva::associations::AssociationsSettings
-        return nullptr;
+    case 9:
+        return std::make_shared<radio::RadioSettings>();
+    case 10:
+        return std::make_shared<associations::AssociationsSettings>();
     case 11:
         return std::make_shared<carving::CarvingSettings>();
     case 12:
