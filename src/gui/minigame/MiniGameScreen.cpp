@@ -690,7 +690,7 @@ void MiniGameScreen::Impl_::calculate() {
     }
     if (!m_completed && !m_game->is_locked())
         m_tutor->show_due_lesson();
-    // The radio's and the pick lock's panels step here too once those games are built.
+    // The developer and button panels of the games that have one.
     if (m_walk_editor)
         m_walk_editor->step();
     if (m_pick_lock_screen)
