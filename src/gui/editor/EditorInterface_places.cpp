@@ -18,12 +18,6 @@
 
 namespace zorva::game::gui {
 
-namespace {
-
-constexpr std::int32_t k_editor_places_mode = 1;
-
-} // namespace
-
 void EditorInterface::create_place_renderers() {
     for (logic::Place& place : m_places.places()) {
         auto renderer = std::make_shared<PlaceRenderer>(*m_desktop, place);
@@ -89,8 +83,6 @@ void EditorInterface::on_context_press() {
     m_drag_image = false;
     // The image and shadow drags start here once the place renderers' drawers carry a movable
     // image point and the places a shadow offset.
-    if (m_desktop->game().marking_mode() != k_editor_places_mode)
-        return;
 }
 
 void EditorInterface::on_context_release() {

@@ -3,6 +3,7 @@
 // faults of a held point, of renderers kept twice and of a place without a renderer.
 #include "gui/level/desktop_fixture.h"
 
+#include "framework/graphics/images/MemoryImage.h"
 #include "gui/editor/EditorInterface.h"
 #include "gui/renderers/objects/PlaceRenderer.h"
 #include "logic/game/game/Game.h"
@@ -332,6 +333,34 @@ TEST_F(EditorInterfaceTest, APlaceWithoutARendererIsSkippedByThePickByImage) {
     EXPECT_NO_THROW(left_press());
     left_release();
     EXPECT_EQ(editor.first_selected_place(), nullptr);
+}
+
+// Edit mode drawn: every place shows its object's picture where the place puts it, the filling's
+// objects gone; a deleted place's picture goes with it.
+TEST_F(EditorInterfaceTest, EditModeShowsThePlacesPicturesAndADeletedPlaceLeavesNone) {
+    gui::EditorInterface& editor = editing();
+    gui::GameDesktop& desktop = *m_desktop_in_use;
+    const auto pixel = [](const std::shared_ptr<Lumo::MemoryImage>& image, int x, int y) {
+        return image->GetBits()[y * image->get_width() + x] & 0xFFFFFFu;
+    };
+    const auto ground = desktop.snapshot();
+    const std::uint32_t empty = pixel(ground, 900, 100);
+    desktop.update_renderers(0.0f);
+    const auto shown = desktop.snapshot();
+    EXPECT_TRUE(gui_test::write_look_picture("editor_edit_mode.png", shown->GetBits(),
+                                             shown->get_width(), shown->get_height()));
+    for (const gui_test::FieldPlace& place : gui_test::k_field_places) {
+        SCOPED_TRACE(place.name);
+        EXPECT_NE(pixel(shown, int(place.x) + 1, int(place.y) + 1), empty);
+    }
+    select(editor, "box");
+    editor.delete_selected_place();
+    desktop.update_renderers(0.0f);
+    const auto deleted = desktop.snapshot();
+    EXPECT_TRUE(gui_test::write_look_picture("editor_place_deleted.png", deleted->GetBits(),
+                                             deleted->get_width(), deleted->get_height()));
+    EXPECT_EQ(pixel(deleted, 601, 201), pixel(deleted, 900, 100));
+    EXPECT_NE(pixel(deleted, 301, 301), pixel(deleted, 900, 100));
 }
 
 } // namespace
