@@ -218,6 +218,8 @@ private:
     // The place fields of the record from the selected place.
     void copy_place_to_record_(logic::Place& place);
     void refresh_dialog_();
+    // Undo (older) or redo: the places of a snapshot with their renderers.
+    void replace_places_(bool older);
     // The undo snapshot every change of places takes first.
     void snapshot_();
     void asked_(const char* operation);

@@ -25,6 +25,7 @@
 #include "logic/objs_from_images/ImageData.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "platform/core/codepage.h"
 #include "platform/win32/message_box.h"
 

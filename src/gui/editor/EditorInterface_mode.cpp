@@ -122,27 +122,23 @@ void EditorInterface::snapshot_() {
 
 void EditorInterface::undo() {
     asked_("undo");
-    if (!m_places.can_undo())
-        return;
+    if (m_places.can_undo())
+        replace_places_(true);
+}
+
+void EditorInterface::redo() {
+    asked_("redo");
+    if (m_places.can_redo())
+        replace_places_(false);
+}
+
+void EditorInterface::replace_places_(bool older) {
     // The held point and the selection refer to places the load replaces.
     m_moveable_point.reset();
     select_place(m_places.places().end());
     remove_place_renderers();
     // On a failed read the places stay as they were and get their renderers back.
-    static_cast<void>(m_places.undo_state());
-    create_place_renderers();
-    rebuild_places_list();
-    refresh_dialog_();
-}
-
-void EditorInterface::redo() {
-    asked_("redo");
-    if (!m_places.can_redo())
-        return;
-    m_moveable_point.reset();
-    select_place(m_places.places().end());
-    remove_place_renderers();
-    static_cast<void>(m_places.redo_state());
+    static_cast<void>(older ? m_places.undo_state() : m_places.redo_state());
     create_place_renderers();
     rebuild_places_list();
     refresh_dialog_();

@@ -351,7 +351,7 @@ TEST_F(EditorInterfaceTest, EditModeShowsThePlacesPicturesAndADeletedPlaceLeaves
                                              shown->get_width(), shown->get_height()));
     for (const gui_test::FieldPlace& place : gui_test::k_field_places) {
         SCOPED_TRACE(place.name);
-        EXPECT_NE(pixel(shown, int(place.x) + 1, int(place.y) + 1), empty);
+        EXPECT_NE(pixel(shown, int(place.x) + 15, int(place.y) + 1), empty); // the ring is hollow
     }
     select(editor, "box");
     editor.delete_selected_place();
@@ -360,7 +360,7 @@ TEST_F(EditorInterfaceTest, EditModeShowsThePlacesPicturesAndADeletedPlaceLeaves
     EXPECT_TRUE(gui_test::write_look_picture("editor_place_deleted.png", deleted->GetBits(),
                                              deleted->get_width(), deleted->get_height()));
     EXPECT_EQ(pixel(deleted, 601, 201), pixel(deleted, 900, 100));
-    EXPECT_NE(pixel(deleted, 301, 301), pixel(deleted, 900, 100));
+    EXPECT_NE(pixel(deleted, 315, 301), pixel(deleted, 900, 100));
 }
 
 } // namespace
