@@ -23,6 +23,7 @@ namespace radio_recipe {
 namespace {
 
 using lumo_tools::argb;
+using lumo_tools::fill_box;
 using lumo_tools::number;
 using lumo_tools::pair_text;
 using lumo_tools::put_pixel;
@@ -41,37 +42,31 @@ const std::uint32_t k_recess = argb(255, 12, 20, 16);
 const std::uint32_t k_bezel_colour = argb(255, 150, 150, 160);
 const std::uint32_t k_brass = argb(255, 196, 170, 110);
 
-void fill_(ImageLib::Image& image, int left, int top, int right, int bottom, std::uint32_t pixel) {
-    for (int y = std::max(top, 0); y < std::min(bottom, image.m_height); ++y)
-        for (int x = std::max(left, 0); x < std::min(right, image.m_width); ++x)
-            put_pixel(image, x, y, pixel);
-}
-
 // The console, the wave screen's recess dark green.
 std::unique_ptr<ImageLib::Image> radio_background_() {
     auto image = lumo_tools::blank_picture(k_width, k_height);
-    fill_(*image, 0, 0, k_width, k_height, k_console);
-    fill_(*image, k_box_x, k_box_y, k_box_x + k_box_width, k_box_y + k_box_height, k_recess);
+    fill_box(*image, 0, 0, k_width, k_height, k_console);
+    fill_box(*image, k_box_x, k_box_y, k_box_x + k_box_width, k_box_y + k_box_height, k_recess);
     return image;
 }
 
 // The bezel around the screen, clear inside so that the waves show.
 std::unique_ptr<ImageLib::Image> radio_display_() {
     auto image = lumo_tools::blank_picture(k_box_width, k_box_height);
-    fill_(*image, 0, 0, k_box_width, k_bezel, k_bezel_colour);
-    fill_(*image, 0, k_box_height - k_bezel, k_box_width, k_box_height, k_bezel_colour);
-    fill_(*image, 0, 0, k_bezel, k_box_height, k_bezel_colour);
-    fill_(*image, k_box_width - k_bezel, 0, k_box_width, k_box_height, k_bezel_colour);
+    fill_box(*image, 0, 0, k_box_width, k_bezel, k_bezel_colour);
+    fill_box(*image, 0, k_box_height - k_bezel, k_box_width, k_box_height, k_bezel_colour);
+    fill_box(*image, 0, 0, k_bezel, k_box_height, k_bezel_colour);
+    fill_box(*image, k_box_width - k_bezel, 0, k_box_width, k_box_height, k_bezel_colour);
     return image;
 }
 
 // The transmitter panel: brass with a darker rim and a darker well under the key.
 std::unique_ptr<ImageLib::Image> radio_panel_() {
     auto image = lumo_tools::blank_picture(k_panel_width, k_panel_height);
-    fill_(*image, 0, 0, k_panel_width, k_panel_height, argb(255, 120, 100, 60));
-    fill_(*image, 4, 4, k_panel_width - 4, k_panel_height - 4, k_brass);
+    fill_box(*image, 0, 0, k_panel_width, k_panel_height, argb(255, 120, 100, 60));
+    fill_box(*image, 4, 4, k_panel_width - 4, k_panel_height - 4, k_brass);
     const int wx = k_key_x - k_panel_x - 8, wy = k_key_y - k_panel_y - 8;
-    fill_(*image, wx, wy, wx + k_key_size + 16, wy + k_key_size + 16, argb(255, 90, 74, 44));
+    fill_box(*image, wx, wy, wx + k_key_size + 16, wy + k_key_size + 16, argb(255, 90, 74, 44));
     return image;
 }
 
@@ -107,8 +102,8 @@ std::unique_ptr<ImageLib::Image> radio_face_(const RadioButton& button, const Ra
     const int size = button.size;
     auto image = lumo_tools::blank_picture(size, size);
     const int v = channel_(110 + state.lift);
-    fill_(*image, 0, 0, size, size, argb(255, v / 2, v / 2, v / 2 + 10));
-    fill_(*image, 3, 3, size - 3, size - 3, argb(255, v, v, v + 20));
+    fill_box(*image, 0, 0, size, size, argb(255, v / 2, v / 2, v / 2 + 10));
+    fill_box(*image, 3, 3, size - 3, size - 3, argb(255, v, v, v + 20));
     const double c = size / 2.0;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {

@@ -68,19 +68,6 @@ protected:
         put_png("data/pipe/leak.png");
     }
 
-    void put_rows(const std::string& path, const std::vector<std::string>& rows,
-                  const std::map<char, std::uint32_t>& colours) const {
-        const int width = static_cast<int>(rows.front().size());
-        const int height = static_cast<int>(rows.size());
-        auto image = ImageLib::Image::create(width, height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image->m_bits[static_cast<std::size_t>(y * width + x)] =
-                    colours.at(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
-        const std::string file = native(path + ".png");
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-        ASSERT_TRUE(ImageLib::write_png(file, *image));
-    }
     // The cutting mask, the pipe of the same letters, the marking mask and a plain background.
     void put_scene(const std::vector<std::string>& cut, const std::vector<std::string>& mark) {
         put_rows(std::string(k_dir) + "/cut", cut, k_cut_colours);
