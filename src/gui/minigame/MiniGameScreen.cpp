@@ -32,6 +32,7 @@
 #include "lib/motion/MotionParams.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
+#include "logic/actions/action_kinds.h"
 #include "lumo/a3d/render/AnimationRender.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/controls/Buttons.h"
@@ -100,10 +101,6 @@ constexpr int k_type_combination_lock = 4;
 constexpr int k_type_pipe_move = 8;
 constexpr int k_type_carving = 11;
 constexpr int k_type_pick_lock = 12;
-// The lock picking's phases, warning clicks, success click and foul.
-constexpr int k_action_pick_lock_rotation = 58, k_action_pick_lock_pushing = 59,
-              k_action_pick_lock_angle_warning = 60, k_action_pick_lock_depth_warning = 61,
-              k_action_pick_lock_success = 62, k_action_pick_lock_foul = 63;
 
 // Read by the mission too (logic/tasks/Mission.cpp), with the same default.
 lumo::ConfigValueReadOnly<bool>
@@ -506,10 +503,10 @@ void MiniGameScreen::Impl_::build_game_(MiniGameBasicScreenData& data) {
             };
         };
         lock->set_pick_lock_callbacks(
-            by_action(k_action_pick_lock_rotation, k_action_pick_lock_pushing),
-            by_action(k_action_pick_lock_depth_warning, k_action_pick_lock_angle_warning),
-            [this] { send_action_(k_action_pick_lock_success); },
-            [this] { send_action_(k_action_pick_lock_foul); });
+            by_action(logic::k_pick_lock_rotation, logic::k_pick_lock_pushing),
+            by_action(logic::k_pick_lock_depth_warning, logic::k_pick_lock_angle_warning),
+            [this] { send_action_(logic::k_pick_lock_success); },
+            [this] { send_action_(logic::k_pick_lock_foul); });
     }
     m_settings->set_callbacks(
         [this] {

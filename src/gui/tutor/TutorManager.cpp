@@ -14,6 +14,7 @@
 #include "gui/tutor/TutorLessonByEvent.h"
 #include "gui/tutor/TutorLesson_TrophyRoom.h"
 #include "gui/tutor/TutorTooltip.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/game/game/Game.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/gui/Skin.h"
@@ -42,10 +43,10 @@ struct EventLessonRow {
     const char* text_path;
 };
 constexpr EventLessonRow k_event_lessons[] = {
-    {37, 60, "menu/Tutor/TutorLesson_PickLock_warning_angle"},
-    {38, 61, "menu/Tutor/TutorLesson_PickLock_warning_depth"},
-    {39, 62, "menu/Tutor/TutorLesson_PickLock_iteration_success"},
-    {40, 63, "menu/Tutor/TutorLesson_PickLock_foul"},
+    {37, logic::k_pick_lock_angle_warning, "menu/Tutor/TutorLesson_PickLock_warning_angle"},
+    {38, logic::k_pick_lock_depth_warning, "menu/Tutor/TutorLesson_PickLock_warning_depth"},
+    {39, logic::k_pick_lock_success, "menu/Tutor/TutorLesson_PickLock_iteration_success"},
+    {40, logic::k_pick_lock_foul, "menu/Tutor/TutorLesson_PickLock_foul"},
 };
 
 } // namespace

@@ -72,6 +72,8 @@ TEST_F(TutorLevelTest, TheNextLessonWaitsItsTeachTimeOfGameTimeAfterTheFirstClos
     EXPECT_EQ(m_manager->last_lesson_end(), shown_at);
     m_manager->show_due_lesson();
     EXPECT_EQ(second->m_asked, 0) << "no game time has passed yet";
+    // The game's clock runs on this thread, a step at a time; the bound only stops a clock that
+    // never moves, which the assertion then reports.
     for (int i = 0; i < 100 && m_road->game_time() <= shown_at + 0.5f; ++i)
         run_one_step();
     ASSERT_GT(m_road->game_time(), shown_at + 0.5f);

@@ -78,6 +78,7 @@ TEST_F(PickLockGameTest, AWarningClicksOncePerEntryAndAFoulSpringsTheKeyBackBefo
     game->select_release();
     EXPECT_EQ(key(*game).state(), PickLockKey::state_returning) << "a press is ignored";
     double last = key(*game).angle();
+    // The game's own updates, on this thread; the bound only stops a key that never comes back.
     for (int n = 0; n < 200 && key(*game).state() == PickLockKey::state_returning; ++n) {
         game->update(0.02f);
         EXPECT_LE(key(*game).angle(), last + 1e-6) << "back to π/2 the shorter way, downwards";

@@ -70,7 +70,8 @@ protected:
         for (char symbol : code)
             tap(radio, symbol == '.' ? 0.1f : 0.4f);
     }
-    // Steps of the player's wave to the goals with the panel's buttons.
+    // Steps of the player's wave to the goals with the panel's buttons, each taken at once on this
+    // thread; the bounds only stop a button that never moves the wave.
     static void tune(Radio& radio) {
         const auto& s = *radio.settings();
         for (int n = 0; n < 100 && radio.user_wave().length + s.changing_length.step_abs / 2 <
