@@ -215,6 +215,8 @@ private:
 
     // Snapshots and the selection of another level's places are not kept.
     void drop_history_of_other_level_();
+    // make_mask's click: a new mask over the nearest place's picture for the selected place.
+    void make_mask_();
     // The place fields of the record from the selected place.
     void copy_place_to_record_(logic::Place& place);
     void refresh_dialog_();

@@ -188,7 +188,9 @@ void EditorInterface::on_level_click() {
             select_place(found);
         return;
     }
-    case ObjEditMode::make_mask: // comes with the masks' editing
+    case ObjEditMode::make_mask:
+        make_mask_();
+        return;
     case ObjEditMode::edit_shape:
     case ObjEditMode::paint_mask:
         return;
