@@ -192,8 +192,6 @@ namespace {
 
 namespace gui = zorva::game::gui;
 
-// The main menu's start button, at the middle of its plate.
-constexpr int k_start_x = 512, k_start_y = 424;
 constexpr int k_click_interval_ms = 400;
 constexpr int k_tick_limit = 4000;
 
