@@ -243,7 +243,8 @@ TEST_F(EditorPlacesReplayTest, TheCommittedRecordingMovesTheCupsPlaceAndPutsItBa
     EXPECT_TRUE(cup_at(seen.dragged, seen.junction, moved_x, y));
     EXPECT_TRUE(background_at(seen.dragged, x, y)) << "nothing left where the cup was";
     EXPECT_TRUE(cup_at(seen.undone, seen.junction, x, y));
-    EXPECT_TRUE(background_at(seen.undone, moved_x, y));
+    // The cup is wider than the drag but narrower than twice it.
+    EXPECT_TRUE(background_at(seen.undone, x + 2 * demo_play::k_editor_drag, y));
     EXPECT_TRUE(cup_at(seen.left, seen.junction, x, y)) << "the level's own cup again";
 }
 
