@@ -49,15 +49,6 @@ constexpr int k_replay_tick_limit = 4000;
 // Updates after a change before its frame is taken.
 constexpr int k_settle_ticks = 3;
 
-// The point of the place of the object in the list; none without one.
-template <class Places>
-std::optional<Point> point_of(const Places& places, const std::string& name) {
-    for (const logic::Place& place : places)
-        if (place.m_obj_creation_data.obj_name.str() == name)
-            return place.m_obj_creation_data.first_position().m_point;
-    return std::nullopt;
-}
-
 // What the replay showed, stage by stage.
 struct Seen {
     int result = 1;
@@ -120,8 +111,9 @@ protected:
             gui::GameDesktop& desktop = level->desktop();
             gui::EditorInterface& editor = *desktop.editor();
             const int mode = desktop.game().marking_mode();
-            const auto marked = point_of(desktop.game().level_marking_data().places(), "cup");
-            const auto edited = point_of(editor.places().places(), "cup");
+            const auto marked =
+                demo_play::place_point_of(desktop.game().level_marking_data().places(), "cup");
+            const auto edited = demo_play::place_point_of(editor.places().places(), "cup");
             if (!seen.start) {
                 seen.start = marked;
                 if (const auto cup =

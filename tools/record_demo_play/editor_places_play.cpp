@@ -35,13 +35,9 @@ namespace key = win::input::key;
 constexpr int k_step_ticks = 10; // between two inputs of the designer
 constexpr int k_play_tick_limit = 4000;
 
-// The point of the marking's place of the object; none without one.
 std::optional<zorva::math::Point2<float>> marked_point(gui::GameDesktop& desktop,
                                                        const std::string& name) {
-    for (const zorva::game::logic::Place& place : desktop.game().level_marking_data().places())
-        if (place.m_obj_creation_data.obj_name.str() == name)
-            return place.m_obj_creation_data.first_position().m_point;
-    return std::nullopt;
+    return place_point_of(desktop.game().level_marking_data().places(), name);
 }
 
 class EditorPlayer {
@@ -136,6 +132,14 @@ private:
 };
 
 } // namespace
+
+std::optional<zorva::math::Point2<float>>
+place_point_of(const std::list<zorva::game::logic::Place>& places, const std::string& obj_name) {
+    for (const zorva::game::logic::Place& place : places)
+        if (place.m_obj_creation_data.obj_name.str() == obj_name)
+            return place.m_obj_creation_data.first_position().m_point;
+    return std::nullopt;
+}
 
 bool record_editor_places_play(const win::testing::Sandbox& sandbox, const fs::path& data,
                                const fs::path& out, std::string& errors) {
