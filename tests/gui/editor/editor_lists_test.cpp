@@ -166,6 +166,7 @@ TEST_F(EditorListsTest, PlacesAreDrawnOnTheirPlaneWithTheSelectionOutlined) {
 TEST_F(EditorListsTest, EditShapeDrawsTheFourEdgesInTheirColours) {
     gui::EditorInterface& editor = editing();
     editor.set_obj_edit_mode(Mode::edit_shape);
+    select(editor, "ring");
     logic::Place& ring = place_of(editor, "ring");
     ring.m_obj_creation_data.obj_name = BasicStrDup(); // no anchor offset
     logic::ShapeQuad& shape = ring.m_obj_creation_data.positions[0].m_drawing_params;
@@ -173,7 +174,6 @@ TEST_F(EditorListsTest, EditShapeDrawsTheFourEdgesInTheirColours) {
     shape.corner(1) = {40, -40};
     shape.corner(2) = {40, 40};
     shape.corner(3) = {-40, 40};
-    select(editor, "ring");
     const auto image = drawn(editor);
     EXPECT_TRUE(gui_test::write_look_picture("editor_shape_handles.png", image->GetBits(),
                                              image->get_width(), image->get_height()));

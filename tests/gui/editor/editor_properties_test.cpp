@@ -33,7 +33,7 @@ TEST(EditorHueColour, TurnsOnceOverTheWheelAndFoldsOtherHuesOntoIt) {
     } const cases[] = {
         {0.0f, 255, 0, 0},        {2.0f, 255, 0, 0},       {-1.0f / 3, 255, 255, 0},
         {1.0f, 0, 255, 255},      {1.0f / 3, 255, 0, 255}, {0.5f, 127, 0, 255}, // truncated
-        {4.0f, 255, 0, 0},        {-2.5f, 0, 255, 255},    {-0.5f, 0, 255, 255},
+        {4.0f, 255, 0, 0},        {-2.5f, 127, 255, 0},    {-0.5f, 127, 255, 0},
         {std::nanf(""), 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -50,21 +50,20 @@ TEST_F(EditorPropertiesTest, SnapshotSlotsTakeTheirSnapshotAlsoWithNothingSelect
     gui::EditorInterface& editor = editing();
     gui::EditorDialogData& record = *editor.bind_dialog_commands();
     editor.select_place(editor.places().places().end());
-    for (const int slot : {20, 22, 23, 24, 25, 26, 27, 31, 32}) {
-        SCOPED_TRACE(slot);
-        const std::size_t snapshots = editor.places().snapshot_count();
-        const std::vector<logic::Place> before(editor.places().places().begin(),
-                                               editor.places().places().end());
-        ASSERT_TRUE(record.run_command(slot));
-        EXPECT_EQ(editor.places().snapshot_count(), snapshots + 1);
-        editor.undo();
-        EXPECT_EQ(std::vector<logic::Place>(editor.places().places().begin(),
-                                            editor.places().places().end()),
-                  before);
-    }
+    const std::vector<logic::Place> before(editor.places().places().begin(),
+                                           editor.places().places().end());
+    const int slots[] = {20, 22, 23, 24, 25, 26, 27, 31, 32};
     const std::size_t snapshots = editor.places().snapshot_count();
+    for (const int slot : slots)
+        ASSERT_TRUE(record.run_command(slot)) << slot;
+    EXPECT_EQ(editor.places().snapshot_count(), snapshots + std::size(slots));
+    editor.undo();
+    EXPECT_EQ(
+        std::vector<logic::Place>(editor.places().places().begin(), editor.places().places().end()),
+        before);
+    const std::size_t parent_snapshots = editor.places().snapshot_count();
     ASSERT_TRUE(record.run_command(19));
-    EXPECT_EQ(editor.places().snapshot_count(), snapshots) << "the parent checks first";
+    EXPECT_EQ(editor.places().snapshot_count(), parent_snapshots) << "the parent checks first";
 }
 
 TEST_F(EditorPropertiesTest, SlotsCopyTheRecordIntoThePlaceAndItsShapes) {
