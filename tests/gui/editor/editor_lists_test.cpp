@@ -2,11 +2,13 @@
 // reaction kinds of the dialog, on the test field with "debug/@cheating" on.
 #include "gui/editor/editor_fixture.h"
 
+#include "Core/objdata/MaskData.h"
 #include "Core/objdata/ObjsDataReader.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/editor/EditorInterface.h"
 #include "gui/level/screen/LevelPathInfo.h"
+#include "gui/screen_data/ScreenDataLoader.h"
 #include "logic/game/game/Game.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/objdata/ObjsDataManager.h"
@@ -348,6 +350,80 @@ TEST_F(EditorListsTest, ReactionKindsPutFreshDefaultData) {
     record.drop_last_reaction(state);
     ASSERT_EQ(state.reactions.size(), 1u);
     EXPECT_EQ(state.reactions[0].event.type(), logic::ObjEventId::none);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EditorListsTest, TheUndoHistoryIsDroppedWhenAnotherLevelOpens) {
+    put_field_in_mode("meadow", "by_title");
+    gui::EditorInterface& editor = editing();
+    set_config("debug/@fast_level_loading", "true");
+    select(editor, "box");
+    editor.delete_selected_place();
+    ASSERT_TRUE(editor.places().can_undo());
+    press(win::VK_F4);
+
+    m_desktop->change_level(gui::LevelPathInfo(BasicStrDup("0;2"), "meadow"));
+    step();
+    zorva::game::screen_data_loader()->start_next();
+    ASSERT_TRUE(step_until([&] { return m_desktop->level_started(); }));
+    ASSERT_EQ(m_desktop->level_path_info().name(), "meadow");
+    ASSERT_TRUE(m_desktop->editor());
+    press(win::VK_F4);
+    gui::EditorInterface& again = *m_desktop->editor();
+    EXPECT_FALSE(again.places().can_undo()) << "the field's snapshots are not the meadow's";
+    EXPECT_EQ(again.places().places().size(), std::size(gui_test::k_field_places));
+    again.undo();
+    EXPECT_EQ(again.places().places().size(), std::size(gui_test::k_field_places));
+}
+
+TEST_F(EditorListsTest, ThePaintBrushWalksTheSegmentFromTheLastFrame) {
+    gui::EditorInterface& editor = editing();
+    gui::EditorDialogData& record = *editor.bind_dialog_commands();
+    zorva::game::core::ObjsDataReader& reader = m_desktop->objs_data_reader();
+    // A mask over a white picture of 100 by 100 at the screen's origin, named as the ring.
+    auto picture = std::make_shared<Lumo::MemoryImage>();
+    picture->Create(100, 100);
+    zorva::RefHandle<zorva::game::core::MaskData> mask(
+        new zorva::game::core::MaskData("ring", {0, 0}, picture, {0, 0}));
+    reader.add_mask_data(mask);
+    mask->expand();
+    select(editor, "ring");
+    editor.set_obj_edit_mode(Mode::paint_mask);
+    record.m_brush_size = 3;
+    const auto painted = [&] {
+        int cells = 0;
+        for (const std::uint8_t alpha : mask->alphas())
+            cells += alpha != 0;
+        return cells;
+    };
+    move_mouse(10, 10);
+    drawn(editor);
+    ASSERT_EQ(painted(), 0) << "no button held";
+    editor.on_select_press();
+    move_mouse(15, 10);
+    drawn(editor);
+    const int row = painted();
+    EXPECT_GE(row, 6) << "every pixel of the 5-pixel segment";
+    EXPECT_NE(mask->alphas()[10 * 100 + 12], 0);
+    editor.on_select_release();
+
+    // The right button erases along its own segment; a zero-length one is one step.
+    editor.on_context_press();
+    drawn(editor);
+    EXPECT_EQ(mask->alphas()[10 * 100 + 15], 0);
+    EXPECT_NE(mask->alphas()[10 * 100 + 11], 0);
+    editor.on_context_release();
+}
+
+TEST_F(EditorListsTest, ANecessaryTitleIsOneEverySetAsksFor) {
+    gui::EditorInterface& editor = editing();
+    const gui::EditorDialogData& record = *editor.bind_dialog_commands();
+    // The field plays by title: its titles are the objects' title keys.
+    EXPECT_TRUE(record.is_necessary_title(BasicStrDup("objs/ring")));
+    EXPECT_FALSE(record.is_necessary_title(BasicStrDup("objs/none")));
 }
 
 } // namespace

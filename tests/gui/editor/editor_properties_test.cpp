@@ -221,4 +221,62 @@ TEST_F(EditorPropertiesTest, AMarkingThatCannotBeWrittenIsReportedAndTheEditsSta
     EXPECT_TRUE(std::filesystem::is_regular_file(marking));
 }
 
+TEST_F(EditorPropertiesTest, StepsGoPastTheNearestOverlappingLevel) {
+    gui::EditorInterface& editor = editing();
+    gui::EditorDialogData& record = *editor.bind_dialog_commands();
+    // The three places over one another at the ring's point, at the levels given.
+    const auto stack_places = [&](int ring, int box, int bar) {
+        for (const auto& [name, level] :
+             std::vector<std::pair<const char*, int>>{{"ring", ring}, {"box", box}, {"bar", bar}}) {
+            logic::Position& position = place_of(editor, name).m_obj_creation_data.positions[0];
+            position.m_point = {300, 300};
+            position.m_level = level;
+        }
+        m_desktop->update_renderers(0.0f);
+    };
+    const auto level_of = [&](const char* name) {
+        return place_of(editor, name).m_obj_creation_data.positions[0].level();
+    };
+    ASSERT_GT(editor.place_box(place_of(editor, "ring")).width(), 0.0f);
+
+    stack_places(5, 7, 9);
+    select(editor, "ring");
+    ASSERT_TRUE(record.run_command(28));
+    EXPECT_EQ(level_of("ring"), 8);
+    EXPECT_EQ(level_of("box"), 7);
+    EXPECT_EQ(level_of("bar"), 10);
+
+    stack_places(9, 3, 7);
+    select(editor, "ring");
+    ASSERT_TRUE(record.run_command(29));
+    EXPECT_EQ(level_of("ring"), 7);
+    EXPECT_EQ(level_of("box"), 3);
+    EXPECT_EQ(level_of("bar"), 8);
+
+    // Top-most off next to another top-most position: one above it.
+    stack_places(547500000, 547500000, 1);
+    select(editor, "ring");
+    record.m_on_top = 0;
+    ASSERT_TRUE(record.run_command(21));
+    EXPECT_EQ(level_of("ring"), 547500001);
+    record.m_on_top = 1;
+    ASSERT_TRUE(record.run_command(21));
+    EXPECT_EQ(level_of("ring"), 547500000);
+
+    // A place whose renderer is gone overlaps nothing; the snapshot is still taken.
+    stack_places(5, 7, 9);
+    select(editor, "ring");
+    editor.place_renderer(place_of(editor, "ring"))->detach();
+    m_desktop->update_renderers(0.0f);
+    const std::size_t snapshots = editor.places().snapshot_count();
+    ASSERT_TRUE(record.run_command(28));
+    ASSERT_TRUE(record.run_command(29));
+    EXPECT_EQ(level_of("ring"), 5);
+    EXPECT_EQ(editor.places().snapshot_count(), snapshots + 2);
+
+    // A dynamic object's state beyond its states does nothing.
+    record.m_dyn_obj_name = "no such object";
+    EXPECT_NO_THROW(record.run_command(47));
+}
+
 } // namespace
