@@ -262,8 +262,7 @@ private:
     void for_each_dyn_obj_position_(const std::function<bool(logic::DynamicObj&)>& take,
                                     const std::function<void(logic::Position&)>& visit);
     // Past the nearest overlapping level above or below; fixed levels stay.
-    void step_up_(logic::Position& position, const math::Box2<float>& box);
-    void step_down_(logic::Position& position, const math::Box2<float>& box);
+    void step_(logic::Position& position, const math::Box2<float>& box, bool up);
     void step_place_(bool up);
     void step_dyn_obj_(bool up);
     // Undo (older) or redo: the places of a snapshot with their renderers.

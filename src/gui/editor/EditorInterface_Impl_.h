@@ -13,6 +13,10 @@
 #include <set>
 #include <utility>
 
+namespace zorva::game::lib {
+struct BrushMask;
+}
+
 namespace zorva::game::logic {
 struct LevelDataFiles;
 }
@@ -66,6 +70,9 @@ bool object_image_size(GameDesktop& desktop, const BasicStrDup& obj_name,
 // The shape C copied, for V; none until then. One for the process, so that it survives leaving
 // the editor and a change of level.
 std::shared_ptr<logic::ShapeQuad>& copied_shape();
+
+// The mask brush of that size, its edge smoothed over half of it; none for a size it cannot make.
+std::shared_ptr<const lib::BrushMask> editor_brush(float size);
 
 // The screen point in the coordinates of the plane, taken from the main view's origin.
 math::Point2<float> screen_to_plane(GameDesktop& desktop, const math::Point2<float>& point,

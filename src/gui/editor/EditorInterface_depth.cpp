@@ -117,41 +117,27 @@ std::int32_t EditorInterface::max_plane_level() {
     return level;
 }
 
-void EditorInterface::step_up_(logic::Position& position, const math::Box2<float>& box) {
+void EditorInterface::step_(logic::Position& position, const math::Box2<float>& box, bool up) {
     const std::int32_t level = position.level();
     if (level > k_highest_free_level)
         return;
-    std::int32_t next = k_no_level_above;
+    // The nearest level beyond the position's among what overlaps it, above or below.
+    const std::int32_t none = up ? k_no_level_above : k_no_level_below;
+    std::int32_t next = none;
     for_each_overlapping_position(box, [&](logic::Position& other) {
-        if (level < other.level() && other.level() < next)
-            next = other.level();
+        const std::int32_t v = other.level();
+        if (up ? level < v && v < next : next < v && v < level)
+            next = v;
     });
-    if (next == k_no_level_above)
+    if (next == none)
         return;
-    for_each_plane_position(m_plane_index, [next](logic::Position& other) {
-        if (other.level() > next)
+    // Room is made over that level (up) or from it (down), fixed levels raised as well.
+    const std::int32_t lowest_raised = up ? next + 1 : next;
+    for_each_plane_position(m_plane_index, [lowest_raised](logic::Position& other) {
+        if (other.level() >= lowest_raised)
             other.m_level = other.level() + 1;
     });
-    position.m_level = next + 1;
-    m_desktop->send_game_action(logic::k_marking_changed);
-}
-
-void EditorInterface::step_down_(logic::Position& position, const math::Box2<float>& box) {
-    const std::int32_t level = position.level();
-    if (level > k_highest_free_level)
-        return;
-    std::int32_t next = k_no_level_below;
-    for_each_overlapping_position(box, [&](logic::Position& other) {
-        if (next < other.level() && other.level() < level)
-            next = other.level();
-    });
-    if (next == k_no_level_below)
-        return;
-    for_each_plane_position(m_plane_index, [next](logic::Position& other) {
-        if (other.level() > next - 1)
-            other.m_level = other.level() + 1;
-    });
-    position.m_level = next;
+    position.m_level = up ? next + 1 : next;
     m_desktop->send_game_action(logic::k_marking_changed);
 }
 
@@ -179,10 +165,7 @@ void EditorInterface::step_place_(bool up) {
     logic::Position& position =
         const_cast<logic::Position&>(m_selected_place->position_in_use(m_desktop->game()));
     const Box box = place_box(*m_selected_place);
-    if (up)
-        step_up_(position, box);
-    else
-        step_down_(position, box);
+    step_(position, box, up);
 }
 
 void EditorInterface::step_dyn_obj_(bool up) {
@@ -202,19 +185,13 @@ void EditorInterface::step_dyn_obj_(bool up) {
     if (place != m_places.places().end()) {
         logic::Position& position =
             const_cast<logic::Position&>(place->position_in_use(m_desktop->game()));
-        if (up)
-            step_up_(position, box);
-        else
-            step_down_(position, box);
+        step_(position, box, up);
         return;
     }
     // The state's own position, changed in a copy of the states that the object takes back.
     std::vector<logic::DynObjState> states = obj->states();
     logic::Position position = states[index].position;
-    if (up)
-        step_up_(position, box);
-    else
-        step_down_(position, box);
+    step_(position, box, up);
     states = obj->states();
     states[index].position.m_level = position.m_level;
     obj->set_states(states);

@@ -83,6 +83,18 @@ std::vector<std::string> dialog_file_names() {
     return names;
 }
 
+// (group, name) of the manager's objects of the kinds taken, sorted.
+std::vector<EditorDialogData::TextPair> object_entries(const logic::ObjsDataManager* manager,
+                                                       bool (*take)(logic::ObjDataKind)) {
+    std::vector<EditorDialogData::TextPair> list;
+    if (manager)
+        for (const auto& [name, obj] : manager->data()->objs)
+            if (obj && take(obj->kind))
+                list.emplace_back(obj->group, name.str());
+    std::stable_sort(list.begin(), list.end(), label_name_less);
+    return list;
+}
+
 } // namespace
 
 bool label_name_less(const EditorDialogData::TextPair& a, const EditorDialogData::TextPair& b) {
@@ -97,12 +109,10 @@ bool EditorInterface::rebuild_objects_list() {
                       m_desktop->objs_data_reader().obj_data_revision()))
         return false;
     std::vector<EditorDialogData::TextPair>& list = m_dialog.m_objects_list;
-    list.clear();
-    list.emplace_back(k_editor_list_empty, k_editor_list_empty);
-    if (manager)
-        for (const auto& [name, obj] : manager->data()->objs)
-            if (obj && obj->kind != logic::ObjDataKind::dynamic_obj)
-                list.emplace_back(obj->group, name.str());
+    list = object_entries(manager.get(), [](logic::ObjDataKind kind) {
+        return kind != logic::ObjDataKind::dynamic_obj;
+    });
+    list.insert(list.begin(), {k_editor_list_empty, k_editor_list_empty});
     std::stable_sort(list.begin(), list.end(), label_name_less);
     m_dialog.m_selected_object = -1;
     return true;
@@ -113,13 +123,9 @@ bool EditorInterface::rebuild_static_objects_list() {
     if (!source_moved(m_impl->m_static_objects_source, manager,
                       m_desktop->objs_data_reader().obj_data_revision()))
         return false;
-    std::vector<EditorDialogData::TextPair>& list = m_dialog.m_static_objects_list;
-    list.clear();
-    if (manager)
-        for (const auto& [name, obj] : manager->data()->objs)
-            if (obj && obj->kind == logic::ObjDataKind::static_obj)
-                list.emplace_back(obj->group, name.str());
-    std::stable_sort(list.begin(), list.end(), label_name_less);
+    m_dialog.m_static_objects_list = object_entries(manager.get(), [](logic::ObjDataKind kind) {
+        return kind == logic::ObjDataKind::static_obj;
+    });
     return true;
 }
 
@@ -219,11 +225,24 @@ void EditorInterface::rebuild_dialogs_list() {
 
 // --- Drawing.
 
+std::shared_ptr<const lib::BrushMask> editor_brush(float size) {
+    lib::BrushParams params;
+    params.size = size;
+    params.smooth_len = size * 0.5f;
+    return lib::create_brush_mask(params);
+}
+
 void EditorInterface::draw(Lumo::Graphics& g) {
     const math::Point2<int> mouse = mouse_position(*m_desktop);
-    if (m_desktop->game().marking_mode() == k_editor_drawing_mode) {
+    const bool editing = m_desktop->game().marking_mode() == k_editor_drawing_mode;
+    ScreenSystem& screens = m_desktop->screen_system_of();
+    if (!editing && m_impl->m_saved_cursor >= 0) {
+        // Edit mode ended under the brush: the player's cursor comes back.
+        screens.set_cursor(m_impl->m_saved_cursor);
+        m_impl->m_saved_cursor = -1;
+    }
+    if (editing) {
         const bool over_panel = visible() && contains(mouse);
-        ScreenSystem& screens = m_desktop->screen_system_of();
         if (m_edit_mode == ObjEditMode::paint_mask && !over_panel) {
             if (m_impl->m_saved_cursor < 0)
                 m_impl->m_saved_cursor = screens.cursor();
@@ -268,10 +287,7 @@ void EditorInterface::paint_mask_segment_() {
     const std::shared_ptr<logic::ObjsDataManager>& manager = m_desktop->objs_data_manager();
     if (!mask || !manager)
         return;
-    lib::BrushParams params;
-    params.size = m_dialog.m_brush_size;
-    params.smooth_len = params.size * 0.5f;
-    const std::shared_ptr<const lib::BrushMask> brush = lib::create_brush_mask(params);
+    const std::shared_ptr<const lib::BrushMask> brush = editor_brush(m_dialog.m_brush_size);
     if (!brush)
         return;
     const bool erase = !m_select_down;

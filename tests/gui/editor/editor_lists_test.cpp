@@ -399,9 +399,11 @@ TEST_F(EditorListsTest, ThePaintBrushWalksTheSegmentFromTheLastFrame) {
             cells += alpha != 0;
         return cells;
     };
+    const int cursor = screens().cursor();
     move_mouse(10, 10);
     drawn(editor);
     ASSERT_EQ(painted(), 0) << "no button held";
+    EXPECT_EQ(screens().cursor(), 11) << "the brush's cursor";
     editor.on_select_press();
     move_mouse(15, 10);
     drawn(editor);
@@ -416,6 +418,9 @@ TEST_F(EditorListsTest, ThePaintBrushWalksTheSegmentFromTheLastFrame) {
     EXPECT_EQ(mask->alphas()[10 * 100 + 15], 0);
     EXPECT_NE(mask->alphas()[10 * 100 + 11], 0);
     editor.on_context_release();
+    editor.set_obj_edit_mode(Mode::edit_places);
+    drawn(editor);
+    EXPECT_EQ(screens().cursor(), cursor) << "put back";
 }
 
 TEST_F(EditorListsTest, ANecessaryTitleIsOneEverySetAsksFor) {
