@@ -4,6 +4,7 @@
 
 #include "framework/graphics/drawing/Color.h"
 #include "gui/level/screen/LevelPathInfo.h"
+#include "gui/renderers/objects/PlaceRenderer.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/objects/placement/ShapeQuad.h"
 #include "lumo/resources/PakIFStream.h"
