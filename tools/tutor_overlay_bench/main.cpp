@@ -5,7 +5,8 @@
 // between two 32-bit surfaces, the floor of any pass over the pixels. Making the grey overlay
 // should stay within 4 blits, a frame's draw within 2. Figures on a shared machine are noisy. A
 // developer tool; the tests never run it. Fails (status 1) when the game cannot start or the
-// overlay drew nothing. Usage: tutor_overlay_bench [seconds per case, default 1]
+// overlay drew nothing. Usage: tutor_overlay_bench [seconds per case, default 1] [dark|grey];
+// without a mode each mode runs in a child process, as the skin keeps the first value it reads.
 #include "common/game_start.h"
 #include "common/sandbox_data.h"
 #include "common/timed_runs.h"
@@ -67,20 +68,20 @@ std::shared_ptr<Lumo::MemoryImage> region_image() {
     return image;
 }
 
-// The overlay's node in the copy's common skin, read again.
+// The overlay's node in the copy's common skin, before the start: the skin keeps the first value
+// it reads, so each mode runs in a process of its own.
 void set_overlay_mode(const std::filesystem::path& skin_file, bool fading) {
+    if (!fading)
+        return;
     std::ifstream in(skin_file);
     std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
-    const std::string node = "<empty_screen fading_screen_below_type=\"fading_to_black_and_white\">"
-                             "<fading_to_black_and_white time=\"1.0\"/></empty_screen>";
-    const std::size_t at = xml.find(node);
-    if (fading && at == std::string::npos)
-        xml.insert(xml.rfind("</menu>"), node);
-    else if (!fading && at != std::string::npos)
-        xml.erase(at, node.size());
+    const std::size_t root = xml.rfind("</menu>");
+    if (root == std::string::npos)
+        fail("no menu node in " + skin_file.string());
+    xml.insert(root, "<empty_screen fading_screen_below_type=\"fading_to_black_and_white\">"
+                     "<fading_to_black_and_white time=\"1.0\"/></empty_screen>");
     std::ofstream(skin_file) << xml;
-    zorva::lumo::skin_common().reload_values();
 }
 
 struct Figures {
@@ -121,11 +122,11 @@ Figures time_overlay(gui::ScreenSystem& screens, zorva::game::TutorManager& mana
     return figures;
 }
 
-int run(double seconds) {
+int run(double seconds, bool grey) {
     win::testing::Sandbox sandbox;
     lumo_tools::enter_data_copy(sandbox.program_folder(), LUMO_DATA_DIR);
-    const std::filesystem::path skin_file =
-        std::filesystem::path(sandbox.program_folder()) / "data/common_skin.xml";
+    set_overlay_mode(std::filesystem::path(sandbox.program_folder()) / "data/common_skin.xml",
+                     grey);
 
     auto app = std::make_unique<zorva::game::GameApp>();
     app->init();
@@ -135,14 +136,11 @@ int run(double seconds) {
     if (!menu)
         fail("no screen on top");
     // The room's kind of owner, with no lessons: only the overlay is timed.
-    auto manager = std::make_unique<zorva::game::TutorManager>(screens.session_controller(), *menu,
-                                                               zorva::game::TutorLessons{});
+    auto manager = std::make_unique<zorva::game::TutorManager>(screens.session_controller().get(),
+                                                               *menu, zorva::game::TutorLessons{});
     const std::shared_ptr<Lumo::MemoryImage> region = region_image();
 
-    set_overlay_mode(skin_file, false);
-    const Figures dark = time_overlay(screens, *manager, region, seconds, 0);
-    set_overlay_mode(skin_file, true);
-    const Figures grey = time_overlay(screens, *manager, region, seconds, 1);
+    const Figures ours = time_overlay(screens, *manager, region, seconds, grey ? 1 : 0);
 
     SDL_Surface* from =
         SDL_CreateRGBSurfaceWithFormat(0, k_width, k_height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -158,17 +156,14 @@ int run(double seconds) {
     SDL_FreeSurface(to);
 
     const double peer = blit.ms_per_run();
-    std::printf("tutor overlay, %d x %d, three regions of %d x %d (ms per run)\n", k_width,
-                k_height, k_region, k_region);
+    std::printf("tutor overlay, %s, %d x %d, three regions of %d x %d (ms per run)\n",
+                grey ? "faded to grey" : "darkened", k_width, k_height, k_region, k_region);
     std::printf("  %-36s %8.3f\n", "SDL2 one-pass blit (peer)", peer);
-    std::printf("  %-36s %8.3f  %5.2f blits\n", "dark overlay made", dark.make.ms_per_run(),
-                dark.make.ms_per_run() / peer);
-    std::printf("  %-36s %8.3f  %5.2f blits (at most 2)\n", "dark overlay drawn",
-                dark.draw.ms_per_run(), dark.draw.ms_per_run() / peer);
-    std::printf("  %-36s %8.3f  %5.2f blits (at most 4)\n", "grey overlay made",
-                grey.make.ms_per_run(), grey.make.ms_per_run() / peer);
-    std::printf("  %-36s %8.3f  %5.2f blits (at most 2)\n", "grey overlay drawn, at activation",
-                grey.draw.ms_per_run(), grey.draw.ms_per_run() / peer);
+    std::printf("  %-36s %8.3f  %5.2f blits%s\n", "overlay made", ours.make.ms_per_run(),
+                ours.make.ms_per_run() / peer, grey ? " (at most 4)" : "");
+    std::printf("  %-36s %8.3f  %5.2f blits (at most 2)\n",
+                grey ? "overlay drawn, at activation" : "overlay drawn", ours.draw.ms_per_run(),
+                ours.draw.ms_per_run() / peer);
     std::fflush(stdout);
     manager.reset();
     app.reset();
@@ -180,8 +175,20 @@ int run(double seconds) {
 int main(int argc, char** argv) {
     setenv("LUMO_PLATFORM", "headless", 1);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
+    // Without a mode, each mode in a child run of this program.
+    if (argc <= 2) {
+        const std::string self = std::string("\"") + argv[0] + "\" " + std::to_string(seconds);
+        const int dark = std::system((self + " dark").c_str());
+        const int grey = std::system((self + " grey").c_str());
+        return dark == 0 && grey == 0 ? 0 : 1;
+    }
+    const std::string mode = argv[2];
+    if (mode != "dark" && mode != "grey") {
+        std::fprintf(stderr, "usage: tutor_overlay_bench [seconds per case] [dark|grey]\n");
+        return 2;
+    }
     try {
-        return run(seconds);
+        return run(seconds, mode == "grey");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tutor_overlay_bench: %s\n", error.what());
         return 1;

@@ -19,6 +19,7 @@
 #include "logic/actions/GameAction.h"
 #include "logic/game/game/GameTestAccess.h"
 #include "logic/objdata/level/BadClicks.h"
+#include "lumo/graphics/screen_capture.h"
 #include "lumo/input/events.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,12 @@ protected:
                            "animation_num_rows=\"4\" animation_time=\"0.4\" "
                            "speed_after_click=\"600\"/></game>");
         add_to_texts(k_lesson_texts);
+        if (m_with_ghosts_counter) {
+            add_to_common_skin("<tutor><TutorLesson_Ghosts time_to_teach=\"0.5\"/></tutor>");
+            add_to_skin("<game><interface><fouls position=\"800; 10\" dimensions=\"200; 40\">"
+                        "<ghost speed_average=\"50\" scale_time=\"1\" wait_time_min=\"1\" "
+                        "wait_time_max=\"2\"/></fouls></interface></game>");
+        }
         const std::filesystem::path sounds = program() / "data/sound/game";
         std::filesystem::copy_file(sounds / "fairy_appear.wav", sounds / "lesson.wav",
                                    std::filesystem::copy_options::overwrite_existing);
@@ -94,6 +101,16 @@ protected:
     }
     std::shared_ptr<zorva::game::core::CampaignPlayer> player() const {
         return zorva::game::campaign_player_of(*session().player());
+    }
+
+    bool m_with_ghosts_counter = false;
+};
+
+class GhostsCounterLessonTest : public LevelLessonsTest {
+protected:
+    void SetUp() override {
+        m_with_ghosts_counter = true;
+        LevelLessonsTest::SetUp();
     }
 };
 
@@ -141,6 +158,15 @@ TEST_F(LevelLessonsTest, WithinAClickOfAFoulTheClickIsHeldBackUntilTheWarningIsT
     const auto& tooltips = lesson<zorva::game::TutorLesson_BadClicks>().shown_tooltips();
     ASSERT_EQ(tooltips.size(), 1u);
     EXPECT_EQ(tooltips.front()->text(), L"Careful: clicking around costs you.");
+    // The warning over the dimmed level, its close button in the demo's picture.
+    const std::shared_ptr<Lumo::MemoryImage> frame = zorva::lumo::render_screen_to_memory_image();
+    ASSERT_TRUE(write_look_picture("bad_click_warning.png", frame->GetBits(), frame->get_width(),
+                                   frame->get_height()));
+    const zorva::lumo::Control& button = tooltips.front()->close_button();
+    ASSERT_GT(button.dimensions().width, 12);
+    const auto at = button.screen_position();
+    const std::uint32_t face = frame->GetBits()[(at.y + 4) * frame->get_width() + at.x + 6];
+    EXPECT_GT((face >> 16) & 0xFFu, (face & 0xFFu) + 40) << "the brown plate, not the dimmed level";
     EXPECT_TRUE(player()->lesson_shown(0)) << "taught as it is handed out";
     EXPECT_EQ(player()->lesson_count(0), 1);
     // The overlay's lock and the tooltip's own.
@@ -228,6 +254,26 @@ TEST_F(LevelLessonsTest, TheFairyLessonWaitsUntilTheFairyIsWhollyOnTheScreen) {
     lesson_fairy.make_tooltips(out);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_FALSE(out.front()->region().image);
+}
+
+TEST_F(GhostsCounterLessonTest, TheCounterIsShownAfterItsTimeAndTaughtOnlyWhenClosed) {
+    ASSERT_EQ(m_road->interface()->ghosts_box(), (zorva::math::Box2<int>(800, 10, 1000, 50)));
+    // The game's clock runs on this thread, a step at a time; the bound only stops a lesson
+    // that never comes, which the assertions report.
+    for (int i = 0; i < 200 && !overlay(); ++i)
+        run_one_step();
+    ASSERT_TRUE(overlay());
+    // Pushed at the step that passed its time, on top one step later; the clock stands since.
+    EXPECT_GE(m_road->game_time(), 0.5f);
+    EXPECT_LT(m_road->game_time(), 0.6f);
+    const auto& tooltips = lesson<zorva::game::TutorLesson_Ghosts>().shown_tooltips();
+    ASSERT_EQ(tooltips.size(), 1u);
+    EXPECT_FALSE(player()->lesson_shown(29)) << "handed out is not taught";
+    EXPECT_EQ(player()->lesson_count(29), 1);
+    tooltips.front()->on_close_button();
+    step_and_settle();
+    EXPECT_TRUE(player()->lesson_shown(29));
+    EXPECT_FALSE(game().is_locked());
 }
 
 } // namespace
