@@ -138,7 +138,7 @@ int run(double seconds, bool grey) {
     // The room's kind of owner, with no lessons: only the overlay is timed.
     auto manager = std::make_unique<zorva::game::TutorManager>(screens.session_controller().get(),
                                                                *menu, zorva::game::TutorLessons{});
-    const std::shared_ptr<Lumo::MemoryImage> region = region_image();
+    std::shared_ptr<Lumo::MemoryImage> region = region_image();
 
     const Figures ours = time_overlay(screens, *manager, region, seconds, grey ? 1 : 0);
 
@@ -165,6 +165,8 @@ int run(double seconds, bool grey) {
                 grey ? "overlay drawn, at activation" : "overlay drawn", ours.draw.ms_per_run(),
                 ours.draw.ms_per_run() / peer);
     std::fflush(stdout);
+    // The pictures and the manager go before the application that made their display.
+    region.reset();
     manager.reset();
     app.reset();
     return 0;
