@@ -8,6 +8,7 @@
 #include "Core/profiles/CampaignPlayer.h"
 #include "gui/actions/gui_game_actions.h"
 #include "gui/level/GameDesktop_Impl_.h"
+#include "gui/level/interface/Interface.h"
 #include "gui/renderers/characters/FairyRenderer.h"
 #include "gui/renderers/characters/fairy_access.h"
 #include "gui/tutor/lessons/TutorLesson_BadClicks.h"
