@@ -883,6 +883,9 @@ lib::MiniGameBase* MiniGameScreen::mini_game() const {
 int MiniGameScreen::mini_game_type() const {
     return m->m_type;
 }
+TutorManager& MiniGameScreen::tutor_manager() const {
+    return *m->m_tutor;
+}
 bool MiniGameScreen::is_completed() const {
     return m->m_completed;
 }

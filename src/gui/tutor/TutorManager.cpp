@@ -14,6 +14,12 @@
 #include "gui/tutor/TutorLessonByEvent.h"
 #include "gui/tutor/TutorLesson_TrophyRoom.h"
 #include "gui/tutor/TutorTooltip.h"
+#include "gui/tutor/lessons/TutorLesson_BadClicks.h"
+#include "gui/tutor/lessons/TutorLesson_BonusTask.h"
+#include "gui/tutor/lessons/TutorLesson_CompoundObj.h"
+#include "gui/tutor/lessons/TutorLesson_Fairy.h"
+#include "gui/tutor/lessons/TutorLesson_Ghost.h"
+#include "gui/tutor/lessons/TutorLesson_Ghosts.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/game/game/Game.h"
 #include "lumo/config/ConfigValue.h"
@@ -81,7 +87,12 @@ TutorManager::~TutorManager() = default;
 
 TutorLessons TutorManager::create_level_lessons() {
     TutorLessons lessons;
-    // The level's lessons join here, in their order of priority, with issue E4a.
+    lessons.push_back(std::make_shared<TutorLesson_BadClicks>());
+    lessons.push_back(std::make_shared<TutorLesson_Ghost>());
+    lessons.push_back(std::make_shared<TutorLesson_Ghosts>());
+    lessons.push_back(std::make_shared<TutorLesson_CompoundObj>());
+    lessons.push_back(std::make_shared<TutorLesson_Fairy>());
+    lessons.push_back(std::make_shared<TutorLesson_BonusTask>());
     return lessons;
 }
 
