@@ -15,13 +15,16 @@
 #include "lumo/a3d/render/AnimationRender.h"
 #include "lumo/config/ConfigStore.h"
 #include "lumo/controls/StaticControls.h"
+#include "lumo/spots/TextSpot.h"
 #include "platform/sys/virtual_clock.h"
 #include "zorva/io/files/FStream.h"
 #include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +41,28 @@ const char* const k_three_captions = R"(
   <text_fragment_0 life_time="2" position="100; 600" dimensions="400; 40"/>
   <text_fragment_1 life_time="3" position="120; 620" dimensions="300; 30"/>
   <text_fragment_2 life_time="4" position="140; 640" dimensions="200; 20"/>)";
+
+// Notes the sounds the animation starts; plays nothing.
+class ScenePlays : public zorva::lumo::a3d::PlaybackSounds {
+public:
+    ScenePlays() : m_previous(zorva::lumo::a3d::set_playback_sounds(this)) {}
+    ~ScenePlays() override { zorva::lumo::a3d::set_playback_sounds(m_previous); }
+    int play(int sound_id, bool) override {
+        played.push_back(sound_id);
+        return static_cast<int>(played.size());
+    }
+    void stop(int) override {}
+    void set_position(int, float) override {}
+    void fade_in(int, double) override {}
+    void fade_out(int, double) override {}
+    double length(int) override { return 10.0; }
+    bool is_playing(int) override { return true; }
+
+    std::vector<int> played;
+
+private:
+    zorva::lumo::a3d::PlaybackSounds* m_previous;
+};
 
 class AnimationA3D_ScreenTest : public gui_test::ScreenDataAppTest {
 protected:
@@ -56,6 +81,11 @@ protected:
             "</both>" + "<silent/>" + "<missing>" + k_three_captions + "</missing>" +
             "</animation_a3d></level_actions>";
         add_to_skin(scenes);
+        add_first_to_properties(
+            R"(<AnimationA3D_Screen><text color="250; 240; 200"/></AnimationA3D_Screen>)");
+        add_to_manifest_group(
+            "menu/AnimationA3D_Screen",
+            R"(<Font path="data/fonts/dejavu_sans_16.txt" id="menu/AnimationA3D_Screen/text/font"/>)");
         add_to_texts(R"(<level_actions><animation_a3d><scene>
   <text_fragment_0>First words</text_fragment_0>
   <text_fragment_1>Then these</text_fragment_1>
@@ -148,6 +178,34 @@ TEST_F(AnimationA3D_ScreenTest, TheCaptionsComeFromTheSkinInOrderWithTheirBoxes)
     EXPECT_EQ(m_finished, std::vector<bool>{});
 }
 
+// The animation under its caption, typed whole after a second, centred in its box.
+TEST_F(AnimationA3D_ScreenTest, TheSceneIsDrawnUnderItsTypedCaption) {
+    auto screen = open("scene");
+    ASSERT_NE(screen, nullptr);
+    tick(40);
+    Lumo::MemoryImage frame;
+    frame.Create(1024, 768);
+    frame.clear();
+    {
+        Lumo::Graphics g(&frame);
+        screen->on_screen_control_draw(g);
+        const zorva::math::Point2<int> at = screen->text().position();
+        g.translate(at.x, at.y);
+        screen->text().spot().draw(g);
+    }
+    const std::uint32_t* pixels = frame.GetBits();
+    EXPECT_TRUE(gui_test::write_look_picture("animation_a3d_screen.png", pixels, 1024, 768));
+    int left = 1024, right = 0;
+    for (int y = 600; y < 640; ++y)
+        for (int x = 100; x < 500; ++x)
+            if ((pixels[y * 1024 + x] & 0xFFFFFFu) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_LT(left, right) << "the caption in its box";
+    EXPECT_NEAR((left + right) / 2, 300, 6) << "centred in 100..500";
+}
+
 // Three captions of 2, 3 and 4 s over an animation of 12 s played in its own time.
 TEST_F(AnimationA3D_ScreenTest, APressLeavesWithinASecondOfACaptionElseMovesToTheNext) {
     auto early = open("scene");
@@ -160,8 +218,17 @@ TEST_F(AnimationA3D_ScreenTest, APressLeavesWithinASecondOfACaptionElseMovesToTh
     EXPECT_TRUE(map_on_top());
 
     auto later = open("scene");
+    ScenePlays plays;
+    // One sound from 4.5 s to 6 s: the jump lands in it.
+    auto sound = std::make_shared<zorva::lumo::a3d::Animation::SoundInfo>();
+    sound->start_time = 4.5f;
+    sound->stop_time = 6.0f;
+    sound->sound_ids = {7};
+    later->render().animation()->sounds().push_back(sound);
     tick_until_render_time(*later, 3.5f);
+    EXPECT_TRUE(plays.played.empty());
     later->on_any_input();
+    EXPECT_EQ(plays.played, std::vector<int>{7}) << "the sound due at 5 s";
     EXPECT_EQ(m_finished.size(), 1u);
     EXPECT_EQ(later->current_fragment(), 2u);
     EXPECT_EQ(later->text().text(), L"And the last");
