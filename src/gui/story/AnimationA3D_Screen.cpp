@@ -10,6 +10,7 @@
 #include "lumo/controls/StaticControls.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
+#include "lumo/spots/TextSpot.h"
 #include "zorva/log/LogChannel.h"
 
 #include <ostream>
@@ -72,12 +73,7 @@ AnimationA3D_Screen::AnimationA3D_Screen(AnimationScreenData& data)
         TextFragment fragment;
         if (skin.text_exist(path))
             fragment.text = skin.text(path);
-        const math::Point2<int> at = skin.position(path);
-        const math::Dimensions2<int> size = skin.dimensions(path);
-        fragment.x0 = at.x;
-        fragment.y0 = at.y;
-        fragment.x1 = at.x + size.width;
-        fragment.y1 = at.y + size.height;
+        fragment.box = math::Box2<std::int32_t>(skin.position(path), skin.dimensions(path));
         fragment.life_time = skin.float_value(path, "life_time");
         m_fragments.push_back(std::move(fragment));
     }
@@ -98,8 +94,8 @@ void AnimationA3D_Screen::show_fragment(unsigned index) {
         return;
     m_current = index;
     const TextFragment& fragment = m_fragments[index];
-    m_text->set_position({fragment.x0, fragment.y0});
-    m_text->set_dimensions({fragment.x1 - fragment.x0, fragment.y1 - fragment.y0});
+    m_text->set_position(fragment.box.position());
+    m_text->set_dimensions(fragment.box.dimensions());
     m_text->set_text(fragment.text);
     m_time_left = fragment.life_time;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gui/screens/BasicScreen.h"
+#include "zorva/math/Box2.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,8 +31,8 @@ class AnimationA3D_Screen : public BasicScreen {
 public:
     struct TextFragment {
         std::wstring text;
-        std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0; // x1 = x0 + width, y1 = y0 + height
-        float life_time = 0.0f;                      // seconds the caption stays
+        math::Box2<std::int32_t> box;
+        float life_time = 0.0f; // seconds the caption stays
     };
 
     explicit AnimationA3D_Screen(AnimationScreenData& data);

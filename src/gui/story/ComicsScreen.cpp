@@ -12,6 +12,7 @@
 #include "lumo/controls/StaticControls.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
+#include "lumo/spots/TextSpot.h"
 #include "zorva/log/LogChannel.h"
 
 #include <algorithm>
@@ -64,12 +65,7 @@ ComicsScreen::ComicsScreen(ScreenSystem& system, const std::string& images_folde
         if (!page.image)
             break;
         const std::string frame = fragments_skin_path + "/fragment" + number;
-        const math::Point2<int> at = common.position(frame);
-        const math::Dimensions2<int> size = common.dimensions(frame);
-        page.x0 = at.x;
-        page.y0 = at.y;
-        page.x1 = at.x + size.width;
-        page.y1 = at.y + size.height;
+        page.frame = math::Box2<std::int32_t>(common.position(frame), common.dimensions(frame));
         const std::string caption = fragments_skin_path + "/@text" + number;
         if (language.text_exist(caption))
             page.captions.push_back(language.text(caption));
@@ -104,6 +100,13 @@ void ComicsScreen::show_page(unsigned index) {
     show_text(0);
 }
 
+void ComicsScreen::next_page_or_finish_() {
+    if (m_current_page + 1 < m_pages.size())
+        show_page(m_current_page + 1);
+    else
+        m_state = k_finished;
+}
+
 void ComicsScreen::on_next() {
     switch (m_state) {
     case k_reading:
@@ -115,10 +118,7 @@ void ComicsScreen::on_next() {
         }
         break;
     case k_moving:
-        if (m_current_page + 1 < m_pages.size())
-            show_page(m_current_page + 1);
-        else
-            m_state = k_finished;
+        next_page_or_finish_();
         break;
     default:
         close_();
@@ -140,12 +140,8 @@ void ComicsScreen::on_calculate() {
     case k_moving:
         m_text->hide();
         m_progress = (m_progress + dt * k_comics_move_speed) * k_comics_move_growth;
-        if (m_progress >= 1.0f) {
-            if (m_current_page + 1 < m_pages.size())
-                show_page(m_current_page + 1);
-            else
-                m_state = k_finished;
-        }
+        if (m_progress >= 1.0f)
+            next_page_or_finish_();
         break;
     default:
         m_text->hide();
@@ -173,7 +169,9 @@ void ComicsScreen::on_screen_control_draw(Lumo::Graphics& g) {
         const Page& page = m_pages[i];
         Lumo::Image* image = page.image.get();
         g.draw_image_stretched_part(
-            image, Lumo::Rect(page.x0, page.y0, page.x1 - page.x0, page.y1 - page.y0),
+            image,
+            Lumo::Rect(page.frame.left, page.frame.top, page.frame.width(),
+                       page.frame.dimensions().height),
             Lumo::Rect(0, 0, image->get_cel_width(), image->get_cel_height()));
     }
     if (m_state != k_finished) {
@@ -194,7 +192,8 @@ void ComicsScreen::on_screen_control_draw(Lumo::Graphics& g) {
                                   Lumo::Color(255, 255, 255, m_alpha), Lumo::Graphics::k_normal);
         return;
     }
-    const Lumo::Rect target(page.x0, page.y0, page.x1 - page.x0, page.y1 - page.y0);
+    const Lumo::Rect target(page.frame.left, page.frame.top, page.frame.width(),
+                            page.frame.dimensions().height);
     g.draw_image_stretched_part(
         image,
         Lumo::Rect(comics_between(x, target.m_x, m_progress),

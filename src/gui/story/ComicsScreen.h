@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gui/screens/BasicScreen.h"
+#include "zorva/math/Box2.h"
 
 #include <cstdint>
 #include <functional>
@@ -27,7 +28,7 @@ class ComicsScreen : public BasicScreen {
 public:
     struct Page {
         std::shared_ptr<Lumo::Image> image;
-        std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0; // the frame; x1 = x0 + width
+        math::Box2<std::int32_t> frame;
         std::vector<std::wstring> captions;
     };
 
@@ -59,6 +60,8 @@ protected:
 private:
     void show_text(unsigned index);
     void show_page(unsigned index);
+    // The next page, or the end of the comic after the last.
+    void next_page_or_finish_();
     // Pops the screen and calls the callback, once.
     void close_();
 

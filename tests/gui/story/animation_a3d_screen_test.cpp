@@ -165,10 +165,7 @@ TEST_F(AnimationA3D_ScreenTest, TheCaptionsComeFromTheSkinInOrderWithTheirBoxes)
     const auto& fragments = screen->fragments();
     ASSERT_EQ(fragments.size(), 3u);
     EXPECT_EQ(fragments[1].text, L"Then these");
-    EXPECT_EQ(fragments[1].x0, 120);
-    EXPECT_EQ(fragments[1].y0, 620);
-    EXPECT_EQ(fragments[1].x1, 420);
-    EXPECT_EQ(fragments[1].y1, 650);
+    EXPECT_EQ(fragments[1].box, (zorva::math::Box2<std::int32_t>{120, 620, 420, 650}));
     EXPECT_FLOAT_EQ(fragments[2].life_time, 4.0f);
     EXPECT_EQ(screen->current_fragment(), 0u);
     EXPECT_EQ(screen->text().text(), L"First words");

@@ -142,8 +142,7 @@ TEST_F(ComicsScreenTest, PagesAndCaptionsComeFromTheSkinsUntilThePicturesEnd) {
     const Comic::Page& first = comic->pages()[0];
     EXPECT_EQ(first.captions, (std::vector<std::wstring>{L"Once", L"upon", L"a time"}));
     EXPECT_EQ(comic->pages()[1].captions, std::vector<std::wstring>{L"The end"});
-    EXPECT_EQ(first.x1, 170);
-    EXPECT_EQ(first.y1, 130);
+    EXPECT_EQ(first.frame, (zorva::math::Box2<std::int32_t>{10, 10, 170, 130}));
     EXPECT_EQ(comic->state(), Comic::k_reading);
     EXPECT_EQ(comic->text().text(), L"Once");
     comic->on_next();
