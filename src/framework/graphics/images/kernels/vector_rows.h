@@ -570,9 +570,20 @@ struct VectorRows {
         return pick(clear, dv, V::add32(kept, sv));
     }
 
+    // An opaque vector is its source, a clear one leaves the destination unread: the sprites'
+    // insides and their corners.
     static void surface_blend(std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
                               const SurfaceBlit& b) {
-        surface_each<scalar::surface_blend>(d, s, n, b, surface_blend_vector);
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width) {
+            const R sv = V::load(s + i);
+            if (V::opaque(sv))
+                V::store(d + i, sv);
+            else if (!V::transparent(sv))
+                V::store(d + i, surface_blend_vector(V::load(d + i), sv));
+        }
+        for (; i < n; ++i)
+            d[i] = scalar::surface_blend(d[i], s[i], b);
     }
 
     // Each colour channel times alpha + 1, over 256; the alpha kept.
