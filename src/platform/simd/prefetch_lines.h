@@ -6,6 +6,7 @@
 #include "platform/simd/line_allocator.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace win::simd {
 
@@ -13,11 +14,13 @@ namespace win::simd {
 inline void prefetch_for_write(const void* first, std::size_t bytes) {
     if (bytes == 0)
         return;
-    const auto* at = static_cast<const char*>(first);
-    const char* last = at + bytes - 1;
+    // Addresses as numbers: the steps may pass the row's end, where no pointer may point.
+    auto at = reinterpret_cast<std::uintptr_t>(first);
+    const std::uintptr_t last = at + (bytes - 1);
     for (; at <= last; at += k_cache_line)
-        __builtin_prefetch(at, 1);
-    __builtin_prefetch(last, 1);
+        __builtin_prefetch(reinterpret_cast<const void*>(at), 1);
+    // A row that starts within a line ends on one the steps may pass over.
+    __builtin_prefetch(reinterpret_cast<const void*>(last), 1);
 }
 
 } // namespace win::simd
