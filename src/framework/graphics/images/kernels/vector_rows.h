@@ -582,8 +582,19 @@ struct VectorRows {
             else if (!V::transparent(sv))
                 V::store(d + i, surface_blend_vector(V::load(d + i), sv));
         }
-        for (; i < n; ++i)
-            d[i] = scalar::surface_blend(d[i], s[i], b);
+        // A run's last pixels: one vector of them where the processor loads and stores some
+        // words alone (the lanes past the end read as clear and are not written).
+        if constexpr (V::k_masks) {
+            if (i < n) {
+                const R lanes = V::first_lanes(n - i);
+                V::store_first(
+                    d + i, lanes,
+                    surface_blend_vector(V::load_first(d + i, lanes), V::load_first(s + i, lanes)));
+            }
+        } else {
+            for (; i < n; ++i)
+                d[i] = scalar::surface_blend(d[i], s[i], b);
+        }
     }
 
     // Each colour channel times alpha + 1, over 256; the alpha kept.
