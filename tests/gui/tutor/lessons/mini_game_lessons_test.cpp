@@ -23,7 +23,7 @@ namespace gui = zorva::game::gui;
 namespace logic = zorva::game::logic;
 
 // The rules of three types and the pipe test's text; the reminder comes 30 s after a close.
-constexpr char k_texts[] =
+constexpr char k_mini_game_texts[] =
     "<tutor><pipe>Join the pipes.</pipe><pipe_move>Move the pipes.</pipe_move>"
     "<restore_places>Put them back.</restore_places>"
     "<TutorLesson_PipeTest>The test shows the leaks.</TutorLesson_PipeTest></tutor>";
@@ -37,7 +37,7 @@ protected:
         std::string tutor = k_tutor_common_skin;
         tutor.insert(tutor.rfind("</tutor>"), k_remind);
         add_to_common_skin(tutor + k_dark_overlay);
-        add_to_texts(k_texts);
+        add_to_texts(k_mini_game_texts);
         const std::filesystem::path sounds = program() / "data/sound/game";
         std::filesystem::copy_file(sounds / "fairy_appear.wav", sounds / "lesson.wav",
                                    std::filesystem::copy_options::overwrite_existing);
