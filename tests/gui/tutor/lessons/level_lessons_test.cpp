@@ -12,6 +12,9 @@
 #include "gui/tutor/lessons/TutorLesson_TaskElementHintImage.h"
 #include "gui/tutor/lessons/TutorLesson_TasksList.h"
 #include "gui/tutor/lessons/TutorLesson_Time.h"
+#include "gui/tutor/lessons/TutorLesson_Tip.h"
+#include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/game/game/Game.h"
 #include "zorva/log_capture.h"
 
@@ -30,7 +33,7 @@ using zorva::game::TooltipList;
 constexpr char k_level_texts[] =
     "<tutor><search_by_title>Find what the list names.</search_by_title>"
     "<search_pairs>Find the pairs.</search_pairs><time>The clock.</time>"
-    "<score>Your score.</score>"
+    "<score>Your score.</score><tip>A tip shows where.</tip>"
     "<TutorLesson_TaskElementHintImage>The picture.</TutorLesson_TaskElementHintImage></tutor>";
 
 class LevelLessonsTest : public RoadTest {
@@ -167,6 +170,34 @@ TEST_F(LevelLessonsTest, HoveringATaskEntryShowsTheHintImageLessonAtOnce) {
     const TooltipList shown = asked(*hint);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown.front()->text(), L"The picture.");
+}
+
+TEST_F(LevelLessonsTest, TheTipLessonPointsAtTheButtonAndCountsItsShowingsOverAllLevels) {
+    enter();
+    auto tip = attached<zorva::game::TutorLesson_Tip>();
+    tip->on_level_objects_created();
+    play_until(m_road->game_time() + 1999.0f);
+    EXPECT_TRUE(asked(*tip).empty()) << "2000 s after the objects were made";
+    play_until(m_road->game_time() + 1.5f);
+    TooltipList shown = asked(*tip);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front()->text(), L"A tip shows where.");
+    const zorva::math::Box2<int> box = hud().tip_button_box();
+    EXPECT_EQ(shown.front()->region().position, box.position());
+    ASSERT_TRUE(shown.front()->region().image) << "a copy of the button's first picture";
+    EXPECT_EQ(shown.front()->region().image->get_width(), box.width());
+
+    zorva::game::logic::GameAction used(zorva::game::logic::k_tip_used);
+    session().packet_sender().send_packet(used);
+    EXPECT_TRUE(shown.front()->closed());
+    EXPECT_FLOAT_EQ(tip->due_time(), m_road->game_time() + 180.0f);
+
+    // Shown once here, twice in earlier levels.
+    player()->add_lesson_count(21);
+    player()->add_lesson_count(21);
+    play_until(tip->due_time());
+    EXPECT_TRUE(asked(*tip).empty());
+    EXPECT_TRUE(player()->lesson_shown(21)) << "taught at the check after the third showing";
 }
 
 } // namespace

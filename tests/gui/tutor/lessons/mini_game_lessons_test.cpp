@@ -1,6 +1,7 @@
 // The mini-game lessons over the host screen with the scripted game in a type's slot: the host's
 // own tutor makes them, its step shows them, and the player's records tell which one showed.
 
+#include "gui/minigame/demo_mini_game_fixture.h"
 #include "gui/minigame/scripted_mini_game.h"
 #include "gui/tutor/tutor_fixture.h"
 
@@ -9,6 +10,8 @@
 #include "gui/screen_data/MiniGameBasicScreenData.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
+#include "minigames/walk/game.h"
+#include "minigames/walk/persons.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +167,32 @@ TEST_F(MiniGameLessonsTest, AFailedTestInAnotherGameGivesNoPipeTestLesson) {
     play(11.0f);
     EXPECT_EQ(screens().top_screen(), m_game_screen.get());
     EXPECT_EQ(shown_count(34), 0);
+}
+
+// The demo's walk on its screen: the rules point at the hero, its picture the undimmed region.
+class WalkLessonTest : public mini_game_test::DemoMiniGameScreenTest {};
+
+TEST_F(WalkLessonTest, TheWalksRulesPointAtTheHeroWithItsPictureAsTheRegion) {
+    add_to_common_skin(std::string(k_tutor_common_skin) + k_dark_overlay);
+    add_to_texts("<tutor><walk>Reach the door unseen.</walk></tutor>");
+    m_tutor_on = true;
+    start();
+    zorva::walk::Walk& walk = pushed<zorva::walk::Walk>(6, "walk_1");
+    settle();
+    auto* up = dynamic_cast<gui::EmptyScreen*>(screens().top_screen());
+    ASSERT_TRUE(up);
+    ASSERT_EQ(up->tooltips().size(), 1u);
+    const gui::TutorTooltip& tooltip = *up->tooltips().front();
+    EXPECT_EQ(tooltip.text(), L"Reach the door unseen.");
+    const zorva::walk::WalkHero* hero = walk.hero();
+    ASSERT_TRUE(hero);
+    const std::shared_ptr<Lumo::Image> picture = hero->image();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(tooltip.region().image, picture);
+    EXPECT_EQ(tooltip.region().position.x,
+              static_cast<int>(hero->position().x) - picture->get_width() / 2);
+    EXPECT_EQ(tooltip.region().position.y,
+              static_cast<int>(hero->position().y) - picture->get_height() / 2);
 }
 
 } // namespace
