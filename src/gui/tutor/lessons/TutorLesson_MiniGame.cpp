@@ -1,6 +1,5 @@
 #include "gui/tutor/lessons/TutorLesson_MiniGame.h"
 
-#include "Core/session/Session.h"
 #include "framework/graphics/images/Image.h"
 #include "gui/app/vector_arithmetic.h"
 #include "gui/screen_data/MiniGameBasicScreenData.h"
@@ -32,10 +31,8 @@ TutorLesson_MiniGame::TutorLesson_MiniGame(int id)
 TutorLesson_MiniGame::~TutorLesson_MiniGame() = default;
 
 void TutorLesson_MiniGame::start() {
-    core::Session* session = m_manager ? m_manager->session() : nullptr;
-    if (!session)
+    if (!listen_to_session(m_manager, m_packet_client))
         return;
-    m_packet_client.set_sender(&session->packet_sender());
     m_packet_client.subscribe(logic::k_mini_game_complete,
                               [this](logic::GameAction&) { on_mini_game_done(); });
     m_packet_client.subscribe(logic::k_mini_game_first_notifier,

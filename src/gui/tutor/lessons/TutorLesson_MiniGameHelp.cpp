@@ -1,6 +1,5 @@
 #include "gui/tutor/lessons/TutorLesson_MiniGameHelp.h"
 
-#include "Core/session/Session.h"
 #include "gui/screen_data/MiniGameBasicScreenData.h"
 #include "gui/tutor/TutorManager.h"
 #include "gui/tutor/TutorTooltip.h"
@@ -20,10 +19,8 @@ TutorLesson_MiniGameHelp::TutorLesson_MiniGameHelp() : TutorLesson(43) {
 TutorLesson_MiniGameHelp::~TutorLesson_MiniGameHelp() = default;
 
 void TutorLesson_MiniGameHelp::start() {
-    core::Session* session = m_manager ? m_manager->session() : nullptr;
-    if (!session)
+    if (!listen_to_session(m_manager, m_packet_client))
         return;
-    m_packet_client.set_sender(&session->packet_sender());
     m_packet_client.subscribe(logic::k_mini_game_help,
                               [this](logic::GameAction&) { on_help_requested(); });
 }

@@ -1,6 +1,5 @@
 #include "gui/tutor/lessons/TutorLesson_PipeTest.h"
 
-#include "Core/session/Session.h"
 #include "gui/tutor/TutorManager.h"
 #include "gui/tutor/TutorTooltip.h"
 #include "gui/tutor/lessons/lesson_regions.h"
@@ -21,10 +20,8 @@ TutorLesson_PipeTest::TutorLesson_PipeTest() : TutorLesson(34) {}
 TutorLesson_PipeTest::~TutorLesson_PipeTest() = default;
 
 void TutorLesson_PipeTest::start() {
-    core::Session* session = m_manager ? m_manager->session() : nullptr;
-    if (!session)
+    if (!listen_to_session(m_manager, m_packet_client))
         return;
-    m_packet_client.set_sender(&session->packet_sender());
     m_packet_client.subscribe(logic::k_pipe_test_failed,
                               [this](logic::GameAction&) { on_test_failed(); });
 }

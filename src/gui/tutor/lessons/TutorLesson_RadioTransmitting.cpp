@@ -1,6 +1,5 @@
 #include "gui/tutor/lessons/TutorLesson_RadioTransmitting.h"
 
-#include "Core/session/Session.h"
 #include "gui/tutor/TutorManager.h"
 #include "gui/tutor/lessons/lesson_regions.h"
 #include "lumo/gui/Skin.h"
@@ -30,8 +29,7 @@ TutorLesson_RadioTransmitting::TutorLesson_RadioTransmitting() : TutorLesson(42)
 TutorLesson_RadioTransmitting::~TutorLesson_RadioTransmitting() = default;
 
 void TutorLesson_RadioTransmitting::start() {
-    if (core::Session* session = m_manager ? m_manager->session() : nullptr)
-        m_packet_client.set_sender(&session->packet_sender());
+    listen_to_session(m_manager, m_packet_client);
 }
 
 void TutorLesson_RadioTransmitting::tooltips(TooltipList& out) {

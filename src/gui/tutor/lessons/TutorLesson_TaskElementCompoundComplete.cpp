@@ -1,6 +1,5 @@
 #include "gui/tutor/lessons/TutorLesson_TaskElementCompoundComplete.h"
 
-#include "Core/session/Session.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/tutor/TutorManager.h"
@@ -25,10 +24,8 @@ TutorLesson_TaskElementCompoundComplete::~TutorLesson_TaskElementCompoundComplet
 
 void TutorLesson_TaskElementCompoundComplete::start() {
     TutorLessonGameBasic::start();
-    core::Session* session = m_manager ? m_manager->session() : nullptr;
-    if (!session)
+    if (!listen_to_session(m_manager, m_packet_client))
         return;
-    m_packet_client.set_sender(&session->packet_sender());
     m_packet_client.subscribe(logic::k_task_list_element_shown,
                               [this](logic::GameAction& action) { on_element_appeared(action); });
 }

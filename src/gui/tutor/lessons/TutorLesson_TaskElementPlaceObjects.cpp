@@ -1,6 +1,5 @@
 #include "gui/tutor/lessons/TutorLesson_TaskElementPlaceObjects.h"
 
-#include "Core/session/Session.h"
 #include "framework/graphics/images/Image.h"
 #include "gui/actions/gui_game_actions.h"
 #include "gui/app/vector_arithmetic.h"
@@ -56,10 +55,8 @@ TutorLesson_TaskElementPlaceObjects::~TutorLesson_TaskElementPlaceObjects() = de
 
 void TutorLesson_TaskElementPlaceObjects::start() {
     TutorLessonGameBasic::start();
-    core::Session* session = m_manager ? m_manager->session() : nullptr;
-    if (!session)
+    if (!listen_to_session(m_manager, m_packet_client))
         return;
-    m_packet_client.set_sender(&session->packet_sender());
     m_packet_client.subscribe(logic::k_task_list_element_shown,
                               [this](logic::GameAction& action) { on_element_appeared(action); });
     m_packet_client.subscribe(logic::k_obj_placed, [this](logic::GameAction&) { mark_taught(); });

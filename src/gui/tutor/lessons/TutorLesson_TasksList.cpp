@@ -1,6 +1,5 @@
 #include "gui/tutor/lessons/TutorLesson_TasksList.h"
 
-#include "Core/session/Session.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/tasks/TaskListInterface.h"
@@ -34,10 +33,8 @@ TutorLesson_TasksList::~TutorLesson_TasksList() = default;
 
 void TutorLesson_TasksList::start() {
     TutorLessonGameBasic::start();
-    core::Session* session = m_manager ? m_manager->session() : nullptr;
-    if (!session)
+    if (!listen_to_session(m_manager, m_packet_client))
         return;
-    m_packet_client.set_sender(&session->packet_sender());
     m_packet_client.subscribe(logic::k_level_set_up,
                               [this](logic::GameAction&) { on_level_started(); });
     m_packet_client.subscribe(logic::k_take_obj, [this](logic::GameAction&) { on_take(); });

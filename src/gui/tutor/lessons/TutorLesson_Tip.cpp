@@ -1,7 +1,6 @@
 #include "gui/tutor/lessons/TutorLesson_Tip.h"
 
 #include "Core/profiles/CampaignPlayer.h"
-#include "Core/session/Session.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/game_functions.h"
 #include "gui/level/GameDesktop.h"
@@ -37,10 +36,8 @@ TutorLesson_Tip::~TutorLesson_Tip() = default;
 
 void TutorLesson_Tip::start() {
     TutorLessonGameBasic::start();
-    core::Session* session = m_manager ? m_manager->session() : nullptr;
-    if (!session)
+    if (!listen_to_session(m_manager, m_packet_client))
         return;
-    m_packet_client.set_sender(&session->packet_sender());
     m_packet_client.subscribe(logic::k_level_objs_created,
                               [this](logic::GameAction&) { on_level_objects_created(); });
     m_packet_client.subscribe(logic::k_take_obj, [this](logic::GameAction&) { on_take(); });

@@ -1,12 +1,22 @@
 #include "gui/tutor/lessons/lesson_regions.h"
 
+#include "Core/session/Session.h"
 #include "framework/display/directdraw/DDImage.h"
 #include "gui/tutor/TutorManager.h"
+#include "logic/actions/GamePacketClient.h"
 #include "lumo/controls/Control.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 
 namespace zorva::game {
+
+bool listen_to_session(const TutorManager* manager, logic::GamePacketClient& client) {
+    core::Session* session = manager ? manager->session() : nullptr;
+    if (!session)
+        return false;
+    client.set_sender(&session->packet_sender());
+    return true;
+}
 
 math::Box2<int> owner_box(const TutorManager& manager) {
     const lumo::Control* owner = manager.owner_control();

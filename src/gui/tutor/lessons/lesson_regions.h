@@ -1,6 +1,6 @@
-// What the lessons share: the owner's box, region images loaded past the skin's cache (a region
-// is shown once or twice and not worth keeping), regions at a common-skin position, and a
-// tooltip callback that does nothing once its lesson is gone.
+// What the lessons share: the session's sender, the owner's box, region images loaded past the
+// skin's cache (a region is shown once or twice and not worth keeping), regions at a common-skin
+// position, and a tooltip callback that does nothing once its lesson is gone.
 #pragma once
 
 #include "gui/tutor/TutorLesson.h"
@@ -17,9 +17,16 @@ namespace Lumo {
 class Image;
 } // namespace Lumo
 
+namespace zorva::game::logic {
+class GamePacketClient;
+} // namespace zorva::game::logic
+
 namespace zorva::game {
 
 class TutorManager;
+
+// The client is given the session's sender; false without a manager or a session.
+bool listen_to_session(const TutorManager* manager, logic::GamePacketClient& client);
 
 // The owner control from its position to its position plus its dimensions; empty without one.
 math::Box2<int> owner_box(const TutorManager& manager);

@@ -10,6 +10,8 @@
 #include "gui/screen_data/MiniGameBasicScreenData.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
+#include "minigames/radio/Radio.h"
+#include "minigames/radio/RadioSettings.h"
 #include "minigames/walk/game.h"
 #include "minigames/walk/persons.h"
 
@@ -193,6 +195,69 @@ TEST_F(WalkLessonTest, TheWalksRulesPointAtTheHeroWithItsPictureAsTheRegion) {
               static_cast<int>(hero->position().x) - picture->get_width() / 2);
     EXPECT_EQ(tooltip.region().position.y,
               static_cast<int>(hero->position().y) - picture->get_height() / 2);
+}
+
+// The demo's radio on its screen, tuned through the panel's operations and let fade in.
+class RadioLessonTest : public mini_game_test::DemoMiniGameScreenTest {
+protected:
+    static void tune(zorva::radio::Radio& radio) {
+        const zorva::radio::RadioSettings& s = *radio.settings();
+        for (int n = 0; n < 100 && radio.state() == zorva::radio::Radio::state_tuning; ++n) {
+            const float length = radio.target_length() - radio.user_wave().length;
+            const float amplitude = radio.target_amplitude() - radio.user_wave().amplitude;
+            if (length >= 0.5f * s.changing_length.step_abs)
+                radio.inc_wave_user_length();
+            else if (-length >= 0.5f * s.changing_length.step_abs)
+                radio.dec_wave_user_length();
+            else if (amplitude >= 0.5f * s.changing_amplitude.step_abs)
+                radio.inc_wave_user_amplitude();
+            else if (-amplitude >= 0.5f * s.changing_amplitude.step_abs)
+                radio.dec_wave_user_amplitude();
+            radio.update(0.02f);
+        }
+        for (int n = 0; n < 500 && radio.state() != zorva::radio::Radio::state_transmitting; ++n) {
+            radio.update(0.02f);
+            radio.submit_wave_user();
+        }
+    }
+    gui::EmptyScreen* overlay_up() const {
+        return dynamic_cast<gui::EmptyScreen*>(screens().top_screen());
+    }
+};
+
+TEST_F(RadioLessonTest, TheTransmittingStageShowsItsThreeStepsInOrderThenIsTaught) {
+    add_to_common_skin(std::string(k_tutor_common_skin) + k_dark_overlay);
+    add_to_texts("<tutor><TutorLesson_RadioTransmitting><text>The message.</text>"
+                 "<alphabet>The codes.</alphabet><switch>The key.</switch>"
+                 "</TutorLesson_RadioTransmitting></tutor>");
+    m_tutor_on = true;
+    start();
+    zorva::radio::Radio& radio = pushed<zorva::radio::Radio>(9, "radio_demo");
+    settle();
+    ASSERT_TRUE(overlay_up()) << "the radio's rules first";
+    overlay_up()->close_all_tooltips();
+    run_one_step();
+    settle();
+    tune(radio);
+    ASSERT_EQ(radio.state(), zorva::radio::Radio::state_transmitting);
+    run_one_step();
+    settle();
+    for (const wchar_t* step : {L"The message.", L"The codes.", L"The key."}) {
+        gui::EmptyScreen* up = overlay_up();
+        ASSERT_TRUE(up) << step;
+        ASSERT_EQ(up->tooltips().size(), 1u);
+        EXPECT_EQ(up->tooltips().front()->text(), step);
+        up->close_all_tooltips();
+        // The next step comes at the first check once mini-game time moved on.
+        run_one_step();
+        settle();
+    }
+    EXPECT_EQ(screens().top_screen(), m_screen_of_game.get());
+    const auto player = zorva::game::campaign_player_of(*session().player());
+    EXPECT_TRUE(player->lesson_shown(42));
+    for (int i = 0; i < 5; ++i)
+        run_one_step();
+    EXPECT_EQ(screens().top_screen(), m_screen_of_game.get()) << "not again while it lives";
 }
 
 } // namespace
