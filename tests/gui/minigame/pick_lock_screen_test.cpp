@@ -6,17 +6,23 @@
 // while it is held; without "debug/@cheating" the panel is hidden and does nothing.
 #include "lumo/lumo_fixture.h"
 
+#include "framework/graphics/images/MemoryImage.h"
 #include "gui/minigame/PickLockScreen.h"
 #include "gui/minigame/demo_mini_game_fixture.h"
+#include "lumo/config/ConfigStore.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/xml/XmlAttributesReader.h"
 #include "minigames/pick_lock/PickLock.h"
 #include "minigames/pick_lock/PickLockPlane.h"
 #include "minigames/pick_lock/PickLockSettings.h"
 #include "platform/testing/ScriptedInput.h"
+#include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +44,8 @@ void expect_shadow(const PickLockSettings& s, float x, float y) {
 using PickLockTiltTest = lumo_test::LumoTest;
 
 TEST_F(PickLockTiltTest, ATiltTurnsTheNormalTowardsAnAxisAndMovesTheShadow) {
+    // The eye's place reads the screen's size from the configuration's defaults.
+    zorva::lumo::app_config().sync_values();
     zorva::lumo::XmlAttributesReader values;
     ASSERT_TRUE(values.load(std::string(LUMO_DATA_DIR) + "/logic/levels/mini_games.xml"));
     PickLockSettings s;
@@ -69,19 +77,46 @@ float dot(const zorva::math::Vector3<float>& a, const zorva::math::Vector3<float
 
 class PickLockPanelTest : public mini_game_test::DemoMiniGameScreenTest {
 protected:
-    zorva::pick_lock::PickLock& pushed() {
-        return DemoMiniGameScreenTest::pushed<zorva::pick_lock::PickLock>(k_type_pick_lock,
-                                                                          "lock_demo");
+    // The demo at its main menu with the lock's hint font, which the mini-games' resource nodes
+    // hold and the sandbox's manifest lacks.
+    void start_with_font() {
+        add_start_up_resource(R"(<Font path="data/fonts/dejavu_sans_16.txt" id="PickLockFont"/>)");
+        start();
     }
-    // The demo's skin gives the panel no places: the test lays the buttons in a row.
-    static void lay_out(gui::PickLockScreen& panel) {
+    // A failure to make the screen says what the log said.
+    zorva::pick_lock::PickLock& pushed() {
+        zorva::testing::LogCapture log;
+        try {
+            return DemoMiniGameScreenTest::pushed<zorva::pick_lock::PickLock>(k_type_pick_lock,
+                                                                              "lock_demo");
+        } catch (const std::exception&) {
+            ADD_FAILURE() << log.messages();
+            throw;
+        }
+    }
+    // The demo's skin gives the panel no faces or places: the test gives each button a plain
+    // face in every state, which sizes it, and lays them in a row.
+    void lay_out(gui::PickLockScreen& panel) {
+        m_face = std::make_shared<Lumo::MemoryImage>();
+        m_face->Create(60, 40);
+        for (int i = 0; i < 60 * 40; ++i)
+            m_face->GetBits()[i] = 0xFF808080u;
+        m_face->bits_changed();
         for (int n = 0; n < gui::PickLockScreen::tilt_count; ++n) {
             zorva::lumo::ImageTextPushButton& button =
                 panel.button(static_cast<gui::PickLockScreen::Tilt>(n));
+            for (int state = 0; state < 4; ++state)
+                button.set_state_image(m_face.get(), state);
             button.set_position({40 + 70 * n, 80});
-            button.set_dimensions({60, 40});
         }
+        run_one_step();
     }
+    void TearDown() override {
+        m_screen_of_game.reset();
+        DemoMiniGameScreenTest::TearDown();
+        m_face.reset();
+    }
+    std::shared_ptr<Lumo::MemoryImage> m_face;
     // Pressed at its middle for that many steps, then let go.
     void hold(const zorva::lumo::Control& button, int steps) const {
         const int x = button.screen_position().x + button.dimensions().width / 2;
@@ -99,7 +134,7 @@ protected:
 
 TEST_F(PickLockPanelTest, EachHeldButtonTiltsThePlaneTowardsItsAxisOnlyWhileHeld) {
     set_config("debug/@cheating", "true");
-    start();
+    start_with_font();
     zorva::pick_lock::PickLock& game = pushed();
     gui::PickLockScreen* panel = m_screen_of_game->pick_lock_screen();
     ASSERT_NE(panel, nullptr);
@@ -137,7 +172,7 @@ TEST_F(PickLockPanelTest, EachHeldButtonTiltsThePlaneTowardsItsAxisOnlyWhileHeld
 }
 
 TEST_F(PickLockPanelTest, WithoutCheatingThePanelIsHiddenAndItsButtonsDoNothing) {
-    start();
+    start_with_font();
     zorva::pick_lock::PickLock& game = pushed();
     gui::PickLockScreen* panel = m_screen_of_game->pick_lock_screen();
     ASSERT_NE(panel, nullptr);
