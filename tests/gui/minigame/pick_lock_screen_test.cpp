@@ -111,10 +111,11 @@ protected:
         }
         run_one_step();
     }
+    // The face goes with the screen, before the application it was made in.
     void TearDown() override {
         m_screen_of_game.reset();
-        DemoMiniGameScreenTest::TearDown();
         m_face.reset();
+        DemoMiniGameScreenTest::TearDown();
     }
     std::shared_ptr<Lumo::MemoryImage> m_face;
     // Pressed at its middle for that many steps, then let go.
@@ -133,8 +134,8 @@ protected:
 };
 
 TEST_F(PickLockPanelTest, EachHeldButtonTiltsThePlaneTowardsItsAxisOnlyWhileHeld) {
-    set_config("debug/@cheating", "true");
     start_with_font();
+    set_config("debug/@cheating", "true");
     zorva::pick_lock::PickLock& game = pushed();
     gui::PickLockScreen* panel = m_screen_of_game->pick_lock_screen();
     ASSERT_NE(panel, nullptr);
