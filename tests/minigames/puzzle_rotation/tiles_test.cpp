@@ -218,18 +218,18 @@ TEST_F(TilesTest, ClicksSolveTheBoardWhichNeverStartsSolved) {
     }
 
     // The game's own generator, which a recorded play pins: the C library's has no say.
-    const auto board = [this](unsigned seed) {
-        win::srand(seed);
-        std::srand(seed + 1);
+    const auto board = [this](unsigned library_seed) {
+        win::srand(7);
+        std::srand(library_seed);
         std::vector<int> turns;
         const auto game = created(settings());
         for (const auto& tile : game->tiles())
             turns.push_back(tile->quarter_turns());
         return turns;
     };
-    const std::vector<int> first = board(7);
-    std::srand(12345);
-    EXPECT_EQ(board(7), first);
+    const std::vector<int> first = board(1);
+    EXPECT_EQ(board(2), first);
+    EXPECT_EQ(board(3), first);
 }
 
 TEST_F(TilesTest, SettingsOfAnotherTypeMakeNoBoardAndAFinishedGame) {
