@@ -187,13 +187,19 @@ protected:
         return seen;
     }
 
-    // Whether the frame shows the cup's picture at the point: the pixel of the picture's
-    // junction point (the place's point is a solid pixel of it).
+    // Whether the frame shows the cup's picture at the point: a solid pixel of the picture a
+    // little below its junction point, clear of the editor's mark on the place's point.
     bool cup_at(const win::PresentedFrame& frame, const Point& junction, int x, int y) const {
         const std::uint32_t expected = m_cup_picture->m_bits[static_cast<std::size_t>(
-            static_cast<int>(junction.y) * m_cup_picture->m_width + static_cast<int>(junction.x))];
-        return near(frame, x, y, expected);
+            (static_cast<int>(junction.y) + k_below_mark) * m_cup_picture->m_width +
+            static_cast<int>(junction.x))];
+        return near(frame, x, y + k_below_mark, expected);
     }
+    // The editor's red mark of a place with an object, on the place's point.
+    static bool place_mark_at(const win::PresentedFrame& frame, int x, int y) {
+        return near(frame, x, y, 0xFF0000u);
+    }
+    static constexpr int k_below_mark = 8;
     bool background_at(const win::PresentedFrame& frame, int x, int y) const {
         return near(frame, x, y,
                     m_background->m_bits[static_cast<std::size_t>(y * m_background->m_width + x)]);
@@ -232,6 +238,10 @@ TEST_F(EditorPlacesReplayTest, TheCommittedRecordingMovesTheCupsPlaceAndPutsItBa
     main_test::save_frame(seen.undone, "editor_places_undone.png");
     main_test::save_frame(seen.left, "editor_places_left.png");
     EXPECT_TRUE(cup_at(seen.entered, seen.junction, x, y)) << "the cup's place renderer";
+    EXPECT_TRUE(place_mark_at(seen.entered, x, y));
+    EXPECT_TRUE(place_mark_at(seen.dragged, moved_x, y));
+    EXPECT_TRUE(place_mark_at(seen.undone, x, y));
+    EXPECT_FALSE(place_mark_at(seen.left, x, y)) << "no marks out of edit mode";
     EXPECT_TRUE(cup_at(seen.dragged, seen.junction, moved_x, y));
     EXPECT_TRUE(background_at(seen.dragged, x, y)) << "nothing left where the cup was";
     EXPECT_TRUE(cup_at(seen.undone, seen.junction, x, y));
