@@ -38,6 +38,7 @@ class MaterialObj;
 class Obj;
 class ObjsDataManager;
 class Shape;
+struct CandleLighterObjName;
 struct TaskElementAction;
 } // namespace zorva::game::logic
 
@@ -107,6 +108,9 @@ public:
     float cursor_speed() const;
     // The topmost object of the scene whose pixel lies under the mouse; empty for none.
     std::shared_ptr<logic::MaterialObj> obj_under_cursor() const;
+    // The candle puzzle's names in this level's object data, found once per level so that a
+    // level without the puzzle reports it once; null without object data.
+    std::shared_ptr<const logic::CandleLighterObjName> candle_names();
     // While the blocking counters stand at 0 or below.
     bool tooltips_allowed() const;
     bool tutor_allowed() const;

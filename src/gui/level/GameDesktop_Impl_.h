@@ -188,6 +188,7 @@ struct GameDesktop::Impl_ {
     void reset_frame_steps();
     void measure_cursor_speed(float dt);
     void update_need_item_hint();
+    std::shared_ptr<const logic::CandleLighterObjName> candle_names();
     void update_scrolling(bool running, float dt);
     void update_cursor(bool running);
     // The application's cursor from before the desktop chose cursors, when one was saved.

@@ -180,18 +180,22 @@ void GameDesktop::Impl_::drop_need_item_hint_() {
     m_need_item_hint.reset();
 }
 
-void GameDesktop::Impl_::update_need_item_hint() {
-    const std::shared_ptr<logic::MaterialObj> obj = m_desktop->obj_under_cursor();
-    if (!obj)
-        return;
+std::shared_ptr<const logic::CandleLighterObjName> GameDesktop::Impl_::candle_names() {
     // Found once per level: a level without the candle puzzle reports it only the first time.
     if (!m_candle_names_asked && m_objs_data_manager) {
         m_candle_names = logic::candle_lighter_obj_name(*m_objs_data_manager);
         m_candle_names_asked = true;
     }
+    return m_candle_names;
+}
+
+void GameDesktop::Impl_::update_need_item_hint() {
+    const std::shared_ptr<logic::MaterialObj> obj = m_desktop->obj_under_cursor();
+    if (!obj)
+        return;
     std::string wanted;
-    if (m_candle_names) {
-        const logic::CandleLighterObjName& names = *m_candle_names;
+    if (const std::shared_ptr<const logic::CandleLighterObjName> candle = candle_names()) {
+        const logic::CandleLighterObjName& names = *candle;
         const std::string presentation = obj->presentation_curr_name().str();
         if (!presentation.empty() && presentation == names.empty_candlestick_presentation &&
             !m_game.campaign_has_obj(names.candle))
@@ -233,6 +237,10 @@ bool GameDesktop::is_playing_level() const {
 
 std::shared_ptr<logic::MaterialObj> GameDesktop::obj_under_cursor() const {
     return m->m_game.objs_map().find_obj(m->m_game, mouse_position_f(*this)).lock();
+}
+
+std::shared_ptr<const logic::CandleLighterObjName> GameDesktop::candle_names() {
+    return m->candle_names();
 }
 
 bool GameDesktop::tooltips_allowed() const {

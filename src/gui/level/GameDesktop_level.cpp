@@ -101,6 +101,10 @@ void GameDesktop::set_up_level(GameScreenData& screen_data) {
     d.m_images_cache.clear();
     d.m_images_cache.merge(screen_data.images_cache());
 
+    // Before the game makes its objects: their listeners ask whether the level is dark.
+    logic::LevelLighting level_lighting;
+    level_lighting.read_level_xml(d.m_level.path() + ".xml");
+    d.m_lighting.set_level_lighting(level_lighting);
     core::Session& session = *d.m_session;
     const BasicStrDup level_id = d.m_level.level_action_id();
     bool loaded = false;
@@ -121,9 +125,6 @@ void GameDesktop::set_up_level(GameScreenData& screen_data) {
         d.m_game_creator.create_new_game();
     }
     d.m_renderer_list.take_prepared_drawers(screen_data);
-    logic::LevelLighting level_lighting;
-    level_lighting.read_level_xml(d.m_level.path() + ".xml");
-    d.m_lighting.set_level_lighting(level_lighting);
 
     core::ResultsManager& results = session.results_manager();
     if (!level_id.empty() && results.level_records(level_id, 1).empty()) {

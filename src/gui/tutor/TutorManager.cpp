@@ -17,11 +17,15 @@
 #include "gui/tutor/lessons/TutorLesson_BadClicks.h"
 #include "gui/tutor/lessons/TutorLesson_BonusTask.h"
 #include "gui/tutor/lessons/TutorLesson_CompoundObj.h"
+#include "gui/tutor/lessons/TutorLesson_DynObj.h"
+#include "gui/tutor/lessons/TutorLesson_DynObjInSeparateWindowClose.h"
 #include "gui/tutor/lessons/TutorLesson_Fairy.h"
 #include "gui/tutor/lessons/TutorLesson_Ghost.h"
 #include "gui/tutor/lessons/TutorLesson_Ghosts.h"
+#include "gui/tutor/lessons/TutorLesson_LightingObj.h"
 #include "gui/tutor/lessons/TutorLesson_MiniGame.h"
 #include "gui/tutor/lessons/TutorLesson_MiniGameHelp.h"
+#include "gui/tutor/lessons/TutorLesson_Obj.h"
 #include "gui/tutor/lessons/TutorLesson_PipeTest.h"
 #include "gui/tutor/lessons/TutorLesson_RadioTransmitting.h"
 #include "gui/tutor/lessons/TutorLesson_Score.h"
@@ -104,9 +108,12 @@ TutorLessons TutorManager::create_level_lessons() {
     lessons.push_back(std::make_shared<TutorLesson_Ghost>());
     lessons.push_back(std::make_shared<TutorLesson_Ghosts>());
     lessons.push_back(std::make_shared<TutorLesson_Tip>());
-    // The dynamic objects' two lessons join here with issue E4a.
+    lessons.push_back(std::make_shared<TutorLesson_DynObj>());
+    lessons.push_back(std::make_shared<TutorLesson_DynObjInSeparateWindowClose>());
     lessons.push_back(std::make_shared<TutorLesson_CompoundObj>());
-    // The candle's three lessons and the light sources' join here with issue E4a.
+    for (int id = TutorLesson_Obj::k_candlestick_id; id <= TutorLesson_Obj::k_match_id; ++id)
+        lessons.push_back(std::make_shared<TutorLesson_Obj>(id));
+    lessons.push_back(std::make_shared<TutorLesson_LightingObj>());
     lessons.push_back(std::make_shared<TutorLesson_Time>());
     lessons.push_back(std::make_shared<TutorLesson_Fairy>());
     lessons.push_back(std::make_shared<TutorLesson_Score>());

@@ -14,9 +14,13 @@
 #include "gui/tutor/lessons/TutorLesson_BadClicks.h"
 #include "gui/tutor/lessons/TutorLesson_BonusTask.h"
 #include "gui/tutor/lessons/TutorLesson_CompoundObj.h"
+#include "gui/tutor/lessons/TutorLesson_DynObj.h"
+#include "gui/tutor/lessons/TutorLesson_DynObjInSeparateWindowClose.h"
 #include "gui/tutor/lessons/TutorLesson_Fairy.h"
 #include "gui/tutor/lessons/TutorLesson_Ghost.h"
 #include "gui/tutor/lessons/TutorLesson_Ghosts.h"
+#include "gui/tutor/lessons/TutorLesson_LightingObj.h"
+#include "gui/tutor/lessons/TutorLesson_Obj.h"
 #include "logic/actions/GameAction.h"
 #include "logic/game/game/GameTestAccess.h"
 #include "logic/objdata/level/BadClicks.h"
@@ -125,8 +129,18 @@ TEST_F(LevelLessonsTest, EachLevelLessonKeepsItsRecordIdInTheListsOrder) {
         {0, [](TutorLesson& l) { return !!dynamic_cast<zorva::game::TutorLesson_BadClicks*>(&l); }},
         {20, [](TutorLesson& l) { return !!dynamic_cast<zorva::game::TutorLesson_Ghost*>(&l); }},
         {29, [](TutorLesson& l) { return !!dynamic_cast<zorva::game::TutorLesson_Ghosts*>(&l); }},
+        {22, [](TutorLesson& l) { return !!dynamic_cast<zorva::game::TutorLesson_DynObj*>(&l); }},
+        {44,
+         [](TutorLesson& l) {
+             return !!dynamic_cast<zorva::game::TutorLesson_DynObjInSeparateWindowClose*>(&l);
+         }},
         {23,
          [](TutorLesson& l) { return !!dynamic_cast<zorva::game::TutorLesson_CompoundObj*>(&l); }},
+        {24, [](TutorLesson& l) { return !!dynamic_cast<zorva::game::TutorLesson_Obj*>(&l); }},
+        {25, [](TutorLesson& l) { return !!dynamic_cast<zorva::game::TutorLesson_Obj*>(&l); }},
+        {26, [](TutorLesson& l) { return !!dynamic_cast<zorva::game::TutorLesson_Obj*>(&l); }},
+        {27,
+         [](TutorLesson& l) { return !!dynamic_cast<zorva::game::TutorLesson_LightingObj*>(&l); }},
         {30, [](TutorLesson& l) { return !!dynamic_cast<zorva::game::TutorLesson_Fairy*>(&l); }},
         {33,
          [](TutorLesson& l) { return !!dynamic_cast<zorva::game::TutorLesson_BonusTask*>(&l); }},
@@ -140,6 +154,7 @@ TEST_F(LevelLessonsTest, EachLevelLessonKeepsItsRecordIdInTheListsOrder) {
     EXPECT_EQ(row, rows.size()) << "each of ours once, in the list's order";
     EXPECT_EQ(lesson<zorva::game::TutorLesson_BadClicks>().teach_time(), 0.0f);
     EXPECT_EQ(lesson<zorva::game::TutorLesson_Ghosts>().teach_time(), 10.0f);
+    EXPECT_EQ(lesson<zorva::game::TutorLesson_DynObj>().teach_time(), 10.0f);
     zorva::game::TooltipList none;
     lesson<zorva::game::TutorLesson_CompoundObj>().tooltips(none);
     EXPECT_TRUE(none.empty());
@@ -276,6 +291,31 @@ TEST_F(GhostsCounterLessonTest, TheCounterIsShownAfterItsTimeAndTaughtOnlyWhenCl
     step_and_settle();
     EXPECT_TRUE(player()->lesson_shown(29));
     EXPECT_FALSE(game().is_locked());
+}
+
+TEST_F(LevelLessonsTest, TheBonusTaskIsTaughtWhenItsTooltipIsClosedNotWhenTheLevelEndsFirst) {
+    // A level that ends with the tooltip open: its lesson goes with the level's manager, and a
+    // closing after that teaches nothing; the lesson shows in a later level.
+    auto gone = std::make_shared<zorva::game::TutorLesson_BonusTask>();
+    auto level_manager = std::make_unique<zorva::game::TutorManager>(
+        &controller(), *m_road, zorva::game::TutorLessons{gone});
+    zorva::game::TooltipList left_open;
+    gone->make_tooltips(left_open);
+    ASSERT_EQ(left_open.size(), 1u);
+    level_manager.reset();
+    gone.reset();
+    left_open.front()->on_close_button();
+    EXPECT_FALSE(player()->lesson_shown(33));
+
+    auto& bonus = lesson<zorva::game::TutorLesson_BonusTask>();
+    ASSERT_TRUE(bonus.may_teach()) << "the next level's lesson";
+    zorva::game::TooltipList shown;
+    bonus.make_tooltips(shown);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(player()->lesson_shown(33)) << "handed out is not taught";
+    shown.front()->on_close_button();
+    EXPECT_TRUE(player()->lesson_shown(33));
+    EXPECT_FALSE(bonus.may_teach());
 }
 
 } // namespace
