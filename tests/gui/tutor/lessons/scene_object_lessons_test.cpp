@@ -276,6 +276,12 @@ TEST_F(SceneLessonsTest, TheDynamicObjectLessonPointsAtTheFirstEnabledOneUntilOn
     play(29.0f);
     EXPECT_TRUE(asked(*lesson).empty());
     play_until(created + 30.0f);
+    // Due, but its renderer has just left the desktop: nothing this time, asked again later.
+    const std::shared_ptr<gui::BasicGameRenderer> renderer = desktop().renderer_of(shelf.get());
+    ASSERT_TRUE(renderer);
+    Access::impl(desktop()).m_renderers.remove(renderer);
+    EXPECT_TRUE(asked(*lesson).empty());
+    desktop().add_renderer(renderer);
     TooltipList shown = asked(*lesson);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown.front()->text(), L"Open it.");
