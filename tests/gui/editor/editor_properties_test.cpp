@@ -198,6 +198,22 @@ std::string file_text(const std::filesystem::path& path) {
     return text.str();
 }
 
+// The marking file read back; no places when it does not read.
+std::list<logic::Place> marking_places(const std::filesystem::path& file) {
+    zorva::lumo::PakIFStream stream(file.string());
+    logic::LevelMarkingData read;
+    if (!read.load_user_marking(stream))
+        ADD_FAILURE() << file;
+    return read.places();
+}
+
+bool has_place_at(const std::list<logic::Place>& places, float x, float y) {
+    for (const logic::Place& place : places)
+        if (place.m_obj_creation_data.positions[0].m_point == zorva::math::Point2<float>(x, y))
+            return true;
+    return false;
+}
+
 TEST_F(EditorPropertiesTest, SaveLevelDataWritesTheObjectsShadowsAndMarkingOfTheLevel) {
     gui::EditorInterface& editor = editing();
     gui::EditorDialogData& record = *editor.bind_dialog_commands();
@@ -214,15 +230,7 @@ TEST_F(EditorPropertiesTest, SaveLevelDataWritesTheObjectsShadowsAndMarkingOfThe
     ASSERT_TRUE(record.run_command(10));
     EXPECT_TRUE(boxes.requests().empty());
     EXPECT_NE(file_text(marking), before);
-    // The marking read back holds the moved place.
-    zorva::lumo::PakIFStream stream(marking.string());
-    logic::LevelMarkingData read;
-    ASSERT_TRUE(read.load_user_marking(stream));
-    bool found = false;
-    for (const logic::Place& place : read.places())
-        found = found || place.m_obj_creation_data.positions[0].m_point ==
-                             zorva::math::Point2<float>(333, 344);
-    EXPECT_TRUE(found);
+    EXPECT_TRUE(has_place_at(marking_places(marking), 333, 344)) << "the marking read back";
 }
 
 TEST_F(EditorPropertiesTest, AMarkingThatCannotBeWrittenIsReportedAndTheEditsStay) {
@@ -245,22 +253,6 @@ TEST_F(EditorPropertiesTest, AMarkingThatCannotBeWrittenIsReportedAndTheEditsSta
     ASSERT_TRUE(record.run_command(10));
     EXPECT_TRUE(boxes.requests().empty());
     EXPECT_TRUE(std::filesystem::is_regular_file(marking));
-}
-
-// The marking file read back; no places when it does not read.
-std::list<logic::Place> marking_places(const std::filesystem::path& file) {
-    zorva::lumo::PakIFStream stream(file.string());
-    logic::LevelMarkingData read;
-    if (!read.load_user_marking(stream))
-        ADD_FAILURE() << file;
-    return read.places();
-}
-
-bool has_place_at(const std::list<logic::Place>& places, float x, float y) {
-    for (const logic::Place& place : places)
-        if (place.m_obj_creation_data.positions[0].m_point == zorva::math::Point2<float>(x, y))
-            return true;
-    return false;
 }
 
 TEST_F(EditorPropertiesTest, TheThreeSavedFilesReadBackAsEdited) {
@@ -529,15 +521,16 @@ TEST_F(EditorPropertiesTest, BoxesThatOnlyTouchDoNotOverlapAndEachChangeIsAnnoun
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const bool up = c.slot == 28;
+        const int box_level = up ? 7 : 3;
         ring.m_level = 5;
-        box.m_level = up ? 7 : 3;
+        box.m_level = box_level;
         box.m_point = {c.left - box_dx, c.top - box_dy};
         m_desktop->update_renderers(0.0f);
         select(editor, "ring");
         announced = 0;
         ASSERT_TRUE(record.run_command(c.slot));
         EXPECT_EQ(ring.level(), !c.overlaps ? 5 : up ? 8 : 3);
-        EXPECT_EQ(box.level(), !c.overlaps ? box.m_level : up ? 7 : 4);
+        EXPECT_EQ(box.level(), c.overlaps && !up ? 4 : box_level);
         EXPECT_EQ(announced, c.overlaps ? 1 : 0);
     }
 
