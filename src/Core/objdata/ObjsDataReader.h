@@ -133,9 +133,10 @@ public:
     std::vector<std::shared_ptr<logic::ShadowData>> level_shadows(const std::string& path);
     std::int32_t level_objs_revision(const std::string& path);
     // Writes the file's objects as "root/obj0", ... in name order; the file on disk changes only
-    // when the whole document was made and saved. Failures are reported, never raised.
-    void save_level_objs(const std::string& level_objs_data_file_path);
-    void save_level_shadows(const std::string& level_shadows_data_file_path);
+    // when the whole document was made and saved. Failures are reported, never raised; true when
+    // the file was written.
+    bool save_level_objs(const std::string& level_objs_data_file_path);
+    bool save_level_shadows(const std::string& level_shadows_data_file_path);
     // A level description's dynamic object at the path, registered when new and read in place;
     // its name, empty when the path has none.
     std::string read_dynamic_obj_data(const lumo::XmlAttributesReader& reader,

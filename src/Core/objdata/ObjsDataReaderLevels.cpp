@@ -56,7 +56,7 @@ void load_level_file_(lumo::XmlAttributesReader& reader, const std::string& path
 // saves do. The file there is read again first: one that does not load whole (damaged since it
 // was loaded, or before) is kept as ".broken" before anything is written over it, and is not
 // written over when it could not be kept.
-void save_level_document_(const lumo::xml::XmlNodeReader& document, const std::string& path,
+bool save_level_document_(const lumo::xml::XmlNodeReader& document, const std::string& path,
                           const char* what, const char* empty_path_check) {
     lumo::XmlAttributesReader there;
     const bool kept = !there.load(path) || !there.damaged() || lumo::xml::keep_broken_copy(path);
@@ -65,6 +65,7 @@ void save_level_document_(const lumo::xml::XmlNodeReader& document, const std::s
         ZORVA_EXPECT_MSG(false, std::string(k_not_saved) + what + k_by_path + path + "\"");
     else if (path.empty())
         ZORVA_EXPECT_MSG(false, empty_path_check);
+    return saved;
 }
 
 } // namespace
@@ -161,12 +162,12 @@ std::int32_t ObjsDataReader::level_objs_revision(const std::string& path) {
     return m_impl->levels_objs_data[path].revision;
 }
 
-void ObjsDataReader::save_level_objs(const std::string& level_objs_data_file_path) {
+bool ObjsDataReader::save_level_objs(const std::string& level_objs_data_file_path) {
     Impl_& m = *m_impl;
     if (m.levels_objs_data.find(level_objs_data_file_path) == m.levels_objs_data.end()) {
         ZORVA_EXPECT(m.levels_objs_data.find(level_objs_data_file_path) !=
                      m.levels_objs_data.end());
-        return;
+        return false;
     }
     const std::vector<std::shared_ptr<logic::ObjData>> objs = level_objs(level_objs_data_file_path);
     PresentationsTable presentations;
@@ -175,18 +176,18 @@ void ObjsDataReader::save_level_objs(const std::string& level_objs_data_file_pat
     lumo::xml::XmlNodeReader document;
     // A kind without a writer raises here, before anything reaches the file.
     write_level_objs(document, objs, presentations);
-    save_level_document_(document, level_objs_data_file_path, "level_objs_data",
-                         "!saved || !level_objs_data_file_path.empty()");
+    return save_level_document_(document, level_objs_data_file_path, "level_objs_data",
+                                "!saved || !level_objs_data_file_path.empty()");
 }
 
-void ObjsDataReader::save_level_shadows(const std::string& level_shadows_data_file_path) {
+bool ObjsDataReader::save_level_shadows(const std::string& level_shadows_data_file_path) {
     lumo::xml::XmlNodeReader document;
     const std::vector<std::shared_ptr<logic::ShadowData>> shadows =
         level_shadows(level_shadows_data_file_path);
     for (std::size_t k = 0; k < shadows.size(); ++k)
         shadows[k]->write_xml(document, "root/obj" + std::to_string(k));
-    save_level_document_(document, level_shadows_data_file_path, "level_shadows_data",
-                         "!saved || !level_shadows_data_file_path.empty()");
+    return save_level_document_(document, level_shadows_data_file_path, "level_shadows_data",
+                                "!saved || !level_shadows_data_file_path.empty()");
 }
 
 std::string ObjsDataReader::read_dynamic_obj_data(const lumo::XmlAttributesReader& reader,

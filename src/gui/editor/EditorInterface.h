@@ -31,6 +31,7 @@ class Builder;
 
 namespace zorva::game::logic {
 class DynamicObj;
+struct DynObjInfo;
 class Obj;
 class ObjActionData;
 class ObjEventData;
@@ -259,9 +260,8 @@ private:
     logic::Position* snapshot_position_();
     // Shape 0, 1 or 2 of the selected place's position in use; null with none.
     logic::ShapeQuad* shape_(int index);
-    // The states' positions of the dynamic objects taken, on the edited plane; an object whose
-    // states changed takes them back.
-    void for_each_dyn_obj_position_(const std::function<bool(logic::DynamicObj&)>& take,
+    // The states' positions, on the edited plane, of the marking's dynamic-object records taken.
+    void for_each_dyn_obj_position_(const std::function<bool(const logic::DynObjInfo&)>& take,
                                     const std::function<void(logic::Position&)>& visit);
     // Past the nearest overlapping level above or below; fixed levels stay.
     void step_(logic::Position& position, const math::Box2<float>& box, bool up);

@@ -14,8 +14,15 @@
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/objects/material/DynamicObj.h"
 #include "logic/objects/placement/Place.h"
+#include "logic/objects/records/DynObjInfo.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace zorva::game::gui {
 
@@ -62,29 +69,27 @@ math::Box2<float> EditorInterface::place_box(const logic::Place& place) const {
 }
 
 void EditorInterface::for_each_dyn_obj_position_(
-    const std::function<bool(logic::DynamicObj&)>& take,
+    const std::function<bool(const logic::DynObjInfo&)>& take,
     const std::function<void(logic::Position&)>& visit) {
-    logic::Game& game = m_desktop->game();
-    for (unsigned i = 0;; ++i) {
-        const std::shared_ptr<logic::DynamicObj> obj = game.dyn_obj(i);
-        if (!obj)
-            break;
-        if (!take(*obj))
+    // The marking's records, not the live objects: the game gives the live objects the records'
+    // states again on game action 56, and the marking file is written from the records.
+    for (logic::DynObjInfo& info : m_desktop->game().level_marking_data().dyn_objs()) {
+        if (!take(info))
             continue;
-        std::vector<logic::DynObjState> states = obj->states();
-        const std::vector<logic::DynObjState> before = states;
-        for (logic::DynObjState& state : states)
+        for (logic::DynObjState& state : info.states)
             if (state.position.m_plane == static_cast<std::int32_t>(m_plane_index))
                 visit(state.position);
-        if (states != before)
-            obj->set_states(states);
     }
 }
 
 void EditorInterface::for_each_overlapping_position(
     const math::Box2<float>& box, const std::function<void(logic::Position&)>& visit) {
+    logic::Game& game = m_desktop->game();
     for_each_dyn_obj_position_(
-        [&](logic::DynamicObj& obj) { return boxes_overlap(box, view_box(obj_view(&obj))); },
+        [&](const logic::DynObjInfo& info) {
+            const std::shared_ptr<logic::DynamicObj> obj = game.dyn_obj(info.id);
+            return boxes_overlap(box, view_box(obj ? obj_view(obj.get()) : nullptr));
+        },
         visit);
     const logic::LevelMarkingData& marking = m_desktop->game().level_marking_data();
     for (logic::Place& place : m_places.places()) {
@@ -101,7 +106,7 @@ void EditorInterface::for_each_plane_position(std::uint32_t plane,
                                               const std::function<void(logic::Position&)>& visit) {
     const std::uint32_t edited = m_plane_index;
     m_plane_index = plane;
-    for_each_dyn_obj_position_([](logic::DynamicObj&) { return true; }, visit);
+    for_each_dyn_obj_position_([](const logic::DynObjInfo&) { return true; }, visit);
     m_plane_index = edited;
     for (logic::Place& place : m_places.places())
         for (logic::Position& position : place.m_obj_creation_data.positions)
@@ -173,28 +178,24 @@ void EditorInterface::step_dyn_obj_(bool up) {
     if (id.empty())
         return;
     snapshot_();
-    const std::shared_ptr<logic::DynamicObj> obj = m_desktop->game().dyn_obj(id);
+    std::vector<logic::DynObjInfo>& infos = m_desktop->game().level_marking_data().dyn_objs();
+    const auto info = std::find_if(infos.begin(), infos.end(),
+                                   [&id](const logic::DynObjInfo& each) { return each.id == id; });
     // The dialog writes the state index from the designer's input: one beyond the states
     // chooses none.
     const auto index =
         static_cast<std::size_t>(static_cast<std::uint32_t>(m_dialog.m_dyn_obj_state));
-    if (!obj || index >= obj->states().size())
+    if (info == infos.end() || index >= info->states.size())
         return;
-    const Box box = view_box(obj_view(obj.get()));
-    const PlaceIt place = find_place(obj->states()[index].place_id);
-    if (place != m_places.places().end()) {
-        logic::Position& position =
-            const_cast<logic::Position&>(place->position_in_use(m_desktop->game()));
-        step_(position, box, up);
-        return;
-    }
-    // The state's own position, changed in a copy of the states that the object takes back.
-    std::vector<logic::DynObjState> states = obj->states();
-    logic::Position position = states[index].position;
+    const std::shared_ptr<logic::DynamicObj> obj = m_desktop->game().dyn_obj(id);
+    const Box box = view_box(obj ? obj_view(obj.get()) : nullptr);
+    logic::DynObjState& state = info->states[index];
+    const PlaceIt place = find_place(state.place_id);
+    logic::Position& position =
+        place != m_places.places().end()
+            ? const_cast<logic::Position&>(place->position_in_use(m_desktop->game()))
+            : state.position;
     step_(position, box, up);
-    states = obj->states();
-    states[index].position.m_level = position.m_level;
-    obj->set_states(states);
 }
 
 void EditorInterface::step_place_up() {

@@ -18,6 +18,8 @@ namespace zorva::game::gui {
 
 namespace {
 
+constexpr char k_not_written[] = "the file was not written";
+
 // A failed save loses nothing in memory: the designer is told and may try again at once.
 void tell_save_failed(const std::string& file, const std::string& error) {
     const std::string text = "Не удалось сохранить данные уровня: " + file + "\n" + error;
@@ -42,16 +44,23 @@ const logic::LevelDataFiles& EditorInterface::Impl::level_data_files() const {
 void EditorInterface::save_level_data() {
     const logic::LevelDataFiles names = m_impl->level_data_files();
     core::ObjsDataReader& reader = m_desktop->objs_data_reader();
+    // In this order, stopping at the first file not written: a marking whose places name objects
+    // that the objects file lacks would lose those names when the level is read again.
     std::string file = names.objs_data_file;
     try {
-        reader.save_level_objs(names.objs_data_file);
-        file = names.shadows_data_file;
-        reader.save_level_shadows(names.shadows_data_file);
-        file = names.level_marking_file;
-        logic::LevelMarkingData& marking = m_desktop->game().level_marking_data();
-        marking.set_places(m_places.places());
-        if (!marking.save_user_marking())
-            tell_save_failed(file, "the file was not written");
+        bool written = reader.save_level_objs(file);
+        if (written) {
+            file = names.shadows_data_file;
+            written = reader.save_level_shadows(file);
+        }
+        if (written) {
+            file = names.level_marking_file;
+            logic::LevelMarkingData& marking = m_desktop->game().level_marking_data();
+            marking.set_places(m_places.places());
+            written = marking.save_user_marking();
+        }
+        if (!written)
+            tell_save_failed(file, k_not_written);
     } catch (const std::exception& error) {
         // Each file written so far was written whole; the edits stay for the next try.
         tell_save_failed(file, error.what());
@@ -62,7 +71,8 @@ void EditorInterface::save_level_objs() {
     const logic::LevelDataFiles names =
         logic::LevelMarkingData::level_data_files(m_desktop->level_path_info().path());
     try {
-        m_desktop->objs_data_reader().save_level_objs(names.objs_data_file);
+        if (!m_desktop->objs_data_reader().save_level_objs(names.objs_data_file))
+            tell_save_failed(names.objs_data_file, k_not_written);
     } catch (const std::exception& error) {
         tell_save_failed(names.objs_data_file, error.what());
     }

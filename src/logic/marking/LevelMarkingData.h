@@ -141,6 +141,9 @@ public:
     const std::vector<lib::Vector2I>& planes() const { return m_planes; }
     const std::list<Place>& places() const { return m_places; }
     const std::vector<DynObjInfo>& dyn_objs() const { return m_dyn_objs; }
+    // The level editor's depth steps change the records in use; the live objects take them on
+    // game action 56, and the marking file keeps them.
+    std::vector<DynObjInfo>& dyn_objs() { return m_dyn_objs; }
     // The level's persons, in the order of their numbers.
     const std::vector<PersonParams>& persons() const { return m_persons; }
     const std::vector<DynObjInfo>& dyn_objs_xml() const { return m_dyn_objs_xml; }

@@ -157,7 +157,7 @@ TEST_F(LevelFilesTest, ASavedObjectsFileIsInNameOrderAndLoadsBackEqual) {
         reader.add_level_obj_data(copy_path, obj);
     for (const auto& presentation : reader.level_presentations(m_files.objs_data_file))
         reader.add_level_presentation_data(copy_path, presentation);
-    reader.save_level_objs(copy_path);
+    EXPECT_TRUE(reader.save_level_objs(copy_path));
     const std::string text = get(copy_path);
     EXPECT_EQ(text.find("<?xml version=\"1.0\" encoding=\"windows-1251\"?>"), 0u);
     EXPECT_LT(text.find("<obj0>"), text.find("<obj1>"));
@@ -188,11 +188,11 @@ TEST_F(LevelFilesTest, ASavedObjectsFileIsInNameOrderAndLoadsBackEqual) {
 
 TEST_F(LevelFilesTest, SavingAPathNeverLoaded) {
     ObjsDataReader reader;
-    reader.save_level_objs("levels/never_objs.xml");
+    EXPECT_FALSE(reader.save_level_objs("levels/never_objs.xml"));
     EXPECT_EQ(m_log.messages(), "EXPECT: m.levels_objs_data.find(level_objs_data_file_path) != "
                                 "m.levels_objs_data.end()\n");
     EXPECT_FALSE(has("levels/never_objs.xml"));
-    reader.save_level_shadows("levels/never_shadows.xml");
+    EXPECT_TRUE(reader.save_level_shadows("levels/never_shadows.xml"));
     EXPECT_EQ(get("levels/never_shadows.xml"), k_declaration_only);
 }
 
@@ -250,15 +250,17 @@ TEST_F(LevelFilesTest, AFullDiskLeavesBothLevelFilesAsTheyWere) {
     const std::string objs_before = get(m_files.objs_data_file);
     const std::string shadows_before = get(m_files.shadows_data_file);
     win::testing::set_disk_full(true);
-    reader.save_level_objs(m_files.objs_data_file);
-    reader.save_level_shadows(m_files.shadows_data_file);
+    const bool objs_saved = reader.save_level_objs(m_files.objs_data_file);
+    const bool shadows_saved = reader.save_level_shadows(m_files.shadows_data_file);
     win::testing::set_disk_full(false);
+    EXPECT_FALSE(objs_saved);
+    EXPECT_FALSE(shadows_saved);
     EXPECT_EQ(get(m_files.objs_data_file), objs_before);
     EXPECT_EQ(get(m_files.shadows_data_file), shadows_before);
     // The soft checks went to the log, which lies on the same full disk: only the files show.
     // With room again the same saves do change both files.
-    reader.save_level_objs(m_files.objs_data_file);
-    reader.save_level_shadows(m_files.shadows_data_file);
+    EXPECT_TRUE(reader.save_level_objs(m_files.objs_data_file));
+    EXPECT_TRUE(reader.save_level_shadows(m_files.shadows_data_file));
     EXPECT_NE(get(m_files.objs_data_file), objs_before);
     EXPECT_NE(get(m_files.shadows_data_file), shadows_before);
 }

@@ -27,11 +27,11 @@ protected:
         DesktopTest::TearDown();
     }
 
-    // The field in edit mode, its places the editor's.
-    zorva::game::gui::EditorInterface& editing() {
+    // The field (or the level of that name) in edit mode, its places the editor's.
+    zorva::game::gui::EditorInterface& editing(const std::string& level = "field") {
         start();
         set_config("debug/@cheating", "true");
-        m_desktop = &pushed_level("0;0");
+        m_desktop = &pushed_level("0;0", level);
         EXPECT_TRUE(m_desktop->editor());
         press(win::VK_F4);
         EXPECT_EQ(m_desktop->game().marking_mode(), 1);
