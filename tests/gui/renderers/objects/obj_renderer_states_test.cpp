@@ -18,6 +18,7 @@
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objdata/presentations/ShadowData.h"
 #include "logic/objects/material/MaterialObj.h"
+#include "logic/objects/records/ObjCreationData.h"
 #include "lumo/picture.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,21 @@ TEST_F(ObjRendererStatesTest, AnObjectOffItsPlaceDrawsNothingWhileItsDrawersCloc
     EXPECT_TRUE(anything_drawn(*drawn(*box, true))) << "placed: the shadow";
 
     const auto obj = obj_of(*box);
+    // The shadow lies off by the offset its place gave it.
+    const auto left_of_shadow = [&box] {
+        const std::unique_ptr<Lumo::MemoryImage> image = drawn(*box, true);
+        for (int x = 0; x < image->get_width(); ++x)
+            for (int y = 0; y < image->get_height(); ++y)
+                if (alpha_at(*image, x, y) != 0)
+                    return x;
+        return -1;
+    };
+    const int left = left_of_shadow();
+    logic::ObjCreationData creation = obj->creation_data();
+    creation.set_shadow_offset({30.0f, 0.0f});
+    obj->set_creation_data(creation);
+    EXPECT_EQ(left_of_shadow(), left + 30);
+
     logic::Position off = obj->position();
     off.m_placed = false;
     obj->set_position(off);
