@@ -1,22 +1,20 @@
 // The level editor's right-button drags through the game window's mouse: the selected place's
 // shadow (its offset, which the marking keeps) and its picture (the place renderer's image
-// point, which the place does not keep); and make_mask over a compound the selected place shows.
+// point, which the place does not keep); the left button's held point across a change of mode;
+// and make_mask over a compound the selected place shows.
 #include "gui/editor/editor_fixture.h"
 #include "gui/renderers/compound_fixture.h"
 
 #include "Core/objdata/MaskData.h"
 #include "Core/objdata/ObjsDataReader.h"
-#include "framework/graphics/imagefiles/Image.h"
-#include "framework/graphics/imagefiles/png_file.h"
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "gui/renderers/objects/PlaceRenderer.h"
 #include "logic/marking/LevelMarkingData.h"
-#include "logic/objdata/ObjsDataManager.h"
-#include "logic/objdata/presentations/ShadowData.h"
 #include "platform/testing/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -37,15 +35,7 @@ protected:
     }
     // The box's place gets the shadow "box_shadow", a half-dark picture of 20 by 10.
     void give_box_a_shadow(gui::EditorInterface& editor) const {
-        const std::filesystem::path file = program() / "data/Gui/Objects/shadows/box_shadow.png";
-        std::filesystem::create_directories(file.parent_path());
-        auto picture = ImageLib::Image::create(20, 10);
-        for (std::size_t i = 0; i < 200; ++i)
-            picture->m_bits[i] = 0x80000000u;
-        ASSERT_TRUE(ImageLib::write_png(file.string(), *picture));
-        auto shadow = std::make_shared<logic::ShadowData>();
-        shadow->file_name = "box_shadow";
-        m_desktop->objs_data_manager()->data()->shadows[zorva::BasicStrDup("box_shadow")] = shadow;
+        give_shadow(m_desktop->game(), "box_shadow");
         place_of(editor, "box").m_obj_creation_data.creation_key = zorva::BasicStrDup("box_shadow");
     }
     void right_button(bool down, int x, int y) const {
@@ -143,6 +133,26 @@ TEST_F(EditorDragsTest, TheRightButtonDragsTheShadowAndThePictureItPresses) {
             EXPECT_EQ(place.m_obj_creation_data.shadow_offset(), Point(45, 10));
         }
     }
+}
+
+// A place grabbed with the left button stays held when its mode is chosen again; another mode
+// lets it go.
+TEST_F(EditorDragsTest, ChoosingTheCurrentModeAgainKeepsTheHeldPoint) {
+    gui::EditorInterface& editor = editing();
+    const logic::Place& box = place_of(editor, "box");
+    {
+        win::testing::ScriptedInput input(m_app->m_hwnd);
+        input.move(600, 200);
+        input.button_down(0, 600, 200);
+        run_one_step();
+    }
+    ASSERT_EQ(editor.first_selected_place(), &box);
+    editor.set_obj_edit_mode(Mode::edit_places);
+    mouse_to(610, 200);
+    EXPECT_EQ(box.m_obj_creation_data.first_position().m_point, Point(610, 200));
+    editor.set_obj_edit_mode(Mode::edit_shape);
+    mouse_to(620, 200);
+    EXPECT_EQ(box.m_obj_creation_data.first_position().m_point, Point(610, 200));
 }
 
 class EditorCompoundMaskTest : public gui_test::CompoundLevelTest {

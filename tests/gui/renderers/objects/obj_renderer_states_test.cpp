@@ -16,7 +16,6 @@
 #include "logic/game/game/Game.h"
 #include "logic/game/modes/ModeSearchPairs.h"
 #include "logic/objdata/ObjsDataManager.h"
-#include "logic/objdata/presentations/ShadowData.h"
 #include "logic/objects/material/MaterialObj.h"
 #include "logic/objects/records/ObjCreationData.h"
 #include "lumo/picture.h"
@@ -89,19 +88,6 @@ protected:
         return image.GetBits()[static_cast<std::size_t>(y * image.get_width() + x)] >> 24;
     }
 
-    // A half-dark shadow record under the box's name.
-    void give_box_a_shadow(logic::Game& game) const {
-        const std::filesystem::path file = program() / "data/Gui/Objects/shadows/box.png";
-        std::filesystem::create_directories(file.parent_path());
-        auto picture = ImageLib::Image::create(20, 10);
-        for (std::size_t i = 0; i < 200; ++i)
-            picture->m_bits[i] = 0x80000000u;
-        ASSERT_TRUE(ImageLib::write_png(file.string(), *picture));
-        auto shadow = std::make_shared<logic::ShadowData>();
-        shadow->file_name = "box";
-        game.objs_data_manager()->data()->shadows[BasicStrDup("box")] = shadow;
-    }
-
 private:
     void put_lamp_box() const {
         const std::filesystem::path folder = program() / "data/Gui/Objects";
@@ -127,7 +113,7 @@ private:
 TEST_F(ObjRendererStatesTest, AnObjectOffItsPlaceDrawsNothingWhileItsDrawersClockRunsOn) {
     start();
     gui::GameDesktop& desktop = pushed_level("0;0");
-    give_box_a_shadow(desktop.game());
+    give_shadow(desktop.game(), "box");
     const auto box = renderer_of(desktop, "box");
     ASSERT_TRUE(box);
     step();
