@@ -81,4 +81,7 @@ math::Point2<float> screen_to_plane(GameDesktop& desktop, const math::Point2<flo
 // The index of the first view of the level game that holds the mouse; -1 for none.
 int mouse_view_index(GameDesktop& desktop);
 
+// The game's marking mode while the editor edits the level.
+inline constexpr std::int32_t k_marking_mode_editing = 1;
+
 } // namespace zorva::game::gui

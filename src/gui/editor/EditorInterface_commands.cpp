@@ -75,8 +75,9 @@ void EditorInterface::copy_place_to_record_(logic::Place& place) {
     d.m_place_flag = place.m_flag ? 1 : 0;
     d.m_obj_everpresent = place.obj_everpresent() ? 1 : 0;
     d.m_position_flag = position.m_placed ? 1 : 0;
-    d.m_creation_flag = static_cast<std::uint8_t>(creation.creation_value[0] & 0xFF);
-    d.m_creation_value = creation.creation_value[1];
+    // The flag and value at the record's end; its creation value holds the shadow offset.
+    d.m_creation_flag = creation.lighting_is_on ? 1 : 0;
+    d.m_creation_value = creation.extra_value;
     d.m_shape_flag_a = shape.m_reflected_hor ? 1 : 0;
     d.m_shape_flag_b = shape.m_reflected_ver ? 1 : 0;
     d.m_shape_colour_flag = shape.m_colorize ? 1 : 0;
@@ -255,6 +256,7 @@ void EditorInterface::add_shadow_from_image(const std::string& path) {
         logic::LevelMarkingData::level_data_files(m_desktop->level_path_info().path());
     m_desktop->objs_data_reader().add_level_shadow_data(files.shadows_data_file, built.shadow_data);
     m_selected_place->m_obj_creation_data.creation_key = built.shadow.name;
+    m_selected_place->m_obj_creation_data.set_shadow_offset(built.shadow.offset);
     selected_position_()->m_shadow_params.set_box({built.shadow.rect[0], built.shadow.rect[1]},
                                                   {0.5f, 0.5f});
     rebuild_shadows_list();
@@ -317,8 +319,10 @@ void EditorInterface::add_built_objects(const lib::objs_from_images::Builder& re
                                              {0.5f, 0.5f});
         logic::Place place(marking.take_next_id(), position);
         place.m_obj_creation_data.obj_name = info.obj_name;
-        if (!info.shadow.name.empty())
+        if (!info.shadow.name.empty()) {
             place.m_obj_creation_data.creation_key = info.shadow.name;
+            place.m_obj_creation_data.set_shadow_offset(info.shadow.offset);
+        }
         add_place(place);
     }
 }

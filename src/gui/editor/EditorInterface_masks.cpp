@@ -1,14 +1,17 @@
 // The editor's mask building: a left click in make_mask starts a new mask over the picture of the
-// place nearest the mouse, anchored at the selected place, which then shows the mask.
+// place nearest the mouse (or over the compound the selected place shows), anchored at the
+// selected place, which then shows the mask.
 #include "gui/editor/EditorInterface.h"
 
 #include "Core/images/ShadowImagesCache.h"
 #include "Core/objdata/MaskData.h"
 #include "Core/objdata/ObjsDataReader.h"
+#include "gui/app/position_transforms.h"
 #include "gui/drawers/objects/ObjInterfaceByPlace.h"
 #include "gui/drawers/presentation_functions.h"
 #include "gui/editor/EditorInterface_Impl_.h"
 #include "gui/level/GameDesktop.h"
+#include "gui/renderers/objects/PlaceRenderer.h"
 #include "logic/game/game/Game.h"
 #include "logic/marking/presentation_lookups.h"
 #include "logic/objdata/ObjsDataManager.h"
@@ -30,23 +33,34 @@ void EditorInterface::make_mask_() {
         manager->obj_data(obj_name)
             ? manager->presentation_data(logic::first_presentation_name_of(*manager, obj_name))
             : nullptr;
-    logic::ObjDrawingImageParams params;
-    if (!presentation ||
-        !presentation_image_params(*presentation, m_desktop->images_cache(), params))
+    if (!presentation)
         return;
+    const logic::Game& game = m_desktop->game();
+    // A compound drawn by the selected place's renderer gives the picture as drawn there;
+    // otherwise the nearest place's picture lies where that place puts it.
+    const std::shared_ptr<PlaceRenderer> renderer = place_renderer(*m_selected_place);
     std::shared_ptr<Lumo::Image> picture =
-        load_presentation_picture(*presentation, logic::ShapeQuad(), &m_desktop->images_cache());
-    if (!picture)
-        return;
+        renderer ? compound_presentation_image(renderer->drawer()) : nullptr;
+    math::Point2<float> picture_pos;
+    if (picture) {
+        picture_pos = screen_to_position(game, place_position_in_use(*m_selected_place, game),
+                                         compound_drawer_position(renderer->drawer()));
+    } else {
+        logic::ObjDrawingImageParams params;
+        if (!presentation_image_params(*presentation, m_desktop->images_cache(), params))
+            return;
+        picture = load_presentation_picture(*presentation, logic::ShapeQuad(),
+                                            &m_desktop->images_cache());
+        if (!picture)
+            return;
+        const math::Point2<float> at = place_position_in_use(*nearest, game).m_point;
+        picture_pos = {at.x - params.center_x * params.width,
+                       at.y - params.center_y * params.height};
+    }
     snapshot_();
     core::ObjsDataReader& reader = m_desktop->objs_data_reader();
     if (reader.mask_data(obj_name.str()))
         reader.remove_mask_data(obj_name.str());
-    // The picture lies where the nearest place draws it, in the coordinates of the places.
-    const logic::Game& game = m_desktop->game();
-    const math::Point2<float> at = place_position_in_use(*nearest, game).m_point;
-    const math::Point2<float> picture_pos{at.x - params.center_x * params.width,
-                                          at.y - params.center_y * params.height};
     const std::string name = reader.free_mask_name(obj_name.str());
     RefHandle<core::MaskData> mask(new core::MaskData(
         name, place_position_in_use(*m_selected_place, game).m_point, picture, picture_pos));

@@ -2,8 +2,11 @@
 // buttons' states.
 #include "gui/editor/EditorInterface.h"
 
+#include "Core/images/ShadowImagesCache.h"
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "gui/app/position_transforms.h"
 #include "gui/drawers/objects/ObjInterfaceByPlace.h"
 #include "gui/editor/EditorInterface_Impl_.h"
 #include "gui/editor/MoveablePoint.h"
@@ -12,8 +15,10 @@
 #include "gui/renderers/objects/PlaceRenderer.h"
 #include "lib/brush/BrushMask.h"
 #include "logic/game/game/Game.h"
+#include "logic/objdata/ObjsDataManager.h"
 #include "logic/objects/placement/Place.h"
 #include "zorva/log/LogChannel.h"
+#include "zorva/math/Box2.h"
 
 namespace zorva::game::gui {
 
@@ -80,8 +85,39 @@ void EditorInterface::on_context_press() {
     m_context_down = true;
     m_drag_shadow = false;
     m_drag_image = false;
-    // The image and shadow drags start here once the place renderers' drawers carry a movable
-    // image point and the places a shadow offset.
+    logic::Game& game = m_desktop->game();
+    if (game.marking_mode() != k_marking_mode_editing ||
+        m_selected_place == m_places.places().end())
+        return;
+    const std::shared_ptr<PlaceRenderer> renderer = place_renderer(*m_selected_place);
+    if (!renderer)
+        return;
+    const math::Point2<float> mouse = mouse_position_f(*m_desktop);
+    const ObjDrawer& drawer = renderer->drawer();
+    if (drawer.exists() && drawer.box().contains(mouse)) {
+        snapshot_();
+        m_drag_image = true;
+        m_image_drag_offset = renderer->image_point() - mouse;
+    }
+    // The shadow is hit where the renderer draws it.
+    const BasicStrDup& key = renderer->shadow_key();
+    const std::shared_ptr<logic::ObjsDataManager>& manager = m_desktop->objs_data_manager();
+    const std::shared_ptr<Lumo::MemoryImage>& drawn = drawer.shadow_image();
+    if (!manager || !manager->shadow_exists(key) || !drawn)
+        return;
+    snapshot_();
+    const math::Point2<float> offset = m_selected_place->m_obj_creation_data.shadow_offset();
+    const math::Point2<float> at = object_image_screen_position(
+        game, place_position_in_use(*m_selected_place, game), drawn.get(), key, offset);
+    const std::shared_ptr<Lumo::Image> shadow = m_desktop->images_cache().shadow_image(key.str());
+    if (!shadow)
+        return;
+    const auto box = math::Box2<float>::from_corner_and_size(
+        at, static_cast<float>(shadow->get_width()), static_cast<float>(shadow->get_height()));
+    if (box.contains(mouse)) {
+        m_drag_shadow = true;
+        m_shadow_drag_start = {offset.x, offset.y, mouse.x, mouse.y};
+    }
 }
 
 void EditorInterface::on_context_release() {

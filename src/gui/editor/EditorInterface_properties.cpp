@@ -127,10 +127,8 @@ void EditorInterface::on_position_flag_changed() {
 }
 
 void EditorInterface::on_creation_flag_changed() {
-    if (!snapshot_position_())
-        return;
-    auto& word = m_selected_place->m_obj_creation_data.creation_value[0];
-    word = (word & ~0xFF) | m_dialog.m_creation_flag;
+    if (snapshot_position_())
+        m_selected_place->m_obj_creation_data.lighting_is_on = m_dialog.m_creation_flag != 0;
 }
 
 void EditorInterface::on_place_flag_changed() {
@@ -145,7 +143,7 @@ void EditorInterface::on_obj_everpresent_changed() {
 
 void EditorInterface::on_creation_value_changed() {
     if (snapshot_position_())
-        m_selected_place->m_obj_creation_data.creation_value[1] = m_dialog.m_creation_value;
+        m_selected_place->m_obj_creation_data.extra_value = m_dialog.m_creation_value;
 }
 
 void EditorInterface::on_shape_flag_a_changed() {

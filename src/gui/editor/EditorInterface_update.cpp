@@ -77,9 +77,16 @@ void EditorInterface::update(float dt) {
             m_dialog.m_place_point = position->m_point;
         refresh_dialog_();
     }
-    // The shadow and image drags come with the shadow offset and the movable image point of the
-    // place renderers' drawers. The mouse point of the last frame is draw's: the mask brush
-    // walks from it.
+    if (m_selected_place != m_places.places().end() && !m_desktop->game_locked()) {
+        if (m_drag_shadow)
+            m_selected_place->m_obj_creation_data.set_shadow_offset(
+                {m_shadow_drag_start[0] + mouse.x - m_shadow_drag_start[2],
+                 m_shadow_drag_start[1] + mouse.y - m_shadow_drag_start[3]});
+        if (m_drag_image)
+            if (const std::shared_ptr<PlaceRenderer> renderer = place_renderer(*m_selected_place))
+                renderer->set_image_point(mouse + m_image_drag_offset);
+    }
+    // The mouse point of the last frame is draw's: the mask brush walks from it.
 
     // The dynamic objects' states follow the places they take their objects from.
     const std::shared_ptr<logic::ObjsDataManager>& manager = m_desktop->objs_data_manager();

@@ -91,21 +91,24 @@ TEST_F(EditorPropertiesTest, SlotsCopyTheRecordIntoThePlaceAndItsShapes) {
     record.m_place_point = {310, 320};
     record.m_lighting_name = "dusk";
     record.m_position_flag = 0;
-    record.m_creation_flag = 7;
+    record.m_creation_flag = 1;
     record.m_place_flag = 0;
     record.m_obj_everpresent = 0;
     record.m_creation_value = 42;
     record.m_shape_flag_a = 1;
     record.m_shape_flag_b = 1;
+    ring.m_obj_creation_data.set_shadow_offset({4.0f, -5.0f});
     for (const int slot : {20, 22, 23, 24, 25, 26, 27, 31, 32})
         ASSERT_TRUE(record.run_command(slot));
     EXPECT_EQ(position.m_point, zorva::math::Point2<float>(310, 320));
     EXPECT_EQ(position.lighting_name(), "dusk");
     EXPECT_FALSE(position.m_placed);
-    EXPECT_EQ(ring.m_obj_creation_data.creation_value[0] & 0xFF, 7);
+    EXPECT_TRUE(ring.m_obj_creation_data.lighting_is_on);
     EXPECT_FALSE(ring.m_flag);
     EXPECT_FALSE(ring.obj_everpresent());
-    EXPECT_EQ(ring.m_obj_creation_data.creation_value[1], 42);
+    EXPECT_EQ(ring.m_obj_creation_data.extra_value, 42);
+    EXPECT_EQ(ring.m_obj_creation_data.shadow_offset(), zorva::math::Point2<float>(4.0f, -5.0f))
+        << "the flag and the value leave the shadow offset alone";
     EXPECT_TRUE(position.m_drawing_params.m_reflected_hor);
     EXPECT_TRUE(position.m_drawing_params.m_reflected_ver);
 

@@ -31,7 +31,10 @@
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
+#include "logic/game/game/Game.h"
 #include "logic/marking/LevelMarkingData.h"
+#include "logic/objdata/ObjsDataManager.h"
+#include "logic/objdata/presentations/ShadowData.h"
 #include "logic/objects/placement/Place.h"
 #include "lumo/config/ConfigStore.h"
 #include "lumo/controls/Control.h"
@@ -510,6 +513,18 @@ protected:
                 image->m_bits[static_cast<std::size_t>(y * width + x)] = alpha << 24 | 0x101030u;
             }
         ASSERT_TRUE(ImageLib::write_png(file.string(), *image));
+    }
+    // A half-dark shadow picture of 20 by 10 under the name, with its record in the game's data.
+    void give_shadow(zorva::game::logic::Game& game, const std::string& name) const {
+        const std::filesystem::path file = program() / "data/Gui/Objects/shadows" / (name + ".png");
+        std::filesystem::create_directories(file.parent_path());
+        auto picture = ImageLib::Image::create(20, 10);
+        for (std::size_t i = 0; i < 200; ++i)
+            picture->m_bits[i] = 0x80000000u;
+        ASSERT_TRUE(ImageLib::write_png(file.string(), *picture));
+        auto shadow = std::make_shared<zorva::game::logic::ShadowData>();
+        shadow->file_name = name;
+        game.objs_data_manager()->data()->shadows[zorva::BasicStrDup(name)] = shadow;
     }
     // A ghost penalty over the desktop, with a ghost of its own that flew in the display at
     // half the big picture's size and grows to it over a second.

@@ -161,9 +161,10 @@ void ObjRenderer::draw_under(Lumo::Graphics& g) {
     const std::shared_ptr<Lumo::MemoryImage>& shadow = m->drawer->shadow_image();
     if (!manager || !manager->shadow_exists(shown->obj_data_id()) || !shadow)
         return;
-    // Objects keep no image offset of their own.
+    // The offset the designer gave the shadow of the object's place.
     m->drawer->draw_shadow(g, object_image_screen_position(game, shown->position(), shadow.get(),
-                                                           shown->obj_data_id(), {0.0f, 0.0f}));
+                                                           shown->obj_data_id(),
+                                                           shown->creation_data().shadow_offset()));
 }
 
 void ObjRenderer::update(float dt) {

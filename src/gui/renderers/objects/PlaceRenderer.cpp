@@ -80,14 +80,33 @@ void PlaceRenderer::draw_under(Lumo::Graphics& g) {
         return;
     const logic::Game& game = desktop->game();
     const logic::ObjsDataManager* manager = logic::view_of(game).objs_data_manager().get();
-    const BasicStrDup& shadow_key = m_place->m_obj_creation_data.obj_name;
+    const BasicStrDup& key = shadow_key();
     const std::shared_ptr<Lumo::MemoryImage>& shadow = m_drawer->shadow_image();
-    if (!manager || !manager->shadow_exists(shadow_key) || !shadow)
+    if (!manager || !manager->shadow_exists(key) || !shadow)
         return;
-    // Places keep no image offset of their own.
-    m_drawer->draw_shadow(g,
-                          object_image_screen_position(game, place_position_in_use(*m_place, game),
-                                                       shadow.get(), shadow_key, {0.0f, 0.0f}));
+    m_drawer->draw_shadow(
+        g, object_image_screen_position(game, place_position_in_use(*m_place, game), shadow.get(),
+                                        key, m_place->m_obj_creation_data.shadow_offset()));
+}
+
+const BasicStrDup& PlaceRenderer::shadow_key() const {
+    static const BasicStrDup none;
+    if (!m_place)
+        return none;
+    const logic::ObjCreationData& creation = m_place->m_obj_creation_data;
+    return creation.creation_key.empty() ? creation.obj_name : creation.creation_key;
+}
+
+math::Point2<float> PlaceRenderer::image_point() const {
+    if (!m_place)
+        return m_drawer->position();
+    const logic::Game& game = desktop->game();
+    return position_to_screen(game, place_position_in_use(*m_place, game)) + m_image_offset;
+}
+
+void PlaceRenderer::set_image_point(const math::Point2<float>& point) {
+    if (m_place)
+        m_image_offset = point - image_point() + m_image_offset;
 }
 
 const logic::Position& PlaceRenderer::position_() {
@@ -121,11 +140,10 @@ void PlaceRenderer::update(float dt) {
         std::vector<bool>& state = place_presentation_state();
         if (presentation && presentation->out_type == logic::OutType::compound)
             state.resize(presentation->compound_out_data.parts.size(), false);
-        m_drawer->update(presentation_name, position_to_screen(game, position),
+        m_drawer->update(presentation_name, position_to_screen(game, position) + m_image_offset,
                          position.m_drawing_params, state, dt, nullptr);
     }
-    m_drawer->update_shadow(m_place->m_obj_creation_data.obj_name.str(), position.m_shadow_params,
-                            dt);
+    m_drawer->update_shadow(shadow_key().str(), position.m_shadow_params, dt);
     m_drawer->update_light(m_view, dt);
 }
 

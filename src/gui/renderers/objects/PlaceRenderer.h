@@ -7,6 +7,8 @@
 
 #include "gui/drawers/objects/ObjInterfaceByPlace.h"
 #include "gui/renderers/BasicRenderer.h"
+#include "zorva/math/Point2.h"
+#include "zorva/text/BasicStrDup.h"
 
 #include <memory>
 #include <vector>
@@ -43,6 +45,13 @@ public:
     void detach();
     logic::Place* place() const { return m_place; }
     const ObjDrawer& drawer() const { return *m_drawer; }
+    // The shadow's key: the place's shadow name, or without one its object's name, whose shadow
+    // the object shows in play.
+    const BasicStrDup& shadow_key() const;
+    // Where the picture's junction point is drawn on screen. The editor's right-button drag moves
+    // it away from the place's point until the renderer goes; the place keeps its point.
+    math::Point2<float> image_point() const;
+    void set_image_point(const math::Point2<float>& point);
 
 private:
     bool drawable_() const;
@@ -53,6 +62,7 @@ private:
     std::shared_ptr<ObjDrawer> m_drawer; // made before the view, which reads it
     ObjInterfaceByPlace m_view;          // holds the drawer's shape
     bool m_position_checked = false;     // the designer was asked once already
+    math::Point2<float> m_image_offset;  // of the picture from the place's screen point
 };
 
 } // namespace zorva::game::gui

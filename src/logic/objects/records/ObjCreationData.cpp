@@ -5,6 +5,7 @@
 #include "zorva/io/streams/str_dup_stream.h"
 #include "zorva/log/LogChannel.h"
 
+#include <bit>
 #include <utility>
 
 namespace zorva::game::logic {
@@ -34,6 +35,14 @@ const Position& ObjCreationData::first_position() const {
     static const Position none;
     ZORVA_EXPECT_MSG(!positions.empty(), "!positions.empty()");
     return positions.empty() ? none : positions.front();
+}
+
+math::Point2<float> ObjCreationData::shadow_offset() const {
+    return {std::bit_cast<float>(creation_value[0]), std::bit_cast<float>(creation_value[1])};
+}
+
+void ObjCreationData::set_shadow_offset(const math::Point2<float>& offset) {
+    creation_value = {std::bit_cast<std::int32_t>(offset.x), std::bit_cast<std::int32_t>(offset.y)};
 }
 
 void ObjCreationData::write(io::OStream& stream) const {

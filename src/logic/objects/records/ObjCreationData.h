@@ -6,6 +6,7 @@
 
 #include "logic/objects/placement/Position.h"
 
+#include "zorva/math/Point2.h"
 #include "zorva/text/BasicStrDup.h"
 
 #include <array>
@@ -39,6 +40,10 @@ struct ObjCreationData {
     // The score group the created object goes into: the last value handed on; -1 for none.
     std::int32_t score_group() const { return extra_value; }
     void set_score_group(std::int32_t score_group) { extra_value = score_group; }
+    // A place's shadow is drawn this far from its image position; the creation value's two
+    // words hold the offset's x and y as float bits, so the stored form is the same.
+    math::Point2<float> shadow_offset() const;
+    void set_shadow_offset(const math::Point2<float>& offset);
 
     // Version 1; version 0 holds a single position before the parent id, which is the only
     // position when the list is empty.
@@ -48,8 +53,8 @@ struct ObjCreationData {
     bool operator==(const ObjCreationData&) const = default;
 
     BasicStrDup obj_name;           // the object data to create
-    BasicStrDup creation_key;       // handed on to the object
-    CreationValue creation_value{}; // handed on to the object
+    BasicStrDup creation_key;       // handed on to the object; a place's shadow name
+    CreationValue creation_value{}; // handed on to the object; a place's shadow offset
     Positions positions;            // the possible positions; the first is the object's own
     std::string parent_id;          // the dynamic object carrying the object; empty for none
     bool lighting_is_on = false;    // handed on to the object

@@ -16,8 +16,8 @@
 #include "logic/game/game/Game.h"
 #include "logic/game/modes/ModeSearchPairs.h"
 #include "logic/objdata/ObjsDataManager.h"
-#include "logic/objdata/presentations/ShadowData.h"
 #include "logic/objects/material/MaterialObj.h"
+#include "logic/objects/records/ObjCreationData.h"
 #include "lumo/picture.h"
 
 #include <gtest/gtest.h>
@@ -88,19 +88,6 @@ protected:
         return image.GetBits()[static_cast<std::size_t>(y * image.get_width() + x)] >> 24;
     }
 
-    // A half-dark shadow record under the box's name.
-    void give_box_a_shadow(logic::Game& game) const {
-        const std::filesystem::path file = program() / "data/Gui/Objects/shadows/box.png";
-        std::filesystem::create_directories(file.parent_path());
-        auto picture = ImageLib::Image::create(20, 10);
-        for (std::size_t i = 0; i < 200; ++i)
-            picture->m_bits[i] = 0x80000000u;
-        ASSERT_TRUE(ImageLib::write_png(file.string(), *picture));
-        auto shadow = std::make_shared<logic::ShadowData>();
-        shadow->file_name = "box";
-        game.objs_data_manager()->data()->shadows[BasicStrDup("box")] = shadow;
-    }
-
 private:
     void put_lamp_box() const {
         const std::filesystem::path folder = program() / "data/Gui/Objects";
@@ -126,7 +113,7 @@ private:
 TEST_F(ObjRendererStatesTest, AnObjectOffItsPlaceDrawsNothingWhileItsDrawersClockRunsOn) {
     start();
     gui::GameDesktop& desktop = pushed_level("0;0");
-    give_box_a_shadow(desktop.game());
+    give_shadow(desktop.game(), "box");
     const auto box = renderer_of(desktop, "box");
     ASSERT_TRUE(box);
     step();
@@ -134,6 +121,21 @@ TEST_F(ObjRendererStatesTest, AnObjectOffItsPlaceDrawsNothingWhileItsDrawersCloc
     EXPECT_TRUE(anything_drawn(*drawn(*box, true))) << "placed: the shadow";
 
     const auto obj = obj_of(*box);
+    // The shadow lies off by the offset its place gave it.
+    const auto left_of_shadow = [&box] {
+        const std::unique_ptr<Lumo::MemoryImage> image = drawn(*box, true);
+        for (int x = 0; x < image->get_width(); ++x)
+            for (int y = 0; y < image->get_height(); ++y)
+                if (alpha_at(*image, x, y) != 0)
+                    return x;
+        return -1;
+    };
+    const int left = left_of_shadow();
+    logic::ObjCreationData creation = obj->creation_data();
+    creation.set_shadow_offset({30.0f, 0.0f});
+    obj->set_creation_data(creation);
+    EXPECT_EQ(left_of_shadow(), left + 30);
+
     logic::Position off = obj->position();
     off.m_placed = false;
     obj->set_position(off);

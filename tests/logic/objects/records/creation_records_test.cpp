@@ -93,6 +93,37 @@ TEST_F(CreationRecordsTest, StreamFormOfVersionsOneAndZero) {
     EXPECT_EQ(listed.positions, Positions{at(3)});
 }
 
+// A place's shadow offset lives in the creation value's two words as float bits: records of
+// both versions carry it, and a record with an offset writes the same layout back.
+TEST_F(CreationRecordsTest, TheShadowOffsetIsTheCreationValuesFloatBits) {
+    const zorva::math::Point2<float> offset{12.5f, -3.0f};
+    const std::string words = Bytes().u32(0x41480000u).u32(0xC0400000u).str();
+    const std::string head = Bytes().name("vase").name("vase_shadow").str() + words;
+    const struct {
+        const char* version;
+        std::string bytes;
+    } cases[] = {
+        {"1", byte(1) + head + Bytes().name("").u32(1).str() + bytes_of(at(1)) + byte(0) +
+                  Bytes().u32(0).str()},
+        {"0", byte(0) + head + bytes_of(at(1)) + Bytes().name("").u32(0).str() + byte(0) +
+                  Bytes().u32(0).str()},
+    };
+    for (const auto& c : cases) {
+        const ObjCreationData read = read_bytes<ObjCreationData>(c.bytes);
+        EXPECT_EQ(read.shadow_offset(), offset) << c.version;
+        EXPECT_EQ(read.creation_key.view(), "vase_shadow") << c.version;
+        EXPECT_EQ(read.positions, Positions{at(1)}) << c.version;
+    }
+
+    ObjCreationData record(BasicStrDup("vase"), BasicStrDup("vase_shadow"), {}, Positions{at(1)},
+                           "", false, 0);
+    record.set_shadow_offset(offset);
+    EXPECT_EQ(bytes_of(record), cases[0].bytes);
+    EXPECT_EQ(read_bytes<ObjCreationData>(bytes_of(record)), record);
+    record.set_shadow_offset({0.0f, 0.0f});
+    EXPECT_EQ(record.creation_value, (ObjCreationData::CreationValue{0, 0}));
+}
+
 TEST_F(CreationRecordsTest, AHugePositionCountReturnsAtOnce) {
     std::string bytes = byte(1) +
                         Bytes().name("vase").name("").u32(0).u32(0).name("").u32(0x7FFFFFFF).str() +
