@@ -5,9 +5,11 @@
 
 #include "gui/level/desktop_fixture.h"
 #include "gui/tutor/lessons/lessons_fixture.h"
+#include "lumo/picture.h"
 
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "gui/effects/Lighting.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/renderers/TooltipRenderer.h"
@@ -30,6 +32,7 @@
 #include "logic/tasks/elements/TaskElementPlaceObjects.h"
 #include "logic/tasks/lists/TaskListTitles.h"
 #include "logic/tasks/managers/TaskPlaceObjManager.h"
+#include "lumo/graphics/screen_capture.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 
@@ -345,6 +348,7 @@ TEST_F(FieldLessonsTest, ClosingTheEntrysTooltipClosesTheContourOneAndLeavesTheL
     const std::shared_ptr<gui::TaskPlaceObjectRenderer> renderer = place_renderer();
     ASSERT_TRUE(renderer);
     move_mouse(0, 0);
+    const std::shared_ptr<Lumo::MemoryImage> scene = zorva::lumo::render_screen_to_memory_image();
     // Onto the tutor's overlay, as the level's manager puts a lesson's tooltips there.
     auto overlay = std::make_shared<gui::EmptyScreen>(screens(), *m_managers.back(), 150);
     for (const auto& tooltip : asked(*place))
@@ -352,6 +356,9 @@ TEST_F(FieldLessonsTest, ClosingTheEntrysTooltipClosesTheContourOneAndLeavesTheL
     controller().push_modal_screen(overlay);
     settle();
     ASSERT_EQ(screens().top_screen(), overlay.get());
+    const std::shared_ptr<Lumo::MemoryImage> dimmed = zorva::lumo::render_screen_to_memory_image();
+    ASSERT_TRUE(gui_test::write_look_picture("place_objects_lesson.png", dimmed->GetBits(),
+                                             dimmed->get_width(), dimmed->get_height()));
     const std::vector<std::shared_ptr<gui::TutorTooltip>> shown = overlay->tooltips();
     ASSERT_EQ(shown.size(), 2u);
     const gui::TutorTooltip& entry = *shown[0];
@@ -365,6 +372,30 @@ TEST_F(FieldLessonsTest, ClosingTheEntrysTooltipClosesTheContourOneAndLeavesTheL
     EXPECT_EQ(contour.region().position, corner);
     EXPECT_TRUE(lit({corner.x + renderer->contour_image()->get_width() / 2,
                      corner.y + renderer->contour_image()->get_height() / 2}));
+    // The outline's band stays as the level shows it, the ring at its own place is dimmed.
+    const auto outline = std::dynamic_pointer_cast<Lumo::MemoryImage>(renderer->contour_image());
+    ASSERT_TRUE(outline);
+    int band_x = -1;
+    const int band_y = outline->get_height() / 2;
+    for (int x = 0; x < outline->get_width() && band_x < 0; ++x)
+        if (lumo_test::pixel_at(*outline, x, band_y) >> 24 == 255u)
+            band_x = x;
+    ASSERT_GE(band_x, 0);
+    const struct {
+        const char* what;
+        int x;
+        int y;
+        int factor; // of 255
+    } looks[] = {{"the outline's band", corner.x + band_x, corner.y + band_y, 255},
+                 {"the ring", 285, 300, 105}};
+    for (const auto& look : looks)
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(
+                static_cast<int>(lumo_test::pixel_at(*dimmed, look.x, look.y) >> shift & 0xFFu),
+                static_cast<int>(lumo_test::pixel_at(*scene, look.x, look.y) >> shift & 0xFFu) *
+                    look.factor / 255,
+                3)
+                << look.what << ", bit " << shift;
 
     shown[0]->on_close_button();
     EXPECT_TRUE(entry.closed());
