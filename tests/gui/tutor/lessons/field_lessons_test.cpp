@@ -149,17 +149,6 @@ protected:
         // The renderer fades out, answering no more.
         run_one_step();
     }
-    // The middle of the entry's cell, as the lessons point at it.
-    Point2<int> entry_centre(int index) const {
-        const std::shared_ptr<gui::TaskElementInterface> view =
-            hud().task_list()->element_by_index(index);
-        EXPECT_TRUE(view) << index;
-        if (!view)
-            return {};
-        const auto cell = hud().task_list()->cell_size(*view);
-        return {static_cast<int>(view->position().x + cell.width * 0.5f),
-                static_cast<int>(view->position().y + cell.height * 0.5f)};
-    }
     bool lit(const Point2<int>& point) {
         const auto& points = lesson_desktop().lighting().light_points();
         return std::find(points.begin(), points.end(), point) != points.end();

@@ -138,10 +138,9 @@ TEST_F(HudLessonsTest, HoveringATaskEntryShowsTheHintImageLessonAtOnce) {
     move_mouse(0, 0);
     run_one_step();
     EXPECT_TRUE(asked(*hint).empty()) << "before 30 s, away from the panel";
-    const std::shared_ptr<gui::TaskElementInterface> entry = hud().task_list()->elements().front();
-    const auto size = hud().task_list()->cell_size(*entry);
-    move_mouse(static_cast<int>(entry->position().x) + size.width / 2,
-               static_cast<int>(entry->position().y) + size.height / 2);
+    const zorva::math::Point2<int> entry =
+        entry_centre(hud().task_list()->elements().front()->index);
+    move_mouse(entry.x, entry.y);
     run_one_step();
     const TooltipList shown = asked(*hint);
     ASSERT_EQ(shown.size(), 1u);

@@ -7,7 +7,10 @@
 #include "gui/tutor/tutor_fixture.h"
 
 #include "gui/level/interface/Interface.h"
+#include "gui/tasks/TaskElementInterface.h"
+#include "gui/tasks/TaskListInterface.h"
 #include "logic/game/game/Game.h"
+#include "zorva/math/Point2.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,17 @@ protected:
     }
     zorva::game::logic::Game& game() const { return lesson_desktop().game(); }
     zorva::game::gui::Interface& hud() const { return *lesson_desktop().interface(); }
+    // The middle of the panel's entry for the element, as the lessons point at it.
+    zorva::math::Point2<int> entry_centre(int element_index) const {
+        const std::shared_ptr<zorva::game::gui::TaskElementInterface> view =
+            hud().task_list()->element_by_index(element_index);
+        EXPECT_TRUE(view) << element_index;
+        if (!view)
+            return {};
+        const auto cell = hud().task_list()->cell_size(*view);
+        return {static_cast<int>(view->position().x + cell.width * 0.5f),
+                static_cast<int>(view->position().y + cell.height * 0.5f)};
+    }
     std::shared_ptr<zorva::game::core::CampaignPlayer> player() const {
         return zorva::game::campaign_player_of(*this->session().player());
     }
