@@ -1,7 +1,7 @@
 // The heads-up display's and the task entries' lessons over the desktop's small field, whose task
 // list, display and skin switches each test sets: entries that ask for a compound object or for
-// the ring to be carried onto the box's place, the place's renderer, a level of the pairs mode,
-// a display without its tip button or not yet drawn.
+// the ring to be carried onto the box's place (the game makes the place's renderer), a display
+// without its tip button or not yet drawn.
 
 #include "gui/level/desktop_fixture.h"
 #include "gui/tutor/lessons/lessons_fixture.h"
@@ -14,8 +14,6 @@
 #include "gui/level/interface/Interface.h"
 #include "gui/renderers/TooltipRenderer.h"
 #include "gui/renderers/task_elements/TaskPlaceObjectRenderer.h"
-#include "gui/tasks/TaskElementInterface.h"
-#include "gui/tasks/TaskListInterface.h"
 #include "gui/tutor/EmptyScreen.h"
 #include "gui/tutor/lessons/TutorLesson_Score.h"
 #include "gui/tutor/lessons/TutorLesson_TaskElementCompoundComplete.h"
@@ -41,6 +39,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,11 +59,10 @@ constexpr int k_region_side = 16;
 
 class FieldLessonsTest : public gui_test::LessonsTest<gui_test::DesktopTest> {
 protected:
-    // The field (or a copy of it) on a stand-in level screen; before its set-up the callback
-    // may attach lessons that are to hear it. The common skin's "menu/game" switches are
-    // attributes, the tutor's values attributes of its place-objects node.
-    gui::GameDesktop& level(const std::string& name = "field",
-                            const std::function<void()>& before_set_up = {},
+    // The field on a stand-in level screen; before its set-up the callback may attach lessons
+    // that are to hear it. The common skin's "menu/game" switches are attributes, the tutor's
+    // values attributes of its place-objects node.
+    gui::GameDesktop& level(const std::function<void()>& before_set_up = {},
                             const std::string& game_switches = "",
                             const std::string& place_values = "tooltip_hide_distance=\"20\"") {
         std::string tutor = gui_test::k_tutor_common_skin;
@@ -92,7 +90,7 @@ protected:
         texts.set_text("menu/tutor/tip", L"A tip shows where.");
         texts.set_text("menu/tutor/time", L"The clock.");
         texts.set_text("menu/tutor/score", L"Your score.");
-        return pushed_level("0;0", name, [&](gui::GameDesktop&) {
+        return pushed_level("0;0", "field", [&](gui::GameDesktop&) {
             if (before_set_up)
                 before_set_up();
         });
@@ -117,6 +115,7 @@ protected:
         for (int i = 0; i < 400 && heard.size() < shown.size(); ++i)
             run_one_step();
         EXPECT_EQ(heard.size(), shown.size());
+        session().packet_sender().disconnect(m_connections.back());
         m_connections.pop_back();
         return heard;
     }
@@ -183,7 +182,7 @@ private:
 
 TEST_F(FieldLessonsTest, OnlyTheTaskListLessonOfTheLevelsModeShowsTenSecondsAfterTheSetUp) {
     std::vector<std::shared_ptr<zorva::game::TutorLesson_TasksList>> lessons;
-    level("field", [&] {
+    level([&] {
         for (int argument = 1; argument <= 4; ++argument)
             lessons.push_back(attached<zorva::game::TutorLesson_TasksList>(argument));
     });
@@ -213,8 +212,7 @@ TEST_P(TipWithoutButton, ShowsItsTextCentredOnTheDesktopOnlyWithTheSwitchOn) {
     for (const char* file : {"data/skin_en.xml", "data/properties_en.xml"})
         replace_in_program_file(file, "position=\"864; 712\"", "");
     const bool on = GetParam();
-    level("field", {},
-          std::string("tip_if_click_on_task_element=\"") + (on ? "true" : "false") + "\"");
+    level({}, std::string("tip_if_click_on_task_element=\"") + (on ? "true" : "false") + "\"");
     ASSERT_FALSE(hud().tip_button());
     auto tip = attached<zorva::game::TutorLesson_Tip>();
     tip->on_level_objects_created();
@@ -361,15 +359,17 @@ TEST_F(FieldLessonsTest, ClosingTheEntrysTooltipClosesTheContourOneAndLeavesTheL
     EXPECT_EQ(contour.region().position, corner);
     EXPECT_TRUE(lit({corner.x + renderer->contour_image()->get_width() / 2,
                      corner.y + renderer->contour_image()->get_height() / 2}));
-    // The outline's band stays as the level shows it, the ring at its own place is dimmed.
+    // The outline as the level draws it stays, undimmed where the region is opaque; the ring at
+    // its own place is dimmed.
     const auto outline = std::dynamic_pointer_cast<Lumo::MemoryImage>(renderer->contour_image());
     ASSERT_TRUE(outline);
     int band_x = -1;
     const int band_y = outline->get_height() / 2;
     for (int x = 0; x < outline->get_width() && band_x < 0; ++x)
-        if (lumo_test::pixel_at(*outline, x, band_y) >> 24 == 255u)
+        if (lumo_test::pixel_at(*outline, x, band_y) >> 24 == 255u &&
+            (lumo_test::pixel_at(*scene, corner.x + x, corner.y + band_y) >> 16 & 0xFFu) > 0xF0u)
             band_x = x;
-    ASSERT_GE(band_x, 0);
+    ASSERT_GE(band_x, 0) << "the level's white outline under an opaque pixel of the region";
     const struct {
         const char* what;
         int x;
@@ -400,7 +400,7 @@ TEST_F(FieldLessonsTest, ClosingTheEntrysTooltipClosesTheContourOneAndLeavesTheL
 
 TEST_F(FieldLessonsTest, APlacementBeforeTheTutorTooltipShowedTeachesTheLesson) {
     // Due a minute after the entry came in.
-    level("field", {}, "", "time_to_teach=\"60\"");
+    level({}, "", "time_to_teach=\"60\"");
     auto place = attached<zorva::game::TutorLesson_TaskElementPlaceObjects>();
     show_entries({ring_onto_box()});
     ASSERT_TRUE(place_renderer());
