@@ -53,6 +53,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <map>
@@ -334,12 +335,15 @@ protected:
         zorva::game::gui::testing::reset_mini_games_xml_values();
     }
     // A stand-in level screen over the level (the field unless named), prepared and set up,
-    // pushed and on top.
-    zorva::game::gui::GameDesktop& pushed_level(const std::string& level_id,
-                                                const std::string& name = "field") {
+    // pushed and on top. What is to hear the set-up goes onto the desktop before it.
+    zorva::game::gui::GameDesktop&
+    pushed_level(const std::string& level_id, const std::string& name = "field",
+                 const std::function<void(zorva::game::gui::GameDesktop&)>& before_set_up = {}) {
         m_data = level_data(level_id, name);
         m_data->prepare();
         m_screen = std::make_shared<StandInLevelScreen>(screens(), *m_data);
+        if (before_set_up)
+            before_set_up(m_screen->desktop());
         m_screen->desktop().set_up_level(*m_data);
         controller().push_screen(m_screen);
         step();

@@ -1,9 +1,8 @@
-// The heads-up display and task-element lessons over the demo's first level ("by_title"): each
-// lesson is attached to a manager of its own over the level's desktop and asked for its tooltips
-// as the manager asks it; the level's own tutor stays off so that no overlay comes between.
+// The heads-up display and hint-image lessons over the demo's first level ("by_title"), with the
+// demo's own display and common skin.
 
 #include "gui/level/road_fixture.h"
-#include "gui/tutor/tutor_fixture.h"
+#include "gui/tutor/lessons/lessons_fixture.h"
 
 #include "gui/level/interface/Interface.h"
 #include "gui/tasks/TaskElementInterface.h"
@@ -20,9 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,7 +35,7 @@ constexpr char k_level_texts[] =
     "<score>Your score.</score><tip>A tip shows where.</tip>"
     "<TutorLesson_TaskElementHintImage>The picture.</TutorLesson_TaskElementHintImage></tutor>";
 
-class HudLessonsTest : public RoadTest {
+class HudLessonsTest : public LessonsTest<RoadTest> {
 protected:
     // The score lesson's threshold in the common skin, or none.
     void enter(const std::string& score_node = "<TutorLesson_Score time_to_teach=\"60\"/>") {
@@ -55,22 +51,7 @@ protected:
         run_one_step();
         m_app->draw_dirty();
     }
-    void TearDown() override {
-        m_managers.clear();
-        RoadTest::TearDown();
-    }
-    template <class Lesson, class... Arguments>
-    std::shared_ptr<Lesson> attached(Arguments... arguments) {
-        auto lesson = std::make_shared<Lesson>(arguments...);
-        m_managers.push_back(std::make_unique<zorva::game::TutorManager>(
-            &controller(), *m_road, zorva::game::TutorLessons{lesson}));
-        return lesson;
-    }
-    zorva::game::logic::Game& game() const { return m_road->game(); }
-    std::shared_ptr<zorva::game::core::CampaignPlayer> player() const {
-        return zorva::game::campaign_player_of(*session().player());
-    }
-    gui::Interface& hud() const { return *m_road->interface(); }
+    gui::GameDesktop& lesson_desktop() const override { return *m_road; }
     // The first entry of the task-list panel fully shown, in steps of the level. The level's
     // clock runs on this thread, a step at a time; the bound only stops a fade that never ends.
     void settle_first_entry() {
@@ -78,18 +59,6 @@ protected:
             run_one_step();
         ASSERT_EQ(hud().task_element_alpha(0), 255);
     }
-    TooltipList asked(zorva::game::TutorLesson& lesson) {
-        TooltipList out;
-        lesson.take_tooltips(out);
-        return out;
-    }
-    void play_until(float game_time) {
-        const float now = m_road->game_time();
-        if (game_time > now)
-            game().add_game_time(game_time - now);
-    }
-
-    std::vector<std::unique_ptr<zorva::game::TutorManager>> m_managers;
 };
 
 TEST_F(HudLessonsTest, OnlyTheTaskListLessonOfTheLevelsModeShowsAfterItsDelay) {
@@ -148,14 +117,8 @@ TEST_F(HudLessonsTest, TheScoreAndClockLessonsShowFromTheirThresholdsAndNeverOnc
 
 TEST_F(HudLessonsTest, AScoreLessonWithoutItsThresholdStaysSilentAndTheLevelStarts) {
     // The demo's common skin gives the threshold; this level's copy goes without.
-    const std::filesystem::path skin = program() / "data/common_skin.xml";
-    std::ifstream in(skin, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::string threshold = "<TutorLesson_Score time_to_teach=\"60\"/>";
-    const std::size_t at = text.find(threshold);
-    ASSERT_NE(at, std::string::npos) << "the demo's threshold";
-    text.erase(at, threshold.size());
-    m_sandbox->write_file(skin.string(), text);
+    replace_in_program_file("data/common_skin.xml", "<TutorLesson_Score time_to_teach=\"60\"/>",
+                            "");
     zorva::testing::LogCapture log;
     enter("");
     EXPECT_EQ(log.count("menu/tutor/TutorLesson_Score/@time_to_teach"), 1u)
@@ -175,10 +138,9 @@ TEST_F(HudLessonsTest, HoveringATaskEntryShowsTheHintImageLessonAtOnce) {
     move_mouse(0, 0);
     run_one_step();
     EXPECT_TRUE(asked(*hint).empty()) << "before 30 s, away from the panel";
-    const std::shared_ptr<gui::TaskElementInterface> entry = hud().task_list()->elements().front();
-    const auto size = hud().task_list()->cell_size(*entry);
-    move_mouse(static_cast<int>(entry->position().x) + size.width / 2,
-               static_cast<int>(entry->position().y) + size.height / 2);
+    const zorva::math::Point2<int> entry =
+        entry_centre(hud().task_list()->elements().front()->index);
+    move_mouse(entry.x, entry.y);
     run_one_step();
     const TooltipList shown = asked(*hint);
     ASSERT_EQ(shown.size(), 1u);
