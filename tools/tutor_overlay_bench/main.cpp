@@ -10,6 +10,9 @@
 #include "common/game_start.h"
 #include "common/sandbox_data.h"
 #include "common/timed_runs.h"
+#include "framework/app/LumoAppBase.h"
+#include "framework/display/directdraw/DDImage.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/GameApp.h"
@@ -108,14 +111,32 @@ Figures time_overlay(gui::ScreenSystem& screens, zorva::game::TutorManager& mana
     });
     if (overlay->mode() != expected_mode)
         fail("the overlay is in mode " + std::to_string(overlay->mode()));
-    Lumo::MemoryImage frame;
-    frame.Create(k_width, k_height);
-    std::uint32_t* bits = frame.GetBits();
+    // Into the display's screen image with the widget manager's settings, as a frame of the game
+    // draws the overlay: through the renderer when 3D is on, else onto the locked surface.
+    Lumo::LumoAppBase& app = *Lumo::g_app;
+    Lumo::DDImage* screen = app.m_display ? app.m_display->get_screen_image() : nullptr;
+    if (!screen)
+        fail("the display has no screen image");
+    const bool accelerated = app.is_3d_accelerated();
     figures.draw = lumo_tools::time_runs(seconds, [&] {
-        Lumo::Graphics g(&frame);
-        overlay->on_screen_control_draw(g);
+        const bool locked = screen->lock_surface();
+        {
+            Lumo::Graphics g(screen);
+            g.set_fast_stretch(!accelerated);
+            g.set_linear_blend(accelerated);
+            overlay->on_screen_control_draw(g);
+        }
+        if (locked)
+            screen->unlock_surface();
     });
     // Mode 0 leaves black of alpha 150 beside the regions, mode 1 the screen's colour copy.
+    Lumo::MemoryImage frame;
+    frame.Create(k_width, k_height);
+    {
+        Lumo::Graphics g(&frame);
+        overlay->on_screen_control_draw(g);
+    }
+    const std::uint32_t* bits = frame.GetBits();
     if (!bits || bits[10 * k_width + 10] == 0)
         fail("the overlay drew nothing");
     overlay.reset();

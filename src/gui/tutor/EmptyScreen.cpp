@@ -71,14 +71,19 @@ struct EmptyScreen::Impl_ {
         }
         colour_layer = new_image(application->m_width, application->m_height);
         lumo::capture_screen(*colour_layer);
-        grey_layer = std::make_shared<Lumo::MemoryImage>(*colour_layer);
-        std::uint32_t* bits = grey_layer->GetBits();
+        // Made from the colour copy in one pass rather than copied and then turned grey.
+        grey_layer = new_image(colour_layer->get_width(), colour_layer->get_height());
+        const std::uint32_t* colour = colour_layer->GetBits();
+        std::uint32_t* grey = grey_layer->GetBits();
         const std::size_t count = grey_layer->pixel_count();
-        for (std::size_t i = 0; bits && i < count; ++i) {
-            const std::uint32_t p = bits[i];
-            const std::uint32_t grey = (((p >> 16) & 0xFFu) + ((p >> 8) & 0xFFu) + (p & 0xFFu)) / 3;
-            bits[i] = 0xFF000000u | grey << 16 | grey << 8 | grey;
-        }
+        if (colour && grey)
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint32_t p = colour[i];
+                const std::uint32_t sum = ((p >> 16) & 0xFFu) + ((p >> 8) & 0xFFu) + (p & 0xFFu);
+                // sum / 3 for every sum up to 765, in a form the compiler vectorises.
+                const std::uint32_t level = (sum * 43691u) >> 17;
+                grey[i] = 0xFF000000u | level * 0x010101u;
+            }
         grey_layer->bits_changed();
     }
 
@@ -258,7 +263,10 @@ void EmptyScreen::on_screen_control_draw(Lumo::Graphics& g) {
         return;
     const math::Point2<int> at = m->below_position - control().position();
     lib::draw_image_with_alpha(g, m->colour_layer.get(), at, 255);
-    lib::draw_image_with_alpha(g, m->grey_layer.get(), at, static_cast<int>(m->fade_alpha));
+    // At alpha 0 the grey layer would leave every pixel as it is.
+    const int grey_alpha = static_cast<int>(m->fade_alpha);
+    if (grey_alpha > 0)
+        lib::draw_image_with_alpha(g, m->grey_layer.get(), at, grey_alpha);
 }
 
 } // namespace zorva::game::gui

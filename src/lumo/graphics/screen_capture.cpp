@@ -92,8 +92,7 @@ void capture_screen(Lumo::Image& destination) {
         return;
     }
     const std::shared_ptr<Lumo::MemoryImage> drawn = render_screen_to_memory_image();
-    Lumo::MemoryImage picture(*drawn);
-    draw_at_origin(destination, picture);
+    draw_at_origin(destination, *drawn);
 }
 
 std::shared_ptr<Lumo::MemoryImage> render_screen_to_memory_image() {

@@ -8,6 +8,8 @@
 #include "gui/effects/light_cut.h"
 #include "lumo/controls/StaticControls.h"
 #include "lumo/graphics/screen_capture.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "lumo/spots/TextSpot.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +109,23 @@ TEST_F(TutorTooltipTest, ABoxTooltipIsCentredInItsAreaByIntegerDivision) {
     const std::shared_ptr<TutorTooltip> box = zorva::game::gui::make_tooltip_in_box(L"Hi", area, 0);
     EXPECT_EQ(box->position().x, 3 + (401 - box->dimensions().width) / 2);
     EXPECT_EQ(box->position().y, 5 + (301 - box->dimensions().height) / 2);
+}
+
+TEST_F(TutorTooltipTest, TheCloseButtonTakesTheSkinsSizeBesideAButtonlessTooltip) {
+    const zorva::math::Dimensions2<int> skin_size =
+        zorva::lumo::skin().read_dimensions("menu/tutor/tooltip/ok");
+    ASSERT_GT(skin_size.width, 0) << "the demo skin sizes the button";
+    // Neither the first button nor one made after a buttonless tooltip takes another size.
+    TutorTooltip first("menu/tutor/tooltip", 0);
+    EXPECT_EQ(first.close_button().dimensions(), skin_size);
+    TutorTooltip bare("menu/tutor/tooltip", 2);
+    TutorTooltip pointer("menu/tutor/tooltip_with_pointer", 1);
+    pointer.set_text(L"x");
+    EXPECT_EQ(pointer.close_button().dimensions(), skin_size);
+    EXPECT_GE(pointer.dimensions().width,
+              pointer.padding_left() + skin_size.width + pointer.padding_right());
+    EXPECT_EQ(pointer.close_button().position().x,
+              (pointer.dimensions().width - skin_size.width) / 2);
 }
 
 TEST_F(TutorTooltipTest, WithoutAButtonTheBoxIsTheTextWithTheBottomPaddingTwice) {
