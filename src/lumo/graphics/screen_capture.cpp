@@ -96,8 +96,8 @@ void capture_screen(Lumo::Image& destination) {
 }
 
 std::shared_ptr<Lumo::MemoryImage> render_screen_to_memory_image() {
+    // New, so transparent throughout: its pixels are made zero when first asked for.
     std::shared_ptr<Lumo::MemoryImage> picture = window_sized_<Lumo::MemoryImage>();
-    picture->clear();
     if (Lumo::WidgetManager* widgets = application_().m_widget_manager) {
         Lumo::Graphics g(picture.get());
         widgets->draw_widgets_to(&g);

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gui_test {
 namespace {
@@ -192,6 +193,21 @@ public:
             L"Half", {700, 300}, TutorRegion{{200, 100}, region_image(128)}, 0));
         out.push_back(zorva::game::gui::make_tooltip_with_pointer(
             L"Empty", {500, 600}, TutorRegion{{300, 100}, region_image(0)}, 0));
+        out.push_back(zorva::game::gui::make_tooltip_with_pointer(
+            L"Every alpha", {500, 600}, TutorRegion{{-16, 740}, graded_region_image()}, 0));
+    }
+
+private:
+    // Every alpha from 0 to 255 somewhere; placed half outside the window.
+    static std::shared_ptr<Lumo::MemoryImage> graded_region_image() {
+        auto image = std::make_shared<Lumo::MemoryImage>();
+        image->Create(32, 32);
+        std::uint32_t* bits = image->GetBits();
+        for (std::uint32_t y = 0; y < 32; ++y)
+            for (std::uint32_t x = 0; x < 32; ++x)
+                bits[y * 32 + x] = ((x * 8 + y) & 0xFFu) << 24 | 0x00FFFFFFu;
+        image->bits_changed();
+        return image;
     }
 };
 
@@ -282,6 +298,43 @@ TEST_F(TutorFadingTest, TheSceneFadesToGreyInItsTimeWhileTheRegionsStayInColour)
         mixed |= ((((c >> shift) & 0xFFu) * 128 + ((g >> shift) & 0xFFu) * 127) >> 8) << shift;
     EXPECT_EQ(pixel(grey, 210, 110), mixed) << "the half region, shifted by 8";
     EXPECT_EQ(pixel(grey, 310, 110), g) << "the empty region";
+    // Every pixel of the grey layer against its formulas from the colour copy.
+    std::vector<std::uint32_t> expected(grey.pixel_count());
+    const int width = colour.get_width();
+    const int height = colour.get_height();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            expected[static_cast<std::size_t>(y * width + x)] = grey_of(pixel(colour, x, y));
+    for (const auto& tooltip : shown->tooltips()) {
+        const TutorRegion& region = tooltip->region();
+        auto* image = dynamic_cast<Lumo::MemoryImage*>(region.image.get());
+        ASSERT_TRUE(image);
+        for (int ry = 0; ry < image->get_height(); ++ry)
+            for (int rx = 0; rx < image->get_width(); ++rx) {
+                const int x = region.position.x + rx;
+                const int y = region.position.y + ry;
+                if (x < 0 || y < 0 || x >= width || y >= height)
+                    continue;
+                const std::uint32_t a = pixel(*image, rx, ry) >> 24;
+                std::uint32_t& out = expected[static_cast<std::size_t>(y * width + x)];
+                const std::uint32_t in_colour = pixel(colour, x, y);
+                if (a == 255) {
+                    out = in_colour;
+                } else if (a != 0) {
+                    std::uint32_t blended = 0;
+                    for (int shift = 0; shift < 32; shift += 8)
+                        blended |= ((((in_colour >> shift) & 0xFFu) * a +
+                                     ((out >> shift) & 0xFFu) * (255 - a)) >>
+                                    8)
+                                   << shift;
+                    out = blended;
+                }
+            }
+    }
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        wrong += grey.GetBits()[i] != expected[i] ? 1 : 0;
+    EXPECT_EQ(wrong, 0u) << "pixels of the grey layer off their formulas";
     for (int i = 0; i < 32; ++i)
         run_one_step();
     EXPECT_EQ(shown->fade_alpha(), 255.0f);
