@@ -24,6 +24,7 @@
 #include "gui/tutor/TutorTooltip.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
+#include "platform/ddraw/desktop.h"
 #include "platform/testing/Sandbox.h"
 #include "zorva/math/Box2.h"
 
@@ -92,7 +93,28 @@ struct Figures {
     lumo_tools::TimedRuns draw;
 };
 
-Figures time_overlay(gui::ScreenSystem& screens, zorva::game::TutorManager& manager,
+// The menu drawn into the display's screen image with the widget manager's settings, then, when
+// asked, the overlay over it, and the frame presented: the presented pixels.
+std::vector<std::uint32_t> presented(Lumo::DDImage& screen, gui::BasicScreen& menu,
+                                     gui::EmptyScreen* overlay, bool accelerated) {
+    const bool locked = screen.lock_surface();
+    {
+        Lumo::Graphics g(&screen);
+        g.set_fast_stretch(!accelerated);
+        g.set_linear_blend(accelerated);
+        menu.control().draw_into(g, 0, 0);
+        if (overlay)
+            overlay->on_screen_control_draw(g);
+    }
+    if (locked)
+        screen.unlock_surface();
+    if (!Lumo::g_app->m_display->redraw())
+        fail("the frame was not presented");
+    return win::presented_frame().pixels;
+}
+
+Figures time_overlay(gui::ScreenSystem& screens, gui::BasicScreen& menu,
+                     zorva::game::TutorManager& manager,
                      const std::shared_ptr<Lumo::MemoryImage>& region, double seconds,
                      int expected_mode) {
     std::vector<std::shared_ptr<gui::TutorTooltip>> tooltips;
@@ -129,15 +151,15 @@ Figures time_overlay(gui::ScreenSystem& screens, zorva::game::TutorManager& mana
         if (locked)
             screen->unlock_surface();
     });
-    // Mode 0 leaves black of alpha 150 beside the regions, mode 1 the screen's colour copy.
-    Lumo::MemoryImage frame;
-    frame.Create(k_width, k_height);
-    {
-        Lumo::Graphics g(&frame);
-        overlay->on_screen_control_draw(g);
-    }
-    const std::uint32_t* bits = frame.GetBits();
-    if (!bits || bits[10 * k_width + 10] == 0)
+    // The timed draw reaches the frame: mode 0 darkens the menu beside the regions, mode 1 at
+    // activation lays the colour copy over it, which the capture left a shade darker.
+    const std::vector<std::uint32_t> menu_only = presented(*screen, menu, nullptr, accelerated);
+    const std::vector<std::uint32_t> with_overlay =
+        presented(*screen, menu, overlay.get(), accelerated);
+    const std::size_t at = 10 * k_width + 10;
+    if (menu_only.size() <= at || with_overlay.size() != menu_only.size())
+        fail("no frame of the window's size was presented");
+    if (with_overlay[at] == menu_only[at])
         fail("the overlay drew nothing");
     overlay.reset();
     return figures;
@@ -161,7 +183,7 @@ int run(double seconds, bool grey) {
                                                                *menu, zorva::game::TutorLessons{});
     std::shared_ptr<Lumo::MemoryImage> region = region_image();
 
-    const Figures ours = time_overlay(screens, *manager, region, seconds, grey ? 1 : 0);
+    const Figures ours = time_overlay(screens, *menu, *manager, region, seconds, grey ? 1 : 0);
 
     SDL_Surface* from =
         SDL_CreateRGBSurfaceWithFormat(0, k_width, k_height, 32, SDL_PIXELFORMAT_ARGB8888);
