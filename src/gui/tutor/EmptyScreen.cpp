@@ -79,9 +79,11 @@ struct EmptyScreen::Impl_ {
         if (colour && grey)
             for (std::size_t i = 0; i < count; ++i) {
                 const std::uint32_t p = colour[i];
-                const std::uint32_t sum = ((p >> 16) & 0xFFu) + ((p >> 8) & 0xFFu) + (p & 0xFFu);
-                // sum / 3 for every sum up to 765, in a form the compiler vectorises.
-                const std::uint32_t level = (sum * 43691u) >> 17;
+                const auto sum = static_cast<std::uint16_t>(((p >> 16) & 0xFFu) +
+                                                            ((p >> 8) & 0xFFu) + (p & 0xFFu));
+                // sum / 3 for every sum up to 765, as a high half of a 16-bit product, which
+                // the compiler vectorises.
+                const std::uint32_t level = (static_cast<std::uint32_t>(sum) * 21846u) >> 16;
                 grey[i] = 0xFF000000u | level * 0x010101u;
             }
         grey_layer->bits_changed();
