@@ -1,12 +1,14 @@
 // The tutor overlay's speed over the demo's main menu, 1024 x 768 on the headless backend over a
 // copy of the repository's data: the overlay made with three 256 x 256 regions (dark layer with
 // the regions cut out; or the colour and grey copies of the screen below with the regions blended
-// back into colour) and its per-frame draw, beside SDL2's one-pass blit of a 1024 x 768 picture
-// between two 32-bit surfaces, the floor of any pass over the pixels. Making the grey overlay
-// should stay within 4 blits, a frame's draw within 2. Figures on a shared machine are noisy. A
-// developer tool; the tests never run it. Fails (status 1) when the game cannot start or the
-// overlay drew nothing. Usage: tutor_overlay_bench [seconds per case, default 1] [dark|grey];
-// without a mode each mode runs in a child process, as the skin keeps the first value it reads.
+// back into colour) and its per-frame draw into the display's screen image with the widget
+// manager's settings, as a frame of the game draws it (through the renderer, 3D being the demo's
+// default), beside SDL2's one-pass blit of a 1024 x 768 picture between two 32-bit surfaces, the
+// floor of any pass over the pixels. Making the grey overlay should stay within 4 blits, a
+// frame's draw within 2. Figures on a shared machine are noisy. A developer tool; the tests never
+// run it. Fails (status 1) when the game cannot start or a presented frame shows that the overlay
+// drew nothing. Usage: tutor_overlay_bench [seconds per case, default 1] [dark|grey]; without a
+// mode each mode runs in a child process, as the skin keeps the first value it reads.
 #include "common/game_start.h"
 #include "common/sandbox_data.h"
 #include "common/timed_runs.h"
