@@ -1,15 +1,20 @@
 // The tutor overlay's speed over the demo's main menu, 1024 x 768 on the headless backend over a
 // copy of the repository's data: the overlay made with three 256 x 256 regions (dark layer with
 // the regions cut out; or the colour and grey copies of the screen below with the regions blended
-// back into colour) and its per-frame draw, beside SDL2's one-pass blit of a 1024 x 768 picture
-// between two 32-bit surfaces, the floor of any pass over the pixels. Making the grey overlay
-// should stay within 4 blits, a frame's draw within 2. Figures on a shared machine are noisy. A
-// developer tool; the tests never run it. Fails (status 1) when the game cannot start or the
-// overlay drew nothing. Usage: tutor_overlay_bench [seconds per case, default 1] [dark|grey];
-// without a mode each mode runs in a child process, as the skin keeps the first value it reads.
+// back into colour) and its per-frame draw into the display's screen image with the widget
+// manager's settings, as a frame of the game draws it (through the renderer, 3D being the demo's
+// default), beside SDL2's one-pass blit of a 1024 x 768 picture between two 32-bit surfaces, the
+// floor of any pass over the pixels. Making the grey overlay should stay within 4 blits, a
+// frame's draw within 2. Figures on a shared machine are noisy. A developer tool; the tests never
+// run it. Fails (status 1) when the game cannot start or a presented frame shows that the overlay
+// drew nothing. Usage: tutor_overlay_bench [seconds per case, default 1] [dark|grey]; without a
+// mode each mode runs in a child process, as the skin keeps the first value it reads.
 #include "common/game_start.h"
 #include "common/sandbox_data.h"
 #include "common/timed_runs.h"
+#include "framework/app/LumoAppBase.h"
+#include "framework/display/directdraw/DDImage.h"
+#include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/GameApp.h"
@@ -21,6 +26,7 @@
 #include "gui/tutor/TutorTooltip.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
+#include "platform/ddraw/desktop.h"
 #include "platform/testing/Sandbox.h"
 #include "zorva/math/Box2.h"
 
@@ -89,7 +95,28 @@ struct Figures {
     lumo_tools::TimedRuns draw;
 };
 
-Figures time_overlay(gui::ScreenSystem& screens, zorva::game::TutorManager& manager,
+// The menu drawn into the display's screen image with the widget manager's settings, then, when
+// asked, the overlay over it, and the frame presented: the presented pixels.
+std::vector<std::uint32_t> presented(Lumo::DDImage& screen, gui::BasicScreen& menu,
+                                     gui::EmptyScreen* overlay, bool accelerated) {
+    const bool locked = screen.lock_surface();
+    {
+        Lumo::Graphics g(&screen);
+        g.set_fast_stretch(!accelerated);
+        g.set_linear_blend(accelerated);
+        menu.control().draw_into(g, 0, 0);
+        if (overlay)
+            overlay->on_screen_control_draw(g);
+    }
+    if (locked)
+        screen.unlock_surface();
+    if (!Lumo::g_app->m_display->redraw())
+        fail("the frame was not presented");
+    return win::presented_frame().pixels;
+}
+
+Figures time_overlay(gui::ScreenSystem& screens, gui::BasicScreen& menu,
+                     zorva::game::TutorManager& manager,
                      const std::shared_ptr<Lumo::MemoryImage>& region, double seconds,
                      int expected_mode) {
     std::vector<std::shared_ptr<gui::TutorTooltip>> tooltips;
@@ -108,15 +135,33 @@ Figures time_overlay(gui::ScreenSystem& screens, zorva::game::TutorManager& mana
     });
     if (overlay->mode() != expected_mode)
         fail("the overlay is in mode " + std::to_string(overlay->mode()));
-    Lumo::MemoryImage frame;
-    frame.Create(k_width, k_height);
-    std::uint32_t* bits = frame.GetBits();
+    // Into the display's screen image with the widget manager's settings, as a frame of the game
+    // draws the overlay: through the renderer when 3D is on, else onto the locked surface.
+    Lumo::LumoAppBase& app = *Lumo::g_app;
+    Lumo::DDImage* screen = app.m_display ? app.m_display->get_screen_image() : nullptr;
+    if (!screen)
+        fail("the display has no screen image");
+    const bool accelerated = app.is_3d_accelerated();
     figures.draw = lumo_tools::time_runs(seconds, [&] {
-        Lumo::Graphics g(&frame);
-        overlay->on_screen_control_draw(g);
+        const bool locked = screen->lock_surface();
+        {
+            Lumo::Graphics g(screen);
+            g.set_fast_stretch(!accelerated);
+            g.set_linear_blend(accelerated);
+            overlay->on_screen_control_draw(g);
+        }
+        if (locked)
+            screen->unlock_surface();
     });
-    // Mode 0 leaves black of alpha 150 beside the regions, mode 1 the screen's colour copy.
-    if (!bits || bits[10 * k_width + 10] == 0)
+    // The timed draw reaches the frame: mode 0 darkens the menu beside the regions, mode 1 at
+    // activation lays the colour copy over it, which the capture left a shade darker.
+    const std::vector<std::uint32_t> menu_only = presented(*screen, menu, nullptr, accelerated);
+    const std::vector<std::uint32_t> with_overlay =
+        presented(*screen, menu, overlay.get(), accelerated);
+    const std::size_t at = 10 * k_width + 10;
+    if (menu_only.size() <= at || with_overlay.size() != menu_only.size())
+        fail("no frame of the window's size was presented");
+    if (with_overlay[at] == menu_only[at])
         fail("the overlay drew nothing");
     overlay.reset();
     return figures;
@@ -140,7 +185,7 @@ int run(double seconds, bool grey) {
                                                                *menu, zorva::game::TutorLessons{});
     std::shared_ptr<Lumo::MemoryImage> region = region_image();
 
-    const Figures ours = time_overlay(screens, *manager, region, seconds, grey ? 1 : 0);
+    const Figures ours = time_overlay(screens, *menu, *manager, region, seconds, grey ? 1 : 0);
 
     SDL_Surface* from =
         SDL_CreateRGBSurfaceWithFormat(0, k_width, k_height, 32, SDL_PIXELFORMAT_ARGB8888);

@@ -71,14 +71,21 @@ struct EmptyScreen::Impl_ {
         }
         colour_layer = new_image(application->m_width, application->m_height);
         lumo::capture_screen(*colour_layer);
-        grey_layer = std::make_shared<Lumo::MemoryImage>(*colour_layer);
-        std::uint32_t* bits = grey_layer->GetBits();
+        // Made from the colour copy in one pass rather than copied and then turned grey.
+        grey_layer = new_image(colour_layer->get_width(), colour_layer->get_height());
+        const std::uint32_t* colour = colour_layer->GetBits();
+        std::uint32_t* grey = grey_layer->GetBits();
         const std::size_t count = grey_layer->pixel_count();
-        for (std::size_t i = 0; bits && i < count; ++i) {
-            const std::uint32_t p = bits[i];
-            const std::uint32_t grey = (((p >> 16) & 0xFFu) + ((p >> 8) & 0xFFu) + (p & 0xFFu)) / 3;
-            bits[i] = 0xFF000000u | grey << 16 | grey << 8 | grey;
-        }
+        if (colour && grey)
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint32_t p = colour[i];
+                const auto sum = static_cast<std::uint16_t>(((p >> 16) & 0xFFu) +
+                                                            ((p >> 8) & 0xFFu) + (p & 0xFFu));
+                // sum / 3 for every sum up to 765, as a high half of a 16-bit product, which
+                // the compiler vectorises.
+                const std::uint32_t level = (static_cast<std::uint32_t>(sum) * 21846u) >> 16;
+                grey[i] = 0xFF000000u | level * 0x010101u;
+            }
         grey_layer->bits_changed();
     }
 
@@ -99,30 +106,23 @@ struct EmptyScreen::Impl_ {
         const int y0 = std::max(0, region.position.y);
         const int x1 = std::min(layer_width, region.position.x + width);
         const int y1 = std::min(layer_height, region.position.y + height);
-        for (int y = y0; y < y1; ++y)
+        for (int y = y0; y < y1; ++y) {
+            const std::ptrdiff_t from =
+                static_cast<std::ptrdiff_t>(y - region.position.y) * width - region.position.x;
+            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * layer_width;
             for (int x = x0; x < x1; ++x) {
-                const std::uint32_t a =
-                    alpha_bits[static_cast<std::size_t>(y - region.position.y) *
-                                   static_cast<std::size_t>(width) +
-                               static_cast<std::size_t>(x - region.position.x)] >>
-                    24;
-                if (a == 0)
-                    continue;
-                const std::size_t at =
-                    static_cast<std::size_t>(y) * static_cast<std::size_t>(layer_width) +
-                    static_cast<std::size_t>(x);
-                if (a == 255) {
-                    grey[at] = colour[at];
-                    continue;
-                }
-                std::uint32_t mixed = 0;
-                for (int shift = 0; shift < 32; shift += 8) {
-                    const std::uint32_t c = (colour[at] >> shift) & 0xFFu;
-                    const std::uint32_t g = (grey[at] >> shift) & 0xFFu;
-                    mixed |= ((c * a + g * (255 - a)) >> 8) << shift;
-                }
-                grey[at] = mixed;
+                const std::uint32_t a = alpha_bits[from + x] >> 24;
+                const std::uint32_t c = colour[at + x];
+                const std::uint32_t g = grey[at + x];
+                // Two channels a word: each sum stays below 65536, so none reaches the next.
+                const std::uint32_t rest = 255 - a;
+                const std::uint32_t red_blue =
+                    (((c & 0x00FF00FFu) * a + (g & 0x00FF00FFu) * rest) >> 8) & 0x00FF00FFu;
+                const std::uint32_t alpha_green =
+                    (((c >> 8) & 0x00FF00FFu) * a + ((g >> 8) & 0x00FF00FFu) * rest) & 0xFF00FF00u;
+                grey[at + x] = a == 0 ? g : (a == 255 ? c : (red_blue | alpha_green));
             }
+        }
         grey_layer->bits_changed();
     }
 };
@@ -258,7 +258,10 @@ void EmptyScreen::on_screen_control_draw(Lumo::Graphics& g) {
         return;
     const math::Point2<int> at = m->below_position - control().position();
     lib::draw_image_with_alpha(g, m->colour_layer.get(), at, 255);
-    lib::draw_image_with_alpha(g, m->grey_layer.get(), at, static_cast<int>(m->fade_alpha));
+    // At alpha 0 the grey layer would leave every pixel as it is.
+    const int grey_alpha = static_cast<int>(m->fade_alpha);
+    if (grey_alpha > 0)
+        lib::draw_image_with_alpha(g, m->grey_layer.get(), at, grey_alpha);
 }
 
 } // namespace zorva::game::gui

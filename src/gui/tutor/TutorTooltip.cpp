@@ -16,6 +16,7 @@
 #include "lumo/gui/skin_settings.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace zorva::game::gui {
@@ -32,12 +33,20 @@ constexpr int k_pointer_margin = 20;
 constexpr int k_fixed_screen_width = 1024;
 constexpr int k_fixed_screen_height = 768;
 
+// The close button's skin path, its skin size registered first: a button without a type binds
+// its rectangle to the editable properties of its path as it is built, and with nothing stored
+// there it would take the holder's fallback size instead of the skin's.
+std::string close_button_path() {
+    const std::string path = std::string(k_box_tooltip_path) + "/ok";
+    lumo::skin().dimensions(path);
+    return path;
+}
+
 } // namespace
 
 struct TutorTooltip::Impl_ {
     Impl_(TutorTooltip& owner_, int close_mode_)
-        : owner(&owner_), close_mode(close_mode_),
-          close_button(&owner_, std::string(k_box_tooltip_path) + "/ok") {}
+        : owner(&owner_), close_mode(close_mode_), close_button(&owner_, close_button_path()) {}
 
     TutorTooltip* owner;
     int close_mode;

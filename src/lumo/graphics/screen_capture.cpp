@@ -7,11 +7,18 @@
 #include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "framework/graphics/images/kernels/pixel_kernels.h"
 #include "framework/widgets/WidgetManager.h"
 #include "lumo/controls/Control.h"
 #include "lumo/gui/BasicScreen.h"
 #include "zorva/errors/raise.h"
 #include "zorva/profile/ProfileScope.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <typeinfo>
+#include <vector>
 
 namespace zorva::lumo {
 
@@ -59,6 +66,41 @@ std::shared_ptr<Picture> window_sized_() {
     return picture;
 }
 
+// A memory image made (Create) and never drawn into or given pixels: transparent throughout.
+Lumo::MemoryImage* untouched_memory_image(Lumo::Image& image) {
+    auto* memory = dynamic_cast<Lumo::MemoryImage*>(&image);
+    if (!memory || typeid(*memory) != typeid(Lumo::MemoryImage))
+        return nullptr;
+    const bool untouched = !memory->m_bits && !memory->m_palette && !memory->m_palette_indices &&
+                           !memory->m_native_alpha && !memory->m_renderer_data &&
+                           memory->m_has_trans && memory->m_has_alpha;
+    return untouched ? memory : nullptr;
+}
+
+// The widgets drawn straight into a transparent picture, then each pixel made what drawing that
+// picture over a transparent image gives, a row at a time: the same pixels as drawing into a
+// picture of their own and drawing that over this one, without a second window-sized image.
+void draw_widgets_over_transparent(Lumo::WidgetManager* widgets, Lumo::MemoryImage& picture) {
+    if (widgets) {
+        Lumo::Graphics g(&picture);
+        widgets->draw_widgets_to(&g);
+    }
+    std::uint32_t* bits = picture.GetBits();
+    const std::int32_t width = picture.get_width();
+    const std::int32_t height = picture.get_height();
+    if (!bits || width <= 0)
+        return;
+    const Lumo::pixel_kernels::Kernels& k = Lumo::pixel_kernels::kernels();
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(width));
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::uint32_t* line = bits + static_cast<std::ptrdiff_t>(y) * width;
+        std::fill(row.begin(), row.end(), 0u);
+        k.blend(row.data(), line, width);
+        std::copy(row.begin(), row.end(), line);
+    }
+    picture.bits_changed();
+}
+
 // Draws the control even while it is hidden, leaving its visibility as it was.
 void draw_control_shown(Control& control, Lumo::Graphics& g, int x, int y) {
     const bool visible = control.visible();
@@ -91,14 +133,17 @@ void capture_screen(Lumo::Image& destination) {
         draw_at_origin(destination, picture);
         return;
     }
+    if (Lumo::MemoryImage* fresh = untouched_memory_image(destination)) {
+        draw_widgets_over_transparent(app.m_widget_manager, *fresh);
+        return;
+    }
     const std::shared_ptr<Lumo::MemoryImage> drawn = render_screen_to_memory_image();
-    Lumo::MemoryImage picture(*drawn);
-    draw_at_origin(destination, picture);
+    draw_at_origin(destination, *drawn);
 }
 
 std::shared_ptr<Lumo::MemoryImage> render_screen_to_memory_image() {
+    // New, so transparent throughout: its pixels are made zero when first asked for.
     std::shared_ptr<Lumo::MemoryImage> picture = window_sized_<Lumo::MemoryImage>();
-    picture->clear();
     if (Lumo::WidgetManager* widgets = application_().m_widget_manager) {
         Lumo::Graphics g(picture.get());
         widgets->draw_widgets_to(&g);

@@ -8,6 +8,8 @@
 #include "gui/effects/light_cut.h"
 #include "lumo/controls/StaticControls.h"
 #include "lumo/graphics/screen_capture.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 #include "lumo/spots/TextSpot.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gui_test {
 namespace {
@@ -109,6 +112,23 @@ TEST_F(TutorTooltipTest, ABoxTooltipIsCentredInItsAreaByIntegerDivision) {
     EXPECT_EQ(box->position().y, 5 + (301 - box->dimensions().height) / 2);
 }
 
+TEST_F(TutorTooltipTest, TheCloseButtonTakesTheSkinsSizeBesideAButtonlessTooltip) {
+    const zorva::math::Dimensions2<int> skin_size =
+        zorva::lumo::skin().read_dimensions("menu/tutor/tooltip/ok");
+    ASSERT_GT(skin_size.width, 0) << "the demo skin sizes the button";
+    // Neither the first button nor one made after a buttonless tooltip takes another size.
+    TutorTooltip first("menu/tutor/tooltip", 0);
+    EXPECT_EQ(first.close_button().dimensions(), skin_size);
+    TutorTooltip bare("menu/tutor/tooltip", 2);
+    TutorTooltip pointer("menu/tutor/tooltip_with_pointer", 1);
+    pointer.set_text(L"x");
+    EXPECT_EQ(pointer.close_button().dimensions(), skin_size);
+    EXPECT_GE(pointer.dimensions().width,
+              pointer.padding_left() + skin_size.width + pointer.padding_right());
+    EXPECT_EQ(pointer.close_button().position().x,
+              (pointer.dimensions().width - skin_size.width) / 2);
+}
+
 TEST_F(TutorTooltipTest, WithoutAButtonTheBoxIsTheTextWithTheBottomPaddingTwice) {
     TutorTooltip bare("menu/tutor/tooltip", 2);
     bare.set_text(L"No button here");
@@ -173,6 +193,21 @@ public:
             L"Half", {700, 300}, TutorRegion{{200, 100}, region_image(128)}, 0));
         out.push_back(zorva::game::gui::make_tooltip_with_pointer(
             L"Empty", {500, 600}, TutorRegion{{300, 100}, region_image(0)}, 0));
+        out.push_back(zorva::game::gui::make_tooltip_with_pointer(
+            L"Every alpha", {500, 600}, TutorRegion{{-16, 740}, graded_region_image()}, 0));
+    }
+
+private:
+    // Every alpha from 0 to 255 somewhere; placed half outside the window.
+    static std::shared_ptr<Lumo::MemoryImage> graded_region_image() {
+        auto image = std::make_shared<Lumo::MemoryImage>();
+        image->Create(32, 32);
+        std::uint32_t* bits = image->GetBits();
+        for (std::uint32_t y = 0; y < 32; ++y)
+            for (std::uint32_t x = 0; x < 32; ++x)
+                bits[y * 32 + x] = ((x * 8 + y) & 0xFFu) << 24 | 0x00FFFFFFu;
+        image->bits_changed();
+        return image;
     }
 };
 
@@ -263,6 +298,43 @@ TEST_F(TutorFadingTest, TheSceneFadesToGreyInItsTimeWhileTheRegionsStayInColour)
         mixed |= ((((c >> shift) & 0xFFu) * 128 + ((g >> shift) & 0xFFu) * 127) >> 8) << shift;
     EXPECT_EQ(pixel(grey, 210, 110), mixed) << "the half region, shifted by 8";
     EXPECT_EQ(pixel(grey, 310, 110), g) << "the empty region";
+    // Every pixel of the grey layer against its formulas from the colour copy.
+    std::vector<std::uint32_t> expected(grey.pixel_count());
+    const int width = colour.get_width();
+    const int height = colour.get_height();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            expected[static_cast<std::size_t>(y * width + x)] = grey_of(pixel(colour, x, y));
+    for (const auto& tooltip : shown->tooltips()) {
+        const TutorRegion& region = tooltip->region();
+        auto* image = dynamic_cast<Lumo::MemoryImage*>(region.image.get());
+        ASSERT_TRUE(image);
+        for (int ry = 0; ry < image->get_height(); ++ry)
+            for (int rx = 0; rx < image->get_width(); ++rx) {
+                const int x = region.position.x + rx;
+                const int y = region.position.y + ry;
+                if (x < 0 || y < 0 || x >= width || y >= height)
+                    continue;
+                const std::uint32_t a = pixel(*image, rx, ry) >> 24;
+                std::uint32_t& out = expected[static_cast<std::size_t>(y * width + x)];
+                const std::uint32_t in_colour = pixel(colour, x, y);
+                if (a == 255) {
+                    out = in_colour;
+                } else if (a != 0) {
+                    std::uint32_t blended = 0;
+                    for (int shift = 0; shift < 32; shift += 8)
+                        blended |= ((((in_colour >> shift) & 0xFFu) * a +
+                                     ((out >> shift) & 0xFFu) * (255 - a)) >>
+                                    8)
+                                   << shift;
+                    out = blended;
+                }
+            }
+    }
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        wrong += grey.GetBits()[i] != expected[i] ? 1 : 0;
+    EXPECT_EQ(wrong, 0u) << "pixels of the grey layer off their formulas";
     for (int i = 0; i < 32; ++i)
         run_one_step();
     EXPECT_EQ(shown->fade_alpha(), 255.0f);

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -108,6 +110,9 @@ TEST_F(ScreenCaptureTest, WithoutASurfaceTheWidgetsAreDrawnAtTheWindowSize) {
     BoxWidget box(Lumo::Color(230, 40, 40));
     box.resize(8, 8, 24, 16);
     m_app->m_widget_manager->add_widget(&box);
+    BoxWidget half(Lumo::Color(40, 200, 90, 128));
+    half.resize(100, 100, 64, 32);
+    m_app->m_widget_manager->add_widget(&half);
     const std::shared_ptr<Lumo::MemoryImage> drawn = zorva::lumo::render_screen_to_memory_image();
     ASSERT_EQ(drawn->get_width(), 1024);
     ASSERT_EQ(drawn->get_height(), 768);
@@ -118,6 +123,28 @@ TEST_F(ScreenCaptureTest, WithoutASurfaceTheWidgetsAreDrawnAtTheWindowSize) {
     zorva::lumo::capture_screen(shot);
     EXPECT_TRUE(near_rgb(shot.GetBits()[23 * 1024 + 31], 0xE62828));
     EXPECT_EQ(shot.GetBits()[24 * 1024 + 32] & 0xFFFFFF, 0u);
+    // Into a new image, or one already drawn into, the pixels of that drawing laid over it.
+    auto image_of = [&](std::uint32_t fill) {
+        auto image = std::make_unique<Lumo::MemoryImage>(m_app.get());
+        image->Create(1024, 768);
+        if (fill != 0) {
+            std::fill(image->GetBits(), image->GetBits() + image->pixel_count(), fill);
+            image->bits_changed();
+        }
+        return image;
+    };
+    for (const std::uint32_t fill : {0u, 0xFF204060u, 0x80204060u}) {
+        const auto captured = image_of(fill);
+        zorva::lumo::capture_screen(*captured);
+        const auto expected = image_of(fill);
+        Lumo::Graphics g(expected.get());
+        g.draw_image(drawn.get(), 0, 0);
+        EXPECT_TRUE(std::equal(captured->GetBits(), captured->GetBits() + captured->pixel_count(),
+                               expected->GetBits()))
+            << std::hex << fill;
+    }
+    EXPECT_NE(drawn->GetBits()[110 * 1024 + 110] >> 24, 255u) << "a half-transparent box too";
+    m_app->m_widget_manager->remove_widget(&half);
     m_app->m_widget_manager->remove_widget(&box);
 }
 

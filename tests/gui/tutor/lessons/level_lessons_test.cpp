@@ -180,6 +180,7 @@ TEST_F(LevelLessonsTest, WithinAClickOfAFoulTheClickIsHeldBackUntilTheWarningIsT
     ASSERT_TRUE(write_look_picture("bad_click_warning.png", frame->GetBits(), frame->get_width(),
                                    frame->get_height()));
     const zorva::lumo::Control& button = tooltips.front()->close_button();
+    EXPECT_EQ(button.dimensions(), zorva::math::Dimensions2<int>(80, 26)) << "the demo skin's size";
     ASSERT_GT(button.dimensions().width, 12);
     const auto at = button.screen_position();
     const std::uint32_t face = frame->GetBits()[(at.y + 4) * frame->get_width() + at.x + 6];

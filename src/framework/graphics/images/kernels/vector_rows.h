@@ -79,6 +79,22 @@ struct VectorRows {
             scalar::blend_opaque);
     }
 
+    // Over a transparent destination the blend's weights are 255 for the source and 1 for the
+    // destination, and its alpha is the source's; source alpha 0 leaves the pixel alone.
+    static R blend_over_transparent_vector(R d, R s) {
+        const R weight = V::set32(255);
+        auto channels = [&](std::uint32_t mask) {
+            const R m = V::set32(mask);
+            const R sum = V::add32(V::template srl32<8>(V::and_(d, m)),
+                                   V::template srl32<8>(V::mullo32(V::and_(s, m), weight)));
+            return V::and_(sum, m);
+        };
+        const R alpha = V::set32(0xFF000000u);
+        const R mixed =
+            V::or_(V::and_(s, alpha), V::or_(channels(0x00FF00FFu), channels(0x0000FF00u)));
+        return pick(V::cmpeq32(V::and_(s, alpha), V::zero()), d, mixed);
+    }
+
     static void blend(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
         // Over an opaque destination the blend's weights are a and 256 - a.
         each(
@@ -86,6 +102,8 @@ struct VectorRows {
             [&](R dv, R sv, const std::uint32_t* dp, const std::uint32_t* sp) {
                 if (V::opaque(dv))
                     return blend_opaque_vector(dv, sv);
+                if (V::transparent(dv))
+                    return blend_over_transparent_vector(dv, sv);
                 return scalar_vector(dp, sp, scalar::blend);
             },
             scalar::blend);

@@ -53,9 +53,10 @@ protected:
     }
 
     // Runs both tables' row over the same random rows at every width up to 40 and a long odd one,
-    // from each of four misalignments, and compares.
+    // from each of four misalignments, and compares. With transparent, three destination rows in
+    // four keep their random colours under alpha 0 (a cleared or new image).
     template <class Call>
-    void compare_rows(Call&& call) {
+    void compare_rows(Call&& call, bool transparent = false) {
         std::mt19937 random(1234);
         std::vector<std::int32_t> widths;
         for (std::int32_t w = 0; w <= 40; ++w)
@@ -66,7 +67,10 @@ protected:
             for (std::size_t offset = 0; offset < 4; ++offset, ++trial) {
                 const bool opaque = trial % 4 != 3;
                 const Pixels source = random_pixels(random, width + offset, false);
-                const Pixels dest = random_pixels(random, width + offset, opaque);
+                Pixels dest = random_pixels(random, width + offset, opaque && !transparent);
+                if (transparent && opaque)
+                    for (std::uint32_t& pixel : dest)
+                        pixel &= 0x00FFFFFFu;
                 Pixels expected = dest;
                 Pixels actual = dest;
                 // Both calls draw the same random parameters.
@@ -85,6 +89,9 @@ TEST_P(PixelKernelsTest, BlendRowsMatchTheReference) {
                     std::int32_t n, std::mt19937&) { k.blend_opaque(d, s, n); });
     compare_rows([](const pixel_kernels::Kernels& k, std::uint32_t* d, const std::uint32_t* s,
                     std::int32_t n, std::mt19937&) { k.blend(d, s, n); });
+    compare_rows([](const pixel_kernels::Kernels& k, std::uint32_t* d, const std::uint32_t* s,
+                    std::int32_t n, std::mt19937&) { k.blend(d, s, n); },
+                 true);
 }
 
 TEST_P(PixelKernelsTest, TintRowsMatchTheReference) {
