@@ -37,6 +37,10 @@ struct Avx2 : win::simd::Avx2 {
     static R divide(R n, R d) {
         return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(d)));
     }
+    // The words at base[index lane], index lanes taken as non-negative numbers.
+    static R words_at(const std::uint32_t* base, R index) {
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
+    }
     // The words of pairs32's halves apart: the first of each pair in even, the second in odd,
     // pixels in order (the shuffles work within each 128-bit half, as pairs32 lays them out).
     static void split_pairs(R first, R second, R& even, R& odd) {
@@ -56,6 +60,11 @@ BilinearRow bilinear_row_avx2() {
 VertexRow vertex_row_8888_avx2() {
     static const bool available = __builtin_cpu_supports("avx2");
     return available ? lanes_8888::row_8888<Avx2> : nullptr;
+}
+
+OpaqueNearestRow opaque_nearest_row_avx2() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available ? bilinear_lanes::opaque_nearest_row<Avx2> : nullptr;
 }
 
 namespace pixels_32 {
@@ -97,6 +106,10 @@ BilinearRow bilinear_row_avx2() {
 }
 
 VertexRow vertex_row_8888_avx2() {
+    return nullptr;
+}
+
+OpaqueNearestRow opaque_nearest_row_avx2() {
     return nullptr;
 }
 
