@@ -104,10 +104,8 @@ void opaque_nearest_row(const RasterTexture& texture, std::uint32_t u, std::uint
                         std::uint32_t du, std::uint32_t dv, std::int32_t n, std::uint32_t* pixel) {
     using R = typename V::R;
     constexpr std::int32_t width_in_lanes = V::k_width;
-    // Most spans are a few vectors long: the lanes' first values in one multiplication each.
-    const R lane = V::ramp32(0, 1);
-    R uu = V::add32(V::set32(u), V::mullo32(V::set32(du), lane));
-    R vv = V::add32(V::set32(v), V::mullo32(V::set32(dv), lane));
+    R uu = V::ramp32(static_cast<std::int32_t>(u), static_cast<std::int32_t>(du));
+    R vv = V::ramp32(static_cast<std::int32_t>(v), static_cast<std::int32_t>(dv));
     const R du_step = V::set32(du * width_in_lanes), dv_step = V::set32(dv * width_in_lanes);
     const R wide = V::set32(static_cast<std::uint32_t>(texture.width));
     const auto size = static_cast<std::uint32_t>(texture.size);

@@ -446,6 +446,115 @@ TEST_P(RasterLevelsTest, TwoTrianglesInOneCallDrawAsTheyDoApart) {
     }
 }
 
+// The two halves of a parallelogram (a mesh's quad) whose values share one gradient: on one
+// function, as a mesh's are but for the roundings, or with the second half's colours and
+// coordinates moved by a constant, so that the spans of a row meet with values of their own;
+// sheared with random coordinates, or upright with one texel a pixel and the second half read a
+// few texels on, where both spans lie in the texture as they are. Drawn in one call and one call
+// each, under random states and blends, they give the same pixels.
+TEST_P(RasterLevelsTest, HalvesOfAQuadOnOneGradientWithValuesOfTheirOwn) {
+    std::vector<std::uint32_t> out[2];
+    for (std::uint32_t seed = 1; seed <= 150; ++seed) {
+        draw_two_ways(
+            seed,
+            [](win::IDirect3DDevice8* device, std::mt19937& random, bool together) {
+                random_background(device, random);
+                for (int draw = 0; draw < 4; ++draw) {
+                    random_states(device, random);
+                    const bool upright = random() % 3 == 0;
+                    float x = coordinate(random, -10, k_width - 10);
+                    float y = coordinate(random, -10, k_height - 10);
+                    float ax = coordinate(random, 4, 30), ay = coordinate(random, -4, 4);
+                    float bx = coordinate(random, -4, 4), by = coordinate(random, 4, 30);
+                    float ua = coordinate(random, -0.5f, 0.5f),
+                          va = coordinate(random, -0.5f, 0.5f);
+                    float ub = coordinate(random, -0.5f, 0.5f),
+                          vb = coordinate(random, -0.5f, 0.5f);
+                    float u0 = coordinate(random, -1, 2), v0 = coordinate(random, -1, 2);
+                    float shift_u = random() % 2 ? 0.0f : coordinate(random, -0.3f, 0.3f);
+                    float shift_v = random() % 2 ? 0.0f : coordinate(random, -0.3f, 0.3f);
+                    bool white = false;
+                    if (upright) {
+                        // The renderer's textured quad, one texel a pixel of a 64 x 16 texture
+                        // modulated by opaque white half the time: rows read in place.
+                        constexpr int k_tw = 64, k_th = 16;
+                        win::IDirect3DTexture8* texture = nullptr;
+                        ASSERT_EQ(device->CreateTexture(k_tw, k_th, 1, 0, win::D3DFMT_A8R8G8B8,
+                                                        win::D3DPOOL_MANAGED, &texture),
+                                  win::D3D_OK);
+                        win::D3DLOCKED_RECT locked;
+                        texture->LockRect(0, &locked, nullptr, 0);
+                        for (int row = 0; row < k_th; ++row)
+                            for (int column = 0; column < k_tw; ++column)
+                                static_cast<std::uint32_t*>(
+                                    locked.pBits)[row * locked.Pitch / 4 + column] =
+                                    static_cast<std::uint32_t>(random()) |
+                                    (random() % 2 ? 0xFF000000u : 0u);
+                        texture->UnlockRect(0);
+                        device->SetTexture(0, texture);
+                        texture->Release();
+                        device->SetTextureStageState(0, win::D3DTSS_COLOROP, win::D3DTOP_MODULATE);
+                        device->SetTextureStageState(0, win::D3DTSS_COLORARG1, win::D3DTA_TEXTURE);
+                        device->SetTextureStageState(0, win::D3DTSS_COLORARG2, win::D3DTA_DIFFUSE);
+                        device->SetTextureStageState(0, win::D3DTSS_ALPHAOP, win::D3DTOP_MODULATE);
+                        device->SetTextureStageState(0, win::D3DTSS_ALPHAARG1, win::D3DTA_TEXTURE);
+                        device->SetTextureStageState(0, win::D3DTSS_ALPHAARG2, win::D3DTA_DIFFUSE);
+                        device->SetTextureStageState(0, win::D3DTSS_TEXCOORDINDEX, 0);
+                        white = random() % 2;
+                        x = std::floor(x) - 0.5f;
+                        y = std::floor(y) - 0.5f;
+                        ax = static_cast<float>(random() % 30 + 2);
+                        by = static_cast<float>(random() % 12 + 2);
+                        ay = bx = 0;
+                        u0 = static_cast<float>(random() % 8) / k_tw;
+                        v0 = static_cast<float>(random() % 2) / k_th;
+                        ua = ax / k_tw;
+                        vb = by / k_th;
+                        va = ub = 0;
+                        shift_u = static_cast<float>(random() % 5) / k_tw;
+                        shift_v = 0;
+                    }
+                    // Colour channels on one gradient too, the second half's moved alike.
+                    const bool flat = white || random() % 2;
+                    const std::uint32_t base = 40 + random() % 80;
+                    const std::uint32_t step_a = flat ? 0 : random() % 40;
+                    const std::uint32_t step_b = flat ? 0 : random() % 40;
+                    const std::uint32_t moved = flat ? 0 : random() % 40;
+                    auto colour = [&](std::uint32_t c) {
+                        return white ? 0xFFFFFFFFu
+                                     : static_cast<win::D3DCOLOR>(0xFF000000u | c << 16 |
+                                                                  (c + 7) << 8 | (255 - c));
+                    };
+                    auto at = [&](float i, float j, std::uint32_t more, float su, float sv) {
+                        const float u = u0 + i * ua + j * ub + su;
+                        const float v = v0 + i * va + j * vb + sv;
+                        return corner(x + i * ax + j * bx, y + i * ay + j * by,
+                                      colour(base + static_cast<std::uint32_t>(i) * step_a +
+                                             static_cast<std::uint32_t>(j) * step_b + more),
+                                      u, v, u, v);
+                    };
+                    TLVertex list[6] = {at(0, 0, 0, 0, 0),
+                                        at(1, 0, 0, 0, 0),
+                                        at(0, 1, 0, 0, 0),
+                                        at(1, 0, moved, shift_u, shift_v),
+                                        at(1, 1, moved, shift_u, shift_v),
+                                        at(0, 1, moved, shift_u, shift_v)};
+                    if (together) {
+                        device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 2, list, sizeof(TLVertex));
+                    } else {
+                        device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, list, sizeof(TLVertex));
+                        device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, list + 3,
+                                                sizeof(TLVertex));
+                    }
+                }
+            },
+            out);
+        expect_same(out, "seed " + std::to_string(seed), "the halves drawn apart");
+        if (HasFailure())
+            return;
+    }
+}
+
 // A render target drawn with itself as the texture: the samplers read it before the blend writes,
 // so the shortcuts must not read it in place.
 TEST_P(RasterLevelsTest, ATargetSampledWhileDrawnInto) {
