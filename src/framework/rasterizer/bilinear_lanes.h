@@ -97,7 +97,8 @@ void row(const RasterTexture& texture, std::uint32_t u, std::uint32_t v, std::ui
 }
 
 // pixel[i] = fetch_nearest(u + i · du, v + i · dv) | 0xFF000000 for i below n. A vector whose
-// indices all lie inside the texture loads its texels by index; the others, and the texels past
+// indices all lie inside the texture loads its texels by index (eight loads: the gather
+// instruction measured slower here); the others, and the texels past
 // the end read by a last vector whose stores are masked, go through the bounded read.
 template <class V>
 void opaque_nearest_row(const RasterTexture& texture, std::uint32_t u, std::uint32_t v,
@@ -116,7 +117,7 @@ void opaque_nearest_row(const RasterTexture& texture, std::uint32_t u, std::uint
         const R index =
             V::add32(V::mullo32(V::template srl32<16>(vv), wide), V::template srl32<16>(uu));
         if (size != 0 && V::none(V::above(index, last)))
-            return V::or_(V::words_at(texture.bits, index), opaque);
+            return V::or_(V::gather32(texture.bits, index), opaque);
         alignas(32) std::uint32_t at[V::k_width];
         V::store(at, index);
         for (std::uint32_t& t : at)

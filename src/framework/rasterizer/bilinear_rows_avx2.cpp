@@ -37,10 +37,6 @@ struct Avx2 : win::simd::Avx2 {
     static R divide(R n, R d) {
         return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(d)));
     }
-    // The words at base[index lane], index lanes taken as non-negative numbers.
-    static R words_at(const std::uint32_t* base, R index) {
-        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), index, 4);
-    }
     // The words of pairs32's halves apart: the first of each pair in even, the second in odd,
     // pixels in order (the shuffles work within each 128-bit half, as pairs32 lays them out).
     static void split_pairs(R first, R second, R& even, R& odd) {

@@ -30,8 +30,6 @@ struct Sse2 : win::simd::Sse2 {
     static R divide(R n, R d) {
         return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(n), _mm_cvtepi32_ps(d)));
     }
-    // The words at base[index lane], index lanes taken as non-negative numbers.
-    static R words_at(const std::uint32_t* base, R index) { return gather32(base, index); }
     // The words of pairs32's halves apart: the first of each pair in even, the second in odd.
     static void split_pairs(R first, R second, R& even, R& odd) {
         const __m128 a = _mm_castsi128_ps(first), b = _mm_castsi128_ps(second);
