@@ -98,8 +98,8 @@ void row(const RasterTexture& texture, std::uint32_t u, std::uint32_t v, std::ui
 
 // pixel[i] = fetch_nearest(u + i · du, v + i · dv) | 0xFF000000 for i below n. A vector whose
 // indices all lie inside the texture loads its texels by index (eight loads: the gather
-// instruction measured slower here); the others, and the texels past
-// the end read by a last vector whose stores are masked, go through the bounded read.
+// instruction measured slower); the others, and the texels past the end read by a last vector
+// whose stores are masked, go through the bounded read.
 template <class V>
 void opaque_nearest_row(const RasterTexture& texture, std::uint32_t u, std::uint32_t v,
                         std::uint32_t du, std::uint32_t dv, std::int32_t n, std::uint32_t* pixel) {
