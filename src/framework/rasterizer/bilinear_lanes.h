@@ -1,9 +1,9 @@
 // The bilinear row and the opaque nearest row over a vector type of 32-bit lanes, written once for
 // the SSE2 and AVX2 forms, which include it after choosing their target. V gives the lane
-// operations. Every weight is
-// below 2^16 and every product of two of them is taken >> 16, which is what a 16-bit high
-// multiplication gives; the channel sums stay below 2^16 (the weights sum to at most 254), so
-// 16-bit lanes hold them whole and the lanes keep the scalar fetch's bits.
+// operations. Every bilinear weight is below 2^16 and every product of two of them is taken
+// >> 16, which is what a 16-bit high multiplication gives; the channel sums stay below 2^16 (the
+// weights sum to at most 254), so 16-bit lanes hold them whole and the lanes keep the scalar
+// fetch's bits.
 #pragma once
 
 #include "framework/rasterizer/raster_records.h"

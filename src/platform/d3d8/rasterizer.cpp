@@ -809,8 +809,8 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
                                 static_cast<std::int32_t>(right.x_end - left.x_first), left.start,
                                 t[l].step);
                 } else {
-                    // Most quads of a mesh: one function but for the roundings, which part
-                    // the two spans' values.
+                    // Most quads of a mesh: one function but for the roundings, which give
+                    // each span values of its own.
                     shade_joined_(t[l].plan, state, target, x_first, row_y,
                                   static_cast<std::int32_t>(left.x_end - left.x_first), left.start,
                                   static_cast<std::int32_t>(right.x_end - right.x_first),
