@@ -1,8 +1,9 @@
-// The bilinear row over a vector type of 32-bit lanes, written once for the SSE2 and AVX2 forms,
-// which include it after choosing their target. V gives the lane operations. Every weight is
-// below 2^16 and every product of two of them is taken >> 16, which is what a 16-bit high
-// multiplication gives; the channel sums stay below 2^16 (the weights sum to at most 254), so
-// 16-bit lanes hold them whole and the lanes keep the scalar fetch's bits.
+// The bilinear row and the opaque nearest row over a vector type of 32-bit lanes, written once for
+// the SSE2 and AVX2 forms, which include it after choosing their target. V gives the lane
+// operations. Every bilinear weight is below 2^16 and every product of two of them is taken
+// >> 16, which is what a 16-bit high multiplication gives; the channel sums stay below 2^16 (the
+// weights sum to at most 254), so 16-bit lanes hold them whole and the lanes keep the scalar
+// fetch's bits.
 #pragma once
 
 #include "framework/rasterizer/raster_records.h"
@@ -93,6 +94,53 @@ void row(const RasterTexture& texture, std::uint32_t u, std::uint32_t v, std::ui
         out[i] = fetch_bilinear(static_cast<std::int32_t>(u + static_cast<std::uint32_t>(i) * du),
                                 static_cast<std::int32_t>(v + static_cast<std::uint32_t>(i) * dv),
                                 texture);
+}
+
+// pixel[i] = fetch_nearest(u + i · du, v + i · dv) | 0xFF000000 for i below n. A vector whose
+// indices all lie inside the texture loads its texels by index (eight loads: the gather
+// instruction measured slower); the others, and the texels past the end read by a last vector
+// whose stores are masked, go through the bounded read.
+template <class V>
+void opaque_nearest_row(const RasterTexture& texture, std::uint32_t u, std::uint32_t v,
+                        std::uint32_t du, std::uint32_t dv, std::int32_t n, std::uint32_t* pixel) {
+    using R = typename V::R;
+    constexpr std::int32_t width_in_lanes = V::k_width;
+    R uu = V::ramp32(static_cast<std::int32_t>(u), static_cast<std::int32_t>(du));
+    R vv = V::ramp32(static_cast<std::int32_t>(v), static_cast<std::int32_t>(dv));
+    const R du_step = V::set32(du * width_in_lanes), dv_step = V::set32(dv * width_in_lanes);
+    const R wide = V::set32(static_cast<std::uint32_t>(texture.width));
+    const auto size = static_cast<std::uint32_t>(texture.size);
+    const R last = V::set32(size - 1);
+    const R opaque = V::set32(0xFF000000u);
+    auto texels = [&]() {
+        // Unsigned shifts, as the fetch takes u and v.
+        const R index =
+            V::add32(V::mullo32(V::template srl32<16>(vv), wide), V::template srl32<16>(uu));
+        if (size != 0 && V::none(V::above(index, last)))
+            return V::or_(V::gather32(texture.bits, index), opaque);
+        alignas(32) std::uint32_t at[V::k_width];
+        V::store(at, index);
+        for (std::uint32_t& t : at)
+            t = texel_at(texture, t);
+        return V::or_(V::load(at), opaque);
+    };
+    std::int32_t i = 0;
+    for (; i + width_in_lanes <= n; i += width_in_lanes) {
+        V::store(pixel + i, texels());
+        uu = V::add32(uu, du_step);
+        vv = V::add32(vv, dv_step);
+    }
+    if constexpr (V::k_masks) {
+        if (i < n)
+            V::store_first(pixel + i, V::first_lanes(n - i), texels());
+    } else {
+        for (; i < n; ++i)
+            pixel[i] =
+                fetch_nearest(static_cast<std::int32_t>(u + static_cast<std::uint32_t>(i) * du),
+                              static_cast<std::int32_t>(v + static_cast<std::uint32_t>(i) * dv),
+                              texture) |
+                0xFF000000u;
+    }
 }
 
 } // namespace Lumo::bilinear_lanes

@@ -16,6 +16,10 @@ BilinearRow bilinear_row() {
     return row ? row : bilinear_row_scalar;
 }
 
+OpaqueNearestRow opaque_nearest_row() {
+    return row_of_level(opaque_nearest_row_sse2, opaque_nearest_row_avx2);
+}
+
 VertexRow vertex_row_8888() {
     return row_of_level(vertex_row_8888_sse2, vertex_row_8888_avx2);
 }

@@ -30,6 +30,16 @@ BilinearRow bilinear_row_avx2();
 // The form of the kernel level in use.
 BilinearRow bilinear_row();
 
+// pixel[i] = fetch_nearest(u + i · du, v + i · dv) | 0xFF000000 for i below n, the sums wrapping in
+// 32 bits: the opaque nearest copy's span. The vector forms only: null where the build or the
+// processor lacks the level, and at the scalar level for opaque_nearest_row.
+using OpaqueNearestRow = void (*)(const RasterTexture& texture, std::uint32_t u, std::uint32_t v,
+                                  std::uint32_t du, std::uint32_t dv, std::int32_t n,
+                                  std::uint32_t* pixel);
+OpaqueNearestRow opaque_nearest_row_sse2();
+OpaqueNearestRow opaque_nearest_row_avx2();
+OpaqueNearestRow opaque_nearest_row();
+
 // The vector form of a row for the level in use: null at the scalar level and where the build or
 // the processor lacks the form.
 template <class Row>

@@ -58,6 +58,11 @@ VertexRow vertex_row_8888_avx2() {
     return available ? lanes_8888::row_8888<Avx2> : nullptr;
 }
 
+OpaqueNearestRow opaque_nearest_row_avx2() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available ? bilinear_lanes::opaque_nearest_row<Avx2> : nullptr;
+}
+
 namespace pixels_32 {
 
 namespace {
@@ -97,6 +102,10 @@ BilinearRow bilinear_row_avx2() {
 }
 
 VertexRow vertex_row_8888_avx2() {
+    return nullptr;
+}
+
+OpaqueNearestRow opaque_nearest_row_avx2() {
     return nullptr;
 }
 

@@ -48,6 +48,10 @@ VertexRow vertex_row_8888_sse2() {
     return lanes_8888::row_8888<Sse2>;
 }
 
+OpaqueNearestRow opaque_nearest_row_sse2() {
+    return bilinear_lanes::opaque_nearest_row<Sse2>;
+}
+
 namespace pixels_32 {
 
 namespace {
@@ -80,6 +84,10 @@ BilinearRow bilinear_row_sse2() {
 }
 
 VertexRow vertex_row_8888_sse2() {
+    return nullptr;
+}
+
+OpaqueNearestRow opaque_nearest_row_sse2() {
     return nullptr;
 }
 

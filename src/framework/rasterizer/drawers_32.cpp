@@ -36,6 +36,16 @@ void draw_tri_32_none(const RasterFixedVertex* triangle, void* dest, std::int32_
 
 void draw_tri_32_tex(const RasterFixedVertex* triangle, void* dest, std::int32_t pitch,
                      const RasterTexture* texture, const RasterColor*) {
+    if (const OpaqueNearestRow row = opaque_nearest_row()) {
+        walk_triangle<std::uint32_t, TextureAttributes>(
+            triangle, dest, pitch,
+            [row, texture](std::uint32_t* pixel, std::int32_t count,
+                           const RasterSpan<TextureAttributes::count>& span) {
+                row(*texture, span.start[0], span.start[1], span.dcdx[0], span.dcdx[1], count,
+                    pixel);
+            });
+        return;
+    }
     draw_opaque_copy_32<false>(triangle, dest, pitch, *texture);
 }
 

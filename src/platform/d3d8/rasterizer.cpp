@@ -232,7 +232,9 @@ const std::uint32_t* Rasterizer::texels_in_place_(const SpanPlan& plan, const Ra
 
 const std::uint32_t* Rasterizer::fetch_texels_(const SpanPlan& plan, const RasterStage& stage,
                                                std::int32_t s, const SpanValues& start,
-                                               const SpanValues& step, std::int32_t n) {
+                                               const SpanValues& step, std::int32_t n,
+                                               std::int32_t at) {
+    std::uint32_t* const out = m_texels[s] + at;
     const std::int64_t u = start.coord[s][0];
     const std::int64_t v = start.coord[s][1];
     const std::int32_t w = stage.texture_width;
@@ -246,13 +248,13 @@ const std::uint32_t* Rasterizer::fetch_texels_(const SpanPlan& plan, const Raste
         const auto fv = static_cast<std::uint32_t>(((v - 0x8000) >> 8) & 0xFF);
         const std::uint32_t* row0 = stage.texels + y0 * w + x0;
         if (x0 >= 0 && x0 + n < w && y0 >= 0 && y0 + (fv != 0) < h) {
-            plan.kernels->bilinear_row(m_texels[s], row0, fv != 0 ? row0 + w : row0, fu, fv, n);
-            return m_texels[s];
+            plan.kernels->bilinear_row(out, row0, fv != 0 ? row0 + w : row0, fu, fv, n);
+            return out;
         }
     }
     plan.sampler[s](
-        SampleSpan{stage.texels, w, h, u, step.coord[s][0], v, step.coord[s][1], m_texels[s], n});
-    return m_texels[s];
+        SampleSpan{stage.texels, w, h, u, step.coord[s][0], v, step.coord[s][1], out, n});
+    return out;
 }
 
 Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTarget& target,
@@ -309,13 +311,15 @@ Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTar
                             step.coord[s][1] == 0 && !overlaps_target(stage, target);
     }
     if (plan.constant)
-        plan.colour = shade_(plan, state, start, step, 1)[0];
+        plan.colour = shade_(plan, state, start, step, 1, 0)[0];
     return plan;
 }
 
 const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState& state,
                                         const SpanValues& start, const SpanValues& step,
-                                        std::int32_t n) {
+                                        std::int32_t n, std::int32_t at) {
+    std::uint32_t* const diffuse = m_diffuse + at;
+    std::uint32_t* const shaded_out = m_current + at;
     const bool flat_color = plan.flat_color;
     const RasterKernels& k = *plan.kernels;
     const bool reference = plan.reference;
@@ -330,28 +334,28 @@ const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState&
 
     if (plan.diffuse_unread) {
     } else if (flat_color) {
-        std::fill(m_diffuse, m_diffuse + shaded,
+        std::fill(diffuse, diffuse + shaded,
                   pack(clamp8(start.color[0]), clamp8(start.color[1]), clamp8(start.color[2]),
                        clamp8(start.color[3])));
     } else {
-        k.gouraud(m_diffuse, start.color, step.color, n);
+        k.gouraud(diffuse, start.color, step.color, n);
     }
 
     const std::uint32_t* texels[2] = {white_span(), white_span()};
     for (int s = 0; s < 2; ++s) {
         if (!sample[s])
             continue;
-        texels[s] = fetch_texels_(plan, state.stages[s], s, start, step, n);
+        texels[s] = fetch_texels_(plan, state.stages[s], s, start, step, n, at);
     }
 
-    const std::uint32_t* result = m_diffuse;
+    const std::uint32_t* result = diffuse;
     if (stage0_on) {
         // A stage's argument, where the stage reads this current colour and texture.
         auto arg_of = [&](DWORD a, const std::uint32_t* current,
                           const std::uint32_t* texture) -> const std::uint32_t* {
             switch (a & 0xF) {
             case D3DTA_DIFFUSE:
-                return m_diffuse;
+                return diffuse;
             case D3DTA_CURRENT:
                 return current;
             case D3DTA_TEXTURE:
@@ -361,20 +365,20 @@ const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState&
             }
         };
         // At stage 0 the current colour is the diffuse one.
-        auto arg0 = [&](DWORD a) { return arg_of(a, m_diffuse, texels[0]); };
+        auto arg0 = [&](DWORD a) { return arg_of(a, diffuse, texels[0]); };
         const bool alpha_off = stage0.alpha_op == D3DTOP_DISABLE;
-        const std::uint32_t* current = m_current;
+        const std::uint32_t* current = shaded_out;
         if (white_modulate) {
             // Texels modulated by opaque white are the texels.
             if (reference)
-                std::memcpy(m_current, texels[0], static_cast<std::size_t>(n) * 4);
+                std::memcpy(shaded_out, texels[0], static_cast<std::size_t>(n) * 4);
             else
                 current = texels[0];
         } else {
             k.combine[op_of(stage0.color_op)][alpha_off ? k_select1 : op_of(stage0.alpha_op)](
                 CombineArgs{arg0(stage0.color_arg1), arg0(stage0.color_arg2),
-                            alpha_off ? m_diffuse : arg0(stage0.alpha_arg1),
-                            arg0(stage0.alpha_arg2), m_current, shaded});
+                            alpha_off ? diffuse : arg0(stage0.alpha_arg1), arg0(stage0.alpha_arg2),
+                            shaded_out, shaded});
         }
         if (stage1_on) {
             auto arg1 = [&](DWORD a) { return arg_of(a, current, texels[1]); };
@@ -382,15 +386,15 @@ const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState&
             k.combine[op_of(stage1.color_op)][alpha1_off ? k_select1 : op_of(stage1.alpha_op)](
                 CombineArgs{arg1(stage1.color_arg1), arg1(stage1.color_arg2),
                             alpha1_off ? current : arg1(stage1.alpha_arg1), arg1(stage1.alpha_arg2),
-                            m_current, shaded});
-            current = m_current;
+                            shaded_out, shaded});
+            current = shaded_out;
         }
         result = current;
     }
     if (plan.constant) {
         // Its one colour, which the spans fill with.
-        m_current[0] = result[0];
-        result = m_current;
+        shaded_out[0] = result[0];
+        result = shaded_out;
     }
     return result;
 }
@@ -426,7 +430,7 @@ void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
     }
     while (count > 0) {
         const std::int32_t n = std::min(count, k_span);
-        blend_span(*plan.kernels, state, shade_(plan, state, start, step, n), row, n);
+        blend_span(*plan.kernels, state, shade_(plan, state, start, step, n, 0), row, n);
         count -= n;
         // Most spans are one pass: nothing to carry on.
         if (count > 0) {
@@ -434,6 +438,38 @@ void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
             row += n;
         }
     }
+}
+
+void Rasterizer::shade_joined_(const SpanPlan& plan, const RasterState& state,
+                               const RasterTarget& target, std::int32_t x, std::int32_t y,
+                               std::int32_t first_count, const SpanValues& first_start,
+                               std::int32_t second_count, const SpanValues& second_start,
+                               const SpanValues& step) {
+    const std::int32_t count = first_count + second_count;
+    // A constant plan's colour is the same whatever the values.
+    if (plan.constant) {
+        shade_span_(plan, state, target, x, y, count, first_start, step);
+        return;
+    }
+    // The second span's last vector stored whole stays inside the buffers.
+    if (count > k_span - 8) {
+        shade_span_(plan, state, target, x, y, first_count, first_start, step);
+        shade_span_(plan, state, target, x + first_count, y, second_count, second_start, step);
+        return;
+    }
+    std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + x;
+    if (y + 1 < target.bottom)
+        simd::prefetch_for_write(row + target.pitch, 4 * static_cast<std::size_t>(count));
+    const std::uint32_t* first = shade_(plan, state, first_start, step, first_count, 0);
+    const std::uint32_t* second =
+        shade_(plan, state, second_start, step, second_count, first_count);
+    // Colours that lie apart (a texture row read in place) are blended apart.
+    if (second != first + first_count) {
+        blend_span(*plan.kernels, state, first, row, first_count);
+        blend_span(*plan.kernels, state, second, row + first_count, second_count);
+        return;
+    }
+    blend_span(*plan.kernels, state, first, row, count);
 }
 
 // What the rows of one triangle share: its values at the first vertex and their gradients, its
@@ -767,12 +803,20 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
                     valued[1 - l] = true;
                     joined = same_values(carried, right.start);
                 }
+                const auto x_first = static_cast<std::int32_t>(left.x_first);
                 if (joined) {
-                    shade_span_(t[l].plan, state, target, static_cast<std::int32_t>(left.x_first),
-                                row_y, static_cast<std::int32_t>(right.x_end - left.x_first),
-                                left.start, t[l].step);
-                    continue;
+                    shade_span_(t[l].plan, state, target, x_first, row_y,
+                                static_cast<std::int32_t>(right.x_end - left.x_first), left.start,
+                                t[l].step);
+                } else {
+                    // Most quads of a mesh: one function but for the roundings, which give
+                    // each span values of its own.
+                    shade_joined_(t[l].plan, state, target, x_first, row_y,
+                                  static_cast<std::int32_t>(left.x_end - left.x_first), left.start,
+                                  static_cast<std::int32_t>(right.x_end - right.x_first),
+                                  right.start, t[l].step);
                 }
+                continue;
             }
         }
         for (int k = 0; k < 2; ++k) {

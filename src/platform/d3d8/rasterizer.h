@@ -135,22 +135,31 @@ private:
     };
     SpanPlan plan_(const RasterState& state, const RasterTarget& target, bool flat_color,
                    const SpanValues& start, const SpanValues& step, const bool linear[2]);
-    // The stage's texels for a span of n pixels: in m_texels[s], or where they already lie in
-    // the texture.
     // The stage's texels for a span of n pixels where they lie in the texture as they are,
     // along one of its rows; null otherwise.
     static const std::uint32_t* texels_in_place_(const SpanPlan& plan, const RasterStage& stage,
                                                  std::int32_t s, const SpanValues& start,
                                                  std::int32_t n);
+    // The stage's texels for a span of n pixels: in m_texels[s] from pixel at on, or where they
+    // already lie in the texture.
     const std::uint32_t* fetch_texels_(const SpanPlan& plan, const RasterStage& stage,
                                        std::int32_t s, const SpanValues& start,
-                                       const SpanValues& step, std::int32_t n);
-    // The stages over n pixels of a span: the colours to blend.
+                                       const SpanValues& step, std::int32_t n, std::int32_t at);
+    // The stages over n pixels of a span: the colours to blend. The buffers are written from
+    // pixel at on, so the colours of a span shaded before, below at, stay.
     const std::uint32_t* shade_(const SpanPlan& plan, const RasterState& state,
-                                const SpanValues& start, const SpanValues& step, std::int32_t n);
+                                const SpanValues& start, const SpanValues& step, std::int32_t n,
+                                std::int32_t at);
     void shade_span_(const SpanPlan& plan, const RasterState& state, const RasterTarget& target,
                      std::int32_t x, std::int32_t y, std::int32_t count, SpanValues start,
                      const SpanValues& step);
+    // Two spans of one plan that meet on a row, the second from x + first_count, each with its
+    // own values: shaded one after the other into one run of the buffers and blended as one, the
+    // bytes of the two drawn apart.
+    void shade_joined_(const SpanPlan& plan, const RasterState& state, const RasterTarget& target,
+                       std::int32_t x, std::int32_t y, std::int32_t first_count,
+                       const SpanValues& first_start, std::int32_t second_count,
+                       const SpanValues& second_start, const SpanValues& step);
 
     std::uint32_t m_diffuse[k_span];
     std::uint32_t m_texels[2][k_span];

@@ -101,13 +101,12 @@ struct Avx2 {
     }
 
     static R zero() { return _mm256_setzero_si256(); }
+    // x, x + step, x + 2 step, ... in the 32-bit lanes, wrapping as the registers do: one
+    // multiplication, not eight sums put in lane by lane, since most spans are a vector or two.
     static R ramp32(std::int32_t x, std::int32_t step) {
-        const auto u = static_cast<std::uint32_t>(x);
-        const auto s = static_cast<std::uint32_t>(step);
-        return _mm256_setr_epi32(static_cast<int>(u), static_cast<int>(u + s),
-                                 static_cast<int>(u + 2 * s), static_cast<int>(u + 3 * s),
-                                 static_cast<int>(u + 4 * s), static_cast<int>(u + 5 * s),
-                                 static_cast<int>(u + 6 * s), static_cast<int>(u + 7 * s));
+        return _mm256_add_epi32(
+            _mm256_set1_epi32(x),
+            _mm256_mullo_epi32(_mm256_set1_epi32(step), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
     }
     template <int k>
     static R srl16(R a) {

@@ -97,6 +97,14 @@ protected:
         }
     }
 
+    // For each seed from 1 to seeds, four draws of draw_one(device, random, together), each under
+    // random states, over a random background, drawn with together false and true: the same
+    // pixels, or a failure that names the pixel beside apart (what drew it the other way).
+    void expect_together_as_apart(
+        std::uint32_t seeds,
+        const std::function<void(win::IDirect3DDevice8*, std::mt19937&, bool)>& draw_one,
+        const char* apart);
+
     static void expect_same(const std::vector<std::uint32_t> (&out)[2], const std::string& what,
                             const char* reference = "the scalar pipeline") {
         for (int i = 0; i < k_width * k_height; ++i)
@@ -202,6 +210,17 @@ void random_states(win::IDirect3DDevice8* device, std::mt19937& random) {
     device->SetRenderState(win::D3DRS_CULLMODE, win::D3DCULL_NONE);
 }
 
+// The renderer's own textured draw at stage 0: the texture modulated by the vertex colour.
+void texture_times_diffuse(win::IDirect3DDevice8* device) {
+    device->SetTextureStageState(0, win::D3DTSS_COLOROP, win::D3DTOP_MODULATE);
+    device->SetTextureStageState(0, win::D3DTSS_COLORARG1, win::D3DTA_TEXTURE);
+    device->SetTextureStageState(0, win::D3DTSS_COLORARG2, win::D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, win::D3DTSS_ALPHAOP, win::D3DTOP_MODULATE);
+    device->SetTextureStageState(0, win::D3DTSS_ALPHAARG1, win::D3DTA_TEXTURE);
+    device->SetTextureStageState(0, win::D3DTSS_ALPHAARG2, win::D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, win::D3DTSS_TEXCOORDINDEX, 0);
+}
+
 TLVertex corner(float x, float y, win::D3DCOLOR colour, float u, float v, float u2, float v2) {
     return TLVertex{x, y, 0.0f, 1.0f, colour, 0, u, v, u2, v2};
 }
@@ -222,6 +241,28 @@ void random_background(win::IDirect3DDevice8* device, std::mt19937& random) {
                        coordinate(random, -30, k_height + 30), static_cast<win::D3DCOLOR>(random()),
                        0, 0, 0, 0);
         device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, t, sizeof(TLVertex));
+    }
+}
+
+void RasterLevelsTest::expect_together_as_apart(
+    std::uint32_t seeds,
+    const std::function<void(win::IDirect3DDevice8*, std::mt19937&, bool)>& draw_one,
+    const char* apart) {
+    std::vector<std::uint32_t> out[2];
+    for (std::uint32_t seed = 1; seed <= seeds; ++seed) {
+        draw_two_ways(
+            seed,
+            [&](win::IDirect3DDevice8* device, std::mt19937& random, bool together) {
+                random_background(device, random);
+                for (int draw = 0; draw < 4; ++draw) {
+                    random_states(device, random);
+                    draw_one(device, random, together);
+                }
+            },
+            out);
+        expect_same(out, "seed " + std::to_string(seed), apart);
+        if (HasFailure())
+            return;
     }
 }
 
@@ -269,13 +310,7 @@ TEST_P(RasterLevelsTest, ScreenAlignedQuadsAtEveryTexelOffset) {
                     random_states(device, random);
                     if (random() % 2) {
                         // The renderer's textured quad: modulated by an opaque white.
-                        device->SetTextureStageState(0, win::D3DTSS_COLOROP, win::D3DTOP_MODULATE);
-                        device->SetTextureStageState(0, win::D3DTSS_COLORARG1, win::D3DTA_TEXTURE);
-                        device->SetTextureStageState(0, win::D3DTSS_COLORARG2, win::D3DTA_DIFFUSE);
-                        device->SetTextureStageState(0, win::D3DTSS_ALPHAOP, win::D3DTOP_MODULATE);
-                        device->SetTextureStageState(0, win::D3DTSS_ALPHAARG1, win::D3DTA_TEXTURE);
-                        device->SetTextureStageState(0, win::D3DTSS_ALPHAARG2, win::D3DTA_DIFFUSE);
-                        device->SetTextureStageState(0, win::D3DTSS_TEXCOORDINDEX, 0);
+                        texture_times_diffuse(device);
                     }
                     const float tw = 64;
                     const float th = 50;
@@ -352,98 +387,166 @@ TEST_P(RasterLevelsTest, UprightQuadsScaledThroughTheBilinearRows) {
 // stretched, clipped by the target and cut along either diagonal, and pairs of any shape that
 // overlap or lie apart, under random states and blends.
 TEST_P(RasterLevelsTest, TwoTrianglesInOneCallDrawAsTheyDoApart) {
-    std::vector<std::uint32_t> out[2];
-    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
-        draw_two_ways(
-            seed,
-            [](win::IDirect3DDevice8* device, std::mt19937& random, bool together) {
-                random_background(device, random);
-                for (int draw = 0; draw < 4; ++draw) {
-                    random_states(device, random);
-                    if (random() % 2) {
-                        device->SetTextureStageState(0, win::D3DTSS_COLOROP, win::D3DTOP_MODULATE);
-                        device->SetTextureStageState(0, win::D3DTSS_COLORARG1, win::D3DTA_TEXTURE);
-                        device->SetTextureStageState(0, win::D3DTSS_COLORARG2, win::D3DTA_DIFFUSE);
-                        device->SetTextureStageState(0, win::D3DTSS_ALPHAOP, win::D3DTOP_MODULATE);
-                        device->SetTextureStageState(0, win::D3DTSS_ALPHAARG1, win::D3DTA_TEXTURE);
-                        device->SetTextureStageState(0, win::D3DTSS_ALPHAARG2, win::D3DTA_DIFFUSE);
-                        device->SetTextureStageState(0, win::D3DTSS_TEXCOORDINDEX, 0);
-                    }
-                    const int shape = static_cast<int>(random() % 6);
-                    TLVertex v[4];
-                    if (shape < 5) {
-                        // An upright rectangle; shape 4 with random corners and texels.
-                        const float w =
-                            static_cast<float>(random() % 80 + 1) / (shape == 3 ? 3.0f : 1.0f);
-                        const float h =
-                            static_cast<float>(random() % 50 + 1) / (shape == 3 ? 7.0f : 1.0f);
-                        const float x = static_cast<float>(static_cast<int>(random() % 90) - 20) -
-                                        pick(random, {0, 2, 1, 3}) / 4.0f;
-                        const float y = static_cast<float>(static_cast<int>(random() % 60) - 15) -
-                                        pick(random, {0, 2, 1}) / 4.0f;
-                        const float tw = pick(random, {64, 64, 50, 13});
-                        const float th = pick(random, {16, 16, 50, 7});
-                        float u0 = (static_cast<float>(static_cast<int>(random() % 80) - 10) +
-                                    pick(random, {0, 0, 2, 1}) / 4.0f) /
-                                   tw;
-                        float v0 = (static_cast<float>(static_cast<int>(random() % 60) - 10) +
-                                    pick(random, {0, 0, 2}) / 4.0f) /
-                                   th;
-                        const float scale = shape == 2 ? pick(random, {2, 3, 1}) / 2.0f : 1.0f;
-                        float u1 = u0 + w * scale / tw;
-                        float v1 = v0 + h * scale / th;
-                        if (random() % 4 == 0)
-                            std::swap(u0, u1);
-                        if (random() % 4 == 0)
-                            std::swap(v0, v1);
-                        if (shape == 4) {
-                            u0 = coordinate(random, -1, 2);
-                            v1 = coordinate(random, -1, 2);
-                        }
-                        const win::D3DCOLOR colour =
-                            random() % 3 ? 0xFFFFFFFFu : random_colour(random);
-                        const win::D3DCOLOR other = shape == 4 ? random_colour(random) : colour;
-                        v[0] = corner(x, y, colour, u0, v0, u0, v0);
-                        v[1] = corner(x + w, y, colour, u1, v0, u1, v0);
-                        v[2] = corner(x, y + h, other, u0, v1, u0, v1);
-                        v[3] = corner(x + w, y + h, colour, u1, v1, u1, v1);
-                    } else {
-                        for (TLVertex& c : v)
-                            c = corner(coordinate(random, -20, k_width + 20),
-                                       coordinate(random, -20, k_height + 20),
-                                       random_colour(random), coordinate(random, -2, 3),
-                                       coordinate(random, -2, 3), coordinate(random, -1, 2),
-                                       coordinate(random, -1, 2));
-                    }
-                    // As a strip (cut from top right to bottom left), as a fan around the top
-                    // left corner (cut the other way), or as a list of the same two.
-                    const int kind = static_cast<int>(random() % 3);
-                    TLVertex fan[4] = {v[0], v[1], v[3], v[2]};
-                    const TLVertex* corners = kind == 1 ? fan : v;
-                    TLVertex list[6] = {corners[0],
-                                        corners[1],
-                                        corners[2],
-                                        kind == 1 ? corners[0] : corners[2],
-                                        kind == 1 ? corners[2] : corners[1],
-                                        corners[3]};
-                    if (!together) {
-                        device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, list, sizeof(TLVertex));
-                        device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, list + 3,
-                                                sizeof(TLVertex));
-                    } else if (kind == 0) {
-                        device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex));
-                    } else if (kind == 1) {
-                        device->DrawPrimitiveUP(win::D3DPT_TRIANGLEFAN, 2, fan, sizeof(TLVertex));
-                    } else {
-                        device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 2, list, sizeof(TLVertex));
-                    }
+    expect_together_as_apart(
+        200,
+        [](win::IDirect3DDevice8* device, std::mt19937& random, bool together) {
+            if (random() % 2) {
+                texture_times_diffuse(device);
+            }
+            const int shape = static_cast<int>(random() % 6);
+            TLVertex v[4];
+            if (shape < 5) {
+                // An upright rectangle; shape 4 with random corners and texels.
+                const float w = static_cast<float>(random() % 80 + 1) / (shape == 3 ? 3.0f : 1.0f);
+                const float h = static_cast<float>(random() % 50 + 1) / (shape == 3 ? 7.0f : 1.0f);
+                const float x = static_cast<float>(static_cast<int>(random() % 90) - 20) -
+                                pick(random, {0, 2, 1, 3}) / 4.0f;
+                const float y = static_cast<float>(static_cast<int>(random() % 60) - 15) -
+                                pick(random, {0, 2, 1}) / 4.0f;
+                const float tw = pick(random, {64, 64, 50, 13});
+                const float th = pick(random, {16, 16, 50, 7});
+                float u0 = (static_cast<float>(static_cast<int>(random() % 80) - 10) +
+                            pick(random, {0, 0, 2, 1}) / 4.0f) /
+                           tw;
+                float v0 = (static_cast<float>(static_cast<int>(random() % 60) - 10) +
+                            pick(random, {0, 0, 2}) / 4.0f) /
+                           th;
+                const float scale = shape == 2 ? pick(random, {2, 3, 1}) / 2.0f : 1.0f;
+                float u1 = u0 + w * scale / tw;
+                float v1 = v0 + h * scale / th;
+                if (random() % 4 == 0)
+                    std::swap(u0, u1);
+                if (random() % 4 == 0)
+                    std::swap(v0, v1);
+                if (shape == 4) {
+                    u0 = coordinate(random, -1, 2);
+                    v1 = coordinate(random, -1, 2);
                 }
-            },
-            out);
-        expect_same(out, "seed " + std::to_string(seed), "the triangles drawn apart");
-        if (HasFailure())
-            return;
-    }
+                const win::D3DCOLOR colour = random() % 3 ? 0xFFFFFFFFu : random_colour(random);
+                const win::D3DCOLOR other = shape == 4 ? random_colour(random) : colour;
+                v[0] = corner(x, y, colour, u0, v0, u0, v0);
+                v[1] = corner(x + w, y, colour, u1, v0, u1, v0);
+                v[2] = corner(x, y + h, other, u0, v1, u0, v1);
+                v[3] = corner(x + w, y + h, colour, u1, v1, u1, v1);
+            } else {
+                for (TLVertex& c : v)
+                    c = corner(coordinate(random, -20, k_width + 20),
+                               coordinate(random, -20, k_height + 20), random_colour(random),
+                               coordinate(random, -2, 3), coordinate(random, -2, 3),
+                               coordinate(random, -1, 2), coordinate(random, -1, 2));
+            }
+            // As a strip (cut from top right to bottom left), as a fan around the top
+            // left corner (cut the other way), or as a list of the same two.
+            const int kind = static_cast<int>(random() % 3);
+            TLVertex fan[4] = {v[0], v[1], v[3], v[2]};
+            const TLVertex* corners = kind == 1 ? fan : v;
+            TLVertex list[6] = {corners[0],
+                                corners[1],
+                                corners[2],
+                                kind == 1 ? corners[0] : corners[2],
+                                kind == 1 ? corners[2] : corners[1],
+                                corners[3]};
+            if (!together) {
+                device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, list, sizeof(TLVertex));
+                device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, list + 3, sizeof(TLVertex));
+            } else if (kind == 0) {
+                device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, v, sizeof(TLVertex));
+            } else if (kind == 1) {
+                device->DrawPrimitiveUP(win::D3DPT_TRIANGLEFAN, 2, fan, sizeof(TLVertex));
+            } else {
+                device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 2, list, sizeof(TLVertex));
+            }
+        },
+        "the triangles drawn apart");
+}
+
+// The two halves of a parallelogram (a mesh's quad) whose values share one gradient: on one
+// function, as a mesh's are but for the roundings, or with the second half's colours and
+// coordinates moved by a constant, so that the spans of a row meet with values of their own;
+// sheared with random coordinates, or upright with one texel a pixel and the second half read a
+// few texels on, where both spans lie in the texture as they are. Drawn in one call and one call
+// each, under random states and blends, they give the same pixels.
+TEST_P(RasterLevelsTest, HalvesOfAQuadOnOneGradientWithValuesOfTheirOwn) {
+    expect_together_as_apart(
+        150,
+        [](win::IDirect3DDevice8* device, std::mt19937& random, bool together) {
+            const bool upright = random() % 3 == 0;
+            float x = coordinate(random, -10, k_width - 10);
+            float y = coordinate(random, -10, k_height - 10);
+            float ax = coordinate(random, 4, 30), ay = coordinate(random, -4, 4);
+            float bx = coordinate(random, -4, 4), by = coordinate(random, 4, 30);
+            float ua = coordinate(random, -0.5f, 0.5f), va = coordinate(random, -0.5f, 0.5f);
+            float ub = coordinate(random, -0.5f, 0.5f), vb = coordinate(random, -0.5f, 0.5f);
+            float u0 = coordinate(random, -1, 2), v0 = coordinate(random, -1, 2);
+            float shift_u = random() % 2 ? 0.0f : coordinate(random, -0.3f, 0.3f);
+            float shift_v = random() % 2 ? 0.0f : coordinate(random, -0.3f, 0.3f);
+            bool white = false;
+            if (upright) {
+                // The renderer's textured quad, one texel a pixel of a 64 x 16 texture
+                // modulated by opaque white half the time: rows read in place.
+                constexpr int k_tw = 64, k_th = 16;
+                win::IDirect3DTexture8* texture = nullptr;
+                ASSERT_EQ(device->CreateTexture(k_tw, k_th, 1, 0, win::D3DFMT_A8R8G8B8,
+                                                win::D3DPOOL_MANAGED, &texture),
+                          win::D3D_OK);
+                win::D3DLOCKED_RECT locked;
+                texture->LockRect(0, &locked, nullptr, 0);
+                for (int row = 0; row < k_th; ++row)
+                    for (int column = 0; column < k_tw; ++column)
+                        static_cast<std::uint32_t*>(locked.pBits)[row * locked.Pitch / 4 + column] =
+                            static_cast<std::uint32_t>(random()) |
+                            (random() % 2 ? 0xFF000000u : 0u);
+                texture->UnlockRect(0);
+                device->SetTexture(0, texture);
+                texture->Release();
+                texture_times_diffuse(device);
+                white = random() % 2;
+                x = std::floor(x) - 0.5f;
+                y = std::floor(y) - 0.5f;
+                ax = static_cast<float>(random() % 30 + 2);
+                by = static_cast<float>(random() % 12 + 2);
+                ay = bx = 0;
+                u0 = static_cast<float>(random() % 8) / k_tw;
+                v0 = static_cast<float>(random() % 2) / k_th;
+                ua = ax / k_tw;
+                vb = by / k_th;
+                va = ub = 0;
+                shift_u = static_cast<float>(random() % 5) / k_tw;
+                shift_v = 0;
+            }
+            // Colour channels on one gradient too, the second half's moved alike.
+            const bool flat = white || random() % 2;
+            const std::uint32_t base = 40 + random() % 80;
+            const std::uint32_t step_a = flat ? 0 : random() % 40;
+            const std::uint32_t step_b = flat ? 0 : random() % 40;
+            const std::uint32_t moved = flat ? 0 : random() % 40;
+            auto colour = [&](std::uint32_t c) {
+                return white ? 0xFFFFFFFFu
+                             : static_cast<win::D3DCOLOR>(0xFF000000u | c << 16 | (c + 7) << 8 |
+                                                          (255 - c));
+            };
+            auto at = [&](float i, float j, std::uint32_t more, float su, float sv) {
+                const float u = u0 + i * ua + j * ub + su;
+                const float v = v0 + i * va + j * vb + sv;
+                return corner(x + i * ax + j * bx, y + i * ay + j * by,
+                              colour(base + static_cast<std::uint32_t>(i) * step_a +
+                                     static_cast<std::uint32_t>(j) * step_b + more),
+                              u, v, u, v);
+            };
+            TLVertex list[6] = {at(0, 0, 0, 0, 0),
+                                at(1, 0, 0, 0, 0),
+                                at(0, 1, 0, 0, 0),
+                                at(1, 0, moved, shift_u, shift_v),
+                                at(1, 1, moved, shift_u, shift_v),
+                                at(0, 1, moved, shift_u, shift_v)};
+            if (together) {
+                device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 2, list, sizeof(TLVertex));
+            } else {
+                device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, list, sizeof(TLVertex));
+                device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, list + 3, sizeof(TLVertex));
+            }
+        },
+        "the halves drawn apart");
 }
 
 // A render target drawn with itself as the texture: the samplers read it before the blend writes,
