@@ -7,6 +7,7 @@
 
 #include "Core/results/StatsRecord.h"
 #include "Core/session/Session.h"
+#include "common/game_start.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "framework/graphics/images/MemoryImage.h"
@@ -21,8 +22,10 @@
 #include "gui/level/screen/GameScreen.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/menus/CampaignManager.h"
+#include "gui/menus/CampaignScreen.h"
 #include "gui/menus/ConfirmCloseGameScreen.h"
 #include "gui/menus/GameBreakScreen.h"
+#include "gui/menus/LevelButton.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screen_data/ScreenDataLoader.h"
@@ -37,6 +40,8 @@
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/sound/sound_functions.h"
+#include "lumo/spots/TextSpot.h"
+#include "lumo/spots/TextSpotProp.h"
 #include "lumo/xml/XmlAttributesReader.h"
 #include "make_demo_pictures/demo_pictures.h"
 #include "make_mini_game_demo/mini_game_demo.h"
@@ -76,13 +81,11 @@ using zorva::game::GameApp;
 using zorva::game::gui::ConfirmCloseGameScreen;
 using zorva::game::gui::MainMenuScreen;
 
-// The start button's place in the demo data, and a point on its plate away from the caption.
-constexpr int k_button_x = 432, k_button_y = 400, k_button_height = 48;
+// The play button's place in the demo data, and a point on its plate away from the caption.
+constexpr int k_button_x = 432, k_button_y = 300, k_button_height = 48;
 constexpr int k_plate_x = 8;
-// The title's rectangle.
-constexpr int k_title_x = 100, k_title_y = 250, k_title_width = 824, k_title_height = 60;
-constexpr int k_name_x = 312, k_name_y = 480, k_name_width = 400, k_name_height = 28;
-constexpr int k_list_x = 312, k_list_y = 530, k_list_width = 400, k_list_height = 120;
+// The welcome line's rectangle.
+constexpr int k_welcome_x = 212, k_welcome_y = 230, k_welcome_width = 600, k_welcome_height = 40;
 constexpr int k_tick_limit = 400;
 // The picture offered before the program ends, in the sandbox's run folder.
 constexpr int k_picture_width = 64, k_picture_height = 48;
@@ -100,12 +103,27 @@ std::uint32_t png_pixel(const std::string& relative, int x, int y) {
     return image ? image->m_bits[static_cast<std::size_t>(y * image->m_width + x)] : 0;
 }
 
-// Until the main menu's runner has its level's data prepared.
+// Until the map's runner has its level's data prepared.
 using demo_play::wait_for_level_data;
 
 zorva::lumo::BasicScreen* top_of(GameApp& app) {
     zorva::game::gui::ScreenSystem* screens = app.game_screen_system();
     return screens ? dynamic_cast<zorva::lumo::BasicScreen*>(screens->top_screen()) : nullptr;
+}
+
+// On the map that Play opened, a click on the demo01 button once it has faded in: the road from
+// Play into the demo level.
+void click_demo01_on_map(GameApp& app, win::testing::ScriptedInput& input) {
+    auto* map = dynamic_cast<zorva::game::gui::CampaignScreen*>(top_of(app));
+    if (!map || !app.game_screen_system()->commands_empty())
+        return;
+    for (const auto& button : map->level_buttons())
+        if (button->name() == "demo01" && button->alpha() >= 1.0f) {
+            const int x = button->screen_position().x + button->dimensions().width / 2;
+            const int y = button->screen_position().y + button->dimensions().height / 2;
+            input.move(x, y);
+            input.click(0, x, y);
+        }
 }
 
 // The point in the middle of a control, in screen coordinates.
@@ -121,15 +139,13 @@ struct Seen {
     bool menu_reached = false;
     bool timed_out = false;
     win::PresentedFrame shown;   // a frame presented with the menu on top
-    win::PresentedFrame clicked; // back at the menu after the click on the start button
-    bool level_reached = false;  // the click's demo level came on top
+    win::PresentedFrame clicked; // back at the menu after the level that Play led to
+    bool level_reached = false;  // the demo level came on top
     win::PresentedFrame level;   // a frame presented with the level on top
     std::wstring title;
-    std::wstring text_after_click;
-    std::wstring name;          // in the edit box
-    int players = 0;            // lines of the list
-    bool scroll_bar = false;    // the list outgrew its box
-    bool change_effect = false; // installed in the screen system
+    std::wstring text_after_click; // the welcome line back at the menu
+    std::wstring welcome;          // the welcome line at first
+    bool change_effect = false;    // installed in the screen system
 };
 
 // One tick of a script: the application, the ticks since the menu was first presented on top,
@@ -143,6 +159,12 @@ protected:
         fs::copy(folder, program(),
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::remove(program() / "game");
+        // A returning player, so that the menu asks for none.
+        ASSERT_TRUE(lumo_tools::seed_last_logged_player(
+            program(),
+            fs::path(m_sandbox->app_data_folder()) /
+                "Zorvaline/Zorvaline Demo/Demo/saves/profiles.dat",
+            "Tester"));
     }
     // The picture the language skin finds as "survival".
     void write_exit_picture() const {
@@ -184,9 +206,7 @@ protected:
                 reached_at = tick;
                 seen.menu_reached = true;
                 seen.title = win::window_text(app.m_hwnd);
-                seen.name = menu->name_box().text();
-                seen.players = menu->players().get_line_count();
-                seen.scroll_bar = menu->players().scroll_bar() != nullptr;
+                seen.welcome = menu->welcome().spot().text();
                 seen.change_effect = app.game_screen_system()->change_screen_effect() != nullptr;
             }
             if (reached_at > 0 && scripting)
@@ -224,7 +244,7 @@ protected:
         main_test::save_frame(frame, name);
     }
 
-    // The background, the captioned button and the title are on the frame.
+    // The background, the captioned play button and the welcome line are on the frame.
     static void expect_main_menu(const win::PresentedFrame& frame) {
         ASSERT_EQ(frame.width, 1024);
         ASSERT_EQ(frame.height, 768);
@@ -236,22 +256,16 @@ protected:
             at(frame, k_button_x + k_plate_x, k_button_y + k_button_height / 2),
             png_pixel("buttons/default/normal.png", k_plate_x, k_button_height / 2), 8))
             << "the button's plate";
-        // The caption in the normal state's colour, the title in its own.
+        // The caption in the normal state's colour, the welcome line in its own.
         EXPECT_GT(count_near(frame, k_button_x, k_button_y, 160, k_button_height, 0xFAFAFF), 40);
-        EXPECT_GT(count_near(frame, k_title_x, k_title_y, k_title_width, k_title_height, 0xF0F0FA),
-                  200);
-        // The edit box and the list on their fills, each with its text in its own colour.
-        EXPECT_GT(count_near(frame, k_name_x, k_name_y, k_name_width, k_name_height, 0x1E1E3C),
-                  k_name_width * k_name_height / 2);
-        EXPECT_GT(count_near(frame, k_name_x, k_name_y, k_name_width, k_name_height, 0xFAFAFF), 20);
-        EXPECT_GT(count_near(frame, k_list_x, k_list_y, k_list_width, k_list_height, 0x143C28),
-                  k_list_width * k_list_height / 2);
-        EXPECT_GT(count_near(frame, k_list_x, k_list_y, k_list_width, k_list_height, 0xFAFAFF),
-                  100);
+        EXPECT_GT(count_near(frame, k_welcome_x, k_welcome_y, k_welcome_width, k_welcome_height,
+                             0xFAF0C8),
+                  40);
     }
 
-    // Clicks the start button, which plays the demo level; Escape there opens the in-game
-    // menu, whose exit button leaves the level; back at the main menu, off the button, Escape.
+    // Clicks Play, which opens the map, and the map's demo01 button; Escape in the level opens
+    // the in-game menu, whose exit button leaves the level for the map, which Escape closes;
+    // back at the main menu, off the button, the game ends.
     Script click_then_escape(Seen& seen) {
         auto phase = std::make_shared<int>(0);
         auto since_phase = std::make_shared<int>(0);
@@ -274,6 +288,7 @@ protected:
                 }
                 return true;
             case 1:
+                click_demo01_on_map(app, input);
                 // The level is prepared on a loader thread, at its own pace, which the updates
                 // have started by now.
                 if (since > *since_phase + 3 &&
@@ -302,6 +317,12 @@ protected:
                 }
                 return true;
             case 4:
+                if (dynamic_cast<zorva::game::gui::CampaignScreen*>(top) && idle) {
+                    input.key(win::input::key::escape);
+                    next();
+                }
+                return true;
+            case 5:
                 if (dynamic_cast<MainMenuScreen*>(top) && idle) {
                     // Off the button, so that its plate shows its normal state again.
                     input.move(5, 5);
@@ -312,8 +333,8 @@ protected:
                 if (since == *since_phase + 10) {
                     auto* menu = dynamic_cast<MainMenuScreen*>(top);
                     seen.clicked = win::presented_frame();
-                    seen.text_after_click = menu ? menu->title().text() : L"?";
-                    input.key(win::input::key::escape);
+                    seen.text_after_click = menu ? menu->welcome().spot().text() : L"?";
+                    app.do_exit(false);
                     return false;
                 }
                 return true;
@@ -337,12 +358,12 @@ protected:
         return run;
     }
 
-    // The language file without the text the button's click asks for, and a configuration that
+    // The language file without the welcome line the menu asks for, and a configuration that
     // makes the skin create a missing text; the shortened file's bytes, empty when it had none.
-    std::string lose_pressed_text() const {
+    std::string lose_welcome_text() const {
         const fs::path texts = program() / "data/en.xml";
         std::string without = file_bytes(texts);
-        const std::size_t pressed = without.find("    <pressed>");
+        const std::size_t pressed = without.find("    <welcome>");
         if (pressed == std::string::npos)
             return {};
         without.erase(pressed, without.find("\n", pressed) + 1 - pressed);
@@ -357,7 +378,7 @@ protected:
     }
 };
 
-TEST_F(StartTest, TheProgramReachesTheMainMenuRunsTheButtonAndEndsOnEscape) {
+TEST_F(StartTest, TheProgramReachesTheMainMenuPlaysTheDemoLevelThroughTheMapAndEnds) {
     copy_run_folder(LUMO_RUN_DIR);
     ASSERT_TRUE(fs::exists(program() / "main.pak"));
     ASSERT_FALSE(fs::exists(program() / "data/skin_en.xml")); // only in the archive
@@ -376,21 +397,18 @@ TEST_F(StartTest, TheProgramReachesTheMainMenuRunsTheButtonAndEndsOnEscape) {
     save(first.clicked, "start_main_menu_clicked.png");
     expect_main_menu(first.shown);
     EXPECT_EQ(first.title, L"Zorvaline");
-    EXPECT_EQ(first.name, L"Player");
-    EXPECT_EQ(first.players, 7);
-    EXPECT_TRUE(first.scroll_bar);
+    EXPECT_EQ(first.welcome, L"Welcome, Tester!");
     EXPECT_FALSE(first.change_effect); // the demo has no change animation
 
-    // The click played the demo level: its background was on the screen.
+    // Play led through the map to the demo level: its background was on the screen.
     ASSERT_TRUE(first.level_reached) << "the level never came on top";
     save(first.level, "start_demo_level.png");
     EXPECT_TRUE(lumo_test::near_pixel(at(first.level, 500, 100),
                                       png_pixel("Gui/Objects/demo01_background.png", 500, 100), 8));
 
-    // The click ran the button's callback: the title tells it, and the frame shows the new text.
-    EXPECT_EQ(first.text_after_click, L"The button was pressed. Press Escape to leave.");
+    // Back at the menu, the player is greeted still.
+    EXPECT_EQ(first.text_after_click, L"Welcome, Tester!");
     expect_main_menu(first.clicked);
-    EXPECT_NE(first.shown.pixels, first.clicked.pixels);
     for (const char* state : k_sound_states)
         EXPECT_TRUE(
             fs::exists(program() / "data/sounds" / ("button_" + std::string(state) + ".wav")))
@@ -528,6 +546,7 @@ TEST_F(StartTest, TheRestartQuestionShowsItsTextOverTheGreyedHud) {
             phase = 1;
             phase_tick = since;
         } else if (phase == 1) {
+            click_demo01_on_map(app, input);
             if (since > phase_tick + 3 && dynamic_cast<zorva::game::gui::CommonLoadingScreen*>(top))
                 wait_for_level_data(app);
             if (dynamic_cast<zorva::game::gui::GameScreen*>(top) && idle) {
@@ -596,6 +615,7 @@ TEST_F(StartTest, TheMapButtonShowsItsTooltipWhenTheMouseRestsOnIt) {
             input.click(0, k_button_x + 80, k_button_y + k_button_height / 2);
             next();
         } else if (phase == 1) {
+            click_demo01_on_map(app, input);
             if (since > phase_tick + 3 && dynamic_cast<zorva::game::gui::CommonLoadingScreen*>(top))
                 wait_for_level_data(app);
             if (dynamic_cast<zorva::game::gui::GameScreen*>(top) && idle)
@@ -755,7 +775,7 @@ TEST_F(StartTest, AFailureAfterTheMainLoopIsReported) {
         void on_texts_saved() override {}
     };
     copy_run_folder(LUMO_RUN_DIR);
-    ASSERT_FALSE(lose_pressed_text().empty());
+    ASSERT_FALSE(lose_welcome_text().empty());
     FailingSave failing;
     Seen seen;
     const Seen run = run_program([&](GameApp& app, int since, win::testing::ScriptedInput& input) {
@@ -852,15 +872,15 @@ TEST_F(StartTest, TheChangeAnimationBesideTheDataInstallsTheScreenChangeEffect) 
 TEST_F(StartTest, ATextCreatedWhileRunningIsSavedIntoTheLanguageFile) {
     copy_run_folder(LUMO_RUN_DIR);
     const fs::path texts = program() / "data/en.xml";
-    const std::string without = lose_pressed_text();
+    const std::string without = lose_welcome_text();
     ASSERT_FALSE(without.empty());
     const Seen seen = run_to_escape();
     ASSERT_TRUE(seen.menu_reached);
     EXPECT_EQ(seen.text_after_click, L"");
     const std::string saved = file_bytes(texts);
     EXPECT_NE(saved, without);
-    EXPECT_NE(saved.find("pressed"), std::string::npos);
-    EXPECT_NE(saved.find("Welcome to the first screen."), std::string::npos);
+    EXPECT_NE(saved.find("<welcome"), std::string::npos);
+    EXPECT_NE(saved.find("<play>Play</play>"), std::string::npos);
 }
 
 TEST_F(StartTest, PropertyFilesAreSavedOnlyWhenTheirManagerChanged) {
@@ -882,7 +902,7 @@ TEST_F(StartTest, PropertyFilesAreSavedOnlyWhenTheirManagerChanged) {
     }
     const std::string written_common = file_bytes(common);
     const std::string written_language = file_bytes(language);
-    EXPECT_NE(written_language.find("position=\"432; 400\""), std::string::npos);
+    EXPECT_NE(written_language.find("position=\"432; 300\""), std::string::npos);
     // The product's name and version still read from the rewritten file.
     zorva::lumo::XmlAttributesReader product;
     ASSERT_TRUE(product.load(common.string()));
@@ -897,13 +917,13 @@ TEST_F(StartTest, PropertyFilesAreSavedOnlyWhenTheirManagerChanged) {
 
     // A file that lost the button's set: the manager registers it again and saves, leaving .bak.
     std::string without = written_language;
-    const std::size_t start = without.find("<start");
+    const std::size_t start = without.find("<play");
     ASSERT_NE(start, std::string::npos);
     without.erase(start, without.find("/>", start) + 2 - start);
     m_sandbox->write_file(language.string(), without);
     ASSERT_TRUE(run_to_escape().menu_reached);
     EXPECT_EQ(file_bytes(program() / "data/properties_en.xml.bak"), without);
-    EXPECT_NE(file_bytes(language).find("<start"), std::string::npos);
+    EXPECT_NE(file_bytes(language).find("<play"), std::string::npos);
 }
 
 // The text spots' holders under the common skin's prefix leave the language manager at exit,
@@ -912,11 +932,11 @@ TEST_F(StartTest, TheTextSpotHoldersLeaveTheLanguagePropertiesAtExit) {
     copy_run_folder(LUMO_RUN_LOOSE_DIR);
     m_sandbox->write_file((program() / "data/common_skin.xml").string(),
                           "<menu><game score_initial=\"0\"/>"
-                          "<textspotprop_path value=\"menu/main/ti\"/></menu>");
+                          "<textspotprop_path value=\"menu/main/we\"/></menu>");
     ASSERT_TRUE(run_to_escape().menu_reached);
     const std::string saved = file_bytes(program() / "data/properties_en.xml");
-    EXPECT_EQ(saved.find("824; 60"), std::string::npos) << saved; // the menu's title's size
-    EXPECT_NE(saved.find("<start"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("212; 230"), std::string::npos) << saved; // the welcome line's place
+    EXPECT_NE(saved.find("<play"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<confirm-close-game"), std::string::npos) << saved;
 }
 
@@ -974,43 +994,6 @@ TEST_F(StartTest, BothRunFoldersHoldEveryFileOfTheData) {
     }
     // The panel of the complete screen, the objects' shadows, the coins among them.
     EXPECT_GT(checked, 100);
-}
-
-// The committed pictures are what the generator draws.
-// A click in the name box gives it the caret, which blinks light on the box's dark fill after
-// the name.
-TEST_F(StartTest, TheNameBoxShowsALightCaret) {
-    copy_run_folder(LUMO_RUN_DIR);
-    // From the name's last letter on, over the box's height.
-    constexpr int k_after_x = 360, k_after_width = 30;
-    win::PresentedFrame before;
-    win::PresentedFrame brightest;
-    int most = -1;
-    const Seen seen = run_program([&](GameApp&, int since, win::testing::ScriptedInput& input) {
-        if (since == 5) {
-            before = win::presented_frame();
-            input.move(k_name_x + k_name_width - 20, k_name_y + k_name_height / 2);
-            input.click(0, k_name_x + k_name_width - 20, k_name_y + k_name_height / 2);
-        } else if (since > 5 && since < 150) {
-            const win::PresentedFrame frame = win::presented_frame();
-            const int light = count_near(frame, k_after_x, k_name_y + 2, k_after_width,
-                                         k_name_height - 4, 0xFAFAFF);
-            if (light > most) {
-                most = light;
-                brightest = frame;
-            }
-        } else if (since == 150) {
-            input.key(win::input::key::escape);
-            return false;
-        }
-        return true;
-    });
-    ASSERT_TRUE(seen.menu_reached);
-    EXPECT_EQ(seen.result, 0);
-    save(brightest, "start_name_box_caret.png");
-    const int before_click =
-        count_near(before, k_after_x, k_name_y + 2, k_after_width, k_name_height - 4, 0xFAFAFF);
-    EXPECT_GE(most, before_click + 10) << "no light caret after the name";
 }
 
 // --- Problems the player is told of, each once, in a box or one line on the terminal.

@@ -8,7 +8,7 @@
 
 #include "Core/session/Session.h"
 #include "gui/app/game_functions.h"
-#include "gui/menus/MainMenuScreen.h"
+#include "gui/menus/CampaignScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "gui/minigame/WalkLossScreen.h"
@@ -35,7 +35,7 @@ using zorva::walk::Walk;
 const std::string k_walk_fixture = std::string(LUMO_FIXTURES_DIR) + "/main/walk_play.dmo";
 const char k_walk_stale[] =
     "The recording no longer replays the walk's play: the game behaves otherwise now. Remake it "
-    "with \"record_mini_game data '0;6' walk tests/fixtures/main/walk_play.dmo\" and commit it.";
+    "with \"record_mini_game data '0;9' walk tests/fixtures/main/walk_play.dmo\" and commit it.";
 // Far more than the play takes.
 constexpr int k_walk_replay_ticks = 6000;
 
@@ -85,7 +85,7 @@ TEST_F(WalkRoad, ASightingEndsInTheLossAndARestartThenTheHeroReachesTheFlagUnsee
         gui::MiniGameCompleteScreen& dialog = wait_for_top<gui::MiniGameCompleteScreen>();
         EXPECT_EQ(m_actions, 1);
         click_on(dialog.continue_button());
-        wait_for_top<gui::MainMenuScreen>();
+        wait_for_top<gui::CampaignScreen>();
         EXPECT_EQ(mini_game<Walk>(), nullptr);
         EXPECT_EQ(m_actions, 1);
     });

@@ -1,5 +1,6 @@
 #include "record_demo_play/demo_play.h"
 
+#include "common/game_start.h"
 #include "common/sandbox_data.h"
 
 #include "Core/campaign/campaign_xml.h"
@@ -14,7 +15,11 @@
 #include "gui/level/screen/GameScreen.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/menus/CampaignManager.h"
+#include "gui/menus/CampaignScreen.h"
+#include "gui/menus/ConfirmCloseGameScreen.h"
+#include "gui/menus/LevelButton.h"
 #include "gui/menus/MainMenuScreen.h"
+#include "gui/menus/SelectPlayerScreen.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/ScreenDataRequests.h"
@@ -22,6 +27,7 @@
 #include "gui/screens/ScreenSystem.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
+#include "lumo/controls/EditBox.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "make_demo_level/marking_places.h"
 #include "platform/core/process.h"
@@ -110,11 +116,9 @@ bool prepare_sandbox(const win::testing::Sandbox& sandbox, const fs::path& data,
     }
     const fs::path profiles = product_folder(sandbox) / "saves/profiles.dat";
     fs::create_directories(profiles.parent_path(), error);
-    zorva::game::core::ProfilesList list;
-    list.open(profiles.string());
-    list.add(std::make_shared<zorva::game::core::Profile>("Tester"));
-    if (!list.save()) {
-        errors += "cannot write " + profiles.string() + "\n";
+    if (sandbox_config.seed_player &&
+        !lumo_tools::seed_last_logged_player(program, profiles, "Tester")) {
+        errors += "cannot write the player \"Tester\" into the sandbox\n";
         return false;
     }
     return true;
@@ -125,7 +129,8 @@ void start_as_new_process() {
     win::clear_registry();
     zorva::game::core::testing::reset_campaign_xml();
     gui::testing::reset_mini_games_xml_values();
-    gui::testing::forget_start_level_taken();
+    gui::testing::forget_developer_quick_start_done();
+    gui::testing::forget_map_start_level_taken();
     // A replay before this run left the user data path on its sandbox's "replay" folder.
     Lumo::reset_user_data_path();
 }
@@ -167,13 +172,33 @@ void LoadingWait::on_tick(zorva::game::GameApp& app) {
     wait_for_level_data(app);
 }
 
+bool answer_new_player(zorva::game::GameApp& app) {
+    gui::ScreenSystem* screens = app.game_screen_system();
+    auto* dialog = screens ? dynamic_cast<gui::NewPlayerScreen*>(screens->top_screen()) : nullptr;
+    // The keys typed reach the field at the next tick: typed once, into the empty field.
+    if (!dialog || !screens->commands_empty() || !dialog->name_field().text().empty())
+        return false;
+    namespace key = win::input::key;
+    win::testing::ScriptedInput input(app.m_hwnd);
+    for (const char c : std::string(k_road_player)) {
+        const bool capital = c >= 'A' && c <= 'Z';
+        if (capital)
+            input.key_down(key::left_shift);
+        input.key(key::a + (capital ? c - 'A' : c - 'a'));
+        if (capital)
+            input.key_up(key::left_shift);
+    }
+    input.key(key::enter);
+    return true;
+}
+
 void wait_for_level_data(zorva::game::GameApp& app) {
     gui::ScreenSystem* screens = app.game_screen_system();
     if (!screens)
         return;
     for (zorva::screens::Screen* screen : screens->screens())
-        if (auto* menu = dynamic_cast<gui::MainMenuScreen*>(screen)) {
-            zorva::game::CampaignManager& runner = menu->runner();
+        if (auto* map = dynamic_cast<gui::CampaignScreen*>(screen)) {
+            zorva::game::CampaignManager& runner = map->runner();
             const std::shared_ptr<gui::ScreenDataBasic> data = runner.last_data();
             if (!data)
                 return;
@@ -192,10 +217,23 @@ namespace {
 
 namespace gui = zorva::game::gui;
 
-// The main menu's start button, at the middle of its plate.
-constexpr int k_start_x = 512, k_start_y = 424;
 constexpr int k_click_interval_ms = 400;
 constexpr int k_tick_limit = 4000;
+
+void click_middle_(win::testing::ScriptedInput& input, const zorva::lumo::Control& control) {
+    const int x = control.screen_position().x + control.dimensions().width / 2;
+    const int y = control.screen_position().y + control.dimensions().height / 2;
+    input.move(x, y);
+    input.click(0, x, y);
+}
+
+// The map's button of the level, once it has faded in; null before.
+const gui::LevelButton* faded_in_button_(gui::CampaignScreen& map, const char* level_button) {
+    for (const std::unique_ptr<gui::LevelButton>& button : map.level_buttons())
+        if (button->name() == level_button && button->alpha() >= 1.0f)
+            return button.get();
+    return nullptr;
+}
 
 zorva::lumo::BasicScreen* top_of(zorva::game::GameApp& app) {
     gui::ScreenSystem* screens = app.game_screen_system();
@@ -213,16 +251,25 @@ public:
         listen_();
         win::testing::ScriptedInput input(app.m_hwnd);
         zorva::lumo::BasicScreen* top = top_of(app);
+        m_last_top = top ? top->skin_path() : std::string("none");
         const bool idle = app.game_screen_system()->commands_empty();
         switch (m_phase) {
         case 0:
-            if (dynamic_cast<gui::MainMenuScreen*>(top) && idle) {
-                input.move(k_start_x, k_start_y);
-                input.click(0, k_start_x, k_start_y);
+            // A replay starts from no saves: the menu asks for a player first.
+            if (answer_new_player(app)) {
+            } else if (auto* menu = dynamic_cast<gui::MainMenuScreen*>(top); menu && idle) {
+                click_middle_(input, menu->play_button());
                 ++m_phase;
             }
             break;
         case 1:
+            if (auto* map = dynamic_cast<gui::CampaignScreen*>(top); map && idle)
+                if (const gui::LevelButton* button = faded_in_button_(*map, "demo01")) {
+                    click_middle_(input, *button);
+                    ++m_phase;
+                }
+            break;
+        case 2:
             if (dynamic_cast<gui::GameScreen*>(top) && idle) {
                 m_interval =
                     k_click_interval_ms /
@@ -231,7 +278,7 @@ public:
                 ++m_phase;
             }
             break;
-        case 2:
+        case 3:
             if (m_tick >= m_next_click) {
                 const demo_level::PlacePoint& at = m_clicks[m_clicked++];
                 input.move(at.x, at.y);
@@ -241,20 +288,29 @@ public:
                     ++m_phase;
             }
             break;
-        case 3:
+        case 4:
             if (auto* complete = dynamic_cast<gui::LevelCompleteScreen*>(top); complete && idle) {
-                const zorva::lumo::Control& button = complete->continue_button();
-                const int x = button.screen_position().x + button.dimensions().width / 2;
-                const int y = button.screen_position().y + button.dimensions().height / 2;
-                input.move(x, y);
-                input.click(0, x, y);
+                click_middle_(input, complete->continue_button());
                 ++m_phase;
             }
             break;
-        case 4:
-            if (dynamic_cast<gui::MainMenuScreen*>(top) && idle) {
+        case 5:
+            // Back on the map: Escape closes it.
+            if (dynamic_cast<gui::CampaignScreen*>(top) && idle) {
                 input.key(win::input::key::escape);
+                ++m_phase;
+            }
+            break;
+        case 6:
+            if (auto* menu = dynamic_cast<gui::MainMenuScreen*>(top); menu && idle) {
                 m_menu_again = true;
+                click_middle_(input, menu->exit_button());
+                ++m_phase;
+            }
+            break;
+        case 7:
+            if (auto* confirm = dynamic_cast<gui::ConfirmCloseGameScreen*>(top); confirm && idle) {
+                click_middle_(input, confirm->ok_button());
                 ++m_phase;
             }
             break;
@@ -268,6 +324,10 @@ public:
     }
 
     bool timed_out() const { return m_timed_out; }
+    // The step of the road the play stopped at: 0 the main menu, 1 the map, 2 the level, 3 the
+    // takes, 4 the level-complete screen, 5 the map again, 6 the menu's exit, 7 its question.
+    int phase() const { return m_phase; }
+    const std::string& last_top() const { return m_last_top; }
     bool menu_again() const { return m_menu_again; }
     int takes() const { return m_takes; }
     int bad_clicks() const { return m_bad_clicks; }
@@ -296,6 +356,7 @@ private:
     int m_bad_clicks = 0;
     bool m_timed_out = false;
     bool m_menu_again = false;
+    std::string m_last_top; // the top screen's skin root at the last tick
 };
 
 } // namespace
@@ -325,7 +386,7 @@ bool record_play(const win::testing::Sandbox& sandbox, const fs::path& data, con
                   " does not hold the six places and the key's hole\n";
         return false;
     }
-    const fs::path recorded = fs::path(sandbox.temp_folder()) / "demo01_play.dmo";
+    const fs::path recorded = fs::path(sandbox.temp_folder()) / "campaign_road.dmo";
     std::error_code error;
     fs::remove(recorded, error);
     // Played from no saves, as every replay starts.
@@ -346,7 +407,9 @@ bool record_play(const win::testing::Sandbox& sandbox, const fs::path& data, con
         player.bad_clicks() != 1 || result != 0) {
         errors += "the play did not go through: " + std::to_string(player.takes()) + " takes, " +
                   std::to_string(player.bad_clicks()) + " bad clicks" +
-                  (player.timed_out() ? ", timed out" : "") +
+                  (player.timed_out() ? ", timed out at step " + std::to_string(player.phase()) +
+                                            " under \"" + player.last_top() + "\""
+                                      : "") +
                   (player.menu_again() ? "" : ", never back at the main menu") + ", exit status " +
                   std::to_string(result) + "\n";
         return false;

@@ -1,10 +1,12 @@
-// Records the demo level played from start to end, as the replay test plays it back:
+// Records the campaign road into the demo level, as the replay test plays it back:
 //     record_demo_play <data folder> <out.dmo>
 // The game runs in-process on the headless backend, in a fresh sandbox holding a copy of the
-// data, from no saves, as a replay starts. The start button plays the level; the six objects are
-// clicked at their places of "demo01.places", 0.4 s apart on the virtual clock, with one click in
-// the key's hole after the second take; the level-complete screen's continue button leads back to
-// the main menu, where Escape ends the game. The recording is the framework's own ("-record").
+// data, from no saves, as a replay starts. The main menu asks for a new player, named "Tester";
+// Play opens the campaign map, whose demo01 button plays the level; the six objects are clicked
+// at their places of "demo01.places", 0.4 s apart on the virtual clock, with one click in the
+// key's hole after the second take; the level-complete screen's continue button leads back to
+// the map, which Escape closes, and the main menu's exit, confirmed, ends the game. The recording
+// is the framework's own ("-record").
 // Run twice, it writes the same bytes.
 #include "record_demo_play/demo_play.h"
 
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
     const std::uintmax_t size = fs::file_size(out);
     std::cout << out.string() << ": " << size << " bytes\n";
     if (size > demo_play::k_size_limit) {
-        std::cerr << "record_demo_play: the recording is larger than 64 KiB\n";
+        std::cerr << "record_demo_play: the recording is larger than 96 KiB\n";
         return 1;
     }
     return 0;

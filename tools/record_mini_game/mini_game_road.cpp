@@ -92,6 +92,9 @@ void Road::on_tick_(zorva::game::GameApp& app) {
     m_app = &app;
     ++m_ticks;
     m_loading.on_tick(app);
+    // A recording starts from no saves: the menu's question for a player is answered first.
+    if (demo_play::answer_new_player(app))
+        return;
     if (m_script_finished || m_ticks > k_tick_limit) {
         if (!m_script_finished && m_failure.empty())
             m_failure = "the script did not end within " + std::to_string(k_tick_limit) + " ticks";

@@ -60,7 +60,7 @@ public:
 
     // A run of the program in the prepared sandbox as a new process runs it, the script taking
     // its first turn at the first tick; "-record -demofile <demo_file>" when demo_file is not
-    // empty. The game is ended when the script has ended it by then (Escape at the main menu,
+    // empty. The game is ended when the script has ended it by then (the game closed at the map,
     // say) or after the tick limit, which is a failure.
     Outcome run(const Script& script, const std::filesystem::path& demo_file = {});
 

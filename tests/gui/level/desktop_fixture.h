@@ -276,12 +276,17 @@ protected:
     }
 
     // The demo at its main menu, with the player "Tester" made through the session unless
-    // asked not to.
+    // asked not to: then no profile is left, none is current and none last logged.
     void start(bool with_player = true) {
         at_main_menu();
-        if (!with_player)
-            return;
         zorva::game::core::Session& players = session();
+        if (!with_player) {
+            players.reset_player();
+            while (players.profiles().count() > 0)
+                players.profiles().remove(0);
+            zorva::lumo::user_config().set<std::string>("profiles/@last_logged", "");
+            return;
+        }
         auto tester = std::make_shared<zorva::game::core::Profile>("Tester");
         players.profiles().add(tester);
         players.set_player(tester);

@@ -146,7 +146,7 @@ TEST_P(LevelPlaytestTest, StartHintSixTakesCompleteContinueAndStartAgain) {
     start();
     set_config("debug/@fast_level_loading", "true");
     EXPECT_EQ(zorva::game::is_3d_accelerated(), GetParam().acceleration_3d);
-    ASSERT_NO_FATAL_FAILURE(enter_first_level(true));
+    ASSERT_NO_FATAL_FAILURE(enter_first_level());
     gui::Interface* hud = m_road->interface();
     ASSERT_TRUE(hud && hud->tip_button());
     auto& hud_state = gui::InterfaceTestAccess::impl(*hud);
@@ -278,7 +278,7 @@ TEST_P(LevelPlaytestTest, StartHintSixTakesCompleteContinueAndStartAgain) {
         run_one_step();
     ASSERT_TRUE(dynamic_cast<gui::MainMenuScreen*>(screens().top_screen()));
     const std::string player = session().player()->name();
-    ASSERT_NO_FATAL_FAILURE(enter_first_level(true));
+    ASSERT_NO_FATAL_FAILURE(enter_first_level());
     run_one_step();
     m_app->draw_dirty();
     hud = m_road->interface();

@@ -99,7 +99,8 @@ TEST_F(LevelRoadTest, TheDemoLevelPlaysFromTheMainMenuAndBack) {
     });
 
     // 1. The runner starts the level behind the level loading screen.
-    zorva::game::CampaignManager& runner = menu->runner();
+    m_runner = std::make_unique<zorva::game::CampaignManager>(*menu);
+    zorva::game::CampaignManager& runner = *m_runner;
     ASSERT_TRUE(runner.start_first_level());
     step();
     EXPECT_TRUE(dynamic_cast<gui::CommonLoadingScreen*>(screens().top_screen()));
@@ -301,7 +302,8 @@ TEST_F(LevelRoadTest, ALevelWithItsMarkingCutShortIsReportedAndTouchesNoPlayerFi
 
     auto* menu = dynamic_cast<gui::MainMenuScreen*>(screens().top_screen());
     ASSERT_TRUE(menu);
-    zorva::game::CampaignManager& runner = menu->runner();
+    m_runner = std::make_unique<zorva::game::CampaignManager>(*menu);
+    zorva::game::CampaignManager& runner = *m_runner;
     const std::vector<zorva::BasicStrDup> ids = session().campaign()->level_ids();
     ASSERT_FALSE(ids.empty());
     runner.run_game_action(core::LevelActionID(ids.front(), 0), "cut01");

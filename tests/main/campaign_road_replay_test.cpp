@@ -1,12 +1,13 @@
-// The committed recording of the demo level's play, replayed by the program itself ("-play") on
-// the headless backend in a sandbox with the demo data: the six takes and the bad click happen
-// again with their prizes, each taken object leaves the background showing, the level completes
-// and is filed, the profiles are written and the main menu comes back, without an error box.
-// A replay keeps its saves in a folder of its own, from no saves on: the player's are left as
-// they were, byte for byte. Played by the program on the SDL backend (its offscreen driver), the
-// recording ends where the headless replay ends. A recording cut in the middle stops where it
-// ends and leaves no half-written file; one with a wrong signature is refused before the game
-// starts.
+// The committed recording of the campaign road (a new player named in the main menu, Play, the
+// map's demo01 button, the level, the map again, the menu's exit confirmed), replayed by the
+// program itself ("-play") on the headless backend in a sandbox with the demo data: the six takes
+// and the bad click happen again with their prizes, each taken object leaves the background
+// showing, the level completes and is filed, the profiles are written and the main menu comes back,
+// without an error box. A replay keeps its saves in a folder of its own, from no saves on: the
+// player's are left as they were, byte for byte. Played by the program on the SDL backend (its
+// offscreen driver), the recording ends where the headless replay ends. A recording cut in the
+// middle stops where it ends and leaves no half-written file; one with a wrong signature is refused
+// before the game starts.
 #include "main/program_fixture.h"
 #include "zorva/log_capture.h"
 
@@ -67,18 +68,18 @@ namespace logic = zorva::game::logic;
 namespace core = zorva::game::core;
 using zorva::game::GameApp;
 
-const std::string k_fixture = std::string(LUMO_FIXTURES_DIR) + "/main/demo01_play.dmo";
+const std::string k_fixture = std::string(LUMO_FIXTURES_DIR) + "/main/campaign_road.dmo";
 const char k_stale[] =
     "The recording no longer replays the play: the game behaves otherwise now. Remake it with "
-    "\"record_demo_play data tests/fixtures/main/demo01_play.dmo\" and commit it.";
+    "\"record_demo_play data tests/fixtures/main/campaign_road.dmo\" and commit it.";
 constexpr int k_replay_tick_limit = 6000;
 // Half of the 0.6 s the found title's strike-through takes, in updates of 10 ms.
 constexpr int k_half_cross_ticks = 30;
 // The strike-through picture's colour where it is opaque.
 constexpr std::uint32_t k_cross_colour = 0xFF961E1E;
 constexpr int k_task_list_left = 340, k_task_list_right = 700, k_task_list_top = 700;
-// The player that the main menu's Start makes in a replay's empty saves.
-const char k_replay_player[] = "Player";
+// The player that the road names in the main menu's new-player dialog, in a replay's empty saves.
+const char k_replay_player[] = "Tester";
 
 std::string replay_file_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -105,7 +106,7 @@ struct Replay {
     win::PresentedFrame crossing_first;
 };
 
-class Demo01ReplayTest : public main_test::ProgramTest {
+class CampaignRoadReplayTest : public main_test::ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
@@ -225,6 +226,7 @@ protected:
         std::int32_t score = -1;
         bool completed = false;
         std::size_t players = 0;
+        std::string names; // of the list, each followed by a semicolon
         bool operator==(const EndState&) const = default;
     };
     EndState end_state(const std::string& level_id) const {
@@ -240,6 +242,8 @@ protected:
         core::ProfilesList profiles;
         profiles.open(replay_profiles().string());
         end.players = profiles.count();
+        for (std::size_t i = 0; i < profiles.count(); ++i)
+            end.names += profiles.profile(i)->name() + ";";
         if (const std::shared_ptr<core::Profile> player = profiles.profile_by_name(k_replay_player))
             if (const auto campaign = zorva::game::campaign_player_of(*player))
                 end.completed = campaign->carry_over();
@@ -279,8 +283,8 @@ bool near(std::uint32_t a, std::uint32_t b) {
     return true;
 }
 
-TEST_F(Demo01ReplayTest, TheRecordedPlayTakesTheSixCompletesTheLevelAndComesBackToTheMenu) {
-    const fs::path demo = fs::path(m_sandbox->temp_folder()) / "demo01_play.dmo";
+TEST_F(CampaignRoadReplayTest, TheRecordedPlayTakesTheSixCompletesTheLevelAndComesBackToTheMenu) {
+    const fs::path demo = fs::path(m_sandbox->temp_folder()) / "campaign_road.dmo";
     fs::copy_file(k_fixture, demo);
     win::testing::MessageBoxScript boxes;
     const Replay seen = play(demo.string());
@@ -327,7 +331,7 @@ TEST_F(Demo01ReplayTest, TheRecordedPlayTakesTheSixCompletesTheLevelAndComesBack
     const auto filed = results.level_records(zorva::BasicStrDup(seen.level_id), 20);
     ASSERT_EQ(filed.size(), 11u);
     const EndState end = end_state(seen.level_id);
-    ASSERT_EQ(end.own_records, 1);
+    ASSERT_EQ(end.own_records, 1) << "the players: " << end.names;
     EXPECT_EQ(end.score, seen.score);
     EXPECT_TRUE(end.completed) << "the completed flag";
     EXPECT_EQ(end.players, 1u) << "the replay started from no saves";
@@ -336,7 +340,7 @@ TEST_F(Demo01ReplayTest, TheRecordedPlayTakesTheSixCompletesTheLevelAndComesBack
 // Cut in the middle, the recording replays its first part and then plays nothing more; the
 // test ends the game itself. Nothing crashes, no box shows, and the profiles file is either the
 // one the sandbox held or a whole new one.
-TEST_F(Demo01ReplayTest, ARecordingCutInTheMiddleStopsWhereItEndsAndLeavesNoHalfWrittenFile) {
+TEST_F(CampaignRoadReplayTest, ARecordingCutInTheMiddleStopsWhereItEndsAndLeavesNoHalfWrittenFile) {
     const std::string bytes = replay_file_bytes(k_fixture);
     ASSERT_GT(bytes.size(), 40u);
     const fs::path cut = fs::path(m_sandbox->temp_folder()) / "cut.dmo";
@@ -364,7 +368,7 @@ TEST_F(Demo01ReplayTest, ARecordingCutInTheMiddleStopsWhereItEndsAndLeavesNoHalf
 
 // The player's own damaged profiles file stays where it is as it is: the replay reads its own
 // saves from the start, so the player's file is never read, nor set aside as damaged.
-TEST_F(Demo01ReplayTest, AReplayLeavesADamagedProfilesFileOfThePlayerAsItIs) {
+TEST_F(CampaignRoadReplayTest, AReplayLeavesADamagedProfilesFileOfThePlayerAsItIs) {
     const fs::path profiles = player_saves() / "profiles.dat";
     ASSERT_TRUE(fs::exists(profiles));
     const std::string whole = replay_file_bytes(profiles);
@@ -372,7 +376,7 @@ TEST_F(Demo01ReplayTest, AReplayLeavesADamagedProfilesFileOfThePlayerAsItIs) {
     // Cut inside its first profile: read, it would be set aside beside itself.
     m_sandbox->write_file(profiles.string(), whole.substr(0, whole.size() / 2));
     const std::map<std::string, std::string> player_before = folder_bytes(player_saves());
-    const fs::path demo = fs::path(m_sandbox->temp_folder()) / "demo01_play.dmo";
+    const fs::path demo = fs::path(m_sandbox->temp_folder()) / "campaign_road.dmo";
     fs::copy_file(k_fixture, demo);
     win::testing::MessageBoxScript boxes;
     constexpr int k_closed_at = 300;
@@ -391,8 +395,8 @@ TEST_F(Demo01ReplayTest, AReplayLeavesADamagedProfilesFileOfThePlayerAsItIs) {
 // pace is the machine's, not the virtual clock's: the replay follows the recorded updates. Both
 // replays leave the player's saves as they were, byte for byte, though the replay's own saves
 // are written anew each time.
-TEST_F(Demo01ReplayTest, OnTheSdlBackendTheRecordingEndsWhereTheHeadlessReplayEnds) {
-    const fs::path demo = fs::path(m_sandbox->temp_folder()) / "demo01_play.dmo";
+TEST_F(CampaignRoadReplayTest, OnTheSdlBackendTheRecordingEndsWhereTheHeadlessReplayEnds) {
+    const fs::path demo = fs::path(m_sandbox->temp_folder()) / "campaign_road.dmo";
     fs::copy_file(k_fixture, demo);
     const std::map<std::string, std::string> player_before = folder_bytes(player_saves());
     ASSERT_FALSE(player_before.empty());
@@ -430,7 +434,7 @@ TEST_F(Demo01ReplayTest, OnTheSdlBackendTheRecordingEndsWhereTheHeadlessReplayEn
 }
 
 // The framework refuses a file that is no demo of its own before anything of the game starts.
-TEST_F(Demo01ReplayTest, ARecordingWithAWrongSignatureIsRefusedBeforeTheGameStarts) {
+TEST_F(CampaignRoadReplayTest, ARecordingWithAWrongSignatureIsRefusedBeforeTheGameStarts) {
     std::string bytes = replay_file_bytes(k_fixture);
     ASSERT_GT(bytes.size(), 4u);
     bytes[0] = static_cast<char>(bytes[0] ^ 0x01);
@@ -452,7 +456,7 @@ TEST_F(Demo01ReplayTest, ARecordingWithAWrongSignatureIsRefusedBeforeTheGameStar
 
 // The recording tool, run twice as programs of their own, writes the same bytes, and those of
 // the committed recording.
-TEST_F(Demo01ReplayTest, TheToolRecordsThePlayTheSameWayEveryTime) {
+TEST_F(CampaignRoadReplayTest, TheToolRecordsThePlayTheSameWayEveryTime) {
     std::string first;
     for (const char* run : {"first", "second"}) {
         SCOPED_TRACE(run);
