@@ -2,6 +2,7 @@
 // of the time of day, the developer quick start and the version line.
 #include "gui/menus/menus_fixture.h"
 
+#include "Core/campaign/CampaignBase.h"
 #include "Core/profiles/CampaignPlayer.h"
 #include "Core/profiles/Profile.h"
 #include "Core/profiles/ProfilesList.h"
