@@ -9,8 +9,15 @@
 
 #include "lib/picture_files.h"
 
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
 #include "framework/graphics/images/Image.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +56,24 @@ protected:
     // A 2 × 2 PNG below the current folder.
     void put_png(const std::string& relative) const { write_png_file(native(relative), 2, 2); }
     void put_a3d(const std::string& relative) const { copy_a3d_file(native(relative)); }
+    // The rows' picture at the path (a PNG below the current folder), each letter a pixel of its
+    // colour.
+    void put_rows(const std::string& path, const std::vector<std::string>& rows,
+                  const std::map<char, std::uint32_t>& colours) const {
+        const int width = static_cast<int>(rows.front().size());
+        const int height = static_cast<int>(rows.size());
+        auto image = ImageLib::Image::create(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image->m_bits[static_cast<std::size_t>(y * width + x)] =
+                    colours.at(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
+        put_image(path, *image);
+    }
+    void put_image(const std::string& path, ImageLib::Image& image) const {
+        const std::string file = native(path + ".png");
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        ASSERT_TRUE(ImageLib::write_png(file, image));
+    }
     // A file the recording sound manager loads.
     void put_sound(const std::string& relative) const { lumo_test::LumoTest::put(relative, "x"); }
     std::size_t image_loads() const { return m_counting->m_image_loads.size(); }

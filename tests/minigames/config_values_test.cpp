@@ -7,9 +7,18 @@
 
 #include "lumo/config/ConfigStore.h"
 #include "lumo/config/ConfigValue.h"
+#include "minigames/associations/AssociationElement.h"
 #include "minigames/board_recovery/BoardRecovery.h"
+#include "minigames/pick_lock/PickLock.h"
+#include "minigames/pick_lock/PickLockDoorHandle.h"
+#include "minigames/pick_lock/PickLockKey.h"
+#include "minigames/pick_lock/PickLockPlane.h"
+#include "minigames/pipe_move/PipeMove.h"
+#include "minigames/pipe_move/PipeMoveElement.h"
 #include "minigames/puzzle/Piece.h"
 #include "minigames/puzzle/Puzzle.h"
+#include "minigames/radio/MessageTransmitter.h"
+#include "minigames/radio/Radio.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +46,20 @@ const Row k_rows[] = {
     {"debug/@cheating", "bool", "false"},
     {"debug/@puzzle__pieces_set_orig_positions", "bool", "false"},
     {"debug/@puzzle__show_small_pieces", "bool", "false"},
+    // The pipe assembly: the game's and the pieces' debug output, the pieces' dragging box.
+    {"debug/@debug_out", "bool", "false"},
+    {"screen/@lx", "int", "1024"},
+    {"screen/@ly", "int", "768"},
+    // The lock picking (its keyhole plane's screen centre reads the screen's size above, its
+    // developer drawings the debug output): the key's free play; the place radius is read by
+    // nothing.
+    {"editor/@place_radius", "float", "3"},
+    {"debug/@pick_lock_disable_iterations", "bool", "false"},
+    // The radio (the debug output and the place radius above too): every tuning update a match,
+    // the message drawn twice.
+    {"debug/@radio_match_wave", "bool", "false"},
+    // The associations: their cards' boxes outlined.
+    {"debug/@draw_control_rect", "bool", "false"},
 };
 
 // The row declared once more, by its type.
@@ -69,6 +92,15 @@ protected:
         keep_linked(&zorva::board_recovery::BoardRecovery::draw);
         keep_linked(&zorva::puzzle::Puzzle::draw);
         keep_linked(&zorva::puzzle::Piece::draw);
+        keep_linked(&zorva::pipe_move::PipeMove::set_flow);
+        keep_linked(&zorva::pipe_move::PipeMoveElement::draw);
+        keep_linked(&zorva::pick_lock::PickLock::draw);
+        keep_linked(&zorva::pick_lock::PickLockKey::draw);
+        keep_linked(&zorva::pick_lock::PickLockDoorHandle::draw);
+        keep_linked(&zorva::pick_lock::PickLockPlane::draw_debug);
+        keep_linked(&zorva::radio::Radio::draw);
+        keep_linked(&zorva::associations::AssociationElement::draw);
+        keep_linked(&zorva::radio::MessageTransmitter::draw);
         put("config.cfg.xml", "<root><tools kept=\"7\"/></root>");
     }
     void TearDown() override {

@@ -2,14 +2,15 @@
 // megapixels per second, beside a memcpy of the same bytes, SDL2's software blitter doing the
 // same kind of blit where it has one, and pixman, the stronger peer, where it has the case (each
 // figure the best of several repetitions, ours and the peers' alternated); the DirectDraw layer's
-// windowed present (32-bit and 565 primary: the game's whole-frame Blt; the 565 present alone)
-// and surface-to-surface Blt beside a memcpy and beside memcpy of the same rows; the SDL
-// backend's present of changed and unchanged frames, filled and read where they lie; then each
-// surface-image path into the display's 1024 by 768 frame in 565 and 32 bits, the frame the game
-// draws into, beside a memcpy and beside pixman drawing the same into the same locked surface
-// from the same images, rotated, float-positioned and stretched blits among them. Ends with
-// status 1 when a peer or the display could not be set up. A developer tool; the tests never run
-// it. Usage: blit_bench [seconds per case, default 0.5] [repetitions, default 5]
+// windowed present (32-bit and 565 primary: the game's whole-frame Blt, the 32-bit one also on a
+// desktop of the window's width; the 565 present alone) and surface-to-surface Blt beside a memcpy
+// and beside memcpy of the same rows; the SDL backend's present of changed and unchanged frames,
+// filled and read where they lie; then each surface-image path into the display's 1024 by 768 frame
+// in 565 and 32 bits, the frame the game draws into, beside a memcpy and beside pixman drawing the
+// same into the same locked surface from the same images, rotated, float-positioned and stretched
+// blits among them. Ends with status 1 when a peer or the display could not be set up. A developer
+// tool; the tests never run it. Usage: blit_bench [seconds per case, default 0.5] [repetitions,
+// default 5]
 #include "common/pixman_peer.h"
 #include "common/timed_runs.h"
 #include "framework/app/LumoAppBase.h"
@@ -103,9 +104,12 @@ struct DDrawBench {
     win::IDirectDrawSurface* frame = nullptr; // the game's drawing surface, in the primary's format
     win::HWND window = nullptr;
 
-    explicit DDrawBench(win::DWORD primary_bits) {
+    // desktop_width: the screen's, 0 for the headless default (wider than the window).
+    DDrawBench(win::DWORD primary_bits, win::DWORD desktop_width) {
         win::reset_ddraw();
         win::set_desktop_format(primary_bits);
+        if (desktop_width != 0)
+            win::desktop().width = desktop_width;
         window = win::create_plain_window(0, 0, k_width, k_height);
         win::DirectDrawCreate(nullptr, &dd, nullptr);
         dd->SetCooperativeLevel(window, win::DDSCL_NORMAL);
@@ -664,7 +668,9 @@ int main(int argc, char** argv) {
     // under the window into the frame; a 32-bit one's copies nothing. Beside each, a memcpy of a
     // frame's bytes, and memcpy of its rows: the same rows from the same memory to the same
     // places (the surface's rows onto the primary's, and for 565 into a frame too; the
-    // primary's into a frame), the primary's rows a desktop's width apart.
+    // primary's into a frame), the primary's rows a desktop's width apart. The "1024" row puts
+    // the window on a desktop of its own width, so the primary's rows under it are one block
+    // as the frame's are, and its two peers are the same copy.
     win::use_backend(&win::headless_backend());
     std::vector<std::uint32_t> second(to.size());
     enum class Work { k_game_present, k_present_alone, k_surface_blt };
@@ -672,17 +678,19 @@ int main(int argc, char** argv) {
         const char* name;
         win::DWORD primary_bits;
         Work work;
+        win::DWORD desktop_width = 0;
     };
     const DDrawCase ddraw_cases[] = {{"present 32-bit", 32, Work::k_game_present},
+                                     {"present 32-bit 1024", 32, Work::k_game_present, k_width},
                                      {"present 565", 16, Work::k_game_present},
                                      {"present alone 565", 16, Work::k_present_alone},
                                      {"ddraw Blt 32-bit", 32, Work::k_surface_blt}};
     for (const DDrawCase& c : ddraw_cases) {
-        DDrawBench bench(c.primary_bits);
+        DDrawBench bench(c.primary_bits, c.desktop_width);
         const DDrawBench::Pixels primary = bench.pixels_of(bench.primary);
         const DDrawBench::Pixels drawn = bench.pixels_of(bench.frame);
         if (!bench.ready() || !primary.bytes || !drawn.bytes) {
-            std::printf("%-18s could not be set up\n", c.name);
+            std::printf("%-19s could not be set up\n", c.name);
             return 1;
         }
         const std::size_t row_bytes = k_width * ((c.primary_bits + 7) / 8);
@@ -714,7 +722,7 @@ int main(int argc, char** argv) {
             break;
         }
         const std::vector<double> rates = best_rates(seconds, repetitions, {&body, &copy, &rows});
-        std::printf("%-18s %10.1f Mpixel/s  %.2f x memcpy  %.2f x memcpy of its rows\n", c.name,
+        std::printf("%-19s %10.1f Mpixel/s  %.2f x memcpy  %.2f x memcpy of its rows\n", c.name,
                     rates[0], rates[0] / rates[1], rates[0] / rates[2]);
     }
     if (!sdl_present_rows(120))

@@ -4,6 +4,7 @@
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -51,6 +52,13 @@ void DemoFiles::written(const std::string& path, bool ok) {
 void put_pixel(ImageLib::Image& image, int x, int y, std::uint32_t pixel) {
     if (x >= 0 && y >= 0 && x < image.m_width && y < image.m_height)
         image.m_bits[static_cast<std::size_t>(y) * image.m_width + x] = pixel;
+}
+
+void fill_box(ImageLib::Image& image, int left, int top, int right, int bottom,
+              std::uint32_t pixel) {
+    for (int y = std::max(top, 0); y < std::min(bottom, image.m_height); ++y)
+        for (int x = std::max(left, 0); x < std::min(right, image.m_width); ++x)
+            image.m_bits[static_cast<std::size_t>(y) * image.m_width + x] = pixel;
 }
 
 std::unique_ptr<ImageLib::Image> blank_picture(int width, int height) {

@@ -51,6 +51,10 @@ private:
 
 // One pixel of a picture; points outside it are passed over.
 void put_pixel(ImageLib::Image& image, int x, int y, std::uint32_t pixel);
+// The pixels from (left, top) up to, not including, (right, bottom); the part outside the
+// picture is passed over.
+void fill_box(ImageLib::Image& image, int left, int top, int right, int bottom,
+              std::uint32_t pixel);
 // An empty picture of that size (every pixel 0) that a writer paints.
 std::unique_ptr<ImageLib::Image> blank_picture(int width, int height);
 // A short tone gliding from one pitch to another, fading out: 16-bit mono at k_demo_sound_rate.

@@ -154,6 +154,18 @@ std::string campaign_() {
            "      <level8 level_button_id=\"demo_board\">\n        <action0 "
            "type=\"mini_game\" mini_game_type=\"board_recovery\" id=\"board_demo\"/>\n      "
            "</level8>\n"
+           "      <level9 level_button_id=\"demo_pipe_move\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"pipe_move\" id=\"pipe_demo\"/>\n      "
+           "</level9>\n"
+           "      <level10 level_button_id=\"demo_lock\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"pick_lock\" id=\"lock_demo\"/>\n      "
+           "</level10>\n"
+           "      <level11 level_button_id=\"demo_radio\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"radio\" id=\"radio_demo\"/>\n      "
+           "</level11>\n"
+           "      <level12 level_button_id=\"demo_assoc\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"associations\" id=\"assoc_demo\"/>\n      "
+           "</level12>\n"
            "    </chapter0>\n  </campaign>\n</root>\n";
 }
 

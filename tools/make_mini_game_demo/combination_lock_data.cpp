@@ -18,6 +18,7 @@ namespace lock_recipe {
 namespace {
 
 using lumo_tools::argb;
+using lumo_tools::fill_box;
 using lumo_tools::number;
 using lumo_tools::put_pixel;
 using lumo_tools::xml_element;
@@ -112,22 +113,17 @@ std::unique_ptr<ImageLib::Image> reflex_() {
     });
 }
 
-void fill_(ImageLib::Image& image, int left, int top, int right, int bottom, std::uint32_t pixel) {
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x)
-            put_pixel(image, x, y, pixel);
-}
-
 // Dark steel, the drums' plate with its border, a slot under each drum.
 std::unique_ptr<ImageLib::Image> background_() {
     auto image = lumo_tools::blank_picture(1024, 768);
-    fill_(*image, 0, 0, 1024, 768, argb(255, 38, 44, 50));
-    fill_(*image, k_plate_left - 6, k_plate_top - 6, k_plate_right + 6, k_plate_bottom + 6,
-          argb(255, 120, 128, 136));
-    fill_(*image, k_plate_left, k_plate_top, k_plate_right, k_plate_bottom, argb(255, 70, 78, 86));
+    fill_box(*image, 0, 0, 1024, 768, argb(255, 38, 44, 50));
+    fill_box(*image, k_plate_left - 6, k_plate_top - 6, k_plate_right + 6, k_plate_bottom + 6,
+             argb(255, 120, 128, 136));
+    fill_box(*image, k_plate_left, k_plate_top, k_plate_right, k_plate_bottom,
+             argb(255, 70, 78, 86));
     for (int n = 0; n < 3; ++n)
-        fill_(*image, drum_left_(n) - 4, k_drum_top + 6, drum_left_(n) + k_drum_width + 4,
-              k_drum_top + k_drum_height - 6, argb(255, 20, 22, 26));
+        fill_box(*image, drum_left_(n) - 4, k_drum_top + 6, drum_left_(n) + k_drum_width + 4,
+                 k_drum_top + k_drum_height - 6, argb(255, 20, 22, 26));
     return image;
 }
 
@@ -135,8 +131,8 @@ std::unique_ptr<ImageLib::Image> background_() {
 std::unique_ptr<ImageLib::Image> sign_(bool open) {
     auto image = lumo_tools::blank_picture(k_sign_width, k_sign_height);
     const std::uint32_t plate = open ? argb(255, 40, 150, 60) : argb(255, 170, 40, 40);
-    fill_(*image, 0, 0, k_sign_width, k_sign_height, argb(255, 230, 230, 230));
-    fill_(*image, 3, 3, k_sign_width - 3, k_sign_height - 3, plate);
+    fill_box(*image, 0, 0, k_sign_width, k_sign_height, argb(255, 230, 230, 230));
+    fill_box(*image, 3, 3, k_sign_width - 3, k_sign_height - 3, plate);
     const auto dot = [&](double cx, double cy) {
         for (int y = -3; y <= 3; ++y)
             for (int x = -3; x <= 3; ++x)

@@ -17,6 +17,7 @@ namespace mini_game_demo {
 namespace {
 
 using lumo_tools::argb;
+using lumo_tools::fill_box;
 using lumo_tools::number;
 using lumo_tools::put_pixel;
 using lumo_tools::xml_element;
@@ -27,12 +28,6 @@ constexpr int k_side = 16, k_top = 16, k_panel = 72;
 constexpr int k_button_width = 120, k_button_height = 40;
 const std::uint32_t k_wood = argb(255, 92, 60, 32);
 const std::uint32_t k_wood_edge = argb(255, 200, 160, 90);
-
-void fill_(ImageLib::Image& image, int left, int top, int right, int bottom, std::uint32_t pixel) {
-    for (int y = std::max(top, 0); y < std::min(bottom, image.m_height); ++y)
-        for (int x = std::max(left, 0); x < std::min(right, image.m_width); ++x)
-            put_pixel(image, x, y, pixel);
-}
 
 // A line of that width: every pixel whose centre lies within half the width of the segment.
 void stroke_(ImageLib::Image& image, double x0, double y0, double x1, double y1, double width,
@@ -57,16 +52,16 @@ void stroke_(ImageLib::Image& image, double x0, double y0, double x1, double y1,
 std::unique_ptr<ImageLib::Image> frame_() {
     auto image = lumo_tools::blank_picture(k_screen_width, k_screen_height);
     const int inner_bottom = k_screen_height - k_panel;
-    fill_(*image, 0, 0, k_screen_width, k_top, k_wood);
-    fill_(*image, 0, inner_bottom, k_screen_width, k_screen_height, k_wood);
-    fill_(*image, 0, 0, k_side, k_screen_height, k_wood);
-    fill_(*image, k_screen_width - k_side, 0, k_screen_width, k_screen_height, k_wood);
-    fill_(*image, k_side - 2, k_top - 2, k_screen_width - k_side + 2, k_top, k_wood_edge);
-    fill_(*image, k_side - 2, inner_bottom, k_screen_width - k_side + 2, inner_bottom + 2,
-          k_wood_edge);
-    fill_(*image, k_side - 2, k_top, k_side, inner_bottom, k_wood_edge);
-    fill_(*image, k_screen_width - k_side, k_top, k_screen_width - k_side + 2, inner_bottom,
-          k_wood_edge);
+    fill_box(*image, 0, 0, k_screen_width, k_top, k_wood);
+    fill_box(*image, 0, inner_bottom, k_screen_width, k_screen_height, k_wood);
+    fill_box(*image, 0, 0, k_side, k_screen_height, k_wood);
+    fill_box(*image, k_screen_width - k_side, 0, k_screen_width, k_screen_height, k_wood);
+    fill_box(*image, k_side - 2, k_top - 2, k_screen_width - k_side + 2, k_top, k_wood_edge);
+    fill_box(*image, k_side - 2, inner_bottom, k_screen_width - k_side + 2, inner_bottom + 2,
+             k_wood_edge);
+    fill_box(*image, k_side - 2, k_top, k_side, inner_bottom, k_wood_edge);
+    fill_box(*image, k_screen_width - k_side, k_top, k_screen_width - k_side + 2, inner_bottom,
+             k_wood_edge);
     return image;
 }
 
@@ -77,9 +72,9 @@ std::unique_ptr<ImageLib::Image> progress_() {
     auto image = lumo_tools::blank_picture(k_strip_width, k_strip_height);
     for (int x = 0; x < k_strip_width; ++x) {
         const int lift = x * 80 / k_strip_width;
-        fill_(*image, x, 0, x + 1, k_strip_height, argb(255, 40 + lift, 150 + lift, 60));
+        fill_box(*image, x, 0, x + 1, k_strip_height, argb(255, 40 + lift, 150 + lift, 60));
     }
-    fill_(*image, 0, 0, k_strip_width, 3, argb(255, 180, 240, 180));
+    fill_box(*image, 0, 0, k_strip_width, 3, argb(255, 180, 240, 180));
     return image;
 }
 
@@ -88,13 +83,13 @@ std::unique_ptr<ImageLib::Image> progress_() {
 std::unique_ptr<ImageLib::Image> progress_patch_() {
     constexpr int left = (k_screen_width - k_strip_width) / 2, top = 24;
     auto image = lumo_tools::blank_picture(k_screen_width, top + k_strip_height + 8);
-    fill_(*image, 0, top - 4, left, top + k_strip_height + 4, k_wood);
-    fill_(*image, left - 4, top - 4, left + k_strip_width + 4, top, k_wood_edge);
-    fill_(*image, left - 4, top + k_strip_height, left + k_strip_width + 4,
-          top + k_strip_height + 4, k_wood_edge);
-    fill_(*image, left - 4, top, left, top + k_strip_height, k_wood_edge);
-    fill_(*image, left + k_strip_width, top, left + k_strip_width + 4, top + k_strip_height,
-          k_wood_edge);
+    fill_box(*image, 0, top - 4, left, top + k_strip_height + 4, k_wood);
+    fill_box(*image, left - 4, top - 4, left + k_strip_width + 4, top, k_wood_edge);
+    fill_box(*image, left - 4, top + k_strip_height, left + k_strip_width + 4,
+             top + k_strip_height + 4, k_wood_edge);
+    fill_box(*image, left - 4, top, left, top + k_strip_height, k_wood_edge);
+    fill_box(*image, left + k_strip_width, top, left + k_strip_width + 4, top + k_strip_height,
+             k_wood_edge);
     return image;
 }
 
@@ -157,8 +152,8 @@ std::unique_ptr<ImageLib::Image> face_(const Button& button, const State& state)
     const int r = state.greyed ? 150 : channel_(button.r + state.lift);
     const int g = state.greyed ? 150 : channel_(button.g + state.lift);
     const int b = state.greyed ? 150 : channel_(button.b + state.lift);
-    fill_(*image, 0, 0, k_button_width, k_button_height, argb(255, r / 2, g / 2, b / 2));
-    fill_(*image, 2, 2, k_button_width - 2, k_button_height - 2, argb(255, r, g, b));
+    fill_box(*image, 0, 0, k_button_width, k_button_height, argb(255, r / 2, g / 2, b / 2));
+    fill_box(*image, 2, 2, k_button_width - 2, k_button_height - 2, argb(255, r, g, b));
     button.mark(*image, state.greyed ? argb(255, 90, 90, 90) : argb(255, 250, 250, 255));
     return image;
 }

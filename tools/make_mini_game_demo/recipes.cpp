@@ -15,6 +15,10 @@ void write_jumble_data(MiniGameDemo& demo);
 void write_carving_data(MiniGameDemo& demo);
 void write_restore_places_data(MiniGameDemo& demo);
 void write_board_recovery_data(MiniGameDemo& demo);
+void write_pipe_move_data(MiniGameDemo& demo);
+void write_pick_lock_data(MiniGameDemo& demo);
+void write_radio_data(MiniGameDemo& demo);
+void write_associations_data(MiniGameDemo& demo);
 
 const std::vector<MiniGameRecipe>& mini_game_recipes() {
     static const std::vector<MiniGameRecipe> recipes = {
@@ -30,6 +34,10 @@ const std::vector<MiniGameRecipe>& mini_game_recipes() {
         {"carving", write_carving_data},
         {"restore_places", write_restore_places_data},
         {"board_recovery", write_board_recovery_data},
+        {"pipe_move", write_pipe_move_data},
+        {"pick_lock", write_pick_lock_data},
+        {"radio", write_radio_data},
+        {"associations", write_associations_data},
         // clang-format on
     };
     return recipes;

@@ -28,11 +28,12 @@ namespace gui = zorva::game::gui;
 using zorva::board_recovery::BoardRecovery;
 using zorva::board_recovery::BoardRecoveryLine;
 
-// A point of the course keeps this many pixels (chessboard) of drawn line around it, far more
-// than the one pixel that counts as straying, so that moves cutting a bend stay on the line.
-constexpr int k_inside = 4;
+// A point of the course keeps this many pixels (chessboard) of drawn line around it: within a
+// pixel of the middle of the demo's 12-pixel lines, so that the shortest way cannot hug a bend's
+// inner edge and a move cutting the bend stays far from the transparent pixels beyond.
+constexpr int k_inside = 5;
 // Pixels of the course between two moves.
-constexpr std::size_t k_step = 4;
+constexpr std::size_t k_step = 6;
 // The win comes a second after the last line; far more than that.
 constexpr double k_win_limit = 5.0;
 
@@ -150,6 +151,10 @@ void trace_board_line(mini_game_road::Road& road,
                       double fraction) {
     const std::vector<BoardPoint> course = board_line_course(line, from_end);
     const auto count = static_cast<std::size_t>(static_cast<double>(course.size()) * fraction);
+    // The pointer comes to the end before the button goes down, as a player's does: the trace
+    // starts where the game last saw the pointer.
+    win::testing::ScriptedInput(road.app().m_hwnd).move(course.front().x, course.front().y);
+    road.wait(0.01);
     road.press(course.front().x, course.front().y);
     for (std::size_t n = 1; n < std::min(count, course.size()); ++n) {
         win::testing::ScriptedInput(road.app().m_hwnd).move(course[n].x, course[n].y);

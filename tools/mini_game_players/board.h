@@ -1,4 +1,4 @@
-// The board recovery's player: its level "demo_board" is the fifth of the demo campaign's chapter
+// The board recovery's player: its level "demo_board" is a level of the demo campaign's chapter
 // and starts the demo description "board_demo". The player traces each line from its first end
 // to its other one along the middle of its drawn course, found in the line's picture read from
 // the hosted game, waits for the win and leaves the completion dialog by its continue button for
@@ -45,7 +45,7 @@ inline constexpr BoardPoint k_board_end_points[] = {{128, 200}, {888, 320}, {148
 inline constexpr BoardPoint k_board_background_point = {300, 100};
 
 // The line's course from the middle of the end to the middle of the other, every point at least
-// four pixels inside the line's drawn pixels, a few pixels apart; RoadError when the picture has
+// five pixels inside the line's drawn pixels, a few pixels apart; RoadError when the picture has
 // no such way.
 std::vector<BoardPoint> board_line_course(const zorva::board_recovery::BoardRecoveryLine& line,
                                           int from_end);

@@ -18,6 +18,10 @@ extern const MiniGamePlayer k_jumble_player;
 extern const MiniGamePlayer k_carving_player;
 extern const MiniGamePlayer k_places_player;
 extern const MiniGamePlayer k_board_player;
+extern const MiniGamePlayer k_pipe_move_player;
+extern const MiniGamePlayer k_lock_player;
+extern const MiniGamePlayer k_radio_player;
+extern const MiniGamePlayer k_associations_player;
 
 bool add_campaign_level(const std::filesystem::path& data_copy, const std::string& level_name,
                         const std::string& mini_game_type, const std::string& mini_game_name,
@@ -62,6 +66,10 @@ const std::vector<MiniGamePlayer>& players() {
         k_carving_player,
         k_places_player,
         k_board_player,
+        k_pipe_move_player,
+        k_lock_player,
+        k_radio_player,
+        k_associations_player,
         // clang-format on
     };
     return table;

@@ -23,7 +23,10 @@ namespace gui = zorva::game::gui;
 bool prepare_sandbox(const win::testing::Sandbox& sandbox, const fs::path& data,
                      const std::string& level_id, std::string& errors,
                      const std::string& debug_attributes) {
-    return demo_play::prepare_sandbox(sandbox, data, errors, {level_id, debug_attributes}) &&
+    // The tutor's lessons hold a game's play while they show (the lock picking's answer to its
+    // own actions): they are the tutor's tests' business, and a scripted player plays alone.
+    const std::string attributes = "tutor_disable=\"true\" " + debug_attributes;
+    return demo_play::prepare_sandbox(sandbox, data, errors, {level_id, attributes}) &&
            mini_game_demo::lay_in_mini_game_nodes(demo_play::data_copy(sandbox), errors);
 }
 

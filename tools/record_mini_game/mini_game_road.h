@@ -35,7 +35,8 @@ class Sandbox;
 namespace mini_game_road {
 
 // The data copied into the sandbox with the mini-games' nodes laid in and the configuration
-// starting the level ("chapter;level"); false, after saying why on errors, on a failure.
+// starting the level ("chapter;level"), the tutor off; false, after saying why on errors, on a
+// failure.
 bool prepare_sandbox(const win::testing::Sandbox& sandbox, const std::filesystem::path& data,
                      const std::string& level_id, std::string& errors,
                      const std::string& debug_attributes = "");

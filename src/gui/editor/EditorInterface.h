@@ -1,69 +1,112 @@
 // The level editor built into the level screen, for designers only: the desktop creates it as
 // its child when "debug/@cheating" is on, hidden and disabled, and hands the editor dialog
-// library the record the editor binds its commands into. So far it edits nothing and draws
-// nothing, and it shows every layer.
+// library the record the editor binds its commands into. F4 switches the level into edit mode,
+// where the level's places are drawn by place renderers and can be selected, added, dragged,
+// changed, deleted and undone; the places go back into the level marking when F4 leaves it.
+// Main thread only.
 #pragma once
 
 #include "gui/editor/EditorDialogData.h"
+#include "logic/marking/PlacesWithUndo.h"
 #include "lumo/controls/Control.h"
 #include "zorva/math/Point2.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+namespace zorva::game::lib::objs_from_images {
+class Builder;
+}
 
 namespace zorva::game::logic {
 class DynamicObj;
-}
-
-namespace zorva::game::logic {
 class Place;
-}
+class Position;
+} // namespace zorva::game::logic
 
 namespace zorva::game::gui {
 
 class GameDesktop;
+class MoveablePoint;
+class PlaceRenderer;
+class LevelPathInfo;
 
+// Its vitality informer is the control's.
 class EditorInterface : public lumo::Control {
 public:
+    struct Impl;
+    using Places = PlacesWithUndo::Places;
+    using PlaceIt = Places::iterator;
+    using PlaceRenderers = std::map<const logic::Place*, std::weak_ptr<PlaceRenderer>>;
+
+    // What a left press on the level does (dialog slots 1 to 5).
+    enum class ObjEditMode : std::int32_t {
+        edit_places = 0,     // select the place near the mouse or add one; drag it
+        edit_shape = 1,      // drag a corner or edge middle of the first shape, else the place
+        paint_mask = 2,      // paint the selected object's mask
+        make_mask = 3,       // build the selected object's mask from its image
+        select_by_image = 4, // pick by the place's picture as well; drag from anywhere
+    };
+
     // A child of the desktop.
     explicit EditorInterface(GameDesktop& desktop);
     ~EditorInterface() override;
 
-    // The record the dialog library is handed.
-    EditorDialogData* bind_dialog_commands() { return &m_dialog; }
+    // Fills command slots 0 to 62 of the record, the cursor names and the fixed names; the
+    // record, which the dialog library is handed.
+    EditorDialogData* bind_dialog_commands();
     // The lowest layer the scene draws, compared unsigned (layer -1 always passes); 0 while
     // the editor is hidden.
     std::int32_t layer_limit() const { return m_layer_limit; }
     void set_layer_limit(std::int32_t layer) { m_layer_limit = layer; }
+    // After the level is drawn: the editor's marks over the scene.
     void draw(Lumo::Graphics& g);
-    // The first of the places the designer selected; none while nothing is selected, which is
-    // always so far.
-    virtual logic::Place* first_selected_place() const { return nullptr; }
-    // Whether places whose position is hidden are shown as well; off so far.
-    virtual bool show_hidden_places() const { return false; }
+    // The selected place; null with none.
+    virtual logic::Place* first_selected_place() const;
+    // Whether places whose position flag is off are drawn as well (slots 16 and 17).
+    virtual bool show_hidden_places() const;
 
-    // --- What the desktop's keys and presses ask of the editor. Its own work comes with the
-    // editor: until then each operation only tells the observer its name.
-    // Whether the editor's own press handling takes the point; never yet.
+    // The control's per-frame step, also outside edit mode.
+    void update(float dt) override;
+    // Besides the control's own handling, the button presses and releases of the level: the
+    // desktop hands every one of them to the editor.
+    bool handle(const lumo::events::Event& event) override;
+
+    // --- What the desktop's keys and presses ask of the editor.
+    // Whether the point lies on the shown control, so that the press is the panel's.
     bool on_press(const math::Point2<int>& point);
+    // The left press on the level in edit mode (on_level_click).
     void select_at(const math::Point2<int>& point);
+    // The right press activates each dynamic object under the mouse once.
     void take_dyn_obj(logic::DynamicObj& obj);
     void save_undo_state();
     void delete_selected_place();
+    // copy_shape: the first shape of the selected place kept for V.
     void copy_selected_position();
+    // paste_shape: the kept shape into the first shape of the selected place.
     void paste_to_selected_place();
+    // set_obj_everpresent_for_all with false, the answer of E.
     void clear_everpresent_flags();
+    void set_obj_everpresent_for_all(bool everpresent);
     void undo();
     void redo();
+    // next_plane and previous_plane.
     void select_next_item();
     void select_previous_item();
+    // The dialog shown or hidden.
     void show_panel_buttons(bool shown);
-    // The planes and the object positions made again from the editor's places.
+    // The leaving step before the mode goes back to 0: the masks' editing finished, the places
+    // handed to the marking and its check.
     void rebuild_from_places();
-    // Hands the object-data reader the editor's own object data.
+    // The entering step before the mode becomes 1: every mask prepared for editing.
     void use_editor_objs_data();
-    // The entering step for mode 1, the leaving step for mode 0.
+    // on_edit_mode_entered for mode 1, leave_edit_mode for mode 0.
     void on_edit_mode(std::int32_t mode);
     // The panel at the left or the right screen edge, shown.
     void show_at_left();
@@ -75,16 +118,134 @@ public:
         m_observer = std::move(observer);
     }
 
+    // --- Selection.
+    void select_place(PlaceIt place);
+    void refresh_selected_place();
+    void select_object_in_list(const std::string& name, bool refresh);
+    void select_shadow_in_list(const std::string& name, bool refresh);
+    void select_place_by_id();
+    // The place of that id in the document; the end for none.
+    PlaceIt find_place(std::int32_t id);
+    // The greatest level of the positions in use on the edited plane; 0 with none.
+    std::int32_t max_plane_level() const;
+
+    // --- Commands.
+    void apply_chosen_object();
+    void apply_chosen_shadow();
+    void add_shadow_from_image(const std::string& path);
+    void add_objs_from_images(const std::vector<std::string>& paths);
+    void add_a3d_object_from_files(const std::vector<std::string>& paths);
+    void add_built_objects(const lib::objs_from_images::Builder& result);
+    PlaceIt add_place(const logic::Place& place);
+    // A new place at the point of the edited plane.
+    void add_place_at(const math::Point2<float>& point);
+    void reload_objs_data();
+    void set_obj_edit_mode(ObjEditMode mode);
+    ObjEditMode obj_edit_mode() const { return m_edit_mode; }
+
+    // --- Edit mode and the places' renderers.
+    void reload_places();
+    void on_edit_mode_entered();
+    void leave_edit_mode();
+    void create_place_renderers();
+    void remove_place_renderers();
+    std::shared_ptr<PlaceRenderer> place_renderer(const logic::Place& place) const;
+
+    // --- The mouse buttons.
+    void on_select_press();
+    void on_select_release();
+    void on_context_press();
+    void on_context_release();
+    void on_level_click();
+    void draw_brush_preview(Lumo::Graphics& g);
+
+    // --- The commands the later editor work fills in; each is bound to its slot already.
+    void open_selected_level();           // level switching
+    void save_level_data();               // saving
+    void save_level_objs();               // saving
+    void set_show_all_places(bool shown); // small commands
+    bool show_all_places() const;         // small commands
+    void on_parent_id_changed();          // place properties
+    void on_place_point_changed();        // place properties
+    void on_top_most_changed();           // place properties
+    void on_lighting_name_changed();      // place properties
+    void on_position_flag_changed();      // place properties
+    void on_creation_flag_changed();      // place properties
+    void on_place_flag_changed();         // place properties
+    void on_obj_everpresent_changed();    // place properties
+    void on_creation_value_changed();     // place properties
+    void on_shape_flag_a_changed();       // place properties
+    void on_shape_flag_b_changed();       // place properties
+    void on_shape_colour_flag_changed();  // place properties
+    void on_shape_value_changed();        // place properties
+    void on_shape_hue_changed();          // place properties
+    void on_shape_angle_changed();        // place properties
+    void on_shape_scale_changed();        // place properties
+    void on_third_shape_scale_changed();  // place properties
+    void reset_shapes();                  // place properties
+    void on_second_shape_value_changed(); // place properties
+    void on_second_shape_angle_changed(); // place properties
+    void on_second_shape_scale_changed(); // place properties
+    void step_place_up();                 // depth order
+    void step_place_down();               // depth order
+    void step_dyn_obj_up();               // depth order
+    void step_dyn_obj_down();             // depth order
+    void rebuild_objects_list();          // lists
+    void rebuild_static_objects_list();   // lists
+    void rebuild_presentations_list();    // lists
+    void rebuild_light_sources_list();    // lists
+    void rebuild_dyn_objs_list();         // lists
+    void rebuild_shadows_list();          // lists
+    void rebuild_places_list();           // lists
+    void rebuild_dialogs_list();          // lists
+
+    // --- The tests' view.
+    PlacesWithUndo& places() { return m_places; }
+    const PlaceRenderers& place_renderers() const { return m_place_renderers; }
+    bool dragging_shadow() const { return m_drag_shadow; }
+    bool dragging_image() const { return m_drag_image; }
+    bool holds_point() const { return m_moveable_point != nullptr; }
+    std::uint32_t plane_index() const { return m_plane_index; }
+
 protected:
     void on_draw(Lumo::Graphics& g) override;
 
 private:
-    GameDesktop* m_desktop;    // the owner; not owned
-    EditorDialogData m_dialog; // shared with the dialog library
-    std::int32_t m_layer_limit = 0;
-    std::function<void(const std::string&)> m_observer; // empty unless a test listens
+    friend struct Impl;
 
+    // Snapshots and the selection of another level's places are not kept.
+    void drop_history_of_other_level_();
+    // The place fields of the record from the selected place.
+    void copy_place_to_record_(logic::Place& place);
+    void refresh_dialog_();
+    // Undo (older) or redo: the places of a snapshot with their renderers.
+    void replace_places_(bool older);
+    // The undo snapshot every change of places takes first.
+    void snapshot_();
     void asked_(const char* operation);
+    logic::Position* selected_position_();
+
+    std::unique_ptr<Impl> m_impl;
+    GameDesktop* m_desktop; // the owner; not owned
+    std::uint32_t m_plane_index = 0;
+    PlaceIt m_selected_place;
+    std::vector<LevelPathInfo> m_dialog_levels; // parallel to the record's level names
+    PlaceRenderers m_place_renderers;
+    bool m_drag_shadow = false;
+    std::array<float, 4> m_shadow_drag_start{}; // shadow offset x, y, mouse x, y at the press
+    bool m_drag_image = false;
+    math::Point2<float> m_image_drag_offset;
+    PlacesWithUndo m_places;
+    std::shared_ptr<MoveablePoint> m_moveable_point;
+    ObjEditMode m_edit_mode = ObjEditMode::edit_places;
+    bool m_select_down = false;
+    bool m_context_down = false;
+    math::Point2<int> m_last_mouse;
+    EditorDialogData m_dialog; // shared with the dialog library
+
+    std::int32_t m_layer_limit = 0;
+    std::string m_history_level;                        // the level path the snapshots belong to
+    std::function<void(const std::string&)> m_observer; // empty unless a test listens
 };
 
 } // namespace zorva::game::gui

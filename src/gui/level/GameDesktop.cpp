@@ -113,11 +113,6 @@ GameDesktop::Impl_::Impl_(GameDesktop& desktop, GameScreenData& screen_data)
         m_renderer_list.on_compound_items_request(action);
     });
     m_fouls.load_settings();
-    if (m_editor) {
-        m_editor->hide();
-        m_editor->disable();
-        m_editor_dialog.set_user_data(m_editor->bind_dialog_commands());
-    }
     m_upper_control = std::make_shared<UpperControl>(&desktop);
     m_upper_control->set_draw_function([&desktop](Lumo::Graphics& g) { desktop.draw_upper(g); });
 }
@@ -134,6 +129,12 @@ void GameDesktop::Impl_::end_() {
 
 GameDesktop::GameDesktop(lumo::Control* parent, GameScreenData& screen_data)
     : m(std::make_unique<Impl_>(*this, screen_data)) {
+    // The editor binds its commands to the desktop's parts, so only once the desktop is whole.
+    if (m->m_editor) {
+        m->m_editor->hide();
+        m->m_editor->disable();
+        m->m_editor_dialog.set_user_data(m->m_editor->bind_dialog_commands());
+    }
     if (parent) {
         parent->add_control(this);
         m->m_packet_client.set_enabled(true);
@@ -200,6 +201,10 @@ Interface* GameDesktop::interface() const {
 
 EditorInterface* GameDesktop::editor() const {
     return m->m_editor.get();
+}
+
+EditorDialogLibrary& GameDesktop::editor_dialog() {
+    return m->m_editor_dialog;
 }
 
 Lighting& GameDesktop::lighting() {
@@ -335,7 +340,7 @@ void GameDesktop::Impl_::step_() {
                         progress->add_time(dt);
         if (!g_desktop_check_complete_ability.value() && m_tutor_block_count <= 0 &&
             has_level_id_() && (!mission || mission->state() == logic::Mission::in_progress) &&
-            m_game.plane_index() == 0)
+            m_game.plane_index() == 0 && m_game.marking_mode() == 0)
             m_tutor_manager.show_due_lesson();
         fairy_step_();
         m_fouls.update(dt);

@@ -45,6 +45,7 @@ namespace zorva::game::gui {
 
 class BasicGameRenderer;
 class CoinsDrawerRenderer;
+class EditorDialogLibrary;
 class EditorInterface;
 class GameScreenData;
 class Interface;
@@ -91,6 +92,8 @@ public:
     Interface* interface() const;
     // Only while "debug/@cheating" was on when the desktop was built.
     EditorInterface* editor() const;
+    // The bridge to the editor's dialog, loaded on its first show.
+    EditorDialogLibrary& editor_dialog();
     Lighting& lighting();
     // The level action id's pooled text; empty for a level outside the campaign.
     const BasicStrDup& level_id() const;

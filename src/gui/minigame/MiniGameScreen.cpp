@@ -14,6 +14,8 @@
 #include "gui/dialogs/JumbleNeedShuffleScreen.h"
 #include "gui/level/overlays/UpperControl.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
+#include "gui/minigame/PickLockScreen.h"
+#include "gui/minigame/RadioScreen.h"
 #include "gui/minigame/WalkEditor.h"
 #include "gui/minigame/WalkLossScreen.h"
 #include "gui/minigame/mini_game_factories.h"
@@ -30,6 +32,7 @@
 #include "lib/motion/MotionParams.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
+#include "logic/actions/action_kinds.h"
 #include "lumo/a3d/render/AnimationRender.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/controls/Buttons.h"
@@ -44,6 +47,8 @@
 #include "lumo/spots/TextSpot.h"
 #include "lumo/spots/TextSpotProp.h"
 #include "minigames/Gears/Gears.h"
+#include "minigames/associations/Associations.h"
+#include "minigames/associations/AssociationsSettings.h"
 #include "minigames/base/MiniGameBase.h"
 #include "minigames/base/MiniGameSettingsBase.h"
 #include "minigames/carving/Carving.h"
@@ -53,6 +58,10 @@
 #include "minigames/jumble/Jumble.h"
 #include "minigames/jumble/JumbleSettings.h"
 #include "minigames/jumble/LineMotion.h"
+#include "minigames/pick_lock/PickLockKey.h"
+#include "minigames/pick_lock/PickLockSettings.h"
+#include "minigames/pipe_move/PipeMove.h"
+#include "minigames/radio/Radio.h"
 #include "minigames/walk/game.h"
 #include "minigames/walk/settings.h"
 #include "zorva/errors/Exception.h"
@@ -91,6 +100,7 @@ constexpr int k_type_puzzle = 2;
 constexpr int k_type_combination_lock = 4;
 constexpr int k_type_pipe_move = 8;
 constexpr int k_type_carving = 11;
+constexpr int k_type_pick_lock = 12;
 
 // Read by the mission too (logic/tasks/Mission.cpp), with the same default.
 lumo::ConfigValueReadOnly<bool>
@@ -193,6 +203,9 @@ public:
     std::unique_ptr<lib::MiniGameBase> m_game;
     std::shared_ptr<lib::MiniGameSettingsBase> m_settings;
     std::unique_ptr<WalkEditor> m_walk_editor; // the walk's developer panel, made by F4
+    // The lock picking's developer panel.
+    std::unique_ptr<PickLockScreen> m_pick_lock_screen;
+    std::unique_ptr<RadioScreen> m_radio_screen; // the radio's buttons
     int m_type;
     std::string m_name;
     bool m_completed = false;
@@ -311,6 +324,11 @@ MiniGameScreen::Impl_::Impl_(MiniGameScreen& screen, MiniGameBasicScreenData& da
         // won, and it shows only with a skip drawer that plays.
         ZORVA_EXPECT_MSG(m_skip_progress.cycle_time() != 0.0f, "carving needs a skip drawer");
     }
+    if (m_type == k_type_pick_lock)
+        if (auto* lock = dynamic_cast<pick_lock::PickLockSettings*>(m_settings.get()))
+            m_pick_lock_screen = std::make_unique<PickLockScreen>(*control, root, *lock);
+    if (auto* radio = dynamic_cast<radio::Radio*>(m_game.get()))
+        m_radio_screen = std::make_unique<RadioScreen>(*control, root, *radio);
     m_completion_text_path = m_type == k_type_puzzle ? "menu/ObjectComplete" : "menu/LockOpen";
     m_upper = std::make_shared<UpperControl>(control);
     m_upper->set_draw_function([this](Lumo::Graphics& g) { draw_upper_(g); });
@@ -429,6 +447,8 @@ void MiniGameScreen::Impl_::set_up_progress_spot_(const std::string& root) {
 
 MiniGameScreen::Impl_::~Impl_() {
     m_walk_editor.reset();
+    m_pick_lock_screen.reset();
+    m_radio_screen.reset();
     m_upper.reset();
     m_game.reset();
     m_input.reset();
@@ -464,12 +484,30 @@ void MiniGameScreen::Impl_::build_game_(MiniGameBasicScreenData& data) {
                 screens->cursor_manager().hide();
         };
     }
+    if (auto* associations_settings =
+            dynamic_cast<associations::AssociationsSettings*>(m_settings.get()))
+        associations_settings->set_owner_screen(&m_screen, data.skin_path());
     if (auto* walk_settings = dynamic_cast<walk::WalkSettings*>(m_settings.get()))
         walk_settings->set_loss_notify([this] {
             auto* walk = dynamic_cast<walk::Walk*>(m_game.get());
             if (ScreenSystem* screens = m_screen.screen_system(); walk && screens)
                 push_walk_loss_screen(*screens, *walk);
         });
+    if (auto* lock = dynamic_cast<pick_lock::PickLockSettings*>(m_settings.get())) {
+        // Other values than the two phases go out as their own number.
+        const auto by_action = [this](int rotation, int pushing) {
+            return [this, rotation, pushing](pick_lock::PickLockKey::Action action) {
+                send_action_(action == pick_lock::PickLockKey::action_rotation  ? rotation
+                             : action == pick_lock::PickLockKey::action_pushing ? pushing
+                                                                                : action);
+            };
+        };
+        lock->set_pick_lock_callbacks(
+            by_action(logic::k_pick_lock_rotation, logic::k_pick_lock_pushing),
+            by_action(logic::k_pick_lock_depth_warning, logic::k_pick_lock_angle_warning),
+            [this] { send_action_(logic::k_pick_lock_success); },
+            [this] { send_action_(logic::k_pick_lock_foul); });
+    }
     m_settings->set_callbacks(
         [this] {
             math::Point2<int> mouse;
@@ -649,9 +687,13 @@ void MiniGameScreen::Impl_::calculate() {
     }
     if (!m_completed && !m_game->is_locked())
         m_tutor->show_due_lesson();
-    // The radio's and the pick lock's panels step here too once those games are built.
+    // The developer and button panels of the games that have one.
     if (m_walk_editor)
         m_walk_editor->step();
+    if (m_pick_lock_screen)
+        m_pick_lock_screen->step(dt);
+    if (m_radio_screen)
+        m_radio_screen->step();
     step_completion_texts_(dt);
 }
 
@@ -736,7 +778,8 @@ void MiniGameScreen::Impl_::draw(Lumo::Graphics& g) {
         m_skip_progress.draw(g);
     if (!m_progress_above_frame)
         draw_progress_(g);
-    // The radio's panel draws here once that game is built.
+    if (m_radio_screen)
+        m_radio_screen->draw(g);
     const math::Dimensions2<int> size = m_screen.control().dimensions();
     draw_frame_by_corners(g, m_frame_image.get(), 0, 0, size.width, size.height);
     if (m_skip_progress_above_frame)
@@ -783,20 +826,23 @@ void MiniGameScreen::Impl_::walk_key_(walk::Walk& game, int key_code) {
     }
 }
 
-// The associations game checks its answers here (its unit adds the call when it is built), else
-// the combination lock tries its code.
+// The associations game checks its answers here, else the combination lock tries its code.
 void MiniGameScreen::Impl_::on_test_pressed_() {
+    if (auto* associations = dynamic_cast<associations::Associations*>(m_game.get()))
+        associations->check_answers();
     if (m_type != k_type_combination_lock)
         return;
     if (auto* lock = dynamic_cast<combination_lock::CombinationLock*>(m_game.get()))
         lock->submit();
 }
 
-// Only the pipe assembly has a test mode: the button turns its water on or off (the pipe's unit
-// adds that call here), and a pipe that does not hold tells the listeners.
-void MiniGameScreen::Impl_::on_test_check_changed_(bool) {
+// Only the pipe assembly has a test mode: the button turns its water on or off, and a pipe that
+// does not hold tells the listeners.
+void MiniGameScreen::Impl_::on_test_check_changed_(bool checked) {
     if (m_type != k_type_pipe_move || !m_game)
         return;
+    if (auto* pipe = dynamic_cast<pipe_move::PipeMove*>(m_game.get()))
+        pipe->set_flow(checked);
     if (!m_game->complete())
         send_action_(k_action_pipe_test_check);
 }
@@ -857,6 +903,13 @@ lumo::ImageCheckButton& MiniGameScreen::test_check_button() const {
 }
 WalkEditor* MiniGameScreen::walk_editor() const {
     return m->m_walk_editor.get();
+}
+PickLockScreen* MiniGameScreen::pick_lock_screen() const {
+    return m->m_pick_lock_screen.get();
+}
+
+RadioScreen* MiniGameScreen::radio_screen() const {
+    return m->m_radio_screen.get();
 }
 
 void MiniGameScreen::on_deactivated() {

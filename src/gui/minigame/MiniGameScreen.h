@@ -26,6 +26,8 @@ class MiniGameBasicScreenData;
 class MiniGameScreen;
 class ScreenDataBasic;
 class WalkEditor;
+class PickLockScreen;
+class RadioScreen;
 
 namespace testing {
 // The shown progress (0 to 1), as the match-three's approach sets it each step.
@@ -70,6 +72,10 @@ public:
     lumo::ImageCheckButton& test_check_button() const;
     // The walk's developer panel; null until F4 has made it.
     WalkEditor* walk_editor() const;
+    // The lock picking's developer panel; null for the other types.
+    PickLockScreen* pick_lock_screen() const;
+    // The radio type's button panel; null for the other types.
+    RadioScreen* radio_screen() const;
 
     class Impl_;
 

@@ -2,6 +2,8 @@
 
 #include "minigames/Gears/Gears.h"
 #include "minigames/Gears/GearsSettings.h"
+#include "minigames/associations/Associations.h"
+#include "minigames/associations/AssociationsSettings.h"
 #include "minigames/base/MiniGameBase.h"
 #include "minigames/base/MiniGamePrecomputeDataBase.h"
 #include "minigames/base/MiniGameSettingsBase.h"
@@ -15,11 +17,20 @@
 #include "minigames/jumble/JumbleSettings.h"
 #include "minigames/mini_game_painter/MiniGamePainter.h"
 #include "minigames/mini_game_painter/MiniGamePainterSettings.h"
+#include "minigames/pick_lock/PickLock.h"
+#include "minigames/pick_lock/PickLockSettings.h"
 #include "minigames/pipe/game.h"
 #include "minigames/pipe/settings.h"
+#include "minigames/pipe_move/PipeMove.h"
+#include "minigames/pipe_move/PipeMovePrecomputeData.h"
+#include "minigames/pipe_move/PipeMoveSettings.h"
 #include "minigames/puzzle/Puzzle.h"
 #include "minigames/puzzle/PuzzlePrecomputeData.h"
 #include "minigames/puzzle/PuzzleSettings.h"
+#include "minigames/puzzle_rotation/PuzzleRotation.h"
+#include "minigames/puzzle_rotation/PuzzleRotationSettings.h"
+#include "minigames/radio/Radio.h"
+#include "minigames/radio/RadioSettings.h"
 #include "minigames/restore_places/RestorePlaces.h"
 #include "minigames/restore_places/RestorePlacesPrecomputeData.h"
 #include "minigames/restore_places/RestorePlacesSettings.h"
@@ -84,8 +95,18 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
         return std::make_unique<walk::Walk>();
     if (type == 7)
         return std::make_unique<mini_game_painter::MiniGamePainter>();
+    if (type == 8)
+        return std::make_unique<pipe_move::PipeMove>();
+    if (type == 9)
+        return std::make_unique<radio::Radio>();
+    if (type == 10)
+        return std::make_unique<associations::Associations>();
     if (type == 11)
         return std::make_unique<carving::Carving>();
+    if (type == 12)
+        return std::make_unique<pick_lock::PickLock>();
+    if (type == 13)
+        return std::make_unique<puzzle_rotation::PuzzleRotation>();
     if (type == 14)
         return std::make_unique<restore_places::RestorePlaces>();
     return nullptr;
@@ -94,7 +115,7 @@ std::unique_ptr<lib::MiniGameBase> create_mini_game(int type) {
 std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
     if (TestMakers makers; test_makers_of(type, makers))
         return makers.settings ? makers.settings() : nullptr;
-    // One line per type of the table; a type whose game is not built yet answers null.
+    // One line per type of the table; a type outside it answers null.
     switch (type) {
     case 0:
         return std::make_shared<gears::GearsSettings>();
@@ -112,15 +133,18 @@ std::shared_ptr<lib::MiniGameSettingsBase> create_mini_game_settings(int type) {
         return std::make_shared<walk::WalkSettings>();
     case 7:
         return std::make_shared<mini_game_painter::MiniGamePainterSettings>();
-    case 8:  // zorva::pipe_move::PipeMoveSettings
-    case 9:  // zorva::radio::RadioSettings
-    case 10: // zorva::associations::AssociationsSettings
-        return nullptr;
+    case 8:
+        return std::make_shared<pipe_move::PipeMoveSettings>();
+    case 9:
+        return std::make_shared<radio::RadioSettings>();
+    case 10:
+        return std::make_shared<associations::AssociationsSettings>();
     case 11:
         return std::make_shared<carving::CarvingSettings>();
-    case 12: // zorva::pick_lock::PickLockSettings
-    case 13: // zorva::puzzle_rotation::PuzzleRotationSettings
-        return nullptr;
+    case 12:
+        return std::make_shared<pick_lock::PickLockSettings>();
+    case 13:
+        return std::make_shared<puzzle_rotation::PuzzleRotationSettings>();
     case 14:
         return std::make_shared<restore_places::RestorePlacesSettings>();
     default:
@@ -134,8 +158,8 @@ std::shared_ptr<lib::MiniGamePrecomputeDataBase> create_mini_game_precompute_dat
     switch (type) {
     case 2:
         return std::make_shared<puzzle::PuzzlePrecomputeData>();
-    case 8: // zorva::pipe_move::PipeMovePrecomputeData
-        return nullptr;
+    case 8:
+        return std::make_shared<pipe_move::PipeMovePrecomputeData>();
     case 14:
         return std::make_shared<restore_places::RestorePlacesPrecomputeData>();
     default:

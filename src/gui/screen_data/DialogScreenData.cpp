@@ -1,6 +1,8 @@
 #include "gui/screen_data/DialogScreenData.h"
 
 #include "gui/dialogs/DialogsDescription.h"
+#include "gui/story/DialogScreen.h"
+#include "lumo/quests/SubQuest.h"
 
 #include <typeinfo>
 #include <utility>
@@ -22,8 +24,9 @@ bool DialogScreenData::equals(const ScreenDataBasic& other) const {
 
 void DialogScreenData::prepare() {
     ScreenDataBasic::prepare();
-    // The dialogs have no content to load ahead of time yet.
     m_dialog = load_dialogs_xml_once(m_dialog_name);
+    if (m_dialog && m_dialog->dialog())
+        preload_dialog_resources(images_cache(), *m_dialog->dialog());
 }
 
 std::string DialogScreenData::description() const {

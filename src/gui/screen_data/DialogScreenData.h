@@ -23,7 +23,8 @@ public:
 
     // The same class and the same dialog name.
     bool equals(const ScreenDataBasic& other) const override;
-    // Finds the dialog in the dialogs description (loaded by the first preparation that asks).
+    // Finds the dialog in the dialogs description (loaded by the first preparation that asks)
+    // and preloads its pictures and animations into the images cache.
     void prepare() override;
     // "DialogScreenData(" + dialog name + ")".
     std::string description() const override;

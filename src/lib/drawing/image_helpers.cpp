@@ -232,7 +232,7 @@ void draw_triangle_outline(Lumo::Graphics& graphics, const math::Point2<float>& 
     draw_outline_edge(graphics, c, a);
 }
 
-Lumo::Color interpolate_color(const Lumo::Color& from, const Lumo::Color& to, float k) {
+Lumo::Color blend_colors(const Lumo::Color& from, const Lumo::Color& to, float k) {
     ZORVA_EXPECT(0 <= k && k <= 1);
     // Designers' values and animation times reach here; no number means the first colour.
     if (!std::isfinite(k))

@@ -87,7 +87,7 @@ void draw_triangle_outline(Lumo::Graphics& graphics, const math::Point2<float>& 
 
 // from + k · (to − from) per channel, truncated. A k outside [0, 1] is reported but used; one
 // that is no finite number is taken as 0.
-Lumo::Color interpolate_color(const Lumo::Color& from, const Lumo::Color& to, float k);
+Lumo::Color blend_colors(const Lumo::Color& from, const Lumo::Color& to, float k);
 // The value moved into [low, high) by whole steps of high − low; unchanged unless low < high.
 unsigned wrap_index(unsigned value, unsigned low, unsigned high);
 

@@ -3,6 +3,7 @@
 #include "framework/display/directdraw/DDImage.h"
 #include "lib/paths/paths.h"
 #include "lib/sound/random_sounds.h"
+#include "lumo/a3d/render/AnimationRender.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/sound/sound_functions.h"
@@ -25,6 +26,16 @@ void tell_observer(const ImagesCache& cache, const char* operation) {
 }
 
 } // namespace
+
+std::shared_ptr<lumo::a3d::AnimationRender> load_a3d_render(ImagesCache& cache,
+                                                            const std::string& path) {
+    std::shared_ptr<lumo::a3d::Animation> animation = cache.load_a3d(path);
+    if (!animation)
+        return nullptr;
+    auto render = std::make_shared<lumo::a3d::AnimationRender>();
+    render->set_animation(std::move(animation));
+    return render;
+}
 
 namespace testing {
 

@@ -18,7 +18,8 @@ class Image;
 }
 namespace zorva::lumo::a3d {
 class Animation;
-}
+class AnimationRender;
+} // namespace zorva::lumo::a3d
 
 namespace zorva::game::lib {
 
@@ -78,6 +79,10 @@ private:
     std::map<std::string, std::shared_ptr<Lumo::Image>> m_images;
     std::map<std::string, int> m_sounds; // path as given to sound id; -1 for a kept failure
 };
+
+// A new render of the cache's animation at the path; none when it does not load.
+std::shared_ptr<lumo::a3d::AnimationRender> load_a3d_render(ImagesCache& cache,
+                                                            const std::string& path);
 
 namespace testing {
 

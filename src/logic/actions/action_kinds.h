@@ -112,6 +112,14 @@ inline constexpr int k_application_exit = 53;
 inline constexpr int k_sender_going_away = 55;
 // The designer's marking changed, the game re-applies its dynamic objects; no payload.
 inline constexpr int k_marking_changed = 56;
+// The lock picking: its key turned (rotation phase) or pushed (pushing phase), a warning click
+// at the angle's or the depth's limit, an iteration passed, the key thrown back; no payload.
+inline constexpr int k_pick_lock_rotation = 58;
+inline constexpr int k_pick_lock_pushing = 59;
+inline constexpr int k_pick_lock_angle_warning = 60;
+inline constexpr int k_pick_lock_depth_warning = 61;
+inline constexpr int k_pick_lock_success = 62;
+inline constexpr int k_pick_lock_foul = 63;
 // The game's task list was set; no payload.
 inline constexpr int k_task_list_set = 64;
 // An entry of the task-list panel was pressed: the element's index.
@@ -237,6 +245,12 @@ inline constexpr ActionKindPayload k_action_kind_payloads[] = {
     {k_application_exit, "none"},
     {k_sender_going_away, "none"},
     {k_marking_changed, "none"},
+    {k_pick_lock_rotation, "none"},
+    {k_pick_lock_pushing, "none"},
+    {k_pick_lock_angle_warning, "none"},
+    {k_pick_lock_depth_warning, "none"},
+    {k_pick_lock_success, "none"},
+    {k_pick_lock_foul, "none"},
     {k_task_list_set, "none"},
     {k_task_list_element_pressed, "GameActionData_Value<int>"},
     {k_task_list_element_disappearing, "GameActionData_Value<int>"},

@@ -135,7 +135,7 @@ Skin::Skin(Lumo::ResourceManager* resources, const std::string& skin_file,
 
 Skin::Skin(Lumo::ResourceManager* resources, const std::string& skin_file,
            const std::string& language, const std::string& texts_file, bool common)
-    : m_common(common), m_language(language), m_resources(resources) {
+    : m_skin_file(skin_file), m_common(common), m_language(language), m_resources(resources) {
     if (!skin_file.empty())
         read_values_(skin_file);
     if (!texts_file.empty())
@@ -143,6 +143,20 @@ Skin::Skin(Lumo::ResourceManager* resources, const std::string& skin_file,
 }
 
 Skin::~Skin() = default;
+
+void Skin::reload_values() {
+    if (m_skin_file.empty())
+        return;
+    xml::LumoXMLParser parser;
+    try {
+        if (!parser.open_file(m_skin_file))
+            return;
+    } catch (const std::exception&) {
+        return;
+    }
+    m_values.clear();
+    read_values_(m_skin_file);
+}
 
 void Skin::read_values_(const std::string& skin_file) {
     xml::LumoXMLParser parser;

@@ -180,6 +180,9 @@ public:
 
     // The flat value table: attributes under "<node path>/@<name>", texts under the element path.
     const std::map<std::string, std::wstring>& values() const { return m_values; }
+    // The skin file read again, for a designer who changed it while the game runs; a file that
+    // cannot be read leaves the values as they were.
+    void reload_values();
     bool is_common() const { return m_common; }
     const std::string& language() const { return m_language; }
     const std::string& texts_path() const { return m_texts_path; }
@@ -203,6 +206,7 @@ private:
     // Copies a text only the fallback document has into the text document.
     void copy_fallback_text_(const std::string& path);
 
+    std::string m_skin_file;  // the values' file; empty for none
     bool m_common;            // chooses the common property manager for every holder
     std::string m_texts_path; // where save_texts writes; empty for the common skin
     std::map<std::string, std::wstring> m_values; // the skin file, flat

@@ -46,6 +46,9 @@ struct LineBrush::Impl {
         float radius = 0;
         float min_outside_distance = k_unrevealed;
         std::size_t visited = 0;
+        // The rows written, first to last; none while first > last.
+        std::int64_t first_row = std::numeric_limits<std::int64_t>::max();
+        std::int64_t last_row = -1;
 
         void pixel(std::int64_t x, std::int64_t y, float d);
     };
@@ -90,6 +93,8 @@ void LineBrush::Impl::Stroke::pixel(std::int64_t x, std::int64_t y, float d) {
         distances[i] = d;
         const float h = radius > 0 ? d / radius : 0;
         curr[i] = scaled_pixel_(o, std::sqrt(std::max(0.0f, 1 - h * h)));
+        first_row = std::min(first_row, y);
+        last_row = std::max(last_row, y);
     }
     if ((o >> 24) == 0)
         min_outside_distance = std::min(min_outside_distance, d);
@@ -157,7 +162,10 @@ float LineBrush::Impl::paint_segment(const math::Point2<int>& a, const math::Poi
         }
     }
     visited = s.visited;
-    image_curr->bits_changed();
+    // A segment touches a band of a few rows: the whole-picture forms are not rebuilt for it.
+    if (s.first_row <= s.last_row)
+        image_curr->rows_changed(static_cast<std::int32_t>(s.first_row),
+                                 static_cast<std::int32_t>(s.last_row - s.first_row + 1));
     return s.min_outside_distance;
 }
 

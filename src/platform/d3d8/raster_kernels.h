@@ -16,6 +16,7 @@ struct SampleSpan {
     std::int32_t width;
     std::int32_t height;
     std::int64_t u, du, v, dv;
+    // Room for count rounded up to whole vectors: the last vector is stored whole.
     std::uint32_t* out;
     std::int32_t count;
 };

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 namespace win::d3d8_detail {
 namespace {
@@ -126,17 +125,6 @@ struct RasterVectors {
                step * k_width > -k_limit && step * k_width < k_limit;
     }
 
-    // The vector's pixels to out, only the first n where fewer than a vector are left.
-    static void store_up_to(std::uint32_t* out, R pixels, std::int32_t n) {
-        if (n >= k_width) {
-            V::store(out, pixels);
-            return;
-        }
-        alignas(32) std::uint32_t last[k_width];
-        V::store(last, pixels);
-        std::memcpy(out, last, static_cast<std::size_t>(n) * 4);
-    }
-
     // A span along one pair of texture rows (v the same at every pixel), where the processor
     // permutes words by lane: each vector whose texels lie within eight of one another away from
     // the row's ends takes them from four loads, the others from their addresses.
@@ -175,7 +163,7 @@ struct RasterVectors {
                     bilinear4(V::gather32(row0, x0), V::gather32(row0, x1), V::gather32(row1, x0),
                               V::gather32(row1, x1), fu_low, fu_high, fv, fv);
             }
-            store_up_to(s.out + i, texels, s.count - i);
+            V::store(s.out + i, texels);
             u = V::add32(u, step_u);
         }
     }
@@ -238,7 +226,7 @@ struct RasterVectors {
                         V::gather32(s.texels, i10), V::gather32(s.texels, V::add32(y1, x1)), fu_low,
                         fu_high, fv_low, fv_high);
                 }
-                store_up_to(s.out + i, texels, s.count - i);
+                V::store(s.out + i, texels);
                 u = V::add32(u, step_u);
                 v = V::add32(v, step_v);
             }

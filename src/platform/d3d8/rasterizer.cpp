@@ -423,9 +423,12 @@ void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
     while (count > 0) {
         const std::int32_t n = std::min(count, k_span);
         blend_span(*plan.kernels, state, shade_(plan, state, start, step, n), row, n);
-        advance(start, step, n);
-        row += n;
         count -= n;
+        // Most spans are one pass: nothing to carry on.
+        if (count > 0) {
+            advance(start, step, n);
+            row += n;
+        }
     }
 }
 

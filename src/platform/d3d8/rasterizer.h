@@ -85,7 +85,10 @@ public:
     void draw_line(const RasterState& state, const RasterTarget& target, const RasterVertex& a,
                    const RasterVertex& b);
 
-    static constexpr std::int32_t k_span = 256; // pixels shaded per pass
+    // Pixels shaded per pass: whole vectors of every width, so a span buffer holds a span's
+    // last vector whole.
+    static constexpr std::int32_t k_span = 256;
+    static_assert(k_span % 8 == 0);
 
     // Interpolated values at a span's first pixel and their steps per pixel: colour channels in
     // 16.16, texel coordinates of each stage in 16.16 texels.

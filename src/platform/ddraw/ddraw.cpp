@@ -362,6 +362,25 @@ public:
                static_cast<std::size_t>(m_columns[0]) * m_src.bytes_per_pixel();
     }
 
+    // Rows first to end - 1 in order. A plain copy whose rows lie end to end on both surfaces
+    // (whole rows, a full-screen primary's or two surfaces' of one size) is one copy: each row's
+    // copy has a start-up cost a frame's rows add up.
+    void rows(LONG first, LONG end) {
+        const std::size_t bytes = m_columns.size() * m_dest.bytes_per_pixel();
+        if (end - first > 1 && m_same_format && !m_keyed && m_straight && bytes > 0 &&
+            static_cast<std::size_t>(m_dest.pitch) == bytes &&
+            static_cast<std::size_t>(m_src.pitch) == bytes &&
+            m_sr.bottom - m_sr.top == m_dr.bottom - m_dr.top) {
+            copy_row_(m_dest.row(static_cast<DWORD>(first)),
+                      m_src_base + static_cast<std::size_t>(source_row_(first)) * bytes,
+                      bytes * static_cast<std::size_t>(end - first));
+            m_previous_sy = source_row_(end - 1);
+            return;
+        }
+        for (LONG y = first; y < end; ++y)
+            row(y);
+    }
+
     // Rows in order from the clip's top.
     void row(LONG y) {
         const std::size_t count = m_columns.size();
@@ -429,6 +448,7 @@ struct PendingRows {
     LONG next = 0;
     LONG end = 0;
     std::function<void(LONG y)> write;
+    std::function<void(LONG first, LONG end)> write_rows; // where rows together go quicker
     // For a plain copy: the columns it writes, and its rows' sources (RectCopy::take_plain_row),
     // so that the present copies a row onto the primary and into the frame in one pass.
     LONG left = 0;
@@ -439,7 +459,14 @@ struct PendingRows {
         for (; next <= y && next < end; ++next)
             write(next);
     }
-    void finish() { through(end - 1); }
+    void finish() {
+        if (write_rows && next < end) {
+            write_rows(next, end);
+            next = end;
+            return;
+        }
+        through(end - 1);
+    }
 };
 
 std::string rect_text_(const RECT& r) {
@@ -682,6 +709,7 @@ public:
             copy.emplace(dest, *src, dr, sr, RECT{x0, y0, x1, y1},
                          (flags & DDBLT_KEYSRC) && src->has_key);
             rows.write = [&](LONG y) { copy->row(y); };
+            rows.write_rows = [&](LONG first, LONG end) { copy->rows(first, end); };
             rows.left = x0;
             rows.right = x1;
             rows.take_plain_row = [&](LONG y) { return copy->take_plain_row(y); };

@@ -107,4 +107,9 @@ bool DocWithUndo::can_redo() const {
     return m_current != m_snapshots.end() && std::next(m_current) != m_snapshots.end();
 }
 
+void DocWithUndo::clear_states() {
+    m_snapshots.clear();
+    m_current = m_snapshots.end();
+}
+
 } // namespace zorva

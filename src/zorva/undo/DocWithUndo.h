@@ -44,6 +44,8 @@ public:
     bool can_redo() const;
 
     std::size_t snapshot_count() const { return m_snapshots.size(); }
+    // Every snapshot dropped; the live document stays.
+    void clear_states();
 
 private:
     using Snapshots = std::list<std::unique_ptr<io::MemBuf>>;

@@ -309,9 +309,9 @@ TEST_F(DesktopInputTest, TheEditorKeysActInEditModeOnlyWhileItsPanelLeavesTheFoc
         int key;
         std::vector<std::string> asked;
     } const keys[] = {
-        {win::VK_DELETE, {"save_undo_state", "delete_selected_place"}},
+        {win::VK_DELETE, {"delete_selected_place"}},
         {'C', {"copy_selected_position"}},
-        {'V', {"save_undo_state", "paste_to_selected_place"}},
+        {'V', {"paste_to_selected_place"}},
         {'X', {"redo"}},
         {'Z', {"undo"}},
         {win::VK_OEM_PLUS, {"select_next_item"}},
@@ -325,14 +325,14 @@ TEST_F(DesktopInputTest, TheEditorKeysActInEditModeOnlyWhileItsPanelLeavesTheFoc
     }
     EXPECT_EQ(mission->state(), logic::Mission::in_progress) << "C and X are the editor's here";
 
-    // E asks first: No changes nothing, Yes clears the flags after an undo state.
+    // E asks first: No changes nothing, Yes clears the flags.
     m_asked.clear();
     boxes.answer(win::IDNO);
     boxes.answer(win::IDYES);
     EXPECT_FALSE(press(desktop, 'E'));
     EXPECT_TRUE(m_asked.empty());
     EXPECT_FALSE(press(desktop, 'E'));
-    EXPECT_EQ(m_asked, (std::vector<std::string>{"save_undo_state", "clear_everpresent_flags"}));
+    EXPECT_EQ(m_asked, (std::vector<std::string>{"clear_everpresent_flags"}));
     ASSERT_EQ(boxes.requests().size(), 2u);
     EXPECT_EQ(boxes.requests()[0].text,
               win::utf8_to_cp1251("Обнулить всем точкам obj_everpresent ?"));

@@ -18,6 +18,7 @@
 #include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
+#include "lumo/a3d/render/AnimationRender.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "zorva/log_capture.h"
 
@@ -346,6 +347,11 @@ TEST_F(LevelLifeCycleTest, AMiniGameRunTakesOnlyTheFirstKeptDataAndTheEndRelease
 }
 
 TEST_F(LevelLifeCycleTest, ADialogSoonAfterTheStartOrAnotherDialogClosesAtOnce) {
+    // The borders' opening animation shows whether the dialog was asked to open closed.
+    const std::filesystem::path borders =
+        program() / "data/Gui/Screens/Dialog/output_borders/animation.a3d";
+    std::filesystem::create_directories(borders.parent_path());
+    std::filesystem::copy_file(std::string(LUMO_FIXTURES_DIR) + "/a3d/anim_v4.a3d", borders);
     start();
     gui::GameDesktop& desktop = pushed_level("0;1");
     gui::GameDesktop::Impl_& d = impl(desktop);
@@ -376,9 +382,13 @@ TEST_F(LevelLifeCycleTest, ADialogSoonAfterTheStartOrAnotherDialogClosesAtOnce) 
         step();
         gui::DialogScreen* dialog = top_as<gui::DialogScreen>();
         ASSERT_TRUE(dialog);
-        EXPECT_EQ(dialog->value(), row.close ? 1 : 0);
+        const auto& opening = dialog->page().borders_animation();
+        ASSERT_NE(opening, nullptr);
+        EXPECT_EQ(gui::DialogScreen::DialogPage::borders_closed(), row.close);
         EXPECT_EQ(dialog->playlist(), "") << "the level's music goes on";
         dialog->on_any_input();
+        if (!dialog->page().shown())
+            dialog->on_any_input(); // the first ends the borders animation
         EXPECT_EQ(completed, 1);
         EXPECT_EQ(d.m_last_dialog_end_time, desktop.game().game_time());
         for (int i = 0; i < 3; ++i)

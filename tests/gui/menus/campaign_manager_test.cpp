@@ -38,6 +38,7 @@
 #include "zorva/text/BasicStrDup.h"
 
 #include "common/pixel_distance.h"
+#include "platform/sys/virtual_clock.h"
 #include "support/thread_wait.h"
 
 #include <gtest/gtest.h>
@@ -212,7 +213,12 @@ protected:
         for (int guard = 0; guard < 40; ++guard) {
             settle();
             if (auto* dialog = top<gui::DialogScreen>()) {
-                skip ? dialog->on_skip() : dialog->on_any_input();
+                // Read to its end: ok after the half second that would count as a skip.
+                for (int i = 0; i < 20 && !skip; ++i) {
+                    win::headless::advance_virtual_time_ms(32);
+                    run_one_step();
+                }
+                skip ? dialog->on_skip() : dialog->on_ok();
                 skip = false;
             } else if (auto* scenario = top<zorva::glimmer_field::ScenarioActionScreen>()) {
                 scenario->finish();

@@ -331,14 +331,15 @@ TEST_F(MiniGameScreenTest, TheInputReachesTheGameOnlyWhileItRuns) {
     set_config("debug/@cheating", "false");
 }
 
-TEST_F(MiniGameScreenTest, ATypeOutOfTheTableOrNotBuiltMakesNoScreen) {
+// Every type of the table is built now: only a type outside it is refused.
+TEST_F(MiniGameScreenTest, ATypeOutOfTheTableMakesNoScreen) {
     start();
     const struct {
         int type;
         const char* error;
     } rows[] = {
         {15, "Incorrect mini-game type"},
-        {9, "Mini-game type not built: radio"},
+        {-1, "Incorrect mini-game type"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.type);

@@ -226,9 +226,11 @@ TEST_F(MiniGameDescriptionsTest, TheTableMakesTheBuiltGamesSettingsAndPrecompute
         SCOPED_TRACE(type);
         EXPECT_EQ(gui::create_mini_game_settings(type) != nullptr,
                   type == 0 || type == 1 || type == 2 || type == 3 || type == 4 || type == 5 ||
-                      type == 6 || type == 7 || type == 11 || type == 14);
-        EXPECT_EQ(gui::create_mini_game_precompute_data(type) != nullptr, type == 2 || type == 14)
-            << "the jigsaw's and the restore-places game's alone built yet";
+                      type == 6 || type == 7 || type == 8 || type == 9 || type == 10 ||
+                      type == 11 || type == 12 || type == 13 || type == 14);
+        EXPECT_EQ(gui::create_mini_game_precompute_data(type) != nullptr,
+                  type == 2 || type == 8 || type == 14)
+            << "the jigsaw's, the pipe assembly's and the restore-places game's alone built yet";
         EXPECT_EQ(gui::create_mini_game(type) != nullptr,
                   gui::create_mini_game_settings(type) != nullptr)
             << "a game is made for every type whose settings are";

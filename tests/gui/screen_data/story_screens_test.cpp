@@ -1,6 +1,6 @@
 // The dialog and animation screen data taken from a request list: what their preparation
-// loads, the screens built from them, how those screens end, and the skin group a data holds
-// once for as long as it lives.
+// loads, the animation screen built from them and how it ends, and the skin group a data holds
+// once for as long as it lives. The dialog screen's own cases are in tests/gui/story.
 #include "gui/screen_data/level_fixture.h"
 #include "gui/screen_data/screen_data_fixture.h"
 
@@ -14,12 +14,9 @@
 #include "lumo/a3d/Animation.h"
 #include "lumo/a3d/animation_scenes.h"
 #include "lumo/a3d/render/AnimationRender.h"
-#include "lumo/controls/StaticControls.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/resources/ResourceManager.h"
-#include "platform/win32/keys.h"
-#include "platform/win32/window.h"
 #include "zorva/io/files/FStream.h"
 
 #include <gtest/gtest.h>
@@ -68,35 +65,6 @@ protected:
         return found == counts.end() ? 0 : found->second;
     }
 };
-
-TEST_F(StoryScreensTest, TheDialogScreenShowsThePreparedDialogAndEndsOnTheSpaceBar) {
-    at_main_menu();
-    auto arrival = dialog("arrival");
-    requests().request(arrival, false);
-    ASSERT_NE(arrival->dialog(), nullptr);
-    EXPECT_EQ(arrival->dialog()->name(), "arrival");
-    EXPECT_EQ(arrival->description(), "DialogScreenData(arrival)");
-
-    auto screen = std::dynamic_pointer_cast<gui::DialogScreen>(requests().take(arrival));
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->header().text(), L"Arrival");
-    EXPECT_EQ(screen->text().text(), L"Hello\nHi");
-    EXPECT_EQ(screen->value(), 3);
-    std::vector<bool> finished;
-    screen->set_on_finished([&](bool skipped) { finished.push_back(skipped); });
-    controller().push_screen(screen);
-    step();
-    screens().translate(win::WM_KEYDOWN, 'A', 0);
-    screens().translate(win::WM_KEYUP, 'A', 0);
-    EXPECT_TRUE(finished.empty()) << "another key goes on";
-    screens().translate(win::WM_KEYDOWN, win::VK_SPACE, 0);
-    screens().translate(win::WM_KEYUP, win::VK_SPACE, 0);
-    EXPECT_EQ(finished, std::vector<bool>{false});
-    screen->on_any_input();
-    EXPECT_EQ(finished, std::vector<bool>{false}) << "once";
-    step();
-    EXPECT_NE(screens().top_screen(), screen.get());
-}
 
 TEST_F(StoryScreensTest, ADialogThatIsNotThereBuildsNoScreen) {
     at_main_menu();

@@ -251,7 +251,7 @@ TEST_F(ImageHelpersTest, OutlinesAndDarkenedBoxPicture) {
     EXPECT_EQ(pixel_at(frame, 90, 80), 0xFFFFFFFFu);
 }
 
-TEST(InterpolateColor, ChannelsTruncatedAndNonNumbersTakeTheFirstColour) {
+TEST(BlendColors, ChannelsTruncatedAndNonNumbersTakeTheFirstColour) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float infinity = std::numeric_limits<float>::infinity();
     const Lumo::Color black(0, 0, 0, 0);
@@ -284,7 +284,7 @@ TEST(InterpolateColor, ChannelsTruncatedAndNonNumbersTakeTheFirstColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         zorva::testing::LogCapture log;
-        const Lumo::Color got = lib::interpolate_color(c.from, c.to, c.k);
+        const Lumo::Color got = lib::blend_colors(c.from, c.to, c.k);
         EXPECT_EQ(got, c.expected)
             << got.m_red << " " << got.m_green << " " << got.m_blue << " " << got.m_alpha;
         EXPECT_EQ(log.messages(), c.reported ? "EXPECT: 0 <= k && k <= 1\n" : "");

@@ -76,7 +76,7 @@ TEST_F(DemoLevelTest, TheCampaignsFirstLevelPlaysTheDemoLevelAndTheNextStartAMin
     zorva::game::core::testing::reset_campaign_xml();
     const zorva::game::core::CampaignGraph campaign;
     const std::vector<zorva::BasicStrDup> ids = campaign.level_ids();
-    ASSERT_EQ(ids.size(), 9u);
+    ASSERT_EQ(ids.size(), 13u);
     EXPECT_EQ(ids[0].str(), "0;0");
     const auto& actions = campaign.level_actions(ids[0]);
     ASSERT_EQ(zorva::game::core::first_game_action_index(actions), 0u);
@@ -98,7 +98,11 @@ TEST_F(DemoLevelTest, TheCampaignsFirstLevelPlaysTheDemoLevelAndTheNextStartAMin
                         {"0;5", "carving", "carving_1"},
                         {"0;6", "restore_places", "places_1"},
                         {"0;7", "restore_places", "places_2"},
-                        {"0;8", "board_recovery", "board_demo"}};
+                        {"0;8", "board_recovery", "board_demo"},
+                        {"0;9", "pipe_move", "pipe_demo"},
+                        {"0;10", "pick_lock", "lock_demo"},
+                        {"0;11", "radio", "radio_demo"},
+                        {"0;12", "associations", "assoc_demo"}};
     for (std::size_t n = 0; n < std::size(levels); ++n) {
         SCOPED_TRACE(levels[n].type);
         EXPECT_EQ(ids[n + 1].str(), levels[n].id);

@@ -58,23 +58,6 @@ protected:
             put_sound(std::string("data/sound/game/puzzle/") + sound + ".wav");
     }
 
-    // The rows' picture at the path (a PNG), each letter a pixel of its colour.
-    void put_rows(const std::string& path, const std::vector<std::string>& rows,
-                  const std::map<char, std::uint32_t>& colours) const {
-        const int width = static_cast<int>(rows.front().size());
-        const int height = static_cast<int>(rows.size());
-        auto image = ImageLib::Image::create(width, height);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image->m_bits[static_cast<std::size_t>(y * width + x)] =
-                    colours.at(rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
-        put_image(path, *image);
-    }
-    void put_image(const std::string& path, ImageLib::Image& image) const {
-        const std::string file = native(path + ".png");
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-        ASSERT_TRUE(ImageLib::write_png(file, image));
-    }
     // A width × height picture of one colour.
     void put_plain(const std::string& path, int width, int height, std::uint32_t colour) const {
         put_rows(path,

@@ -116,8 +116,9 @@ TEST_F(DirectDrawLayer, StretchingBltSkipsTheSourceColourKey) {
 }
 
 // Rows long enough to be copied by the processor's string moves: an unstretched Blt from an odd
-// column and one that repeats each source row (copied from the row above) give the source's
-// pixels exactly, in 32 and 16 bits, and leave the pixels beside them as they were.
+// column, one that repeats each source row (copied from the row above) and whole rows that lie
+// end to end on both surfaces (copied as one block, from another surface and within one) give
+// the source's pixels exactly, in 32 and 16 bits, and leave the pixels beside them as they were.
 TEST_F(DirectDrawLayer, LongRowsOfABltAreCopiedExactly) {
     auto pixels = [](IDirectDrawSurface* surface, bool scramble) {
         DDSURFACEDESC desc;
@@ -162,6 +163,22 @@ TEST_F(DirectDrawLayer, LongRowsOfABltAreCopiedExactly) {
         fx.dwSize = k_ddbltfx_size;
         ASSERT_EQ(dest->Blt(&plain_to, source, &plain_from, DDBLT_WAIT, &fx), DD_OK);
         ASSERT_EQ(dest->Blt(&repeated_to, source, &repeated_from, DDBLT_WAIT, &fx), DD_OK);
+        EXPECT_EQ(pixels(dest, false), expected);
+        // The source's four rows onto rows 3 to 6; then rows 0 to 5 one row down within dest.
+        RECT whole_to{0, 3, k_width, 7};
+        RECT whole_from{0, 0, k_width, 4};
+        RECT down_to{0, 1, k_width, 7};
+        RECT down_from{0, 0, k_width, 6};
+        auto at = [](LONG x, LONG y) { return static_cast<std::size_t>(y * k_width + x); };
+        for (LONG y = 3; y < 7; ++y)
+            for (LONG x = 0; x < k_width; ++x)
+                expected[at(x, y)] = from[at(x, y - 3)];
+        ASSERT_EQ(dest->Blt(&whole_to, source, &whole_from, DDBLT_WAIT, &fx), DD_OK);
+        EXPECT_EQ(pixels(dest, false), expected);
+        for (LONG y = 6; y >= 1; --y)
+            for (LONG x = 0; x < k_width; ++x)
+                expected[at(x, y)] = expected[at(x, y - 1)];
+        ASSERT_EQ(dest->Blt(&down_to, dest, &down_from, DDBLT_WAIT, &fx), DD_OK);
         EXPECT_EQ(pixels(dest, false), expected);
         source->Release();
         dest->Release();

@@ -366,6 +366,12 @@ void DDImage::bits_changed() {
         release_surface_();
 }
 
+void DDImage::rows_changed(std::int32_t first, std::int32_t count) {
+    MemoryImage::rows_changed(first, count);
+    if (!m_surface_set)
+        release_surface_();
+}
+
 void DDImage::apply_deferred() {
     MemoryImage::apply_deferred();
     if (m_want_surface)

@@ -76,6 +76,7 @@ public:
     void delete_all_buffers() override;
     void apply_deferred() override;
     void bits_changed() override;
+    void rows_changed(std::int32_t first, std::int32_t count) override;
     void analyse_alpha() override;
     void delete_native_data() override;
     std::uint32_t* GetBits() override;

@@ -28,6 +28,21 @@ std::uint32_t to_native_channel(std::uint32_t word, std::uint32_t channel_mask, 
     return ((premultiplied >> (top - bits)) << shift) & mask;
 }
 
+// ARGB words premultiplied into the display's format, the plain alpha kept on top.
+void to_native_words(const NativeDisplay& d, const std::uint32_t* source, std::uint32_t* native,
+                     std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t g = source[i];
+        const std::uint32_t h = (g >> 24) + 1;
+        native[i] =
+            to_native_channel(g, 0x00FF0000, 24, h, d.m_red_mask, d.m_red_shift, d.m_red_bits) |
+            to_native_channel(g, 0x0000FF00, 16, h, d.m_green_mask, d.m_green_shift,
+                              d.m_green_bits) |
+            to_native_channel(g, 0x000000FF, 8, h, d.m_blue_mask, d.m_blue_shift, d.m_blue_bits) |
+            (g & 0xFF000000);
+    }
+}
+
 // One channel of a native word back to 0..255.
 std::uint32_t from_native_channel(std::uint32_t word, std::uint32_t u, std::uint32_t mask,
                                   std::uint32_t shift, std::uint32_t bits) {
@@ -132,28 +147,24 @@ std::uint32_t* MemoryImage::get_native_alpha(NativeDisplay* display) {
         source = GetBits();
         count = pixel_count();
     }
-    const NativeDisplay& d = *display;
     m_native_alpha = std::make_unique<std::uint32_t[]>(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t g = source[i];
-        const std::uint32_t h = (g >> 24) + 1;
-        m_native_alpha[i] =
-            to_native_channel(g, 0x00FF0000, 24, h, d.m_red_mask, d.m_red_shift, d.m_red_bits) |
-            to_native_channel(g, 0x0000FF00, 16, h, d.m_green_mask, d.m_green_shift,
-                              d.m_green_bits) |
-            to_native_channel(g, 0x000000FF, 8, h, d.m_blue_mask, d.m_blue_shift, d.m_blue_bits) |
-            (g & 0xFF000000);
-    }
+    to_native_words(*display, source, m_native_alpha.get(), count);
     return m_native_alpha.get();
 }
 
 std::unique_ptr<std::uint8_t[]> MemoryImage::build_runs_(const std::uint32_t* words,
                                                          const std::uint8_t* indices,
                                                          bool by_colour) const {
-    const std::size_t pixels = pixel_count();
-    auto runs = std::make_unique<std::uint8_t[]>(pixels);
-    if (pixels == 0)
-        return runs;
+    auto runs = std::make_unique<std::uint8_t[]>(pixel_count());
+    build_run_rows_(runs.get(), words, indices, by_colour, 0, m_height);
+    return runs;
+}
+
+void MemoryImage::build_run_rows_(std::uint8_t* runs, const std::uint32_t* words,
+                                  const std::uint8_t* indices, bool by_colour, std::int32_t first,
+                                  std::int32_t end) const {
+    if (m_width <= 0 || first >= end)
+        return;
     auto class_of = [&](std::size_t i) {
         const std::uint32_t word = indices ? words[indices[i]] : words[i];
         if (by_colour)
@@ -163,7 +174,7 @@ std::unique_ptr<std::uint8_t[]> MemoryImage::build_runs_(const std::uint32_t* wo
         return (word >> 24) == 255 ? 1 : 2;
     };
     const auto width = static_cast<std::size_t>(m_width);
-    for (std::size_t row = 0; row < pixels; row += width) {
+    for (std::size_t row = first * width; row < end * width; row += width) {
         int remaining = 0;
         int next_class = -1;
         for (std::size_t x = width; x-- > 0;) {
@@ -173,7 +184,6 @@ std::unique_ptr<std::uint8_t[]> MemoryImage::build_runs_(const std::uint32_t* wo
             runs[row + x] = static_cast<std::uint8_t>(std::min(remaining, 255));
         }
     }
-    return runs;
 }
 
 std::uint8_t* MemoryImage::get_rl_alpha() {
@@ -253,6 +263,47 @@ void MemoryImage::bits_changed() {
     m_native_alpha.reset();
     m_rl_alpha.reset();
     m_rl_additive.reset();
+}
+
+void MemoryImage::rows_changed(std::int32_t first, std::int32_t count) {
+    const std::int32_t begin = std::max(first, 0);
+    const auto end = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::int64_t{first} + std::max(count, 0), m_height));
+    if (begin >= end)
+        return;
+    const NativeDisplay* display = image_services().native_display();
+    // Only plain bits with forms built from them can be brought up to date row by row.
+    if (!m_bits || m_palette || m_palette_indices || (m_native_alpha && !display)) {
+        bits_changed();
+        return;
+    }
+    ++m_change_count;
+    const auto width = static_cast<std::size_t>(m_width);
+    const std::size_t from = begin * width, to = end * width;
+    if (!m_needs_analysis && !m_forced) {
+        bool trans = false, alpha = false;
+        for (std::size_t i = from; i < to; ++i) {
+            if (m_bits[i] < 0x01000000)
+                trans = true;
+            else if (m_bits[i] < 0xFF000000)
+                alpha = true;
+        }
+        // A flag the rows do not bear out may have lost its last pixel there.
+        if ((m_has_trans && !trans) || (m_has_alpha && !alpha))
+            m_needs_analysis = true;
+        m_has_trans = m_has_trans || trans;
+        m_has_alpha = m_has_alpha || alpha;
+    }
+    if (m_native_alpha)
+        to_native_words(*display, m_bits.get() + from, m_native_alpha.get() + from, to - from);
+    if (m_rl_alpha)
+        build_run_rows_(m_rl_alpha.get(), m_bits.get(), nullptr, false, begin, end);
+    if (m_rl_additive) {
+        if (m_native_alpha)
+            build_run_rows_(m_rl_additive.get(), m_native_alpha.get(), nullptr, true, begin, end);
+        else
+            m_rl_additive.reset();
+    }
 }
 
 void MemoryImage::analyse_alpha() {

@@ -95,6 +95,9 @@ public:
     virtual void set_image_mode(bool has_trans, bool has_alpha);
     virtual void set_volatile(bool is_volatile);
     virtual bool palettize();
+    // Only the pixels of rows [first, first + count) changed: the native and run-length forms
+    // are brought up to date on those rows alone, where bits_changed would drop them whole.
+    virtual void rows_changed(std::int32_t first, std::int32_t count);
 
     // Matrix blits and textured triangles go to the software triangle rasterizer.
     void blit_matrix(Image* source, float x, float y, const Matrix3x3& matrix, const Rect& clip,
@@ -158,6 +161,10 @@ private:
     void fast_stretch_(MemoryImage* source, const DoubleRect& source_rect, const Rect& dest);
     std::unique_ptr<std::uint8_t[]> build_runs_(const std::uint32_t* words,
                                                 const std::uint8_t* indices, bool by_colour) const;
+    // The runs of rows [first, end) written into a table of the whole image.
+    void build_run_rows_(std::uint8_t* runs, const std::uint32_t* words,
+                         const std::uint8_t* indices, bool by_colour, std::int32_t first,
+                         std::int32_t end) const;
 };
 
 } // namespace Lumo

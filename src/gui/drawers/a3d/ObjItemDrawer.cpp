@@ -55,15 +55,6 @@ std::string item_file_(const std::string& folder, const char* name) {
     return folder + "/" + name + ".a3d";
 }
 
-ObjItemDrawer::Render item_render_(lib::ImagesCache& cache, const std::string& path) {
-    std::shared_ptr<lumo::a3d::Animation> animation = cache.load_a3d(path);
-    if (!animation)
-        return nullptr;
-    auto render = std::make_shared<lumo::a3d::AnimationRender>();
-    render->set_animation(std::move(animation));
-    return render;
-}
-
 // The scale of a node whose three axes are equally long: that length, 1 for a length of about 1
 // or for axes that differ.
 float uniform_node_scale_(lumo::a3d::Animation& animation, const char* node, float time) {
@@ -95,12 +86,12 @@ void ObjItemDrawer::load(const std::string& graphics_dir, const math::Matrix4& t
                          bool shown, bool active, lib::ImagesCache& images_cache) {
     m_transform = transform;
     m_visibility_renders[0] =
-        item_render_(images_cache, item_file_(graphics_dir, k_appearing_file));
+        lib::load_a3d_render(images_cache, item_file_(graphics_dir, k_appearing_file));
     m_visibility_renders[1] =
-        item_render_(images_cache, item_file_(graphics_dir, k_disappearing_file));
+        lib::load_a3d_render(images_cache, item_file_(graphics_dir, k_disappearing_file));
     for (const ObjItemState& state : k_obj_item_states)
         m_state_renders[static_cast<std::size_t>(state.index)] =
-            item_render_(images_cache, item_file_(graphics_dir, state.name));
+            lib::load_a3d_render(images_cache, item_file_(graphics_dir, state.name));
     switch_to_(active ? obj_item_active : obj_item_inactive, 0.0f);
     start_visibility_(shown ? 0 : 1);
     if (!shown)

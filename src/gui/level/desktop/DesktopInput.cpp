@@ -249,7 +249,6 @@ bool DesktopInput::on_key_press_(const lumo::KeyPressEvent& key) {
         const bool typing =
             widgets && widgets->m_focus_widget && widgets->m_focus_widget->m_has_focus;
         if (edit_key && !typing) {
-            editor->save_undo_state();
             editor->delete_selected_place();
         }
         return false;
@@ -271,7 +270,6 @@ bool DesktopInput::on_key_press_(const lumo::KeyPressEvent& key) {
                              win::utf8_to_cp1251("Обнулить всем точкам obj_everpresent ?").c_str(),
                              win::utf8_to_cp1251("Подтверждение").c_str(),
                              win::MB_ICONQUESTION | win::MB_YESNO) == win::IDYES) {
-            editor->save_undo_state();
             editor->clear_everpresent_flags();
         }
         return false;
@@ -285,7 +283,6 @@ bool DesktopInput::on_key_press_(const lumo::KeyPressEvent& key) {
         return false;
     case k_input_key_v:
         if (edit_key) {
-            editor->save_undo_state();
             editor->paste_to_selected_place();
         }
         return false;

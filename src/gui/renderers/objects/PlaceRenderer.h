@@ -37,6 +37,9 @@ public:
     void update(float dt) override;
     bool visible_when_locked() const override;
 
+    // Whether draw shows anything: the editor picks only what it shows.
+    bool shown() const { return drawable_(); }
+    // The renderer's finish: the place goes, and the desktop drops the renderer.
     void detach();
     logic::Place* place() const { return m_place; }
     const ObjDrawer& drawer() const { return *m_drawer; }

@@ -183,7 +183,12 @@ public:
     TaskElementActions hint_actions(std::int32_t task_element_id);
     TaskElementActions hint_actions(const std::shared_ptr<TaskElementBase>& task_element);
 
-    void set_marking_mode(std::int32_t marking_mode) { m_marking_mode = marking_mode; }
+    // A new mode recreates the level objects; in mode 1, the level editor's, the marking's
+    // random filling is left out, so that the scene shows the fixed objects alone.
+    void set_marking_mode(std::int32_t marking_mode);
+    using GameView::level_marking_data;
+    // The level editor hands its places to it.
+    LevelMarkingData& level_marking_data();
 
 private:
     friend struct GameTestAccess; // the tests' way to lay out windows and planes

@@ -45,7 +45,21 @@ bool two_in_one_position(const std::list<ObjCreationData>& objs) {
     return false;
 }
 
+// The level editor's marking mode.
+constexpr std::int32_t k_editor_marking_mode = 1;
+
 } // namespace
+
+void Game::set_marking_mode(std::int32_t marking_mode) {
+    if (marking_mode == m_marking_mode)
+        return;
+    m_marking_mode = marking_mode;
+    create_level_objs();
+}
+
+LevelMarkingData& Game::level_marking_data() {
+    return m->marking;
+}
 
 void Game::create_level_objs() {
     ProfileScope scope("Game::create_level_objs()");
@@ -75,7 +89,10 @@ void Game::create_level_objs() {
         create_dyn_obj(info);
 
     if (m_plane_index == 0) {
-        GeneratedLevelObjs generated = m->marking.generate_objs(*this);
+        // The level editor shows the places themselves, not what the filling put on them.
+        GeneratedLevelObjs generated;
+        if (m_marking_mode != k_editor_marking_mode)
+            generated = m->marking.generate_objs(*this);
         if (two_in_one_position(generated.objs))
             raise_runtime_error(
                 {".\\logic\\Game.cpp", 1299, "zorva::game::logic::Game::create_level_objs"},

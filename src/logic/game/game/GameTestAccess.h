@@ -16,6 +16,8 @@ struct GameTestAccess {
     static std::vector<std::shared_ptr<Plane>>& planes(Game& game) { return game.m_planes; }
     static LevelMarkingData& marking(Game& game) { return game.m->marking; }
     static std::int32_t& play_mode(Game& game) { return game.m_play_mode; }
+    // The mode alone, without the level objects' re-creation.
+    static std::int32_t& marking_mode(Game& game) { return game.m_marking_mode; }
     static std::vector<std::shared_ptr<Obj>>& objs(Game& game) { return game.m_objs; }
     static std::shared_ptr<ObjsDataManager>& objs_data_manager(Game& game) {
         return game.m_objs_data_manager;

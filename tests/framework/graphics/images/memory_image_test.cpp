@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace Lumo {
@@ -291,6 +293,88 @@ TEST_F(MemoryImageTest, ChangesDropTheDerivedForms) {
     image.clear();
     EXPECT_EQ(image.get_pixel(1, 0), Color(0u));
     EXPECT_EQ(image.GetBits()[2], MemoryImage::k_guard_word);
+}
+
+// Rows rewritten and told by rows_changed leave every form as a whole rebuild makes it.
+TEST_F(MemoryImageTest, ChangedRowsBringTheFormsUpToDateAsAWholeRebuildDoes) {
+    struct RowsCase {
+        const char* name;
+        std::int32_t first, count; // the rows told
+        bool opaque_start;         // else transparent and translucent pixels among opaque
+        std::uint32_t even, odd;   // the words written into them, by column
+        bool needs_analysis;       // a flag lost its pixels there: a whole scan is due
+    };
+    const RowsCase cases[] = {
+        {"a middle row of both kinds", 1, 1, false, 0x80402010, 0, false},
+        {"rows past both edges, translucent", -2, 9, false, 0x80402010, 0x80402010, true},
+        {"the last row, transparent", 3, 1, false, 0, 0, true},
+        {"the first rows, opaque", 0, 2, false, 0xFF102030, 0xFF302010, true},
+        {"an opaque picture's first translucent row", 2, 1, true, 0x80402010, 0xFF302010, false},
+    };
+    for (const bool sixteen : {false, true}) {
+        if (sixteen)
+            m_services.use_display(0xF800, 0x07E0, 0x001F, 16);
+        else
+            m_services.use_display(0xFF0000, 0xFF00, 0xFF, 32);
+        for (const RowsCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (sixteen ? ", 16 bits" : ", 32 bits"));
+            std::vector<std::uint32_t> pixels(5 * 4, c.opaque_start ? 0xFF808080 : 0);
+            for (std::size_t i = 0; i < pixels.size(); i += 3)
+                pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 0x0A0B0C);
+            if (!c.opaque_start)
+                pixels[2 * 5 + 1] = 0x40FFFFFF; // one translucent pixel, row 2
+            MemoryImage image;
+            set_pixels(image, 5, 4, pixels);
+            image.get_native_alpha(m_services.native_display());
+            image.get_rl_alpha();
+            image.get_rl_additive(m_services.native_display());
+            const std::int32_t changes = image.m_change_count;
+
+            const std::int32_t begin = std::max(c.first, 0);
+            const std::int32_t end = std::min(c.first + c.count, 4);
+            for (std::int32_t y = begin; y < end; ++y)
+                for (std::int32_t x = 0; x < 5; ++x)
+                    image.GetBits()[y * 5 + x] = x % 2 ? c.odd : c.even;
+            image.rows_changed(c.first, c.count);
+            EXPECT_EQ(image.m_change_count, changes + 1);
+            ASSERT_NE(image.m_native_alpha, nullptr) << "kept, not dropped";
+            ASSERT_NE(image.m_rl_alpha, nullptr);
+            ASSERT_NE(image.m_rl_additive, nullptr);
+            EXPECT_EQ(image.m_needs_analysis, c.needs_analysis);
+
+            MemoryImage whole(image);
+            whole.bits_changed();
+            const std::size_t n = image.pixel_count();
+            const std::uint32_t* native = whole.get_native_alpha(m_services.native_display());
+            EXPECT_EQ(std::vector<std::uint32_t>(image.m_native_alpha.get(),
+                                                 image.m_native_alpha.get() + n),
+                      std::vector<std::uint32_t>(native, native + n));
+            EXPECT_EQ(runs_of(image), runs_of(whole));
+            const std::uint8_t* additive = whole.get_rl_additive(m_services.native_display());
+            EXPECT_EQ(
+                std::vector<std::uint8_t>(image.m_rl_additive.get(), image.m_rl_additive.get() + n),
+                std::vector<std::uint8_t>(additive, additive + n));
+            image.analyse_alpha();
+            EXPECT_EQ(image.m_has_trans, whole.m_has_trans);
+            EXPECT_EQ(image.m_has_alpha, whole.m_has_alpha);
+        }
+    }
+}
+
+TEST_F(MemoryImageTest, ChangedRowsOfAPalettizedOrBitlessImageDropTheFormsWhole) {
+    m_services.use_display(0xFF0000, 0xFF00, 0xFF, 32);
+    MemoryImage image;
+    set_pixels(image, 2, 2, {0xFF102030, 0, 0xFF102030, 0});
+    ASSERT_TRUE(image.palettize());
+    image.get_native_alpha(m_services.native_display());
+    image.rows_changed(0, 1);
+    EXPECT_EQ(image.m_native_alpha, nullptr);
+    EXPECT_TRUE(image.m_needs_analysis);
+
+    const std::int32_t changes = image.m_change_count;
+    image.rows_changed(2, 5); // below the picture: nothing changed
+    image.rows_changed(0, 0);
+    EXPECT_EQ(image.m_change_count, changes);
 }
 
 TEST_F(MemoryImageTest, DeleteNativeBuffersRebuildsTheBitsFirst) {

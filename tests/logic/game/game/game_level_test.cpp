@@ -9,6 +9,7 @@
 #include "logic/game/game/GameTestAccess.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/objects/material/DynamicObj.h"
+#include "logic/objects/material/MaterialObj.h"
 #include "logic/tasks/lists/TaskList.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,39 @@ TEST_F(GameLevelTest, AnotherPlaneRebuildsTheObjectsAndKeepsTheTaskList) {
     EXPECT_EQ(m_game->task_list(), task_list);
     EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_level_objs_created, logic::k_level_objs_ready}));
     EXPECT_EQ(m_game->plane_index(), 1);
+}
+
+// The level editor's mode recreates the level without the filling; the mode back gives the
+// filled level again. The same mode twice recreates nothing.
+TEST_F(GameLevelTest, TheEditorsMarkingModeRecreatesTheLevelWithoutItsFilling) {
+    load(logic_test::k_marking_fixtures + "/doors");
+    m_game->create_level_objs();
+    const auto generated = [this] {
+        std::size_t count = 0;
+        for (const auto& obj : m_game->objs())
+            if (std::dynamic_pointer_cast<zorva::game::logic::MaterialObj>(obj) &&
+                !std::dynamic_pointer_cast<zorva::game::logic::DynamicObj>(obj))
+                ++count;
+        return count;
+    };
+    ASSERT_GT(generated(), 0u);
+
+    m_kinds.clear();
+    m_game->set_marking_mode(1);
+    EXPECT_EQ(m_game->marking_mode(), 1);
+    EXPECT_EQ(generated(), 0u);
+    EXPECT_NE(m_game->dyn_obj("door"), nullptr) << "the fixed objects stay";
+    EXPECT_NE(m_game->dyn_obj("box"), nullptr);
+    EXPECT_EQ(m_game->task_list(), nullptr);
+    EXPECT_EQ(m_kinds, (std::vector<int>{logic::k_task_list_set, logic::k_level_objs_created,
+                                         logic::k_level_objs_ready}));
+    m_kinds.clear();
+    m_game->set_marking_mode(1);
+    EXPECT_TRUE(m_kinds.empty());
+
+    m_game->set_marking_mode(0);
+    EXPECT_GT(generated(), 0u);
+    EXPECT_NE(m_game->task_list(), nullptr);
 }
 
 } // namespace

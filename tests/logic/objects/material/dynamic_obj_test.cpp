@@ -10,6 +10,7 @@
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/CampaignProgressData.h"
+#include "logic/game/game/GameTestAccess.h"
 #include "logic/objdata/objects/DynamicObjData.h"
 #include "logic/objects/material/DynamicObj.h"
 #include "logic/tasks/Mission.h"
@@ -129,7 +130,7 @@ TEST_F(DynamicObjTest, TheLastStateOfACycleThatDoesNotWrapIsFinal) {
         SCOPED_TRACE(c.name);
         new_game();
         dyn_kind("door", c.cyclic, false);
-        m_game->set_marking_mode(c.marking_mode);
+        logic::GameTestAccess::marking_mode(*m_game) = c.marking_mode;
         auto obj = door({state(0), state(200)});
         EXPECT_FALSE(obj->is_final_state());
         obj->on_click();

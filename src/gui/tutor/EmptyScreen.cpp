@@ -1,0 +1,260 @@
+#include "gui/tutor/EmptyScreen.h"
+
+#include "framework/app/LumoAppBase.h"
+#include "framework/app/app_pointer.h"
+#include "framework/display/directdraw/DDImage.h"
+#include "framework/display/directdraw/DDInterface.h"
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "gui/app/GameApp.h"
+#include "gui/app/game_functions.h"
+#include "gui/effects/light_cut.h"
+#include "gui/screens/ScreenSystem.h"
+#include "gui/screens/push_screen.h"
+#include "gui/tutor/TutorManager.h"
+#include "gui/tutor/TutorTooltip.h"
+#include "lib/drawing/image_helpers.h"
+#include "lumo/controls/Control.h"
+#include "lumo/graphics/screen_capture.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace zorva::game::gui {
+
+namespace {
+
+constexpr const char* k_overlay_path = "menu/empty_screen";
+constexpr float k_close_all_after_seconds = 2.0f;
+
+float app_seconds() {
+    GameApp* game = app();
+    return game ? game->time_seconds() : 0.0f;
+}
+
+std::shared_ptr<Lumo::MemoryImage> new_image(int width, int height) {
+    auto image = std::make_shared<Lumo::MemoryImage>();
+    image->Create(std::max(width, 0), std::max(height, 0));
+    return image;
+}
+
+} // namespace
+
+struct EmptyScreen::Impl_ {
+    EmptyScreen* screen;
+    TutorManager* manager;
+    VitalityInformer::Token manager_token; // the owner may end while the overlay is up
+    float activation_time = std::numeric_limits<float>::infinity();
+    std::vector<std::shared_ptr<TutorTooltip>> tooltips;
+    bool close_all = false;
+    int mode = 0;
+    math::Point2<int> below_position;
+    std::shared_ptr<Lumo::MemoryImage> dark_layer;
+    float fade_time = 1.0f;
+    std::shared_ptr<Lumo::MemoryImage> grey_layer;
+    std::shared_ptr<Lumo::MemoryImage> colour_layer;
+    float fade_alpha = 0.0f;
+    bool told = false; // the manager heard of the close
+
+    void make_faded_layers(lumo::BasicScreen& below) {
+        Lumo::LumoAppBase* application = Lumo::g_app;
+        if (!application || !application->m_display)
+            return;
+        if (Lumo::Image* back = application->m_display->get_screen_image()) {
+            Lumo::Graphics g(back);
+            below.control().draw_into(g, 0, 0);
+        }
+        colour_layer = new_image(application->m_width, application->m_height);
+        lumo::capture_screen(*colour_layer);
+        grey_layer = std::make_shared<Lumo::MemoryImage>(*colour_layer);
+        std::uint32_t* bits = grey_layer->GetBits();
+        const std::size_t count = grey_layer->pixel_count();
+        for (std::size_t i = 0; bits && i < count; ++i) {
+            const std::uint32_t p = bits[i];
+            const std::uint32_t grey = (((p >> 16) & 0xFFu) + ((p >> 8) & 0xFFu) + (p & 0xFFu)) / 3;
+            bits[i] = 0xFF000000u | grey << 16 | grey << 8 | grey;
+        }
+        grey_layer->bits_changed();
+    }
+
+    // The region's colour shows through the grey layer: whole where the region is opaque, mixed
+    // by its alpha elsewhere.
+    void blend_region_in_colour(const TutorRegion& region) {
+        Lumo::MemoryImage scratch;
+        const int width = region.image->get_width();
+        const int height = region.image->get_height();
+        const std::uint32_t* alpha_bits = region_in_memory(*region.image, scratch).GetBits();
+        std::uint32_t* grey = grey_layer->GetBits();
+        const std::uint32_t* colour = colour_layer->GetBits();
+        if (!alpha_bits || !grey || !colour)
+            return;
+        const int layer_width = grey_layer->get_width();
+        const int layer_height = grey_layer->get_height();
+        const int x0 = std::max(0, region.position.x);
+        const int y0 = std::max(0, region.position.y);
+        const int x1 = std::min(layer_width, region.position.x + width);
+        const int y1 = std::min(layer_height, region.position.y + height);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const std::uint32_t a =
+                    alpha_bits[static_cast<std::size_t>(y - region.position.y) *
+                                   static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x - region.position.x)] >>
+                    24;
+                if (a == 0)
+                    continue;
+                const std::size_t at =
+                    static_cast<std::size_t>(y) * static_cast<std::size_t>(layer_width) +
+                    static_cast<std::size_t>(x);
+                if (a == 255) {
+                    grey[at] = colour[at];
+                    continue;
+                }
+                std::uint32_t mixed = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    const std::uint32_t c = (colour[at] >> shift) & 0xFFu;
+                    const std::uint32_t g = (grey[at] >> shift) & 0xFFu;
+                    mixed |= ((c * a + g * (255 - a)) >> 8) << shift;
+                }
+                grey[at] = mixed;
+            }
+        grey_layer->bits_changed();
+    }
+};
+
+EmptyScreen::EmptyScreen(ScreenSystem& system, TutorManager& manager, int fader_alpha)
+    : BasicScreen(system, k_overlay_path), m(std::make_unique<Impl_>()) {
+    m->screen = this;
+    m->manager = &manager;
+    m->manager_token = manager.vitality_token();
+    lumo::Skin& common = lumo::skin_common();
+    m->mode = common.string_value(k_overlay_path, "fading_screen_below_type", "") ==
+                      "fading_to_black_and_white"
+                  ? 1
+                  : 0;
+    m->fade_time = common.float_value_or_default(
+        std::string(k_overlay_path) + "/fading_to_black_and_white", "time", 1.0f);
+    set_background_opacity(0.0f);
+    auto* below = dynamic_cast<BasicScreen*>(system.top_screen());
+    if (below)
+        m->below_position = below->control().position();
+    if (m->mode == 0) {
+        const math::Dimensions2<int> size = control().dimensions();
+        m->dark_layer = new_image(size.width, size.height);
+        const std::uint32_t black = static_cast<std::uint32_t>(std::clamp(fader_alpha, 0, 255))
+                                    << 24;
+        std::uint32_t* bits = m->dark_layer->GetBits();
+        const std::size_t count = m->dark_layer->pixel_count();
+        for (std::size_t i = 0; bits && i < count; ++i)
+            bits[i] = black;
+        m->dark_layer->bits_changed();
+    } else if (below) {
+        m->make_faded_layers(*below);
+    }
+}
+
+EmptyScreen::~EmptyScreen() {
+    for (const std::shared_ptr<TutorTooltip>& tooltip : m->tooltips)
+        tooltip->remove_from_parent();
+}
+
+void EmptyScreen::add_tooltip(const std::shared_ptr<TutorTooltip>& tooltip) {
+    if (!tooltip)
+        return;
+    control().add_control(tooltip.get());
+    m->tooltips.push_back(tooltip);
+    const TutorRegion& region = tooltip->region();
+    if (!region.image)
+        return;
+    if (m->dark_layer)
+        cut_region_alpha(*m->dark_layer, region.position, *region.image);
+    if (m->grey_layer && m->colour_layer &&
+        m->grey_layer->get_width() == m->colour_layer->get_width() &&
+        m->grey_layer->get_height() == m->colour_layer->get_height())
+        m->blend_region_in_colour(region);
+}
+
+void EmptyScreen::close_all_tooltips() {
+    // A tooltip's close may run a lesson's code; walk a copy.
+    const std::vector<std::shared_ptr<TutorTooltip>> tooltips = m->tooltips;
+    for (const std::shared_ptr<TutorTooltip>& tooltip : tooltips)
+        tooltip->close();
+    m->close_all = true;
+}
+
+int EmptyScreen::mode() const {
+    return m->mode;
+}
+
+float EmptyScreen::fade_alpha() const {
+    return m->fade_alpha;
+}
+
+Lumo::MemoryImage* EmptyScreen::dark_layer() const {
+    return m->dark_layer.get();
+}
+
+Lumo::MemoryImage* EmptyScreen::grey_layer() const {
+    return m->grey_layer.get();
+}
+
+Lumo::MemoryImage* EmptyScreen::colour_layer() const {
+    return m->colour_layer.get();
+}
+
+void EmptyScreen::on_activated() {
+    BasicScreen::on_activated();
+    m->activation_time = app_seconds();
+}
+
+void EmptyScreen::on_calculate() {
+    lumo::BasicScreen::on_calculate();
+    ScreenSystem* system = screen_system();
+    if (system) {
+        const std::vector<screens::Screen*> ahead = system->screens_snapshot();
+        if (!ahead.empty() && ahead.back() == this) {
+            const bool any_open =
+                std::any_of(m->tooltips.begin(), m->tooltips.end(),
+                            [](const std::shared_ptr<TutorTooltip>& t) { return t->enabled(); });
+            if (!any_open || m->close_all) {
+                pop_screen();
+                if (!m->told && m->manager_token.alive())
+                    m->manager->on_lesson_closed();
+                m->told = true;
+            }
+        }
+    }
+    if (m->mode == 1 && system) {
+        const float step_seconds = static_cast<float>(system->step_ms()) / 1000.0f;
+        m->fade_alpha = std::min(255.0f, m->fade_alpha + step_seconds * 255.0f / m->fade_time);
+    }
+}
+
+void EmptyScreen::on_any_input() {
+    BasicScreen::on_any_input();
+    ScreenSystem* system = screen_system();
+    if (system && system->top_screen() == this &&
+        app_seconds() - m->activation_time > k_close_all_after_seconds)
+        close_all_tooltips();
+}
+
+void EmptyScreen::on_screen_control_draw(Lumo::Graphics& g) {
+    BasicScreen::on_screen_control_draw(g);
+    if (m->mode == 0) {
+        if (m->dark_layer)
+            g.draw_image(m->dark_layer.get(), 0, 0);
+        return;
+    }
+    if (!m->colour_layer || !m->grey_layer)
+        return;
+    const math::Point2<int> at = m->below_position - control().position();
+    lib::draw_image_with_alpha(g, m->colour_layer.get(), at, 255);
+    lib::draw_image_with_alpha(g, m->grey_layer.get(), at, static_cast<int>(m->fade_alpha));
+}
+
+} // namespace zorva::game::gui

@@ -1,0 +1,279 @@
+// The tutor's tooltips: their box, their placement beside a target, their single close, and the
+// overlay's layers with the regions the tooltips leave undimmed.
+
+#include "tutor_fixture.h"
+
+#include "framework/graphics/fonts/SysFont.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "gui/effects/light_cut.h"
+#include "lumo/controls/StaticControls.h"
+#include "lumo/graphics/screen_capture.h"
+#include "lumo/spots/TextSpot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace gui_test {
+namespace {
+
+using zorva::game::TooltipList;
+using zorva::game::gui::TutorRegion;
+using zorva::game::gui::TutorTooltip;
+using zorva::math::Box2;
+using zorva::math::Point2;
+
+// A 32 by 32 region of one alpha.
+std::shared_ptr<Lumo::MemoryImage> region_image(std::uint32_t alpha) {
+    auto image = std::make_shared<Lumo::MemoryImage>();
+    image->Create(32, 32);
+    std::uint32_t* bits = image->GetBits();
+    for (std::size_t i = 0; i < image->pixel_count(); ++i)
+        bits[i] = alpha << 24 | 0x00FFFFFFu;
+    image->bits_changed();
+    return image;
+}
+
+std::uint32_t alpha_at(Lumo::MemoryImage& image, int x, int y) {
+    return image.GetBits()[static_cast<std::size_t>(y * image.get_width() + x)] >> 24;
+}
+
+class TutorTooltipTest : public TutorTest {
+protected:
+    void SetUp() override {
+        TutorTest::SetUp();
+        start_with_owner();
+    }
+};
+
+TEST_F(TutorTooltipTest, APointerTooltipSitsBesideItsTargetMirroredWhereTheScreenEnds) {
+    struct Case {
+        const char* what;
+        Point2<int> target;
+        bool mirrored_horizontally;
+        bool mirrored_vertically;
+    };
+    const Case cases[] = {
+        {"in the open", {500, 400}, false, false},
+        {"near the left edge", {30, 400}, true, false},
+        {"near the top", {500, 40}, false, true},
+    };
+    const Box2<int> screen(0, 0, 1024, 768);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TutorTooltip tooltip("menu/tutor/tooltip_with_pointer", 0);
+        tooltip.set_text(L"Look here");
+        tooltip.set_dimensions({200, 100});
+        zorva::game::gui::place_tooltip_near(tooltip, c.target.x, c.target.y, 20, screen);
+        EXPECT_EQ(tooltip.flipped_horizontally(), c.mirrored_horizontally);
+        EXPECT_EQ(tooltip.flipped_vertically(), c.mirrored_vertically);
+        const int w = tooltip.dimensions().width;
+        const int h = tooltip.dimensions().height;
+        Point2<int> expected(c.target.x - w + 20, c.target.y - h);
+        if (c.mirrored_horizontally)
+            expected = {c.target.x - 20, c.target.y - h};
+        if (c.mirrored_vertically)
+            expected = {c.target.x + 20 - w, c.target.y};
+        EXPECT_EQ(tooltip.position(), expected);
+    }
+    TutorTooltip open("menu/tutor/tooltip_with_pointer", 0);
+    open.set_dimensions({200, 100});
+    zorva::game::gui::place_tooltip_near(open, 500, 400, 20, screen);
+    EXPECT_EQ(open.position(), Point2<int>(320, 300));
+}
+
+TEST_F(TutorTooltipTest, ATooltipTooTallForItsBoundsIsWrappedAtTwoThirdsOfTheirHeight) {
+    TutorTooltip tall("menu/tutor/tooltip_with_pointer", 0);
+    tall.set_text(L"A long lesson that goes on and on about the thing to find.");
+    tall.set_dimensions({200, 400});
+    zorva::game::gui::place_tooltip_near(tall, 500, 600, 20, Box2<int>(0, 0, 1024, 768));
+    EXPECT_EQ(tall.max_width(), 512);
+}
+
+TEST_F(TutorTooltipTest, APointerTooltipThatStillLeavesTheScreenGoesToTheCorner) {
+    const std::shared_ptr<TutorTooltip> edge =
+        zorva::game::gui::make_tooltip_with_pointer(L"Here", {1020, 400}, TutorRegion{}, 0);
+    EXPECT_EQ(edge->position(), Point2<int>(0, 0)) << "pushed against the right edge";
+    const std::shared_ptr<TutorTooltip> inside =
+        zorva::game::gui::make_tooltip_with_pointer(L"Here", {500, 400}, TutorRegion{}, 0);
+    EXPECT_EQ(inside->position().y, 400 - inside->dimensions().height);
+}
+
+TEST_F(TutorTooltipTest, ABoxTooltipIsCentredInItsAreaByIntegerDivision) {
+    const Box2<int> area(3, 5, 3 + 401, 5 + 301);
+    const std::shared_ptr<TutorTooltip> box = zorva::game::gui::make_tooltip_in_box(L"Hi", area, 0);
+    EXPECT_EQ(box->position().x, 3 + (401 - box->dimensions().width) / 2);
+    EXPECT_EQ(box->position().y, 5 + (301 - box->dimensions().height) / 2);
+}
+
+TEST_F(TutorTooltipTest, WithoutAButtonTheBoxIsTheTextWithTheBottomPaddingTwice) {
+    TutorTooltip bare("menu/tutor/tooltip", 2);
+    bare.set_text(L"No button here");
+    EXPECT_EQ(bare.close_button().dimensions(), zorva::math::Dimensions2<int>(0, 0));
+    EXPECT_FALSE(bare.close_button().visible());
+    const auto text = bare.content()->dimensions();
+    ASSERT_GT(text.width, 0);
+    ASSERT_GT(text.height, 0);
+    EXPECT_EQ(bare.dimensions().width, 10 + text.width + 10);
+    EXPECT_EQ(bare.dimensions().height, 6 + text.height + 2 * 6);
+}
+
+TEST_F(TutorTooltipTest, ASkinWithoutTheFontGivesTheSansSerifSystemFont) {
+    TutorTooltip plain("menu/tutor/tooltip", 0);
+    plain.set_text(L"Readable all the same");
+    auto text = std::dynamic_pointer_cast<zorva::lumo::StaticText>(plain.content());
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(dynamic_cast<Lumo::SysFont*>(text->spot().font()));
+    EXPECT_GT(text->dimensions().height, 0);
+}
+
+TEST_F(TutorTooltipTest, ClosingRunsOnceHoweverOftenItIsAsked) {
+    manage({});
+    auto tooltip = zorva::game::gui::make_tooltip_in_box(L"Once", Box2<int>(0, 0, 100, 100), 0);
+    int closings = 0;
+    tooltip->set_on_closed([&] { ++closings; });
+    tooltip->pause_owner_while_open(*m_manager);
+    m_owner->control().add_control(tooltip.get());
+    for (int i = 0; i < 3; ++i)
+        tooltip->close();
+    EXPECT_EQ(closings, 1);
+    EXPECT_FALSE(tooltip->enabled());
+    EXPECT_FALSE(tooltip->visible());
+    EXPECT_EQ(tooltip->parent(), nullptr);
+}
+
+// --- The layers.
+
+TEST(TutorRegionCut, TheDarkLayerKeepsItsAlphaByTheRegionsRoundedRemainder) {
+    Lumo::MemoryImage dark;
+    dark.Create(64, 48);
+    for (std::size_t i = 0; i < dark.pixel_count(); ++i)
+        dark.GetBits()[i] = 150u << 24;
+    zorva::game::gui::cut_region_alpha(dark, {4, 4}, *region_image(255));
+    zorva::game::gui::cut_region_alpha(dark, {40, 30}, *region_image(128)); // half outside
+    zorva::game::gui::cut_region_alpha(dark, {20, 0}, *region_image(0));
+    EXPECT_EQ(alpha_at(dark, 10, 10), 0u);
+    EXPECT_EQ(alpha_at(dark, 50, 40), 75u) << "int(0.5 + 150 * 127 / 255)";
+    EXPECT_EQ(alpha_at(dark, 63, 47), 75u);
+    EXPECT_EQ(alpha_at(dark, 25, 2), 150u);
+    EXPECT_EQ(alpha_at(dark, 2, 40), 150u);
+}
+
+// Pointer tooltips with their regions over the owner, on the overlay.
+class RegionLesson : public zorva::game::TutorLesson {
+public:
+    RegionLesson() : TutorLesson(4) {}
+    void tooltips(TooltipList& out) override {
+        out.push_back(zorva::game::gui::make_tooltip_with_pointer(
+            L"Opaque", {300, 300}, TutorRegion{{100, 100}, region_image(255)}, 0));
+        out.push_back(zorva::game::gui::make_tooltip_with_pointer(
+            L"Half", {700, 300}, TutorRegion{{200, 100}, region_image(128)}, 0));
+        out.push_back(zorva::game::gui::make_tooltip_with_pointer(
+            L"Empty", {500, 600}, TutorRegion{{300, 100}, region_image(0)}, 0));
+    }
+};
+
+// The pixel's channels, the alpha dropped.
+std::uint32_t colour_at(Lumo::MemoryImage& image, int x, int y) {
+    return image.GetBits()[static_cast<std::size_t>(y * image.get_width() + x)] & 0xFFFFFFu;
+}
+
+// Each channel of the colour under black of alpha a, within one step of rounding.
+bool darkened(std::uint32_t below, std::uint32_t shown, int a) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int c = static_cast<int>((below >> shift) & 0xFFu);
+        const int s = static_cast<int>((shown >> shift) & 0xFFu);
+        if (std::abs(s - c * (255 - a) / 255) > 2)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(TutorTooltipTest, TheDarkOverlayLeavesTheRegionsUndimmed) {
+    const std::shared_ptr<Lumo::MemoryImage> before = zorva::lumo::render_screen_to_memory_image();
+    manage({std::make_shared<RegionLesson>()});
+    m_manager->show_due_lesson();
+    settle();
+    zorva::game::gui::EmptyScreen* shown = overlay();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->mode(), 0);
+    Lumo::MemoryImage& dark = *shown->dark_layer();
+    EXPECT_EQ(alpha_at(dark, 10, 10), 150u);
+    EXPECT_EQ(alpha_at(dark, 110, 110), 0u);
+    EXPECT_EQ(alpha_at(dark, 210, 110), 75u);
+    EXPECT_EQ(alpha_at(dark, 310, 110), 150u);
+    const std::shared_ptr<Lumo::MemoryImage> frame = zorva::lumo::render_screen_to_memory_image();
+    ASSERT_NE(colour_at(*before, 10, 10), 0u) << "the main menu's picture lies below";
+    EXPECT_TRUE(darkened(colour_at(*before, 10, 10), colour_at(*frame, 10, 10), 150));
+    EXPECT_EQ(colour_at(*frame, 110, 110), colour_at(*before, 110, 110));
+    EXPECT_TRUE(darkened(colour_at(*before, 210, 110), colour_at(*frame, 210, 110), 75));
+    EXPECT_TRUE(darkened(colour_at(*before, 310, 110), colour_at(*frame, 310, 110), 150));
+    ASSERT_TRUE(write_look_picture("tutor_overlay_dark.png", frame->GetBits(), frame->get_width(),
+                                   frame->get_height()));
+}
+
+TEST(TutorRegionCutOutside, NoRegionLeftOfTheLayerChangesIt) {
+    Lumo::MemoryImage dark;
+    dark.Create(16, 16);
+    for (std::size_t i = 0; i < dark.pixel_count(); ++i)
+        dark.GetBits()[i] = 150u << 24;
+    zorva::game::gui::cut_region_alpha(dark, {-40, 0}, *region_image(255));
+    EXPECT_EQ(alpha_at(dark, 0, 0), 150u);
+}
+
+class TutorFadingTest : public TutorTest {
+protected:
+    void SetUp() override {
+        TutorTest::SetUp();
+        start_with_owner(k_fading_overlay);
+    }
+};
+
+std::uint32_t grey_of(std::uint32_t p) {
+    const std::uint32_t g = (((p >> 16) & 0xFFu) + ((p >> 8) & 0xFFu) + (p & 0xFFu)) / 3;
+    return 0xFF000000u | g << 16 | g << 8 | g;
+}
+
+TEST_F(TutorFadingTest, TheSceneFadesToGreyInItsTimeWhileTheRegionsStayInColour) {
+    manage({std::make_shared<RegionLesson>()});
+    m_manager->show_due_lesson();
+    zorva::game::gui::EmptyScreen* shown = overlay();
+    ASSERT_FALSE(shown) << "still queued";
+    run_one_step();
+    shown = overlay();
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(shown->mode(), 1);
+    ASSERT_TRUE(shown->colour_layer());
+    ASSERT_TRUE(shown->grey_layer());
+    EXPECT_LE(shown->fade_alpha(), 255.0f / 31) << "in colour at first";
+    Lumo::MemoryImage& colour = *shown->colour_layer();
+    Lumo::MemoryImage& grey = *shown->grey_layer();
+    auto pixel = [](Lumo::MemoryImage& image, int x, int y) {
+        return image.GetBits()[static_cast<std::size_t>(y * image.get_width() + x)];
+    };
+    EXPECT_EQ(pixel(grey, 10, 10), grey_of(pixel(colour, 10, 10)));
+    EXPECT_EQ(pixel(grey, 110, 110), pixel(colour, 110, 110)) << "the opaque region";
+    const std::uint32_t c = pixel(colour, 210, 110);
+    const std::uint32_t g = grey_of(c);
+    std::uint32_t mixed = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        mixed |= ((((c >> shift) & 0xFFu) * 128 + ((g >> shift) & 0xFFu) * 127) >> 8) << shift;
+    EXPECT_EQ(pixel(grey, 210, 110), mixed) << "the half region, shifted by 8";
+    EXPECT_EQ(pixel(grey, 310, 110), g) << "the empty region";
+    for (int i = 0; i < 32; ++i)
+        run_one_step();
+    EXPECT_EQ(shown->fade_alpha(), 255.0f);
+    const std::shared_ptr<Lumo::MemoryImage> frame = zorva::lumo::render_screen_to_memory_image();
+    // Within the blend's rounding.
+    EXPECT_TRUE(darkened(grey_of(pixel(colour, 10, 10)), colour_at(*frame, 10, 10), 0));
+    EXPECT_TRUE(darkened(pixel(colour, 110, 110), colour_at(*frame, 110, 110), 0));
+    EXPECT_NE(colour_at(*frame, 10, 10), pixel(colour, 10, 10) & 0xFFFFFFu) << "grey now";
+    ASSERT_TRUE(write_look_picture("tutor_overlay_faded.png", frame->GetBits(), frame->get_width(),
+                                   frame->get_height()));
+}
+
+} // namespace
+} // namespace gui_test
