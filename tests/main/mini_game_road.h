@@ -14,6 +14,7 @@
 #include "framework/services/archive/PakInterface.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
+#include "gui/menus/BestResultsScreen.h"
 #include "gui/menus/CampaignScreen.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
@@ -82,6 +83,7 @@ protected:
     T& wait_for_top(double seconds = 10.0) {
         return m_road.wait_for_top<T>(seconds);
     }
+    void wait_for_map_again() { m_road.wait_for_map_again(); }
     template <class T>
     bool top_screen_is() const {
         return m_road.top_screen_is<T>();
@@ -135,7 +137,9 @@ protected:
                     seen.condition_held |= condition && condition(*game);
                 }
             seen.won |= seen.shown && dynamic_cast<gui::MiniGameCompleteScreen*>(top);
-            if (!seen.map_after && seen.won && dynamic_cast<gui::CampaignScreen*>(top)) {
+            if (!seen.map_after && seen.won &&
+                (dynamic_cast<gui::CampaignScreen*>(top) ||
+                 dynamic_cast<gui::BestResultsScreen*>(top))) {
                 seen.map_after = true;
                 app.do_exit(false);
             }

@@ -5,7 +5,6 @@
 // player the same way on every run.
 #include "main/mini_game_road.h"
 
-#include "gui/menus/CampaignScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -107,7 +106,7 @@ TEST_F(MiniGameRoad, TheHostScreenShowsItsFrameAndButtonsAndTheWonGameLeadsToThe
         gui::MiniGameCompleteScreen& dialog = wait_for_top<gui::MiniGameCompleteScreen>();
         EXPECT_EQ(m_actions, 1);
         click_on(dialog.continue_button());
-        wait_for_top<gui::CampaignScreen>();
+        wait_for_map_again();
         EXPECT_EQ(mini_game<TargetGame>(), nullptr);
         EXPECT_EQ(m_actions, 1);
     });
@@ -119,7 +118,7 @@ TEST_F(MiniGameRoad, TheCloseButtonLeavesTheUnwonGameForTheMenu) {
         count_actions(k_action_mini_game_complete, m_actions);
         click(k_target_x, k_target_y);
         click_on(screen.close_button());
-        wait_for_top<gui::CampaignScreen>();
+        wait_for_map_again();
         EXPECT_EQ(m_actions, 0);
     });
 }

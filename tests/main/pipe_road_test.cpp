@@ -123,7 +123,7 @@ TEST_F(PipeRoad, TheMiddlePipeTurnedAcrossJoinsTapAndSinkAndTheDialogLeadsToTheM
         EXPECT_EQ(at(*game, {1, 0}, 10, 20), pixel(200, 200));
         EXPECT_EQ(m_actions, 1);
         click_on(dialog.continue_button());
-        wait_for_top<gui::CampaignScreen>();
+        wait_for_map_again();
         EXPECT_EQ(mini_game<PipeConnection>(), nullptr);
         EXPECT_EQ(m_actions, 1);
     });

@@ -8,7 +8,6 @@
 
 #include "Core/session/Session.h"
 #include "gui/app/game_functions.h"
-#include "gui/menus/CampaignScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "logic/actions/GameAction.h"
@@ -37,7 +36,7 @@ constexpr int k_action_mini_game_complete = 18;
 const std::string k_recording = std::string(LUMO_FIXTURES_DIR) + "/main/places_play.dmo";
 const char k_stale[] =
     "The recording no longer replays the play: the game behaves otherwise now. Remake it with "
-    "\"record_mini_game data 0;6 places tests/fixtures/main/places_play.dmo\" and commit it.";
+    "\"record_mini_game data 0;7 places tests/fixtures/main/places_play.dmo\" and commit it.";
 constexpr int k_replay_tick_limit = 20000;
 
 class PlacesRoad : public main_test::MiniGameRoadTest {
@@ -105,7 +104,7 @@ TEST_F(PlacesRoad, ThePlacesOfTheCoinsClickedIterationByIterationRestoreThePictu
         EXPECT_TRUE(game->complete());
         EXPECT_EQ(m_completions, 1);
         click_on(dialog.continue_button());
-        wait_for_top<gui::CampaignScreen>();
+        wait_for_map_again();
         EXPECT_EQ(mini_game<RestorePlaces>(), nullptr);
         EXPECT_EQ(m_completions, 1);
     });
@@ -148,7 +147,7 @@ TEST_F(PlacesRoad, RandomPlacesRememberedWinAfterAWrongIteration) {
         gui::MiniGameCompleteScreen& dialog = wait_for_top<gui::MiniGameCompleteScreen>();
         EXPECT_EQ(m_completions, 1);
         click_on(dialog.continue_button());
-        wait_for_top<gui::CampaignScreen>();
+        wait_for_map_again();
     });
 }
 

@@ -1,6 +1,5 @@
 #include "mini_game_players/places.h"
 
-#include "gui/menus/CampaignScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "lumo/a3d/Animation.h"
@@ -65,7 +64,7 @@ void play_(mini_game_road::Road& road) {
     road.note_frame();
     gui::MiniGameCompleteScreen& dialog = road.wait_for_top<gui::MiniGameCompleteScreen>();
     road.click_on(dialog.continue_button());
-    road.wait_for_top<gui::CampaignScreen>();
+    road.wait_for_map_again();
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "mini_game_players/radio.h"
 
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "gui/minigame/RadioScreen.h"
@@ -66,7 +65,7 @@ void play_(mini_game_road::Road& road) {
         throw mini_game_road::RoadError("the radio with its message sent was never won");
     gui::MiniGameCompleteScreen& dialog = road.wait_for_top<gui::MiniGameCompleteScreen>();
     road.click_on(dialog.continue_button());
-    road.wait_for_top<gui::MainMenuScreen>();
+    road.wait_for_map_again();
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/drawing/Graphics.h"
-#include "gui/menus/CampaignScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "gui/minigame/mini_game_factories.h"
@@ -49,7 +48,7 @@ void play_(mini_game_road::Road& road) {
     gui::MiniGameCompleteScreen& dialog = road.wait_for_top<gui::MiniGameCompleteScreen>();
     road.note_frame();
     road.click_on(dialog.continue_button());
-    road.wait_for_top<gui::CampaignScreen>();
+    road.wait_for_map_again();
     road.note_frame();
 }
 

@@ -4,6 +4,8 @@
 #include "framework/services/archive/PakInterface.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
+#include "gui/menus/BestResultsScreen.h"
+#include "gui/menus/CampaignScreen.h"
 #include "lumo/controls/Control.h"
 #include "make_mini_game_demo/mini_game_demo.h"
 #include "platform/core/process.h"
@@ -13,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <string>
+#include <typeinfo>
 #include <utility>
 
 namespace mini_game_road {
@@ -139,6 +143,23 @@ void Road::yield_(int ticks, std::function<bool()> done) {
 
 gui::ScreenSystem* Road::screens_() const {
     return m_app ? m_app->game_screen_system() : nullptr;
+}
+
+void Road::wait_for_map_again(double seconds) {
+    if (!wait_until(
+            [this] {
+                return idle_() && (top_screen_is<gui::CampaignScreen>() ||
+                                   top_screen_is<gui::BestResultsScreen>());
+            },
+            seconds))
+        throw RoadError(
+            "never on top: the campaign map or the best results (on top: " + top_name_() + ")");
+}
+
+std::string Road::top_name_() const {
+    gui::ScreenSystem* screens = screens_();
+    zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
+    return top ? typeid(*top).name() : "none";
 }
 
 bool Road::idle_() const {

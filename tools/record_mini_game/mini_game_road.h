@@ -76,9 +76,14 @@ public:
     template <class T>
     T& wait_for_top(double seconds = 10.0) {
         if (!wait_until([this] { return idle_() && top_screen<T>(); }, seconds))
-            throw RoadError(std::string("never on top: ") + typeid(T).name());
+            throw RoadError(std::string("never on top: ") + typeid(T).name() +
+                            " (on top: " + top_name_() + ")");
         return *top_screen<T>();
     }
+    // Until the campaign map is on top again after a level, or the best results that take its
+    // place when the level left none to play (the developer quick start skips the levels before
+    // its own); RoadError after the seconds.
+    void wait_for_map_again(double seconds = 10.0);
     // Each feeds the window and gives the game one tick.
     void click(int x, int y);
     void click_on(const zorva::lumo::Control& control); // at its middle
@@ -129,6 +134,8 @@ private:
     void yield_(int ticks, std::function<bool()> done = {});
     bool idle_() const;
     zorva::game::gui::ScreenSystem* screens_() const;
+    // The class of the screen on top, for a failure's message; "none" without one.
+    std::string top_name_() const;
 
     zorva::game::GameApp* m_app = nullptr;
     demo_play::LoadingWait m_loading;

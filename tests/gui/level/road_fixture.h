@@ -11,6 +11,7 @@
 #include "gui/app/game_functions.h"
 #include "gui/level/screen/GameScreen.h"
 #include "gui/menus/CampaignManager.h"
+#include "gui/menus/CampaignScreen.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/screen_data_fixture.h"
@@ -108,13 +109,16 @@ protected:
         }
     }
 
-    // From the main menu into the campaign's first level, through its loading, by a runner
-    // whose home is the menu.
+    // Into the campaign's first level, through its loading: from the campaign map by its runner,
+    // else from the main menu by a runner whose home is the menu.
     void enter_first_level() {
-        auto* menu = dynamic_cast<zorva::game::gui::MainMenuScreen*>(screens().top_screen());
-        ASSERT_TRUE(menu);
-        m_runner = std::make_unique<zorva::game::CampaignManager>(*menu);
-        zorva::game::CampaignManager& runner = *m_runner;
+        zorva::screens::Screen* top = screens().top_screen();
+        auto* map = dynamic_cast<zorva::game::gui::CampaignScreen*>(top);
+        auto* menu = dynamic_cast<zorva::game::gui::MainMenuScreen*>(top);
+        ASSERT_TRUE(map || menu);
+        if (!map)
+            m_runner = std::make_unique<zorva::game::CampaignManager>(*menu);
+        zorva::game::CampaignManager& runner = map ? map->runner() : *m_runner;
         ASSERT_TRUE(runner.start_first_level());
         step();
         const std::shared_ptr<zorva::game::gui::ScreenDataBasic> data = runner.last_data();
