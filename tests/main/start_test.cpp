@@ -103,17 +103,39 @@ std::uint32_t png_pixel(const std::string& relative, int x, int y) {
     return image ? image->m_bits[static_cast<std::size_t>(y * image->m_width + x)] : 0;
 }
 
-// Until the map's runner has its level's data prepared.
-using demo_play::wait_for_level_data;
-
 zorva::lumo::BasicScreen* top_of(GameApp& app) {
     zorva::game::gui::ScreenSystem* screens = app.game_screen_system();
     return screens ? dynamic_cast<zorva::lumo::BasicScreen*>(screens->top_screen()) : nullptr;
 }
 
+// Until the map's runner has its level's data prepared: its loader thread started first, when
+// the updates have not started it yet (the map's button may have been clicked at the tick
+// before).
+void wait_for_level_data(GameApp& app) {
+    if (zorva::game::gui::ScreenDataLoader* loader = zorva::game::screen_data_loader())
+        loader->start_next();
+    demo_play::wait_for_level_data(app);
+}
+
+// The point in the middle of a control, in screen coordinates.
+std::pair<int, int> middle_of(const zorva::lumo::Control& control) {
+    const auto position = control.position();
+    const auto size = control.dimensions();
+    return {position.x + size.width / 2, position.y + size.height / 2};
+}
+
 // On the map that Play opened, a click on the demo01 button once it has faded in: the road from
 // Play into the demo level.
 void click_demo01_on_map(GameApp& app, win::testing::ScriptedInput& input) {
+    // A player who left the level in an earlier run is asked about the saved game first: a new
+    // game, so that every run takes the same road.
+    if (auto* question = dynamic_cast<zorva::game::gui::ContinueSavedGameScreen*>(top_of(app));
+        question && app.game_screen_system()->commands_empty()) {
+        const auto [x, y] = middle_of(question->new_game_button());
+        input.move(x, y);
+        input.click(0, x, y);
+        return;
+    }
     auto* map = dynamic_cast<zorva::game::gui::CampaignScreen*>(top_of(app));
     if (!map || !app.game_screen_system()->commands_empty())
         return;
@@ -124,13 +146,6 @@ void click_demo01_on_map(GameApp& app, win::testing::ScriptedInput& input) {
             input.move(x, y);
             input.click(0, x, y);
         }
-}
-
-// The point in the middle of a control, in screen coordinates.
-std::pair<int, int> middle_of(const zorva::lumo::Control& control) {
-    const auto position = control.position();
-    const auto size = control.dimensions();
-    return {position.x + size.width / 2, position.y + size.height / 2};
 }
 
 // What one run saw on the way.
@@ -671,27 +686,41 @@ TEST_F(StartTest, TheExitPictureIsShownBeforeTheProgramEnds) {
         bool picture_on_top = false;
         win::PresentedFrame shown;
         int phase = 0, phase_tick = 0;
-        const Seen seen =
-            run_program([&](GameApp& app, int since, win::testing::ScriptedInput& input) {
-                zorva::lumo::BasicScreen* top = top_of(app);
-                if (phase == 0 && since == 3) {
-                    input.key(win::input::key::escape); // the menu's exit, which asks
-                    phase = 1;
-                } else if (phase == 1 && dynamic_cast<zorva::game::gui::ScreenWithImage*>(top)) {
-                    picture_on_top = true;
-                    phase = 2;
-                    phase_tick = since;
-                } else if (phase == 2 && since == phase_tick + 5) {
-                    EXPECT_FALSE(app.exit_requested());
-                    shown = win::presented_frame();
-                    if (by_key)
-                        input.key(win::input::key::space);
-                    else
-                        input.close();
-                    return false;
+        const Seen seen = run_program([&](GameApp& app, int since,
+                                          win::testing::ScriptedInput& input) {
+            zorva::lumo::BasicScreen* top = top_of(app);
+            const bool idle = app.game_screen_system()->commands_empty();
+            if (phase == 0 && since == 3) {
+                // The menu's exit, which asks first; the answer that leaves.
+                auto* menu = dynamic_cast<MainMenuScreen*>(top);
+                if (!menu)
+                    return true;
+                const auto [x, y] = middle_of(menu->exit_button());
+                input.move(x, y);
+                input.click(0, x, y);
+                phase = 1;
+            } else if (phase == 1 && idle) {
+                if (auto* confirm = dynamic_cast<zorva::game::gui::ConfirmCloseGameScreen*>(top)) {
+                    const auto [x, y] = middle_of(confirm->ok_button());
+                    input.move(x, y);
+                    input.click(0, x, y);
+                    phase = 3;
                 }
-                return true;
-            });
+            } else if (phase == 3 && dynamic_cast<zorva::game::gui::ScreenWithImage*>(top)) {
+                picture_on_top = true;
+                phase = 2;
+                phase_tick = since;
+            } else if (phase == 2 && since == phase_tick + 5) {
+                EXPECT_FALSE(app.exit_requested());
+                shown = win::presented_frame();
+                if (by_key)
+                    input.key(win::input::key::space);
+                else
+                    input.close();
+                return false;
+            }
+            return true;
+        });
         EXPECT_TRUE(picture_on_top);
         EXPECT_FALSE(seen.timed_out);
         EXPECT_EQ(seen.result, 0);
@@ -900,7 +929,6 @@ TEST_F(StartTest, PropertyFilesAreSavedOnlyWhenTheirManagerChanged) {
         EXPECT_EQ(file_bytes(backup), shipped) << file;
         fs::remove(backup);
     }
-    const std::string written_common = file_bytes(common);
     const std::string written_language = file_bytes(language);
     EXPECT_NE(written_language.find("position=\"432; 300\""), std::string::npos);
     // The product's name and version still read from the rewritten file.
@@ -908,15 +936,27 @@ TEST_F(StartTest, PropertyFilesAreSavedOnlyWhenTheirManagerChanged) {
     ASSERT_TRUE(product.load(common.string()));
     EXPECT_EQ(product.value_or_empty("app/@ProdName"), "Zorvaline Demo");
 
+    // The second run meets the saved-game question the first run's level left, whose values
+    // register once.
+    ASSERT_TRUE(run_to_escape().menu_reached);
+    for (const fs::path& file : {common, language}) {
+        fs::path backup = file;
+        backup += ".bak";
+        fs::remove(backup);
+    }
+    const std::string asked_common = file_bytes(common);
+    const std::string asked_language = file_bytes(language);
+    EXPECT_NE(asked_language.find("<continue-saved-game"), std::string::npos);
+
     // Nothing changed: nothing is saved.
     ASSERT_TRUE(run_to_escape().menu_reached);
     EXPECT_FALSE(fs::exists(program() / "data/properties.xml.bak"));
     EXPECT_FALSE(fs::exists(program() / "data/properties_en.xml.bak"));
-    EXPECT_EQ(file_bytes(common), written_common);
-    EXPECT_EQ(file_bytes(language), written_language);
+    EXPECT_EQ(file_bytes(common), asked_common);
+    EXPECT_EQ(file_bytes(language), asked_language);
 
     // A file that lost the button's set: the manager registers it again and saves, leaving .bak.
-    std::string without = written_language;
+    std::string without = asked_language;
     const std::size_t start = without.find("<play");
     ASSERT_NE(start, std::string::npos);
     without.erase(start, without.find("/>", start) + 2 - start);

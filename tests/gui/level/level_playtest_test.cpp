@@ -16,6 +16,7 @@
 #include "gui/interface/interface_access.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/level/screen/GameScreen.h"
+#include "gui/menus/CampaignScreen.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/renderers/objects/ObjDrawer.h"
 #include "gui/renderers/objects/ObjRenderer.h"
@@ -271,13 +272,18 @@ TEST_P(LevelPlaytestTest, StartHintSixTakesCompleteContinueAndStartAgain) {
             channel_distance(at(taken, shadow.x, shadow.y), background_at(shadow.x, shadow.y)), 12)
             << shadow.obj;
 
-    // 5. Continue, then Start again: a new play of the finished campaign, its clock and score
-    // from nothing; the player stays.
+    // 5. Continue, then Play again: a new play of the finished campaign, its clock and score
+    // from nothing, from the map; the player stays.
     click_on(complete->continue_button());
     for (int i = 0; i < 10 && !dynamic_cast<gui::MainMenuScreen*>(screens().top_screen()); ++i)
         run_one_step();
-    ASSERT_TRUE(dynamic_cast<gui::MainMenuScreen*>(screens().top_screen()));
+    auto* menu = dynamic_cast<gui::MainMenuScreen*>(screens().top_screen());
+    ASSERT_TRUE(menu);
     const std::string player = session().player()->name();
+    click_on(menu->play_button());
+    ASSERT_TRUE(step_until([this] {
+        return dynamic_cast<gui::CampaignScreen*>(screens().top_screen()) != nullptr;
+    })) << "the map after Play";
     ASSERT_NO_FATAL_FAILURE(enter_first_level());
     run_one_step();
     m_app->draw_dirty();
