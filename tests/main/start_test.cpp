@@ -909,7 +909,10 @@ TEST_F(StartTest, ATextCreatedWhileRunningIsSavedIntoTheLanguageFile) {
     const std::string saved = file_bytes(texts);
     EXPECT_NE(saved, without);
     EXPECT_NE(saved.find("<welcome"), std::string::npos);
-    EXPECT_NE(saved.find("<play>Play</play>"), std::string::npos);
+    // The texts read from the file are written back beside the new one.
+    const std::size_t play = saved.find("<play>");
+    ASSERT_NE(play, std::string::npos) << saved;
+    EXPECT_LT(saved.find("Play", play), saved.find("</play>", play)) << saved;
 }
 
 TEST_F(StartTest, PropertyFilesAreSavedOnlyWhenTheirManagerChanged) {
@@ -957,7 +960,7 @@ TEST_F(StartTest, PropertyFilesAreSavedOnlyWhenTheirManagerChanged) {
 
     // A file that lost the button's set: the manager registers it again and saves, leaving .bak.
     std::string without = asked_language;
-    const std::size_t start = without.find("<play");
+    const std::size_t start = without.find("<play\n"); // the button, not a "<player..."
     ASSERT_NE(start, std::string::npos);
     without.erase(start, without.find("/>", start) + 2 - start);
     m_sandbox->write_file(language.string(), without);

@@ -358,9 +358,10 @@ void MainMenuScreen::on_exit_() {
     if (!screens || !is_top_and_idle())
         return;
     auto dialog = std::make_shared<ConfirmCloseGameScreen>(*screens);
+    // As the window's close does: the exit picture first, when the skin has one.
     dialog->set_answer_callback([] {
         if (GameApp* game = app())
-            game->do_exit(false);
+            game->do_exit(true);
     });
     push_modal_screen(dialog);
 }
