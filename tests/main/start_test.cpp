@@ -59,6 +59,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -960,7 +961,11 @@ TEST_F(StartTest, PropertyFilesAreSavedOnlyWhenTheirManagerChanged) {
 
     // A file that lost the button's set: the manager registers it again and saves, leaving .bak.
     std::string without = asked_language;
-    const std::size_t start = without.find("<play\n"); // the button, not a "<player..."
+    std::size_t start = without.find("<play");
+    // The button's element, not a "<player...".
+    while (start != std::string::npos &&
+           !std::isspace(static_cast<unsigned char>(without[start + 5])))
+        start = without.find("<play", start + 1);
     ASSERT_NE(start, std::string::npos);
     without.erase(start, without.find("/>", start) + 2 - start);
     m_sandbox->write_file(language.string(), without);

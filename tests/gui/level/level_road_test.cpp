@@ -65,6 +65,7 @@ protected:
     void start_again() {
         m_level.reset();
         m_road = nullptr;
+        m_runner.reset(); // its level's data holds the application's pictures
         m_app.reset();
         at_main_menu();
         set_config("debug/@fast_level_loading", "true");
@@ -237,6 +238,7 @@ TEST_F(LevelRoadTest, AResumedLevelWhoseProcessEndsBeforeTheLevelIsLeftGoesOnAtT
 
     m_level.reset();
     m_road = nullptr;
+    m_runner.reset();
     m_app.reset();
     std::filesystem::remove_all(folder);
     for (const auto& [name, bytes] : at_the_crash)
