@@ -24,7 +24,7 @@ constexpr int k_gears_complete_action = 18;
 const std::string k_gears_fixture = std::string(LUMO_FIXTURES_DIR) + "/main/gears_play.dmo";
 const char k_gears_stale[] =
     "The recording no longer replays the gear chain's play: the game behaves otherwise now. "
-    "Remake it with \"record_mini_game data '0;13' gears tests/fixtures/main/gears_play.dmo\" "
+    "Remake it with \"record_mini_game data '0;14' gears tests/fixtures/main/gears_play.dmo\" "
     "and commit it.";
 // Far more than the play takes.
 constexpr int k_gears_replay_ticks = 8000;

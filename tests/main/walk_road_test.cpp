@@ -34,7 +34,7 @@ using zorva::walk::Walk;
 const std::string k_walk_fixture = std::string(LUMO_FIXTURES_DIR) + "/main/walk_play.dmo";
 const char k_walk_stale[] =
     "The recording no longer replays the walk's play: the game behaves otherwise now. Remake it "
-    "with \"record_mini_game data '0;13' walk tests/fixtures/main/walk_play.dmo\" and commit it.";
+    "with \"record_mini_game data '0;14' walk tests/fixtures/main/walk_play.dmo\" and commit it.";
 // Far more than the play takes.
 constexpr int k_walk_replay_ticks = 6000;
 

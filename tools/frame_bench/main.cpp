@@ -9,8 +9,8 @@
 // large images are tiled), as the widget manager draws there. Prints the median, 99th percentile
 // and worst milliseconds of 200 frames of each, drawing and presenting apart; ends with status 1
 // when a display or a present failed. A developer tool; the tests never run it. Usage:
-// frame_bench [frames, default 200]. Runs on the backend LUMO_PLATFORM chooses (headless for
-// figures without a window).
+// frame_bench [frames, default 200] [screen | memory | 3d: that path alone, for a profiler].
+// Runs on the backend LUMO_PLATFORM chooses (headless for figures without a window).
 #include "common/timed_runs.h"
 #include "framework/app/LumoAppBase.h"
 #include "framework/display/directdraw/DDImage.h"
@@ -236,19 +236,32 @@ bool run(Path path, const char* name, int frames, Figures& figures) {
 int main(int argc, char** argv) {
     Lumo::init_triangle_drawers();
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    const char* only = argc > 2 ? argv[2] : nullptr;
     win::set_registry_file("");
     win::set_desktop_format(32);
     struct PathRun {
         Path path;
         const char* name;
+        const char* word;
         Figures figures;
+        bool ran = false;
     };
-    PathRun runs[] = {{Path::k_screen_2d, "2D screen", {}},
-                      {Path::k_memory_2d, "2D memory", {}},
-                      {Path::k_3d, "3D", {}}};
-    for (PathRun& r : runs)
+    PathRun runs[] = {{Path::k_screen_2d, "2D screen", "screen", {}},
+                      {Path::k_memory_2d, "2D memory", "memory", {}},
+                      {Path::k_3d, "3D", "3d", {}}};
+    bool known = !only;
+    for (PathRun& r : runs) {
+        if (only && std::strcmp(only, r.word) != 0)
+            continue;
+        known = true;
         if (!run(r.path, r.name, frames, r.figures))
             return 1;
+        r.ran = true;
+    }
+    if (!known) {
+        std::fprintf(stderr, "frame_bench: no path \"%s\" (screen, memory or 3d)\n", only);
+        return 1;
+    }
     std::printf("%d x %d, %d frames, %s kernels; 2D screen: into the display's screen image as "
                 "the game draws; 2D memory: into a memory image, then copied; 3D on the software "
                 "Direct3D device\n",
@@ -262,8 +275,9 @@ int main(int argc, char** argv) {
         {"drawing", &Figures::drawing}, {"present", &Figures::present}, {"frame", &Figures::frame}};
     for (const PathRun& p : runs)
         for (const auto& r : rows)
-            std::printf("%-10s %-10s %10.2f %10.2f %10.2f\n", r.row == rows[0].row ? p.name : "",
-                        r.name, (p.figures.*r.row).median, (p.figures.*r.row).p99,
-                        (p.figures.*r.row).worst);
+            if (p.ran)
+                std::printf("%-10s %-10s %10.2f %10.2f %10.2f\n",
+                            r.row == rows[0].row ? p.name : "", r.name, (p.figures.*r.row).median,
+                            (p.figures.*r.row).p99, (p.figures.*r.row).worst);
     return 0;
 }

@@ -166,6 +166,9 @@ std::string campaign_() {
            "      <level12 level_button_id=\"demo_assoc\">\n        <action0 "
            "type=\"mini_game\" mini_game_type=\"associations\" id=\"assoc_demo\"/>\n      "
            "</level12>\n"
+           "      <level13 level_button_id=\"demo_tiles\">\n        <action0 "
+           "type=\"mini_game\" mini_game_type=\"puzzle_rotation\" id=\"tiles_demo\"/>\n      "
+           "</level13>\n"
            "    </chapter0>\n  </campaign>\n</root>\n";
 }
 

@@ -161,6 +161,10 @@ std::vector<std::string> picture_files() {
                                       "buttons/default/disabled.png",
                                       "Gui/backgrounds/level_complete.png",
                                       "Gui/tooltips/tooltip_with_pointer.png",
+                                      "Gui/tooltips/ok-normal.png",
+                                      "Gui/tooltips/ok-active.png",
+                                      "Gui/tooltips/ok-selected.png",
+                                      "Gui/tooltips/ok-disabled.png",
                                       "Gui/backgrounds/map0.png",
                                       "Gui/backgrounds/results_panel.png",
                                       "Gui/Buttons/Levels/demo01-normal.png",
@@ -190,6 +194,15 @@ bool write_pictures(const std::filesystem::path& data_folder) {
                     plate(160, 48, 16, {150, 150, 160}, {100, 100, 110}, {80, 80, 90}, 2));
     ok &= write_png(data_folder / "Gui/backgrounds/level_complete.png", level_complete_panel());
     ok &= write_png(data_folder / "Gui/tooltips/tooltip_with_pointer.png", tooltip_frame());
+    // The tutor tooltip's close button, small under its pale face: brown, lighter when hovered.
+    ok &= write_png(data_folder / "Gui/tooltips/ok-normal.png",
+                    plate(80, 26, 9, {170, 120, 70}, {120, 80, 40}, {90, 60, 30}, 2));
+    ok &= write_png(data_folder / "Gui/tooltips/ok-active.png",
+                    plate(80, 26, 9, {210, 160, 100}, {150, 105, 60}, {255, 214, 140}, 2));
+    ok &= write_png(data_folder / "Gui/tooltips/ok-selected.png",
+                    plate(80, 26, 9, {100, 66, 34}, {160, 112, 66}, {90, 60, 30}, 2));
+    ok &= write_png(data_folder / "Gui/tooltips/ok-disabled.png",
+                    plate(80, 26, 9, {150, 150, 160}, {100, 100, 110}, {80, 80, 90}, 2));
     ok &= write_png(data_folder / "Gui/backgrounds/map0.png", campaign_map());
     ok &= write_png(data_folder / "Gui/backgrounds/results_panel.png", results_panel());
     // The study amber, the valve room blue, the chest red.

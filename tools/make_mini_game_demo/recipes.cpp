@@ -19,6 +19,7 @@ void write_pipe_move_data(MiniGameDemo& demo);
 void write_pick_lock_data(MiniGameDemo& demo);
 void write_radio_data(MiniGameDemo& demo);
 void write_associations_data(MiniGameDemo& demo);
+void write_tiles_data(MiniGameDemo& demo);
 
 const std::vector<MiniGameRecipe>& mini_game_recipes() {
     static const std::vector<MiniGameRecipe> recipes = {
@@ -38,6 +39,7 @@ const std::vector<MiniGameRecipe>& mini_game_recipes() {
         {"pick_lock", write_pick_lock_data},
         {"radio", write_radio_data},
         {"associations", write_associations_data},
+        {"tiles", write_tiles_data},
         // clang-format on
     };
     return recipes;

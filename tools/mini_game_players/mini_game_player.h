@@ -29,7 +29,7 @@ struct MiniGamePlayer {
 
 // The id of the level a player adds to the campaign's copy: the one after the chapter's
 // committed levels.
-inline constexpr const char* k_added_level_id = "0;13";
+inline constexpr const char* k_added_level_id = "0;14";
 
 // The campaign's chapter in the data copy gains a level whose one action is the mini-game of
 // that type name and description name; it is the level k_added_level_id. False, after saying

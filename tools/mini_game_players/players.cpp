@@ -22,6 +22,7 @@ extern const MiniGamePlayer k_pipe_move_player;
 extern const MiniGamePlayer k_lock_player;
 extern const MiniGamePlayer k_radio_player;
 extern const MiniGamePlayer k_associations_player;
+extern const MiniGamePlayer k_tiles_player;
 
 bool add_campaign_level(const std::filesystem::path& data_copy, const std::string& level_name,
                         const std::string& mini_game_type, const std::string& mini_game_name,
@@ -70,6 +71,7 @@ const std::vector<MiniGamePlayer>& players() {
         k_lock_player,
         k_radio_player,
         k_associations_player,
+        k_tiles_player,
         // clang-format on
     };
     return table;

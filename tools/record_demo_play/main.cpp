@@ -8,7 +8,11 @@
 // the map, which Escape closes, and the main menu's exit, confirmed, ends the game. The recording
 // is the framework's own ("-record").
 // Run twice, it writes the same bytes.
+//     record_demo_play <data folder> <out.dmo> editor_places
+// records the designer's play of the level's editor instead
+// (record_demo_play/editor_places_play.h).
 #include "record_demo_play/demo_play.h"
+#include "record_demo_play/editor_places_play.h"
 
 #include "platform/testing/Sandbox.h"
 
@@ -19,8 +23,9 @@
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    if (argc != 3) {
-        std::cerr << "usage: record_demo_play <data folder> <out.dmo>\n";
+    const bool editor_places = argc == 4 && std::string(argv[3]) == "editor_places";
+    if (argc != 3 && !editor_places) {
+        std::cerr << "usage: record_demo_play <data folder> <out.dmo> [editor_places]\n";
         return 2;
     }
     ::setenv("LUMO_PLATFORM", "headless", 1);
@@ -30,8 +35,13 @@ int main(int argc, char** argv) {
     bool recorded = false;
     {
         win::testing::Sandbox sandbox;
-        recorded = demo_play::prepare_sandbox(sandbox, data, errors) &&
-                   demo_play::record_play(sandbox, data, out, errors);
+        if (editor_places)
+            recorded = demo_play::prepare_sandbox(sandbox, data, errors,
+                                                  {"", demo_play::k_editor_debug_attributes}) &&
+                       demo_play::record_editor_places_play(sandbox, data, out, errors);
+        else
+            recorded = demo_play::prepare_sandbox(sandbox, data, errors) &&
+                       demo_play::record_play(sandbox, data, out, errors);
     }
     if (!recorded) {
         std::cerr << "record_demo_play: " << errors;

@@ -75,6 +75,23 @@ std::shared_ptr<Lumo::Image> current_drawer_image(const ObjDrawer& drawer) {
     return drawer_snapshot(*current);
 }
 
+namespace {
+
+bool shows_compound(const ObjDrawer& drawer) {
+    return drawer.exists() &&
+           dynamic_cast<const PresentationDrawerCompound*>(drawer.current_drawer().get());
+}
+
+} // namespace
+
+std::shared_ptr<Lumo::Image> compound_presentation_image(const ObjDrawer& drawer) {
+    return shows_compound(drawer) ? current_drawer_image(drawer) : nullptr;
+}
+
+math::Point2<float> compound_drawer_position(const ObjDrawer& drawer) {
+    return shows_compound(drawer) ? current_drawer_position(drawer) : math::Point2<float>();
+}
+
 std::shared_ptr<Lumo::MemoryImage> drawer_snapshot(PresentationDrawer& drawer) {
     const math::Box2<float> box = drawer.box({0.0f, 0.0f});
     const auto width = static_cast<std::int32_t>(box.right - box.left + 0.5f);

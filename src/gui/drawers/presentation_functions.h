@@ -47,6 +47,10 @@ PresentationDrawer* current_drawer(const ObjDrawer& drawer);
 math::Point2<float> current_drawer_position(const ObjDrawer& drawer);
 // A snapshot of the current drawer; empty without one.
 std::shared_ptr<Lumo::Image> current_drawer_image(const ObjDrawer& drawer);
+// The same two for a compound presentation only: empty and (0, 0) when the current drawer is of
+// another kind or the drawer shows nothing.
+std::shared_ptr<Lumo::Image> compound_presentation_image(const ObjDrawer& drawer);
+math::Point2<float> compound_drawer_position(const ObjDrawer& drawer);
 // A new cleared picture of the drawer's box at (0, 0), its size rounded, with the drawer drawn
 // so that the box's corner lands at (0, 0). Empty when the box is empty.
 std::shared_ptr<Lumo::MemoryImage> drawer_snapshot(PresentationDrawer& drawer);

@@ -129,14 +129,16 @@ EditorDialogData* EditorInterface::bind_dialog_commands() {
     };
     d.pooled_name = [](const std::string& name) { return BasicStrDup(name); };
     // Slots 53 to 60 and 61, 62 are the place properties' and the saving's.
-    d.is_necessary_title = [](const BasicStrDup&) { return false; }; // place properties
+    d.is_necessary_title = [this](const BasicStrDup& name) {
+        return m_impl->is_necessary_title(name);
+    };
     d.is_mini_game_value = [](const BasicStrDup&) { return false; }; // place properties
     d.add_state_presentation_name = [](const std::shared_ptr<logic::ObjData>&) {};    // lists
     d.remove_state_presentation_name = [](const std::shared_ptr<logic::ObjData>&) {}; // lists
-    d.add_reaction = [](logic::ObjState&) {};                               // reaction kinds
-    d.drop_last_reaction = [](logic::ObjState&) {};                         // reaction kinds
-    d.set_reaction_event = [](logic::ObjReaction&, logic::ObjEventId) {};   // reaction kinds
-    d.set_reaction_action = [](logic::ObjReaction&, logic::ObjActionId) {}; // reaction kinds
+    d.add_reaction = [](logic::ObjState&) {}; // reaction kinds
+    d.drop_last_reaction = drop_last_reaction;
+    d.set_reaction_event = set_reaction_event;
+    d.set_reaction_action = set_reaction_action;
     d.save_level_objs = [this] { save_level_objs(); };
     d.save_level_objs_2 = [this] { save_level_objs(); };
 
@@ -154,30 +156,9 @@ bool EditorInterface::show_hidden_places() const {
     return m_impl->m_show_all_places;
 }
 
-void EditorInterface::set_show_all_places(bool shown) {
-    m_impl->m_show_all_places = shown;
-}
-
-bool EditorInterface::show_all_places() const {
-    return m_impl->m_show_all_places;
-}
-
 bool EditorInterface::on_press(const math::Point2<int>& point) {
     asked_("on_press");
     return visible() && contains(point);
-}
-
-void EditorInterface::show_at_left() {
-    set_position({0, 0});
-    set_visible(true);
-    asked_("show_at_left");
-}
-
-void EditorInterface::show_at_right() {
-    const int width = m_desktop->dimensions().width - dimensions().width;
-    set_position({width > 0 ? width : 0, 0});
-    set_visible(true);
-    asked_("show_at_right");
 }
 
 bool EditorInterface::panel_has_focus() const {
@@ -187,59 +168,14 @@ bool EditorInterface::panel_has_focus() const {
     return false;
 }
 
-// --- Bound already; their work comes with the later editor issues.
-
-void EditorInterface::open_selected_level() {}           // E6a: level switching
-void EditorInterface::save_level_data() {}               // E6b: saving
-void EditorInterface::save_level_objs() {}               // E6b: saving
-void EditorInterface::on_parent_id_changed() {}          // E6b: place properties
-void EditorInterface::on_place_point_changed() {}        // E6b: place properties
-void EditorInterface::on_top_most_changed() {}           // E6b: place properties
-void EditorInterface::on_lighting_name_changed() {}      // E6b: place properties
-void EditorInterface::on_position_flag_changed() {}      // E6b: place properties
-void EditorInterface::on_creation_flag_changed() {}      // E6b: place properties
-void EditorInterface::on_place_flag_changed() {}         // E6b: place properties
-void EditorInterface::on_obj_everpresent_changed() {}    // E6b: place properties
-void EditorInterface::on_creation_value_changed() {}     // E6b: place properties
-void EditorInterface::on_shape_flag_a_changed() {}       // E6b: place properties
-void EditorInterface::on_shape_flag_b_changed() {}       // E6b: place properties
-void EditorInterface::on_shape_colour_flag_changed() {}  // E6b: place properties
-void EditorInterface::on_shape_value_changed() {}        // E6b: place properties
-void EditorInterface::on_shape_hue_changed() {}          // E6b: place properties
-void EditorInterface::on_shape_angle_changed() {}        // E6b: place properties
-void EditorInterface::on_shape_scale_changed() {}        // E6b: place properties
-void EditorInterface::on_third_shape_scale_changed() {}  // E6b: place properties
-void EditorInterface::reset_shapes() {}                  // E6b: place properties
-void EditorInterface::on_second_shape_value_changed() {} // E6b: place properties
-void EditorInterface::on_second_shape_angle_changed() {} // E6b: place properties
-void EditorInterface::on_second_shape_scale_changed() {} // E6b: place properties
-void EditorInterface::step_place_up() {}                 // E6b: depth order
-void EditorInterface::step_place_down() {}               // E6b: depth order
-void EditorInterface::step_dyn_obj_up() {}               // E6b: depth order
-void EditorInterface::step_dyn_obj_down() {}             // E6b: depth order
-void EditorInterface::rebuild_objects_list() {}          // E6a: lists
-void EditorInterface::rebuild_static_objects_list() {}   // E6a: lists
-void EditorInterface::rebuild_presentations_list() {}    // E6a: lists
-void EditorInterface::rebuild_light_sources_list() {}    // E6a: lists
-void EditorInterface::rebuild_dyn_objs_list() {}         // E6a: lists
-void EditorInterface::rebuild_shadows_list() {}          // E6a: lists
-void EditorInterface::rebuild_dialogs_list() {}          // E6a: lists
-void EditorInterface::draw(Lumo::Graphics&) {}           // E6a: drawing
-void EditorInterface::on_draw(Lumo::Graphics&) {}        // E6a: drawing
-
-void EditorInterface::select_next_item() { // next_plane, E6a: planes
-    asked_("select_next_item");
-}
-
-void EditorInterface::select_previous_item() { // previous_plane, E6a: planes
-    asked_("select_previous_item");
-}
+// The control paints nothing itself: its marks go over the level, in draw.
+void EditorInterface::on_draw(Lumo::Graphics&) {}
 
 void EditorInterface::copy_selected_position() { // copy_shape
     asked_("copy_selected_position");
     if (m_selected_place == m_places.places().end())
         return;
-    m_impl->m_copied_shape = std::make_shared<logic::ShapeQuad>(
+    copied_shape() = std::make_shared<logic::ShapeQuad>(
         place_position_in_use(*m_selected_place, m_desktop->game()).m_drawing_params);
 }
 

@@ -9,6 +9,7 @@
 #include "gui/editor/EditorDialogData.h"
 #include "logic/marking/PlacesWithUndo.h"
 #include "lumo/controls/Control.h"
+#include "zorva/math/Box2.h"
 #include "zorva/math/Point2.h"
 
 #include <array>
@@ -20,20 +21,29 @@
 #include <utility>
 #include <vector>
 
+namespace Lumo {
+class Color;
+}
+
 namespace zorva::game::lib::objs_from_images {
 class Builder;
 }
 
 namespace zorva::game::logic {
 class DynamicObj;
+class Obj;
+class ObjActionData;
+class ObjEventData;
 class Place;
 class Position;
+class ShapeQuad;
 } // namespace zorva::game::logic
 
 namespace zorva::game::gui {
 
 class GameDesktop;
 class MoveablePoint;
+class ObjDrawer;
 class PlaceRenderer;
 class LevelPathInfo;
 
@@ -126,8 +136,24 @@ public:
     void select_place_by_id();
     // The place of that id in the document; the end for none.
     PlaceIt find_place(std::int32_t id);
-    // The greatest level of the positions in use on the edited plane; 0 with none.
-    std::int32_t max_plane_level() const;
+    // The greatest level of every position on the edited plane, the dynamic objects' states
+    // included; 0 with none.
+    std::int32_t max_plane_level();
+
+    // --- Depth order.
+    // The views of the renderers that show the place or the object; null without a live one.
+    const ObjDrawer* place_view(const logic::Place& place) const;
+    const ObjDrawer* obj_view(const logic::Obj* obj) const;
+    // The screen box of what stands at the place: a place bound to a dynamic object has the
+    // object's box while the object shows it, else none. Empty (all zeros) without a view.
+    math::Box2<float> place_box(const logic::Place& place) const;
+    // The positions on the edited plane of the dynamic objects and then of the places whose
+    // boxes overlap the box; places without an object and bound places are left out.
+    void for_each_overlapping_position(const math::Box2<float>& box,
+                                       const std::function<void(logic::Position&)>& visit);
+    // Every position on the plane, the dynamic objects' states first.
+    void for_each_plane_position(std::uint32_t plane,
+                                 const std::function<void(logic::Position&)>& visit);
 
     // --- Commands.
     void apply_chosen_object();
@@ -158,8 +184,10 @@ public:
     void on_context_release();
     void on_level_click();
     void draw_brush_preview(Lumo::Graphics& g);
+    // "Plane: 2 of 3" at the skin's place for it.
+    void draw_planes_info(Lumo::Graphics& g);
 
-    // --- The commands the later editor work fills in; each is bound to its slot already.
+    // --- The dialog's commands on the level, its places and its files.
     void open_selected_level();           // level switching
     void save_level_data();               // saving
     void save_level_objs();               // saving
@@ -190,14 +218,16 @@ public:
     void step_place_down();               // depth order
     void step_dyn_obj_up();               // depth order
     void step_dyn_obj_down();             // depth order
-    void rebuild_objects_list();          // lists
-    void rebuild_static_objects_list();   // lists
-    void rebuild_presentations_list();    // lists
-    void rebuild_light_sources_list();    // lists
-    void rebuild_dyn_objs_list();         // lists
-    void rebuild_shadows_list();          // lists
-    void rebuild_places_list();           // lists
-    void rebuild_dialogs_list();          // lists
+    // These three rebuild only when the reader's manager or change counter moved; they answer
+    // whether they rebuilt.
+    bool rebuild_objects_list();        // lists
+    bool rebuild_static_objects_list(); // lists
+    bool rebuild_presentations_list();  // lists
+    void rebuild_light_sources_list();  // lists
+    void rebuild_dyn_objs_list();       // lists
+    void rebuild_shadows_list();        // lists
+    void rebuild_places_list();         // lists
+    void rebuild_dialogs_list();        // lists
 
     // --- The tests' view.
     PlacesWithUndo& places() { return m_places; }
@@ -215,9 +245,28 @@ private:
 
     // Snapshots and the selection of another level's places are not kept.
     void drop_history_of_other_level_();
+    // make_mask's click: a new mask over the nearest place's picture for the selected place.
+    void make_mask_();
     // The place fields of the record from the selected place.
     void copy_place_to_record_(logic::Place& place);
     void refresh_dialog_();
+    // The brush along the segment from the last frame's mouse point into the selected object's
+    // mask.
+    void paint_mask_segment_();
+    // The places of the edited plane, the selection and the shape handles.
+    void draw_places_(Lumo::Graphics& g);
+    // The snapshot first; then the selected place's position in use, null with none.
+    logic::Position* snapshot_position_();
+    // Shape 0, 1 or 2 of the selected place's position in use; null with none.
+    logic::ShapeQuad* shape_(int index);
+    // The states' positions of the dynamic objects taken, on the edited plane; an object whose
+    // states changed takes them back.
+    void for_each_dyn_obj_position_(const std::function<bool(logic::DynamicObj&)>& take,
+                                    const std::function<void(logic::Position&)>& visit);
+    // Past the nearest overlapping level above or below; fixed levels stay.
+    void step_(logic::Position& position, const math::Box2<float>& box, bool up);
+    void step_place_(bool up);
+    void step_dyn_obj_(bool up);
     // Undo (older) or redo: the places of a snapshot with their renderers.
     void replace_places_(bool older);
     // The undo snapshot every change of places takes first.
@@ -247,5 +296,20 @@ private:
     std::string m_history_level;                        // the level path the snapshots belong to
     std::function<void(const std::string&)> m_observer; // empty unless a test listens
 };
+
+// The order of the objects lists: the label, then the name, byte-wise.
+bool label_name_less(const EditorDialogData::TextPair& a, const EditorDialogData::TextPair& b);
+
+// The colour of a hue on the wheel the dialog offers, alpha 255: hue 0 red, -1/3 yellow, 1 cyan;
+// it repeats every 2, and a hue that is no number gives black.
+Lumo::Color hue_colour(float hue);
+
+// The dialog's reaction commands, bound without an editor: a chosen kind gets fresh default data
+// of its class, or none for a kind without data; the former data always goes.
+std::shared_ptr<logic::ObjEventData> default_event_data(logic::ObjEventId kind);
+std::shared_ptr<logic::ObjActionData> default_action_data(logic::ObjActionId kind);
+void set_reaction_event(logic::ObjReaction& reaction, logic::ObjEventId kind);
+void set_reaction_action(logic::ObjReaction& reaction, logic::ObjActionId kind);
+void drop_last_reaction(logic::ObjState& state);
 
 } // namespace zorva::game::gui

@@ -10,7 +10,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <utility>
+
+namespace zorva::game::lib {
+struct BrushMask;
+}
+
+namespace zorva::game::logic {
+struct LevelDataFiles;
+}
 
 namespace zorva::game::gui {
 
@@ -26,6 +35,11 @@ struct EditorInterface::Impl {
     // The selected place within the radius wins; else the nearest within max(radius, 6), the
     // first of equal distances; the end outside the main view.
     PlaceIt place_near_mouse();
+    // Whether every play-parameter set asks by title for an entry of that name; false without
+    // sets.
+    bool is_necessary_title(const BasicStrDup& name) const;
+    // The current level's file names, kept for the process and made again for another level.
+    const logic::LevelDataFiles& level_data_files() const;
 
     EditorInterface* m_owner;
     logic::GamePacketClient m_packet_client; // game action 72 while editing: reload the places
@@ -34,7 +48,10 @@ struct EditorInterface::Impl {
     Source m_presentations_source;
     bool m_show_all_places = true;
     bool m_reload_requested = false;
-    std::shared_ptr<logic::ShapeQuad> m_copied_shape; // of copy_shape; none until then
+    // The places whose missing parent the designer was asked about in this edit session: the
+    // question comes once, not in every frame.
+    std::set<std::int32_t> m_parent_asked_places;
+    int m_saved_cursor = -1; // the cursor before the brush's; -1 while none is saved
 };
 
 // The place of the list whose picture lies under the mouse on the plane: the highest level
@@ -49,6 +66,17 @@ EditorInterface::PlaceIt selected_place_by_image(GameDesktop& desktop,
 // presentation is unknown.
 bool object_image_size(GameDesktop& desktop, const BasicStrDup& obj_name,
                        math::Dimensions2<float>& size);
+
+// The shape C copied, for V; none until then. One for the process, so that it survives leaving
+// the editor and a change of level.
+std::shared_ptr<logic::ShapeQuad>& copied_shape();
+
+// The mask brush of that size, its edge smoothed over half of it; none for a size it cannot make.
+std::shared_ptr<const lib::BrushMask> editor_brush(float size);
+
+// The screen point in the coordinates of the plane, taken from the main view's origin.
+math::Point2<float> screen_to_plane(GameDesktop& desktop, const math::Point2<float>& point,
+                                    std::uint32_t plane_index);
 
 // The index of the first view of the level game that holds the mouse; -1 for none.
 int mouse_view_index(GameDesktop& desktop);

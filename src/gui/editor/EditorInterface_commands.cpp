@@ -148,17 +148,6 @@ void EditorInterface::select_place_by_id() {
     select_place(find_place(m_dialog.m_selected_place_id));
 }
 
-std::int32_t EditorInterface::max_plane_level() const {
-    std::int32_t level = 0;
-    const logic::Game& game = m_desktop->game();
-    for (const logic::Place& place : m_places.places()) {
-        const logic::Position& position = place_position_in_use(place, game);
-        if (position.m_plane == static_cast<std::int32_t>(m_plane_index))
-            level = std::max(level, position.level());
-    }
-    return level;
-}
-
 void EditorInterface::rebuild_places_list() {
     m_dialog.m_places_list.clear();
     for (const logic::Place& place : m_places.places())
@@ -171,8 +160,8 @@ void EditorInterface::paste_to_selected_place() {
     asked_("paste_to_selected_place");
     snapshot_();
     if (logic::Position* position = selected_position_())
-        if (m_impl->m_copied_shape)
-            position->m_drawing_params = *m_impl->m_copied_shape;
+        if (copied_shape())
+            position->m_drawing_params = *copied_shape();
     refresh_selected_place();
 }
 

@@ -89,6 +89,7 @@ void EditorInterface::on_edit_mode_entered() {
     m_impl->m_objects_source = {manager, reader.obj_data_revision() - 1};
     m_impl->m_static_objects_source = {manager, reader.obj_data_revision() - 1};
     m_impl->m_presentations_source = {manager, reader.presentation_data_revision() - 1};
+    m_impl->m_parent_asked_places.clear();
     m_moveable_point.reset();
     reload_places();
     rebuild_shadows_list();

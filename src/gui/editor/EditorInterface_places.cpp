@@ -11,7 +11,6 @@
 #include "gui/renderers/objects/ObjDrawer.h"
 #include "gui/renderers/objects/PlaceRenderer.h"
 #include "lib/brush/BrushMask.h"
-#include "lib/brush/BrushParams.h"
 #include "logic/game/game/Game.h"
 #include "logic/objects/placement/Place.h"
 #include "zorva/log/LogChannel.h"
@@ -97,10 +96,7 @@ void EditorInterface::on_select_release() {
 }
 
 void EditorInterface::draw_brush_preview(Lumo::Graphics& g) {
-    lib::BrushParams params;
-    params.size = m_dialog.m_brush_size;
-    params.smooth_len = params.size * 0.5f;
-    const std::shared_ptr<const lib::BrushMask> mask = lib::create_brush_mask(params);
+    const std::shared_ptr<const lib::BrushMask> mask = editor_brush(m_dialog.m_brush_size);
     if (!mask)
         return;
     const math::Point2<int> mouse = mouse_position(*m_desktop);

@@ -35,11 +35,17 @@ float squared_distance(const math::Point2<float>& a, const math::Point2<float>& 
     return dx * dx + dy * dy;
 }
 
-// The mouse in the coordinates of the plane, taken from the main view's origin.
 math::Point2<float> mouse_on_plane(GameDesktop& desktop, std::uint32_t plane_index) {
+    return screen_to_plane(desktop, mouse_position_f(desktop), plane_index);
+}
+
+} // namespace
+
+math::Point2<float> screen_to_plane(GameDesktop& desktop, const math::Point2<float>& point,
+                                    std::uint32_t plane_index) {
     const logic::Game& game = desktop.game();
     const logic::GameView& view = logic::view_of(game);
-    math::Point2<float> q = mouse_position_f(desktop);
+    math::Point2<float> q = point;
     if (!view.windows().empty()) {
         q.x -= view.windows()[0].x;
         q.y -= view.windows()[0].y;
@@ -51,8 +57,6 @@ math::Point2<float> mouse_on_plane(GameDesktop& desktop, std::uint32_t plane_ind
     }
     return q;
 }
-
-} // namespace
 
 int mouse_view_index(GameDesktop& desktop) {
     return logic::rect_index_containing(logic::view_of(desktop.game()).windows(),
@@ -74,8 +78,8 @@ void EditorInterface::update(float dt) {
         refresh_dialog_();
     }
     // The shadow and image drags come with the shadow offset and the movable image point of the
-    // place renderers' drawers.
-    m_last_mouse = {static_cast<int>(mouse.x), static_cast<int>(mouse.y)};
+    // place renderers' drawers. The mouse point of the last frame is draw's: the mask brush
+    // walks from it.
 
     // The dynamic objects' states follow the places they take their objects from.
     const std::shared_ptr<logic::ObjsDataManager>& manager = m_desktop->objs_data_manager();
@@ -111,10 +115,11 @@ void EditorInterface::update(float dt) {
         m_desktop->send_game_action(logic::k_dyn_objs_reapply);
 
     if (m_dialog.refresh_dialog) {
-        // The lists' rebuilds say whether they rebuilt with the lists' own work.
-        rebuild_objects_list();
-        rebuild_static_objects_list();
-        rebuild_presentations_list();
+        // Each list is checked; the dialog is refreshed once when any of them rebuilt.
+        const bool objects = rebuild_objects_list();
+        const bool static_objects = rebuild_static_objects_list();
+        if (rebuild_presentations_list() || objects || static_objects)
+            refresh_dialog_();
     }
 }
 
@@ -188,7 +193,9 @@ void EditorInterface::on_level_click() {
             select_place(found);
         return;
     }
-    case ObjEditMode::make_mask: // comes with the masks' editing
+    case ObjEditMode::make_mask:
+        make_mask_();
+        return;
     case ObjEditMode::edit_shape:
     case ObjEditMode::paint_mask:
         return;

@@ -97,6 +97,7 @@ struct GameDesktop::Impl_ {
     // What calculate runs while the desktop is enabled.
     void step_();
     void fairy_step_();
+    bool bad_click_counts_() const;
     // The level's start dialog, once the level is set up and its screen pushed.
     void try_opening_dialog_();
     bool has_level_id_() const { return !m_level.level_action_id().empty(); }

@@ -18,6 +18,9 @@
 #include "gui/renderers/task_elements/task_element_contents.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SessionControllerBase.h"
+#include "gui/tutor/TutorLesson.h"
+#include "gui/tutor/TutorManager.h"
+#include "gui/tutor/lessons/TutorLesson_BadClicks.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/reactions/GameMessage.h"
@@ -95,7 +98,7 @@ void GameDesktop::Impl_::on_game_action(const std::shared_ptr<logic::GameAction>
         play_action_sound(k_compound_obj_changed_sound);
         break;
     case logic::k_bad_click:
-        m_fouls.on_bad_click(a);
+        m_fouls.on_bad_click(a, bad_click_counts_());
         break;
     case logic::k_bonus_task_completed:
         m_fouls.on_bonus_task_complete(a);
@@ -276,6 +279,18 @@ void GameDesktop::Impl_::on_create_tooltip_(logic::GameAction& action) {
 void GameDesktop::Impl_::on_set_compound_part_(logic::GameAction& action) {
     if (auto payload = action.data<logic::GameActionData_SetCompoundPart>())
         m_desktop->add_renderer(create_set_compound_part_renderer(*m_desktop, *payload));
+}
+
+// The bad-click warning holds the click back while it is due; without the tutor every click
+// counts.
+bool GameDesktop::Impl_::bad_click_counts_() const {
+    if (!TutorManager::tutor_enabled())
+        return true;
+    for (const std::shared_ptr<TutorLesson>& lesson : m_tutor_manager.lessons())
+        if (lesson->id() == TutorLesson_BadClicks::k_id)
+            if (const auto* warning = dynamic_cast<const TutorLesson_BadClicks*>(lesson.get()))
+                return warning->click_counts();
+    return true;
 }
 
 } // namespace zorva::game::gui

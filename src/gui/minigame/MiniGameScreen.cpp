@@ -90,11 +90,6 @@ constexpr const char* k_mini_game_progress_image = "data/Gui/MiniGames/progress"
 constexpr const char* k_mini_game_progress_patch = "data/Gui/MiniGames/progress_patch";
 constexpr const char* k_complete_sound = "data//sound//game//mini_game_complete";
 constexpr const char* k_debug_font = "DebugFont";
-constexpr int k_action_mini_game_complete = 18;
-constexpr int k_action_mini_game_help = 19;
-constexpr int k_action_mini_game_20 = 20;
-constexpr int k_action_mini_game_21 = 21;
-constexpr int k_action_pipe_test_check = 57;
 constexpr int k_type_jumble = 1;
 constexpr int k_type_puzzle = 2;
 constexpr int k_type_combination_lock = 4;
@@ -307,7 +302,7 @@ MiniGameScreen::Impl_::Impl_(MiniGameScreen& screen, MiniGameBasicScreenData& da
     m_close->set_on_activated([this] { m_screen.press_close_button(); });
     m_test->set_on_activated([this] { on_test_pressed_(); });
     m_test_check->set_listener([this](bool checked) { on_test_check_changed_(checked); });
-    m_help->set_on_activated([this] { send_action_(k_action_mini_game_help); });
+    m_help->set_on_activated([this] { send_action_(logic::k_mini_game_help); });
     m_skip->set_on_activated([this] { run_completion(); });
 
     build_completion_texts_(root);
@@ -516,8 +511,8 @@ void MiniGameScreen::Impl_::build_game_(MiniGameBasicScreenData& data) {
             const math::Point2<int> origin = m_screen.control().screen_position();
             return math::Point2<int>(mouse.x - origin.x, mouse.y - origin.y);
         },
-        [this] { send_action_(k_action_mini_game_20); },
-        [this] { send_action_(k_action_mini_game_21); });
+        [this] { send_action_(logic::k_mini_game_first_notifier); },
+        [this] { send_action_(logic::k_mini_game_second_notifier); });
     m_settings->load(mini_games_xml_values(), m_name);
     if (ScreenSystem* screens = m_screen.screen_system())
         m_game->set_keyboard_state(const_cast<lumo::Input*>(&screens->input()));
@@ -573,7 +568,7 @@ void MiniGameScreen::Impl_::run_completion() {
     if (m_completion_handled || !m_game)
         return;
     reset_cursor_();
-    send_action_(k_action_mini_game_complete);
+    send_action_(logic::k_mini_game_complete);
     ScreenSystem* screens = m_screen.screen_system();
     const bool dialog =
         lumo::skin_common_exists() &&
@@ -844,7 +839,7 @@ void MiniGameScreen::Impl_::on_test_check_changed_(bool checked) {
     if (auto* pipe = dynamic_cast<pipe_move::PipeMove*>(m_game.get()))
         pipe->set_flow(checked);
     if (!m_game->complete())
-        send_action_(k_action_pipe_test_check);
+        send_action_(logic::k_pipe_test_failed);
 }
 
 MiniGameScreen::MiniGameScreen(MiniGameBasicScreenData& data)
@@ -882,6 +877,9 @@ lib::MiniGameBase* MiniGameScreen::mini_game() const {
 }
 int MiniGameScreen::mini_game_type() const {
     return m->m_type;
+}
+TutorManager& MiniGameScreen::tutor_manager() const {
+    return *m->m_tutor;
 }
 bool MiniGameScreen::is_completed() const {
     return m->m_completed;

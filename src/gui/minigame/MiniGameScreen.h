@@ -20,6 +20,9 @@ namespace zorva::game::lib {
 class MiniGameBase;
 }
 
+namespace zorva::game {
+class TutorManager;
+} // namespace zorva::game
 namespace zorva::game::gui {
 
 class MiniGameBasicScreenData;
@@ -76,6 +79,8 @@ public:
     PickLockScreen* pick_lock_screen() const;
     // The radio type's button panel; null for the other types.
     RadioScreen* radio_screen() const;
+    // The screen's tutor lessons.
+    TutorManager& tutor_manager() const;
 
     class Impl_;
 

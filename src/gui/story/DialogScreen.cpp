@@ -32,11 +32,6 @@ lumo::ConfigValueReadOnly<bool> g_draw_dialog_name("debug/@draw_dialog_name", fa
 lumo::ConfigValueReadOnly<std::string> g_dialog_name_pos("debug/@dialog_name_pos",
                                                          std::string("0;20"));
 
-std::string text_path_prefix_of(const lumo::quests::SubQuest& sub_quest) {
-    const std::string quest = sub_quest.quest() ? sub_quest.quest()->name() : std::string();
-    return "menu/dialogs/quests/" + quest + "/sub_quests/" + sub_quest.name() + "/dialog";
-}
-
 } // namespace
 
 DialogScreen::DialogScreen(DialogScreenData& data)
@@ -44,7 +39,7 @@ DialogScreen::DialogScreen(DialogScreenData& data)
                   std::make_unique<lumo::ScreenControl>(k_dialog_screen_skin_name, this)),
       m_sub_quest(data.dialog()), m_dialog(m_sub_quest->dialog()) {
     m_images_cache.merge(data.images_cache());
-    m_text_path_prefix = text_path_prefix_of(*m_sub_quest);
+    m_text_path_prefix = dialog_text_path(*m_sub_quest);
     m_current_text_path = m_text_path_prefix;
     static lumo::quests::QuestDialog no_entries;
     if (!m_dialog)
@@ -132,6 +127,11 @@ std::unique_ptr<DialogScreen> create_dialog_screen(ScreenDataBasic& data) {
     if (!dialog || !dialog->dialog() || !dialog->screen_system())
         return nullptr;
     return std::make_unique<DialogScreen>(*dialog);
+}
+
+std::string dialog_text_path(const lumo::quests::SubQuest& sub_quest) {
+    const std::string quest = sub_quest.quest() ? sub_quest.quest()->name() : std::string();
+    return "menu/dialogs/quests/" + quest + "/sub_quests/" + sub_quest.name() + "/dialog";
 }
 
 std::string talker_animation_path(const std::string& talker) {

@@ -208,6 +208,9 @@ std::unique_ptr<DialogScreen> create_dialog_screen(ScreenDataBasic& data);
 // animations, picture and background. Safe on a loading thread: nothing but the cache is made.
 void preload_dialog_resources(lib::ImagesCache& cache, const lumo::quests::QuestDialog& dialog);
 
+// "menu/dialogs/quests/" + quest + "/sub_quests/" + sub-quest + "/dialog": where the language
+// skin keeps the texts of the sub-quest's dialog.
+std::string dialog_text_path(const lumo::quests::SubQuest& sub_quest);
 // "data/Gui/talkers/" + talker + ".a3d".
 std::string talker_animation_path(const std::string& talker);
 // "data/Gui/talkers/" + talker + "_talk.a3d".

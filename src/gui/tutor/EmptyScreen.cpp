@@ -179,6 +179,10 @@ void EmptyScreen::add_tooltip(const std::shared_ptr<TutorTooltip>& tooltip) {
         m->blend_region_in_colour(region);
 }
 
+const std::vector<std::shared_ptr<TutorTooltip>>& EmptyScreen::tooltips() const {
+    return m->tooltips;
+}
+
 void EmptyScreen::close_all_tooltips() {
     // A tooltip's close may run a lesson's code; walk a copy.
     const std::vector<std::shared_ptr<TutorTooltip>> tooltips = m->tooltips;

@@ -7,6 +7,7 @@
 #include "gui/screens/BasicScreen.h"
 
 #include <memory>
+#include <vector>
 
 namespace Lumo {
 class MemoryImage;
@@ -30,6 +31,8 @@ public:
 
     void add_tooltip(const std::shared_ptr<TutorTooltip>& tooltip);
     void close_all_tooltips();
+    // In the order added.
+    const std::vector<std::shared_ptr<TutorTooltip>>& tooltips() const;
 
     // 0: darkened; 1: faded to black and white.
     int mode() const;

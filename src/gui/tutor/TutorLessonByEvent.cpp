@@ -3,11 +3,10 @@
 #include "Core/session/Session.h"
 #include "gui/tutor/TutorManager.h"
 #include "gui/tutor/TutorTooltip.h"
+#include "gui/tutor/lessons/lesson_tooltips.h"
 #include "logic/actions/GameAction.h"
-#include "lumo/controls/Control.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
-#include "zorva/math/Box2.h"
 
 #include <utility>
 
@@ -39,12 +38,10 @@ void TutorLessonByEvent::tooltips(TooltipList& out) {
 }
 
 void TutorLessonByEvent::make_tooltips(TooltipList& out) {
-    lumo::Control* owner = m_manager ? m_manager->owner_control() : nullptr;
-    if (!owner)
-        return;
-    const std::wstring text = lumo::skin().text(m_text_path);
     std::shared_ptr<gui::TutorTooltip> tooltip =
-        gui::make_tooltip_in_box(text, math::Box2<int>(owner->position(), owner->dimensions()), 0);
+        m_manager ? box_tooltip_over_owner(*m_manager, lumo::skin().text(m_text_path)) : nullptr;
+    if (!tooltip)
+        return;
     tooltip->set_on_closed(mark_taught_callback());
     out.push_back(tooltip);
 }

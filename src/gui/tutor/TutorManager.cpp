@@ -14,6 +14,23 @@
 #include "gui/tutor/TutorLessonByEvent.h"
 #include "gui/tutor/TutorLesson_TrophyRoom.h"
 #include "gui/tutor/TutorTooltip.h"
+#include "gui/tutor/lessons/TutorLesson_BadClicks.h"
+#include "gui/tutor/lessons/TutorLesson_BonusTask.h"
+#include "gui/tutor/lessons/TutorLesson_CompoundObj.h"
+#include "gui/tutor/lessons/TutorLesson_Fairy.h"
+#include "gui/tutor/lessons/TutorLesson_Ghost.h"
+#include "gui/tutor/lessons/TutorLesson_Ghosts.h"
+#include "gui/tutor/lessons/TutorLesson_MiniGame.h"
+#include "gui/tutor/lessons/TutorLesson_MiniGameHelp.h"
+#include "gui/tutor/lessons/TutorLesson_PipeTest.h"
+#include "gui/tutor/lessons/TutorLesson_RadioTransmitting.h"
+#include "gui/tutor/lessons/TutorLesson_Score.h"
+#include "gui/tutor/lessons/TutorLesson_TaskElementCompoundComplete.h"
+#include "gui/tutor/lessons/TutorLesson_TaskElementHintImage.h"
+#include "gui/tutor/lessons/TutorLesson_TaskElementPlaceObjects.h"
+#include "gui/tutor/lessons/TutorLesson_TasksList.h"
+#include "gui/tutor/lessons/TutorLesson_Time.h"
+#include "gui/tutor/lessons/TutorLesson_Tip.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/game/game/Game.h"
 #include "lumo/config/ConfigValue.h"
@@ -81,7 +98,22 @@ TutorManager::~TutorManager() = default;
 
 TutorLessons TutorManager::create_level_lessons() {
     TutorLessons lessons;
-    // The level's lessons join here, in their order of priority, with issue E4a.
+    lessons.push_back(std::make_shared<TutorLesson_BadClicks>());
+    for (int argument = 1; argument <= 4; ++argument)
+        lessons.push_back(std::make_shared<TutorLesson_TasksList>(argument));
+    lessons.push_back(std::make_shared<TutorLesson_Ghost>());
+    lessons.push_back(std::make_shared<TutorLesson_Ghosts>());
+    lessons.push_back(std::make_shared<TutorLesson_Tip>());
+    // The dynamic objects' two lessons join here with issue E4a.
+    lessons.push_back(std::make_shared<TutorLesson_CompoundObj>());
+    // The candle's three lessons and the light sources' join here with issue E4a.
+    lessons.push_back(std::make_shared<TutorLesson_Time>());
+    lessons.push_back(std::make_shared<TutorLesson_Fairy>());
+    lessons.push_back(std::make_shared<TutorLesson_Score>());
+    lessons.push_back(std::make_shared<TutorLesson_BonusTask>());
+    lessons.push_back(std::make_shared<TutorLesson_TaskElementHintImage>());
+    lessons.push_back(std::make_shared<TutorLesson_TaskElementCompoundComplete>());
+    lessons.push_back(std::make_shared<TutorLesson_TaskElementPlaceObjects>());
     return lessons;
 }
 
@@ -93,7 +125,11 @@ TutorLessons TutorManager::create_trophy_room_lessons() {
 
 TutorLessons TutorManager::create_mini_game_lessons() {
     TutorLessons lessons;
-    // The mini-games' own lessons join here, before the event lessons, with issue E4b.
+    for (int id = 6; id <= 19; ++id)
+        lessons.push_back(std::make_shared<TutorLesson_MiniGame>(id));
+    lessons.push_back(std::make_shared<TutorLesson_PipeTest>());
+    lessons.push_back(std::make_shared<TutorLesson_RadioTransmitting>());
+    lessons.push_back(std::make_shared<TutorLesson_MiniGameHelp>());
     std::vector<std::shared_ptr<TutorLesson>> by_event;
     for (const EventLessonRow& row : k_event_lessons) {
         by_event.push_back(std::make_shared<TutorLessonByEvent>(row.id, row.kind, row.text_path));

@@ -44,6 +44,14 @@ inline constexpr int k_compound_obj_changed = 15;
 inline constexpr int k_tip_used = 16;
 // The mission is complete; no payload.
 inline constexpr int k_mission_completed = 17;
+// The hosted mini-game was won; no payload.
+inline constexpr int k_mini_game_complete = 18;
+// The mini-game screen's help button was pressed; no payload.
+inline constexpr int k_mini_game_help = 19;
+// The two notifiers a mini-game's settings are given: the player acted (first), the game has
+// taught what it had to (second); no payload.
+inline constexpr int k_mini_game_first_notifier = 20;
+inline constexpr int k_mini_game_second_notifier = 21;
 // A click that nothing took: the count and reset-on-foul flags the desktop sets.
 inline constexpr int k_bad_click = 22;
 // A mouse press on the scene; no payload.
@@ -112,6 +120,8 @@ inline constexpr int k_application_exit = 53;
 inline constexpr int k_sender_going_away = 55;
 // The designer's marking changed, the game re-applies its dynamic objects; no payload.
 inline constexpr int k_marking_changed = 56;
+// The pipe assembly's test button was pressed while the pipes do not join yet; no payload.
+inline constexpr int k_pipe_test_failed = 57;
 // The lock picking: its key turned (rotation phase) or pushed (pushing phase), a warning click
 // at the angle's or the depth's limit, an iteration passed, the key thrown back; no payload.
 inline constexpr int k_pick_lock_rotation = 58;
@@ -207,6 +217,10 @@ inline constexpr ActionKindPayload k_action_kind_payloads[] = {
     {k_compound_obj_changed, "GameActionCompoundObjChanged"},
     {k_tip_used, "none"},
     {k_mission_completed, "none"},
+    {k_mini_game_complete, "none"},
+    {k_mini_game_help, "none"},
+    {k_mini_game_first_notifier, "none"},
+    {k_mini_game_second_notifier, "none"},
     {k_bad_click, "GameActionData_BadClick"},
     {k_scene_press, "none"},
     {k_scene_right_press, "none"},
@@ -245,6 +259,7 @@ inline constexpr ActionKindPayload k_action_kind_payloads[] = {
     {k_application_exit, "none"},
     {k_sender_going_away, "none"},
     {k_marking_changed, "none"},
+    {k_pipe_test_failed, "none"},
     {k_pick_lock_rotation, "none"},
     {k_pick_lock_pushing, "none"},
     {k_pick_lock_angle_warning, "none"},

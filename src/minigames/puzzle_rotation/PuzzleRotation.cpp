@@ -5,11 +5,11 @@
 #include "lib/images/ImagesCache.h"
 #include "minigames/puzzle_rotation/PuzzleRotationElement.h"
 #include "minigames/puzzle_rotation/PuzzleRotationSettings.h"
+#include "platform/crt/stdlib.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/profile/ProfileScope.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace zorva::puzzle_rotation {
 
@@ -49,11 +49,11 @@ void PuzzleRotation::create_tiles() {
     for (int row = 0; row < s.board_rows_cols.x; ++row)
         for (int column = 0; column < s.board_rows_cols.y; ++column)
             m->tiles.push_back(std::make_shared<PuzzleRotationElement>(
-                *this, math::Point2<int>{column, row}, std::rand() % 4, true));
+                *this, math::Point2<int>{column, row}, win::rand() % 4, true));
     for (int n = 0; n < k_tiles_reshuffles && complete(); ++n)
         for (const auto& tile : m->tiles)
             if (tile->rotatable())
-                tile->set_quarter_turns(std::rand() % 4);
+                tile->set_quarter_turns(win::rand() % 4);
     // A puzzle solved before the first click is none.
     if (complete()) {
         const auto first = std::find_if(m->tiles.begin(), m->tiles.end(),

@@ -18,12 +18,21 @@ struct RasterVectors {
     using R = typename V::R;
     static constexpr std::int32_t k_width = V::k_width;
 
-    // The last pixels of a span, fewer than a vector, one at a time by the reference's own
-    // formula: cheaper than a vector through padded buffers for so few.
-    template <std::uint32_t (*Blend)(std::uint32_t, std::uint32_t)>
+    // The last pixels of a span, fewer than a vector: one vector of them where the processor loads
+    // and stores some words alone (the lanes past the end read as clear pixels and are not
+    // written), else one at a time by the reference's own formula, cheaper than a vector through
+    // padded buffers for so few.
+    template <R (*Vector)(R, R), std::uint32_t (*Blend)(std::uint32_t, std::uint32_t)>
     static void tail(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
-        for (std::int32_t i = 0; i < n; ++i)
-            d[i] = Blend(d[i], s[i]);
+        if constexpr (V::k_masks) {
+            if (n <= 0)
+                return;
+            const R lanes = V::first_lanes(n);
+            V::store_first(d, lanes, Vector(V::load_first(d, lanes), V::load_first(s, lanes)));
+        } else {
+            for (std::int32_t i = 0; i < n; ++i)
+                d[i] = Blend(d[i], s[i]);
+        }
     }
 
     // a · b / 255 rounded, in each 16-bit lane (a, b at most 255).
@@ -351,7 +360,7 @@ struct RasterVectors {
                 continue;
             V::store(d + i, over_vector(V::load(d + i), sv));
         }
-        tail<raster::blend_over>(d + i, s + i, n - i);
+        tail<over_vector, raster::blend_over>(d + i, s + i, n - i);
     }
 
     static void blend_add(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
@@ -361,14 +370,14 @@ struct RasterVectors {
             if (!V::transparent(sv))
                 V::store(d + i, add_vector(V::load(d + i), sv));
         }
-        tail<raster::blend_add>(d + i, s + i, n - i);
+        tail<add_vector, raster::blend_add>(d + i, s + i, n - i);
     }
 
     static void blend_modulate(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
         std::int32_t i = 0;
         for (; i + k_width <= n; i += k_width)
             V::store(d + i, modulate_vector(V::load(d + i), V::load(s + i)));
-        tail<raster::blend_modulate>(d + i, s + i, n - i);
+        tail<modulate_vector, raster::blend_modulate>(d + i, s + i, n - i);
     }
 
     template <int C>

@@ -1,6 +1,7 @@
 #include "platform/d3d8/rasterizer.h"
 
 #include "platform/d3d8/raster_kernels.h"
+#include "platform/simd/prefetch_lines.h"
 
 #include <algorithm>
 #include <array>
@@ -398,6 +399,9 @@ void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
                              const RasterTarget& target, std::int32_t x, std::int32_t y,
                              std::int32_t count, SpanValues start, const SpanValues& step) {
     std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + x;
+    // The row below most often takes the next span of the primitive, about here.
+    if (y + 1 < target.bottom)
+        simd::prefetch_for_write(row + target.pitch, 4 * static_cast<std::size_t>(count));
     if (plan.constant) {
         // Every background fill and flat panel: a fill of the row, or one colour blended.
         if (!state.blend) {

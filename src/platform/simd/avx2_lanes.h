@@ -14,11 +14,23 @@ struct Avx2 {
     using R = __m256i;
     static constexpr std::int32_t k_width = 8;
     static constexpr bool k_permutes = true; // permute32 is one instruction
+    static constexpr bool k_masks = true;    // load_first and store_first touch only their words
 
     static R load(const std::uint32_t* p) {
         return _mm256_loadu_si256(reinterpret_cast<const R*>(p));
     }
     static void store(std::uint32_t* p, R v) { _mm256_storeu_si256(reinterpret_cast<R*>(p), v); }
+    // The lanes below n set, for the first n words at p: the others are read as zero and never
+    // written, so a row's last words take a vector without reaching past its end.
+    static R first_lanes(std::int32_t n) {
+        return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    }
+    static R load_first(const std::uint32_t* p, R lanes) {
+        return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), lanes);
+    }
+    static void store_first(std::uint32_t* p, R lanes, R v) {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), lanes, v);
+    }
     static R gather(const std::uint32_t* base, const std::int32_t* index) {
         // Eight loads: quicker than the gather instruction on the processors measured.
         return _mm256_setr_epi32(static_cast<int>(base[index[0]]), static_cast<int>(base[index[1]]),

@@ -83,6 +83,8 @@ TEST_F(PresentationFunctionsTest, TheCurrentDrawersCornerAndSnapshot) {
     const auto picture = gui::current_drawer_image(drawer);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->get_width(), 40);
+    EXPECT_FALSE(gui::compound_presentation_image(drawer)) << "a picture, not a compound";
+    EXPECT_EQ(gui::compound_drawer_position(drawer), Point(0, 0));
 
     BoxDrawer odd({-2.0f, -3.0f, 8.4f, 7.6f});
     const auto snapshot = gui::drawer_snapshot(odd);

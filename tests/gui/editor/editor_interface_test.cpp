@@ -3,11 +3,17 @@
 // faults of a held point, of renderers kept twice and of a place without a renderer.
 #include "gui/level/desktop_fixture.h"
 
+#include "Core/objdata/MaskData.h"
+#include "Core/objdata/ObjsDataReader.h"
+#include "framework/graphics/images/Image.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/editor/EditorInterface.h"
 #include "gui/renderers/objects/PlaceRenderer.h"
+#include "logic/actions/GameAction.h"
+#include "logic/actions/action_kinds.h"
 #include "logic/game/game/Game.h"
 #include "logic/marking/LevelMarkingData.h"
+#include "logic/objects/material/DynamicObj.h"
 #include "logic/objects/placement/Place.h"
 #include "lumo/input/Input.h"
 #include "lumo/input/events.h"
@@ -361,6 +367,66 @@ TEST_F(EditorInterfaceTest, EditModeShowsThePlacesPicturesAndADeletedPlaceLeaves
                                              deleted->get_width(), deleted->get_height()));
     EXPECT_EQ(pixel(deleted, 601, 201), pixel(deleted, 900, 100));
     EXPECT_NE(pixel(deleted, 315, 301), pixel(deleted, 900, 100));
+}
+
+// A dynamic object's state taken from a place follows the place's first position and object;
+// the desktop's own handler hears kind 76 once, and only when a state changed.
+TEST_F(EditorInterfaceTest, TheDynamicObjectsStatesFollowTheirPlaces) {
+    gui::EditorInterface& editor = editing();
+    gui::GameDesktop& desktop = *m_desktop_in_use;
+    const logic::Place& box = place_of(editor, "box");
+    auto obj = std::make_shared<logic::DynamicObj>();
+    obj->set_id("door_1");
+    std::vector<logic::DynObjState> states(2);
+    states[0].place_id = box.m_id;
+    states[0].position = logic::Position(0, 0, {10.0f, 10.0f}, 1, true);
+    states[1].position = logic::Position(0, 0, {20.0f, 20.0f}, 1, true); // no place
+    obj->set_states(states);
+    desktop.game().add_obj(obj);
+    int reapplied = 0;
+    listen(zorva::game::logic::k_dyn_objs_reapply,
+           [&](zorva::game::logic::GameAction&) { ++reapplied; });
+
+    editor.update(0.0f);
+    ASSERT_EQ(obj->states().size(), 2u);
+    EXPECT_EQ(obj->states()[0].position, box.m_obj_creation_data.first_position());
+    EXPECT_EQ(obj->states()[0].presentation_name.str(), "box");
+    EXPECT_EQ(obj->states()[1].position, states[1].position) << "a state of no place stays";
+    EXPECT_EQ(reapplied, 1);
+    editor.update(0.0f);
+    EXPECT_EQ(reapplied, 1) << "nothing changed since";
+}
+
+// make_mask: a click near a place starts an empty mask over its picture, anchored at the selected
+// place, which takes the mask as its object; without a selection or a place near the mouse
+// nothing changes.
+TEST_F(EditorInterfaceTest, MakeMaskStartsAMaskOverTheNearestPlacesPicture) {
+    gui::EditorInterface& editor = editing();
+    zorva::game::core::ObjsDataReader& reader = m_desktop_in_use->objs_data_reader();
+    editor.set_obj_edit_mode(Mode::make_mask);
+    const std::size_t snapshots = editor.places().snapshot_count();
+    move_mouse(602, 201); // by the box's point (600, 200)
+    editor.on_level_click();
+    EXPECT_EQ(editor.places().snapshot_count(), snapshots) << "no place selected";
+
+    select(editor, "bar");
+    move_mouse(900, 100); // near no place
+    editor.on_level_click();
+    EXPECT_EQ(place_of(editor, "bar").m_obj_creation_data.obj_name.str(), "bar");
+
+    move_mouse(602, 201);
+    editor.on_level_click();
+    EXPECT_EQ(editor.places().snapshot_count(), snapshots + 1);
+    const zorva::RefHandle<zorva::game::core::MaskData> mask = reader.mask_data("mask_box_0");
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(editor.first_selected_place()->m_obj_creation_data.obj_name.str(), "mask_box_0");
+    EXPECT_EQ(mask->anchor(), zorva::math::Point2<float>(150, 550)) << "the bar's point";
+    // The box's picture has no junction point: it starts at the box's point.
+    EXPECT_EQ(mask->image_pos(), zorva::math::Point2<float>(600, 200));
+    ASSERT_TRUE(mask->image());
+    EXPECT_EQ(mask->image()->get_width(), 30);
+    EXPECT_EQ(mask->size(), (zorva::math::Dimensions2<int>{30, 30})) << "spread for painting";
+    EXPECT_TRUE(m_desktop_in_use->objs_data_manager()->obj_data(zorva::BasicStrDup("mask_box_0")));
 }
 
 } // namespace

@@ -101,6 +101,18 @@ protected:
         std::filesystem::copy_file(program() / "data/gui/cursors/unused.png",
                                    program() / "data/scenario.png");
         mini_game_test::install_scripted_game(3);
+        // A caption of two steps: the animation without a file then ends by itself.
+        add_to_skin(R"(<level_actions><animation_a3d><none>
+  <text_fragment_0 life_time="0.05"/></none></animation_a3d></level_actions>)");
+        // The comics' pages: one in "comic", two in "comic_2", so that the two are told apart.
+        for (const char* page : {"comic/image0.png", "comic_2/image0.png", "comic_2/image1.png"})
+            ASSERT_TRUE(gui_test::write_solid_picture(program() / page, 16, 16, 0xFF405060u));
+    }
+    // Presses the comic's next button until it has ended: through every page, then once more.
+    static void end_comic(gui::ComicsScreen& comic) {
+        for (int i = 0; i < 10 && comic.state() != gui::ComicsScreen::k_finished; ++i)
+            comic.on_next();
+        comic.on_next();
     }
     void TearDown() override {
         join_loader();
@@ -223,13 +235,15 @@ protected:
             } else if (auto* scenario = top<zorva::glimmer_field::ScenarioActionScreen>()) {
                 scenario->finish();
             } else if (auto* comic = top<gui::ComicsScreen>()) {
-                comic->on_any_input();
+                end_comic(*comic);
             } else if (auto* mini = top<gui::MiniGameScreen>()) {
                 dynamic_cast<mini_game_test::ScriptedGame*>(mini->mini_game())->m_won = true;
                 run_one_step();
             } else if (auto* end = top<gui::MiniGameCompleteScreen>()) {
                 click_on(end->continue_button());
-            } else if (top_kind() != "animation") {
+            } else if (top<gui::AnimationA3D_Screen>()) {
+                run_one_step(); // its caption runs out
+            } else {
                 break;
             }
         }
@@ -355,8 +369,8 @@ TEST_F(CampaignManagerTest, TheNextActionWaitsForTheScreenChangeToFinish) {
         settle();
         auto* first = top<gui::ComicsScreen>();
         ASSERT_TRUE(first);
-        EXPECT_EQ(first->images_folder(), "comic");
-        first->on_any_input(); // its pop changes the screen: the effect is about to play
+        EXPECT_EQ(first->pages().size(), 1u);
+        end_comic(*first); // its pop changes the screen: the effect is about to play
         EXPECT_TRUE(effect->is_pending());
         EXPECT_EQ(comics_queued(), 0); // the next comic waits for the effect
         if (c.runner_goes)
@@ -365,8 +379,8 @@ TEST_F(CampaignManagerTest, TheNextActionWaitsForTheScreenChangeToFinish) {
         EXPECT_EQ(comics_queued(), c.runner_goes ? 0 : 1);
         if (!c.runner_goes) {
             ASSERT_TRUE(top<gui::ComicsScreen>());
-            EXPECT_EQ(top<gui::ComicsScreen>()->images_folder(), "comic_2");
-            top<gui::ComicsScreen>()->on_any_input();
+            EXPECT_EQ(top<gui::ComicsScreen>()->pages().size(), 2u);
+            end_comic(*top<gui::ComicsScreen>());
             settle();
         }
         progress().restart(*session().campaign());
@@ -444,7 +458,7 @@ TEST_F(CampaignManagerTest, AtTheEndOfALevelTheNextIncompleteLevelOfTheGroupStar
         }
         ASSERT_TRUE(runner().start_level(BasicStrDup("0;0;1")));
         settle();
-        top<gui::ComicsScreen>()->on_any_input();
+        end_comic(*top<gui::ComicsScreen>());
         settle();
         EXPECT_EQ(progress().level_id_curr().str(), c.next);
         EXPECT_EQ(top_kind(), *c.next ? "comics" : "menu");
@@ -472,7 +486,7 @@ TEST_F(CampaignManagerTest, TheEndOfTheCampaignShowsTheSurvivalPictureWhenTheSki
         ASSERT_TRUE(runner().start_level(BasicStrDup("0;0;0")));
         settle();
         ASSERT_TRUE(top<gui::ComicsScreen>());
-        top<gui::ComicsScreen>()->on_any_input();
+        end_comic(*top<gui::ComicsScreen>());
         settle();
         EXPECT_TRUE(progress().levels_active().empty());
         EXPECT_TRUE(progress().level_id_curr().empty()) << "nothing started";

@@ -37,6 +37,10 @@ protected:
   <header position="100; 100" dimensions="600; 30"/>
   <text position="100; 150" dimensions="600; 200"/>
 </quest_dialog>)");
+        // One short caption: a scene without any ends at its push.
+        add_to_skin(R"(<level_actions><animation_a3d><door>
+  <text_fragment_0 life_time="0.2">The door</text_fragment_0>
+</door></animation_a3d></level_actions>)");
         add_to_manifest_group(
             "menu/quest_dialog",
             R"(<Image path="data/main/background.png" id="menu/quest_dialog/background"/>)");

@@ -10,6 +10,7 @@
 #include "gui/screens/BasicScreen.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/SessionControllerBase.h"
+#include "lumo/config/ConfigStore.h"
 #include "platform/win32/cursor.h"
 #include "support/thread_wait.h"
 
@@ -85,6 +86,7 @@ protected:
     // leaves it below 0.
     void SetUp() override {
         GameAppTest::SetUp();
+        set_tutor_disabled(false);
         int count = win::ShowCursor(win::TRUE);
         while (count > 0)
             count = win::ShowCursor(win::FALSE);
@@ -125,11 +127,17 @@ protected:
     [[nodiscard]] bool step_until(Condition done) const {
         return lumo_test::wait_until(done, [this] { step(); });
     }
-    // Started and run until the main menu is on top.
+    // Started and run until the main menu is on top; the tutor's lessons stay away unless the
+    // test asked for them (they hold the level's and the mini-games' play while they show).
     zorva::game::GameApp& at_main_menu() {
         zorva::game::GameApp& app = started();
+        set_tutor_disabled(!m_tutor_on);
         run_to_main_menu(app);
         return app;
+    }
+    static void set_tutor_disabled(bool disabled) {
+        zorva::lumo::app_config().set<std::string>("debug/@tutor_disable", disabled ? "1" : "0");
+        zorva::lumo::app_config().sync_values();
     }
     std::shared_ptr<NotedScreen> noted(const std::string& name, const std::string& path = "") {
         return std::make_shared<NotedScreen>(screens(), name, &m_log, path);
@@ -141,6 +149,7 @@ protected:
     }
 
     Log m_log;
+    bool m_tutor_on = false; // set before the start by the tutor's tests
 
 private:
     void add_to_(const std::string& relative, const std::string& nodes) const {

@@ -61,6 +61,7 @@ inline const char* const k_tutor_texts =
 
 class TutorTest : public LevelScreensTest {
 protected:
+    TutorTest() { m_tutor_on = true; }
     void TearDown() override {
         m_manager.reset();
         m_owner.reset();

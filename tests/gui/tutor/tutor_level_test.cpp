@@ -25,6 +25,7 @@ protected:
         RoadTest::SetUp();
         add_to_common_skin(std::string(k_tutor_common_skin) + k_dark_overlay);
         add_to_texts(k_tutor_texts);
+        m_tutor_on = true;
         start();
         enter_first_level();
     }

@@ -76,7 +76,7 @@ TEST_F(DemoLevelTest, TheCampaignsFirstLevelPlaysTheDemoLevelAndTheNextStartAMin
     zorva::game::core::testing::reset_campaign_xml();
     const zorva::game::core::CampaignGraph campaign;
     const std::vector<zorva::BasicStrDup> ids = campaign.level_ids();
-    ASSERT_EQ(ids.size(), 13u);
+    ASSERT_EQ(ids.size(), 14u);
     EXPECT_EQ(ids[0].str(), "0;0");
     const auto& actions = campaign.level_actions(ids[0]);
     ASSERT_EQ(zorva::game::core::first_game_action_index(actions), 0u);
@@ -102,7 +102,8 @@ TEST_F(DemoLevelTest, TheCampaignsFirstLevelPlaysTheDemoLevelAndTheNextStartAMin
                         {"0;9", "pipe_move", "pipe_demo"},
                         {"0;10", "pick_lock", "lock_demo"},
                         {"0;11", "radio", "radio_demo"},
-                        {"0;12", "associations", "assoc_demo"}};
+                        {"0;12", "associations", "assoc_demo"},
+                        {"0;13", "puzzle_rotation", "tiles_demo"}};
     for (std::size_t n = 0; n < std::size(levels); ++n) {
         SCOPED_TRACE(levels[n].type);
         EXPECT_EQ(ids[n + 1].str(), levels[n].id);

@@ -16,6 +16,7 @@
 #include "minigames/puzzle_rotation/PuzzleRotation.h"
 #include "minigames/puzzle_rotation/PuzzleRotationElement.h"
 #include "minigames/puzzle_rotation/PuzzleRotationSettings.h"
+#include "platform/crt/stdlib.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Named: the folder's tests share one unit.
 namespace tiles_test {
@@ -209,11 +211,25 @@ TEST_F(TilesTest, ClicksSolveTheBoardWhichNeverStartsSolved) {
     for (const char* suffix : {"_down", "_down_active", "_up"})
         loaded->images_cache().load_image(std::string("data/tiles/Elements/0_0") + suffix);
     for (unsigned seed = 0; seed < 1000; ++seed) {
-        std::srand(seed);
+        win::srand(seed);
         auto one = std::make_unique<PuzzleRotation>();
         one->create(bare, loaded);
         ASSERT_FALSE(one->complete()) << seed;
     }
+
+    // The game's own generator, which a recorded play pins: the C library's has no say.
+    const auto board = [this](unsigned library_seed) {
+        win::srand(7);
+        std::srand(library_seed);
+        std::vector<int> turns;
+        const auto game = created(settings());
+        for (const auto& tile : game->tiles())
+            turns.push_back(tile->quarter_turns());
+        return turns;
+    };
+    const std::vector<int> first = board(1);
+    EXPECT_EQ(board(2), first);
+    EXPECT_EQ(board(3), first);
 }
 
 TEST_F(TilesTest, SettingsOfAnotherTypeMakeNoBoardAndAFinishedGame) {

@@ -7,6 +7,7 @@
 #include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/images/kernels/pixel_kernels.h"
 #include "framework/graphics/images/pixel_blend.h"
+#include "platform/simd/prefetch_lines.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,6 +39,9 @@ template <class Pixel, class Step, class Run>
 void walk_runs_(Pixel* dest, std::int64_t pitch, const Rect& from, std::int32_t source_width,
                 const std::uint8_t* runs, Step step, Run&& run) {
     for (std::int32_t row = 0; row < from.m_height; ++row) {
+        if (row + 1 < from.m_height)
+            win::simd::prefetch_for_write(dest + (row + 1) * pitch,
+                                          sizeof(Pixel) * static_cast<std::size_t>(from.m_width));
         Pixel* d = dest + row * pitch + (step < 0 ? from.m_width - 1 : 0);
         std::int64_t s = std::int64_t{from.m_y + row} * source_width + from.m_x;
         std::int32_t left = from.m_width;
@@ -118,9 +122,13 @@ void surface_runs_(Pixel* dest, std::int64_t pitch, const Rect& from, std::int32
                    SurfaceRowOf<Pixel> row, bool copy_opaque, SurfaceRowOf<Pixel> opaque,
                    const pixel_kernels::SurfaceBlit& b) {
     if (whole_rows) {
-        for (std::int32_t y = 0; y < from.m_height; ++y)
+        for (std::int32_t y = 0; y < from.m_height; ++y) {
+            if (y + 1 < from.m_height)
+                win::simd::prefetch_for_write(
+                    dest + (y + 1) * pitch, sizeof(Pixel) * static_cast<std::size_t>(from.m_width));
             row(dest + y * pitch, bits + std::int64_t{from.m_y + y} * width + from.m_x,
                 from.m_width, b);
+        }
         return;
     }
     const std::integral_constant<std::int32_t, 1> forward{};

@@ -148,15 +148,14 @@ void DesktopFouls::on_bonus_task_failed(logic::GameAction&) {
     play_foul_sound(k_bonus_task_fail_sound);
 }
 
-void DesktopFouls::on_bad_click(logic::GameAction& action) {
+void DesktopFouls::on_bad_click(logic::GameAction& action, bool counts) {
     lib::play_sound_rand(k_bad_click_sound);
     const auto payload = action.data<logic::GameActionData_BadClick>();
     if (!payload) {
         ZORVA_EXPECT_MSG(false, "game_action.data<GameActionData_BadClick>()");
         return;
     }
-    // The foul is allowed: no tutorial lesson of bad clicks holds it back yet.
-    payload->count = true;
+    payload->count = counts;
     // A ghost foul keeps the error sum; the others empty it.
     payload->reset = m_session->foul_cursor_hide_params().type != core::foul_type_ghosts;
 }

@@ -46,7 +46,8 @@ public:
     // cursor take-away started, as the session's foul type says.
     void on_foul(logic::GameAction& action);
     // k_bad_click: the sound, and whether it counts towards a foul.
-    void on_bad_click(logic::GameAction& action);
+    // counts: whether the click adds to the error (the tutor's bad-click warning may hold it back).
+    void on_bad_click(logic::GameAction& action, bool counts);
     // Kinds 38 and 39.
     void on_bonus_task_complete(logic::GameAction& action);
     void on_bonus_task_failed(logic::GameAction& action);

@@ -149,8 +149,16 @@ bool FairyRenderer::visible_when_locked() const {
     return true;
 }
 
-math::Dimensions2<int> FairyRenderer::size() const {
+math::Dimensions2<int> FairyRenderer::image_size() const {
     return m_cel;
+}
+
+std::shared_ptr<Lumo::Image> FairyRenderer::light_image() const {
+    if (!desktop)
+        return nullptr;
+    std::shared_ptr<Lumo::Image> image =
+        desktop->images_cache().load_image("data/gui/images/fairy_hint_light");
+    return image && image->get_width() > 0 ? image : nullptr;
 }
 
 math::Point2<float> FairyRenderer::target_point() const {

@@ -42,7 +42,10 @@ public:
     // The fairy's centre.
     math::Point2<float> position() const { return m_flight.point(); }
     // Of one cel of its picture.
-    math::Dimensions2<int> size() const;
+    math::Dimensions2<int> image_size() const;
+    // The glow the fairy lesson leaves undimmed, through the level's images cache; empty when
+    // missing.
+    std::shared_ptr<Lumo::Image> light_image() const;
     std::shared_ptr<Lumo::Image> halo_image() const { return m_halo; }
     std::shared_ptr<Lumo::Image> fairy_image() const { return m_image; }
     // The centre of the display's rectangle; (0, 0) without a display.

@@ -28,6 +28,14 @@ bool BadClicks::add_error(bool reset) {
     return true;
 }
 
+float BadClicks::click_error() {
+    return g_click_error.value();
+}
+
+float BadClicks::error_for_foul() {
+    return g_error_for_foul.value();
+}
+
 void BadClicks::update(float frame_time) {
     ProfileScope scope("BadClicks::update()");
     m_sum = std::max(0.0f, m_sum - g_error_fall_speed.value() * frame_time);

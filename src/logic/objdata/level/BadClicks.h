@@ -17,6 +17,9 @@ public:
     // The sum drains by "bad_clicks/@error_fall_speed" per second, never below 0.
     void update(float frame_time);
     float sum() const { return m_sum; }
+    // The configured values the sum is measured by: a click's error and the foul limit.
+    static float click_error();
+    static float error_for_foul();
 
     // Version byte 0, then the sum.
     void write(zorva::io::OStream& stream) const;

@@ -85,12 +85,13 @@ const Placement k_placements[] = {
 };
 
 // Source pixels in runs of random length, each transparent, opaque or of random alphas, some of
-// black colour, so that every run class and the run hand-over are drawn.
-std::vector<std::uint32_t> random_source(std::mt19937& random) {
+// black colour, so that every run class and the run hand-over are drawn; runs of up to a source
+// row make whole vectors of one class, which the rows may take apart.
+std::vector<std::uint32_t> random_source(std::mt19937& random, std::uint32_t longest_run = 9) {
     std::vector<std::uint32_t> out;
     while (out.size() < std::size_t{k_source_width} * k_source_height) {
         const std::uint32_t kind = random() % 4;
-        const std::uint32_t length = 1 + random() % 9;
+        const std::uint32_t length = 1 + random() % longest_run;
         for (std::uint32_t i = 0; i < length; ++i) {
             std::uint32_t colour = random() & 0xFFFFFF;
             if (kind == 3)
@@ -172,9 +173,10 @@ protected:
         }
     }
     // The surface after each placement of the mode in turn, from the same random start.
-    std::vector<std::uint32_t> drawn(const Mode& m, std::uint32_t seed) {
+    std::vector<std::uint32_t> drawn(const Mode& m, std::uint32_t seed,
+                                     std::uint32_t longest_run = 9) {
         std::mt19937 random(seed);
-        auto source = memory_image(random_source(random), k_source_width);
+        auto source = memory_image(random_source(random, longest_run), k_source_width);
         auto dest = surface_image(k_width, k_height, 0);
         scramble(*dest, seed);
         std::vector<std::uint32_t> all;
@@ -213,22 +215,29 @@ TEST_F(SurfaceKernels, EveryLevelDrawsTheScalarPixelsInEveryFormatAndMode) {
     int levels_run = 0;
     for (const SurfaceFormat& format : k_surface_formats) {
         bring_up(format);
-        for (const Mode& m : k_modes) {
-            SCOPED_TRACE(std::string(format.name) + " " + m.name);
-            std::vector<std::uint32_t> scalar;
-            {
-                test_support::VectorLevelScope level(VectorLevel::k_scalar);
-                ASSERT_TRUE(level.set());
-                scalar = drawn(m, 77);
-            }
-            for (VectorLevel v : k_vector_levels) {
-                test_support::VectorLevelScope level(v);
-                if (!level.set())
+        for (const Mode& m : k_modes)
+            for (const std::uint32_t longest_run :
+                 {9u, static_cast<std::uint32_t>(k_source_width)}) {
+                // Whole vectors of one class matter to the plain blits' rows.
+                if (longest_run > 9 && m.draw != Draw::k_blit)
                     continue;
-                ++levels_run;
-                EXPECT_EQ(difference(scalar, drawn(m, 77)), "") << win::simd::vector_level_name(v);
+                SCOPED_TRACE(std::string(format.name) + " " + m.name + ", runs up to " +
+                             std::to_string(longest_run));
+                std::vector<std::uint32_t> scalar;
+                {
+                    test_support::VectorLevelScope level(VectorLevel::k_scalar);
+                    ASSERT_TRUE(level.set());
+                    scalar = drawn(m, 77, longest_run);
+                }
+                for (VectorLevel v : k_vector_levels) {
+                    test_support::VectorLevelScope level(v);
+                    if (!level.set())
+                        continue;
+                    ++levels_run;
+                    EXPECT_EQ(difference(scalar, drawn(m, 77, longest_run)), "")
+                        << win::simd::vector_level_name(v);
+                }
             }
-        }
     }
     // SSE2 is on every x86-64; elsewhere the scalar level is all there is.
     if (win::simd::vector_level_supported(VectorLevel::k_sse2)) {

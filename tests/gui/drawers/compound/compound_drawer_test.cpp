@@ -9,6 +9,8 @@
 #include "gui/drawers/compound/CompoundOutPartDrawer.h"
 #include "gui/drawers/compound/PresentationDrawerCompound.h"
 #include "gui/drawers/presentation_functions.h"
+#include "gui/level/GameDesktop.h"
+#include "gui/renderers/objects/ObjDrawer.h"
 #include "logic/objects/placement/Position.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,21 @@ TEST_F(CompoundDrawerTest, TheVisiblePartsAreDrawnOverTheBase) {
     shown->part(2).hide();
     EXPECT_EQ(shown->box({20, 20}), Box(20, 20, 60, 50)) << "a hidden part does not count";
     EXPECT_EQ(shown->pixel_alpha({42, 32}), 0u);
+}
+
+TEST_F(CompoundDrawerTest, AnObjectsDrawerShowingACompoundGivesItsPictureAndCorner) {
+    gui::GameDesktop& level = pushed_level("0;0");
+    gui::ObjDrawer drawer(level);
+    const std::vector<bool> all{true, true, true};
+    drawer.cache_drawer(compound_drawer(compound(), all));
+    EXPECT_FALSE(gui::compound_presentation_image(drawer)) << "not shown before its update";
+    EXPECT_EQ(gui::compound_drawer_position(drawer), Point(0, 0));
+    drawer.update(zorva::BasicStrDup("cmp_base"), {300, 300}, {}, all, 0.0f, &m_cache);
+    const auto picture = gui::compound_presentation_image(drawer);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->get_width(), 45) << "the base grown by its third part";
+    EXPECT_EQ(picture->get_height(), 35);
+    EXPECT_EQ(gui::compound_drawer_position(drawer), Point(300, 300));
 }
 
 TEST_F(CompoundDrawerTest, PartsWhoseCountsDisagreeLeaveOnlyTheBase) {

@@ -2,6 +2,7 @@
 // click nearer than 70 pixels and the presses it keeps from the scene, its leaving at its time
 // unless caught, the fade over the last 100 pixels to the display, the tip recharge it pays once
 // on arrival and never into a level that has ended, and a fairy without its picture.
+#include "gui/renderers/characters/fairy_access.h"
 #include "gui/renderers/coins_fixture.h"
 
 #include "framework/graphics/drawing/Graphics.h"
@@ -16,14 +17,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-
-namespace zorva::game::gui {
-
-struct FairyRendererTestAccess {
-    static RandomFlight& flight(FairyRenderer& fairy) { return fairy.m_flight; }
-};
-
-} // namespace zorva::game::gui
 
 namespace {
 
@@ -69,11 +62,15 @@ TEST_F(FairyRendererTest, ItEntersFromOffTheScreenAndWandersOverThePlayingArea) 
     gui::GameDesktop& desktop = level();
     const float now = desktop.game_time();
     auto fairy = fairy_in(desktop);
-    EXPECT_EQ(fairy->size(), (zorva::math::Dimensions2<int>{48, 48})) << "four rows";
+    EXPECT_EQ(fairy->image_size(), (zorva::math::Dimensions2<int>{48, 48})) << "four rows";
     ASSERT_TRUE(fairy->fairy_image());
     ASSERT_TRUE(fairy->halo_image());
     EXPECT_NE(fairy->fairy_image(), desktop.images_cache().load_image("data/gui/images/fairy_hint"))
         << "from its own cache";
+    ASSERT_TRUE(fairy->light_image());
+    EXPECT_EQ(fairy->light_image(),
+              desktop.images_cache().load_image("data/gui/images/fairy_hint_light"))
+        << "the lesson's glow from the level's cache";
     EXPECT_GE(fairy->leave_time(), now + 20.0f);
     EXPECT_LE(fairy->leave_time(), now + 30.0f);
     const Point start = fairy->position();

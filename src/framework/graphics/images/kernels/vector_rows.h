@@ -570,9 +570,31 @@ struct VectorRows {
         return pick(clear, dv, V::add32(kept, sv));
     }
 
+    // An opaque vector is its source, a clear one leaves the destination unread: the sprites'
+    // insides and their corners.
     static void surface_blend(std::uint32_t* d, const std::uint32_t* s, std::int32_t n,
                               const SurfaceBlit& b) {
-        surface_each<scalar::surface_blend>(d, s, n, b, surface_blend_vector);
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width) {
+            const R sv = V::load(s + i);
+            if (V::opaque(sv))
+                V::store(d + i, sv);
+            else if (!V::transparent(sv))
+                V::store(d + i, surface_blend_vector(V::load(d + i), sv));
+        }
+        // A run's last pixels: one vector of them where the processor loads and stores some
+        // words alone (the lanes past the end read as clear and are not written).
+        if constexpr (V::k_masks) {
+            if (i < n) {
+                const R lanes = V::first_lanes(n - i);
+                V::store_first(
+                    d + i, lanes,
+                    surface_blend_vector(V::load_first(d + i, lanes), V::load_first(s + i, lanes)));
+            }
+        } else {
+            for (; i < n; ++i)
+                d[i] = scalar::surface_blend(d[i], s[i], b);
+        }
     }
 
     // Each colour channel times alpha + 1, over 256; the alpha kept.

@@ -1,0 +1,198 @@
+// The tutor overlay's speed over the demo's main menu, 1024 x 768 on the headless backend over a
+// copy of the repository's data: the overlay made with three 256 x 256 regions (dark layer with
+// the regions cut out; or the colour and grey copies of the screen below with the regions blended
+// back into colour) and its per-frame draw, beside SDL2's one-pass blit of a 1024 x 768 picture
+// between two 32-bit surfaces, the floor of any pass over the pixels. Making the grey overlay
+// should stay within 4 blits, a frame's draw within 2. Figures on a shared machine are noisy. A
+// developer tool; the tests never run it. Fails (status 1) when the game cannot start or the
+// overlay drew nothing. Usage: tutor_overlay_bench [seconds per case, default 1] [dark|grey];
+// without a mode each mode runs in a child process, as the skin keeps the first value it reads.
+#include "common/game_start.h"
+#include "common/sandbox_data.h"
+#include "common/timed_runs.h"
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "gui/app/GameApp.h"
+#include "gui/app/game_functions.h"
+#include "gui/screens/BasicScreen.h"
+#include "gui/screens/ScreenSystem.h"
+#include "gui/tutor/EmptyScreen.h"
+#include "gui/tutor/TutorManager.h"
+#include "gui/tutor/TutorTooltip.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
+#include "platform/testing/Sandbox.h"
+#include "zorva/math/Box2.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace gui = zorva::game::gui;
+
+constexpr int k_width = 1024;
+constexpr int k_height = 768;
+constexpr int k_region = 256;
+
+[[noreturn]] void fail(const std::string& why) {
+    throw std::runtime_error(why);
+}
+
+// A round region, opaque inside and fading to nothing at its rim.
+std::shared_ptr<Lumo::MemoryImage> region_image() {
+    auto image = std::make_shared<Lumo::MemoryImage>();
+    image->Create(k_region, k_region);
+    std::uint32_t* bits = image->GetBits();
+    for (int y = 0; y < k_region; ++y)
+        for (int x = 0; x < k_region; ++x) {
+            const float d =
+                std::hypot(x - k_region / 2.0f, y - k_region / 2.0f) / (k_region / 2.0f);
+            const auto a = static_cast<std::uint32_t>(d < 0.7f   ? 255.0f
+                                                      : d < 1.0f ? (1.0f - d) / 0.3f * 255.0f
+                                                                 : 0.0f);
+            bits[y * k_region + x] = a << 24 | 0xFFFFFFu;
+        }
+    image->bits_changed();
+    return image;
+}
+
+// The overlay's node in the copy's common skin, before the start: the skin keeps the first value
+// it reads, so each mode runs in a process of its own.
+void set_overlay_mode(const std::filesystem::path& skin_file, bool fading) {
+    if (!fading)
+        return;
+    std::ifstream in(skin_file);
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const std::size_t root = xml.rfind("</menu>");
+    if (root == std::string::npos)
+        fail("no menu node in " + skin_file.string());
+    xml.insert(root, "<empty_screen fading_screen_below_type=\"fading_to_black_and_white\">"
+                     "<fading_to_black_and_white time=\"1.0\"/></empty_screen>");
+    std::ofstream(skin_file) << xml;
+}
+
+struct Figures {
+    lumo_tools::TimedRuns make;
+    lumo_tools::TimedRuns draw;
+};
+
+Figures time_overlay(gui::ScreenSystem& screens, zorva::game::TutorManager& manager,
+                     const std::shared_ptr<Lumo::MemoryImage>& region, double seconds,
+                     int expected_mode) {
+    std::vector<std::shared_ptr<gui::TutorTooltip>> tooltips;
+    for (int i = 0; i < 3; ++i) {
+        tooltips.push_back(gui::make_tooltip_in_box(
+            L"A lesson", zorva::math::Box2<int>(0, 0, k_width, k_height), 0));
+        tooltips.back()->set_region({{100 + 300 * i, 200 + 100 * i}, region});
+    }
+    std::shared_ptr<gui::EmptyScreen> overlay;
+    Figures figures;
+    figures.make = lumo_tools::time_runs(seconds, [&] {
+        overlay.reset();
+        overlay = std::make_shared<gui::EmptyScreen>(screens, manager, 150);
+        for (const auto& tooltip : tooltips)
+            overlay->add_tooltip(tooltip);
+    });
+    if (overlay->mode() != expected_mode)
+        fail("the overlay is in mode " + std::to_string(overlay->mode()));
+    Lumo::MemoryImage frame;
+    frame.Create(k_width, k_height);
+    std::uint32_t* bits = frame.GetBits();
+    figures.draw = lumo_tools::time_runs(seconds, [&] {
+        Lumo::Graphics g(&frame);
+        overlay->on_screen_control_draw(g);
+    });
+    // Mode 0 leaves black of alpha 150 beside the regions, mode 1 the screen's colour copy.
+    if (!bits || bits[10 * k_width + 10] == 0)
+        fail("the overlay drew nothing");
+    overlay.reset();
+    return figures;
+}
+
+int run(double seconds, bool grey) {
+    win::testing::Sandbox sandbox;
+    lumo_tools::enter_data_copy(sandbox.program_folder(), LUMO_DATA_DIR);
+    set_overlay_mode(std::filesystem::path(sandbox.program_folder()) / "data/common_skin.xml",
+                     grey);
+
+    auto app = std::make_unique<zorva::game::GameApp>();
+    app->init();
+    lumo_tools::run_to_main_menu(*app);
+    gui::ScreenSystem& screens = *app->game_screen_system();
+    auto* menu = dynamic_cast<gui::BasicScreen*>(screens.top_screen());
+    if (!menu)
+        fail("no screen on top");
+    // The room's kind of owner, with no lessons: only the overlay is timed.
+    auto manager = std::make_unique<zorva::game::TutorManager>(screens.session_controller().get(),
+                                                               *menu, zorva::game::TutorLessons{});
+    std::shared_ptr<Lumo::MemoryImage> region = region_image();
+
+    const Figures ours = time_overlay(screens, *manager, region, seconds, grey ? 1 : 0);
+
+    SDL_Surface* from =
+        SDL_CreateRGBSurfaceWithFormat(0, k_width, k_height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* to =
+        SDL_CreateRGBSurfaceWithFormat(0, k_width, k_height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!from || !to)
+        fail(std::string("SDL: ") + SDL_GetError());
+    SDL_FillRect(from, nullptr, 0x80406080u);
+    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+    const lumo_tools::TimedRuns blit =
+        lumo_tools::time_runs(seconds, [&] { SDL_BlitSurface(from, nullptr, to, nullptr); });
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(to);
+
+    const double peer = blit.ms_per_run();
+    std::printf("tutor overlay, %s, %d x %d, three regions of %d x %d (ms per run)\n",
+                grey ? "faded to grey" : "darkened", k_width, k_height, k_region, k_region);
+    std::printf("  %-36s %8.3f\n", "SDL2 one-pass blit (peer)", peer);
+    std::printf("  %-36s %8.3f  %5.2f blits%s\n", "overlay made", ours.make.ms_per_run(),
+                ours.make.ms_per_run() / peer, grey ? " (at most 4)" : "");
+    std::printf("  %-36s %8.3f  %5.2f blits (at most 2)\n",
+                grey ? "overlay drawn, at activation" : "overlay drawn", ours.draw.ms_per_run(),
+                ours.draw.ms_per_run() / peer);
+    std::fflush(stdout);
+    // The pictures and the manager go before the application that made their display.
+    region.reset();
+    manager.reset();
+    app.reset();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("LUMO_PLATFORM", "headless", 1);
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 1.0;
+    // Without a mode, each mode in a child run of this program.
+    if (argc <= 2) {
+        const std::string self = std::string("\"") + argv[0] + "\" " + std::to_string(seconds);
+        const int dark = std::system((self + " dark").c_str());
+        const int grey = std::system((self + " grey").c_str());
+        return dark == 0 && grey == 0 ? 0 : 1;
+    }
+    const std::string mode = argv[2];
+    if (mode != "dark" && mode != "grey") {
+        std::fprintf(stderr, "usage: tutor_overlay_bench [seconds per case] [dark|grey]\n");
+        return 2;
+    }
+    try {
+        return run(seconds, mode == "grey");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "tutor_overlay_bench: %s\n", error.what());
+        return 1;
+    }
+}
