@@ -1,10 +1,10 @@
 // The road to a mini-game for its tests: the real program run headless in a sandbox holding a
 // copy of the data with the mini-games' nodes laid in, its configuration starting a campaign
-// level at once, the player "Tester" in its profiles. A test gives a script that plays as a
-// player would, through the fixture's click, press, release, drag, key and wait, and looks
-// between the game's ticks with top_screen_is, mini_game and save_frame_png; every step is on
-// the game's virtual clock, bounded. See tools/record_mini_game/mini_game_road.h. A committed
-// recording of a player's play replays through replay_recording().
+// level at once, the main menu's question for a player answered with "Tester". A test gives a
+// script that plays as a player would, through the fixture's click, press, release, drag, key and
+// wait, and looks between the game's ticks with top_screen_is, mini_game and save_frame_png;
+// every step is on the game's virtual clock, bounded. See tools/record_mini_game/mini_game_road.h.
+// A committed recording of a player's play replays through replay_recording().
 #pragma once
 
 #include "main/program_fixture.h"

@@ -50,8 +50,6 @@ bool set_acceleration_3d(const std::filesystem::path& data_copy, bool on, std::s
 // on errors, when the play did not go through or the file could not be written.
 bool record_play(const win::testing::Sandbox& sandbox, const std::filesystem::path& data,
                  const std::filesystem::path& out, std::string& errors);
-// The main menu's start button, at the middle of its plate.
-inline constexpr int k_start_x = 512, k_start_y = 424;
 // A recording of the play stays below this.
 inline constexpr std::uintmax_t k_size_limit = 96 * 1024;
 // The virtual clock, the registry, the campaign and mini-game tables and the developers' start

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         win::testing::Sandbox sandbox;
         if (editor_places)
             recorded = demo_play::prepare_sandbox(sandbox, data, errors,
-                                                  {"", demo_play::k_editor_debug_attributes}) &&
+                                                  demo_play::editor_places_config()) &&
                        demo_play::record_editor_places_play(sandbox, data, out, errors);
         else
             recorded = demo_play::prepare_sandbox(sandbox, data, errors) &&

@@ -30,7 +30,9 @@ bool prepare_sandbox(const win::testing::Sandbox& sandbox, const fs::path& data,
     // The tutor's lessons hold a game's play while they show (the lock picking's answer to its
     // own actions): they are the tutor's tests' business, and a scripted player plays alone.
     const std::string attributes = "tutor_disable=\"true\" " + debug_attributes;
-    return demo_play::prepare_sandbox(sandbox, data, errors, {level_id, attributes}) &&
+    // No player in the profiles: a replay starts from saves of its own, empty, so a recording
+    // starts without any too, and every run answers the menu's question for a player alike.
+    return demo_play::prepare_sandbox(sandbox, data, errors, {level_id, attributes, false}) &&
            mini_game_demo::lay_in_mini_game_nodes(demo_play::data_copy(sandbox), errors);
 }
 

@@ -1,11 +1,12 @@
 // The real road to a mini-game: the game application run in-process on the headless backend, in
 // a sandbox holding a copy of the data with the mini-games' nodes laid in, its configuration
-// starting a campaign level at once (`debug/@start_level_id`), the player "Tester" in its
-// profiles. A script drives it as a player would (clicks, presses, drags, keys, waits) and looks
-// at it between the game's ticks. The script runs on a thread of its own that takes turns with
-// the game's: while one runs the other waits, so every run takes the same steps on the virtual
-// clock, and a script's look at the game never meets the game moving. The road test and the
-// mini-game recorder drive the game through it.
+// starting a campaign level at once (`debug/@start_level_id`) once the main menu's question for
+// a player, asked as a replay's empty saves ask it, is answered with "Tester". A script drives it
+// as a player would (clicks, presses, drags, keys, waits) and looks at it between the game's
+// ticks. The script runs on a thread of its own that takes turns with the game's: while one runs
+// the other waits, so every run takes the same steps on the virtual clock, and a script's look at
+// the game never meets the game moving. The road test and the mini-game recorder drive the game
+// through it.
 #pragma once
 
 #include "gui/minigame/MiniGameScreen.h"
@@ -35,8 +36,8 @@ class Sandbox;
 namespace mini_game_road {
 
 // The data copied into the sandbox with the mini-games' nodes laid in and the configuration
-// starting the level ("chapter;level"), the tutor off; false, after saying why on errors, on a
-// failure.
+// starting the level ("chapter;level"), the tutor off, no player's profile; false, after saying why
+// on errors, on a failure.
 bool prepare_sandbox(const win::testing::Sandbox& sandbox, const std::filesystem::path& data,
                      const std::string& level_id, std::string& errors,
                      const std::string& debug_attributes = "");
