@@ -2,7 +2,8 @@
 // program itself ("-play") on the headless backend with "debug/@cheating" on, the level started
 // at once from the main menu: F4 shows every place by its renderer, the drag shows the cup 40
 // pixels to the right, Z shows it back, X and F4 hand the moved place to the marking, and after
-// the last F4, Z, F4 round the marking holds it at its place again and no place renderer is left. The frames are written to look at.
+// the last F4, Z, F4 round the marking holds it at its place again and no place renderer is left.
+// The frames are written to look at.
 #include "main/program_fixture.h"
 
 #include "framework/graphics/imagefiles/Image.h"
@@ -48,6 +49,8 @@ const char k_stale[] =
 constexpr int k_replay_tick_limit = 4000;
 // Updates after a change before its frame is taken.
 constexpr int k_settle_ticks = 3;
+// How far right of a place's point the cup's pixel is looked at.
+constexpr int k_probe_dx = 10;
 
 // What the replay showed, stage by stage.
 struct Seen {
@@ -187,12 +190,14 @@ protected:
         return seen;
     }
 
-    // Whether the frame shows the cup's picture at the point: the pixel of the picture's
-    // junction point (the place's point is a solid pixel of it).
+    // Whether the frame shows the cup's picture at the point: the pixel of the picture a few
+    // pixels right of its junction point (a solid part of the cup), beside the square the editor
+    // marks the place's point with.
     bool cup_at(const win::PresentedFrame& frame, const Point& junction, int x, int y) const {
         const std::uint32_t expected = m_cup_picture->m_bits[static_cast<std::size_t>(
-            static_cast<int>(junction.y) * m_cup_picture->m_width + static_cast<int>(junction.x))];
-        return near(frame, x, y, expected);
+            static_cast<int>(junction.y) * m_cup_picture->m_width + static_cast<int>(junction.x) +
+            k_probe_dx)];
+        return near(frame, x + k_probe_dx, y, expected);
     }
     bool background_at(const win::PresentedFrame& frame, int x, int y) const {
         return near(frame, x, y,
