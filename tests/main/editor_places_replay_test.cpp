@@ -50,7 +50,6 @@ constexpr int k_replay_tick_limit = 4000;
 // Updates after a change before its frame is taken.
 constexpr int k_settle_ticks = 3;
 // How far right of a place's point the cup's pixel is looked at.
-constexpr int k_probe_dx = 10;
 
 // What the replay showed, stage by stage.
 struct Seen {
@@ -190,15 +189,19 @@ protected:
         return seen;
     }
 
-    // Whether the frame shows the cup's picture at the point: the pixel of the picture a few
-    // pixels right of its junction point (a solid part of the cup), beside the square the editor
-    // marks the place's point with.
+    // Whether the frame shows the cup's picture at the point: a solid pixel of the picture a
+    // little below its junction point, clear of the editor's mark on the place's point.
     bool cup_at(const win::PresentedFrame& frame, const Point& junction, int x, int y) const {
         const std::uint32_t expected = m_cup_picture->m_bits[static_cast<std::size_t>(
-            static_cast<int>(junction.y) * m_cup_picture->m_width + static_cast<int>(junction.x) +
-            k_probe_dx)];
-        return near(frame, x + k_probe_dx, y, expected);
+            (static_cast<int>(junction.y) + k_below_mark) * m_cup_picture->m_width +
+            static_cast<int>(junction.x))];
+        return near(frame, x, y + k_below_mark, expected);
     }
+    // The editor's red mark of a place with an object, on the place's point.
+    static bool place_mark_at(const win::PresentedFrame& frame, int x, int y) {
+        return near(frame, x, y, 0xFF0000u);
+    }
+    static constexpr int k_below_mark = 8;
     bool background_at(const win::PresentedFrame& frame, int x, int y) const {
         return near(frame, x, y,
                     m_background->m_bits[static_cast<std::size_t>(y * m_background->m_width + x)]);
@@ -237,6 +240,10 @@ TEST_F(EditorPlacesReplayTest, TheCommittedRecordingMovesTheCupsPlaceAndPutsItBa
     main_test::save_frame(seen.undone, "editor_places_undone.png");
     main_test::save_frame(seen.left, "editor_places_left.png");
     EXPECT_TRUE(cup_at(seen.entered, seen.junction, x, y)) << "the cup's place renderer";
+    EXPECT_TRUE(place_mark_at(seen.entered, x, y));
+    EXPECT_TRUE(place_mark_at(seen.dragged, moved_x, y));
+    EXPECT_TRUE(place_mark_at(seen.undone, x, y));
+    EXPECT_FALSE(place_mark_at(seen.left, x, y)) << "no marks out of edit mode";
     EXPECT_TRUE(cup_at(seen.dragged, seen.junction, moved_x, y));
     EXPECT_TRUE(background_at(seen.dragged, x, y)) << "nothing left where the cup was";
     EXPECT_TRUE(cup_at(seen.undone, seen.junction, x, y));

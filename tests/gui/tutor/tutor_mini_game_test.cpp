@@ -24,6 +24,8 @@ namespace {
 
 constexpr int k_type_gears = 0;
 constexpr int k_depth_lesson = 38;
+// The mini-games' rules lessons are 6 onwards by type.
+constexpr int k_gears_rules_lesson = 6 + k_type_gears;
 
 class TutorMiniGameTest : public mini_game_test::DemoMiniGameScreenTest {
 protected:
@@ -34,8 +36,11 @@ protected:
         const std::filesystem::path sounds = program() / "data/sound/game";
         std::filesystem::copy_file(sounds / "fairy_appear.wav", sounds / "lesson.wav",
                                    std::filesystem::copy_options::overwrite_existing);
+        m_tutor_on = true;
     }
+    // The gears' own rules lesson, taught beforehand, stays out of the warnings' way.
     zorva::gears::Gears& pushed() {
+        player()->set_lesson_shown(k_gears_rules_lesson);
         return DemoMiniGameScreenTest::pushed<zorva::gears::Gears>(k_type_gears, "gears_1");
     }
     void send_depth_warnings(int count) const {

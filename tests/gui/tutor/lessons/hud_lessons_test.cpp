@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +146,15 @@ TEST_F(HudLessonsTest, TheScoreAndClockLessonsShowFromTheirThresholdsAndNeverOnc
 }
 
 TEST_F(HudLessonsTest, AScoreLessonWithoutItsThresholdStaysSilentAndTheLevelStarts) {
+    // The demo's common skin gives the threshold; this level's copy goes without.
+    const std::filesystem::path skin = program() / "data/common_skin.xml";
+    std::ifstream in(skin, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string threshold = "<TutorLesson_Score time_to_teach=\"60\"/>";
+    const std::size_t at = text.find(threshold);
+    ASSERT_NE(at, std::string::npos) << "the demo's threshold";
+    text.erase(at, threshold.size());
+    m_sandbox->write_file(skin.string(), text);
     zorva::testing::LogCapture log;
     enter("");
     EXPECT_EQ(log.count("menu/tutor/TutorLesson_Score/@time_to_teach"), 1u)

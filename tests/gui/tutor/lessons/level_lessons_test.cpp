@@ -61,6 +61,7 @@ protected:
         const std::filesystem::path sounds = program() / "data/sound/game";
         std::filesystem::copy_file(sounds / "fairy_appear.wav", sounds / "lesson.wav",
                                    std::filesystem::copy_options::overwrite_existing);
+        m_tutor_on = true;
         start();
         enter_first_level();
     }
