@@ -49,7 +49,6 @@ const char k_stale[] =
 constexpr int k_replay_tick_limit = 4000;
 // Updates after a change before its frame is taken.
 constexpr int k_settle_ticks = 3;
-// How far right of a place's point the cup's pixel is looked at.
 
 // What the replay showed, stage by stage.
 struct Seen {
