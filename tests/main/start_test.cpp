@@ -120,7 +120,7 @@ void wait_for_level_data(GameApp& app) {
 
 // The point in the middle of a control, in screen coordinates.
 std::pair<int, int> middle_of(const zorva::lumo::Control& control) {
-    const auto position = control.position();
+    const auto position = control.screen_position();
     const auto size = control.dimensions();
     return {position.x + size.width / 2, position.y + size.height / 2};
 }
