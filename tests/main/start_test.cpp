@@ -127,12 +127,14 @@ std::pair<int, int> middle_of(const zorva::lumo::Control& control) {
 
 // On the map that Play opened, a click on the demo01 button once it has faded in: the road from
 // Play into the demo level.
-void click_demo01_on_map(GameApp& app, win::testing::ScriptedInput& input) {
+void click_demo01_on_map(GameApp& app, win::testing::ScriptedInput& input,
+                         bool continue_saved = false) {
     // A player who left the level in an earlier run is asked about the saved game first: a new
-    // game, so that every run takes the same road.
+    // game, so that every run takes the same road, unless the run is to continue it.
     if (auto* question = dynamic_cast<zorva::game::gui::ContinueSavedGameScreen*>(top_of(app));
         question && app.game_screen_system()->commands_empty()) {
-        const auto [x, y] = middle_of(question->new_game_button());
+        const auto [x, y] =
+            middle_of(continue_saved ? question->load_button() : question->new_game_button());
         input.move(x, y);
         input.click(0, x, y);
         return;
@@ -285,8 +287,8 @@ protected:
     Script click_then_escape(Seen& seen) {
         auto phase = std::make_shared<int>(0);
         auto since_phase = std::make_shared<int>(0);
-        return [&seen, phase, since_phase](GameApp& app, int since,
-                                           win::testing::ScriptedInput& input) {
+        return [&seen, phase, since_phase, continue_saved = m_continue_saved_game](
+                   GameApp& app, int since, win::testing::ScriptedInput& input) {
             zorva::lumo::BasicScreen* top = top_of(app);
             const bool idle = app.game_screen_system()->commands_empty();
             const auto next = [&] {
@@ -304,7 +306,7 @@ protected:
                 }
                 return true;
             case 1:
-                click_demo01_on_map(app, input);
+                click_demo01_on_map(app, input, continue_saved);
                 // The level is prepared on a loader thread, at its own pace, which the updates
                 // have started by now.
                 if (since > *since_phase + 3 &&
@@ -388,6 +390,9 @@ protected:
                               "<root><debug create_path_in_language_xml=\"true\"/></root>");
         return without;
     }
+
+    // The saved-game question is answered with its continue, not a new game.
+    bool m_continue_saved_game = false;
 
     fs::path app_data_product() const {
         return fs::path(m_sandbox->app_data_folder()) / "Zorvaline/Zorvaline Demo/Demo";
@@ -1136,6 +1141,7 @@ TEST_F(ToldTest, ADamagedSavedLevelIsToldToStartAfresh) {
     const std::string bytes = file_bytes(game);
     m_sandbox->write_file(game.string(), bytes.substr(0, bytes.size() / 3));
 
+    m_continue_saved_game = true;
     const Seen again = run_to_escape();
     EXPECT_TRUE(again.level_reached);
     EXPECT_EQ(again.result, 0);
