@@ -1116,6 +1116,9 @@ TEST_F(ToldTest, ASaveThatFailsIsToldOnceAndTheGamePlaysOn) {
     copy_run_folder(LUMO_RUN_DIR);
     const fs::path saves = app_data_product() / "saves";
     fs::create_directories(saves);
+    // The returning player's list, seeded before the run, is all the folder holds.
+    const fs::path profiles = saves / "profiles.dat";
+    const std::string seeded = file_bytes(profiles);
     m_sandbox->set_writable(saves.string(), false);
     const Seen seen = run_to_escape();
     m_sandbox->set_writable(saves.string(), true);
@@ -1126,7 +1129,11 @@ TEST_F(ToldTest, ASaveThatFailsIsToldOnceAndTheGamePlaysOn) {
     EXPECT_NE(boxes()[0].text.find("could not save your progress: " + saves.string() + "/"),
               std::string::npos)
         << boxes()[0].text;
-    EXPECT_TRUE(fs::is_empty(saves)) << "nothing was written";
+    std::vector<fs::path> held;
+    for (const auto& entry : fs::directory_iterator(saves))
+        held.push_back(entry.path());
+    EXPECT_EQ(held, std::vector<fs::path>{profiles}) << "nothing was written";
+    EXPECT_EQ(file_bytes(profiles), seeded);
 }
 
 // A saved level that does not read: the level starts afresh, the player is told so once it
