@@ -145,6 +145,9 @@ TEST_F(MainMenuScreenTest, PlayLeadsToTheSavedGameDialogWhenALevelWasStartedElse
 
 TEST_F(MainMenuScreenTest, PlayShowsTheOpeningComicFirstWhenTheSkinHasOne) {
     add_to_common_skin("<comics><start><fragment0 position=\"0; 0\"/></start></comics>");
+    // A comic without its first page's picture has no page and ends at once.
+    ASSERT_TRUE(gui_test::write_solid_picture(program() / "data/Gui/Comics/start/image0.png", 16,
+                                              16, 0x336699u));
     start();
     EXPECT_TRUE(gui::opening_comic_exists());
     click_on(menu()->play_button());
