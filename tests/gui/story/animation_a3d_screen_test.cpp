@@ -142,7 +142,9 @@ protected:
             step();
         }
     }
-    // Steps until the render's time reaches the time.
+    // Steps until the render's time reaches the time. Each tick moves the virtual clock and steps
+    // the screens on this thread, so no other thread is waited for; the bound only stops a render
+    // whose time never moves, which the caller's assertions report.
     void tick_until_render_time(const gui::AnimationA3D_Screen& screen, float time) {
         for (int guard = 0; guard < 2000 && screen.render().time() < time; ++guard)
             tick();
@@ -261,7 +263,8 @@ TEST_F(AnimationA3D_ScreenTest, AfterTheLastCaptionTheScreenWaitsForTheAnimation
             << log.text();
         tick(10);
         EXPECT_NEAR(screen->render().time() * c.story_per_render, 10 * k_scene_step, 1e-4f);
-        // The captions last 9 s of story time.
+        // The captions last 9 s of story time. These loops tick the virtual clock on this thread
+        // and wait for no other; the bounds only stop a screen that never ends.
         for (int guard = 0; guard < 1000 && screen->text().visible(); ++guard)
             tick();
         EXPECT_EQ(screen->current_fragment(), 2u);

@@ -49,8 +49,9 @@ protected:
             session().packet_sender().send_packet(warning);
         }
     }
-    // The screen asks for a lesson once its game plays; the bound stops a lesson that never
-    // comes, which the caller's assertion reports.
+    // The screen asks for a lesson once its game plays. Its clock and the tutor step on this
+    // thread, so no other thread is waited for; the bound stops a lesson that never comes, which
+    // the caller's assertion reports.
     void step_until_overlay() const {
         for (int i = 0; i < 200 && !overlay(); ++i)
             run_one_step();

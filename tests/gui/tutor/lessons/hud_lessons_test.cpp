@@ -71,7 +71,8 @@ protected:
         return zorva::game::campaign_player_of(*session().player());
     }
     gui::Interface& hud() const { return *m_road->interface(); }
-    // The first entry of the task-list panel fully shown, in steps of the level.
+    // The first entry of the task-list panel fully shown, in steps of the level. The level's
+    // clock runs on this thread, a step at a time; the bound only stops a fade that never ends.
     void settle_first_entry() {
         for (int i = 0; i < 400 && hud().task_element_alpha(0) != 255; ++i)
             run_one_step();
