@@ -1,13 +1,14 @@
 // The committed recording of the campaign road (a new player named in the main menu, Play, the
-// map's demo01 button, the level, the map again, the menu's exit confirmed), replayed by the
-// program itself ("-play") on the headless backend in a sandbox with the demo data: the six takes
-// and the bad click happen again with their prizes, each taken object leaves the background
-// showing, the level completes and is filed, the profiles are written and the main menu comes back,
-// without an error box. A replay keeps its saves in a folder of its own, from no saves on: the
-// player's are left as they were, byte for byte. Played by the program on the SDL backend (its
-// offscreen driver), the recording ends where the headless replay ends. A recording cut in the
-// middle stops where it ends and leaves no half-written file; one with a wrong signature is refused
-// before the game starts.
+// map's demo01 button, the level, the map again, its demo_jigsaw button, the jigsaw assembled,
+// the map again, its back button's exit, the best results, the menu's exit confirmed), replayed
+// by the program itself ("-play") on the headless backend in a sandbox with the demo data: the
+// six takes and the bad click happen again with their prizes, each taken object leaves the
+// background showing, every jigsaw piece snaps, both levels complete, are filed and leave the
+// map, the profiles are written and the main menu comes back, without an error box. A replay keeps
+// its saves in a folder of its own, from no saves on: the player's are left as they were, byte for
+// byte. Played by the program on the SDL backend (its offscreen driver), the recording ends where
+// the headless replay ends. A recording cut in the middle stops where it ends and leaves no
+// half-written file; one with a wrong signature is refused before the game starts.
 #include "main/program_fixture.h"
 #include "zorva/log_capture.h"
 
@@ -16,6 +17,7 @@
 #include "Core/profiles/ProfilesList.h"
 #include "Core/progress/CampaignProgressBase.h"
 #include "Core/results/PlayResults.h"
+#include "Core/results/ResultEntry.h"
 #include "Core/results/ResultsManager.h"
 #include "Core/session/Session.h"
 #include "framework/graphics/imagefiles/Image.h"
@@ -26,7 +28,9 @@
 #include "gui/app/product_files.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/screen/GameScreen.h"
+#include "gui/menus/CampaignScreen.h"
 #include "gui/menus/MainMenuScreen.h"
+#include "gui/minigame/MiniGameScreen.h"
 #include "gui/screens/ScreenSystem.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
@@ -36,10 +40,15 @@
 #include "logic/tasks/Mission.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/sound/sound_functions.h"
+#include "make_demo_level/demo_level.h"
 #include "make_demo_level/marking_places.h"
+#include "mini_game_players/jigsaw.h"
+#include "minigames/puzzle/Piece.h"
+#include "minigames/puzzle/Puzzle.h"
 #include "platform/core/process.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/testing/ScriptedAnswers.h"
+#include "record_demo_play/campaign_road.h"
 #include "record_demo_play/demo_play.h"
 
 #include <gtest/gtest.h>
@@ -72,7 +81,7 @@ const std::string k_fixture = std::string(LUMO_FIXTURES_DIR) + "/main/campaign_r
 const char k_stale[] =
     "The recording no longer replays the play: the game behaves otherwise now. Remake it with "
     "\"record_demo_play data tests/fixtures/main/campaign_road.dmo\" and commit it.";
-constexpr int k_replay_tick_limit = 6000;
+constexpr int k_replay_tick_limit = 20000;
 // Half of the 0.6 s the found title's strike-through takes, in updates of 10 ms.
 constexpr int k_half_cross_ticks = 30;
 // The strike-through picture's colour where it is opaque.
@@ -98,6 +107,16 @@ struct Replay {
     std::string level_id;
     std::string results_path;
     bool menu_after_level = false;
+    bool menu_after_jigsaw = false;
+    int loose_pieces = -1; // the jigsaw's, when it first showed
+    // The session sender's trace of a few kinds, each told how often.
+    std::map<int, int> told;
+    int told_of(int kind) const {
+        const auto found = told.find(kind);
+        return found == told.end() ? 0 : found->second;
+    }
+    // The current player's open levels at the last tick with the map on top.
+    std::vector<std::string> levels_active;
     // For each of the first five takes: the presented frame's pixel at the taken object's place
     // a few ticks later, and the background's there.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> taken_pixels;
@@ -111,7 +130,8 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         std::string errors;
-        ASSERT_TRUE(demo_play::prepare_sandbox(*m_sandbox, LUMO_DATA_DIR, errors)) << errors;
+        ASSERT_TRUE(demo_play::prepare_campaign_sandbox(*m_sandbox, LUMO_DATA_DIR, errors))
+            << errors;
         std::ostringstream read_errors;
         const std::optional<demo_level::PlacePoints> places = demo_level::read_place_points(
             std::string(LUMO_DATA_DIR) + "/logic/levels/demo01.places", read_errors);
@@ -155,6 +175,7 @@ protected:
         demo_play::LoadingWait loading;
         core::Session* listened = nullptr;
         bool level_seen = false;
+        bool jigsaw_seen = false;
         std::map<int, std::string> checks; // tick → the object taken whose place is looked at
         int crossing_at = -1;
         zorva::game::testing::set_tick_observer([&](GameApp& app) {
@@ -184,6 +205,10 @@ protected:
                 session->packet_sender().connect(logic::k_bad_click, [&seen](logic::GameAction&) {
                     seen.kinds.push_back(logic::k_bad_click);
                 });
+                for (const int kind : {logic::k_player_set, logic::k_campaign_complete,
+                                       logic::k_mini_game_second_notifier, logic::k_level_won})
+                    session->packet_sender().connect(
+                        kind, [&seen, kind](logic::GameAction&) { ++seen.told[kind]; });
             }
             gui::ScreenSystem* screens = app.game_screen_system();
             zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
@@ -197,8 +222,25 @@ protected:
                     if (const auto campaign = zorva::game::campaign_player_of(*player))
                         seen.score = campaign->progress()->score(0);
             }
+            if (auto* host = dynamic_cast<gui::MiniGameScreen*>(top))
+                if (auto* jigsaw = dynamic_cast<zorva::puzzle::Puzzle*>(host->mini_game());
+                    jigsaw && !jigsaw_seen) {
+                    jigsaw_seen = true;
+                    seen.loose_pieces = 0;
+                    for (const auto& piece : jigsaw->pieces())
+                        seen.loose_pieces += !piece->is_attached();
+                }
+            if (dynamic_cast<gui::CampaignScreen*>(top))
+                if (const auto player = zorva::game::current_session()->player())
+                    if (const auto campaign = zorva::game::campaign_player_of(*player)) {
+                        seen.levels_active.clear();
+                        for (const zorva::BasicStrDup& id : campaign->progress()->levels_active())
+                            seen.levels_active.push_back(id.str());
+                    }
             if (level_seen && dynamic_cast<gui::MainMenuScreen*>(top))
                 seen.menu_after_level = true;
+            if (jigsaw_seen && dynamic_cast<gui::MainMenuScreen*>(top))
+                seen.menu_after_jigsaw = true;
             if (const auto check = checks.find(tick); check != checks.end()) {
                 const win::PresentedFrame frame = win::presented_frame();
                 if (const demo_level::PlacePoint* place = place_of(check->second))
@@ -226,7 +268,8 @@ protected:
         std::int32_t score = -1;
         bool completed = false;
         std::size_t players = 0;
-        std::string names; // of the list, each followed by a semicolon
+        std::string names;   // of the list, each followed by a semicolon
+        int game_scores = 0; // the player's rows of the best-results tables
         bool operator==(const EndState&) const = default;
     };
     EndState end_state(const std::string& level_id) const {
@@ -234,6 +277,10 @@ protected:
         const fs::path saves = demo_play::replay_saves_folder(*m_sandbox);
         core::ResultsManager results((saves / "results.bin").string(),
                                      core::ResultsManager::k_no_limit);
+        for (const auto& [name, table] : results.tables())
+            for (const core::ResultEntry& entry : table)
+                end.game_scores += entry.name() == k_replay_player &&
+                                   dynamic_cast<core::GameScoreResult*>(entry.result().get());
         for (const auto& record : results.level_records(zorva::BasicStrDup(level_id), 20))
             if (record->player_name() == zorva::BasicStrDup(k_replay_player)) {
                 ++end.own_records;
@@ -283,9 +330,11 @@ bool near(std::uint32_t a, std::uint32_t b) {
     return true;
 }
 
-TEST_F(CampaignRoadReplayTest, TheRecordedPlayTakesTheSixCompletesTheLevelAndComesBackToTheMenu) {
+TEST_F(CampaignRoadReplayTest, TheRecordedRoadPlaysBothLevelsToTheirEndAndComesBackToTheMenu) {
     const fs::path demo = fs::path(m_sandbox->temp_folder()) / "campaign_road.dmo";
     fs::copy_file(k_fixture, demo);
+    const std::map<std::string, std::string> data_before =
+        folder_bytes(demo_play::data_copy(*m_sandbox));
     win::testing::MessageBoxScript boxes;
     const Replay seen = play(demo.string());
 
@@ -307,9 +356,25 @@ TEST_F(CampaignRoadReplayTest, TheRecordedPlayTakesTheSixCompletesTheLevelAndCom
     }
     EXPECT_EQ(seen.mission_state, logic::Mission::completed) << k_stale;
     EXPECT_TRUE(seen.menu_after_level) << k_stale;
+    // The jigsaw: every loose piece snapped, one tell each.
+    EXPECT_EQ(seen.loose_pieces, 8) << k_stale;
+    EXPECT_EQ(seen.told_of(logic::k_mini_game_second_notifier), seen.loose_pieces) << k_stale;
+    EXPECT_TRUE(seen.menu_after_jigsaw) << k_stale;
+    // The player made once, each of the two actions completed, the level won once.
+    EXPECT_EQ(seen.told_of(logic::k_player_set), 1);
+    EXPECT_EQ(seen.told_of(logic::k_campaign_complete), 2) << k_stale;
+    EXPECT_EQ(seen.told_of(logic::k_level_won), 1) << k_stale;
+    // Neither level is open any more.
+    EXPECT_FALSE(seen.levels_active.empty());
+    for (const std::string& left : {std::string(demo_level::k_demo01_level_id),
+                                    std::string(mini_game_players::k_jigsaw_level_id)})
+        EXPECT_EQ(std::count(seen.levels_active.begin(), seen.levels_active.end(), left), 0)
+            << left;
     EXPECT_EQ(seen.result, 0);
-    EXPECT_LT(seen.ticks, k_replay_tick_limit) << "the recording's Escape ended the game";
+    EXPECT_LT(seen.ticks, k_replay_tick_limit) << "the recording's exit ended the game";
     EXPECT_TRUE(boxes.requests().empty()) << boxes.requests().front().text;
+    EXPECT_EQ(folder_bytes(demo_play::data_copy(*m_sandbox)), data_before)
+        << "the replay wrote into the data folder";
 
     // The found title is struck through before it fades (the picture of the HUD below).
     main_test::save_frame(seen.crossing_first, "demo01_found_title_crossed.png");
@@ -335,6 +400,7 @@ TEST_F(CampaignRoadReplayTest, TheRecordedPlayTakesTheSixCompletesTheLevelAndCom
     EXPECT_EQ(end.score, seen.score);
     EXPECT_TRUE(end.completed) << "the completed flag";
     EXPECT_EQ(end.players, 1u) << "the replay started from no saves";
+    EXPECT_EQ(end.game_scores, 2) << "one game score per completed action";
 }
 
 // Cut in the middle, the recording replays its first part and then plays nothing more; the
@@ -391,7 +457,7 @@ TEST_F(CampaignRoadReplayTest, AReplayLeavesADamagedProfilesFileOfThePlayerAsItI
 
 // The program itself, started on the SDL backend under its offscreen driver with no sound, replays
 // the recording to the end the headless replay reaches: the same level filed with the same
-// score for the same player, completed, and the game ended by the recording's own Escape. Its
+// score for the same player, completed, and the game ended by the recording's own exit. Its
 // pace is the machine's, not the virtual clock's: the replay follows the recorded updates. Both
 // replays leave the player's saves as they were, byte for byte, though the replay's own saves
 // are written anew each time.
@@ -424,9 +490,9 @@ TEST_F(CampaignRoadReplayTest, OnTheSdlBackendTheRecordingEndsWhereTheHeadlessRe
     const std::string printed = replay_file_bytes(output) + "\n--- game.log ---\n" +
                                 replay_file_bytes(program / "game.log");
     ASSERT_TRUE(WIFEXITED(status)) << printed;
-    // A replay that went otherwise than the recording never meets its Escape: cut off, it ends
+    // A replay that went otherwise than the recording never meets its exit: cut off, it ends
     // with the deadline's status instead of holding the suite.
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the recording's Escape ends the game (137: it did not "
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the recording's exit ends the game (137: it did not "
                                          "end within ten minutes)\n"
                                       << printed;
     EXPECT_EQ(end_state(headless.level_id), headless_end) << printed;

@@ -71,8 +71,7 @@ TEST_F(PlacesRoad, ThePlacesOfTheCoinsClickedIterationByIterationRestoreThePictu
             const std::vector<Point> shown = mini_game_players::watch_coins(m_road, left);
             shown_counts.push_back(shown.size());
             ASSERT_EQ(game->items().size(), shown.size()) << "a coin for every item";
-            // The road's seconds: the game plays about a third of them.
-            wait(0.8);
+            wait(0.25);
             ASSERT_EQ(game->state(), RestorePlaces::user_input);
             mini_game_players::click_places(m_road, shown);
             EXPECT_EQ(game->iterations_success_num(), static_cast<int>(shown_counts.size()));
@@ -90,7 +89,7 @@ TEST_F(PlacesRoad, ThePlacesOfTheCoinsClickedIterationByIterationRestoreThePictu
         EXPECT_EQ(mini_game_players::coins_at(first_coins, places).size(), 2u);
         EXPECT_EQ(game->iterations_num(), 3);
         EXPECT_EQ(game->kept_objects().size(), 5u);
-        wait(0.6);
+        wait(0.2);
         save_frame_png("places_road_marks.png");
         EXPECT_EQ(game->objects().size(), 4u + 1u + 1u)
             << "the marks kept before, the last item and its mark";

@@ -173,6 +173,8 @@ std::vector<std::string> picture_files() {
                                       "Gui/Buttons/Levels/demo_pipe-normal-active.png",
                                       "Gui/Buttons/Levels/demo_combination_lock-normal.png",
                                       "Gui/Buttons/Levels/demo_combination_lock-normal-active.png",
+                                      "Gui/Buttons/Levels/demo_jigsaw-normal.png",
+                                      "Gui/Buttons/Levels/demo_jigsaw-normal-active.png",
                                       "Gui/Buttons/campaign-bracket-left.png",
                                       "Gui/Buttons/campaign-bracket-right.png"};
     for (std::string& file : menu_picture_files())
@@ -205,13 +207,14 @@ bool write_pictures(const std::filesystem::path& data_folder) {
                     plate(80, 26, 9, {150, 150, 160}, {100, 100, 110}, {80, 80, 90}, 2));
     ok &= write_png(data_folder / "Gui/backgrounds/map0.png", campaign_map());
     ok &= write_png(data_folder / "Gui/backgrounds/results_panel.png", results_panel());
-    // The study amber, the valve room blue, the chest red.
+    // The study amber, the valve room blue, the chest red, the torn picture violet.
     const struct {
         const char* level;
         Rgb top, bottom;
     } markers[] = {{"demo01", {240, 190, 90}, {190, 120, 40}},
                    {"demo_pipe", {110, 170, 230}, {40, 90, 170}},
-                   {"demo_combination_lock", {230, 110, 100}, {160, 50, 50}}};
+                   {"demo_combination_lock", {230, 110, 100}, {160, 50, 50}},
+                   {"demo_jigsaw", {190, 140, 230}, {120, 70, 170}}};
     const std::filesystem::path levels = data_folder / "Gui/Buttons/Levels";
     for (const auto& marker : markers) {
         const std::string name = marker.level;

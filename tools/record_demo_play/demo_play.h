@@ -42,14 +42,6 @@ std::filesystem::path data_copy(const win::testing::Sandbox& sandbox);
 // The prepared configuration beside the data copy set to start on the 3-D path or off it; false,
 // after saying why on errors, when it holds no such setting or cannot be written.
 bool set_acceleration_3d(const std::filesystem::path& data_copy, bool on, std::string& errors);
-// The play recorded into out by the game run in the prepared sandbox, from no saves (as a
-// replay starts: its saves are its own, in "replay" below the product's folder, emptied first;
-// the player's stay untouched): the new player "Tester", Play, the map's demo01 button, the six
-// places and the key's hole after the second take, 0.4 s apart, the level-complete screen's
-// continue button, Escape on the map and the main menu's exit confirmed. False, after saying why
-// on errors, when the play did not go through or the file could not be written.
-bool record_play(const win::testing::Sandbox& sandbox, const std::filesystem::path& data,
-                 const std::filesystem::path& out, std::string& errors);
 // A recording of the play stays below this.
 inline constexpr std::uintmax_t k_size_limit = 96 * 1024;
 // The virtual clock, the registry, the campaign and mini-game tables and the developers' start

@@ -6,6 +6,7 @@
 #include "gui/app/game_functions.h"
 #include "gui/menus/BestResultsScreen.h"
 #include "gui/menus/CampaignScreen.h"
+#include "lumo/app/steps_run.h"
 #include "lumo/controls/Control.h"
 #include "make_mini_game_demo/mini_game_demo.h"
 #include "platform/core/process.h"
@@ -46,11 +47,13 @@ Road::Outcome Road::run(const Script& script, const fs::path& demo_file) {
     m_exit_asked = false;
     m_ticks = 0;
     m_ticks_after_script = 0;
+    m_steps = 0;
+    m_steps_seen = zorva::lumo::testing::steps_run();
     m_failure.clear();
     m_script_failure.clear();
     m_noted.clear();
-    // The script's first turn comes after the first tick.
-    m_wait_ticks = 1;
+    // The script's first turn comes after the first step.
+    m_wait_steps = 1;
     m_wait_done = nullptr;
     if (demo_file.empty())
         demo_play::clear_demo_arguments();
@@ -100,6 +103,9 @@ void Road::script_main_(const Script& script) {
 void Road::on_tick_(zorva::game::GameApp& app) {
     m_app = &app;
     ++m_ticks;
+    const std::uint64_t steps_run = zorva::lumo::testing::steps_run();
+    const int stepped = static_cast<int>(steps_run - m_steps_seen);
+    m_steps_seen = steps_run;
     m_loading.on_tick(app);
     // A recording starts from no saves: the menu's question for a player is answered first.
     if (demo_play::answer_new_player(app))
@@ -114,12 +120,18 @@ void Road::on_tick_(zorva::game::GameApp& app) {
         }
         return;
     }
+    // An update that ran no step (the step is longer than the update's period, and a late
+    // update catches up with several) neither moved the game nor delivered the script's input.
+    if (stepped == 0)
+        return;
+    m_steps += stepped;
     bool over = false;
     if (m_wait_done) {
         m_wait_held = m_wait_done();
-        over = m_wait_held || m_ticks >= m_wait_last_tick;
+        over = m_wait_held || m_steps >= m_wait_last_step;
     } else {
-        over = --m_wait_ticks <= 0;
+        m_wait_steps -= stepped;
+        over = m_wait_steps <= 0;
     }
     if (!over)
         return;
@@ -128,9 +140,9 @@ void Road::on_tick_(zorva::game::GameApp& app) {
     lumo_test::wait_for("the road's script", [this] { return m_turn == k_game; });
 }
 
-void Road::yield_(int ticks, std::function<bool()> done) {
-    m_wait_ticks = std::max(1, ticks);
-    m_wait_last_tick = m_ticks + m_wait_ticks;
+void Road::yield_(int steps, std::function<bool()> done) {
+    m_wait_steps = std::max(1, steps);
+    m_wait_last_step = m_steps + m_wait_steps;
     m_wait_held = false;
     m_wait_done = std::move(done);
     m_turn = k_game;
@@ -171,7 +183,7 @@ bool Road::idle_() const {
 
 namespace {
 
-int ticks_of_(gui::ScreenSystem* screens, double seconds) {
+int steps_of_(gui::ScreenSystem* screens, double seconds) {
     const double step =
         screens ? static_cast<double>(std::max<std::uint64_t>(1, screens->step_ms())) : 10.0;
     return std::max(1, static_cast<int>(std::lround(seconds * 1000.0 / step)));
@@ -180,13 +192,13 @@ int ticks_of_(gui::ScreenSystem* screens, double seconds) {
 } // namespace
 
 void Road::wait(double seconds) {
-    yield_(ticks_of_(screens_(), seconds));
+    yield_(steps_of_(screens_(), seconds));
 }
 
 bool Road::wait_until(const std::function<bool()>& done, double seconds) {
     if (done())
         return true;
-    yield_(ticks_of_(screens_(), seconds), done);
+    yield_(steps_of_(screens_(), seconds), done);
     return m_wait_held;
 }
 

@@ -66,6 +66,7 @@ const char* const k_menu_title_image = "data\\Gui\\Backgrounds\\menu-title";
 const char* const k_menu_bracket_left = "data\\Gui\\Buttons\\main-menu-bracket-left";
 const char* const k_menu_bracket_right = "data\\Gui\\Buttons\\main-menu-bracket-right";
 const char* const k_opening_comic_path = "menu/comics/start";
+const char* const k_opening_comic_images = "data/Gui/Comics/start";
 
 // One flag for every main menu of the process.
 bool developer_quick_start_done = false;
@@ -109,9 +110,7 @@ bool galleries_manager_enabled() {
 }
 
 bool opening_comic_exists() {
-    return lumo::skin_common_exists() &&
-           lumo::skin_common().attribute_exist(std::string(k_opening_comic_path) + "/fragment0",
-                                               "position");
+    return comics_exist(k_opening_comic_images, k_opening_comic_path);
 }
 
 std::string background_animation_path(int hour) {
@@ -323,7 +322,7 @@ void MainMenuScreen::to_comic_or_campaign_() {
         return;
     if (opening_comic_exists()) {
         push_screen(std::make_shared<ComicsScreen>(
-            *screens, "data/Gui/Comics/start", k_opening_comic_path, [this] { go_to_campaign(); }));
+            *screens, k_opening_comic_images, k_opening_comic_path, [this] { go_to_campaign(); }));
         return;
     }
     go_to_campaign();
