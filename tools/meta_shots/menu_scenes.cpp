@@ -67,44 +67,43 @@ constexpr int k_version_line_height = 24;
 constexpr int k_screen_width = 1024;
 
 Scene main_menu_scene() {
-    return {
-        "main-menu",
-        {{"the main menu, the sandbox's player welcomed and the version drawn",
-          [](GameApp& app) {
-              auto* menu = top_is<gui::MainMenuScreen>(app);
-              const zorva::game::core::Session* session = zorva::game::current_session();
-              return menu && menu->version_x() > 0 && session && session->has_player();
-          },
-          5, "main-menu.png", end_game,
-          [](GameApp& app, const win::PresentedFrame& frame, const demo_play::Frames&) {
-              gui::MainMenuScreen& menu = *top_is<gui::MainMenuScreen>(app);
-              zorva::lumo::TextSpot& welcome = menu.welcome().spot();
-              if (welcome.text() != L"Welcome, Tester!")
-                  return std::string("the welcome line does not name the player");
-              // The welcome line in its colour inside its box.
-              const std::uint32_t ink = rgb_of(welcome.color());
-              const auto at = welcome.position();
-              const auto size = welcome.dimensions();
-              int inked = 0;
-              for (int y = at.y; y < at.y + size.height; ++y)
-                  for (int x = at.x; x < at.x + size.width; ++x)
-                      inked += channel_distance(pixel_at(frame, x, y), ink) <= 24;
-              if (inked < 30)
-                  return std::string("the welcome line is not drawn in its colour");
-              // The version right-aligned to the screen: its last inked column at the edge.
-              const std::string version = "menu/main/version";
-              const std::uint32_t grey = rgb_of(zorva::lumo::skin_common().color(version));
-              const int top = zorva::lumo::skin_common().position(version).y;
-              int right = -1;
-              for (int y = top - k_version_line_height; y < top + k_version_line_height; ++y)
-                  for (int x = menu.version_x(); x < k_screen_width; ++x)
-                      if (channel_distance(pixel_at(frame, x, y), grey) <= 24)
-                          right = std::max(right, x);
-              if (right < k_screen_width - 4)
-                  return "the version's right edge is at x " + std::to_string(right) +
-                         ", not at the screen's";
-              return std::string();
-          }}}};
+    return {"main-menu",
+            {{"the main menu, the sandbox's player welcomed and the version drawn",
+              [](GameApp& app) {
+                  auto* menu = top_is<gui::MainMenuScreen>(app);
+                  const zorva::game::core::Session* session = zorva::game::current_session();
+                  return menu && menu->version_x() > 0 && session && session->has_player();
+              },
+              5, "main-menu.png", end_game,
+              [](GameApp& app, const win::PresentedFrame& frame, const demo_play::Frames&) {
+                  gui::MainMenuScreen& menu = *top_is<gui::MainMenuScreen>(app);
+                  zorva::lumo::TextSpot& welcome = menu.welcome().spot();
+                  if (welcome.text() != L"Welcome, Tester!")
+                      return std::string("the welcome line does not name the player");
+                  // The welcome line in its colour inside its box.
+                  const std::uint32_t ink = rgb_of(welcome.color());
+                  const auto at = welcome.position();
+                  const auto size = welcome.dimensions();
+                  int inked = 0;
+                  for (int y = at.y; y < at.y + size.height; ++y)
+                      for (int x = at.x; x < at.x + size.width; ++x)
+                          inked += channel_distance(pixel_at(frame, x, y), ink) <= 24;
+                  if (inked < 30)
+                      return std::string("the welcome line is not drawn in its colour");
+                  // The version right-aligned to the screen: its last inked column at the edge.
+                  const std::string version = "menu/main/version";
+                  const std::uint32_t grey = rgb_of(zorva::lumo::skin_common().color(version));
+                  const int top = zorva::lumo::skin_common().position(version).y;
+                  int right = -1;
+                  for (int y = top - k_version_line_height; y < top + k_version_line_height; ++y)
+                      for (int x = menu.version_x(); x < k_screen_width; ++x)
+                          if (channel_distance(pixel_at(frame, x, y), grey) <= 24)
+                              right = std::max(right, x);
+                  if (right < k_screen_width - 4)
+                      return "the version's right edge is at x " + std::to_string(right) +
+                             ", not at the screen's";
+                  return std::string();
+              }}}};
 }
 
 Scene new_player_scene() {

@@ -21,7 +21,6 @@
 #include "make_mini_game_demo/mini_game_demo.h"
 #include "mini_game_players/jigsaw.h"
 #include "platform/testing/Sandbox.h"
-#include "platform/testing/ScriptedInput.h"
 #include "record_demo_play/demo_play.h"
 #include "record_mini_game/mini_game_road.h"
 
@@ -193,17 +192,7 @@ bool record_play(const win::testing::Sandbox& sandbox, const fs::path& data, con
     const Road::Outcome outcome = road.run(
         [&clicks, &heard](Road& played) {
             play_road_(played, clicks, heard);
-            // The confirmation ends the game: its click is the script's last step, not waited
-            // for.
-            gui::ConfirmCloseGameScreen& confirm =
-                played.wait_for_top<gui::ConfirmCloseGameScreen>();
-            const int x = confirm.ok_button().screen_position().x +
-                          confirm.ok_button().dimensions().width / 2;
-            const int y = confirm.ok_button().screen_position().y +
-                          confirm.ok_button().dimensions().height / 2;
-            win::testing::ScriptedInput input(played.app().m_hwnd);
-            input.move(x, y);
-            input.click(0, x, y);
+            played.click_to_end(reach_<gui::ConfirmCloseGameScreen>(played).ok_button());
         },
         recorded);
     if (!outcome.ok() || heard.takes != 6 || heard.bad_clicks != 1) {

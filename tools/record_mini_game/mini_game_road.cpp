@@ -43,6 +43,7 @@ Road::Outcome Road::run(const Script& script, const fs::path& demo_file) {
     m_turn = k_game;
     m_stopped = false;
     m_script_done = false;
+    m_script_ending = false;
     m_script_finished = false;
     m_exit_asked = false;
     m_ticks = 0;
@@ -93,6 +94,7 @@ void Road::script_main_(const Script& script) {
             m_script_done = true;
         }
     } catch (const Stopped&) {
+        m_script_done = m_script_ending;
     } catch (const std::exception& error) {
         m_script_failure = error.what();
     }
@@ -242,6 +244,14 @@ void Road::drag(int from_x, int from_y, int to_x, int to_y, int steps) {
 void Road::key(int virtual_key) {
     win::testing::ScriptedInput(m_app->m_hwnd).key(virtual_key);
     yield_(1);
+}
+
+void Road::click_to_end(const zorva::lumo::Control& control, double seconds) {
+    m_script_ending = true;
+    click_on(control);
+    wait(seconds);
+    m_script_ending = false;
+    throw RoadError("the game did not end");
 }
 
 gui::MiniGameScreen* Road::mini_game_screen() const {

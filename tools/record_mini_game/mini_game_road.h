@@ -94,6 +94,9 @@ public:
     // Pressed at from, moved a little at each step, released at to.
     void drag(int from_x, int from_y, int to_x, int to_y, int steps = 10);
     void key(int virtual_key);
+    // The click that ends the game (a confirmation's), as the script's last step: the run's end
+    // is the script's. RoadError when the game goes on for the seconds.
+    void click_to_end(const zorva::lumo::Control& control, double seconds = 5.0);
 
     template <class T>
     T* top_screen() const {
@@ -145,6 +148,7 @@ private:
     std::atomic<bool> m_stopped{false};
     std::atomic<bool> m_script_finished{false}; // returned, failed or stopped
     bool m_script_done = false;                 // went through to its end
+    bool m_script_ending = false;               // its last click ends the game
     bool m_exit_asked = false;
     std::atomic<int> m_ticks{0}; // the game's thread's; the script's waits watch it
     int m_ticks_after_script = 0;
