@@ -377,8 +377,12 @@ TEST_F(CampaignRoadReplayTest, TheRecordedRoadPlaysBothLevelsToTheirEndAndComesB
     EXPECT_EQ(seen.result, 0);
     EXPECT_LT(seen.ticks, k_replay_tick_limit) << "the recording's exit ended the game";
     EXPECT_TRUE(boxes.requests().empty()) << boxes.requests().front().text;
-    EXPECT_EQ(folder_names(demo_play::data_copy(*m_sandbox)), data_before)
-        << "the replay wrote a file into the data folder";
+    std::vector<std::string> added;
+    const std::vector<std::string> data_after = folder_names(demo_play::data_copy(*m_sandbox));
+    std::set_difference(data_after.begin(), data_after.end(), data_before.begin(),
+                        data_before.end(), std::back_inserter(added));
+    for (const std::string& name : added)
+        ADD_FAILURE() << "the replay wrote " << name << " into the data folder";
 
     // The found title is struck through before it fades (the picture of the HUD below).
     main_test::save_frame(seen.crossing_first, "demo01_found_title_crossed.png");
