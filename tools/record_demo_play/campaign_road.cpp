@@ -53,7 +53,7 @@ const gui::LevelButton& faded_in_button_(Road& road, const std::string& name) {
             if (!map)
                 return false;
             for (const std::unique_ptr<gui::LevelButton>& button : map->level_buttons())
-                if (button->name() == name && button->alpha() >= 1.0f)
+                if (button->name() == name && button->alpha() >= 255.0f)
                     found = button.get();
             return found != nullptr;
         },

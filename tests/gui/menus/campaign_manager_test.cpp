@@ -341,6 +341,7 @@ TEST_F(CampaignManagerTest, AQuickCloseOfADialogPassesOverTheMinorActionsThatFol
         EXPECT_TRUE(done("s1"));
         EXPECT_TRUE(done("s2"));
         EXPECT_TRUE(progress().level_info(BasicStrDup("0;0;0")).complete);
+        m_runner.reset(); // its screens' data hold the application's images
         m_app.reset();
     }
 }
@@ -463,6 +464,7 @@ TEST_F(CampaignManagerTest, AtTheEndOfALevelTheNextIncompleteLevelOfTheGroupStar
         EXPECT_EQ(progress().level_id_curr().str(), c.next);
         EXPECT_EQ(top_kind(), *c.next ? "comics" : "menu");
         EXPECT_EQ(levels_changed, *c.next ? 1 : 0);
+        m_runner.reset();
         m_app.reset();
     }
 }
@@ -493,6 +495,7 @@ TEST_F(CampaignManagerTest, TheEndOfTheCampaignShowsTheSurvivalPictureWhenTheSki
         EXPECT_FALSE(m_app->exit_requested());
         if (!with_picture) {
             EXPECT_EQ(top_kind(), "menu");
+            m_runner.reset();
             m_app.reset();
             continue;
         }
@@ -512,6 +515,7 @@ TEST_F(CampaignManagerTest, TheEndOfTheCampaignShowsTheSurvivalPictureWhenTheSki
         // A key on it ends the program.
         top<gui::ScreenWithImage>()->on_any_input();
         EXPECT_TRUE(m_app->exit_requested());
+        m_runner.reset();
         m_app.reset();
         std::filesystem::remove(picture);
     }
@@ -538,6 +542,7 @@ TEST_F(CampaignManagerTest, TheDeveloperSwitchesCompleteActionsWithoutTheirScree
         EXPECT_EQ(play(), c.shown);
         join_loader();
         set_config(c.key, "false");
+        m_runner.reset();
         m_app.reset();
     }
 }
@@ -595,6 +600,7 @@ TEST_F(CampaignManagerTest, AnActionWithoutItsScreenStaysWhereItIs) {
         EXPECT_EQ(progress().level_action_curr_index(BasicStrDup("0;0;0")), 0);
         for (const char* line : c.logged)
             EXPECT_NE(log.count(line), 0u) << log.messages();
+        m_runner.reset();
         m_app.reset();
     }
 }
