@@ -212,6 +212,7 @@ TEST_F(MiniGameRunnerTest, AMiniGameThatCannotBeBuiltReturnsToTheMenu) {
         run_until_loaded();
         run_one_step();
         EXPECT_EQ(screens().top_screen(), home);
+        m_runner.reset(); // made over this application's menu
         m_app.reset();
     }
 }
