@@ -2,12 +2,11 @@
 // in its host screen "Assoc"; scripted clicks lay each right answer on its question, a check
 // during a glide does not count that answer, an answer laid on an occupied question swaps the
 // two, and the host's test button completes the game once all lie settled; the completion
-// dialog's continue leads to the menu, action 18 told once. The committed recording of the
+// dialog's continue leads to the map, action 18 told once. The committed recording of the
 // player's play replays to the same end.
 #include "main/mini_game_road.h"
 
 #include "common/memory_image_png.h"
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -97,7 +96,7 @@ TEST_F(AssociationsRoad, RightAnswersLaidAndCheckedWinAndTheDialogLeadsToTheMenu
         EXPECT_TRUE(game->complete());
         EXPECT_EQ(m_completions, 1);
         click_on(dialog.continue_button());
-        wait_for_top<gui::MainMenuScreen>();
+        wait_for_map_again();
         EXPECT_EQ(mini_game<Associations>(), nullptr);
     });
     const std::vector<win::PresentedFrame>& noted = m_road.noted_frames();

@@ -7,7 +7,6 @@
 // replays to the same end.
 #include "main/mini_game_road.h"
 
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -149,7 +148,7 @@ TEST_F(BoardRoad, TracesResetWhenTheyStrayOrLetGoAndBothLinesCompleteTheBoard) {
 
         gui::MiniGameCompleteScreen& dialog = wait_for_top<gui::MiniGameCompleteScreen>();
         click_on(dialog.continue_button());
-        wait_for_top<gui::MainMenuScreen>();
+        wait_for_map_again();
         EXPECT_EQ(mini_game<BoardRecovery>(), nullptr);
     });
 }

@@ -9,7 +9,6 @@
 
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -73,7 +72,7 @@ TEST_F(CarvingRoad, BothInstrumentsCutTheOriginalsNotchesAndTheDialogLeadsToTheM
         save_frame_png("carving_road_won.png");
         EXPECT_EQ(m_completions, 1);
         click_on(dialog.continue_button());
-        wait_for_top<gui::MainMenuScreen>();
+        wait_for_map_again();
         EXPECT_EQ(mini_game<Carving>(), nullptr);
         EXPECT_EQ(m_completions, 1);
     });
@@ -116,7 +115,7 @@ TEST_F(CarvingRoad, OneMarkTooManyKeepsTheGameOpenUntilTheSkipButtonEndsIt) {
         gui::MiniGameCompleteScreen& dialog = wait_for_top<gui::MiniGameCompleteScreen>();
         EXPECT_EQ(m_completions, 1);
         click_on(dialog.continue_button());
-        wait_for_top<gui::MainMenuScreen>();
+        wait_for_map_again();
     });
 }
 

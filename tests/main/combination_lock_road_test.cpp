@@ -8,7 +8,6 @@
 
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "lib/drawing/UniversalDrawer.h"
@@ -102,7 +101,7 @@ TEST_F(CombinationLockRoad, TheRightCodeOpensTheLockAndTheDialogLeadsToTheMenu) 
         EXPECT_TRUE(lock->complete());
         EXPECT_EQ(m_completions, 1);
         click_on(dialog.continue_button());
-        wait_for_top<gui::MainMenuScreen>();
+        wait_for_map_again();
         EXPECT_EQ(mini_game<CombinationLock>(), nullptr);
         EXPECT_EQ(m_completions, 1);
     });
@@ -130,7 +129,7 @@ TEST_F(CombinationLockRoad, AWrongCodePlaysTheFailureAndGivesTheTestButtonBack) 
         gui::MiniGameCompleteScreen& dialog = wait_for_top<gui::MiniGameCompleteScreen>();
         EXPECT_EQ(m_completions, 1);
         click_on(dialog.continue_button());
-        wait_for_top<gui::MainMenuScreen>();
+        wait_for_map_again();
     });
 }
 

@@ -1,8 +1,9 @@
 // The committed recording of the designer's play of the demo level's editor, replayed by the
-// program itself ("-play") on the headless backend with "debug/@cheating" on: F4 shows every
-// place by its renderer, the drag shows the cup 40 pixels to the right, Z shows it back, X and
-// F4 hand the moved place to the marking, and after the last F4, Z, F4 round the marking holds
-// it at its place again and no place renderer is left. The frames are written to look at.
+// program itself ("-play") on the headless backend with "debug/@cheating" on, the level started
+// at once from the main menu: F4 shows every place by its renderer, the drag shows the cup 40
+// pixels to the right, Z shows it back, X and F4 hand the moved place to the marking, and after
+// the last F4, Z, F4 round the marking holds it at its place again and no place renderer is left.
+// The frames are written to look at.
 #include "main/program_fixture.h"
 
 #include "framework/graphics/imagefiles/Image.h"
@@ -68,7 +69,7 @@ protected:
         ProgramTest::SetUp();
         std::string errors;
         ASSERT_TRUE(demo_play::prepare_sandbox(*m_sandbox, LUMO_DATA_DIR, errors,
-                                               {"", demo_play::k_editor_debug_attributes}))
+                                               demo_play::editor_places_config()))
             << errors;
         std::ostringstream read_errors;
         const std::optional<demo_level::PlacePoints> places = demo_level::read_place_points(

@@ -3,7 +3,6 @@
 // reaches the finish through it, the game is won and its dialog's continue leads to the menu.
 #include "main/mini_game_road.h"
 
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -71,7 +70,7 @@ TEST_F(GearsRoad, TheFreeGearDraggedOntoTheMiddleAxisTurnsTheChainAndWins) {
         gui::MiniGameCompleteScreen& dialog = wait_for_top<gui::MiniGameCompleteScreen>();
         EXPECT_EQ(m_actions, 1);
         click_on(dialog.continue_button());
-        wait_for_top<gui::MainMenuScreen>();
+        wait_for_map_again();
         EXPECT_EQ(mini_game<Gears>(), nullptr);
         EXPECT_EQ(m_actions, 1);
     });

@@ -14,7 +14,7 @@
 #include "framework/services/archive/PakInterface.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
-#include "gui/menus/MainMenuScreen.h"
+#include "gui/menus/CampaignScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "gui/screens/ScreenSystem.h"
@@ -186,8 +186,8 @@ TEST_F(JigsawRoad, TheRecordedPlayReplaysToTheSameEnd) {
     PakInterface archive;
     demo_play::LoadingWait loading;
     zorva::game::core::Session* listened = nullptr;
-    int ticks = 0, completions = 0, menu_ticks = 0;
-    bool seen = false, complete = false, menu_after = false;
+    int ticks = 0, completions = 0, map_ticks = 0;
+    bool seen = false, complete = false, map_after = false;
     zorva::game::testing::set_tick_observer([&](zorva::game::GameApp& app) {
         ++ticks;
         loading.on_tick(app);
@@ -204,9 +204,9 @@ TEST_F(JigsawRoad, TheRecordedPlayReplaysToTheSameEnd) {
                 seen = true;
                 complete = complete || game->complete();
             }
-        menu_after = menu_after || (complete && dynamic_cast<gui::MainMenuScreen*>(top));
+        map_after = map_after || (complete && dynamic_cast<gui::CampaignScreen*>(top));
         // A few ticks at the menu, then the end the recording's window close made.
-        if ((menu_after && ++menu_ticks > 10) || ticks > k_replay_tick_limit)
+        if ((map_after && ++map_ticks > 10) || ticks > k_replay_tick_limit)
             app.do_exit(false);
     });
     const int result =
@@ -216,7 +216,7 @@ TEST_F(JigsawRoad, TheRecordedPlayReplaysToTheSameEnd) {
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(seen) << k_stale;
     EXPECT_TRUE(complete) << k_stale;
-    EXPECT_TRUE(menu_after) << k_stale;
+    EXPECT_TRUE(map_after) << k_stale;
     EXPECT_EQ(completions, 1) << k_stale;
     EXPECT_LE(ticks, k_replay_tick_limit) << k_stale;
 }

@@ -6,7 +6,6 @@
 // committed recording of that play replays to the same end.
 #include "main/mini_game_road.h"
 
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -106,7 +105,7 @@ TEST_F(JumbleRoad, MovesFromTheHintSearchConsumeNineElementsAndTheFullStripEndsT
         save_frame_png("jumble_road_end.png");
         EXPECT_EQ(green_in_track(), k_track_width / 4) << "the whole track filled";
         click_on(dialog.continue_button());
-        wait_for_top<gui::MainMenuScreen>();
+        wait_for_map_again();
         EXPECT_EQ(mini_game<Jumble>(), nullptr);
         EXPECT_EQ(m_completions, 1);
     });

@@ -1,10 +1,10 @@
 // The road to a mini-game for its tests: the real program run headless in a sandbox holding a
 // copy of the data with the mini-games' nodes laid in, its configuration starting a campaign
-// level at once, the player "Tester" in its profiles. A test gives a script that plays as a
-// player would, through the fixture's click, press, release, drag, key and wait, and looks
-// between the game's ticks with top_screen_is, mini_game and save_frame_png; every step is on
-// the game's virtual clock, bounded. See tools/record_mini_game/mini_game_road.h. A committed
-// recording of a player's play replays through replay_recording().
+// level at once, the main menu's question for a player answered with "Tester". A test gives a
+// script that plays as a player would, through the fixture's click, press, release, drag, key and
+// wait, and looks between the game's ticks with top_screen_is, mini_game and save_frame_png;
+// every step is on the game's virtual clock, bounded. See tools/record_mini_game/mini_game_road.h.
+// A committed recording of a player's play replays through replay_recording().
 #pragma once
 
 #include "main/program_fixture.h"
@@ -14,6 +14,8 @@
 #include "framework/services/archive/PakInterface.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
+#include "gui/menus/BestResultsScreen.h"
+#include "gui/menus/CampaignScreen.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
@@ -42,7 +44,8 @@ protected:
         zorva::game::gui::testing::clear_mini_game_makers();
         zorva::game::core::testing::reset_campaign_xml();
         zorva::game::gui::testing::reset_mini_games_xml_values();
-        zorva::game::gui::testing::forget_start_level_taken();
+        zorva::game::gui::testing::forget_developer_quick_start_done();
+        zorva::game::gui::testing::forget_map_start_level_taken();
         demo_play::clear_demo_arguments();
         ProgramTest::TearDown();
     }
@@ -80,6 +83,7 @@ protected:
     T& wait_for_top(double seconds = 10.0) {
         return m_road.wait_for_top<T>(seconds);
     }
+    void wait_for_map_again() { m_road.wait_for_map_again(); }
     template <class T>
     bool top_screen_is() const {
         return m_road.top_screen_is<T>();
@@ -96,18 +100,18 @@ protected:
     }
 
     // What a replay of a recording saw, in order: the mini-game screen on top with its game of
-    // the class asked for, then the completion dialog, then the main menu again.
+    // the class asked for, then the completion dialog, then the campaign map again.
     struct ReplaySeen {
         int result = 1; // WinMain's
         int ticks = 0;
         int completions = 0; // game action 18
         bool shown = false;
         bool won = false;
-        bool menu_after = false;
+        bool map_after = false;
         bool condition_held = false; // the test's condition, when it gives one, on the game
     };
     // The recording played as a new process plays it, ended as the recorded play ended it (at
-    // the main menu after the win), or at the tick limit.
+    // the campaign map after the win), or at the tick limit.
     template <class Game>
     static ReplaySeen replay_recording(const std::string& recording, int tick_limit,
                                        const std::function<bool(Game&)>& condition = {}) {
@@ -133,8 +137,10 @@ protected:
                     seen.condition_held |= condition && condition(*game);
                 }
             seen.won |= seen.shown && dynamic_cast<gui::MiniGameCompleteScreen*>(top);
-            if (!seen.menu_after && seen.won && dynamic_cast<gui::MainMenuScreen*>(top)) {
-                seen.menu_after = true;
+            if (!seen.map_after && seen.won &&
+                (dynamic_cast<gui::CampaignScreen*>(top) ||
+                 dynamic_cast<gui::BestResultsScreen*>(top))) {
+                seen.map_after = true;
                 app.do_exit(false);
             }
             if (++seen.ticks == tick_limit)
@@ -146,7 +152,7 @@ protected:
         return seen;
     }
     // The recording's replay shows the game, wins it with game action 18 told once and comes
-    // back to the menu within the tick limit, the condition given holding on the game at some
+    // back to the map within the tick limit, the condition given holding on the game at some
     // tick; a failure says the stale text, which tells how to remake the recording.
     template <class Game>
     static void expect_replay_wins(const std::string& recording, int tick_limit, const char* stale,
@@ -160,7 +166,7 @@ protected:
         EXPECT_LT(seen.ticks, tick_limit) << stale;
         EXPECT_TRUE(seen.shown) << stale;
         EXPECT_TRUE(seen.won) << stale;
-        EXPECT_TRUE(seen.menu_after) << stale;
+        EXPECT_TRUE(seen.map_after) << stale;
         EXPECT_EQ(seen.completions, 1) << stale;
     }
     // A frame presented after now, in the tests' pictures folder for a person to look at; frame()

@@ -5,7 +5,7 @@
 // player the same way on every run.
 #include "main/mini_game_road.h"
 
-#include "gui/menus/MainMenuScreen.h"
+#include "gui/menus/SelectPlayerScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -107,7 +107,7 @@ TEST_F(MiniGameRoad, TheHostScreenShowsItsFrameAndButtonsAndTheWonGameLeadsToThe
         gui::MiniGameCompleteScreen& dialog = wait_for_top<gui::MiniGameCompleteScreen>();
         EXPECT_EQ(m_actions, 1);
         click_on(dialog.continue_button());
-        wait_for_top<gui::MainMenuScreen>();
+        wait_for_map_again();
         EXPECT_EQ(mini_game<TargetGame>(), nullptr);
         EXPECT_EQ(m_actions, 1);
     });
@@ -119,9 +119,34 @@ TEST_F(MiniGameRoad, TheCloseButtonLeavesTheUnwonGameForTheMenu) {
         count_actions(k_action_mini_game_complete, m_actions);
         click(k_target_x, k_target_y);
         click_on(screen.close_button());
-        wait_for_top<gui::MainMenuScreen>();
+        wait_for_map_again();
         EXPECT_EQ(m_actions, 0);
     });
+}
+
+// The first run answered the menu's question for a player; a second run from the saves it
+// wrote asks nothing: the last logged player is "Tester", and the level comes at once.
+TEST_F(MiniGameRoad, ASecondRunFromTheWrittenSavesAsksForNoPlayer) {
+    run([this] {
+        click_on(wait_for_top<gui::MiniGameScreen>().close_button());
+        wait_for_map_again();
+    });
+    bool asked = false;
+    std::string last_logged;
+    run([&] {
+        asked = !m_road.wait_until(
+            [this] {
+                return top_screen_is<gui::MiniGameScreen>() ||
+                       top_screen_is<gui::NewPlayerScreen>();
+            },
+            10.0);
+        asked |= top_screen_is<gui::NewPlayerScreen>();
+        last_logged = zorva::game::current_session()->last_logged_player_name();
+        click_on(wait_for_top<gui::MiniGameScreen>().close_button());
+        wait_for_map_again();
+    });
+    EXPECT_FALSE(asked) << "the new-player dialog showed again";
+    EXPECT_EQ(last_logged, "Tester");
 }
 
 std::string bytes_of(const fs::path& path) {

@@ -3,7 +3,7 @@
 // player welds the first two, turns the test on with the bend still missing (a leak at the one
 // open joint, game action 57 sent, presses ignored), off again (no leak left), welds the bend and
 // turns the test on, which completes the game and brings the completion dialog, whose continue
-// leads back to the menu. The player's frames (the recorder's start.png and end.png) show the pipe
+// leads back to the map. The player's frames (the recorder's start.png and end.png) show the pipe
 // open and closed at the points its header names. The committed recording of that play replays
 // to the same end.
 #include "main/mini_game_road.h"
@@ -94,7 +94,7 @@ TEST_F(PipeMoveRoad, ThePlayerAssemblesThePipeTestsItOpenAndClosedAndTheDialogLe
         m_road.note_frame();
         gui::MiniGameCompleteScreen& dialog = wait_for_top<gui::MiniGameCompleteScreen>();
         click_on(dialog.continue_button());
-        wait_for_top<gui::MainMenuScreen>();
+        wait_for_map_again();
         EXPECT_EQ(mini_game<PipeMove>(), nullptr);
     });
     EXPECT_EQ(leaks_seen, 1u) << "the second piece's open joint";

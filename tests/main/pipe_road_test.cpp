@@ -10,7 +10,7 @@
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/app/product_files.h"
-#include "gui/menus/MainMenuScreen.h"
+#include "gui/menus/CampaignScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "logic/actions/GameAction.h"
@@ -123,7 +123,7 @@ TEST_F(PipeRoad, TheMiddlePipeTurnedAcrossJoinsTapAndSinkAndTheDialogLeadsToTheM
         EXPECT_EQ(at(*game, {1, 0}, 10, 20), pixel(200, 200));
         EXPECT_EQ(m_actions, 1);
         click_on(dialog.continue_button());
-        wait_for_top<gui::MainMenuScreen>();
+        wait_for_map_again();
         EXPECT_EQ(mini_game<PipeConnection>(), nullptr);
         EXPECT_EQ(m_actions, 1);
     });
@@ -135,7 +135,7 @@ struct Replay {
     int ticks = 0;
     int completions = 0; // game action 18
     bool pipe_seen = false;
-    bool menu_after_pipe = false;
+    bool map_after_pipe = false;
 };
 
 class PipeReplay : public PipeRoad {
@@ -151,7 +151,7 @@ protected:
         Replay seen;
         demo_play::LoadingWait loading;
         zorva::game::core::Session* listened = nullptr;
-        int menu_ticks = 0;
+        int map_ticks = 0;
         zorva::game::testing::set_tick_observer([&](zorva::game::GameApp& app) {
             ++seen.ticks;
             loading.on_tick(app);
@@ -166,10 +166,10 @@ protected:
             zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
             if (auto* screen = dynamic_cast<gui::MiniGameScreen*>(top))
                 seen.pipe_seen |= dynamic_cast<PipeConnection*>(screen->mini_game()) != nullptr;
-            if (seen.pipe_seen && dynamic_cast<gui::MainMenuScreen*>(top))
-                seen.menu_after_pipe = true;
+            if (seen.pipe_seen && dynamic_cast<gui::CampaignScreen*>(top))
+                seen.map_after_pipe = true;
             // A few ticks at the menu, then the end the recording's window close made.
-            if ((seen.menu_after_pipe && ++menu_ticks > 10) || seen.ticks > k_replay_tick_limit)
+            if ((seen.map_after_pipe && ++map_ticks > 10) || seen.ticks > k_replay_tick_limit)
                 app.do_exit(false);
         });
         seen.result = WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
@@ -187,7 +187,7 @@ TEST_F(PipeReplay, TheRecordedPlayJoinsThePipesAndComesBackToTheMenu) {
     const Replay seen = replay(demo);
     EXPECT_TRUE(seen.pipe_seen) << k_stale;
     EXPECT_EQ(seen.completions, 1) << k_stale;
-    EXPECT_TRUE(seen.menu_after_pipe) << k_stale;
+    EXPECT_TRUE(seen.map_after_pipe) << k_stale;
     EXPECT_EQ(seen.result, 0);
     EXPECT_LT(seen.ticks, k_replay_tick_limit) << k_stale;
 }

@@ -8,7 +8,6 @@
 
 #include "Core/session/Session.h"
 #include "gui/app/game_functions.h"
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "logic/actions/GameAction.h"
@@ -72,8 +71,7 @@ TEST_F(PlacesRoad, ThePlacesOfTheCoinsClickedIterationByIterationRestoreThePictu
             const std::vector<Point> shown = mini_game_players::watch_coins(m_road, left);
             shown_counts.push_back(shown.size());
             ASSERT_EQ(game->items().size(), shown.size()) << "a coin for every item";
-            // The road's seconds: the game plays about a third of them.
-            wait(0.8);
+            wait(0.25);
             ASSERT_EQ(game->state(), RestorePlaces::user_input);
             mini_game_players::click_places(m_road, shown);
             EXPECT_EQ(game->iterations_success_num(), static_cast<int>(shown_counts.size()));
@@ -91,7 +89,7 @@ TEST_F(PlacesRoad, ThePlacesOfTheCoinsClickedIterationByIterationRestoreThePictu
         EXPECT_EQ(mini_game_players::coins_at(first_coins, places).size(), 2u);
         EXPECT_EQ(game->iterations_num(), 3);
         EXPECT_EQ(game->kept_objects().size(), 5u);
-        wait(0.6);
+        wait(0.2);
         save_frame_png("places_road_marks.png");
         EXPECT_EQ(game->objects().size(), 4u + 1u + 1u)
             << "the marks kept before, the last item and its mark";
@@ -105,7 +103,7 @@ TEST_F(PlacesRoad, ThePlacesOfTheCoinsClickedIterationByIterationRestoreThePictu
         EXPECT_TRUE(game->complete());
         EXPECT_EQ(m_completions, 1);
         click_on(dialog.continue_button());
-        wait_for_top<gui::MainMenuScreen>();
+        wait_for_map_again();
         EXPECT_EQ(mini_game<RestorePlaces>(), nullptr);
         EXPECT_EQ(m_completions, 1);
     });
@@ -148,7 +146,7 @@ TEST_F(PlacesRoad, RandomPlacesRememberedWinAfterAWrongIteration) {
         gui::MiniGameCompleteScreen& dialog = wait_for_top<gui::MiniGameCompleteScreen>();
         EXPECT_EQ(m_completions, 1);
         click_on(dialog.continue_button());
-        wait_for_top<gui::MainMenuScreen>();
+        wait_for_map_again();
     });
 }
 

@@ -2,12 +2,11 @@
 // "radio_demo" in its host screen "Radio"; the player's wave stepped with the panel's buttons
 // to the drawn goals matches on the next update, the effect plays and the transmitter panel
 // fades in, the host shows the key, the message "TEA NET" keyed on it completes the game and the
-// completion dialog's continue leads to the menu, action 18 told once. The committed recording
+// completion dialog's continue leads to the map, action 18 told once. The committed recording
 // of the player's play replays to the same end.
 #include "main/mini_game_road.h"
 
 #include "common/memory_image_png.h"
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "gui/minigame/RadioScreen.h"
@@ -117,7 +116,7 @@ TEST_F(RadioRoad, TunedWithThePanelKeyedOnTheKeyAndWon) {
         EXPECT_FALSE(panel.transmitter_switch().enabled());
         EXPECT_EQ(m_completions, 1);
         click_on(dialog.continue_button());
-        wait_for_top<gui::MainMenuScreen>();
+        wait_for_map_again();
         EXPECT_EQ(mini_game<Radio>(), nullptr);
         EXPECT_EQ(m_completions, 1);
     });

@@ -7,6 +7,7 @@
 
 #include "Core/results/StatsRecord.h"
 #include "Core/session/Session.h"
+#include "common/game_start.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
 #include "framework/graphics/images/MemoryImage.h"
@@ -21,8 +22,10 @@
 #include "gui/level/screen/GameScreen.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/menus/CampaignManager.h"
+#include "gui/menus/CampaignScreen.h"
 #include "gui/menus/ConfirmCloseGameScreen.h"
 #include "gui/menus/GameBreakScreen.h"
+#include "gui/menus/LevelButton.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screen_data/ScreenDataLoader.h"
@@ -37,6 +40,8 @@
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/sound/sound_functions.h"
+#include "lumo/spots/TextSpot.h"
+#include "lumo/spots/TextSpotProp.h"
 #include "lumo/xml/XmlAttributesReader.h"
 #include "make_demo_pictures/demo_pictures.h"
 #include "make_mini_game_demo/mini_game_demo.h"
@@ -54,6 +59,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,13 +82,11 @@ using zorva::game::GameApp;
 using zorva::game::gui::ConfirmCloseGameScreen;
 using zorva::game::gui::MainMenuScreen;
 
-// The start button's place in the demo data, and a point on its plate away from the caption.
-constexpr int k_button_x = 432, k_button_y = 400, k_button_height = 48;
+// The play button's place in the demo data, and a point on its plate away from the caption.
+constexpr int k_button_x = 432, k_button_y = 300, k_button_height = 48;
 constexpr int k_plate_x = 8;
-// The title's rectangle.
-constexpr int k_title_x = 100, k_title_y = 250, k_title_width = 824, k_title_height = 60;
-constexpr int k_name_x = 312, k_name_y = 480, k_name_width = 400, k_name_height = 28;
-constexpr int k_list_x = 312, k_list_y = 530, k_list_width = 400, k_list_height = 120;
+// The welcome line's rectangle.
+constexpr int k_welcome_x = 212, k_welcome_y = 230, k_welcome_width = 600, k_welcome_height = 40;
 constexpr int k_tick_limit = 400;
 // The picture offered before the program ends, in the sandbox's run folder.
 constexpr int k_picture_width = 64, k_picture_height = 48;
@@ -100,19 +104,51 @@ std::uint32_t png_pixel(const std::string& relative, int x, int y) {
     return image ? image->m_bits[static_cast<std::size_t>(y * image->m_width + x)] : 0;
 }
 
-// Until the main menu's runner has its level's data prepared.
-using demo_play::wait_for_level_data;
-
 zorva::lumo::BasicScreen* top_of(GameApp& app) {
     zorva::game::gui::ScreenSystem* screens = app.game_screen_system();
     return screens ? dynamic_cast<zorva::lumo::BasicScreen*>(screens->top_screen()) : nullptr;
 }
 
+// Until the map's runner has its level's data prepared: its loader thread started first, when
+// the updates have not started it yet (the map's button may have been clicked at the tick
+// before).
+void wait_for_level_data(GameApp& app) {
+    if (zorva::game::gui::ScreenDataLoader* loader = zorva::game::screen_data_loader())
+        loader->start_next();
+    demo_play::wait_for_level_data(app);
+}
+
 // The point in the middle of a control, in screen coordinates.
 std::pair<int, int> middle_of(const zorva::lumo::Control& control) {
-    const auto position = control.position();
+    const auto position = control.screen_position();
     const auto size = control.dimensions();
     return {position.x + size.width / 2, position.y + size.height / 2};
+}
+
+// On the map that Play opened, a click on the demo01 button once it has faded in: the road from
+// Play into the demo level.
+void click_demo01_on_map(GameApp& app, win::testing::ScriptedInput& input,
+                         bool continue_saved = false) {
+    // A player who left the level in an earlier run is asked about the saved game first: a new
+    // game, so that every run takes the same road, unless the run is to continue it.
+    if (auto* question = dynamic_cast<zorva::game::gui::ContinueSavedGameScreen*>(top_of(app));
+        question && app.game_screen_system()->commands_empty()) {
+        const auto [x, y] =
+            middle_of(continue_saved ? question->load_button() : question->new_game_button());
+        input.move(x, y);
+        input.click(0, x, y);
+        return;
+    }
+    auto* map = dynamic_cast<zorva::game::gui::CampaignScreen*>(top_of(app));
+    if (!map || !app.game_screen_system()->commands_empty())
+        return;
+    for (const auto& button : map->level_buttons())
+        if (button->name() == "demo01" && button->alpha() >= 1.0f) {
+            const int x = button->screen_position().x + button->dimensions().width / 2;
+            const int y = button->screen_position().y + button->dimensions().height / 2;
+            input.move(x, y);
+            input.click(0, x, y);
+        }
 }
 
 // What one run saw on the way.
@@ -121,15 +157,13 @@ struct Seen {
     bool menu_reached = false;
     bool timed_out = false;
     win::PresentedFrame shown;   // a frame presented with the menu on top
-    win::PresentedFrame clicked; // back at the menu after the click on the start button
-    bool level_reached = false;  // the click's demo level came on top
+    win::PresentedFrame clicked; // back at the menu after the level that Play led to
+    bool level_reached = false;  // the demo level came on top
     win::PresentedFrame level;   // a frame presented with the level on top
     std::wstring title;
-    std::wstring text_after_click;
-    std::wstring name;          // in the edit box
-    int players = 0;            // lines of the list
-    bool scroll_bar = false;    // the list outgrew its box
-    bool change_effect = false; // installed in the screen system
+    std::wstring text_after_click; // the welcome line back at the menu
+    std::wstring welcome;          // the welcome line at first
+    bool change_effect = false;    // installed in the screen system
 };
 
 // One tick of a script: the application, the ticks since the menu was first presented on top,
@@ -143,6 +177,12 @@ protected:
         fs::copy(folder, program(),
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::remove(program() / "game");
+        // A returning player, so that the menu asks for none.
+        ASSERT_TRUE(lumo_tools::seed_last_logged_player(
+            program(),
+            fs::path(m_sandbox->app_data_folder()) /
+                "Zorvaline/Zorvaline Demo/Demo/saves/profiles.dat",
+            "Tester"));
     }
     // The picture the language skin finds as "survival".
     void write_exit_picture() const {
@@ -184,9 +224,7 @@ protected:
                 reached_at = tick;
                 seen.menu_reached = true;
                 seen.title = win::window_text(app.m_hwnd);
-                seen.name = menu->name_box().text();
-                seen.players = menu->players().get_line_count();
-                seen.scroll_bar = menu->players().scroll_bar() != nullptr;
+                seen.welcome = menu->welcome().spot().text();
                 seen.change_effect = app.game_screen_system()->change_screen_effect() != nullptr;
             }
             if (reached_at > 0 && scripting)
@@ -224,7 +262,7 @@ protected:
         main_test::save_frame(frame, name);
     }
 
-    // The background, the captioned button and the title are on the frame.
+    // The background, the captioned play button and the welcome line are on the frame.
     static void expect_main_menu(const win::PresentedFrame& frame) {
         ASSERT_EQ(frame.width, 1024);
         ASSERT_EQ(frame.height, 768);
@@ -236,27 +274,21 @@ protected:
             at(frame, k_button_x + k_plate_x, k_button_y + k_button_height / 2),
             png_pixel("buttons/default/normal.png", k_plate_x, k_button_height / 2), 8))
             << "the button's plate";
-        // The caption in the normal state's colour, the title in its own.
+        // The caption in the normal state's colour, the welcome line in its own.
         EXPECT_GT(count_near(frame, k_button_x, k_button_y, 160, k_button_height, 0xFAFAFF), 40);
-        EXPECT_GT(count_near(frame, k_title_x, k_title_y, k_title_width, k_title_height, 0xF0F0FA),
-                  200);
-        // The edit box and the list on their fills, each with its text in its own colour.
-        EXPECT_GT(count_near(frame, k_name_x, k_name_y, k_name_width, k_name_height, 0x1E1E3C),
-                  k_name_width * k_name_height / 2);
-        EXPECT_GT(count_near(frame, k_name_x, k_name_y, k_name_width, k_name_height, 0xFAFAFF), 20);
-        EXPECT_GT(count_near(frame, k_list_x, k_list_y, k_list_width, k_list_height, 0x143C28),
-                  k_list_width * k_list_height / 2);
-        EXPECT_GT(count_near(frame, k_list_x, k_list_y, k_list_width, k_list_height, 0xFAFAFF),
-                  100);
+        EXPECT_GT(count_near(frame, k_welcome_x, k_welcome_y, k_welcome_width, k_welcome_height,
+                             0xFAF0C8),
+                  40);
     }
 
-    // Clicks the start button, which plays the demo level; Escape there opens the in-game
-    // menu, whose exit button leaves the level; back at the main menu, off the button, Escape.
+    // Clicks Play, which opens the map, and the map's demo01 button; Escape in the level opens
+    // the in-game menu, whose exit button leaves the level for the map, which Escape closes;
+    // back at the main menu, off the button, the game ends.
     Script click_then_escape(Seen& seen) {
         auto phase = std::make_shared<int>(0);
         auto since_phase = std::make_shared<int>(0);
-        return [&seen, phase, since_phase](GameApp& app, int since,
-                                           win::testing::ScriptedInput& input) {
+        return [&seen, phase, since_phase, continue_saved = m_continue_saved_game](
+                   GameApp& app, int since, win::testing::ScriptedInput& input) {
             zorva::lumo::BasicScreen* top = top_of(app);
             const bool idle = app.game_screen_system()->commands_empty();
             const auto next = [&] {
@@ -274,6 +306,7 @@ protected:
                 }
                 return true;
             case 1:
+                click_demo01_on_map(app, input, continue_saved);
                 // The level is prepared on a loader thread, at its own pace, which the updates
                 // have started by now.
                 if (since > *since_phase + 3 &&
@@ -302,6 +335,12 @@ protected:
                 }
                 return true;
             case 4:
+                if (dynamic_cast<zorva::game::gui::CampaignScreen*>(top) && idle) {
+                    input.key(win::input::key::escape);
+                    next();
+                }
+                return true;
+            case 5:
                 if (dynamic_cast<MainMenuScreen*>(top) && idle) {
                     // Off the button, so that its plate shows its normal state again.
                     input.move(5, 5);
@@ -312,8 +351,8 @@ protected:
                 if (since == *since_phase + 10) {
                     auto* menu = dynamic_cast<MainMenuScreen*>(top);
                     seen.clicked = win::presented_frame();
-                    seen.text_after_click = menu ? menu->title().text() : L"?";
-                    input.key(win::input::key::escape);
+                    seen.text_after_click = menu ? menu->welcome().spot().text() : L"?";
+                    app.do_exit(false);
                     return false;
                 }
                 return true;
@@ -337,12 +376,12 @@ protected:
         return run;
     }
 
-    // The language file without the text the button's click asks for, and a configuration that
+    // The language file without the welcome line the menu asks for, and a configuration that
     // makes the skin create a missing text; the shortened file's bytes, empty when it had none.
-    std::string lose_pressed_text() const {
+    std::string lose_welcome_text() const {
         const fs::path texts = program() / "data/en.xml";
         std::string without = file_bytes(texts);
-        const std::size_t pressed = without.find("    <pressed>");
+        const std::size_t pressed = without.find("    <welcome>");
         if (pressed == std::string::npos)
             return {};
         without.erase(pressed, without.find("\n", pressed) + 1 - pressed);
@@ -352,12 +391,15 @@ protected:
         return without;
     }
 
+    // The saved-game question is answered with its continue, not a new game.
+    bool m_continue_saved_game = false;
+
     fs::path app_data_product() const {
         return fs::path(m_sandbox->app_data_folder()) / "Zorvaline/Zorvaline Demo/Demo";
     }
 };
 
-TEST_F(StartTest, TheProgramReachesTheMainMenuRunsTheButtonAndEndsOnEscape) {
+TEST_F(StartTest, TheProgramReachesTheMainMenuPlaysTheDemoLevelThroughTheMapAndEnds) {
     copy_run_folder(LUMO_RUN_DIR);
     ASSERT_TRUE(fs::exists(program() / "main.pak"));
     ASSERT_FALSE(fs::exists(program() / "data/skin_en.xml")); // only in the archive
@@ -376,21 +418,18 @@ TEST_F(StartTest, TheProgramReachesTheMainMenuRunsTheButtonAndEndsOnEscape) {
     save(first.clicked, "start_main_menu_clicked.png");
     expect_main_menu(first.shown);
     EXPECT_EQ(first.title, L"Zorvaline");
-    EXPECT_EQ(first.name, L"Player");
-    EXPECT_EQ(first.players, 7);
-    EXPECT_TRUE(first.scroll_bar);
+    EXPECT_EQ(first.welcome, L"Welcome, Tester!");
     EXPECT_FALSE(first.change_effect); // the demo has no change animation
 
-    // The click played the demo level: its background was on the screen.
+    // Play led through the map to the demo level: its background was on the screen.
     ASSERT_TRUE(first.level_reached) << "the level never came on top";
     save(first.level, "start_demo_level.png");
     EXPECT_TRUE(lumo_test::near_pixel(at(first.level, 500, 100),
                                       png_pixel("Gui/Objects/demo01_background.png", 500, 100), 8));
 
-    // The click ran the button's callback: the title tells it, and the frame shows the new text.
-    EXPECT_EQ(first.text_after_click, L"The button was pressed. Press Escape to leave.");
+    // Back at the menu, the player is greeted still.
+    EXPECT_EQ(first.text_after_click, L"Welcome, Tester!");
     expect_main_menu(first.clicked);
-    EXPECT_NE(first.shown.pixels, first.clicked.pixels);
     for (const char* state : k_sound_states)
         EXPECT_TRUE(
             fs::exists(program() / "data/sounds" / ("button_" + std::string(state) + ".wav")))
@@ -528,6 +567,7 @@ TEST_F(StartTest, TheRestartQuestionShowsItsTextOverTheGreyedHud) {
             phase = 1;
             phase_tick = since;
         } else if (phase == 1) {
+            click_demo01_on_map(app, input);
             if (since > phase_tick + 3 && dynamic_cast<zorva::game::gui::CommonLoadingScreen*>(top))
                 wait_for_level_data(app);
             if (dynamic_cast<zorva::game::gui::GameScreen*>(top) && idle) {
@@ -596,6 +636,7 @@ TEST_F(StartTest, TheMapButtonShowsItsTooltipWhenTheMouseRestsOnIt) {
             input.click(0, k_button_x + 80, k_button_y + k_button_height / 2);
             next();
         } else if (phase == 1) {
+            click_demo01_on_map(app, input);
             if (since > phase_tick + 3 && dynamic_cast<zorva::game::gui::CommonLoadingScreen*>(top))
                 wait_for_level_data(app);
             if (dynamic_cast<zorva::game::gui::GameScreen*>(top) && idle)
@@ -651,27 +692,41 @@ TEST_F(StartTest, TheExitPictureIsShownBeforeTheProgramEnds) {
         bool picture_on_top = false;
         win::PresentedFrame shown;
         int phase = 0, phase_tick = 0;
-        const Seen seen =
-            run_program([&](GameApp& app, int since, win::testing::ScriptedInput& input) {
-                zorva::lumo::BasicScreen* top = top_of(app);
-                if (phase == 0 && since == 3) {
-                    input.key(win::input::key::escape); // the menu's exit, which asks
-                    phase = 1;
-                } else if (phase == 1 && dynamic_cast<zorva::game::gui::ScreenWithImage*>(top)) {
-                    picture_on_top = true;
-                    phase = 2;
-                    phase_tick = since;
-                } else if (phase == 2 && since == phase_tick + 5) {
-                    EXPECT_FALSE(app.exit_requested());
-                    shown = win::presented_frame();
-                    if (by_key)
-                        input.key(win::input::key::space);
-                    else
-                        input.close();
-                    return false;
+        const Seen seen = run_program([&](GameApp& app, int since,
+                                          win::testing::ScriptedInput& input) {
+            zorva::lumo::BasicScreen* top = top_of(app);
+            const bool idle = app.game_screen_system()->commands_empty();
+            if (phase == 0 && since == 3) {
+                // The menu's exit, which asks first; the answer that leaves.
+                auto* menu = dynamic_cast<MainMenuScreen*>(top);
+                if (!menu)
+                    return true;
+                const auto [x, y] = middle_of(menu->exit_button());
+                input.move(x, y);
+                input.click(0, x, y);
+                phase = 1;
+            } else if (phase == 1 && idle) {
+                if (auto* confirm = dynamic_cast<zorva::game::gui::ConfirmCloseGameScreen*>(top)) {
+                    const auto [x, y] = middle_of(confirm->ok_button());
+                    input.move(x, y);
+                    input.click(0, x, y);
+                    phase = 3;
                 }
-                return true;
-            });
+            } else if (phase == 3 && dynamic_cast<zorva::game::gui::ScreenWithImage*>(top)) {
+                picture_on_top = true;
+                phase = 2;
+                phase_tick = since;
+            } else if (phase == 2 && since == phase_tick + 5) {
+                EXPECT_FALSE(app.exit_requested());
+                shown = win::presented_frame();
+                if (by_key)
+                    input.key(win::input::key::space);
+                else
+                    input.close();
+                return false;
+            }
+            return true;
+        });
         EXPECT_TRUE(picture_on_top);
         EXPECT_FALSE(seen.timed_out);
         EXPECT_EQ(seen.result, 0);
@@ -755,7 +810,7 @@ TEST_F(StartTest, AFailureAfterTheMainLoopIsReported) {
         void on_texts_saved() override {}
     };
     copy_run_folder(LUMO_RUN_DIR);
-    ASSERT_FALSE(lose_pressed_text().empty());
+    ASSERT_FALSE(lose_welcome_text().empty());
     FailingSave failing;
     Seen seen;
     const Seen run = run_program([&](GameApp& app, int since, win::testing::ScriptedInput& input) {
@@ -852,15 +907,18 @@ TEST_F(StartTest, TheChangeAnimationBesideTheDataInstallsTheScreenChangeEffect) 
 TEST_F(StartTest, ATextCreatedWhileRunningIsSavedIntoTheLanguageFile) {
     copy_run_folder(LUMO_RUN_DIR);
     const fs::path texts = program() / "data/en.xml";
-    const std::string without = lose_pressed_text();
+    const std::string without = lose_welcome_text();
     ASSERT_FALSE(without.empty());
     const Seen seen = run_to_escape();
     ASSERT_TRUE(seen.menu_reached);
     EXPECT_EQ(seen.text_after_click, L"");
     const std::string saved = file_bytes(texts);
     EXPECT_NE(saved, without);
-    EXPECT_NE(saved.find("pressed"), std::string::npos);
-    EXPECT_NE(saved.find("Welcome to the first screen."), std::string::npos);
+    EXPECT_NE(saved.find("<welcome"), std::string::npos);
+    // The texts read from the file are written back beside the new one.
+    const std::size_t play = saved.find("<play>");
+    ASSERT_NE(play, std::string::npos) << saved;
+    EXPECT_LT(saved.find("Play", play), saved.find("</play>", play)) << saved;
 }
 
 TEST_F(StartTest, PropertyFilesAreSavedOnlyWhenTheirManagerChanged) {
@@ -880,30 +938,45 @@ TEST_F(StartTest, PropertyFilesAreSavedOnlyWhenTheirManagerChanged) {
         EXPECT_EQ(file_bytes(backup), shipped) << file;
         fs::remove(backup);
     }
-    const std::string written_common = file_bytes(common);
     const std::string written_language = file_bytes(language);
-    EXPECT_NE(written_language.find("position=\"432; 400\""), std::string::npos);
+    EXPECT_NE(written_language.find("position=\"432; 300\""), std::string::npos);
     // The product's name and version still read from the rewritten file.
     zorva::lumo::XmlAttributesReader product;
     ASSERT_TRUE(product.load(common.string()));
     EXPECT_EQ(product.value_or_empty("app/@ProdName"), "Zorvaline Demo");
 
+    // The second run meets the saved-game question the first run's level left, whose values
+    // register once.
+    ASSERT_TRUE(run_to_escape().menu_reached);
+    for (const fs::path& file : {common, language}) {
+        fs::path backup = file;
+        backup += ".bak";
+        fs::remove(backup);
+    }
+    const std::string asked_common = file_bytes(common);
+    const std::string asked_language = file_bytes(language);
+    EXPECT_NE(asked_language.find("<continue-saved-game"), std::string::npos);
+
     // Nothing changed: nothing is saved.
     ASSERT_TRUE(run_to_escape().menu_reached);
     EXPECT_FALSE(fs::exists(program() / "data/properties.xml.bak"));
     EXPECT_FALSE(fs::exists(program() / "data/properties_en.xml.bak"));
-    EXPECT_EQ(file_bytes(common), written_common);
-    EXPECT_EQ(file_bytes(language), written_language);
+    EXPECT_EQ(file_bytes(common), asked_common);
+    EXPECT_EQ(file_bytes(language), asked_language);
 
     // A file that lost the button's set: the manager registers it again and saves, leaving .bak.
-    std::string without = written_language;
-    const std::size_t start = without.find("<start");
+    std::string without = asked_language;
+    std::size_t start = without.find("<play");
+    // The button's element, not a "<player...".
+    while (start != std::string::npos &&
+           !std::isspace(static_cast<unsigned char>(without[start + 5])))
+        start = without.find("<play", start + 1);
     ASSERT_NE(start, std::string::npos);
     without.erase(start, without.find("/>", start) + 2 - start);
     m_sandbox->write_file(language.string(), without);
     ASSERT_TRUE(run_to_escape().menu_reached);
     EXPECT_EQ(file_bytes(program() / "data/properties_en.xml.bak"), without);
-    EXPECT_NE(file_bytes(language).find("<start"), std::string::npos);
+    EXPECT_NE(file_bytes(language).find("<play"), std::string::npos);
 }
 
 // The text spots' holders under the common skin's prefix leave the language manager at exit,
@@ -912,11 +985,11 @@ TEST_F(StartTest, TheTextSpotHoldersLeaveTheLanguagePropertiesAtExit) {
     copy_run_folder(LUMO_RUN_LOOSE_DIR);
     m_sandbox->write_file((program() / "data/common_skin.xml").string(),
                           "<menu><game score_initial=\"0\"/>"
-                          "<textspotprop_path value=\"menu/main/ti\"/></menu>");
+                          "<textspotprop_path value=\"menu/main/we\"/></menu>");
     ASSERT_TRUE(run_to_escape().menu_reached);
     const std::string saved = file_bytes(program() / "data/properties_en.xml");
-    EXPECT_EQ(saved.find("824; 60"), std::string::npos) << saved; // the menu's title's size
-    EXPECT_NE(saved.find("<start"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("212; 230"), std::string::npos) << saved; // the welcome line's place
+    EXPECT_NE(saved.find("<play"), std::string::npos) << saved;
     EXPECT_NE(saved.find("<confirm-close-game"), std::string::npos) << saved;
 }
 
@@ -974,43 +1047,6 @@ TEST_F(StartTest, BothRunFoldersHoldEveryFileOfTheData) {
     }
     // The panel of the complete screen, the objects' shadows, the coins among them.
     EXPECT_GT(checked, 100);
-}
-
-// The committed pictures are what the generator draws.
-// A click in the name box gives it the caret, which blinks light on the box's dark fill after
-// the name.
-TEST_F(StartTest, TheNameBoxShowsALightCaret) {
-    copy_run_folder(LUMO_RUN_DIR);
-    // From the name's last letter on, over the box's height.
-    constexpr int k_after_x = 360, k_after_width = 30;
-    win::PresentedFrame before;
-    win::PresentedFrame brightest;
-    int most = -1;
-    const Seen seen = run_program([&](GameApp&, int since, win::testing::ScriptedInput& input) {
-        if (since == 5) {
-            before = win::presented_frame();
-            input.move(k_name_x + k_name_width - 20, k_name_y + k_name_height / 2);
-            input.click(0, k_name_x + k_name_width - 20, k_name_y + k_name_height / 2);
-        } else if (since > 5 && since < 150) {
-            const win::PresentedFrame frame = win::presented_frame();
-            const int light = count_near(frame, k_after_x, k_name_y + 2, k_after_width,
-                                         k_name_height - 4, 0xFAFAFF);
-            if (light > most) {
-                most = light;
-                brightest = frame;
-            }
-        } else if (since == 150) {
-            input.key(win::input::key::escape);
-            return false;
-        }
-        return true;
-    });
-    ASSERT_TRUE(seen.menu_reached);
-    EXPECT_EQ(seen.result, 0);
-    save(brightest, "start_name_box_caret.png");
-    const int before_click =
-        count_near(before, k_after_x, k_name_y + 2, k_after_width, k_name_height - 4, 0xFAFAFF);
-    EXPECT_GE(most, before_click + 10) << "no light caret after the name";
 }
 
 // --- Problems the player is told of, each once, in a box or one line on the terminal.
@@ -1080,6 +1116,9 @@ TEST_F(ToldTest, ASaveThatFailsIsToldOnceAndTheGamePlaysOn) {
     copy_run_folder(LUMO_RUN_DIR);
     const fs::path saves = app_data_product() / "saves";
     fs::create_directories(saves);
+    // The returning player's list, seeded before the run, is all the folder holds.
+    const fs::path profiles = saves / "profiles.dat";
+    const std::string seeded = file_bytes(profiles);
     m_sandbox->set_writable(saves.string(), false);
     const Seen seen = run_to_escape();
     m_sandbox->set_writable(saves.string(), true);
@@ -1090,7 +1129,11 @@ TEST_F(ToldTest, ASaveThatFailsIsToldOnceAndTheGamePlaysOn) {
     EXPECT_NE(boxes()[0].text.find("could not save your progress: " + saves.string() + "/"),
               std::string::npos)
         << boxes()[0].text;
-    EXPECT_TRUE(fs::is_empty(saves)) << "nothing was written";
+    std::vector<fs::path> held;
+    for (const auto& entry : fs::directory_iterator(saves))
+        held.push_back(entry.path());
+    EXPECT_EQ(held, std::vector<fs::path>{profiles}) << "nothing was written";
+    EXPECT_EQ(file_bytes(profiles), seeded);
 }
 
 // A saved level that does not read: the level starts afresh, the player is told so once it
@@ -1105,6 +1148,7 @@ TEST_F(ToldTest, ADamagedSavedLevelIsToldToStartAfresh) {
     const std::string bytes = file_bytes(game);
     m_sandbox->write_file(game.string(), bytes.substr(0, bytes.size() / 3));
 
+    m_continue_saved_game = true;
     const Seen again = run_to_escape();
     EXPECT_TRUE(again.level_reached);
     EXPECT_EQ(again.result, 0);

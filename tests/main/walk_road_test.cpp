@@ -8,7 +8,6 @@
 
 #include "Core/session/Session.h"
 #include "gui/app/game_functions.h"
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "gui/minigame/WalkLossScreen.h"
@@ -85,7 +84,7 @@ TEST_F(WalkRoad, ASightingEndsInTheLossAndARestartThenTheHeroReachesTheFlagUnsee
         gui::MiniGameCompleteScreen& dialog = wait_for_top<gui::MiniGameCompleteScreen>();
         EXPECT_EQ(m_actions, 1);
         click_on(dialog.continue_button());
-        wait_for_top<gui::MainMenuScreen>();
+        wait_for_map_again();
         EXPECT_EQ(mini_game<Walk>(), nullptr);
         EXPECT_EQ(m_actions, 1);
     });

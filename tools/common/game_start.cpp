@@ -1,14 +1,36 @@
 #include "common/game_start.h"
 
+#include "Core/profiles/Profile.h"
+#include "Core/profiles/ProfilesList.h"
 #include "gui/app/GameApp.h"
 #include "gui/loading/LoadingScreen.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screens/ScreenSystem.h"
 #include "support/thread_wait.h"
 
+#include <fstream>
+#include <memory>
 #include <stdexcept>
+#include <system_error>
 
 namespace lumo_tools {
+
+bool seed_last_logged_player(const std::filesystem::path& program,
+                             const std::filesystem::path& profiles_file, const std::string& name) {
+    std::error_code error;
+    std::filesystem::create_directories(profiles_file.parent_path(), error);
+    zorva::game::core::ProfilesList list;
+    list.open(profiles_file.string());
+    list.add(std::make_shared<zorva::game::core::Profile>(name));
+    if (!list.save())
+        return false;
+    std::filesystem::create_directories(program / "config", error);
+    std::ofstream user(program / "config/config_user.cfg.xml", std::ios::binary | std::ios::trunc);
+    user << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n  <profiles last_logged=\"" << name
+         << "\"/>\n</root>\n";
+    user.close();
+    return static_cast<bool>(user);
+}
 
 void run_to_main_menu(zorva::game::GameApp& app) {
     namespace gui = zorva::game::gui;

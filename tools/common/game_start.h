@@ -3,11 +3,21 @@
 // menu is on top.
 #pragma once
 
+#include <filesystem>
+#include <string>
+
 namespace zorva::game {
 class GameApp;
 }
 
 namespace lumo_tools {
+
+// The player of the name in the profiles file, made the last logged one in the user
+// configuration's fallback beside the application's ("config/config_user.cfg.xml" in the
+// program folder), so that the main menu makes it current without asking; false when a file
+// cannot be written.
+bool seed_last_logged_player(const std::filesystem::path& program,
+                             const std::filesystem::path& profiles_file, const std::string& name);
 
 // Throws std::runtime_error when the main menu never came on top, or the loading's worker never
 // ended within the thread-wait limit.

@@ -21,7 +21,9 @@
 #include "gui/level/GameDesktop.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/level/screen/GameScreen.h"
+#include "gui/menus/CampaignScreen.h"
 #include "gui/menus/GameBreakScreen.h"
+#include "gui/menus/LevelButton.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screens/ScreenSystem.h"
 #include "lumo/controls/Control.h"
@@ -101,6 +103,17 @@ std::uint32_t picture_at(const ImageLib::Image& image, int x, int y) {
     return image.m_bits[static_cast<std::size_t>(y * image.m_width + x)];
 }
 
+// The map's demo01 button once it has faded in; null before.
+const zorva::lumo::Control* demo01_button(GameApp& app) {
+    gui::CampaignScreen* map = top_is<gui::CampaignScreen>(app);
+    if (!map || !app.game_screen_system()->commands_empty())
+        return nullptr;
+    for (const auto& button : map->level_buttons())
+        if (button->name() == "demo01" && button->alpha() >= 1.0f)
+            return button.get();
+    return nullptr;
+}
+
 std::vector<Step> demo_steps(const demo_level::PlacePoints& points,
                              std::shared_ptr<const DataPictures> data) {
     // Over the scene, away from the HUD's band and the clock.
@@ -113,7 +126,15 @@ std::vector<Step> demo_steps(const demo_level::PlacePoints& points,
          5,
          "main_menu.png",
          [](GameApp& app, win::testing::ScriptedInput& input) {
-             click_middle(top_is<gui::MainMenuScreen>(app)->start_button(), input);
+             click_middle(top_is<gui::MainMenuScreen>(app)->play_button(), input);
+         },
+         {}},
+        {"the map's demo01 button, faded in",
+         [](GameApp& app) { return demo01_button(app) != nullptr; },
+         1,
+         "",
+         [](GameApp& app, win::testing::ScriptedInput& input) {
+             click_middle(*demo01_button(app), input);
          },
          {}},
         {"the level's scene", [](GameApp& app) { return hud_of(app) != nullptr; }, 20, "scene.png",
@@ -203,13 +224,12 @@ std::vector<Step> demo_steps(const demo_level::PlacePoints& points,
                                     ? std::string()
                                     : "the level-complete screen is drawn without its panel";
                      }});
-    steps.push_back(
-        {"the main menu after the level",
-         [](GameApp& app) { return top_is<gui::MainMenuScreen>(app) != nullptr; },
-         5,
-         "",
-         [](GameApp&, win::testing::ScriptedInput& input) { input.key(win::input::key::escape); },
-         {}});
+    steps.push_back({"the map after the level",
+                     [](GameApp& app) { return top_is<gui::CampaignScreen>(app) != nullptr; },
+                     5,
+                     "",
+                     [](GameApp& app, win::testing::ScriptedInput&) { app.do_exit(false); },
+                     {}});
     return steps;
 }
 

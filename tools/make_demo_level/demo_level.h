@@ -14,6 +14,8 @@
 namespace demo_level {
 
 inline constexpr const char* k_level_name = "demo01";
+// The campaign's first level, demo01.
+inline constexpr const char* k_demo01_level_id = "0;0";
 // The campaign's second level, the pipe connection's board "valve_1"; its id is "0;1".
 inline constexpr const char* k_pipe_level_name = "demo_pipe";
 inline constexpr const char* k_pipe_level_id = "0;1";

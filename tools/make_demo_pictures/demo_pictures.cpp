@@ -145,6 +145,24 @@ std::unique_ptr<ImageLib::Image> bracket(bool left) {
     return image;
 }
 
+// The main menu's title over the sky: a gold rule with a diamond at its middle, transparent
+// elsewhere.
+std::unique_ptr<ImageLib::Image> menu_title() {
+    constexpr int width = 1024, height = 140, rule_y = 120, half = 200, middle = width / 2;
+    auto image = ImageLib::Image::create(width, height);
+    if (!image)
+        return image;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int dx = std::abs(x - middle), dy = std::abs(y - rule_y);
+            const bool rule = dx <= half && dy <= 1;
+            const bool diamond = dx + dy <= 9;
+            image->m_bits[static_cast<std::size_t>(y * width + x)] =
+                rule || diamond ? argb({255, 214, 140}) : 0u;
+        }
+    return image;
+}
+
 // The tooltips' frame, cut into nine pieces by the borders of menu/tutor/tooltip_with_pointer in
 // the common skin: a pale face under the dark tooltip text, its rounded corners inside the borders.
 std::unique_ptr<ImageLib::Image> tooltip_frame() {
@@ -173,8 +191,15 @@ std::vector<std::string> picture_files() {
                                       "Gui/Buttons/Levels/demo_pipe-normal-active.png",
                                       "Gui/Buttons/Levels/demo_combination_lock-normal.png",
                                       "Gui/Buttons/Levels/demo_combination_lock-normal-active.png",
+                                      "Gui/Buttons/Levels/demo_jigsaw-normal.png",
+                                      "Gui/Buttons/Levels/demo_jigsaw-normal-active.png",
                                       "Gui/Buttons/campaign-bracket-left.png",
-                                      "Gui/Buttons/campaign-bracket-right.png"};
+                                      "Gui/Buttons/campaign-bracket-right.png",
+                                      "Gui/Buttons/main-menu-bracket-left.png",
+                                      "Gui/Buttons/main-menu-bracket-right.png",
+                                      "Gui/backgrounds/menu-title.png",
+                                      "Logo/publisher_small.png",
+                                      "Logo/developer_small.png"};
     for (std::string& file : menu_picture_files())
         files.push_back(std::move(file));
     return files;
@@ -205,13 +230,14 @@ bool write_pictures(const std::filesystem::path& data_folder) {
                     plate(80, 26, 9, {150, 150, 160}, {100, 100, 110}, {80, 80, 90}, 2));
     ok &= write_png(data_folder / "Gui/backgrounds/map0.png", campaign_map());
     ok &= write_png(data_folder / "Gui/backgrounds/results_panel.png", results_panel());
-    // The study amber, the valve room blue, the chest red.
+    // The study amber, the valve room blue, the chest red, the torn picture violet.
     const struct {
         const char* level;
         Rgb top, bottom;
     } markers[] = {{"demo01", {240, 190, 90}, {190, 120, 40}},
                    {"demo_pipe", {110, 170, 230}, {40, 90, 170}},
-                   {"demo_combination_lock", {230, 110, 100}, {160, 50, 50}}};
+                   {"demo_combination_lock", {230, 110, 100}, {160, 50, 50}},
+                   {"demo_jigsaw", {190, 140, 230}, {120, 70, 170}}};
     const std::filesystem::path levels = data_folder / "Gui/Buttons/Levels";
     for (const auto& marker : markers) {
         const std::string name = marker.level;
@@ -223,6 +249,15 @@ bool write_pictures(const std::filesystem::path& data_folder) {
     }
     ok &= write_png(data_folder / "Gui/Buttons/campaign-bracket-left.png", bracket(true));
     ok &= write_png(data_folder / "Gui/Buttons/campaign-bracket-right.png", bracket(false));
+    // The main menu's: its buttons are as tall as the map's.
+    ok &= write_png(data_folder / "Gui/Buttons/main-menu-bracket-left.png", bracket(true));
+    ok &= write_png(data_folder / "Gui/Buttons/main-menu-bracket-right.png", bracket(false));
+    ok &= write_png(data_folder / "Gui/backgrounds/menu-title.png", menu_title());
+    // The small logos in the menu's lower corners: the publisher teal, the developer amber.
+    ok &= write_png(data_folder / "Logo/publisher_small.png",
+                    plate(64, 48, 10, {90, 170, 160}, {40, 110, 100}, {230, 230, 210}, 2));
+    ok &= write_png(data_folder / "Logo/developer_small.png",
+                    plate(64, 48, 10, {210, 150, 80}, {150, 90, 40}, {230, 230, 210}, 2));
     ok &= write_menu_pictures(data_folder);
     return ok;
 }

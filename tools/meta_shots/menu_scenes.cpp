@@ -1,6 +1,7 @@
-// The menus' scenes: the new-player dialog with a name typed, the options with the sound slider
-// dragged, and the credits opened from the options. The main menu opens neither dialog yet, so
-// each is pushed over it through the session controller; everything after comes through input.
+// The menus' scenes: the main menu welcoming the sandbox's player, the new-player dialog with a
+// name typed, the options with the sound slider dragged, and the credits opened from the
+// options. The dialogs are pushed over the main menu through the session controller; everything
+// after comes through input.
 #include "meta_shots/meta_shots.h"
 
 #include "common/pixel_distance.h"
@@ -10,7 +11,9 @@
 #include "Core/session/Session.h"
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/images/Image.h"
+#include "gui/app/game_functions.h"
 #include "gui/menus/CreditsScreen.h"
+#include "gui/menus/MainMenuScreen.h"
 #include "gui/menus/OptionsScreen.h"
 #include "gui/menus/SelectPlayerScreen.h"
 #include "gui/screens/SessionControllerBase.h"
@@ -19,9 +22,12 @@
 #include "lumo/controls/Slidebar.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
+#include "lumo/spots/TextSpot.h"
+#include "lumo/spots/TextSpotProp.h"
 #include "platform/testing/ScriptedInput.h"
 #include "platform/win32/input/key_layout.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -53,6 +59,51 @@ void type(const std::string& text, win::testing::ScriptedInput& input) {
         if (capital)
             input.key_up(key::left_shift);
     }
+}
+
+// The version's line: its place in the common skin, the glyphs within a line of its font of it.
+constexpr int k_version_line_height = 24;
+// The screen's logical width: the version ends at its last column.
+constexpr int k_screen_width = 1024;
+
+Scene main_menu_scene() {
+    return {"main-menu",
+            {{"the main menu, the sandbox's player welcomed and the version drawn",
+              [](GameApp& app) {
+                  auto* menu = top_is<gui::MainMenuScreen>(app);
+                  const zorva::game::core::Session* session = zorva::game::current_session();
+                  return menu && menu->version_x() > 0 && session && session->has_player();
+              },
+              5, "main-menu.png", end_game,
+              [](GameApp& app, const win::PresentedFrame& frame, const demo_play::Frames&) {
+                  gui::MainMenuScreen& menu = *top_is<gui::MainMenuScreen>(app);
+                  zorva::lumo::TextSpot& welcome = menu.welcome().spot();
+                  if (welcome.text() != L"Welcome, Tester!")
+                      return std::string("the welcome line does not name the player");
+                  // The welcome line in its colour inside its box.
+                  const std::uint32_t ink = rgb_of(welcome.color());
+                  const auto at = welcome.position();
+                  const auto size = welcome.dimensions();
+                  int inked = 0;
+                  for (int y = at.y; y < at.y + size.height; ++y)
+                      for (int x = at.x; x < at.x + size.width; ++x)
+                          inked += channel_distance(pixel_at(frame, x, y), ink) <= 24;
+                  if (inked < 30)
+                      return std::string("the welcome line is not drawn in its colour");
+                  // The version right-aligned to the screen: its last inked column at the edge.
+                  const std::string version = "menu/main/version";
+                  const std::uint32_t grey = rgb_of(zorva::lumo::skin_common().color(version));
+                  const int top = zorva::lumo::skin_common().position(version).y;
+                  int right = -1;
+                  for (int y = top - k_version_line_height; y < top + k_version_line_height; ++y)
+                      for (int x = menu.version_x(); x < k_screen_width; ++x)
+                          if (channel_distance(pixel_at(frame, x, y), grey) <= 24)
+                              right = std::max(right, x);
+                  if (right < k_screen_width - 4)
+                      return "the version's right edge is at x " + std::to_string(right) +
+                             ", not at the screen's";
+                  return std::string();
+              }}}};
 }
 
 Scene new_player_scene() {
@@ -189,7 +240,7 @@ Scene credits_scene() {
 } // namespace
 
 std::vector<Scene> menu_scenes() {
-    return {new_player_scene(), options_scene(), credits_scene()};
+    return {main_menu_scene(), new_player_scene(), options_scene(), credits_scene()};
 }
 
 } // namespace meta_shots

@@ -28,9 +28,9 @@ struct Scene {
     std::vector<demo_play::Step> steps;
 };
 
-// "new-player", "options" and "credits".
+// "main-menu", "new-player", "options" and "credits".
 std::vector<Scene> menu_scenes();
-// "map" and "results"; their checks read the data folder's pictures.
+// "map", "road-map-after-level" and "results"; their checks read the data folder's pictures.
 std::vector<Scene> map_scenes(const std::filesystem::path& data);
 
 // The top screen when it is of the type, no screen command waits and its show effect is over.

@@ -1,6 +1,5 @@
 #include "mini_game_players/associations.h"
 
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -41,7 +40,7 @@ void play_(mini_game_road::Road& road) {
         throw mini_game_road::RoadError("the associations with every answer laid were not won");
     gui::MiniGameCompleteScreen& dialog = road.wait_for_top<gui::MiniGameCompleteScreen>();
     road.click_on(dialog.continue_button());
-    road.wait_for_top<gui::MainMenuScreen>();
+    road.wait_for_map_again();
 }
 
 } // namespace

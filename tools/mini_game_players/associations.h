@@ -2,7 +2,7 @@
 // chapter and starts the demo description "assoc_demo". For each question the player clicks its
 // right answer (read from the hosted game's settings) and then the question, waits for the glide
 // to settle, presses the host's test button, waits for the win and leaves the completion dialog
-// by its continue button for the main menu. The data's own level serves: the player prepares
+// by its continue button for the campaign map. The data's own level serves: the player prepares
 // nothing.
 //
 // The frames it notes (the recorder's start.png and end.png), at points of the demo's sheet

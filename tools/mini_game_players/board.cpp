@@ -2,7 +2,6 @@
 
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/GameApp.h"
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -64,7 +63,7 @@ void play_(mini_game_road::Road& road) {
         throw mini_game_road::RoadError("the board with every line complete was never won");
     gui::MiniGameCompleteScreen& dialog = road.wait_for_top<gui::MiniGameCompleteScreen>();
     road.click_on(dialog.continue_button());
-    road.wait_for_top<gui::MainMenuScreen>();
+    road.wait_for_map_again();
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // and starts the demo description "board_demo". The player traces each line from its first end
 // to its other one along the middle of its drawn course, found in the line's picture read from
 // the hosted game, waits for the win and leaves the completion dialog by its continue button for
-// the main menu. The data's own level serves: the player prepares nothing.
+// the campaign map. The data's own level serves: the player prepares nothing.
 //
 // The frames it notes (the recorder's start.png and end.png), at points of the demo's board
 // (tools/make_mini_game_demo/board_recovery_data.cpp):

@@ -1,7 +1,6 @@
 #include "mini_game_players/carving.h"
 
 #include "gui/app/GameApp.h"
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -45,7 +44,7 @@ void play_(mini_game_road::Road& road) {
     road.wait(0.3);
     road.note_frame();
     road.click_on(dialog.continue_button());
-    road.wait_for_top<gui::MainMenuScreen>();
+    road.wait_for_map_again();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The carving's player on the road: its level "demo_carving" is the demo campaign's fourth and
 // starts "carving_1" (a plank with four notches, two per instrument; tools/make_mini_game_demo).
 // The player picks each instrument by its button and clicks where the original has that
-// instrument's notches, then goes on through the completion dialog to the main menu. Before the
+// instrument's notches, then goes on through the completion dialog to the campaign map. Before the
 // start it sets the game on the 3-D path, on which the recorder's frames are drawn.
 #pragma once
 

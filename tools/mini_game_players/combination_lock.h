@@ -1,7 +1,7 @@
 // The combination lock's player on the road: its level "demo_combination_lock" is the second of
 // the demo campaign's chapter and starts "lock_1" (three drums, tools/make_mini_game_demo). The
 // player clicks each drum until it shows its character of the answer, waiting for every roll,
-// presses the host's test button, and goes on through the completion dialog to the main menu.
+// presses the host's test button, and goes on through the completion dialog to the campaign map.
 #pragma once
 
 #include "mini_game_players/mini_game_player.h"

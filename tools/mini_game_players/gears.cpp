@@ -1,7 +1,6 @@
 #include "mini_game_players/gears.h"
 
 #include "gui/app/GameApp.h"
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -30,7 +29,7 @@ bool prepare_(const std::filesystem::path& data_copy, std::string& errors) {
 }
 
 // The free gear from its column onto the middle axis; once the start's turning has reached the
-// finish through it, the completion dialog's continue and the main menu again.
+// finish through it, the completion dialog's continue and the campaign map again.
 void play_(mini_game_road::Road& road) {
     road.wait_for_top<gui::MiniGameScreen>();
     Gears* game = road.mini_game<Gears>();
@@ -49,7 +48,7 @@ void play_(mini_game_road::Road& road) {
     road.note_frame();
     gui::MiniGameCompleteScreen& dialog = road.wait_for_top<gui::MiniGameCompleteScreen>();
     road.click_on(dialog.continue_button());
-    road.wait_for_top<gui::MainMenuScreen>();
+    road.wait_for_map_again();
 }
 
 } // namespace

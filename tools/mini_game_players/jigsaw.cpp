@@ -2,7 +2,6 @@
 
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/app/GameApp.h"
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -48,7 +47,7 @@ void play_(mini_game_road::Road& road) {
     // The last frame noted: the recorder's end picture shows the whole picture.
     road.note_frame();
     road.click_on(dialog.continue_button());
-    road.wait_for_top<gui::MainMenuScreen>();
+    road.wait_for_map_again();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The jigsaw's player: its level "demo_jigsaw" is the fourth of the demo campaign's chapter and
 // starts the demo description "jigsaw_demo". The player carries every loose piece, topmost
 // first, from where it lies to its place, both read from the hosted game, waits for the last
-// glide and leaves the completion dialog by its continue button for the main menu. The data's
+// glide and leaves the completion dialog by its continue button for the campaign map. The data's
 // own level serves: the player prepares nothing.
 #pragma once
 

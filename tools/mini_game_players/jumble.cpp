@@ -2,7 +2,6 @@
 
 #include "gui/app/GameApp.h"
 #include "gui/dialogs/JumbleNeedShuffleScreen.h"
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -52,7 +51,7 @@ void play_(mini_game_road::Road& road) {
     // The last frame noted: the recorder's end picture shows the full strip.
     road.note_frame();
     road.click_on(dialog.continue_button());
-    road.wait_for_top<gui::MainMenuScreen>();
+    road.wait_for_map_again();
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 // asks the game's hint search for a move and makes it as a player would, pressing the element,
 // sliding its row or column a step each tick to the aligned cell and letting go there, waits for
 // the board to settle, and goes on until the game is won; a stuck board's shuffle dialog it
-// answers. Then the completion dialog's continue and the main menu again.
+// answers. Then the completion dialog's continue and the campaign map again.
 #pragma once
 
 #include "mini_game_players/mini_game_player.h"

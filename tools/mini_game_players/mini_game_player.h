@@ -1,6 +1,6 @@
 // The scripted players of the mini-games, one source file each in this folder: what a player's
 // game needs in the data copy before the start, and its play on the road from the start of the
-// level to the main menu again. The mini-game recorder plays one by name; each game's road test
+// level to the campaign map again. The mini-game recorder plays one by name; each game's road test
 // links the same player. A player adds one row to the table of players.cpp.
 #pragma once
 
@@ -22,7 +22,7 @@ struct MiniGamePlayer {
     bool (*prepare)(const std::filesystem::path& data_copy, std::string& errors);
     // What prepare set in the process undone; null for nothing.
     void (*finish)();
-    // From the level's start to the main menu again; RoadError when the game is not where the
+    // From the level's start to the campaign map again; RoadError when the game is not where the
     // play expects it.
     void (*play)(mini_game_road::Road& road);
 };

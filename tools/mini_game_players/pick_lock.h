@@ -4,7 +4,7 @@
 // angle at its present depth, then pushes or pulls it to the depth due at that angle, a small step
 // a tick, reading each target from the game and waiting for the door handle's step after each; it
 // lets go after the last, waits for the win and leaves the completion dialog by its continue
-// button for the main menu. The data's own level serves: the player prepares nothing.
+// button for the campaign map. The data's own level serves: the player prepares nothing.
 //
 // The frames it notes (the recorder's start.png and end.png), at points of the demo's lock
 // (tools/make_mini_game_demo/pick_lock_data.cpp):

@@ -1,6 +1,5 @@
 #include "mini_game_players/pipe.h"
 
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -27,7 +26,7 @@ void play_pipe_(mini_game_road::Road& road) {
     road.wait(0.1);
     road.note_frame();
     road.click_on(dialog.continue_button());
-    road.wait_for_top<gui::MainMenuScreen>();
+    road.wait_for_map_again();
 }
 
 } // namespace

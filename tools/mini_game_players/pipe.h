@@ -1,7 +1,7 @@
 // The pipe connection's player: on the campaign's level "demo_pipe" (the board valve_1, a tap, a
 // turnable straight pipe and a sink in one row) it clicks the middle pipe, each time after the
 // pipe has come to rest again, until the water runs from the tap into the sink, then leaves the
-// completion dialog by its continue button for the main menu. The data's own level serves: the
+// completion dialog by its continue button for the campaign map. The data's own level serves: the
 // player prepares nothing (its id is demo_level::k_pipe_level_id).
 #pragma once
 

@@ -3,7 +3,7 @@
 // two loose pieces from where they lie to their places, both read from the hosted game, and lets
 // each weld; turns the host's test check button on while the bend is still missing (water runs
 // from the open joint) and off again; carries the bend in, which closes the pipe, turns the test
-// on, and leaves the completion dialog by its continue button for the main menu. The data's own
+// on, and leaves the completion dialog by its continue button for the campaign map. The data's own
 // level serves: the player prepares nothing.
 //
 // The frames it notes (the recorder's start.png and end.png), at points of the demo's pipe

@@ -1,6 +1,5 @@
 #include "mini_game_players/places.h"
 
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "lumo/a3d/Animation.h"
@@ -27,13 +26,12 @@ constexpr const char* k_final_picture = "data/Gui/MiniGames/Places1/complete.a3d
 // Frames looked at for the coins of one iteration, or for the final picture: more than the
 // judged marks' time and the coins' second together.
 constexpr int k_looks_limit = 600;
-// The waits are the road's seconds, of which the game plays about a third: into the coins'
-// showing, where they are whole; after they are gone, until the game takes marks; between two
-// clicks; into the judged marks' time.
-constexpr double k_into_coins = 0.6;
-constexpr double k_after_coins = 0.8;
-constexpr double k_between_clicks = 0.1;
-constexpr double k_into_marks = 0.6;
+// The waits, in the game's seconds: into the coins' showing, where they are whole; after they
+// are gone, until the game takes marks; between two clicks (a step); into the judged marks' time.
+constexpr double k_into_coins = 0.2;
+constexpr double k_after_coins = 0.25;
+constexpr double k_between_clicks = 0.03;
+constexpr double k_into_marks = 0.2;
 
 // A coin's gold (its face is about 200, 160, 45 where it is whole) on the dark green baize.
 bool gold_(std::uint32_t pixel) {
@@ -65,7 +63,7 @@ void play_(mini_game_road::Road& road) {
     road.note_frame();
     gui::MiniGameCompleteScreen& dialog = road.wait_for_top<gui::MiniGameCompleteScreen>();
     road.click_on(dialog.continue_button());
-    road.wait_for_top<gui::MainMenuScreen>();
+    road.wait_for_map_again();
 }
 
 } // namespace

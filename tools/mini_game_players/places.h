@@ -3,7 +3,7 @@
 // data's "complete.a3d", as a player who has seen the picture does, watches the screen while the
 // coins show, remembers at which places they were, clicks those once the coins are gone, and so
 // on until every place is restored; then the final animation, the completion dialog's continue
-// and the main menu. It looks at the presented frames only, never into the game. The data's own
+// and the campaign map. It looks at the presented frames only, never into the game. The data's own
 // level serves: the player prepares nothing.
 #pragma once
 

@@ -1,6 +1,5 @@
 #include "mini_game_players/radio.h"
 
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "gui/minigame/RadioScreen.h"
@@ -26,6 +25,8 @@ using zorva::radio::Radio;
 constexpr int k_tune_clicks = 60;
 // The effect and the panel's fade take a second of play; far more than that.
 constexpr double k_panel_limit = 30.0;
+// A click's step shows on the wave within this, or not at all (at the range's end).
+constexpr double k_step_limit = 0.5;
 
 gui::RadioScreen& panel_(mini_game_road::Road& road) {
     gui::MiniGameScreen* screen = road.mini_game_screen();
@@ -66,7 +67,7 @@ void play_(mini_game_road::Road& road) {
         throw mini_game_road::RoadError("the radio with its message sent was never won");
     gui::MiniGameCompleteScreen& dialog = road.wait_for_top<gui::MiniGameCompleteScreen>();
     road.click_on(dialog.continue_button());
-    road.wait_for_top<gui::MainMenuScreen>();
+    road.wait_for_map_again();
 }
 
 } // namespace
@@ -79,13 +80,25 @@ void tune_radio(mini_game_road::Road& road, zorva::radio::Radio& game) {
     for (int n = 0; n < k_tune_clicks && game.state() == Radio::state_tuning; ++n) {
         const float length = game.target_length() - game.user_wave().length;
         const float amplitude = game.target_amplitude() - game.user_wave().amplitude;
+        const float length_before = game.user_wave().length;
+        const float amplitude_before = game.user_wave().amplitude;
         if (std::fabs(length) >= 0.5f * s.changing_length.step_abs)
             road.click_on(length > 0 ? panel.inc_wave_user_length() : panel.dec_wave_user_length());
         else if (std::fabs(amplitude) >= 0.5f * s.changing_amplitude.step_abs)
             road.click_on(amplitude > 0 ? panel.inc_wave_user_amplitude()
                                         : panel.dec_wave_user_amplitude());
-        else
+        else {
             road.wait(0.05);
+            continue;
+        }
+        // A click may reach the wave a few updates later: the next one is judged by its step.
+        road.wait_until(
+            [&game, length_before, amplitude_before] {
+                return game.state() != Radio::state_tuning ||
+                       game.user_wave().length != length_before ||
+                       game.user_wave().amplitude != amplitude_before;
+            },
+            k_step_limit);
     }
     if (game.state() == Radio::state_tuning)
         throw mini_game_road::RoadError(

@@ -3,7 +3,7 @@
 // with the panel's four buttons towards the goals read from the hosted game until it matches,
 // waits for the transmitter panel, keys the message symbol by symbol on the transmitter key
 // (short holds for dots, long ones for dashes, the codes read from the hosted game), waits for
-// the win and leaves the completion dialog by its continue button for the main menu. The data's
+// the win and leaves the completion dialog by its continue button for the campaign map. The data's
 // own level serves: the player prepares nothing.
 //
 // The frames it notes (the recorder's start.png and end.png), at points of the demo's console

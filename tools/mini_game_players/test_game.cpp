@@ -2,7 +2,6 @@
 
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/drawing/Graphics.h"
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameCompleteScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "gui/minigame/mini_game_factories.h"
@@ -36,7 +35,7 @@ void finish_() {
     gui::testing::clear_mini_game_makers();
 }
 
-// Three presses on the target, the completion dialog's continue, and the main menu again.
+// Three presses on the target, the completion dialog's continue, and the campaign map again.
 void play_(mini_game_road::Road& road) {
     road.wait_for_top<gui::MiniGameScreen>();
     if (!road.mini_game<TargetGame>())
@@ -49,7 +48,7 @@ void play_(mini_game_road::Road& road) {
     gui::MiniGameCompleteScreen& dialog = road.wait_for_top<gui::MiniGameCompleteScreen>();
     road.note_frame();
     road.click_on(dialog.continue_button());
-    road.wait_for_top<gui::MainMenuScreen>();
+    road.wait_for_map_again();
     road.note_frame();
 }
 

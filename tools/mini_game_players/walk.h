@@ -5,7 +5,7 @@
 // started once the looping guard has reached its part of the loop, so that he never looks the
 // hero's way: past the divider's top, behind the guard down the far side, out through the second
 // divider's gap and up to the flag. The game is won and the completion dialog's continue leads to
-// the main menu.
+// the campaign map.
 #pragma once
 
 #include "mini_game_players/mini_game_player.h"

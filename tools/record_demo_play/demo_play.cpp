@@ -1,5 +1,6 @@
 #include "record_demo_play/demo_play.h"
 
+#include "common/game_start.h"
 #include "common/sandbox_data.h"
 
 #include "Core/campaign/campaign_xml.h"
@@ -14,7 +15,11 @@
 #include "gui/level/screen/GameScreen.h"
 #include "gui/loading/CommonLoadingScreen.h"
 #include "gui/menus/CampaignManager.h"
+#include "gui/menus/CampaignScreen.h"
+#include "gui/menus/ConfirmCloseGameScreen.h"
+#include "gui/menus/LevelButton.h"
 #include "gui/menus/MainMenuScreen.h"
+#include "gui/menus/SelectPlayerScreen.h"
 #include "gui/screen_data/GameScreenData.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/ScreenDataRequests.h"
@@ -22,6 +27,7 @@
 #include "gui/screens/ScreenSystem.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
+#include "lumo/controls/EditBox.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "make_demo_level/marking_places.h"
 #include "platform/core/process.h"
@@ -110,11 +116,9 @@ bool prepare_sandbox(const win::testing::Sandbox& sandbox, const fs::path& data,
     }
     const fs::path profiles = product_folder(sandbox) / "saves/profiles.dat";
     fs::create_directories(profiles.parent_path(), error);
-    zorva::game::core::ProfilesList list;
-    list.open(profiles.string());
-    list.add(std::make_shared<zorva::game::core::Profile>("Tester"));
-    if (!list.save()) {
-        errors += "cannot write " + profiles.string() + "\n";
+    if (sandbox_config.seed_player &&
+        !lumo_tools::seed_last_logged_player(program, profiles, "Tester")) {
+        errors += "cannot write the player \"Tester\" into the sandbox\n";
         return false;
     }
     return true;
@@ -125,7 +129,8 @@ void start_as_new_process() {
     win::clear_registry();
     zorva::game::core::testing::reset_campaign_xml();
     gui::testing::reset_mini_games_xml_values();
-    gui::testing::forget_start_level_taken();
+    gui::testing::forget_developer_quick_start_done();
+    gui::testing::forget_map_start_level_taken();
     // A replay before this run left the user data path on its sandbox's "replay" folder.
     Lumo::reset_user_data_path();
 }
@@ -167,13 +172,33 @@ void LoadingWait::on_tick(zorva::game::GameApp& app) {
     wait_for_level_data(app);
 }
 
+bool answer_new_player(zorva::game::GameApp& app) {
+    gui::ScreenSystem* screens = app.game_screen_system();
+    auto* dialog = screens ? dynamic_cast<gui::NewPlayerScreen*>(screens->top_screen()) : nullptr;
+    // The keys typed reach the field at the next tick: typed once, into the empty field.
+    if (!dialog || !screens->commands_empty() || !dialog->name_field().text().empty())
+        return false;
+    namespace key = win::input::key;
+    win::testing::ScriptedInput input(app.m_hwnd);
+    for (const char c : std::string(k_road_player)) {
+        const bool capital = c >= 'A' && c <= 'Z';
+        if (capital)
+            input.key_down(key::left_shift);
+        input.key(key::a + (capital ? c - 'A' : c - 'a'));
+        if (capital)
+            input.key_up(key::left_shift);
+    }
+    input.key(key::enter);
+    return true;
+}
+
 void wait_for_level_data(zorva::game::GameApp& app) {
     gui::ScreenSystem* screens = app.game_screen_system();
     if (!screens)
         return;
     for (zorva::screens::Screen* screen : screens->screens())
-        if (auto* menu = dynamic_cast<gui::MainMenuScreen*>(screen)) {
-            zorva::game::CampaignManager& runner = menu->runner();
+        if (auto* map = dynamic_cast<gui::CampaignScreen*>(screen)) {
+            zorva::game::CampaignManager& runner = map->runner();
             const std::shared_ptr<gui::ScreenDataBasic> data = runner.last_data();
             if (!data)
                 return;
@@ -182,179 +207,6 @@ void wait_for_level_data(zorva::game::GameApp& app) {
             });
             return;
         }
-}
-
-} // namespace demo_play
-
-namespace demo_play {
-
-namespace {
-
-namespace gui = zorva::game::gui;
-
-constexpr int k_click_interval_ms = 400;
-constexpr int k_tick_limit = 4000;
-
-zorva::lumo::BasicScreen* top_of(zorva::game::GameApp& app) {
-    gui::ScreenSystem* screens = app.game_screen_system();
-    return screens ? dynamic_cast<zorva::lumo::BasicScreen*>(screens->top_screen()) : nullptr;
-}
-
-// The input of the play, tick by tick, and what the session's sender heard of it.
-class Player {
-public:
-    explicit Player(std::vector<demo_level::PlacePoint> clicks) : m_clicks(std::move(clicks)) {}
-
-    void on_tick(zorva::game::GameApp& app) {
-        ++m_tick;
-        m_loading.on_tick(app);
-        listen_();
-        win::testing::ScriptedInput input(app.m_hwnd);
-        zorva::lumo::BasicScreen* top = top_of(app);
-        const bool idle = app.game_screen_system()->commands_empty();
-        switch (m_phase) {
-        case 0:
-            if (dynamic_cast<gui::MainMenuScreen*>(top) && idle) {
-                input.move(k_start_x, k_start_y);
-                input.click(0, k_start_x, k_start_y);
-                ++m_phase;
-            }
-            break;
-        case 1:
-            if (dynamic_cast<gui::GameScreen*>(top) && idle) {
-                m_interval =
-                    k_click_interval_ms /
-                    std::max<int>(1, static_cast<int>(app.game_screen_system()->step_ms()));
-                m_next_click = m_tick;
-                ++m_phase;
-            }
-            break;
-        case 2:
-            if (m_tick >= m_next_click) {
-                const demo_level::PlacePoint& at = m_clicks[m_clicked++];
-                input.move(at.x, at.y);
-                input.click(0, at.x, at.y);
-                m_next_click = m_tick + m_interval;
-                if (m_clicked == m_clicks.size())
-                    ++m_phase;
-            }
-            break;
-        case 3:
-            if (auto* complete = dynamic_cast<gui::LevelCompleteScreen*>(top); complete && idle) {
-                const zorva::lumo::Control& button = complete->continue_button();
-                const int x = button.screen_position().x + button.dimensions().width / 2;
-                const int y = button.screen_position().y + button.dimensions().height / 2;
-                input.move(x, y);
-                input.click(0, x, y);
-                ++m_phase;
-            }
-            break;
-        case 4:
-            if (dynamic_cast<gui::MainMenuScreen*>(top) && idle) {
-                input.key(win::input::key::escape);
-                m_menu_again = true;
-                ++m_phase;
-            }
-            break;
-        default:
-            break;
-        }
-        if (m_tick > k_tick_limit) {
-            m_timed_out = true;
-            app.do_exit(false);
-        }
-    }
-
-    bool timed_out() const { return m_timed_out; }
-    bool menu_again() const { return m_menu_again; }
-    int takes() const { return m_takes; }
-    int bad_clicks() const { return m_bad_clicks; }
-
-private:
-    void listen_() {
-        zorva::game::core::Session* session = zorva::game::current_session();
-        if (session == m_listened || !session)
-            return;
-        m_listened = session;
-        session->packet_sender().connect(logic::k_take_obj,
-                                         [this](zorva::game::logic::GameAction&) { ++m_takes; });
-        session->packet_sender().connect(
-            logic::k_bad_click, [this](zorva::game::logic::GameAction&) { ++m_bad_clicks; });
-    }
-
-    std::vector<demo_level::PlacePoint> m_clicks;
-    demo_play::LoadingWait m_loading;
-    zorva::game::core::Session* m_listened = nullptr;
-    int m_tick = 0;
-    int m_phase = 0;
-    int m_interval = 1;   // ticks between two clicks
-    int m_next_click = 0; // the tick of the next click
-    std::size_t m_clicked = 0;
-    int m_takes = 0;
-    int m_bad_clicks = 0;
-    bool m_timed_out = false;
-    bool m_menu_again = false;
-};
-
-} // namespace
-
-bool record_play(const win::testing::Sandbox& sandbox, const fs::path& data, const fs::path& out,
-                 std::string& errors) {
-    std::ostringstream read_errors;
-    const std::optional<demo_level::PlacePoints> points =
-        demo_level::read_place_points((data / "logic/levels/demo01.places").string(), read_errors);
-    if (!points) {
-        errors += read_errors.str();
-        return false;
-    }
-    // The six in the file's order, and after the second take a click in the key's hole.
-    std::vector<demo_level::PlacePoint> clicks;
-    for (const demo_level::PlacePoint& place : points->places) {
-        if (place.obj == "demo01_background")
-            continue;
-        clicks.push_back(place);
-        if (clicks.size() == 2)
-            for (const demo_level::PlacePoint& hole : points->holes)
-                if (hole.obj == "key")
-                    clicks.push_back(hole);
-    }
-    if (clicks.size() != 7) {
-        errors += (data / "logic/levels/demo01.places").string() +
-                  " does not hold the six places and the key's hole\n";
-        return false;
-    }
-    const fs::path recorded = fs::path(sandbox.temp_folder()) / "demo01_play.dmo";
-    std::error_code error;
-    fs::remove(recorded, error);
-    // Played from no saves, as every replay starts.
-    fs::remove_all(product_folder(sandbox) / "saves", error);
-    set_demo_arguments(true, recorded.string());
-    start_as_new_process();
-    Player player(clicks);
-    int result = 1;
-    {
-        PakInterface archive; // the process's archive interface, as the game makes it
-        zorva::game::testing::set_tick_observer(
-            [&player](zorva::game::GameApp& app) { player.on_tick(app); });
-        result = WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
-        zorva::game::testing::set_tick_observer({});
-    }
-    clear_demo_arguments();
-    if (player.timed_out() || !player.menu_again() || player.takes() != 6 ||
-        player.bad_clicks() != 1 || result != 0) {
-        errors += "the play did not go through: " + std::to_string(player.takes()) + " takes, " +
-                  std::to_string(player.bad_clicks()) + " bad clicks" +
-                  (player.timed_out() ? ", timed out" : "") +
-                  (player.menu_again() ? "" : ", never back at the main menu") + ", exit status " +
-                  std::to_string(result) + "\n";
-        return false;
-    }
-    fs::copy_file(recorded, out, fs::copy_options::overwrite_existing, error);
-    if (error) {
-        errors += "cannot write " + out.string() + ": " + error.message() + "\n";
-        return false;
-    }
-    return true;
 }
 
 } // namespace demo_play

@@ -29,9 +29,12 @@ std::filesystem::path replay_saves_folder(const win::testing::Sandbox& sandbox);
 struct SandboxConfig {
     std::string start_level_id;
     std::string debug_attributes;
+    // "Tester" in the profiles file and last logged; without it the game starts with no profile.
+    bool seed_player = true;
 };
 // The data folder copied into the sandbox's program folder, the configuration written beside
-// it and the profiles file with "Tester" alone; false, after saying why on errors, on a failure.
+// it and, unless the configuration says not, the profiles file with "Tester" alone, the last
+// logged player; false, after saying why on errors, on a failure.
 bool prepare_sandbox(const win::testing::Sandbox& sandbox, const std::filesystem::path& data,
                      std::string& errors, const SandboxConfig& config = {});
 // The program folder's copy of the data, once prepared.
@@ -39,18 +42,8 @@ std::filesystem::path data_copy(const win::testing::Sandbox& sandbox);
 // The prepared configuration beside the data copy set to start on the 3-D path or off it; false,
 // after saying why on errors, when it holds no such setting or cannot be written.
 bool set_acceleration_3d(const std::filesystem::path& data_copy, bool on, std::string& errors);
-// The play recorded into out by the game run in the prepared sandbox, from no saves (as a
-// replay starts: its saves are its own, in "replay" below the product's folder, emptied first;
-// the player's stay untouched): the start button, the six
-// places and the key's hole after the second take, 0.4 s apart, the level-complete screen's
-// continue button and Escape at the main menu. False, after saying why on errors, when the play
-// did not go through or the file could not be written.
-bool record_play(const win::testing::Sandbox& sandbox, const std::filesystem::path& data,
-                 const std::filesystem::path& out, std::string& errors);
-// The main menu's start button, at the middle of its plate.
-inline constexpr int k_start_x = 512, k_start_y = 424;
 // A recording of the play stays below this.
-inline constexpr std::uintmax_t k_size_limit = 64 * 1024;
+inline constexpr std::uintmax_t k_size_limit = 96 * 1024;
 // The virtual clock, the registry, the campaign and mini-game tables and the developers' start
 // level as a new process finds them, so that a run in a process that ran the game before draws
 // the same seed, reads the same values and files and starts where its configuration says.
@@ -60,7 +53,14 @@ void start_as_new_process();
 void set_demo_arguments(bool record, const std::string& demo_file);
 void clear_demo_arguments();
 
-// While the main menu's runner has its level's data being prepared on a loader thread.
+// The player a road makes when the main menu asks for one.
+inline constexpr char k_road_player[] = "Tester";
+// A recording or a replay starts from no saves, where the main menu asks for a player: with the
+// new-player dialog on top and no screen command waiting, the player's name is typed and Enter
+// pressed. Whether it was.
+bool answer_new_player(zorva::game::GameApp& app);
+
+// While the campaign map's runner has its level's data being prepared on a loader thread.
 void wait_for_level_data(zorva::game::GameApp& app);
 
 // Called after every tick by both runs: the tick waits for the application's loading thread

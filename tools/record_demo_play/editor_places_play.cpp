@@ -7,7 +7,6 @@
 #include "gui/app/game_functions.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/screen/GameScreen.h"
-#include "gui/menus/MainMenuScreen.h"
 #include "gui/screens/ScreenSystem.h"
 #include "logic/game/game/Game.h"
 #include "logic/marking/LevelMarkingData.h"
@@ -21,7 +20,9 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <system_error>
+#include <typeinfo>
 #include <vector>
 
 namespace demo_play {
@@ -65,21 +66,17 @@ public:
     void on_tick(zorva::game::GameApp& app) {
         ++m_tick;
         m_loading.on_tick(app);
+        // A recording starts from no saves: the menu asks for a player first.
+        if (answer_new_player(app))
+            return;
         gui::ScreenSystem* screens = app.game_screen_system();
         zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
         const bool idle = screens && screens->commands_empty();
         win::testing::ScriptedInput input(app.m_hwnd);
+        m_last_top = top ? typeid(*top).name() : "none";
         if (m_tick > k_play_tick_limit) {
             m_timed_out = true;
             app.do_exit(false);
-            return;
-        }
-        if (!m_started) {
-            if (dynamic_cast<gui::MainMenuScreen*>(top) && idle) {
-                input.move(k_start_x, k_start_y);
-                input.click(0, k_start_x, k_start_y);
-                m_started = true;
-            }
             return;
         }
         auto* level = dynamic_cast<gui::GameScreen*>(top);
@@ -106,7 +103,7 @@ public:
     // Why the play did not show what it plays; empty when it did.
     std::string failure() const {
         if (m_timed_out)
-            return "timed out";
+            return "timed out under " + m_last_top + " at step " + std::to_string(m_step);
         if (!m_start_point || !m_moved_point || !m_end_point)
             return "the level's marking has no place of " + m_cup.obj;
         if (*m_moved_point !=
@@ -124,8 +121,8 @@ private:
     int m_tick = 0;
     int m_next_tick = 0; // the tick of the next input; 0 until the level is on top
     std::size_t m_step = 0;
-    bool m_started = false;
     bool m_timed_out = false;
+    std::string m_last_top; // the top screen's class at the last tick, for a failure's message
     std::optional<zorva::math::Point2<float>> m_start_point;
     std::optional<zorva::math::Point2<float>> m_moved_point;
     std::optional<zorva::math::Point2<float>> m_end_point;

@@ -1,14 +1,20 @@
-// Records the demo level played from start to end, as the replay test plays it back:
+// Records the campaign road, as the replay test plays it back:
 //     record_demo_play <data folder> <out.dmo>
 // The game runs in-process on the headless backend, in a fresh sandbox holding a copy of the
-// data, from no saves, as a replay starts. The start button plays the level; the six objects are
-// clicked at their places of "demo01.places", 0.4 s apart on the virtual clock, with one click in
-// the key's hole after the second take; the level-complete screen's continue button leads back to
-// the main menu, where Escape ends the game. The recording is the framework's own ("-record").
+// data with the mini-games' nodes laid in, from no saves, as a replay starts. The main menu asks
+// for a new player, named "Tester"; Play opens the campaign map, whose demo01 button plays the
+// level; the six objects are clicked at their places of "demo01.places", 0.4 s of the game's
+// time apart, with one click in the key's hole after the second take; the level-complete
+// screen's continue button leads back to the map, whose demo_jigsaw button starts the jigsaw,
+// assembled by its scripted player; the completion dialog's continue leads to the map again, its
+// back button's dialog to the main menu, whose best results are opened and closed, and whose
+// exit, confirmed, ends the game (record_demo_play/campaign_road.h). The recording is the
+// framework's own ("-record").
 // Run twice, it writes the same bytes.
 //     record_demo_play <data folder> <out.dmo> editor_places
 // records the designer's play of the level's editor instead
 // (record_demo_play/editor_places_play.h).
+#include "record_demo_play/campaign_road.h"
 #include "record_demo_play/demo_play.h"
 #include "record_demo_play/editor_places_play.h"
 
@@ -35,10 +41,10 @@ int main(int argc, char** argv) {
         win::testing::Sandbox sandbox;
         if (editor_places)
             recorded = demo_play::prepare_sandbox(sandbox, data, errors,
-                                                  {"", demo_play::k_editor_debug_attributes}) &&
+                                                  demo_play::editor_places_config()) &&
                        demo_play::record_editor_places_play(sandbox, data, out, errors);
         else
-            recorded = demo_play::prepare_sandbox(sandbox, data, errors) &&
+            recorded = demo_play::prepare_campaign_sandbox(sandbox, data, errors) &&
                        demo_play::record_play(sandbox, data, out, errors);
     }
     if (!recorded) {
@@ -48,7 +54,7 @@ int main(int argc, char** argv) {
     const std::uintmax_t size = fs::file_size(out);
     std::cout << out.string() << ": " << size << " bytes\n";
     if (size > demo_play::k_size_limit) {
-        std::cerr << "record_demo_play: the recording is larger than 64 KiB\n";
+        std::cerr << "record_demo_play: the recording is larger than 96 KiB\n";
         return 1;
     }
     return 0;

@@ -2,8 +2,10 @@
 //     record_mini_game <data folder> <level id> <player> <out.dmo> [--frames <folder>]
 // The game runs in-process on the headless backend, in a fresh sandbox holding a copy of the
 // data with the mini-games' nodes laid in; the configuration starts the campaign level (its id
-// "chapter;level") at once, with the player "Tester". The player (tools/mini_game_players) makes
-// what its game needs, then plays from the level's start to the main menu again. The recording
+// "chapter;level") at once, through the main menu's developer quick start and the campaign map,
+// once the menu's new-player dialog has the player "Tester" (a recording starts from no saves).
+// The player (tools/mini_game_players) makes what its game needs, then plays from the level's
+// start to the campaign map again. The recording
 // is the framework's own ("-record"). With --frames the folder gets "start.png" and "end.png",
 // the first and last frames the player noted, and "sheet.png", all of them side by side at half
 // size. Run twice, it writes the same bytes.

@@ -4,6 +4,9 @@
 #include "framework/services/archive/PakInterface.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
+#include "gui/menus/BestResultsScreen.h"
+#include "gui/menus/CampaignScreen.h"
+#include "lumo/app/steps_run.h"
 #include "lumo/controls/Control.h"
 #include "make_mini_game_demo/mini_game_demo.h"
 #include "platform/core/process.h"
@@ -13,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <string>
+#include <typeinfo>
 #include <utility>
 
 namespace mini_game_road {
@@ -26,7 +31,9 @@ bool prepare_sandbox(const win::testing::Sandbox& sandbox, const fs::path& data,
     // The tutor's lessons hold a game's play while they show (the lock picking's answer to its
     // own actions): they are the tutor's tests' business, and a scripted player plays alone.
     const std::string attributes = "tutor_disable=\"true\" " + debug_attributes;
-    return demo_play::prepare_sandbox(sandbox, data, errors, {level_id, attributes}) &&
+    // No player in the profiles: a replay starts from saves of its own, empty, so a recording
+    // starts without any too, and every run answers the menu's question for a player alike.
+    return demo_play::prepare_sandbox(sandbox, data, errors, {level_id, attributes, false}) &&
            mini_game_demo::lay_in_mini_game_nodes(demo_play::data_copy(sandbox), errors);
 }
 
@@ -36,15 +43,18 @@ Road::Outcome Road::run(const Script& script, const fs::path& demo_file) {
     m_turn = k_game;
     m_stopped = false;
     m_script_done = false;
+    m_script_ending = false;
     m_script_finished = false;
     m_exit_asked = false;
     m_ticks = 0;
     m_ticks_after_script = 0;
+    m_steps = 0;
+    m_steps_seen = zorva::lumo::testing::steps_run();
     m_failure.clear();
     m_script_failure.clear();
     m_noted.clear();
-    // The script's first turn comes after the first tick.
-    m_wait_ticks = 1;
+    // The script's first turn comes after the first step.
+    m_wait_steps = 1;
     m_wait_done = nullptr;
     if (demo_file.empty())
         demo_play::clear_demo_arguments();
@@ -84,6 +94,7 @@ void Road::script_main_(const Script& script) {
             m_script_done = true;
         }
     } catch (const Stopped&) {
+        m_script_done = m_script_ending;
     } catch (const std::exception& error) {
         m_script_failure = error.what();
     }
@@ -94,7 +105,13 @@ void Road::script_main_(const Script& script) {
 void Road::on_tick_(zorva::game::GameApp& app) {
     m_app = &app;
     ++m_ticks;
+    const std::uint64_t steps_run = zorva::lumo::testing::steps_run();
+    const int stepped = static_cast<int>(steps_run - m_steps_seen);
+    m_steps_seen = steps_run;
     m_loading.on_tick(app);
+    // A recording starts from no saves: the menu's question for a player is answered first.
+    if (demo_play::answer_new_player(app))
+        return;
     if (m_script_finished || m_ticks > k_tick_limit) {
         if (!m_script_finished && m_failure.empty())
             m_failure = "the script did not end within " + std::to_string(k_tick_limit) + " ticks";
@@ -105,12 +122,18 @@ void Road::on_tick_(zorva::game::GameApp& app) {
         }
         return;
     }
+    // An update that ran no step (the step is longer than the update's period, and a late
+    // update catches up with several) neither moved the game nor delivered the script's input.
+    if (stepped == 0)
+        return;
+    m_steps += stepped;
     bool over = false;
     if (m_wait_done) {
         m_wait_held = m_wait_done();
-        over = m_wait_held || m_ticks >= m_wait_last_tick;
+        over = m_wait_held || m_steps >= m_wait_last_step;
     } else {
-        over = --m_wait_ticks <= 0;
+        m_wait_steps -= stepped;
+        over = m_wait_steps <= 0;
     }
     if (!over)
         return;
@@ -119,9 +142,9 @@ void Road::on_tick_(zorva::game::GameApp& app) {
     lumo_test::wait_for("the road's script", [this] { return m_turn == k_game; });
 }
 
-void Road::yield_(int ticks, std::function<bool()> done) {
-    m_wait_ticks = std::max(1, ticks);
-    m_wait_last_tick = m_ticks + m_wait_ticks;
+void Road::yield_(int steps, std::function<bool()> done) {
+    m_wait_steps = std::max(1, steps);
+    m_wait_last_step = m_steps + m_wait_steps;
     m_wait_held = false;
     m_wait_done = std::move(done);
     m_turn = k_game;
@@ -138,6 +161,23 @@ gui::ScreenSystem* Road::screens_() const {
     return m_app ? m_app->game_screen_system() : nullptr;
 }
 
+void Road::wait_for_map_again(double seconds) {
+    if (!wait_until(
+            [this] {
+                return idle_() && (top_screen_is<gui::CampaignScreen>() ||
+                                   top_screen_is<gui::BestResultsScreen>());
+            },
+            seconds))
+        throw RoadError(
+            "never on top: the campaign map or the best results (on top: " + top_name_() + ")");
+}
+
+std::string Road::top_name_() const {
+    gui::ScreenSystem* screens = screens_();
+    zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
+    return top ? typeid(*top).name() : "none";
+}
+
 bool Road::idle_() const {
     gui::ScreenSystem* screens = screens_();
     return screens && screens->commands_empty();
@@ -145,7 +185,7 @@ bool Road::idle_() const {
 
 namespace {
 
-int ticks_of_(gui::ScreenSystem* screens, double seconds) {
+int steps_of_(gui::ScreenSystem* screens, double seconds) {
     const double step =
         screens ? static_cast<double>(std::max<std::uint64_t>(1, screens->step_ms())) : 10.0;
     return std::max(1, static_cast<int>(std::lround(seconds * 1000.0 / step)));
@@ -154,13 +194,13 @@ int ticks_of_(gui::ScreenSystem* screens, double seconds) {
 } // namespace
 
 void Road::wait(double seconds) {
-    yield_(ticks_of_(screens_(), seconds));
+    yield_(steps_of_(screens_(), seconds));
 }
 
 bool Road::wait_until(const std::function<bool()>& done, double seconds) {
     if (done())
         return true;
-    yield_(ticks_of_(screens_(), seconds), done);
+    yield_(steps_of_(screens_(), seconds), done);
     return m_wait_held;
 }
 
@@ -204,6 +244,14 @@ void Road::drag(int from_x, int from_y, int to_x, int to_y, int steps) {
 void Road::key(int virtual_key) {
     win::testing::ScriptedInput(m_app->m_hwnd).key(virtual_key);
     yield_(1);
+}
+
+void Road::click_to_end(const zorva::lumo::Control& control, double seconds) {
+    m_script_ending = true;
+    click_on(control);
+    wait(seconds);
+    m_script_ending = false;
+    throw RoadError("the game did not end");
 }
 
 gui::MiniGameScreen* Road::mini_game_screen() const {

@@ -3,6 +3,7 @@
 #include "lumo/a3d/render/AnimationRender.h"
 #include "lumo/app/App_Impl_.h"
 #include "lumo/app/app_paths.h"
+#include "lumo/app/steps_run.h"
 #include "lumo/config/ConfigValue.h"
 #include "lumo/gui/ScreenSystem.h"
 #include "lumo/properties/PropertyWindow.h"
@@ -23,6 +24,7 @@
 #include "platform/win32/window_geometry.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -41,6 +43,8 @@ constexpr char k_window_position_key[] = "Software\\Zorvaline\\CommonParam\\AppP
 constexpr std::uint64_t k_backlog_steps = 3;
 constexpr std::uint64_t k_inactive_sleep_after_ms = 5000;
 constexpr win::UINT k_ncmousemove = 0x00A0;
+
+std::atomic<std::uint64_t> g_app_steps_run{0};
 
 void track_mouse_(win::HWND window, win::DWORD flags, win::DWORD hover_time) {
     win::TRACKMOUSEEVENT track;
@@ -135,6 +139,7 @@ void App_Impl_::tick() {
 }
 
 void App_Impl_::run_step_() {
+    ++g_app_steps_run;
     if (Lumo::DDInterface* display = owner->m_display)
         if (display->m_cursor_drawer)
             display->m_cursor_drawer->update(static_cast<float>(step_ms) / 1000.0f);
@@ -443,3 +448,11 @@ void App::queue_input_(win::UINT message, win::WPARAM wparam, win::LPARAM lparam
 }
 
 } // namespace zorva::lumo
+
+namespace zorva::lumo::testing {
+
+std::uint64_t steps_run() {
+    return g_app_steps_run;
+}
+
+} // namespace zorva::lumo::testing

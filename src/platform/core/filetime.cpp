@@ -1,6 +1,10 @@
 #include "platform/core/filetime.h"
+#include "platform/testing/local_time.h"
 
 #include <time.h>
+
+#include <mutex>
+#include <optional>
 
 namespace win {
 
@@ -35,9 +39,38 @@ void unix_from_filetime(const FILETIME& time, std::int64_t& seconds, long& nanos
     nanoseconds = static_cast<long>(rest * 100);
 }
 
+namespace {
+
+// The wall clock set by a test; the real one while unset.
+std::mutex g_local_time_lock;
+std::optional<SYSTEMTIME> g_set_local_time;
+
+} // namespace
+
+namespace testing {
+
+void set_local_time(const SYSTEMTIME& time) {
+    std::lock_guard<std::mutex> hold(g_local_time_lock);
+    g_set_local_time = time;
+}
+
+void clear_local_time() {
+    std::lock_guard<std::mutex> hold(g_local_time_lock);
+    g_set_local_time.reset();
+}
+
+} // namespace testing
+
 void GetLocalTime(SYSTEMTIME* time) {
     if (!time)
         return;
+    {
+        std::lock_guard<std::mutex> hold(g_local_time_lock);
+        if (g_set_local_time) {
+            *time = *g_set_local_time;
+            return;
+        }
+    }
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};

@@ -31,6 +31,9 @@ using lumo_tools::run_to_main_menu;
 
 class GameAppTest : public lumo_test::AppLayerTest {
 protected:
+    // The demo product's saves below the application data.
+    static constexpr const char* k_product_saves = "Zorvaline/Zorvaline Demo/Demo/saves";
+
     void SetUp() override {
         AppLayerTest::SetUp();
         namespace fs = std::filesystem;
@@ -38,6 +41,11 @@ protected:
         fs::copy(LUMO_DATA_DIR, program / "data", fs::copy_options::recursive);
         fs::create_directories(program / "config");
         fs::rename(program / "data/config/config.cfg.xml", program / "config/config.cfg.xml");
+        // The main menu asks for a player when none is logged: "Tester" is, as a returning
+        // player's would be.
+        ASSERT_TRUE(lumo_tools::seed_last_logged_player(
+            program, fs::path(m_sandbox->app_data_folder()) / k_product_saves / "profiles.dat",
+            "Tester"));
         win::SetCurrentDirectoryA(program.string().c_str());
         reset_();
     }

@@ -19,6 +19,7 @@
 #include "logic/objdata/presentations/presentation_data.h"
 #include "logic/objects/material/MaterialObj.h"
 #include "lumo/picture.h"
+#include "platform/fs/path_resolver.h"
 
 #include <gtest/gtest.h>
 
@@ -68,10 +69,12 @@ protected:
     }
 
     // A picture below the program, row by row, under the folders' names as the game asks for
-    // them.
+    // them: into the folders the program has, whatever their case, as the game finds them (a
+    // second "Data" beside "data" would hide the data's own files from it).
     void put_picture(const std::string& relative, int width, int height,
                      const std::vector<std::uint32_t>& pixels) const {
-        const std::filesystem::path file = program() / (relative + ".png");
+        const std::filesystem::path file =
+            win::resolve_path((program() / (relative + ".png")).string());
         std::filesystem::create_directories(file.parent_path());
         auto image = ImageLib::Image::create(width, height);
         for (std::int64_t i = 0; i < image->pixel_count(); ++i)

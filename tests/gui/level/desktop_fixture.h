@@ -279,16 +279,22 @@ protected:
         zorva::lumo::app_config().sync_values();
     }
 
-    // The demo at its main menu, with the player "Tester" made through the session unless
-    // asked not to.
+    // The demo at its main menu, with the player "Tester" current through the session unless
+    // asked not to: then no profile is left, none is current and none last logged.
     void start(bool with_player = true) {
         at_main_menu();
-        if (!with_player)
-            return;
         zorva::game::core::Session& players = session();
-        auto tester = std::make_shared<zorva::game::core::Profile>("Tester");
-        players.profiles().add(tester);
-        players.set_player(tester);
+        if (!with_player) {
+            players.reset_player();
+            while (players.profiles().count() > 0)
+                players.profiles().remove(0);
+            zorva::lumo::user_config().set<std::string>("profiles/@last_logged", "");
+            return;
+        }
+        // The menu made the seeded returning player current; one "Tester", never a second.
+        if (!players.profiles().exists("Tester"))
+            players.profiles().add(std::make_shared<zorva::game::core::Profile>("Tester"));
+        players.set_player(players.profiles().profile_by_name("Tester"));
     }
     zorva::game::core::Session& session() const { return *zorva::game::current_session(); }
 

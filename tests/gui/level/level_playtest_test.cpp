@@ -16,6 +16,7 @@
 #include "gui/interface/interface_access.h"
 #include "gui/level/interface/Interface.h"
 #include "gui/level/screen/GameScreen.h"
+#include "gui/menus/CampaignScreen.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/renderers/objects/ObjDrawer.h"
 #include "gui/renderers/objects/ObjRenderer.h"
@@ -146,7 +147,7 @@ TEST_P(LevelPlaytestTest, StartHintSixTakesCompleteContinueAndStartAgain) {
     start();
     set_config("debug/@fast_level_loading", "true");
     EXPECT_EQ(zorva::game::is_3d_accelerated(), GetParam().acceleration_3d);
-    ASSERT_NO_FATAL_FAILURE(enter_first_level(true));
+    ASSERT_NO_FATAL_FAILURE(enter_first_level());
     gui::Interface* hud = m_road->interface();
     ASSERT_TRUE(hud && hud->tip_button());
     auto& hud_state = gui::InterfaceTestAccess::impl(*hud);
@@ -271,14 +272,19 @@ TEST_P(LevelPlaytestTest, StartHintSixTakesCompleteContinueAndStartAgain) {
             channel_distance(at(taken, shadow.x, shadow.y), background_at(shadow.x, shadow.y)), 12)
             << shadow.obj;
 
-    // 5. Continue, then Start again: a new play of the finished campaign, its clock and score
-    // from nothing; the player stays.
+    // 5. Continue, then Play again: a new play of the finished campaign, its clock and score
+    // from nothing, from the map; the player stays.
     click_on(complete->continue_button());
     for (int i = 0; i < 10 && !dynamic_cast<gui::MainMenuScreen*>(screens().top_screen()); ++i)
         run_one_step();
-    ASSERT_TRUE(dynamic_cast<gui::MainMenuScreen*>(screens().top_screen()));
+    auto* menu = dynamic_cast<gui::MainMenuScreen*>(screens().top_screen());
+    ASSERT_TRUE(menu);
     const std::string player = session().player()->name();
-    ASSERT_NO_FATAL_FAILURE(enter_first_level(true));
+    click_on(menu->play_button());
+    ASSERT_TRUE(step_until([this] {
+        return dynamic_cast<gui::CampaignScreen*>(screens().top_screen()) != nullptr;
+    })) << "the map after Play";
+    ASSERT_NO_FATAL_FAILURE(enter_first_level());
     run_one_step();
     m_app->draw_dirty();
     hud = m_road->interface();

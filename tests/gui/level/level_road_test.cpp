@@ -65,6 +65,7 @@ protected:
     void start_again() {
         m_level.reset();
         m_road = nullptr;
+        m_runner.reset(); // its level's data holds the application's pictures
         m_app.reset();
         at_main_menu();
         set_config("debug/@fast_level_loading", "true");
@@ -99,7 +100,8 @@ TEST_F(LevelRoadTest, TheDemoLevelPlaysFromTheMainMenuAndBack) {
     });
 
     // 1. The runner starts the level behind the level loading screen.
-    zorva::game::CampaignManager& runner = menu->runner();
+    m_runner = std::make_unique<zorva::game::CampaignManager>(*menu);
+    zorva::game::CampaignManager& runner = *m_runner;
     ASSERT_TRUE(runner.start_first_level());
     step();
     EXPECT_TRUE(dynamic_cast<gui::CommonLoadingScreen*>(screens().top_screen()));
@@ -236,6 +238,7 @@ TEST_F(LevelRoadTest, AResumedLevelWhoseProcessEndsBeforeTheLevelIsLeftGoesOnAtT
 
     m_level.reset();
     m_road = nullptr;
+    m_runner.reset();
     m_app.reset();
     std::filesystem::remove_all(folder);
     for (const auto& [name, bytes] : at_the_crash)
@@ -301,7 +304,8 @@ TEST_F(LevelRoadTest, ALevelWithItsMarkingCutShortIsReportedAndTouchesNoPlayerFi
 
     auto* menu = dynamic_cast<gui::MainMenuScreen*>(screens().top_screen());
     ASSERT_TRUE(menu);
-    zorva::game::CampaignManager& runner = menu->runner();
+    m_runner = std::make_unique<zorva::game::CampaignManager>(*menu);
+    zorva::game::CampaignManager& runner = *m_runner;
     const std::vector<zorva::BasicStrDup> ids = session().campaign()->level_ids();
     ASSERT_FALSE(ids.empty());
     runner.run_game_action(core::LevelActionID(ids.front(), 0), "cut01");

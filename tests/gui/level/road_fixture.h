@@ -11,6 +11,7 @@
 #include "gui/app/game_functions.h"
 #include "gui/level/screen/GameScreen.h"
 #include "gui/menus/CampaignManager.h"
+#include "gui/menus/CampaignScreen.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/screen_data_fixture.h"
@@ -57,6 +58,7 @@ protected:
     void TearDown() override {
         m_road = nullptr;
         m_level.reset();
+        m_runner.reset();
         LevelScreensTest::TearDown();
     }
 
@@ -107,16 +109,17 @@ protected:
         }
     }
 
-    // From the main menu into the campaign's first level, through its loading.
-    // By the Start button as a player starts it, or by the menu's runner.
-    void enter_first_level(bool by_start_button = false) {
-        auto* menu = dynamic_cast<zorva::game::gui::MainMenuScreen*>(screens().top_screen());
-        ASSERT_TRUE(menu);
-        zorva::game::CampaignManager& runner = menu->runner();
-        if (by_start_button)
-            click_on(menu->start_button());
-        else
-            ASSERT_TRUE(runner.start_first_level());
+    // Into the campaign's first level, through its loading: from the campaign map by its runner,
+    // else from the main menu by a runner whose home is the menu.
+    void enter_first_level() {
+        zorva::screens::Screen* top = screens().top_screen();
+        auto* map = dynamic_cast<zorva::game::gui::CampaignScreen*>(top);
+        auto* menu = dynamic_cast<zorva::game::gui::MainMenuScreen*>(top);
+        ASSERT_TRUE(map || menu);
+        if (!map)
+            m_runner = std::make_unique<zorva::game::CampaignManager>(*menu);
+        zorva::game::CampaignManager& runner = map ? map->runner() : *m_runner;
+        ASSERT_TRUE(runner.start_first_level());
         step();
         const std::shared_ptr<zorva::game::gui::ScreenDataBasic> data = runner.last_data();
         ASSERT_TRUE(data);
@@ -169,8 +172,9 @@ protected:
     }
 
     DemoPlaces m_demo;
-    std::shared_ptr<zorva::game::gui::GameScreen> m_level; // the level entered
-    zorva::game::gui::GameDesktop* m_road = nullptr;       // the desktop the road plays
+    std::unique_ptr<zorva::game::CampaignManager> m_runner; // the level's, over the menu
+    std::shared_ptr<zorva::game::gui::GameScreen> m_level;  // the level entered
+    zorva::game::gui::GameDesktop* m_road = nullptr;        // the desktop the road plays
     std::vector<std::string> m_taken;
 };
 

@@ -116,6 +116,7 @@ protected:
     }
     void TearDown() override {
         join_loader();
+        m_runner.reset();
         for (const char* key : {"debug/@fast_level_loading", "debug/@play_all_game_actions",
                                 "debug/@skip_dialogs", "debug/@skip_level_game_actions"})
             set_config(key, "false");
@@ -149,8 +150,12 @@ protected:
         const auto player = zorva::game::current_campaign_player();
         player->new_campaign(session().campaign());
         auto* menu = dynamic_cast<gui::MainMenuScreen*>(screens().top_screen());
+        m_runner = std::make_unique<zorva::game::CampaignManager>(*menu);
         return *menu;
     }
+    // The level-action runner over the menu, made by start_campaign.
+    zorva::game::CampaignManager& runner() const { return *m_runner; }
+    std::unique_ptr<zorva::game::CampaignManager> m_runner;
     core::CampaignProgressBase& progress() const {
         return *zorva::game::current_campaign_player()->progress();
     }
@@ -278,10 +283,10 @@ private:
 TEST_F(CampaignManagerTest, TheActionsRunInOrderEachOnItsScreenAndTheNextLevelFollows) {
     put_campaign(
         {{dialog("d1"), scenario("s1"), comics(), animation(), mini_game(), game()}, {comics()}});
-    gui::MainMenuScreen& menu = start_campaign();
+    start_campaign();
     int levels_changed = 0;
-    menu.runner().set_on_levels_changed([&] { ++levels_changed; });
-    ASSERT_TRUE(menu.runner().start_level(BasicStrDup("0;0;0")));
+    runner().set_on_levels_changed([&] { ++levels_changed; });
+    ASSERT_TRUE(runner().start_level(BasicStrDup("0;0;0")));
     const std::vector<std::string> expected = {"dialog (modal)", "scenario",          "comics",
                                                "animation",      "mini-game (modal)", "game"};
     EXPECT_EQ(play(), expected);
@@ -298,7 +303,7 @@ TEST_F(CampaignManagerTest, TheActionsRunInOrderEachOnItsScreenAndTheNextLevelFo
         << "the level's start; on top: " << top_kind();
 
     // The game level won and continued after: the level is over, the next one starts.
-    const std::shared_ptr<gui::GameScreenData> level = menu.runner().last_data();
+    const std::shared_ptr<gui::GameScreenData> level = runner().last_data();
     ASSERT_TRUE(level);
     level->on_level_complete()();
     level->on_level_finished()();
@@ -328,14 +333,15 @@ TEST_F(CampaignManagerTest, AQuickCloseOfADialogPassesOverTheMinorActionsThatFol
         put_campaign({{dialog("d1"), scenario("s1"), dialog("d2"), comics(), scenario("s2"),
                        dialog("d3"), animation()},
                       {}});
-        gui::MainMenuScreen& menu = start_campaign();
-        ASSERT_TRUE(menu.runner().start_level(BasicStrDup("0;0;0")));
+        start_campaign();
+        ASSERT_TRUE(runner().start_level(BasicStrDup("0;0;0")));
         EXPECT_EQ(play(c.quick), c.shown);
         EXPECT_EQ(top_kind(), "menu");
         // A passed-over scenario still records its quest change.
         EXPECT_TRUE(done("s1"));
         EXPECT_TRUE(done("s2"));
         EXPECT_TRUE(progress().level_info(BasicStrDup("0;0;0")).complete);
+        m_runner.reset(); // its screens' data hold the application's images
         m_app.reset();
     }
 }
@@ -384,8 +390,8 @@ TEST_F(CampaignManagerTest, TheNextActionWaitsForTheScreenChangeToFinish) {
 
 TEST_F(CampaignManagerTest, StartingALevelPrefetchesTheScreensThatFollow) {
     put_campaign({{scenario("s1"), dialog("d2", "field"), mini_game()}, {animation()}});
-    gui::MainMenuScreen& menu = start_campaign();
-    zorva::game::CampaignManager& runner = menu.runner();
+    start_campaign();
+    zorva::game::CampaignManager& runner = this->runner();
     ASSERT_TRUE(runner.start_level(BasicStrDup("0;0;0")));
     const auto background = level_data("", "/dialogs/field");
     const auto dialog_data = std::make_shared<gui::DialogScreenData>(
@@ -444,20 +450,21 @@ TEST_F(CampaignManagerTest, AtTheEndOfALevelTheNextIncompleteLevelOfTheGroupStar
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         put_campaign({{comics()}, {comics()}, {comics()}});
-        gui::MainMenuScreen& menu = start_campaign();
+        start_campaign();
         int levels_changed = 0;
-        menu.runner().set_on_levels_changed([&] { ++levels_changed; });
+        runner().set_on_levels_changed([&] { ++levels_changed; });
         for (const char* id : c.complete_before) {
             progress().set_level_id_curr(BasicStrDup(id));
             progress().level_action_done(BasicStrDup(id), 0);
         }
-        ASSERT_TRUE(menu.runner().start_level(BasicStrDup("0;0;1")));
+        ASSERT_TRUE(runner().start_level(BasicStrDup("0;0;1")));
         settle();
         end_comic(*top<gui::ComicsScreen>());
         settle();
         EXPECT_EQ(progress().level_id_curr().str(), c.next);
         EXPECT_EQ(top_kind(), *c.next ? "comics" : "menu");
         EXPECT_EQ(levels_changed, *c.next ? 1 : 0);
+        m_runner.reset();
         m_app.reset();
     }
 }
@@ -477,8 +484,8 @@ TEST_F(CampaignManagerTest, TheEndOfTheCampaignShowsTheSurvivalPictureWhenTheSki
             ASSERT_TRUE(ImageLib::write_png(picture.string(), *image));
         }
         put_campaign({{comics()}});
-        gui::MainMenuScreen& menu = start_campaign();
-        ASSERT_TRUE(menu.runner().start_level(BasicStrDup("0;0;0")));
+        start_campaign();
+        ASSERT_TRUE(runner().start_level(BasicStrDup("0;0;0")));
         settle();
         ASSERT_TRUE(top<gui::ComicsScreen>());
         end_comic(*top<gui::ComicsScreen>());
@@ -488,6 +495,7 @@ TEST_F(CampaignManagerTest, TheEndOfTheCampaignShowsTheSurvivalPictureWhenTheSki
         EXPECT_FALSE(m_app->exit_requested());
         if (!with_picture) {
             EXPECT_EQ(top_kind(), "menu");
+            m_runner.reset();
             m_app.reset();
             continue;
         }
@@ -507,6 +515,7 @@ TEST_F(CampaignManagerTest, TheEndOfTheCampaignShowsTheSurvivalPictureWhenTheSki
         // A key on it ends the program.
         top<gui::ScreenWithImage>()->on_any_input();
         EXPECT_TRUE(m_app->exit_requested());
+        m_runner.reset();
         m_app.reset();
         std::filesystem::remove(picture);
     }
@@ -527,12 +536,13 @@ TEST_F(CampaignManagerTest, TheDeveloperSwitchesCompleteActionsWithoutTheirScree
         SCOPED_TRACE(c.key);
         put_campaign(
             {{dialog("d1"), scenario("s1"), comics(), animation(), mini_game(), game()}, {}});
-        gui::MainMenuScreen& menu = start_campaign();
+        start_campaign();
         set_config(c.key, "true");
-        ASSERT_TRUE(menu.runner().start_level(BasicStrDup("0;0;0")));
+        ASSERT_TRUE(runner().start_level(BasicStrDup("0;0;0")));
         EXPECT_EQ(play(), c.shown);
         join_loader();
         set_config(c.key, "false");
+        m_runner.reset();
         m_app.reset();
     }
 }
@@ -582,14 +592,15 @@ TEST_F(CampaignManagerTest, AnActionWithoutItsScreenStaysWhereItIs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         put_campaign({{c.action, comics()}});
-        gui::MainMenuScreen& menu = start_campaign();
+        start_campaign();
         zorva::testing::LogCapture log;
-        ASSERT_TRUE(menu.runner().start_level(BasicStrDup("0;0;0")));
+        ASSERT_TRUE(runner().start_level(BasicStrDup("0;0;0")));
         settle();
         EXPECT_EQ(top_kind(), "menu");
         EXPECT_EQ(progress().level_action_curr_index(BasicStrDup("0;0;0")), 0);
         for (const char* line : c.logged)
             EXPECT_NE(log.count(line), 0u) << log.messages();
+        m_runner.reset();
         m_app.reset();
     }
 }

@@ -1,5 +1,5 @@
-// The main menu's localisation dump key: only with cheating on, the D key down, the menu on top
-// of the stack and a campaign of level groups.
+// The main menu's localisation dump key: only with cheating on, the D key pressed, the menu on
+// top of the stack and a campaign of level groups; once for each press.
 #include "gui/app/game_app_fixture.h"
 
 #include "Core/campaign/campaign_xml.h"
@@ -27,7 +27,7 @@ const char k_groups_campaign[] =
     "</group0></chapter0></campaign></root>";
 const char k_wrong_kind[] = "EXPECT: dynamic_cast<const CampaignGraphGroups*>(campaign)";
 
-TEST_F(GameAppTest, TheDKeyWritesTheDumpFromTheTopMainMenuWhileCheating) {
+TEST_F(GameAppTest, ThePressOfDWritesTheDumpOnceFromTheTopMainMenuWhileCheating) {
     struct Case {
         const char* what;
         bool cheating, key_down, menu_on_top, groups;
@@ -68,6 +68,10 @@ TEST_F(GameAppTest, TheDKeyWritesTheDumpFromTheTopMainMenuWhileCheating) {
         if (c.written) {
             EXPECT_EQ(m_sandbox->read_file((program() / "items.html").string()),
                       "<BODY>\r\n</BODY>\r\n");
+            // Held down over the next step, the key writes nothing more.
+            fs::remove(program() / "items.html");
+            screens.calculate();
+            EXPECT_FALSE(fs::exists(program() / "items.html")) << "once for each press";
         }
         const bool wrong_kind = c.cheating && c.key_down && c.menu_on_top && !c.groups;
         EXPECT_EQ(zorva::testing::count_logged(log, k_wrong_kind), wrong_kind ? 1u : 0u);

@@ -73,6 +73,7 @@ protected:
     }
     void TearDown() override {
         m_gate.let_go();
+        m_runner.reset();
         set_config("debug/@fast_level_loading", "false");
         gui::testing::clear_mini_game_makers();
         zorva::game::core::testing::reset_campaign_xml();
@@ -133,7 +134,15 @@ protected:
         EXPECT_EQ(screens().top_screen(), home);
     }
 
+    // A level-action runner whose home is the screen.
+    zorva::game::CampaignManager& runner_of(gui::MainMenuScreen* home) {
+        if (!m_runner)
+            m_runner = std::make_unique<zorva::game::CampaignManager>(*home);
+        return *m_runner;
+    }
+
     GatedPrecompute::Gate m_gate;
+    std::unique_ptr<zorva::game::CampaignManager> m_runner;
 };
 
 TEST_F(MiniGameRunnerTest, AMiniGameLevelPlaysFromTheMenuAndBack) {
@@ -142,7 +151,7 @@ TEST_F(MiniGameRunnerTest, AMiniGameLevelPlaysFromTheMenuAndBack) {
     start_fast();
     gui::MainMenuScreen* home = menu();
     ASSERT_TRUE(home);
-    ASSERT_TRUE(home->runner().start_level(zorva::BasicStrDup("0;1")));
+    ASSERT_TRUE(runner_of(home).start_level(zorva::BasicStrDup("0;1")));
     run_until_loaded();
     win_and_go_on(home);
 }
@@ -157,7 +166,7 @@ TEST_F(MiniGameRunnerTest, TheDataIsPreparedOnTheLoadersThreadBehindTheLoadingSc
     start_fast();
     gui::MainMenuScreen* home = menu();
     ASSERT_TRUE(home);
-    ASSERT_TRUE(home->runner().start_level(zorva::BasicStrDup("0;1")));
+    ASSERT_TRUE(runner_of(home).start_level(zorva::BasicStrDup("0;1")));
     ASSERT_TRUE(lumo_test::wait_until([this] { return m_gate.arrived().has_value(); },
                                       [this] { run_one_step(); }))
         << "the precompute step";
@@ -179,7 +188,7 @@ TEST_F(MiniGameRunnerTest, TheCloseButtonLeavesTheGameForTheMenuWhichStays) {
     start_fast();
     gui::MainMenuScreen* home = menu();
     ASSERT_TRUE(home);
-    ASSERT_TRUE(home->runner().start_level(zorva::BasicStrDup("0;1")));
+    ASSERT_TRUE(runner_of(home).start_level(zorva::BasicStrDup("0;1")));
     run_until_loaded();
     auto* screen = dynamic_cast<gui::MiniGameScreen*>(screens().top_screen());
     ASSERT_TRUE(screen);
@@ -199,10 +208,11 @@ TEST_F(MiniGameRunnerTest, AMiniGameThatCannotBeBuiltReturnsToTheMenu) {
         start_fast();
         gui::MainMenuScreen* home = menu();
         ASSERT_TRUE(home);
-        ASSERT_TRUE(home->runner().start_level(zorva::BasicStrDup("0;1")));
+        ASSERT_TRUE(runner_of(home).start_level(zorva::BasicStrDup("0;1")));
         run_until_loaded();
         run_one_step();
         EXPECT_EQ(screens().top_screen(), home);
+        m_runner.reset(); // made over this application's menu
         m_app.reset();
     }
 }

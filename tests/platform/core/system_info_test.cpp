@@ -2,6 +2,7 @@
 #include "platform/core/filetime.h"
 #include "platform/core/last_error.h"
 #include "platform/core/version.h"
+#include "platform/testing/local_time.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -43,6 +44,25 @@ TEST(FileTime, ConvertsAcrossTheEpochBothWays) {
     EXPECT_EQ(seconds, -1);
     EXPECT_EQ(nanoseconds, 999999500);
     EXPECT_EQ(win::filetime_value(win::filetime_from_unix(-20000000000, 0)), 0u);
+}
+
+TEST(LocalTime, ASetTimeStandsInForTheWallClockUntilCleared) {
+    win::SYSTEMTIME set;
+    set.wYear = 2001;
+    set.wMonth = 2;
+    set.wDay = 3;
+    set.wHour = 20;
+    set.wMinute = 0;
+    win::testing::set_local_time(set);
+    win::SYSTEMTIME read;
+    win::GetLocalTime(&read);
+    EXPECT_EQ(read.wYear, 2001);
+    EXPECT_EQ(read.wHour, 20);
+    EXPECT_EQ(read.wMinute, 0);
+    win::testing::clear_local_time();
+    win::GetLocalTime(&read);
+    EXPECT_GE(read.wYear, 2024) << "the real clock again";
+    EXPECT_LT(read.wHour, 24);
 }
 
 TEST(FatalExitDeathTest, EndsTheProcessWithTheCodeAfterFlushing) {

@@ -1,12 +1,14 @@
-// The committed recording of the demo level's play, replayed by the program itself ("-play") on
-// the headless backend in a sandbox with the demo data: the six takes and the bad click happen
-// again with their prizes, each taken object leaves the background showing, the level completes
-// and is filed, the profiles are written and the main menu comes back, without an error box.
-// A replay keeps its saves in a folder of its own, from no saves on: the player's are left as
-// they were, byte for byte. Played by the program on the SDL backend (its offscreen driver), the
-// recording ends where the headless replay ends. A recording cut in the middle stops where it
-// ends and leaves no half-written file; one with a wrong signature is refused before the game
-// starts.
+// The committed recording of the campaign road (a new player named in the main menu, Play, the
+// map's demo01 button, the level, the map again, its demo_jigsaw button, the jigsaw assembled,
+// the map again, its back button's exit, the best results, the menu's exit confirmed), replayed
+// by the program itself ("-play") on the headless backend in a sandbox with the demo data: the
+// six takes and the bad click happen again with their prizes, each taken object leaves the
+// background showing, every jigsaw piece snaps, both levels complete and leave the map (demo01
+// filed), the profiles are written and the main menu comes back, without an error box. A replay keeps
+// its saves in a folder of its own, from no saves on: the player's are left as they were, byte for
+// byte. Played by the program on the SDL backend (its offscreen driver), the recording ends where
+// the headless replay ends. A recording cut in the middle stops where it ends and leaves no
+// half-written file; one with a wrong signature is refused before the game starts.
 #include "main/program_fixture.h"
 #include "zorva/log_capture.h"
 
@@ -25,7 +27,9 @@
 #include "gui/app/product_files.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/screen/GameScreen.h"
+#include "gui/menus/CampaignScreen.h"
 #include "gui/menus/MainMenuScreen.h"
+#include "gui/minigame/MiniGameScreen.h"
 #include "gui/screens/ScreenSystem.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
@@ -35,10 +39,15 @@
 #include "logic/tasks/Mission.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/sound/sound_functions.h"
+#include "make_demo_level/demo_level.h"
 #include "make_demo_level/marking_places.h"
+#include "mini_game_players/jigsaw.h"
+#include "minigames/puzzle/Piece.h"
+#include "minigames/puzzle/Puzzle.h"
 #include "platform/core/process.h"
 #include "platform/ddraw/desktop.h"
 #include "platform/testing/ScriptedAnswers.h"
+#include "record_demo_play/campaign_road.h"
 #include "record_demo_play/demo_play.h"
 
 #include <gtest/gtest.h>
@@ -67,18 +76,18 @@ namespace logic = zorva::game::logic;
 namespace core = zorva::game::core;
 using zorva::game::GameApp;
 
-const std::string k_fixture = std::string(LUMO_FIXTURES_DIR) + "/main/demo01_play.dmo";
+const std::string k_fixture = std::string(LUMO_FIXTURES_DIR) + "/main/campaign_road.dmo";
 const char k_stale[] =
     "The recording no longer replays the play: the game behaves otherwise now. Remake it with "
-    "\"record_demo_play data tests/fixtures/main/demo01_play.dmo\" and commit it.";
-constexpr int k_replay_tick_limit = 6000;
+    "\"record_demo_play data tests/fixtures/main/campaign_road.dmo\" and commit it.";
+constexpr int k_replay_tick_limit = 20000;
 // Half of the 0.6 s the found title's strike-through takes, in updates of 10 ms.
 constexpr int k_half_cross_ticks = 30;
 // The strike-through picture's colour where it is opaque.
 constexpr std::uint32_t k_cross_colour = 0xFF961E1E;
 constexpr int k_task_list_left = 340, k_task_list_right = 700, k_task_list_top = 700;
-// The player that the main menu's Start makes in a replay's empty saves.
-const char k_replay_player[] = "Player";
+// The player that the road names in the main menu's new-player dialog, in a replay's empty saves.
+const char k_replay_player[] = "Tester";
 
 std::string replay_file_bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -97,6 +106,16 @@ struct Replay {
     std::string level_id;
     std::string results_path;
     bool menu_after_level = false;
+    bool menu_after_jigsaw = false;
+    int loose_pieces = -1; // the jigsaw's, when it first showed
+    // The session sender's trace of a few kinds, each told how often.
+    std::map<int, int> told;
+    int told_of(int kind) const {
+        const auto found = told.find(kind);
+        return found == told.end() ? 0 : found->second;
+    }
+    // The current player's open levels at the last tick with the map on top.
+    std::vector<std::string> levels_active;
     // For each of the first five takes: the presented frame's pixel at the taken object's place
     // a few ticks later, and the background's there.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> taken_pixels;
@@ -105,12 +124,13 @@ struct Replay {
     win::PresentedFrame crossing_first;
 };
 
-class Demo01ReplayTest : public main_test::ProgramTest {
+class CampaignRoadReplayTest : public main_test::ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
         std::string errors;
-        ASSERT_TRUE(demo_play::prepare_sandbox(*m_sandbox, LUMO_DATA_DIR, errors)) << errors;
+        ASSERT_TRUE(demo_play::prepare_campaign_sandbox(*m_sandbox, LUMO_DATA_DIR, errors))
+            << errors;
         std::ostringstream read_errors;
         const std::optional<demo_level::PlacePoints> places = demo_level::read_place_points(
             std::string(LUMO_DATA_DIR) + "/logic/levels/demo01.places", read_errors);
@@ -154,6 +174,7 @@ protected:
         demo_play::LoadingWait loading;
         core::Session* listened = nullptr;
         bool level_seen = false;
+        bool jigsaw_seen = false;
         std::map<int, std::string> checks; // tick → the object taken whose place is looked at
         int crossing_at = -1;
         zorva::game::testing::set_tick_observer([&](GameApp& app) {
@@ -183,6 +204,10 @@ protected:
                 session->packet_sender().connect(logic::k_bad_click, [&seen](logic::GameAction&) {
                     seen.kinds.push_back(logic::k_bad_click);
                 });
+                for (const int kind : {logic::k_player_set, logic::k_campaign_complete,
+                                       logic::k_mini_game_second_notifier, logic::k_level_won})
+                    session->packet_sender().connect(
+                        kind, [&seen, kind](logic::GameAction&) { ++seen.told[kind]; });
             }
             gui::ScreenSystem* screens = app.game_screen_system();
             zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
@@ -196,8 +221,25 @@ protected:
                     if (const auto campaign = zorva::game::campaign_player_of(*player))
                         seen.score = campaign->progress()->score(0);
             }
+            if (auto* host = dynamic_cast<gui::MiniGameScreen*>(top))
+                if (auto* jigsaw = dynamic_cast<zorva::puzzle::Puzzle*>(host->mini_game());
+                    jigsaw && !jigsaw_seen) {
+                    jigsaw_seen = true;
+                    seen.loose_pieces = 0;
+                    for (const auto& piece : jigsaw->pieces())
+                        seen.loose_pieces += !piece->is_attached();
+                }
+            if (dynamic_cast<gui::CampaignScreen*>(top))
+                if (const auto player = zorva::game::current_session()->player())
+                    if (const auto campaign = zorva::game::campaign_player_of(*player)) {
+                        seen.levels_active.clear();
+                        for (const zorva::BasicStrDup& id : campaign->progress()->levels_active())
+                            seen.levels_active.push_back(id.str());
+                    }
             if (level_seen && dynamic_cast<gui::MainMenuScreen*>(top))
                 seen.menu_after_level = true;
+            if (jigsaw_seen && dynamic_cast<gui::MainMenuScreen*>(top))
+                seen.menu_after_jigsaw = true;
             if (const auto check = checks.find(tick); check != checks.end()) {
                 const win::PresentedFrame frame = win::presented_frame();
                 if (const demo_level::PlacePoint* place = place_of(check->second))
@@ -225,6 +267,7 @@ protected:
         std::int32_t score = -1;
         bool completed = false;
         std::size_t players = 0;
+        std::string names; // of the list, each followed by a semicolon
         bool operator==(const EndState&) const = default;
     };
     EndState end_state(const std::string& level_id) const {
@@ -240,6 +283,8 @@ protected:
         core::ProfilesList profiles;
         profiles.open(replay_profiles().string());
         end.players = profiles.count();
+        for (std::size_t i = 0; i < profiles.count(); ++i)
+            end.names += profiles.profile(i)->name() + ";";
         if (const std::shared_ptr<core::Profile> player = profiles.profile_by_name(k_replay_player))
             if (const auto campaign = zorva::game::campaign_player_of(*player))
                 end.completed = campaign->carry_over();
@@ -279,8 +324,8 @@ bool near(std::uint32_t a, std::uint32_t b) {
     return true;
 }
 
-TEST_F(Demo01ReplayTest, TheRecordedPlayTakesTheSixCompletesTheLevelAndComesBackToTheMenu) {
-    const fs::path demo = fs::path(m_sandbox->temp_folder()) / "demo01_play.dmo";
+TEST_F(CampaignRoadReplayTest, TheRecordedRoadPlaysBothLevelsToTheirEndAndComesBackToTheMenu) {
+    const fs::path demo = fs::path(m_sandbox->temp_folder()) / "campaign_road.dmo";
     fs::copy_file(k_fixture, demo);
     win::testing::MessageBoxScript boxes;
     const Replay seen = play(demo.string());
@@ -303,8 +348,23 @@ TEST_F(Demo01ReplayTest, TheRecordedPlayTakesTheSixCompletesTheLevelAndComesBack
     }
     EXPECT_EQ(seen.mission_state, logic::Mission::completed) << k_stale;
     EXPECT_TRUE(seen.menu_after_level) << k_stale;
+    // The jigsaw: every loose piece snapped, one tell each.
+    EXPECT_EQ(seen.loose_pieces, 8) << k_stale;
+    EXPECT_EQ(seen.told_of(logic::k_mini_game_second_notifier), seen.loose_pieces) << k_stale;
+    EXPECT_TRUE(seen.menu_after_jigsaw) << k_stale;
+    // The player made once, the level won once; the campaign not finished, since the chapter's
+    // other levels stay open.
+    EXPECT_EQ(seen.told_of(logic::k_player_set), 1);
+    EXPECT_EQ(seen.told_of(logic::k_level_won), 1) << k_stale;
+    EXPECT_EQ(seen.told_of(logic::k_campaign_complete), 0);
+    // Neither level is open any more.
+    EXPECT_FALSE(seen.levels_active.empty());
+    for (const std::string& left : {std::string(demo_level::k_demo01_level_id),
+                                    std::string(mini_game_players::k_jigsaw_level_id)})
+        EXPECT_EQ(std::count(seen.levels_active.begin(), seen.levels_active.end(), left), 0)
+            << left;
     EXPECT_EQ(seen.result, 0);
-    EXPECT_LT(seen.ticks, k_replay_tick_limit) << "the recording's Escape ended the game";
+    EXPECT_LT(seen.ticks, k_replay_tick_limit) << "the recording's exit ended the game";
     EXPECT_TRUE(boxes.requests().empty()) << boxes.requests().front().text;
 
     // The found title is struck through before it fades (the picture of the HUD below).
@@ -327,7 +387,7 @@ TEST_F(Demo01ReplayTest, TheRecordedPlayTakesTheSixCompletesTheLevelAndComesBack
     const auto filed = results.level_records(zorva::BasicStrDup(seen.level_id), 20);
     ASSERT_EQ(filed.size(), 11u);
     const EndState end = end_state(seen.level_id);
-    ASSERT_EQ(end.own_records, 1);
+    ASSERT_EQ(end.own_records, 1) << "the players: " << end.names;
     EXPECT_EQ(end.score, seen.score);
     EXPECT_TRUE(end.completed) << "the completed flag";
     EXPECT_EQ(end.players, 1u) << "the replay started from no saves";
@@ -336,7 +396,7 @@ TEST_F(Demo01ReplayTest, TheRecordedPlayTakesTheSixCompletesTheLevelAndComesBack
 // Cut in the middle, the recording replays its first part and then plays nothing more; the
 // test ends the game itself. Nothing crashes, no box shows, and the profiles file is either the
 // one the sandbox held or a whole new one.
-TEST_F(Demo01ReplayTest, ARecordingCutInTheMiddleStopsWhereItEndsAndLeavesNoHalfWrittenFile) {
+TEST_F(CampaignRoadReplayTest, ARecordingCutInTheMiddleStopsWhereItEndsAndLeavesNoHalfWrittenFile) {
     const std::string bytes = replay_file_bytes(k_fixture);
     ASSERT_GT(bytes.size(), 40u);
     const fs::path cut = fs::path(m_sandbox->temp_folder()) / "cut.dmo";
@@ -349,7 +409,9 @@ TEST_F(Demo01ReplayTest, ARecordingCutInTheMiddleStopsWhereItEndsAndLeavesNoHalf
         if (tick == k_closed_at)
             app.do_exit(false);
     });
-    EXPECT_LT(seen.taken.size(), 6u) << "the second half was not played";
+    EXPECT_LT(seen.told_of(logic::k_mini_game_second_notifier), 8)
+        << "the second half was not played";
+    EXPECT_FALSE(seen.menu_after_jigsaw) << "the second half was not played";
     EXPECT_LE(seen.ticks, k_closed_at + 1) << "closed by the test";
     EXPECT_EQ(seen.result, 0);
     EXPECT_TRUE(boxes.requests().empty()) << boxes.requests().front().text;
@@ -364,7 +426,7 @@ TEST_F(Demo01ReplayTest, ARecordingCutInTheMiddleStopsWhereItEndsAndLeavesNoHalf
 
 // The player's own damaged profiles file stays where it is as it is: the replay reads its own
 // saves from the start, so the player's file is never read, nor set aside as damaged.
-TEST_F(Demo01ReplayTest, AReplayLeavesADamagedProfilesFileOfThePlayerAsItIs) {
+TEST_F(CampaignRoadReplayTest, AReplayLeavesADamagedProfilesFileOfThePlayerAsItIs) {
     const fs::path profiles = player_saves() / "profiles.dat";
     ASSERT_TRUE(fs::exists(profiles));
     const std::string whole = replay_file_bytes(profiles);
@@ -372,7 +434,7 @@ TEST_F(Demo01ReplayTest, AReplayLeavesADamagedProfilesFileOfThePlayerAsItIs) {
     // Cut inside its first profile: read, it would be set aside beside itself.
     m_sandbox->write_file(profiles.string(), whole.substr(0, whole.size() / 2));
     const std::map<std::string, std::string> player_before = folder_bytes(player_saves());
-    const fs::path demo = fs::path(m_sandbox->temp_folder()) / "demo01_play.dmo";
+    const fs::path demo = fs::path(m_sandbox->temp_folder()) / "campaign_road.dmo";
     fs::copy_file(k_fixture, demo);
     win::testing::MessageBoxScript boxes;
     constexpr int k_closed_at = 300;
@@ -387,12 +449,12 @@ TEST_F(Demo01ReplayTest, AReplayLeavesADamagedProfilesFileOfThePlayerAsItIs) {
 
 // The program itself, started on the SDL backend under its offscreen driver with no sound, replays
 // the recording to the end the headless replay reaches: the same level filed with the same
-// score for the same player, completed, and the game ended by the recording's own Escape. Its
+// score for the same player, completed, and the game ended by the recording's own exit. Its
 // pace is the machine's, not the virtual clock's: the replay follows the recorded updates. Both
 // replays leave the player's saves as they were, byte for byte, though the replay's own saves
 // are written anew each time.
-TEST_F(Demo01ReplayTest, OnTheSdlBackendTheRecordingEndsWhereTheHeadlessReplayEnds) {
-    const fs::path demo = fs::path(m_sandbox->temp_folder()) / "demo01_play.dmo";
+TEST_F(CampaignRoadReplayTest, OnTheSdlBackendTheRecordingEndsWhereTheHeadlessReplayEnds) {
+    const fs::path demo = fs::path(m_sandbox->temp_folder()) / "campaign_road.dmo";
     fs::copy_file(k_fixture, demo);
     const std::map<std::string, std::string> player_before = folder_bytes(player_saves());
     ASSERT_FALSE(player_before.empty());
@@ -420,9 +482,9 @@ TEST_F(Demo01ReplayTest, OnTheSdlBackendTheRecordingEndsWhereTheHeadlessReplayEn
     const std::string printed = replay_file_bytes(output) + "\n--- game.log ---\n" +
                                 replay_file_bytes(program / "game.log");
     ASSERT_TRUE(WIFEXITED(status)) << printed;
-    // A replay that went otherwise than the recording never meets its Escape: cut off, it ends
+    // A replay that went otherwise than the recording never meets its exit: cut off, it ends
     // with the deadline's status instead of holding the suite.
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the recording's Escape ends the game (137: it did not "
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the recording's exit ends the game (137: it did not "
                                          "end within ten minutes)\n"
                                       << printed;
     EXPECT_EQ(end_state(headless.level_id), headless_end) << printed;
@@ -430,7 +492,7 @@ TEST_F(Demo01ReplayTest, OnTheSdlBackendTheRecordingEndsWhereTheHeadlessReplayEn
 }
 
 // The framework refuses a file that is no demo of its own before anything of the game starts.
-TEST_F(Demo01ReplayTest, ARecordingWithAWrongSignatureIsRefusedBeforeTheGameStarts) {
+TEST_F(CampaignRoadReplayTest, ARecordingWithAWrongSignatureIsRefusedBeforeTheGameStarts) {
     std::string bytes = replay_file_bytes(k_fixture);
     ASSERT_GT(bytes.size(), 4u);
     bytes[0] = static_cast<char>(bytes[0] ^ 0x01);
@@ -452,7 +514,7 @@ TEST_F(Demo01ReplayTest, ARecordingWithAWrongSignatureIsRefusedBeforeTheGameStar
 
 // The recording tool, run twice as programs of their own, writes the same bytes, and those of
 // the committed recording.
-TEST_F(Demo01ReplayTest, TheToolRecordsThePlayTheSameWayEveryTime) {
+TEST_F(CampaignRoadReplayTest, TheToolRecordsThePlayTheSameWayEveryTime) {
     std::string first;
     for (const char* run : {"first", "second"}) {
         SCOPED_TRACE(run);

@@ -1,0 +1,31 @@
+// The campaign road that the demo's recording plays and its replay test plays back: from no
+// saves, the main menu's new player "Tester", Play, the map's demo01 button, the six takes at
+// their places of "demo01.places" with a click in the key's hole after the second, the
+// level-complete screen's continue, the map's demo_jigsaw button, the jigsaw assembled piece by
+// piece by its scripted player, the completion dialog's continue, the map's back button and its
+// dialog's exit, the main menu's best results and their close, and the main menu's exit,
+// confirmed. The game runs in-process on the headless backend (mini_game_road::Road).
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace win::testing {
+class Sandbox;
+}
+
+namespace demo_play {
+
+// The sandbox as the road needs it: the data copied with the mini-games' nodes laid in (the
+// jigsaw's host screen), "Tester" alone in the player's own profiles file (a replay never reads
+// it); false, after saying why on errors, on a failure.
+bool prepare_campaign_sandbox(const win::testing::Sandbox& sandbox,
+                              const std::filesystem::path& data, std::string& errors);
+// The road recorded into out by the game run in the prepared sandbox, from no saves (as a
+// replay starts: its saves are its own, in "replay" below the product's folder, emptied first;
+// the player's stay untouched). False, after saying why on errors, when the play did not go
+// through or the file could not be written.
+bool record_play(const win::testing::Sandbox& sandbox, const std::filesystem::path& data,
+                 const std::filesystem::path& out, std::string& errors);
+
+} // namespace demo_play
