@@ -6,6 +6,7 @@
 #include "gui/loading/LoadingScreen.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screens/ScreenSystem.h"
+#include "platform/testing/Sandbox.h"
 #include "support/thread_wait.h"
 
 #include <fstream>
@@ -30,6 +31,15 @@ bool seed_last_logged_player(const std::filesystem::path& program,
          << "\"/>\n</root>\n";
     user.close();
     return static_cast<bool>(user);
+}
+
+std::filesystem::path demo_product_folder(const win::testing::Sandbox& sandbox) {
+    return std::filesystem::path(sandbox.app_data_folder()) / "Zorvaline/Zorvaline Demo/Demo";
+}
+
+bool seed_returning_player(const win::testing::Sandbox& sandbox, const std::string& name) {
+    return seed_last_logged_player(sandbox.program_folder(),
+                                   demo_product_folder(sandbox) / "saves/profiles.dat", name);
 }
 
 void run_to_main_menu(zorva::game::GameApp& app) {

@@ -159,6 +159,8 @@ Stage::Stage(const char* foul_type) : m_sandbox(std::make_unique<win::testing::S
     lumo_tools::enter_data_copy(m_sandbox->program_folder(), LUMO_DATA_DIR);
     lay_in_fx_skin_(fs::path(m_sandbox->program_folder()) / "data", foul_type);
     lay_in_fx_texts_(fs::path(m_sandbox->program_folder()) / "data");
+    if (!lumo_tools::seed_returning_player(*m_sandbox, "Tester"))
+        fail("cannot seed the player \"Tester\" in the sandbox");
     m_app = std::make_unique<zorva::game::GameApp>();
     m_app->init();
     lumo_tools::run_to_main_menu(*m_app);

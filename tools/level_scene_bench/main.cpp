@@ -96,6 +96,8 @@ SDL_Surface* surface_of(const ImageLib::Image& image) {
 int run(int frames) {
     win::testing::Sandbox sandbox;
     lumo_tools::enter_data_copy(sandbox.program_folder(), LUMO_DATA_DIR);
+    if (!lumo_tools::seed_returning_player(sandbox, "Tester"))
+        fail("cannot seed the player \"Tester\" in the sandbox");
 
     auto app = std::make_unique<zorva::game::GameApp>();
     app->init();

@@ -74,7 +74,7 @@ std::string config_text_(const SandboxConfig& config) {
 } // namespace
 
 fs::path product_folder(const win::testing::Sandbox& sandbox) {
-    return fs::path(sandbox.app_data_folder()) / "Zorvaline/Zorvaline Demo/Demo";
+    return lumo_tools::demo_product_folder(sandbox);
 }
 
 fs::path replay_saves_folder(const win::testing::Sandbox& sandbox) {

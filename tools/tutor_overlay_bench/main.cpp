@@ -172,6 +172,8 @@ int run(double seconds, bool grey) {
     lumo_tools::enter_data_copy(sandbox.program_folder(), LUMO_DATA_DIR);
     set_overlay_mode(std::filesystem::path(sandbox.program_folder()) / "data/common_skin.xml",
                      grey);
+    if (!lumo_tools::seed_returning_player(sandbox, "Tester"))
+        fail("cannot seed the player \"Tester\" in the sandbox");
 
     auto app = std::make_unique<zorva::game::GameApp>();
     app->init();

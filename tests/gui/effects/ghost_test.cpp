@@ -39,19 +39,19 @@ std::shared_ptr<Lumo::MemoryImage> ghost_picture(int width, int height, std::uin
 
 class GhostTest : public gui_test::DesktopTest {
 protected:
-    void SetUp() override {
-        DesktopTest::SetUp();
-        win::srand(1);
-    }
     void TearDown() override {
         set_config("game/@ghost_disappearing_time", "1");
         if (Lumo::g_app && Lumo::g_app->m_display)
             Lumo::g_app->m_display->m_is_3d = false;
         DesktopTest::TearDown();
     }
+    // Seeded once the level stands: how many draws its making takes depends on what earlier
+    // tests in the same process left in the caches, and the ghost's flight must not.
     gui::GameDesktop& level() {
         start();
-        return pushed_level("0;0");
+        gui::GameDesktop& desktop = pushed_level("0;0");
+        win::srand(1);
+        return desktop;
     }
     // The game clock moves with each update, as the desktop's step moves it.
     static void update(gui::GameDesktop& desktop, gui::Ghost& ghost, float dt = k_ghost_dt) {

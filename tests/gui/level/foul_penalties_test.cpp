@@ -40,7 +40,6 @@ protected:
         clear_blot_pictures();
         put_sound("foul");
         put_cursor_picture("blot_eraser", 0xFF00FF00u);
-        win::srand(1);
     }
     gui::GameDesktop& level(const std::string& foul_type, const std::string& settings = "") {
         set_common_skin("<fouls type=\"" + foul_type + "\">" + settings + "</fouls>",
@@ -49,6 +48,9 @@ protected:
                         "</cursors>");
         start();
         gui::GameDesktop& desktop = pushed_level("0;0");
+        // Seeded once the level stands: how many draws its making takes depends on what earlier
+        // tests in the same process left in the caches, and where the blots fall must not.
+        win::srand(1);
         return desktop;
     }
     void foul(gui::GameDesktop& desktop) const {
