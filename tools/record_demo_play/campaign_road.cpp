@@ -202,12 +202,7 @@ bool record_play(const win::testing::Sandbox& sandbox, const fs::path& data, con
                   ", exit status " + std::to_string(outcome.exit_status) + "\n";
         return false;
     }
-    fs::copy_file(recorded, out, fs::copy_options::overwrite_existing, error);
-    if (error) {
-        errors += "cannot write " + out.string() + ": " + error.message() + "\n";
-        return false;
-    }
-    return true;
+    return keep_recording(recorded, out, errors);
 }
 
 } // namespace demo_play

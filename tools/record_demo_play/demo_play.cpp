@@ -77,6 +77,16 @@ fs::path product_folder(const win::testing::Sandbox& sandbox) {
     return lumo_tools::demo_product_folder(sandbox);
 }
 
+bool keep_recording(const fs::path& recorded, const fs::path& out, std::string& errors) {
+    std::error_code error;
+    fs::copy_file(recorded, out, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        errors += "cannot write " + out.string() + ": " + error.message() + "\n";
+        return false;
+    }
+    return true;
+}
+
 fs::path replay_saves_folder(const win::testing::Sandbox& sandbox) {
     return product_folder(sandbox) / "replay/saves";
 }

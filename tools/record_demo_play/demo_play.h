@@ -42,6 +42,10 @@ std::filesystem::path data_copy(const win::testing::Sandbox& sandbox);
 // The prepared configuration beside the data copy set to start on the 3-D path or off it; false,
 // after saying why on errors, when it holds no such setting or cannot be written.
 bool set_acceleration_3d(const std::filesystem::path& data_copy, bool on, std::string& errors);
+// The recording made in the sandbox copied to out; false, after saying why on errors, when it
+// cannot be written.
+bool keep_recording(const std::filesystem::path& recorded, const std::filesystem::path& out,
+                    std::string& errors);
 // A recording of the play stays below this.
 inline constexpr std::uintmax_t k_size_limit = 96 * 1024;
 // The virtual clock, the registry, the campaign and mini-game tables and the developers' start
