@@ -112,6 +112,8 @@ protected:
             list->add_element(element);
         list->set_output_group_size(static_cast<std::uint32_t>(shown.size()));
         game().set_task_list(list, false);
+        // The panel shows its entries in the level's own steps on this thread; the bound only
+        // stops a panel that never shows them.
         for (int i = 0; i < 400 && heard.size() < shown.size(); ++i)
             run_one_step();
         EXPECT_EQ(heard.size(), shown.size());
@@ -196,9 +198,7 @@ TEST_F(FieldLessonsTest, OnlyTheTaskListLessonOfTheLevelsModeShowsTenSecondsAfte
     play_until(10.5f);
     ASSERT_LT(hud().task_element_alpha(0), 255);
     EXPECT_TRUE(asked(*lessons[0]).empty()) << "the first entry still fading in";
-    for (int i = 0; i < 400 && hud().task_element_alpha(0) != 255; ++i)
-        run_one_step();
-    ASSERT_EQ(hud().task_element_alpha(0), 255);
+    settle_first_entry();
     for (const auto& lesson : lessons)
         EXPECT_EQ(asked(*lesson).size(), lesson->id() == 1 ? 1u : 0u) << lesson->id();
 }

@@ -52,13 +52,6 @@ protected:
         m_app->draw_dirty();
     }
     gui::GameDesktop& lesson_desktop() const override { return *m_road; }
-    // The first entry of the task-list panel fully shown, in steps of the level. The level's
-    // clock runs on this thread, a step at a time; the bound only stops a fade that never ends.
-    void settle_first_entry() {
-        for (int i = 0; i < 400 && hud().task_element_alpha(0) != 255; ++i)
-            run_one_step();
-        ASSERT_EQ(hud().task_element_alpha(0), 255);
-    }
 };
 
 TEST_F(HudLessonsTest, OnlyTheTaskListLessonOfTheLevelsModeShowsAfterItsDelay) {

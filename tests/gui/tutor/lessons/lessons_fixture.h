@@ -49,6 +49,13 @@ protected:
     }
     zorva::game::logic::Game& game() const { return lesson_desktop().game(); }
     zorva::game::gui::Interface& hud() const { return *lesson_desktop().interface(); }
+    // The first entry of the task-list panel fully shown, in steps of the level. The level's
+    // clock runs on this thread, a step at a time; the bound only stops a fade that never ends.
+    void settle_first_entry() {
+        for (int i = 0; i < 400 && hud().task_element_alpha(0) != 255; ++i)
+            this->run_one_step();
+        ASSERT_EQ(hud().task_element_alpha(0), 255);
+    }
     // The middle of the panel's entry for the element, as the lessons point at it.
     zorva::math::Point2<int> entry_centre(int element_index) const {
         const std::shared_ptr<zorva::game::gui::TaskElementInterface> view =
