@@ -5,9 +5,15 @@
 
 #include "gui/level/desktop_fixture.h"
 
+#include "Core/profiles/Profile.h"
+#include "Core/profiles/ProfilesList.h"
+#include "Core/session/Session.h"
 #include "gui/screens/push_screen.h"
+#include "lumo/config/ConfigStore.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace gui_test {
 
@@ -32,6 +38,20 @@ protected:
         zorva::game::gui::push_modal_screen(screen);
         settle();
         return screen;
+    }
+    // The profiles, the current player (none for empty) and the last logged name.
+    void set_players(const std::vector<std::string>& names, const std::string& current,
+                     const std::string& last) const {
+        zorva::game::core::Session& s = session();
+        s.reset_player();
+        zorva::game::core::ProfilesList& list = s.profiles();
+        while (list.count() > 0)
+            list.remove(0);
+        for (const std::string& name : names)
+            list.add(std::make_shared<zorva::game::core::Profile>(name));
+        if (!current.empty())
+            s.set_player(list.profile_by_name(current));
+        zorva::lumo::user_config().set<std::string>("profiles/@last_logged", last);
     }
 };
 
