@@ -233,12 +233,21 @@ const std::uint32_t* Rasterizer::texels_in_place_(const SpanPlan& plan, const Ra
 const std::uint32_t* Rasterizer::fetch_texels_(const SpanPlan& plan, const RasterStage& stage,
                                                std::int32_t s, const SpanValues& start,
                                                const SpanValues& step, std::int32_t n,
-                                               std::int32_t at) {
+                                               std::int32_t at, const SpanValues* second,
+                                               std::int32_t split) {
     std::uint32_t* const out = m_texels[s] + at;
     const std::int64_t u = start.coord[s][0];
     const std::int64_t v = start.coord[s][1];
     const std::int32_t w = stage.texture_width;
     const std::int32_t h = stage.texture_height;
+    if (second) {
+        SampleSpan span{stage.texels, w, h, u, step.coord[s][0], v, step.coord[s][1], out, n};
+        span.split = split;
+        span.u2 = second->coord[s][0];
+        span.v2 = second->coord[s][1];
+        plan.sampler[s](span);
+        return out;
+    }
     if (const std::uint32_t* row = texels_in_place_(plan, stage, s, start, n))
         return row;
     if (plan.along_row[s] && plan.linear[s]) {
@@ -317,7 +326,8 @@ Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTar
 
 const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState& state,
                                         const SpanValues& start, const SpanValues& step,
-                                        std::int32_t n, std::int32_t at) {
+                                        std::int32_t n, std::int32_t at, const SpanValues* second,
+                                        std::int32_t split) {
     std::uint32_t* const diffuse = m_diffuse + at;
     std::uint32_t* const shaded_out = m_current + at;
     const bool flat_color = plan.flat_color;
@@ -337,6 +347,9 @@ const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState&
         std::fill(diffuse, diffuse + shaded,
                   pack(clamp8(start.color[0]), clamp8(start.color[1]), clamp8(start.color[2]),
                        clamp8(start.color[3])));
+    } else if (second) {
+        k.gouraud(diffuse, start.color, step.color, split);
+        k.gouraud(diffuse + split, second->color, step.color, n - split);
     } else {
         k.gouraud(diffuse, start.color, step.color, n);
     }
@@ -345,7 +358,7 @@ const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState&
     for (int s = 0; s < 2; ++s) {
         if (!sample[s])
             continue;
-        texels[s] = fetch_texels_(plan, state.stages[s], s, start, step, n, at);
+        texels[s] = fetch_texels_(plan, state.stages[s], s, start, step, n, at, second, split);
     }
 
     const std::uint32_t* result = diffuse;
@@ -460,6 +473,13 @@ void Rasterizer::shade_joined_(const SpanPlan& plan, const RasterState& state,
     std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + x;
     if (y + 1 < target.bottom)
         simd::prefetch_for_write(row + target.pitch, 4 * static_cast<std::size_t>(count));
+    // Sampled in one call each where no stage reads a texture row in place.
+    if (!(plan.sample[0] && plan.along_row[0]) && !(plan.sample[1] && plan.along_row[1])) {
+        blend_span(*plan.kernels, state,
+                   shade_(plan, state, first_start, step, count, 0, &second_start, first_count),
+                   row, count);
+        return;
+    }
     const std::uint32_t* first = shade_(plan, state, first_start, step, first_count, 0);
     const std::uint32_t* second =
         shade_(plan, state, second_start, step, second_count, first_count);
