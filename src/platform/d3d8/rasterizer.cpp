@@ -473,11 +473,15 @@ void Rasterizer::shade_joined_(const SpanPlan& plan, const RasterState& state,
     std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + x;
     if (y + 1 < target.bottom)
         simd::prefetch_for_write(row + target.pitch, 4 * static_cast<std::size_t>(count));
-    // Sampled in one call each where no stage reads a texture row in place.
+    // Sampled in one call each where no stage reads a texture row in place; where stage 0's
+    // texels are the colours (a mesh's), they are blended as sampled.
     if (!(plan.sample[0] && plan.along_row[0]) && !(plan.sample[1] && plan.along_row[1])) {
-        blend_span(*plan.kernels, state,
-                   shade_(plan, state, first_start, step, count, 0, &second_start, first_count),
-                   row, count);
+        const std::uint32_t* colours =
+            plan.texels_as_they_are
+                ? fetch_texels_(plan, state.stages[0], 0, first_start, step, count, 0,
+                                &second_start, first_count)
+                : shade_(plan, state, first_start, step, count, 0, &second_start, first_count);
+        blend_span(*plan.kernels, state, colours, row, count);
         return;
     }
     const std::uint32_t* first = shade_(plan, state, first_start, step, first_count, 0);

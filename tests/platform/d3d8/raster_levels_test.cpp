@@ -607,7 +607,8 @@ TEST_P(RasterLevelsTest, ARowsTwoSpansSampledInOneCall) {
                     span.split = split;
                     span.u2 = u2;
                     span.v2 = v2;
-                    sampler (*k)(span);
+                    const d::SampleFn joined_sampler = sampler(*k);
+                    joined_sampler(span);
                     for (std::int32_t i = 0; i < count; ++i)
                         ASSERT_EQ(joined[i], apart[i])
                             << "pixel " << i << " of " << count << ", the second span from "
