@@ -878,6 +878,17 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
     const bool flat = a.diffuse == b.diffuse;
     SpanPlan line_plan;
     bool planned = false;
+    // A blended line of one colour blends the pixels it sets along a row as one run, from a
+    // buffer of its colour.
+    std::int32_t run_x = 0, run_y = 0, run_count = 0;
+    bool colour_filled = false;
+    auto blend_run = [&] {
+        if (run_count > 0)
+            blend_span(*line_plan.kernels, state, m_current,
+                       target.pixels + static_cast<std::ptrdiff_t>(run_y) * target.pitch + run_x,
+                       run_count);
+        run_count = 0;
+    };
     for (double p = first; along > 0 ? p < to : p > to; p += step_dir) {
         if (std::fabs(p) > limit)
             break;
@@ -891,12 +902,27 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
         // A line of one colour has one plan, and without a texture one shaded colour that
         // needs no values.
         if (planned && flat && line_plan.constant) {
-            std::uint32_t* pixel = target.pixels + static_cast<std::ptrdiff_t>(py) * target.pitch +
-                                   static_cast<std::ptrdiff_t>(px);
-            if (state.blend)
-                blend_span(*line_plan.kernels, state, &line_plan.colour, pixel, 1);
-            else
-                *pixel = line_plan.colour;
+            const auto x = static_cast<std::int32_t>(px);
+            const auto y = static_cast<std::int32_t>(py);
+            if (!state.blend) {
+                target.pixels[static_cast<std::ptrdiff_t>(y) * target.pitch + x] = line_plan.colour;
+                continue;
+            }
+            // A line sets each pixel once, so the run's blend may wait for its end.
+            if (run_count > 0 && y == run_y && run_count < k_span &&
+                (x == run_x + run_count || x == run_x - 1)) {
+                run_x = std::min(run_x, x);
+                ++run_count;
+                continue;
+            }
+            blend_run();
+            if (!colour_filled) {
+                std::fill_n(m_current, k_span, line_plan.colour);
+                colour_filled = true;
+            }
+            run_x = x;
+            run_y = y;
+            run_count = 1;
             continue;
         }
         double values[k_values];
@@ -910,6 +936,7 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
         shade_span_(line_plan, state, target, static_cast<std::int32_t>(px),
                     static_cast<std::int32_t>(py), 1, start, none);
     }
+    blend_run();
 }
 
 void clear_target(const RasterTarget& target, RECT rect, D3DCOLOR color) {
