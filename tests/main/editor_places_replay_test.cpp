@@ -69,7 +69,7 @@ protected:
         ProgramTest::SetUp();
         std::string errors;
         ASSERT_TRUE(demo_play::prepare_sandbox(*m_sandbox, LUMO_DATA_DIR, errors,
-                                               demo_play::editor_places_config()))
+                                               demo_play::editor_play_config()))
             << errors;
         std::ostringstream read_errors;
         const std::optional<demo_level::PlacePoints> places = demo_level::read_place_points(

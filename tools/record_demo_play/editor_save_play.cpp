@@ -1,0 +1,53 @@
+#include "record_demo_play/editor_save_play.h"
+
+#include "gui/editor/EditorInterface.h"
+#include "gui/level/GameDesktop.h"
+#include "platform/testing/ScriptedInput.h"
+#include "platform/win32/input/key_layout.h"
+#include "record_demo_play/editor_places_play.h"
+
+#include <optional>
+#include <vector>
+
+namespace demo_play {
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace key = win::input::key;
+using Point = zorva::math::Point2<float>;
+
+} // namespace
+
+bool record_editor_save_play(const win::testing::Sandbox& sandbox, const fs::path& data,
+                             const fs::path& out, std::string& errors) {
+    const std::optional<demo_level::PlacePoint> cup = demo01_place(data, "cup", errors);
+    if (!cup)
+        return false;
+    using Input = win::testing::ScriptedInput;
+    const int x = cup->x, y = cup->y;
+    const std::vector<EditorInput> inputs = {
+        [](Input& in) { in.key(key::f4); },
+        [x, y](Input& in) {
+            in.move(x, y);
+            in.button_down(0, x, y);
+        },
+        [x, y](Input& in) { in.move(x + k_editor_drag / 2, y); },
+        [x, y](Input& in) { in.move(x + k_editor_drag, y); },
+        [x, y](Input& in) { in.button_up(0, x + k_editor_drag, y); },
+    };
+    std::optional<Point> edited;
+    const EditorPlayWatch watch = [&](std::size_t n, zorva::game::gui::GameDesktop& desktop) {
+        if (n == inputs.size() && desktop.editor())
+            edited = place_point_of(desktop.editor()->places().places(), cup->obj);
+    };
+    const EditorPlayVerdict verdict = [&]() -> std::string {
+        const Point moved(static_cast<float>(x + k_editor_drag), static_cast<float>(y));
+        if (edited != moved)
+            return "the drag did not move the editor's place of " + cup->obj;
+        return {};
+    };
+    return record_editor_play(sandbox, "editor_save_play", inputs, watch, verdict, out, errors);
+}
+
+} // namespace demo_play
