@@ -42,7 +42,7 @@ bool record_editor_drawing_play(const win::testing::Sandbox& sandbox, const fs::
         [](Input& in) { in.key(key::f7); },
         [](Input& in) { in.key(key::f4); },
     };
-    std::string selected, plane_after_plus, left_edge;
+    std::string selected, plane_after_plus, left_edge_fault = "F7 was not pressed";
     const EditorPlayWatch watch = [&](std::size_t n, zorva::game::gui::GameDesktop& desktop) {
         zorva::game::gui::EditorInterface* editor = desktop.editor();
         if (!editor)
@@ -53,7 +53,11 @@ bool record_editor_drawing_play(const win::testing::Sandbox& sandbox, const fs::
         } else if (n == input_index(EditorDrawingInput::previous_plane)) {
             plane_after_plus = std::to_string(editor->plane_index());
         } else if (n == input_index(EditorDrawingInput::leave)) {
-            left_edge = std::to_string(editor->position().x + editor->dimensions().width);
+            left_edge_fault.clear();
+            const int right_edge = editor->position().x + editor->dimensions().width;
+            if (right_edge != desktop.dimensions().width)
+                left_edge_fault = "F7 put the control's right edge at " +
+                                  std::to_string(right_edge) + ", not the screen's";
         }
     };
     const EditorPlayVerdict verdict = [&]() -> std::string {
@@ -61,9 +65,7 @@ bool record_editor_drawing_play(const win::testing::Sandbox& sandbox, const fs::
             return "the click selected " + selected + ", not the place of " + cup->obj;
         if (plane_after_plus != "0")
             return "\"+\" went to plane " + plane_after_plus + " of a level with one";
-        if (left_edge != "1024")
-            return "F7 put the control's right edge at " + left_edge;
-        return {};
+        return left_edge_fault;
     };
     return record_editor_play(sandbox, "editor_drawing_play", inputs, watch, verdict, out, errors);
 }

@@ -15,7 +15,7 @@ class Sandbox;
 
 namespace demo_play {
 
-// The inputs of the play, in order; the replay tells its stages apart by them.
+// The inputs of the play, in order.
 enum class EditorDrawingInput : std::size_t {
     enter,
     press_on_cup,
