@@ -3,7 +3,6 @@
 #include "gui/editor/EditorInterface.h"
 #include "gui/level/GameDesktop.h"
 #include "logic/objects/placement/Place.h"
-#include "platform/testing/ScriptedInput.h"
 #include "platform/win32/input/key_layout.h"
 #include "record_demo_play/editor_play.h"
 
@@ -28,19 +27,10 @@ bool record_editor_drawing_play(const win::testing::Sandbox& sandbox, const fs::
     const std::optional<demo_level::PlacePoint> cup = demo01_place(data, "cup", errors);
     if (!cup)
         return false;
-    using Input = win::testing::ScriptedInput;
-    const int x = cup->x, y = cup->y;
     const std::vector<EditorInput> inputs = {
-        [](Input& in) { in.key(key::f4); },
-        [x, y](Input& in) {
-            in.move(x, y);
-            in.button_down(0, x, y);
-        },
-        [x, y](Input& in) { in.button_up(0, x, y); },
-        [](Input& in) { in.key(key::equals); },
-        [](Input& in) { in.key(key::minus); },
-        [](Input& in) { in.key(key::f7); },
-        [](Input& in) { in.key(key::f4); },
+        key_input(key::f4),     press_input(cup->x, cup->y), release_input(cup->x, cup->y),
+        key_input(key::equals), key_input(key::minus),       key_input(key::f7),
+        key_input(key::f4),
     };
     std::string selected, plane_after_plus, left_edge_fault = "F7 was not pressed";
     const EditorPlayWatch watch = [&](std::size_t n, zorva::game::gui::GameDesktop& desktop) {

@@ -3,7 +3,6 @@
 #include "gui/level/GameDesktop.h"
 #include "logic/game/game/Game.h"
 #include "logic/marking/LevelMarkingData.h"
-#include "platform/testing/ScriptedInput.h"
 #include "platform/win32/input/key_layout.h"
 
 #include <optional>
@@ -27,22 +26,18 @@ bool record_editor_places_play(const win::testing::Sandbox& sandbox, const fs::p
     const std::optional<demo_level::PlacePoint> cup = demo01_place(data, "cup", errors);
     if (!cup)
         return false;
-    using Input = win::testing::ScriptedInput;
     const int x = cup->x, y = cup->y;
     const std::vector<EditorInput> inputs = {
-        [](Input& in) { in.key(key::f4); },
-        [x, y](Input& in) {
-            in.move(x, y);
-            in.button_down(0, x, y);
-        },
-        [x, y](Input& in) { in.move(x + k_editor_drag, y); },
-        [x, y](Input& in) { in.button_up(0, x + k_editor_drag, y); },
-        [](Input& in) { in.key(key::z); },
-        [](Input& in) { in.key(key::x); },
-        [](Input& in) { in.key(key::f4); },
-        [](Input& in) { in.key(key::f4); },
-        [](Input& in) { in.key(key::z); },
-        [](Input& in) { in.key(key::f4); },
+        key_input(key::f4),
+        press_input(x, y),
+        move_input(x + k_editor_drag, y),
+        release_input(x + k_editor_drag, y),
+        key_input(key::z),
+        key_input(key::x),
+        key_input(key::f4),
+        key_input(key::f4),
+        key_input(key::z),
+        key_input(key::f4),
     };
     std::optional<Point> start, moved, end;
     const EditorPlayWatch watch = [&](std::size_t n, zorva::game::gui::GameDesktop& desktop) {

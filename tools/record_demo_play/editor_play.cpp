@@ -83,6 +83,25 @@ private:
 
 } // namespace
 
+EditorInput key_input(int key_number) {
+    return [key_number](win::testing::ScriptedInput& in) { in.key(key_number); };
+}
+
+EditorInput press_input(int x, int y) {
+    return [x, y](win::testing::ScriptedInput& in) {
+        in.move(x, y);
+        in.button_down(0, x, y);
+    };
+}
+
+EditorInput move_input(int x, int y) {
+    return [x, y](win::testing::ScriptedInput& in) { in.move(x, y); };
+}
+
+EditorInput release_input(int x, int y) {
+    return [x, y](win::testing::ScriptedInput& in) { in.button_up(0, x, y); };
+}
+
 std::optional<zorva::math::Point2<float>>
 place_point_of(const std::list<zorva::game::logic::Place>& places, const std::string& obj_name) {
     for (const zorva::game::logic::Place& place : places)

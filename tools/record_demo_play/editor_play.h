@@ -49,6 +49,12 @@ demo01_place(const std::filesystem::path& data, const std::string& obj_name, std
 
 // One input of the designer.
 using EditorInput = std::function<void(win::testing::ScriptedInput&)>;
+// The designer's inputs: a key pressed and let go; the mouse moved to the point and its left
+// button pressed there; the mouse moved to the point; the left button let go at the point.
+EditorInput key_input(int key_number);
+EditorInput press_input(int x, int y);
+EditorInput move_input(int x, int y);
+EditorInput release_input(int x, int y);
 // Looks at the level before input n is given (n = 0 once the level stands idle, before the
 // first) and, with n = the number of inputs, after the last.
 using EditorPlayWatch = std::function<void(std::size_t n, zorva::game::gui::GameDesktop&)>;

@@ -2,7 +2,6 @@
 
 #include "gui/editor/EditorInterface.h"
 #include "gui/level/GameDesktop.h"
-#include "platform/testing/ScriptedInput.h"
 #include "platform/win32/input/key_layout.h"
 #include "record_demo_play/editor_places_play.h"
 
@@ -24,17 +23,13 @@ bool record_editor_save_play(const win::testing::Sandbox& sandbox, const fs::pat
     const std::optional<demo_level::PlacePoint> cup = demo01_place(data, "cup", errors);
     if (!cup)
         return false;
-    using Input = win::testing::ScriptedInput;
     const int x = cup->x, y = cup->y;
     const std::vector<EditorInput> inputs = {
-        [](Input& in) { in.key(key::f4); },
-        [x, y](Input& in) {
-            in.move(x, y);
-            in.button_down(0, x, y);
-        },
-        [x, y](Input& in) { in.move(x + k_editor_drag / 2, y); },
-        [x, y](Input& in) { in.move(x + k_editor_drag, y); },
-        [x, y](Input& in) { in.button_up(0, x + k_editor_drag, y); },
+        key_input(key::f4),
+        press_input(x, y),
+        move_input(x + k_editor_drag / 2, y),
+        move_input(x + k_editor_drag, y),
+        release_input(x + k_editor_drag, y),
     };
     std::optional<Point> edited;
     const EditorPlayWatch watch = [&](std::size_t n, zorva::game::gui::GameDesktop& desktop) {
