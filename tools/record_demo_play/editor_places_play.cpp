@@ -21,24 +21,19 @@ constexpr std::size_t k_handed_over_input = 7;
 
 } // namespace
 
+std::vector<EditorInput> enter_and_drag_inputs(int x, int y) {
+    return {key_input(key::f4), press_input(x, y), move_input(x + k_editor_drag, y),
+            release_input(x + k_editor_drag, y)};
+}
+
 bool record_editor_places_play(const win::testing::Sandbox& sandbox, const fs::path& data,
                                const fs::path& out, std::string& errors) {
     const std::optional<demo_level::PlacePoint> cup = demo01_place(data, "cup", errors);
     if (!cup)
         return false;
-    const int x = cup->x, y = cup->y;
-    const std::vector<EditorInput> inputs = {
-        key_input(key::f4),
-        press_input(x, y),
-        move_input(x + k_editor_drag, y),
-        release_input(x + k_editor_drag, y),
-        key_input(key::z),
-        key_input(key::x),
-        key_input(key::f4),
-        key_input(key::f4),
-        key_input(key::z),
-        key_input(key::f4),
-    };
+    std::vector<EditorInput> inputs = enter_and_drag_inputs(cup->x, cup->y);
+    for (const int key_number : {key::z, key::x, key::f4, key::f4, key::z, key::f4})
+        inputs.push_back(key_input(key_number));
     std::optional<Point> start, moved, end;
     const EditorPlayWatch watch = [&](std::size_t n, zorva::game::gui::GameDesktop& desktop) {
         const std::optional<Point> marked =

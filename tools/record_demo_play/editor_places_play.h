@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace win::testing {
 class Sandbox;
@@ -17,6 +18,9 @@ namespace demo_play {
 
 // The drag's length to the right, in pixels.
 inline constexpr int k_editor_drag = 40;
+
+// F4, then the place at the point dragged k_editor_drag pixels to the right and let go.
+std::vector<EditorInput> enter_and_drag_inputs(int x, int y);
 
 // Records the play into out, the sandbox prepared with editor_play_config(). False, after
 // saying why on errors, when the marking did not show the moved and then the restored place, or

@@ -2,7 +2,6 @@
 
 #include "gui/editor/EditorInterface.h"
 #include "gui/level/GameDesktop.h"
-#include "platform/win32/input/key_layout.h"
 #include "record_demo_play/editor_places_play.h"
 
 #include <optional>
@@ -13,7 +12,6 @@ namespace demo_play {
 namespace {
 
 namespace fs = std::filesystem;
-namespace key = win::input::key;
 using Point = zorva::math::Point2<float>;
 
 } // namespace
@@ -23,21 +21,14 @@ bool record_editor_save_play(const win::testing::Sandbox& sandbox, const fs::pat
     const std::optional<demo_level::PlacePoint> cup = demo01_place(data, "cup", errors);
     if (!cup)
         return false;
-    const int x = cup->x, y = cup->y;
-    const std::vector<EditorInput> inputs = {
-        key_input(key::f4),
-        press_input(x, y),
-        move_input(x + k_editor_drag / 2, y),
-        move_input(x + k_editor_drag, y),
-        release_input(x + k_editor_drag, y),
-    };
+    const std::vector<EditorInput> inputs = enter_and_drag_inputs(cup->x, cup->y);
     std::optional<Point> edited;
     const EditorPlayWatch watch = [&](std::size_t n, zorva::game::gui::GameDesktop& desktop) {
         if (n == inputs.size() && desktop.editor())
             edited = place_point_of(desktop.editor()->places().places(), cup->obj);
     };
     const EditorPlayVerdict verdict = [&]() -> std::string {
-        const Point moved(static_cast<float>(x + k_editor_drag), static_cast<float>(y));
+        const Point moved(static_cast<float>(cup->x + k_editor_drag), static_cast<float>(cup->y));
         if (edited != moved)
             return "the drag did not move the editor's place of " + cup->obj;
         return {};
