@@ -11,6 +11,7 @@
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/marking/LevelMarkingData.h"
+#include "logic/objdata/objects/AnimatedObjData.h"
 #include "logic/objdata/objects/ObjData.h"
 #include "logic/objdata/presentations/PresentationData.h"
 #include "logic/objdata/presentations/ShadowData.h"
@@ -256,6 +257,38 @@ TEST_F(EditorPropertiesTest, AMarkingThatCannotBeWrittenIsReportedAndTheEditsSta
     ASSERT_TRUE(record.run_command(10));
     EXPECT_TRUE(boxes.requests().empty());
     EXPECT_TRUE(std::filesystem::is_regular_file(marking));
+}
+
+// A record of a kind the objects file cannot hold yet is reported by both saves, which leave
+// the level's files as they were and the game running.
+TEST_F(EditorPropertiesTest, AnObjectKindWithoutAWriterIsReportedAndNothingIsWritten) {
+    gui::EditorInterface& editor = editing();
+    gui::EditorDialogData& record = *editor.bind_dialog_commands();
+    const logic::LevelDataFiles files =
+        logic::LevelMarkingData::level_data_files(m_desktop->level_path_info().path());
+    const std::filesystem::path objs = program() / files.objs_data_file;
+    const std::filesystem::path marking = program() / files.level_marking_file;
+    const std::string objs_before = file_text(objs);
+    const std::string marking_before = file_text(marking);
+    auto animated = std::make_shared<logic::AnimatedObjData>();
+    animated->name = zorva::BasicStrDup("zz_bird");
+    m_desktop->objs_data_reader().add_level_obj_data(files.objs_data_file, animated);
+    place_of(editor, "ring").m_obj_creation_data.positions[0].m_point = {333, 344};
+
+    win::testing::MessageBoxScript boxes;
+    boxes.answer(win::IDOK);
+    boxes.answer(win::IDOK);
+    EXPECT_NO_THROW(record.run_command(10));
+    EXPECT_NO_THROW(record.run_command(61));
+    ASSERT_EQ(boxes.requests().size(), 2u);
+    for (const auto& box : boxes.requests()) {
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_NE(box.text.find(files.objs_data_file), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find("NOT IMPLEMENTED"), std::string::npos) << box.text;
+    }
+    EXPECT_EQ(file_text(objs), objs_before);
+    EXPECT_EQ(file_text(marking), marking_before);
+    EXPECT_TRUE(has_place_at(editor.places().places(), 333, 344)) << "the edit stays";
 }
 
 TEST_F(EditorPropertiesTest, TheThreeSavedFilesReadBackAsEdited) {
