@@ -351,6 +351,13 @@ TEST_F(FieldLessonsTest, ClosingTheEntrysTooltipClosesTheContourOneAndLeavesTheL
     const gui::TutorTooltip& entry = *shown[0];
     const gui::TutorTooltip& contour = *shown[1];
     EXPECT_EQ(entry.close_mode(), 1);
+    // Its text within the pointer frame's paddings, its button below the text.
+    const zorva::lumo::Control& text = *entry.content();
+    EXPECT_EQ(text.position(), Point2<int>(10, 6));
+    EXPECT_EQ(entry.close_button().position().y, 6 + text.dimensions().height + 6);
+    EXPECT_EQ(entry.dimensions().height,
+              6 + text.dimensions().height + 2 * 6 + entry.close_button().dimensions().height);
+    EXPECT_EQ(contour.content()->position(), Point2<int>(10, 6));
     EXPECT_EQ(contour.text(), L"It goes here.");
     EXPECT_EQ(contour.close_mode(), 2) << "no button of its own";
     EXPECT_EQ(contour.region().image, renderer->contour_image());
