@@ -347,14 +347,21 @@ TEST_F(TutorFadingTest, TheSceneFadesToGreyInItsTimeWhileTheRegionsStayInColour)
                                    frame->get_height()));
 }
 
+// An overlay over the owner at fader alpha 150, an opaque region at (100, 100).
+std::shared_ptr<zorva::game::gui::EmptyScreen>
+overlay_with_a_region(zorva::game::gui::ScreenSystem& system, zorva::game::TutorManager& manager) {
+    auto overlay = std::make_shared<zorva::game::gui::EmptyScreen>(system, manager, 150);
+    overlay->add_tooltip(zorva::game::gui::make_tooltip_with_pointer(
+        L"Opaque", {300, 300}, TutorRegion{{100, 100}, region_image(255)}, 0));
+    return overlay;
+}
+
 // The next overlay takes the last one's layer buffers: each of its pixels is its own, none left
 // from the last one's regions or fader alpha.
 TEST_F(TutorTooltipTest, TheNextDarkOverlayKeepsNothingOfTheLastOnesLayer) {
     using zorva::game::gui::EmptyScreen;
     manage({});
-    auto first = std::make_shared<EmptyScreen>(screens(), *m_manager, 150);
-    first->add_tooltip(zorva::game::gui::make_tooltip_with_pointer(
-        L"Opaque", {300, 300}, TutorRegion{{100, 100}, region_image(255)}, 0));
+    std::shared_ptr<EmptyScreen> first = overlay_with_a_region(screens(), *m_manager);
     ASSERT_EQ(alpha_at(*first->dark_layer(), 110, 110), 0u);
     const std::uint32_t* kept = first->dark_layer()->GetBits();
     first.reset();
@@ -370,9 +377,7 @@ TEST_F(TutorTooltipTest, TheNextDarkOverlayKeepsNothingOfTheLastOnesLayer) {
 TEST_F(TutorFadingTest, TheNextFadingOverlayKeepsNothingOfTheLastOnesLayers) {
     using zorva::game::gui::EmptyScreen;
     manage({});
-    auto first = std::make_shared<EmptyScreen>(screens(), *m_manager, 150);
-    first->add_tooltip(zorva::game::gui::make_tooltip_with_pointer(
-        L"Opaque", {300, 300}, TutorRegion{{100, 100}, region_image(255)}, 0));
+    std::shared_ptr<EmptyScreen> first = overlay_with_a_region(screens(), *m_manager);
     Lumo::MemoryImage& first_colour = *first->colour_layer();
     const std::vector<std::uint32_t> colour(first_colour.GetBits(),
                                             first_colour.GetBits() + first_colour.pixel_count());

@@ -11,8 +11,10 @@ namespace Lumo {
 
 // Reads every pixel when the image has bits.
 inline bool is_blank(const MemoryImage& image) {
+    // Flags forced off change how the image is drawn into; analysed ones follow the pixels.
+    const bool forced_opaque = image.m_forced && !(image.m_has_trans && image.m_has_alpha);
     if (image.m_palette || image.m_palette_indices || image.m_native_alpha ||
-        image.m_renderer_data || !image.m_has_trans || !image.m_has_alpha)
+        image.m_renderer_data || forced_opaque)
         return false;
     if (!image.m_bits)
         return true;

@@ -185,16 +185,10 @@ private:
                                   "  <obj3><name value=\"ring_twin\"/><presentation "
                                   "id=\"ring_twin\" file_name=\"ring.png\" "
                                   "title_key=\"objs/ring\"/></obj3>\n</root>\n");
+        put_field_in_mode("pairs", "search_pairs\" task_mode=\"num");
+        replace_in_program_file("data/logic/levels/pairs.xml", "num=\"-1\" output_group=\"2\"",
+                                "num=\"1\" output_group=\"1\"");
         const std::filesystem::path levels = program() / "data/logic/levels";
-        m_sandbox->write_file(
-            (levels / "pairs.xml").string(),
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root><level prize=\"100\">"
-            "<results-default result_default=\"0\" result_default_delta=\"0\"/>"
-            "<window0 position=\"0;0\" dimensions=\"1024;768\"/><plane0 dimensions=\"1024;768\"/>"
-            "<play_params play_mode=\"search_pairs\" task_mode=\"num\" "
-            "random_filling_percentage=\"0\" not_everpresent_objects_percentage=\"100\">"
-            "<necessary_objects num=\"1\" output_group=\"1\"/></play_params></level></root>\n");
-        m_sandbox->write_file((levels / "pairs_objs.xml").string(), "<root/>\n");
         const gui_test::FieldPlace places[] = {
             {"ring", 300.0f, 300.0f}, {"ring_twin", 450.0f, 300.0f}, {"box", 600.0f, 200.0f}};
         gui_test::put_marking(levels / "pairs.dat", places);
