@@ -549,12 +549,8 @@ TEST_F(EditorPropertiesTest, BoxesThatOnlyTouchDoNotOverlapAndEachChangeIsAnnoun
 // The field with a dynamic object "door" of one state, the box's picture at the ring's point.
 TEST_F(EditorPropertiesTest,
        ADynamicObjectsStateStepsInTheMarkingWhichTheLiveObjectAndTheFileTake) {
-    const std::filesystem::path levels = program() / "data/logic/levels";
-    std::string description = m_sandbox->read_file((levels / "field.xml").string());
-    description.insert(description.find("</level>"),
-                       "<dyn_obj0 id=\"door\"><state0 plane_index=\"0\" position=\"300;300\" "
-                       "level=\"6\"><presentation file_name=\"box.png\"/></state0></dyn_obj0>");
-    m_sandbox->write_file((levels / "field.xml").string(), description);
+    add_to_field("<dyn_obj0 id=\"door\"><state0 plane_index=\"0\" position=\"300;300\" "
+                 "level=\"6\"><presentation file_name=\"box.png\"/></state0></dyn_obj0>");
     gui::EditorInterface& editor = editing();
     gui::EditorDialogData& record = *editor.bind_dialog_commands();
     logic::LevelMarkingData& marking = m_desktop->game().level_marking_data();
