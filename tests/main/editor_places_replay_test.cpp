@@ -33,6 +33,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace editor_places_replay {
 namespace {
@@ -75,6 +76,7 @@ protected:
         const std::optional<demo_level::PlacePoints> places = demo_level::read_place_points(
             std::string(LUMO_DATA_DIR) + "/logic/levels/demo01.places", read_errors);
         ASSERT_TRUE(places) << read_errors.str();
+        m_places = places->places;
         for (const demo_level::PlacePoint& place : places->places)
             if (place.obj == "cup")
                 m_cup = place;
@@ -216,6 +218,7 @@ protected:
         return true;
     }
 
+    std::vector<demo_level::PlacePoint> m_places; // of demo01.places
     demo_level::PlacePoint m_cup;
     std::unique_ptr<ImageLib::Image> m_cup_picture;
     std::unique_ptr<ImageLib::Image> m_background;
@@ -239,7 +242,10 @@ TEST_F(EditorPlacesReplayTest, TheCommittedRecordingMovesTheCupsPlaceAndPutsItBa
     main_test::save_frame(seen.undone, "editor_places_undone.png");
     main_test::save_frame(seen.left, "editor_places_left.png");
     EXPECT_TRUE(cup_at(seen.entered, seen.junction, x, y)) << "the cup's place renderer";
-    EXPECT_TRUE(place_mark_at(seen.entered, x, y));
+    for (const demo_level::PlacePoint& place : m_places) {
+        EXPECT_TRUE(place_mark_at(seen.entered, place.x, place.y)) << place.obj;
+        EXPECT_FALSE(place_mark_at(seen.left, place.x, place.y)) << place.obj;
+    }
     EXPECT_TRUE(place_mark_at(seen.dragged, moved_x, y));
     EXPECT_TRUE(place_mark_at(seen.undone, x, y));
     EXPECT_FALSE(place_mark_at(seen.left, x, y)) << "no marks out of edit mode";

@@ -58,15 +58,15 @@ class EditorInterface : public lumo::Control {
 public:
     struct Impl;
     // The places, and the offsets the image drag gave their pictures from their points, by place
-    // id: a place's stored form has no room for them, so they stay the editor's for the level,
-    // its snapshots included, and are lost with it.
+    // id: a place's stored form has no room for them, so the editor keeps them while the level
+    // is open, in its snapshots too; they are not saved.
     class PlacesDoc : public PlacesWithUndo {
     public:
         using ImageOffsets = std::map<std::int32_t, math::Point2<float>>;
 
-        // The places' snapshot, then the offsets.
+        // The offsets, then the places' own snapshot.
         void save(io::OStream& stream) const override;
-        // A snapshot without offsets leaves none.
+        // False, and nothing changed, when either part cannot be read whole.
         bool load(io::IStream& stream) override;
 
         ImageOffsets image_offsets;

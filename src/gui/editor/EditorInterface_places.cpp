@@ -29,29 +29,28 @@
 namespace zorva::game::gui {
 
 void EditorInterface::PlacesDoc::save(io::OStream& stream) const {
-    PlacesWithUndo::save(stream);
     stream << static_cast<std::int32_t>(image_offsets.size());
     for (const auto& [id, offset] : image_offsets)
         stream << id << offset.x << offset.y;
+    PlacesWithUndo::save(stream);
 }
 
 bool EditorInterface::PlacesDoc::load(io::IStream& stream) {
-    if (!PlacesWithUndo::load(stream))
-        return false;
+    // The offsets first, so that a snapshot read short changes neither them nor the places.
     ImageOffsets offsets;
     std::int32_t count = 0;
-    if (io::read_map_count(stream, count)) {
-        for (std::int32_t i = 0; i < count; ++i) {
-            std::int32_t id = 0;
-            math::Point2<float> offset;
-            stream >> id >> offset.x >> offset.y;
-            if (stream.fail()) {
-                offsets.clear();
-                break;
-            }
-            offsets[id] = offset;
-        }
+    if (!io::read_map_count(stream, count))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t id = 0;
+        math::Point2<float> offset;
+        stream >> id >> offset.x >> offset.y;
+        if (stream.fail())
+            return false;
+        offsets[id] = offset;
     }
+    if (!PlacesWithUndo::load(stream))
+        return false;
     image_offsets.swap(offsets);
     return true;
 }
