@@ -11,9 +11,7 @@
 #include "Core/objdata/ObjsDataReader.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
-#include "gui/level/screen/LevelPathInfo.h"
 #include "gui/renderers/objects/PlaceRenderer.h"
-#include "gui/screen_data/ScreenDataLoader.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/objects/material/DynamicObj.h"
 #include "lumo/input/events.h"
@@ -203,16 +201,9 @@ TEST_F(EditorDragsTest, ALevelOpenedAfterEditsHasNoUndoAndNoDraggedPictures) {
     press(win::VK_DELETE);
     ASSERT_TRUE(editor.places().can_undo());
 
-    set_config("debug/@fast_level_loading", "true");
-    press(win::VK_F4);
-    m_desktop->change_level(gui::LevelPathInfo(zorva::BasicStrDup("0;2"), "meadow"));
-    step();
-    zorva::game::screen_data_loader()->start_next();
-    ASSERT_TRUE(step_until([&] { return m_desktop->level_started(); }));
-    ASSERT_TRUE(m_desktop->editor());
-    press(win::VK_F4);
-    ASSERT_EQ(m_desktop->game().marking_mode(), 1);
-    gui::EditorInterface& meadow = *m_desktop->editor();
+    gui::EditorInterface* opened = editing_opened("meadow");
+    ASSERT_TRUE(opened);
+    gui::EditorInterface& meadow = *opened;
     const auto& marked = m_desktop->game().level_marking_data().places();
     const std::vector<logic::Place> before(meadow.places().places().begin(),
                                            meadow.places().places().end());
