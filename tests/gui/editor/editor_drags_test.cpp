@@ -43,15 +43,17 @@ protected:
         give_shadow(m_desktop->game(), "box_shadow");
         place_of(editor, "box").m_obj_creation_data.creation_key = zorva::BasicStrDup("box_shadow");
     }
-    void right_button(bool down, int x, int y) const {
+    // Button 0 is the left one, 1 the right one.
+    void button(int index, bool down, int x, int y) const {
         win::testing::ScriptedInput input(m_app->m_hwnd);
         input.move(x, y);
         if (down)
-            input.button_down(1, x, y);
+            input.button_down(index, x, y);
         else
-            input.button_up(1, x, y);
+            input.button_up(index, x, y);
         run_one_step();
     }
+    void right_button(bool down, int x, int y) const { button(1, down, x, y); }
     void mouse_to(int x, int y) const {
         win::testing::ScriptedInput input(m_app->m_hwnd);
         input.move(x, y);
@@ -197,7 +199,13 @@ TEST_F(EditorDragsTest, ALevelOpenedAfterEditsHasNoUndoAndNoDraggedPictures) {
     mouse_to(625, 235);
     right_button(false, 625, 235);
     ASSERT_EQ(editor.place_renderer(place_of(editor, "box"))->image_point(), Point(620, 230));
-    select(editor, "ring");
+    // The ring dragged 10 to the right, then deleted: the newest snapshot holds the moved ring.
+    mouse_to(300, 300);
+    button(0, true, 300, 300);
+    mouse_to(310, 300);
+    button(0, false, 310, 300);
+    ASSERT_EQ(place_of(editor, "ring").m_obj_creation_data.first_position().m_point,
+              Point(310, 300));
     press(win::VK_DELETE);
     ASSERT_TRUE(editor.places().can_undo());
 
