@@ -11,6 +11,7 @@
 #include "logic/game/game/Game.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/objects/placement/Place.h"
+#include "make_demo_level/marking_places.h"
 #include "record_demo_play/editor_places_play.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace editor_places_replay {
 namespace {
@@ -48,6 +51,15 @@ struct Seen {
 
 class EditorPlacesReplayTest : public editor_replay::EditorReplayTest {
 protected:
+    void SetUp() override {
+        EditorReplayTest::SetUp();
+        std::ostringstream read_errors;
+        const std::optional<demo_level::PlacePoints> places = demo_level::read_place_points(
+            std::string(LUMO_DATA_DIR) + "/logic/levels/demo01.places", read_errors);
+        ASSERT_TRUE(places) << read_errors.str();
+        m_places = places->places;
+    }
+
     Seen replay() {
         Seen seen;
         int capture_at = -1;
@@ -130,6 +142,8 @@ protected:
         });
         return seen;
     }
+
+    std::vector<demo_level::PlacePoint> m_places; // of demo01.places
 };
 
 TEST_F(EditorPlacesReplayTest, TheCommittedRecordingMovesTheCupsPlaceAndPutsItBack) {
@@ -150,7 +164,10 @@ TEST_F(EditorPlacesReplayTest, TheCommittedRecordingMovesTheCupsPlaceAndPutsItBa
     main_test::save_frame(seen.undone, "editor_places_undone.png");
     main_test::save_frame(seen.left, "editor_places_left.png");
     EXPECT_TRUE(cup_at(seen.entered, seen.junction, x, y)) << "the cup's place renderer";
-    EXPECT_TRUE(place_mark_at(seen.entered, x, y));
+    for (const demo_level::PlacePoint& place : m_places) {
+        EXPECT_TRUE(place_mark_at(seen.entered, place.x, place.y)) << place.obj;
+        EXPECT_FALSE(place_mark_at(seen.left, place.x, place.y)) << place.obj;
+    }
     EXPECT_TRUE(place_mark_at(seen.dragged, moved_x, y));
     EXPECT_TRUE(place_mark_at(seen.undone, x, y));
     EXPECT_FALSE(place_mark_at(seen.left, x, y)) << "no marks out of edit mode";

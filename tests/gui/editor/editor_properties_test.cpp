@@ -4,10 +4,8 @@
 
 #include "Core/objdata/ObjsDataReader.h"
 #include "framework/graphics/drawing/Color.h"
-#include "gui/level/screen/LevelPathInfo.h"
 #include "gui/renderers/objects/ObjDrawer.h"
 #include "gui/renderers/objects/PlaceRenderer.h"
-#include "gui/screen_data/ScreenDataLoader.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/marking/LevelMarkingData.h"
@@ -358,15 +356,9 @@ TEST_F(EditorPropertiesTest, SavesFollowTheLevelInUse) {
     const std::vector<std::string> meadow = files_of("meadow");
     EXPECT_EQ(meadow[1], "none");
 
-    set_config("debug/@fast_level_loading", "true");
-    press(win::VK_F4);
-    m_desktop->change_level(gui::LevelPathInfo(zorva::BasicStrDup("0;2"), "meadow"));
-    step();
-    zorva::game::screen_data_loader()->start_next();
-    ASSERT_TRUE(step_until([&] { return m_desktop->level_started(); }));
-    ASSERT_TRUE(m_desktop->editor());
-    press(win::VK_F4);
-    gui::EditorInterface& again = *m_desktop->editor();
+    gui::EditorInterface* opened = editing_opened("meadow");
+    ASSERT_TRUE(opened);
+    gui::EditorInterface& again = *opened;
     place_of(again, "ring").m_obj_creation_data.positions[0].m_point = {305, 306};
     again.save_level_data();
     EXPECT_EQ(files_of("field"), field) << "the former level's files stay";
@@ -582,12 +574,8 @@ TEST_F(EditorPropertiesTest, BoxesThatOnlyTouchDoNotOverlapAndEachChangeIsAnnoun
 // The field with a dynamic object "door" of one state, the box's picture at the ring's point.
 TEST_F(EditorPropertiesTest,
        ADynamicObjectsStateStepsInTheMarkingWhichTheLiveObjectAndTheFileTake) {
-    const std::filesystem::path levels = program() / "data/logic/levels";
-    std::string description = m_sandbox->read_file((levels / "field.xml").string());
-    description.insert(description.find("</level>"),
-                       "<dyn_obj0 id=\"door\"><state0 plane_index=\"0\" position=\"300;300\" "
-                       "level=\"6\"><presentation file_name=\"box.png\"/></state0></dyn_obj0>");
-    m_sandbox->write_file((levels / "field.xml").string(), description);
+    add_to_field("<dyn_obj0 id=\"door\"><state0 plane_index=\"0\" position=\"300;300\" "
+                 "level=\"6\"><presentation file_name=\"box.png\"/></state0></dyn_obj0>");
     gui::EditorInterface& editor = editing();
     gui::EditorDialogData& record = *editor.bind_dialog_commands();
     logic::LevelMarkingData& marking = m_desktop->game().level_marking_data();

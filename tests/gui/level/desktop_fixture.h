@@ -274,6 +274,13 @@ protected:
         m_sandbox->write_file((levels / (name + "_objs.xml")).string(), "<root/>\n");
         std::filesystem::copy_file(levels / "field.dat", levels / (name + ".dat"));
     }
+    // An element (a dynamic object, say) added to the field's description, before the start.
+    void add_to_field(const std::string& element) const {
+        const std::string file = (program() / "data/logic/levels/field.xml").string();
+        std::string description = m_sandbox->read_file(file);
+        description.insert(description.find("</level>"), element);
+        m_sandbox->write_file(file, description);
+    }
     void set_config(const std::string& key, const std::string& text) const {
         zorva::lumo::app_config().set<std::string>(key, text);
         zorva::lumo::app_config().sync_values();
