@@ -1,0 +1,139 @@
+// The trophy room over the small shop: view mode from the main menu's button, the bought
+// trophies drawn by their depths with the hovered trophy's preview placed by its depth and
+// announced every drawn frame, "/done" before the last level, and the main menu staying up
+// when the room's skin data raises.
+#include "gui/menus/trophy_room_fixture.h"
+
+#include "Core/campaign/CampaignBase.h"
+#include "Core/progress/LevelInfo.h"
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
+#include "gui/menus/MainMenuScreen.h"
+#include "logic/actions/action_kinds.h"
+#include "lumo/controls/ImageTextPushButton.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+namespace gui = zorva::game::gui;
+namespace core = zorva::game::core;
+namespace logic = zorva::game::logic;
+
+class TrophyRoomScreenTest : public gui_test::TrophyRoomTest {
+protected:
+    static std::unique_ptr<Lumo::MemoryImage> drawn(Room& room) {
+        auto image = std::make_unique<Lumo::MemoryImage>();
+        image->Create(1024, 768);
+        image->clear();
+        Lumo::Graphics g(image.get());
+        room.on_screen_control_draw(g);
+        return image;
+    }
+    static std::uint32_t pixel(Lumo::MemoryImage& image, int x, int y) {
+        return image.GetBits()[y * 1024 + x] | 0xFF000000u;
+    }
+    static std::uint32_t colour_of(const char* fname) {
+        for (const gui_test::ShopTrophy& trophy : gui_test::k_shop_trophies)
+            if (std::string(trophy.fname) == fname)
+                return trophy.colour;
+        return 0;
+    }
+};
+
+TEST_F(TrophyRoomScreenTest, TheMainMenuOpensTheRoomInViewMode) {
+    start_room_data();
+    player()->add_trophy({0, 0, 1});
+    player()->add_trophy({0, 1, 0});
+    auto* menu = dynamic_cast<gui::MainMenuScreen*>(screens().top_screen());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_GT(menu->trophy_room_button().dimensions().height, 0);
+    click_on(menu->trophy_room_button());
+    settle();
+    auto* room = dynamic_cast<Room*>(screens().top_screen());
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->mode(), Room::k_view_mode);
+    EXPECT_TRUE(room->back_button().visible());
+    EXPECT_FALSE(room->play_button().visible());
+    EXPECT_FALSE(room->menu_button().visible());
+    EXPECT_FALSE(room->toggle_button().enabled());
+    EXPECT_TRUE(room->toggle_button().visible()) << "disabled, yet shown";
+    EXPECT_EQ(room->buy_interface().state(), Shop::k_hidden);
+    // The free trophy and the two bought ones, each at its place.
+    ASSERT_EQ(room->renderers().size(), 3u);
+    const auto image = drawn(*room);
+    EXPECT_PRED2(near_colour, pixel(*image, 455, 355), colour_of("vase"));
+    EXPECT_PRED2(near_colour, pixel(*image, 720, 320), colour_of("clock"));
+    EXPECT_PRED2(near_colour, pixel(*image, 410, 310), colour_of("free"));
+    EXPECT_PRED2(near_colour, pixel(*image, 435, 335), colour_of("free"))
+        << "the deeper one over the vase";
+    // A click buys nothing in view mode; back closes the room.
+    click_at(120, 160);
+    settle();
+    EXPECT_EQ(screens().top_screen(), room);
+    click_on(room->back_button());
+    settle();
+    EXPECT_EQ(screens().top_screen(), menu);
+}
+
+TEST_F(TrophyRoomScreenTest, ThePreviewIsDrawnByItsDepthAndAnnouncedEveryFrame) {
+    start_room_data();
+    player()->add_trophy({0, 0, 1});
+    const auto room = pushed_room(Room::k_play_mode);
+    Shop& shop = room->buy_interface();
+    ASSERT_EQ(shop.slots()[0]->current_item(), 2) << "the lamp on show";
+    auto image = drawn(*room);
+    EXPECT_PRED2(near_colour, pixel(*image, 450, 350), colour_of("vase"));
+    int hovered = 0;
+    listen(logic::k_trophy_hovered, [&](logic::GameAction&) { ++hovered; });
+    win::testing::ScriptedInput(m_app->m_hwnd).move(120, 160);
+    run_one_step();
+    ASSERT_TRUE(shop.item_at(room->hover_point()));
+    hovered = 0;
+    drawn(*room);
+    image = drawn(*room);
+    EXPECT_EQ(hovered, 2) << "once per drawn frame";
+    // Over the vase (depth 3), under the free trophy (depth 5).
+    EXPECT_PRED2(near_colour, pixel(*image, 450, 350), colour_of("lamp_a"));
+    EXPECT_PRED2(near_colour, pixel(*image, 435, 335), colour_of("free"));
+    EXPECT_PRED2(near_colour, pixel(*image, 455, 325), colour_of("vase"));
+    // The panel is inside the screen and shows the icon of the trophy on show.
+    EXPECT_PRED2(near_colour, pixel(*image, 120, 160), colour_of("lamp_a"));
+}
+
+TEST_F(TrophyRoomScreenTest, DoneTakesThePlayButtonsPlaceBeforeTheLastLevel) {
+    start_room_data();
+    core::CampaignBase& campaign = *session().campaign();
+    const std::vector<zorva::BasicStrDup> levels = campaign.level_ids();
+    ASSERT_GT(levels.size(), 1u);
+    for (std::size_t i = 0; i + 1 < levels.size(); ++i)
+        progress().level_info(levels[i]).complete = true;
+    const auto room = pushed_room(Room::k_play_mode);
+    EXPECT_EQ(room->completed_levels_count(), static_cast<int>(levels.size()) - 1);
+    EXPECT_TRUE(room->done_button().visible());
+    EXPECT_FALSE(room->play_button().visible());
+    const auto view = pushed_room(Room::k_view_mode);
+    EXPECT_FALSE(view->done_button().visible()) << "only in play mode";
+}
+
+TEST_F(TrophyRoomScreenTest, AMissingPriceFontLeavesTheMenuUp) {
+    // The shop is read without its price font.
+    const std::string resources = (program() / "data/resources.xml").string();
+    std::string text = m_sandbox->read_file(resources);
+    const std::size_t at = text.find(gui_test::k_price_font);
+    ASSERT_NE(at, std::string::npos);
+    text.erase(at, std::string(gui_test::k_price_font).size());
+    m_sandbox->write_file(resources, text);
+    start_room_data();
+    auto* menu = dynamic_cast<gui::MainMenuScreen*>(screens().top_screen());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_THROW(Room(screens(), Room::k_view_mode, false), std::exception);
+    click_on(menu->trophy_room_button());
+    settle();
+    EXPECT_EQ(screens().top_screen(), menu);
+}
+
+} // namespace
