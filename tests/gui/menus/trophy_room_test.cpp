@@ -10,6 +10,7 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "logic/actions/action_kinds.h"
+#include "lumo/controls/Control.h"
 #include "lumo/controls/ImageTextPushButton.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,99 @@ TEST_F(TrophyRoomScreenTest, AMissingPriceFontLeavesTheMenuUp) {
     click_on(menu->trophy_room_button());
     settle();
     EXPECT_EQ(screens().top_screen(), menu);
+}
+
+} // namespace
+
+namespace {
+
+namespace gui = zorva::game::gui;
+
+// A change of the fixture's common skin and what the shop makes of it.
+struct SkinVariant {
+    const char* what;
+    const char* from;
+    const char* to;
+    bool hideable;
+    int hidden_x;
+    int chapter;
+};
+
+class TrophyRoomVariantsTest : public gui_test::TrophyRoomTest,
+                               public ::testing::WithParamInterface<SkinVariant> {
+protected:
+    // The fixture's common skin with one text replaced, before the start.
+    void replace_in_common_skin(const std::string& from, const std::string& to) const {
+        const std::string file = (program() / "data/common_skin.xml").string();
+        std::string text = m_sandbox->read_file(file);
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+        m_sandbox->write_file(file, text);
+    }
+};
+
+TEST_P(TrophyRoomVariantsTest, TheHiddenPlaceAndTheShopFollowTheSkin) {
+    const SkinVariant& row = GetParam();
+    replace_in_common_skin(row.from, row.to);
+    start_room_data();
+    const auto room = pushed_room(Room::k_play_mode);
+    Shop& shop = room->buy_interface();
+    EXPECT_EQ(shop.hideable(), row.hideable);
+    EXPECT_EQ(shop.hidden_position().x, row.hidden_x);
+    EXPECT_EQ(shop.built_chapter(), row.chapter);
+    EXPECT_EQ(room->toggle_button().enabled(), row.hideable);
+    EXPECT_TRUE(room->toggle_button().visible());
+    EXPECT_EQ(shop.state(), Shop::k_shown);
+    if (row.chapter < 0) {
+        ASSERT_EQ(shop.slots().size(), 1u);
+        EXPECT_EQ(shop.slots()[0]->trophies()[0].key, (zorva::game::core::TrophyKey{-1, 0, 0}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Skins, TrophyRoomVariantsTest,
+    ::testing::Values(
+        SkinVariant{"no hidden x and no panel picture: a screen's width to the left",
+                    " position_hide_x=\"-300\"", "", true, -1024, 0},
+        SkinVariant{"not hideable: the toggle disabled yet shown", " position_hide_x=\"-300\"",
+                    " hideable=\"false\"", false, 0, 0},
+        SkinVariant{"a chapter without its own background: the shop without chapter",
+                    "<chapter0 background=\"data/gui/trophy/room\">",
+                    "<items_sell><slot0 pos=\"20; 100\" size=\"200; 120\"><trophy0 fname=\"vase\" "
+                    "price=\"30\" pos=\"420; 320\" depth=\"3\"/></slot0></items_sell><chapter0>",
+                    true, -300, -1}));
+
+TEST_F(TrophyRoomScreenTest, TheDevelopersLevelButtonsNeedNoPlayHeight) {
+    // A play button of no size, as the main menu's unused buttons are.
+    const std::string skin = (program() / "data/skin_en.xml").string();
+    std::string text = m_sandbox->read_file(skin);
+    const std::string play = "<trophy-room>\n    <play type=\"default\" text_path=\"play\"/>";
+    const std::size_t at = text.find(play);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, play.size(), "<trophy-room>\n    <play dimensions=\"0; 0\"/>");
+    m_sandbox->write_file(skin, text);
+    const std::string places = (program() / "data/properties_en.xml").string();
+    text = m_sandbox->read_file(places);
+    const std::string place = "<play position=\"800; 700\"/>";
+    const std::size_t place_at = text.find(place);
+    ASSERT_NE(place_at, std::string::npos);
+    text.replace(place_at, place.size(), "<play position=\"800; 700\" dimensions=\"0; 0\"/>");
+    m_sandbox->write_file(places, text);
+    start_room_data();
+    {
+        zorva::lumo::Control parent;
+        const zorva::lumo::ImageTextPushButton button(&parent, "menu/trophy-room/play");
+        ASSERT_EQ(button.dimensions().height, 0);
+    }
+    set_config("debug/@buttons_for_all_levels", "true");
+    const auto room = pushed_room(Room::k_play_mode);
+    set_config("debug/@buttons_for_all_levels", "false");
+    // One button for the demo's one game level, in the column at x 200.
+    const auto& buttons = room->level_buttons();
+    ASSERT_EQ(buttons.size(), 1u);
+    EXPECT_EQ(buttons[0]->position(), (zorva::math::Point2<int>(200, 0)));
+    EXPECT_EQ(buttons[0]->text(), L"demo01");
 }
 
 } // namespace
