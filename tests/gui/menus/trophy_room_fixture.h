@@ -86,6 +86,12 @@ protected:
 
     void SetUp() override {
         MenusTest::SetUp();
+        // The demo's own room gives way to the fixture's.
+        replace_block("data/common_skin.xml", "<trophy-room", "</trophy-room>", "");
+        replace_block("data/skin_en.xml", "<trophy-room>", "</trophy-room>", "");
+        replace_block("data/skin_en.xml", "<TrophyBuyScreen", "</TrophyBuyScreen>", "");
+        replace_block("data/resources.xml", "<Resources id=\"menu/trophy-room\">", "</Resources>",
+                      "<Resources id=\"menu/trophy-room\"/>");
         add_first_to_properties(k_trophy_shop_places);
         add_to_skin(k_trophy_shop_looks);
         add_to_common_skin(k_trophy_shop_common);
@@ -100,6 +106,19 @@ protected:
         }
         ASSERT_TRUE(
             write_solid_picture(program() / "data/gui/trophy/room.png", 1024, 768, 0xFF302820u));
+    }
+    // The first text from begin through end in the program's file, replaced; nothing without it.
+    void replace_block(const std::string& file, const std::string& begin, const std::string& end,
+                       const std::string& by) const {
+        const std::string path = (program() / file).string();
+        std::string text = m_sandbox->read_file(path);
+        const std::size_t from = text.find(begin);
+        if (from == std::string::npos)
+            return;
+        const std::size_t to = text.find(end, from);
+        ASSERT_NE(to, std::string::npos) << file;
+        text.replace(from, to + end.size() - from, by);
+        m_sandbox->write_file(path, text);
     }
     // Started with a new campaign at chapter 0.
     void start_room_data() {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -151,6 +152,7 @@ struct SkinVariant {
     bool hideable;
     int hidden_x;
     int chapter;
+    bool panel_picture = true;
 };
 
 class TrophyRoomVariantsTest : public gui_test::TrophyRoomTest,
@@ -170,6 +172,8 @@ protected:
 TEST_P(TrophyRoomVariantsTest, TheHiddenPlaceAndTheShopFollowTheSkin) {
     const SkinVariant& row = GetParam();
     replace_in_common_skin(row.from, row.to);
+    if (!row.panel_picture)
+        std::filesystem::remove(program() / "data/Gui/trophy/buy_interface.png");
     start_room_data();
     const auto room = pushed_room(Room::k_play_mode);
     Shop& shop = room->buy_interface();
@@ -189,7 +193,9 @@ INSTANTIATE_TEST_SUITE_P(
     Skins, TrophyRoomVariantsTest,
     ::testing::Values(
         SkinVariant{"no hidden x and no panel picture: a screen's width to the left",
-                    " position_hide_x=\"-300\"", "", true, -1024, 0},
+                    " position_hide_x=\"-300\"", "", true, -1024, 0, false},
+        SkinVariant{"no hidden x: the panel picture's width to the left",
+                    " position_hide_x=\"-300\"", "", true, -260, 0},
         SkinVariant{"not hideable: the toggle disabled yet shown", " position_hide_x=\"-300\"",
                     " hideable=\"false\"", false, 0, 0},
         SkinVariant{"a chapter without its own background: the shop without chapter",
