@@ -8,6 +8,7 @@
 #include "Core/progress/LevelInfo.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "gui/menus/BestResultsScreen.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "logic/actions/action_kinds.h"
 #include "lumo/controls/Control.h"
@@ -234,6 +235,49 @@ TEST_F(TrophyRoomScreenTest, TheDevelopersLevelButtonsNeedNoPlayHeight) {
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_EQ(buttons[0]->position(), (zorva::math::Point2<int>(200, 0)));
     EXPECT_EQ(buttons[0]->text(), L"demo01");
+}
+
+// The common skin turning the map off makes the room the campaign's hub.
+class TrophyRoomHubTest : public gui_test::TrophyRoomTest {
+protected:
+    void SetUp() override {
+        TrophyRoomTest::SetUp();
+        replace_block("data/common_skin.xml", "<campaign enable=\"true\">", ">",
+                      "<campaign enable=\"false\">");
+    }
+};
+
+TEST_F(TrophyRoomHubTest, PlayLeadsToTheRoomWhosePlayStartsTheFirstOpenLevel) {
+    start();
+    auto* menu = dynamic_cast<gui::MainMenuScreen*>(screens().top_screen());
+    ASSERT_NE(menu, nullptr);
+    click_on(menu->play_button());
+    settle();
+    auto* room = dynamic_cast<Room*>(screens().top_screen());
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->mode(), Room::k_play_mode);
+    EXPECT_TRUE(room->play_button().visible());
+    EXPECT_FALSE(room->back_button().visible());
+    const std::vector<zorva::BasicStrDup> active = progress().levels_active();
+    ASSERT_FALSE(active.empty());
+    room->play_next_level();
+    settle();
+    EXPECT_EQ(progress().level_id_curr(), active.front());
+    EXPECT_NE(screens().top_screen(), room) << "the level's screens over the room";
+    join_loader();
+}
+
+TEST_F(TrophyRoomHubTest, TheEndOfTheCampaignClosesTheRoomOnceForTheBestResults) {
+    start_room_data();
+    core::CampaignBase& campaign = *session().campaign();
+    for (const zorva::BasicStrDup& level : campaign.level_ids())
+        progress().level_info(level).complete = true;
+    ASSERT_TRUE(progress().levels_active().empty());
+    const auto room = pushed_room(Room::k_play_mode);
+    settle();
+    EXPECT_TRUE(room->is_popped());
+    EXPECT_NE(dynamic_cast<gui::BestResultsScreen*>(screens().top_screen()), nullptr);
+    EXPECT_EQ(screens().screens().size(), 2u) << "the menu and one best results";
 }
 
 } // namespace
