@@ -393,7 +393,6 @@ void MainMenuScreen::push_trophy_room_(int mode, bool continue_game) {
 }
 
 // The gallery comes with its own issue: its button opens nothing yet.
-
 void MainMenuScreen::on_gallery_() {}
 
 void MainMenuScreen::on_key_(int key_code) {

@@ -60,16 +60,6 @@ protected:
     static std::uint32_t pixel(Lumo::MemoryImage& image, int x, int y) {
         return image.GetBits()[y * k_canvas + x];
     }
-    // Within what the 16-bit screen keeps.
-    static bool near_look(std::uint32_t drawn) {
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int a = static_cast<int>((drawn >> shift) & 0xFF);
-            const int b = static_cast<int>((k_look >> shift) & 0xFF);
-            if (a - b > 8 || b - a > 8)
-                return false;
-        }
-        return true;
-    }
     static bool any_drawn(Lumo::MemoryImage& image) {
         for (int i = 0; i < k_canvas * k_canvas; ++i)
             if (image.GetBits()[i] != 0)
@@ -179,8 +169,9 @@ TEST_F(ControlMoverTest, MovesHiddenAndArrivesShownAtTheTarget) {
             continue;
         }
         const Point at = *row.draw;
-        EXPECT_PRED1(near_look, pixel(*image, at.x + 1, at.y + 1));
-        EXPECT_PRED1(near_look, pixel(*image, at.x + k_look_size - 2, at.y + k_look_size - 2));
+        EXPECT_PRED2(gui_test::near_colour, pixel(*image, at.x + 1, at.y + 1), k_look);
+        EXPECT_PRED2(gui_test::near_colour,
+                     pixel(*image, at.x + k_look_size - 2, at.y + k_look_size - 2), k_look);
         EXPECT_EQ(pixel(*image, at.x - 2, at.y - 2), 0u);
         EXPECT_EQ(pixel(*image, at.x + k_look_size + 1, at.y + k_look_size + 1), 0u);
     }
@@ -199,7 +190,8 @@ TEST_F(ControlMoverTest, AStartDuringAMoveOrAfterTheArrivalHeadsForTheOtherPlace
     EXPECT_EQ(mover.index(), 0u);
     mover.update(1.0f);
     auto image = drawn(mover);
-    EXPECT_PRED1(near_look, pixel(*image, 301, 101)) << "a hundred pixels back from the target";
+    EXPECT_PRED2(gui_test::near_colour, pixel(*image, 301, 101), k_look)
+        << "a hundred pixels back from the target";
     for (int i = 0; i < 30 && mover.moving(); ++i)
         mover.update(0.1f);
     EXPECT_FALSE(mover.moving());

@@ -142,16 +142,6 @@ protected:
         settle();
         return room;
     }
-    // The drawn colour against the picture's, within what the 16-bit screen keeps.
-    static bool near_colour(std::uint32_t drawn, std::uint32_t colour) {
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int a = static_cast<int>((drawn >> shift) & 0xFF);
-            const int b = static_cast<int>((colour >> shift) & 0xFF);
-            if (a - b > 8 || b - a > 8)
-                return false;
-        }
-        return true;
-    }
     static std::vector<zorva::game::core::TrophyKey> bought() { return player()->trophies(); }
 };
 

@@ -68,10 +68,10 @@ TEST_F(TrophyRoomScreenTest, TheMainMenuOpensTheRoomInViewMode) {
     // The free trophy and the two bought ones, each at its place.
     ASSERT_EQ(room->renderers().size(), 3u);
     const auto image = drawn(*room);
-    EXPECT_PRED2(near_colour, pixel(*image, 455, 355), colour_of("vase"));
-    EXPECT_PRED2(near_colour, pixel(*image, 720, 320), colour_of("clock"));
-    EXPECT_PRED2(near_colour, pixel(*image, 410, 310), colour_of("free"));
-    EXPECT_PRED2(near_colour, pixel(*image, 435, 335), colour_of("free"))
+    EXPECT_PRED2(gui_test::near_colour, pixel(*image, 455, 355), colour_of("vase"));
+    EXPECT_PRED2(gui_test::near_colour, pixel(*image, 720, 320), colour_of("clock"));
+    EXPECT_PRED2(gui_test::near_colour, pixel(*image, 410, 310), colour_of("free"));
+    EXPECT_PRED2(gui_test::near_colour, pixel(*image, 435, 335), colour_of("free"))
         << "the deeper one over the vase";
     // A click buys nothing in view mode; back closes the room.
     click_at(120, 160);
@@ -89,7 +89,7 @@ TEST_F(TrophyRoomScreenTest, ThePreviewIsDrawnByItsDepthAndAnnouncedEveryFrame) 
     Shop& shop = room->buy_interface();
     ASSERT_EQ(shop.slots()[0]->current_item(), 2) << "the lamp on show";
     auto image = drawn(*room);
-    EXPECT_PRED2(near_colour, pixel(*image, 450, 350), colour_of("vase"));
+    EXPECT_PRED2(gui_test::near_colour, pixel(*image, 450, 350), colour_of("vase"));
     int hovered = 0;
     listen(logic::k_trophy_hovered, [&](logic::GameAction&) { ++hovered; });
     win::testing::ScriptedInput(m_app->m_hwnd).move(120, 160);
@@ -100,11 +100,11 @@ TEST_F(TrophyRoomScreenTest, ThePreviewIsDrawnByItsDepthAndAnnouncedEveryFrame) 
     image = drawn(*room);
     EXPECT_EQ(hovered, 2) << "once per drawn frame";
     // Over the vase (depth 3), under the free trophy (depth 5).
-    EXPECT_PRED2(near_colour, pixel(*image, 450, 350), colour_of("lamp_a"));
-    EXPECT_PRED2(near_colour, pixel(*image, 435, 335), colour_of("free"));
-    EXPECT_PRED2(near_colour, pixel(*image, 455, 325), colour_of("vase"));
+    EXPECT_PRED2(gui_test::near_colour, pixel(*image, 450, 350), colour_of("lamp_a"));
+    EXPECT_PRED2(gui_test::near_colour, pixel(*image, 435, 335), colour_of("free"));
+    EXPECT_PRED2(gui_test::near_colour, pixel(*image, 455, 325), colour_of("vase"));
     // The panel is inside the screen and shows the icon of the trophy on show.
-    EXPECT_PRED2(near_colour, pixel(*image, 120, 160), colour_of("lamp_a"));
+    EXPECT_PRED2(gui_test::near_colour, pixel(*image, 120, 160), colour_of("lamp_a"));
 }
 
 TEST_F(TrophyRoomScreenTest, DoneTakesThePlayButtonsPlaceBeforeTheLastLevel) {
