@@ -22,6 +22,7 @@
 #include "mini_game_players/jigsaw.h"
 #include "platform/testing/Sandbox.h"
 #include "record_demo_play/demo_play.h"
+#include "record_demo_play/trophy_room_steps.h"
 #include "record_mini_game/mini_game_road.h"
 
 #include <optional>
@@ -146,6 +147,7 @@ void play_road_(Road& road, const std::vector<demo_level::PlacePoint>& clicks, H
     road.click_on(road.wait_for_top<gui::GameBreakScreen>().exit_button());
     road.click_on(road.wait_for_top<gui::MainMenuScreen>().results_button());
     road.click_on(road.wait_for_top<gui::BestResultsScreen>().cancel_button());
+    visit_trophy_room(road);
     road.click_on(road.wait_for_top<gui::MainMenuScreen>().exit_button());
 }
 

@@ -11,6 +11,7 @@
 #include "gui/screens/push_screen.h"
 #include "lumo/config/ConfigStore.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,17 @@ inline constexpr char k_confirm_remove_results_looks[] = R"(
     <ok type="default" text_path="ok"/><cancel type="default" text_path="cancel"/>
   </confirm-remove-results>
 )";
+
+// The drawn colour against the picture's, within what the 16-bit screen keeps.
+inline bool near_colour(std::uint32_t drawn, std::uint32_t colour) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int a = static_cast<int>((drawn >> shift) & 0xFF);
+        const int b = static_cast<int>((colour >> shift) & 0xFF);
+        if (a - b > 8 || b - a > 8)
+            return false;
+    }
+    return true;
+}
 
 class MenusTest : public LevelScreensTest {
 protected:
