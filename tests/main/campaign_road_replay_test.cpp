@@ -4,11 +4,12 @@
 // by the program itself ("-play") on the headless backend in a sandbox with the demo data: the
 // six takes and the bad click happen again with their prizes, each taken object leaves the
 // background showing, every jigsaw piece snaps, both levels complete and leave the map (demo01
-// filed), the profiles are written and the main menu comes back, without an error box. A replay keeps
-// its saves in a folder of its own, from no saves on: the player's are left as they were, byte for
-// byte. Played by the program on the SDL backend (its offscreen driver), the recording ends where
-// the headless replay ends. A recording cut in the middle stops where it ends and leaves no
-// half-written file; one with a wrong signature is refused before the game starts.
+// filed), the profiles are written and the main menu comes back, without an error box. A replay
+// keeps its saves in a folder of its own, from no saves on: the player's are left as they were,
+// byte for byte. Played by the program on the SDL backend (its offscreen driver), the recording
+// ends where the headless replay ends. A recording cut in the middle stops where it ends and leaves
+// no half-written file; one with a wrong signature is refused before the game starts.
+#include "main/folder_files.h"
 #include "main/program_fixture.h"
 #include "zorva/log_capture.h"
 
@@ -295,14 +296,7 @@ protected:
     std::unique_ptr<ImageLib::Image> m_background;
 };
 
-// Every file below the folder, by its path there, with its bytes.
-std::map<std::string, std::string> folder_bytes(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = replay_file_bytes(entry.path());
-    return files;
-}
+using main_test::folder_bytes;
 
 bool near(std::uint32_t a, std::uint32_t b);
 
@@ -327,8 +321,19 @@ bool near(std::uint32_t a, std::uint32_t b) {
 TEST_F(CampaignRoadReplayTest, TheRecordedRoadPlaysBothLevelsToTheirEndAndComesBackToTheMenu) {
     const fs::path demo = fs::path(m_sandbox->temp_folder()) / "campaign_road.dmo";
     fs::copy_file(k_fixture, demo);
+    const std::map<std::string, std::string> data_before =
+        folder_bytes(demo_play::data_copy(*m_sandbox));
     win::testing::MessageBoxScript boxes;
     const Replay seen = play(demo.string());
+
+    // A player's game writes nothing into its installation's data.
+    for (const auto& [name, bytes] : folder_bytes(demo_play::data_copy(*m_sandbox))) {
+        const auto before = data_before.find(name);
+        if (before == data_before.end())
+            ADD_FAILURE() << "the replay wrote " << name << " into the data folder";
+        else if (before->second != bytes)
+            ADD_FAILURE() << "the replay changed " << name << " in the data folder";
+    }
 
     ASSERT_EQ(seen.taken.size(), 6u) << k_stale;
     EXPECT_EQ(seen.kinds,
