@@ -125,12 +125,18 @@ public:
     bool m_device = true;
 };
 
+// With the developer switch on, missing sounds get their silent placeholders; a player's run
+// (off) makes none.
+inline void set_designer_run(bool on) {
+    zorva::lumo::app_config().set("debug/@cheating", on);
+    zorva::lumo::app_config().sync_values();
+}
+
 class SoundTest : public LumoTest {
 protected:
     void SetUp() override {
         LumoTest::SetUp();
         zorva::lumo::testing::reset_sounds();
-        // A designer's run, whose missing sounds get their silent placeholders.
         set_designer_run(true);
         m_app = std::make_unique<TestApp>();
         m_app->m_sound_manager = &m_sounds;
@@ -141,10 +147,6 @@ protected:
         m_app.reset();
         set_designer_run(false);
         LumoTest::TearDown();
-    }
-    static void set_designer_run(bool on) {
-        zorva::lumo::app_config().set("debug/@cheating", on);
-        zorva::lumo::app_config().sync_values();
     }
 
     static std::string fixture(const std::string& name) {
