@@ -9,6 +9,7 @@
 // byte for byte. Played by the program on the SDL backend (its offscreen driver), the recording
 // ends where the headless replay ends. A recording cut in the middle stops where it ends and leaves
 // no half-written file; one with a wrong signature is refused before the game starts.
+#include "main/demo_replay.h"
 #include "main/folder_files.h"
 #include "main/program_fixture.h"
 #include "zorva/log_capture.h"
@@ -164,23 +165,14 @@ protected:
     // WinMain playing the demo file; each tick the wait the recording had, then the extra step.
     Replay play(const std::string& demo_file,
                 const std::function<void(GameApp&, int tick)>& extra = {}) {
-        zorva::lumo::testing::reset_sounds();
-        zorva::lumo::testing::reset_paths();
-        Lumo::reset_user_data_path();
-        zorva::game::testing::forget_product_files();
-        demo_play::set_demo_arguments(false, demo_file);
-        demo_play::start_as_new_process();
-        PakInterface archive;
         Replay seen;
-        demo_play::LoadingWait loading;
         core::Session* listened = nullptr;
         bool level_seen = false;
         bool jigsaw_seen = false;
         std::map<int, std::string> checks; // tick → the object taken whose place is looked at
         int crossing_at = -1;
-        zorva::game::testing::set_tick_observer([&](GameApp& app) {
+        seen.result = main_test::replay_demo(demo_file, [&](GameApp& app) {
             const int tick = ++seen.ticks;
-            loading.on_tick(app);
             if (core::Session* session = zorva::game::current_session(); session != listened) {
                 listened = session;
                 seen.results_path = session->results_manager().path();
@@ -255,9 +247,6 @@ protected:
             if (tick > k_replay_tick_limit)
                 app.do_exit(false);
         });
-        seen.result = WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
-        zorva::game::testing::set_tick_observer({});
-        demo_play::clear_demo_arguments();
         return seen;
     }
 

@@ -13,7 +13,10 @@
 // Run twice, it writes the same bytes.
 //     record_demo_play <data folder> <out.dmo> editor_places
 // records the designer's play of the level's editor instead
-// (record_demo_play/editor_places_play.h).
+// (record_demo_play/editor_places_play.h);
+//     record_demo_play <data folder> <out.dmo> bad_click_lesson
+// the bad-click warning's play in the demo level (record_demo_play/bad_click_lesson_play.h).
+#include "record_demo_play/bad_click_lesson_play.h"
 #include "record_demo_play/campaign_road.h"
 #include "record_demo_play/demo_play.h"
 #include "record_demo_play/editor_places_play.h"
@@ -28,8 +31,10 @@
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     const bool editor_places = argc == 4 && std::string(argv[3]) == "editor_places";
-    if (argc != 3 && !editor_places) {
-        std::cerr << "usage: record_demo_play <data folder> <out.dmo> [editor_places]\n";
+    const bool bad_click_lesson = argc == 4 && std::string(argv[3]) == "bad_click_lesson";
+    if (argc != 3 && !editor_places && !bad_click_lesson) {
+        std::cerr << "usage: record_demo_play <data folder> <out.dmo> "
+                     "[editor_places | bad_click_lesson]\n";
         return 2;
     }
     ::setenv("LUMO_PLATFORM", "headless", 1);
@@ -43,6 +48,9 @@ int main(int argc, char** argv) {
             recorded = demo_play::prepare_sandbox(sandbox, data, errors,
                                                   demo_play::editor_places_config()) &&
                        demo_play::record_editor_places_play(sandbox, data, out, errors);
+        else if (bad_click_lesson)
+            recorded = demo_play::prepare_campaign_sandbox(sandbox, data, errors) &&
+                       demo_play::record_bad_click_lesson_play(sandbox, data, out, errors);
         else
             recorded = demo_play::prepare_campaign_sandbox(sandbox, data, errors) &&
                        demo_play::record_play(sandbox, data, out, errors);
