@@ -218,7 +218,7 @@ protected:
         bool scripting = true;
         zorva::game::testing::set_tick_observer([&](GameApp& app) {
             ++tick;
-            // A new player names himself "Tester" when the menu asks.
+            // A new player is named "Tester" when the menu asks for one.
             demo_play::answer_new_player(app);
             win::testing::ScriptedInput input(app.m_hwnd);
             auto* menu = dynamic_cast<MainMenuScreen*>(top_of(app));
