@@ -4,11 +4,13 @@
 // by the program itself ("-play") on the headless backend in a sandbox with the demo data: the
 // six takes and the bad click happen again with their prizes, each taken object leaves the
 // background showing, every jigsaw piece snaps, both levels complete and leave the map (demo01
-// filed), the profiles are written and the main menu comes back, without an error box. A replay keeps
-// its saves in a folder of its own, from no saves on: the player's are left as they were, byte for
-// byte. Played by the program on the SDL backend (its offscreen driver), the recording ends where
-// the headless replay ends. A recording cut in the middle stops where it ends and leaves no
-// half-written file; one with a wrong signature is refused before the game starts.
+// filed), the profiles are written and the main menu comes back, without an error box. A replay
+// keeps its saves in a folder of its own, from no saves on: the player's are left as they were,
+// byte for byte. Played by the program on the SDL backend (its offscreen driver), the recording
+// ends where the headless replay ends. A recording cut in the middle stops where it ends and leaves
+// no half-written file; one with a wrong signature is refused before the game starts.
+#include "main/demo_replay.h"
+#include "main/folder_files.h"
 #include "main/program_fixture.h"
 #include "zorva/log_capture.h"
 
@@ -163,23 +165,14 @@ protected:
     // WinMain playing the demo file; each tick the wait the recording had, then the extra step.
     Replay play(const std::string& demo_file,
                 const std::function<void(GameApp&, int tick)>& extra = {}) {
-        zorva::lumo::testing::reset_sounds();
-        zorva::lumo::testing::reset_paths();
-        Lumo::reset_user_data_path();
-        zorva::game::testing::forget_product_files();
-        demo_play::set_demo_arguments(false, demo_file);
-        demo_play::start_as_new_process();
-        PakInterface archive;
         Replay seen;
-        demo_play::LoadingWait loading;
         core::Session* listened = nullptr;
         bool level_seen = false;
         bool jigsaw_seen = false;
         std::map<int, std::string> checks; // tick → the object taken whose place is looked at
         int crossing_at = -1;
-        zorva::game::testing::set_tick_observer([&](GameApp& app) {
+        seen.result = main_test::replay_demo(demo_file, [&](GameApp& app) {
             const int tick = ++seen.ticks;
-            loading.on_tick(app);
             if (core::Session* session = zorva::game::current_session(); session != listened) {
                 listened = session;
                 seen.results_path = session->results_manager().path();
@@ -254,9 +247,6 @@ protected:
             if (tick > k_replay_tick_limit)
                 app.do_exit(false);
         });
-        seen.result = WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
-        zorva::game::testing::set_tick_observer({});
-        demo_play::clear_demo_arguments();
         return seen;
     }
 
@@ -295,14 +285,7 @@ protected:
     std::unique_ptr<ImageLib::Image> m_background;
 };
 
-// Every file below the folder, by its path there, with its bytes.
-std::map<std::string, std::string> folder_bytes(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = replay_file_bytes(entry.path());
-    return files;
-}
+using main_test::folder_bytes;
 
 bool near(std::uint32_t a, std::uint32_t b);
 
@@ -327,8 +310,19 @@ bool near(std::uint32_t a, std::uint32_t b) {
 TEST_F(CampaignRoadReplayTest, TheRecordedRoadPlaysBothLevelsToTheirEndAndComesBackToTheMenu) {
     const fs::path demo = fs::path(m_sandbox->temp_folder()) / "campaign_road.dmo";
     fs::copy_file(k_fixture, demo);
+    const std::map<std::string, std::string> data_before =
+        folder_bytes(demo_play::data_copy(*m_sandbox));
     win::testing::MessageBoxScript boxes;
     const Replay seen = play(demo.string());
+
+    // A player's game writes nothing into its installation's data.
+    for (const auto& [name, bytes] : folder_bytes(demo_play::data_copy(*m_sandbox))) {
+        const auto before = data_before.find(name);
+        if (before == data_before.end())
+            ADD_FAILURE() << "the replay wrote " << name << " into the data folder";
+        else if (before->second != bytes)
+            ADD_FAILURE() << "the replay changed " << name << " in the data folder";
+    }
 
     ASSERT_EQ(seen.taken.size(), 6u) << k_stale;
     EXPECT_EQ(seen.kinds,

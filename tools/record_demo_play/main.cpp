@@ -16,6 +16,9 @@
 // (record_demo_play/editor_places_play.h); so do "editor_drawing"
 // (record_demo_play/editor_drawing_play.h) and "editor_save" (record_demo_play/editor_save_play.h)
 // their own plays.
+//     record_demo_play <data folder> <out.dmo> bad_click_lesson
+// the bad-click warning's play in the demo level (record_demo_play/bad_click_lesson_play.h).
+#include "record_demo_play/bad_click_lesson_play.h"
 #include "record_demo_play/campaign_road.h"
 #include "record_demo_play/demo_play.h"
 #include "record_demo_play/editor_drawing_play.h"
@@ -53,9 +56,10 @@ int main(int argc, char** argv) {
     for (const EditorPlayRow& row : k_editor_plays)
         if (argc == 4 && std::string(argv[3]) == row.name)
             editor_play = row.record;
-    if (argc != 3 && !editor_play) {
+    const bool bad_click_lesson = argc == 4 && std::string(argv[3]) == "bad_click_lesson";
+    if (argc != 3 && !editor_play && !bad_click_lesson) {
         std::cerr << "usage: record_demo_play <data folder> <out.dmo> "
-                     "[editor_places|editor_drawing|editor_save]\n";
+                     "[editor_places|editor_drawing|editor_save|bad_click_lesson]\n";
         return 2;
     }
     ::setenv("LUMO_PLATFORM", "headless", 1);
@@ -69,6 +73,9 @@ int main(int argc, char** argv) {
             recorded = demo_play::prepare_sandbox(sandbox, data, errors,
                                                   demo_play::editor_play_config()) &&
                        editor_play(sandbox, data, out, errors);
+        else if (bad_click_lesson)
+            recorded = demo_play::prepare_campaign_sandbox(sandbox, data, errors) &&
+                       demo_play::record_bad_click_lesson_play(sandbox, data, out, errors);
         else
             recorded = demo_play::prepare_campaign_sandbox(sandbox, data, errors) &&
                        demo_play::record_play(sandbox, data, out, errors);
