@@ -84,8 +84,10 @@ std::string empty_root_() {
 std::string level_description_() {
     std::ostringstream xml;
     xml << k_xml_declaration
-        << "<!-- The demo level: a study at dusk, six objects to find by their titles. -->\n"
-           "<root>\n  <level prize=\"100\">\n"
+        << "<!-- The demo level: a study at dusk, six objects to find by their titles, opened by "
+           "the keeper's dialog. -->\n"
+           "<root>\n  <level prize=\"100\" start_dialog_id=\""
+        << k_start_dialog_id << "\">\n"
            "    <results-default result_default=\"120\" result_default_delta=\"30\"/>\n"
         << "    <window0 position=\"0; 0\" dimensions=\"" << k_scene_width << "; " << k_scene_height
         << "\"/>\n"

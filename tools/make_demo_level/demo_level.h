@@ -14,6 +14,8 @@
 namespace demo_level {
 
 inline constexpr const char* k_level_name = "demo01";
+// The sub-quest of data/logic/levels/dialogs.xml that demo01 opens with, when it starts anew.
+inline constexpr const char* k_start_dialog_id = "demo_intro";
 // The campaign's first level, demo01.
 inline constexpr const char* k_demo01_level_id = "0;0";
 // The campaign's second level, the pipe connection's board "valve_1"; its id is "0;1".

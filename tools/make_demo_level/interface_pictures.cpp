@@ -2,6 +2,8 @@
 
 #include "make_demo_level/canvas.h"
 
+#include <cmath>
+
 namespace demo_level {
 
 namespace {
@@ -34,12 +36,71 @@ std::unique_ptr<ImageLib::Image> tip_progress() {
     });
 }
 
+// A talker of the start dialog: a head and shoulders on an opaque framed backdrop, so that the
+// whole picture shows where the dialog's skin puts it.
+std::unique_ptr<ImageLib::Image> talker(Rgb backdrop, Rgb coat, Rgb hair) {
+    return render(k_talker_width, k_talker_height, 2, [=](double x, double y) -> Paint {
+        if (!in_rect(x, y, 4, 4, k_talker_width - 4, k_talker_height - 4))
+            return k_band_edge;
+        if (in_ellipse(x, y, 80, 190, 62, 48))
+            return coat;
+        if (in_ellipse(x, y, 80, 92, 26, 32))
+            return Rgb{232, 196, 160};
+        if (in_ellipse(x, y, 80, 74, 32, 34))
+            return hair;
+        return backdrop;
+    });
+}
+
+// The dialog's panel along the bottom of the scene, above the band; clear elsewhere, so that the
+// level shows around it.
+std::unique_ptr<ImageLib::Image> dialog_panel() {
+    return render(1024, 768, 1, [](double x, double y) -> Paint {
+        if (!in_rounded_rect(x, y, 20, 430, 1004, 690, 14))
+            return std::nullopt;
+        if (!in_rounded_rect(x, y, 23, 433, 1001, 687, 12))
+            return k_band_edge;
+        return k_band;
+    });
+}
+
+// The dialog's page buttons: an arrow on a plate whose shade tells the state.
+std::unique_ptr<ImageLib::Image> arrow_button(bool forward, double shade_factor) {
+    return render(64, 40, 2, [=](double x, double y) -> Paint {
+        if (!in_rounded_rect(x, y, 0, 0, 64, 40, 8))
+            return std::nullopt;
+        const double along = forward ? x - 22 : 42 - x;
+        if (along >= 0 && along <= 20 && std::abs(y - 20) <= 12 - along * 0.6)
+            return shade(Rgb{250, 240, 200}, shade_factor);
+        return shade(k_band_edge, shade_factor);
+    });
+}
+
+std::unique_ptr<ImageLib::Image> keeper() {
+    return talker({70, 50, 40}, {120, 40, 30}, {220, 220, 225});
+}
+
+std::unique_ptr<ImageLib::Image> hero() {
+    return talker({40, 60, 90}, {40, 110, 70}, {90, 60, 30});
+}
+
 } // namespace
 
 const std::vector<InterfacePicture>& interface_pictures() {
     static const std::vector<InterfacePicture> pictures = {
         {"Gui/backgrounds/interface_panel.png", band},
         {"Gui/Buttons/tip-progress.png", tip_progress},
+        {"Gui/talkers/keeper.png", keeper},
+        {"Gui/talkers/hero.png", hero},
+        {"Gui/backgrounds/quest_dialog.png", dialog_panel},
+        {"Gui/Buttons/dialog_next_normal.png", [] { return arrow_button(true, 1.0); }},
+        {"Gui/Buttons/dialog_next_active.png", [] { return arrow_button(true, 1.25); }},
+        {"Gui/Buttons/dialog_next_selected.png", [] { return arrow_button(true, 0.8); }},
+        {"Gui/Buttons/dialog_next_disabled.png", [] { return arrow_button(true, 0.45); }},
+        {"Gui/Buttons/dialog_prev_normal.png", [] { return arrow_button(false, 1.0); }},
+        {"Gui/Buttons/dialog_prev_active.png", [] { return arrow_button(false, 1.25); }},
+        {"Gui/Buttons/dialog_prev_selected.png", [] { return arrow_button(false, 0.8); }},
+        {"Gui/Buttons/dialog_prev_disabled.png", [] { return arrow_button(false, 0.45); }},
     };
     return pictures;
 }

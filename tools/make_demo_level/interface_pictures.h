@@ -1,5 +1,6 @@
 // The pictures of the demo's heads-up display: the band it stands on and the tip's recharge strip
-// (one frame per row, filling up from the bottom).
+// (one frame per row, filling up from the bottom); and demo01's start dialog: its two talkers,
+// its panel and its page buttons.
 #pragma once
 
 #include "framework/graphics/imagefiles/Image.h"
@@ -16,6 +17,8 @@ struct InterfacePicture {
 };
 
 inline constexpr int k_tip_progress_rows = 5;
+inline constexpr int k_talker_width = 160;
+inline constexpr int k_talker_height = 200;
 
 const std::vector<InterfacePicture>& interface_pictures();
 

@@ -1,5 +1,6 @@
 // The campaign road that the demo's recording plays and its replay test plays back: from no
-// saves, the main menu's new player "Tester", Play, the map's demo01 button, the six takes at
+// saves, the main menu's new player "Tester", Play, the map's demo01 button, the level's start
+// dialog paged through with next and its closing question answered with ok, the six takes at
 // their places of "demo01.places" with a click in the key's hole after the second, the
 // level-complete screen's continue, the map's demo_jigsaw button, the jigsaw assembled piece by
 // piece by its scripted player, the completion dialog's continue, the map's back button and its

@@ -34,6 +34,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -373,6 +374,25 @@ TEST_F(DialogScreenTest, VoicesTooShortOrMissingPlayNothingAndTheTalkerStillTalk
     EXPECT_FALSE(std::filesystem::exists(lost)) << "a player's data folder stays as it is";
     mute->on_skip();
     tick();
+
+    // A designer's run (cheating on) leaves the silent stand-in that lists the missing voice,
+    // once: the next showing finds it.
+    zorva::lumo::app_config().set<std::string>("debug/@cheating", "true");
+    zorva::lumo::app_config().sync_values();
+    for (int showing = 0; showing < 2; ++showing) {
+        auto listed = open("mute");
+        EXPECT_EQ(listed->page().talking(), Page::k_talking);
+        ASSERT_TRUE(std::filesystem::exists(lost)) << showing;
+        EXPECT_EQ(std::filesystem::file_size(lost), 50u) << showing;
+        listed->on_skip();
+        tick();
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(lost.parent_path()),
+                            std::filesystem::directory_iterator()),
+              3)
+        << "three.wav, blip.wav and the one stand-in";
+    zorva::lumo::app_config().set<std::string>("debug/@cheating", "false");
+    zorva::lumo::app_config().sync_values();
 
     zorva::lumo::app_config().set<std::string>("debug/@dialog_voice_file_path_default",
                                                "data/voices/three.wav");
