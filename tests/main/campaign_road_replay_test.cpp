@@ -1,14 +1,15 @@
 // The committed recording of the campaign road (a new player named in the main menu, Play, the
-// map's demo01 button, the level's start dialog paged through, the level, the map again, its demo_jigsaw button, the jigsaw assembled,
-// the map again, its back button's exit, the best results, the menu's exit confirmed), replayed
-// by the program itself ("-play") on the headless backend in a sandbox with the demo data: the
-// six takes and the bad click happen again with their prizes, each taken object leaves the
-// background showing, every jigsaw piece snaps, both levels complete and leave the map (demo01
-// filed), the profiles are written and the main menu comes back, without an error box. A replay keeps
-// its saves in a folder of its own, from no saves on: the player's are left as they were, byte for
-// byte. Played by the program on the SDL backend (its offscreen driver), the recording ends where
-// the headless replay ends. A recording cut in the middle stops where it ends and leaves no
-// half-written file; one with a wrong signature is refused before the game starts.
+// map's demo01 button, the level's start dialog paged through, the level, the map again, its
+// demo_jigsaw button, the jigsaw assembled, the map again, its back button's exit, the best
+// results, the menu's exit confirmed), replayed by the program itself ("-play") on the headless
+// backend in a sandbox with the demo data: the six takes and the bad click happen again with their
+// prizes, each taken object leaves the background showing, every jigsaw piece snaps, both levels
+// complete and leave the map (demo01 filed), the profiles are written and the main menu comes back,
+// without an error box. A replay keeps its saves in a folder of its own, from no saves on: the
+// player's are left as they were, byte for byte. Played by the program on the SDL backend (its
+// offscreen driver), the recording ends where the headless replay ends. A recording cut in the
+// middle stops where it ends and leaves no half-written file; one with a wrong signature is refused
+// before the game starts.
 #include "main/program_fixture.h"
 #include "zorva/log_capture.h"
 
@@ -255,8 +256,9 @@ protected:
             if (auto* dialog = dynamic_cast<gui::DialogScreen*>(top)) {
                 const gui::DialogScreen::DialogPage& page = dialog->page();
                 seen.dialog_pages_seen = std::max(seen.dialog_pages_seen, page.index() + 1);
-                const bool steady = page.change_state() == gui::DialogScreen::DialogPage::k_steady &&
-                                    page.text_alpha() >= 255.0f && page.talker_alpha() >= 255.0f;
+                const bool steady =
+                    page.change_state() == gui::DialogScreen::DialogPage::k_steady &&
+                    page.text_alpha() >= 255.0f && page.talker_alpha() >= 255.0f;
                 if (steady && !page_steady_at.count(page.index()))
                     page_steady_at[page.index()] = tick;
                 if (!steady)

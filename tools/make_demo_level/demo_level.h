@@ -1,5 +1,6 @@
 // The demo level's data, written below a data folder: the objects' pictures and the background
 // (Gui/Objects), the heads-up display's pictures (Gui/backgrounds, Gui/Buttons, Gui/images), the
+// start dialog's talkers (Gui/talkers), the opening comic's pages (Gui/Comics/start), the
 // common object files (Logic/Objects), the level's description, objects file, places list and
 // marking and the campaign that reaches it (logic/levels), its sounds (sound/game), and the
 // objects' titles in the language texts (en.xml, whose other texts stay). Everything is drawn and

@@ -84,7 +84,49 @@ std::unique_ptr<ImageLib::Image> hero() {
     return talker({40, 60, 90}, {40, 110, 70}, {90, 60, 30});
 }
 
+// The opening comic's first page: the house on its hill at dusk, a light in its window.
+std::unique_ptr<ImageLib::Image> comic_house() {
+    return render(k_comic_width, k_comic_height, 2, [](double x, double y) -> Paint {
+        if (!in_rect(x, y, 3, 3, k_comic_width - 3, k_comic_height - 3))
+            return k_band_edge;
+        if (in_rect(x, y, 200, 150, 220, 170))
+            return Rgb{255, 220, 120};
+        if (in_rect(x, y, 150, 120, 260, 200))
+            return Rgb{90, 60, 50};
+        if (y >= 80 && y < 120 && std::abs(x - 205) <= (y - 80) * 1.6)
+            return Rgb{120, 40, 30};
+        if (in_ellipse(x, y, 180, 260, 260, 70))
+            return Rgb{40, 70, 45};
+        if (in_circle(x, y, 300, 50, 18))
+            return Rgb{240, 240, 220};
+        return y < 120 ? Rgb{40, 40, 80} : Rgb{90, 60, 90};
+    });
+}
+
+// Its second page: the study's desk, a letter lying open on it.
+std::unique_ptr<ImageLib::Image> comic_desk() {
+    return render(k_comic_width, k_comic_height, 2, [](double x, double y) -> Paint {
+        if (!in_rect(x, y, 3, 3, k_comic_width - 3, k_comic_height - 3))
+            return k_band_edge;
+        if (in_rect(x, y, 130, 110, 230, 180)) {
+            const bool line = static_cast<int>(y - 110) % 12 == 6 && x > 140 && x < 220;
+            return line ? Rgb{90, 90, 120} : Rgb{245, 240, 225};
+        }
+        if (y >= 150)
+            return static_cast<int>(y) % 30 == 0 ? Rgb{90, 55, 30} : Rgb{140, 90, 50};
+        return static_cast<int>(x) / 30 % 2 ? Rgb{150, 140, 120} : Rgb{160, 150, 130};
+    });
+}
+
 } // namespace
+
+const std::vector<InterfacePicture>& comic_pictures() {
+    static const std::vector<InterfacePicture> pictures = {
+        {"Gui/Comics/start/image0.png", comic_house},
+        {"Gui/Comics/start/image1.png", comic_desk},
+    };
+    return pictures;
+}
 
 const std::vector<InterfacePicture>& interface_pictures() {
     static const std::vector<InterfacePicture> pictures = {

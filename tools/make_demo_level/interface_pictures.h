@@ -22,4 +22,9 @@ inline constexpr int k_talker_height = 200;
 
 const std::vector<InterfacePicture>& interface_pictures();
 
+// The two pages of the opening comic that a new game shows before the campaign map.
+inline constexpr int k_comic_width = 360;
+inline constexpr int k_comic_height = 240;
+const std::vector<InterfacePicture>& comic_pictures();
+
 } // namespace demo_level

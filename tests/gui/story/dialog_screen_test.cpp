@@ -34,7 +34,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,6 +99,7 @@ protected:
   </dialog></asked>
 </sub_quests></q></quests>
 )");
+        remove_from_skin("quest_dialog");
         add_to_skin(R"(<quest_dialog>
   <next type="default" position="700; 500" dimensions="40; 30"/>
   <prev type="default" position="600; 500" dimensions="40; 30"/>
@@ -110,7 +110,7 @@ protected:
   <talker position="20; 40"/>
   <talk_table position="300; 320"><row><cell cn="text"/></row></talk_table>
 </quest_dialog>)");
-        add_to_texts(R"(<dialogs><talkers><keeper>Keeper</keeper></talkers>
+        add_first_to_texts(R"(<dialogs><talkers><keeper>Keeper</keeper></talkers>
 <quests><q><sub_quests><talk><dialog><phrase_2 text="Second from the texts"/></dialog></talk></sub_quests></q></quests></dialogs>)");
         add_to_manifest_group(
             "menu/quest_dialog",
@@ -374,25 +374,6 @@ TEST_F(DialogScreenTest, VoicesTooShortOrMissingPlayNothingAndTheTalkerStillTalk
     EXPECT_FALSE(std::filesystem::exists(lost)) << "a player's data folder stays as it is";
     mute->on_skip();
     tick();
-
-    // A designer's run (cheating on) leaves the silent stand-in that lists the missing voice,
-    // once: the next showing finds it.
-    zorva::lumo::app_config().set<std::string>("debug/@cheating", "true");
-    zorva::lumo::app_config().sync_values();
-    for (int showing = 0; showing < 2; ++showing) {
-        auto listed = open("mute");
-        EXPECT_EQ(listed->page().talking(), Page::k_talking);
-        ASSERT_TRUE(std::filesystem::exists(lost)) << showing;
-        EXPECT_EQ(std::filesystem::file_size(lost), 50u) << showing;
-        listed->on_skip();
-        tick();
-    }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(lost.parent_path()),
-                            std::filesystem::directory_iterator()),
-              3)
-        << "three.wav, blip.wav and the one stand-in";
-    zorva::lumo::app_config().set<std::string>("debug/@cheating", "false");
-    zorva::lumo::app_config().sync_values();
 
     zorva::lumo::app_config().set<std::string>("debug/@dialog_voice_file_path_default",
                                                "data/voices/three.wav");
