@@ -156,7 +156,7 @@ void click_demo01_on_map(GameApp& app, win::testing::ScriptedInput& input,
 // has gone.
 bool start_dialog_skipped(GameApp& app, win::testing::ScriptedInput& input, bool& skipped) {
     auto* dialog = dynamic_cast<zorva::game::gui::DialogScreen*>(top_of(app));
-    if (dialog && app.game_screen_system()->commands_empty() &&
+    if (!skipped && dialog && app.game_screen_system()->commands_empty() &&
         dialog->page().skip_button().visible()) {
         const auto [x, y] = middle_of(dialog->page().skip_button());
         input.move(x, y);

@@ -8,9 +8,11 @@
 #include "gui/level/GameDesktop.h"
 #include "gui/level/screen/GameScreen.h"
 #include "gui/screens/ScreenSystem.h"
+#include "gui/story/DialogScreen.h"
 #include "logic/game/game/Game.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/objects/placement/Place.h"
+#include "lumo/controls/Control.h"
 #include "make_demo_level/marking_places.h"
 #include "platform/core/process.h"
 #include "platform/testing/Sandbox.h"
@@ -79,6 +81,18 @@ public:
             app.do_exit(false);
             return;
         }
+        // demo01 started anew opens with its start dialog: skipped once, as a designer would.
+        if (auto* dialog = dynamic_cast<gui::DialogScreen*>(top)) {
+            if (!m_dialog_skipped && idle && dialog->page().skip_button().visible()) {
+                const zorva::lumo::Control& skip = dialog->page().skip_button();
+                const int x = skip.screen_position().x + skip.dimensions().width / 2;
+                const int y = skip.screen_position().y + skip.dimensions().height / 2;
+                input.move(x, y);
+                input.click(0, x, y);
+                m_dialog_skipped = true;
+            }
+            return;
+        }
         auto* level = dynamic_cast<gui::GameScreen*>(top);
         if (!level || (m_next_tick == 0 && !idle))
             return;
@@ -119,7 +133,8 @@ private:
     std::vector<std::function<void(win::testing::ScriptedInput&)>> m_steps;
     demo_play::LoadingWait m_loading;
     int m_tick = 0;
-    int m_next_tick = 0; // the tick of the next input; 0 until the level is on top
+    int m_next_tick = 0;           // the tick of the next input; 0 until the level is on top
+    bool m_dialog_skipped = false; // the level's start dialog
     std::size_t m_step = 0;
     bool m_timed_out = false;
     std::string m_last_top; // the top screen's class at the last tick, for a failure's message
