@@ -12,7 +12,7 @@
 #include "logic/game/game/Game.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/objects/placement/Place.h"
-#include "lumo/controls/Control.h"
+#include "lumo/controls/ImageTextPushButton.h"
 #include "make_demo_level/marking_places.h"
 #include "platform/core/process.h"
 #include "platform/testing/Sandbox.h"
