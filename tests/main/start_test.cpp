@@ -334,6 +334,12 @@ protected:
                     next();
                 return true;
             case 2:
+                // A saved level that cannot be read starts afresh, with its start dialog.
+                if (dynamic_cast<zorva::game::gui::DialogScreen*>(top)) {
+                    start_dialog_skipped(app, input, *dialog_skipped);
+                    *since_phase = since;
+                    return true;
+                }
                 if (since == *since_phase + 20) {
                     seen.level_reached = true;
                     seen.level = win::presented_frame();
