@@ -1,5 +1,6 @@
 #include "gui/app/GameApp.h"
 
+#include "lumo/app/app_paths.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/properties/PropertyWindow.h"
@@ -93,8 +94,10 @@ int WinMain(win::HINSTANCE, win::HINSTANCE, win::LPSTR, int) {
     // The shutdown is reported the same way: nothing leaves the entry point unseen.
     try {
         zorva::lumo::property_window().clear_selection();
-        // Texts a translator still has to write were created while the program ran.
-        zorva::lumo::skin().save_texts();
+        // Texts a translator still has to write were created while the program ran; a player's
+        // game leaves the installed language file as it was.
+        if (zorva::lumo::data_edits_allowed())
+            zorva::lumo::skin().save_texts();
         remove_text_spot_holders_();
         app.reset();
     } catch (const std::exception& error) {

@@ -10,6 +10,7 @@
 #include "framework/services/archive/pak.h"
 #include "framework/services/sound/DSoundManager.h"
 #include "framework/services/sound/SoundInstance.h"
+#include "lumo/config/ConfigStore.h"
 #include "lumo/sound/sound_functions.h"
 #include "zorva/io/files/file_functions.h"
 
@@ -124,11 +125,19 @@ public:
     bool m_device = true;
 };
 
+// With the developer switch on, missing sounds get their silent placeholders; a player's run
+// (off) makes none.
+inline void set_designer_run(bool on) {
+    zorva::lumo::app_config().set("debug/@cheating", on);
+    zorva::lumo::app_config().sync_values();
+}
+
 class SoundTest : public LumoTest {
 protected:
     void SetUp() override {
         LumoTest::SetUp();
         zorva::lumo::testing::reset_sounds();
+        set_designer_run(true);
         m_app = std::make_unique<TestApp>();
         m_app->m_sound_manager = &m_sounds;
     }
@@ -136,6 +145,7 @@ protected:
         zorva::lumo::testing::reset_sounds();
         m_app->m_sound_manager = nullptr;
         m_app.reset();
+        set_designer_run(false);
         LumoTest::TearDown();
     }
 

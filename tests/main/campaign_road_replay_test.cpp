@@ -10,6 +10,8 @@
 // offscreen driver), the recording ends where the headless replay ends. A recording cut in the
 // middle stops where it ends and leaves no half-written file; one with a wrong signature is refused
 // before the game starts.
+#include "main/demo_replay.h"
+#include "main/folder_files.h"
 #include "main/program_fixture.h"
 #include "zorva/log_capture.h"
 
@@ -177,15 +179,7 @@ protected:
     // WinMain playing the demo file; each tick the wait the recording had, then the extra step.
     Replay play(const std::string& demo_file,
                 const std::function<void(GameApp&, int tick)>& extra = {}) {
-        zorva::lumo::testing::reset_sounds();
-        zorva::lumo::testing::reset_paths();
-        Lumo::reset_user_data_path();
-        zorva::game::testing::forget_product_files();
-        demo_play::set_demo_arguments(false, demo_file);
-        demo_play::start_as_new_process();
-        PakInterface archive;
         Replay seen;
-        demo_play::LoadingWait loading;
         core::Session* listened = nullptr;
         bool level_seen = false;
         bool jigsaw_seen = false;
@@ -194,9 +188,8 @@ protected:
         // The tick at which each of the dialog's pages stood faded in, and the level came back.
         std::map<int, int> page_steady_at;
         int level_after_dialog_at = -1;
-        zorva::game::testing::set_tick_observer([&](GameApp& app) {
+        seen.result = main_test::replay_demo(demo_file, [&](GameApp& app) {
             const int tick = ++seen.ticks;
-            loading.on_tick(app);
             if (core::Session* session = zorva::game::current_session(); session != listened) {
                 listened = session;
                 seen.results_path = session->results_manager().path();
@@ -297,9 +290,6 @@ protected:
             if (tick > k_replay_tick_limit)
                 app.do_exit(false);
         });
-        seen.result = WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
-        zorva::game::testing::set_tick_observer({});
-        demo_play::clear_demo_arguments();
         return seen;
     }
 
@@ -338,14 +328,7 @@ protected:
     std::unique_ptr<ImageLib::Image> m_background;
 };
 
-// Every file below the folder, by its path there, with its bytes.
-std::map<std::string, std::string> folder_bytes(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = replay_file_bytes(entry.path());
-    return files;
-}
+using main_test::folder_bytes;
 
 bool near(std::uint32_t a, std::uint32_t b);
 
@@ -370,8 +353,19 @@ bool near(std::uint32_t a, std::uint32_t b) {
 TEST_F(CampaignRoadReplayTest, TheRecordedRoadPlaysBothLevelsToTheirEndAndComesBackToTheMenu) {
     const fs::path demo = fs::path(m_sandbox->temp_folder()) / "campaign_road.dmo";
     fs::copy_file(k_fixture, demo);
+    const std::map<std::string, std::string> data_before =
+        folder_bytes(demo_play::data_copy(*m_sandbox));
     win::testing::MessageBoxScript boxes;
     const Replay seen = play(demo.string());
+
+    // A player's game writes nothing into its installation's data.
+    for (const auto& [name, bytes] : folder_bytes(demo_play::data_copy(*m_sandbox))) {
+        const auto before = data_before.find(name);
+        if (before == data_before.end())
+            ADD_FAILURE() << "the replay wrote " << name << " into the data folder";
+        else if (before->second != bytes)
+            ADD_FAILURE() << "the replay changed " << name << " in the data folder";
+    }
 
     ASSERT_EQ(seen.taken.size(), 6u) << k_stale;
     EXPECT_EQ(seen.kinds,

@@ -4,51 +4,37 @@
 // pixels to the right, Z shows it back, X and F4 hand the moved place to the marking, and after
 // the last F4, Z, F4 round the marking holds it at its place again and no place renderer is left.
 // The frames are written to look at.
-#include "main/program_fixture.h"
+#include "main/editor_replay.h"
 
-#include "framework/graphics/imagefiles/Image.h"
-#include "framework/graphics/imagefiles/png_file.h"
-#include "framework/services/archive/PakInterface.h"
-#include "gui/app/GameApp.h"
-#include "gui/app/game_functions.h"
 #include "gui/editor/EditorInterface.h"
 #include "gui/level/GameDesktop.h"
-#include "gui/level/screen/GameScreen.h"
-#include "gui/screens/ScreenSystem.h"
 #include "logic/game/game/Game.h"
 #include "logic/marking/LevelMarkingData.h"
-#include "logic/objdata/ObjsDataManager.h"
-#include "logic/objdata/presentations/PresentationData.h"
 #include "logic/objects/placement/Place.h"
 #include "make_demo_level/marking_places.h"
-#include "platform/core/process.h"
-#include "platform/ddraw/desktop.h"
-#include "record_demo_play/demo_play.h"
 #include "record_demo_play/editor_places_play.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace editor_places_replay {
 namespace {
 
+using editor_replay::Point;
 namespace gui = zorva::game::gui;
-namespace logic = zorva::game::logic;
-using Point = zorva::math::Point2<float>;
 
 const std::string k_fixture = std::string(LUMO_FIXTURES_DIR) + "/main/editor_places_play.dmo";
 const char k_stale[] =
     "The recording no longer replays the play: the game behaves otherwise now. Remake it with "
     "\"record_demo_play data tests/fixtures/main/editor_places_play.dmo editor_places\" and "
     "commit it.";
-constexpr int k_replay_tick_limit = 4000;
-// Updates after a change before its frame is taken.
-constexpr int k_settle_ticks = 3;
+constexpr int k_settle_ticks = editor_replay::k_settle_ticks;
 
 // What the replay showed, stage by stage.
 struct Seen {
@@ -63,53 +49,25 @@ struct Seen {
     Point junction;
 };
 
-class EditorPlacesReplayTest : public main_test::ProgramTest {
+class EditorPlacesReplayTest : public editor_replay::EditorReplayTest {
 protected:
     void SetUp() override {
-        ProgramTest::SetUp();
-        std::string errors;
-        ASSERT_TRUE(demo_play::prepare_sandbox(*m_sandbox, LUMO_DATA_DIR, errors,
-                                               demo_play::editor_places_config()))
-            << errors;
+        EditorReplayTest::SetUp();
         std::ostringstream read_errors;
         const std::optional<demo_level::PlacePoints> places = demo_level::read_place_points(
             std::string(LUMO_DATA_DIR) + "/logic/levels/demo01.places", read_errors);
         ASSERT_TRUE(places) << read_errors.str();
-        for (const demo_level::PlacePoint& place : places->places)
-            if (place.obj == "cup")
-                m_cup = place;
-        ASSERT_EQ(m_cup.obj, "cup");
-        m_cup_picture = ImageLib::read_png(std::string(LUMO_DATA_DIR) + "/Gui/Objects/cup.png");
-        m_background =
-            ImageLib::read_png(std::string(LUMO_DATA_DIR) + "/Gui/Objects/demo01_background.png");
-        ASSERT_TRUE(m_cup_picture);
-        ASSERT_TRUE(m_background);
-    }
-    void TearDown() override {
-        demo_play::clear_demo_arguments();
-        ProgramTest::TearDown();
+        m_places = places->places;
     }
 
     Seen replay() {
-        demo_play::set_demo_arguments(false, k_fixture);
-        demo_play::start_as_new_process();
-        PakInterface archive;
-        demo_play::LoadingWait loading;
         Seen seen;
-        int ticks = 0;
         int capture_at = -1;
-        zorva::game::testing::set_tick_observer([&](zorva::game::GameApp& app) {
-            ++ticks;
-            loading.on_tick(app);
-            if (ticks >= k_replay_tick_limit || seen.stage == 7) {
-                app.do_exit(false);
-                return;
-            }
-            gui::ScreenSystem* screens = app.game_screen_system();
-            auto* level = dynamic_cast<gui::GameScreen*>(screens ? screens->top_screen() : nullptr);
-            if (!level || !level->desktop().editor())
-                return;
-            gui::GameDesktop& desktop = level->desktop();
+        seen.result = run(k_fixture, [&](gui::GameDesktop& desktop, int ticks) {
+            if (seen.stage == 7)
+                return true;
+            if (!desktop.editor())
+                return false;
             gui::EditorInterface& editor = *desktop.editor();
             const int mode = desktop.game().marking_mode();
             const auto marked =
@@ -117,12 +75,11 @@ protected:
             const auto edited = demo_play::place_point_of(editor.places().places(), "cup");
             if (!seen.start) {
                 seen.start = marked;
-                if (const auto cup =
-                        desktop.objs_data_manager()->presentation_data(zorva::BasicStrDup("cup")))
-                    seen.junction = cup->junction_point;
+                if (const std::optional<Point> junction = cup_junction(desktop))
+                    seen.junction = *junction;
             }
             if (capture_at > 0 && ticks < capture_at)
-                return;
+                return false;
             const Point moved = seen.start
                                     ? Point(seen.start->x + demo_play::k_editor_drag, seen.start->y)
                                     : Point();
@@ -181,44 +138,12 @@ protected:
             default:
                 break;
             }
+            return false;
         });
-        seen.result = WinMain(win::GetModuleHandleA(nullptr), nullptr, nullptr, win::SW_SHOWNORMAL);
-        zorva::game::testing::set_tick_observer({});
-        demo_play::clear_demo_arguments();
         return seen;
     }
 
-    // Whether the frame shows the cup's picture at the point: a solid pixel of the picture a
-    // little below its junction point, clear of the editor's mark on the place's point.
-    bool cup_at(const win::PresentedFrame& frame, const Point& junction, int x, int y) const {
-        const std::uint32_t expected = m_cup_picture->m_bits[static_cast<std::size_t>(
-            (static_cast<int>(junction.y) + k_below_mark) * m_cup_picture->m_width +
-            static_cast<int>(junction.x))];
-        return near(frame, x, y + k_below_mark, expected);
-    }
-    // The editor's red mark of a place with an object, on the place's point.
-    static bool place_mark_at(const win::PresentedFrame& frame, int x, int y) {
-        return near(frame, x, y, 0xFF0000u);
-    }
-    static constexpr int k_below_mark = 8;
-    bool background_at(const win::PresentedFrame& frame, int x, int y) const {
-        return near(frame, x, y,
-                    m_background->m_bits[static_cast<std::size_t>(y * m_background->m_width + x)]);
-    }
-    static bool near(const win::PresentedFrame& frame, int x, int y, std::uint32_t expected) {
-        const std::uint32_t shown = frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
-        for (int shift : {0, 8, 16}) {
-            const int a = static_cast<int>((shown >> shift) & 0xFF);
-            const int b = static_cast<int>((expected >> shift) & 0xFF);
-            if (a - b > 8 || b - a > 8)
-                return false;
-        }
-        return true;
-    }
-
-    demo_level::PlacePoint m_cup;
-    std::unique_ptr<ImageLib::Image> m_cup_picture;
-    std::unique_ptr<ImageLib::Image> m_background;
+    std::vector<demo_level::PlacePoint> m_places; // of demo01.places
 };
 
 TEST_F(EditorPlacesReplayTest, TheCommittedRecordingMovesTheCupsPlaceAndPutsItBack) {
@@ -239,7 +164,10 @@ TEST_F(EditorPlacesReplayTest, TheCommittedRecordingMovesTheCupsPlaceAndPutsItBa
     main_test::save_frame(seen.undone, "editor_places_undone.png");
     main_test::save_frame(seen.left, "editor_places_left.png");
     EXPECT_TRUE(cup_at(seen.entered, seen.junction, x, y)) << "the cup's place renderer";
-    EXPECT_TRUE(place_mark_at(seen.entered, x, y));
+    for (const demo_level::PlacePoint& place : m_places) {
+        EXPECT_TRUE(place_mark_at(seen.entered, place.x, place.y)) << place.obj;
+        EXPECT_FALSE(place_mark_at(seen.left, place.x, place.y)) << place.obj;
+    }
     EXPECT_TRUE(place_mark_at(seen.dragged, moved_x, y));
     EXPECT_TRUE(place_mark_at(seen.undone, x, y));
     EXPECT_FALSE(place_mark_at(seen.left, x, y)) << "no marks out of edit mode";

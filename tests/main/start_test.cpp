@@ -2,6 +2,7 @@
 // on the headless backend, the frames it presents read back and its input scripted tick by tick.
 #include "lumo/a3d/animation_scenes.h"
 #include "lumo/picture.h"
+#include "main/folder_files.h"
 #include "main/program_fixture.h"
 #include "zorva/log_capture.h"
 
@@ -67,6 +68,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <regex>
 #include <set>
 #include <stdexcept>
@@ -79,6 +81,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using main_test::folder_bytes;
 using zorva::game::GameApp;
 using zorva::game::gui::ConfirmCloseGameScreen;
 using zorva::game::gui::MainMenuScreen;
@@ -188,11 +191,13 @@ using Script = std::function<bool(GameApp&, int since_menu, win::testing::Script
 class StartTest : public main_test::ProgramTest {
 protected:
     fs::path program() const { return m_sandbox->program_folder(); }
-    void copy_run_folder(const char* folder) const {
+    // A returning player, so that the menu asks for none, unless the run is a new player's.
+    void copy_run_folder(const char* folder, bool returning_player = true) const {
         fs::copy(folder, program(),
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         fs::remove(program() / "game");
-        // A returning player, so that the menu asks for none.
+        if (!returning_player)
+            return;
         ASSERT_TRUE(lumo_tools::seed_last_logged_player(
             program(),
             fs::path(m_sandbox->app_data_folder()) /
@@ -228,6 +233,8 @@ protected:
         bool scripting = true;
         zorva::game::testing::set_tick_observer([&](GameApp& app) {
             ++tick;
+            // A new player is named "Tester" when the menu asks for one.
+            demo_play::answer_new_player(app);
             win::testing::ScriptedInput input(app.m_hwnd);
             auto* menu = dynamic_cast<MainMenuScreen*>(top_of(app));
             if (menu && !menu_seen) {
@@ -235,7 +242,8 @@ protected:
                 presented_before = win::presented_frame_count();
             }
             const bool presented = win::presented_frame_count() > presented_before;
-            if (reached_at < 0 && menu && presented) {
+            const zorva::game::core::Session* session = zorva::game::current_session();
+            if (reached_at < 0 && menu && presented && session && session->has_player()) {
                 reached_at = tick;
                 seen.menu_reached = true;
                 seen.title = win::window_text(app.m_hwnd);
@@ -415,6 +423,17 @@ protected:
         return without;
     }
 
+    // A designer's run: the developer switch on in the run folder's configuration, so that the
+    // program writes back into its data what it registered and created.
+    void make_designer_run() const {
+        const fs::path config = program() / "config/config.cfg.xml";
+        std::string text = file_bytes(config);
+        const std::size_t end = text.rfind("</root>");
+        ASSERT_NE(end, std::string::npos) << text;
+        text.insert(end, "  <debug cheating=\"true\"/>\n");
+        m_sandbox->write_file(config.string(), text);
+    }
+
     // The saved-game question is answered with its continue, not a new game.
     bool m_continue_saved_game = false;
 
@@ -423,11 +442,13 @@ protected:
     }
 };
 
+// What scripts/play starts, as a new player meets it: no profile, the menu asks for a name.
 TEST_F(StartTest, TheProgramReachesTheMainMenuPlaysTheDemoLevelThroughTheMapAndEnds) {
-    copy_run_folder(LUMO_RUN_DIR);
+    copy_run_folder(LUMO_RUN_DIR, false);
     ASSERT_TRUE(fs::exists(program() / "main.pak"));
     ASSERT_FALSE(fs::exists(program() / "data/skin_en.xml")); // only in the archive
-    const std::string texts = file_bytes(program() / "data/en.xml");
+    ASSERT_FALSE(fs::exists(app_data_product() / "saves/profiles.dat"));
+    const std::map<std::string, std::string> data = folder_bytes(program() / "data");
 
     // A statistics record the session keeps until the exit writes it.
     zorva::game::core::StatsRecord planted;
@@ -454,10 +475,9 @@ TEST_F(StartTest, TheProgramReachesTheMainMenuPlaysTheDemoLevelThroughTheMapAndE
     // Back at the menu, the player is greeted still.
     EXPECT_EQ(first.text_after_click, L"Welcome, Tester!");
     expect_main_menu(first.clicked);
-    for (const char* state : k_sound_states)
-        EXPECT_TRUE(
-            fs::exists(program() / "data/sounds" / ("button_" + std::string(state) + ".wav")))
-            << state;
+    // A player's game leaves its installed data as it was: no silent placeholder for the
+    // buttons' missing sounds, no property file or language text written back.
+    EXPECT_EQ(folder_bytes(program() / "data"), data);
 
     // Every declared key stands in the application configuration once, the seeded values kept.
     const fs::path config = program() / "config/config.cfg.xml";
@@ -477,11 +497,9 @@ TEST_F(StartTest, TheProgramReachesTheMainMenuPlaysTheDemoLevelThroughTheMapAndE
     for (const char* key : {"data/@path", "data/@music_playlist", "music/@fadein_speed",
                             "music/@fadeout_speed", "debug/@cheating", "screen/@lx"})
         EXPECT_TRUE(store.exists(key)) << key;
-    // The player list and the user configuration lie in the product's folder; the language
-    // file is left alone.
+    // The player list and the user configuration lie in the product's folder.
     EXPECT_TRUE(fs::exists(app_data_product() / "saves/profiles.dat"));
     EXPECT_TRUE(fs::exists(app_data_product() / "config/config_user.cfg.xml"));
-    EXPECT_EQ(file_bytes(program() / "data/en.xml"), texts);
     // The user settings, as the exit wrote them over the demo's defaults, and the statistics.
     zorva::lumo::ConfigStore user;
     ASSERT_TRUE(user.load((app_data_product() / "config/config_user.cfg.xml").string()));
@@ -951,6 +969,7 @@ TEST_F(StartTest, ATextCreatedWhileRunningIsSavedIntoTheLanguageFile) {
 
 TEST_F(StartTest, PropertyFilesAreSavedOnlyWhenTheirManagerChanged) {
     copy_run_folder(LUMO_RUN_DIR);
+    make_designer_run();
     const fs::path common = program() / "data/properties.xml";
     const fs::path language = program() / "data/properties_en.xml";
     const std::string shipped_common = file_bytes(common);
@@ -966,6 +985,11 @@ TEST_F(StartTest, PropertyFilesAreSavedOnlyWhenTheirManagerChanged) {
         EXPECT_EQ(file_bytes(backup), shipped) << file;
         fs::remove(backup);
     }
+    // The buttons' missing sounds got their silent placeholders, for the designer to replace.
+    for (const char* state : k_sound_states)
+        EXPECT_TRUE(
+            fs::exists(program() / "data/sounds" / ("button_" + std::string(state) + ".wav")))
+            << state;
     const std::string written_language = file_bytes(language);
     EXPECT_NE(written_language.find("position=\"432; 300\""), std::string::npos);
     // The product's name and version still read from the rewritten file.
@@ -1011,6 +1035,7 @@ TEST_F(StartTest, PropertyFilesAreSavedOnlyWhenTheirManagerChanged) {
 // so its file is saved without them; the other holders stay.
 TEST_F(StartTest, TheTextSpotHoldersLeaveTheLanguagePropertiesAtExit) {
     copy_run_folder(LUMO_RUN_LOOSE_DIR);
+    make_designer_run();
     m_sandbox->write_file((program() / "data/common_skin.xml").string(),
                           "<menu><game score_initial=\"0\"/>"
                           "<textspotprop_path value=\"menu/main/we\"/></menu>");

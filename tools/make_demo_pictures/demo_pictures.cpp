@@ -1,6 +1,7 @@
 #include "make_demo_pictures/demo_pictures.h"
 
 #include "make_demo_pictures/menu_pictures.h"
+#include "make_demo_pictures/trophy_pictures.h"
 
 #include "common/plates.h"
 
@@ -202,6 +203,8 @@ std::vector<std::string> picture_files() {
                                       "Logo/developer_small.png"};
     for (std::string& file : menu_picture_files())
         files.push_back(std::move(file));
+    for (std::string& file : trophy_picture_files())
+        files.push_back(std::move(file));
     return files;
 }
 
@@ -259,6 +262,7 @@ bool write_pictures(const std::filesystem::path& data_folder) {
     ok &= write_png(data_folder / "Logo/developer_small.png",
                     plate(64, 48, 10, {210, 150, 80}, {150, 90, 40}, {230, 230, 210}, 2));
     ok &= write_menu_pictures(data_folder);
+    ok &= write_trophy_pictures(data_folder);
     return ok;
 }
 

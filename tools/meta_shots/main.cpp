@@ -9,6 +9,7 @@
 // run, naming what went wrong.
 #include "meta_shots/meta_shots.h"
 
+#include "common/pixel_distance.h"
 #include "record_demo_play/demo_play.h"
 
 #include "gui/menus/MainMenuScreen.h"
@@ -17,6 +18,8 @@
 #include "platform/testing/Sandbox.h"
 #include "platform/testing/ScriptedInput.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -52,6 +55,19 @@ std::uint32_t pixel_at(const win::PresentedFrame& frame, int x, int y) {
     return frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
 }
 
+std::string check_point(const win::PresentedFrame& frame, int x, int y, std::uint32_t colour,
+                        const std::string& what) {
+    if (x < 0 || y < 0 || x >= frame.width || y >= frame.height)
+        return what + " lies outside the frame";
+    const std::uint32_t shown = pixel_at(frame, x, y);
+    if (lumo_tools::channel_distance(shown, colour) <= 16)
+        return {};
+    char text[96];
+    std::snprintf(text, sizeof text, " at (%d, %d) is %06X, not %06X", x, y, shown & 0xFFFFFFu,
+                  colour & 0xFFFFFFu);
+    return what + text;
+}
+
 void click_middle(const zorva::lumo::Control& control, win::testing::ScriptedInput& input) {
     const int x = control.screen_position().x + control.dimensions().width / 2;
     const int y = control.screen_position().y + control.dimensions().height / 2;
@@ -67,6 +83,8 @@ int main(int argc, char** argv) {
     // The scene table: the menus' scenes, then the campaign's.
     std::vector<meta_shots::Scene> scenes = meta_shots::menu_scenes();
     for (meta_shots::Scene& scene : meta_shots::map_scenes(data))
+        scenes.push_back(std::move(scene));
+    for (meta_shots::Scene& scene : meta_shots::trophy_scenes())
         scenes.push_back(std::move(scene));
     const auto usage = [&] {
         std::cerr << "usage: meta_shots <data folder> <output folder> <scene>\nscenes:";

@@ -51,20 +51,6 @@ std::uint32_t picture_at(const ImageLib::Image& image, int x, int y) {
     return image.m_bits[static_cast<std::size_t>(y * image.m_width + x)];
 }
 
-// Why the point does not show the colour; empty when it does.
-std::string check_point(const win::PresentedFrame& frame, int x, int y, std::uint32_t colour,
-                        const std::string& what) {
-    if (x < 0 || y < 0 || x >= frame.width || y >= frame.height)
-        return what + " lies outside the frame";
-    const std::uint32_t shown = pixel_at(frame, x, y);
-    if (channel_distance(shown, colour) <= k_map_tolerance)
-        return {};
-    char text[96];
-    std::snprintf(text, sizeof text, " at (%d, %d) is %06X, not %06X", x, y, shown & 0xFFFFFFu,
-                  colour & 0xFFFFFFu);
-    return what + text;
-}
-
 gui::LevelButton* level_button(GameApp& app, const std::string& name) {
     auto* map = top_is<gui::CampaignScreen>(app);
     if (!map)

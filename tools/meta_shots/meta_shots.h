@@ -32,6 +32,8 @@ struct Scene {
 std::vector<Scene> menu_scenes();
 // "map", "road-map-after-level" and "results"; their checks read the data folder's pictures.
 std::vector<Scene> map_scenes(const std::filesystem::path& data);
+// "trophy-room" and "trophy-shop".
+std::vector<Scene> trophy_scenes();
 
 // The top screen when it is of the type, no screen command waits and its show effect is over.
 template <class ScreenType>
@@ -55,6 +57,9 @@ demo_play::Step menu_then(
 void end_game(zorva::game::GameApp& app, win::testing::ScriptedInput& input);
 
 std::uint32_t pixel_at(const win::PresentedFrame& frame, int x, int y);
+// Why the point does not show the colour, within 16 in every channel; empty when it does.
+std::string check_point(const win::PresentedFrame& frame, int x, int y, std::uint32_t colour,
+                        const std::string& what);
 // The mouse moved to the control's middle, then a click there.
 void click_middle(const zorva::lumo::Control& control, win::testing::ScriptedInput& input);
 

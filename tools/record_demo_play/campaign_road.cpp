@@ -24,6 +24,7 @@
 #include "mini_game_players/jigsaw.h"
 #include "platform/testing/Sandbox.h"
 #include "record_demo_play/demo_play.h"
+#include "record_demo_play/trophy_room_steps.h"
 #include "record_mini_game/mini_game_road.h"
 
 #include <optional>
@@ -138,7 +139,9 @@ struct Heard {
     int bad_clicks = 0;
 };
 
-void play_road_(Road& road, const std::vector<demo_level::PlacePoint>& clicks, Heard& heard) {
+} // namespace
+
+void play_to_level(Road& road, const std::string& button) {
     // 1: the road answers the menu's question for a player.
     road.wait_until(
         [&road] {
@@ -147,22 +150,41 @@ void play_road_(Road& road, const std::vector<demo_level::PlacePoint>& clicks, H
         },
         k_screen_wait);
     gui::MainMenuScreen& menu = road.wait_for_top<gui::MainMenuScreen>();
+    road.click_on(menu.play_button());
+    reach_<gui::CampaignScreen>(road);
+    road.click_on(faded_in_button_(road, button));
+    // demo01 started anew opens with its start dialog.
+    if (button == "demo01")
+        read_start_dialog_(road);
+    reach_<gui::GameScreen>(road);
+}
+
+void level_complete_to_map(Road& road) {
+    road.click_on(reach_<gui::LevelCompleteScreen>(road).continue_button());
+    reach_<gui::CampaignScreen>(road);
+}
+
+void map_to_end(Road& road) {
+    road.click_on(reach_<gui::CampaignScreen>(road).back_button());
+    road.click_on(road.wait_for_top<gui::GameBreakScreen>().exit_button());
+    road.click_on(road.wait_for_top<gui::MainMenuScreen>().exit_button());
+    road.click_to_end(reach_<gui::ConfirmCloseGameScreen>(road).ok_button());
+}
+
+namespace {
+
+void play_road_(Road& road, const std::vector<demo_level::PlacePoint>& clicks, Heard& heard) {
+    // 1 to 3: the new player, Play, the map, demo01 and its six takes.
+    play_to_level(road, "demo01");
     zorva::game::current_session()->packet_sender().connect(
         logic::k_take_obj, [&heard](logic::GameAction&) { ++heard.takes; });
     zorva::game::current_session()->packet_sender().connect(
         logic::k_bad_click, [&heard](logic::GameAction&) { ++heard.bad_clicks; });
-    // 2 and 3: Play, the map, demo01 and its six takes.
-    road.click_on(menu.play_button());
-    reach_<gui::CampaignScreen>(road);
-    road.click_on(faded_in_button_(road, "demo01"));
-    read_start_dialog_(road);
-    reach_<gui::GameScreen>(road);
     for (const demo_level::PlacePoint& at : clicks) {
         road.click(at.x, at.y);
         road.wait(k_click_interval);
     }
-    road.click_on(reach_<gui::LevelCompleteScreen>(road).continue_button());
-    reach_<gui::CampaignScreen>(road);
+    level_complete_to_map(road);
     // 4: the jigsaw, played to the map again.
     road.click_on(faded_in_button_(road, mini_game_players::k_jigsaw_level_name));
     reach_<gui::MiniGameScreen>(road);
@@ -172,6 +194,7 @@ void play_road_(Road& road, const std::vector<demo_level::PlacePoint>& clicks, H
     road.click_on(road.wait_for_top<gui::GameBreakScreen>().exit_button());
     road.click_on(road.wait_for_top<gui::MainMenuScreen>().results_button());
     road.click_on(road.wait_for_top<gui::BestResultsScreen>().cancel_button());
+    visit_trophy_room(road);
     road.click_on(road.wait_for_top<gui::MainMenuScreen>().exit_button());
 }
 

@@ -14,6 +14,9 @@
 namespace win::testing {
 class Sandbox;
 }
+namespace mini_game_road {
+class Road;
+}
 
 namespace demo_play {
 
@@ -28,5 +31,15 @@ bool prepare_campaign_sandbox(const win::testing::Sandbox& sandbox,
 // through or the file could not be written.
 bool record_play(const win::testing::Sandbox& sandbox, const std::filesystem::path& data,
                  const std::filesystem::path& out, std::string& errors);
+
+// The road's steps that other plays take too (RoadError when the game is found elsewhere).
+// From the start, once the main menu has its new player: Play, the map, the level's button, the
+// level on top (the lessons shown on the way closed; demo01's start dialog paged through and
+// answered).
+void play_to_level(mini_game_road::Road& road, const std::string& button);
+// From the level's end: the level-complete screen's continue, the map again.
+void level_complete_to_map(mini_game_road::Road& road);
+// From the map: its back button's exit, the main menu's exit, confirmed, which ends the game.
+void map_to_end(mini_game_road::Road& road);
 
 } // namespace demo_play

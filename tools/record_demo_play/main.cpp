@@ -14,10 +14,17 @@
 // Run twice, it writes the same bytes.
 //     record_demo_play <data folder> <out.dmo> editor_places
 // records the designer's play of the level's editor instead
-// (record_demo_play/editor_places_play.h).
+// (record_demo_play/editor_places_play.h); so do "editor_drawing"
+// (record_demo_play/editor_drawing_play.h) and "editor_save" (record_demo_play/editor_save_play.h)
+// their own plays.
+//     record_demo_play <data folder> <out.dmo> bad_click_lesson
+// the bad-click warning's play in the demo level (record_demo_play/bad_click_lesson_play.h).
+#include "record_demo_play/bad_click_lesson_play.h"
 #include "record_demo_play/campaign_road.h"
 #include "record_demo_play/demo_play.h"
+#include "record_demo_play/editor_drawing_play.h"
 #include "record_demo_play/editor_places_play.h"
+#include "record_demo_play/editor_save_play.h"
 
 #include "platform/testing/Sandbox.h"
 
@@ -26,11 +33,34 @@
 #include <iostream>
 #include <string>
 
+namespace {
+
+using RecordEditorPlay = bool (*)(const win::testing::Sandbox&, const std::filesystem::path&,
+                                  const std::filesystem::path&, std::string&);
+
+struct EditorPlayRow {
+    const char* name;
+    RecordEditorPlay record;
+};
+
+constexpr EditorPlayRow k_editor_plays[] = {
+    {"editor_places", demo_play::record_editor_places_play},
+    {"editor_drawing", demo_play::record_editor_drawing_play},
+    {"editor_save", demo_play::record_editor_save_play},
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    const bool editor_places = argc == 4 && std::string(argv[3]) == "editor_places";
-    if (argc != 3 && !editor_places) {
-        std::cerr << "usage: record_demo_play <data folder> <out.dmo> [editor_places]\n";
+    RecordEditorPlay editor_play = nullptr;
+    for (const EditorPlayRow& row : k_editor_plays)
+        if (argc == 4 && std::string(argv[3]) == row.name)
+            editor_play = row.record;
+    const bool bad_click_lesson = argc == 4 && std::string(argv[3]) == "bad_click_lesson";
+    if (argc != 3 && !editor_play && !bad_click_lesson) {
+        std::cerr << "usage: record_demo_play <data folder> <out.dmo> "
+                     "[editor_places|editor_drawing|editor_save|bad_click_lesson]\n";
         return 2;
     }
     ::setenv("LUMO_PLATFORM", "headless", 1);
@@ -40,10 +70,13 @@ int main(int argc, char** argv) {
     bool recorded = false;
     {
         win::testing::Sandbox sandbox;
-        if (editor_places)
+        if (editor_play)
             recorded = demo_play::prepare_sandbox(sandbox, data, errors,
-                                                  demo_play::editor_places_config()) &&
-                       demo_play::record_editor_places_play(sandbox, data, out, errors);
+                                                  demo_play::editor_play_config()) &&
+                       editor_play(sandbox, data, out, errors);
+        else if (bad_click_lesson)
+            recorded = demo_play::prepare_campaign_sandbox(sandbox, data, errors) &&
+                       demo_play::record_bad_click_lesson_play(sandbox, data, out, errors);
         else
             recorded = demo_play::prepare_campaign_sandbox(sandbox, data, errors) &&
                        demo_play::record_play(sandbox, data, out, errors);

@@ -9,6 +9,7 @@
 #include "framework/rasterizer/raster_records.h"
 #include "framework/rasterizer/texel_fetch.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Lumo::bilinear_lanes {
@@ -98,8 +99,9 @@ void row(const RasterTexture& texture, std::uint32_t u, std::uint32_t v, std::ui
 
 // pixel[i] = fetch_nearest(u + i · du, v + i · dv) | 0xFF000000 for i below n. A vector whose
 // indices all lie inside the texture loads its texels by index (eight loads: the gather
-// instruction measured slower); the others, and the texels past the end read by a last vector
-// whose stores are masked, go through the bounded read.
+// instruction measured slower), or permutes one load where they lie within a vector's width of
+// one another; the others, and the texels past the end read by a last vector whose stores are
+// masked, go through the bounded read.
 template <class V>
 void opaque_nearest_row(const RasterTexture& texture, std::uint32_t u, std::uint32_t v,
                         std::uint32_t du, std::uint32_t dv, std::int32_t n, std::uint32_t* pixel) {
@@ -116,8 +118,19 @@ void opaque_nearest_row(const RasterTexture& texture, std::uint32_t u, std::uint
         // Unsigned shifts, as the fetch takes u and v.
         const R index =
             V::add32(V::mullo32(V::template srl32<16>(vv), wide), V::template srl32<16>(uu));
-        if (size != 0 && V::none(V::above(index, last)))
+        if (size != 0 && V::none(V::above(index, last))) {
+            if constexpr (V::k_permutes) {
+                // Magnified, a vector's texels most often lie within a vector's width of its
+                // first or its last: one load, permuted into place.
+                const std::uint32_t left = std::min(static_cast<std::uint32_t>(V::first32(index)),
+                                                    static_cast<std::uint32_t>(V::last32(index)));
+                const R offset = V::sub32(index, V::set32(left));
+                if (left + width_in_lanes <= size &&
+                    V::none(V::above(offset, V::set32(width_in_lanes - 1))))
+                    return V::or_(V::permute32(V::load(texture.bits + left), offset), opaque);
+            }
             return V::or_(V::gather32(texture.bits, index), opaque);
+        }
         alignas(32) std::uint32_t at[V::k_width];
         V::store(at, index);
         for (std::uint32_t& t : at)

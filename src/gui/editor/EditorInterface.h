@@ -25,6 +25,11 @@ namespace Lumo {
 class Color;
 }
 
+namespace zorva::io {
+class IStream;
+class OStream;
+} // namespace zorva::io
+
 namespace zorva::game::lib::objs_from_images {
 class Builder;
 }
@@ -52,6 +57,20 @@ class LevelPathInfo;
 class EditorInterface : public lumo::Control {
 public:
     struct Impl;
+    // The places, and the offsets the image drag gave their pictures from their points, by place
+    // id: a place's stored form has no room for them, so the editor keeps them while the level
+    // is open, in its snapshots too; they are not saved.
+    class PlacesDoc : public PlacesWithUndo {
+    public:
+        using ImageOffsets = std::map<std::int32_t, math::Point2<float>>;
+
+        // The offsets, then the places' own snapshot.
+        void save(io::OStream& stream) const override;
+        // False, and nothing changed, when either part cannot be read whole.
+        bool load(io::IStream& stream) override;
+
+        ImageOffsets image_offsets;
+    };
     using Places = PlacesWithUndo::Places;
     using PlaceIt = Places::iterator;
     using PlaceRenderers = std::map<const logic::Place*, std::weak_ptr<PlaceRenderer>>;
@@ -267,6 +286,8 @@ private:
     void step_(logic::Position& position, const math::Box2<float>& box, bool up);
     void step_place_(bool up);
     void step_dyn_obj_(bool up);
+    // The place's renderer, its picture where the image drag left it, added to the desktop.
+    void add_place_renderer_(logic::Place& place);
     // Undo (older) or redo: the places of a snapshot with their renderers.
     void replace_places_(bool older);
     // The undo snapshot every change of places takes first.
@@ -284,7 +305,7 @@ private:
     std::array<float, 4> m_shadow_drag_start{}; // shadow offset x, y, mouse x, y at the press
     bool m_drag_image = false;
     math::Point2<float> m_image_drag_offset;
-    PlacesWithUndo m_places;
+    PlacesDoc m_places;
     std::shared_ptr<MoveablePoint> m_moveable_point;
     ObjEditMode m_edit_mode = ObjEditMode::edit_places;
     bool m_select_down = false;

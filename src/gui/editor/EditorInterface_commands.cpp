@@ -191,6 +191,7 @@ void EditorInterface::delete_selected_place() {
             renderer->detach();
         m_place_renderers.erase(entry);
     }
+    m_places.image_offsets.erase(m_selected_place->m_id);
     m_places.places().erase(m_selected_place);
     select_place(m_places.places().end());
     rebuild_places_list();
@@ -331,9 +332,7 @@ EditorInterface::PlaceIt EditorInterface::add_place(const logic::Place& place) {
     Places& places = m_places.places();
     const PlaceIt added = places.insert(places.end(), place);
     rebuild_places_list();
-    auto renderer = std::make_shared<PlaceRenderer>(*m_desktop, *added);
-    m_desktop->add_renderer(renderer);
-    m_place_renderers[&*added] = renderer;
+    add_place_renderer_(*added);
     return added;
 }
 

@@ -68,6 +68,7 @@ void EditorInterface::drop_history_of_other_level_() {
     // Snapshots of another level's places would be loaded into this one and saved with it.
     m_moveable_point.reset();
     m_places.clear_states();
+    m_places.image_offsets.clear();
     m_history_level = level;
 }
 

@@ -1,5 +1,5 @@
-// The place renderers of edit mode, the picking of a place by its picture, and the mouse
-// buttons' states.
+// The place renderers of edit mode with the offsets of their pictures, the picking of a place by
+// its picture, and the mouse buttons' states.
 #include "gui/editor/EditorInterface.h"
 
 #include "Core/images/ShadowImagesCache.h"
@@ -17,17 +17,56 @@
 #include "logic/game/game/Game.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objects/placement/Place.h"
+#include "zorva/io/streams/IStream.h"
+#include "zorva/io/streams/OStream.h"
+#include "zorva/io/streams/string_vector.h"
 #include "zorva/log/LogChannel.h"
 #include "zorva/math/Box2.h"
 
+#include <cstdint>
+#include <memory>
+
 namespace zorva::game::gui {
 
-void EditorInterface::create_place_renderers() {
-    for (logic::Place& place : m_places.places()) {
-        auto renderer = std::make_shared<PlaceRenderer>(*m_desktop, place);
-        m_desktop->add_renderer(renderer);
-        m_place_renderers[&place] = renderer;
+void EditorInterface::PlacesDoc::save(io::OStream& stream) const {
+    stream << static_cast<std::int32_t>(image_offsets.size());
+    for (const auto& [id, offset] : image_offsets)
+        stream << id << offset.x << offset.y;
+    PlacesWithUndo::save(stream);
+}
+
+bool EditorInterface::PlacesDoc::load(io::IStream& stream) {
+    // The offsets first, so that a snapshot read short changes neither them nor the places.
+    ImageOffsets offsets;
+    std::int32_t count = 0;
+    if (!io::read_map_count(stream, count))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t id = 0;
+        math::Point2<float> offset;
+        stream >> id >> offset.x >> offset.y;
+        if (stream.fail())
+            return false;
+        offsets[id] = offset;
     }
+    if (!PlacesWithUndo::load(stream))
+        return false;
+    image_offsets.swap(offsets);
+    return true;
+}
+
+void EditorInterface::add_place_renderer_(logic::Place& place) {
+    auto renderer = std::make_shared<PlaceRenderer>(*m_desktop, place);
+    const auto offset = m_places.image_offsets.find(place.m_id);
+    if (offset != m_places.image_offsets.end())
+        renderer->set_image_offset(offset->second);
+    m_desktop->add_renderer(renderer);
+    m_place_renderers[&place] = renderer;
+}
+
+void EditorInterface::create_place_renderers() {
+    for (logic::Place& place : m_places.places())
+        add_place_renderer_(place);
     m_desktop->update_renderers(0.0f);
 }
 

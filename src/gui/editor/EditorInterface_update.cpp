@@ -12,14 +12,18 @@
 #include "logic/game/Plane.h"
 #include "logic/game/game/Game.h"
 #include "logic/game/rect_index_containing.h"
+#include "logic/marking/LevelMarkingData.h"
 #include "logic/marking/presentation_lookups.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objects/material/DynamicObj.h"
 #include "logic/objects/placement/Place.h"
+#include "logic/objects/records/DynObjInfo.h"
 #include "lumo/config/ConfigValue.h"
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace zorva::game::gui {
 
@@ -83,20 +87,19 @@ void EditorInterface::update(float dt) {
                 {m_shadow_drag_start[0] + mouse.x - m_shadow_drag_start[2],
                  m_shadow_drag_start[1] + mouse.y - m_shadow_drag_start[3]});
         if (m_drag_image)
-            if (const std::shared_ptr<PlaceRenderer> renderer = place_renderer(*m_selected_place))
+            if (const std::shared_ptr<PlaceRenderer> renderer = place_renderer(*m_selected_place)) {
                 renderer->set_image_point(mouse + m_image_drag_offset);
+                m_places.image_offsets[m_selected_place->m_id] = renderer->image_offset();
+            }
     }
     // The mouse point of the last frame is draw's: the mask brush walks from it.
 
-    // The dynamic objects' states follow the places they take their objects from.
+    // The dynamic objects' states follow the places they take their objects from. An object of
+    // the marking follows through its record, which game action 76 gives the live object again
+    // and the marking file keeps; another object is changed itself.
     const std::shared_ptr<logic::ObjsDataManager>& manager = m_desktop->objs_data_manager();
-    bool changed = false;
-    for (unsigned i = 0;; ++i) {
-        const std::shared_ptr<logic::DynamicObj> obj = game.dyn_obj(i);
-        if (!obj)
-            break;
-        std::vector<logic::DynObjState> states = obj->states();
-        bool obj_changed = false;
+    const auto follow_places = [&](std::vector<logic::DynObjState>& states) {
+        bool followed = false;
         for (logic::DynObjState& state : states) {
             if (state.place_id < 0)
                 continue;
@@ -111,9 +114,25 @@ void EditorInterface::update(float dt) {
                 continue;
             state.presentation_name = key;
             state.position = first;
-            obj_changed = true;
+            followed = true;
         }
-        if (obj_changed) {
+        return followed;
+    };
+    std::vector<logic::DynObjInfo>& records = game.level_marking_data().dyn_objs();
+    bool changed = false;
+    for (unsigned i = 0;; ++i) {
+        const std::shared_ptr<logic::DynamicObj> obj = game.dyn_obj(i);
+        if (!obj)
+            break;
+        const auto record =
+            std::find_if(records.begin(), records.end(),
+                         [&obj](const logic::DynObjInfo& info) { return info.id == obj->id(); });
+        if (record != records.end()) {
+            changed = follow_places(record->states) || changed;
+            continue;
+        }
+        std::vector<logic::DynObjState> states = obj->states();
+        if (follow_places(states)) {
             obj->set_states(states);
             changed = true;
         }

@@ -19,6 +19,7 @@
 #include "gui/menus/ConfirmCloseGameScreen.h"
 #include "gui/menus/OptionsScreen.h"
 #include "gui/menus/SelectPlayerScreen.h"
+#include "gui/menus/TrophyScreen.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/push_screen.h"
 #include "gui/story/ComicsScreen.h"
@@ -44,6 +45,7 @@
 #include "zorva/properties/property_manager_ids.h"
 #include "zorva/text/text_helpers.h"
 
+#include <exception>
 #include <ostream>
 #include <string>
 
@@ -292,7 +294,7 @@ void MainMenuScreen::on_saved_game_answer(ContinueSavedGameButtons::ButtonId id)
         if (campaign_map_enabled())
             push_screen(CampaignScreen::create(*screens, resume));
         else
-            ZORVA_EXPECT_MSG(false, "the trophy room is not built: no campaign hub");
+            push_trophy_room_(TrophyScreen::k_play_mode, resume);
         break;
     }
     case ContinueSavedGameButtons::start_new_game:
@@ -335,7 +337,7 @@ void MainMenuScreen::go_to_campaign() {
     if (campaign_map_enabled())
         push_screen(CampaignScreen::create(*screens, false));
     else
-        ZORVA_EXPECT_MSG(false, "the trophy room is not built: no campaign hub");
+        push_trophy_room_(TrophyScreen::k_play_mode, false);
 }
 
 void MainMenuScreen::on_options_() {
@@ -370,9 +372,27 @@ void MainMenuScreen::on_logoff_() {
         push_modal_screen(std::make_shared<SelectPlayerScreen>(*screens));
 }
 
-// The trophy room and the gallery come with their own issues: their buttons open nothing yet.
-void MainMenuScreen::on_trophy_room_() {}
+void MainMenuScreen::on_trophy_room_() {
+    if (is_top_and_idle())
+        push_trophy_room_(TrophyScreen::k_view_mode, false);
+}
 
+void MainMenuScreen::push_trophy_room_(int mode, bool continue_game) {
+    ScreenSystem* screens = screen_system();
+    if (!screens)
+        return;
+    std::shared_ptr<TrophyScreen> room;
+    // A skin error in the room's data (a missing font) is the designer's to see; the menu stays.
+    try {
+        room = std::make_shared<TrophyScreen>(*screens, mode, continue_game);
+    } catch (const std::exception& error) {
+        log_error.message("main menu: the trophy room did not open: ") << error.what() << std::endl;
+        return;
+    }
+    push_screen(room);
+}
+
+// The gallery comes with its own issue: its button opens nothing yet.
 void MainMenuScreen::on_gallery_() {}
 
 void MainMenuScreen::on_key_(int key_code) {
@@ -394,7 +414,7 @@ void MainMenuScreen::developer_quick_start_() {
     if (campaign_map_enabled())
         push_screen(CampaignScreen::create(*screens, true));
     else
-        ZORVA_EXPECT_MSG(false, "the trophy room is not built: no campaign hub");
+        push_trophy_room_(TrophyScreen::k_play_mode, false);
     developer_quick_start_done = true;
 }
 

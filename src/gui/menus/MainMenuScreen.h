@@ -102,6 +102,8 @@ private:
     void on_exit_();
     void on_logoff_();
     void on_trophy_room_();
+    // The room in the mode, unless its skin data raises.
+    void push_trophy_room_(int mode, bool continue_game);
     void on_gallery_();
     void on_key_(int key_code);
     // The player's autosaves go and a new campaign starts over the session's.

@@ -43,6 +43,46 @@ std::shared_ptr<Lumo::MemoryImage> new_image(int width, int height) {
     return image;
 }
 
+// The layers' pixel buffers outlive their overlay for the next one: a window-sized buffer
+// written for the first time costs more in page faults than the passes that fill it. Plain
+// memory, so they may outlive the application; a layer of another size (the window changed)
+// frees the kept ones.
+class OverlayLayerBuffers {
+public:
+    // On a kept buffer when there is one: its pixels are then the last overlay's.
+    std::shared_ptr<Lumo::MemoryImage> image(int width, int height) {
+        std::shared_ptr<Lumo::MemoryImage> image = new_image(width, height);
+        const std::size_t pixels = image->pixel_count();
+        if (pixels != m_pixels) {
+            m_kept.clear();
+            m_pixels = pixels;
+        }
+        if (pixels != 0 && !m_kept.empty()) {
+            image->m_bits = std::move(m_kept.back());
+            image->m_bits[pixels] = Lumo::MemoryImage::k_guard_word;
+            m_kept.pop_back();
+        }
+        return image;
+    }
+    // The buffer is kept when nothing else holds the layer.
+    void give_back(std::shared_ptr<Lumo::MemoryImage>& layer) {
+        if (layer && layer.use_count() == 1 && layer->m_bits && layer->pixel_count() != 0 &&
+            layer->pixel_count() == m_pixels && m_kept.size() < k_most_kept)
+            m_kept.push_back(std::move(layer->m_bits));
+        layer.reset();
+    }
+
+private:
+    static constexpr std::size_t k_most_kept = 2; // the colour and grey layers
+    std::size_t m_pixels = 0;
+    std::vector<std::unique_ptr<std::uint32_t[]>> m_kept;
+};
+
+OverlayLayerBuffers& overlay_layer_buffers() {
+    static OverlayLayerBuffers buffers;
+    return buffers;
+}
+
 } // namespace
 
 struct EmptyScreen::Impl_ {
@@ -69,10 +109,15 @@ struct EmptyScreen::Impl_ {
             Lumo::Graphics g(back);
             below.control().draw_into(g, 0, 0);
         }
-        colour_layer = new_image(application->m_width, application->m_height);
+        OverlayLayerBuffers& buffers = overlay_layer_buffers();
+        colour_layer = buffers.image(application->m_width, application->m_height);
+        // The capture draws over the layer: a kept buffer starts as clear as a new one.
+        if (colour_layer->m_bits)
+            colour_layer->clear();
         lumo::capture_screen(*colour_layer);
-        // Made from the colour copy in one pass rather than copied and then turned grey.
-        grey_layer = new_image(colour_layer->get_width(), colour_layer->get_height());
+        // Made from the colour copy in one pass rather than copied and then turned grey; every
+        // pixel is written.
+        grey_layer = buffers.image(colour_layer->get_width(), colour_layer->get_height());
         const std::uint32_t* colour = colour_layer->GetBits();
         std::uint32_t* grey = grey_layer->GetBits();
         const std::size_t count = grey_layer->pixel_count();
@@ -145,7 +190,8 @@ EmptyScreen::EmptyScreen(ScreenSystem& system, TutorManager& manager, int fader_
         m->below_position = below->control().position();
     if (m->mode == 0) {
         const math::Dimensions2<int> size = control().dimensions();
-        m->dark_layer = new_image(size.width, size.height);
+        // Every pixel is written.
+        m->dark_layer = overlay_layer_buffers().image(size.width, size.height);
         const std::uint32_t black = static_cast<std::uint32_t>(std::clamp(fader_alpha, 0, 255))
                                     << 24;
         std::uint32_t* bits = m->dark_layer->GetBits();
@@ -161,6 +207,10 @@ EmptyScreen::EmptyScreen(ScreenSystem& system, TutorManager& manager, int fader_
 EmptyScreen::~EmptyScreen() {
     for (const std::shared_ptr<TutorTooltip>& tooltip : m->tooltips)
         tooltip->remove_from_parent();
+    OverlayLayerBuffers& buffers = overlay_layer_buffers();
+    buffers.give_back(m->dark_layer);
+    buffers.give_back(m->grey_layer);
+    buffers.give_back(m->colour_layer);
 }
 
 void EmptyScreen::add_tooltip(const std::shared_ptr<TutorTooltip>& tooltip) {

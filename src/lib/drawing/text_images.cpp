@@ -22,18 +22,31 @@ std::shared_ptr<lumo::TextSpot> make_text_spot(const std::wstring& text, Lumo::F
     return spot;
 }
 
+namespace {
+
+// The spot drawn into a transparent image of its size and the extra rows below.
+std::shared_ptr<Lumo::MemoryImage> spot_image_(lumo::TextSpot& spot, int extra_rows) {
+    const math::Dimensions2<int> size = spot.dimensions();
+    auto image = std::make_shared<Lumo::MemoryImage>();
+    image->Create(size.width, size.height + extra_rows);
+    image->clear();
+    Lumo::Graphics graphics(image.get());
+    spot.draw(graphics);
+    return image;
+}
+
+} // namespace
+
 std::shared_ptr<Lumo::MemoryImage> make_text_image(const std::wstring& text, Lumo::Font* font,
                                                    const Lumo::Color& color, int width,
                                                    bool break_words) {
-    const std::shared_ptr<lumo::TextSpot> spot =
-        make_text_spot(text, font, color, width, break_words);
-    const math::Dimensions2<int> size = spot->dimensions();
-    auto image = std::make_shared<Lumo::MemoryImage>();
-    image->Create(size.width, size.height + 2);
-    image->clear();
-    Lumo::Graphics graphics(image.get());
-    spot->draw(graphics);
-    return image;
+    return spot_image_(*make_text_spot(text, font, color, width, break_words), 2);
+}
+
+std::shared_ptr<Lumo::MemoryImage> render_text_image(const std::wstring& text, Lumo::Font* font,
+                                                     const Lumo::Color& color, int width,
+                                                     bool break_words) {
+    return spot_image_(*make_text_spot(text, font, color, width, break_words), 0);
 }
 
 std::vector<std::shared_ptr<Lumo::MemoryImage>> make_line_images(const std::wstring& text,

@@ -28,6 +28,10 @@ std::shared_ptr<lumo::TextSpot> make_text_spot(const std::wstring& text, Lumo::F
 std::shared_ptr<Lumo::MemoryImage> make_text_image(const std::wstring& text, Lumo::Font* font,
                                                    const Lumo::Color& color, int width,
                                                    bool break_words);
+// The same spot in an image of exactly its size, no rows added.
+std::shared_ptr<Lumo::MemoryImage> render_text_image(const std::wstring& text, Lumo::Font* font,
+                                                     const Lumo::Color& color, int width,
+                                                     bool break_words);
 // One image per laid-out line, in line order, each holding its line at the line's offset in the
 // block; empty for an empty text.
 std::vector<std::shared_ptr<Lumo::MemoryImage>> make_line_images(const std::wstring& text,

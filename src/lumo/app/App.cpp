@@ -322,6 +322,10 @@ void App::init() {
     m_impl->screen_system = create_screen_system();
     LumoVisualHoldersManager::set_instance(
         g_use_visual_property_holders.value() ? &m_impl->visual_holders : nullptr);
+    // The property files lie in the installation's data: a player's run keeps what it registers
+    // in memory.
+    if (!data_edits_allowed())
+        m_impl->property_managers.make_read_only();
     m_impl->property_managers.register_manager(properties::common_property_manager_id,
                                                m_impl->common_property_file);
     m_impl->property_managers.register_manager(properties::lang_property_manager_id,

@@ -1,5 +1,6 @@
 #include "lumo/app/app_paths.h"
 
+#include "lumo/config/ConfigValue.h"
 #include "lumo/gui/skin_settings.h"
 #include "zorva/io/paths/paths.h"
 #include "zorva/log/LogChannel.h"
@@ -9,6 +10,9 @@ namespace zorva::lumo {
 namespace {
 
 LogChannel g_path_log("LumoWrapper.PathManager", 4, 0);
+ConfigValueReadOnly<bool> g_paths_cheating("debug/@cheating", false);
+ConfigValueReadOnly<bool> g_paths_create_texts("debug/@create_path_in_language_xml", false);
+ConfigValueReadOnly<bool> g_paths_edit_texts("debug/@can_edit_text", false);
 
 struct Paths {
     bool computed = false;
@@ -79,6 +83,10 @@ std::string resource_local_path(const std::string& path) {
     if (found == std::string::npos)
         return path;
     return "data/" + skin_language() + lower.substr(found + 4);
+}
+
+bool data_edits_allowed() {
+    return g_paths_cheating.value() || g_paths_create_texts.value() || g_paths_edit_texts.value();
 }
 
 namespace testing {

@@ -23,6 +23,11 @@ std::string product_file_path(const std::string& name);
 // (a "data" of the process folder skipped), with the language code after "data/". A path
 // without a "data" is answered unchanged.
 std::string resource_local_path(const std::string& path);
+// Whether this run may write into the data it reads (the property files, the language texts,
+// silent placeholders for missing sounds): only a designer's run, with the developer switch
+// "debug/@cheating", "debug/@create_path_in_language_xml" or "debug/@can_edit_text" on. A
+// player's game leaves its installation as it was and writes only below the user folder.
+bool data_edits_allowed();
 
 namespace testing {
 // Forgets the computed paths and the postfix, so that a test can compute them again.

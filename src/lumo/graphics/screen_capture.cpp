@@ -7,6 +7,7 @@
 #include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "framework/graphics/images/blank_image.h"
 #include "framework/graphics/images/kernels/pixel_kernels.h"
 #include "framework/widgets/WidgetManager.h"
 #include "lumo/controls/Control.h"
@@ -66,15 +67,13 @@ std::shared_ptr<Picture> window_sized_() {
     return picture;
 }
 
-// A memory image made (Create) and never drawn into or given pixels: transparent throughout.
+// A plain memory image still transparent throughout, as made or cleared; the derived kinds keep
+// their pixels elsewhere.
 Lumo::MemoryImage* untouched_memory_image(Lumo::Image& image) {
     auto* memory = dynamic_cast<Lumo::MemoryImage*>(&image);
     if (!memory || typeid(*memory) != typeid(Lumo::MemoryImage))
         return nullptr;
-    const bool untouched = !memory->m_bits && !memory->m_palette && !memory->m_palette_indices &&
-                           !memory->m_native_alpha && !memory->m_renderer_data &&
-                           memory->m_has_trans && memory->m_has_alpha;
-    return untouched ? memory : nullptr;
+    return Lumo::is_blank(*memory) ? memory : nullptr;
 }
 
 // The widgets drawn straight into a transparent picture, then each pixel made what drawing that

@@ -6,6 +6,7 @@
 #include "framework/services/sound/SoundInstance.h"
 #include "framework/services/sound/SoundManager.h"
 #include "lumo/app/CriticalSection.h"
+#include "lumo/app/app_paths.h"
 #include "platform/crt/stdio.h"
 #include "platform/crt/stdlib.h"
 #include "platform/fs/files.h"
@@ -119,6 +120,8 @@ int no_sound_instance_id() {
 
 int load_sound(const std::string& file_name, bool create_empty) {
     ProfileScope scope("load_sound()");
+    // The placeholder would land in the installation's data: only a designer's run makes it.
+    create_empty = create_empty && data_edits_allowed();
     CriticalSectionLock lock(g_sound_lock);
     std::string name = to_backslashes_(file_name);
     if (!create_empty && g_failed_names.count(name))

@@ -28,6 +28,10 @@ void sample_point(const SampleSpan& s) {
     std::int64_t u = s.u;
     std::int64_t v = s.v;
     for (std::int32_t i = 0; i < s.count; ++i) {
+        if (i == s.split) {
+            u = s.u2;
+            v = s.v2;
+        }
         const std::int64_t x = address<WrapU>(u >> 16, s.width, pu);
         const std::int64_t y = address<WrapV>(v >> 16, s.height, pv);
         s.out[i] = s.texels[y * s.width + x];
@@ -44,6 +48,10 @@ void sample_linear(const SampleSpan& s) {
     std::int64_t u = s.u - 0x8000;
     std::int64_t v = s.v - 0x8000;
     for (std::int32_t i = 0; i < s.count; ++i) {
+        if (i == s.split) {
+            u = s.u2 - 0x8000;
+            v = s.v2 - 0x8000;
+        }
         const std::int64_t x0 = address<WrapU>(u >> 16, s.width, pu);
         const std::int64_t x1 = address<WrapU>((u >> 16) + 1, s.width, pu);
         const std::int64_t y0 = address<WrapV>(v >> 16, s.height, pv) * s.width;

@@ -19,6 +19,10 @@ struct SampleSpan {
     // Room for count rounded up to whole vectors: the last vector is stored whole.
     std::uint32_t* out;
     std::int32_t count;
+    // A second span of the same steps that meets the first on its row (a mesh quad's other
+    // half): the pixels from split on start again at u2, v2.
+    std::int32_t split = 1 << 30;
+    std::int64_t u2 = 0, v2 = 0;
 };
 
 // A stage's two operations over a span; out may be one of the arguments.

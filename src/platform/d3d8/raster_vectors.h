@@ -8,6 +8,7 @@
 #include "platform/d3d8/raster_kernels.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace win::d3d8_detail {
@@ -134,10 +135,45 @@ struct RasterVectors {
                step * k_width > -k_limit && step * k_width < k_limit;
     }
 
+    // The lanes' coordinates along one axis for the vector from pixel i: the first span's ramp,
+    // moved by shift in the lanes of a second span from split on (Joined).
+    template <bool Joined>
+    static R coordinates(R ramp, R shift, std::int32_t i, std::int32_t split) {
+        if constexpr (!Joined)
+            return ramp;
+        const R first =
+            V::cmpgt32(V::set32(static_cast<std::uint32_t>(split - i)), V::ramp32(0, 1));
+        return V::add32(ramp, V::andnot(first, shift));
+    }
+
+    // What moves a second span's lanes from the first span's ramp onto its own: its start less
+    // the ramp's value at split, wrapping as the lanes do; nothing for one span.
+    template <bool Joined>
+    static R shift32(std::int64_t first, std::int64_t second, std::int64_t step,
+                     std::int32_t split) {
+        if constexpr (!Joined)
+            return V::zero();
+        return V::set32(static_cast<std::uint32_t>(second - step * split - first));
+    }
+
+    // The leftmost of the lanes' texel columns, and each lane's column from it, where every
+    // lane's and the next column lie within a vector's width of it inside the row. The lanes of
+    // one span run one way, so the first or the last is the leftmost; a second span's may step
+    // back where the spans meet.
+    template <bool Joined>
+    static bool columns_within(R xi, std::int32_t width, std::int32_t& left, R& offset) {
+        left = std::min(V::first32(xi), V::last32(xi));
+        offset = V::sub32(xi, V::set32(static_cast<std::uint32_t>(left)));
+        R outside = V::cmpgt32(offset, V::set32(k_width - 1));
+        if constexpr (Joined)
+            outside = V::or_(outside, V::cmpgt32(V::zero(), offset));
+        return left >= 0 && left + k_width + 1 <= width && V::none(outside);
+    }
+
     // A span along one pair of texture rows (v the same at every pixel), where the processor
     // permutes words by lane: each vector whose texels lie within eight of one another away from
     // the row's ends takes them from four loads, the others from their addresses.
-    template <bool WrapU, bool WrapV>
+    template <bool WrapU, bool WrapV, bool Joined>
     static void sample_rows(const SampleSpan& s, std::int64_t u0, std::int64_t v0) {
         using raster::address;
         const std::int64_t yi = v0 >> 16;
@@ -148,18 +184,18 @@ struct RasterVectors {
         const auto du = static_cast<std::int32_t>(s.du);
         R u = V::ramp32(static_cast<std::int32_t>(u0), du);
         const R step_u = V::set32(static_cast<std::uint32_t>(du) * k_width);
+        const R shift_u = shift32<Joined>(u0, s.u2 - 0x8000, s.du, s.split);
         const R one = V::set32(1);
         const R byte = V::set32(0xFF);
-        const R seven = V::set32(k_width - 1);
         for (std::int32_t i = 0; i < s.count; i += k_width) {
-            const R xi = V::template sar32<16>(u);
+            const R lanes_u = coordinates<Joined>(u, shift_u, i, s.split);
+            const R xi = V::template sar32<16>(lanes_u);
             R fu_low, fu_high;
-            spread_weights(V::and_(V::template srl32<8>(u), byte), fu_low, fu_high);
-            // The lanes run one way, so the first or the last is the leftmost.
-            const std::int32_t left = std::min(V::first32(xi), V::last32(xi));
-            const R offset = V::sub32(xi, V::set32(static_cast<std::uint32_t>(left)));
+            spread_weights(V::and_(V::template srl32<8>(lanes_u), byte), fu_low, fu_high);
+            std::int32_t left;
+            R offset;
             R texels;
-            if (left >= 0 && left + k_width + 1 <= s.width && V::none(V::cmpgt32(offset, seven))) {
+            if (columns_within<Joined>(xi, s.width, left, offset)) {
                 texels = bilinear4(V::permute32(V::load(row0 + left), offset),
                                    V::permute32(V::load(row0 + left + 1), offset),
                                    V::permute32(V::load(row1 + left), offset),
@@ -179,23 +215,40 @@ struct RasterVectors {
 
     template <bool WrapU, bool WrapV>
     static void sample_linear(const SampleSpan& s) {
+        if (s.split < s.count)
+            sample_linear_spans<WrapU, WrapV, true>(s);
+        else
+            sample_linear_spans<WrapU, WrapV, false>(s);
+    }
+
+    // Joined: the pixels from s.split on are a second span's.
+    template <bool WrapU, bool WrapV, bool Joined>
+    static void sample_linear_spans(const SampleSpan& s) {
         using raster::address;
         const bool pu = raster::is_pow2(s.width);
         const bool pv = raster::is_pow2(s.height);
         // Texel centres lie half a texel in.
         const std::int64_t u0 = s.u - 0x8000;
         const std::int64_t v0 = s.v - 0x8000;
+        const std::int64_t u2 = s.u2 - 0x8000;
+        const std::int64_t v2 = s.v2 - 0x8000;
+        const std::int32_t first_count = Joined ? s.split : s.count;
+        auto fits = [&](std::int64_t first, std::int64_t second, std::int64_t step) {
+            return fits32(first, step, first_count) &&
+                   (!Joined || fits32(second, step, s.count - s.split));
+        };
         std::int32_t i = 0;
         // Addresses in the lanes too, where wrapping is by a power of two and the coordinates
         // fit.
         if constexpr (V::k_permutes) {
-            if (s.dv == 0 && (!WrapU || pu) && fits32(u0, s.du, s.count)) {
-                sample_rows<WrapU, WrapV>(s, u0, v0);
+            // Both spans on the same pair of rows, by the same weight down.
+            if (s.dv == 0 && (!Joined || (v2 >> 8) == (v0 >> 8)) && (!WrapU || pu) &&
+                fits(u0, u2, s.du)) {
+                sample_rows<WrapU, WrapV, Joined>(s, u0, v0);
                 return;
             }
         }
-        if ((!WrapU || pu) && (!WrapV || pv) && fits32(u0, s.du, s.count) &&
-            fits32(v0, s.dv, s.count)) {
+        if ((!WrapU || pu) && (!WrapV || pv) && fits(u0, u2, s.du) && fits(v0, v2, s.dv)) {
             const auto u32 = static_cast<std::int32_t>(u0);
             const auto v32 = static_cast<std::int32_t>(v0);
             const auto du = static_cast<std::int32_t>(s.du);
@@ -204,25 +257,51 @@ struct RasterVectors {
             R v = V::ramp32(v32, dv);
             const R step_u = V::set32(static_cast<std::uint32_t>(du) * k_width);
             const R step_v = V::set32(static_cast<std::uint32_t>(dv) * k_width);
+            const R shift_u = shift32<Joined>(u0, u2, s.du, s.split);
+            const R shift_v = shift32<Joined>(v0, v2, s.dv, s.split);
             const R one = V::set32(1);
             const R byte = V::set32(0xFF);
             const R width = V::set32(static_cast<std::uint32_t>(s.width));
             for (; i < s.count; i += k_width) {
-                const R xi = V::template sar32<16>(u);
-                const R yi = V::template sar32<16>(v);
+                const R lanes_u = coordinates<Joined>(u, shift_u, i, s.split);
+                const R lanes_v = coordinates<Joined>(v, shift_v, i, s.split);
+                const R xi = V::template sar32<16>(lanes_u);
+                const R yi = V::template sar32<16>(lanes_v);
+                R fu_low, fu_high, fv_low, fv_high;
+                spread_weights(V::and_(V::template srl32<8>(lanes_u), byte), fu_low, fu_high);
+                spread_weights(V::and_(V::template srl32<8>(lanes_v), byte), fv_low, fv_high);
+                R texels;
+                if constexpr (V::k_permutes) {
+                    // Magnified, most vectors lie on one pair of texture rows and within a
+                    // vector's width of texels along them: inside the texture, where wrapping
+                    // and clamping move no neighbour, the rows' texels permuted into place.
+                    const std::int32_t top = V::first32(yi);
+                    std::int32_t left;
+                    R offset;
+                    if (top >= 0 && top + 1 < s.height && V::all(V::cmpeq32(yi, V::set32(top))) &&
+                        columns_within<Joined>(xi, s.width, left, offset)) {
+                        const std::uint32_t* row0 =
+                            s.texels + static_cast<std::ptrdiff_t>(top) * s.width + left;
+                        const std::uint32_t* row1 = row0 + s.width;
+                        V::store(s.out + i, bilinear4(V::permute32(V::load(row0), offset),
+                                                      V::permute32(V::load(row0 + 1), offset),
+                                                      V::permute32(V::load(row1), offset),
+                                                      V::permute32(V::load(row1 + 1), offset),
+                                                      fu_low, fu_high, fv_low, fv_high));
+                        u = V::add32(u, step_u);
+                        v = V::add32(v, step_v);
+                        continue;
+                    }
+                }
                 const R x0 = address32<WrapU>(xi, s.width);
                 const R x1 = address32<WrapU>(V::add32(xi, one), s.width);
                 const R y0 = V::mullo32(address32<WrapV>(yi, s.height), width);
                 const R y1 = V::mullo32(address32<WrapV>(V::add32(yi, one), s.height), width);
-                R fu_low, fu_high, fv_low, fv_high;
-                spread_weights(V::and_(V::template srl32<8>(u), byte), fu_low, fu_high);
-                spread_weights(V::and_(V::template srl32<8>(v), byte), fv_low, fv_high);
                 // Every lane's address lies in the texture, also past the span's end. Away from
                 // the edges, where wrapping and clamping move no neighbour, each pixel's two
                 // texels along a row are one load.
                 const R i00 = V::add32(y0, x0);
                 const R i10 = V::add32(y1, x0);
-                R texels;
                 if (V::all(V::cmpeq32(x1, V::add32(x0, one)))) {
                     R top_first, top_second, bottom_first, bottom_second;
                     V::pairs32(s.texels, i00, top_first, top_second);
@@ -243,11 +322,15 @@ struct RasterVectors {
         }
         alignas(32) std::int32_t i00[k_width], i01[k_width], i10[k_width], i11[k_width];
         alignas(32) std::uint32_t fu[k_width], fv[k_width];
-        std::int64_t u = u0 + s.du * i;
-        std::int64_t v = v0 + s.dv * i;
+        std::int64_t u = u0;
+        std::int64_t v = v0;
         for (; i < s.count; i += k_width) {
             const std::int32_t lanes = s.count - i < k_width ? s.count - i : k_width;
             for (std::int32_t j = 0; j < lanes; ++j, u += s.du, v += s.dv) {
+                if (Joined && i + j == s.split) {
+                    u = u2;
+                    v = v2;
+                }
                 const std::int64_t x0 = address<WrapU>(u >> 16, s.width, pu);
                 const std::int64_t x1 = address<WrapU>((u >> 16) + 1, s.width, pu);
                 const std::int64_t y0 = address<WrapV>(v >> 16, s.height, pv) * s.width;

@@ -233,12 +233,21 @@ const std::uint32_t* Rasterizer::texels_in_place_(const SpanPlan& plan, const Ra
 const std::uint32_t* Rasterizer::fetch_texels_(const SpanPlan& plan, const RasterStage& stage,
                                                std::int32_t s, const SpanValues& start,
                                                const SpanValues& step, std::int32_t n,
-                                               std::int32_t at) {
+                                               std::int32_t at, const SpanValues* second,
+                                               std::int32_t split) {
     std::uint32_t* const out = m_texels[s] + at;
     const std::int64_t u = start.coord[s][0];
     const std::int64_t v = start.coord[s][1];
     const std::int32_t w = stage.texture_width;
     const std::int32_t h = stage.texture_height;
+    if (second) {
+        SampleSpan span{stage.texels, w, h, u, step.coord[s][0], v, step.coord[s][1], out, n};
+        span.split = split;
+        span.u2 = second->coord[s][0];
+        span.v2 = second->coord[s][1];
+        plan.sampler[s](span);
+        return out;
+    }
     if (const std::uint32_t* row = texels_in_place_(plan, stage, s, start, n))
         return row;
     if (plan.along_row[s] && plan.linear[s]) {
@@ -317,7 +326,8 @@ Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTar
 
 const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState& state,
                                         const SpanValues& start, const SpanValues& step,
-                                        std::int32_t n, std::int32_t at) {
+                                        std::int32_t n, std::int32_t at, const SpanValues* second,
+                                        std::int32_t split) {
     std::uint32_t* const diffuse = m_diffuse + at;
     std::uint32_t* const shaded_out = m_current + at;
     const bool flat_color = plan.flat_color;
@@ -337,6 +347,9 @@ const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState&
         std::fill(diffuse, diffuse + shaded,
                   pack(clamp8(start.color[0]), clamp8(start.color[1]), clamp8(start.color[2]),
                        clamp8(start.color[3])));
+    } else if (second) {
+        k.gouraud(diffuse, start.color, step.color, split);
+        k.gouraud(diffuse + split, second->color, step.color, n - split);
     } else {
         k.gouraud(diffuse, start.color, step.color, n);
     }
@@ -345,7 +358,7 @@ const std::uint32_t* Rasterizer::shade_(const SpanPlan& plan, const RasterState&
     for (int s = 0; s < 2; ++s) {
         if (!sample[s])
             continue;
-        texels[s] = fetch_texels_(plan, state.stages[s], s, start, step, n, at);
+        texels[s] = fetch_texels_(plan, state.stages[s], s, start, step, n, at, second, split);
     }
 
     const std::uint32_t* result = diffuse;
@@ -460,6 +473,17 @@ void Rasterizer::shade_joined_(const SpanPlan& plan, const RasterState& state,
     std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + x;
     if (y + 1 < target.bottom)
         simd::prefetch_for_write(row + target.pitch, 4 * static_cast<std::size_t>(count));
+    // Sampled in one call each where no stage reads a texture row in place; where stage 0's
+    // texels are the colours (a mesh's), they are blended as sampled.
+    if (!(plan.sample[0] && plan.along_row[0]) && !(plan.sample[1] && plan.along_row[1])) {
+        const std::uint32_t* colours =
+            plan.texels_as_they_are
+                ? fetch_texels_(plan, state.stages[0], 0, first_start, step, count, 0,
+                                &second_start, first_count)
+                : shade_(plan, state, first_start, step, count, 0, &second_start, first_count);
+        blend_span(*plan.kernels, state, colours, row, count);
+        return;
+    }
     const std::uint32_t* first = shade_(plan, state, first_start, step, first_count, 0);
     const std::uint32_t* second =
         shade_(plan, state, second_start, step, second_count, first_count);
@@ -854,6 +878,17 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
     const bool flat = a.diffuse == b.diffuse;
     SpanPlan line_plan;
     bool planned = false;
+    // A blended line of one colour blends the pixels it sets along a row as one run, from a
+    // buffer of its colour.
+    std::int32_t run_x = 0, run_y = 0, run_count = 0;
+    bool colour_filled = false;
+    auto blend_run = [&] {
+        if (run_count > 0)
+            blend_span(*line_plan.kernels, state, m_current,
+                       target.pixels + static_cast<std::ptrdiff_t>(run_y) * target.pitch + run_x,
+                       run_count);
+        run_count = 0;
+    };
     for (double p = first; along > 0 ? p < to : p > to; p += step_dir) {
         if (std::fabs(p) > limit)
             break;
@@ -867,12 +902,27 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
         // A line of one colour has one plan, and without a texture one shaded colour that
         // needs no values.
         if (planned && flat && line_plan.constant) {
-            std::uint32_t* pixel = target.pixels + static_cast<std::ptrdiff_t>(py) * target.pitch +
-                                   static_cast<std::ptrdiff_t>(px);
-            if (state.blend)
-                blend_span(*line_plan.kernels, state, &line_plan.colour, pixel, 1);
-            else
-                *pixel = line_plan.colour;
+            const auto x = static_cast<std::int32_t>(px);
+            const auto y = static_cast<std::int32_t>(py);
+            if (!state.blend) {
+                target.pixels[static_cast<std::ptrdiff_t>(y) * target.pitch + x] = line_plan.colour;
+                continue;
+            }
+            // A line sets each pixel once, so the run's blend may wait for its end.
+            if (run_count > 0 && y == run_y && run_count < k_span &&
+                (x == run_x + run_count || x == run_x - 1)) {
+                run_x = std::min(run_x, x);
+                ++run_count;
+                continue;
+            }
+            blend_run();
+            if (!colour_filled) {
+                std::fill_n(m_current, k_span, line_plan.colour);
+                colour_filled = true;
+            }
+            run_x = x;
+            run_y = y;
+            run_count = 1;
             continue;
         }
         double values[k_values];
@@ -886,6 +936,7 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
         shade_span_(line_plan, state, target, static_cast<std::int32_t>(px),
                     static_cast<std::int32_t>(py), 1, start, none);
     }
+    blend_run();
 }
 
 void clear_target(const RasterTarget& target, RECT rect, D3DCOLOR color) {

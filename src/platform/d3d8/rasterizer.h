@@ -141,15 +141,20 @@ private:
                                                  std::int32_t s, const SpanValues& start,
                                                  std::int32_t n);
     // The stage's texels for a span of n pixels: in m_texels[s] from pixel at on, or where they
-    // already lie in the texture.
+    // already lie in the texture. With a second span, the pixels from split on are its own,
+    // sampled in the same call into the buffer.
     const std::uint32_t* fetch_texels_(const SpanPlan& plan, const RasterStage& stage,
                                        std::int32_t s, const SpanValues& start,
-                                       const SpanValues& step, std::int32_t n, std::int32_t at);
+                                       const SpanValues& step, std::int32_t n, std::int32_t at,
+                                       const SpanValues* second, std::int32_t split);
     // The stages over n pixels of a span: the colours to blend. The buffers are written from
-    // pixel at on, so the colours of a span shaded before, below at, stay.
+    // pixel at on, so the colours of a span shaded before, below at, stay. With a second span
+    // that meets it (no stage read along a texture row in place), the pixels from split on take
+    // its values, and the colours of both lie in one run of the buffers.
     const std::uint32_t* shade_(const SpanPlan& plan, const RasterState& state,
                                 const SpanValues& start, const SpanValues& step, std::int32_t n,
-                                std::int32_t at);
+                                std::int32_t at, const SpanValues* second = nullptr,
+                                std::int32_t split = 0);
     void shade_span_(const SpanPlan& plan, const RasterState& state, const RasterTarget& target,
                      std::int32_t x, std::int32_t y, std::int32_t count, SpanValues start,
                      const SpanValues& step);

@@ -1,7 +1,9 @@
 // The level editor's right-button drags through the game window's mouse: the selected place's
-// shadow (its offset, which the marking keeps) and its picture (the place renderer's image
-// point, which the place does not keep); the left button's held point across a change of mode;
-// and make_mask over a compound the selected place shows.
+// shadow (its offset, which the marking keeps) and its picture (its offset from the place's
+// point, which the place cannot store: the editor keeps it, in its snapshots too, across the
+// renderers it makes again); the undo history and those offsets left behind by a change of
+// level; the left button's held point across a change of mode; and make_mask over a compound
+// the selected place shows.
 #include "gui/editor/editor_fixture.h"
 #include "gui/renderers/compound_fixture.h"
 
@@ -11,12 +13,15 @@
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/renderers/objects/PlaceRenderer.h"
 #include "logic/marking/LevelMarkingData.h"
+#include "logic/objects/material/DynamicObj.h"
+#include "lumo/input/events.h"
 #include "platform/testing/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -38,15 +43,17 @@ protected:
         give_shadow(m_desktop->game(), "box_shadow");
         place_of(editor, "box").m_obj_creation_data.creation_key = zorva::BasicStrDup("box_shadow");
     }
-    void right_button(bool down, int x, int y) const {
+    // Button 0 is the left one, 1 the right one.
+    void button(int index, bool down, int x, int y) const {
         win::testing::ScriptedInput input(m_app->m_hwnd);
         input.move(x, y);
         if (down)
-            input.button_down(1, x, y);
+            input.button_down(index, x, y);
         else
-            input.button_up(1, x, y);
+            input.button_up(index, x, y);
         run_one_step();
     }
+    void right_button(bool down, int x, int y) const { button(1, down, x, y); }
     void mouse_to(int x, int y) const {
         win::testing::ScriptedInput input(m_app->m_hwnd);
         input.move(x, y);
@@ -133,6 +140,119 @@ TEST_F(EditorDragsTest, TheRightButtonDragsTheShadowAndThePictureItPresses) {
             EXPECT_EQ(place.m_obj_creation_data.shadow_offset(), Point(45, 10));
         }
     }
+}
+
+// The box's picture dragged 20 right and 30 down stays there whenever the editor makes the
+// place renderers again (undo, redo, a reload, leaving and entering edit mode); undo takes it
+// back and redo brings it again, the place's point never moving.
+TEST_F(EditorDragsTest, TheDraggedPictureOutlivesTheRenderersAndFollowsUndoAndRedo) {
+    gui::EditorInterface& editor = editing();
+    select(editor, "box");
+    mouse_to(605, 205);
+    right_button(true, 605, 205);
+    ASSERT_TRUE(editor.dragging_image());
+    mouse_to(625, 235);
+    right_button(false, 625, 235);
+    const auto image_point = [&] {
+        const std::shared_ptr<gui::PlaceRenderer> renderer =
+            editor.place_renderer(place_of(editor, "box"));
+        return renderer ? renderer->image_point() : Point(-1, -1);
+    };
+    const Point dragged{620, 230};
+    ASSERT_EQ(image_point(), dragged);
+
+    const auto* before = editor.place_renderer(place_of(editor, "box")).get();
+    press('Z');
+    EXPECT_NE(editor.place_renderer(place_of(editor, "box")).get(), before) << "made again";
+    EXPECT_EQ(image_point(), Point(600, 200));
+    press('X');
+    EXPECT_EQ(image_point(), dragged);
+    editor.reload_places();
+    EXPECT_EQ(image_point(), dragged);
+    press(win::VK_F4);
+    ASSERT_EQ(m_desktop->game().marking_mode(), 0);
+    press(win::VK_F4);
+    ASSERT_EQ(m_desktop->game().marking_mode(), 1);
+    EXPECT_EQ(image_point(), dragged);
+    EXPECT_EQ(place_of(editor, "box").m_obj_creation_data.first_position().m_point,
+              Point(600, 200));
+    m_desktop->update_renderers(0.0f);
+    const auto shown = m_desktop->snapshot();
+    EXPECT_TRUE(gui_test::write_look_picture("editor_picture_kept.png", shown->GetBits(),
+                                             shown->get_width(), shown->get_height()));
+    const std::uint32_t ground = pixel(shown, 900, 100);
+    EXPECT_NE(pixel(shown, 645, 255), ground) << "the box drawn where it was dragged";
+    EXPECT_EQ(pixel(shown, 605, 205), ground);
+    // Back where it started, an undo after the re-entry still reaches the drag's snapshot.
+    press('Z');
+    EXPECT_EQ(image_point(), Point(600, 200));
+}
+
+// Edits in the field, then the meadow (the field's copy) opened: an undo there changes none of
+// the meadow's places, and the box's picture stands at its point, the field's drag left behind.
+TEST_F(EditorDragsTest, ALevelOpenedAfterEditsHasNoUndoAndNoDraggedPictures) {
+    put_field_in_mode("meadow", "by_title");
+    gui::EditorInterface& editor = editing();
+    select(editor, "box");
+    mouse_to(605, 205);
+    right_button(true, 605, 205);
+    mouse_to(625, 235);
+    right_button(false, 625, 235);
+    ASSERT_EQ(editor.place_renderer(place_of(editor, "box"))->image_point(), Point(620, 230));
+    // The ring dragged 10 to the right, then deleted: the newest snapshot holds the moved ring.
+    mouse_to(300, 300);
+    button(0, true, 300, 300);
+    mouse_to(310, 300);
+    button(0, false, 310, 300);
+    ASSERT_EQ(place_of(editor, "ring").m_obj_creation_data.first_position().m_point,
+              Point(310, 300));
+    press(win::VK_DELETE);
+    ASSERT_TRUE(editor.places().can_undo());
+
+    gui::EditorInterface* opened = editing_opened("meadow");
+    ASSERT_TRUE(opened);
+    gui::EditorInterface& meadow = *opened;
+    const auto& marked = m_desktop->game().level_marking_data().places();
+    const std::vector<logic::Place> before(meadow.places().places().begin(),
+                                           meadow.places().places().end());
+    ASSERT_EQ(before.size(), marked.size());
+    press('Z');
+    EXPECT_EQ(
+        std::vector<logic::Place>(meadow.places().places().begin(), meadow.places().places().end()),
+        before);
+    const std::shared_ptr<gui::PlaceRenderer> box = meadow.place_renderer(place_of(meadow, "box"));
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->image_point(), Point(600, 200));
+}
+
+// A right press on a dynamic object steps it to its next state, and the selected place it is the
+// parent of shows that state's position in the record; with the game locked nothing steps.
+TEST_F(EditorDragsTest, TheRightPressStepsTheObjectUnderTheMouseUnlessTheGameIsLocked) {
+    const std::string state = "plane_index=\"0\" position=\"800;500\" level=\"6\"><presentation "
+                              "file_name=\"box.png\"/>";
+    add_to_field("<dyn_obj0 id=\"door\"><state0 " + state + "</state0><state1 " + state +
+                 "</state1></dyn_obj0>");
+    gui::EditorInterface& editor = editing();
+    const std::shared_ptr<logic::DynamicObj> door = m_desktop->game().dyn_obj(std::string("door"));
+    ASSERT_TRUE(door);
+    ASSERT_EQ(door->dyn_state_index(), 0);
+    logic::Place& bar = place_of(editor, "bar");
+    bar.set_parent("door", 2);
+    bar.m_obj_creation_data.positions[1].m_point = {160, 560};
+    select(editor, "bar");
+    const gui::EditorDialogData& record = *editor.bind_dialog_commands();
+    ASSERT_EQ(record.m_place_point, Point(150, 550));
+
+    mouse_to(815, 515);
+    m_desktop->lock_game();
+    m_desktop->handle(zorva::lumo::ContextPressEvent(screens().input()));
+    m_desktop->unlock_game();
+    EXPECT_EQ(door->dyn_state_index(), 0) << "locked";
+    EXPECT_EQ(record.m_place_point, Point(150, 550));
+    right_button(true, 815, 515);
+    right_button(false, 815, 515);
+    EXPECT_EQ(door->dyn_state_index(), 1);
+    EXPECT_EQ(record.m_place_point, Point(160, 560)) << "the position of the door's state";
 }
 
 // A place grabbed with the left button stays held when its mode is chosen again; another mode

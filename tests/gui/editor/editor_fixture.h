@@ -7,6 +7,8 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/editor/EditorInterface.h"
+#include "gui/level/screen/LevelPathInfo.h"
+#include "gui/screen_data/ScreenDataLoader.h"
 #include "logic/game/game/Game.h"
 #include "logic/objects/placement/Place.h"
 #include "lumo/input/Input.h"
@@ -40,6 +42,21 @@ protected:
     bool press(int key) const {
         zorva::lumo::Input input;
         return m_desktop->handle(zorva::lumo::KeyPressEvent(input, key, false));
+    }
+    // F4 out of edit mode, the level of that name opened in the same desktop, as the dialog's
+    // list of levels opens one, and F4 into edit mode there; null when the level has no editor.
+    zorva::game::gui::EditorInterface* editing_opened(const std::string& level) {
+        set_config("debug/@fast_level_loading", "true");
+        press(win::VK_F4);
+        m_desktop->change_level(zorva::game::gui::LevelPathInfo(zorva::BasicStrDup("0;2"), level));
+        step();
+        zorva::game::screen_data_loader()->start_next();
+        EXPECT_TRUE(step_until([&] { return m_desktop->level_started(); }));
+        if (!m_desktop->editor())
+            return nullptr;
+        press(win::VK_F4);
+        EXPECT_EQ(m_desktop->game().marking_mode(), 1);
+        return m_desktop->editor();
     }
     zorva::game::logic::Place& place_of(zorva::game::gui::EditorInterface& editor,
                                         const std::string& name) const {

@@ -15,16 +15,19 @@
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/objects/material/DynamicObj.h"
 #include "logic/objects/placement/Place.h"
+#include "logic/objects/records/DynObjInfo.h"
 #include "lumo/input/Input.h"
 #include "lumo/input/events.h"
 #include "platform/core/codepage.h"
 #include "platform/testing/ScriptedAnswers.h"
 #include "platform/win32/keys.h"
 #include "platform/win32/message_box.h"
+#include "zorva/log_capture.h"
 
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -339,6 +342,16 @@ TEST_F(EditorInterfaceTest, APlaceWithoutARendererIsSkippedByThePickByImage) {
     EXPECT_NO_THROW(left_press());
     left_release();
     EXPECT_EQ(editor.first_selected_place(), nullptr);
+
+    // The box's picture under the mouse as well: the pick goes on past the ring to the box, and
+    // the ring is reported once.
+    place_of(editor, "box").m_obj_creation_data.positions[0].m_point = {305, 305};
+    m_desktop_in_use->update_renderers(0.0f);
+    const zorva::testing::LogCapture log;
+    EXPECT_NO_THROW(left_press());
+    left_release();
+    EXPECT_EQ(editor.first_selected_place(), &place_of(editor, "box"));
+    EXPECT_EQ(log.count("PlaceRenderer expired"), 1u) << log.text();
 }
 
 // Edit mode drawn: every place shows its object's picture where the place puts it, the filling's
@@ -395,6 +408,39 @@ TEST_F(EditorInterfaceTest, TheDynamicObjectsStatesFollowTheirPlaces) {
     EXPECT_EQ(reapplied, 1);
     editor.update(0.0f);
     EXPECT_EQ(reapplied, 1) << "nothing changed since";
+}
+
+// A dynamic object of the marking, "door", whose state takes the box's place: the sync changes
+// the marking's record, which kind 76 gives the live door, so the live state keeps the place's
+// point instead of getting the record's older one back; the marking file is written from the
+// record.
+TEST_F(EditorInterfaceTest, AMarkedDynamicObjectFollowsItsPlaceThroughItsRecord) {
+    add_to_field("<dyn_obj0 id=\"door\"><state0 plane_index=\"0\" position=\"20;20\" "
+                 "level=\"6\"><presentation file_name=\"box.png\"/></state0></dyn_obj0>");
+    gui::EditorInterface& editor = editing();
+    gui::GameDesktop& desktop = *m_desktop_in_use;
+    logic::LevelMarkingData& marking = desktop.game().level_marking_data();
+    ASSERT_EQ(marking.dyn_objs().size(), 1u);
+    const std::shared_ptr<logic::DynamicObj> door = desktop.game().dyn_obj(std::string("door"));
+    ASSERT_TRUE(door);
+    logic::Place& box = place_of(editor, "box");
+    marking.dyn_objs()[0].states[0].place_id = box.m_id;
+    box.m_obj_creation_data.positions[0].m_point = {640, 250};
+    int reapplied = 0;
+    listen(zorva::game::logic::k_dyn_objs_reapply,
+           [&](zorva::game::logic::GameAction&) { ++reapplied; });
+
+    editor.update(0.0f);
+    const logic::DynObjState& record = marking.dyn_objs()[0].states[0];
+    EXPECT_EQ(record.position, box.m_obj_creation_data.first_position());
+    EXPECT_EQ(record.presentation_name.str(), "box");
+    ASSERT_EQ(door->states().size(), 1u);
+    EXPECT_EQ(door->states()[0].position.m_point, zorva::math::Point2<float>(640, 250));
+    EXPECT_EQ(door->states()[0].presentation_name.str(), "box");
+    EXPECT_EQ(reapplied, 1);
+    editor.update(0.0f);
+    EXPECT_EQ(reapplied, 1) << "nothing changed since";
+    EXPECT_EQ(door->states()[0].position.m_point, zorva::math::Point2<float>(640, 250));
 }
 
 // make_mask: a click near a place starts an empty mask over its picture, anchored at the selected

@@ -4,13 +4,12 @@
 
 #include "Core/objdata/ObjsDataReader.h"
 #include "framework/graphics/drawing/Color.h"
-#include "gui/level/screen/LevelPathInfo.h"
 #include "gui/renderers/objects/ObjDrawer.h"
 #include "gui/renderers/objects/PlaceRenderer.h"
-#include "gui/screen_data/ScreenDataLoader.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/marking/LevelMarkingData.h"
+#include "logic/objdata/objects/AnimatedObjData.h"
 #include "logic/objdata/objects/ObjData.h"
 #include "logic/objdata/presentations/PresentationData.h"
 #include "logic/objdata/presentations/ShadowData.h"
@@ -258,6 +257,38 @@ TEST_F(EditorPropertiesTest, AMarkingThatCannotBeWrittenIsReportedAndTheEditsSta
     EXPECT_TRUE(std::filesystem::is_regular_file(marking));
 }
 
+// A record of a kind the objects file cannot hold yet is reported by both saves, which leave
+// the level's files as they were and the game running.
+TEST_F(EditorPropertiesTest, AnObjectKindWithoutAWriterIsReportedAndNothingIsWritten) {
+    gui::EditorInterface& editor = editing();
+    gui::EditorDialogData& record = *editor.bind_dialog_commands();
+    const logic::LevelDataFiles files =
+        logic::LevelMarkingData::level_data_files(m_desktop->level_path_info().path());
+    const std::filesystem::path objs = program() / files.objs_data_file;
+    const std::filesystem::path marking = program() / files.level_marking_file;
+    const std::string objs_before = file_text(objs);
+    const std::string marking_before = file_text(marking);
+    auto animated = std::make_shared<logic::AnimatedObjData>();
+    animated->name = zorva::BasicStrDup("zz_bird");
+    m_desktop->objs_data_reader().add_level_obj_data(files.objs_data_file, animated);
+    place_of(editor, "ring").m_obj_creation_data.positions[0].m_point = {333, 344};
+
+    win::testing::MessageBoxScript boxes;
+    boxes.answer(win::IDOK);
+    boxes.answer(win::IDOK);
+    EXPECT_NO_THROW(record.run_command(10));
+    EXPECT_NO_THROW(record.run_command(61));
+    ASSERT_EQ(boxes.requests().size(), 2u);
+    for (const auto& box : boxes.requests()) {
+        EXPECT_EQ(box.caption, "Error");
+        EXPECT_NE(box.text.find(files.objs_data_file), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find("NOT IMPLEMENTED"), std::string::npos) << box.text;
+    }
+    EXPECT_EQ(file_text(objs), objs_before);
+    EXPECT_EQ(file_text(marking), marking_before);
+    EXPECT_TRUE(has_place_at(editor.places().places(), 333, 344)) << "the edit stays";
+}
+
 TEST_F(EditorPropertiesTest, TheThreeSavedFilesReadBackAsEdited) {
     const std::filesystem::path levels = program() / "data/logic/levels";
     m_sandbox->write_file((levels / "field_objs.xml").string(),
@@ -325,15 +356,9 @@ TEST_F(EditorPropertiesTest, SavesFollowTheLevelInUse) {
     const std::vector<std::string> meadow = files_of("meadow");
     EXPECT_EQ(meadow[1], "none");
 
-    set_config("debug/@fast_level_loading", "true");
-    press(win::VK_F4);
-    m_desktop->change_level(gui::LevelPathInfo(zorva::BasicStrDup("0;2"), "meadow"));
-    step();
-    zorva::game::screen_data_loader()->start_next();
-    ASSERT_TRUE(step_until([&] { return m_desktop->level_started(); }));
-    ASSERT_TRUE(m_desktop->editor());
-    press(win::VK_F4);
-    gui::EditorInterface& again = *m_desktop->editor();
+    gui::EditorInterface* opened = editing_opened("meadow");
+    ASSERT_TRUE(opened);
+    gui::EditorInterface& again = *opened;
     place_of(again, "ring").m_obj_creation_data.positions[0].m_point = {305, 306};
     again.save_level_data();
     EXPECT_EQ(files_of("field"), field) << "the former level's files stay";
@@ -549,12 +574,8 @@ TEST_F(EditorPropertiesTest, BoxesThatOnlyTouchDoNotOverlapAndEachChangeIsAnnoun
 // The field with a dynamic object "door" of one state, the box's picture at the ring's point.
 TEST_F(EditorPropertiesTest,
        ADynamicObjectsStateStepsInTheMarkingWhichTheLiveObjectAndTheFileTake) {
-    const std::filesystem::path levels = program() / "data/logic/levels";
-    std::string description = m_sandbox->read_file((levels / "field.xml").string());
-    description.insert(description.find("</level>"),
-                       "<dyn_obj0 id=\"door\"><state0 plane_index=\"0\" position=\"300;300\" "
-                       "level=\"6\"><presentation file_name=\"box.png\"/></state0></dyn_obj0>");
-    m_sandbox->write_file((levels / "field.xml").string(), description);
+    add_to_field("<dyn_obj0 id=\"door\"><state0 plane_index=\"0\" position=\"300;300\" "
+                 "level=\"6\"><presentation file_name=\"box.png\"/></state0></dyn_obj0>");
     gui::EditorInterface& editor = editing();
     gui::EditorDialogData& record = *editor.bind_dialog_commands();
     logic::LevelMarkingData& marking = m_desktop->game().level_marking_data();

@@ -202,10 +202,12 @@ class RecordedSounds {
 public:
     RecordedSounds() : m_previous(Lumo::g_app->m_sound_manager) {
         zorva::lumo::testing::reset_sounds();
+        lumo_test::set_designer_run(true);
         Lumo::g_app->m_sound_manager = &m_sounds;
     }
     ~RecordedSounds() {
         zorva::lumo::testing::reset_sounds();
+        lumo_test::set_designer_run(false);
         Lumo::g_app->m_sound_manager = m_previous;
     }
     RecordedSounds(const RecordedSounds&) = delete;
@@ -273,6 +275,13 @@ protected:
         m_sandbox->write_file((levels / (name + ".xml")).string(), xml);
         m_sandbox->write_file((levels / (name + "_objs.xml")).string(), "<root/>\n");
         std::filesystem::copy_file(levels / "field.dat", levels / (name + ".dat"));
+    }
+    // An element (a dynamic object, say) added to the field's description, before the start.
+    void add_to_field(const std::string& element) const {
+        const std::string file = (program() / "data/logic/levels/field.xml").string();
+        std::string description = m_sandbox->read_file(file);
+        description.insert(description.find("</level>"), element);
+        m_sandbox->write_file(file, description);
     }
     void set_config(const std::string& key, const std::string& text) const {
         zorva::lumo::app_config().set<std::string>(key, text);

@@ -45,6 +45,9 @@ protected:
         win::testing::clear_local_time();
         gui::testing::forget_developer_quick_start_done();
         gui::testing::forget_map_start_level_taken();
+        // The quick start's level may still be preparing on the loader's thread, which reads
+        // the configuration.
+        join_loader();
         set_config("debug/@start_level_id", "");
         MenusTest::TearDown();
     }
@@ -57,17 +60,6 @@ protected:
     template <class S>
     S* top() const {
         return dynamic_cast<S*>(screens().top_screen());
-    }
-    // The profiles, none current, and the last logged name.
-    void set_players(const std::vector<std::string>& names, const std::string& last) const {
-        core::Session& s = session();
-        s.reset_player();
-        core::ProfilesList& list = s.profiles();
-        while (list.count() > 0)
-            list.remove(0);
-        for (const std::string& name : names)
-            list.add(std::make_shared<core::Profile>(name));
-        zorva::lumo::user_config().set<std::string>("profiles/@last_logged", last);
     }
     std::string current_name() const {
         return session().player() ? session().player()->name() : std::string();
@@ -91,7 +83,7 @@ TEST_F(MainMenuScreenTest, AtEveryActivationAPlayerIsMadeCurrentOrAskedFor) {
     start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        set_players(c.profiles, c.last);
+        set_players(c.profiles, "", c.last);
         menu()->ensure_player();
         settle();
         EXPECT_EQ(top<gui::NewPlayerScreen>() != nullptr, std::string(c.opens) == "new");
@@ -106,7 +98,7 @@ TEST_F(MainMenuScreenTest, AtEveryActivationAPlayerIsMadeCurrentOrAskedFor) {
 
 TEST_F(MainMenuScreenTest, ANewPlayersNameIsGreetedAndAnEmptyNameAsksAgainAtOnce) {
     start();
-    set_players({}, "");
+    set_players({}, "", "");
     menu()->ensure_player();
     settle();
     auto* dialog = top<gui::NewPlayerScreen>();

@@ -5,9 +5,16 @@
 
 #include "gui/level/desktop_fixture.h"
 
+#include "Core/profiles/Profile.h"
+#include "Core/profiles/ProfilesList.h"
+#include "Core/session/Session.h"
 #include "gui/screens/push_screen.h"
+#include "lumo/config/ConfigStore.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace gui_test {
 
@@ -23,6 +30,17 @@ inline constexpr char k_confirm_remove_results_looks[] = R"(
   </confirm-remove-results>
 )";
 
+// The drawn colour against the picture's, within what the 16-bit screen keeps.
+inline bool near_colour(std::uint32_t drawn, std::uint32_t colour) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int a = static_cast<int>((drawn >> shift) & 0xFF);
+        const int b = static_cast<int>((colour >> shift) & 0xFF);
+        if (a - b > 8 || b - a > 8)
+            return false;
+    }
+    return true;
+}
+
 class MenusTest : public LevelScreensTest {
 protected:
     // The screen pushed over the menu as a modal screen and run until it is on top.
@@ -32,6 +50,20 @@ protected:
         zorva::game::gui::push_modal_screen(screen);
         settle();
         return screen;
+    }
+    // The profiles, the current player (none for empty) and the last logged name.
+    void set_players(const std::vector<std::string>& names, const std::string& current,
+                     const std::string& last) const {
+        zorva::game::core::Session& s = session();
+        s.reset_player();
+        zorva::game::core::ProfilesList& list = s.profiles();
+        while (list.count() > 0)
+            list.remove(0);
+        for (const std::string& name : names)
+            list.add(std::make_shared<zorva::game::core::Profile>(name));
+        if (!current.empty())
+            s.set_player(list.profile_by_name(current));
+        zorva::lumo::user_config().set<std::string>("profiles/@last_logged", last);
     }
 };
 

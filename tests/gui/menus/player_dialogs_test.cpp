@@ -65,21 +65,6 @@ protected:
         const std::shared_ptr<core::Profile> player = session().player();
         return player ? player->name() : std::string();
     }
-    // The profiles, the current player (none for empty) and the last logged name, nothing heard.
-    void set_players(const PlayerNames& names, const std::string& current,
-                     const std::string& last) {
-        core::Session& s = session();
-        s.reset_player();
-        core::ProfilesList& list = s.profiles();
-        while (list.count() > 0)
-            list.remove(0);
-        for (const std::string& name : names)
-            list.add(std::make_shared<core::Profile>(name));
-        if (!current.empty())
-            s.set_player(list.profile_by_name(current));
-        zorva::lumo::user_config().set<std::string>("profiles/@last_logged", last);
-        m_kinds.clear();
-    }
     // Back down to the main menu.
     void close_dialogs() {
         for (int guard = 0; guard < 5 && !dynamic_cast<gui::MainMenuScreen*>(top()); ++guard) {
@@ -349,6 +334,7 @@ TEST_F(PlayerDialogsTest, EachInputLeavesTheProfilesThePlayerAndTheScreensAsItSh
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         set_players(row.before, row.current, row.last_logged);
+        m_kinds.clear();
         const std::shared_ptr<Dialog> dialog = opened<Dialog>();
         ASSERT_EQ(top(), dialog.get());
         EXPECT_EQ(dialog->list().get_line_count(), static_cast<int>(row.before.size()));
@@ -449,6 +435,7 @@ TEST_F(PlayerDialogsTest, TheRemoveQuestionShowsTheNameCentredAndClosesBeforeItA
 // the long name shortened.
 TEST_F(PlayerDialogsTest, TheSelectionDialogShowsTheLastPlayersLineHighlighted) {
     set_players({"Ada", "Boris", k_long_name}, "Boris", "Boris");
+    m_kinds.clear();
     auto dialog = opened<gui::SelectPlayerScreen>();
     ASSERT_EQ(dialog->list().selected_index(), 1);
     EXPECT_NE(dialog->list().get_line_text(2), zorva::to_wstring(k_long_name)) << "shortened";

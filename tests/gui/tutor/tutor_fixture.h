@@ -43,11 +43,15 @@ private:
     std::wstring m_text;
 };
 
-// The tooltip frames and texts, the overlay's node; a few texts of the lessons.
+// The tooltip frames and texts, the overlay's node; a few texts of the lessons. The pointer
+// frame's as the demo gives it, for the fixtures whose common skin stands in for the demo's: a
+// frame without borders and paddings has its text at its very edges.
 inline const char* const k_tutor_common_skin =
     "<tutor tooltip_fader_alpha=\"150\" teach_time_interval_min=\"10\">"
     "<tooltip><border left=\"4\" top=\"4\" right=\"4\" bottom=\"4\"/>"
     "<padding left=\"10\" top=\"6\" right=\"10\" bottom=\"6\"/></tooltip>"
+    "<tooltip_with_pointer><border left=\"8\" top=\"8\" right=\"8\" bottom=\"8\"/>"
+    "<padding left=\"10\" top=\"6\" right=\"10\" bottom=\"6\"/></tooltip_with_pointer>"
     "</tutor>";
 // The overlay that darkens, and the one that fades to black and white in a second.
 inline const char* const k_dark_overlay = "<empty_screen/>";

@@ -347,5 +347,58 @@ TEST_F(TutorFadingTest, TheSceneFadesToGreyInItsTimeWhileTheRegionsStayInColour)
                                    frame->get_height()));
 }
 
+// An overlay over the owner at fader alpha 150, an opaque region at (100, 100).
+std::shared_ptr<zorva::game::gui::EmptyScreen>
+overlay_with_a_region(zorva::game::gui::ScreenSystem& system, zorva::game::TutorManager& manager) {
+    auto overlay = std::make_shared<zorva::game::gui::EmptyScreen>(system, manager, 150);
+    overlay->add_tooltip(zorva::game::gui::make_tooltip_with_pointer(
+        L"Opaque", {300, 300}, TutorRegion{{100, 100}, region_image(255)}, 0));
+    return overlay;
+}
+
+// The next overlay takes the last one's layer buffers: each of its pixels is its own, none left
+// from the last one's regions or fader alpha.
+TEST_F(TutorTooltipTest, TheNextDarkOverlayKeepsNothingOfTheLastOnesLayer) {
+    using zorva::game::gui::EmptyScreen;
+    manage({});
+    std::shared_ptr<EmptyScreen> first = overlay_with_a_region(screens(), *m_manager);
+    ASSERT_EQ(alpha_at(*first->dark_layer(), 110, 110), 0u);
+    const std::uint32_t* kept = first->dark_layer()->GetBits();
+    first.reset();
+    auto second = std::make_shared<EmptyScreen>(screens(), *m_manager, 100);
+    Lumo::MemoryImage& dark = *second->dark_layer();
+    EXPECT_EQ(dark.GetBits(), kept) << "the last overlay's buffer";
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < dark.pixel_count(); ++i)
+        wrong += dark.GetBits()[i] != 100u << 24 ? 1 : 0;
+    EXPECT_EQ(wrong, 0u) << "pixels off black at alpha 100";
+}
+
+TEST_F(TutorFadingTest, TheNextFadingOverlayKeepsNothingOfTheLastOnesLayers) {
+    using zorva::game::gui::EmptyScreen;
+    manage({});
+    std::shared_ptr<EmptyScreen> first = overlay_with_a_region(screens(), *m_manager);
+    Lumo::MemoryImage& first_colour = *first->colour_layer();
+    const std::vector<std::uint32_t> colour(first_colour.GetBits(),
+                                            first_colour.GetBits() + first_colour.pixel_count());
+    const std::vector<const std::uint32_t*> kept{first_colour.GetBits(),
+                                                 first->grey_layer()->GetBits()};
+    first.reset();
+    auto second = std::make_shared<EmptyScreen>(screens(), *m_manager, 150);
+    Lumo::MemoryImage& grey = *second->grey_layer();
+    Lumo::MemoryImage& again = *second->colour_layer();
+    EXPECT_EQ(again.GetBits(), kept[0]) << "the last overlay's buffers";
+    EXPECT_EQ(grey.GetBits(), kept[1]);
+    ASSERT_EQ(again.pixel_count(), colour.size());
+    std::size_t wrong_colour = 0;
+    std::size_t wrong_grey = 0;
+    for (std::size_t i = 0; i < colour.size(); ++i) {
+        wrong_colour += again.GetBits()[i] != colour[i] ? 1 : 0;
+        wrong_grey += grey.GetBits()[i] != grey_of(colour[i]) ? 1 : 0;
+    }
+    EXPECT_EQ(wrong_colour, 0u) << "the same screen captured again";
+    EXPECT_EQ(wrong_grey, 0u) << "grey throughout: the last region is gone";
+}
+
 } // namespace
 } // namespace gui_test

@@ -1,5 +1,5 @@
-// Texts into images: the centred spot, the whole block 2 pixels taller, and line images that
-// drawn at one origin give the block's pixels (drawn side by side for a look).
+// Texts into images: the centred spot, the whole block 2 pixels taller or exactly fitted, and line
+// images that drawn at one origin give the block's pixels (drawn side by side for a look).
 #include "lumo/controls/control_fixture.h"
 #include "lumo/picture.h"
 
@@ -55,6 +55,25 @@ TEST_F(TextImagesTest, TheSpotIsCentredAndFittedAndTheImageTwoPixelsTaller) {
     // Broken inside words at a width below a word's.
     EXPECT_GT(lib::make_text_spot(L"Unbreakable", m_font.get(), colour, 30, true)->line_count(),
               1u);
+}
+
+TEST_F(TextImagesTest, TheRenderedImageFitsTheBlockExactlyWithTheSamePixels) {
+    const Lumo::Color colour(250, 240, 100, 255);
+    const std::wstring text = L"Two lines of a centred text";
+    const auto spot = lib::make_text_spot(text, m_font.get(), colour, 90, false);
+    ASSERT_GT(spot->line_count(), 1u);
+    const auto exact = lib::render_text_image(text, m_font.get(), colour, 90, false);
+    const auto taller = lib::make_text_image(text, m_font.get(), colour, 90, false);
+    EXPECT_EQ(exact->get_width(), spot->dimensions().width);
+    EXPECT_EQ(exact->get_height(), spot->dimensions().height);
+    int inked = 0;
+    for (int y = 0; y < exact->get_height(); ++y)
+        for (int x = 0; x < exact->get_width(); ++x) {
+            inked += (lumo_test::pixel_at(*exact, x, y) >> 24) > 128;
+            ASSERT_EQ(lumo_test::pixel_at(*exact, x, y), lumo_test::pixel_at(*taller, x, y))
+                << x << ", " << y;
+        }
+    EXPECT_GT(inked, 40);
 }
 
 // Lines carry only their paragraph offsets, which these spots leave at (0, 0): each line image

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -499,6 +500,36 @@ TEST_F(AppWindowTest, StoredPositionMovesTheWindowKeepingItsSize) {
     app.reset();
     EXPECT_EQ(stored_position(), "30; 40");
     property_window.uninstall();
+}
+
+// The property files lie in the installation's data: only a designer's run writes them back.
+TEST_F(AppWindowTest, ThePropertyFilesAreWrittenOnlyInADesignersRun) {
+    const struct {
+        const char* debug;
+        bool written;
+    } rows[] = {{"", false},
+                {"cheating=\"true\"", true},
+                {"create_path_in_language_xml=\"true\"", true},
+                {"can_edit_text=\"true\"", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.debug);
+        m_sandbox->write_file(m_sandbox->program_folder() + "/config/config.cfg.xml",
+                              std::string("<root><debug ") + row.debug + "/></root>");
+        const std::string file = m_sandbox->temp_folder() + "/common.xml";
+        auto app = std::make_unique<StepApp>();
+        app->m_product_name = "Lumo Test";
+        app->set_common_property_file(file);
+        app->init();
+        zorva::lumo::LumoPropertyManager* common = zorva::lumo::common_property_manager();
+        ASSERT_NE(common, nullptr);
+        EXPECT_EQ(common->is_read_only(), !row.written);
+        common->create_properties("registered");
+        common->set_modified(true);
+        common->save_if_modified();
+        EXPECT_EQ(m_sandbox->exists(file), row.written);
+        app.reset();
+        std::remove(file.c_str());
+    }
 }
 
 TEST_F(AppWindowTest, FittingKeepsTheClientAspectInsideTheWorkArea) {

@@ -77,6 +77,16 @@ TEST_F(SoundTest, CreateEmptyWritesTheSilentWavWithItsFoldersAndLoadsIt) {
     EXPECT_EQ(log.text().find("can't load sound"), std::string::npos);
 }
 
+// A player's game writes no placeholder into its installation: the sound stays missing, and
+// its failure is remembered as without the flag.
+TEST_F(SoundTest, APlayersRunMakesNoPlaceholder) {
+    set_designer_run(false);
+    EXPECT_EQ(load_sound("sounds/button.ogg", true), -1);
+    EXPECT_FALSE(has("sounds/button.wav"));
+    EXPECT_EQ(load_sound("sounds/button.ogg", true), -1);
+    EXPECT_EQ(m_sounds.m_asked, std::vector<std::string>{"sounds\\button"});
+}
+
 TEST_F(SoundTest, CreateEmptyWavNeverReplacesWhatExists) {
     put("keep.wav", "mine");
     create_empty_wav("keep.wav");

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <string>
@@ -547,6 +548,76 @@ TEST_P(RasterLevelsTest, HalvesOfAQuadOnOneGradientWithValuesOfTheirOwn) {
             }
         },
         "the halves drawn apart");
+}
+
+// A row's two spans sampled in one call (a mesh quad's halves, each from values of its own) give
+// the samples of the two sampled apart by the reference, at the level under test and at the
+// scalar one: nearest and bilinear, wrapped and clamped, textures of powers of two and not, along
+// one pair of texture rows (the same pair for the second span or another) or across them, on the
+// texture, off it and beyond what the lanes hold.
+TEST_P(RasterLevelsTest, ARowsTwoSpansSampledInOneCall) {
+    namespace d = win::d3d8_detail;
+    test_support::VectorLevelScope level(GetParam());
+    ASSERT_TRUE(level.set());
+    const d::RasterKernels* tables[] = {&d::raster_kernels(), &d::scalar_raster_kernels()};
+    ASSERT_NE(tables[0], tables[1]);
+    const d::RasterKernels& reference = d::scalar_raster_kernels();
+    std::mt19937 random(5);
+    std::vector<std::uint32_t> texels(64 * 50);
+    for (std::uint32_t& t : texels)
+        t = static_cast<std::uint32_t>(random());
+    alignas(32) std::uint32_t joined[d::Rasterizer::k_span];
+    alignas(32) std::uint32_t apart[d::Rasterizer::k_span];
+    auto fixed = [](float texels) { return static_cast<std::int64_t>(texels * 65536.0f); };
+    for (int round = 0; round < 3000; ++round) {
+        const auto width = static_cast<std::int32_t>(pick(random, {64, 50, 13, 16}));
+        const auto height = static_cast<std::int32_t>(pick(random, {16, 7, 50, 1}));
+        // 0, 1: along rows, the second span on the same pair or moved; 2: across; 3: far off.
+        const int kind = static_cast<int>(random() % 4);
+        const auto count = static_cast<std::int32_t>(2 + random() % 40);
+        const auto split = static_cast<std::int32_t>(1 + random() % (count - 1));
+        std::int64_t u = fixed(coordinate(random, -10, static_cast<float>(width) + 10));
+        std::int64_t v = fixed(coordinate(random, -3, static_cast<float>(height) + 3));
+        // Magnified often: a vector's samples on one pair of texture rows.
+        const float scale = pick(random, {1, 8});
+        const std::int64_t du = fixed(coordinate(random, -2, 2) / scale);
+        const std::int64_t dv = kind < 2 ? 0 : fixed(coordinate(random, -1, 1) / scale);
+        if (kind == 3) {
+            u += std::int64_t{1} << 35;
+            v -= std::int64_t{1} << 33;
+        }
+        // The second span's start, off the first's steps by its own roundings or by texels.
+        const auto moved = [&] {
+            return random() % 4 ? static_cast<std::int64_t>(random() % 4001) - 2000
+                                : static_cast<std::int64_t>(random() % 5) * 0x10000 - 0x20000;
+        };
+        const std::int64_t u2 = u + du * split + moved();
+        const std::int64_t v2 = kind == 0 ? v : v + dv * split + moved();
+        for (int filter = 0; filter < 2; ++filter)
+            for (int wrap = 0; wrap < 4; ++wrap) {
+                auto sampler = [&](const d::RasterKernels& k) {
+                    return filter ? k.bilinear[wrap & 1][wrap >> 1] : k.point[wrap & 1][wrap >> 1];
+                };
+                sampler(reference)(
+                    d::SampleSpan{texels.data(), width, height, u, du, v, dv, apart, split});
+                sampler(reference)(d::SampleSpan{texels.data(), width, height, u2, du, v2, dv,
+                                                 apart + split, count - split});
+                for (const d::RasterKernels* k : tables) {
+                    d::SampleSpan span{texels.data(), width, height, u, du, v, dv, joined, count};
+                    span.split = split;
+                    span.u2 = u2;
+                    span.v2 = v2;
+                    const d::SampleFn joined_sampler = sampler(*k);
+                    joined_sampler(span);
+                    for (std::int32_t i = 0; i < count; ++i)
+                        ASSERT_EQ(joined[i], apart[i])
+                            << "pixel " << i << " of " << count << ", the second span from "
+                            << split << ", kind " << kind << ", texture " << width << " x "
+                            << height << (filter ? ", bilinear" : ", nearest") << ", wrap " << wrap
+                            << (k == tables[1] ? ", scalar" : "");
+                }
+            }
+    }
 }
 
 // A render target drawn with itself as the texture: the samplers read it before the blend writes,

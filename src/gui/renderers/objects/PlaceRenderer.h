@@ -49,9 +49,12 @@ public:
     // the object shows in play.
     const BasicStrDup& shadow_key() const;
     // Where the picture's junction point is drawn on screen. The editor's right-button drag moves
-    // it away from the place's point until the renderer goes; the place keeps its point.
+    // it away from the place's point, which stays; the editor keeps the offset for the renderers
+    // it makes again.
     math::Point2<float> image_point() const;
     void set_image_point(const math::Point2<float>& point);
+    const math::Point2<float>& image_offset() const { return m_image_offset; }
+    void set_image_offset(const math::Point2<float>& offset) { m_image_offset = offset; }
 
 private:
     bool drawable_() const;

@@ -21,9 +21,12 @@ constexpr int escape = 41;
 constexpr int backspace = 42;
 constexpr int tab = 43;
 constexpr int space = 44;
+constexpr int minus = 45;
+constexpr int equals = 46; // "=", "+" with Shift
 constexpr int caps_lock = 57;
 constexpr int f1 = 58;
 constexpr int f4 = 61;
+constexpr int f7 = 64;
 constexpr int f9 = 66;
 constexpr int f10 = 67;
 constexpr int left_ctrl = 224;

@@ -1,4 +1,5 @@
 #include "framework/graphics/images/MemoryImage.h"
+#include "framework/graphics/images/blank_image.h"
 #include "framework/graphics/images/quantize_palette.h"
 
 #include "framework/graphics/images/test_services.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -293,6 +295,40 @@ TEST_F(MemoryImageTest, ChangesDropTheDerivedForms) {
     image.clear();
     EXPECT_EQ(image.get_pixel(1, 0), Color(0u));
     EXPECT_EQ(image.GetBits()[2], MemoryImage::k_guard_word);
+}
+
+// Blank as made or cleared, until a pixel is not transparent black or another form is made.
+TEST_F(MemoryImageTest, AnImageIsBlankAsMadeOrClearedUntilItChanges) {
+    m_services.use_display(0xFF0000, 0xFF00, 0xFF, 32);
+    struct Case {
+        const char* what;
+        std::function<void(MemoryImage&)> after_clear;
+        bool blank;
+    } const cases[] = {
+        {"only cleared", [](MemoryImage&) {}, true},
+        {"its last pixel written", [](MemoryImage& image) { image.GetBits()[7] = 1u; }, false},
+        {"a rectangle filled",
+         [](MemoryImage& image) { image.fill_rect(Rect(0, 0, 1, 1), Color(0xFF102030u), 0); },
+         false},
+        {"its native form made",
+         [this](MemoryImage& image) { image.get_native_alpha(m_services.native_display()); },
+         false},
+        {"its transparency forced off",
+         [](MemoryImage& image) { image.set_image_mode(false, false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryImage image;
+        image.Create(4, 2);
+        EXPECT_TRUE(is_blank(image)) << "made";
+        set_pixels(image, 4, 2, std::vector<std::uint32_t>(8, 0xFF405060u));
+        EXPECT_FALSE(is_blank(image)) << "given pixels";
+        image.clear();
+        c.after_clear(image);
+        EXPECT_EQ(is_blank(image), c.blank);
+        image.Create(4, 2);
+        EXPECT_TRUE(is_blank(image)) << "made again";
+    }
 }
 
 // Rows rewritten and told by rows_changed leave every form as a whole rebuild makes it.

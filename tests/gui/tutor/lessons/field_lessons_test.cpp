@@ -54,6 +54,7 @@ using zorva::game::TooltipList;
 using zorva::math::Point2;
 
 constexpr char k_place_node[] = "menu/tutor/TutorLesson_TaskElementPlaceObjects";
+constexpr char k_pairs_left[] = "menu/game/interface/tasks_list/pairs/left";
 // The task-element region, 16 by 16.
 constexpr int k_region_side = 16;
 
@@ -79,6 +80,8 @@ protected:
             replace_in_program_file("data/common_skin.xml", "visible_pixel_alpha=\"0.5\"",
                                     "visible_pixel_alpha=\"0.5\" " + game_switches);
         put_region_picture();
+        if (m_pairs_counted)
+            put_pairs_level();
         start();
         zorva::lumo::Skin& texts = zorva::lumo::skin();
         texts.set_text("menu/tutor/TutorLesson_TaskElementCompoundComplete", L"Put it together.");
@@ -90,12 +93,14 @@ protected:
         texts.set_text("menu/tutor/tip", L"A tip shows where.");
         texts.set_text("menu/tutor/time", L"The clock.");
         texts.set_text("menu/tutor/score", L"Your score.");
-        return pushed_level("0;0", "field", [&](gui::GameDesktop&) {
+        return pushed_level("0;0", m_pairs_counted ? "pairs" : "field", [&](gui::GameDesktop&) {
             if (before_set_up)
                 before_set_up();
         });
     }
     gui::GameDesktop& lesson_desktop() const override { return m_screen->desktop(); }
+    // The field played for pairs, the panel's one entry counting them.
+    bool m_pairs_counted = false;
 
     // The elements as the level's task list, all shown at once, their entries fully in the
     // panel; the kind-67 indexes heard, in order. The level's clock runs on this thread, a step
@@ -172,6 +177,22 @@ protected:
     }
 
 private:
+    // The field played for one pair, counted: the ring and its twin, which bears its title.
+    void put_pairs_level() const {
+        m_sandbox->write_file((program() / "data/Logic/Objects/Static.xml").string(),
+                              std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n") +
+                                  gui_test::k_field_objects +
+                                  "  <obj3><name value=\"ring_twin\"/><presentation "
+                                  "id=\"ring_twin\" file_name=\"ring.png\" "
+                                  "title_key=\"objs/ring\"/></obj3>\n</root>\n");
+        put_field_in_mode("pairs", "search_pairs\" task_mode=\"num");
+        replace_in_program_file("data/logic/levels/pairs.xml", "num=\"-1\" output_group=\"2\"",
+                                "num=\"1\" output_group=\"1\"");
+        const std::filesystem::path levels = program() / "data/logic/levels";
+        const gui_test::FieldPlace places[] = {
+            {"ring", 300.0f, 300.0f}, {"ring_twin", 450.0f, 300.0f}, {"box", 600.0f, 200.0f}};
+        gui_test::put_marking(levels / "pairs.dat", places);
+    }
     void put_region_picture() const {
         const std::filesystem::path file =
             program() / "data/Gui/Game/Tutor/RegionsWithoutDark/task_element.png";
@@ -201,6 +222,28 @@ TEST_F(FieldLessonsTest, OnlyTheTaskListLessonOfTheLevelsModeShowsTenSecondsAfte
     settle_first_entry();
     for (const auto& lesson : lessons)
         EXPECT_EQ(asked(*lesson).size(), lesson->id() == 1 ? 1u : 0u) << lesson->id();
+}
+
+TEST_F(FieldLessonsTest, InACountedPairsLevelOnlyThePairsLessonShowsOnceItsEntryIsIn) {
+    m_pairs_counted = true;
+    std::vector<std::shared_ptr<zorva::game::TutorLesson_TasksList>> lessons;
+    level([&] {
+        zorva::lumo::skin().set_text("menu/tasks_lists/pairs", L"Find the pairs");
+        zorva::lumo::skin().set_text(k_pairs_left, L"Pairs left: ");
+        for (int argument = 1; argument <= 4; ++argument)
+            lessons.push_back(attached<zorva::game::TutorLesson_TasksList>(argument));
+    });
+    ASSERT_EQ(game().play_mode(), 1) << "search_pairs";
+    play_until(10.5f);
+    settle_first_entry();
+    ASSERT_EQ(hud().task_elements_count(), 1) << "the count of pairs left";
+    EXPECT_EQ(hud().task_list()->element_by_index(0)->title(), L"Pairs left: 1");
+    for (const auto& lesson : lessons)
+        EXPECT_EQ(asked(*lesson).size(), lesson->id() == 2 ? 1u : 0u) << lesson->id();
+    m_app->draw_dirty();
+    const std::shared_ptr<Lumo::MemoryImage> frame = zorva::lumo::render_screen_to_memory_image();
+    ASSERT_TRUE(gui_test::write_look_picture("pairs_counted_entry.png", frame->GetBits(),
+                                             frame->get_width(), frame->get_height()));
 }
 
 // Without a tip button the lesson explains the tip in a box over the desktop, only where the
@@ -351,6 +394,13 @@ TEST_F(FieldLessonsTest, ClosingTheEntrysTooltipClosesTheContourOneAndLeavesTheL
     const gui::TutorTooltip& entry = *shown[0];
     const gui::TutorTooltip& contour = *shown[1];
     EXPECT_EQ(entry.close_mode(), 1);
+    // Its text within the pointer frame's paddings, its button below the text.
+    const zorva::lumo::Control& text = *entry.content();
+    EXPECT_EQ(text.position(), Point2<int>(10, 6));
+    EXPECT_EQ(entry.close_button().position().y, 6 + text.dimensions().height + 6);
+    EXPECT_EQ(entry.dimensions().height,
+              6 + text.dimensions().height + 2 * 6 + entry.close_button().dimensions().height);
+    EXPECT_EQ(contour.content()->position(), Point2<int>(10, 6));
     EXPECT_EQ(contour.text(), L"It goes here.");
     EXPECT_EQ(contour.close_mode(), 2) << "no button of its own";
     EXPECT_EQ(contour.region().image, renderer->contour_image());

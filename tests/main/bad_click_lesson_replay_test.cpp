@@ -1,0 +1,253 @@
+// The committed recording of the bad-click warning's play in the demo level (from no profile:
+// the new player, Play, the map, demo01; bad clicks beside the objects until the warning shows,
+// a click 2.5 s after it came up, one more bad click, the level played to its end), replayed by
+// the program itself ("-play") on the headless backend: the warning dims the scene at the
+// tutor's alpha 150 with its tooltip's frame over it, the click gives the scene back undimmed,
+// the bad click after it counts, and the player's record holds the lesson as shown.
+#include "main/demo_replay.h"
+#include "main/program_fixture.h"
+
+#include "Core/profiles/CampaignPlayer.h"
+#include "Core/session/Session.h"
+#include "framework/graphics/imagefiles/Image.h"
+#include "framework/graphics/imagefiles/png_file.h"
+#include "gui/app/GameApp.h"
+#include "gui/app/game_functions.h"
+#include "gui/level/GameDesktop.h"
+#include "gui/level/screen/GameScreen.h"
+#include "gui/screens/ScreenSystem.h"
+#include "gui/tutor/EmptyScreen.h"
+#include "gui/tutor/TutorTooltip.h"
+#include "logic/actions/GameAction.h"
+#include "logic/actions/GamePacketSender.h"
+#include "logic/actions/action_kinds.h"
+#include "logic/game/game/Game.h"
+#include "logic/objdata/level/BadClicks.h"
+#include "logic/tasks/Mission.h"
+#include "platform/testing/ScriptedAnswers.h"
+#include "record_demo_play/bad_click_lesson_play.h"
+#include "record_demo_play/campaign_road.h"
+#include "record_demo_play/demo_play.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Named, not anonymous: the unity build puts the folder's tests into one unit.
+namespace bad_click_replay {
+
+namespace fs = std::filesystem;
+namespace gui = zorva::game::gui;
+namespace logic = zorva::game::logic;
+using zorva::game::GameApp;
+
+const std::string k_fixture = std::string(LUMO_FIXTURES_DIR) + "/main/bad_click_lesson_play.dmo";
+const char k_stale[] = "The recording no longer replays the play: the game behaves otherwise now. "
+                       "Remake it with \"record_demo_play data "
+                       "tests/fixtures/main/bad_click_lesson_play.dmo bad_click_lesson\" and "
+                       "commit it.";
+constexpr int k_tick_limit = 20000;
+// The tutor's dimming over the scene, and a point of the scene away from the objects and the
+// warning's tooltip.
+constexpr int k_fader_alpha = 150;
+constexpr int k_scene_x = 500, k_scene_y = 100;
+// Updates of 10 ms: the dimmed frame looked at 2 s after the warning came up (before the click
+// that closes it), the undimmed one half a second after it left.
+constexpr int k_dimmed_after = 200, k_undimmed_after = 50;
+
+std::string file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t pixel(const win::PresentedFrame& frame, int x, int y) {
+    return frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
+}
+
+int channel(std::uint32_t pixel, int shift) {
+    return static_cast<int>((pixel >> shift) & 0xFF);
+}
+
+// Each channel of the shown pixel within a few steps of the expected one.
+bool near(std::uint32_t shown, std::uint32_t expected) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(channel(shown, shift) - channel(expected, shift)) > 6)
+            return false;
+    return true;
+}
+
+// The pixel under black at the alpha.
+std::uint32_t dimmed(std::uint32_t pixel, int alpha) {
+    std::uint32_t out = 0;
+    for (int shift : {0, 8, 16})
+        out |= static_cast<std::uint32_t>(channel(pixel, shift) * (255 - alpha) / 255) << shift;
+    return out;
+}
+
+struct Seen {
+    int result = 1;
+    int ticks = 0;
+    int warning_at = -1; // the tick the warning came on top
+    int warning_gone_at = -1;
+    win::PresentedFrame dimmed;
+    win::PresentedFrame undimmed;
+    // The warning's tooltip's rectangle.
+    int tip_x = 0, tip_y = 0, tip_width = 0, tip_height = 0;
+    // Per bad click: whether the level's error rose by a click's error.
+    std::vector<bool> counted;
+    int takes = 0;
+    int mission_state = 0;
+    bool lesson_recorded = false; // the player's record of lesson 0 at the end of the level
+};
+
+class BadClickLessonReplayTest : public main_test::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        std::string errors;
+        ASSERT_TRUE(demo_play::prepare_campaign_sandbox(*m_sandbox, LUMO_DATA_DIR, errors))
+            << errors;
+    }
+    void TearDown() override {
+        demo_play::clear_demo_arguments();
+        ProgramTest::TearDown();
+    }
+
+    Seen play(const std::string& demo_file) {
+        Seen seen;
+        zorva::game::core::Session* listened = nullptr;
+        float error_before = 0.0f;
+        int bad_click_at = -1; // the tick a bad click was told, looked at on the next
+        seen.result = main_test::replay_demo(demo_file, [&](GameApp& app) {
+            const int tick = ++seen.ticks;
+            if (zorva::game::core::Session* session = zorva::game::current_session();
+                session != listened) {
+                listened = session;
+                session->packet_sender().connect(
+                    logic::k_bad_click,
+                    [&seen, &bad_click_at](logic::GameAction&) { bad_click_at = seen.ticks; });
+                session->packet_sender().connect(logic::k_take_obj,
+                                                 [&seen](logic::GameAction&) { ++seen.takes; });
+            }
+            gui::ScreenSystem* screens = app.game_screen_system();
+            zorva::screens::Screen* top = screens ? screens->top_screen() : nullptr;
+            if (auto* warning = dynamic_cast<gui::EmptyScreen*>(top)) {
+                if (seen.warning_at < 0) {
+                    seen.warning_at = tick;
+                    if (!warning->tooltips().empty()) {
+                        const gui::TutorTooltip& tip = *warning->tooltips().front();
+                        seen.tip_x = tip.screen_position().x;
+                        seen.tip_y = tip.screen_position().y;
+                        seen.tip_width = tip.dimensions().width;
+                        seen.tip_height = tip.dimensions().height;
+                    }
+                }
+                if (tick == seen.warning_at + k_dimmed_after)
+                    seen.dimmed = win::presented_frame();
+            }
+            if (auto* level = dynamic_cast<gui::GameScreen*>(top)) {
+                if (seen.warning_at > 0 && seen.warning_gone_at < 0)
+                    seen.warning_gone_at = tick;
+                if (seen.warning_gone_at > 0 && tick == seen.warning_gone_at + k_undimmed_after)
+                    seen.undimmed = win::presented_frame();
+                const float error = level->desktop().game().bad_clicks().sum();
+                if (bad_click_at >= 0 && bad_click_at < tick) {
+                    seen.counted.push_back(error - error_before >
+                                           logic::BadClicks::click_error() / 2);
+                    bad_click_at = -1;
+                }
+                error_before = error;
+                if (const std::shared_ptr<logic::Mission>& mission =
+                        level->desktop().game().mission())
+                    seen.mission_state = mission->state();
+                if (const auto player = zorva::game::current_session()->player())
+                    if (const auto campaign = zorva::game::campaign_player_of(*player))
+                        seen.lesson_recorded = campaign->lesson_shown(0);
+            }
+            if (tick > k_tick_limit)
+                app.do_exit(false);
+        });
+        return seen;
+    }
+};
+
+TEST_F(BadClickLessonReplayTest, TheWarningDimsTheSceneUntilTheClickAndTheNextBadClickCounts) {
+    const fs::path demo = fs::path(m_sandbox->temp_folder()) / "bad_click_lesson_play.dmo";
+    fs::copy_file(k_fixture, demo);
+    win::testing::MessageBoxScript boxes;
+    const Seen seen = play(demo.string());
+    EXPECT_EQ(seen.result, 0);
+    EXPECT_LT(seen.ticks, k_tick_limit) << "the recording's exit ended the game";
+    EXPECT_TRUE(boxes.requests().empty()) << boxes.requests().front().text;
+
+    // With the defaults the second bad click reaches the warning's threshold; both count, the
+    // third, after the warning, counts too.
+    ASSERT_GT(seen.warning_at, 0) << k_stale;
+    EXPECT_EQ(seen.counted, std::vector<bool>(demo_play::k_bad_clicks_to_warning + 1, true))
+        << k_stale;
+    EXPECT_TRUE(seen.lesson_recorded) << "the player's record of the bad-click lesson";
+    EXPECT_EQ(seen.takes, 6) << k_stale;
+    EXPECT_EQ(seen.mission_state, logic::Mission::completed) << k_stale;
+
+    // The scene under black at the tutor's alpha, the warning's frame over it; after the click
+    // the scene as it was.
+    ASSERT_FALSE(seen.dimmed.pixels.empty());
+    ASSERT_FALSE(seen.undimmed.pixels.empty());
+    main_test::save_frame(seen.dimmed, "bad_click_warning_dimmed.png");
+    main_test::save_frame(seen.undimmed, "bad_click_warning_closed.png");
+    const auto background =
+        ImageLib::read_png(std::string(LUMO_DATA_DIR) + "/Gui/Objects/demo01_background.png");
+    ASSERT_TRUE(background);
+    const std::uint32_t scene =
+        background->m_bits[static_cast<std::size_t>(k_scene_y * background->m_width + k_scene_x)];
+    EXPECT_TRUE(near(pixel(seen.undimmed, k_scene_x, k_scene_y), scene))
+        << std::hex << pixel(seen.undimmed, k_scene_x, k_scene_y) << " for " << scene;
+    EXPECT_TRUE(near(pixel(seen.dimmed, k_scene_x, k_scene_y), dimmed(scene, k_fader_alpha)))
+        << std::hex << pixel(seen.dimmed, k_scene_x, k_scene_y) << " for "
+        << dimmed(scene, k_fader_alpha);
+    ASSERT_GT(seen.tip_width, 16);
+    ASSERT_GT(seen.tip_height, 16);
+    const auto frame =
+        ImageLib::read_png(std::string(LUMO_DATA_DIR) + "/Gui/tooltips/tooltip_with_pointer.png");
+    ASSERT_TRUE(frame);
+    // The frame's left border at its middle row, as the picture has it there.
+    const std::uint32_t border =
+        frame->m_bits[static_cast<std::size_t>(frame->m_height / 2 * frame->m_width + 3)];
+    EXPECT_TRUE(near(pixel(seen.dimmed, seen.tip_x + 3, seen.tip_y + seen.tip_height / 2), border))
+        << std::hex << pixel(seen.dimmed, seen.tip_x + 3, seen.tip_y + seen.tip_height / 2)
+        << " for " << border;
+    EXPECT_FALSE(near(pixel(seen.undimmed, seen.tip_x + 3, seen.tip_y + seen.tip_height / 2),
+                      pixel(seen.dimmed, seen.tip_x + 3, seen.tip_y + seen.tip_height / 2)))
+        << "the frame gone with the warning";
+}
+
+// The recording tool, run twice as programs of their own, writes the same bytes, and those of
+// the committed recording.
+TEST_F(BadClickLessonReplayTest, TheToolRecordsThePlayTheSameWayEveryTime) {
+    std::string first;
+    for (const char* run : {"first", "second"}) {
+        SCOPED_TRACE(run);
+        const fs::path out = fs::path(m_sandbox->temp_folder()) / (std::string(run) + ".dmo");
+        const std::string command = std::string("\"") + LUMO_RECORD_DEMO_PLAY + "\" \"" +
+                                    LUMO_DATA_DIR + "\" \"" + out.string() +
+                                    "\" bad_click_lesson > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const std::string bytes = file_bytes(out);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_LT(bytes.size(), demo_play::k_size_limit);
+        if (first.empty())
+            first = bytes;
+        else
+            EXPECT_EQ(bytes, first) << "the two runs differ";
+    }
+    EXPECT_EQ(first, file_bytes(k_fixture)) << k_stale;
+}
+
+} // namespace bad_click_replay
