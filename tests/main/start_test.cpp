@@ -336,9 +336,11 @@ protected:
                 if (since > *since_phase + 3 &&
                     dynamic_cast<zorva::game::gui::CommonLoadingScreen*>(top))
                     wait_for_level_data(app);
-                if (const bool dialog_gone =
-                        continue_saved || start_dialog_skipped(app, input, *dialog_skipped);
-                    dialog_gone && dynamic_cast<zorva::game::gui::GameScreen*>(top) && idle)
+                // A resumed level has no start dialog, unless its save cannot be read and it
+                // starts afresh.
+                if (const bool dialog_gone = start_dialog_skipped(app, input, *dialog_skipped);
+                    (dialog_gone || continue_saved) &&
+                    dynamic_cast<zorva::game::gui::GameScreen*>(top) && idle)
                     next();
                 return true;
             case 2:
