@@ -5,6 +5,7 @@
 // tutor's alpha 150 with its tooltip's frame over it, the click gives the scene back undimmed,
 // the bad click after it counts, and the player's record holds the lesson as shown.
 #include "main/demo_replay.h"
+#include "main/folder_files.h"
 #include "main/program_fixture.h"
 
 #include "Core/profiles/CampaignPlayer.h"
@@ -61,11 +62,6 @@ constexpr int k_scene_x = 500, k_scene_y = 100;
 // Updates of 10 ms: the dimmed frame looked at 2 s after the warning came up (before the click
 // that closes it), the undimmed one half a second after it left.
 constexpr int k_dimmed_after = 200, k_undimmed_after = 50;
-
-std::string file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::uint32_t pixel(const win::PresentedFrame& frame, int x, int y) {
     return frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
@@ -231,23 +227,8 @@ TEST_F(BadClickLessonReplayTest, TheWarningDimsTheSceneUntilTheClickAndTheNextBa
 // The recording tool, run twice as programs of their own, writes the same bytes, and those of
 // the committed recording.
 TEST_F(BadClickLessonReplayTest, TheToolRecordsThePlayTheSameWayEveryTime) {
-    std::string first;
-    for (const char* run : {"first", "second"}) {
-        SCOPED_TRACE(run);
-        const fs::path out = fs::path(m_sandbox->temp_folder()) / (std::string(run) + ".dmo");
-        const std::string command = std::string("\"") + LUMO_RECORD_DEMO_PLAY + "\" \"" +
-                                    LUMO_DATA_DIR + "\" \"" + out.string() +
-                                    "\" bad_click_lesson > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        const std::string bytes = file_bytes(out);
-        ASSERT_FALSE(bytes.empty());
-        EXPECT_LT(bytes.size(), demo_play::k_size_limit);
-        if (first.empty())
-            first = bytes;
-        else
-            EXPECT_EQ(bytes, first) << "the two runs differ";
-    }
-    EXPECT_EQ(first, file_bytes(k_fixture)) << k_stale;
+    main_test::expect_recorded_alike(m_sandbox->temp_folder(), "bad_click_lesson", k_fixture,
+                                     k_stale);
 }
 
 } // namespace bad_click_replay

@@ -98,11 +98,6 @@ constexpr std::pair<int, int> k_talker_points[] = {{12, 12}, {80, 96}, {80, 180}
 // The player that the road names in the main menu's new-player dialog, in a replay's empty saves.
 const char k_replay_player[] = "Tester";
 
-std::string replay_file_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // What one replay saw.
 struct Replay {
     int result = 1;
@@ -465,7 +460,7 @@ TEST_F(CampaignRoadReplayTest, TheRecordedRoadPlaysBothLevelsToTheirEndAndComesB
 // test ends the game itself. Nothing crashes, no box shows, and the profiles file is either the
 // one the sandbox held or a whole new one.
 TEST_F(CampaignRoadReplayTest, ARecordingCutInTheMiddleStopsWhereItEndsAndLeavesNoHalfWrittenFile) {
-    const std::string bytes = replay_file_bytes(k_fixture);
+    const std::string bytes = main_test::file_bytes(k_fixture);
     ASSERT_GT(bytes.size(), 40u);
     const fs::path cut = fs::path(m_sandbox->temp_folder()) / "cut.dmo";
     m_sandbox->write_file(cut.string(), bytes.substr(0, bytes.size() / 2));
@@ -497,7 +492,7 @@ TEST_F(CampaignRoadReplayTest, ARecordingCutInTheMiddleStopsWhereItEndsAndLeaves
 TEST_F(CampaignRoadReplayTest, AReplayLeavesADamagedProfilesFileOfThePlayerAsItIs) {
     const fs::path profiles = player_saves() / "profiles.dat";
     ASSERT_TRUE(fs::exists(profiles));
-    const std::string whole = replay_file_bytes(profiles);
+    const std::string whole = main_test::file_bytes(profiles);
     ASSERT_GT(whole.size(), 8u);
     // Cut inside its first profile: read, it would be set aside beside itself.
     m_sandbox->write_file(profiles.string(), whole.substr(0, whole.size() / 2));
@@ -547,8 +542,8 @@ TEST_F(CampaignRoadReplayTest, OnTheSdlBackendTheRecordingEndsWhereTheHeadlessRe
                                 demo.string() + "\" > \"" + output.string() + "\" 2>&1";
     const int status = std::system(command.c_str());
     // What the program printed, and its log, which tells how far the replay went.
-    const std::string printed = replay_file_bytes(output) + "\n--- game.log ---\n" +
-                                replay_file_bytes(program / "game.log");
+    const std::string printed = main_test::file_bytes(output) + "\n--- game.log ---\n" +
+                                main_test::file_bytes(program / "game.log");
     ASSERT_TRUE(WIFEXITED(status)) << printed;
     // A replay that went otherwise than the recording never meets its exit: cut off, it ends
     // with the deadline's status instead of holding the suite.
@@ -561,7 +556,7 @@ TEST_F(CampaignRoadReplayTest, OnTheSdlBackendTheRecordingEndsWhereTheHeadlessRe
 
 // The framework refuses a file that is no demo of its own before anything of the game starts.
 TEST_F(CampaignRoadReplayTest, ARecordingWithAWrongSignatureIsRefusedBeforeTheGameStarts) {
-    std::string bytes = replay_file_bytes(k_fixture);
+    std::string bytes = main_test::file_bytes(k_fixture);
     ASSERT_GT(bytes.size(), 4u);
     bytes[0] = static_cast<char>(bytes[0] ^ 0x01);
     const fs::path wrong = fs::path(m_sandbox->temp_folder()) / "wrong.dmo";
@@ -583,22 +578,7 @@ TEST_F(CampaignRoadReplayTest, ARecordingWithAWrongSignatureIsRefusedBeforeTheGa
 // The recording tool, run twice as programs of their own, writes the same bytes, and those of
 // the committed recording.
 TEST_F(CampaignRoadReplayTest, TheToolRecordsThePlayTheSameWayEveryTime) {
-    std::string first;
-    for (const char* run : {"first", "second"}) {
-        SCOPED_TRACE(run);
-        const fs::path out = fs::path(m_sandbox->temp_folder()) / (std::string(run) + ".dmo");
-        const std::string command = std::string("\"") + LUMO_RECORD_DEMO_PLAY + "\" \"" +
-                                    LUMO_DATA_DIR + "\" \"" + out.string() + "\" > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        const std::string bytes = replay_file_bytes(out);
-        ASSERT_FALSE(bytes.empty());
-        EXPECT_LT(bytes.size(), demo_play::k_size_limit);
-        if (first.empty())
-            first = bytes;
-        else
-            EXPECT_EQ(bytes, first) << "the two runs differ";
-    }
-    EXPECT_EQ(first, replay_file_bytes(k_fixture)) << k_stale;
+    main_test::expect_recorded_alike(m_sandbox->temp_folder(), "", k_fixture, k_stale);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The screen data over the game application: the dialog "arrival" of the dialogs description
-// and the language skin's "DebugFont" beside the demo data, with files, skin nodes and manifest
+// beside the demo data (whose manifest gives the "DebugFont"), with files, skin nodes and manifest
 // groups a test adds before the start; and a small level for the preparation: "demo" in the
 // levels folder, with four object kinds on five places (cup twice, vase, key, and lamp, an
 // object of the level's own objects file) and a click sound for each kind.
@@ -32,8 +32,6 @@ protected:
   <arrival header="Arrival"><dialog><phrase talker="anna" text="Hello"/><phrase talker="bob" text="Hi"/></dialog></arrival>
 </sub_quests></q></quests>
 )");
-        add_to_manifest_group("Init",
-                              R"(<Font path="data/fonts/dejavu_sans_16.txt" id="DebugFont"/>)");
         zorva::game::gui::testing::reset_dialogs_description();
     }
     void TearDown() override {
