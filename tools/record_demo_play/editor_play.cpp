@@ -6,9 +6,7 @@
 #include "gui/level/GameDesktop.h"
 #include "gui/level/screen/GameScreen.h"
 #include "gui/screens/ScreenSystem.h"
-#include "gui/story/DialogScreen.h"
 #include "logic/objects/placement/Place.h"
-#include "lumo/controls/ImageTextPushButton.h"
 #include "platform/core/process.h"
 #include "platform/testing/Sandbox.h"
 #include "platform/testing/ScriptedInput.h"
@@ -47,19 +45,8 @@ public:
             app.do_exit(false);
             return;
         }
-        // demo01 started anew opens with its start dialog: skipped once, as a designer would.
-        if (auto* dialog = dynamic_cast<gui::DialogScreen*>(top)) {
-            if (!m_dialog_skipped && idle && dialog->page().skip_button().visible()) {
-                const zorva::lumo::Control& skip = dialog->page().skip_button();
-                const int x = skip.screen_position().x + skip.dimensions().width / 2;
-                const int y = skip.screen_position().y + skip.dimensions().height / 2;
-                win::testing::ScriptedInput input(app.m_hwnd);
-                input.move(x, y);
-                input.click(0, x, y);
-                m_dialog_skipped = true;
-            }
+        if (m_start_dialog.on_tick(app))
             return;
-        }
         auto* level = dynamic_cast<gui::GameScreen*>(top);
         if (!level || (m_next_tick == 0 && !idle))
             return;
@@ -92,7 +79,7 @@ private:
     int m_tick = 0;
     int m_next_tick = 0; // the tick of the next input; 0 until the level is on top
     std::size_t m_step = 0;
-    bool m_dialog_skipped = false; // the level's start dialog
+    StartDialogSkip m_start_dialog;
     bool m_timed_out = false;
     std::string m_last_top; // the top screen's class at the last tick, for a failure's message
 };
