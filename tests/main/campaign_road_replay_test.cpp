@@ -1,14 +1,15 @@
 // The committed recording of the campaign road (a new player named in the main menu, Play, the
-// map's demo01 button, the level, the map again, its demo_jigsaw button, the jigsaw assembled,
-// the map again, its back button's exit, the best results, the menu's exit confirmed), replayed
-// by the program itself ("-play") on the headless backend in a sandbox with the demo data: the
-// six takes and the bad click happen again with their prizes, each taken object leaves the
-// background showing, every jigsaw piece snaps, both levels complete and leave the map (demo01
-// filed), the profiles are written and the main menu comes back, without an error box. A replay
-// keeps its saves in a folder of its own, from no saves on: the player's are left as they were,
-// byte for byte. Played by the program on the SDL backend (its offscreen driver), the recording
-// ends where the headless replay ends. A recording cut in the middle stops where it ends and leaves
-// no half-written file; one with a wrong signature is refused before the game starts.
+// map's demo01 button, the level's start dialog paged through, the level, the map again, its
+// demo_jigsaw button, the jigsaw assembled, the map again, its back button's exit, the best
+// results, the menu's exit confirmed), replayed by the program itself ("-play") on the headless
+// backend in a sandbox with the demo data: the six takes and the bad click happen again with their
+// prizes, each taken object leaves the background showing, every jigsaw piece snaps, both levels
+// complete and leave the map (demo01 filed), the profiles are written and the main menu comes back,
+// without an error box. A replay keeps its saves in a folder of its own, from no saves on: the
+// player's are left as they were, byte for byte. Played by the program on the SDL backend (its
+// offscreen driver), the recording ends where the headless replay ends. A recording cut in the
+// middle stops where it ends and leaves no half-written file; one with a wrong signature is refused
+// before the game starts.
 #include "main/demo_replay.h"
 #include "main/folder_files.h"
 #include "main/program_fixture.h"
@@ -33,12 +34,14 @@
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "gui/screens/ScreenSystem.h"
+#include "gui/story/DialogScreen.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
 #include "logic/objects/material/MaterialObj.h"
 #include "logic/tasks/Mission.h"
+#include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/sound/sound_functions.h"
 #include "make_demo_level/demo_level.h"
@@ -88,6 +91,10 @@ constexpr int k_half_cross_ticks = 30;
 // The strike-through picture's colour where it is opaque.
 constexpr std::uint32_t k_cross_colour = 0xFF961E1E;
 constexpr int k_task_list_left = 340, k_task_list_right = 700, k_task_list_top = 700;
+// Updates after a screen stands until its frame is surely presented.
+constexpr int k_settled_ticks = 20;
+// Points of the talkers' pictures (160 × 200) that show their backdrop, face and coat.
+constexpr std::pair<int, int> k_talker_points[] = {{12, 12}, {80, 96}, {80, 180}, {148, 30}};
 // The player that the road names in the main menu's new-player dialog, in a replay's empty saves.
 const char k_replay_player[] = "Tester";
 
@@ -119,6 +126,13 @@ struct Replay {
     // The presented frame at the first take, and half the strike-through's time later.
     win::PresentedFrame at_first_take;
     win::PresentedFrame crossing_first;
+    // The start dialog: its first and third pages once faded in, the level after it, and the
+    // skin's place of the talker's picture.
+    win::PresentedFrame dialog_first_page;
+    win::PresentedFrame dialog_third_page;
+    win::PresentedFrame after_dialog;
+    int dialog_pages_seen = 0; // the highest page index shown, plus one
+    int talker_x = -1, talker_y = -1;
 };
 
 class CampaignRoadReplayTest : public main_test::ProgramTest {
@@ -166,6 +180,9 @@ protected:
         bool jigsaw_seen = false;
         std::map<int, std::string> checks; // tick → the object taken whose place is looked at
         int crossing_at = -1;
+        // The tick at which each of the dialog's pages stood faded in, and the level came back.
+        std::map<int, int> page_steady_at;
+        int level_after_dialog_at = -1;
         seen.result = main_test::replay_demo(demo_file, [&](GameApp& app) {
             const int tick = ++seen.ticks;
             if (core::Session* session = zorva::game::current_session(); session != listened) {
@@ -224,6 +241,32 @@ protected:
                         for (const zorva::BasicStrDup& id : campaign->progress()->levels_active())
                             seen.levels_active.push_back(id.str());
                     }
+            if (auto* dialog = dynamic_cast<gui::DialogScreen*>(top)) {
+                const gui::DialogScreen::DialogPage& page = dialog->page();
+                seen.dialog_pages_seen = std::max(seen.dialog_pages_seen, page.index() + 1);
+                const bool steady =
+                    page.change_state() == gui::DialogScreen::DialogPage::k_steady &&
+                    page.text_alpha() >= 255.0f && page.talker_alpha() >= 255.0f;
+                if (steady && !page_steady_at.count(page.index()))
+                    page_steady_at[page.index()] = tick;
+                if (!steady)
+                    page_steady_at.erase(page.index());
+                // A few updates on: the display presents at its own pace.
+                for (const auto& [index, frame] :
+                     {std::pair{0, &seen.dialog_first_page}, std::pair{2, &seen.dialog_third_page}})
+                    if (steady && page.index() == index && frame->pixels.empty() &&
+                        tick == page_steady_at[index] + k_settled_ticks) {
+                        *frame = win::presented_frame();
+                        const auto at = zorva::lumo::skin().position("menu/quest_dialog/talker");
+                        seen.talker_x = at.x;
+                        seen.talker_y = at.y;
+                    }
+            } else if (level_seen && seen.dialog_pages_seen > 0 && level_after_dialog_at < 0 &&
+                       dynamic_cast<gui::GameScreen*>(top)) {
+                level_after_dialog_at = tick + k_settled_ticks;
+            }
+            if (tick == level_after_dialog_at)
+                seen.after_dialog = win::presented_frame();
             if (level_seen && dynamic_cast<gui::MainMenuScreen*>(top))
                 seen.menu_after_level = true;
             if (jigsaw_seen && dynamic_cast<gui::MainMenuScreen*>(top))
@@ -361,6 +404,37 @@ TEST_F(CampaignRoadReplayTest, TheRecordedRoadPlaysBothLevelsToTheirEndAndComesB
     EXPECT_EQ(count_in_task_list(seen.at_first_take, k_cross_colour), 0);
     EXPECT_GT(count_in_task_list(seen.crossing_first, k_cross_colour), 20)
         << "the strike-through of the first found title";
+
+    // demo01's start dialog, paged to its question: the keeper's picture at the skin's place of
+    // the talker on the first page, the visitor's on the third, the level's background there
+    // once the dialog has gone (the pictures of the three frames below).
+    EXPECT_EQ(seen.dialog_pages_seen, 4) << k_stale;
+    ASSERT_FALSE(seen.dialog_first_page.pixels.empty()) << k_stale;
+    ASSERT_FALSE(seen.dialog_third_page.pixels.empty()) << k_stale;
+    ASSERT_FALSE(seen.after_dialog.pixels.empty()) << k_stale;
+    main_test::save_frame(seen.dialog_first_page, "demo01_start_dialog_keeper.png");
+    main_test::save_frame(seen.dialog_third_page, "demo01_start_dialog_visitor.png");
+    main_test::save_frame(seen.after_dialog, "demo01_after_start_dialog.png");
+    const auto keeper = ImageLib::read_png(std::string(LUMO_DATA_DIR) + "/Gui/talkers/keeper.png");
+    const auto visitor = ImageLib::read_png(std::string(LUMO_DATA_DIR) + "/Gui/talkers/hero.png");
+    ASSERT_TRUE(keeper && visitor);
+    // Their backdrops tell the two apart.
+    EXPECT_FALSE(near(keeper->m_bits[12 * 160 + 12], visitor->m_bits[12 * 160 + 12]));
+    const auto shown = [&seen](const win::PresentedFrame& frame, int x, int y) {
+        return frame.pixels[static_cast<std::size_t>((seen.talker_y + y) * frame.width +
+                                                     seen.talker_x + x)];
+    };
+    for (const auto& [x, y] : k_talker_points) {
+        SCOPED_TRACE(testing::Message() << "the talker's point (" << x << ", " << y << ")");
+        const std::size_t at = static_cast<std::size_t>(y * keeper->m_width + x);
+        EXPECT_TRUE(near(shown(seen.dialog_first_page, x, y), keeper->m_bits[at]))
+            << std::hex << shown(seen.dialog_first_page, x, y);
+        EXPECT_TRUE(near(shown(seen.dialog_third_page, x, y), visitor->m_bits[at]))
+            << std::hex << shown(seen.dialog_third_page, x, y);
+        EXPECT_TRUE(near(shown(seen.after_dialog, x, y),
+                         background_at(seen.talker_x + x, seen.talker_y + y)))
+            << std::hex << shown(seen.after_dialog, x, y);
+    }
 
     // Each of the first five takes left the background showing at the object's place.
     ASSERT_EQ(seen.taken_pixels.size(), 5u);

@@ -107,14 +107,15 @@ protected:
     }
 
     // Runs the game, replaying the recording when one is named, else as a player starts it
-    // (answering the new-player question when it comes), until on_level answers true or the
-    // tick limit; the exit status.
+    // (answering the new-player question and skipping demo01's start dialog when they come), until
+    // on_level answers true or the tick limit; the exit status.
     int run(const std::string& recording, const LevelTick& on_level) {
         if (!recording.empty())
             demo_play::set_demo_arguments(false, recording);
         demo_play::start_as_new_process();
         PakInterface archive;
         demo_play::LoadingWait loading;
+        demo_play::StartDialogSkip start_dialog;
         int ticks = 0;
         bool done = false;
         zorva::game::testing::set_tick_observer([&](zorva::game::GameApp& app) {
@@ -124,7 +125,8 @@ protected:
                 app.do_exit(false);
                 return;
             }
-            if (recording.empty() && demo_play::answer_new_player(app))
+            if (recording.empty() &&
+                (demo_play::answer_new_player(app) || start_dialog.on_tick(app)))
                 return;
             gui::ScreenSystem* screens = app.game_screen_system();
             auto* level = dynamic_cast<gui::GameScreen*>(screens ? screens->top_screen() : nullptr);

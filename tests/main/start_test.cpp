@@ -32,6 +32,7 @@
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/ScreenWithImage.h"
+#include "gui/story/DialogScreen.h"
 #include "lumo/config/ConfigStore.h"
 #include "lumo/controls/EditBox.h"
 #include "lumo/controls/ImageTextPushButton.h"
@@ -152,6 +153,20 @@ void click_demo01_on_map(GameApp& app, win::testing::ScriptedInput& input,
             input.move(x, y);
             input.click(0, x, y);
         }
+}
+
+// demo01 opens anew with its start dialog, which the roads of these tests skip at once; whether it
+// has gone.
+bool start_dialog_skipped(GameApp& app, win::testing::ScriptedInput& input, bool& skipped) {
+    auto* dialog = dynamic_cast<zorva::game::gui::DialogScreen*>(top_of(app));
+    if (!skipped && dialog && app.game_screen_system()->commands_empty() &&
+        dialog->page().skip_button().visible()) {
+        const auto [x, y] = middle_of(dialog->page().skip_button());
+        input.move(x, y);
+        input.click(0, x, y);
+        skipped = true;
+    }
+    return skipped && !dialog;
 }
 
 // What one run saw on the way.
@@ -295,7 +310,8 @@ protected:
     Script click_then_escape(Seen& seen) {
         auto phase = std::make_shared<int>(0);
         auto since_phase = std::make_shared<int>(0);
-        return [&seen, phase, since_phase, continue_saved = m_continue_saved_game](
+        auto dialog_skipped = std::make_shared<bool>(false);
+        return [&seen, phase, since_phase, dialog_skipped, continue_saved = m_continue_saved_game](
                    GameApp& app, int since, win::testing::ScriptedInput& input) {
             zorva::lumo::BasicScreen* top = top_of(app);
             const bool idle = app.game_screen_system()->commands_empty();
@@ -320,10 +336,20 @@ protected:
                 if (since > *since_phase + 3 &&
                     dynamic_cast<zorva::game::gui::CommonLoadingScreen*>(top))
                     wait_for_level_data(app);
-                if (dynamic_cast<zorva::game::gui::GameScreen*>(top) && idle)
+                // A resumed level has no start dialog, unless its save cannot be read and it
+                // starts afresh.
+                if (const bool dialog_gone = start_dialog_skipped(app, input, *dialog_skipped);
+                    (dialog_gone || continue_saved) &&
+                    dynamic_cast<zorva::game::gui::GameScreen*>(top) && idle)
                     next();
                 return true;
             case 2:
+                // A saved level that cannot be read starts afresh, with its start dialog.
+                if (dynamic_cast<zorva::game::gui::DialogScreen*>(top)) {
+                    start_dialog_skipped(app, input, *dialog_skipped);
+                    *since_phase = since;
+                    return true;
+                }
                 if (since == *since_phase + 20) {
                     seen.level_reached = true;
                     seen.level = win::presented_frame();
@@ -576,6 +602,7 @@ TEST_F(StartTest, TheRestartQuestionShowsItsTextOverTheGreyedHud) {
     bool asked = false;
     int phase = 0;
     int phase_tick = 0;
+    bool dialog_skipped = false; // demo01's start dialog
     const Seen seen = run_program([&](GameApp& app, int since, win::testing::ScriptedInput& input) {
         zorva::lumo::BasicScreen* top = top_of(app);
         const bool idle = app.game_screen_system()->commands_empty();
@@ -588,7 +615,8 @@ TEST_F(StartTest, TheRestartQuestionShowsItsTextOverTheGreyedHud) {
             click_demo01_on_map(app, input);
             if (since > phase_tick + 3 && dynamic_cast<zorva::game::gui::CommonLoadingScreen*>(top))
                 wait_for_level_data(app);
-            if (dynamic_cast<zorva::game::gui::GameScreen*>(top) && idle) {
+            if (start_dialog_skipped(app, input, dialog_skipped) &&
+                dynamic_cast<zorva::game::gui::GameScreen*>(top) && idle) {
                 phase = 2;
                 phase_tick = since;
             }
@@ -642,6 +670,7 @@ TEST_F(StartTest, TheMapButtonShowsItsTooltipWhenTheMouseRestsOnIt) {
     } box;
     int phase = 0;
     int phase_tick = 0;
+    bool dialog_skipped = false; // demo01's start dialog
     const Seen seen = run_program([&](GameApp& app, int since, win::testing::ScriptedInput& input) {
         zorva::lumo::BasicScreen* top = top_of(app);
         const bool idle = app.game_screen_system()->commands_empty();
@@ -657,7 +686,8 @@ TEST_F(StartTest, TheMapButtonShowsItsTooltipWhenTheMouseRestsOnIt) {
             click_demo01_on_map(app, input);
             if (since > phase_tick + 3 && dynamic_cast<zorva::game::gui::CommonLoadingScreen*>(top))
                 wait_for_level_data(app);
-            if (dynamic_cast<zorva::game::gui::GameScreen*>(top) && idle)
+            if (start_dialog_skipped(app, input, dialog_skipped) &&
+                dynamic_cast<zorva::game::gui::GameScreen*>(top) && idle)
                 next();
         } else if (phase == 2 && since == phase_tick + 20) {
             input.move(k_map_x, k_map_y);

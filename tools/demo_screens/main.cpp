@@ -1,9 +1,10 @@
 // Writes the demo's screens as a player meets them, one PNG each, for a person to look at:
 //     demo_screens <data folder> <output folder>
 // The game runs in-process on the headless backend (the DirectDraw path), in a fresh sandbox
-// holding a copy of the data: the main menu, the level's scene, the hint after a click on Tip,
-// the Map button's tooltip under the resting mouse, the in-game menu after Escape, the six
-// objects taken, the level-complete screen, then back at the main menu Escape ends the game.
+// holding a copy of the data: the main menu, the level's start dialog (skipped), the level's
+// scene, the hint after a click on Tip, the Map button's tooltip under the resting mouse, the
+// in-game menu after Escape, the six objects taken, the level-complete screen, then back at the
+// main menu Escape ends the game.
 // Each picture is checked for the point it shows (the objects drawn, the hint's stars, the
 // tooltip's face, the menu's buttons, the panel). A screen that never comes, a picture that does
 // not show its point or cannot be written, or a game that does not end well fails the run,
@@ -26,6 +27,7 @@
 #include "gui/menus/LevelButton.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screens/ScreenSystem.h"
+#include "gui/story/DialogScreen.h"
 #include "lumo/controls/Control.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "make_demo_level/marking_places.h"
@@ -135,6 +137,14 @@ std::vector<Step> demo_steps(const demo_level::PlacePoints& points,
          "",
          [](GameApp& app, win::testing::ScriptedInput& input) {
              click_middle(*demo01_button(app), input);
+         },
+         {}},
+        {"demo01's start dialog, faded in",
+         [](GameApp& app) { return top_is<gui::DialogScreen>(app) != nullptr; },
+         60,
+         "start_dialog.png",
+         [](GameApp& app, win::testing::ScriptedInput& input) {
+             click_middle(top_is<gui::DialogScreen>(app)->page().skip_button(), input);
          },
          {}},
         {"the level's scene", [](GameApp& app) { return hud_of(app) != nullptr; }, 20, "scene.png",

@@ -94,15 +94,20 @@ std::unique_ptr<ImageLib::Image> filled_(int width, int height, std::uint32_t pi
     return image;
 }
 
-// demo01's description with the darkening named in it.
+// demo01's description with the darkening named in it; the night opens with no dialog.
 std::string dark_description_(const std::string& demo_description) {
+    const std::string dialog_tag = std::string("<level prize=\"100\" start_dialog_id=\"") +
+                                   demo_level::k_start_dialog_id + "\">\n";
     const std::string level_tag = "<level prize=\"100\">\n";
-    const std::size_t at = demo_description.find(level_tag);
+    const std::size_t at = demo_description.find(dialog_tag);
     if (at == std::string::npos)
         return demo_description;
     std::string text = demo_description;
-    text.insert(at + level_tag.size(),
-                std::string("    <darkening file_name=\"") + k_dark_level_name + "\"/>\n");
+    text.replace(at, dialog_tag.size(),
+                 level_tag + "    <darkening file_name=\"" + k_dark_level_name + "\"/>\n");
+    const std::string opened = ", opened by the keeper's dialog";
+    if (const std::size_t opened_at = text.find(opened); opened_at != std::string::npos)
+        text.erase(opened_at, opened.size());
     const std::string title = "a study at dusk";
     const std::size_t title_at = text.find(title);
     if (title_at != std::string::npos)

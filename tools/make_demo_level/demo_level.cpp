@@ -84,8 +84,11 @@ std::string empty_root_() {
 std::string level_description_() {
     std::ostringstream xml;
     xml << k_xml_declaration
-        << "<!-- The demo level: a study at dusk, six objects to find by their titles. -->\n"
-           "<root>\n  <level prize=\"100\">\n"
+        << "<!-- The demo level: a study at dusk, six objects to find by their titles, opened by "
+           "the keeper's dialog. -->\n"
+           "<root>\n  <level prize=\"100\" start_dialog_id=\""
+        << k_start_dialog_id
+        << "\">\n"
            "    <results-default result_default=\"120\" result_default_delta=\"30\"/>\n"
         << "    <window0 position=\"0; 0\" dimensions=\"" << k_scene_width << "; " << k_scene_height
         << "\"/>\n"
@@ -224,6 +227,8 @@ std::vector<std::string> demo_level_files() {
             files.push_back(k_pictures + "shadows/" + object.name + ".png");
     for (const InterfacePicture& picture : interface_pictures())
         files.push_back(picture.file);
+    for (const InterfacePicture& picture : comic_pictures())
+        files.push_back(picture.file);
     for (const char* name : {"Static.xml", "Animated.xml", "Compound.xml"})
         files.push_back(k_objects + name);
     for (const char* suffix : {".xml", "_objs.xml", "_shadows.xml", ".places", ".dat"})
@@ -248,6 +253,8 @@ bool write_demo_level(const fs::path& data_folder, std::ostream& errors) {
                                              (k_pictures + "shadows/" + object.name + ".png"),
                                          shadow_picture(object));
     for (const InterfacePicture& picture : interface_pictures())
+        ok &= tool_plates::write_png(data_folder / picture.file, picture.draw());
+    for (const InterfacePicture& picture : comic_pictures())
         ok &= tool_plates::write_png(data_folder / picture.file, picture.draw());
     ok &= write_file_bytes(data_folder / (k_objects + "Static.xml"), static_objects_(), errors);
     ok &= write_file_bytes(data_folder / (k_objects + "Animated.xml"), empty_root_(), errors);

@@ -1,5 +1,6 @@
 // The demo level's data, written below a data folder: the objects' pictures and the background
 // (Gui/Objects), the heads-up display's pictures (Gui/backgrounds, Gui/Buttons, Gui/images), the
+// start dialog's talkers (Gui/talkers), the opening comic's pages (Gui/Comics/start), the
 // common object files (Logic/Objects), the level's description, objects file, places list and
 // marking and the campaign that reaches it (logic/levels), its sounds (sound/game), and the
 // objects' titles in the language texts (en.xml, whose other texts stay). Everything is drawn and
@@ -14,6 +15,8 @@
 namespace demo_level {
 
 inline constexpr const char* k_level_name = "demo01";
+// The sub-quest of data/logic/levels/dialogs.xml that demo01 opens with, when it starts anew.
+inline constexpr const char* k_start_dialog_id = "demo_intro";
 // The campaign's first level, demo01.
 inline constexpr const char* k_demo01_level_id = "0;0";
 // The campaign's second level, the pipe connection's board "valve_1"; its id is "0;1".

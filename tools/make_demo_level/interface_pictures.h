@@ -1,5 +1,6 @@
 // The pictures of the demo's heads-up display: the band it stands on and the tip's recharge strip
-// (one frame per row, filling up from the bottom).
+// (one frame per row, filling up from the bottom); and demo01's start dialog: its two talkers,
+// its panel and its page buttons.
 #pragma once
 
 #include "framework/graphics/imagefiles/Image.h"
@@ -16,7 +17,14 @@ struct InterfacePicture {
 };
 
 inline constexpr int k_tip_progress_rows = 5;
+inline constexpr int k_talker_width = 160;
+inline constexpr int k_talker_height = 200;
 
 const std::vector<InterfacePicture>& interface_pictures();
+
+// The two pages of the opening comic that a new game shows before the campaign map.
+inline constexpr int k_comic_width = 360;
+inline constexpr int k_comic_height = 240;
+const std::vector<InterfacePicture>& comic_pictures();
 
 } // namespace demo_level

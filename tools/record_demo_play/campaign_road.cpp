@@ -11,11 +11,13 @@
 #include "gui/menus/GameBreakScreen.h"
 #include "gui/menus/LevelButton.h"
 #include "gui/menus/MainMenuScreen.h"
+#include "gui/story/DialogScreen.h"
 #include "gui/tutor/EmptyScreen.h"
 #include "gui/tutor/TutorTooltip.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
 #include "logic/actions/action_kinds.h"
+#include "lumo/controls/Buttons.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "make_demo_level/marking_places.h"
 #include "make_mini_game_demo/mini_game_demo.h"
@@ -38,6 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace gui = zorva::game::gui;
 namespace logic = zorva::game::logic;
+namespace lumo = zorva::lumo;
 using mini_game_road::Road;
 using mini_game_road::RoadError;
 
@@ -108,6 +111,28 @@ T& reach_(Road& road) {
     return road.wait_for_top<T>(k_screen_wait);
 }
 
+// demo01's start dialog read as a player reads it: next on each page once it has faded in, and
+// on the last page, the keeper's question, the ok that answers it.
+constexpr double k_page_read = 1.5;
+constexpr int k_pages_limit = 8;
+
+void read_start_dialog_(Road& road) {
+    reach_<gui::DialogScreen>(road);
+    for (int page = 0; page < k_pages_limit; ++page) {
+        road.wait(k_page_read);
+        gui::DialogScreen* dialog = road.top_screen<gui::DialogScreen>();
+        if (!dialog)
+            throw RoadError("the start dialog closed on its page " + std::to_string(page));
+        const lumo::ImagePushButton& next = dialog->page().next_button();
+        if (!next.visible() || !next.enabled()) {
+            road.click_on(dialog->page().ok_button());
+            return;
+        }
+        road.click_on(next);
+    }
+    throw RoadError("the start dialog never came to its last page");
+}
+
 // What the session's sender told during the road.
 struct Heard {
     int takes = 0;
@@ -128,6 +153,9 @@ void play_to_level(Road& road, const std::string& button) {
     road.click_on(menu.play_button());
     reach_<gui::CampaignScreen>(road);
     road.click_on(faded_in_button_(road, button));
+    // demo01 started anew opens with its start dialog.
+    if (button == "demo01")
+        read_start_dialog_(road);
     reach_<gui::GameScreen>(road);
 }
 

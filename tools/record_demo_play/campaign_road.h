@@ -1,5 +1,6 @@
 // The campaign road that the demo's recording plays and its replay test plays back: from no
-// saves, the main menu's new player "Tester", Play, the map's demo01 button, the six takes at
+// saves, the main menu's new player "Tester", Play, the map's demo01 button, the level's start
+// dialog paged through with next and its closing question answered with ok, the six takes at
 // their places of "demo01.places" with a click in the key's hole after the second, the
 // level-complete screen's continue, the map's demo_jigsaw button, the jigsaw assembled piece by
 // piece by its scripted player, the completion dialog's continue, the map's back button and its
@@ -33,7 +34,8 @@ bool record_play(const win::testing::Sandbox& sandbox, const std::filesystem::pa
 
 // The road's steps that other plays take too (RoadError when the game is found elsewhere).
 // From the start, once the main menu has its new player: Play, the map, the level's button, the
-// level on top (the lessons shown on the way closed).
+// level on top (the lessons shown on the way closed; demo01's start dialog paged through and
+// answered).
 void play_to_level(mini_game_road::Road& road, const std::string& button);
 // From the level's end: the level-complete screen's continue, the map again.
 void level_complete_to_map(mini_game_road::Road& road);

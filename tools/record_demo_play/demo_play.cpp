@@ -25,6 +25,7 @@
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screen_data/mini_games_xml.h"
 #include "gui/screens/ScreenSystem.h"
+#include "gui/story/DialogScreen.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
 #include "lumo/controls/EditBox.h"
@@ -199,6 +200,23 @@ bool answer_new_player(zorva::game::GameApp& app) {
             input.key_up(key::left_shift);
     }
     input.key(key::enter);
+    return true;
+}
+
+bool StartDialogSkip::on_tick(zorva::game::GameApp& app) {
+    gui::ScreenSystem* screens = app.game_screen_system();
+    auto* dialog = screens ? dynamic_cast<gui::DialogScreen*>(screens->top_screen()) : nullptr;
+    if (!dialog)
+        return false;
+    const zorva::lumo::Control& skip = dialog->page().skip_button();
+    if (!m_clicked && screens->commands_empty() && skip.visible()) {
+        const int x = skip.screen_position().x + skip.dimensions().width / 2;
+        const int y = skip.screen_position().y + skip.dimensions().height / 2;
+        win::testing::ScriptedInput input(app.m_hwnd);
+        input.move(x, y);
+        input.click(0, x, y);
+        m_clicked = true;
+    }
     return true;
 }
 

@@ -63,6 +63,16 @@ inline constexpr char k_road_player[] = "Tester";
 // new-player dialog on top and no screen command waiting, the player's name is typed and Enter
 // pressed. Whether it was.
 bool answer_new_player(zorva::game::GameApp& app);
+// demo01 started anew opens with its start dialog, which a designer's play skips: with the dialog
+// on top, its skip button shown and no screen command waiting, one click on the skip button, once
+// per run. Whether the dialog is on top.
+class StartDialogSkip {
+public:
+    bool on_tick(zorva::game::GameApp& app);
+
+private:
+    bool m_clicked = false;
+};
 
 // While the campaign map's runner has its level's data being prepared on a loader thread.
 void wait_for_level_data(zorva::game::GameApp& app);

@@ -45,6 +45,8 @@ public:
             app.do_exit(false);
             return;
         }
+        if (m_start_dialog.on_tick(app))
+            return;
         auto* level = dynamic_cast<gui::GameScreen*>(top);
         if (!level || (m_next_tick == 0 && !idle))
             return;
@@ -77,6 +79,7 @@ private:
     int m_tick = 0;
     int m_next_tick = 0; // the tick of the next input; 0 until the level is on top
     std::size_t m_step = 0;
+    StartDialogSkip m_start_dialog;
     bool m_timed_out = false;
     std::string m_last_top; // the top screen's class at the last tick, for a failure's message
 };

@@ -1,7 +1,8 @@
 // What the designer's recorded plays of the demo level's editor share: with "debug/@cheating" on
 // and the tutor off, the main menu starts the level at once (the developers' quick start,
-// `debug/@start_level_id`) once the new player "Tester" is made; the play's inputs then go to
-// the game window one after the other, a few updates apart, and the game ends after the last.
+// `debug/@start_level_id`) once the new player "Tester" is made, its start dialog skipped with
+// its skip button; the play's inputs then go to the game window one after the other, a few
+// updates apart, and the game ends after the last.
 #pragma once
 
 #include "make_demo_level/demo_level.h"

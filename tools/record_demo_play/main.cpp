@@ -3,7 +3,8 @@
 // The game runs in-process on the headless backend, in a fresh sandbox holding a copy of the
 // data with the mini-games' nodes laid in, from no saves, as a replay starts. The main menu asks
 // for a new player, named "Tester"; Play opens the campaign map, whose demo01 button plays the
-// level; the six objects are clicked at their places of "demo01.places", 0.4 s of the game's
+// level; its start dialog is paged through with next, 1.5 s a page, and its question answered
+// with ok; the six objects are clicked at their places of "demo01.places", 0.4 s of the game's
 // time apart, with one click in the key's hole after the second take; the level-complete
 // screen's continue button leads back to the map, whose demo_jigsaw button starts the jigsaw,
 // assembled by its scripted player; the completion dialog's continue leads to the map again, its

@@ -131,6 +131,7 @@ protected:
             throw std::runtime_error("no level screen taken");
         controller().push_screen(m_screen);
         step();
+        skip_start_dialog();
         m_road = &m_screen->desktop();
         return m_screen->desktop();
     }

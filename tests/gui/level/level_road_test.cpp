@@ -117,6 +117,7 @@ TEST_F(LevelRoadTest, TheDemoLevelPlaysFromTheMainMenuAndBack) {
         EXPECT_NE(thread, std::this_thread::get_id()) << "prepared on a loader thread";
     for (int i = 0; i < 10 && !dynamic_cast<gui::GameScreen*>(screens().top_screen()); ++i)
         run_one_step();
+    skip_start_dialog();
     m_level = std::dynamic_pointer_cast<gui::GameScreen>(
         controller().screens().empty() ? nullptr : controller().screens().back());
     ASSERT_TRUE(m_level);

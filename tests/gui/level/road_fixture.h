@@ -15,6 +15,7 @@
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/screen_data/ScreenDataLoader.h"
 #include "gui/screen_data/screen_data_fixture.h"
+#include "gui/story/DialogScreen.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
@@ -130,11 +131,29 @@ protected:
         for (int i = 0;
              i < 10 && !dynamic_cast<zorva::game::gui::GameScreen*>(screens().top_screen()); ++i)
             run_one_step();
+        skip_start_dialog();
         m_level = std::dynamic_pointer_cast<zorva::game::gui::GameScreen>(
             controller().screens().empty() ? nullptr : controller().screens().back());
         ASSERT_TRUE(m_level);
         m_road = &m_level->desktop();
     }
+    // demo01 started anew opens with its start dialog over the level, a step or two after the
+    // level came on top: skipped, as a player may skip it. A resumed level opens without.
+    void skip_start_dialog() {
+        using zorva::game::gui::DialogScreen;
+        for (int i = 0;
+             i < k_start_dialog_steps && !dynamic_cast<DialogScreen*>(screens().top_screen()); ++i)
+            run_one_step();
+        auto* dialog = dynamic_cast<DialogScreen*>(screens().top_screen());
+        if (!dialog)
+            return;
+        dialog->on_skip();
+        for (int i = 0;
+             i < k_start_dialog_steps && dynamic_cast<DialogScreen*>(screens().top_screen()); ++i)
+            run_one_step();
+    }
+    static constexpr int k_start_dialog_steps = 5;
+
     // Clicks the six places, the key's hole first; every take is checked.
     void take_every_object() {
         listen_to_takes();

@@ -102,14 +102,24 @@ protected:
     }
     // Before the demo's own: the first node of a path is the one the properties keep.
     void add_first_to_properties(const std::string& nodes) const {
-        const std::filesystem::path file = program() / "data/properties_en.xml";
+        add_to_("data/properties_en.xml", nodes, true);
+    }
+    // The demo's own element of that name taken out of the language skin, so that a test's own
+    // nodes stand alone.
+    void remove_from_skin(const std::string& element) const {
+        const std::filesystem::path file = program() / "data/skin_en.xml";
         std::ifstream in(file, std::ios::binary);
         std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const std::size_t root = text.find("<menu>");
-        ASSERT_NE(root, std::string::npos);
-        text.insert(root + 6, nodes);
+        const std::size_t begin = text.find("<" + element + " ");
+        const std::string end_tag = "</" + element + ">";
+        const std::size_t end = text.find(end_tag, begin);
+        ASSERT_NE(begin, std::string::npos) << element;
+        ASSERT_NE(end, std::string::npos) << element;
+        text.erase(begin, end + end_tag.size() - begin);
         m_sandbox->write_file(file.string(), text);
     }
+    // Before the demo's own texts, as the properties above.
+    void add_first_to_texts(const std::string& nodes) const { add_to_("data/en.xml", nodes, true); }
     void add_to_common_skin(const std::string& nodes) const {
         add_to_("data/common_skin.xml", nodes);
     }
@@ -152,13 +162,15 @@ protected:
     bool m_tutor_on = false; // set before the start by the tutor's tests
 
 private:
-    void add_to_(const std::string& relative, const std::string& nodes) const {
+    // At the end of the file's root, or first in it.
+    void add_to_(const std::string& relative, const std::string& nodes, bool first = false) const {
         const std::filesystem::path file = program() / relative;
         std::ifstream in(file, std::ios::binary);
         std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const std::size_t end = text.rfind("</menu>");
-        ASSERT_NE(end, std::string::npos) << relative;
-        text.insert(end, nodes);
+        const std::string root = first ? "<menu>" : "</menu>";
+        const std::size_t at = first ? text.find(root) : text.rfind(root);
+        ASSERT_NE(at, std::string::npos) << relative;
+        text.insert(first ? at + root.size() : at, nodes);
         m_sandbox->write_file(file.string(), text);
     }
 };

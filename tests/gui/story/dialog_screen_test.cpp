@@ -99,6 +99,7 @@ protected:
   </dialog></asked>
 </sub_quests></q></quests>
 )");
+        remove_from_skin("quest_dialog");
         add_to_skin(R"(<quest_dialog>
   <next type="default" position="700; 500" dimensions="40; 30"/>
   <prev type="default" position="600; 500" dimensions="40; 30"/>
@@ -109,7 +110,7 @@ protected:
   <talker position="20; 40"/>
   <talk_table position="300; 320"><row><cell cn="text"/></row></talk_table>
 </quest_dialog>)");
-        add_to_texts(R"(<dialogs><talkers><keeper>Keeper</keeper></talkers>
+        add_first_to_texts(R"(<dialogs><talkers><keeper>Keeper</keeper></talkers>
 <quests><q><sub_quests><talk><dialog><phrase_2 text="Second from the texts"/></dialog></talk></sub_quests></q></quests></dialogs>)");
         add_to_manifest_group(
             "menu/quest_dialog",

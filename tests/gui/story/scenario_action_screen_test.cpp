@@ -64,7 +64,7 @@ protected:
 </scenario-action>)");
         add_first_to_properties(
             R"(<scenario-action><text font="menu/confirm-close-game/title/font" position="100; 500" dimensions="800; 100" color="240; 230; 200"/></scenario-action>)");
-        add_to_texts(
+        add_first_to_texts(
             R"(<dialogs><quests><q><sub_quests><scene><dialog><phrase_1 text="From the texts"/></dialog></scene></sub_quests></q></quests></dialogs>)");
         ASSERT_TRUE(gui_test::write_solid_picture(program() / "data/scenario.png", 16, 16,
                                                   k_scenario_picture_colour));
