@@ -87,22 +87,31 @@ void blend_any(DWORD sf, DWORD df, const std::uint32_t* source, std::uint32_t* d
     }
 }
 
-void blend_span(const RasterKernels& k, const RasterState& state, const std::uint32_t* source,
-                std::uint32_t* dest, std::int32_t count) {
-    if (!state.blend) {
-        std::memcpy(dest, source, static_cast<std::size_t>(count) * 4);
-        return;
-    }
+void copy_span(std::uint32_t* dest, const std::uint32_t* source, std::int32_t count) {
+    std::memcpy(dest, source, static_cast<std::size_t>(count) * 4);
+}
+
+// The state's blend of a span, chosen once; null for the factor pairs blend_any draws.
+BlendFn span_blend(const RasterKernels& k, const RasterState& state) {
+    if (!state.blend)
+        return copy_span;
     const DWORD sf = state.src_blend;
     const DWORD df = state.dest_blend;
     if (sf == D3DBLEND_SRCALPHA && df == D3DBLEND_INVSRCALPHA)
-        k.blend_over(dest, source, count);
-    else if (sf == D3DBLEND_SRCALPHA && df == D3DBLEND_ONE)
-        k.blend_add(dest, source, count);
-    else if (sf == D3DBLEND_ZERO && df == D3DBLEND_SRCCOLOR)
-        k.blend_modulate(dest, source, count);
+        return k.blend_over;
+    if (sf == D3DBLEND_SRCALPHA && df == D3DBLEND_ONE)
+        return k.blend_add;
+    if (sf == D3DBLEND_ZERO && df == D3DBLEND_SRCCOLOR)
+        return k.blend_modulate;
+    return nullptr;
+}
+
+void blend_span(const RasterKernels& k, const RasterState& state, const std::uint32_t* source,
+                std::uint32_t* dest, std::int32_t count) {
+    if (const BlendFn blend = span_blend(k, state))
+        blend(dest, source, count);
     else
-        blend_any(sf, df, source, dest, count);
+        blend_any(state.src_blend, state.dest_blend, source, dest, count);
 }
 
 bool stage_reads_texture(const RasterStage& stage) {
@@ -646,12 +655,43 @@ bool Rasterizer::draw_rectangle_(const RasterState& state, const RasterTarget& t
             for (int j = 0; j < 2; ++j)
                 down.coord[s][j] = to_fixed64(t0.ddy[4 + 2 * s + j]);
     row_values_(t0, t0.y_first, row);
+    if (blit_rows_(t0.plan, state, target, static_cast<std::int32_t>(row.x_first), t0, count,
+                   row.start, down))
+        return true;
     for (double row_y = t0.y_first; row_y < t0.y_end; row_y += 1.0) {
         shade_span_(t0.plan, state, target, static_cast<std::int32_t>(row.x_first),
                     static_cast<std::int32_t>(row_y), count, row.start, t0.step);
         for (int s = 0; s < 2; ++s)
             for (int j = 0; j < 2; ++j)
                 row.start.coord[s][j] += down.coord[s][j];
+    }
+    return true;
+}
+
+bool Rasterizer::blit_rows_(const SpanPlan& plan, const RasterState& state,
+                            const RasterTarget& target, std::int32_t x, const Triangle& t,
+                            std::int32_t count, const SpanValues& start, const SpanValues& down) {
+    const BlendFn blend = span_blend(*plan.kernels, state);
+    if (!plan.texels_as_they_are || !blend || down.coord[0][0] != 0 ||
+        down.coord[0][1] != 0x10000 || !(t.y_first < t.y_end))
+        return false;
+    const auto first_y = static_cast<std::int32_t>(t.y_first);
+    const auto rows = static_cast<std::int32_t>(t.y_end - t.y_first);
+    const RasterStage& stage = state.stages[0];
+    // Rows move down the texture a whole texel at a time, so where the first and the last row
+    // lie in it as they are, every row between does, from the same column.
+    SpanValues last = start;
+    last.coord[0][1] += std::int64_t{0x10000} * (rows - 1);
+    const std::uint32_t* texels = texels_in_place_(plan, stage, 0, start, count);
+    if (!texels || !texels_in_place_(plan, stage, 0, last, count))
+        return false;
+    std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(first_y) * target.pitch + x;
+    for (std::int32_t k = 0; k < rows; ++k) {
+        if (first_y + k + 1 < target.bottom)
+            simd::prefetch_for_write(row + target.pitch, 4 * static_cast<std::size_t>(count));
+        blend(row, texels, count);
+        row += target.pitch;
+        texels += stage.texture_width;
     }
     return true;
 }

@@ -155,6 +155,12 @@ private:
                                 const SpanValues& start, const SpanValues& step, std::int32_t n,
                                 std::int32_t at, const SpanValues* second = nullptr,
                                 std::int32_t split = 0);
+    // An upright rectangle's rows, count pixels from x each, blended straight from the rows of
+    // the texture they read as they are, one texture row a row down from start (every sprite,
+    // glyph and background piece); false, drawing nothing, where its rows are not such.
+    bool blit_rows_(const SpanPlan& plan, const RasterState& state, const RasterTarget& target,
+                    std::int32_t x, const Triangle& t, std::int32_t count, const SpanValues& start,
+                    const SpanValues& down);
     void shade_span_(const SpanPlan& plan, const RasterState& state, const RasterTarget& target,
                      std::int32_t x, std::int32_t y, std::int32_t count, SpanValues start,
                      const SpanValues& step);

@@ -124,14 +124,17 @@ std::uint32_t pick(std::mt19937& random, std::initializer_list<std::uint32_t> va
     return *(values.begin() + random() % values.size());
 }
 
-// A texture of a random format and size (powers of two and not), random texels whose alphas
-// include 0 and 255 often.
-win::IDirect3DTexture8* random_texture(win::IDirect3DDevice8* device, std::mt19937& random) {
+// A texture of a random format and size (powers of two and not) unless the size is given, random
+// texels whose alphas include 0 and 255 often.
+win::IDirect3DTexture8* random_texture(win::IDirect3DDevice8* device, std::mt19937& random,
+                                       win::UINT width = 0, win::UINT height = 0) {
     const win::D3DFORMAT format =
         pick(random, {win::D3DFMT_A8R8G8B8, win::D3DFMT_A8R8G8B8, win::D3DFMT_X8R8G8B8,
                       win::D3DFMT_A4R4G4B4, win::D3DFMT_R5G6B5});
-    const win::UINT width = pick(random, {1, 8, 13, 16, 64, 80});
-    const win::UINT height = pick(random, {1, 4, 7, 16, 50});
+    if (width == 0) {
+        width = pick(random, {1, 8, 13, 16, 64, 80});
+        height = pick(random, {1, 4, 7, 16, 50});
+    }
     win::IDirect3DTexture8* texture = nullptr;
     if (device->CreateTexture(width, height, 1, 0, format, win::D3DPOOL_MANAGED, &texture) < 0)
         return nullptr;
@@ -332,6 +335,53 @@ TEST_P(RasterLevelsTest, ScreenAlignedQuadsAtEveryTexelOffset) {
                                         corner(x + w - 0.5f, y - 0.5f, colour, u1, v0, u1, v0),
                                         corner(x - 0.5f, y + h - 0.5f, colour, u0, v1, u0, v1),
                                         corner(x + w - 0.5f, y + h - 0.5f, colour, u1, v1, u1, v1)};
+                    device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex));
+                }
+            },
+            out);
+        expect_same(out, "seed " + std::to_string(seed));
+        if (HasFailure())
+            return;
+    }
+}
+
+// The renderer's sprites: unscaled quads on the pixel grid from a texture of a power-of-two size,
+// its texels times opaque white and stage 1 off, at whole texel offsets (nearest and bilinear),
+// so that their rows are blended straight from the texture's rows; from inside it and across each
+// of its edges, wrapped and clamped, through every blend.
+TEST_P(RasterLevelsTest, SpritesBlendedFromTheTexturesRows) {
+    std::vector<std::uint32_t> out[2];
+    for (std::uint32_t seed = 1; seed <= 150; ++seed) {
+        draw_both(
+            seed,
+            [](win::IDirect3DDevice8* device, std::mt19937& random) {
+                random_background(device, random);
+                for (int draw = 0; draw < 4; ++draw) {
+                    random_states(device, random);
+                    texture_times_diffuse(device);
+                    device->SetTextureStageState(1, win::D3DTSS_COLOROP, win::D3DTOP_DISABLE);
+                    const auto tw = static_cast<win::UINT>(pick(random, {16, 32, 64}));
+                    const auto th = static_cast<win::UINT>(pick(random, {8, 16, 32}));
+                    win::IDirect3DTexture8* texture = random_texture(device, random, tw, th);
+                    device->SetTexture(0, texture);
+                    if (texture)
+                        texture->Release();
+                    const float w = static_cast<float>(random() % 70 + 1);
+                    const float h = static_cast<float>(random() % 40 + 1);
+                    const float x = static_cast<float>(static_cast<int>(random() % 90) - 20);
+                    const float y = static_cast<float>(static_cast<int>(random() % 60) - 15);
+                    const float u0 = static_cast<float>(static_cast<int>(random() % 80) - 10) /
+                                     static_cast<float>(tw);
+                    const float v0 =
+                        static_cast<float>(static_cast<int>(random() % (th + 30)) - 15) /
+                        static_cast<float>(th);
+                    const float u1 = u0 + w / static_cast<float>(tw);
+                    const float v1 = v0 + h / static_cast<float>(th);
+                    const win::D3DCOLOR white = 0xFFFFFFFFu;
+                    TLVertex quad[4] = {corner(x - 0.5f, y - 0.5f, white, u0, v0, u0, v0),
+                                        corner(x + w - 0.5f, y - 0.5f, white, u1, v0, u1, v0),
+                                        corner(x - 0.5f, y + h - 0.5f, white, u0, v1, u0, v1),
+                                        corner(x + w - 0.5f, y + h - 0.5f, white, u1, v1, u1, v1)};
                     device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex));
                 }
             },
