@@ -218,6 +218,12 @@ double EdgeCeil::at(double y) const {
     return std::ceil(m_x + t / m_dy);
 }
 
+bool EdgeCeil::same_as(const EdgeCeil& other) const {
+    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    return bits(m_x) == bits(other.m_x) && bits(m_y) == bits(other.m_y) &&
+           bits(m_dx) == bits(other.m_dx) && bits(m_dy) == bits(other.m_dy);
+}
+
 const std::uint32_t* Rasterizer::texels_in_place_(const SpanPlan& plan, const RasterStage& stage,
                                                   std::int32_t s, const SpanValues& start,
                                                   std::int32_t n) {
@@ -770,8 +776,12 @@ bool Rasterizer::set_up_(Triangle& t, const RasterState& state, const RasterTarg
 
 bool Rasterizer::row_extent_(const Triangle& t, const RasterTarget& target, double y, Row& row) {
     // Whole pixels: the ceilings of the edges, in the order the spans take them.
-    const double x_long = t.long_edge.at(y);
-    const double x_short = y < t.mid_y ? t.upper_edge.at(y) : t.lower_edge.at(y);
+    return span_between_(t.long_edge.at(y), y < t.mid_y ? t.upper_edge.at(y) : t.lower_edge.at(y),
+                         target, row);
+}
+
+bool Rasterizer::span_between_(double x_long, double x_short, const RasterTarget& target,
+                               Row& row) {
     row.x_first = std::max<double>(std::min(x_long, x_short), target.left);
     row.x_end = std::min<double>(std::max(x_long, x_short), target.right);
     return row.x_first < row.x_end;
@@ -843,11 +853,34 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
     // Rows are whole numbers, so both triangles' rows lie on the one walk.
     const double y_first = std::min(t[0].y_first, t[1].y_first);
     const double y_end = std::max(t[0].y_end, t[1].y_end);
+    // An edge the two share (a quad's diagonal) crosses a row once for both: for each of the
+    // second's edges (long, upper, lower), the first's that is the same, or -1.
+    const EdgeCeil* const edges[2][3] = {{&t[0].long_edge, &t[0].upper_edge, &t[0].lower_edge},
+                                         {&t[1].long_edge, &t[1].upper_edge, &t[1].lower_edge}};
+    int shared[3] = {-1, -1, -1};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3 && shared[j] < 0; ++i)
+            if (edges[1][j]->same_as(*edges[0][i]))
+                shared[j] = i;
     Row rows[2];
     for (double y = y_first; y < y_end; y += 1.0) {
-        bool has[2];
-        for (int k = 0; k < 2; ++k)
-            has[k] = y >= t[k].y_first && y < t[k].y_end && row_extent_(t[k], target, y, rows[k]);
+        bool has[2] = {false, false};
+        double first_x[3] = {0, 0, 0};
+        bool first_at[3] = {false, false, false};
+        if (y >= t[0].y_first && y < t[0].y_end) {
+            const int short_edge = y < t[0].mid_y ? 1 : 2;
+            first_x[0] = edges[0][0]->at(y);
+            first_x[short_edge] = edges[0][short_edge]->at(y);
+            first_at[0] = first_at[short_edge] = true;
+            has[0] = span_between_(first_x[0], first_x[short_edge], target, rows[0]);
+        }
+        if (y >= t[1].y_first && y < t[1].y_end) {
+            auto x_at = [&](int j) {
+                const int i = shared[j];
+                return i >= 0 && first_at[i] ? first_x[i] : edges[1][j]->at(y);
+            };
+            has[1] = span_between_(x_at(0), x_at(y < t[1].mid_y ? 1 : 2), target, rows[1]);
+        }
         const auto row_y = static_cast<std::int32_t>(y);
         // The rows whose values are worked out already.
         bool valued[2] = {false, false};

@@ -65,6 +65,8 @@ public:
     EdgeCeil() = default;
     EdgeCeil(const RasterVertex& p, const RasterVertex& q);
     double at(double y) const;
+    // The same edge from the same end, bit for bit: at gives the same x at every row.
+    bool same_as(const EdgeCeil& other) const;
 
 private:
     double m_x = 0, m_y = 0;   // the upper end
@@ -106,6 +108,8 @@ private:
     // The triangle's span on row y, and the values at its first pixel; false where it has none.
     static bool row_(const Triangle& t, const RasterTarget& target, double y, Row& row);
     static bool row_extent_(const Triangle& t, const RasterTarget& target, double y, Row& row);
+    // The span between a row's two edge crossings, within the target.
+    static bool span_between_(double x_long, double x_short, const RasterTarget& target, Row& row);
     static void row_values_(const Triangle& t, double y, Row& row);
     // Two triangles that split an upright rectangle along a diagonal and share one exact
     // function, drawn as the rectangle's rows; false, drawing nothing, where they are not.
