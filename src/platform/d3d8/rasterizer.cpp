@@ -91,27 +91,20 @@ void copy_span(std::uint32_t* dest, const std::uint32_t* source, std::int32_t co
     std::memcpy(dest, source, static_cast<std::size_t>(count) * 4);
 }
 
-// The state's blend of a span, chosen once; null for the factor pairs blend_any draws.
-BlendFn span_blend(const RasterKernels& k, const RasterState& state) {
+// The state's blend of a span, chosen once; null for the factor pairs blend_any draws. Colours
+// that are all opaque blend over the target as themselves.
+BlendFn span_blend(const RasterKernels& k, const RasterState& state, bool opaque) {
     if (!state.blend)
         return copy_span;
     const DWORD sf = state.src_blend;
     const DWORD df = state.dest_blend;
     if (sf == D3DBLEND_SRCALPHA && df == D3DBLEND_INVSRCALPHA)
-        return k.blend_over;
+        return opaque ? copy_span : k.blend_over;
     if (sf == D3DBLEND_SRCALPHA && df == D3DBLEND_ONE)
         return k.blend_add;
     if (sf == D3DBLEND_ZERO && df == D3DBLEND_SRCCOLOR)
         return k.blend_modulate;
     return nullptr;
-}
-
-void blend_span(const RasterKernels& k, const RasterState& state, const std::uint32_t* source,
-                std::uint32_t* dest, std::int32_t count) {
-    if (const BlendFn blend = span_blend(k, state))
-        blend(dest, source, count);
-    else
-        blend_any(state.src_blend, state.dest_blend, source, dest, count);
 }
 
 bool stage_reads_texture(const RasterStage& stage) {
@@ -281,6 +274,14 @@ const std::uint32_t* Rasterizer::fetch_texels_(const SpanPlan& plan, const Raste
     return out;
 }
 
+void Rasterizer::blend_(const SpanPlan& plan, const RasterState& state, const std::uint32_t* source,
+                        std::uint32_t* dest, std::int32_t count) {
+    if (plan.blend)
+        plan.blend(dest, source, count);
+    else
+        blend_any(state.src_blend, state.dest_blend, source, dest, count);
+}
+
 Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTarget& target,
                                        bool flat_color, const SpanValues& start,
                                        const SpanValues& step, const bool linear[2]) {
@@ -318,6 +319,8 @@ Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTar
         !plan.reference && plan.white_modulate && !(plan.stage1_on && reads_diffuse(stage1));
     // Stage 0's texels are the result: the texels times opaque white, stage 1 off.
     plan.texels_as_they_are = plan.diffuse_unread && !plan.stage1_on;
+    // Where those texels all are opaque (a format without alpha), so is every sample of them.
+    plan.blend = span_blend(*plan.kernels, state, plan.texels_as_they_are && stage0.opaque);
     // One colour, no texture: every pixel of the stages' result is the same.
     plan.constant = !plan.reference && flat_color && !plan.sample[0] && !plan.sample[1];
     for (int s = 0; s < 2; ++s) {
@@ -443,7 +446,7 @@ void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
         std::fill_n(m_current, std::min(count, k_span), plan.colour);
         for (std::int32_t n = 0; count > 0; row += n, count -= n) {
             n = std::min(count, k_span);
-            blend_span(*plan.kernels, state, m_current, row, n);
+            blend_(plan, state, m_current, row, n);
         }
         return;
     }
@@ -452,13 +455,13 @@ void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
     if (plan.texels_as_they_are) {
         if (const std::uint32_t* texels =
                 texels_in_place_(plan, state.stages[0], 0, start, count)) {
-            blend_span(*plan.kernels, state, texels, row, count);
+            blend_(plan, state, texels, row, count);
             return;
         }
     }
     while (count > 0) {
         const std::int32_t n = std::min(count, k_span);
-        blend_span(*plan.kernels, state, shade_(plan, state, start, step, n, 0), row, n);
+        blend_(plan, state, shade_(plan, state, start, step, n, 0), row, n);
         count -= n;
         // Most spans are one pass: nothing to carry on.
         if (count > 0) {
@@ -496,7 +499,7 @@ void Rasterizer::shade_joined_(const SpanPlan& plan, const RasterState& state,
                 ? fetch_texels_(plan, state.stages[0], 0, first_start, step, count, 0,
                                 &second_start, first_count)
                 : shade_(plan, state, first_start, step, count, 0, &second_start, first_count);
-        blend_span(*plan.kernels, state, colours, row, count);
+        blend_(plan, state, colours, row, count);
         return;
     }
     const std::uint32_t* first = shade_(plan, state, first_start, step, first_count, 0);
@@ -504,11 +507,11 @@ void Rasterizer::shade_joined_(const SpanPlan& plan, const RasterState& state,
         shade_(plan, state, second_start, step, second_count, first_count);
     // Colours that lie apart (a texture row read in place) are blended apart.
     if (second != first + first_count) {
-        blend_span(*plan.kernels, state, first, row, first_count);
-        blend_span(*plan.kernels, state, second, row + first_count, second_count);
+        blend_(plan, state, first, row, first_count);
+        blend_(plan, state, second, row + first_count, second_count);
         return;
     }
-    blend_span(*plan.kernels, state, first, row, count);
+    blend_(plan, state, first, row, count);
 }
 
 // What the rows of one triangle share: its values at the first vertex and their gradients, its
@@ -677,7 +680,7 @@ bool Rasterizer::draw_rectangle_(const RasterState& state, const RasterTarget& t
 bool Rasterizer::blit_rows_(const SpanPlan& plan, const RasterState& state,
                             const RasterTarget& target, std::int32_t x, const Triangle& t,
                             std::int32_t count, const SpanValues& start, const SpanValues& down) {
-    const BlendFn blend = span_blend(*plan.kernels, state);
+    const BlendFn blend = plan.blend;
     if (!plan.texels_as_they_are || !blend || down.coord[0][0] != 0 ||
         down.coord[0][1] != 0x10000 || !(t.y_first < t.y_end))
         return false;
@@ -957,9 +960,9 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
     bool colour_filled = false;
     auto blend_run = [&] {
         if (run_count > 0)
-            blend_span(*line_plan.kernels, state, m_current,
-                       target.pixels + static_cast<std::ptrdiff_t>(run_y) * target.pitch + run_x,
-                       run_count);
+            blend_(line_plan, state, m_current,
+                   target.pixels + static_cast<std::ptrdiff_t>(run_y) * target.pitch + run_x,
+                   run_count);
         run_count = 0;
     };
     for (double p = first; along > 0 ? p < to : p > to; p += step_dir) {

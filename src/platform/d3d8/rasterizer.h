@@ -38,6 +38,7 @@ struct RasterStage {
     DWORD mag_filter = D3DTEXF_POINT;
     DWORD min_filter = D3DTEXF_POINT;
     const std::uint32_t* texels = nullptr; // null: no texture bound, read as opaque white
+    bool opaque = false;                   // every texel's alpha is 255
     std::int32_t texture_width = 0;
     std::int32_t texture_height = 0;
 };
@@ -136,7 +137,12 @@ private:
         bool texels_as_they_are = false; // stage 0's texels are the colours to blend
         bool constant = false;           // one colour for every pixel of every span
         std::uint32_t colour = 0;        // that colour, where constant
+        // The blend of the colours into the target; null for the pairs of factors blend_any
+        // draws.
+        void (*blend)(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) = nullptr;
     };
+    static void blend_(const SpanPlan& plan, const RasterState& state, const std::uint32_t* source,
+                       std::uint32_t* dest, std::int32_t count);
     SpanPlan plan_(const RasterState& state, const RasterTarget& target, bool flat_color,
                    const SpanValues& start, const SpanValues& step, const bool linear[2]);
     // The stage's texels for a span of n pixels where they lie in the texture as they are,

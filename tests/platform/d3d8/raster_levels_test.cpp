@@ -125,9 +125,10 @@ std::uint32_t pick(std::mt19937& random, std::initializer_list<std::uint32_t> va
 }
 
 // A texture of a random format and size (powers of two and not) unless the size is given, random
-// texels whose alphas include 0 and 255 often.
+// texels whose alphas include 0 and 255 often, or are all 255 where opaque.
 win::IDirect3DTexture8* random_texture(win::IDirect3DDevice8* device, std::mt19937& random,
-                                       win::UINT width = 0, win::UINT height = 0) {
+                                       win::UINT width = 0, win::UINT height = 0,
+                                       bool opaque = false) {
     const win::D3DFORMAT format =
         pick(random, {win::D3DFMT_A8R8G8B8, win::D3DFMT_A8R8G8B8, win::D3DFMT_X8R8G8B8,
                       win::D3DFMT_A4R4G4B4, win::D3DFMT_R5G6B5});
@@ -145,7 +146,7 @@ win::IDirect3DTexture8* random_texture(win::IDirect3DDevice8* device, std::mt199
         auto* row = static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch;
         for (win::UINT x = 0; x < width * bytes; x += 4) {
             std::uint32_t word = random();
-            const std::uint32_t alpha = pick(random, {0, 255, 255, word >> 24});
+            const std::uint32_t alpha = opaque ? 255 : pick(random, {0, 255, 255, word >> 24});
             word = (word & 0xFFFFFF) | alpha << 24;
             std::memcpy(row + x, &word, std::min<win::UINT>(4, width * bytes - x));
         }
@@ -348,7 +349,8 @@ TEST_P(RasterLevelsTest, ScreenAlignedQuadsAtEveryTexelOffset) {
 // The renderer's sprites: unscaled quads on the pixel grid from a texture of a power-of-two size,
 // its texels times opaque white and stage 1 off, at whole texel offsets (nearest and bilinear),
 // so that their rows are blended straight from the texture's rows; from inside it and across each
-// of its edges, wrapped and clamped, through every blend.
+// of its edges, wrapped and clamped, through every blend. Opaque textures too (copied where they
+// blend over), and again after a lock has made some of their texels clear.
 TEST_P(RasterLevelsTest, SpritesBlendedFromTheTexturesRows) {
     std::vector<std::uint32_t> out[2];
     for (std::uint32_t seed = 1; seed <= 150; ++seed) {
@@ -362,10 +364,10 @@ TEST_P(RasterLevelsTest, SpritesBlendedFromTheTexturesRows) {
                     device->SetTextureStageState(1, win::D3DTSS_COLOROP, win::D3DTOP_DISABLE);
                     const auto tw = static_cast<win::UINT>(pick(random, {16, 32, 64}));
                     const auto th = static_cast<win::UINT>(pick(random, {8, 16, 32}));
-                    win::IDirect3DTexture8* texture = random_texture(device, random, tw, th);
+                    const bool opaque = random() % 2;
+                    win::IDirect3DTexture8* texture =
+                        random_texture(device, random, tw, th, opaque);
                     device->SetTexture(0, texture);
-                    if (texture)
-                        texture->Release();
                     const float w = static_cast<float>(random() % 70 + 1);
                     const float h = static_cast<float>(random() % 40 + 1);
                     const float x = static_cast<float>(static_cast<int>(random() % 90) - 20);
@@ -383,6 +385,23 @@ TEST_P(RasterLevelsTest, SpritesBlendedFromTheTexturesRows) {
                                         corner(x - 0.5f, y + h - 0.5f, white, u0, v1, u0, v1),
                                         corner(x + w - 0.5f, y + h - 0.5f, white, u1, v1, u1, v1)};
                     device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex));
+                    if (texture && opaque && random() % 2) {
+                        win::D3DLOCKED_RECT locked;
+                        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), win::D3D_OK);
+                        // The top byte of a texel: its alpha, in the formats that have one.
+                        auto* texels = static_cast<std::uint8_t*>(locked.pBits);
+                        const auto bytes = static_cast<win::UINT>(locked.Pitch) / tw;
+                        for (win::UINT k = 0; k < tw * th / 4; ++k)
+                            texels[random() % th * static_cast<win::UINT>(locked.Pitch) +
+                                   random() % tw * bytes + bytes - 1] = 0;
+                        texture->UnlockRect(0);
+                        for (TLVertex& corner : quad)
+                            corner.x += 3;
+                        device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad,
+                                                sizeof(TLVertex));
+                    }
+                    if (texture)
+                        texture->Release();
                 }
             },
             out);
