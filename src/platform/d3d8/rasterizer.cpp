@@ -705,8 +705,15 @@ bool Rasterizer::blit_rows_(const SpanPlan& plan, const RasterState& state,
     return true;
 }
 
+bool Rasterizer::alike_(const Triangle& t0, const Triangle& t1) {
+    return t0.flat_color == t1.flat_color && same_values(t0.start, t1.start) &&
+           same_values(t0.step, t1.step) && t0.linear[0] == t1.linear[0] &&
+           t0.linear[1] == t1.linear[1];
+}
+
 bool Rasterizer::set_up_(Triangle& t, const RasterState& state, const RasterTarget& target,
-                         const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+                         const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                         const Triangle* like) {
     const double area = (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
                         (static_cast<double>(c.x) - a.x) * (static_cast<double>(b.y) - a.y);
     if (!(area != 0) || !std::isfinite(area))
@@ -771,7 +778,9 @@ bool Rasterizer::set_up_(Triangle& t, const RasterState& state, const RasterTarg
     if (t.flat_color)
         for (int i = 0; i < 4; ++i)
             t.start.color[i] = to_fixed32(t.va[i]);
-    t.plan = plan_(state, target, t.flat_color, t.start, t.step, t.linear);
+    t.plan = like && alike_(*like, t)
+                 ? like->plan
+                 : plan_(state, target, t.flat_color, t.start, t.step, t.linear);
     t.y_first = std::max<double>(std::ceil(top.y), target.top);
     t.y_end = std::min<double>(std::ceil(bottom.y), target.bottom);
     return true;
@@ -833,8 +842,10 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
                                     const RasterVertex (&first)[3],
                                     const RasterVertex (&second)[3]) {
     Triangle t[2];
-    const bool drawn[2] = {set_up_(t[0], state, target, first[0], first[1], first[2]),
-                           set_up_(t[1], state, target, second[0], second[1], second[2])};
+    bool drawn[2];
+    drawn[0] = set_up_(t[0], state, target, first[0], first[1], first[2]);
+    drawn[1] =
+        set_up_(t[1], state, target, second[0], second[1], second[2], drawn[0] ? &t[0] : nullptr);
     // Each pixel still takes the first triangle's blend before the second's; only a texture
     // read while it is drawn into would see the rows in another order. The reference draws
     // every triangle whole, as the device always has.
@@ -845,9 +856,7 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
         return;
     }
     // One plan serves both where they shade alike: the same steps, filters and flat colour.
-    const bool alike = t[0].flat_color == t[1].flat_color && same_values(t[0].start, t[1].start) &&
-                       same_values(t[0].step, t[1].step) && t[0].linear[0] == t[1].linear[0] &&
-                       t[0].linear[1] == t[1].linear[1];
+    const bool alike = alike_(t[0], t[1]);
     // Where both work out one function exactly, a span that meets the other carries on its
     // values without a look at them.
     const bool one_function = alike && one_exact_function_(t[0], t[1], target);

@@ -103,9 +103,13 @@ public:
 private:
     struct Triangle;
     struct Row;
-    // What the triangle's rows share; false where nothing of it is drawn.
+    // What the triangle's rows share; false where nothing of it is drawn. Its plan is that of
+    // like where the two shade alike.
     bool set_up_(Triangle& t, const RasterState& state, const RasterTarget& target,
-                 const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+                 const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                 const Triangle* like = nullptr);
+    // The same steps, filters and flat colour: what a plan is made from.
+    static bool alike_(const Triangle& t0, const Triangle& t1);
     // The triangle's span on row y, and the values at its first pixel; false where it has none.
     static bool row_(const Triangle& t, const RasterTarget& target, double y, Row& row);
     static bool row_extent_(const Triangle& t, const RasterTarget& target, double y, Row& row);
