@@ -319,7 +319,7 @@ Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTar
         !plan.reference && plan.white_modulate && !(plan.stage1_on && reads_diffuse(stage1));
     // Stage 0's texels are the result: the texels times opaque white, stage 1 off.
     plan.texels_as_they_are = plan.diffuse_unread && !plan.stage1_on;
-    // Where those texels all are opaque (a format without alpha), so is every sample of them.
+    // Where those texels all are opaque, so is every sample of them.
     plan.blend = span_blend(*plan.kernels, state, plan.texels_as_they_are && stage0.opaque);
     // One colour, no texture: every pixel of the stages' result is the same.
     plan.constant = !plan.reference && flat_color && !plan.sample[0] && !plan.sample[1];
