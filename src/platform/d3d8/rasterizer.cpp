@@ -87,22 +87,24 @@ void blend_any(DWORD sf, DWORD df, const std::uint32_t* source, std::uint32_t* d
     }
 }
 
-void blend_span(const RasterKernels& k, const RasterState& state, const std::uint32_t* source,
-                std::uint32_t* dest, std::int32_t count) {
-    if (!state.blend) {
-        std::memcpy(dest, source, static_cast<std::size_t>(count) * 4);
-        return;
-    }
+void copy_span(std::uint32_t* dest, const std::uint32_t* source, std::int32_t count) {
+    std::memcpy(dest, source, static_cast<std::size_t>(count) * 4);
+}
+
+// The state's blend of a span, chosen once; null for the factor pairs blend_any draws. Colours
+// that are all opaque blend over the target as themselves.
+BlendFn span_blend(const RasterKernels& k, const RasterState& state, bool opaque) {
+    if (!state.blend)
+        return copy_span;
     const DWORD sf = state.src_blend;
     const DWORD df = state.dest_blend;
     if (sf == D3DBLEND_SRCALPHA && df == D3DBLEND_INVSRCALPHA)
-        k.blend_over(dest, source, count);
-    else if (sf == D3DBLEND_SRCALPHA && df == D3DBLEND_ONE)
-        k.blend_add(dest, source, count);
-    else if (sf == D3DBLEND_ZERO && df == D3DBLEND_SRCCOLOR)
-        k.blend_modulate(dest, source, count);
-    else
-        blend_any(sf, df, source, dest, count);
+        return opaque ? copy_span : k.blend_over;
+    if (sf == D3DBLEND_SRCALPHA && df == D3DBLEND_ONE)
+        return k.blend_add;
+    if (sf == D3DBLEND_ZERO && df == D3DBLEND_SRCCOLOR)
+        return k.blend_modulate;
+    return nullptr;
 }
 
 bool stage_reads_texture(const RasterStage& stage) {
@@ -209,6 +211,12 @@ double EdgeCeil::at(double y) const {
     return std::ceil(m_x + t / m_dy);
 }
 
+bool EdgeCeil::same_as(const EdgeCeil& other) const {
+    auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+    return bits(m_x) == bits(other.m_x) && bits(m_y) == bits(other.m_y) &&
+           bits(m_dx) == bits(other.m_dx) && bits(m_dy) == bits(other.m_dy);
+}
+
 const std::uint32_t* Rasterizer::texels_in_place_(const SpanPlan& plan, const RasterStage& stage,
                                                   std::int32_t s, const SpanValues& start,
                                                   std::int32_t n) {
@@ -266,6 +274,14 @@ const std::uint32_t* Rasterizer::fetch_texels_(const SpanPlan& plan, const Raste
     return out;
 }
 
+void Rasterizer::blend_(const SpanPlan& plan, const RasterState& state, const std::uint32_t* source,
+                        std::uint32_t* dest, std::int32_t count) {
+    if (plan.blend)
+        plan.blend(dest, source, count);
+    else
+        blend_any(state.src_blend, state.dest_blend, source, dest, count);
+}
+
 Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTarget& target,
                                        bool flat_color, const SpanValues& start,
                                        const SpanValues& step, const bool linear[2]) {
@@ -303,6 +319,8 @@ Rasterizer::SpanPlan Rasterizer::plan_(const RasterState& state, const RasterTar
         !plan.reference && plan.white_modulate && !(plan.stage1_on && reads_diffuse(stage1));
     // Stage 0's texels are the result: the texels times opaque white, stage 1 off.
     plan.texels_as_they_are = plan.diffuse_unread && !plan.stage1_on;
+    // Where those texels all are opaque, so is every sample of them.
+    plan.blend = span_blend(*plan.kernels, state, plan.texels_as_they_are && stage0.opaque);
     // One colour, no texture: every pixel of the stages' result is the same.
     plan.constant = !plan.reference && flat_color && !plan.sample[0] && !plan.sample[1];
     for (int s = 0; s < 2; ++s) {
@@ -428,7 +446,7 @@ void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
         std::fill_n(m_current, std::min(count, k_span), plan.colour);
         for (std::int32_t n = 0; count > 0; row += n, count -= n) {
             n = std::min(count, k_span);
-            blend_span(*plan.kernels, state, m_current, row, n);
+            blend_(plan, state, m_current, row, n);
         }
         return;
     }
@@ -437,13 +455,13 @@ void Rasterizer::shade_span_(const SpanPlan& plan, const RasterState& state,
     if (plan.texels_as_they_are) {
         if (const std::uint32_t* texels =
                 texels_in_place_(plan, state.stages[0], 0, start, count)) {
-            blend_span(*plan.kernels, state, texels, row, count);
+            blend_(plan, state, texels, row, count);
             return;
         }
     }
     while (count > 0) {
         const std::int32_t n = std::min(count, k_span);
-        blend_span(*plan.kernels, state, shade_(plan, state, start, step, n, 0), row, n);
+        blend_(plan, state, shade_(plan, state, start, step, n, 0), row, n);
         count -= n;
         // Most spans are one pass: nothing to carry on.
         if (count > 0) {
@@ -481,7 +499,7 @@ void Rasterizer::shade_joined_(const SpanPlan& plan, const RasterState& state,
                 ? fetch_texels_(plan, state.stages[0], 0, first_start, step, count, 0,
                                 &second_start, first_count)
                 : shade_(plan, state, first_start, step, count, 0, &second_start, first_count);
-        blend_span(*plan.kernels, state, colours, row, count);
+        blend_(plan, state, colours, row, count);
         return;
     }
     const std::uint32_t* first = shade_(plan, state, first_start, step, first_count, 0);
@@ -489,11 +507,11 @@ void Rasterizer::shade_joined_(const SpanPlan& plan, const RasterState& state,
         shade_(plan, state, second_start, step, second_count, first_count);
     // Colours that lie apart (a texture row read in place) are blended apart.
     if (second != first + first_count) {
-        blend_span(*plan.kernels, state, first, row, first_count);
-        blend_span(*plan.kernels, state, second, row + first_count, second_count);
+        blend_(plan, state, first, row, first_count);
+        blend_(plan, state, second, row + first_count, second_count);
         return;
     }
-    blend_span(*plan.kernels, state, first, row, count);
+    blend_(plan, state, first, row, count);
 }
 
 // What the rows of one triangle share: its values at the first vertex and their gradients, its
@@ -646,6 +664,9 @@ bool Rasterizer::draw_rectangle_(const RasterState& state, const RasterTarget& t
             for (int j = 0; j < 2; ++j)
                 down.coord[s][j] = to_fixed64(t0.ddy[4 + 2 * s + j]);
     row_values_(t0, t0.y_first, row);
+    if (blit_rows_(t0.plan, state, target, static_cast<std::int32_t>(row.x_first), t0, count,
+                   row.start, down))
+        return true;
     for (double row_y = t0.y_first; row_y < t0.y_end; row_y += 1.0) {
         shade_span_(t0.plan, state, target, static_cast<std::int32_t>(row.x_first),
                     static_cast<std::int32_t>(row_y), count, row.start, t0.step);
@@ -656,8 +677,43 @@ bool Rasterizer::draw_rectangle_(const RasterState& state, const RasterTarget& t
     return true;
 }
 
+bool Rasterizer::blit_rows_(const SpanPlan& plan, const RasterState& state,
+                            const RasterTarget& target, std::int32_t x, const Triangle& t,
+                            std::int32_t count, const SpanValues& start, const SpanValues& down) {
+    const BlendFn blend = plan.blend;
+    if (!plan.texels_as_they_are || !blend || down.coord[0][0] != 0 ||
+        down.coord[0][1] != 0x10000 || !(t.y_first < t.y_end))
+        return false;
+    const auto first_y = static_cast<std::int32_t>(t.y_first);
+    const auto rows = static_cast<std::int32_t>(t.y_end - t.y_first);
+    const RasterStage& stage = state.stages[0];
+    // Rows move down the texture a whole texel at a time, so where the first and the last row
+    // lie in it as they are, every row between does, from the same column.
+    SpanValues last = start;
+    last.coord[0][1] += std::int64_t{0x10000} * (rows - 1);
+    const std::uint32_t* texels = texels_in_place_(plan, stage, 0, start, count);
+    if (!texels || !texels_in_place_(plan, stage, 0, last, count))
+        return false;
+    std::uint32_t* row = target.pixels + static_cast<std::ptrdiff_t>(first_y) * target.pitch + x;
+    for (std::int32_t k = 0; k < rows; ++k) {
+        if (first_y + k + 1 < target.bottom)
+            simd::prefetch_for_write(row + target.pitch, 4 * static_cast<std::size_t>(count));
+        blend(row, texels, count);
+        row += target.pitch;
+        texels += stage.texture_width;
+    }
+    return true;
+}
+
+bool Rasterizer::alike_(const Triangle& t0, const Triangle& t1) {
+    return t0.flat_color == t1.flat_color && same_values(t0.start, t1.start) &&
+           same_values(t0.step, t1.step) && t0.linear[0] == t1.linear[0] &&
+           t0.linear[1] == t1.linear[1];
+}
+
 bool Rasterizer::set_up_(Triangle& t, const RasterState& state, const RasterTarget& target,
-                         const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
+                         const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                         const Triangle* like) {
     const double area = (static_cast<double>(b.x) - a.x) * (static_cast<double>(c.y) - a.y) -
                         (static_cast<double>(c.x) - a.x) * (static_cast<double>(b.y) - a.y);
     if (!(area != 0) || !std::isfinite(area))
@@ -722,7 +778,9 @@ bool Rasterizer::set_up_(Triangle& t, const RasterState& state, const RasterTarg
     if (t.flat_color)
         for (int i = 0; i < 4; ++i)
             t.start.color[i] = to_fixed32(t.va[i]);
-    t.plan = plan_(state, target, t.flat_color, t.start, t.step, t.linear);
+    t.plan = like && alike_(*like, t)
+                 ? like->plan
+                 : plan_(state, target, t.flat_color, t.start, t.step, t.linear);
     t.y_first = std::max<double>(std::ceil(top.y), target.top);
     t.y_end = std::min<double>(std::ceil(bottom.y), target.bottom);
     return true;
@@ -730,8 +788,12 @@ bool Rasterizer::set_up_(Triangle& t, const RasterState& state, const RasterTarg
 
 bool Rasterizer::row_extent_(const Triangle& t, const RasterTarget& target, double y, Row& row) {
     // Whole pixels: the ceilings of the edges, in the order the spans take them.
-    const double x_long = t.long_edge.at(y);
-    const double x_short = y < t.mid_y ? t.upper_edge.at(y) : t.lower_edge.at(y);
+    return span_between_(t.long_edge.at(y), y < t.mid_y ? t.upper_edge.at(y) : t.lower_edge.at(y),
+                         target, row);
+}
+
+bool Rasterizer::span_between_(double x_long, double x_short, const RasterTarget& target,
+                               Row& row) {
     row.x_first = std::max<double>(std::min(x_long, x_short), target.left);
     row.x_end = std::min<double>(std::max(x_long, x_short), target.right);
     return row.x_first < row.x_end;
@@ -780,8 +842,10 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
                                     const RasterVertex (&first)[3],
                                     const RasterVertex (&second)[3]) {
     Triangle t[2];
-    const bool drawn[2] = {set_up_(t[0], state, target, first[0], first[1], first[2]),
-                           set_up_(t[1], state, target, second[0], second[1], second[2])};
+    bool drawn[2];
+    drawn[0] = set_up_(t[0], state, target, first[0], first[1], first[2]);
+    drawn[1] =
+        set_up_(t[1], state, target, second[0], second[1], second[2], drawn[0] ? &t[0] : nullptr);
     // Each pixel still takes the first triangle's blend before the second's; only a texture
     // read while it is drawn into would see the rows in another order. The reference draws
     // every triangle whole, as the device always has.
@@ -792,9 +856,7 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
         return;
     }
     // One plan serves both where they shade alike: the same steps, filters and flat colour.
-    const bool alike = t[0].flat_color == t[1].flat_color && same_values(t[0].start, t[1].start) &&
-                       same_values(t[0].step, t[1].step) && t[0].linear[0] == t[1].linear[0] &&
-                       t[0].linear[1] == t[1].linear[1];
+    const bool alike = alike_(t[0], t[1]);
     // Where both work out one function exactly, a span that meets the other carries on its
     // values without a look at them.
     const bool one_function = alike && one_exact_function_(t[0], t[1], target);
@@ -803,11 +865,34 @@ void Rasterizer::draw_triangle_pair(const RasterState& state, const RasterTarget
     // Rows are whole numbers, so both triangles' rows lie on the one walk.
     const double y_first = std::min(t[0].y_first, t[1].y_first);
     const double y_end = std::max(t[0].y_end, t[1].y_end);
+    // An edge the two share (a quad's diagonal) crosses a row once for both: for each of the
+    // second's edges (long, upper, lower), the first's that is the same, or -1.
+    const EdgeCeil* const edges[2][3] = {{&t[0].long_edge, &t[0].upper_edge, &t[0].lower_edge},
+                                         {&t[1].long_edge, &t[1].upper_edge, &t[1].lower_edge}};
+    int shared[3] = {-1, -1, -1};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3 && shared[j] < 0; ++i)
+            if (edges[1][j]->same_as(*edges[0][i]))
+                shared[j] = i;
     Row rows[2];
     for (double y = y_first; y < y_end; y += 1.0) {
-        bool has[2];
-        for (int k = 0; k < 2; ++k)
-            has[k] = y >= t[k].y_first && y < t[k].y_end && row_extent_(t[k], target, y, rows[k]);
+        bool has[2] = {false, false};
+        double first_x[3] = {0, 0, 0};
+        bool first_at[3] = {false, false, false};
+        if (y >= t[0].y_first && y < t[0].y_end) {
+            const int short_edge = y < t[0].mid_y ? 1 : 2;
+            first_x[0] = edges[0][0]->at(y);
+            first_x[short_edge] = edges[0][short_edge]->at(y);
+            first_at[0] = first_at[short_edge] = true;
+            has[0] = span_between_(first_x[0], first_x[short_edge], target, rows[0]);
+        }
+        if (y >= t[1].y_first && y < t[1].y_end) {
+            auto x_at = [&](int j) {
+                const int i = shared[j];
+                return i >= 0 && first_at[i] ? first_x[i] : edges[1][j]->at(y);
+            };
+            has[1] = span_between_(x_at(0), x_at(y < t[1].mid_y ? 1 : 2), target, rows[1]);
+        }
         const auto row_y = static_cast<std::int32_t>(y);
         // The rows whose values are worked out already.
         bool valued[2] = {false, false};
@@ -884,9 +969,9 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
     bool colour_filled = false;
     auto blend_run = [&] {
         if (run_count > 0)
-            blend_span(*line_plan.kernels, state, m_current,
-                       target.pixels + static_cast<std::ptrdiff_t>(run_y) * target.pitch + run_x,
-                       run_count);
+            blend_(line_plan, state, m_current,
+                   target.pixels + static_cast<std::ptrdiff_t>(run_y) * target.pitch + run_x,
+                   run_count);
         run_count = 0;
     };
     for (double p = first; along > 0 ? p < to : p > to; p += step_dir) {

@@ -38,6 +38,7 @@ struct RasterStage {
     DWORD mag_filter = D3DTEXF_POINT;
     DWORD min_filter = D3DTEXF_POINT;
     const std::uint32_t* texels = nullptr; // null: no texture bound, read as opaque white
+    bool opaque = false;                   // every texel's alpha is 255
     std::int32_t texture_width = 0;
     std::int32_t texture_height = 0;
 };
@@ -65,6 +66,8 @@ public:
     EdgeCeil() = default;
     EdgeCeil(const RasterVertex& p, const RasterVertex& q);
     double at(double y) const;
+    // The same edge from the same end, bit for bit: at gives the same x at every row.
+    bool same_as(const EdgeCeil& other) const;
 
 private:
     double m_x = 0, m_y = 0;   // the upper end
@@ -100,12 +103,18 @@ public:
 private:
     struct Triangle;
     struct Row;
-    // What the triangle's rows share; false where nothing of it is drawn.
+    // What the triangle's rows share; false where nothing of it is drawn. Its plan is that of
+    // like where the two shade alike.
     bool set_up_(Triangle& t, const RasterState& state, const RasterTarget& target,
-                 const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+                 const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                 const Triangle* like = nullptr);
+    // The same steps, filters and flat colour: what a plan is made from.
+    static bool alike_(const Triangle& t0, const Triangle& t1);
     // The triangle's span on row y, and the values at its first pixel; false where it has none.
     static bool row_(const Triangle& t, const RasterTarget& target, double y, Row& row);
     static bool row_extent_(const Triangle& t, const RasterTarget& target, double y, Row& row);
+    // The span between a row's two edge crossings, within the target.
+    static bool span_between_(double x_long, double x_short, const RasterTarget& target, Row& row);
     static void row_values_(const Triangle& t, double y, Row& row);
     // Two triangles that split an upright rectangle along a diagonal and share one exact
     // function, drawn as the rectangle's rows; false, drawing nothing, where they are not.
@@ -132,7 +141,12 @@ private:
         bool texels_as_they_are = false; // stage 0's texels are the colours to blend
         bool constant = false;           // one colour for every pixel of every span
         std::uint32_t colour = 0;        // that colour, where constant
+        // The blend of the colours into the target; null for the pairs of factors blend_any
+        // draws.
+        void (*blend)(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) = nullptr;
     };
+    static void blend_(const SpanPlan& plan, const RasterState& state, const std::uint32_t* source,
+                       std::uint32_t* dest, std::int32_t count);
     SpanPlan plan_(const RasterState& state, const RasterTarget& target, bool flat_color,
                    const SpanValues& start, const SpanValues& step, const bool linear[2]);
     // The stage's texels for a span of n pixels where they lie in the texture as they are,
@@ -155,6 +169,12 @@ private:
                                 const SpanValues& start, const SpanValues& step, std::int32_t n,
                                 std::int32_t at, const SpanValues* second = nullptr,
                                 std::int32_t split = 0);
+    // An upright rectangle's rows, count pixels from x each, blended straight from the rows of
+    // the texture they read as they are, one texture row a row down from start (every sprite,
+    // glyph and background piece); false, drawing nothing, where its rows are not such.
+    bool blit_rows_(const SpanPlan& plan, const RasterState& state, const RasterTarget& target,
+                    std::int32_t x, const Triangle& t, std::int32_t count, const SpanValues& start,
+                    const SpanValues& down);
     void shade_span_(const SpanPlan& plan, const RasterState& state, const RasterTarget& target,
                      std::int32_t x, std::int32_t y, std::int32_t count, SpanValues start,
                      const SpanValues& step);

@@ -60,6 +60,7 @@ RasterState SoftwareDevice::raster_state_() {
             stage.texels = texture->argb();
             stage.texture_width = static_cast<std::int32_t>(texture->width());
             stage.texture_height = static_cast<std::int32_t>(texture->height());
+            stage.opaque = texture->opaque();
         }
     }
     state.blend = render_state_(D3DRS_ALPHABLENDENABLE) != 0;

@@ -81,12 +81,29 @@ HRESULT Texture::UnlockRect(UINT level) {
         return D3DERR_INVALIDCALL;
     m_locked = false;
     if (m_written)
-        m_argb_stale = true;
+        mark_written();
     return D3D_OK;
 }
 
 std::uint32_t* Texture::target_pixels() {
     return m_format == D3DFMT_A8R8G8B8 ? m_words.data() : nullptr;
+}
+
+bool Texture::opaque() {
+    if (m_format == D3DFMT_X8R8G8B8 || m_format == D3DFMT_R5G6B5)
+        return true;
+    // A render target changes with every draw into it: not looked at.
+    if (m_usage & D3DUSAGE_RENDERTARGET)
+        return false;
+    if (m_opaque_stale) {
+        const std::uint32_t* texels = argb();
+        std::uint32_t alpha = 0xFF000000u;
+        for (std::size_t i = 0, n = static_cast<std::size_t>(m_width) * m_height; i < n; ++i)
+            alpha &= texels[i];
+        m_opaque = alpha == 0xFF000000u;
+        m_opaque_stale = false;
+    }
+    return m_opaque;
 }
 
 const std::uint32_t* Texture::argb() {

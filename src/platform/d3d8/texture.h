@@ -38,9 +38,15 @@ public:
     BYTE* bytes() { return reinterpret_cast<BYTE*>(m_words.data()); }
     INT pitch() const { return m_pitch; }
     // The texels were written other than through a texture lock.
-    void mark_written() { m_argb_stale = true; }
+    void mark_written() {
+        m_argb_stale = true;
+        m_opaque_stale = true;
+    }
     // The A8R8G8B8 texels a device draws into; null for the other formats.
     std::uint32_t* target_pixels();
+    // Whether every texel of argb() has alpha 255: always in the formats without alpha, never
+    // taken for a render target, else looked at again after each write.
+    bool opaque();
 
 private:
     void convert_to_argb_();
@@ -59,6 +65,8 @@ private:
     bool m_written = false; // the current lock may write
     std::vector<std::uint32_t, simd::LineAllocator<std::uint32_t>> m_argb; // the sampled copy
     bool m_argb_stale = true;
+    bool m_opaque = false;
+    bool m_opaque_stale = true;
 };
 
 // A texture's level, holding a reference to the texture, or the back buffer of a device, holding

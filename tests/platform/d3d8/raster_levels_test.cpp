@@ -98,6 +98,19 @@ protected:
         }
     }
 
+    // For each seed from 1 to seeds, draw(device, random) at the scalar level and at the level
+    // under test: the same pixels, or a failure that names the seed and the pixel.
+    void expect_as_scalar(std::uint32_t seeds,
+                          const std::function<void(win::IDirect3DDevice8*, std::mt19937&)>& draw) {
+        std::vector<std::uint32_t> out[2];
+        for (std::uint32_t seed = 1; seed <= seeds; ++seed) {
+            draw_both(seed, draw, out);
+            expect_same(out, "seed " + std::to_string(seed));
+            if (HasFailure())
+                return;
+        }
+    }
+
     // For each seed from 1 to seeds, four draws of draw_one(device, random, together), each under
     // random states, over a random background, drawn with together false and true: the same
     // pixels, or a failure that names the pixel beside apart (what drew it the other way).
@@ -124,14 +137,18 @@ std::uint32_t pick(std::mt19937& random, std::initializer_list<std::uint32_t> va
     return *(values.begin() + random() % values.size());
 }
 
-// A texture of a random format and size (powers of two and not), random texels whose alphas
-// include 0 and 255 often.
-win::IDirect3DTexture8* random_texture(win::IDirect3DDevice8* device, std::mt19937& random) {
+// A texture of a random format and size (powers of two and not) unless the size is given, random
+// texels whose alphas include 0 and 255 often, or are all 255 where opaque.
+win::IDirect3DTexture8* random_texture(win::IDirect3DDevice8* device, std::mt19937& random,
+                                       win::UINT width = 0, win::UINT height = 0,
+                                       bool opaque = false) {
     const win::D3DFORMAT format =
         pick(random, {win::D3DFMT_A8R8G8B8, win::D3DFMT_A8R8G8B8, win::D3DFMT_X8R8G8B8,
                       win::D3DFMT_A4R4G4B4, win::D3DFMT_R5G6B5});
-    const win::UINT width = pick(random, {1, 8, 13, 16, 64, 80});
-    const win::UINT height = pick(random, {1, 4, 7, 16, 50});
+    if (width == 0) {
+        width = pick(random, {1, 8, 13, 16, 64, 80});
+        height = pick(random, {1, 4, 7, 16, 50});
+    }
     win::IDirect3DTexture8* texture = nullptr;
     if (device->CreateTexture(width, height, 1, 0, format, win::D3DPOOL_MANAGED, &texture) < 0)
         return nullptr;
@@ -142,7 +159,7 @@ win::IDirect3DTexture8* random_texture(win::IDirect3DDevice8* device, std::mt199
         auto* row = static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch;
         for (win::UINT x = 0; x < width * bytes; x += 4) {
             std::uint32_t word = random();
-            const std::uint32_t alpha = pick(random, {0, 255, 255, word >> 24});
+            const std::uint32_t alpha = opaque ? 255 : pick(random, {0, 255, 255, word >> 24});
             word = (word & 0xFFFFFF) | alpha << 24;
             std::memcpy(row + x, &word, std::min<win::UINT>(4, width * bytes - x));
         }
@@ -226,6 +243,16 @@ TLVertex corner(float x, float y, win::D3DCOLOR colour, float u, float v, float 
     return TLVertex{x, y, 0.0f, 1.0f, colour, 0, u, v, u2, v2};
 }
 
+// A strip over the pixels x to x + w and y to y + h (whose centres lie on whole coordinates), the
+// texture from u0, v0 to u1, v1 across it.
+void grid_quad(float x, float y, float w, float h, win::D3DCOLOR colour, float u0, float v0,
+               float u1, float v1, TLVertex (&quad)[4]) {
+    quad[0] = corner(x - 0.5f, y - 0.5f, colour, u0, v0, u0, v0);
+    quad[1] = corner(x + w - 0.5f, y - 0.5f, colour, u1, v0, u1, v0);
+    quad[2] = corner(x - 0.5f, y + h - 0.5f, colour, u0, v1, u0, v1);
+    quad[3] = corner(x + w - 0.5f, y + h - 0.5f, colour, u1, v1, u1, v1);
+}
+
 // A background of random pixels, so blends over it show every alpha.
 void random_background(win::IDirect3DDevice8* device, std::mt19937& random) {
     device->SetVertexShader(k_tl_format);
@@ -268,119 +295,139 @@ void RasterLevelsTest::expect_together_as_apart(
 }
 
 TEST_P(RasterLevelsTest, RandomTrianglesAndLinesThroughRandomStates) {
-    std::vector<std::uint32_t> out[2];
-    for (std::uint32_t seed = 1; seed <= 150; ++seed) {
-        draw_both(
-            seed,
-            [](win::IDirect3DDevice8* device, std::mt19937& random) {
-                random_background(device, random);
-                for (int draw = 0; draw < 6; ++draw) {
-                    random_states(device, random);
-                    TLVertex t[3];
-                    const bool flat = random() % 2;
-                    const win::D3DCOLOR colour = random_colour(random);
-                    for (TLVertex& v : t)
-                        v = corner(coordinate(random, -20, k_width + 20),
-                                   coordinate(random, -20, k_height + 20),
-                                   flat ? colour : random_colour(random), coordinate(random, -2, 3),
-                                   coordinate(random, -2, 3), coordinate(random, -1, 2),
-                                   coordinate(random, -1, 2));
-                    if (draw == 5)
-                        device->DrawPrimitiveUP(win::D3DPT_LINESTRIP, 2, t, sizeof(TLVertex));
-                    else
-                        device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, t, sizeof(TLVertex));
-                }
-            },
-            out);
-        expect_same(out, "seed " + std::to_string(seed));
-        if (HasFailure())
-            return;
-    }
+    expect_as_scalar(150, [](win::IDirect3DDevice8* device, std::mt19937& random) {
+        random_background(device, random);
+        for (int draw = 0; draw < 6; ++draw) {
+            random_states(device, random);
+            TLVertex t[3];
+            const bool flat = random() % 2;
+            const win::D3DCOLOR colour = random_colour(random);
+            for (TLVertex& v : t)
+                v = corner(coordinate(random, -20, k_width + 20),
+                           coordinate(random, -20, k_height + 20),
+                           flat ? colour : random_colour(random), coordinate(random, -2, 3),
+                           coordinate(random, -2, 3), coordinate(random, -1, 2),
+                           coordinate(random, -1, 2));
+            if (draw == 5)
+                device->DrawPrimitiveUP(win::D3DPT_LINESTRIP, 2, t, sizeof(TLVertex));
+            else
+                device->DrawPrimitiveUP(win::D3DPT_TRIANGLELIST, 1, t, sizeof(TLVertex));
+        }
+    });
 }
 
 // Quads on the pixel grid with one texel a pixel, at whole, half and quarter texel offsets, inside
 // and across the texture's edges: the rows the shortcuts read in place or blend by fixed weights.
 TEST_P(RasterLevelsTest, ScreenAlignedQuadsAtEveryTexelOffset) {
-    std::vector<std::uint32_t> out[2];
-    for (std::uint32_t seed = 1; seed <= 150; ++seed) {
-        draw_both(
-            seed,
-            [](win::IDirect3DDevice8* device, std::mt19937& random) {
-                random_background(device, random);
-                for (int draw = 0; draw < 4; ++draw) {
-                    random_states(device, random);
-                    if (random() % 2) {
-                        // The renderer's textured quad: modulated by an opaque white.
-                        texture_times_diffuse(device);
-                    }
-                    const float tw = 64;
-                    const float th = 50;
-                    const float w = static_cast<float>(random() % 70 + 1);
-                    const float h = static_cast<float>(random() % 30 + 1);
-                    const float x = static_cast<float>(static_cast<int>(random() % 90) - 20);
-                    const float y = static_cast<float>(static_cast<int>(random() % 60) - 15);
-                    const float offset = pick(random, {0, 0, 2, 4, 1}) / 4.0f;
-                    const float u0 =
-                        (static_cast<float>(static_cast<int>(random() % 80) - 10) + offset) / tw;
-                    const float v0 = (static_cast<float>(static_cast<int>(random() % 60) - 10) +
-                                      pick(random, {0, 0, 1, 2}) / 4.0f) /
-                                     th;
-                    const float u1 = u0 + w / tw;
-                    const float v1 = v0 + h / th;
-                    const win::D3DCOLOR colour = random() % 3 ? 0xFFFFFFFFu : random_colour(random);
-                    TLVertex quad[4] = {corner(x - 0.5f, y - 0.5f, colour, u0, v0, u0, v0),
-                                        corner(x + w - 0.5f, y - 0.5f, colour, u1, v0, u1, v0),
-                                        corner(x - 0.5f, y + h - 0.5f, colour, u0, v1, u0, v1),
-                                        corner(x + w - 0.5f, y + h - 0.5f, colour, u1, v1, u1, v1)};
-                    device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex));
-                }
-            },
-            out);
-        expect_same(out, "seed " + std::to_string(seed));
-        if (HasFailure())
-            return;
-    }
+    expect_as_scalar(150, [](win::IDirect3DDevice8* device, std::mt19937& random) {
+        random_background(device, random);
+        for (int draw = 0; draw < 4; ++draw) {
+            random_states(device, random);
+            if (random() % 2) {
+                // The renderer's textured quad: modulated by an opaque white.
+                texture_times_diffuse(device);
+            }
+            const float tw = 64;
+            const float th = 50;
+            const float w = static_cast<float>(random() % 70 + 1);
+            const float h = static_cast<float>(random() % 30 + 1);
+            const float x = static_cast<float>(static_cast<int>(random() % 90) - 20);
+            const float y = static_cast<float>(static_cast<int>(random() % 60) - 15);
+            const float offset = pick(random, {0, 0, 2, 4, 1}) / 4.0f;
+            const float u0 =
+                (static_cast<float>(static_cast<int>(random() % 80) - 10) + offset) / tw;
+            const float v0 = (static_cast<float>(static_cast<int>(random() % 60) - 10) +
+                              pick(random, {0, 0, 1, 2}) / 4.0f) /
+                             th;
+            const float u1 = u0 + w / tw;
+            const float v1 = v0 + h / th;
+            const win::D3DCOLOR colour = random() % 3 ? 0xFFFFFFFFu : random_colour(random);
+            TLVertex quad[4];
+            grid_quad(x, y, w, h, colour, u0, v0, u1, v1, quad);
+            device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex));
+        }
+    });
+}
+
+// The renderer's sprites: unscaled quads on the pixel grid from a texture of a power-of-two size,
+// its texels times opaque white and stage 1 off, at whole texel offsets (nearest and bilinear),
+// so that their rows are blended straight from the texture's rows; from inside it and across each
+// of its edges, wrapped and clamped, through every blend. Opaque textures too (copied where they
+// blend over), and again after a lock has made some of their texels clear.
+TEST_P(RasterLevelsTest, SpritesBlendedFromTheTexturesRows) {
+    expect_as_scalar(150, [](win::IDirect3DDevice8* device, std::mt19937& random) {
+        random_background(device, random);
+        for (int draw = 0; draw < 4; ++draw) {
+            random_states(device, random);
+            texture_times_diffuse(device);
+            device->SetTextureStageState(1, win::D3DTSS_COLOROP, win::D3DTOP_DISABLE);
+            const auto tw = static_cast<win::UINT>(pick(random, {16, 32, 64}));
+            const auto th = static_cast<win::UINT>(pick(random, {8, 16, 32}));
+            const bool opaque = random() % 2;
+            win::IDirect3DTexture8* texture = random_texture(device, random, tw, th, opaque);
+            device->SetTexture(0, texture);
+            const float w = static_cast<float>(random() % 70 + 1);
+            const float h = static_cast<float>(random() % 40 + 1);
+            const float x = static_cast<float>(static_cast<int>(random() % 90) - 20);
+            const float y = static_cast<float>(static_cast<int>(random() % 60) - 15);
+            const float u0 =
+                static_cast<float>(static_cast<int>(random() % 80) - 10) / static_cast<float>(tw);
+            const float v0 = static_cast<float>(static_cast<int>(random() % (th + 30)) - 15) /
+                             static_cast<float>(th);
+            const float u1 = u0 + w / static_cast<float>(tw);
+            const float v1 = v0 + h / static_cast<float>(th);
+            TLVertex quad[4];
+            grid_quad(x, y, w, h, 0xFFFFFFFFu, u0, v0, u1, v1, quad);
+            device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex));
+            if (texture && opaque && random() % 2) {
+                win::D3DLOCKED_RECT locked;
+                ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), win::D3D_OK);
+                // The top byte of a texel: its alpha, in the formats that have one.
+                auto* texels = static_cast<std::uint8_t*>(locked.pBits);
+                const auto bytes = static_cast<win::UINT>(locked.Pitch) / tw;
+                for (win::UINT k = 0; k < tw * th / 4; ++k)
+                    texels[random() % th * static_cast<win::UINT>(locked.Pitch) +
+                           random() % tw * bytes + bytes - 1] = 0;
+                texture->UnlockRect(0);
+                for (TLVertex& corner : quad)
+                    corner.x += 3;
+                device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex));
+            }
+            if (texture)
+                texture->Release();
+        }
+    });
 }
 
 // Upright quads scaled along their rows and down their columns, bilinear: each row's samples lie
 // along one pair of texture rows, read by the row samplers inside the texture and at its edges.
 TEST_P(RasterLevelsTest, UprightQuadsScaledThroughTheBilinearRows) {
-    std::vector<std::uint32_t> out[2];
-    for (std::uint32_t seed = 1; seed <= 150; ++seed) {
-        draw_both(
-            seed,
-            [](win::IDirect3DDevice8* device, std::mt19937& random) {
-                random_background(device, random);
-                for (int draw = 0; draw < 4; ++draw) {
-                    random_states(device, random);
-                    device->SetTextureStageState(0, win::D3DTSS_MAGFILTER, win::D3DTEXF_LINEAR);
-                    device->SetTextureStageState(0, win::D3DTSS_MINFILTER, win::D3DTEXF_LINEAR);
-                    const float w = static_cast<float>(random() % 70 + 1);
-                    const float h = static_cast<float>(random() % 40 + 1);
-                    const float x = static_cast<float>(static_cast<int>(random() % 80) - 15);
-                    const float y = static_cast<float>(static_cast<int>(random() % 50) - 10);
-                    const float across = pick(random, {1, 2, 3, 5, 6, 7, 9, 12}) / 8.0f;
-                    const float down = pick(random, {3, 4, 8, 12}) / 8.0f;
-                    const float u0 = coordinate(random, -0.3f, 1.0f);
-                    const float v0 = coordinate(random, -0.3f, 1.0f);
-                    float u1 = u0 + w * across / 64;
-                    const float v1 = v0 + h * down / 50;
-                    float left = u0;
-                    if (random() % 4 == 0)
-                        std::swap(left, u1);
-                    TLVertex quad[4] = {
-                        corner(x - 0.5f, y - 0.5f, 0xFFFFFFFF, left, v0, left, v0),
-                        corner(x + w - 0.5f, y - 0.5f, 0xFFFFFFFF, u1, v0, u1, v0),
-                        corner(x - 0.5f, y + h - 0.5f, 0xFFFFFFFF, left, v1, left, v1),
-                        corner(x + w - 0.5f, y + h - 0.5f, 0xFFFFFFFF, u1, v1, u1, v1)};
-                    device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex));
-                }
-            },
-            out);
-        expect_same(out, "seed " + std::to_string(seed));
-        if (HasFailure())
-            return;
-    }
+    expect_as_scalar(150, [](win::IDirect3DDevice8* device, std::mt19937& random) {
+        random_background(device, random);
+        for (int draw = 0; draw < 4; ++draw) {
+            random_states(device, random);
+            device->SetTextureStageState(0, win::D3DTSS_MAGFILTER, win::D3DTEXF_LINEAR);
+            device->SetTextureStageState(0, win::D3DTSS_MINFILTER, win::D3DTEXF_LINEAR);
+            const float w = static_cast<float>(random() % 70 + 1);
+            const float h = static_cast<float>(random() % 40 + 1);
+            const float x = static_cast<float>(static_cast<int>(random() % 80) - 15);
+            const float y = static_cast<float>(static_cast<int>(random() % 50) - 10);
+            const float across = pick(random, {1, 2, 3, 5, 6, 7, 9, 12}) / 8.0f;
+            const float down = pick(random, {3, 4, 8, 12}) / 8.0f;
+            const float u0 = coordinate(random, -0.3f, 1.0f);
+            const float v0 = coordinate(random, -0.3f, 1.0f);
+            float u1 = u0 + w * across / 64;
+            const float v1 = v0 + h * down / 50;
+            float left = u0;
+            if (random() % 4 == 0)
+                std::swap(left, u1);
+            TLVertex quad[4] = {corner(x - 0.5f, y - 0.5f, 0xFFFFFFFF, left, v0, left, v0),
+                                corner(x + w - 0.5f, y - 0.5f, 0xFFFFFFFF, u1, v0, u1, v0),
+                                corner(x - 0.5f, y + h - 0.5f, 0xFFFFFFFF, left, v1, left, v1),
+                                corner(x + w - 0.5f, y + h - 0.5f, 0xFFFFFFFF, u1, v1, u1, v1)};
+            device->DrawPrimitiveUP(win::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TLVertex));
+        }
+    });
 }
 
 // Two triangles drawn in one call (a strip, a fan or a list of two) give the pixels of the same
