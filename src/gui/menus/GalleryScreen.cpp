@@ -75,13 +75,16 @@ GalleryScreen::GalleryScreen(ScreenSystem& system, int chapter)
     if (m_chapter >= 0)
         m_background =
             m_images->load_image(k_gallery_chapter_background + std::to_string(m_chapter));
-    if (!m_background)
-        m_background =
-            m_images->load_image(common.string_value(k_gallery_skin_path, "background_image", ""));
+    const std::string background_image =
+        common.string_value(k_gallery_skin_path, "background_image", "");
+    if (!m_background && !background_image.empty())
+        m_background = m_images->load_image(background_image);
     if (m_background) {
         m_mirrored_background = lib::copy_to_memory_image(m_background.get());
-        if (m_mirrored_background)
+        if (m_mirrored_background) {
             mirror_image(*m_mirrored_background, true, false);
+            m_mirrored_background->bits_changed();
+        }
     }
 
     const std::string box = gallery_path_("/picture_box_dst");
@@ -117,6 +120,9 @@ void GalleryScreen::load_picture_() {
             m_picture.get(), Lumo::Rect(0, 0, width, height),
             Lumo::Rect(0, 0, m_picture->get_cel_width(), m_picture->get_cel_height()));
         m_box_picture->bits_changed();
+    } else {
+        // The box never shows the picture of another level.
+        m_box_picture.reset();
     }
     lumo::Skin& language = lumo::skin();
     const std::string caption = k_gallery_captions_path + level_file;

@@ -60,6 +60,8 @@ constexpr char k_second_chapter[] = R"(    <chapter1 background="map0">
 constexpr std::uint32_t k_all_left = 0xFF46783Cu;
 constexpr std::uint32_t k_all_right = 0xFF281E50u;
 constexpr std::uint32_t k_chapter0_left = 0xFF966032u;
+// The frame the backgrounds draw under the picture box.
+constexpr std::uint32_t k_box_frame = 0xFFD6BA78u;
 
 class GalleryTest : public gui_test::MenusTest {
 protected:
@@ -326,6 +328,23 @@ TEST_F(GalleryTest, NextAndPrevSlideBetweenPicturesOverTheMirroredBackground) {
     run_one_step();
     image = drawn(*screen);
     EXPECT_TRUE(gui_test::near_colour(pixel(*image, 2, 300), k_all_right));
+}
+
+TEST_F(GalleryTest, APictureThatCannotBeMadeLeavesTheBoxEmptyAndDoesNotZoom) {
+    std::filesystem::remove(program() / "data/logic/levels/demo01_dark.dat");
+    start();
+    set_completed({key(0, 0, 0), key(1, 0, 1)});
+    auto screen = gallery(-1);
+    ASSERT_TRUE(screen->picture());
+    click_on(screen->next_button());
+    run_until_still(*screen);
+    ASSERT_EQ(screen->picture_index(), 1);
+    EXPECT_FALSE(screen->picture());
+    // The background's frame shows through where the study lay.
+    const zorva::math::Point2<int> middle = screen->picture_box().center();
+    EXPECT_TRUE(gui_test::near_colour(pixel(*drawn(*screen), middle.x, middle.y), k_box_frame));
+    click_at(middle.x, middle.y);
+    EXPECT_EQ(screen->picture_state(), gui::GalleryScreen::k_in_box);
 }
 
 TEST_F(GalleryTest, AClickOnTheBoxZoomsToTheFullScreenAndBackWithTheFourSounds) {
