@@ -106,6 +106,8 @@ GalleryScreen::~GalleryScreen() = default;
 
 void GalleryScreen::load_picture_() {
     const std::string level_file = picture_level_file(m_chapter, m_index);
+    // The spot holds the picture unowned: it lets go before the picture may.
+    m_zoom_spot->set_animation(nullptr);
     m_picture = level_file.empty() ? nullptr : picture_image_of_level(level_file);
     const int width = m_box.width();
     const int height = m_box.bottom - m_box.top;

@@ -124,14 +124,6 @@ protected:
              ++guard)
             run_one_step();
     }
-    static std::unique_ptr<Lumo::MemoryImage> drawn(gui::GalleryScreen& screen) {
-        auto image = std::make_unique<Lumo::MemoryImage>();
-        image->Create(1024, 768);
-        image->clear();
-        Lumo::Graphics g(image.get());
-        screen.control().draw_into(g, 0, 0);
-        return image;
-    }
     static std::uint32_t pixel(Lumo::MemoryImage& image, int x, int y) {
         return image.GetBits()[y * image.get_width() + x];
     }
@@ -304,7 +296,7 @@ TEST_F(GalleryTest, NextAndPrevSlideBetweenPicturesOverTheMirroredBackground) {
     ASSERT_TRUE(screen->background()) << "every chapter's gallery uses background_image";
     EXPECT_FALSE(screen->prev_button().enabled()) << "the first picture";
     EXPECT_TRUE(screen->next_button().enabled());
-    std::unique_ptr<Lumo::MemoryImage> image = drawn(*screen);
+    std::unique_ptr<Lumo::MemoryImage> image = gui_test::drawn_screen(*screen);
     EXPECT_TRUE(gui_test::near_colour(pixel(*image, 2, 300), k_all_left));
     EXPECT_TRUE(gui_test::write_look_picture("gallery_first.png", image->GetBits(), 1024, 768));
 
@@ -318,7 +310,7 @@ TEST_F(GalleryTest, NextAndPrevSlideBetweenPicturesOverTheMirroredBackground) {
     EXPECT_TRUE(screen->prev_button().enabled());
     EXPECT_FALSE(screen->next_button().enabled()) << "the last picture";
     EXPECT_EQ(screen->caption().text(), L"The study at dusk");
-    image = drawn(*screen);
+    image = gui_test::drawn_screen(*screen);
     EXPECT_TRUE(gui_test::near_colour(pixel(*image, 2, 300), k_all_right)) << "mirrored";
     EXPECT_TRUE(gui_test::write_look_picture("gallery_second.png", image->GetBits(), 1024, 768));
 
@@ -326,7 +318,7 @@ TEST_F(GalleryTest, NextAndPrevSlideBetweenPicturesOverTheMirroredBackground) {
     click_at(screen->picture_box().left + 20, screen->picture_box().top + 20);
     ASSERT_EQ(screen->picture_state(), gui::GalleryScreen::k_growing);
     run_one_step();
-    image = drawn(*screen);
+    image = gui_test::drawn_screen(*screen);
     EXPECT_TRUE(gui_test::near_colour(pixel(*image, 2, 300), k_all_right));
 }
 
@@ -342,7 +334,8 @@ TEST_F(GalleryTest, APictureThatCannotBeMadeLeavesTheBoxEmptyAndDoesNotZoom) {
     EXPECT_FALSE(screen->picture());
     // The background's frame shows through where the study lay.
     const zorva::math::Point2<int> middle = screen->picture_box().center();
-    EXPECT_TRUE(gui_test::near_colour(pixel(*drawn(*screen), middle.x, middle.y), k_box_frame));
+    EXPECT_TRUE(gui_test::near_colour(pixel(*gui_test::drawn_screen(*screen), middle.x, middle.y),
+                                      k_box_frame));
     click_at(middle.x, middle.y);
     EXPECT_EQ(screen->picture_state(), gui::GalleryScreen::k_in_box);
 }
@@ -352,7 +345,8 @@ TEST_F(GalleryTest, AClickOnTheBoxZoomsToTheFullScreenAndBackWithTheFourSounds) 
     set_completed({key(0, 0, 0)});
     gui_test::RecordedSounds sounds;
     auto screen = gallery(0);
-    EXPECT_TRUE(gui_test::near_colour(pixel(*drawn(*screen), 2, 300), k_chapter0_left))
+    EXPECT_TRUE(
+        gui_test::near_colour(pixel(*gui_test::drawn_screen(*screen), 2, 300), k_chapter0_left))
         << "the chapter's own background";
     const auto played = [&] {
         return std::vector<int>{sounds.played("picture_state__from_box_to_screen"),
@@ -373,7 +367,7 @@ TEST_F(GalleryTest, AClickOnTheBoxZoomsToTheFullScreenAndBackWithTheFourSounds) 
     EXPECT_EQ(screen->picture_state(), gui::GalleryScreen::k_full_screen);
     EXPECT_EQ(played(), (std::vector<int>{1, 1, 0, 0}));
     EXPECT_NE(screen->next_button().position(), next_at);
-    std::unique_ptr<Lumo::MemoryImage> image = drawn(*screen);
+    std::unique_ptr<Lumo::MemoryImage> image = gui_test::drawn_screen(*screen);
     EXPECT_TRUE(gui_test::write_look_picture("gallery_full.png", image->GetBits(), 1024, 768));
 
     click_at(5, 5);
