@@ -78,8 +78,8 @@ std::vector<DemoSound> demo_sounds() {
          chime_({{0, 659.25, 12}, {0.07, 987.77, 10}}, 0.3, 0.2)},
         {"GalleryScreen/picture_state__from_screen_to_box",
          chime_({{0, 987.77, 12}, {0.07, 659.25, 10}}, 0.3, 0.2)},
-        {"GalleryScreen/picture_state__by_screen", chime_({{0, 1318.51, 16}}, 0.2, 0.15)},
-        {"GalleryScreen/picture_state__by_box", chime_({{0, 523.25, 16}}, 0.2, 0.15)},
+        {"GalleryScreen/picture_state__by_screen", chime_({{0, 1318.51, 16}}, 0.25, 0.15)},
+        {"GalleryScreen/picture_state__by_box", chime_({{0, 523.25, 16}}, 0.25, 0.15)},
     };
 }
 
