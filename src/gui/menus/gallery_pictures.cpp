@@ -11,6 +11,7 @@
 #include "gui/drawers/images/PresentationDrawerImage.h"
 #include "gui/level/drawing/GameInterface.h"
 #include "gui/level/screen/LevelPathInfo.h"
+#include "lib/converters/vector_strings.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/marking/presentation_lookups.h"
 #include "logic/objdata/ObjsDataManager.h"
@@ -20,7 +21,10 @@
 #include "lumo/resources/PakIFStream.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <list>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace zorva::game::gui {
