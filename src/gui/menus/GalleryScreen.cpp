@@ -203,35 +203,35 @@ void GalleryScreen::on_forward() {
 }
 
 void GalleryScreen::grow_() {
-    m_state = k_growing;
-    m_zoom_motion.start(1.0f, 0.0f, k_gallery_motion);
-    prepare_zoom_spot_();
-    m_next_mover.start();
-    m_prev_mover.start();
-    lumo::play_sound(k_gallery_growing_sound, false, true);
+    start_zoom_(k_growing, 1.0f, 0.0f, k_gallery_growing_sound);
 }
 
 void GalleryScreen::shrink_() {
-    m_state = k_shrinking;
-    m_zoom_motion.start(0.0f, 1.0f, k_gallery_motion);
-    prepare_zoom_spot_();
-    m_next_mover.start();
-    m_prev_mover.start();
-    lumo::play_sound(k_gallery_shrinking_sound, false, true);
+    start_zoom_(k_shrinking, 0.0f, 1.0f, k_gallery_shrinking_sound);
 }
 
 void GalleryScreen::at_full_screen_() {
-    m_state = k_full_screen;
-    m_next_mover.finish();
-    m_prev_mover.finish();
-    lumo::play_sound(k_gallery_full_screen_sound, false, true);
+    end_zoom_(k_full_screen, k_gallery_full_screen_sound);
 }
 
 void GalleryScreen::in_box_() {
-    m_state = k_in_box;
+    end_zoom_(k_in_box, k_gallery_in_box_sound);
+}
+
+void GalleryScreen::start_zoom_(int state, float from, float to, const char* sound) {
+    m_state = state;
+    m_zoom_motion.start(from, to, k_gallery_motion);
+    prepare_zoom_spot_();
+    m_next_mover.start();
+    m_prev_mover.start();
+    lumo::play_sound(sound, false, true);
+}
+
+void GalleryScreen::end_zoom_(int state, const char* sound) {
+    m_state = state;
     m_next_mover.finish();
     m_prev_mover.finish();
-    lumo::play_sound(k_gallery_in_box_sound, false, true);
+    lumo::play_sound(sound, false, true);
 }
 
 void GalleryScreen::prepare_zoom_spot_() {

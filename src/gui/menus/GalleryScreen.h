@@ -74,6 +74,10 @@ private:
     void shrink_();
     void at_full_screen_();
     void in_box_();
+    // The state, the zoom motion from the value to the value, the movers started, the sound.
+    void start_zoom_(int state, float from, float to, const char* sound);
+    // The state, the movers at their places, the sound.
+    void end_zoom_(int state, const char* sound);
     // The zoom spot over the picture from the start.
     void prepare_zoom_spot_();
     // True when the zoom is over.
