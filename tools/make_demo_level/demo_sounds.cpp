@@ -72,6 +72,14 @@ std::vector<DemoSound> demo_sounds() {
         {"light_source_changed", chime_({{0, 1174.66, 20}}, 0.25, 0.2)},
         // The options' sound volume, played at the new volume when the slider is let go.
         {"options_measuring", chime_({{0, 880.0, 12}, {0.08, 1108.73, 12}}, 0.3, 0.3)},
+        // The gallery's picture leaving its box rises, going back falls; each arrival is a
+        // single soft note.
+        {"GalleryScreen/picture_state__from_box_to_screen",
+         chime_({{0, 659.25, 12}, {0.07, 987.77, 10}}, 0.3, 0.2)},
+        {"GalleryScreen/picture_state__from_screen_to_box",
+         chime_({{0, 987.77, 12}, {0.07, 659.25, 10}}, 0.3, 0.2)},
+        {"GalleryScreen/picture_state__by_screen", chime_({{0, 1318.51, 16}}, 0.25, 0.15)},
+        {"GalleryScreen/picture_state__by_box", chime_({{0, 523.25, 16}}, 0.25, 0.15)},
     };
 }
 

@@ -1,7 +1,7 @@
 // The demo data's pictures (data/ when run from the root): the main screen's background and the
 // default button's four state plates, the level-complete and results panels, the tooltips'
-// frame, the campaign map's background, level-button markers and brackets, and the menu
-// dialogs' pictures (menu_pictures.h).
+// frame, the campaign map's background, level-button markers and brackets, the menu dialogs'
+// pictures (menu_pictures.h) and the galleries' backgrounds (gallery_pictures.h).
 #pragma once
 
 #include <filesystem>

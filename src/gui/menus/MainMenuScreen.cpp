@@ -17,9 +17,12 @@
 #include "gui/menus/BestResultsScreen.h"
 #include "gui/menus/CampaignScreen.h"
 #include "gui/menus/ConfirmCloseGameScreen.h"
+#include "gui/menus/GalleriesManagerScreen.h"
+#include "gui/menus/GalleryScreen.h"
 #include "gui/menus/OptionsScreen.h"
 #include "gui/menus/SelectPlayerScreen.h"
 #include "gui/menus/TrophyScreen.h"
+#include "gui/menus/gallery_pictures.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/push_screen.h"
 #include "gui/story/ComicsScreen.h"
@@ -197,10 +200,9 @@ void MainMenuScreen::on_activated() {
             lumo::skin().text_with_replacements(main_menu_path_("/welcome"), names));
         m_welcome->spot().set_rect_alignment_hor(1);
     }
-    // No gallery picture is open until the galleries come.
     const math::Dimensions2<int> gallery = m_gallery->dimensions();
     if (gallery.width != 0 || gallery.height != 0)
-        m_gallery->set_enabled(false);
+        m_gallery->set_enabled(gallery_has_open_pictures());
 }
 
 void MainMenuScreen::on_deactivated() {
@@ -392,8 +394,15 @@ void MainMenuScreen::push_trophy_room_(int mode, bool continue_game) {
     push_screen(room);
 }
 
-// The gallery comes with its own issue: its button opens nothing yet.
-void MainMenuScreen::on_gallery_() {}
+void MainMenuScreen::on_gallery_() {
+    ScreenSystem* screens = screen_system();
+    if (!screens || !is_top_and_idle())
+        return;
+    if (galleries_manager_enabled())
+        push_screen(std::make_shared<GalleriesManagerScreen>(*screens));
+    else
+        push_screen(std::make_shared<GalleryScreen>(*screens, -1));
+}
 
 void MainMenuScreen::on_key_(int key_code) {
     if (key_code == k_brush_effect_editor_key && g_brush_effect_editing.value() &&

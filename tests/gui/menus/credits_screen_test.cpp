@@ -35,15 +35,6 @@ protected:
         for (float t = 0; t < seconds; t += step_seconds)
             run_one_step();
     }
-    // The screen's control with its children.
-    static std::unique_ptr<Lumo::MemoryImage> drawn(gui::CreditsScreen& screen) {
-        auto image = std::make_unique<Lumo::MemoryImage>();
-        image->Create(1024, 768);
-        image->clear();
-        Lumo::Graphics g(image.get());
-        screen.control().draw_into(g, 0, 0);
-        return image;
-    }
 };
 
 TEST_F(CreditsTest, TheTwoSlidesTakeTurnsOnTheClock) {
@@ -61,7 +52,7 @@ TEST_F(CreditsTest, TheTwoSlidesTakeTurnsOnTheClock) {
     run_for(2.1f);
     EXPECT_EQ(slides.current(), 0);
     EXPECT_EQ(slides.previous(), 1);
-    const auto image = drawn(*screen);
+    const auto image = gui_test::drawn_screen(*screen);
     EXPECT_TRUE(gui_test::write_look_picture("credits.png", image->GetBits(), 1024, 768));
 }
 
@@ -87,7 +78,7 @@ TEST_F(CreditsTest, AMissingBackgroundLeavesTheSlidesAndTheButton) {
     auto screen = credits();
     EXPECT_FALSE(screen->background_picture());
     run_for(1.0f);
-    const auto image = drawn(*screen);
+    const auto image = gui_test::drawn_screen(*screen);
     const auto at = [&](int x, int y) { return image->GetBits()[y * 1024 + x]; };
     // The slide's picture at its place, and the button's plate; nothing else over the screen's
     // own (empty) background.

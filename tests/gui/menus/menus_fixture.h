@@ -8,8 +8,12 @@
 #include "Core/profiles/Profile.h"
 #include "Core/profiles/ProfilesList.h"
 #include "Core/session/Session.h"
+#include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "gui/screens/push_screen.h"
 #include "lumo/config/ConfigStore.h"
+#include "lumo/controls/Control.h"
+#include "lumo/gui/BasicScreen.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +43,16 @@ inline bool near_colour(std::uint32_t drawn, std::uint32_t colour) {
             return false;
     }
     return true;
+}
+
+// The screen's control with its children over a cleared picture of the whole screen.
+inline std::unique_ptr<Lumo::MemoryImage> drawn_screen(zorva::lumo::BasicScreen& screen) {
+    auto image = std::make_unique<Lumo::MemoryImage>();
+    image->Create(1024, 768);
+    image->clear();
+    Lumo::Graphics g(image.get());
+    screen.control().draw_into(g, 0, 0);
+    return image;
 }
 
 class MenusTest : public LevelScreensTest {
