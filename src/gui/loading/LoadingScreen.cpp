@@ -183,7 +183,9 @@ void LoadingScreen::on_calculate() {
             callback(*m_loading_data);
         return;
     }
-    if (!m_worker_reported && m_loading_data->ended.load()) {
+    // A demo goes update by update: the menu comes at the same update in the recording and in
+    // every replay, however fast the worker loads on this machine.
+    if (!m_worker_reported && (m_loading_data->ended.load() || demo_in_step())) {
         join_worker_();
         m_worker_reported = true;
         on_worker_ended_();

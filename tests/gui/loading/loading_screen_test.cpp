@@ -360,3 +360,22 @@ TEST_F(LoadingTest, AResourceThatFailsIsRaisedOnTheMainThread) {
 }
 
 } // namespace
+
+// A demo goes update by update: the screen's next update waits for the worker, so that the menu
+// is built at the same update in the recording and in a replay on a slower machine.
+TEST_F(LoadingTest, InADemoTheNextUpdateWaitsForTheWorker) {
+    common_group_of(2);
+    gate_the_worker();
+    stand_in_main_menu();
+    LoadingScreen& loading = run_to_loading();
+    m_gate.wait_arrived(0);
+    EXPECT_EQ(m_menus_built, 0);
+    m_app->m_playing_demo = true;
+    // Let through from another thread, as the update on this one holds until the worker ends.
+    std::thread opener([this] { m_gate.open_all(); });
+    step();
+    opener.join();
+    m_app->m_playing_demo = false;
+    EXPECT_FALSE(loading.has_worker()) << "joined";
+    EXPECT_EQ(m_menus_built, 1);
+}
