@@ -72,6 +72,15 @@ std::vector<DemoSound> demo_sounds() {
         {"light_source_changed", chime_({{0, 1174.66, 20}}, 0.25, 0.2)},
         // The options' sound volume, played at the new volume when the slider is let go.
         {"options_measuring", chime_({{0, 880.0, 12}, {0.08, 1108.73, 12}}, 0.3, 0.3)},
+        // The trophy room: the shop panel sliding in (rising) and out (falling), a trophy under
+        // the mouse, and a bought trophy appearing in its place.
+        {"TrophyScreen/BuyInterface_start_appear",
+         chime_({{0, 659.25, 14}, {0.07, 880.0, 12}}, 0.3, 0.22)},
+        {"TrophyScreen/BuyInterface_start_disappear",
+         chime_({{0, 880.0, 14}, {0.07, 659.25, 12}}, 0.3, 0.22)},
+        {"TrophyScreen/trophy_by_cursor", chime_({{0, 1396.91, 22}}, 0.25, 0.15)},
+        {"TrophyScreen/trophy_appear_effect",
+         chime_({{0, 1046.5, 8}, {0.08, 1567.98, 8}, {0.16, 2093.0, 7}}, 0.6, 0.2)},
     };
 }
 
