@@ -44,13 +44,11 @@ protected:
         m_app = std::move(app);
         m_resources = std::make_unique<zorva::lumo::ResourceManager>(m_app.get());
         zorva::lumo::testing::reset_sounds();
-        lumo_test::set_designer_run(true);
         m_app->m_sound_manager = &m_sounds;
         language_skin();
     }
     void TearDown() override {
         zorva::lumo::testing::reset_sounds();
-        lumo_test::set_designer_run(false);
         m_app->m_sound_manager = nullptr;
         SkinTest::TearDown();
     }

@@ -132,12 +132,21 @@ inline void set_designer_run(bool on) {
     zorva::lumo::app_config().sync_values();
 }
 
+// A designer's run while it lives, for the tests of the placeholders; the fixtures play as a
+// player's run.
+class DesignerRun {
+public:
+    DesignerRun() { set_designer_run(true); }
+    ~DesignerRun() { set_designer_run(false); }
+    DesignerRun(const DesignerRun&) = delete;
+    DesignerRun& operator=(const DesignerRun&) = delete;
+};
+
 class SoundTest : public LumoTest {
 protected:
     void SetUp() override {
         LumoTest::SetUp();
         zorva::lumo::testing::reset_sounds();
-        set_designer_run(true);
         m_app = std::make_unique<TestApp>();
         m_app->m_sound_manager = &m_sounds;
     }
@@ -145,7 +154,6 @@ protected:
         zorva::lumo::testing::reset_sounds();
         m_app->m_sound_manager = nullptr;
         m_app.reset();
-        set_designer_run(false);
         LumoTest::TearDown();
     }
 

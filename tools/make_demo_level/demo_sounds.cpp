@@ -80,6 +80,15 @@ std::vector<DemoSound> demo_sounds() {
          chime_({{0, 987.77, 12}, {0.07, 659.25, 10}}, 0.3, 0.2)},
         {"GalleryScreen/picture_state__by_screen", chime_({{0, 1318.51, 16}}, 0.25, 0.15)},
         {"GalleryScreen/picture_state__by_box", chime_({{0, 523.25, 16}}, 0.25, 0.15)},
+        // The trophy room: the shop panel sliding in (rising) and out (falling), a trophy under
+        // the mouse, and a bought trophy appearing in its place.
+        {"TrophyScreen/BuyInterface_start_appear",
+         chime_({{0, 659.25, 14}, {0.07, 880.0, 12}}, 0.3, 0.22)},
+        {"TrophyScreen/BuyInterface_start_disappear",
+         chime_({{0, 880.0, 14}, {0.07, 659.25, 12}}, 0.3, 0.22)},
+        {"TrophyScreen/trophy_by_cursor", chime_({{0, 1396.91, 22}}, 0.25, 0.15)},
+        {"TrophyScreen/trophy_appear_effect",
+         chime_({{0, 1046.5, 8}, {0.08, 1567.98, 8}, {0.16, 2093.0, 7}}, 0.6, 0.2)},
     };
 }
 

@@ -1,8 +1,8 @@
 // The trophy room's scenes: the room in view mode opened by the main menu's button, with the free
-// cup and two bought trophies on their shelf, and the room in play mode with its shop shown and
-// the mouse resting on the shop's globe (once its lesson is closed), whose preview stands at its
-// place in the room. The
-// points are checked against the colours the demo's trophy pictures are drawn with.
+// cup and two bought trophies on their shelf under the view mode's sign, and the room in play
+// mode with its shop shown and the mouse resting on the shop's globe (once its lesson is closed),
+// whose preview stands at its place in the room, between the slot's scroll buttons. The points
+// are checked against the colours the demo's trophy pictures are drawn with.
 #include "meta_shots/meta_shots.h"
 
 #include "common/pixel_distance.h"
@@ -36,6 +36,9 @@ using zorva::game::GameApp;
 // Where the common skin puts the demo's trophies and the shop's first slot.
 constexpr int k_cup_x = 420, k_globe_x = 540, k_vase_x = 820, k_shelf_top = 456;
 constexpr int k_slot0_centre_x = 130, k_slot0_centre_y = 185;
+// The first slot's scroll buttons' faces, above their arrows, and the view-mode sign's middle.
+constexpr int k_slot0_left_face_x = 40, k_slot0_right_face_x = 220, k_slot0_scroll_face_y = 170;
+constexpr int k_view_sign_x = 512, k_view_sign_y = 52;
 
 std::uint32_t face_of(const char* fname) {
     for (const demo_pictures::DemoTrophy& trophy : demo_pictures::k_demo_trophies)
@@ -108,6 +111,10 @@ Scene trophy_room_scene() {
                       wrong = check_point(frame, k_slot0_centre_x, k_slot0_centre_y,
                                           tool_plates::argb(demo_pictures::k_room_wall),
                                           "the wall where the shop would stand");
+                  if (wrong.empty())
+                      wrong = check_point(frame, k_view_sign_x, k_view_sign_y,
+                                          tool_plates::argb(demo_pictures::k_view_sign_face),
+                                          "the view mode's sign");
                   return wrong;
               }}}};
 }
@@ -168,6 +175,15 @@ Scene trophy_shop_scene() {
                       wrong = check_point(frame, k_slot0_centre_x, 600,
                                           tool_plates::argb(demo_pictures::k_shop_panel_face),
                                           "the shop's panel");
+                  // Left of the globe lies only the bought cup; right, the lamp to buy.
+                  if (wrong.empty())
+                      wrong = check_point(frame, k_slot0_left_face_x, k_slot0_scroll_face_y,
+                                          tool_plates::argb(demo_pictures::k_scroll_disabled_face),
+                                          "the first slot's disabled left button");
+                  if (wrong.empty())
+                      wrong = check_point(frame, k_slot0_right_face_x, k_slot0_scroll_face_y,
+                                          tool_plates::argb(demo_pictures::k_trophy_gold),
+                                          "the first slot's right button");
                   return wrong;
               }}}};
 }

@@ -19,7 +19,6 @@
 #include "gui/menus/DiaryScreen.h"
 #include "gui/menus/GameBreakScreen.h"
 #include "gui/menus/LevelButton.h"
-#include "gui/menus/OptionsScreen.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/push_screen.h"
 #include "lib/controls/ControlsArray.h"
@@ -666,26 +665,8 @@ bool CampaignScreen::background_load_pending() const {
 // --- The buttons' handlers and the runner's callbacks.
 
 void CampaignScreen::on_back_button_() {
-    ScreenSystem* system = screen_system();
-    if (!system)
-        return;
-    auto dialog = std::make_shared<GameBreakScreen>(*system);
-    dialog->set_callback(
-        [this](GameBreakButtons::ButtonId answer) { on_game_break_answer_(answer); });
-    push_modal_screen(dialog);
-}
-
-void CampaignScreen::on_game_break_answer_(int button_id) {
-    pop_screen();
-    if (button_id == GameBreakButtons::exit) {
-        pop_screen();
-    } else if (button_id == GameBreakButtons::options) {
-        if (ScreenSystem* system = screen_system()) {
-            auto options = std::make_shared<OptionsScreen>(*system);
-            options->set_close_callback([] { pop_screen(); });
-            push_modal_screen(options);
-        }
-    }
+    if (ScreenSystem* system = screen_system())
+        open_game_break(*system);
 }
 
 void CampaignScreen::on_diary_button_() {

@@ -152,7 +152,6 @@ private:
     void remove_button_location_(const BasicStrDup& level_id);
     void build_level_tooltip_(LevelButton& button);
     void on_back_button_();
-    void on_game_break_answer_(int button_id);
     void on_diary_button_();
     void on_levels_changed_();
     void request_auto_start_();

@@ -1,6 +1,8 @@
 #include "gui/menus/GameBreakScreen.h"
 
+#include "gui/menus/OptionsScreen.h"
 #include "gui/screens/ScreenSystem.h"
+#include "gui/screens/push_screen.h"
 #include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
@@ -90,6 +92,24 @@ GameBreakScreen::~GameBreakScreen() = default;
 
 void GameBreakScreen::on_back() {
     on_button_(continue_game);
+}
+
+void open_game_break(ScreenSystem& system) {
+    auto dialog = std::make_shared<GameBreakScreen>(system);
+    ScreenSystem* screens = &system;
+    dialog->set_callback([screens](GameBreakButtons::ButtonId answer) {
+        // Read before the pop, which may end the dialog and this callback with it.
+        ScreenSystem& system = *screens;
+        pop_screen();
+        if (answer == GameBreakButtons::exit) {
+            pop_screen();
+        } else if (answer == GameBreakButtons::options) {
+            auto options = std::make_shared<OptionsScreen>(system);
+            options->set_close_callback([] { pop_screen(); });
+            push_modal_screen(options);
+        }
+    });
+    push_modal_screen(dialog);
 }
 
 } // namespace zorva::game::gui

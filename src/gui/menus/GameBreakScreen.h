@@ -117,4 +117,9 @@ private:
     std::unique_ptr<lumo::ImageTextPushButton> m_exit;
 };
 
+// The pause of the campaign map and of the trophy room: pushes the dialog modal over the screen
+// that opens it. Every answer pops the dialog; exit pops that screen as well, options opens the
+// options dialog over it, continue does nothing more.
+void open_game_break(ScreenSystem& system);
+
 } // namespace zorva::game::gui

@@ -13,7 +13,6 @@
 #include "gui/menus/BestResultsScreen.h"
 #include "gui/menus/CampaignManager.h"
 #include "gui/menus/GameBreakScreen.h"
-#include "gui/menus/OptionsScreen.h"
 #include "gui/renderers/BasicRenderer.h"
 #include "gui/renderers/particles/TrophyAppearRenderer.h"
 #include "gui/renderers/particles/contour_stars.h"
@@ -422,26 +421,8 @@ void TrophyScreen::play_next_level() {
 }
 
 void TrophyScreen::open_game_break() {
-    ScreenSystem* screens = screen_system();
-    if (!screens)
-        return;
-    auto dialog = std::make_shared<GameBreakScreen>(*screens);
-    dialog->set_callback(
-        [this](GameBreakButtons::ButtonId answer) { on_game_break_answer(answer); });
-    push_modal_screen(dialog);
-}
-
-void TrophyScreen::on_game_break_answer(int answer) {
-    pop_screen();
-    if (answer == GameBreakButtons::exit) {
-        pop_screen();
-    } else if (answer == GameBreakButtons::options) {
-        if (ScreenSystem* screens = screen_system()) {
-            auto options = std::make_shared<OptionsScreen>(*screens);
-            options->set_close_callback([] { pop_screen(); });
-            push_modal_screen(options);
-        }
-    }
+    if (ScreenSystem* screens = screen_system())
+        gui::open_game_break(*screens);
 }
 
 } // namespace zorva::game::gui

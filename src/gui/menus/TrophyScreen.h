@@ -201,7 +201,6 @@ public:
     void buy(const Trophy& trophy, bool with_effect);
     void play_next_level();
     void open_game_break();
-    void on_game_break_answer(int answer);
     std::shared_ptr<core::CampaignPlayer> campaign_player() const;
     // The campaign's levels whose progress says complete.
     int completed_levels_count() const;

@@ -49,12 +49,10 @@ protected:
     void SetUp() override {
         SkinTest::SetUp();
         zorva::lumo::testing::reset_sounds();
-        lumo_test::set_designer_run(true);
         m_app->m_sound_manager = &m_sounds;
     }
     void TearDown() override {
         zorva::lumo::testing::reset_sounds();
-        lumo_test::set_designer_run(false);
         m_app->m_sound_manager = nullptr;
         SkinTest::TearDown();
     }

@@ -202,12 +202,10 @@ class RecordedSounds {
 public:
     RecordedSounds() : m_previous(Lumo::g_app->m_sound_manager) {
         zorva::lumo::testing::reset_sounds();
-        lumo_test::set_designer_run(true);
         Lumo::g_app->m_sound_manager = &m_sounds;
     }
     ~RecordedSounds() {
         zorva::lumo::testing::reset_sounds();
-        lumo_test::set_designer_run(false);
         Lumo::g_app->m_sound_manager = m_previous;
     }
     RecordedSounds(const RecordedSounds&) = delete;

@@ -1,7 +1,7 @@
 // The trophy room over the small shop: view mode from the main menu's button, the bought
 // trophies drawn by their depths with the hovered trophy's preview placed by its depth and
-// announced every drawn frame, "/done" before the last level, and the main menu staying up
-// when the room's skin data raises.
+// announced every drawn frame, "/done" before the last level, the menu button's pause, and the
+// main menu staying up when the room's skin data raises.
 #include "gui/menus/trophy_room_fixture.h"
 
 #include "Core/campaign/CampaignBase.h"
@@ -9,6 +9,7 @@
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/menus/BestResultsScreen.h"
+#include "gui/menus/GameBreakScreen.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "logic/actions/action_kinds.h"
 #include "lumo/controls/Control.h"
@@ -235,6 +236,20 @@ TEST_F(TrophyRoomScreenTest, TheDevelopersLevelButtonsNeedNoPlayHeight) {
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_EQ(buttons[0]->position(), (zorva::math::Point2<int>(200, 0)));
     EXPECT_EQ(buttons[0]->text(), L"demo01");
+}
+
+TEST_F(TrophyRoomScreenTest, TheMenuButtonPausesAndItsExitClosesTheRoom) {
+    start_room_data();
+    const auto room = pushed_room(Room::k_play_mode);
+    ASSERT_TRUE(room->menu_button().visible());
+    click_on(room->menu_button());
+    settle();
+    auto* pause = dynamic_cast<gui::GameBreakScreen*>(screens().top_screen());
+    ASSERT_NE(pause, nullptr);
+    click_on(pause->exit_button());
+    settle();
+    EXPECT_TRUE(room->is_popped());
+    EXPECT_NE(dynamic_cast<gui::MainMenuScreen*>(screens().top_screen()), nullptr);
 }
 
 // The common skin turning the map off makes the room the campaign's hub.

@@ -8,6 +8,8 @@
 #include "gui/menus/TrophyBuyScreen.h"
 #include "gui/renderers/BasicRenderer.h"
 #include "lumo/controls/ImageTextPushButton.h"
+#include "platform/testing/ScriptedInput.h"
+#include "platform/win32/input/key_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,12 @@ protected:
             run_one_step();
         }
         return done();
+    }
+    // As a player presses it, through the game window.
+    void press_enter() {
+        win::testing::ScriptedInput(m_app->m_hwnd).key(win::input::key::enter);
+        run_one_step();
+        settle();
     }
 };
 
@@ -136,8 +144,7 @@ TEST_F(TrophyShopTest, ThePurchaseDialogSpendsThePriceOrIsRefusedBelowIt) {
     zorva::game::gui::push_modal_screen(dialog);
     settle();
     EXPECT_FALSE(dialog->ok_button().enabled());
-    dialog->on_forward();
-    settle();
+    press_enter();
     EXPECT_NE(screens().top_screen(), dialog.get());
     EXPECT_EQ(progress().score(1), 25);
     EXPECT_EQ(bought(), (std::vector<Key>{{0, 0, 0}}));
@@ -151,8 +158,7 @@ TEST_F(TrophyShopTest, ThePurchaseDialogSpendsThePriceOrIsRefusedBelowIt) {
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->trophy().fname, "vase");
     EXPECT_TRUE(opened->ok_button().enabled());
-    opened->on_forward();
-    settle();
+    press_enter();
     EXPECT_EQ(screens().top_screen(), room.get());
     EXPECT_EQ(progress().score(1), 5);
     EXPECT_EQ(progress().score(2), 35) << "the game score keeps what was earned";

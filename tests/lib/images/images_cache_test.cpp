@@ -178,6 +178,7 @@ TEST_F(ImagesCacheTest, AnAnimationIsRetriedWithItsExtensionAndKeptUnderThePathA
 }
 
 TEST_F(ImagesCacheTest, SoundsAreKeptWhenValidOrWhenTheSilentFileWasAsked) {
+    const lumo_test::DesignerRun designer;
     ImagesCache cache;
     EXPECT_EQ(cache.load_sound("sounds/none", false, ImagesCache::check_none), -1);
     EXPECT_EQ(cache.sounds_count(), 0u);

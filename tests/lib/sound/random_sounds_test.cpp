@@ -65,6 +65,7 @@ TEST_F(RandomSoundsTest, ASetOfThreeUnderSeedOnePlaysTheThird) {
 }
 
 TEST_F(RandomSoundsTest, AnEmptySetPlaysTheFirstNumberSilently) {
+    const lumo_test::DesignerRun designer;
     play_sound_rand("sfx/quiet");
     ASSERT_FALSE(m_sounds.m_asked.empty());
     EXPECT_EQ(m_sounds.m_asked.back(), "sfx\\quiet_0");

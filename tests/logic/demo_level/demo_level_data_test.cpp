@@ -304,11 +304,26 @@ TEST_F(DemoLevelDataTest, TheSoundsAreShortMonoWaves) {
         EXPECT_LT(data, 22050u * 2 * 1); // under a second
     }
     const std::vector<std::string> files = demo_level::demo_level_files();
-    for (const char* name :
-         {"start_level", "game_level_complete", "game_level_complete_0", "game_level_failed",
-          "fairy_appear", "take_obj", "take_obj_0", "take_obj_1", "take_obj_to_inventory",
-          "bad_click_0", "bad_click_1", "foul", "tip", "dyn_obj_unlock", "compound_obj_changed",
-          "light_source_changed"})
+    for (const char* name : {"start_level",
+                             "game_level_complete",
+                             "game_level_complete_0",
+                             "game_level_failed",
+                             "fairy_appear",
+                             "take_obj",
+                             "take_obj_0",
+                             "take_obj_1",
+                             "take_obj_to_inventory",
+                             "bad_click_0",
+                             "bad_click_1",
+                             "foul",
+                             "tip",
+                             "dyn_obj_unlock",
+                             "compound_obj_changed",
+                             "light_source_changed",
+                             "TrophyScreen/BuyInterface_start_appear",
+                             "TrophyScreen/BuyInterface_start_disappear",
+                             "TrophyScreen/trophy_by_cursor",
+                             "TrophyScreen/trophy_appear_effect"})
         EXPECT_NE(std::find(files.begin(), files.end(), std::string("sound/game/") + name + ".wav"),
                   files.end())
             << name;

@@ -144,6 +144,7 @@ TEST_F(A3dNeighbourServicesTest, TheArchiveComesBeforeTheDisk) {
 
     auto previous = zorva::lumo::a3d::set_shared_image_source(
         [](zorva::lumo::Skin*, const std::string&) { return std::shared_ptr<Lumo::DDImage>(); });
+    const DesignerRun designer; // the sounds' silent files
     std::shared_ptr<zorva::lumo::a3d::Animation> animation =
         zorva::lumo::a3d::load_animation("packed/door.a3d", 2);
     zorva::lumo::a3d::set_shared_image_source(previous);

@@ -22,14 +22,12 @@ protected:
     void SetUp() override {
         ControlTest::SetUp();
         zorva::lumo::testing::reset_sounds();
-        set_designer_run(true);
         m_app->m_sound_manager = &m_sounds;
         m_widgets->set_mouse_rects(Lumo::Rect(0, 0, 640, 480), Lumo::Rect(0, 0, 640, 480));
     }
     void TearDown() override {
         m_screens.reset();
         zorva::lumo::testing::reset_sounds();
-        set_designer_run(false);
         m_app->m_sound_manager = nullptr;
         ControlTest::TearDown();
     }

@@ -204,6 +204,7 @@ TEST_F(ButtonTest, StatesAndTheSoundPathFromTheSkin) {
 
     // Every "%state%" becomes the event's name; without one, one file for all four events. A
     // missing file is asked for again once its silent stand-in is written.
+    const lumo_test::DesignerRun designer;
     sounds();
     button.set_sound_path("data/snd/%state%-%state%.wav");
     move(10, 10);

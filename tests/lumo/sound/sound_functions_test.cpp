@@ -48,6 +48,7 @@ TEST_F(SoundTest, SlashesAndBackslashesAreOneNameAskedWithoutExtension) {
 }
 
 TEST_F(SoundTest, AFailedNameIsRememberedUntilCreateEmptyTriesAgain) {
+    const DesignerRun designer;
     EXPECT_EQ(load_sound("late.wav", false), -1);
     put_wav("late.wav");
     EXPECT_EQ(load_sound("late.wav", false), -1);
@@ -69,6 +70,7 @@ std::string silent_wav() {
 }
 
 TEST_F(SoundTest, CreateEmptyWritesTheSilentWavWithItsFoldersAndLoadsIt) {
+    const DesignerRun designer;
     zorva::testing::LogCapture log;
     int id = load_sound("new/deep/quiet.ogg", true);
     EXPECT_NE(id, -1);
@@ -80,7 +82,6 @@ TEST_F(SoundTest, CreateEmptyWritesTheSilentWavWithItsFoldersAndLoadsIt) {
 // A player's game writes no placeholder into its installation: the sound stays missing, and
 // its failure is remembered as without the flag.
 TEST_F(SoundTest, APlayersRunMakesNoPlaceholder) {
-    set_designer_run(false);
     EXPECT_EQ(load_sound("sounds/button.ogg", true), -1);
     EXPECT_FALSE(has("sounds/button.wav"));
     EXPECT_EQ(load_sound("sounds/button.ogg", true), -1);
@@ -123,6 +124,7 @@ TEST_F(SoundTest, CreateEmptyWavWritesNothingOutsideTheDataFolder) {
 }
 
 TEST_F(SoundTest, ASilentWavThatCannotBeWrittenLogsTheName) {
+    const DesignerRun designer;
     put_wav("other.wav");
     ASSERT_NE(load_sound("other.wav", false), -1);
     put("blocked", "a file where the folder would go");
@@ -248,6 +250,7 @@ TEST_F(SoundTest, ManyDistinctSoundsPlayedByNameDoNotRunOutOfIds) {
 }
 
 TEST_F(SoundTest, RandomSoundsPickAmongTheNumberedVariants) {
+    const DesignerRun designer;
     put_wav("fx/hit_0.wav");
     put_wav("fx/hit_1.ogg");
     put_wav("fx/hit_2.wav");

@@ -152,8 +152,7 @@ TEST_F(WalkPersonsTest, AnEnemyBuiltFromAPathWithoutPointsIsNeitherPlacedNorSeei
 
 TEST_F(WalkPersonsTest, TheArrowKeysDriveTheHeroOnlyWithCheating) {
     Walk& walk = game();
-    set_config("debug/@cheating", "false"); // the fixture's sounds run as a designer's run
-    m_keys.set_key_state(38, 1);            // up: ahead along his facing
+    m_keys.set_key_state(38, 1); // up: ahead along his facing
     steps(2);
     EXPECT_EQ(hero().position(), Point(100, 100));
     set_config("debug/@cheating", "true");

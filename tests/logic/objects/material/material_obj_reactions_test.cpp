@@ -483,6 +483,7 @@ TEST_F(MiniGame, AGameThatEndsAfterTheObjectWentDoesNothing) {
 }
 
 TEST_F(MaterialObjTest, APlaceholderSoundIsWrittenOnlyUnderTheDesignersSwitch) {
+    const lumo_test::DesignerRun designer; // in a player's run even the switch writes nothing
     auto creak = std::make_shared<ObjActionData_PlaySound>();
     creak->file_path_relative = "creak";
     kind("door", {"door"})

@@ -34,7 +34,6 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         zorva::lumo::testing::reset_sounds();
-        lumo_test::set_designer_run(true);
         m_app = std::make_unique<lumo_test::TestApp>();
         m_app->m_sound_manager = &m_sounds;
         LumoTest::put("common_skin.xml", common_skin_text());
@@ -51,7 +50,6 @@ protected:
         zorva::lumo::testing::reset_skin_settings();
         m_resources.reset();
         zorva::lumo::testing::reset_sounds();
-        lumo_test::set_designer_run(false);
         m_app->m_sound_manager = nullptr;
         m_app.reset();
         SceneTest::TearDown();
