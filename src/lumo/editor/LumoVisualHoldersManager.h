@@ -50,14 +50,14 @@ public:
 
     // At the back of the picking order; an earlier registration of the same holder goes first.
     void register_holder(RectanglePropertyHolder* holder);
-    // With its listeners, its place in the moves and in the own selection.
+    // With its listeners and its place in the moves.
     void unregister_holder(RectanglePropertyHolder* holder);
     // In picking order, front first.
     const std::vector<RectanglePropertyHolder*>& holders() const;
     // The listener starts with the current Ctrl state.
     void add_listener(RectanglePropertyHolder* holder,
                       std::shared_ptr<LumoVisualHoldersEventListener> listener);
-    // The property window's selection; the manager's own while there is no window.
+    // The property window's selection; none without a window.
     std::vector<properties::Properties*> selected_sets();
     // The first shown holder from the front whose rectangle holds the point; null when none.
     RectanglePropertyHolder* holder_at(int x, int y);
