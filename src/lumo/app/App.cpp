@@ -452,6 +452,8 @@ void App::on_demo_input(win::UINT message, win::WPARAM wparam, win::LPARAM lpara
 
 void App::queue_input_(win::UINT message, win::WPARAM wparam, win::LPARAM lparam) {
     App_Impl_& impl = *m_impl;
+    if (m_widget_manager && property_window_panel_takes(*m_widget_manager, message, lparam))
+        return;
     if (impl.screen_system && !LumoVisualHoldersManager::instance_active() && queued_(message))
         impl.input_queue.push_back(MessageEntry{message, static_cast<std::uint32_t>(wparam),
                                                 static_cast<std::int32_t>(lparam)});

@@ -482,9 +482,19 @@ Lumo::Widget* PropertyWindowPanel::widget() const {
 
 namespace {
 
+PropertyWindowPanel* g_made_panel = nullptr; // once the entry was called
+
 PropertyWindowPanel* property_window_interface_() {
     static PropertyWindowPanel panel;
+    g_made_panel = &panel;
     return &panel;
+}
+
+bool inside_(const Lumo::WidgetContainer* widget, const Lumo::Widget* panel) {
+    for (; widget; widget = widget->m_parent)
+        if (widget == panel)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -493,6 +503,21 @@ void register_property_window_module() {
     // Built in, not the outside library platform.md lists as absent: the facade finds it by name.
     win::register_module("property_wnd", {{"property_wnd_interface",
                                            win::module_entry(&property_window_interface_)}});
+}
+
+bool property_window_panel_takes(Lumo::WidgetManager& widgets, std::uint32_t message,
+                                 std::intptr_t lparam) {
+    if (!g_made_panel || !g_made_panel->is_shown())
+        return false;
+    const Lumo::Widget* panel = g_made_panel->widget();
+    if (message >= win::WM_LBUTTONDOWN && message <= win::WM_MOUSEWHEEL) {
+        int x = static_cast<std::int16_t>(lparam & 0xFFFF);
+        int y = static_cast<std::int16_t>((lparam >> 16) & 0xFFFF);
+        widgets.remap_mouse(x, y);
+        return inside_(widgets.get_widget_at(x, y), panel);
+    }
+    return message >= win::WM_KEYDOWN && message <= win::WM_SYSCHAR && widgets.m_focus_widget &&
+           widgets.m_focus_widget->m_has_focus && inside_(widgets.m_focus_widget, panel);
 }
 
 } // namespace zorva::lumo

@@ -10,9 +10,12 @@
 
 #include <memory>
 
+#include <cstdint>
+
 namespace Lumo {
 class Widget;
-}
+class WidgetManager;
+} // namespace Lumo
 
 namespace zorva::lumo {
 
@@ -67,5 +70,11 @@ private:
 // makes the one panel at its first call. The application does it before the facade's first
 // operation, since the facade looks for its library once.
 void register_property_window_module();
+
+// Whether a window message is the shown panel's: a click or the wheel over it, a key or a
+// character while one of its fields has the focus. The application keeps it from the screens,
+// so that typing a value or pressing a button of the panel does nothing in the game below.
+bool property_window_panel_takes(Lumo::WidgetManager& widgets, std::uint32_t message,
+                                 std::intptr_t lparam);
 
 } // namespace zorva::lumo

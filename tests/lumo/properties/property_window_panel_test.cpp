@@ -150,6 +150,13 @@ protected:
         type(text);
         press(key::enter);
     }
+    // The queued input the screens get at the next step, the mouse's moves left out.
+    int given_to_screens() const {
+        int count = 0;
+        for (const zorva::lumo::MessageEntry& entry : m_app->impl().input_queue)
+            count += entry.message != win::WM_MOUSEMOVE;
+        return count;
+    }
     std::string box_position() const {
         const Point at = m_box->position();
         return std::to_string(at.x) + ";" + std::to_string(at.y);
@@ -272,11 +279,17 @@ TEST_F(PropertyWindowPanelTest, TheListSelectsAndTheButtonsCopyAndRemove) {
     zorva::lumo::RectanglePropertyHolder other("other", Point(5, 5), Size(10, 10), true);
     press(key::f9);
     const Point at = panel_at();
+    m_app->impl().input_queue.clear();
     // Rows of the list as the callback lists them: "box", "other".
     auto row_y = [&](int row) { return at.y + Panel::k_list_top + 4 + row * 13 + 5; };
     click(0, at.x + 40, row_y(1));
     ASSERT_NE(panel().selected_sets(), nullptr);
     EXPECT_EQ(*panel().selected_sets(), zorva::prop_wnd::SetList{other.properties()});
+    // The panel's clicks and the keys typed into its fields are kept from the screens; a
+    // click beside it reaches them.
+    EXPECT_EQ(given_to_screens(), 0);
+    click(0, 10, 400);
+    EXPECT_EQ(given_to_screens(), 2);
     m_input->key_down(key::left_ctrl);
     pump();
     click(0, at.x + 40, row_y(0));
@@ -290,6 +303,7 @@ TEST_F(PropertyWindowPanelTest, TheListSelectsAndTheButtonsCopyAndRemove) {
     type("box");
     click(0, at.x + Panel::k_width - 30, at.y + Panel::k_copy_top + 8);
     zorva::lumo::LumoPropertyManager* common = zorva::lumo::common_property_manager();
+    EXPECT_EQ(given_to_screens(), 2 + 2); // the Ctrl key's down and up
     ASSERT_NE(common->find_properties("box"), nullptr);
     EXPECT_EQ(common->find_properties("box")->find_property("position")->value(), "5; 5");
 
