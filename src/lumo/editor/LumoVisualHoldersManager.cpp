@@ -261,6 +261,26 @@ void LumoVisualHoldersManager::for_every_listener_(Call call) {
             call(*listener);
 }
 
+void LumoVisualHoldersManager::record_moves_of(properties::Properties* set,
+                                               const std::function<void()>& change) {
+    Impl_& m = *m_impl;
+    std::vector<Holder*> moved;
+    for (Holder* holder : m.holders)
+        if (holder->properties() == set)
+            moved.push_back(holder);
+    const Point before = moved.empty() ? Point() : moved.front()->position();
+    change();
+    // The holders of one set share its position; the change may have dropped one.
+    if (moved.empty() ||
+        std::find(m.holders.begin(), m.holders.end(), moved.front()) == m.holders.end())
+        return;
+    const Point offset = moved.front()->position() - before;
+    if (offset == Point())
+        return;
+    m.undo_moves.push_back(HoldersMove{{moved.begin(), moved.end()}, offset});
+    m.redo_moves.clear();
+}
+
 Holder* LumoVisualHoldersManager::holder_at(int x, int y) {
     for (Holder* holder : m_impl->holders)
         if (pickable_at_(holder, {x, y}))

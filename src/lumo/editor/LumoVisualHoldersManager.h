@@ -9,6 +9,7 @@
 #include "framework/graphics/drawing/Color.h"
 #include "lumo/editor/LumoVisualHoldersEventListener.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
                       std::shared_ptr<LumoVisualHoldersEventListener> listener);
     // The property window's selection; none without a window.
     std::vector<properties::Properties*> selected_sets();
+    // Runs a change of the set's values made elsewhere (the property window) and records it for
+    // undo when it moved the set's holders.
+    void record_moves_of(properties::Properties* set, const std::function<void()>& change);
     // The first shown holder from the front whose rectangle holds the point; null when none.
     RectanglePropertyHolder* holder_at(int x, int y);
 

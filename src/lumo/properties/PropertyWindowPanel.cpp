@@ -279,11 +279,17 @@ public:
             return;
         properties::Property* property = entered.property;
         const std::string value = zorva::to_narrow_string(text);
-        if (acceptable_value_(property->value(), value))
-            m_callback.set_property_value(property, value);
+        LumoVisualHoldersManager* holders = LumoVisualHoldersManager::instance();
+        if (acceptable_value_(property->value(), value)) {
+            auto apply = [&] { m_callback.set_property_value(property, value); };
+            // A holder moved by a typed position goes back with the holders' Ctrl+Z.
+            if (holders)
+                holders->record_moves_of(entered.set, apply);
+            else
+                apply();
+        }
         show_value(property); // what the property holds now, also after a refused text
         // The holders' keys work again at once: the designer goes on nudging what he typed.
-        LumoVisualHoldersManager* holders = LumoVisualHoldersManager::instance();
         if (holders && holders->is_active() && m_widget_manager)
             m_widget_manager->set_focus(holders->widget());
     }

@@ -251,12 +251,35 @@ TEST_F(PropertyWindowPanelTest, ARightClickedHolderIsEditedInThePanel) {
     EXPECT_NE(m_sandbox->read_file(m_common_file + ".bak").find("50; 60"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(m_common_file + ".tmp"));
 
-    // Enter gave the keys back to the holders: Shift+Right nudges the panel's selection, Ctrl+Z
-    // takes it back.
+    // Enter gave the keys back to the holders: Shift+Right nudges the panel's selection; Ctrl+Z
+    // takes back the nudge, then the typed position.
     chord(key::left_shift, 79); // Right
     EXPECT_EQ(box_position(), "11;20");
     chord(key::left_ctrl, key::z);
     EXPECT_EQ(box_position(), "10;20");
+    chord(key::left_ctrl, key::z);
+    EXPECT_EQ(box_position(), "50;60");
+}
+
+// The panel opened at a point comes back there after F9 only when the window's place is saved.
+TEST_F(PropertyWindowPanelTest, HidingKeepsThePlaceOnlyWhenThePositionIsSaved) {
+    for (bool saved : {false, true}) {
+        SCOPED_TRACE(saved);
+        m_sandbox->write_file(m_sandbox->program_folder() + "/config/config.cfg.xml",
+                              std::string("<root><app save_window_pos=\"") +
+                                  (saved ? "true" : "false") + "\"/></root>");
+        start();
+        zorva::lumo::property_window().edit_sets(m_box->properties(), 0, 0);
+        const Point opened = panel_at();
+        press(key::f9); // the facade was not shown: this shows it
+        press(key::f9);
+        ASSERT_FALSE(panel().is_shown());
+        press(key::f9);
+        ASSERT_TRUE(panel().is_shown());
+        EXPECT_EQ(panel_at() == opened, saved);
+        m_box.reset();
+        m_app.reset();
+    }
 }
 
 // Without the module F9 shows nothing and a right click on a holder selects nothing.
