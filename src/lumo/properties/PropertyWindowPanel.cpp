@@ -17,6 +17,8 @@
 #include "framework/widgets/EditWidget.h"
 #include "framework/widgets/ListListener.h"
 #include "framework/widgets/ListWidget.h"
+#include "framework/widgets/ScrollListener.h"
+#include "framework/widgets/ScrollbarWidget.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
 #include "framework/widgets/system_font.h"
@@ -42,6 +44,8 @@ using Panel = PropertyWindowPanel;
 constexpr int k_panel_priority = 1000000;
 constexpr int k_margin = 6;
 constexpr int k_list_id = 1;
+constexpr int k_rows_bar_id = 2;
+constexpr int k_bar_width = 16;
 constexpr int k_destination_id = 100; // the value fields take the ids below it
 enum ButtonId_ { k_save_all = 1, k_copy, k_remove };
 
@@ -92,27 +96,37 @@ bool acceptable_value_(const std::string& old_value, const std::string& text) {
 } // namespace
 
 // The panel's widgets: the list of sets, the value fields of the selected sets' properties, the
-// destination field and the buttons. Rows of properties scroll with the wheel over them.
+// destination field and the buttons. The list and the rows of properties have a scroll bar each.
 class PropertyWindowPanel::Frame_ : public Lumo::Widget,
                                     public Lumo::ListListener,
+                                    public Lumo::ScrollListener,
                                     public Lumo::EditListener,
                                     public Lumo::ButtonListener {
 public:
     explicit Frame_(prop_wnd::PropertyWndCallback& callback)
         : m_callback(callback),
           m_font(Lumo::create_system_font(L"Tahoma", 8, Lumo::ANSI_CHARSET, false, false, false)),
-          m_list(k_list_id, m_font.get(), this), m_destination(k_destination_id, this) {
+          m_list(k_list_id, m_font.get(), this), m_list_bar(k_list_id, &m_list),
+          m_rows_bar(k_rows_bar_id, this), m_destination(k_destination_id, this) {
         m_priority = k_panel_priority;
         resize(0, 0, k_width, k_height);
         m_list.set_color(1, k_border);
-        m_list.resize(k_margin, k_list_top, k_width - 2 * k_margin, k_list_height);
+        m_list.m_scrollbar = &m_list_bar;
+        m_list.resize(k_margin, k_list_top, k_width - 2 * k_margin - k_bar_width, k_list_height);
         add_widget(&m_list);
+        m_list_bar.resize_scrollbar(k_width - k_margin - k_bar_width, k_list_top, k_bar_width,
+                                    k_list_height);
+        add_widget(&m_list_bar);
+        m_rows_bar.set_page_size(k_row_count);
+        m_rows_bar.resize_scrollbar(k_width - k_margin - k_bar_width, k_rows_top, k_bar_width,
+                                    k_row_count * k_row_height);
+        add_widget(&m_rows_bar);
         for (int i = 0; i < k_row_count; ++i) {
             auto& field = m_values[static_cast<std::size_t>(i)];
             field = std::make_unique<Lumo::EditWidget>(i, this);
             field->set_font(m_font.get(), nullptr);
             field->resize(k_value_left, k_rows_top + i * k_row_height,
-                          k_width - k_value_left - k_margin, k_row_height - 2);
+                          k_width - k_value_left - 2 * k_margin - k_bar_width, k_row_height - 2);
             field->set_visible(false);
             add_widget(field.get());
         }
@@ -134,9 +148,9 @@ public:
 
     void show() {
         Lumo::WidgetManager* widgets = Lumo::g_app ? Lumo::g_app->m_widget_manager : nullptr;
-        rebuild();
         if (widgets && !shown())
             widgets->add_widget(this);
+        rebuild();
         mark_dirty();
     }
 
@@ -171,34 +185,44 @@ public:
 
     prop_wnd::SetList& selection() { return m_selection; }
 
-    // The list, the marks and the rows again, from what the callback lists now.
+    // The list, the marks and the rows again, from what the callback lists now. Called at every
+    // event of the managers: the list's rows are replaced only when their texts changed, and a
+    // hidden panel only forgets the sets that went.
     void rebuild() {
         m_sets = live_sets_();
         std::erase_if(m_selection,
                       [this](properties::Properties* set) { return !contains_(m_sets, set); });
-        m_list.remove_all();
+        if (!shown())
+            return;
         LumoPropertyManager* lang = lang_property_manager();
-        for (std::size_t i = 0; i < m_sets.size(); ++i) {
-            properties::Properties* set = m_sets[i];
-            const bool selected = contains_(m_selection, set);
-            std::wstring line = selected ? L"> " : L"  ";
+        std::vector<std::wstring> lines;
+        for (properties::Properties* set : m_sets) {
+            std::wstring line = contains_(m_selection, set) ? L"> " : L"  ";
             line += zorva::to_wstring(set->name());
             if (lang && set->manager() == lang)
                 line += L"  [lang]";
             if (m_callback.is_set_bound(set))
                 line += L"  *";
-            m_list.add_line(line, false);
-            m_list.set_line_color(static_cast<int>(i), selected ? k_selected_text : k_text);
+            lines.push_back(std::move(line));
         }
+        if (lines != m_list.m_lines) {
+            const double position = m_list_bar.m_value;
+            m_list.remove_all();
+            for (const std::wstring& line : lines)
+                m_list.add_line(line, false);
+            m_list_bar.set_value(position);
+        }
+        for (std::size_t i = 0; i < m_sets.size(); ++i)
+            m_list.set_line_color(static_cast<int>(i),
+                                  contains_(m_selection, m_sets[i]) ? k_selected_text : k_text);
         m_rows.clear();
         for (properties::Properties* set : m_selection) {
             m_rows.push_back({set, nullptr});
             for (properties::Property* property : set->property_list())
                 m_rows.push_back({set, property});
         }
-        m_first_row =
-            std::clamp(m_first_row, 0, std::max(0, static_cast<int>(m_rows.size()) - k_row_count));
-        show_rows_();
+        m_rows_bar.set_max_value(static_cast<double>(m_rows.size()));
+        m_rows_bar.set_value(m_first_row); // clamped, and the fields filled
     }
 
     // A changed value shows in its field, unless the designer is typing there.
@@ -240,9 +264,8 @@ public:
         }
     }
 
-    void mouse_wheel(int delta) override {
-        const int last = std::max(0, static_cast<int>(m_rows.size()) - k_row_count);
-        m_first_row = std::clamp(m_first_row + (delta > 0 ? -1 : 1), 0, last);
+    void scroll_position(int, double position) override {
+        m_first_row = static_cast<int>(position);
         show_rows_();
     }
 
@@ -384,6 +407,8 @@ private:
     prop_wnd::PropertyWndCallback& m_callback;
     std::unique_ptr<Lumo::Font> m_font; // the system font of every text here
     Lumo::ListWidget m_list;            // the sets, as the callback lists them
+    Lumo::ScrollbarWidget m_list_bar;
+    Lumo::ScrollbarWidget m_rows_bar; // scrolls the property rows through the fields
     std::array<std::unique_ptr<Lumo::EditWidget>, k_row_count> m_values; // one per shown row
     Lumo::EditWidget m_destination; // the name the copy button copies under
     std::vector<std::unique_ptr<Lumo::ButtonWidget>> m_buttons;

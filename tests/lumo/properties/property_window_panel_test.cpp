@@ -282,6 +282,28 @@ TEST_F(PropertyWindowPanelTest, HidingKeepsThePlaceOnlyWhenThePositionIsSaved) {
     }
 }
 
+// More properties than fields: the rows' scroll bar brings the last one into a field.
+TEST_F(PropertyWindowPanelTest, TheRowsScrollToTheLastProperty) {
+    start();
+    zorva::properties::Properties* set =
+        zorva::lumo::common_property_manager()->create_properties("many");
+    for (int i = 0; i < 12; ++i)
+        set->add_property(
+            std::make_shared<zorva::properties::Property>("p" + std::to_string(i), "0"));
+    zorva::lumo::property_window().select_sets(set);
+    press(key::f9);
+    const Point at = panel_at();
+    // The down arrow at the bar's foot; the heading and 12 rows leave 4 to scroll.
+    for (int i = 0; i < 6; ++i)
+        click(0, at.x + Panel::k_width - 14,
+              at.y + Panel::k_rows_top + Panel::k_row_count * Panel::k_row_height - 6);
+    enter_value(Panel::k_row_count - 1, "7");
+    Lumo::MemoryImage frame = presented();
+    ASSERT_TRUE(lumo_test::write_picture("property_panel_scrolled.png", frame));
+    EXPECT_EQ(set->find_property("p11")->value(), "7");
+    EXPECT_EQ(set->find_property("p10")->value(), "0");
+}
+
 // Without the module F9 shows nothing and a right click on a holder selects nothing.
 TEST_F(PropertyWindowPanelTest, WithoutTheModuleNothingShowsOrIsSelected) {
     start(true);
