@@ -38,8 +38,6 @@ namespace zorva::lumo {
 
 namespace {
 
-using Panel = PropertyWindowPanel;
-
 // Above every screen and the visual holders' canvas.
 constexpr int k_panel_priority = 1000000;
 constexpr int k_margin = 6;
@@ -134,9 +132,9 @@ public:
         m_destination.resize(k_margin, k_copy_top, k_width - 3 * k_margin - k_button_width,
                              k_row_height);
         add_widget(&m_destination);
-        add_button_(m_copy, k_copy, L"copy", k_width - k_margin - k_button_width, k_copy_top);
-        add_button_(m_save_all, k_save_all, L"save all", k_margin, k_buttons_top);
-        add_button_(m_remove, k_remove, L"remove", 2 * k_margin + k_button_width, k_buttons_top);
+        add_button_(k_copy, L"copy", k_width - k_margin - k_button_width, k_copy_top);
+        add_button_(k_save_all, L"save all", k_margin, k_buttons_top);
+        add_button_(k_remove, L"remove", 2 * k_margin + k_button_width, k_buttons_top);
     }
 
     ~Frame_() override {
@@ -217,9 +215,10 @@ public:
                                   contains_(m_selection, m_sets[i]) ? k_selected_text : k_text);
         m_rows.clear();
         for (properties::Properties* set : m_selection) {
-            m_rows.push_back({set, nullptr});
+            m_rows.push_back({set, nullptr, zorva::to_wstring(set->name()), {}});
             for (properties::Property* property : set->property_list())
-                m_rows.push_back({set, property});
+                m_rows.push_back({set, property, zorva::to_wstring(property->name()),
+                                  zorva::to_wstring(property->value())});
         }
         m_rows_bar.set_max_value(static_cast<double>(m_rows.size()));
         m_rows_bar.set_value(m_first_row); // clamped, and the fields filled
@@ -227,11 +226,14 @@ public:
 
     // A changed value shows in its field, unless the designer is typing there.
     void show_value(properties::Property* property) {
+        for (Row_& row : m_rows)
+            if (row.property == property)
+                row.value = zorva::to_wstring(property->value());
         for (int i = 0; i < k_row_count; ++i) {
             const Row_* row = row_at_(i);
             Lumo::EditWidget& field = *m_values[static_cast<std::size_t>(i)];
             if (row && row->property == property && !field.m_has_focus)
-                field.set_text(zorva::to_wstring(property->value()), true);
+                field.set_text(row->value, true);
         }
         mark_dirty();
     }
@@ -254,13 +256,8 @@ public:
             if (!row)
                 break;
             const int y = k_rows_top + i * k_row_height + text_y;
-            if (row->property) {
-                g->set_color(k_text);
-                g->draw_string(zorva::to_wstring(row->property->name()), k_margin + 8, y);
-            } else {
-                g->set_color(k_heading);
-                g->draw_string(zorva::to_wstring(row->set->name()), k_margin, y);
-            }
+            g->set_color(row->property ? k_text : k_heading);
+            g->draw_string(row->label, row->property ? k_margin + 8 : k_margin, y);
         }
     }
 
@@ -342,18 +339,22 @@ public:
     }
 
 private:
+    // What the rows show is taken at the rebuild: a set may go between two events of the
+    // managers, so only a rebuild reads through the pointers.
     struct Row_ {
         properties::Properties* set = nullptr;
         properties::Property* property = nullptr; // null for the set's heading
+        std::wstring label;                       // the property's name, or the set's
+        std::wstring value;
     };
 
-    void add_button_(Lumo::ButtonWidget*& button, int id, const wchar_t* label, int x, int y) {
+    void add_button_(int id, const wchar_t* label, int x, int y) {
         m_buttons.push_back(std::make_unique<Lumo::ButtonWidget>(id, this));
-        button = m_buttons.back().get();
-        button->m_label = label;
-        button->set_font(m_font.get());
-        button->resize(x, y, k_button_width, k_row_height + 4);
-        add_widget(button);
+        Lumo::ButtonWidget& button = *m_buttons.back();
+        button.m_label = label;
+        button.set_font(m_font.get());
+        button.resize(x, y, k_button_width, k_row_height + 4);
+        add_widget(&button);
     }
 
     prop_wnd::SetList live_sets_() {
@@ -379,7 +380,7 @@ private:
             const bool value = row && row->property;
             field.set_visible(value);
             if (value && !field.m_has_focus)
-                field.set_text(zorva::to_wstring(row->property->value()), true);
+                field.set_text(row->value, true);
         }
         mark_dirty();
     }
@@ -412,9 +413,6 @@ private:
     std::array<std::unique_ptr<Lumo::EditWidget>, k_row_count> m_values; // one per shown row
     Lumo::EditWidget m_destination; // the name the copy button copies under
     std::vector<std::unique_ptr<Lumo::ButtonWidget>> m_buttons;
-    Lumo::ButtonWidget* m_copy = nullptr;
-    Lumo::ButtonWidget* m_save_all = nullptr;
-    Lumo::ButtonWidget* m_remove = nullptr;
     prop_wnd::SetList m_sets;      // the list's rows
     prop_wnd::SetList m_selection; // what the visual holders follow, in selection order
     std::vector<Row_> m_rows;      // headings and properties of the selected sets
