@@ -41,6 +41,7 @@
 #include "lumo/controls/Tooltip.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
+#include "lumo/properties/PropertyWindowPanel.h"
 #include "lumo/sound/sound_functions.h"
 #include "lumo/spots/TextSpot.h"
 #include "lumo/spots/TextSpotProp.h"
@@ -728,6 +729,40 @@ TEST_F(StartTest, TheMapButtonShowsItsTooltipWhenTheMouseRestsOnIt) {
             pale += luminance(at(shown, x, y)) > 200;
     EXPECT_GT(pale, inside / 2);
     EXPECT_GT(count_near(shown, box.m_x, box.m_y, box.m_width, box.m_height, 0x1E1828), 40);
+}
+
+// F9 in the running game shows the built-in property window over it, a second F9 hides it.
+TEST_F(StartTest, F9ShowsThePropertyPanelOverTheGameAndHidesIt) {
+    copy_run_folder(LUMO_RUN_DIR);
+    win::PresentedFrame shown;
+    win::PresentedFrame hidden;
+    const Seen seen = run_program([&](GameApp& app, int since, win::testing::ScriptedInput& input) {
+        if (since == 5) {
+            input.key(win::input::key::f9);
+        } else if (since == 15) {
+            shown = win::presented_frame();
+            input.key(win::input::key::f9);
+        } else if (since == 25) {
+            hidden = win::presented_frame();
+            app.do_exit(false);
+            return false;
+        }
+        return true;
+    });
+    ASSERT_TRUE(seen.menu_reached);
+    save(shown, "start_property_panel.png");
+    ASSERT_EQ(shown.width, 1024);
+    using Panel = zorva::lumo::PropertyWindowPanel;
+    const int x = shown.width - Panel::k_width - 8;
+    const int y = 8;
+    constexpr std::uint32_t k_border = 0xFF404040;
+    constexpr std::uint32_t k_title = 0xFF0A246A;
+    EXPECT_EQ(at(shown, x, y + 200), k_border);
+    EXPECT_EQ(at(shown, x + Panel::k_width - 1, y + 200), k_border);
+    EXPECT_EQ(at(shown, x + 150, y + Panel::k_height - 1), k_border);
+    EXPECT_EQ(at(shown, x + 250, y + 8), k_title);
+    EXPECT_NE(at(hidden, x + 250, y + 8), k_title);
+    EXPECT_NE(at(hidden, x, y + 200), k_border);
 }
 
 // With the exit picture: confirming shows it and the program goes on; a key on it ends the

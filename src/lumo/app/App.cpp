@@ -7,6 +7,7 @@
 #include "lumo/config/ConfigValue.h"
 #include "lumo/gui/ScreenSystem.h"
 #include "lumo/properties/PropertyWindow.h"
+#include "lumo/properties/PropertyWindowPanel.h"
 #include "lumo/resources/ResourceManager.h"
 #include "lumo/sound/sound_functions.h"
 #include "zorva/profile/ProfileScope.h"
@@ -283,6 +284,9 @@ App::~App() {
     release_all_sounds();
     if (g_save_window_pos.value() && property_window().is_shown())
         m_impl->write_window_position();
+    // While the property window still answers: the holders' canvas is theirs, and the deletion
+    // of the widgets below must not reach it.
+    m_impl->visual_holders.deactivate();
     destroy_property_window();
     if (m_hwnd && m_impl->previous_proc)
         win::SetWindowLongPtrW(m_hwnd, win::GWLP_WNDPROC,
@@ -315,6 +319,8 @@ void App::make_window() {
 }
 
 void App::init() {
+    // Before the facade's first operation: it looks for its library once.
+    register_property_window_module();
     load_configuration();
     m_impl->step_ms = m_impl->configured_step_ms = App_Impl_::step_from_seconds(g_dt.value());
     m_impl->dt_fixed = g_dt_fixed.value();
@@ -446,6 +452,8 @@ void App::on_demo_input(win::UINT message, win::WPARAM wparam, win::LPARAM lpara
 
 void App::queue_input_(win::UINT message, win::WPARAM wparam, win::LPARAM lparam) {
     App_Impl_& impl = *m_impl;
+    if (m_widget_manager && property_window_panel_takes(*m_widget_manager, message, lparam))
+        return;
     if (impl.screen_system && !LumoVisualHoldersManager::instance_active() && queued_(message))
         impl.input_queue.push_back(MessageEntry{message, static_cast<std::uint32_t>(wparam),
                                                 static_cast<std::int32_t>(lparam)});

@@ -33,10 +33,6 @@ bool key_held_(int key) {
     return (win::GetKeyState(key) & 0x8000) != 0;
 }
 
-bool contains_(const std::vector<properties::Properties*>& sets, properties::Properties* set) {
-    return std::find(sets.begin(), sets.end(), set) != sets.end();
-}
-
 // A holder the mouse can pick there: shown, with a set to select, its rectangle holding the point.
 bool pickable_at_(Holder* holder, const Point& point) {
     return holder->properties() && holder->is_shown() &&
@@ -105,9 +101,6 @@ struct LumoVisualHoldersManager::Impl_ {
     bool active = false;
     std::vector<Holder*> holders; // picking order, front first
     std::map<Holder*, Listeners> listeners;
-    // The selection made here by right clicks; it serves only while there is no property
-    // window, so that holders can be edited on screen without one.
-    std::vector<properties::Properties*> selection;
     bool saved_custom_cursors = false;
     int saved_cursor = 0;
     int cursor_shows = 0; // ShowCursor raises made on activation, taken back on deactivation
@@ -203,8 +196,6 @@ void LumoVisualHoldersManager::unregister_holder(Holder* holder) {
         return;
     forget_holder_(holder);
     std::erase(m_impl->holders, holder);
-    if (holder->properties())
-        std::erase(m_impl->selection, holder->properties());
 }
 
 void LumoVisualHoldersManager::forget_holder_(Holder* holder) {
@@ -237,11 +228,8 @@ void LumoVisualHoldersManager::add_listener(
 std::vector<properties::Properties*> LumoVisualHoldersManager::selected_sets() {
     if (m_impl->closing)
         return {};
-    PropertyWindow& window = property_window();
-    if (!window.available())
-        return m_impl->selection;
     std::vector<properties::Properties*> sets;
-    window.selected_sets(sets);
+    property_window().selected_sets(sets);
     return sets;
 }
 
@@ -271,6 +259,26 @@ void LumoVisualHoldersManager::for_every_listener_(Call call) {
     for (auto& [holder, listeners] : m_impl->listeners)
         for (const auto& listener : listeners)
             call(*listener);
+}
+
+void LumoVisualHoldersManager::record_moves_of(properties::Properties* set,
+                                               const std::function<void()>& change) {
+    Impl_& m = *m_impl;
+    std::vector<Holder*> moved;
+    for (Holder* holder : m.holders)
+        if (holder->properties() == set)
+            moved.push_back(holder);
+    const Point before = moved.empty() ? Point() : moved.front()->position();
+    change();
+    // The holders of one set share its position; the change may have dropped one.
+    if (moved.empty() ||
+        std::find(m.holders.begin(), m.holders.end(), moved.front()) == m.holders.end())
+        return;
+    const Point offset = moved.front()->position() - before;
+    if (offset == Point())
+        return;
+    m.undo_moves.push_back(HoldersMove{{moved.begin(), moved.end()}, offset});
+    m.redo_moves.clear();
 }
 
 Holder* LumoVisualHoldersManager::holder_at(int x, int y) {
@@ -326,8 +334,6 @@ void LumoVisualHoldersManager::on_mouse_down(int x, int y, int button) {
         properties::Properties* set = holder->properties();
         if (key_held_(win::VK_CONTROL)) {
             window.add_sets(set);
-            if (!contains_(m.selection, set))
-                m.selection.push_back(set);
         } else {
             window.select_sets(set);
             const Lumo::Point at = m.canvas.get_absolute_pos();
@@ -336,11 +342,9 @@ void LumoVisualHoldersManager::on_mouse_down(int x, int y, int button) {
             if (Lumo::g_app && Lumo::g_app->m_widget_manager)
                 Lumo::g_app->m_widget_manager->manager_to_screen(screen_x, screen_y);
             window.edit_sets(set, screen_x, screen_y);
-            m.selection = {set};
         }
     } else {
         window.clear_selection();
-        m.selection.clear();
     }
     notify_selected_([](LumoVisualHoldersEventListener& listener, Holder* holder) {
         listener.on_selected(holder);

@@ -9,6 +9,7 @@
 #include "framework/graphics/drawing/Color.h"
 #include "lumo/editor/LumoVisualHoldersEventListener.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,15 +51,18 @@ public:
 
     // At the back of the picking order; an earlier registration of the same holder goes first.
     void register_holder(RectanglePropertyHolder* holder);
-    // With its listeners, its place in the moves and in the own selection.
+    // With its listeners and its place in the moves.
     void unregister_holder(RectanglePropertyHolder* holder);
     // In picking order, front first.
     const std::vector<RectanglePropertyHolder*>& holders() const;
     // The listener starts with the current Ctrl state.
     void add_listener(RectanglePropertyHolder* holder,
                       std::shared_ptr<LumoVisualHoldersEventListener> listener);
-    // The property window's selection; the manager's own while there is no window.
+    // The property window's selection; none without a window.
     std::vector<properties::Properties*> selected_sets();
+    // Runs a change of the set's values made elsewhere (the property window) and records it for
+    // undo when it moved the set's holders.
+    void record_moves_of(properties::Properties* set, const std::function<void()>& change);
     // The first shown holder from the front whose rectangle holds the point; null when none.
     RectanglePropertyHolder* holder_at(int x, int y);
 

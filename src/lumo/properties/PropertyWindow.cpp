@@ -66,10 +66,6 @@ void PropertyWindow::hide() {
     }
 }
 
-bool PropertyWindow::available() {
-    return window_() != nullptr;
-}
-
 bool PropertyWindow::selected_sets(std::vector<properties::Properties*>& out) {
     prop_wnd::PropertyWndInterface* window = window_();
     const prop_wnd::SetList* selected = window ? window->selected_sets() : nullptr;

@@ -22,8 +22,6 @@ public:
     void hide();
     // Loads nothing.
     bool is_shown() const { return m_shown; }
-    // The library gave a window, loading it first when that was not tried.
-    bool available();
     // Appends the window's selection; true when something was appended.
     bool selected_sets(std::vector<properties::Properties*>& out);
     // Each passes the set and the other kind's set of the same name, when there is one.

@@ -421,9 +421,9 @@ TEST_F(AppWindowTest, ARestAfterAMoveHoversOnceStraightIntoTheScreenSystem) {
 TEST_F(AppWindowTest, DeveloperKeysToggleThePropertyWindowAndTheVisualHolders) {
     write_app_config("use_visual_property_holders=\"true\"");
     FakeWindow property_window;
-    property_window.install();
     {
         auto app = started();
+        property_window.install(); // in place of the built-in one the start registered
         win::SetFocus(app->m_hwnd);
         pump();
         win::testing::ScriptedInput input(app->m_hwnd);
@@ -456,8 +456,8 @@ TEST_F(AppWindowTest, DeveloperKeysToggleThePropertyWindowAndTheVisualHolders) {
 TEST_F(AppWindowTest, StoredPositionMovesTheWindowKeepingItsSize) {
     write_app_config("save_window_pos=\"true\"");
     FakeWindow property_window;
-    property_window.install();
     auto app = started();
+    property_window.install(); // in place of the built-in one the start registered
     App_Impl_& impl = app->impl();
     const win::RECT start = window_rect(app->m_hwnd);
     const int width = start.right - start.left;

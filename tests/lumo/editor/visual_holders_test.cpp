@@ -13,6 +13,7 @@
 #include "framework/services/music/MusicInterface.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "platform/core/module.h"
 #include "platform/testing/ScriptedInput.h"
 #include "platform/win32/input/InputRecord.h"
 #include "platform/win32/input/key_layout.h"
@@ -221,22 +222,19 @@ TEST_F(VisualHoldersTest, RightClicksSelectWithThePropertyWindowAndTellTheListen
     EXPECT_EQ(take(), (Calls{"b char y"}));
 }
 
-// Without a property window the right clicks keep a selection of their own, so holders can
-// still be edited on screen.
-TEST_F(VisualHoldersTest, WithoutAWindowTheClicksSelectionServes) {
+// Without a property window nothing is selected: the right clicks and the keys move nothing.
+TEST_F(VisualHoldersTest, WithoutAWindowRightClicksSelectNothing) {
+    win::remove_module("property_wnd"); // also when the built-in one was registered before
     RectanglePropertyHolder a("a", Point(10, 10), Size(50, 50), true);
     listen(a, "a");
     m_manager->on_mouse_down(20, 20, 1);
-    EXPECT_EQ(m_manager->selected_sets(),
-              std::vector<zorva::properties::Properties*>{a.properties()});
+    EXPECT_TRUE(m_manager->selected_sets().empty());
     hold(key::left_shift);
     m_manager->on_key_down(win::VK_RIGHT);
     release(key::left_shift);
     m_manager->on_key_up(win::VK_RIGHT);
-    EXPECT_EQ(at(a), "11,10");
-    m_manager->on_mouse_down(300, 150, 1);
-    EXPECT_EQ(take(), (Calls{"a selected", "a key 39", "a deselected"}));
-    EXPECT_TRUE(m_manager->selected_sets().empty());
+    EXPECT_EQ(at(a), "10,10");
+    EXPECT_EQ(take(), Calls{});
 }
 
 TEST_F(VisualHoldersTest, PickingTakesTheFrontShownHolderAndTheWheelReorders) {

@@ -10,6 +10,7 @@
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/properties/PropertyWindow.h"
+#include "lumo/properties/PropertyWindowPanel.h"
 #include "lumo/spots/TextSpotProp.h"
 #include "zorva/properties/Properties.h"
 #include "zorva/properties/Property.h"
@@ -74,9 +75,11 @@ protected:
         ControlTest::TearDown();
     }
 
-    // The visual holders on, with editing of texts.
+    // The visual holders on, with editing of texts and the built-in property window that
+    // keeps their selection.
     void start_editor() {
         set_can_edit_text(true);
+        zorva::lumo::register_property_window_module();
         m_holders = std::make_unique<LumoVisualHoldersManager>();
         LumoVisualHoldersManager::set_instance(m_holders.get());
     }
