@@ -6,6 +6,7 @@
 // the bad click after it counts, and the player's record holds the lesson as shown.
 #include "main/demo_replay.h"
 #include "main/folder_files.h"
+#include "main/frame_pixels.h"
 #include "main/program_fixture.h"
 
 #include "Core/profiles/CampaignPlayer.h"
@@ -33,7 +34,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,29 +63,9 @@ constexpr int k_scene_x = 500, k_scene_y = 100;
 // that closes it), the undimmed one half a second after it left.
 constexpr int k_dimmed_after = 200, k_undimmed_after = 50;
 
-std::uint32_t pixel(const win::PresentedFrame& frame, int x, int y) {
-    return frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
-}
-
-int channel(std::uint32_t pixel, int shift) {
-    return static_cast<int>((pixel >> shift) & 0xFF);
-}
-
-// Each channel of the shown pixel within a few steps of the expected one.
-bool near(std::uint32_t shown, std::uint32_t expected) {
-    for (int shift : {0, 8, 16})
-        if (std::abs(channel(shown, shift) - channel(expected, shift)) > 6)
-            return false;
-    return true;
-}
-
-// The pixel under black at the alpha.
-std::uint32_t dimmed(std::uint32_t pixel, int alpha) {
-    std::uint32_t out = 0;
-    for (int shift : {0, 8, 16})
-        out |= static_cast<std::uint32_t>(channel(pixel, shift) * (255 - alpha) / 255) << shift;
-    return out;
-}
+using main_test::dimmed;
+using main_test::near;
+using main_test::pixel;
 
 struct Seen {
     int result = 1;

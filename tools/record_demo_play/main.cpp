@@ -18,13 +18,15 @@
 // (record_demo_play/editor_drawing_play.h) and "editor_save" (record_demo_play/editor_save_play.h)
 // their own plays.
 //     record_demo_play <data folder> <out.dmo> bad_click_lesson
-// the bad-click warning's play in the demo level (record_demo_play/bad_click_lesson_play.h).
+// the bad-click warning's play in the demo level (record_demo_play/bad_click_lesson_play.h);
+// "trophy_lesson" the trophy room's lesson (record_demo_play/trophy_lesson_play.h).
 #include "record_demo_play/bad_click_lesson_play.h"
 #include "record_demo_play/campaign_road.h"
 #include "record_demo_play/demo_play.h"
 #include "record_demo_play/editor_drawing_play.h"
 #include "record_demo_play/editor_places_play.h"
 #include "record_demo_play/editor_save_play.h"
+#include "record_demo_play/trophy_lesson_play.h"
 
 #include "platform/testing/Sandbox.h"
 
@@ -58,9 +60,11 @@ int main(int argc, char** argv) {
         if (argc == 4 && std::string(argv[3]) == row.name)
             editor_play = row.record;
     const bool bad_click_lesson = argc == 4 && std::string(argv[3]) == "bad_click_lesson";
-    if (argc != 3 && !editor_play && !bad_click_lesson) {
+    const bool trophy_lesson = argc == 4 && std::string(argv[3]) == "trophy_lesson";
+    if (argc != 3 && !editor_play && !bad_click_lesson && !trophy_lesson) {
         std::cerr << "usage: record_demo_play <data folder> <out.dmo> "
-                     "[editor_places|editor_drawing|editor_save|bad_click_lesson]\n";
+                     "[editor_places|editor_drawing|editor_save|bad_click_lesson|"
+                     "trophy_lesson]\n";
         return 2;
     }
     ::setenv("LUMO_PLATFORM", "headless", 1);
@@ -77,6 +81,9 @@ int main(int argc, char** argv) {
         else if (bad_click_lesson)
             recorded = demo_play::prepare_campaign_sandbox(sandbox, data, errors) &&
                        demo_play::record_bad_click_lesson_play(sandbox, data, out, errors);
+        else if (trophy_lesson)
+            recorded = demo_play::prepare_trophy_lesson_sandbox(sandbox, data, errors) &&
+                       demo_play::record_trophy_lesson_play(sandbox, out, errors);
         else
             recorded = demo_play::prepare_campaign_sandbox(sandbox, data, errors) &&
                        demo_play::record_play(sandbox, data, out, errors);

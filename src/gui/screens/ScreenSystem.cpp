@@ -3,6 +3,7 @@
 #include "gui/app/GameApp.h"
 #include "gui/screens/SessionControllers.h"
 #include "gui/screens/SingleSessionController.h"
+#include "gui/tutor/OverlayLayerBuffers.h"
 
 #include "Core/cursors/CursorManager.h"
 #include "framework/app/LumoAppBase.h"
@@ -32,7 +33,8 @@ ScreenSystem::ScreenSystem(Lumo::WidgetManager* widget_manager,
                            GameApp& app)
     : lumo::ScreenSystem(widget_manager, resource_manager), m_app(app),
       m_controllers(std::make_unique<SessionControllers>(*this, profiles)),
-      m_cursor_manager(std::make_unique<CursorManager>()) {
+      m_cursor_manager(std::make_unique<CursorManager>()),
+      m_overlay_layer_buffers(std::make_shared<OverlayLayerBuffers>()) {
     install_controller(single_session_controller(*this));
 }
 

@@ -21,6 +21,7 @@ class ProfilesList;
 
 namespace zorva::game::gui {
 
+class OverlayLayerBuffers;
 class SessionControllerBase;
 class SessionControllers;
 
@@ -57,6 +58,10 @@ public:
     // Whether the last step showed the game's own cursor in place of the system's.
     bool custom_cursor_shown() const { return m_custom_cursor_shown; }
     GameApp& game_app() const { return m_app; }
+    // The tutor overlays' kept layer buffers, shared with each overlay.
+    const std::shared_ptr<OverlayLayerBuffers>& overlay_layer_buffers() const {
+        return m_overlay_layer_buffers;
+    }
 
     // From the game application's focus operations only.
     void set_app_inactive() { m_app_inactive = true; }
@@ -81,6 +86,7 @@ private:
     bool m_cursor_alpha_overridden = false; // a change of screens set the cursor's alpha
     bool m_custom_cursor_shown = false;
     bool m_undrawable_cursor_reported = false; // custom cursors on with nothing to draw
+    std::shared_ptr<OverlayLayerBuffers> m_overlay_layer_buffers;
 };
 
 // Whether the desktop cursor lies in the main window's client area, its edges included; false

@@ -11,6 +11,7 @@
 #include "gui/effects/light_cut.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/screens/push_screen.h"
+#include "gui/tutor/OverlayLayerBuffers.h"
 #include "gui/tutor/TutorManager.h"
 #include "gui/tutor/TutorTooltip.h"
 #include "lib/drawing/image_helpers.h"
@@ -37,52 +38,6 @@ float app_seconds() {
     return game ? game->time_seconds() : 0.0f;
 }
 
-std::shared_ptr<Lumo::MemoryImage> new_image(int width, int height) {
-    auto image = std::make_shared<Lumo::MemoryImage>();
-    image->Create(std::max(width, 0), std::max(height, 0));
-    return image;
-}
-
-// The layers' pixel buffers outlive their overlay for the next one: a window-sized buffer
-// written for the first time costs more in page faults than the passes that fill it. Plain
-// memory, so they may outlive the application; a layer of another size (the window changed)
-// frees the kept ones.
-class OverlayLayerBuffers {
-public:
-    // On a kept buffer when there is one: its pixels are then the last overlay's.
-    std::shared_ptr<Lumo::MemoryImage> image(int width, int height) {
-        std::shared_ptr<Lumo::MemoryImage> image = new_image(width, height);
-        const std::size_t pixels = image->pixel_count();
-        if (pixels != m_pixels) {
-            m_kept.clear();
-            m_pixels = pixels;
-        }
-        if (pixels != 0 && !m_kept.empty()) {
-            image->m_bits = std::move(m_kept.back());
-            image->m_bits[pixels] = Lumo::MemoryImage::k_guard_word;
-            m_kept.pop_back();
-        }
-        return image;
-    }
-    // The buffer is kept when nothing else holds the layer.
-    void give_back(std::shared_ptr<Lumo::MemoryImage>& layer) {
-        if (layer && layer.use_count() == 1 && layer->m_bits && layer->pixel_count() != 0 &&
-            layer->pixel_count() == m_pixels && m_kept.size() < k_most_kept)
-            m_kept.push_back(std::move(layer->m_bits));
-        layer.reset();
-    }
-
-private:
-    static constexpr std::size_t k_most_kept = 2; // the colour and grey layers
-    std::size_t m_pixels = 0;
-    std::vector<std::unique_ptr<std::uint32_t[]>> m_kept;
-};
-
-OverlayLayerBuffers& overlay_layer_buffers() {
-    static OverlayLayerBuffers buffers;
-    return buffers;
-}
-
 } // namespace
 
 struct EmptyScreen::Impl_ {
@@ -100,6 +55,8 @@ struct EmptyScreen::Impl_ {
     std::shared_ptr<Lumo::MemoryImage> colour_layer;
     float fade_alpha = 0.0f;
     bool told = false; // the manager heard of the close
+    // The screen system's, shared: the overlay may outlive it.
+    std::shared_ptr<OverlayLayerBuffers> buffers;
 
     void make_faded_layers(lumo::BasicScreen& below) {
         Lumo::LumoAppBase* application = Lumo::g_app;
@@ -109,15 +66,14 @@ struct EmptyScreen::Impl_ {
             Lumo::Graphics g(back);
             below.control().draw_into(g, 0, 0);
         }
-        OverlayLayerBuffers& buffers = overlay_layer_buffers();
-        colour_layer = buffers.image(application->m_width, application->m_height);
+        colour_layer = buffers->image(application->m_width, application->m_height);
         // The capture draws over the layer: a kept buffer starts as clear as a new one.
         if (colour_layer->m_bits)
             colour_layer->clear();
         lumo::capture_screen(*colour_layer);
         // Made from the colour copy in one pass rather than copied and then turned grey; every
         // pixel is written.
-        grey_layer = buffers.image(colour_layer->get_width(), colour_layer->get_height());
+        grey_layer = buffers->image(colour_layer->get_width(), colour_layer->get_height());
         const std::uint32_t* colour = colour_layer->GetBits();
         std::uint32_t* grey = grey_layer->GetBits();
         const std::size_t count = grey_layer->pixel_count();
@@ -177,6 +133,7 @@ EmptyScreen::EmptyScreen(ScreenSystem& system, TutorManager& manager, int fader_
     m->screen = this;
     m->manager = &manager;
     m->manager_token = manager.vitality_token();
+    m->buffers = system.overlay_layer_buffers();
     lumo::Skin& common = lumo::skin_common();
     m->mode = common.string_value(k_overlay_path, "fading_screen_below_type", "") ==
                       "fading_to_black_and_white"
@@ -191,7 +148,7 @@ EmptyScreen::EmptyScreen(ScreenSystem& system, TutorManager& manager, int fader_
     if (m->mode == 0) {
         const math::Dimensions2<int> size = control().dimensions();
         // Every pixel is written.
-        m->dark_layer = overlay_layer_buffers().image(size.width, size.height);
+        m->dark_layer = m->buffers->image(size.width, size.height);
         const std::uint32_t black = static_cast<std::uint32_t>(std::clamp(fader_alpha, 0, 255))
                                     << 24;
         std::uint32_t* bits = m->dark_layer->GetBits();
@@ -207,10 +164,9 @@ EmptyScreen::EmptyScreen(ScreenSystem& system, TutorManager& manager, int fader_
 EmptyScreen::~EmptyScreen() {
     for (const std::shared_ptr<TutorTooltip>& tooltip : m->tooltips)
         tooltip->remove_from_parent();
-    OverlayLayerBuffers& buffers = overlay_layer_buffers();
-    buffers.give_back(m->dark_layer);
-    buffers.give_back(m->grey_layer);
-    buffers.give_back(m->colour_layer);
+    m->buffers->give_back(m->dark_layer);
+    m->buffers->give_back(m->grey_layer);
+    m->buffers->give_back(m->colour_layer);
 }
 
 void EmptyScreen::add_tooltip(const std::shared_ptr<TutorTooltip>& tooltip) {

@@ -98,11 +98,12 @@ protected:
             indexes.push_back(view->index);
         return indexes;
     }
-    // The language text at menu/<path>, before the start.
+    // The language text at menu/<path>, before the start, ahead of the demo's own nodes.
     void add_text(const std::string& nodes) const {
         const std::filesystem::path file = program() / "data/en.xml";
         std::string text = m_sandbox->read_file(file.string());
-        text.insert(text.rfind("</menu>"), nodes);
+        const std::string root = "<menu>";
+        text.insert(text.find(root) + root.size(), nodes);
         m_sandbox->write_file(file.string(), text);
     }
     // A titles list of the field's three objects, the given number shown at a time.

@@ -75,7 +75,7 @@ protected:
     // Started with the tutor's skin, the owner screen on top.
     void start_with_owner(const char* overlay_node = k_dark_overlay) {
         add_to_common_skin(std::string(k_tutor_common_skin) + overlay_node);
-        add_to_texts(k_tutor_texts);
+        add_first_to_texts(k_tutor_texts);
         const std::filesystem::path sounds = program() / "data/sound/game";
         std::filesystem::copy_file(sounds / "fairy_appear.wav", sounds / "lesson.wav",
                                    std::filesystem::copy_options::overwrite_existing);

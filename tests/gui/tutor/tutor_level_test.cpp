@@ -24,7 +24,7 @@ protected:
     void SetUp() override {
         RoadTest::SetUp();
         add_to_common_skin(std::string(k_tutor_common_skin) + k_dark_overlay);
-        add_to_texts(k_tutor_texts);
+        add_first_to_texts(k_tutor_texts);
         m_tutor_on = true;
         start();
         enter_first_level();

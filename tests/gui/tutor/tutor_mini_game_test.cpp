@@ -32,7 +32,7 @@ protected:
     void SetUp() override {
         DemoMiniGameScreenTest::SetUp();
         add_to_common_skin(std::string(gui_test::k_tutor_common_skin) + gui_test::k_dark_overlay);
-        add_to_texts(gui_test::k_tutor_texts);
+        add_first_to_texts(gui_test::k_tutor_texts);
         const std::filesystem::path sounds = program() / "data/sound/game";
         std::filesystem::copy_file(sounds / "fairy_appear.wav", sounds / "lesson.wav",
                                    std::filesystem::copy_options::overwrite_existing);

@@ -42,7 +42,7 @@ protected:
         std::string tutor = k_tutor_common_skin;
         tutor.insert(tutor.rfind("</tutor>"), score_node);
         add_to_common_skin(tutor + k_dark_overlay);
-        add_to_texts(k_level_texts);
+        add_first_to_texts(k_level_texts);
         start();
         enter_first_level();
         ASSERT_TRUE(m_road);

@@ -55,7 +55,7 @@ protected:
                            "<game><fairy speed_average=\"200\" num_points=\"3\" "
                            "animation_num_rows=\"4\" animation_time=\"0.4\" "
                            "speed_after_click=\"600\"/></game>");
-        add_to_texts(k_lesson_texts);
+        add_first_to_texts(k_lesson_texts);
         if (m_with_ghosts_counter) {
             add_to_common_skin("<tutor><TutorLesson_Ghosts time_to_teach=\"0.5\"/></tutor>");
             add_to_skin("<game><interface><fouls position=\"800; 10\" dimensions=\"200; 40\">"

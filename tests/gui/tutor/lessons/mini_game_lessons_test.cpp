@@ -42,7 +42,7 @@ protected:
         std::string tutor = k_tutor_common_skin;
         tutor.insert(tutor.rfind("</tutor>"), k_remind);
         add_to_common_skin(tutor + k_dark_overlay);
-        add_to_texts(k_mini_game_texts);
+        add_first_to_texts(k_mini_game_texts);
         const std::filesystem::path sounds = program() / "data/sound/game";
         std::filesystem::copy_file(sounds / "fairy_appear.wav", sounds / "lesson.wav",
                                    std::filesystem::copy_options::overwrite_existing);
@@ -176,7 +176,7 @@ class WalkLessonTest : public mini_game_test::DemoMiniGameScreenTest {};
 
 TEST_F(WalkLessonTest, TheWalksRulesPointAtTheHeroWithItsPictureAsTheRegion) {
     add_to_common_skin(std::string(k_tutor_common_skin) + k_dark_overlay);
-    add_to_texts("<tutor><walk>Reach the door unseen.</walk></tutor>");
+    add_first_to_texts("<tutor><walk>Reach the door unseen.</walk></tutor>");
     m_tutor_on = true;
     start();
     zorva::walk::Walk& walk = pushed<zorva::walk::Walk>(6, "walk_1");
@@ -227,9 +227,9 @@ protected:
 
 TEST_F(RadioLessonTest, TheTransmittingStageShowsItsThreeStepsInOrderThenIsTaught) {
     add_to_common_skin(std::string(k_tutor_common_skin) + k_dark_overlay);
-    add_to_texts("<tutor><TutorLesson_RadioTransmitting><text>The message.</text>"
-                 "<alphabet>The codes.</alphabet><switch>The key.</switch>"
-                 "</TutorLesson_RadioTransmitting></tutor>");
+    add_first_to_texts("<tutor><TutorLesson_RadioTransmitting><text>The message.</text>"
+                       "<alphabet>The codes.</alphabet><switch>The key.</switch>"
+                       "</TutorLesson_RadioTransmitting></tutor>");
     m_tutor_on = true;
     start();
     zorva::radio::Radio& radio = pushed<zorva::radio::Radio>(9, "radio_demo");
