@@ -231,10 +231,13 @@ protected:
         int tick = 0;
         int reached_at = -1;
         bool scripting = true;
+        demo_play::ComicPressThrough comic;
         zorva::game::testing::set_tick_observer([&](GameApp& app) {
             ++tick;
-            // A new player is named "Tester" when the menu asks for one.
+            // A new player is named "Tester" when the menu asks for one; a new game's opening
+            // comic is read through.
             demo_play::answer_new_player(app);
+            comic.on_tick(app);
             win::testing::ScriptedInput input(app.m_hwnd);
             auto* menu = dynamic_cast<MainMenuScreen*>(top_of(app));
             if (menu && !menu_seen) {
