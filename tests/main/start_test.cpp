@@ -91,7 +91,8 @@ constexpr int k_button_x = 432, k_button_y = 300, k_button_height = 48;
 constexpr int k_plate_x = 8;
 // The welcome line's rectangle.
 constexpr int k_welcome_x = 212, k_welcome_y = 230, k_welcome_width = 600, k_welcome_height = 40;
-constexpr int k_tick_limit = 400;
+// A new game reads the opening comic through on its way to the map.
+constexpr int k_tick_limit = 3000;
 // The picture offered before the program ends, in the sandbox's run folder.
 constexpr int k_picture_width = 64, k_picture_height = 48;
 constexpr std::uint32_t k_picture_colour = 0xFFC02080;
