@@ -234,6 +234,7 @@ protected:
         int after_comic_at = -1;
         int lesson_at = -1;
         int lesson_gone_at = -1;
+        bool lesson_on_top = false;
         seen.result = main_test::replay_demo(demo_file, [&](GameApp& app) {
             const int tick = ++seen.ticks;
             if (core::Session* session = zorva::game::current_session(); session != listened) {
@@ -334,11 +335,13 @@ protected:
             }
             if (tick == after_comic_at)
                 seen.after_comic = win::presented_frame();
-            // The lesson over the level, before the first take.
-            if (auto* lesson = dynamic_cast<gui::EmptyScreen*>(top);
-                lesson && level_seen && seen.taken.empty() && lesson_at < 0) {
-                lesson_at = tick;
+            // The lessons over the level before the first take; the first one looked at.
+            auto* lesson = dynamic_cast<gui::EmptyScreen*>(top);
+            if (lesson && !lesson_on_top && level_seen && seen.taken.empty())
                 ++seen.lessons_in_level;
+            lesson_on_top = lesson != nullptr;
+            if (lesson && level_seen && seen.taken.empty() && lesson_at < 0) {
+                lesson_at = tick;
                 if (!lesson->tooltips().empty()) {
                     const gui::TutorTooltip& tip = *lesson->tooltips().front();
                     seen.lesson_tooltip = {tip.screen_position().x, tip.screen_position().y,
