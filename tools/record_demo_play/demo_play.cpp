@@ -213,7 +213,7 @@ bool ComicPressThrough::on_tick(zorva::game::GameApp& app) {
     const zorva::lumo::StaticText& caption = comic->text();
     const bool read = comic->state() == gui::ComicsScreen::k_reading && comic->alpha() >= 255 &&
                       caption.visible_chars() >= static_cast<int>(caption.text().size());
-    if (!read && comic->state() != gui::ComicsScreen::k_finished)
+    if (!m_quick && !read && comic->state() != gui::ComicsScreen::k_finished)
         return false;
     const Place place{comic, comic->current_page(), comic->current_caption(), comic->state()};
     if (place == m_clicked)
@@ -222,7 +222,7 @@ bool ComicPressThrough::on_tick(zorva::game::GameApp& app) {
         m_read = place;
         m_read_ticks = 0;
     }
-    if (++m_read_ticks < k_read_ticks)
+    if (!m_quick && ++m_read_ticks < k_read_ticks)
         return false;
     m_clicked = place;
     const zorva::lumo::Control& next = comic->next_button();
