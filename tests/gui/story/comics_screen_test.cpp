@@ -342,7 +342,7 @@ TEST_F(OpeningComicTest, TheDemoComicHasTwoCaptionedPagesAndANextButton) {
         Lumo::Graphics g(&frame);
         comic->on_screen_control_draw(g);
     }
-    EXPECT_TRUE(gui_test::write_look_picture("opening_comic_first_page.png", frame.GetBits(),
+    EXPECT_TRUE(gui_test::write_look_picture("comics_opening_first_page.png", frame.GetBits(),
                                              k_comic_width, k_comic_height));
     const Lumo::Image& page = *comic->pages()[0].image;
     const int x = (k_comic_width - page.get_width()) / 2;
