@@ -1,15 +1,17 @@
 // The committed recording of the campaign road (a new player named in the main menu, Play, the
-// map's demo01 button, the level's start dialog paged through, the level, the map again, its
+// opening comic read through, the map's demo01 button, the level's start dialog paged through,
+// the task list's lesson closed with a click on its tooltip, the level, the map again, its
 // demo_jigsaw button, the jigsaw assembled, the map again, its back button's exit, the best
 // results, the menu's exit confirmed), replayed by the program itself ("-play") on the headless
 // backend in a sandbox with the demo data: the six takes and the bad click happen again with their
 // prizes, each taken object leaves the background showing, every jigsaw piece snaps, both levels
 // complete and leave the map (demo01 filed), the profiles are written and the main menu comes back,
-// without an error box. A replay keeps its saves in a folder of its own, from no saves on: the
-// player's are left as they were, byte for byte. Played by the program on the SDL backend (its
-// offscreen driver), the recording ends where the headless replay ends. A recording cut in the
-// middle stops where it ends and leaves no half-written file; one with a wrong signature is refused
-// before the game starts.
+// without an error box; the comic's first page stands centred at its skin's height, the lesson
+// dims the scene but for the panel until the click, and the player's record holds it. A replay
+// keeps its saves in a folder of its own, from no saves on: the player's are left as they were,
+// byte for byte. Played by the program on the SDL backend (its offscreen driver), the recording
+// ends where the headless replay ends. A recording cut in the middle stops where it ends and leaves
+// no half-written file; one with a wrong signature is refused before the game starts.
 #include "main/demo_replay.h"
 #include "main/folder_files.h"
 #include "main/program_fixture.h"
@@ -24,17 +26,24 @@
 #include "Core/session/Session.h"
 #include "framework/graphics/imagefiles/Image.h"
 #include "framework/graphics/imagefiles/png_file.h"
+#include "framework/graphics/images/Image.h"
 #include "framework/services/archive/PakInterface.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/app/product_files.h"
+#include "gui/dialogs/LevelCompleteScreen.h"
 #include "gui/level/GameDesktop.h"
+#include "gui/level/interface/Interface.h"
 #include "gui/level/screen/GameScreen.h"
 #include "gui/menus/CampaignScreen.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/minigame/MiniGameScreen.h"
 #include "gui/screens/ScreenSystem.h"
+#include "gui/story/ComicsScreen.h"
 #include "gui/story/DialogScreen.h"
+#include "gui/tasks/TaskListInterface.h"
+#include "gui/tutor/EmptyScreen.h"
+#include "gui/tutor/TutorTooltip.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
@@ -95,8 +104,28 @@ constexpr int k_task_list_left = 340, k_task_list_right = 700, k_task_list_top =
 constexpr int k_settled_ticks = 20;
 // Points of the talkers' pictures (160 × 200) that show their backdrop, face and coat.
 constexpr std::pair<int, int> k_talker_points[] = {{12, 12}, {80, 96}, {80, 180}, {148, 30}};
+// The task list's lesson of a "by_title" level, and the tutor's dimming; the lesson's frames,
+// in updates of 10 ms: 2 s after it came up (before the click that closes it at 2.5 s), half a
+// second after it left.
+constexpr std::size_t k_task_list_lesson_id = 1;
+constexpr int k_fader_alpha = 150;
+constexpr int k_lesson_looked_at = 200, k_lesson_closed_looked_at = 50;
+// How far from the panel's middle the pointer tooltip may stand.
+constexpr int k_pointer_reach = 60;
+// Points of the scene away from the objects, the panel and the tooltip.
+constexpr std::pair<int, int> k_scene_points[] = {{500, 100}, {100, 300}};
+// Points of the opening comic's first page: its sky, the moon, the lit window, the hill.
+constexpr std::pair<int, int> k_comic_page_points[] = {{20, 20}, {300, 50}, {210, 160}, {100, 210}};
 // The player that the road names in the main menu's new-player dialog, in a replay's empty saves.
 const char k_replay_player[] = "Tester";
+
+// A rectangle on the screen.
+struct ScreenBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool holds(int px, int py) const {
+        return px >= x && px < x + width && py >= y && py < y + height;
+    }
+};
 
 // What one replay saw.
 struct Replay {
@@ -133,6 +162,22 @@ struct Replay {
     win::PresentedFrame after_dialog;
     int dialog_pages_seen = 0; // the highest page index shown, plus one
     int talker_x = -1, talker_y = -1;
+    // The opening comic: its first page once faded in, with the skin's height of the page being
+    // read; the screen after it; the pages it showed.
+    win::PresentedFrame comic_first_page;
+    win::PresentedFrame after_comic;
+    int comic_position_y = -1;
+    unsigned comic_pages_seen = 0;
+    // The task list's lesson over demo01: the frame shortly before the click that closes it and
+    // the one after, its tooltip's and its region's boxes, the task list's panel.
+    win::PresentedFrame lesson_shown;
+    win::PresentedFrame lesson_closed;
+    int lessons_in_level = 0; // overlays that came over demo01
+    ScreenBox lesson_tooltip;
+    ScreenBox lesson_region;
+    ScreenBox task_list_panel;
+    // The player's record of the task list's lesson once demo01 was won.
+    bool task_list_lesson_recorded = false;
 };
 
 class CampaignRoadReplayTest : public main_test::ProgramTest {
@@ -183,6 +228,13 @@ protected:
         // The tick at which each of the dialog's pages stood faded in, and the level came back.
         std::map<int, int> page_steady_at;
         int level_after_dialog_at = -1;
+        // The tick the comic's first page stood faded in, and the one to look at the screen after
+        // the comic; the ticks the lesson came on top and left.
+        int comic_steady_at = -1;
+        int after_comic_at = -1;
+        int lesson_at = -1;
+        int lesson_gone_at = -1;
+        bool lesson_on_top = false;
         seen.result = main_test::replay_demo(demo_file, [&](GameApp& app) {
             const int tick = ++seen.ticks;
             if (core::Session* session = zorva::game::current_session(); session != listened) {
@@ -267,6 +319,58 @@ protected:
             }
             if (tick == level_after_dialog_at)
                 seen.after_dialog = win::presented_frame();
+            if (auto* comic = dynamic_cast<gui::ComicsScreen*>(top)) {
+                seen.comic_pages_seen = std::max(seen.comic_pages_seen, comic->current_page() + 1);
+                if (comic_steady_at < 0 && comic->current_page() == 0 &&
+                    comic->state() == gui::ComicsScreen::k_reading && comic->alpha() >= 255)
+                    comic_steady_at = tick;
+                if (tick == comic_steady_at + k_settled_ticks) {
+                    seen.comic_first_page = win::presented_frame();
+                    seen.comic_position_y =
+                        zorva::lumo::skin_common().int_value("menu/comics", "position_y");
+                }
+            } else if (seen.comic_pages_seen > 0 && after_comic_at < 0 &&
+                       dynamic_cast<gui::CampaignScreen*>(top)) {
+                after_comic_at = tick + k_settled_ticks;
+            }
+            if (tick == after_comic_at)
+                seen.after_comic = win::presented_frame();
+            // The lessons over the level before the first take; the first one looked at.
+            auto* lesson = dynamic_cast<gui::EmptyScreen*>(top);
+            if (lesson && !lesson_on_top && level_seen && seen.taken.empty())
+                ++seen.lessons_in_level;
+            lesson_on_top = lesson != nullptr;
+            if (lesson && level_seen && seen.taken.empty() && lesson_at < 0) {
+                lesson_at = tick;
+                if (!lesson->tooltips().empty()) {
+                    const gui::TutorTooltip& tip = *lesson->tooltips().front();
+                    seen.lesson_tooltip = {tip.screen_position().x, tip.screen_position().y,
+                                           tip.dimensions().width, tip.dimensions().height};
+                    if (const gui::TutorRegion& region = tip.region(); region.image)
+                        seen.lesson_region = {region.position.x, region.position.y,
+                                              region.image->get_width(),
+                                              region.image->get_height()};
+                }
+                for (zorva::screens::Screen* below : screens->screens())
+                    if (auto* level = dynamic_cast<gui::GameScreen*>(below))
+                        if (const gui::Interface* hud = level->desktop().interface())
+                            if (const gui::TaskListInterface* panel = hud->task_list()) {
+                                const auto box = panel->box();
+                                seen.task_list_panel = {box.left, box.top, box.width(),
+                                                        box.dimensions().height};
+                            }
+            }
+            if (lesson_at > 0 && tick == lesson_at + k_lesson_looked_at)
+                seen.lesson_shown = win::presented_frame();
+            if (lesson_at > 0 && lesson_gone_at < 0 && dynamic_cast<gui::GameScreen*>(top))
+                lesson_gone_at = tick;
+            if (lesson_gone_at > 0 && tick == lesson_gone_at + k_lesson_closed_looked_at)
+                seen.lesson_closed = win::presented_frame();
+            if (dynamic_cast<gui::LevelCompleteScreen*>(top))
+                if (const auto player = zorva::game::current_session()->player())
+                    if (const auto campaign = zorva::game::campaign_player_of(*player))
+                        seen.task_list_lesson_recorded =
+                            campaign->lesson_shown(k_task_list_lesson_id);
             if (level_seen && dynamic_cast<gui::MainMenuScreen*>(top))
                 seen.menu_after_level = true;
             if (jigsaw_seen && dynamic_cast<gui::MainMenuScreen*>(top))
@@ -324,6 +428,19 @@ protected:
 };
 
 using main_test::folder_bytes;
+
+std::uint32_t pixel_of(const win::PresentedFrame& frame, int x, int y) {
+    return frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
+}
+
+// The pixel under black at the alpha.
+std::uint32_t dimmed(std::uint32_t pixel, int alpha) {
+    std::uint32_t out = 0;
+    for (int shift : {0, 8, 16})
+        out |= (((pixel >> shift) & 0xFFu) * static_cast<std::uint32_t>(255 - alpha) / 255)
+               << shift;
+    return out;
+}
 
 bool near(std::uint32_t a, std::uint32_t b);
 
@@ -435,6 +552,94 @@ TEST_F(CampaignRoadReplayTest, TheRecordedRoadPlaysBothLevelsToTheirEndAndComesB
                          background_at(seen.talker_x + x, seen.talker_y + y)))
             << std::hex << shown(seen.after_dialog, x, y);
     }
+
+    // The opening comic, read through: its first page, faded in, centred at the skin's height
+    // over black, then the map after the last next (the pictures of both frames below).
+    EXPECT_EQ(seen.comic_pages_seen, 2u) << k_stale;
+    ASSERT_FALSE(seen.comic_first_page.pixels.empty()) << k_stale;
+    ASSERT_FALSE(seen.after_comic.pixels.empty()) << k_stale;
+    main_test::save_frame(seen.comic_first_page, "opening_comic_first_page.png");
+    main_test::save_frame(seen.after_comic, "after_opening_comic.png");
+    const auto page =
+        ImageLib::read_png(std::string(LUMO_DATA_DIR) + "/Gui/Comics/start/image0.png");
+    ASSERT_TRUE(page);
+    const int page_x = (seen.comic_first_page.width - page->m_width) / 2;
+    const int page_y = seen.comic_position_y;
+    for (const auto& [x, y] : k_comic_page_points) {
+        SCOPED_TRACE(testing::Message() << "the page's point (" << x << ", " << y << ")");
+        const std::uint32_t drawn = page->m_bits[static_cast<std::size_t>(y * page->m_width + x)];
+        EXPECT_TRUE(near(pixel_of(seen.comic_first_page, page_x + x, page_y + y), drawn))
+            << std::hex << pixel_of(seen.comic_first_page, page_x + x, page_y + y);
+        EXPECT_FALSE(near(pixel_of(seen.after_comic, page_x + x, page_y + y), drawn))
+            << "the page gone";
+    }
+    for (const auto& [x, y] :
+         {std::pair{page_x - 2, page_y + 100}, std::pair{page_x + 100, page_y - 2},
+          std::pair{page_x + page->m_width + 1, page_y + 100}})
+        EXPECT_EQ(pixel_of(seen.comic_first_page, x, y) & 0xFFFFFFu, 0u) << x << ", " << y;
+    const auto map = ImageLib::read_png(std::string(LUMO_DATA_DIR) + "/Gui/backgrounds/map0.png");
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(
+        near(pixel_of(seen.after_comic, page_x - 2, page_y + 100),
+             map->m_bits[static_cast<std::size_t>((page_y + 100) * map->m_width + page_x - 2)]))
+        << "the map's background";
+
+    // The task list's lesson, the only one over demo01 before its first take: the scene under
+    // black at the tutor's alpha but for the task list's panel, which shows as it does once the
+    // lesson has gone, the pointer tooltip beside the panel; after the click on it the scene as
+    // it was; the player's record holds the lesson (the pictures of both frames below).
+    EXPECT_EQ(seen.lessons_in_level, 1) << k_stale;
+    ASSERT_FALSE(seen.lesson_shown.pixels.empty()) << k_stale;
+    ASSERT_FALSE(seen.lesson_closed.pixels.empty()) << k_stale;
+    main_test::save_frame(seen.lesson_shown, "demo01_task_list_lesson.png");
+    main_test::save_frame(seen.lesson_closed, "demo01_task_list_lesson_closed.png");
+    const ScreenBox& tip = seen.lesson_tooltip;
+    const ScreenBox& panel = seen.task_list_panel;
+    ASSERT_GT(tip.width, 16);
+    ASSERT_GT(panel.width, 16);
+    EXPECT_TRUE(seen.lesson_region.holds(panel.x, panel.y) &&
+                seen.lesson_region.holds(panel.x + panel.width - 1, panel.y + panel.height - 1))
+        << "the region covers the panel";
+    // Beside the panel: the tooltip's nearest point within a few dozen pixels of its middle.
+    const int middle_x = panel.x + panel.width / 2, middle_y = panel.y + panel.height / 2;
+    const int dx = std::max({tip.x - middle_x, 0, middle_x - (tip.x + tip.width - 1)});
+    const int dy = std::max({tip.y - middle_y, 0, middle_y - (tip.y + tip.height - 1)});
+    EXPECT_LT(dx * dx + dy * dy, k_pointer_reach * k_pointer_reach)
+        << "the tooltip at " << tip.x << ", " << tip.y << " (" << tip.width << " x " << tip.height
+        << ")";
+    int panel_points = 0;
+    for (const auto& [x, y] : {std::pair{middle_x, middle_y}, std::pair{panel.x + 8, panel.y + 8},
+                               std::pair{panel.x + panel.width - 8, panel.y + panel.height - 8},
+                               std::pair{panel.x + 8, panel.y + panel.height - 8},
+                               std::pair{panel.x + panel.width - 8, panel.y + 8}}) {
+        if (tip.holds(x, y))
+            continue;
+        ++panel_points;
+        EXPECT_TRUE(near(pixel_of(seen.lesson_shown, x, y), pixel_of(seen.lesson_closed, x, y)))
+            << "the panel undimmed at " << x << ", " << y << std::hex << ": "
+            << pixel_of(seen.lesson_shown, x, y) << " for " << pixel_of(seen.lesson_closed, x, y);
+    }
+    EXPECT_GE(panel_points, 3);
+    for (const auto& [x, y] : k_scene_points) {
+        ASSERT_FALSE(tip.holds(x, y));
+        const std::uint32_t scene = background_at(x, y);
+        EXPECT_TRUE(near(pixel_of(seen.lesson_shown, x, y), dimmed(scene, k_fader_alpha)))
+            << "dimmed at " << x << ", " << y << std::hex << ": "
+            << pixel_of(seen.lesson_shown, x, y) << " for " << dimmed(scene, k_fader_alpha);
+        EXPECT_TRUE(near(pixel_of(seen.lesson_closed, x, y), scene))
+            << "undimmed at " << x << ", " << y;
+    }
+    const auto frame_picture =
+        ImageLib::read_png(std::string(LUMO_DATA_DIR) + "/Gui/tooltips/tooltip_with_pointer.png");
+    ASSERT_TRUE(frame_picture);
+    // The frame's left border at its middle row, as the picture has it there.
+    const std::uint32_t border = frame_picture->m_bits[static_cast<std::size_t>(
+        frame_picture->m_height / 2 * frame_picture->m_width + 3)];
+    EXPECT_TRUE(near(pixel_of(seen.lesson_shown, tip.x + 3, tip.y + tip.height / 2), border))
+        << std::hex << pixel_of(seen.lesson_shown, tip.x + 3, tip.y + tip.height / 2);
+    EXPECT_FALSE(near(pixel_of(seen.lesson_closed, tip.x + 3, tip.y + tip.height / 2), border))
+        << "the tooltip gone";
+    EXPECT_TRUE(seen.task_list_lesson_recorded) << "the player's record of the lesson";
 
     // Each of the first five takes left the background showing at the object's place.
     ASSERT_EQ(seen.taken_pixels.size(), 5u);

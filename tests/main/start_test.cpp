@@ -92,7 +92,7 @@ constexpr int k_button_x = 432, k_button_y = 300, k_button_height = 48;
 constexpr int k_plate_x = 8;
 // The welcome line's rectangle.
 constexpr int k_welcome_x = 212, k_welcome_y = 230, k_welcome_width = 600, k_welcome_height = 40;
-constexpr int k_tick_limit = 400;
+constexpr int k_tick_limit = 500;
 // The picture offered before the program ends, in the sandbox's run folder.
 constexpr int k_picture_width = 64, k_picture_height = 48;
 constexpr std::uint32_t k_picture_colour = 0xFFC02080;
@@ -232,10 +232,13 @@ protected:
         int tick = 0;
         int reached_at = -1;
         bool scripting = true;
+        demo_play::ComicPressThrough comic(true);
         zorva::game::testing::set_tick_observer([&](GameApp& app) {
             ++tick;
-            // A new player is named "Tester" when the menu asks for one.
+            // A new player is named "Tester" when the menu asks for one; a new game's opening
+            // comic is pressed through at once.
             demo_play::answer_new_player(app);
+            comic.on_tick(app);
             win::testing::ScriptedInput input(app.m_hwnd);
             auto* menu = dynamic_cast<MainMenuScreen*>(top_of(app));
             if (menu && !menu_seen) {

@@ -64,6 +64,16 @@ std::unique_ptr<ImageLib::Image> dialog_panel() {
     });
 }
 
+// Where the task-list lesson leaves the scene undimmed: the task list's panel, its corners
+// rounded; clear elsewhere.
+std::unique_ptr<ImageLib::Image> tasks_list_region() {
+    return render(360, 68, 2, [](double x, double y) -> Paint {
+        if (!in_rounded_rect(x, y, 0, 0, 360, 68, 10))
+            return std::nullopt;
+        return Rgb{255, 255, 255};
+    });
+}
+
 // The dialog's page buttons: an arrow on a plate whose shade tells the state.
 std::unique_ptr<ImageLib::Image> arrow_button(bool forward, double shade_factor) {
     return render(64, 40, 2, [=](double x, double y) -> Paint {
@@ -132,6 +142,7 @@ const std::vector<InterfacePicture>& interface_pictures() {
     static const std::vector<InterfacePicture> pictures = {
         {"Gui/backgrounds/interface_panel.png", band},
         {"Gui/Buttons/tip-progress.png", tip_progress},
+        {"Gui/Images/tasks_list_region_without_dark.png", tasks_list_region},
         {"Gui/talkers/keeper.png", keeper},
         {"Gui/talkers/hero.png", hero},
         {"Gui/backgrounds/quest_dialog.png", dialog_panel},

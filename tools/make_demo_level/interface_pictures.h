@@ -1,6 +1,6 @@
 // The pictures of the demo's heads-up display: the band it stands on and the tip's recharge strip
-// (one frame per row, filling up from the bottom); and demo01's start dialog: its two talkers,
-// its panel and its page buttons.
+// (one frame per row, filling up from the bottom), the task-list lesson's region; and demo01's
+// start dialog: its two talkers, its panel and its page buttons.
 #pragma once
 
 #include "framework/graphics/imagefiles/Image.h"

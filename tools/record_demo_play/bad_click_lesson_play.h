@@ -1,12 +1,12 @@
 // The bad-click warning's play in the demo level, recorded as its replay test plays it back:
-// from no saves, the campaign road to demo01 (the new player "Tester", Play, the map's demo01
-// button); two bad clicks 0.4 s apart in the holes of the key's and the cup's pictures bring the
-// error to the warning's threshold (with the defaults a click adds 2, the warning shows from
-// 5 - 2 = 3 on and the error drains by 1 a second: 2, then 1.6 + 2 = 3.6), and the warning shows
-// over the dimmed level; 2.5 s after it came up a click in the screen's corner closes it; 2 s
-// later, the error down below the threshold again, a third bad click in the gear's hole, which
-// counts now that the lesson is taught; then the six takes, the level-complete screen, the map,
-// and out through its back button and the main menu's exit, confirmed.
+// from no saves, the campaign road to demo01 (the new player "Tester", Play, the opening comic,
+// the map's demo01 button); two bad clicks 0.4 s apart in the holes of the key's and the cup's
+// pictures bring the error to the warning's threshold (with the defaults a click adds 2, the
+// warning shows from 5 - 2 = 3 on and the error drains by 1 a second: 2, then 1.6 + 2 = 3.6), and
+// the warning shows over the dimmed level; 2.5 s after it came up a click in the screen's corner
+// closes it; 2 s later, the error down below the threshold again, a third bad click in the gear's
+// hole, which counts now that the lesson is taught; then the six takes, the level-complete screen,
+// the map, and out through its back button and the main menu's exit, confirmed.
 #pragma once
 
 #include <filesystem>

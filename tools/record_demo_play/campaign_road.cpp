@@ -46,6 +46,9 @@ using mini_game_road::Road;
 using mini_game_road::RoadError;
 
 constexpr double k_click_interval = 0.4;
+// The task list's lesson is due ten seconds into demo01.
+constexpr double k_task_list_lesson_wait = 20.0;
+constexpr double k_lesson_settled = 1.0;
 // The level's and the mini-game's loading included.
 constexpr double k_screen_wait = 30.0;
 
@@ -68,30 +71,24 @@ const gui::LevelButton& faded_in_button_(Road& road, const std::string& name) {
     return *found;
 }
 
-// A tutor's lesson shown over the screen is closed as a player closes it: a click outside its
-// tooltips once it has been up for two seconds.
-constexpr double k_lesson_up = 2.2;
 constexpr double k_lesson_delay = 0.5;
 constexpr int k_lessons_limit = 8;
 
+// A tutor's lesson shown over the screen is closed as a player closes it: a click on its first
+// tooltip, on its text above its button, once it has been up for a while.
 void close_lesson_(Road& road) {
-    road.wait(k_lesson_up);
+    road.wait(k_lesson_closed_after);
     const gui::EmptyScreen* lesson = road.top_screen<gui::EmptyScreen>();
     if (!lesson)
         return;
-    for (const auto& [x, y] : {std::pair{8, 8}, std::pair{1015, 8}, std::pair{8, 759}}) {
-        bool covered = false;
-        for (const std::shared_ptr<gui::TutorTooltip>& tooltip : lesson->tooltips()) {
+    for (const std::shared_ptr<gui::TutorTooltip>& tooltip : lesson->tooltips())
+        if (tooltip->visible() && !tooltip->closed()) {
             const auto at = tooltip->screen_position();
             const auto size = tooltip->dimensions();
-            covered |= x >= at.x && x < at.x + size.width && y >= at.y && y < at.y + size.height;
-        }
-        if (!covered) {
-            road.click(x, y);
+            road.click(at.x + size.width / 2, at.y + size.height / 4);
             return;
         }
-    }
-    throw RoadError("the tutor's lesson covers every corner");
+    throw RoadError("the tutor's lesson shows no tooltip");
 }
 
 // The screen of that type on top, the lessons shown on the way closed; RoadError when it never
@@ -177,6 +174,14 @@ namespace {
 void play_road_(Road& road, const std::vector<demo_level::PlacePoint>& clicks, Heard& heard) {
     // 1 to 3: the new player, Play, the map, demo01 and its six takes.
     play_to_level(road, "demo01");
+    // The task list's lesson comes a while into the level, before a take would teach it; the
+    // scene is let settle after it before the first take.
+    if (!road.wait_until([&road] { return road.top_screen_is<gui::EmptyScreen>(); },
+                         k_task_list_lesson_wait))
+        throw RoadError("the task list's lesson never showed");
+    close_lesson_(road);
+    road.wait_for_top<gui::GameScreen>();
+    road.wait(k_lesson_settled);
     zorva::game::current_session()->packet_sender().connect(
         logic::k_take_obj, [&heard](logic::GameAction&) { ++heard.takes; });
     zorva::game::current_session()->packet_sender().connect(

@@ -25,11 +25,13 @@
 #include "gui/screen_data/ScreenDataRequests.h"
 #include "gui/screen_data/mini_games_xml.h"
 #include "gui/screens/ScreenSystem.h"
+#include "gui/story/ComicsScreen.h"
 #include "gui/story/DialogScreen.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
 #include "lumo/controls/EditBox.h"
 #include "lumo/controls/ImageTextPushButton.h"
+#include "lumo/controls/StaticControls.h"
 #include "make_demo_level/marking_places.h"
 #include "platform/core/process.h"
 #include "platform/registry/registry.h"
@@ -200,6 +202,35 @@ bool answer_new_player(zorva::game::GameApp& app) {
             input.key_up(key::left_shift);
     }
     input.key(key::enter);
+    return true;
+}
+
+bool ComicPressThrough::on_tick(zorva::game::GameApp& app) {
+    gui::ScreenSystem* screens = app.game_screen_system();
+    auto* comic = screens ? dynamic_cast<gui::ComicsScreen*>(screens->top_screen()) : nullptr;
+    if (!comic || !screens->commands_empty())
+        return false;
+    const zorva::lumo::StaticText& caption = comic->text();
+    const bool read = comic->state() == gui::ComicsScreen::k_reading && comic->alpha() >= 255 &&
+                      caption.visible_chars() >= static_cast<int>(caption.text().size());
+    if (!m_quick && !read && comic->state() != gui::ComicsScreen::k_finished)
+        return false;
+    const Place place{comic, comic->current_page(), comic->current_caption(), comic->state()};
+    if (place == m_clicked)
+        return false;
+    if (place != m_read) {
+        m_read = place;
+        m_read_ticks = 0;
+    }
+    if (!m_quick && ++m_read_ticks < k_read_ticks)
+        return false;
+    m_clicked = place;
+    const zorva::lumo::Control& next = comic->next_button();
+    const int x = next.screen_position().x + next.dimensions().width / 2;
+    const int y = next.screen_position().y + next.dimensions().height / 2;
+    win::testing::ScriptedInput input(app.m_hwnd);
+    input.move(x, y);
+    input.click(0, x, y);
     return true;
 }
 

@@ -63,6 +63,34 @@ inline constexpr char k_road_player[] = "Tester";
 // new-player dialog on top and no screen command waiting, the player's name is typed and Enter
 // pressed. Whether it was.
 bool answer_new_player(zorva::game::GameApp& app);
+// A new game opens with the opening comic, which every road presses through as a player does:
+// with the comic on top and no screen command waiting, its next button is clicked a moment after
+// the page being read has faded in and its caption is typed out, and once more when the whole
+// comic stands; a page gliding into its frame is left to land. An impatient player (`quick`)
+// clicks at every chance instead, each caption, glide and page cut short. Whether it clicked.
+class ComicPressThrough {
+public:
+    explicit ComicPressThrough(bool quick = false) : m_quick(quick) {}
+    bool on_tick(zorva::game::GameApp& app);
+
+    // Ticks between the page read and the click.
+    static constexpr int k_read_ticks = 30;
+
+private:
+    // The comic's place at the last click, and how long the current one has stood read.
+    struct Place {
+        const void* comic = nullptr;
+        unsigned page = 0;
+        unsigned caption = 0;
+        int state = -1;
+        bool operator==(const Place&) const = default;
+    };
+    bool m_quick;
+    Place m_clicked;
+    Place m_read;
+    int m_read_ticks = 0;
+};
+
 // demo01 started anew opens with its start dialog, which a designer's play skips: with the dialog
 // on top, its skip button shown and no screen command waiting, one click on the skip button, once
 // per run. Whether the dialog is on top.

@@ -27,6 +27,7 @@ bool write_frame(const win::PresentedFrame& frame, const fs::path& path) {
 
 std::string play_steps(const std::vector<Step>& steps, const fs::path& out) {
     LoadingWait loading;
+    ComicPressThrough comic;
     std::size_t at = 0;
     int waited = 0;
     int ready_for = -1; // updates since the step's screen came; -1 before
@@ -34,7 +35,8 @@ std::string play_steps(const std::vector<Step>& steps, const fs::path& out) {
     Frames frames;
     zorva::game::testing::set_tick_observer([&](GameApp& app) {
         loading.on_tick(app);
-        if (at >= steps.size() || !failure.empty())
+        // A new game's opening comic is read through, whatever step waits behind it.
+        if (at >= steps.size() || !failure.empty() || comic.on_tick(app))
             return;
         const Step& step = steps[at];
         if (ready_for < 0 && step.ready(app))

@@ -112,6 +112,9 @@ void Road::on_tick_(zorva::game::GameApp& app) {
     // A recording starts from no saves: the menu's question for a player is answered first.
     if (demo_play::answer_new_player(app))
         return;
+    // A new game's opening comic is read through before the script meets the map.
+    if (m_comic.on_tick(app))
+        return;
     if (m_script_finished || m_ticks > k_tick_limit) {
         if (!m_script_finished && m_failure.empty())
             m_failure = "the script did not end within " + std::to_string(k_tick_limit) + " ticks";

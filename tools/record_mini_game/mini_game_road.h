@@ -144,6 +144,7 @@ private:
 
     zorva::game::GameApp* m_app = nullptr;
     demo_play::LoadingWait m_loading;
+    demo_play::ComicPressThrough m_comic;
     std::atomic<int> m_turn{k_game};
     std::atomic<bool> m_stopped{false};
     std::atomic<bool> m_script_finished{false}; // returned, failed or stopped

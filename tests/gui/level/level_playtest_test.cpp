@@ -144,6 +144,8 @@ int changed_pixels(const win::PresentedFrame& frame, const win::PresentedFrame& 
 }
 
 TEST_P(LevelPlaytestTest, StartHintSixTakesCompleteContinueAndStartAgain) {
+    // Without the demo's opening comic, which a new game shows before the map.
+    remove_from("data/common_skin.xml", "comics");
     start();
     set_config("debug/@fast_level_loading", "true");
     EXPECT_EQ(zorva::game::is_3d_accelerated(), GetParam().acceleration_3d);

@@ -117,6 +117,8 @@ TEST_F(MainMenuScreenTest, ANewPlayersNameIsGreetedAndAnEmptyNameAsksAgainAtOnce
 }
 
 TEST_F(MainMenuScreenTest, PlayLeadsToTheSavedGameDialogWhenALevelWasStartedElseToTheMap) {
+    // Without the demo's opening comic, which a new game shows before the map.
+    remove_from("data/common_skin.xml", "comics");
     start();
     for (const bool started : {false, true}) {
         SCOPED_TRACE(started ? "a level was started" : "a new player");
@@ -157,6 +159,8 @@ TEST_F(MainMenuScreenTest, TheSavedGameDialogsAnswersLeadOnAfterItIsClosed) {
         {"cancel", gui::ContinueSavedGameButtons::cancel, true, true},
         {"a new game", gui::ContinueSavedGameButtons::start_new_game, false, false},
     };
+    // Without the demo's opening comic, which a new game shows before the map.
+    remove_from("data/common_skin.xml", "comics");
     start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

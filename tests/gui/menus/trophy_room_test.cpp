@@ -259,6 +259,8 @@ protected:
         TrophyRoomTest::SetUp();
         replace_block("data/common_skin.xml", "<campaign enable=\"true\">", ">",
                       "<campaign enable=\"false\">");
+        // Without the demo's opening comic, which a new game shows before the room.
+        remove_from("data/common_skin.xml", "comics");
     }
 };
 

@@ -107,14 +107,22 @@ protected:
     // The demo's own element of that name taken out of the language skin, so that a test's own
     // nodes stand alone.
     void remove_from_skin(const std::string& element) const {
-        const std::filesystem::path file = program() / "data/skin_en.xml";
+        remove_from("data/skin_en.xml", element);
+    }
+    // The same out of any of the data's files.
+    void remove_from(const std::string& relative, const std::string& element) const {
+        const std::filesystem::path file = program() / relative;
         std::ifstream in(file, std::ios::binary);
         std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const std::size_t begin = text.find("<" + element + " ");
+        std::size_t begin = text.find("<" + element);
+        // The element itself, not one whose name it begins.
+        while (begin != std::string::npos &&
+               std::string(" >\n").find(text[begin + element.size() + 1]) == std::string::npos)
+            begin = text.find("<" + element, begin + 1);
         const std::string end_tag = "</" + element + ">";
         const std::size_t end = text.find(end_tag, begin);
-        ASSERT_NE(begin, std::string::npos) << element;
-        ASSERT_NE(end, std::string::npos) << element;
+        ASSERT_NE(begin, std::string::npos) << element << " in " << relative;
+        ASSERT_NE(end, std::string::npos) << element << " in " << relative;
         text.erase(begin, end + end_tag.size() - begin);
         m_sandbox->write_file(file.string(), text);
     }

@@ -4,10 +4,13 @@
 #include "gui/screen_data/level_fixture.h"
 
 #include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/Image.h"
 #include "framework/graphics/images/MemoryImage.h"
 #include "gui/story/ComicsScreen.h"
 #include "lumo/config/ConfigStore.h"
+#include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/controls/StaticControls.h"
+#include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "platform/sys/virtual_clock.h"
 #include "zorva/log_capture.h"
@@ -41,6 +44,10 @@ protected:
                                                   k_comic_first_colour));
         ASSERT_TRUE(gui_test::write_solid_picture(program() / "data/comic/image1.png", 16, 16,
                                                   k_comic_second_colour));
+        // The demo's opening comic would stand in for the test's nodes.
+        for (const char* file :
+             {"data/skin_en.xml", "data/properties_en.xml", "data/en.xml", "data/common_skin.xml"})
+            remove_from(file, "comics");
         add_first_to_properties(R"(<comics position="0; 0" dimensions="1024; 768"/>)");
         add_to_skin(R"(<comics>
   <next type="default" position="900; 700" dimensions="60; 30"/>
@@ -292,6 +299,61 @@ TEST_F(ComicsScreenTest, AComicExistsWhenItsFirstFrameHasAPosition) {
     EXPECT_TRUE(gui::comics_exist("data/comic", "menu/comics/strip"));
     EXPECT_FALSE(gui::comics_exist("data/comic", "menu/comics/nowhere")) << "no fragment0";
     EXPECT_FALSE(gui::comics_exist("data/comic", "menu/comics/frameless")) << "no position";
+}
+
+// The demo's own opening comic, as a new game shows it: two pages with their captions, each
+// framed in the final layout, the page being read centred at the skin's height, the next button
+// captioned.
+class OpeningComicTest : public gui_test::ScreenDataAppTest {};
+
+TEST_F(OpeningComicTest, TheDemoComicHasTwoCaptionedPagesAndANextButton) {
+    at_main_menu();
+    ASSERT_TRUE(gui::comics_exist("data/Gui/Comics/start", "menu/comics/start"));
+    auto comic =
+        std::make_shared<Comic>(screens(), "data/Gui/Comics/start", "menu/comics/start", [] {});
+    controller().push_screen(comic);
+    step();
+    ASSERT_EQ(comic->pages().size(), 2u);
+    EXPECT_EQ(comic->pages()[0].captions.size(), 2u);
+    EXPECT_EQ(comic->pages()[1].captions.size(), 1u);
+    for (const Comic::Page& page : comic->pages()) {
+        EXPECT_GT(page.frame.width(), 0);
+        EXPECT_GT(page.frame.dimensions().height, 0);
+        for (const std::wstring& caption : page.captions)
+            EXPECT_EQ(caption.find(L"menu/"), std::wstring::npos) << "a caption's text";
+    }
+    const auto& first = comic->pages()[0].frame;
+    const auto& second = comic->pages()[1].frame;
+    EXPECT_TRUE(first.right <= second.left || second.right <= first.left ||
+                first.bottom <= second.top || second.bottom <= first.top)
+        << "the frames apart";
+    EXPECT_EQ(comic->next_button().text(), L"Next");
+    for (int i = 0; i < 150; ++i) {
+        win::headless::advance_virtual_time_ms(screens().step_ms());
+        step();
+    }
+    ASSERT_EQ(comic->alpha(), 255);
+    EXPECT_GE(comic->text().visible_chars(), static_cast<int>(comic->text().text().size()))
+        << "the first caption typed out";
+    Lumo::MemoryImage frame;
+    frame.Create(k_comic_width, k_comic_height);
+    frame.clear();
+    {
+        Lumo::Graphics g(&frame);
+        comic->on_screen_control_draw(g);
+    }
+    EXPECT_TRUE(gui_test::write_look_picture("comics_opening_first_page.png", frame.GetBits(),
+                                             k_comic_width, k_comic_height));
+    const Lumo::Image& page = *comic->pages()[0].image;
+    const int x = (k_comic_width - page.get_width()) / 2;
+    const int y = zorva::lumo::skin_common().int_value("menu/comics", "position_y");
+    const auto shown = [&frame](int px, int py) {
+        return frame.GetBits()[static_cast<std::size_t>(py * k_comic_width + px)] & 0xFFFFFFu;
+    };
+    EXPECT_EQ(shown(x + page.get_width() / 2, y - 2), 0u) << "black above the page";
+    EXPECT_NE(shown(x + page.get_width() / 2, y + page.get_height() / 2), 0u) << "the page";
+    EXPECT_EQ(shown(x + page.get_width() / 2, y + page.get_height() + 2), 0u)
+        << "black below the page, above the caption";
 }
 
 } // namespace
