@@ -1,6 +1,7 @@
 #include "make_demo_pictures/demo_pictures.h"
 
 #include "make_demo_pictures/menu_pictures.h"
+#include "make_demo_pictures/painter_pictures.h"
 #include "make_demo_pictures/trophy_pictures.h"
 
 #include "common/plates.h"
@@ -205,6 +206,8 @@ std::vector<std::string> picture_files() {
         files.push_back(std::move(file));
     for (std::string& file : trophy_picture_files())
         files.push_back(std::move(file));
+    for (std::string& file : painter_picture_files())
+        files.push_back(std::move(file));
     return files;
 }
 
@@ -263,6 +266,7 @@ bool write_pictures(const std::filesystem::path& data_folder) {
                     plate(64, 48, 10, {210, 150, 80}, {150, 90, 40}, {230, 230, 210}, 2));
     ok &= write_menu_pictures(data_folder);
     ok &= write_trophy_pictures(data_folder);
+    ok &= write_painter_pictures(data_folder);
     return ok;
 }
 

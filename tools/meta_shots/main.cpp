@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
         scenes.push_back(std::move(scene));
     for (meta_shots::Scene& scene : meta_shots::trophy_scenes())
         scenes.push_back(std::move(scene));
+    for (meta_shots::Scene& scene : meta_shots::painter_scenes())
+        scenes.push_back(std::move(scene));
     const auto usage = [&] {
         std::cerr << "usage: meta_shots <data folder> <output folder> <scene>\nscenes:";
         for (const meta_shots::Scene& scene : scenes)

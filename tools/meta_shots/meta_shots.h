@@ -34,6 +34,8 @@ std::vector<Scene> menu_scenes();
 std::vector<Scene> map_scenes(const std::filesystem::path& data);
 // "trophy-room" and "trophy-shop".
 std::vector<Scene> trophy_scenes();
+// "main-menu-painter".
+std::vector<Scene> painter_scenes();
 
 // The top screen when it is of the type, no screen command waits and its show effect is over.
 template <class ScreenType>

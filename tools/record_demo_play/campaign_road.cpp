@@ -24,6 +24,7 @@
 #include "mini_game_players/jigsaw.h"
 #include "platform/testing/Sandbox.h"
 #include "record_demo_play/demo_play.h"
+#include "record_demo_play/painter_steps.h"
 #include "record_demo_play/trophy_room_steps.h"
 #include "record_mini_game/mini_game_road.h"
 
@@ -195,6 +196,7 @@ void play_road_(Road& road, const std::vector<demo_level::PlacePoint>& clicks, H
     road.click_on(road.wait_for_top<gui::MainMenuScreen>().results_button());
     road.click_on(road.wait_for_top<gui::BestResultsScreen>().cancel_button());
     visit_trophy_room(road);
+    paint_on_board(road);
     road.click_on(road.wait_for_top<gui::MainMenuScreen>().exit_button());
 }
 
