@@ -124,8 +124,12 @@ std::string check_painted(GameApp& app, const win::PresentedFrame& frame,
 
 std::vector<Scene> painter_scenes() {
     std::vector<Step> steps;
+    // Once the menu has drawn itself (its version line placed), before any paint.
     steps.push_back({"the main menu with its painting board",
-                     board_ready,
+                     [](GameApp& app) {
+                         const auto* menu = top_is<gui::MainMenuScreen>(app);
+                         return board_ready(app) && menu->version_x() > 0;
+                     },
                      5,
                      k_bare_picture,
                      [](GameApp& app, win::testing::ScriptedInput& input) {
