@@ -74,6 +74,27 @@ void print_(const char* name, const lumo_tools::TimedRuns& runs, std::size_t seg
                 runs.ms_per_run() * 1000.0 / static_cast<double>(segments));
 }
 
+// Ours, then cairo's line.
+void print_both_(const char* ours_name, const lumo_tools::TimedRuns& ours,
+                 const lumo_tools::TimedRuns& peer, std::size_t segments) {
+    print_(ours_name, ours, segments);
+    const std::string peer_name =
+        std::string("cairo ") + cairo_version_string() + ": a round-capped stroke each";
+    print_(peer_name.c_str(), peer, segments);
+}
+
+// The pixels of the surface that are not transparent.
+std::size_t cairo_painted_(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::size_t count = 0;
+    for (int y = 0; y < cairo_image_surface_get_height(surface); ++y)
+        for (int x = 0; x < cairo_image_surface_get_width(surface); ++x)
+            count += (reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] >> 24) != 0;
+    return count;
+}
+
 int line_brush_case_(double seconds) {
     const std::string path =
         std::string(LUMO_DATA_DIR) + "/Gui/MiniGames/BoardRecovery/demo/line0.png";
@@ -129,13 +150,7 @@ int line_brush_case_(double seconds) {
         }
         cairo_surface_flush(target);
     });
-    std::size_t peer_pixels = 0;
-    const unsigned char* out = cairo_image_surface_get_data(target);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            peer_pixels += (reinterpret_cast<const std::uint32_t*>(
-                                out + y * cairo_image_surface_get_stride(target))[x] >>
-                            24) != 0;
+    const std::size_t peer_pixels = cairo_painted_(target);
     cairo_destroy(cr);
     cairo_surface_destroy(target);
     cairo_surface_destroy(source);
@@ -143,10 +158,7 @@ int line_brush_case_(double seconds) {
     std::printf("paint_bench: the board recovery's line brush, %d × %d picture, %zu segments of "
                 "%.0f pixels, brush %.0f\n",
                 width, height, segments, k_step, k_brush_size);
-    print_("LineBrush (start and every segment)", ours, segments);
-    const std::string peer_name =
-        std::string("cairo ") + cairo_version_string() + ": a round-capped stroke each";
-    print_(peer_name.c_str(), peer, segments);
+    print_both_("LineBrush (start and every segment)", ours, peer, segments);
     std::printf("  ours / cairo: %.2f× the time (goal: within 3×); pixels revealed: %zu, cairo's "
                 "%zu\n",
                 ours.ms_per_run() / peer.ms_per_run(), our_pixels, peer_pixels);
@@ -215,12 +227,7 @@ int board_case_(double seconds, int segments) {
         }
         cairo_surface_flush(target);
     });
-    std::size_t peer_pixels = 0;
-    const unsigned char* out = cairo_image_surface_get_data(target);
-    const int stride = cairo_image_surface_get_stride(target);
-    for (int y = 0; y < k_board_height; ++y)
-        for (int x = 0; x < k_board_width; ++x)
-            peer_pixels += (reinterpret_cast<const std::uint32_t*>(out + y * stride)[x] >> 24) != 0;
+    const std::size_t peer_pixels = cairo_painted_(target);
     cairo_destroy(cr);
     cairo_surface_destroy(target);
 
@@ -228,10 +235,7 @@ int board_case_(double seconds, int segments) {
     std::printf("paint_bench: the main menu's painting board, %d × %d, %d segments of 0 to %.0f "
                 "pixels, brush %.0f\n",
                 k_board_width, k_board_height, segments, k_longest_segment, k_board_brush);
-    print_("painter::paint_segment (every segment)", ours, count);
-    const std::string peer_name =
-        std::string("cairo ") + cairo_version_string() + ": a round-capped stroke each";
-    print_(peer_name.c_str(), peer, count);
+    print_both_("painter::paint_segment (every segment)", ours, peer, count);
     std::printf("  ours / cairo: %.2f× the time (goal: within 3× and under 1 ms a segment); "
                 "pixels painted: %zu, cairo's %zu\n",
                 ours.ms_per_run() / peer.ms_per_run(), our_pixels, peer_pixels);

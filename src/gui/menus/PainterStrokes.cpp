@@ -35,29 +35,39 @@ int brush_value_(float d, const lib::BrushParams& params) {
     return std::min(v, 255);
 }
 
+// The one walk of both cases: every paintable pixel within the brush of a width × height image
+// with its value above 0 goes to write(x, y, v), and the rows written are marked changed.
+template <class Write>
+void walk_(Lumo::MemoryImage& written, int width, int height, Lumo::MemoryImage& mask,
+           math::Point2<int> a, math::Point2<int> b, const lib::BrushParams& params,
+           Write&& write) {
+    const std::uint32_t* mask_bits = mask.GetBits();
+    const int mask_width = mask.get_width(), mask_height = mask.get_height();
+    RowsWritten rows;
+    for_each_capsule_pixel(a, b, params.size * 0.5f, width, height, [&](int x, int y, float d) {
+        if (x >= mask_width || y >= mask_height || !paintable(mask_bits[y * mask_width + x]))
+            return;
+        const int v = brush_value_(d, params);
+        if (v <= 0)
+            return;
+        write(x, y, static_cast<std::uint32_t>(v));
+        rows.note(y);
+    });
+    rows.mark(written);
+}
+
 } // namespace
 
 void paint_segment(Lumo::MemoryImage& stroke_layer, Lumo::MemoryImage& mask, math::Point2<int> a,
                    math::Point2<int> b, const lib::BrushParams& params, std::uint32_t rgb) {
     std::uint32_t* bits = stroke_layer.GetBits();
-    const std::uint32_t* mask_bits = mask.GetBits();
     const int width = stroke_layer.get_width();
-    const int mask_width = mask.get_width(), mask_height = mask.get_height();
     const std::uint32_t colour = rgb & 0x00FFFFFFu;
-    RowsWritten rows;
-    for_each_capsule_pixel(
-        a, b, params.size * 0.5f, width, stroke_layer.get_height(), [&](int x, int y, float d) {
-            if (x >= mask_width || y >= mask_height || !paintable(mask_bits[y * mask_width + x]))
-                return;
-            const int v = brush_value_(d, params);
-            if (v <= 0)
-                return;
-            std::uint32_t& pixel = bits[y * width + x];
-            const auto alpha = std::max(pixel >> 24, static_cast<std::uint32_t>(v));
-            pixel = alpha << 24 | colour;
-            rows.note(y);
-        });
-    rows.mark(stroke_layer);
+    walk_(stroke_layer, width, stroke_layer.get_height(), mask, a, b, params,
+          [=](int x, int y, std::uint32_t v) {
+              std::uint32_t& pixel = bits[y * width + x];
+              pixel = std::max(pixel >> 24, v) << 24 | colour;
+          });
 }
 
 void erase_segment(Lumo::MemoryImage& canvas, Lumo::MemoryImage& start_copy,
@@ -65,29 +75,16 @@ void erase_segment(Lumo::MemoryImage& canvas, Lumo::MemoryImage& start_copy,
                    const lib::BrushParams& params) {
     std::uint32_t* bits = canvas.GetBits();
     const std::uint32_t* start_bits = start_copy.GetBits();
-    const std::uint32_t* mask_bits = mask.GetBits();
-    const int width = canvas.get_width();
+    const int width = canvas.get_width(), start_width = start_copy.get_width();
     // The copy is the canvas's size while the board keeps them so; a smaller one bounds the walk.
-    const int walk_width = std::min(width, start_copy.get_width());
-    const int walk_height = std::min(canvas.get_height(), start_copy.get_height());
-    const int start_width = start_copy.get_width();
-    const int mask_width = mask.get_width(), mask_height = mask.get_height();
-    RowsWritten rows;
-    for_each_capsule_pixel(
-        a, b, params.size * 0.5f, walk_width, walk_height, [&](int x, int y, float d) {
-            if (x >= mask_width || y >= mask_height || !paintable(mask_bits[y * mask_width + x]))
-                return;
-            const int v = brush_value_(d, params);
-            if (v <= 0)
-                return;
-            std::uint32_t& pixel = bits[y * width + x];
-            const int from = static_cast<int>(start_bits[y * start_width + x] >> 24);
-            const auto lowered = static_cast<std::uint32_t>(std::max(from - v, 0));
-            const std::uint32_t alpha = std::min(pixel >> 24, lowered);
-            pixel = alpha << 24 | (pixel & 0x00FFFFFFu);
-            rows.note(y);
-        });
-    rows.mark(canvas);
+    walk_(canvas, std::min(width, start_width),
+          std::min(canvas.get_height(), start_copy.get_height()), mask, a, b, params,
+          [=](int x, int y, std::uint32_t v) {
+              std::uint32_t& pixel = bits[y * width + x];
+              const std::uint32_t from = start_bits[y * start_width + x] >> 24;
+              const std::uint32_t lowered = from > v ? from - v : 0;
+              pixel = std::min(pixel >> 24, lowered) << 24 | (pixel & 0x00FFFFFFu);
+          });
 }
 
 } // namespace zorva::game::gui::painter

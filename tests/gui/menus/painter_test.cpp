@@ -17,6 +17,7 @@
 #include "gui/menus/PainterStrokes.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/action_kinds.h"
+#include "lumo/picture.h"
 #include "platform/testing/ScriptedInput.h"
 #include "zorva/log_capture.h"
 #include "zorva/math/Point2.h"
@@ -262,16 +263,6 @@ struct StrokeCase {
     std::vector<Expected> pixels;
 };
 
-bool near_rgb(std::uint32_t got, std::uint32_t want) {
-    for (const int shift : {16, 8, 0}) {
-        const int a = static_cast<int>(got >> shift & 0xFF),
-                  b = static_cast<int>(want >> shift & 0xFF);
-        if (std::abs(a - b) > 2)
-            return false;
-    }
-    return true;
-}
-
 TEST_F(PainterTest, StrokesLayPaintOnlyWhereTheyMayAndTheEraserOnlyLowersIt) {
     put_test_boards();
     start();
@@ -349,7 +340,8 @@ TEST_F(PainterTest, StrokesLayPaintOnlyWhereTheyMayAndTheEraserOnlyLowersIt) {
             const std::uint32_t got = pixel(canvas, e.at.x, e.at.y);
             EXPECT_EQ(got >> 24, e.alpha) << "at (" << e.at.x << ", " << e.at.y << ")";
             if (e.alpha != 0 && e.rgb != 0) {
-                EXPECT_PRED2(near_rgb, got, e.rgb) << "at (" << e.at.x << ", " << e.at.y << ")";
+                EXPECT_PRED3(lumo_test::near_pixel, got & 0xFFFFFFu, e.rgb, 2)
+                    << "at (" << e.at.x << ", " << e.at.y << ")";
             }
         }
         for (int y = 0; y < k_height; ++y)
@@ -514,16 +506,6 @@ std::uint32_t multiplied(std::uint32_t colour, int grey) {
     return out;
 }
 
-bool within_one(std::uint32_t got, std::uint32_t want) {
-    for (const int shift : {16, 8, 0}) {
-        const int a = static_cast<int>(got >> shift & 0xFF),
-                  b = static_cast<int>(want >> shift & 0xFF);
-        if (std::abs(a - b) > 1)
-            return false;
-    }
-    return true;
-}
-
 class PainterDrawTest : public PainterSavesTest, public ::testing::WithParamInterface<bool> {
 protected:
     // The frame drawn with the mouse off the board, written for a look.
@@ -569,7 +551,7 @@ TEST_P(PainterDrawTest, TheStrokesShowWithTheLightingMultipliedOverThem) {
     EXPECT_EQ(frame_at(painted, box.left + off_paint.x, box.top + off_paint.y), ground)
         << "off the paint the frame is as it was";
     // The DirectDraw screen's plain blit multiplies in draw mode 2 as the renderer does.
-    EXPECT_PRED2(within_one, drawn_on, multiplied(red, light_on))
+    EXPECT_PRED3(lumo_test::near_pixel, drawn_on, multiplied(red, light_on), 1)
         << std::hex << drawn_on << " for the paint " << red << " under the grey " << std::dec
         << light_on;
 }
