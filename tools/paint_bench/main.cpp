@@ -74,13 +74,20 @@ void print_(const char* name, const lumo_tools::TimedRuns& runs, std::size_t seg
                 runs.ms_per_run() * 1000.0 / static_cast<double>(segments));
 }
 
-// Ours, then cairo's line.
-void print_both_(const char* ours_name, const lumo_tools::TimedRuns& ours,
-                 const lumo_tools::TimedRuns& peer, std::size_t segments) {
+// Ours, cairo's and the ratio with the goal; 1 after saying so when ours painted nothing.
+int report_(const char* ours_name, const lumo_tools::TimedRuns& ours,
+            const lumo_tools::TimedRuns& peer, std::size_t segments, const char* goal,
+            std::size_t our_pixels, std::size_t peer_pixels) {
     print_(ours_name, ours, segments);
     const std::string peer_name =
         std::string("cairo ") + cairo_version_string() + ": a round-capped stroke each";
     print_(peer_name.c_str(), peer, segments);
+    std::printf("  ours / cairo: %.2f× the time (goal: %s); pixels painted: %zu, cairo's %zu\n",
+                ours.ms_per_run() / peer.ms_per_run(), goal, our_pixels, peer_pixels);
+    if (our_pixels != 0)
+        return 0;
+    std::fprintf(stderr, "paint_bench: %s painted nothing\n", ours_name);
+    return 1;
 }
 
 // The pixels of the surface that are not transparent.
@@ -158,15 +165,8 @@ int line_brush_case_(double seconds) {
     std::printf("paint_bench: the board recovery's line brush, %d × %d picture, %zu segments of "
                 "%.0f pixels, brush %.0f\n",
                 width, height, segments, k_step, k_brush_size);
-    print_both_("LineBrush (start and every segment)", ours, peer, segments);
-    std::printf("  ours / cairo: %.2f× the time (goal: within 3×); pixels revealed: %zu, cairo's "
-                "%zu\n",
-                ours.ms_per_run() / peer.ms_per_run(), our_pixels, peer_pixels);
-    if (our_pixels == 0) {
-        std::fprintf(stderr, "paint_bench: the trace revealed nothing\n");
-        return 1;
-    }
-    return 0;
+    return report_("LineBrush (start and every segment)", ours, peer, segments, "within 3×",
+                   our_pixels, peer_pixels);
 }
 
 constexpr int k_board_width = 320;
@@ -235,15 +235,8 @@ int board_case_(double seconds, int segments) {
     std::printf("paint_bench: the main menu's painting board, %d × %d, %d segments of 0 to %.0f "
                 "pixels, brush %.0f\n",
                 k_board_width, k_board_height, segments, k_longest_segment, k_board_brush);
-    print_both_("painter::paint_segment (every segment)", ours, peer, count);
-    std::printf("  ours / cairo: %.2f× the time (goal: within 3× and under 1 ms a segment); "
-                "pixels painted: %zu, cairo's %zu\n",
-                ours.ms_per_run() / peer.ms_per_run(), our_pixels, peer_pixels);
-    if (our_pixels == 0) {
-        std::fprintf(stderr, "paint_bench: the board's segments painted nothing\n");
-        return 1;
-    }
-    return 0;
+    return report_("painter::paint_segment (every segment)", ours, peer, count,
+                   "within 3× and under 1 ms a segment", our_pixels, peer_pixels);
 }
 
 } // namespace
