@@ -255,19 +255,23 @@ void Painter::draw(Lumo::Graphics& g) {
     ScreenSystem* screens = m_screen->screen_system();
     const math::Point2<int> mouse = screens ? screens->mouse_position() : m_last_mouse;
     if (m_screen->is_active() && mask_paintable_(mouse)) {
-        if (m_cursor_manager->is_visible())
+        if (m_cursor_manager->is_visible()) {
             m_cursor_manager->hide();
+            m_cursor_hidden = true;
+        }
         if (tube && tube->cursor_image)
             g.draw_image(tube->cursor_image.get(), mouse.x - tube->cursor_shift.x,
                          mouse.y - tube->cursor_shift.y);
-    } else if (!m_cursor_manager->is_visible()) {
-        m_cursor_manager->show();
+    } else {
+        restore_cursor();
     }
 }
 
 void Painter::restore_cursor() {
-    if (m_cursor_manager && !m_cursor_manager->is_visible())
+    // Only what the board hid: a cursor another screen hid stays so.
+    if (m_cursor_manager && m_cursor_hidden && !m_cursor_manager->is_visible())
         m_cursor_manager->show();
+    m_cursor_hidden = false;
 }
 
 void Painter::save_image() {

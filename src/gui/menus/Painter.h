@@ -76,7 +76,7 @@ public:
     void update();
     // The canvas, the stroke under way, the lighting multiplied over them, the tube's cursor.
     void draw(Lumo::Graphics& g);
-    // The system cursor again, when the board hid it.
+    // The system cursor again, when the board hid it; one that another screen hid stays hidden.
     void restore_cursor();
     // The action of tube button i; an index past the list leaves no tube to paint with.
     void select_tube(unsigned index);
@@ -128,6 +128,7 @@ private:
     math::Point2<int> m_last_mouse;
     unsigned m_current_tube = 0;
     bool m_resources_loaded = false; // the group the destructor unloads
+    bool m_cursor_hidden = false;    // by the board, which gives it back
 };
 
 } // namespace zorva::game::gui

@@ -566,7 +566,12 @@ TEST_F(PainterSavesTest, OverPaintableBoardPixelsTheTubeCursorTakesThePointersPl
     start();
     zorva::game::CursorManager& cursors = screens().cursor_manager();
     const zorva::math::Box2<int> box = menu_board().board();
-    ASSERT_TRUE(cursors.is_visible());
+    // A cursor another screen hid is none of the board's to show.
+    move({box.left - 20, box.top});
+    cursors.hide();
+    m_app->draw_dirty();
+    EXPECT_FALSE(cursors.is_visible()) << "off the board, hidden by another";
+    cursors.show();
     move({box.left + 100, box.top + 100});
     m_app->draw_dirty();
     EXPECT_FALSE(cursors.is_visible()) << "inside the mask's light part";
