@@ -282,9 +282,10 @@ void Painter::save_image() {
     if (!session || !session->player() || !m_canvas)
         return;
     const std::string path = painter_image_path(session->player()->name());
-    bool saved = create_directories(path);
+    // A board of no pixels (a skin without its size) has no picture to write.
+    auto picture = ImageLib::Image::create(m_canvas->get_width(), m_canvas->get_height());
+    bool saved = picture && m_canvas->pixel_count() != 0 && create_directories(path);
     if (saved) {
-        auto picture = ImageLib::Image::create(m_canvas->get_width(), m_canvas->get_height());
         std::copy_n(m_canvas->GetBits(), m_canvas->pixel_count(), picture->m_bits.get());
         // A crash during the write leaves the player's old picture whole.
         saved = win::replace_file(path, [&](const std::string& temporary) {
