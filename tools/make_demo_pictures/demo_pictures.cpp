@@ -2,6 +2,7 @@
 
 #include "make_demo_pictures/gallery_pictures.h"
 #include "make_demo_pictures/menu_pictures.h"
+#include "make_demo_pictures/painter_pictures.h"
 #include "make_demo_pictures/trophy_pictures.h"
 
 #include "common/plates.h"
@@ -207,6 +208,7 @@ std::vector<std::string> picture_files() {
     for (std::string& file : trophy_picture_files())
         files.push_back(std::move(file));
     for (std::string& file : gallery_picture_files())
+    for (std::string& file : painter_picture_files())
         files.push_back(std::move(file));
     return files;
 }
@@ -267,6 +269,7 @@ bool write_pictures(const std::filesystem::path& data_folder) {
     ok &= write_menu_pictures(data_folder);
     ok &= write_trophy_pictures(data_folder);
     ok &= write_gallery_pictures(data_folder);
+    ok &= write_painter_pictures(data_folder);
     return ok;
 }
 

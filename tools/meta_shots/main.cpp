@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     for (meta_shots::Scene& scene : meta_shots::trophy_scenes())
         scenes.push_back(std::move(scene));
     for (meta_shots::Scene& scene : meta_shots::gallery_scenes(data))
+    for (meta_shots::Scene& scene : meta_shots::painter_scenes())
         scenes.push_back(std::move(scene));
     const auto usage = [&] {
         std::cerr << "usage: meta_shots <data folder> <output folder> <scene>\nscenes:";

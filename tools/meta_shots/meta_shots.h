@@ -36,6 +36,8 @@ std::vector<Scene> map_scenes(const std::filesystem::path& data);
 std::vector<Scene> trophy_scenes();
 // "gallery" and "gallery-full"; their checks read the data folder's pictures.
 std::vector<Scene> gallery_scenes(const std::filesystem::path& data);
+// "main-menu-painter".
+std::vector<Scene> painter_scenes();
 
 // The top screen when it is of the type, no screen command waits and its show effect is over.
 template <class ScreenType>

@@ -25,6 +25,7 @@
 #include "platform/testing/Sandbox.h"
 #include "record_demo_play/demo_play.h"
 #include "record_demo_play/gallery_steps.h"
+#include "record_demo_play/painter_steps.h"
 #include "record_demo_play/trophy_room_steps.h"
 #include "record_mini_game/mini_game_road.h"
 
@@ -202,6 +203,7 @@ void play_road_(Road& road, const std::vector<demo_level::PlacePoint>& clicks, H
     road.click_on(road.wait_for_top<gui::BestResultsScreen>().cancel_button());
     visit_trophy_room(road);
     visit_gallery(road);
+    paint_on_board(road);
     road.click_on(road.wait_for_top<gui::MainMenuScreen>().exit_button());
 }
 

@@ -20,6 +20,7 @@
 #include "gui/menus/GalleriesManagerScreen.h"
 #include "gui/menus/GalleryScreen.h"
 #include "gui/menus/OptionsScreen.h"
+#include "gui/menus/Painter.h"
 #include "gui/menus/SelectPlayerScreen.h"
 #include "gui/menus/TrophyScreen.h"
 #include "gui/menus/gallery_pictures.h"
@@ -162,7 +163,11 @@ MainMenuScreen::MainMenuScreen(ScreenSystem& system)
 
     control().add_control(m_input.get());
     m_input->set_handler([this](int key_code) { on_key_(key_code); });
-    // The painting board comes with its own issue; a skin without "/Painter" has none.
+    if (lumo::skin_common_exists() &&
+        lumo::skin_common().attribute_exist(main_menu_path_("/Painter"), "position")) {
+        m_painter = std::make_shared<Painter>(&control(), main_menu_path_("/Painter"));
+        m_painter->set_up(*this);
+    }
     load_background_animation();
 }
 
@@ -207,6 +212,8 @@ void MainMenuScreen::on_activated() {
 
 void MainMenuScreen::on_deactivated() {
     BasicScreen::on_deactivated();
+    if (m_painter)
+        m_painter->restore_cursor();
 }
 
 void MainMenuScreen::ensure_player() {
@@ -432,6 +439,8 @@ void MainMenuScreen::on_calculate() {
     ScreenSystem* screens = screen_system();
     const float dt = screens ? static_cast<float>(screens->step_ms()) / 1000.0f : 0.0f;
     developer_quick_start_();
+    if (m_painter)
+        m_painter->update();
     update_spots(m_strings, dt);
     m_animation->update(dt);
     m_publisher_logo->update(dt);
@@ -450,6 +459,8 @@ void MainMenuScreen::on_screen_control_draw(Lumo::Graphics& g) {
     m_animation->draw(g);
     draw_spots(m_strings, g);
     BasicScreen::on_screen_control_draw(g);
+    if (m_painter)
+        m_painter->draw(g);
     if (const std::shared_ptr<Lumo::Image> title = m_images->load_image(k_menu_title_image))
         g.draw_image(title.get(), 0, 0);
     m_welcome->spot().draw(g);

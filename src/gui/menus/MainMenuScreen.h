@@ -39,6 +39,7 @@ class UniversalDrawer;
 namespace zorva::game::gui {
 
 class InputControl;
+class Painter;
 
 // The common skin's switches, each false when the value is absent: the map (else the trophy
 // room) as the campaign's hub, the chapter galleries, and the opening comic.
@@ -84,6 +85,8 @@ public:
     bool holds_background_animation() const;
     // The version line's left edge as last drawn; 0 before.
     int version_x() const { return m_version_x; }
+    // The painting board; null when the common skin has no "/Painter" "position".
+    Painter* painter() const { return m_painter.get(); }
 
     // The background, the strings, the controls, the title, the welcome line, the logos, the
     // version and the brackets round the hovered buttons.
@@ -127,6 +130,7 @@ private:
     std::unique_ptr<lib::UniversalDrawer> m_developer_logo;
     std::unique_ptr<InputControl> m_input; // the developers' keys
     std::unique_ptr<core::ShadowImagesCache> m_images;
+    std::shared_ptr<Painter> m_painter; // may be null
     PositionedStrings m_strings;
     std::string m_animation_file;
     bool m_dump_key_down = false; // D was down at the last step
