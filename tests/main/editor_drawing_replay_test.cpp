@@ -87,11 +87,14 @@ bool shows(const win::PresentedFrame& frame, const Caption& caption) {
 
 struct Seen {
     int result = 1;
-    SettledFrame entered, selected, next, previous, right, left;
-    std::vector<std::string> operations;
+    SettledFrame entered, selected, right, left;
     std::string selected_name;
-    std::uint32_t plane_after_next = 99;
-    std::uint32_t plane_after_previous = 99;
+    // The frames from the click to F7, which hold "+" and "-": those checked, those without the
+    // caption, the last of them and the highest plane the editor was on meanwhile.
+    int between_frames = 0;
+    int frames_without_caption = 0;
+    win::PresentedFrame before_right;
+    std::uint32_t highest_plane = 0;
     int right_x = -1;
     int right_expected_x = -2;
     Caption caption;
@@ -101,21 +104,14 @@ class EditorDrawingReplayTest : public editor_replay::EditorReplayTest {
 protected:
     Seen replay() {
         Seen seen;
-        gui::EditorInterface* observed = nullptr;
+        bool caption_read = false;
         zorva::lumo::ConfigValueReadOnly<int> screen_lx("screen/@lx", 1024);
-        const auto asked = [&seen](const char* operation) {
-            return std::find(seen.operations.begin(), seen.operations.end(), operation) !=
-                   seen.operations.end();
-        };
         seen.result = run(k_fixture, [&](gui::GameDesktop& desktop, int ticks) {
             gui::EditorInterface* editor = desktop.editor();
             if (!editor)
                 return false;
-            if (editor != observed) {
-                observed = editor;
-                editor->set_operation_observer([&seen](const std::string& operation) {
-                    seen.operations.push_back(operation);
-                });
+            if (!caption_read) {
+                caption_read = true;
                 const auto size = desktop.dimensions();
                 const Pixels ink = ink_of(k_caption, size.width, size.height);
                 const Pixels other = ink_of(k_other_caption, size.width, size.height);
@@ -134,15 +130,16 @@ protected:
                 return false;
             if (seen.selected_name.empty())
                 seen.selected_name = place ? place->m_obj_creation_data.obj_name.str() : "none";
-            if (!seen.next.take(asked("select_next_item"), ticks))
+            // The control stays at the left until F7; the frame never shows a later state.
+            if (!seen.right.taken() && editor->position().x == 0) {
+                seen.before_right = win::presented_frame();
+                ++seen.between_frames;
+                if (!shows(seen.before_right, seen.caption))
+                    ++seen.frames_without_caption;
+                seen.highest_plane = std::max(seen.highest_plane, editor->plane_index());
                 return false;
-            if (seen.plane_after_next == 99)
-                seen.plane_after_next = editor->plane_index();
-            if (!seen.previous.take(asked("select_previous_item"), ticks))
-                return false;
-            if (seen.plane_after_previous == 99)
-                seen.plane_after_previous = editor->plane_index();
-            if (!seen.right.take(asked("show_at_right"), ticks))
+            }
+            if (!seen.right.take(true, ticks))
                 return false;
             if (seen.right_x == -1) {
                 seen.right_x = editor->position().x;
@@ -161,7 +158,7 @@ TEST_F(EditorDrawingReplayTest, TheCommittedRecordingShowsTheMarksTheOutlineAndT
     EXPECT_EQ(seen.result, 0);
     main_test::save_frame(seen.entered.frame, "editor_drawing_entered.png");
     main_test::save_frame(seen.selected.frame, "editor_drawing_selected.png");
-    main_test::save_frame(seen.previous.frame, "editor_drawing_previous_plane.png");
+    main_test::save_frame(seen.before_right, "editor_drawing_previous_plane.png");
     main_test::save_frame(seen.right.frame, "editor_drawing_at_right.png");
     main_test::save_frame(seen.left.frame, "editor_drawing_left.png");
 
@@ -201,11 +198,10 @@ TEST_F(EditorDrawingReplayTest, TheCommittedRecordingShowsTheMarksTheOutlineAndT
     EXPECT_FALSE(editor_replay::near(seen.selected.frame, x - 4, y, black)) << "the gap";
     EXPECT_TRUE(place_mark_at(seen.selected.frame, x, y));
 
-    EXPECT_EQ(seen.plane_after_next, 0u);
-    EXPECT_EQ(seen.plane_after_previous, 0u);
+    EXPECT_EQ(seen.highest_plane, 0u) << "\"+\" and \"-\" on a level with one plane";
     EXPECT_TRUE(shows(entered, seen.caption));
-    EXPECT_TRUE(shows(seen.next.frame, seen.caption)) << "after \"+\"";
-    EXPECT_TRUE(shows(seen.previous.frame, seen.caption)) << "after \"-\"";
+    EXPECT_GT(seen.between_frames, 0);
+    EXPECT_EQ(seen.frames_without_caption, 0) << "\"+\" and \"-\" keep the caption";
     EXPECT_FALSE(shows(seen.left.frame, seen.caption)) << "no caption out of edit mode";
 
     EXPECT_EQ(seen.right_x, seen.right_expected_x) << "F7: the control's left edge";

@@ -29,7 +29,6 @@ bool EditorInterface::handle(const lumo::events::Event& event) {
 }
 
 void EditorInterface::show_panel_buttons(bool shown) {
-    asked_(shown ? "show_panel_buttons" : "hide_panel_buttons");
     if (shown)
         m_desktop->editor_dialog().show();
     else
@@ -37,12 +36,10 @@ void EditorInterface::show_panel_buttons(bool shown) {
 }
 
 void EditorInterface::use_editor_objs_data() {
-    asked_("use_editor_objs_data");
     m_desktop->objs_data_reader().expand_masks();
 }
 
 void EditorInterface::rebuild_from_places() {
-    asked_("rebuild_from_places");
     m_desktop->objs_data_reader().compact_masks();
     logic::Game& game = m_desktop->game();
     logic::LevelMarkingData& marking = game.level_marking_data();
@@ -52,13 +49,10 @@ void EditorInterface::rebuild_from_places() {
 }
 
 void EditorInterface::on_edit_mode(std::int32_t mode) {
-    if (mode == 1) {
-        asked_("enter_edit_mode");
+    if (mode == 1)
         on_edit_mode_entered();
-    } else {
-        asked_("leave_edit_mode");
+    else
         leave_edit_mode();
-    }
 }
 
 void EditorInterface::drop_history_of_other_level_() {
@@ -104,7 +98,6 @@ void EditorInterface::on_edit_mode_entered() {
 }
 
 void EditorInterface::take_dyn_obj(logic::DynamicObj& obj) {
-    asked_("take_dyn_obj");
     if (m_desktop->game_locked())
         return;
     obj.activate();
@@ -113,7 +106,6 @@ void EditorInterface::take_dyn_obj(logic::DynamicObj& obj) {
 }
 
 void EditorInterface::save_undo_state() {
-    asked_("save_undo_state");
     snapshot_();
 }
 
@@ -123,13 +115,11 @@ void EditorInterface::snapshot_() {
 }
 
 void EditorInterface::undo() {
-    asked_("undo");
     if (m_places.can_undo())
         replace_places_(true);
 }
 
 void EditorInterface::redo() {
-    asked_("redo");
     if (m_places.can_redo())
         replace_places_(false);
 }
