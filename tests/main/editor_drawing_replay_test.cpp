@@ -1,10 +1,10 @@
 // The committed recording of the designer's play of the editor's drawing and small commands in
 // the demo level, replayed by the program itself ("-play") on the headless backend with
-// "debug/@cheating" on: F4 marks every place of "demo01.places" with a red square of side 6 and
-// shows the plane caption, the click on the cup's place outlines its square in black, "+" and
-// "-" keep the caption at "Plane: 1 of 1" (the level has one plane), F7 puts the editor's
-// control at the screen's right edge and F4 takes the marks away. The frames are written to
-// look at.
+// "debug/@cheating" on: F4 shows the dialog's panel at the left and marks every place of
+// "demo01.places" beside it with a red square of side 6 and shows the plane caption, the click on
+// the cup's place outlines its square in black, "+" and "-" keep the caption at "Plane: 1 of 1"
+// (the level has one plane), F7 puts the editor's control at the screen's right edge and F4
+// takes the marks away. The frames are written to look at.
 #include "main/editor_replay.h"
 
 #include "framework/graphics/drawing/Color.h"
@@ -97,6 +97,7 @@ struct Seen {
     std::uint32_t highest_plane = 0;
     int right_x = -1;
     int right_expected_x = -2;
+    int panel_width = 0; // the editor control's, which its dialog's panel covers at the left
     Caption caption;
 };
 
@@ -112,6 +113,7 @@ protected:
                 return false;
             if (!caption_read) {
                 caption_read = true;
+                seen.panel_width = editor->dimensions().width;
                 const auto size = desktop.dimensions();
                 const Pixels ink = ink_of(k_caption, size.width, size.height);
                 const Pixels other = ink_of(k_other_caption, size.width, size.height);
@@ -172,8 +174,9 @@ TEST_F(EditorDrawingReplayTest, TheCommittedRecordingShowsTheMarksTheOutlineAndT
         SCOPED_TRACE(place.obj);
         const int x = place.x, y = place.y;
         // A square of side 6 round the point, from x - 3 to x + 2, as far as it is on the screen.
-        const auto on_screen = [&entered](int px, int py) {
-            return px >= 0 && py >= 0 && px < entered.width && py < entered.height;
+        // The dialog's panel at the left lies over the scene and its marks.
+        const auto on_screen = [&entered, &seen](int px, int py) {
+            return px >= seen.panel_width && py >= 0 && px < entered.width && py < entered.height;
         };
         for (const auto& [dx, dy] : {std::pair{-3, -3}, {2, 2}, {-3, 2}, {2, -3}, {0, 0}})
             if (on_screen(x + dx, y + dy)) {
@@ -185,6 +188,11 @@ TEST_F(EditorDrawingReplayTest, TheCommittedRecordingShowsTheMarksTheOutlineAndT
             }
         EXPECT_FALSE(place_mark_at(seen.left.frame, x, y)) << "no marks out of edit mode";
     }
+    EXPECT_EQ(seen.panel_width, 300);
+    const std::uint32_t panel_grey = 0xD4D0C8u; // the panel's background
+    EXPECT_TRUE(editor_replay::near(entered, seen.panel_width - 8, 700, panel_grey));
+    EXPECT_FALSE(editor_replay::near(seen.left.frame, seen.panel_width - 8, 700, panel_grey))
+        << "the panel goes with edit mode";
 
     // The outline two pixels outside the cup's square, from x - 5 to x + 4.
     EXPECT_EQ(seen.selected_name, m_cup.obj);

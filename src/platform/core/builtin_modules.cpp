@@ -25,6 +25,7 @@ std::vector<BuiltinModule> builtin_modules() {
         // The application object's run-time bound libraries.
         {"version.dll", version_module_symbols()},
         {"user32.dll", user32_module_symbols()},
+        // "editor", the level editor's dialog, is the game's own: GameApp registers it.
     };
 }
 

@@ -419,13 +419,17 @@ TEST_F(DesktopInputTest, TheEditorGetsEveryPressAfterTheGameInEditMode) {
     ASSERT_TRUE(editor);
     note_kinds({logic::k_bad_click, logic::k_scene_press, logic::k_scene_right_press});
     ASSERT_FALSE(press(desktop, win::VK_F4));
-    ASSERT_FALSE(editor->places().places().empty());
     // In edit mode the presses are the editor's: nothing goes into the game, and a left press
-    // on a place selects it.
-    logic::Place& place = editor->places().places().back();
+    // on a place beside the editor's panel selects it.
+    const auto beside_panel = [&](const logic::Place& p) {
+        const zorva::math::Point2<float> at = p.m_obj_creation_data.first_position().m_point;
+        return !editor->contains({static_cast<int>(at.x), static_cast<int>(at.y)});
+    };
+    auto& places = editor->places().places();
+    const auto found = std::find_if(places.begin(), places.end(), beside_panel);
+    ASSERT_NE(found, places.end());
+    logic::Place& place = *found;
     const zorva::math::Point2<float> point = place.m_obj_creation_data.first_position().m_point;
-    ASSERT_FALSE(editor->contains({static_cast<int>(point.x), static_cast<int>(point.y)}))
-        << "the place lies off the editor's panel";
     move_mouse(static_cast<int>(point.x), static_cast<int>(point.y));
     EXPECT_TRUE(desktop.handle(zorva::lumo::SelectPressEvent(screens().input())));
     EXPECT_EQ(editor->first_selected_place(), &place);
