@@ -1,9 +1,9 @@
 // The designer's session through the editor's dialog, committed as a recording and replayed by
 // the program itself ("-play") on the headless backend with "debug/@cheating" on: F4 shows the
 // panel at the editor control's place and the places' marks beside it; the cup's place is
-// dragged, undone and redone; the panel's point-x field takes "300" and Enter, its save button
-// writes the level's files in the sandbox's copy of the data. The game started again in the same
-// sandbox reads the saved marking: the cup at x 300, the other places where they were. The
+// dragged, undone, redone and selected again; the panel's point-x field takes "300" and Enter, its
+// save button writes the level's files in the sandbox's copy of the data. The game started again in
+// the same sandbox reads the saved marking: the cup at x 300, the other places where they were. The
 // frames are written to look at.
 #include "main/editor_replay.h"
 
@@ -75,7 +75,7 @@ TEST_F(EditorSessionReplayTest, ThePanelMovesAndSavesThePlaceAndTheNextRunReadsI
                       const gui::EditorDialogPanel* panel = gui::editor_dialog_panel();
                       if (!editor || !panel)
                           return false;
-                      if (!shown.take(panel->m_visible, ticks))
+                      if (!shown.take(panel->visible(), ticks))
                           return false;
                       panel_width = editor->dimensions().width;
                       const zorva::game::logic::Place* place = editor->first_selected_place();

@@ -68,6 +68,9 @@ bool record_editor_session_play(const win::testing::Sandbox& sandbox, const fs::
     std::vector<EditorInput> inputs = enter_and_drag_inputs(cup->x, cup->y);
     inputs.push_back(key_input(key::z));
     inputs.push_back(key_input(key::x));
+    // Undo and redo leave nothing selected: the moved place is clicked again.
+    inputs.push_back(press_input(cup->x + k_editor_drag, cup->y));
+    inputs.push_back(release_input(cup->x + k_editor_drag, cup->y));
     inputs.push_back(click_input([] { return panel() ? panel()->field("point x") : nullptr; }));
     for (const int key_number : {k_key_3, k_key_0, k_key_0, int(key::enter)})
         inputs.push_back(key_input(key_number));
@@ -79,7 +82,7 @@ bool record_editor_session_play(const win::testing::Sandbox& sandbox, const fs::
     bool panel_shown = false;
     const EditorPlayWatch watch = [&](std::size_t n, zorva::game::gui::GameDesktop& desktop) {
         if (n == 1)
-            panel_shown = panel() && panel()->m_visible;
+            panel_shown = panel() && panel()->visible();
         if (n == save_input && desktop.editor())
             typed = place_point_of(desktop.editor()->places().places(), cup->obj);
         if (n == inputs.size())

@@ -1,8 +1,8 @@
 // The designer's session in the demo level (record_demo_play/editor_play.h) through the editor's
 // dialog, recorded as the replay test plays it back: F4 shows the panel, the place of "cup" is
-// dragged 40 pixels to the right, Z puts it back and X moves it again; a click in the panel's
-// point-x field, "300" and Enter move it to x 300; a click on the panel's save button writes the
-// level's files; F4 leaves edit mode and the game ends.
+// dragged 40 pixels to the right, Z puts it back and X moves it again; a click selects it again,
+// a click in the panel's point-x field, "300" and Enter move it to x 300; a click on the panel's
+// save button writes the level's files; F4 leaves edit mode and the game ends.
 #pragma once
 
 #include <filesystem>

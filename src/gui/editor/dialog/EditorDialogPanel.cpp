@@ -6,10 +6,9 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/EditWidget.h"
 #include "framework/widgets/ListWidget.h"
-#include "framework/widgets/WidgetManager.h"
 #include "framework/widgets/system_font.h"
 #include "gui/editor/EditorDialogData.h"
-#include "lumo/controls/Control.h"
+#include "lumo/input/events.h"
 #include "platform/core/codepage.h"
 #include "platform/core/module.h"
 #include "platform/win32/keys.h"
@@ -25,6 +24,7 @@
 #include <filesystem>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 namespace zorva::game::gui {
 
@@ -132,10 +132,8 @@ void dialog_entry_() {}
 
 EditorDialogPanel::EditorDialogPanel(EditorDialogData& record) : m_record(&record) {
     m_font.reset(Lumo::create_system_font(L"Tahoma", 8, Lumo::ANSI_CHARSET, false, false, false));
-    lumo::Control& host = *record.m_dialog_host;
-    const auto size = host.dimensions();
-    resize(0, 0, size.width, size.height);
-    m_visible = false;
+    set_dimensions(record.m_dialog_host->dimensions());
+    hide();
 
     EditorDialogData& d = record;
     int y = k_margin;
@@ -237,27 +235,26 @@ EditorDialogPanel::EditorDialogPanel(EditorDialogData& record) : m_record(&recor
     add_button_(k_file_shadow_id, L"shadow from image", k_margin + 184, y, 104);
 
     record.refresh_dialog = [this] { refresh(); };
-    host.widget()->add_widget(this);
     refresh();
+    // Last: the host's widget gets the whole tree.
+    record.m_dialog_host->add_control(this);
 }
 
 EditorDialogPanel::~EditorDialogPanel() {
-    // The record is going, and the host after it.
-    if (m_parent)
-        m_parent->remove_widget(this);
+    // The record is going, and the host after it; the widgets before the control.
+    remove_from_parent();
     for (const std::unique_ptr<Lumo::Widget>& child : m_widgets)
-        remove_widget(child.get());
+        widget()->remove_widget(child.get());
 }
 
 Lumo::ButtonWidget* EditorDialogPanel::add_button_(int id, const std::wstring& label, int x, int y,
                                                    int width) {
     auto button = std::make_unique<Lumo::ButtonWidget>(id, this);
     button->m_label = label;
-    button->set_font(
-        Lumo::create_system_font(L"Tahoma", 8, Lumo::ANSI_CHARSET, false, false, false));
+    button->set_font(m_font.get()); // a copy
     button->resize(x, y, width, k_row - 2);
     Lumo::ButtonWidget* made = button.get();
-    add_widget(made);
+    widget()->add_widget(made);
     m_buttons.emplace_back(id, made);
     m_widgets.push_back(std::move(button));
     return made;
@@ -265,11 +262,10 @@ Lumo::ButtonWidget* EditorDialogPanel::add_button_(int id, const std::wstring& l
 
 Lumo::EditWidget* EditorDialogPanel::add_edit_(int id, int x, int y, int width) {
     auto edit = std::make_unique<Lumo::EditWidget>(id, this);
-    edit->set_font(Lumo::create_system_font(L"Tahoma", 8, Lumo::ANSI_CHARSET, false, false, false),
-                   nullptr);
+    edit->set_font(m_font.get(), nullptr); // a copy
     edit->resize(x, y, width, k_row - 2);
     Lumo::EditWidget* made = edit.get();
-    add_widget(made);
+    widget()->add_widget(made);
     m_widgets.push_back(std::move(edit));
     return made;
 }
@@ -289,7 +285,7 @@ Lumo::ListWidget* EditorDialogPanel::add_list_(List which, int x, int y, int wid
         std::make_unique<Lumo::ListWidget>(k_list_id + static_cast<int>(which), m_font.get(), this);
     list->resize(x, y, width, height);
     Lumo::ListWidget* made = list.get();
-    add_widget(made);
+    widget()->add_widget(made);
     m_lists[static_cast<int>(which)].widget = made;
     m_widgets.push_back(std::move(list));
     return made;
@@ -313,16 +309,110 @@ Lumo::ListWidget* EditorDialogPanel::list(List which) const {
     return m_lists[static_cast<int>(which)].widget;
 }
 
-void EditorDialogPanel::draw(Lumo::Graphics* g) {
-    g->set_color(Lumo::Color(212, 208, 200, 255));
-    g->fill_rect(0, 0, m_width, m_height);
-    g->set_color(Lumo::Color(64, 64, 64, 255));
-    g->draw_rect(0, 0, m_width - 1, m_height - 1);
-    g->set_font(m_font.get());
-    g->set_color(Lumo::Color(0, 0, 0, 255));
+void EditorDialogPanel::on_draw(Lumo::Graphics& g) {
+    const auto size = dimensions();
+    g.set_color(Lumo::Color(212, 208, 200, 255));
+    g.fill_rect(0, 0, size.width, size.height);
+    g.set_color(Lumo::Color(64, 64, 64, 255));
+    g.draw_rect(0, 0, size.width - 1, size.height - 1);
+    g.set_font(m_font.get());
+    g.set_color(Lumo::Color(0, 0, 0, 255));
     const int ascent = m_font ? m_font->get_ascent() : 10;
     for (const auto& [text, at] : m_labels)
-        g->draw_string(text, at.first, at.second + ascent + 1);
+        g.draw_string(text, at.first, at.second + ascent + 1);
+}
+
+void EditorDialogPanel::on_visible_changed() {
+    if (!visible())
+        focus_(nullptr);
+}
+
+Lumo::Widget* EditorDialogPanel::widget_at_(int x, int y) const {
+    for (const std::unique_ptr<Lumo::Widget>& child : m_widgets)
+        if (child->m_visible && x >= child->m_x && y >= child->m_y &&
+            x < child->m_x + child->m_width && y < child->m_y + child->m_height)
+            return child.get();
+    return nullptr;
+}
+
+void EditorDialogPanel::focus_(Lumo::Widget* widget) {
+    if (widget == m_focus)
+        return;
+    if (m_focus) {
+        m_focus->m_has_focus = false;
+        m_focus->lost_focus();
+    }
+    m_focus = widget;
+    if (m_focus) {
+        m_focus->m_has_focus = true;
+        m_focus->got_focus();
+    }
+}
+
+bool EditorDialogPanel::accepts(const lumo::events::Event& event) {
+    return dynamic_cast<const lumo::SelectPressEvent*>(&event) ||
+           dynamic_cast<const lumo::SelectReleaseEvent*>(&event) ||
+           dynamic_cast<const lumo::KeyPressEvent*>(&event) ||
+           dynamic_cast<const lumo::CharEvent*>(&event);
+}
+
+bool EditorDialogPanel::handle(const lumo::events::Event& event) {
+    if (const auto* cursor = dynamic_cast<const lumo::CursorEvent*>(&event)) {
+        const math::Point2<int> at = cursor->cursor_position() - screen_position();
+        const bool press = dynamic_cast<const lumo::SelectPressEvent*>(&event) != nullptr;
+        if (press) {
+            const auto size = dimensions();
+            if (at.x < 0 || at.y < 0 || at.x >= size.width || at.y >= size.height) {
+                focus_(nullptr); // a press on the level leaves the field
+                return false;
+            }
+            m_pressed = widget_at_(at.x, at.y);
+            if (m_pressed) {
+                const int x = at.x - m_pressed->m_x, y = at.y - m_pressed->m_y;
+                m_pressed->m_is_over = true;
+                m_pressed->mouse_move(x, y);
+                m_pressed->mouse_down(x, y, 0, 1);
+            }
+            auto* field = dynamic_cast<Lumo::EditWidget*>(m_pressed);
+            if (field && field != m_focus) {
+                // A field entered anew has its whole text chosen, so typing replaces it.
+                field->m_selection_anchor = 0;
+                field->m_cursor_pos = static_cast<int>(field->m_text.size());
+            }
+            focus_(field);
+            return true;
+        }
+        Lumo::Widget* pressed = std::exchange(m_pressed, nullptr);
+        if (pressed && std::find_if(m_widgets.begin(), m_widgets.end(), [pressed](const auto& w) {
+                           return w.get() == pressed;
+                       }) != m_widgets.end()) {
+            pressed->mouse_up(at.x - pressed->m_x, at.y - pressed->m_y, 0, 1);
+            pressed->m_is_over = false;
+        }
+        return false;
+    }
+    if (!m_focus)
+        return false;
+    if (const auto* key = dynamic_cast<const lumo::KeyPressEvent*>(&event)) {
+        const int code = key->key_code();
+        if (code == win::VK_ESCAPE)
+            focus_(nullptr);
+        // The editing keys; the others come again as characters.
+        else if (code == win::VK_RETURN || code == win::VK_BACK || code == win::VK_DELETE ||
+                 code == win::VK_LEFT || code == win::VK_RIGHT || code == win::VK_HOME ||
+                 code == win::VK_END)
+            m_focus->key_down(code);
+        return true;
+    }
+    if (const auto* character = dynamic_cast<const lumo::CharEvent*>(&event)) {
+        const std::string text(1, static_cast<char>(character->character()));
+        const std::wstring wide = win::cp1251_to_wide(text);
+        // Enter and the other control characters came as keys.
+        if (!wide.empty() && wide[0] >= L' ')
+            m_focus->key_char(wide[0]);
+        return true;
+    }
+    return false;
 }
 
 void EditorDialogPanel::show_rows_(List which, const std::vector<std::string>& rows, int selected) {
@@ -492,11 +582,7 @@ void EditorDialogPanel::edit_text_entered(int id, const std::wstring& text) {
 }
 
 bool EditorDialogPanel::allow_key(int, int key) {
-    if (key == win::VK_ESCAPE && m_widget_manager) {
-        m_widget_manager->set_focus(nullptr);
-        return false;
-    }
-    return true;
+    return key != win::VK_ESCAPE;
 }
 
 void EditorDialogPanel::list_clicked(int id, int index, int) {

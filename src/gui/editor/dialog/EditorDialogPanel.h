@@ -8,7 +8,7 @@
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/EditListener.h"
 #include "framework/widgets/ListListener.h"
-#include "framework/widgets/Widget.h"
+#include "lumo/controls/Control.h"
 
 #include <functional>
 #include <memory>
@@ -27,7 +27,7 @@ namespace zorva::game::gui {
 
 struct EditorDialogData;
 
-class EditorDialogPanel : public Lumo::Widget,
+class EditorDialogPanel : public lumo::Control,
                           public Lumo::ButtonListener,
                           public Lumo::EditListener,
                           public Lumo::ListListener {
@@ -58,11 +58,19 @@ public:
     const std::vector<std::string>& files() const { return m_files; }
     const std::vector<bool>& marked_files() const { return m_marked; }
 
-    void draw(Lumo::Graphics* g) override;
+    // The presses, releases, keys and characters go to the framework widgets under the mouse
+    // or holding the focus, as a widget manager would hand them on.
+    bool accepts(const lumo::events::Event& event) override;
+    bool handle(const lumo::events::Event& event) override;
     void button_press(int id) override;
     void edit_text_entered(int id, const std::wstring& text) override;
     bool allow_key(int id, int key) override;
     void list_clicked(int id, int index, int click_count) override;
+
+protected:
+    void on_draw(Lumo::Graphics& g) override;
+    // Hidden (with the editor or by the bridge), it lets go of the keys.
+    void on_visible_changed() override;
 
 private:
     struct Field {
@@ -90,6 +98,8 @@ private:
     void scan_folder_();
     std::vector<std::string> marked_paths_() const;
     void add_label_(const std::string& text, int x, int y);
+    Lumo::Widget* widget_at_(int x, int y) const;
+    void focus_(Lumo::Widget* widget);
 
     EditorDialogData* m_record;         // the editor's; not owned
     std::unique_ptr<Lumo::Font> m_font; // of the labels and lists
@@ -101,6 +111,8 @@ private:
     Lumo::EditWidget* m_folder = nullptr;
     std::vector<std::string> m_files; // full paths, as listed
     std::vector<bool> m_marked;
+    Lumo::Widget* m_focus = nullptr;   // the field holding the keys
+    Lumo::Widget* m_pressed = nullptr; // the widget the left button went down on
 };
 
 // Registers the module "editor" with its five entry points; "init_editor_dialog" makes the

@@ -11,16 +11,20 @@
 #include "gui/editor/EditorDialogLibrary.h"
 #include "gui/editor/dialog/EditorDialogPanel.h"
 #include "gui/level/GameDesktop.h"
+#include "lumo/input/Input.h"
+#include "lumo/input/events.h"
 #include "platform/core/codepage.h"
 #include "platform/core/module.h"
 #include "platform/win32/keys.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -62,11 +66,10 @@ protected:
 
 TEST_F(EditorDialogPanelTest, ThePanelLiesInTheControlAndItsPointFieldsMoveThePlace) {
     DialogPanel& p = panel();
-    EXPECT_EQ(p.m_parent, m_editor->widget());
-    EXPECT_TRUE(p.m_visible);
-    EXPECT_EQ(p.m_width, m_editor->dimensions().width);
-    EXPECT_EQ(p.m_height, m_editor->dimensions().height);
-    EXPECT_GT(p.m_width, 0);
+    EXPECT_EQ(p.parent(), m_editor);
+    EXPECT_TRUE(p.visible());
+    EXPECT_EQ(p.dimensions(), m_editor->dimensions());
+    EXPECT_EQ(p.dimensions().width, 300) << "the skin's";
     ASSERT_FALSE(m_editor->places().places().empty());
 
     // A selection shows its point; x entered moves the place there (slot 20).
@@ -169,17 +172,27 @@ TEST_F(EditorDialogPanelTest, AFocusedFieldKeepsTheEditorsKeys) {
     press(win::VK_DELETE);
     ASSERT_EQ(places.size(), count - 1);
     Lumo::EditWidget* x = p.field("point x");
-    x->m_has_focus = true;
-    EXPECT_TRUE(m_editor->panel_has_focus());
     type(*x, L"");
-    for (int key : {int('Z'), int(win::VK_OEM_PLUS)})
+    // A press on the field takes the focus; the keys then reach the panel and the desktop, as
+    // the screen system hands them to both.
+    zorva::lumo::Input input;
+    input.set_cursor_position(
+        {p.screen_position().x + x->m_x + 4, p.screen_position().y + x->m_y + 4});
+    EXPECT_TRUE(p.handle(zorva::lumo::SelectPressEvent(input)));
+    p.handle(zorva::lumo::SelectReleaseEvent(input));
+    EXPECT_TRUE(x->m_has_focus);
+    EXPECT_TRUE(m_editor->panel_has_focus());
+    for (const auto& [key, ch] : {std::pair{int('Z'), 'Z'}, {int(win::VK_OEM_PLUS), '+'}}) {
         press(key);
-    x->key_char(L'Z');
-    x->key_char(L'+');
+        p.handle(zorva::lumo::KeyPressEvent(input, key, false));
+        p.handle(zorva::lumo::CharEvent(input, static_cast<std::uint8_t>(ch), false));
+    }
     EXPECT_EQ(places.size(), count - 1) << "no undo";
     EXPECT_EQ(m_editor->plane_index(), 0u);
     EXPECT_EQ(x->m_text, L"Z+");
-    x->m_has_focus = false;
+    // Escape leaves the field: Z is the editor's again.
+    p.handle(zorva::lumo::KeyPressEvent(input, win::VK_ESCAPE, false));
+    EXPECT_FALSE(x->m_has_focus);
     press('Z');
     EXPECT_EQ(places.size(), count) << "the editor's again";
 }
@@ -188,12 +201,12 @@ TEST_F(EditorDialogPanelTest, F4OffHidesThePanelWithItsControlAndF5F7MoveIt) {
     DialogPanel& p = panel();
     press(win::VK_F7);
     EXPECT_EQ(m_editor->position().x + m_editor->dimensions().width, m_desktop->dimensions().width);
-    EXPECT_EQ(p.m_parent, m_editor->widget()) << "it moves with the control";
+    EXPECT_EQ(p.parent(), m_editor) << "it moves with the control";
     press(win::VK_F5);
     EXPECT_EQ(m_editor->position(), zorva::math::Point2<int>(0, 0));
     press(win::VK_F4);
     EXPECT_FALSE(m_editor->visible());
-    EXPECT_FALSE(p.m_visible);
+    EXPECT_FALSE(p.visible());
 }
 
 TEST_F(EditorDialogPanelTest, WithoutTheModuleTheEditorEditsAndShowsNothing) {
