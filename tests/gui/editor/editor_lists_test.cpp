@@ -393,6 +393,7 @@ TEST_F(EditorListsTest, ThePaintBrushWalksTheSegmentFromTheLastFrame) {
     select(editor, "ring");
     editor.set_obj_edit_mode(Mode::paint_mask);
     record.m_brush_size = 3;
+    editor.show_at_right(); // the panel off the picture
     const auto painted = [&] {
         int cells = 0;
         for (const std::uint8_t alpha : mask->alphas())
