@@ -18,6 +18,7 @@
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objects/placement/Place.h"
 #include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 
 namespace zorva::game::gui {
 
