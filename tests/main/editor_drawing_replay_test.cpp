@@ -1,10 +1,10 @@
 // The committed recording of the designer's play of the editor's drawing and small commands in
 // the demo level, replayed by the program itself ("-play") on the headless backend with
-// "debug/@cheating" on: F4 marks every place of "demo01.places" with a red square of side 6 and
-// shows the plane caption, the click on the cup's place outlines its square in black, "+" and
-// "-" keep the caption at "Plane: 1 of 1" (the level has one plane), F7 puts the editor's
-// control at the screen's right edge and F4 takes the marks away. The frames are written to
-// look at.
+// "debug/@cheating" on: F4 shows the dialog's panel at the left and marks every place of
+// "demo01.places" beside it with a red square of side 6 and shows the plane caption, the click on
+// the cup's place outlines its square in black, "+" and "-" keep the caption at "Plane: 1 of 1"
+// (the level has one plane), F7 puts the editor's control at the screen's right edge and F4
+// takes the marks away. The frames are written to look at.
 #include "main/editor_replay.h"
 
 #include "framework/graphics/drawing/Color.h"
@@ -87,13 +87,17 @@ bool shows(const win::PresentedFrame& frame, const Caption& caption) {
 
 struct Seen {
     int result = 1;
-    SettledFrame entered, selected, next, previous, right, left;
-    std::vector<std::string> operations;
+    SettledFrame entered, selected, right, left;
     std::string selected_name;
-    std::uint32_t plane_after_next = 99;
-    std::uint32_t plane_after_previous = 99;
+    // The frames from the click to F7, which hold "+" and "-": those checked, those without the
+    // caption, the last of them and the highest plane the editor was on meanwhile.
+    int between_frames = 0;
+    int frames_without_caption = 0;
+    win::PresentedFrame before_right;
+    std::uint32_t highest_plane = 0;
     int right_x = -1;
     int right_expected_x = -2;
+    int panel_width = 0; // the editor control's, which its dialog's panel covers at the left
     Caption caption;
 };
 
@@ -101,21 +105,15 @@ class EditorDrawingReplayTest : public editor_replay::EditorReplayTest {
 protected:
     Seen replay() {
         Seen seen;
-        gui::EditorInterface* observed = nullptr;
+        bool caption_read = false;
         zorva::lumo::ConfigValueReadOnly<int> screen_lx("screen/@lx", 1024);
-        const auto asked = [&seen](const char* operation) {
-            return std::find(seen.operations.begin(), seen.operations.end(), operation) !=
-                   seen.operations.end();
-        };
         seen.result = run(k_fixture, [&](gui::GameDesktop& desktop, int ticks) {
             gui::EditorInterface* editor = desktop.editor();
             if (!editor)
                 return false;
-            if (editor != observed) {
-                observed = editor;
-                editor->set_operation_observer([&seen](const std::string& operation) {
-                    seen.operations.push_back(operation);
-                });
+            if (!caption_read) {
+                caption_read = true;
+                seen.panel_width = editor->dimensions().width;
                 const auto size = desktop.dimensions();
                 const Pixels ink = ink_of(k_caption, size.width, size.height);
                 const Pixels other = ink_of(k_other_caption, size.width, size.height);
@@ -134,15 +132,16 @@ protected:
                 return false;
             if (seen.selected_name.empty())
                 seen.selected_name = place ? place->m_obj_creation_data.obj_name.str() : "none";
-            if (!seen.next.take(asked("select_next_item"), ticks))
+            // The control stays at the left until F7; the frame never shows a later state.
+            if (!seen.right.taken() && editor->position().x == 0) {
+                seen.before_right = win::presented_frame();
+                ++seen.between_frames;
+                if (!shows(seen.before_right, seen.caption))
+                    ++seen.frames_without_caption;
+                seen.highest_plane = std::max(seen.highest_plane, editor->plane_index());
                 return false;
-            if (seen.plane_after_next == 99)
-                seen.plane_after_next = editor->plane_index();
-            if (!seen.previous.take(asked("select_previous_item"), ticks))
-                return false;
-            if (seen.plane_after_previous == 99)
-                seen.plane_after_previous = editor->plane_index();
-            if (!seen.right.take(asked("show_at_right"), ticks))
+            }
+            if (!seen.right.take(true, ticks))
                 return false;
             if (seen.right_x == -1) {
                 seen.right_x = editor->position().x;
@@ -161,7 +160,7 @@ TEST_F(EditorDrawingReplayTest, TheCommittedRecordingShowsTheMarksTheOutlineAndT
     EXPECT_EQ(seen.result, 0);
     main_test::save_frame(seen.entered.frame, "editor_drawing_entered.png");
     main_test::save_frame(seen.selected.frame, "editor_drawing_selected.png");
-    main_test::save_frame(seen.previous.frame, "editor_drawing_previous_plane.png");
+    main_test::save_frame(seen.before_right, "editor_drawing_previous_plane.png");
     main_test::save_frame(seen.right.frame, "editor_drawing_at_right.png");
     main_test::save_frame(seen.left.frame, "editor_drawing_left.png");
 
@@ -175,8 +174,9 @@ TEST_F(EditorDrawingReplayTest, TheCommittedRecordingShowsTheMarksTheOutlineAndT
         SCOPED_TRACE(place.obj);
         const int x = place.x, y = place.y;
         // A square of side 6 round the point, from x - 3 to x + 2, as far as it is on the screen.
-        const auto on_screen = [&entered](int px, int py) {
-            return px >= 0 && py >= 0 && px < entered.width && py < entered.height;
+        // The dialog's panel at the left lies over the scene and its marks.
+        const auto on_screen = [&entered, &seen](int px, int py) {
+            return px >= seen.panel_width && py >= 0 && px < entered.width && py < entered.height;
         };
         for (const auto& [dx, dy] : {std::pair{-3, -3}, {2, 2}, {-3, 2}, {2, -3}, {0, 0}})
             if (on_screen(x + dx, y + dy)) {
@@ -188,6 +188,11 @@ TEST_F(EditorDrawingReplayTest, TheCommittedRecordingShowsTheMarksTheOutlineAndT
             }
         EXPECT_FALSE(place_mark_at(seen.left.frame, x, y)) << "no marks out of edit mode";
     }
+    EXPECT_EQ(seen.panel_width, 300);
+    const std::uint32_t panel_grey = 0xD4D0C8u; // the panel's background
+    EXPECT_TRUE(editor_replay::near(entered, seen.panel_width - 8, 700, panel_grey));
+    EXPECT_FALSE(editor_replay::near(seen.left.frame, seen.panel_width - 8, 700, panel_grey))
+        << "the panel goes with edit mode";
 
     // The outline two pixels outside the cup's square, from x - 5 to x + 4.
     EXPECT_EQ(seen.selected_name, m_cup.obj);
@@ -201,11 +206,10 @@ TEST_F(EditorDrawingReplayTest, TheCommittedRecordingShowsTheMarksTheOutlineAndT
     EXPECT_FALSE(editor_replay::near(seen.selected.frame, x - 4, y, black)) << "the gap";
     EXPECT_TRUE(place_mark_at(seen.selected.frame, x, y));
 
-    EXPECT_EQ(seen.plane_after_next, 0u);
-    EXPECT_EQ(seen.plane_after_previous, 0u);
+    EXPECT_EQ(seen.highest_plane, 0u) << "\"+\" and \"-\" on a level with one plane";
     EXPECT_TRUE(shows(entered, seen.caption));
-    EXPECT_TRUE(shows(seen.next.frame, seen.caption)) << "after \"+\"";
-    EXPECT_TRUE(shows(seen.previous.frame, seen.caption)) << "after \"-\"";
+    EXPECT_GT(seen.between_frames, 0);
+    EXPECT_EQ(seen.frames_without_caption, 0) << "\"+\" and \"-\" keep the caption";
     EXPECT_FALSE(shows(seen.left.frame, seen.caption)) << "no caption out of edit mode";
 
     EXPECT_EQ(seen.right_x, seen.right_expected_x) << "F7: the control's left edge";

@@ -44,6 +44,7 @@ struct Seen {
     std::optional<Point> handed_over; // the marking's after the first leaving F4
     std::optional<Point> end;         // the marking's after the last F4
     std::size_t renderers_entered = 0;
+    int panel_width = 0; // the editor control's, which its dialog's panel covers at the left
     std::size_t renderers_left = 1;
     win::PresentedFrame entered, dragged, undone, left;
     Point junction;
@@ -90,6 +91,7 @@ protected:
                 else if (capture_at > 0) {
                     seen.entered = win::presented_frame();
                     seen.renderers_entered = editor.place_renderers().size();
+                    seen.panel_width = editor.dimensions().width;
                     capture_at = -1;
                     ++seen.stage;
                 }
@@ -164,8 +166,13 @@ TEST_F(EditorPlacesReplayTest, TheCommittedRecordingMovesTheCupsPlaceAndPutsItBa
     main_test::save_frame(seen.undone, "editor_places_undone.png");
     main_test::save_frame(seen.left, "editor_places_left.png");
     EXPECT_TRUE(cup_at(seen.entered, seen.junction, x, y)) << "the cup's place renderer";
+    // The editor dialog's panel lies at the left, over the places there.
+    const int panel_width = seen.panel_width;
+    EXPECT_EQ(panel_width, 300);
     for (const demo_level::PlacePoint& place : m_places) {
-        EXPECT_TRUE(place_mark_at(seen.entered, place.x, place.y)) << place.obj;
+        if (place.x >= panel_width) {
+            EXPECT_TRUE(place_mark_at(seen.entered, place.x, place.y)) << place.obj;
+        }
         EXPECT_FALSE(place_mark_at(seen.left, place.x, place.y)) << place.obj;
     }
     EXPECT_TRUE(place_mark_at(seen.dragged, moved_x, y));

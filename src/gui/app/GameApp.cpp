@@ -4,6 +4,7 @@
 #include "gui/app/base_folder.h"
 #include "gui/app/game_functions.h"
 #include "gui/app/product_files.h"
+#include "gui/editor/dialog/EditorDialogPanel.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/screen/GameScreen.h"
 #include "gui/loading/LoadingScreen.h"
@@ -206,6 +207,8 @@ void GameApp::init() {
     switch_screen_mode(!settings.full_screen(), settings.acceleration_3d(), false);
     set_base_folder(g_data_path.value());
     register_property_files();
+    // The level editor's dialog library is built in; its bridge tries it once, at the first F4.
+    gui::register_editor_dialog_module();
     const std::string& data = base_folder();
     const std::string& language = language_id();
     lumo::set_skin_file_path(data + "skin_" + language + ".xml");

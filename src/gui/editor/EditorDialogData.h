@@ -18,6 +18,10 @@
 #include <utility>
 #include <vector>
 
+namespace zorva::lumo {
+class Control;
+}
+
 namespace zorva::game::logic {
 class ObjData;
 struct LightSourcePresentationData;
@@ -156,6 +160,12 @@ struct EditorDialogData {
     // 1 when the selected position is on the top-most level, 0 when not, 2 with no selection.
     std::int32_t m_on_top = 2;
     std::vector<std::string> m_cursor_names; // in the cursor manager's order
+
+    // The editor control the dialog's panel is a child of; not owned.
+    lumo::Control* m_dialog_host = nullptr;
+    // The dialog's own state (the built-in dialog's panel), which goes with the record and so
+    // with the editor, before its control's widget. Last, so it goes before the slots.
+    std::shared_ptr<void> m_dialog_state;
 };
 
 // The command of each slot, for the dialog's buttons; "" for the two unused slots.

@@ -17,6 +17,8 @@
 #include "logic/game/game/Game.h"
 #include "logic/objdata/ObjsDataManager.h"
 #include "logic/objects/placement/Place.h"
+#include "lumo/gui/Skin.h"
+#include "lumo/gui/skin_settings.h"
 
 namespace zorva::game::gui {
 
@@ -40,17 +42,14 @@ void EditorInterface::Impl::listen() {
 EditorInterface::EditorInterface(GameDesktop& desktop) : m_desktop(&desktop) {
     m_selected_place = m_places.places().end();
     m_impl = std::make_unique<Impl>(*this);
+    // The dialog's panel lies inside this rectangle.
+    set_dimensions(lumo::skin().dimensions("menu/editor-interface"));
     desktop.add_control(this);
 }
 
 EditorInterface::~EditorInterface() {
     // The point refers to a place of the document, which goes with the editor.
     m_moveable_point.reset();
-}
-
-void EditorInterface::asked_(const char* operation) {
-    if (m_observer)
-        m_observer(operation);
 }
 
 void EditorInterface::refresh_dialog_() {
@@ -60,6 +59,7 @@ void EditorInterface::refresh_dialog_() {
 EditorDialogData* EditorInterface::bind_dialog_commands() {
     m_impl->listen();
     EditorDialogData& d = m_dialog;
+    d.m_dialog_host = this;
     d.open_selected_level = [this] { open_selected_level(); };
     d.set_obj_edit_mode_0 = [this] { set_obj_edit_mode(ObjEditMode::edit_places); };
     d.set_obj_edit_mode_1 = [this] { set_obj_edit_mode(ObjEditMode::edit_shape); };
@@ -157,22 +157,29 @@ bool EditorInterface::show_hidden_places() const {
 }
 
 bool EditorInterface::on_press(const math::Point2<int>& point) {
-    asked_("on_press");
     return visible() && contains(point);
 }
 
-bool EditorInterface::panel_has_focus() const {
-    for (const Lumo::Widget* child : widget()->m_widgets)
-        if (child->m_has_focus)
+namespace {
+
+// The dialog's fields lie inside its panel, a child of the control.
+bool focus_inside_editor(const Lumo::WidgetContainer& container) {
+    for (const Lumo::Widget* child : container.m_widgets)
+        if (child->m_has_focus || focus_inside_editor(*child))
             return true;
     return false;
+}
+
+} // namespace
+
+bool EditorInterface::panel_has_focus() const {
+    return focus_inside_editor(*widget());
 }
 
 // The control paints nothing itself: its marks go over the level, in draw.
 void EditorInterface::on_draw(Lumo::Graphics&) {}
 
 void EditorInterface::copy_selected_position() { // copy_shape
-    asked_("copy_selected_position");
     if (m_selected_place == m_places.places().end())
         return;
     copied_shape() = std::make_shared<logic::ShapeQuad>(

@@ -18,7 +18,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace Lumo {
@@ -141,12 +140,9 @@ public:
     // The panel at the left or the right screen edge, shown.
     void show_at_left();
     void show_at_right();
-    // Whether a control directly inside the panel holds the keyboard focus.
+    // Whether a widget inside the control (a field of the dialog's panel) holds the keyboard
+    // focus.
     bool panel_has_focus() const;
-    // The tests' view of the operations asked for.
-    void set_operation_observer(std::function<void(const std::string&)> observer) {
-        m_observer = std::move(observer);
-    }
 
     // --- Selection.
     void select_place(PlaceIt place);
@@ -292,7 +288,6 @@ private:
     void replace_places_(bool older);
     // The undo snapshot every change of places takes first.
     void snapshot_();
-    void asked_(const char* operation);
     logic::Position* selected_position_();
 
     std::unique_ptr<Impl> m_impl;
@@ -314,8 +309,7 @@ private:
     EditorDialogData m_dialog; // shared with the dialog library
 
     std::int32_t m_layer_limit = 0;
-    std::string m_history_level;                        // the level path the snapshots belong to
-    std::function<void(const std::string&)> m_observer; // empty unless a test listens
+    std::string m_history_level; // the level path the snapshots belong to
 };
 
 // The order of the objects lists: the label, then the name, byte-wise.

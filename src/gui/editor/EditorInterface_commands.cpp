@@ -158,7 +158,6 @@ void EditorInterface::rebuild_places_list() {
 // --- Commands.
 
 void EditorInterface::paste_to_selected_place() {
-    asked_("paste_to_selected_place");
     snapshot_();
     if (logic::Position* position = selected_position_())
         if (copied_shape())
@@ -167,7 +166,6 @@ void EditorInterface::paste_to_selected_place() {
 }
 
 void EditorInterface::clear_everpresent_flags() {
-    asked_("clear_everpresent_flags");
     set_obj_everpresent_for_all(false);
 }
 
@@ -179,7 +177,6 @@ void EditorInterface::set_obj_everpresent_for_all(bool everpresent) {
 }
 
 void EditorInterface::delete_selected_place() {
-    asked_("delete_selected_place");
     snapshot_();
     if (m_selected_place == m_places.places().end())
         return;

@@ -14,9 +14,21 @@
 #include "logic/objects/material/DynamicObj.h"
 #include "lumo/input/events.h"
 
+#include <vector>
+
 namespace zorva::game::gui {
 
 bool EditorInterface::handle(const lumo::events::Event& event) {
+    // The dialog's panel is a child control; the desktop hands its events on through the editor.
+    if (visible() && enabled()) {
+        std::vector<lumo::Control*> children;
+        for (Lumo::Widget* child : widget()->m_widgets)
+            if (auto* control = dynamic_cast<lumo::Control_Impl_*>(child))
+                children.push_back(control->owner());
+        for (lumo::Control* child : children)
+            if (child->visible() && child->enabled() && child->accepts(event))
+                child->handle(event);
+    }
     if (dynamic_cast<const lumo::SelectPressEvent*>(&event))
         on_select_press();
     else if (dynamic_cast<const lumo::SelectReleaseEvent*>(&event))
@@ -29,7 +41,6 @@ bool EditorInterface::handle(const lumo::events::Event& event) {
 }
 
 void EditorInterface::show_panel_buttons(bool shown) {
-    asked_(shown ? "show_panel_buttons" : "hide_panel_buttons");
     if (shown)
         m_desktop->editor_dialog().show();
     else
@@ -37,12 +48,10 @@ void EditorInterface::show_panel_buttons(bool shown) {
 }
 
 void EditorInterface::use_editor_objs_data() {
-    asked_("use_editor_objs_data");
     m_desktop->objs_data_reader().expand_masks();
 }
 
 void EditorInterface::rebuild_from_places() {
-    asked_("rebuild_from_places");
     m_desktop->objs_data_reader().compact_masks();
     logic::Game& game = m_desktop->game();
     logic::LevelMarkingData& marking = game.level_marking_data();
@@ -52,13 +61,10 @@ void EditorInterface::rebuild_from_places() {
 }
 
 void EditorInterface::on_edit_mode(std::int32_t mode) {
-    if (mode == 1) {
-        asked_("enter_edit_mode");
+    if (mode == 1)
         on_edit_mode_entered();
-    } else {
-        asked_("leave_edit_mode");
+    else
         leave_edit_mode();
-    }
 }
 
 void EditorInterface::drop_history_of_other_level_() {
@@ -104,7 +110,6 @@ void EditorInterface::on_edit_mode_entered() {
 }
 
 void EditorInterface::take_dyn_obj(logic::DynamicObj& obj) {
-    asked_("take_dyn_obj");
     if (m_desktop->game_locked())
         return;
     obj.activate();
@@ -113,7 +118,6 @@ void EditorInterface::take_dyn_obj(logic::DynamicObj& obj) {
 }
 
 void EditorInterface::save_undo_state() {
-    asked_("save_undo_state");
     snapshot_();
 }
 
@@ -123,13 +127,11 @@ void EditorInterface::snapshot_() {
 }
 
 void EditorInterface::undo() {
-    asked_("undo");
     if (m_places.can_undo())
         replace_places_(true);
 }
 
 void EditorInterface::redo() {
-    asked_("redo");
     if (m_places.can_redo())
         replace_places_(false);
 }

@@ -52,7 +52,6 @@ bool element_names(const logic::TaskElementBase& element, const std::string& nam
 } // namespace
 
 void EditorInterface::select_next_item() { // next_plane
-    asked_("select_next_item");
     const std::size_t planes = m_desktop->game().level_marking_data().planes().size();
     // Without a plane description there is no other plane to go to.
     if (planes > 0 && m_plane_index + 1 < planes)
@@ -60,7 +59,6 @@ void EditorInterface::select_next_item() { // next_plane
 }
 
 void EditorInterface::select_previous_item() { // previous_plane
-    asked_("select_previous_item");
     if (m_plane_index > 0)
         --m_plane_index;
 }
@@ -89,13 +87,11 @@ void EditorInterface::open_selected_level() {
 void EditorInterface::show_at_left() {
     set_position({0, 0});
     set_visible(true);
-    asked_("show_at_left");
 }
 
 void EditorInterface::show_at_right() {
     set_position({g_editor_screen_lx.value() - dimensions().width, 0});
     set_visible(true);
-    asked_("show_at_right");
 }
 
 void EditorInterface::set_show_all_places(bool shown) {

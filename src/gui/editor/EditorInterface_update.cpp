@@ -192,7 +192,6 @@ void EditorInterface::on_select_press() {
 }
 
 void EditorInterface::select_at(const math::Point2<int>&) {
-    asked_("select_at");
     on_level_click();
 }
 

@@ -25,7 +25,8 @@ std::vector<BuiltinModule> builtin_modules() {
         // The application object's run-time bound libraries.
         {"version.dll", version_module_symbols()},
         {"user32.dll", user32_module_symbols()},
-        // The dialog libraries "editor" and "property_wnd" are built in too, registered at start.
+        // The dialog libraries "editor" and "property_wnd" are built in too, registered at start
+        // by the game and by the application.
     };
 }
 

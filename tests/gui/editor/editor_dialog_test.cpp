@@ -2,6 +2,7 @@
 // names) and the bridge that loads the dialog library "editor" from the platform's registry.
 #include "gui/editor/EditorDialogData.h"
 #include "gui/editor/EditorDialogLibrary.h"
+#include "gui/editor/dialog/EditorDialogPanel.h"
 
 #include "logic/objdata/objects/ObjData.h"
 #include "logic/objects/records/ObjReaction.h"
@@ -257,10 +258,9 @@ protected:
         win::restore_modules(); // an earlier test took it away
     }
     void TearDown() override {
-        // The program has no "editor" of its own: gone again for the tests that follow.
+        // The game's own dialog again for the tests that follow.
         win::restore_modules();
-        win::register_module("editor", {});
-        win::remove_module("editor");
+        gui::register_editor_dialog_module();
     }
 };
 

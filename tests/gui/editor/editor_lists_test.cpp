@@ -129,7 +129,7 @@ TEST_F(EditorListsTest, ShadowsListStartsEmptyAndSelectsTheFirstOfEqualNames) {
     ASSERT_FALSE(record.m_shadows_list.empty());
     EXPECT_EQ(record.m_shadows_list.front(), "<empty>");
     record.m_shadows_list = {"<empty>", "s1", "s2", "s1"};
-    ASSERT_FALSE(record.refresh_dialog);
+    record.refresh_dialog = nullptr; // as without the dialog
     EXPECT_NO_THROW(editor.select_shadow_in_list("s1", true)) << "no dialog installed";
     EXPECT_EQ(record.m_selected_shadow, 1);
     editor.select_shadow_in_list("none", false);
@@ -393,6 +393,7 @@ TEST_F(EditorListsTest, ThePaintBrushWalksTheSegmentFromTheLastFrame) {
     select(editor, "ring");
     editor.set_obj_edit_mode(Mode::paint_mask);
     record.m_brush_size = 3;
+    editor.show_at_right(); // the panel off the picture
     const auto painted = [&] {
         int cells = 0;
         for (const std::uint8_t alpha : mask->alphas())

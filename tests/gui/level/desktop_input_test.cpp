@@ -14,7 +14,10 @@
 #include "logic/actions/action_kinds.h"
 #include "logic/actions/payloads.h"
 #include "logic/game/game/Game.h"
+#include "logic/marking/LevelMarkingData.h"
 #include "logic/objects/material/MaterialObj.h"
+#include "logic/objects/placement/Place.h"
+#include "logic/objects/placement/ShapeQuad.h"
 #include "logic/tasks/Mission.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/input/Input.h"
@@ -26,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -67,15 +72,11 @@ protected:
         DesktopTest::TearDown();
     }
 
-    // The field with "debug/@cheating" on, and so with an editor, whose operations are noted.
+    // The field with "debug/@cheating" on, and so with an editor.
     gui::GameDesktop& cheating_level() {
         start();
         set_config("debug/@cheating", "true");
-        gui::GameDesktop& desktop = pushed_level("0;0");
-        if (gui::EditorInterface* editor = desktop.editor())
-            editor->set_operation_observer(
-                [this](const std::string& operation) { m_asked.push_back(operation); });
-        return desktop;
+        return pushed_level("0;0");
     }
     // A press of the key as the screen system delivers it; true when the desktop handled it.
     bool press(gui::GameDesktop& desktop, int key, bool ctrl = false) {
@@ -85,8 +86,6 @@ protected:
         const zorva::lumo::KeyPressEvent event(input, key, false);
         return desktop.handle(event);
     }
-
-    std::vector<std::string> m_asked; // the editor's operations asked for, in order
 };
 
 // Nothing lies there on the field: the game's click there is a bad click (22).
@@ -297,42 +296,72 @@ TEST_F(DesktopInputTest, TheEditorKeysActInEditModeOnlyWhileItsPanelLeavesTheFoc
     ASSERT_TRUE(mission);
     win::testing::MessageBoxScript boxes;
 
-    // F4 into edit mode: the panel, its buttons and the editor's object data, then the mode.
+    // F4 into edit mode: the dialog, a renderer for every place, then the mode.
     EXPECT_FALSE(press(desktop, win::VK_F4));
     EXPECT_EQ(desktop.game().marking_mode(), 1);
     EXPECT_TRUE(editor->visible());
     EXPECT_TRUE(editor->enabled());
-    EXPECT_EQ(m_asked, (std::vector<std::string>{"show_panel_buttons", "use_editor_objs_data",
-                                                 "enter_edit_mode"}));
+    EXPECT_TRUE(desktop.editor_dialog().shown());
+    auto& places = editor->places().places();
+    ASSERT_GE(places.size(), 3u) << "demo01's places";
+    EXPECT_EQ(editor->place_renderers().size(), places.size());
 
+    // C on the first place, V on the second: the second gets the first's shape.
+    const auto shape_of = [](logic::Place& place) -> zorva::game::logic::ShapeQuad& {
+        return place.m_obj_creation_data.positions.at(0).m_drawing_params;
+    };
+    logic::Place& first = places.front();
+    logic::Place& second = *std::next(places.begin());
+    shape_of(first).corner(0) = {1.0f, 2.0f};
+    ASSERT_NE(shape_of(first), shape_of(second));
+    editor->select_place(places.begin());
+    EXPECT_FALSE(press(desktop, 'C'));
+    editor->select_place(std::next(places.begin()));
+    EXPECT_FALSE(press(desktop, 'V'));
+    EXPECT_EQ(shape_of(second), shape_of(first));
+
+    // Delete takes the selected place and its renderer; Z brings it back, X takes it again.
+    const std::size_t count = places.size();
+    const std::int32_t deleted_id = second.m_id;
+    const auto has_deleted = [&] {
+        return std::any_of(places.begin(), places.end(),
+                           [&](const logic::Place& p) { return p.m_id == deleted_id; });
+    };
     struct Case {
         int key;
-        std::vector<std::string> asked;
+        std::size_t places;
+        bool has_deleted;
     } const keys[] = {
-        {win::VK_DELETE, {"delete_selected_place"}},
-        {'C', {"copy_selected_position"}},
-        {'V', {"paste_to_selected_place"}},
-        {'X', {"redo"}},
-        {'Z', {"undo"}},
-        {win::VK_OEM_PLUS, {"select_next_item"}},
-        {win::VK_OEM_MINUS, {"select_previous_item"}},
+        {win::VK_DELETE, count - 1, false},
+        {'Z', count, true},
+        {'X', count - 1, false},
     };
     for (const Case& c : keys) {
         SCOPED_TRACE(c.key);
-        m_asked.clear();
         EXPECT_FALSE(press(desktop, c.key));
-        EXPECT_EQ(m_asked, c.asked);
+        EXPECT_EQ(places.size(), c.places);
+        EXPECT_EQ(editor->place_renderers().size(), c.places);
+        EXPECT_EQ(has_deleted(), c.has_deleted);
     }
     EXPECT_EQ(mission->state(), logic::Mission::in_progress) << "C and X are the editor's here";
+    // The level has one plane: plus and minus keep it (their stepping is the lists' test).
+    EXPECT_FALSE(press(desktop, win::VK_OEM_PLUS));
+    EXPECT_FALSE(press(desktop, win::VK_OEM_MINUS));
+    EXPECT_EQ(editor->plane_index(), 0u);
 
     // E asks first: No changes nothing, Yes clears the flags.
-    m_asked.clear();
+    for (logic::Place& place : places)
+        place.set_obj_everpresent(true);
+    const auto everpresent = [&] {
+        return std::count_if(places.begin(), places.end(),
+                             [](const logic::Place& p) { return p.obj_everpresent(); });
+    };
     boxes.answer(win::IDNO);
     boxes.answer(win::IDYES);
     EXPECT_FALSE(press(desktop, 'E'));
-    EXPECT_TRUE(m_asked.empty());
+    EXPECT_EQ(everpresent(), static_cast<std::ptrdiff_t>(places.size()));
     EXPECT_FALSE(press(desktop, 'E'));
-    EXPECT_EQ(m_asked, (std::vector<std::string>{"clear_everpresent_flags"}));
+    EXPECT_EQ(everpresent(), 0);
     ASSERT_EQ(boxes.requests().size(), 2u);
     EXPECT_EQ(boxes.requests()[0].text,
               win::utf8_to_cp1251("Обнулить всем точкам obj_everpresent ?"));
@@ -342,34 +371,45 @@ TEST_F(DesktopInputTest, TheEditorKeysActInEditModeOnlyWhileItsPanelLeavesTheFoc
     // A control of the panel holds the focus: only F2 to F7 act.
     zorva::lumo::Control field(editor, "", "");
     field.widget()->m_has_focus = true;
-    m_asked.clear();
     boxes.clear();
+    for (logic::Place& place : places)
+        place.set_obj_everpresent(true);
+    // Undo and redo replaced every place: the first is another object now.
+    logic::Place& front = places.front();
+    editor->select_place(places.begin());
+    const logic::ShapeQuad shape_before = shape_of(front);
     const std::size_t screens_before = controller().screens().size();
-    for (int key : std::initializer_list<int>{int(win::VK_DELETE), 'C', 'E', 'R', 'V', 'X', 'Z',
+    for (int key : std::initializer_list<int>{int(win::VK_DELETE), 'Z', 'X', 'V', 'E', 'R', 'C',
                                               int(win::VK_OEM_PLUS), int(win::VK_OEM_MINUS)}) {
         SCOPED_TRACE(key);
         EXPECT_FALSE(press(desktop, key));
     }
     step();
-    EXPECT_TRUE(m_asked.empty());
+    EXPECT_EQ(places.size(), count - 1);
+    EXPECT_EQ(editor->first_selected_place(), &front);
+    EXPECT_EQ(shape_of(front), shape_before);
+    EXPECT_EQ(everpresent(), static_cast<std::ptrdiff_t>(places.size()));
+    EXPECT_EQ(mission->state(), logic::Mission::in_progress);
     EXPECT_TRUE(boxes.requests().empty());
     EXPECT_EQ(controller().screens().size(), screens_before) << "no restart";
     EXPECT_FALSE(press(desktop, win::VK_F6));
     EXPECT_FALSE(editor->visible());
     EXPECT_FALSE(press(desktop, win::VK_F7));
     EXPECT_TRUE(editor->visible());
+    EXPECT_EQ(editor->position().x + editor->dimensions().width, desktop.dimensions().width)
+        << "at the right edge";
     EXPECT_FALSE(press(desktop, win::VK_F5));
     EXPECT_EQ(editor->position(), zorva::math::Point2<int>(0, 0));
-    EXPECT_EQ(m_asked,
-              (std::vector<std::string>{"show_at_right", "show_at_left", "show_panel_buttons"}));
-    // F4 out of edit mode: the panel goes, the level's objects come back, then the mode.
-    m_asked.clear();
+    EXPECT_TRUE(desktop.editor_dialog().shown());
+    // F4 out of edit mode: the dialog and the renderers go, the marking gets the editor's
+    // places, then the mode.
     EXPECT_FALSE(press(desktop, win::VK_F4));
     EXPECT_EQ(desktop.game().marking_mode(), 0);
     EXPECT_FALSE(editor->visible());
     EXPECT_FALSE(editor->enabled());
-    EXPECT_EQ(m_asked, (std::vector<std::string>{"hide_panel_buttons", "rebuild_from_places",
-                                                 "leave_edit_mode"}));
+    EXPECT_FALSE(desktop.editor_dialog().shown());
+    EXPECT_TRUE(editor->place_renderers().empty());
+    EXPECT_EQ(desktop.game().level_marking_data().places().size(), count - 1);
     field.widget()->m_has_focus = false;
 }
 
@@ -379,13 +419,22 @@ TEST_F(DesktopInputTest, TheEditorGetsEveryPressAfterTheGameInEditMode) {
     ASSERT_TRUE(editor);
     note_kinds({logic::k_bad_click, logic::k_scene_press, logic::k_scene_right_press});
     ASSERT_FALSE(press(desktop, win::VK_F4));
-    m_asked.clear();
-    // In edit mode the presses are the editor's: nothing goes into the game.
-    move_mouse(300, 300);
+    // In edit mode the presses are the editor's: nothing goes into the game, and a left press
+    // on a place beside the editor's panel selects it.
+    const auto beside_panel = [&](const logic::Place& p) {
+        const zorva::math::Point2<float> at = p.m_obj_creation_data.first_position().m_point;
+        return !editor->contains({static_cast<int>(at.x), static_cast<int>(at.y)});
+    };
+    auto& places = editor->places().places();
+    const auto found = std::find_if(places.begin(), places.end(), beside_panel);
+    ASSERT_NE(found, places.end());
+    logic::Place& place = *found;
+    const zorva::math::Point2<float> point = place.m_obj_creation_data.first_position().m_point;
+    move_mouse(static_cast<int>(point.x), static_cast<int>(point.y));
     EXPECT_TRUE(desktop.handle(zorva::lumo::SelectPressEvent(screens().input())));
+    EXPECT_EQ(editor->first_selected_place(), &place);
     EXPECT_TRUE(desktop.handle(zorva::lumo::ContextPressEvent(screens().input())));
     EXPECT_TRUE(m_kinds.empty());
-    EXPECT_EQ(m_asked, (std::vector<std::string>{"on_press", "select_at", "on_press"}));
 }
 
 // Saving needs the level's saved game: F2 keeps the level as it is, F3 brings it back.

@@ -149,6 +149,10 @@ bool DesktopInput::handle(const lumo::events::Event& event) {
         if (m_editor)
             m_editor->handle(event);
     }
+    // The keys and characters of the editor dialog's fields.
+    if (m_editor && (dynamic_cast<const lumo::KeyPressEvent*>(&event) ||
+                     dynamic_cast<const lumo::CharEvent*>(&event)))
+        m_editor->handle(event);
     return handled;
 }
 
