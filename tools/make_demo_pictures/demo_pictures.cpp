@@ -208,6 +208,7 @@ std::vector<std::string> picture_files() {
     for (std::string& file : trophy_picture_files())
         files.push_back(std::move(file));
     for (std::string& file : gallery_picture_files())
+        files.push_back(std::move(file));
     for (std::string& file : painter_picture_files())
         files.push_back(std::move(file));
     return files;

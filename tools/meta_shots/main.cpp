@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     for (meta_shots::Scene& scene : meta_shots::trophy_scenes())
         scenes.push_back(std::move(scene));
     for (meta_shots::Scene& scene : meta_shots::gallery_scenes(data))
+        scenes.push_back(std::move(scene));
     for (meta_shots::Scene& scene : meta_shots::painter_scenes())
         scenes.push_back(std::move(scene));
     const auto usage = [&] {
