@@ -407,6 +407,15 @@ TEST_F(TaskListHint, TheTutorNoteIsMadeOverTheBoxWithTheLanguagesText) {
 }
 
 TEST_F(TaskListHint, WithoutATextThereIsNoTutorNote) {
+    // The demo's language has the note: this language is one without it.
+    const std::filesystem::path file = program() / "data/en.xml";
+    std::string text = m_sandbox->read_file(file.string());
+    const std::string open = "<TutorLesson_TaskElementHintImage>";
+    const std::string close = "</TutorLesson_TaskElementHintImage>";
+    const std::size_t from = text.find(open);
+    ASSERT_NE(from, std::string::npos);
+    text.erase(from, text.find(close, from) + close.size() - from);
+    m_sandbox->write_file(file.string(), text);
     EXPECT_FALSE(hint_level().tooltip());
 }
 
