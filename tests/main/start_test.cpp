@@ -1325,3 +1325,25 @@ TEST(DemoData, EveryPointSizeAndColourIsWrittenWithSemicolons) {
 }
 
 } // namespace
+
+// The game finds its files whatever their case, as its data was made for: two names in one folder
+// that differ only by case would leave one of them unreachable (a folder "Images" beside
+// "images" hid the software darkening of every dark level).
+TEST(DemoData, NoTwoNamesInAFolderDifferOnlyByCase) {
+    int folders = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(LUMO_DATA_DIR)) {
+        if (!entry.is_directory())
+            continue;
+        ++folders;
+        std::map<std::string, std::string> seen;
+        for (const auto& child : fs::directory_iterator(entry.path())) {
+            std::string name = child.path().filename().string();
+            std::string folded = name;
+            std::transform(folded.begin(), folded.end(), folded.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            const auto [at, added] = seen.emplace(folded, name);
+            EXPECT_TRUE(added) << entry.path() << ": " << at->second << " and " << name;
+        }
+    }
+    EXPECT_GT(folders, 10) << "the data folder's folders were walked";
+}

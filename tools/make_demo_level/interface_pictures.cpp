@@ -142,7 +142,9 @@ const std::vector<InterfacePicture>& interface_pictures() {
     static const std::vector<InterfacePicture> pictures = {
         {"Gui/backgrounds/interface_panel.png", band},
         {"Gui/Buttons/tip-progress.png", tip_progress},
-        {"Gui/Images/tasks_list_region_without_dark.png", tasks_list_region},
+        // Beside the other interface pictures: the folder is "images", and a second folder of
+        // the same name in another case would hide one of them from the case-blind lookup.
+        {"Gui/images/tasks_list_region_without_dark.png", tasks_list_region},
         {"Gui/talkers/keeper.png", keeper},
         {"Gui/talkers/hero.png", hero},
         {"Gui/backgrounds/quest_dialog.png", dialog_panel},
