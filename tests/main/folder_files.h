@@ -1,6 +1,5 @@
 // Every file below a folder with its bytes, to tell what a run of the program added or changed
-// there; and the recording tool's two runs compared with each other and with the committed
-// recording.
+// there; and the recording tool's run compared with the committed recording.
 #pragma once
 
 #include "record_demo_play/demo_play.h"
@@ -22,28 +21,29 @@ inline std::string file_bytes(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// record_demo_play run twice as a program of its own, into the folder, with the play's name as
-// its third argument (none for the campaign road): both runs write the same bytes, below the
-// size limit, and those of the committed recording; stale is said when they differ from it.
+// record_demo_play run as a program of its own, into the folder, with the play's name as its
+// third argument (none for the campaign road): it writes the bytes of the committed recording,
+// below the size limit. A run equal to the committed one is the second of two runs that agree;
+// only when they differ does a second run tell a play that records otherwise each time from a
+// committed recording that is stale.
 inline void expect_recorded_alike(const std::filesystem::path& folder, const std::string& play,
                                   const std::filesystem::path& committed, const char* stale) {
-    std::string first;
-    for (const char* run : {"first", "second"}) {
-        SCOPED_TRACE(run);
+    auto record = [&](const char* run) {
         const std::filesystem::path out = folder / (std::string(run) + ".dmo");
         const std::string command = std::string("\"") + LUMO_RECORD_DEMO_PLAY + "\" \"" +
                                     LUMO_DATA_DIR + "\" \"" + out.string() + "\" " + play +
                                     " > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        const std::string bytes = file_bytes(out);
-        ASSERT_FALSE(bytes.empty());
-        EXPECT_LT(bytes.size(), demo_play::k_size_limit);
-        if (first.empty())
-            first = bytes;
-        else
-            EXPECT_EQ(bytes, first) << "the two runs differ";
-    }
-    EXPECT_EQ(first, file_bytes(committed)) << stale;
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return file_bytes(out);
+    };
+    const std::string first = record("first");
+    ASSERT_FALSE(first.empty());
+    EXPECT_LT(first.size(), demo_play::k_size_limit);
+    if (first == file_bytes(committed))
+        return;
+    const std::string second = record("second");
+    EXPECT_EQ(second, first) << "the two runs differ";
+    ADD_FAILURE() << stale;
 }
 
 // By path relative to the folder.

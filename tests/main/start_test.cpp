@@ -825,11 +825,28 @@ TEST_F(StartTest, TheExitPictureIsShownBeforeTheProgramEnds) {
 }
 
 // The link of "survival.xml" goes to the shell at exit, and only a web address.
+// One run shows that the exit opens the link; the kinds of links are the function's table below.
 TEST_F(StartTest, TheSurvivalLinkIsOpenedAtExitWhenItIsAWebAddress) {
     copy_run_folder(LUMO_RUN_DIR);
+    m_sandbox->write_file((program() / "survival.xml").string(),
+                          "<root><a link=\"https://example.invalid/\"/></root>");
+    m_shell_script->clear();
+    const Seen seen = run_program([](GameApp&, int since, win::testing::ScriptedInput& input) {
+        if (since < 3)
+            return true;
+        input.key(win::input::key::escape);
+        return false;
+    });
+    EXPECT_EQ(seen.result, 0);
+    ASSERT_EQ(m_shell_script->requests().size(), 1u);
+    EXPECT_EQ(m_shell_script->requests()[0].verb, "open");
+    EXPECT_EQ(m_shell_script->requests()[0].file, "https://example.invalid/");
+}
+
+TEST_F(StartTest, OnlyAWebAddressOfTheSurvivalFileGoesToTheShell) {
     struct Case {
         const char* what;
-        const char* file;
+        const char* file; // null: no file at all
         std::vector<std::string> opened;
         bool refused_logged;
     };
@@ -842,26 +859,29 @@ TEST_F(StartTest, TheSurvivalLinkIsOpenedAtExitWhenItIsAWebAddress) {
          "<root><a link=\"HTTP://example.invalid/x\"/></root>",
          {"HTTP://example.invalid/x"},
          false},
+        {"only the first child",
+         "<root><a link=\"\"/><b link=\"https://example.invalid/\"/></root>",
+         {},
+         false},
         {"a root without children", "<root link=\"https://example.invalid/\"/>", {}, false},
         {"an empty link", "<root><a link=\"\"/></root>", {}, false},
+        {"a broken file", "<root><a link=\"https://example.invalid/\"", {}, false},
+        {"no file", nullptr, {}, false},
         {"a local program", "<root><a link=\"/bin/true\"/></root>", {}, true},
         {"a file address", "<root><a link=\"file:///bin/true\"/></root>", {}, true},
+        {"a prefix alone", "<root><a link=\"http\"/></root>", {}, true},
     };
+    zorva::master_log_levels().raise(7, std::numeric_limits<std::int32_t>::max());
+    zorva::default_log_levels().raise(7, std::numeric_limits<std::int32_t>::max());
+    const fs::path file = fs::path(m_sandbox->temp_folder()) / "survival.xml";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_sandbox->write_file((program() / "survival.xml").string(), c.file);
+        fs::remove(file);
+        if (c.file)
+            m_sandbox->write_file(file.string(), c.file);
         m_shell_script->clear();
         zorva::testing::LogCapture log;
-        const Seen seen = run_program([](GameApp&, int since, win::testing::ScriptedInput& input) {
-            if (since < 3)
-                return true;
-            // WinMain shuts every log level until a level file opens them: as one does.
-            zorva::master_log_levels().raise(7, std::numeric_limits<std::int32_t>::max());
-            zorva::default_log_levels().raise(7, std::numeric_limits<std::int32_t>::max());
-            input.key(win::input::key::escape);
-            return false;
-        });
-        EXPECT_EQ(seen.result, 0);
+        zorva::game::open_survival_link(file.string());
         std::vector<std::string> opened;
         for (const win::ShellRequest& request : m_shell_script->requests()) {
             EXPECT_EQ(request.verb, "open");

@@ -96,12 +96,18 @@ bool is_web_link_(const std::string& link) {
     return starts_with("http://") || starts_with("https://");
 }
 
-// The first child's "link" of "survival.xml" beside the program, opened in the browser.
-void open_survival_link_() {
-    if (!file_exists(k_survival_file))
+std::function<void(GameApp&)>& tick_observer_() {
+    static std::function<void(GameApp&)> observer;
+    return observer;
+}
+
+} // namespace
+
+void open_survival_link(const std::string& file) {
+    if (!file_exists(file.c_str()))
         return;
     lumo::xml::XmlNodeReader document;
-    if (!document.load(k_survival_file) || document.nodes().empty())
+    if (!document.load(file) || document.nodes().empty())
         return;
     const lumo::xml::Node* root = document.nodes().front().get();
     if (root->children.empty())
@@ -116,13 +122,6 @@ void open_survival_link_() {
     }
     win::ShellExecuteA(nullptr, "open", link.c_str(), nullptr, nullptr, win::SW_SHOWNORMAL);
 }
-
-std::function<void(GameApp&)>& tick_observer_() {
-    static std::function<void(GameApp&)> observer;
-    return observer;
-}
-
-} // namespace
 
 struct GameApp::Impl {
     gui::ScreenDataRequests requests; // the application's own, served by the loader below
@@ -172,7 +171,7 @@ GameApp::~GameApp() {
     m_impl->requests.cancel_all();
     lumo::destroy_skin();
     try {
-        open_survival_link_();
+        open_survival_link(k_survival_file);
     } catch (const std::exception& error) {
         log_error.message("GameApp: survival link: ") << error.what() << std::endl;
     }

@@ -33,6 +33,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The first child's "link" of that XML file opened in the browser when it is a web address; a
+// local path or a "file:" address is logged and left alone, and a missing or broken file or an
+// empty link opens nothing.
+void open_survival_link(const std::string& file);
+
 class GameApp : public lumo::App {
 public:
     // Names the maker, the product and its folders and opens the player list; raises when
