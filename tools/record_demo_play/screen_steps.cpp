@@ -6,12 +6,15 @@
 #include "framework/graphics/imagefiles/png_file.h"
 #include "framework/services/archive/PakInterface.h"
 #include "gui/app/GameApp.h"
+#include "gui/screens/ScreenSystem.h"
+#include "gui/story/ComicsScreen.h"
 #include "platform/core/process.h"
 #include "platform/testing/ScriptedInput.h"
 
 namespace demo_play {
 
 namespace fs = std::filesystem;
+namespace gui = zorva::game::gui;
 using zorva::game::GameApp;
 
 bool write_frame(const win::PresentedFrame& frame, const fs::path& path) {
@@ -25,6 +28,15 @@ bool write_frame(const win::PresentedFrame& frame, const fs::path& path) {
     return ImageLib::write_png(path.string(), *image);
 }
 
+namespace {
+
+bool comic_on_top_(GameApp& app) {
+    gui::ScreenSystem* screens = app.game_screen_system();
+    return screens && dynamic_cast<gui::ComicsScreen*>(screens->top_screen()) != nullptr;
+}
+
+} // namespace
+
 std::string play_steps(const std::vector<Step>& steps, const fs::path& out) {
     LoadingWait loading;
     ComicPressThrough comic;
@@ -35,8 +47,9 @@ std::string play_steps(const std::vector<Step>& steps, const fs::path& out) {
     Frames frames;
     zorva::game::testing::set_tick_observer([&](GameApp& app) {
         loading.on_tick(app);
-        // A new game's opening comic is read through, whatever step waits behind it.
-        if (at >= steps.size() || !failure.empty() || comic.on_tick(app))
+        // A new game's opening comic is read through, whatever step waits behind it; its
+        // reading is no part of that step's wait.
+        if (at >= steps.size() || !failure.empty() || comic.on_tick(app) || comic_on_top_(app))
             return;
         const Step& step = steps[at];
         if (ready_for < 0 && step.ready(app))
@@ -58,7 +71,12 @@ std::string play_steps(const std::vector<Step>& steps, const fs::path& out) {
             waited = 0;
             ready_for = -1;
         } else if (++waited > k_step_limit) {
-            failure = step.waiting_for + " never came";
+            // What the screen showed instead, to look at.
+            const fs::path shown = out / "never_came.png";
+            failure =
+                step.waiting_for + " never came" +
+                (write_frame(win::presented_frame(), shown) ? "; the screen: " + shown.string()
+                                                            : "");
         }
         if (!failure.empty())
             app.do_exit(false);

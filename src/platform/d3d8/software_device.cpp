@@ -2,6 +2,7 @@
 
 #include "platform/d3d8/texture.h"
 #include "platform/ddraw/desktop.h"
+#include "platform/ddraw/present_rows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -320,9 +321,16 @@ void SoftwareDevice::present_() {
         static_cast<std::int32_t>(back_buffer_height_()),
         [this](std::uint32_t* rows, std::int32_t first, std::int32_t count) {
             const std::size_t width = back_buffer_width_();
-            const auto from = m_back_buffer.begin() + static_cast<std::ptrdiff_t>(first * width);
-            std::transform(from, from + static_cast<std::ptrdiff_t>(count * width), rows,
-                           [](std::uint32_t p) { return p | 0xFF000000u; });
+            const std::size_t pixels = static_cast<std::size_t>(count) * width;
+            const std::uint32_t* from =
+                m_back_buffer.data() + static_cast<std::size_t>(first) * width;
+            // The rows are contiguous, so the whole band is one row for the vector copy.
+            if (const ddraw_detail::RowToArgb convert =
+                    ddraw_detail::present_row(ddraw_detail::ScreenRows::k_xrgb8888))
+                convert(reinterpret_cast<const unsigned char*>(from), nullptr, rows, pixels);
+            else
+                for (std::size_t i = 0; i < pixels; ++i)
+                    rows[i] = from[i] | 0xFF000000u;
         });
 }
 
