@@ -410,14 +410,22 @@ struct RasterVectors {
 
     // --- Blends into the target.
 
-    static R over_half(R d, R s) {
-        const R a = V::alpha16(s);
-        return lerp16(d, s, V::add16(a, V::template srl16<7>(a)));
-    }
-
     // One vector of each blend: the destination and source pixels, the blended ones.
+    // The pixels' channels are weighed where they lie, each pair of them in 16-bit lanes as lerp16
+    // weighs it: blue and red in the low bytes, so the sum's high byte is shifted down; green and
+    // alpha in the high bytes, where the sum's high byte already is.
     static R over_vector(R dv, R sv) {
-        return V::pack(over_half(V::lo(dv), V::lo(sv)), over_half(V::hi(dv), V::hi(sv)));
+        const R a = V::alpha_pairs(sv);
+        const R f = V::add16(a, V::template srl16<7>(a));
+        const R low_bytes = V::set32(0x00FF00FFu);
+        const R high_bytes = V::set32(0xFF00FF00u);
+        const R d_low = V::and_(dv, low_bytes);
+        const R low = lerp16(d_low, V::and_(sv, low_bytes), f);
+        const R d_high = V::srl8(dv);
+        const R high =
+            V::and_(V::add16(V::and_(dv, high_bytes), V::mullo(V::sub16(V::srl8(sv), d_high), f)),
+                    high_bytes);
+        return V::or_(low, high);
     }
 
     static R add_vector(R dv, R sv) {

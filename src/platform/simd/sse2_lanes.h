@@ -82,6 +82,12 @@ struct Sse2 {
         _mm_storeu_si128(reinterpret_cast<R*>(p + 8), high);
     }
     static R alpha16(R x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
+    // Each pixel's alpha in both 16-bit halves of its word, for the channels worked in place
+    // (blue and red in the low bytes of the halves, green and alpha in the high bytes).
+    static R alpha_pairs(R x) {
+        const R alpha = _mm_srli_epi32(x, 24);
+        return _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    }
     static bool opaque(R d) {
         const R alpha = set32(0xFF000000);
         return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alpha), alpha)) == 0xFFFF;
