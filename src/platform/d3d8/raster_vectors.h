@@ -186,12 +186,11 @@ struct RasterVectors {
         const R step_u = V::set32(static_cast<std::uint32_t>(du) * k_width);
         const R shift_u = shift32<Joined>(u0, s.u2 - 0x8000, s.du, s.split);
         const R one = V::set32(1);
-        const R byte = V::set32(0xFF);
         for (std::int32_t i = 0; i < s.count; i += k_width) {
             const R lanes_u = coordinates<Joined>(u, shift_u, i, s.split);
             const R xi = V::template sar32<16>(lanes_u);
             R fu_low, fu_high;
-            spread_weights(V::and_(V::template srl32<8>(lanes_u), byte), fu_low, fu_high);
+            V::weight_words(lanes_u, fu_low, fu_high);
             std::int32_t left;
             R offset;
             R texels;
@@ -260,7 +259,6 @@ struct RasterVectors {
             const R shift_u = shift32<Joined>(u0, u2, s.du, s.split);
             const R shift_v = shift32<Joined>(v0, v2, s.dv, s.split);
             const R one = V::set32(1);
-            const R byte = V::set32(0xFF);
             const R width = V::set32(static_cast<std::uint32_t>(s.width));
             for (; i < s.count; i += k_width) {
                 const R lanes_u = coordinates<Joined>(u, shift_u, i, s.split);
@@ -268,8 +266,8 @@ struct RasterVectors {
                 const R xi = V::template sar32<16>(lanes_u);
                 const R yi = V::template sar32<16>(lanes_v);
                 R fu_low, fu_high, fv_low, fv_high;
-                spread_weights(V::and_(V::template srl32<8>(lanes_u), byte), fu_low, fu_high);
-                spread_weights(V::and_(V::template srl32<8>(lanes_v), byte), fv_low, fv_high);
+                V::weight_words(lanes_u, fu_low, fu_high);
+                V::weight_words(lanes_v, fv_low, fv_high);
                 R texels;
                 if constexpr (V::k_permutes) {
                     // Magnified, most vectors lie on one pair of texture rows and within a

@@ -70,6 +70,17 @@ struct Avx2 {
             8 + 2 * k, 9 + 2 * k, 8 + 2 * k, 9 + 2 * k, 8 + 2 * k, 9 + 2 * k);
         return _mm256_shuffle_epi8(x, words);
     }
+    // Bits 8 to 15 of each 32-bit lane (a 16.16 value's weight out of 256) in the four 16-bit
+    // lanes of its pixel: in low for the pixels lo() takes, in high for those hi() takes.
+    static void weight_words(R x, R& low, R& high) {
+        const R low_bytes = _mm256_setr_epi8(1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1,
+                                             1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+        const R high_bytes =
+            _mm256_setr_epi8(9, -1, 9, -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1, 9, -1, 9,
+                             -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1);
+        low = _mm256_shuffle_epi8(x, low_bytes);
+        high = _mm256_shuffle_epi8(x, high_bytes);
+    }
     static R adds16(R a, R b) { return _mm256_adds_epu16(a, b); }
     static R alpha_lane(R alpha, R colour) { return _mm256_blend_epi16(colour, alpha, 0x88); }
     static R cmpeq16(R a, R b) { return _mm256_cmpeq_epi16(a, b); }

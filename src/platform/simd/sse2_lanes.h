@@ -65,6 +65,13 @@ struct Sse2 {
     static R broadcast16(R x) {
         return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, k * 0x55), k * 0x55);
     }
+    // Bits 8 to 15 of each 32-bit lane (a 16.16 value's weight out of 256) in the four 16-bit
+    // lanes of its pixel: in low for the pixels lo() takes, in high for those hi() takes.
+    static void weight_words(R x, R& low, R& high) {
+        const R w = _mm_and_si128(_mm_srli_epi32(x, 8), _mm_set1_epi32(0xFF));
+        low = broadcast16<0>(_mm_unpacklo_epi32(w, w));
+        high = broadcast16<0>(_mm_unpackhi_epi32(w, w));
+    }
     static R adds16(R a, R b) { return _mm_adds_epu16(a, b); }
     // The alpha lane of alpha with the colour lanes of colour.
     static R alpha_lane(R alpha, R colour) {
