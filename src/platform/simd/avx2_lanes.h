@@ -73,8 +73,9 @@ struct Avx2 {
     // Bits 8 to 15 of each 32-bit lane (a 16.16 value's weight out of 256) in the four 16-bit
     // lanes of its pixel: in low for the pixels lo() takes, in high for those hi() takes.
     static void weight_words(R x, R& low, R& high) {
-        const R low_bytes = _mm256_setr_epi8(1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1,
-                                             1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+        const R low_bytes =
+            _mm256_setr_epi8(1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1, 1, -1, 1, -1,
+                             1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1);
         const R high_bytes =
             _mm256_setr_epi8(9, -1, 9, -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1, 9, -1, 9,
                              -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1);
@@ -110,7 +111,7 @@ struct Avx2 {
                              -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
         return _mm256_shuffle_epi8(x, alpha_bytes);
     }
-    // Every alpha byte set, or none: one test of the alpha bits each.
+    // Every pixel opaque, or every pixel clear: one test of the alpha bits each.
     static bool opaque(R d) { return _mm256_testc_si256(d, set32(0xFF000000)) != 0; }
     static bool transparent(R d) { return _mm256_testz_si256(d, set32(0xFF000000)) != 0; }
 
