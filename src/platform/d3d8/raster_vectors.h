@@ -186,12 +186,11 @@ struct RasterVectors {
         const R step_u = V::set32(static_cast<std::uint32_t>(du) * k_width);
         const R shift_u = shift32<Joined>(u0, s.u2 - 0x8000, s.du, s.split);
         const R one = V::set32(1);
-        const R byte = V::set32(0xFF);
         for (std::int32_t i = 0; i < s.count; i += k_width) {
             const R lanes_u = coordinates<Joined>(u, shift_u, i, s.split);
             const R xi = V::template sar32<16>(lanes_u);
             R fu_low, fu_high;
-            spread_weights(V::and_(V::template srl32<8>(lanes_u), byte), fu_low, fu_high);
+            V::weight_words(lanes_u, fu_low, fu_high);
             std::int32_t left;
             R offset;
             R texels;
@@ -260,7 +259,6 @@ struct RasterVectors {
             const R shift_u = shift32<Joined>(u0, u2, s.du, s.split);
             const R shift_v = shift32<Joined>(v0, v2, s.dv, s.split);
             const R one = V::set32(1);
-            const R byte = V::set32(0xFF);
             const R width = V::set32(static_cast<std::uint32_t>(s.width));
             for (; i < s.count; i += k_width) {
                 const R lanes_u = coordinates<Joined>(u, shift_u, i, s.split);
@@ -268,8 +266,8 @@ struct RasterVectors {
                 const R xi = V::template sar32<16>(lanes_u);
                 const R yi = V::template sar32<16>(lanes_v);
                 R fu_low, fu_high, fv_low, fv_high;
-                spread_weights(V::and_(V::template srl32<8>(lanes_u), byte), fu_low, fu_high);
-                spread_weights(V::and_(V::template srl32<8>(lanes_v), byte), fv_low, fv_high);
+                V::weight_words(lanes_u, fu_low, fu_high);
+                V::weight_words(lanes_v, fv_low, fv_high);
                 R texels;
                 if constexpr (V::k_permutes) {
                     // Magnified, most vectors lie on one pair of texture rows and within a
@@ -410,14 +408,22 @@ struct RasterVectors {
 
     // --- Blends into the target.
 
-    static R over_half(R d, R s) {
-        const R a = V::alpha16(s);
-        return lerp16(d, s, V::add16(a, V::template srl16<7>(a)));
-    }
-
     // One vector of each blend: the destination and source pixels, the blended ones.
+    // The pixels' channels are weighed where they lie, each pair of them in 16-bit lanes as lerp16
+    // weighs it: blue and red in the low bytes, so the sum's high byte is shifted down; green and
+    // alpha in the high bytes, where the sum's high byte already is.
     static R over_vector(R dv, R sv) {
-        return V::pack(over_half(V::lo(dv), V::lo(sv)), over_half(V::hi(dv), V::hi(sv)));
+        const R a = V::alpha_pairs(sv);
+        const R f = V::add16(a, V::template srl16<7>(a));
+        const R low_bytes = V::set32(0x00FF00FFu);
+        const R high_bytes = V::set32(0xFF00FF00u);
+        const R d_low = V::and_(dv, low_bytes);
+        const R low = lerp16(d_low, V::and_(sv, low_bytes), f);
+        const R d_high = V::srl8(dv);
+        const R high =
+            V::and_(V::add16(V::and_(dv, high_bytes), V::mullo(V::sub16(V::srl8(sv), d_high), f)),
+                    high_bytes);
+        return V::or_(low, high);
     }
 
     static R add_vector(R dv, R sv) {

@@ -963,51 +963,54 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
     const bool flat = a.diffuse == b.diffuse;
     SpanPlan line_plan;
     bool planned = false;
-    // A blended line of one colour blends the pixels it sets along a row as one run, from a
-    // buffer of its colour.
-    std::int32_t run_x = 0, run_y = 0, run_count = 0;
+    // A blended line of one colour blends the pixels it sets as one run, from a buffer of its
+    // colour: a line sets each pixel once, so they are read into a buffer, blended there and
+    // written back, a buffer at a time.
+    std::uint32_t* batch[k_span];
+    std::int32_t batched = 0;
     bool colour_filled = false;
-    auto blend_run = [&] {
-        if (run_count > 0)
-            blend_(line_plan, state, m_current,
-                   target.pixels + static_cast<std::ptrdiff_t>(run_y) * target.pitch + run_x,
-                   run_count);
-        run_count = 0;
+    auto blend_batch = [&] {
+        if (batched == 0)
+            return;
+        for (std::int32_t i = 0; i < batched; ++i)
+            m_diffuse[i] = *batch[i];
+        blend_(line_plan, state, m_current, m_diffuse, batched);
+        for (std::int32_t i = 0; i < batched; ++i)
+            *batch[i] = m_diffuse[i];
+        batched = 0;
     };
+    // Held here, so the pixels written do not make every step read them again.
+    const double other_from = x_major ? a.y : a.x;
+    const double other_along = x_major ? dy : dx;
+    const double left = target.left, right = target.right;
+    const double top = target.top, bottom = target.bottom;
     for (double p = first; along > 0 ? p < to : p > to; p += step_dir) {
         if (std::fabs(p) > limit)
             break;
         const double t = (p - from) / along;
-        const double other = x_major ? a.y + t * dy : a.x + t * dx;
+        const double other = other_from + t * other_along;
         const double rounded = std::floor(other + 0.5);
         const double px = x_major ? p : rounded;
         const double py = x_major ? rounded : p;
-        if (px < target.left || px >= target.right || py < target.top || py >= target.bottom)
+        if (px < left || px >= right || py < top || py >= bottom)
             continue;
         // A line of one colour has one plan, and without a texture one shaded colour that
         // needs no values.
         if (planned && flat && line_plan.constant) {
-            const auto x = static_cast<std::int32_t>(px);
-            const auto y = static_cast<std::int32_t>(py);
+            std::uint32_t* const pixel = target.pixels +
+                                         static_cast<std::ptrdiff_t>(py) * target.pitch +
+                                         static_cast<std::int32_t>(px);
             if (!state.blend) {
-                target.pixels[static_cast<std::ptrdiff_t>(y) * target.pitch + x] = line_plan.colour;
+                *pixel = line_plan.colour;
                 continue;
             }
-            // A line sets each pixel once, so the run's blend may wait for its end.
-            if (run_count > 0 && y == run_y && run_count < k_span &&
-                (x == run_x + run_count || x == run_x - 1)) {
-                run_x = std::min(run_x, x);
-                ++run_count;
-                continue;
-            }
-            blend_run();
             if (!colour_filled) {
                 std::fill_n(m_current, k_span, line_plan.colour);
                 colour_filled = true;
             }
-            run_x = x;
-            run_y = y;
-            run_count = 1;
+            batch[batched++] = pixel;
+            if (batched == k_span)
+                blend_batch();
             continue;
         }
         double values[k_values];
@@ -1021,7 +1024,7 @@ void Rasterizer::draw_line(const RasterState& state, const RasterTarget& target,
         shade_span_(line_plan, state, target, static_cast<std::int32_t>(px),
                     static_cast<std::int32_t>(py), 1, start, none);
     }
-    blend_run();
+    blend_batch();
 }
 
 void clear_target(const RasterTarget& target, RECT rect, D3DCOLOR color) {

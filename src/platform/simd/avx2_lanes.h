@@ -70,6 +70,18 @@ struct Avx2 {
             8 + 2 * k, 9 + 2 * k, 8 + 2 * k, 9 + 2 * k, 8 + 2 * k, 9 + 2 * k);
         return _mm256_shuffle_epi8(x, words);
     }
+    // Bits 8 to 15 of each 32-bit lane (a 16.16 value's weight out of 256) in the four 16-bit
+    // lanes of its pixel: in low for the pixels lo() takes, in high for those hi() takes.
+    static void weight_words(R x, R& low, R& high) {
+        const R low_bytes =
+            _mm256_setr_epi8(1, -1, 1, -1, 1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1, 1, -1, 1, -1,
+                             1, -1, 1, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+        const R high_bytes =
+            _mm256_setr_epi8(9, -1, 9, -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1, 9, -1, 9,
+                             -1, 9, -1, 9, -1, 13, -1, 13, -1, 13, -1, 13, -1);
+        low = _mm256_shuffle_epi8(x, low_bytes);
+        high = _mm256_shuffle_epi8(x, high_bytes);
+    }
     static R adds16(R a, R b) { return _mm256_adds_epu16(a, b); }
     static R alpha_lane(R alpha, R colour) { return _mm256_blend_epi16(colour, alpha, 0x88); }
     static R cmpeq16(R a, R b) { return _mm256_cmpeq_epi16(a, b); }
@@ -91,14 +103,17 @@ struct Avx2 {
                              7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
         return _mm256_shuffle_epi8(x, alpha_words);
     }
-    static bool opaque(R d) {
-        const R alpha = set32(0xFF000000);
-        return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, alpha), alpha)) == -1;
+    // Each pixel's alpha in both 16-bit halves of its word, for the channels worked in place
+    // (blue and red in the low bytes of the halves, green and alpha in the high bytes).
+    static R alpha_pairs(R x) {
+        const R alpha_bytes =
+            _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3,
+                             -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+        return _mm256_shuffle_epi8(x, alpha_bytes);
     }
-    static bool transparent(R d) {
-        return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, set32(0xFF000000)),
-                                                       _mm256_setzero_si256())) == -1;
-    }
+    // Every pixel opaque, or every pixel clear: one test of the alpha bits each.
+    static bool opaque(R d) { return _mm256_testc_si256(d, set32(0xFF000000)) != 0; }
+    static bool transparent(R d) { return _mm256_testz_si256(d, set32(0xFF000000)) != 0; }
 
     static R zero() { return _mm256_setzero_si256(); }
     // x, x + step, x + 2 step, ... in the 32-bit lanes, wrapping as the registers do: one

@@ -65,6 +65,13 @@ struct Sse2 {
     static R broadcast16(R x) {
         return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, k * 0x55), k * 0x55);
     }
+    // Bits 8 to 15 of each 32-bit lane (a 16.16 value's weight out of 256) in the four 16-bit
+    // lanes of its pixel: in low for the pixels lo() takes, in high for those hi() takes.
+    static void weight_words(R x, R& low, R& high) {
+        const R w = _mm_and_si128(_mm_srli_epi32(x, 8), _mm_set1_epi32(0xFF));
+        low = broadcast16<0>(_mm_unpacklo_epi32(w, w));
+        high = broadcast16<0>(_mm_unpackhi_epi32(w, w));
+    }
     static R adds16(R a, R b) { return _mm_adds_epu16(a, b); }
     // The alpha lane of alpha with the colour lanes of colour.
     static R alpha_lane(R alpha, R colour) {
@@ -82,6 +89,12 @@ struct Sse2 {
         _mm_storeu_si128(reinterpret_cast<R*>(p + 8), high);
     }
     static R alpha16(R x) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF); }
+    // Each pixel's alpha in both 16-bit halves of its word, for the channels worked in place
+    // (blue and red in the low bytes of the halves, green and alpha in the high bytes).
+    static R alpha_pairs(R x) {
+        const R alpha = _mm_srli_epi32(x, 24);
+        return _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    }
     static bool opaque(R d) {
         const R alpha = set32(0xFF000000);
         return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alpha), alpha)) == 0xFFFF;

@@ -580,10 +580,13 @@ struct VectorRows {
                        V::srl8(V::mullo(V::and_(V::hi(dv), colour), keep(false))));
     }
 
+    // The destination's colour weighed where it lies: blue and red in the low bytes of 16-bit
+    // lanes, green alone in the high byte of the low lane, so its alpha lane weighs nothing.
     static R surface_blend_vector(R dv, R sv) {
-        const R full = V::set16(256);
-        const R kept = keep_colour(
-            dv, [&](bool low) { return V::sub16(full, V::alpha16(low ? V::lo(sv) : V::hi(sv))); });
+        const R keep = V::sub16(V::set16(256), V::alpha_pairs(sv));
+        const R green = V::set32(0x0000FF00u);
+        const R kept = V::or_(V::srl8(V::mullo(V::and_(dv, V::set32(0x00FF00FFu)), keep)),
+                              V::and_(V::mullo(V::srl8(V::and_(dv, green)), keep), green));
         const R clear = V::cmpeq32(V::and_(sv, V::set32(0xFF000000)), V::zero());
         return pick(clear, dv, V::add32(kept, sv));
     }
