@@ -542,6 +542,13 @@ bool property_window_panel_takes(Lumo::WidgetManager& widgets, std::uint32_t mes
     if (message >= win::WM_LBUTTONDOWN && message <= win::WM_MOUSEWHEEL) {
         int x = static_cast<std::int16_t>(lparam & 0xFFFF);
         int y = static_cast<std::int16_t>((lparam >> 16) & 0xFFFF);
+        // The wheel tells where the pointer is on the desktop, the buttons in the window.
+        if (message == win::WM_MOUSEWHEEL && Lumo::g_app && Lumo::g_app->m_hwnd) {
+            win::POINT point{x, y};
+            win::ScreenToClient(Lumo::g_app->m_hwnd, &point);
+            x = point.x;
+            y = point.y;
+        }
         widgets.remap_mouse(x, y);
         return inside_(widgets.get_widget_at(x, y), panel);
     }
