@@ -308,7 +308,8 @@ void Painter::load_saved_image() {
     if (!file || file->m_width != m_canvas->get_width() || file->m_height != m_canvas->get_height())
         return;
     m_canvas->set_bits(file->m_bits.get(), file->m_width, file->m_height, true);
-    m_stroke_layer->clear();
+    // The stroke layer as the chosen tube starts from: for the eraser, the picture just loaded.
+    select_tube(m_current_tube);
 }
 
 } // namespace zorva::game::gui

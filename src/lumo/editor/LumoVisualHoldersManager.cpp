@@ -19,6 +19,8 @@
 #include <list>
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace zorva::lumo {
 
@@ -264,20 +266,25 @@ void LumoVisualHoldersManager::for_every_listener_(Call call) {
 void LumoVisualHoldersManager::record_moves_of(properties::Properties* set,
                                                const std::function<void()>& change) {
     Impl_& m = *m_impl;
-    std::vector<Holder*> moved;
+    std::vector<std::pair<Holder*, Point>> before;
     for (Holder* holder : m.holders)
         if (holder->properties() == set)
-            moved.push_back(holder);
-    const Point before = moved.empty() ? Point() : moved.front()->position();
+            before.emplace_back(holder, holder->position());
     change();
-    // The holders of one set share its position; the change may have dropped one.
-    if (moved.empty() ||
-        std::find(m.holders.begin(), m.holders.end(), moved.front()) == m.holders.end())
+    // A holder the change dropped leaves the step, as a forgotten holder leaves the recorded ones.
+    std::erase_if(before, [&](const auto& entry) {
+        return std::find(m.holders.begin(), m.holders.end(), entry.first) == m.holders.end();
+    });
+    if (before.empty())
         return;
-    const Point offset = moved.front()->position() - before;
+    // The holders of one set share its position.
+    const Point offset = before.front().first->position() - before.front().second;
     if (offset == Point())
         return;
-    m.undo_moves.push_back(HoldersMove{{moved.begin(), moved.end()}, offset});
+    HoldersMove move{{}, offset};
+    for (const auto& entry : before)
+        move.holders.insert(entry.first);
+    m.undo_moves.push_back(std::move(move));
     m.redo_moves.clear();
 }
 

@@ -91,6 +91,16 @@ bool acceptable_value_(const std::string& old_value, const std::string& text) {
     return !old_count || integer_count_(text) == old_count;
 }
 
+// A point of the desktop into the window's client coordinates.
+void desktop_to_window_(int& x, int& y) {
+    if (!Lumo::g_app || !Lumo::g_app->m_hwnd)
+        return;
+    win::POINT point{x, y};
+    win::ScreenToClient(Lumo::g_app->m_hwnd, &point);
+    x = point.x;
+    y = point.y;
+}
+
 } // namespace
 
 // The panel's widgets: the list of sets, the value fields of the selected sets' properties, the
@@ -172,10 +182,7 @@ public:
     // A point of the desktop, into the window's logical coordinates.
     void place_at_screen(int x, int y) {
         if (Lumo::g_app && Lumo::g_app->m_hwnd && Lumo::g_app->m_widget_manager) {
-            win::POINT point{x, y};
-            win::ScreenToClient(Lumo::g_app->m_hwnd, &point);
-            x = point.x;
-            y = point.y;
+            desktop_to_window_(x, y);
             Lumo::g_app->m_widget_manager->remap_mouse(x, y);
         }
         place_({x, y});
@@ -542,6 +549,9 @@ bool property_window_panel_takes(Lumo::WidgetManager& widgets, std::uint32_t mes
     if (message >= win::WM_LBUTTONDOWN && message <= win::WM_MOUSEWHEEL) {
         int x = static_cast<std::int16_t>(lparam & 0xFFFF);
         int y = static_cast<std::int16_t>((lparam >> 16) & 0xFFFF);
+        // The wheel tells where the pointer is on the desktop, the buttons in the window.
+        if (message == win::WM_MOUSEWHEEL)
+            desktop_to_window_(x, y);
         widgets.remap_mouse(x, y);
         return inside_(widgets.get_widget_at(x, y), panel);
     }

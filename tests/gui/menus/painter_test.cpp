@@ -456,6 +456,26 @@ TEST_F(PainterSavesTest, LeavingWritesThePictureAndBecomingCurrentLoadsItBack) {
         << "pixel for pixel";
 }
 
+// The eraser lowers the canvas from the copy of it taken as its stroke began: a picture loaded
+// while the eraser is chosen is that copy too, or the first rub would wipe it to nothing.
+TEST_F(PainterSavesTest, ThePictureLoadedUnderTheEraserIsTheEraserStartingCopy) {
+    start();
+    paint_demo_board();
+    const std::vector<gui::ColourTube>& tubes = menu_board().tubes();
+    const auto eraser = std::find_if(tubes.begin(), tubes.end(),
+                                     [](const gui::ColourTube& tube) { return tube.eraser; });
+    ASSERT_NE(eraser, tubes.end()) << "the demo's board has an eraser";
+    menu_board().select_tube(static_cast<unsigned>(eraser - tubes.begin()));
+    send(logic::k_player_leaves);
+    send(logic::k_player_set);
+    Lumo::MemoryImage& canvas = *menu_board().canvas();
+    Lumo::MemoryImage& copy = *menu_board().stroke_layer();
+    ASSERT_GT(opaque_pixels(canvas), 0) << "the picture came back";
+    ASSERT_EQ(copy.pixel_count(), canvas.pixel_count());
+    EXPECT_TRUE(
+        std::equal(canvas.GetBits(), canvas.GetBits() + canvas.pixel_count(), copy.GetBits()));
+}
+
 TEST_F(PainterSavesTest, AFailedWriteKeepsTheOldPictureWhole) {
     start();
     paint_demo_board();

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -371,6 +372,34 @@ TEST_F(VisualHoldersTest, AnUnregisteredHolderLeavesTheMoves) {
     EXPECT_EQ(at(a), "15,10");
     m_manager->on_char(26); // b's move went with it: the one before
     EXPECT_EQ(at(a), "10,10");
+}
+
+// A typed position whose change drops one of the set's two holders: the step keeps the other, and
+// a holder made later in the dropped one's place stays where it is.
+TEST_F(VisualHoldersTest, ARecordedChangeForgetsTheHoldersItDropped) {
+    for (const bool dropped_first : {true, false}) {
+        SCOPED_TRACE(dropped_first ? "first dropped" : "second dropped");
+        std::optional<RectanglePropertyHolder> place; // the same address for the later holder
+        std::optional<RectanglePropertyHolder> kept;
+        auto make_holders = [&](std::optional<RectanglePropertyHolder>& first,
+                                std::optional<RectanglePropertyHolder>& second) {
+            const char* name = dropped_first ? "a" : "b"; // a fresh set for each case
+            first.emplace(name, Point(10, 10), Size(50, 50), true);
+            second.emplace(name, Point(10, 10), Size(50, 50), true);
+        };
+        if (dropped_first)
+            make_holders(place, kept);
+        else
+            make_holders(kept, place);
+        ASSERT_EQ(kept->properties(), place->properties());
+        m_manager->record_moves_of(kept->properties(), [&] {
+            place.reset();
+            kept->set_position(Point(40, 30));
+        });
+        place.emplace("c", Point(200, 100), Size(50, 50), true);
+        m_manager->on_char(26);
+        EXPECT_EQ(at(*kept) + " " + at(*place), "10,10 200,100");
+    }
 }
 
 TEST_F(VisualHoldersTest, ActivationPutsTheCanvasOverTheScreenAndTheCursorBack) {

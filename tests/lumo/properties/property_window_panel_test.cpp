@@ -21,6 +21,7 @@
 #include "platform/win32/input/key_layout.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/window.h"
+#include "platform/win32/window_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +316,26 @@ TEST_F(PropertyWindowPanelTest, WithoutTheModuleNothingShowsOrIsSelected) {
     click(1, 60, 70);
     EXPECT_TRUE(zorva::lumo::LumoVisualHoldersManager::instance()->selected_sets().empty());
     EXPECT_EQ(m_app->m_widget_manager->m_widgets.size(), widgets + 1); // the holders' canvas
+}
+
+// The wheel message tells where the pointer lies on the desktop: over the panel of a window away
+// from the desktop's corner it stays the panel's, beside the panel it reaches the screens.
+TEST_F(PropertyWindowPanelTest, TheWheelOverThePanelStaysOutOfTheScreensWhereverTheWindowLies) {
+    start();
+    win::RECT window{};
+    ASSERT_TRUE(win::GetWindowRect(m_app->m_hwnd, &window));
+    win::MoveWindow(m_app->m_hwnd, window.left + 60, window.top + 40, window.right - window.left,
+                    window.bottom - window.top, win::TRUE);
+    pump();
+    press(key::f9);
+    const Point at = panel_at();
+    m_app->impl().input_queue.clear();
+    m_input->wheel(-1, at.x + 40, at.y + Panel::k_list_top + 20);
+    pump();
+    EXPECT_EQ(given_to_screens(), 0) << "over the panel";
+    m_input->wheel(-1, 10, 400);
+    pump();
+    EXPECT_EQ(given_to_screens(), 1) << "beside it";
 }
 
 // The list: a click selects, Ctrl+click adds; copy takes the first selected set under the
