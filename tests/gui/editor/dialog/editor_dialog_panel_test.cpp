@@ -12,6 +12,7 @@
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/EditWidget.h"
 #include "framework/widgets/ListWidget.h"
+#include "framework/widgets/ScrollbarWidget.h"
 #include "framework/widgets/Slider.h"
 #include "framework/widgets/system_font.h"
 #include "gui/editor/EditorDialogData.h"
@@ -303,8 +304,8 @@ TEST_F(EditorDialogPanelTest, TheHueSliderWritesValueThreeAndItsSwatchShowsTheCo
     swatch_shows(-0.5f);
 }
 
-// The record's presentations, light sources, static objects and cursor names are shown, and a
-// refresh with nothing changed leaves the lists' rows alone.
+// The record's presentations, light sources, static objects and cursor names are shown, a
+// refresh with nothing changed leaves the lists' rows alone, and a long list scrolls.
 TEST_F(EditorDialogPanelTest, TheShownListsFollowTheRecordAndAreRebuiltOnlyWhenChanged) {
     DialogPanel& p = panel();
     gui::EditorDialogData& d = record();
@@ -352,6 +353,30 @@ TEST_F(EditorDialogPanelTest, TheShownListsFollowTheRecordAndAreRebuiltOnlyWhenC
     p.refresh();
     EXPECT_EQ(p.list(DialogPanel::List::cursor_names)->m_lines,
               (std::vector<std::wstring>{L"arrow", L"hand"}));
+
+    // A list longer than its rectangle scrolls by the wheel over it and by its bar's arrows.
+    d.m_cursor_names.assign(20, "cursor");
+    for (std::size_t n = 0; n < d.m_cursor_names.size(); ++n)
+        d.m_cursor_names[n] += std::to_string(n);
+    p.refresh();
+    Lumo::ListWidget* cursors = p.list(DialogPanel::List::cursor_names);
+    ASSERT_TRUE(cursors->m_scrollbar);
+    zorva::lumo::Input input;
+    const auto point = [&](const Lumo::Widget& w, int x, int y) {
+        input.set_cursor_position(
+            {p.screen_position().x + w.m_x + x, p.screen_position().y + w.m_y + y});
+    };
+    point(*cursors, 20, 20);
+    ASSERT_TRUE(p.accepts(zorva::lumo::WheelEvent(input, -120)));
+    EXPECT_TRUE(p.handle(zorva::lumo::WheelEvent(input, -120)));
+    EXPECT_GT(cursors->m_position, 0.0);
+    p.handle(zorva::lumo::WheelEvent(input, 120));
+    EXPECT_EQ(cursors->m_position, 0.0);
+    const Lumo::ScrollbarWidget& bar = *cursors->m_scrollbar;
+    point(bar, bar.m_width / 2, bar.m_height - bar.m_width / 2);
+    p.handle(zorva::lumo::SelectPressEvent(input));
+    p.handle(zorva::lumo::SelectReleaseEvent(input));
+    EXPECT_EQ(cursors->m_position, 1.0) << "a row down";
 }
 
 // The labels are the system font's glyphs on the demo skin's editor control.
