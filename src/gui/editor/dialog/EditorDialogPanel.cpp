@@ -620,8 +620,10 @@ void EditorDialogPanel::refresh() {
     show_rows_(List::cursor_names, d.m_cursor_names, -1);
     const float hue = d.m_shape_values[3];
     // The left end is 2 as well as the right end: the thumb moves only for another hue.
-    if (!m_hue_slider->m_dragging && hue_of_slider_(m_hue_slider->m_value) != hue)
-        m_hue_slider->set_value(slider_of_hue_(hue));
+    Lumo::Slider& slider = *m_hue_slider;
+    const double at = slider_of_hue_(hue);
+    if (!slider.m_dragging && slider.m_value != at && hue_of_slider_(slider.m_value) != hue)
+        slider.set_value(at);
     auto* swatch = static_cast<HueSwatch*>(m_hue_swatch);
     if (const Lumo::Color colour = hue_colour(hue); !(swatch->m_colour == colour)) {
         swatch->m_colour = colour;

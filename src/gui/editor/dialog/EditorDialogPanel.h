@@ -131,16 +131,16 @@ private:
     math::Point2<int> local_(const Lumo::Widget& widget, math::Point2<int> at) const;
     void focus_(Lumo::Widget* widget);
 
-    EditorDialogData* m_record;         // the editor's; not owned
-    std::unique_ptr<Lumo::Font> m_font; // of the labels and lists
+    EditorDialogData* m_record;                        // the editor's; not owned
+    std::unique_ptr<Lumo::Font> m_font;                // of the labels and lists
+    std::unique_ptr<Lumo::MemoryImage> m_slider_track; // made here, no skin's
+    std::unique_ptr<Lumo::MemoryImage> m_slider_thumb;
     std::vector<Field> m_fields;
     std::vector<std::pair<int, Lumo::ButtonWidget*>> m_buttons;         // by slot (or id)
     std::vector<std::unique_ptr<Lumo::Widget>> m_widgets;               // every child, owned
     std::vector<std::pair<std::wstring, std::pair<int, int>>> m_labels; // text, x, y
     ListEntry m_lists[k_list_count];
     Lumo::EditWidget* m_folder = nullptr;
-    std::unique_ptr<Lumo::MemoryImage> m_slider_track; // drawn here, no skin's
-    std::unique_ptr<Lumo::MemoryImage> m_slider_thumb;
     Lumo::Slider* m_hue_slider = nullptr;
     Lumo::Widget* m_hue_swatch = nullptr;
     std::vector<std::string> m_files; // full paths, as listed
