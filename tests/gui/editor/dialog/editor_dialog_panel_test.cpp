@@ -514,7 +514,11 @@ TEST_F(EditorDialogPanelTest, WithoutTheModuleTheEditorEditsAndShowsNothing) {
 
 // With no skin built the panel draws the same: it reads nothing from one.
 TEST(EditorDialogPanelWithoutSkinTest, TheLabelsAreDrawnInTheSystemFont) {
-    ASSERT_FALSE(zorva::lumo::skin_exists());
+    // Nothing an earlier test of the process built.
+    if (zorva::lumo::skin_exists())
+        zorva::lumo::destroy_skin();
+    if (zorva::lumo::skin_common_exists())
+        zorva::lumo::destroy_skin_common();
     zorva::lumo::Control host;
     host.set_dimensions({300, 768});
     gui::EditorDialogData record;
