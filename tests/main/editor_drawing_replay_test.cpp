@@ -189,9 +189,9 @@ TEST_F(EditorDrawingReplayTest, TheCommittedRecordingShowsTheMarksTheOutlineAndT
         EXPECT_FALSE(place_mark_at(seen.left.frame, x, y)) << "no marks out of edit mode";
     }
     EXPECT_EQ(seen.panel_width, 300);
-    const std::uint32_t panel_grey = 0xD4D0C8u; // the panel's background
-    EXPECT_TRUE(editor_replay::near(entered, seen.panel_width - 8, 700, panel_grey));
-    EXPECT_FALSE(editor_replay::near(seen.left.frame, seen.panel_width - 8, 700, panel_grey))
+    const std::uint32_t panel_grey = 0xD4D0C8u; // the panel's background, in its right margin
+    EXPECT_TRUE(editor_replay::near(entered, seen.panel_width - 3, 700, panel_grey));
+    EXPECT_FALSE(editor_replay::near(seen.left.frame, seen.panel_width - 3, 700, panel_grey))
         << "the panel goes with edit mode";
 
     // The outline two pixels outside the cup's square, from x - 5 to x + 4.

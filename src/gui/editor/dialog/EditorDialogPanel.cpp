@@ -3,11 +3,15 @@
 #include "framework/graphics/drawing/Color.h"
 #include "framework/graphics/drawing/Font.h"
 #include "framework/graphics/drawing/Graphics.h"
+#include "framework/graphics/images/MemoryImage.h"
 #include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/EditWidget.h"
 #include "framework/widgets/ListWidget.h"
+#include "framework/widgets/ScrollbarWidget.h"
+#include "framework/widgets/Slider.h"
 #include "framework/widgets/system_font.h"
 #include "gui/editor/EditorDialogData.h"
+#include "gui/editor/EditorInterface.h"
 #include "lumo/input/events.h"
 #include "platform/core/codepage.h"
 #include "platform/core/module.h"
@@ -30,8 +34,12 @@ namespace zorva::game::gui {
 
 namespace {
 
-constexpr int k_row = 18;        // height of a row of controls
-constexpr int k_margin = 4;      // inside the panel's frame
+constexpr int k_row = 18;         // height of a row of controls
+constexpr int k_margin = 4;       // inside the panel's frame
+constexpr int k_column = 148;     // from one column to the next
+constexpr int k_list_width = 144; // with its scroll bar
+constexpr int k_bar_width = 10;
+constexpr int k_hue_id = 3000;
 constexpr int k_field_id = 1000; // + the field's index
 constexpr int k_show_all_id = 16;
 constexpr int k_file_objects_id = 11;
@@ -87,6 +95,36 @@ text_field_(std::string& value) {
             }};
 }
 
+// A rectangle in one colour: the hue's.
+class HueSwatch : public Lumo::Widget {
+public:
+    void draw(Lumo::Graphics* g) override {
+        g->set_color(m_colour);
+        g->fill_rect(0, 0, m_width, m_height);
+        g->set_color(Lumo::Color(64, 64, 64, 255));
+        g->draw_rect(0, 0, m_width - 1, m_height - 1);
+    }
+
+    Lumo::Color m_colour{0, 0, 0, 255};
+};
+
+// The slider's 0 to 1 over the hues (-2, 2]; its left end is 2, the same colour as -2.
+float hue_of_slider_(double value) {
+    return value <= 0 ? 2.0f : static_cast<float>(value * 4.0 - 2.0);
+}
+
+double slider_of_hue_(float hue) {
+    return std::isfinite(hue) ? std::clamp((static_cast<double>(hue) + 2.0) / 4.0, 0.0, 1.0) : 0.0;
+}
+
+std::unique_ptr<Lumo::MemoryImage> filled_image_(int width, int height, std::uint32_t colour) {
+    auto image = std::make_unique<Lumo::MemoryImage>();
+    image->Create(width, height);
+    std::fill_n(image->GetBits(), width * height, colour);
+    image->bits_changed();
+    return image;
+}
+
 bool is_chooser_file_(const std::filesystem::path& path) {
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
@@ -138,25 +176,23 @@ EditorDialogPanel::EditorDialogPanel(EditorDialogData& record) : m_record(&recor
     EditorDialogData& d = record;
     int y = k_margin;
     // The five edit modes, then the plane, file and depth commands.
-    const wchar_t* modes[] = {L"places", L"shape", L"paint", L"mask", L"image"};
-    for (int n = 0; n < 5; ++n)
-        add_button_(1 + n, modes[n], k_margin + n * 58, y, 56);
-    y += k_row + 2;
-    const std::pair<int, const wchar_t*> commands[] = {
-        {8, L"plane -"}, {7, L"plane +"}, {9, L"reload"}, {10, L"save"}, {61, L"save objs"}};
-    for (int n = 0; n < 5; ++n)
-        add_button_(commands[n].first, commands[n].second, k_margin + n * 58, y, 56);
-    y += k_row + 2;
-    const std::pair<int, const wchar_t*> place_commands[] = {{30, L"delete"},
-                                                             {28, L"up"},
-                                                             {29, L"down"},
-                                                             {21, L"top-most"},
-                                                             {k_show_all_id, L"all places"}};
-    for (int n = 0; n < 5; ++n)
-        add_button_(place_commands[n].first, place_commands[n].second, k_margin + n * 58, y, 56);
-    y += k_row + 4;
+    const std::pair<int, const wchar_t*> command_rows[3][5] = {
+        {{1, L"places"}, {2, L"shape"}, {3, L"paint"}, {4, L"mask"}, {5, L"image"}},
+        {{8, L"plane -"}, {7, L"plane +"}, {9, L"reload"}, {10, L"save"}, {61, L"save objs"}},
+        {{30, L"delete"},
+         {28, L"up"},
+         {29, L"down"},
+         {21, L"top-most"},
+         {k_show_all_id, L"all places"}}};
+    for (const auto& row : command_rows) {
+        for (int n = 0; n < 5; ++n)
+            add_button_(row[n].first, row[n].second, k_margin + n * 58, y, 56);
+        y += k_row;
+    }
+    y += 2;
 
-    // The selected place's fields, two a row: a label and its text field.
+    // The selected place's fields, two a row: a label and its text field; the hue's slider and
+    // swatch and the shapes' reset take a field's cell.
     struct FieldRow {
         const char* label;
         std::pair<std::function<std::string()>, std::function<bool(const std::string&)>> access;
@@ -172,6 +208,7 @@ EditorDialogPanel::EditorDialogPanel(EditorDialogData& record) : m_record(&recor
         {"place flg", number_field_(d.m_place_flag), 25},
         {"everpres", number_field_(d.m_obj_everpresent), 26},
         {"crt value", number_field_(d.m_creation_value), 27},
+        {"brush", number_field_(d.m_brush_size), -1},
         {"flag a", number_field_(d.m_shape_flag_a), 31},
         {"flag b", number_field_(d.m_shape_flag_b), 32},
         {"colour", number_field_(d.m_shape_colour_flag), 33},
@@ -179,6 +216,7 @@ EditorDialogPanel::EditorDialogPanel(EditorDialogData& record) : m_record(&recor
         {"value 1", number_field_(d.m_shape_values[1]), 35},
         {"value 2", number_field_(d.m_shape_values[2]), 36},
         {"hue", number_field_(d.m_shape_values[3]), 37},
+        {nullptr, {}, 0}, // the slider and the swatch
         {"value 4", number_field_(d.m_shape_values[4]), 38},
         {"angle", number_field_(d.m_shape_angle), 39},
         {"scale", number_field_(d.m_shape_scale), 40},
@@ -186,53 +224,65 @@ EditorDialogPanel::EditorDialogPanel(EditorDialogData& record) : m_record(&recor
         {"2nd value", number_field_(d.m_second_shape_value), 43},
         {"2nd angle", number_field_(d.m_second_shape_angle), 44},
         {"2nd scale", number_field_(d.m_second_shape_scale), 45},
-        {"brush", number_field_(d.m_brush_size), -1},
+        {nullptr, {}, 42}, // reset shapes
     };
     int column = 0;
     for (const FieldRow& row : fields) {
-        add_field_({row.label, nullptr, row.access.first, row.access.second, row.slot},
-                   k_margin + column * 146, y);
+        const int x = k_margin + column * k_column;
+        if (row.label)
+            add_field_({row.label, nullptr, row.access.first, row.access.second, row.slot}, x, y);
+        else if (row.slot == 42)
+            add_button_(42, L"reset shapes", x, y, 90);
+        else
+            add_hue_(x, y);
         if (++column == 2) {
             column = 0;
             y += k_row;
         }
     }
-    if (column != 0)
-        y += k_row;
-    add_button_(42, L"reset shapes", k_margin, y, 90);
-    y += k_row + 4;
+    y += 2;
 
-    // The lists, each with its command.
-    add_list_(List::objects, k_margin, y, 230, 90);
-    add_button_(18, L"apply", k_margin + 234, y, 54);
-    y += 92;
-    add_list_(List::shadows, k_margin, y, 230, 54);
-    add_button_(46, L"apply", k_margin + 234, y, 54);
-    y += 56;
-    add_list_(List::places, k_margin, y, 230, 90);
-    add_button_(15, L"select", k_margin + 234, y, 54);
-    y += 92;
-    add_list_(List::levels, k_margin, y, 230, 54);
-    add_button_(0, L"open", k_margin + 234, y, 54);
-    y += 56;
-    add_list_(List::dyn_objs, k_margin, y, 230, 54);
-    add_button_(47, L"up", k_margin + 234, y, 54);
-    add_button_(48, L"down", k_margin + 234, y + k_row + 2, 54);
-    y += 56;
+    // The lists two a row, each under its title and its commands.
+    const auto title = [this](const char* text, int x, int y) { add_label_(text, x, y); };
+    const int left = k_margin;
+    const int right = k_margin + k_column;
+    const int button_x = k_list_width - 44; // of a command at a column's right end
+    const auto list_pair = [&](List first, List second, int height) {
+        add_list_(first, left, y + k_row, k_list_width, height);
+        add_list_(second, right, y + k_row, k_list_width, height);
+        y += k_row + height + 2;
+    };
+    title("objects", left, y);
+    add_button_(18, L"apply", left + button_x, y, 44);
+    title("shadows", right, y);
+    add_button_(46, L"apply", right + button_x, y, 44);
+    list_pair(List::objects, List::shadows, 76);
+    title("places", left, y);
+    add_button_(15, L"select", left + button_x, y, 44);
+    title("levels", right, y);
+    add_button_(0, L"open", right + button_x, y, 44);
+    list_pair(List::places, List::levels, 76);
+    // The dynamic objects' state goes with their step commands.
     add_field_({"state", nullptr, number_field_(d.m_dyn_obj_state).first,
                 number_field_(d.m_dyn_obj_state).second, -1},
-               k_margin, y);
-    y += k_row + 4;
+               left, y, 34, 38);
+    add_button_(47, L"up", left + 76, y, 32);
+    add_button_(48, L"down", left + 110, y, 34);
+    title("presentations", right, y);
+    list_pair(List::dyn_objs, List::presentations, 58);
+    title("static objects", left, y);
+    title("light sources", right, y);
+    list_pair(List::static_objects, List::light_sources, 58);
 
-    // The file chooser: a folder, its pictures and 3D objects, the three builders.
-    add_label_("folder", k_margin, y);
-    m_folder = add_edit_(k_field_id - 1, k_margin + 50, y, 238);
-    y += k_row;
-    add_list_(List::files, k_margin, y, 288, 72);
-    y += 74;
-    add_button_(k_file_objects_id, L"objects from images", k_margin, y, 110);
-    add_button_(k_file_a3d_id, L"3D object", k_margin + 112, y, 70);
-    add_button_(k_file_shadow_id, L"shadow from image", k_margin + 184, y, 104);
+    // The file chooser: a folder, its pictures and 3D objects, the three builders; the cursor
+    // names beside it.
+    title("cursors", left, y);
+    add_label_("folder", right, y);
+    m_folder = add_edit_(k_field_id - 1, right + 36, y, k_list_width - 36);
+    list_pair(List::cursor_names, List::files, 62);
+    add_button_(k_file_objects_id, L"objects from images", left, y, k_list_width);
+    add_button_(k_file_shadow_id, L"shadow from image", right, y, k_list_width);
+    add_button_(k_file_a3d_id, L"3D object", left, y + k_row, k_list_width);
 
     record.refresh_dialog = [this] { refresh(); };
     refresh();
@@ -270,10 +320,28 @@ Lumo::EditWidget* EditorDialogPanel::add_edit_(int id, int x, int y, int width) 
     return made;
 }
 
-void EditorDialogPanel::add_field_(Field field, int x, int y) {
+void EditorDialogPanel::add_field_(Field field, int x, int y, int label_width, int width) {
     add_label_(field.label, x, y);
-    field.edit = add_edit_(k_field_id + static_cast<int>(m_fields.size()), x + 60, y, 80);
+    field.edit =
+        add_edit_(k_field_id + static_cast<int>(m_fields.size()), x + label_width, y, width);
     m_fields.push_back(std::move(field));
+}
+
+void EditorDialogPanel::add_hue_(int x, int y) {
+    // A track of three grey cels and a dark thumb, made here: the panel uses no skin image.
+    m_slider_track = filled_image_(9, 4, 0xFF909090u);
+    m_slider_thumb = filled_image_(8, k_row - 2, 0xFF404040u);
+    auto slider =
+        std::make_unique<Lumo::Slider>(m_slider_track.get(), m_slider_thumb.get(), k_hue_id, this);
+    slider->resize(x, y, 110, k_row - 2);
+    m_hue_slider = slider.get();
+    widget()->add_widget(m_hue_slider);
+    m_widgets.push_back(std::move(slider));
+    auto swatch = std::make_unique<HueSwatch>();
+    swatch->resize(x + 114, y, 26, k_row - 2);
+    m_hue_swatch = swatch.get();
+    widget()->add_widget(m_hue_swatch);
+    m_widgets.push_back(std::move(swatch));
 }
 
 void EditorDialogPanel::add_label_(const std::string& text, int x, int y) {
@@ -281,13 +349,19 @@ void EditorDialogPanel::add_label_(const std::string& text, int x, int y) {
 }
 
 Lumo::ListWidget* EditorDialogPanel::add_list_(List which, int x, int y, int width, int height) {
-    auto list =
-        std::make_unique<Lumo::ListWidget>(k_list_id + static_cast<int>(which), m_font.get(), this);
-    list->resize(x, y, width, height);
+    const int id = k_list_id + static_cast<int>(which);
+    auto list = std::make_unique<Lumo::ListWidget>(id, m_font.get(), this);
+    // A bar at its right, which the wheel moves too.
+    auto bar = std::make_unique<Lumo::ScrollbarWidget>(id, list.get());
+    list->m_scrollbar = bar.get();
+    list->resize(x, y, width - k_bar_width, height);
+    bar->resize_scrollbar(x + width - k_bar_width, y, k_bar_width, height);
     Lumo::ListWidget* made = list.get();
     widget()->add_widget(made);
+    widget()->add_widget(bar.get());
     m_lists[static_cast<int>(which)].widget = made;
     m_widgets.push_back(std::move(list));
+    m_widgets.push_back(std::move(bar));
     return made;
 }
 
@@ -328,11 +402,33 @@ void EditorDialogPanel::on_visible_changed() {
 }
 
 Lumo::Widget* EditorDialogPanel::widget_at_(int x, int y) const {
+    Lumo::Widget* found = nullptr;
     for (const std::unique_ptr<Lumo::Widget>& child : m_widgets)
         if (child->m_visible && x >= child->m_x && y >= child->m_y &&
             x < child->m_x + child->m_width && y < child->m_y + child->m_height)
-            return child.get();
-    return nullptr;
+            found = child.get();
+    // Into the widget's own children: a scroll bar's arrows.
+    for (Lumo::Widget* inside = found; inside;) {
+        x -= inside->m_x;
+        y -= inside->m_y;
+        found = inside;
+        inside = nullptr;
+        for (Lumo::Widget* child : found->m_widgets)
+            if (child->m_visible && x >= child->m_x && y >= child->m_y &&
+                x < child->m_x + child->m_width && y < child->m_y + child->m_height)
+                inside = child;
+    }
+    return found;
+}
+
+math::Point2<int> EditorDialogPanel::local_(const Lumo::Widget& widget,
+                                            math::Point2<int> at) const {
+    for (const Lumo::WidgetContainer* node = &widget; node && node != this->widget();
+         node = node->m_parent) {
+        at.x -= node->m_x;
+        at.y -= node->m_y;
+    }
+    return at;
 }
 
 void EditorDialogPanel::focus_(Lumo::Widget* widget) {
@@ -352,6 +448,8 @@ void EditorDialogPanel::focus_(Lumo::Widget* widget) {
 bool EditorDialogPanel::accepts(const lumo::events::Event& event) {
     return dynamic_cast<const lumo::SelectPressEvent*>(&event) ||
            dynamic_cast<const lumo::SelectReleaseEvent*>(&event) ||
+           (m_pressed && dynamic_cast<const lumo::PositionEvent*>(&event)) ||
+           dynamic_cast<const lumo::WheelEvent*>(&event) ||
            dynamic_cast<const lumo::KeyPressEvent*>(&event) ||
            dynamic_cast<const lumo::CharEvent*>(&event);
 }
@@ -368,10 +466,11 @@ bool EditorDialogPanel::handle(const lumo::events::Event& event) {
             }
             m_pressed = widget_at_(at.x, at.y);
             if (m_pressed) {
-                const int x = at.x - m_pressed->m_x, y = at.y - m_pressed->m_y;
+                const math::Point2<int> local = local_(*m_pressed, at);
                 m_pressed->m_is_over = true;
-                m_pressed->mouse_move(x, y);
-                m_pressed->mouse_down(x, y, 0, 1);
+                m_pressed->mouse_move(local.x, local.y);
+                // A left click, as the widget manager tells it.
+                m_pressed->mouse_down(local.x, local.y, 1);
             }
             auto* field = dynamic_cast<Lumo::EditWidget*>(m_pressed);
             if (field && field != m_focus) {
@@ -382,11 +481,26 @@ bool EditorDialogPanel::handle(const lumo::events::Event& event) {
             focus_(field);
             return true;
         }
-        Lumo::Widget* pressed = std::exchange(m_pressed, nullptr);
-        if (pressed && std::find_if(m_widgets.begin(), m_widgets.end(), [pressed](const auto& w) {
-                           return w.get() == pressed;
-                       }) != m_widgets.end()) {
-            pressed->mouse_up(at.x - pressed->m_x, at.y - pressed->m_y, 0, 1);
+        // A move with the button held drags what it went down on (the hue's thumb).
+        if (dynamic_cast<const lumo::PositionEvent*>(&event)) {
+            if (m_pressed) {
+                const math::Point2<int> local = local_(*m_pressed, at);
+                m_pressed->mouse_drag(local.x, local.y);
+            }
+            return false;
+        }
+        if (const auto* wheel = dynamic_cast<const lumo::WheelEvent*>(&event)) {
+            const auto size = dimensions();
+            if (at.x < 0 || at.y < 0 || at.x >= size.width || at.y >= size.height)
+                return false;
+            if (Lumo::Widget* under = widget_at_(at.x, at.y))
+                under->mouse_wheel(wheel->delta());
+            return true;
+        }
+        // The widgets stay the panel's as long as it lives.
+        if (Lumo::Widget* pressed = std::exchange(m_pressed, nullptr)) {
+            const math::Point2<int> local = local_(*pressed, at);
+            pressed->mouse_up(local.x, local.y, 1);
             pressed->m_is_over = false;
         }
         return false;
@@ -450,11 +564,17 @@ int EditorDialogPanel::chosen_index_(List which, const std::vector<std::string>&
 
 namespace {
 
-std::vector<std::string> object_rows_(const EditorDialogData& d) {
+// Of the objects lists: (group, name).
+std::vector<std::string> pair_rows_(const std::vector<EditorDialogData::TextPair>& list) {
     std::vector<std::string> rows;
-    for (const auto& [group, name] : d.m_objects_list)
+    rows.reserve(list.size());
+    for (const auto& [group, name] : list)
         rows.push_back(group + " / " + name);
     return rows;
+}
+
+std::vector<std::string> object_rows_(const EditorDialogData& d) {
+    return pair_rows_(d.m_objects_list);
 }
 
 std::vector<std::string> place_rows_(const EditorDialogData& d) {
@@ -494,6 +614,21 @@ void EditorDialogPanel::refresh() {
     show_rows_(List::places, place_rows_(d), place_row_of_(d));
     show_rows_(List::levels, d.m_level_names, d.m_selected_level);
     show_rows_(List::dyn_objs, dyn_obj_rows_(d), -1);
+    show_rows_(List::presentations, d.m_presentations_list, -1);
+    show_rows_(List::light_sources, d.m_light_sources_list, -1);
+    show_rows_(List::static_objects, pair_rows_(d.m_static_objects_list), -1);
+    show_rows_(List::cursor_names, d.m_cursor_names, -1);
+    const float hue = d.m_shape_values[3];
+    // The left end is 2 as well as the right end: the thumb moves only for another hue.
+    Lumo::Slider& slider = *m_hue_slider;
+    const double at = slider_of_hue_(hue);
+    if (!slider.m_dragging && slider.m_value != at && hue_of_slider_(slider.m_value) != hue)
+        slider.set_value(at);
+    auto* swatch = static_cast<HueSwatch*>(m_hue_swatch);
+    if (const Lumo::Color colour = hue_colour(hue); !(swatch->m_colour == colour)) {
+        swatch->m_colour = colour;
+        swatch->mark_dirty();
+    }
     if (Lumo::ButtonWidget* all = button(k_show_all_id)) {
         const std::wstring label =
             d.show_all_places && d.show_all_places() ? L"all places" : L"shown only";
@@ -587,7 +722,7 @@ bool EditorDialogPanel::allow_key(int, int key) {
 
 void EditorDialogPanel::list_clicked(int id, int index, int) {
     const int which = id - k_list_id;
-    if (which < 0 || which > static_cast<int>(List::files))
+    if (which < 0 || which >= k_list_count)
         return;
     ListEntry& entry = m_lists[which];
     entry.chosen = index;
@@ -598,6 +733,13 @@ void EditorDialogPanel::list_clicked(int id, int index, int) {
                                                 ? Lumo::Color(200, 0, 0, 255)
                                                 : Lumo::Color(0, 0, 0, 255));
     }
+}
+
+void EditorDialogPanel::slider_value(int id, double value) {
+    if (id != k_hue_id)
+        return;
+    m_record->m_shape_values[3] = hue_of_slider_(value);
+    run_(37);
 }
 
 void EditorDialogPanel::scan_folder_() {

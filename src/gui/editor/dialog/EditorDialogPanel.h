@@ -8,7 +8,9 @@
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/EditListener.h"
 #include "framework/widgets/ListListener.h"
+#include "framework/widgets/SliderListener.h"
 #include "lumo/controls/Control.h"
+#include "zorva/math/Point2.h"
 
 #include <functional>
 #include <memory>
@@ -21,6 +23,9 @@ class ButtonWidget;
 class EditWidget;
 class Font;
 class ListWidget;
+class MemoryImage;
+class Slider;
+class Widget;
 } // namespace Lumo
 
 namespace zorva::game::gui {
@@ -30,10 +35,24 @@ struct EditorDialogData;
 class EditorDialogPanel : public lumo::Control,
                           public Lumo::ButtonListener,
                           public Lumo::EditListener,
-                          public Lumo::ListListener {
+                          public Lumo::ListListener,
+                          public Lumo::SliderListener {
 public:
-    // The panel's lists, each with the command its button runs on the chosen row.
-    enum class List { objects, shadows, places, levels, dyn_objs, files };
+    // The panel's lists: the first five with the command their button runs on the chosen row,
+    // the file chooser's, then the four only shown.
+    enum class List {
+        objects,
+        shadows,
+        places,
+        levels,
+        dyn_objs,
+        files,
+        presentations,
+        light_sources,
+        static_objects,
+        cursor_names
+    };
+    static constexpr int k_list_count = 10;
 
     // Added to the record's host (m_dialog_host), over its whole rectangle, hidden; installs
     // the record's refresh_dialog. The record owns it (m_dialog_state).
@@ -53,6 +72,9 @@ public:
     // The button running that slot; for the file chooser's three, slots 11, 12 and 14.
     Lumo::ButtonWidget* button(int slot) const;
     Lumo::ListWidget* list(List which) const;
+    // The first shape's value 3 over (-2, 2], and the swatch in its colour beside it.
+    Lumo::Slider* hue_slider() const { return m_hue_slider; }
+    Lumo::Widget* hue_swatch() const { return m_hue_swatch; }
     // The file chooser's folder field and the files it lists, marked or not.
     Lumo::EditWidget* folder_field() const { return m_folder; }
     const std::vector<std::string>& files() const { return m_files; }
@@ -66,6 +88,8 @@ public:
     void edit_text_entered(int id, const std::wstring& text) override;
     bool allow_key(int id, int key) override;
     void list_clicked(int id, int index, int click_count) override;
+    // The slider's 0 to 1 as a hue into the record, then slot 37.
+    void slider_value(int id, double value) override;
 
 protected:
     void on_draw(Lumo::Graphics& g) override;
@@ -88,8 +112,11 @@ private:
 
     Lumo::ButtonWidget* add_button_(int id, const std::wstring& label, int x, int y, int width);
     Lumo::EditWidget* add_edit_(int id, int x, int y, int width);
-    void add_field_(Field field, int x, int y);
+    // The label, then its text field at x + label_width.
+    void add_field_(Field field, int x, int y, int label_width = 60, int width = 80);
     Lumo::ListWidget* add_list_(List which, int x, int y, int width, int height);
+    // The hue's slider and its swatch in a field's cell.
+    void add_hue_(int x, int y);
     // The rows shown now, rebuilt into the widget when they changed.
     void show_rows_(List which, const std::vector<std::string>& rows, int selected);
     // The record's index of the row chosen in the list shown; -1 when it is gone.
@@ -98,17 +125,24 @@ private:
     void scan_folder_();
     std::vector<std::string> marked_paths_() const;
     void add_label_(const std::string& text, int x, int y);
+    // The innermost widget under the point, in the panel's coordinates.
     Lumo::Widget* widget_at_(int x, int y) const;
+    // The point of the panel in that widget's coordinates.
+    math::Point2<int> local_(const Lumo::Widget& widget, math::Point2<int> at) const;
     void focus_(Lumo::Widget* widget);
 
-    EditorDialogData* m_record;         // the editor's; not owned
-    std::unique_ptr<Lumo::Font> m_font; // of the labels and lists
+    EditorDialogData* m_record;                        // the editor's; not owned
+    std::unique_ptr<Lumo::Font> m_font;                // of the labels and lists
+    std::unique_ptr<Lumo::MemoryImage> m_slider_track; // made here, no skin's
+    std::unique_ptr<Lumo::MemoryImage> m_slider_thumb;
     std::vector<Field> m_fields;
     std::vector<std::pair<int, Lumo::ButtonWidget*>> m_buttons;         // by slot (or id)
     std::vector<std::unique_ptr<Lumo::Widget>> m_widgets;               // every child, owned
     std::vector<std::pair<std::wstring, std::pair<int, int>>> m_labels; // text, x, y
-    ListEntry m_lists[6];
+    ListEntry m_lists[k_list_count];
     Lumo::EditWidget* m_folder = nullptr;
+    Lumo::Slider* m_hue_slider = nullptr;
+    Lumo::Widget* m_hue_swatch = nullptr;
     std::vector<std::string> m_files; // full paths, as listed
     std::vector<bool> m_marked;
     Lumo::Widget* m_focus = nullptr;   // the field holding the keys
