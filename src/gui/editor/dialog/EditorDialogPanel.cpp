@@ -80,6 +80,9 @@ number_field_(T& value) {
                         parsed < static_cast<double>(std::numeric_limits<T>::min()) ||
                         parsed > static_cast<double>(std::numeric_limits<T>::max()))
                         return false;
+                } else if (std::fabs(parsed) > static_cast<double>(std::numeric_limits<T>::max())) {
+                    // A finite double beyond the field's type would arrive as infinity.
+                    return false;
                 }
                 value = static_cast<T>(parsed);
                 return true;

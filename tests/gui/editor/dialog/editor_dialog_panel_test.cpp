@@ -177,8 +177,8 @@ TEST_F(EditorDialogPanelTest, ThePanelLiesInTheControlAndItsPointFieldsMoveThePl
     const struct {
         Lumo::EditWidget* field;
         const wchar_t* text;
-    } bad_cases[] = {{x, L"abc"},    {x, L"1e999"},  {x, L""},      {x, L"12x"},
-                     {flag, L"256"}, {flag, L"1.5"}, {flag, L"-1"}, {flag, L""}};
+    } bad_cases[] = {{x, L"abc"},   {x, L"1e999"},  {x, L""},       {x, L"12x"},   {x, L"1e300"},
+                     {x, L"-1e39"}, {flag, L"256"}, {flag, L"1.5"}, {flag, L"-1"}, {flag, L""}};
     for (const auto& c : bad_cases) {
         SCOPED_TRACE(std::string(c.text, c.text + std::wcslen(c.text)));
         EXPECT_NO_THROW(enter(*c.field, c.text));
