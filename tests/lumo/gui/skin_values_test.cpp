@@ -163,7 +163,8 @@ TEST_F(SkinTest, ReadingAValueThroughBothManagersLeavesThemUnmodifiedWhenNothing
         const char* name;
         bool filed_in_common, filed_in_language;
         // C: the common skin asks for it, l: the language skin does, L: a language control's
-        // holder reads it, N: the common skin registers another value of the set.
+        // holder reads it, N: the common skin registers another value of the set, S: both
+        // managers save what changed.
         const char* lookups;
         bool ends_in_common;
         bool common_modified, language_modified;
@@ -178,6 +179,7 @@ TEST_F(SkinTest, ReadingAValueThroughBothManagersLeavesThemUnmodifiedWhenNothing
         {"registered on a first run", false, false, "CL", false, false, true},
         {"a twin of the same text leaves the common file", true, true, "CL", false, true, false},
         {"a change between is saved", false, true, "CNL", false, true, false},
+        {"back and forth after a save", false, false, "CLSCL", false, false, false},
     };
     Skin& common = common_skin();
     Skin& language = language_skin();
@@ -195,6 +197,11 @@ TEST_F(SkinTest, ReadingAValueThroughBothManagersLeavesThemUnmodifiedWhenNothing
                 EXPECT_TRUE(language.attribute_exist(path, "position")) << c.name;
             else if (*lookup == 'N')
                 common.string_value(path, "added", "new");
+            else if (*lookup == 'S')
+                for (auto* manager : {m_common, m_lang}) {
+                    manager->save_if_modified();
+                    std::filesystem::remove(native(manager->file_name() + ".bak"));
+                }
             else
                 EXPECT_EQ(
                     zorva::lumo::LumoPropertyHolder(path, false).get_value("position", "9; 9", {}),
@@ -208,6 +215,9 @@ TEST_F(SkinTest, ReadingAValueThroughBothManagersLeavesThemUnmodifiedWhenNothing
         // An unmodified manager keeps its file as it was: no save, no copy of the old one.
         m_registry->remove(zorva::properties::common_property_manager_id);
         m_registry->remove(zorva::properties::lang_property_manager_id);
+        if (std::string(c.lookups).find('S') != std::string::npos) {
+            EXPECT_NE(get("properties_en.xml").find("1;2"), std::string::npos) << c.name;
+        }
         for (const auto& [file, modified] :
              {std::pair{"properties.xml.bak", c.common_modified},
               std::pair{"properties_en.xml.bak", c.language_modified}}) {
