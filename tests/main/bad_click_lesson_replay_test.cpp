@@ -11,15 +11,12 @@
 
 #include "Core/profiles/CampaignPlayer.h"
 #include "Core/session/Session.h"
-#include "framework/graphics/imagefiles/Image.h"
-#include "framework/graphics/imagefiles/png_file.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/level/GameDesktop.h"
 #include "gui/level/screen/GameScreen.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/tutor/EmptyScreen.h"
-#include "gui/tutor/TutorTooltip.h"
 #include "logic/actions/GameAction.h"
 #include "logic/actions/GamePacketSender.h"
 #include "logic/actions/action_kinds.h"
@@ -33,7 +30,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -63,10 +59,6 @@ constexpr int k_scene_x = 500, k_scene_y = 100;
 // that closes it), the undimmed one half a second after it left.
 constexpr int k_dimmed_after = 200, k_undimmed_after = 50;
 
-using main_test::dimmed;
-using main_test::near;
-using main_test::pixel;
-
 struct Seen {
     int result = 1;
     int ticks = 0;
@@ -74,8 +66,7 @@ struct Seen {
     int warning_gone_at = -1;
     win::PresentedFrame dimmed;
     win::PresentedFrame undimmed;
-    // The warning's tooltip's rectangle.
-    int tip_x = 0, tip_y = 0, tip_width = 0, tip_height = 0;
+    main_test::TipRectangle tip; // the warning's tooltip's
     // Per bad click: whether the level's error rose by a click's error.
     std::vector<bool> counted;
     int takes = 0;
@@ -117,13 +108,7 @@ protected:
             if (auto* warning = dynamic_cast<gui::EmptyScreen*>(top)) {
                 if (seen.warning_at < 0) {
                     seen.warning_at = tick;
-                    if (!warning->tooltips().empty()) {
-                        const gui::TutorTooltip& tip = *warning->tooltips().front();
-                        seen.tip_x = tip.screen_position().x;
-                        seen.tip_y = tip.screen_position().y;
-                        seen.tip_width = tip.dimensions().width;
-                        seen.tip_height = tip.dimensions().height;
-                    }
+                    seen.tip = main_test::first_tip(*warning);
                 }
                 if (tick == seen.warning_at + k_dimmed_after)
                     seen.dimmed = win::presented_frame();
@@ -174,34 +159,10 @@ TEST_F(BadClickLessonReplayTest, TheWarningDimsTheSceneUntilTheClickAndTheNextBa
 
     // The scene under black at the tutor's alpha, the warning's frame over it; after the click
     // the scene as it was.
-    ASSERT_FALSE(seen.dimmed.pixels.empty());
-    ASSERT_FALSE(seen.undimmed.pixels.empty());
-    main_test::save_frame(seen.dimmed, "bad_click_warning_dimmed.png");
-    main_test::save_frame(seen.undimmed, "bad_click_warning_closed.png");
-    const auto background =
-        ImageLib::read_png(std::string(LUMO_DATA_DIR) + "/Gui/Objects/demo01_background.png");
-    ASSERT_TRUE(background);
-    const std::uint32_t scene =
-        background->m_bits[static_cast<std::size_t>(k_scene_y * background->m_width + k_scene_x)];
-    EXPECT_TRUE(near(pixel(seen.undimmed, k_scene_x, k_scene_y), scene))
-        << std::hex << pixel(seen.undimmed, k_scene_x, k_scene_y) << " for " << scene;
-    EXPECT_TRUE(near(pixel(seen.dimmed, k_scene_x, k_scene_y), dimmed(scene, k_fader_alpha)))
-        << std::hex << pixel(seen.dimmed, k_scene_x, k_scene_y) << " for "
-        << dimmed(scene, k_fader_alpha);
-    ASSERT_GT(seen.tip_width, 16);
-    ASSERT_GT(seen.tip_height, 16);
-    const auto frame =
-        ImageLib::read_png(std::string(LUMO_DATA_DIR) + "/Gui/tooltips/tooltip_with_pointer.png");
-    ASSERT_TRUE(frame);
-    // The frame's left border at its middle row, as the picture has it there.
-    const std::uint32_t border =
-        frame->m_bits[static_cast<std::size_t>(frame->m_height / 2 * frame->m_width + 3)];
-    EXPECT_TRUE(near(pixel(seen.dimmed, seen.tip_x + 3, seen.tip_y + seen.tip_height / 2), border))
-        << std::hex << pixel(seen.dimmed, seen.tip_x + 3, seen.tip_y + seen.tip_height / 2)
-        << " for " << border;
-    EXPECT_FALSE(near(pixel(seen.undimmed, seen.tip_x + 3, seen.tip_y + seen.tip_height / 2),
-                      pixel(seen.dimmed, seen.tip_x + 3, seen.tip_y + seen.tip_height / 2)))
-        << "the frame gone with the warning";
+    main_test::expect_lesson_frames({seen.dimmed, "bad_click_warning_dimmed.png"},
+                                    {{seen.undimmed, "bad_click_warning_closed.png"}},
+                                    "Gui/Objects/demo01_background.png", k_scene_x, k_scene_y,
+                                    k_fader_alpha, seen.tip);
 }
 
 // The recording tool, run twice as programs of their own, writes the same bytes, and those of

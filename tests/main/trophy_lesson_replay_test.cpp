@@ -12,15 +12,12 @@
 
 #include "Core/profiles/CampaignPlayer.h"
 #include "Core/session/Session.h"
-#include "framework/graphics/imagefiles/Image.h"
-#include "framework/graphics/imagefiles/png_file.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/menus/MainMenuScreen.h"
 #include "gui/menus/TrophyScreen.h"
 #include "gui/screens/ScreenSystem.h"
 #include "gui/tutor/EmptyScreen.h"
-#include "gui/tutor/TutorTooltip.h"
 #include "lumo/controls/Control.h"
 #include "platform/testing/ScriptedAnswers.h"
 #include "record_demo_play/demo_play.h"
@@ -28,7 +25,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -53,10 +49,6 @@ constexpr int k_wall_x = 700, k_wall_y = 150;
 // that closes it), the undimmed ones a second after it left and a second into the second visit.
 constexpr int k_dimmed_after = 200, k_undimmed_after = 100;
 
-using main_test::dimmed;
-using main_test::near;
-using main_test::pixel;
-
 struct Seen {
     int result = 1;
     int ticks = 0;
@@ -70,7 +62,7 @@ struct Seen {
     win::PresentedFrame second_visit;
     int tooltips = 0;
     // The tooltip's rectangle and the room's control's, on the first visit.
-    int tip_x = 0, tip_y = 0, tip_width = 0, tip_height = 0;
+    main_test::TipRectangle tip;
     int room_x = 0, room_y = 0, room_width = 0, room_height = 0;
     bool lesson_recorded = false; // the player's record of the lesson at the end
 };
@@ -102,13 +94,7 @@ protected:
                 if (seen.lesson_at < 0) {
                     seen.lesson_at = tick;
                     seen.tooltips = static_cast<int>(lesson->tooltips().size());
-                    if (!lesson->tooltips().empty()) {
-                        const gui::TutorTooltip& tip = *lesson->tooltips().front();
-                        seen.tip_x = tip.screen_position().x;
-                        seen.tip_y = tip.screen_position().y;
-                        seen.tip_width = tip.dimensions().width;
-                        seen.tip_height = tip.dimensions().height;
-                    }
+                    seen.tip = main_test::first_tip(*lesson);
                 }
             }
             lesson_on_top = lesson != nullptr;
@@ -159,41 +145,18 @@ TEST_F(TrophyLessonReplayTest, TheFirstVisitDimsTheRoomUntilTheClickAndNoLessonC
     EXPECT_TRUE(seen.lesson_recorded) << "the player's record of the trophy room's lesson";
     // One tooltip, centred on the room.
     EXPECT_EQ(seen.tooltips, 1);
-    ASSERT_GT(seen.tip_width, 16);
-    ASSERT_GT(seen.tip_height, 16);
-    EXPECT_EQ(seen.tip_x, seen.room_x + (seen.room_width - seen.tip_width) / 2);
-    EXPECT_EQ(seen.tip_y, seen.room_y + (seen.room_height - seen.tip_height) / 2);
+    ASSERT_GT(seen.tip.width, 16);
+    ASSERT_GT(seen.tip.height, 16);
+    EXPECT_EQ(seen.tip.x, seen.room_x + (seen.room_width - seen.tip.width) / 2);
+    EXPECT_EQ(seen.tip.y, seen.room_y + (seen.room_height - seen.tip.height) / 2);
 
     // The room under black at the tutor's alpha, the tooltip's frame over it; after the click
     // and on the second visit the room as it is.
-    ASSERT_FALSE(seen.dimmed.pixels.empty());
-    ASSERT_FALSE(seen.closed.pixels.empty());
-    ASSERT_FALSE(seen.second_visit.pixels.empty());
-    main_test::save_frame(seen.dimmed, "trophy_lesson_dimmed.png");
-    main_test::save_frame(seen.closed, "trophy_lesson_closed.png");
-    main_test::save_frame(seen.second_visit, "trophy_lesson_second_visit.png");
-    const auto background = ImageLib::read_png(std::string(LUMO_DATA_DIR) + "/Gui/trophy/room.png");
-    ASSERT_TRUE(background);
-    const std::uint32_t wall =
-        background->m_bits[static_cast<std::size_t>(k_wall_y * background->m_width + k_wall_x)];
-    for (const win::PresentedFrame* undimmed : {&seen.closed, &seen.second_visit})
-        EXPECT_TRUE(near(pixel(*undimmed, k_wall_x, k_wall_y), wall))
-            << std::hex << pixel(*undimmed, k_wall_x, k_wall_y) << " for " << wall;
-    EXPECT_TRUE(near(pixel(seen.dimmed, k_wall_x, k_wall_y), dimmed(wall, k_fader_alpha)))
-        << std::hex << pixel(seen.dimmed, k_wall_x, k_wall_y) << " for "
-        << dimmed(wall, k_fader_alpha);
-    const auto frame =
-        ImageLib::read_png(std::string(LUMO_DATA_DIR) + "/Gui/tooltips/tooltip_with_pointer.png");
-    ASSERT_TRUE(frame);
-    // The frame's left border at its middle row, as the picture has it there.
-    const std::uint32_t border =
-        frame->m_bits[static_cast<std::size_t>(frame->m_height / 2 * frame->m_width + 3)];
-    const int border_x = seen.tip_x + 3, border_y = seen.tip_y + seen.tip_height / 2;
-    EXPECT_TRUE(near(pixel(seen.dimmed, border_x, border_y), border))
-        << std::hex << pixel(seen.dimmed, border_x, border_y) << " for " << border;
-    for (const win::PresentedFrame* undimmed : {&seen.closed, &seen.second_visit})
-        EXPECT_FALSE(near(pixel(*undimmed, border_x, border_y), border))
-            << "the frame gone with the lesson";
+    main_test::expect_lesson_frames({seen.dimmed, "trophy_lesson_dimmed.png"},
+                                    {{seen.closed, "trophy_lesson_closed.png"},
+                                     {seen.second_visit, "trophy_lesson_second_visit.png"}},
+                                    "Gui/trophy/room.png", k_wall_x, k_wall_y, k_fader_alpha,
+                                    seen.tip);
 }
 
 // The recording tool, run twice as programs of their own, writes the same bytes, and those of

@@ -143,11 +143,7 @@ void Painter::read_tubes_() {
     lumo::Skin& common = lumo::skin_common();
     for (unsigned i = 0;; ++i) {
         const std::string path = m_skin_path + "/ColoursTubes/ColourTube_" + std::to_string(i);
-        // The tube's "position" is read from the common skin's own node: asking it through the
-        // registered reads would move the property that the tube's button, a language-skin
-        // control on the same path, takes back, and every designer's run would save the files.
-        if (!common.attribute_exist(path, "color") ||
-            common.raw_value(path, "position", "").empty())
+        if (!common.attribute_exist(path, "color") || !common.attribute_exist(path, "position"))
             break;
         ColourTube tube;
         const Lumo::Color colour = common.color(path);

@@ -119,8 +119,10 @@ void write_element_(std::string& out, const std::string& part, const Element& el
     out += has_children ? std::string(k_line_end) + indent + "</" + name + ">" : "/>";
 }
 
-std::string file_text_(const properties::PropertyManager& manager, xml::RefusedNames& refused) {
-    Element root;
+// What a file of the manager holds: the sets that are not transient, with their properties that
+// are not; a set left without any is not written.
+LumoPropertyManager::Content content_of_(const properties::PropertyManager& manager) {
+    LumoPropertyManager::Content content;
     for (const auto& [name, set] : manager.all_properties()) {
         if (set->is_transient())
             continue;
@@ -128,12 +130,19 @@ std::string file_text_(const properties::PropertyManager& manager, xml::RefusedN
         for (const properties::Property* property : set->property_list())
             if (!property->is_transient())
                 written[property->name()] = property->value();
-        if (written.empty())
-            continue;
+        if (!written.empty())
+            content[name] = std::move(written);
+    }
+    return content;
+}
+
+std::string file_text_(const LumoPropertyManager::Content& content, xml::RefusedNames& refused) {
+    Element root;
+    for (const auto& [name, written] : content) {
         Element* element = &root;
         for (const std::string& part : xml::split_at_slashes(name))
             element = &element->children[part];
-        element->properties = std::move(written);
+        element->properties = written;
     }
     fill_numbering_(root);
     std::string out = xml::declaration("windows-1251");
@@ -165,6 +174,9 @@ LumoPropertyManager::~LumoPropertyManager() {
 }
 
 void LumoPropertyManager::load(const char* path) {
+    // Only a manager that opens its own file whole holds what the file does.
+    const bool opening = path && all_properties().empty() && file_name() == path;
+    m_file_content.reset();
     xml::XmlNodeReader document;
     if (!path || !document.load(path))
         return;
@@ -172,6 +184,25 @@ void LumoPropertyManager::load(const char* path) {
         m_damaged_file = path;
     std::map<std::string, int> counters;
     load_nodes_(*this, document.nodes(), std::string(), counters);
+    if (opening && document.complete())
+        m_file_content = content_of_(*this);
+}
+
+bool LumoPropertyManager::matches_file() const {
+    return m_file_content && *m_file_content == content_of_(*this);
+}
+
+std::optional<std::string> LumoPropertyManager::file_value(const std::string& set,
+                                                           const std::string& property) const {
+    if (!m_file_content)
+        return std::nullopt;
+    auto found = m_file_content->find(set);
+    if (found == m_file_content->end())
+        return std::nullopt;
+    auto text = found->second.find(property);
+    if (text == found->second.end())
+        return std::nullopt;
+    return text->second;
 }
 
 void LumoPropertyManager::save(const char* path) {
@@ -188,7 +219,8 @@ void LumoPropertyManager::save(const char* path) {
     }
     create_directories(file);
     xml::RefusedNames refused;
-    const std::string text = file_text_(*this, refused);
+    Content content = content_of_(*this);
+    const std::string text = file_text_(content, refused);
     refused.log(file);
     xml::TextFileResult written = xml::TextFileResult::not_created;
     bool saved = win::replace_file(file, [&](const std::string& temporary) {
@@ -200,6 +232,9 @@ void LumoPropertyManager::save(const char* path) {
             copy_file_to(file.c_str(), (file + ".bak").c_str(), 1);
         return true;
     });
+    if (saved && file == file_name())
+        m_file_content =
+            refused.empty() ? std::optional<Content>(std::move(content)) : std::nullopt;
     if (saved || written == xml::TextFileResult::not_created)
         return;
     win::MessageBoxA(nullptr, ("Properties was not saved: " + file).c_str(), "Error",

@@ -5,12 +5,17 @@
 
 #include "zorva/properties/PropertyManager.h"
 
+#include <map>
+#include <optional>
 #include <string>
 
 namespace zorva::lumo {
 
 class LumoPropertyManager : public properties::PropertyManager {
 public:
+    // By set, its properties' texts, as a file holds them.
+    using Content = std::map<std::string, std::map<std::string, std::string>>;
+
     LumoPropertyManager();
     // Saves when modified, writable and named.
     ~LumoPropertyManager() override;
@@ -24,8 +29,17 @@ public:
     // properties whose names cannot be written as XML names are left out (logged).
     void save(const char* path) override;
 
+    // True when the sets hold, to the letter, what the manager's file does: as opened, or as the
+    // last save wrote it. Never for a file that was missing, damaged or loaded into other sets.
+    bool matches_file() const;
+    // The property's text in the manager's file, as for matches_file; none when the file has no
+    // such property or is not known.
+    std::optional<std::string> file_value(const std::string& set,
+                                          const std::string& property) const;
+
 private:
-    std::string m_damaged_file; // the last file that did not load whole; empty when none
+    std::string m_damaged_file;            // the last file that did not load whole; empty when none
+    std::optional<Content> m_file_content; // what the file holds; none when not known
 };
 
 } // namespace zorva::lumo

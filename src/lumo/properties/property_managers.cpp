@@ -4,6 +4,8 @@
 #include "zorva/properties/Property.h"
 #include "zorva/properties/property_manager_ids.h"
 
+#include <utility>
+
 namespace zorva::lumo {
 
 namespace {
@@ -79,8 +81,19 @@ void move_property(const std::string& holder, const std::string& property, bool 
     properties::Properties* to = destination->find_properties(holder);
     if (!to)
         to = destination->create_properties(holder);
-    if (!to->find_property(property))
+    const properties::Property* kept = to->find_property(property);
+    if (!kept)
         to->add_property(std::make_shared<properties::Property>(property, text));
+    // One property read through both managers (the common skin's node and a language-skin
+    // control on the same path) goes back and forth on every run: a manager that the move left
+    // as its file has it has nothing to save.
+    const bool source_as_filed = !source->file_value(holder, property);
+    const bool destination_as_filed =
+        destination->file_value(holder, property) == (kept ? kept->value() : text);
+    for (const auto& [manager, as_filed] :
+         {std::pair{source, source_as_filed}, std::pair{destination, destination_as_filed}})
+        if (as_filed && manager->is_modified() && manager->matches_file())
+            manager->set_modified(false);
 }
 
 } // namespace zorva::lumo

@@ -43,7 +43,8 @@ LumoPropertyManager* property_manager(bool common);
 LumoPropertyManager* property_manager_by_id(const std::string& id);
 
 // Moves the holder's property into the manager of the given kind: the source loses it (and the
-// set when that empties); a destination that has the property keeps its own text.
+// set when that empties); a destination that has the property keeps its own text. A move that
+// leaves a manager holding just what its file does leaves it unmodified.
 void move_property(const std::string& holder, const std::string& property, bool common);
 
 } // namespace zorva::lumo

@@ -6,12 +6,15 @@
 
 #include "framework/graphics/drawing/Font.h"
 #include "framework/graphics/images/Image.h"
+#include "lumo/properties/LumoPropertyHolder.h"
 #include "zorva/properties/property_manager_ids.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -147,6 +150,81 @@ TEST_F(SkinTest, ExistenceChecksFindStoredAndSkinValues) {
     EXPECT_EQ(out, "untouched");
     EXPECT_TRUE(skin.find_string_value("menu/text", "empty", out));
     EXPECT_EQ(out, "");
+}
+
+// A value read through both managers moves to the one that read it last; a run that leaves
+// each manager as its file has it leaves both unmodified, so that a designer's run that changed
+// nothing saves nothing.
+TEST_F(SkinTest, ReadingAValueThroughBothManagersLeavesThemUnmodifiedWhenNothingChanged) {
+    const std::string path = "menu/game"; // "position" in the common skin file only
+    const std::string filed = "<menu><game position=\"1; 2\"/></menu>";
+    const std::string other = "<other v=\"1\"/>"; // a file that holds something else
+    struct Case {
+        const char* name;
+        bool filed_in_common, filed_in_language;
+        // C: the common skin asks for it, l: the language skin does, L: a language control's
+        // holder reads it, N: the common skin registers another value of the set, S: both
+        // managers save what changed.
+        const char* lookups;
+        bool ends_in_common;
+        bool common_modified, language_modified;
+    };
+    const Case cases[] = {
+        {"the board asks, its tube's button reads", false, true, "CL", false, false, false},
+        {"the button first, then the board", true, false, "LC", true, false, false},
+        {"back and forth twice", false, true, "CLCL", false, false, false},
+        {"the language skin asks, then the common", true, false, "lC", true, false, false},
+        {"moved once", false, true, "C", true, true, true},
+        {"moved once the other way", true, false, "CL", false, true, true},
+        {"registered on a first run", false, false, "CL", false, false, true},
+        {"a twin of the same text leaves the common file", true, true, "CL", false, true, false},
+        {"a change between is saved", false, true, "CNL", false, true, false},
+        {"back and forth after a save", false, false, "CLSCL", false, false, false},
+    };
+    Skin& common = common_skin();
+    Skin& language = language_skin();
+    for (const Case& c : cases) {
+        put("properties.xml", c.filed_in_common ? filed : other);
+        put("properties_en.xml", c.filed_in_language ? filed : other);
+        m_common = m_registry->register_manager(zorva::properties::common_property_manager_id,
+                                                "properties.xml");
+        m_lang = m_registry->register_manager(zorva::properties::lang_property_manager_id,
+                                              "properties_en.xml");
+        for (const char* lookup = c.lookups; *lookup; ++lookup) {
+            if (*lookup == 'C')
+                EXPECT_TRUE(common.attribute_exist(path, "position")) << c.name;
+            else if (*lookup == 'l')
+                EXPECT_TRUE(language.attribute_exist(path, "position")) << c.name;
+            else if (*lookup == 'N')
+                common.string_value(path, "added", "new");
+            else if (*lookup == 'S')
+                for (auto* manager : {m_common, m_lang}) {
+                    manager->save_if_modified();
+                    std::filesystem::remove(native(manager->file_name() + ".bak"));
+                }
+            else
+                EXPECT_EQ(
+                    zorva::lumo::LumoPropertyHolder(path, false).get_value("position", "9; 9", {}),
+                    c.filed_in_common || c.filed_in_language ? "1; 2" : "1;2")
+                    << c.name;
+        }
+        EXPECT_EQ(value(m_common, path, "position").has_value(), c.ends_in_common) << c.name;
+        EXPECT_EQ(value(m_lang, path, "position").has_value(), !c.ends_in_common) << c.name;
+        EXPECT_EQ(m_common->is_modified(), c.common_modified) << c.name;
+        EXPECT_EQ(m_lang->is_modified(), c.language_modified) << c.name;
+        // An unmodified manager keeps its file as it was: no save, no copy of the old one.
+        m_registry->remove(zorva::properties::common_property_manager_id);
+        m_registry->remove(zorva::properties::lang_property_manager_id);
+        if (std::string(c.lookups).find('S') != std::string::npos) {
+            EXPECT_NE(get("properties_en.xml").find("1;2"), std::string::npos) << c.name;
+        }
+        for (const auto& [file, modified] :
+             {std::pair{"properties.xml.bak", c.common_modified},
+              std::pair{"properties_en.xml.bak", c.language_modified}}) {
+            EXPECT_EQ(has(file), modified) << c.name << " " << file;
+            std::filesystem::remove(native(file));
+        }
+    }
 }
 
 TEST_F(SkinTest, SettingsKeepTheirDefaultsAndTheDataFolderItsSeparator) {
