@@ -9,9 +9,10 @@
 // overlay's own work (the capture, the colour and grey copies, the regions) should stay within 4
 // blits, a frame's draw within 2. The cases run in alternating rounds, each figure the least of
 // its rounds, as figures on a shared machine are noisy. A developer tool; the tests never run it.
-// Fails (status 1) when the game cannot start or a presented frame shows that the overlay drew
-// nothing. Usage: tutor_overlay_bench [seconds per case, default 1] [dark|grey]; without a mode
-// each mode runs in a child process, as the skin keeps the first value it reads.
+// Fails (status 1) when the game cannot start, a presented frame shows that the dark overlay drew
+// nothing or the grey overlay has no grey copy of the frame. Usage: tutor_overlay_bench [seconds
+// per case, default 1] [dark|grey]; without a mode each mode runs in a child process, as the skin
+// keeps the first value it reads.
 #include "common/game_start.h"
 #include "common/sandbox_data.h"
 #include "common/timed_runs.h"
