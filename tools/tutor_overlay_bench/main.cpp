@@ -7,12 +7,12 @@
 // floor of any pass over the pixels. Making the grey overlay draws the screen below into the back
 // buffer first, the game's own frame, whose cost is the scene's: it is timed apart, and the
 // overlay's own work (the capture, the colour and grey copies, the regions) should stay within 4
-// blits, a frame's draw within 2. The cases run in alternating rounds, each figure the least of
-// its rounds, as figures on a shared machine are noisy. A developer tool; the tests never run it.
-// Fails (status 1) when the game cannot start, a presented frame shows that the dark overlay drew
-// nothing or the grey overlay has no grey copy of the frame. Usage: tutor_overlay_bench [seconds
-// per case, default 1] [dark|grey]; without a mode each mode runs in a child process, as the skin
-// keeps the first value it reads.
+// blits, a frame's draw (at activation, and half way to grey) within 2. The cases run in
+// alternating rounds, each figure the least of its rounds, as figures on a shared machine are
+// noisy. A developer tool; the tests never run it. Fails (status 1) when the game cannot start, a
+// presented frame shows that the dark overlay drew nothing or the grey overlay has no grey copy of
+// the frame or does not fade. Usage: tutor_overlay_bench [seconds per case, default 1] [dark|grey];
+// without a mode each mode runs in a child process, as the skin keeps the first value it reads.
 #include "common/game_start.h"
 #include "common/sandbox_data.h"
 #include "common/timed_runs.h"
@@ -103,6 +103,7 @@ struct Figures {
     double make = 0;
     double scene = 0; // the screen below drawn into the back buffer, as the grey overlay does
     double draw = 0;
+    double fading = 0; // the grey overlay's draw half way through its fade
     double blit = 0;
     std::size_t colour_off = 0; // pixels of the colour copy unlike the presented menu
 };
@@ -112,6 +113,14 @@ void keep_least(double& kept, const lumo_tools::TimedRuns& runs) {
     if (kept == 0 || ms < kept)
         kept = ms;
 }
+
+// The overlay whose step the bench takes, as the screen system takes it each step of the game; the
+// overlay is never pushed, so the step only fades it.
+class SteppedOverlay : public gui::EmptyScreen {
+public:
+    using gui::EmptyScreen::EmptyScreen;
+    void step() { on_calculate(); }
+};
 
 // The menu drawn into the display's screen image with the widget manager's settings, then, when
 // asked, the overlay over it, and the frame presented: the presented pixels.
@@ -150,13 +159,13 @@ Figures time_overlay(gui::ScreenSystem& screens, gui::BasicScreen& menu,
     if (!screen)
         fail("the display has no screen image");
     const bool accelerated = app.is_3d_accelerated();
-    std::shared_ptr<gui::EmptyScreen> overlay;
+    std::shared_ptr<SteppedOverlay> overlay;
     const double slice = seconds / k_rounds;
     Figures figures;
     for (int round = 0; round < k_rounds; ++round) {
         keep_least(figures.make, lumo_tools::time_runs(slice, [&] {
                        overlay.reset();
-                       overlay = std::make_shared<gui::EmptyScreen>(screens, manager, 150);
+                       overlay = std::make_shared<SteppedOverlay>(screens, manager, 150);
                        for (const auto& tooltip : tooltips)
                            overlay->add_tooltip(tooltip);
                    }));
@@ -167,17 +176,26 @@ Figures time_overlay(gui::ScreenSystem& screens, gui::BasicScreen& menu,
                            Lumo::Graphics g(screen);
                            menu.control().draw_into(g, 0, 0);
                        }));
-        keep_least(figures.draw, lumo_tools::time_runs(slice, [&] {
-                       const bool locked = screen->lock_surface();
-                       {
-                           Lumo::Graphics g(screen);
-                           g.set_fast_stretch(!accelerated);
-                           g.set_linear_blend(accelerated);
-                           overlay->on_screen_control_draw(g);
-                       }
-                       if (locked)
-                           screen->unlock_surface();
-                   }));
+        const auto draw = [&] {
+            const bool locked = screen->lock_surface();
+            {
+                Lumo::Graphics g(screen);
+                g.set_fast_stretch(!accelerated);
+                g.set_linear_blend(accelerated);
+                overlay->on_screen_control_draw(g);
+            }
+            if (locked)
+                screen->unlock_surface();
+        };
+        keep_least(figures.draw, lumo_tools::time_runs(slice, draw));
+        if (expected_mode == 1) {
+            // Half way to grey: both copies drawn, the grey one at about half its alpha.
+            for (int step = 0; step < 16; ++step)
+                overlay->step();
+            if (overlay->fade_alpha() <= 0.0f || overlay->fade_alpha() >= 255.0f)
+                fail("the overlay did not fade");
+            keep_least(figures.fading, lumo_tools::time_runs(slice, draw));
+        }
         keep_least(figures.blit, lumo_tools::time_runs(slice, peer));
     }
     // The timed draw reaches the frame: mode 0 darkens the menu beside the regions; mode 1 at
@@ -258,6 +276,9 @@ int run(double seconds, bool grey) {
     std::printf("  %-36s %8.3f  %5.2f blits (at most 2)\n",
                 grey ? "overlay drawn, at activation" : "overlay drawn", ours.draw,
                 ours.draw / peer);
+    if (grey)
+        std::printf("  %-36s %8.3f  %5.2f blits (at most 2)\n", "overlay drawn, half faded",
+                    ours.fading, ours.fading / peer);
     if (grey)
         std::printf("  colour copy: %zu pixels unlike the presented menu\n", ours.colour_off);
     std::fflush(stdout);
