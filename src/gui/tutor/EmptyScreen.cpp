@@ -6,6 +6,7 @@
 #include "framework/display/directdraw/DDInterface.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "framework/graphics/images/kernels/pixel_kernels.h"
 #include "gui/app/GameApp.h"
 #include "gui/app/game_functions.h"
 #include "gui/effects/light_cut.h"
@@ -66,27 +67,28 @@ struct EmptyScreen::Impl_ {
             Lumo::Graphics g(back);
             below.control().draw_into(g, 0, 0);
         }
-        colour_layer = buffers->image(application->m_width, application->m_height);
-        // The capture draws over the layer: a kept buffer starts as clear as a new one.
-        if (colour_layer->m_bits)
-            colour_layer->clear();
-        lumo::capture_screen(*colour_layer);
-        // Made from the colour copy in one pass rather than copied and then turned grey; every
-        // pixel is written.
-        grey_layer = buffers->image(colour_layer->get_width(), colour_layer->get_height());
-        const std::uint32_t* colour = colour_layer->GetBits();
+        const int width = application->m_width;
+        colour_layer = buffers->image(width, application->m_height);
+        grey_layer = buffers->image(width, application->m_height);
+        std::uint32_t* colour = colour_layer->GetBits();
         std::uint32_t* grey = grey_layer->GetBits();
-        const std::size_t count = grey_layer->pixel_count();
-        if (colour && grey)
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint32_t p = colour[i];
-                const auto sum = static_cast<std::uint16_t>(((p >> 16) & 0xFFu) +
-                                                            ((p >> 8) & 0xFFu) + (p & 0xFFu));
-                // sum / 3 for every sum up to 765, as a high half of a 16-bit product, which
-                // the compiler vectorises.
-                const std::uint32_t level = (static_cast<std::uint32_t>(sum) * 21846u) >> 16;
-                grey[i] = 0xFF000000u | level * 0x010101u;
-            }
+        if (!colour || !grey)
+            return;
+        // One read of the frame just drawn makes both copies; every pixel is written. The
+        // player saw it opaque.
+        const Lumo::pixel_kernels::Kernels& k = Lumo::pixel_kernels::kernels();
+        const bool read = lumo::read_drawn_frame([&](int y, const std::uint32_t* row) {
+            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * width;
+            k.colour_and_grey(colour + at, grey + at, row, width, 0xFF000000u);
+        });
+        if (!read) {
+            // The capture draws over the layer: a kept buffer starts as clear as a new one.
+            colour_layer->clear();
+            lumo::capture_screen(*colour_layer);
+            k.colour_and_grey(colour, grey, colour,
+                              static_cast<std::int32_t>(grey_layer->pixel_count()), 0);
+        }
+        colour_layer->bits_changed();
         grey_layer->bits_changed();
     }
 

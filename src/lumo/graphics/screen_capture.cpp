@@ -2,6 +2,7 @@
 
 #include "framework/app/LumoAppBase.h"
 #include "framework/app/app_pointer.h"
+#include "framework/display/direct3d/D3DInterface.h"
 #include "framework/display/direct3d/RTImage.h"
 #include "framework/display/directdraw/DDImage.h"
 #include "framework/display/directdraw/DDInterface.h"
@@ -50,6 +51,24 @@ private:
     win::IDirectDrawSurface*& m_slot;
     win::IDirectDrawSurface* m_surface;
 };
+
+bool has_frame_surface(const Lumo::DDInterface* display) {
+    return display && (display->m_video_memory ? display->m_back_surface : display->m_draw_surface);
+}
+
+// The frame surface's pixels copied into the picture's memory bits, which it returns; null when
+// the surface cannot be read.
+const std::uint32_t* read_frame_surface(Lumo::DDInterface& display, Lumo::DDImage& picture) {
+    BorrowedSurface surface(display);
+    picture.set_surface(surface.get());
+    const std::uint32_t* bits = nullptr;
+    {
+        ProfileScope bits_scope("dd_image.GetBits()");
+        bits = picture.GetBits();
+    }
+    picture.set_surface(nullptr);
+    return bits;
+}
 
 void draw_at_origin(Lumo::Image& destination, Lumo::MemoryImage& picture) {
     if (!picture.GetBits())
@@ -118,17 +137,9 @@ void capture_screen(Lumo::Image& destination) {
             SourcePosition{"..\\src\\zorva\\lumo\\utils", 104, "zorva::lumo::capture_screen"},
             "Attempt to capture the screen in the invalid size of the image");
     Lumo::DDInterface* display = app.m_display;
-    if (display && (display->m_video_memory ? display->m_back_surface : display->m_draw_surface)) {
+    if (has_frame_surface(display)) {
         Lumo::DDImage picture(display);
-        {
-            BorrowedSurface surface(*display);
-            picture.set_surface(surface.get());
-            {
-                ProfileScope bits_scope("dd_image.GetBits()");
-                picture.GetBits();
-            }
-            picture.set_surface(nullptr);
-        }
+        read_frame_surface(*display, picture);
         draw_at_origin(destination, picture);
         return;
     }
@@ -138,6 +149,43 @@ void capture_screen(Lumo::Image& destination) {
     }
     const std::shared_ptr<Lumo::MemoryImage> drawn = render_screen_to_memory_image();
     draw_at_origin(destination, *drawn);
+}
+
+bool read_drawn_frame(const std::function<void(int y, const std::uint32_t* pixels)>& row) {
+    Lumo::LumoAppBase& app = application_();
+    Lumo::DDInterface* display = app.m_display;
+    if (!display || app.m_width <= 0 || app.m_height <= 0)
+        return false;
+    if (has_frame_surface(display)) {
+        Lumo::DDImage picture(display);
+        const std::uint32_t* bits = read_frame_surface(*display, picture);
+        if (!bits || picture.get_width() != app.m_width || picture.get_height() != app.m_height)
+            return false;
+        for (int y = 0; y < app.m_height; ++y)
+            row(y, bits + static_cast<std::ptrdiff_t>(y) * app.m_width);
+        return true;
+    }
+    Lumo::D3DInterface* renderer = display->m_is_3d ? display->m_d3d : nullptr;
+    if (!renderer || !renderer->m_device || renderer->m_width != app.m_width ||
+        renderer->m_height != app.m_height)
+        return false;
+    // Outside a render image's drawing the target is the back buffer.
+    win::IDirect3DSurface8* target = nullptr;
+    if (renderer->m_device->GetRenderTarget(&target) < 0 || !target)
+        return false;
+    win::D3DLOCKED_RECT locked{};
+    const bool locked_ok = target->LockRect(&locked, nullptr, win::D3DLOCK_READONLY) >= 0;
+    const bool read = locked_ok && locked.pBits;
+    if (read) {
+        const auto* bytes = static_cast<const unsigned char*>(locked.pBits);
+        for (int y = 0; y < app.m_height; ++y)
+            row(y, reinterpret_cast<const std::uint32_t*>(bytes + static_cast<std::ptrdiff_t>(y) *
+                                                                      locked.Pitch));
+    }
+    if (locked_ok)
+        target->UnlockRect();
+    target->Release();
+    return read;
 }
 
 std::shared_ptr<Lumo::MemoryImage> render_screen_to_memory_image() {

@@ -3,6 +3,8 @@
 // them.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace Lumo {
@@ -19,6 +21,11 @@ class BasicScreen;
 // runtime error otherwise, and nothing drawn). Without a frame surface the widget tree is drawn
 // instead.
 void capture_screen(Lumo::Image& destination);
+
+// The frame drawn so far, read where it lies, without drawing anything again: the frame surface,
+// or on the 3D path the device's back buffer. Each of the window's rows goes to `row` in turn as
+// 0xAARRGGBB words, the alpha as stored. False, with no row handed over, when there is neither.
+bool read_drawn_frame(const std::function<void(int y, const std::uint32_t* pixels)>& row);
 
 // Every widget drawn into a new image of the window's size, cleared first.
 std::shared_ptr<Lumo::MemoryImage> render_screen_to_memory_image();

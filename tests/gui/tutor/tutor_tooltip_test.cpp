@@ -11,6 +11,7 @@
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/spots/TextSpot.h"
+#include "platform/ddraw/desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -274,6 +275,7 @@ std::uint32_t grey_of(std::uint32_t p) {
 
 TEST_F(TutorFadingTest, TheSceneFadesToGreyInItsTimeWhileTheRegionsStayInColour) {
     manage({std::make_shared<RegionLesson>()});
+    const win::PresentedFrame seen = win::presented_frame();
     m_manager->show_due_lesson();
     zorva::game::gui::EmptyScreen* shown = overlay();
     ASSERT_FALSE(shown) << "still queued";
@@ -289,6 +291,12 @@ TEST_F(TutorFadingTest, TheSceneFadesToGreyInItsTimeWhileTheRegionsStayInColour)
     auto pixel = [](Lumo::MemoryImage& image, int x, int y) {
         return image.GetBits()[static_cast<std::size_t>(y * image.get_width() + x)];
     };
+    // The copy is the frame as the player saw it, opaque: no jump when the overlay comes up.
+    ASSERT_EQ(seen.pixels.size(), colour.pixel_count());
+    std::size_t unseen = 0;
+    for (std::size_t i = 0; i < seen.pixels.size(); ++i)
+        unseen += colour.GetBits()[i] != (seen.pixels[i] | 0xFF000000u) ? 1 : 0;
+    EXPECT_EQ(unseen, 0u) << "pixels of the colour copy unlike the presented frame";
     EXPECT_EQ(pixel(grey, 10, 10), grey_of(pixel(colour, 10, 10)));
     EXPECT_EQ(pixel(grey, 110, 110), pixel(colour, 110, 110)) << "the opaque region";
     const std::uint32_t c = pixel(colour, 210, 110);

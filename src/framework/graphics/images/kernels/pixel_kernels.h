@@ -40,6 +40,8 @@ using RotatedRow = void (*)(std::uint32_t* d, const std::uint32_t* source, std::
                             const std::uint32_t* fy, std::int32_t n);
 using ShiftedRow = void (*)(std::uint32_t* d, const std::uint32_t* source, std::int32_t pitch,
                             std::uint32_t fx, std::uint32_t fy, std::int32_t n);
+using ColourGreyRow = void (*)(std::uint32_t* colour, std::uint32_t* grey, const std::uint32_t* s,
+                               std::int32_t n, std::uint32_t alpha);
 
 // What the display surface's 32-bit rows need besides the pixels: the surface's channels (each a
 // whole byte of the low three), the blit's colour and, for the additive rows, the display's
@@ -168,6 +170,10 @@ struct Kernels {
 
     // ---- The same on 565 and 555 surfaces.
     Surface16Rows surface16;
+
+    // One read of s writing a colour copy, s | alpha, and a grey copy: alpha 255 and each colour
+    // channel (r + g + b) / 3. The colour row may be s itself.
+    ColourGreyRow colour_and_grey = nullptr;
 };
 
 // Whether the surface's channels are whole bytes of the low three, which the surface rows need.

@@ -80,6 +80,20 @@ inline std::uint32_t fill(std::uint32_t d, std::uint32_t word, std::uint32_t a) 
     return pixels::blend_summed(d, word, a);
 }
 
+inline std::uint32_t grey(std::uint32_t p) {
+    const std::uint32_t level = (((p >> 16) & 0xFFu) + ((p >> 8) & 0xFFu) + (p & 0xFFu)) / 3;
+    return 0xFF000000u | level * 0x010101u;
+}
+
+inline void colour_and_grey_row(std::uint32_t* colour, std::uint32_t* grey_row,
+                                const std::uint32_t* s, std::int32_t n, std::uint32_t alpha) {
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::uint32_t p = s[i];
+        colour[i] = p | alpha;
+        grey_row[i] = grey(p);
+    }
+}
+
 inline void weigh_pair(std::uint16_t* to, std::uint32_t a, std::uint32_t b, std::uint32_t weights) {
     for (int c = 0; c < 4; ++c)
         to[c] = static_cast<std::uint16_t>(((a >> (8 * c)) & 0xFF) * (weights & 0xFFFF) +

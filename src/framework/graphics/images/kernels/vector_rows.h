@@ -243,6 +243,28 @@ struct VectorRows {
             d[i] = scalar::fill(d[i], word, a);
     }
 
+    static void colour_and_grey(std::uint32_t* colour, std::uint32_t* grey, const std::uint32_t* s,
+                                std::int32_t n, std::uint32_t alpha) {
+        const R byte = V::set32(0xFF);
+        // sum / 3 for every sum up to 765 is the high half of its 16-bit product with 21846;
+        // the sums fill the low half of each word, the high halves stay 0.
+        const R third = V::set32(21846);
+        const R opaque = V::set32(0xFF000000u);
+        const R set = V::set32(alpha);
+        std::int32_t i = 0;
+        for (; i + k_width <= n; i += k_width) {
+            const R p = V::load(s + i);
+            const R sum =
+                V::add32(V::add32(V::and_(p, byte), V::and_(V::template srl32<8>(p), byte)),
+                         V::and_(V::template srl32<16>(p), byte));
+            const R level = V::mulhi(sum, third);
+            V::store(colour + i, V::or_(p, set));
+            V::store(grey + i, V::or_(V::or_(opaque, level), V::or_(V::template shl32<8>(level),
+                                                                    V::template shl32<16>(level))));
+        }
+        scalar::colour_and_grey_row(colour + i, grey + i, s + i, n - i, alpha);
+    }
+
     // Per pixel, its weight pair's low half in all four lanes (first) and its high half (second),
     // for the pixels of lo() and of hi().
     struct PairWeights {
@@ -840,7 +862,8 @@ struct VectorRows {
                        rotated_with<surface_rotated_vector, scalar::surface_rotated_row>,
                        shifted_with<surface_rotated_vector, scalar::surface_shifted_row>,
                        smooth_row_with<true>,
-                       Surface16Rows{}};
+                       Surface16Rows{},
+                       colour_and_grey};
     }
 
     // The 16-bit surface rows run the surface's routines as templates over Lanes32, which only

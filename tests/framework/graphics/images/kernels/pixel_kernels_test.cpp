@@ -145,6 +145,56 @@ TEST_P(PixelKernelsTest, FillRowsMatchTheReference) {
     });
 }
 
+// The colour and grey copies against their formula at every level, over every channel sum and
+// random pixels, widths about the vectors' sizes and a long odd one, from four misalignments;
+// in place too.
+TEST(ColourAndGreyRows, EveryLevelGivesTheFormulasPixels) {
+    auto grey_of = [](std::uint32_t p) {
+        const std::uint32_t level = (((p >> 16) & 0xFFu) + ((p >> 8) & 0xFFu) + (p & 0xFFu)) / 3;
+        return 0xFF000000u | level << 16 | level << 8 | level;
+    };
+    std::mt19937 random(99);
+    Pixels sums;
+    for (std::uint32_t sum = 0; sum <= 765; ++sum) {
+        const std::uint32_t r = std::min(sum, 255u);
+        const std::uint32_t g = std::min(sum - r, 255u);
+        sums.push_back((random() & 0xFF000000u) | r << 16 | g << 8 | (sum - r - g));
+    }
+    std::vector<const pixel_kernels::Kernels*> tables{&pixel_kernels::scalar_kernels(),
+                                                      pixel_kernels::sse2_kernels(),
+                                                      pixel_kernels::avx2_kernels()};
+    int tested = 0;
+    for (const pixel_kernels::Kernels* k : tables) {
+        if (!k)
+            continue;
+        ++tested;
+        auto check = [&](const Pixels& source, std::size_t offset, std::int32_t n) {
+            for (const std::uint32_t alpha : {0u, 0xFF000000u}) {
+                Pixels colour(source.size(), 0x12345678u);
+                Pixels grey(source.size(), 0x12345678u);
+                k->colour_and_grey(colour.data() + offset, grey.data() + offset,
+                                   source.data() + offset, n, alpha);
+                Pixels in_place = source;
+                Pixels grey_in_place(source.size(), 0x12345678u);
+                k->colour_and_grey(in_place.data() + offset, grey_in_place.data() + offset,
+                                   in_place.data() + offset, n, alpha);
+                for (std::size_t i = 0; i < source.size(); ++i) {
+                    const bool inside = i >= offset && i < offset + static_cast<std::size_t>(n);
+                    ASSERT_EQ(colour[i], inside ? source[i] | alpha : 0x12345678u) << i;
+                    ASSERT_EQ(grey[i], inside ? grey_of(source[i]) : 0x12345678u) << i;
+                    ASSERT_EQ(in_place[i], inside ? source[i] | alpha : source[i]) << i;
+                    ASSERT_EQ(grey_in_place[i], grey[i]) << i;
+                }
+            }
+        };
+        check(sums, 0, static_cast<std::int32_t>(sums.size()));
+        for (std::int32_t width : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 40, 1023})
+            for (std::size_t offset = 0; offset < 4; ++offset)
+                check(random_pixels(random, width + offset, false), offset, width);
+    }
+    EXPECT_GE(tested, 2) << "the scalar rows and at least SSE2's";
+}
+
 TEST_P(PixelKernelsTest, StretchSumsMatchTheReference) {
     // The weighed pairs: n cells reading any two columns of the source row, weight pairs v and
     // 257 - v, v from 0 to 257.
