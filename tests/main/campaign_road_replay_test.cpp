@@ -50,9 +50,11 @@
 #include "logic/game/game/Game.h"
 #include "logic/objects/material/MaterialObj.h"
 #include "logic/tasks/Mission.h"
+#include "lumo/controls/ImageTextPushButton.h"
 #include "lumo/gui/Skin.h"
 #include "lumo/gui/skin_settings.h"
 #include "lumo/sound/sound_functions.h"
+#include "lumo/spots/TextSpotProp.h"
 #include "make_demo_level/demo_level.h"
 #include "make_demo_level/marking_places.h"
 #include "mini_game_players/jigsaw.h"
@@ -161,6 +163,9 @@ struct Replay {
     win::PresentedFrame dialog_third_page;
     win::PresentedFrame after_dialog;
     int dialog_pages_seen = 0; // the highest page index shown, plus one
+    // The question's page once faded in: the talker's name over it and the closing button's
+    // caption.
+    std::wstring question_talker, question_ok;
     int talker_x = -1, talker_y = -1;
     // The opening comic: its first page once faded in, with the skin's height of the page being
     // read; the screen after it; the pages it showed.
@@ -303,6 +308,10 @@ protected:
                     page_steady_at[page.index()] = tick;
                 if (!steady)
                     page_steady_at.erase(page.index());
+                if (steady && page.index() == 3) {
+                    seen.question_talker = page.talker_name_spot().spot().text();
+                    seen.question_ok = page.ok_button().text();
+                }
                 // A few updates on: the display presents at its own pace.
                 for (const auto& [index, frame] :
                      {std::pair{0, &seen.dialog_first_page}, std::pair{2, &seen.dialog_third_page}})
@@ -526,6 +535,8 @@ TEST_F(CampaignRoadReplayTest, TheRecordedRoadPlaysBothLevelsToTheirEndAndComesB
     // the talker on the first page, the visitor's on the third, the level's background there
     // once the dialog has gone (the pictures of the three frames below).
     EXPECT_EQ(seen.dialog_pages_seen, 4) << k_stale;
+    EXPECT_EQ(seen.question_talker, L"The keeper") << "the asker's name, not the visitor's before";
+    EXPECT_EQ(seen.question_ok, L"OK") << "the start of the level, not the exit's caption";
     ASSERT_FALSE(seen.dialog_first_page.pixels.empty()) << k_stale;
     ASSERT_FALSE(seen.dialog_third_page.pixels.empty()) << k_stale;
     ASSERT_FALSE(seen.after_dialog.pixels.empty()) << k_stale;

@@ -91,7 +91,13 @@ Painter::~Painter() {
 void Painter::set_up(BasicScreen& screen) {
     m_screen = &screen;
     screen.control().add_control(m_input_control.get());
-    m_input_control->set_select_press_handler([this] { m_painting = true; });
+    // A stroke starts where the button went down: the mouse of the last update may lie far off
+    // when the move and the press came in one frame.
+    m_input_control->set_select_press_handler([this] {
+        if (const ScreenSystem* screens = m_screen ? m_screen->screen_system() : nullptr)
+            m_last_mouse = screens->mouse_position();
+        m_painting = true;
+    });
     m_input_control->set_select_release_handler([this] {
         m_painting = false;
         end_stroke();

@@ -376,6 +376,23 @@ TEST_F(PainterTest, TheBrushStrokeShowsWhileHeldAndJoinsTheCanvasOnRelease) {
     EXPECT_EQ(opaque_pixels(*board.canvas()), 0);
 }
 
+TEST_F(PainterTest, APressThatCameWithAJumpStartsItsStrokeWhereItWentDown) {
+    put_test_boards();
+    start();
+    gui::Painter& board = test_board(k_board);
+    move({k_left + 5, k_top + 5});
+    input().move(k_left + 20, k_top + 30);
+    input().button_down(0, k_left + 20, k_top + 30);
+    step_board();
+    move({k_left + 24, k_top + 30});
+    input().button_up(0, k_left + 24, k_top + 30);
+    step_board();
+    EXPECT_EQ(pixel(*board.canvas(), 22, 30) >> 24, 200u);
+    EXPECT_EQ(pixel(*board.canvas(), 12, 17) >> 24, 0u)
+        << "no line from where the mouse was a frame before the press";
+    EXPECT_EQ(pixel(*board.canvas(), 5, 5) >> 24, 0u);
+}
+
 TEST_F(PainterTest, AMissingMaskIsToldOnceAndLeavesTheCursorAlone) {
     add_to_common_skin("<test_painter position=\"700; 100\" dimensions=\"64; 40\">"
                        "<Brush_BrushParams size=\"16\"/><ColoursTubes><ColourTube_0 "

@@ -110,7 +110,7 @@ protected:
   <talker position="20; 40"/>
   <talk_table position="300; 320"><row><cell cn="text"/></row></talk_table>
 </quest_dialog>)");
-        add_first_to_texts(R"(<dialogs><talkers><keeper>Keeper</keeper></talkers>
+        add_first_to_texts(R"(<dialogs><talkers><keeper>Keeper</keeper><hero>Hero</hero></talkers>
 <quests><q><sub_quests><talk><dialog><phrase_2 text="Second from the texts"/></dialog></talk></sub_quests></q></quests></dialogs>)");
         add_to_manifest_group(
             "menu/quest_dialog",
@@ -205,7 +205,7 @@ TEST_F(DialogScreenTest, OkOnAOneEntryDialogReportsWhetherItCameQuickly) {
     EXPECT_FALSE(page.next_button().visible());
     EXPECT_FALSE(page.prev_button().visible());
     EXPECT_FALSE(page.skip_button().visible());
-    EXPECT_EQ(page.ok_button().text(), L"Leave");
+    EXPECT_EQ(page.ok_button().text(), L"OK") << "the close of a talk, not the exit's Leave";
     tick();
     quick->on_ok();
     EXPECT_EQ(m_finished, std::vector<bool>{true});
@@ -330,15 +330,16 @@ TEST_F(DialogScreenTest, TheBordersAnimationHoldsThePageUntilItEndsOrAClick) {
     EXPECT_EQ(m_finished, std::vector<bool>{true});
 }
 
-TEST_F(DialogScreenTest, AQuestionKeepsThePhrasesTalkerAndPlacesItsTextByTheTable) {
+TEST_F(DialogScreenTest, AQuestionNamesItsOwnTalkerAndPlacesItsTextByTheTable) {
     auto screen = open("asked");
     Page& page = screen->page();
     tick(20);
     page.on_next();
     tick(20);
     ASSERT_EQ(page.index(), 1);
-    EXPECT_EQ(page.talker_name(), "keeper");
-    EXPECT_EQ(page.talker_name_spot().spot().text(), L"Keeper");
+    EXPECT_EQ(page.talker_name(), "keeper") << "the fade still compares with the last phrase";
+    EXPECT_EQ(page.talker_name_spot().spot().text(), L"Hero")
+        << "the name of the talker whose picture is shown";
     EXPECT_EQ(page.text_spot().spot().text(), L"Which way?");
     EXPECT_EQ(page.text_spot().spot().position(), (zorva::math::Point2<int>(300, 320)));
     EXPECT_EQ(page.talker_picture().image_size(), (zorva::math::Dimensions2<int>(8, 8)))
