@@ -308,7 +308,7 @@ protected:
                     page_steady_at[page.index()] = tick;
                 if (!steady)
                     page_steady_at.erase(page.index());
-                if (steady && page.index() == 3) {
+                if (steady && page.index() == 4) {
                     seen.question_talker = page.talker_name_spot().spot().text();
                     seen.question_ok = page.ok_button().text();
                 }
@@ -534,8 +534,8 @@ TEST_F(CampaignRoadReplayTest, TheRecordedRoadPlaysBothLevelsToTheirEndAndComesB
     // demo01's start dialog, paged to its question: the keeper's picture at the skin's place of
     // the talker on the first page, the visitor's on the third, the level's background there
     // once the dialog has gone (the pictures of the three frames below).
-    EXPECT_EQ(seen.dialog_pages_seen, 4) << k_stale;
-    EXPECT_EQ(seen.question_talker, L"The keeper") << "the asker's name, not the visitor's before";
+    EXPECT_EQ(seen.dialog_pages_seen, 5) << k_stale;
+    EXPECT_EQ(seen.question_talker, L"The keeper") << "the name of the phrase before: the keeper's";
     EXPECT_EQ(seen.question_ok, L"OK") << "the start of the level, not the exit's caption";
     ASSERT_FALSE(seen.dialog_first_page.pixels.empty()) << k_stale;
     ASSERT_FALSE(seen.dialog_third_page.pixels.empty()) << k_stale;

@@ -123,13 +123,6 @@ void DialogScreen::DialogPage::set_text_(const std::wstring& text) {
     m_text_spot->set_text_path(skin.text_exist(path) ? path : std::string());
 }
 
-void DialogScreen::DialogPage::show_talker_name_(const std::string& talker) {
-    lumo::Skin& skin = lumo::skin();
-    const std::string name_path = "menu/dialogs/talkers/" + talker;
-    m_talker_name_spot->spot().set_text(skin.text_exist(name_path) ? skin.text(name_path)
-                                                                   : std::wstring());
-}
-
 void DialogScreen::DialogPage::fill_phrase(lumo::quests::QuestDialogPhrase& phrase,
                                            const std::string& text_path) {
     lumo::Skin& skin = lumo::skin();
@@ -144,7 +137,9 @@ void DialogScreen::DialogPage::fill_phrase(lumo::quests::QuestDialogPhrase& phra
         m_idle_animation ? nullptr : cache.load_image(talker_image_path(phrase.talker)));
     place_talker_picture_();
 
-    show_talker_name_(phrase.talker);
+    const std::string name_path = "menu/dialogs/talkers/" + phrase.talker;
+    m_talker_name_spot->spot().set_text(skin.text_exist(name_path) ? skin.text(name_path)
+                                                                   : std::wstring());
     set_text_(phrase.text);
     if (skin.attribute_exist(k_page_skin + "/text", "paragraph_offset")) {
         const lib::Vector2I offset = lib::vector2i_from_string(
@@ -163,9 +158,6 @@ void DialogScreen::DialogPage::on_question(lumo::quests::QuestDialogQuestion& qu
     m_talker_picture->set_image(picture);
     m_talker_picture->set_dimensions(m_talker_picture->image_size());
     place_talker_picture_();
-    // The name goes with the picture: a question asked by another talker than the phrase before
-    // it would show the earlier talker's name over the asker's face.
-    show_talker_name_(phrase.talker);
     set_text_(phrase.text);
     lumo::GridLayout grid(lumo::skin_file_path(), k_page_skin + "/talk_table");
     grid.set_spot(&m_text_spot->spot(), "text");

@@ -168,7 +168,6 @@ private:
     // there, so that the description's own text stays otherwise.
     void set_text_(const std::wstring& text);
     void place_talker_picture_();
-    void show_talker_name_(const std::string& talker);
 
     DialogScreen* m_screen;
     lumo::quests::QuestDialog* m_dialog;

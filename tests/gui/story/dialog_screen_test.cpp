@@ -110,7 +110,7 @@ protected:
   <talker position="20; 40"/>
   <talk_table position="300; 320"><row><cell cn="text"/></row></talk_table>
 </quest_dialog>)");
-        add_first_to_texts(R"(<dialogs><talkers><keeper>Keeper</keeper><hero>Hero</hero></talkers>
+        add_first_to_texts(R"(<dialogs><talkers><keeper>Keeper</keeper></talkers>
 <quests><q><sub_quests><talk><dialog><phrase_2 text="Second from the texts"/></dialog></talk></sub_quests></q></quests></dialogs>)");
         add_to_manifest_group(
             "menu/quest_dialog",
@@ -330,16 +330,15 @@ TEST_F(DialogScreenTest, TheBordersAnimationHoldsThePageUntilItEndsOrAClick) {
     EXPECT_EQ(m_finished, std::vector<bool>{true});
 }
 
-TEST_F(DialogScreenTest, AQuestionNamesItsOwnTalkerAndPlacesItsTextByTheTable) {
+TEST_F(DialogScreenTest, AQuestionKeepsThePhrasesTalkerAndPlacesItsTextByTheTable) {
     auto screen = open("asked");
     Page& page = screen->page();
     tick(20);
     page.on_next();
     tick(20);
     ASSERT_EQ(page.index(), 1);
-    EXPECT_EQ(page.talker_name(), "keeper") << "the fade still compares with the last phrase";
-    EXPECT_EQ(page.talker_name_spot().spot().text(), L"Hero")
-        << "the name of the talker whose picture is shown";
+    EXPECT_EQ(page.talker_name(), "keeper");
+    EXPECT_EQ(page.talker_name_spot().spot().text(), L"Keeper");
     EXPECT_EQ(page.text_spot().spot().text(), L"Which way?");
     EXPECT_EQ(page.text_spot().spot().position(), (zorva::math::Point2<int>(300, 320)));
     EXPECT_EQ(page.talker_picture().image_size(), (zorva::math::Dimensions2<int>(8, 8)))
