@@ -19,6 +19,7 @@
 #include "logic/objdata/presentations/PresentationData.h"
 #include "make_demo_level/marking_places.h"
 #include "platform/core/process.h"
+#include "platform/core/types.h"
 #include "platform/ddraw/desktop.h"
 #include "record_demo_play/demo_play.h"
 #include "record_demo_play/editor_play.h"
@@ -120,6 +121,7 @@ protected:
         bool done = false;
         zorva::game::testing::set_tick_observer([&](zorva::game::GameApp& app) {
             ++ticks;
+            m_window = app.m_hwnd;
             loading.on_tick(app);
             if (ticks >= k_replay_tick_limit || done) {
                 app.do_exit(false);
@@ -166,6 +168,7 @@ protected:
     }
 
     demo_level::PlacePoint m_cup;
+    win::HWND m_window = nullptr; // the running game's, for input given while it runs
     std::unique_ptr<ImageLib::Image> m_cup_picture;
     std::unique_ptr<ImageLib::Image> m_background;
 };
