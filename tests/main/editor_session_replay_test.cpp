@@ -4,16 +4,21 @@
 // dragged, undone, redone and selected again; the panel's point-x field takes "300" and Enter, its
 // save button writes the level's files in the sandbox's copy of the data. The game started again in
 // the same sandbox reads the saved marking: the cup at x 300, the other places where they were;
-// there F7 and F5 move the control with its panel to either edge and F9 shows and hides the
-// property panel. A run without the "editor" module edits with the mouse and keys and shows no
-// panel. The frames are written to look at.
+// there F7 and F5 move the control with its panel to either edge, F9 shows and hides the
+// property panel, and after a drag another level opened from the panel's levels list keeps no
+// history: Z there changes nothing. A run without the "editor" module edits with the mouse and keys
+// and shows no panel. The frames are written to look at.
 #include "main/editor_replay.h"
 
+#include "framework/graphics/drawing/Font.h"
+#include "framework/widgets/ButtonWidget.h"
 #include "framework/widgets/EditWidget.h"
+#include "framework/widgets/ListWidget.h"
 #include "gui/editor/EditorDialogLibrary.h"
 #include "gui/editor/EditorInterface.h"
 #include "gui/editor/dialog/EditorDialogPanel.h"
 #include "gui/level/GameDesktop.h"
+#include "gui/level/screen/LevelPathInfo.h"
 #include "gui/screens/ScreenSystem.h"
 #include "logic/game/game/Game.h"
 #include "logic/marking/LevelMarkingData.h"
@@ -62,6 +67,9 @@ constexpr int k_idle_ticks = 20;
 // Updates between two inputs given to the running game; the frame after is looked at.
 constexpr int k_step_ticks = 10;
 constexpr int k_key_f5 = key::f4 + 1; // the function keys follow one another
+// The levels list's row of the copied level, and the slot of its "open".
+const char k_opened_level[] = "/dialogs/demo01_dark";
+constexpr int k_open_slot = 0;
 const char* const k_level_files[] = {"demo01.dat", "demo01_objs.xml", "demo01_shadows.xml"};
 // The panels' face and frame.
 const std::uint32_t k_panel_grey = 0xD4D0C8u;
@@ -94,6 +102,38 @@ bool no_panel_at(const win::PresentedFrame& frame, int x) {
     return true;
 }
 
+// The point on the screen inside the panel's widget, from its top left corner.
+zorva::math::Point2<int> on_screen(const Lumo::Widget& widget, int x, int y) {
+    for (const Lumo::WidgetContainer* at = &widget; at; at = at->m_parent) {
+        x += at->m_x;
+        y += at->m_y;
+    }
+    return {x, y};
+}
+
+demo_play::EditorInput click_input(const zorva::math::Point2<int>& at) {
+    return [at](win::testing::ScriptedInput& in) {
+        in.move(at.x, at.y);
+        in.button_down(0, at.x, at.y);
+        in.button_up(0, at.x, at.y);
+    };
+}
+
+// A click in the middle of the list's row, found when it is given; the rows start below the
+// list's margin of 4 pixels.
+demo_play::EditorInput row_click_input(gui::EditorDialogPanel::List which, std::string row) {
+    return [which, row](win::testing::ScriptedInput& in) {
+        const gui::EditorDialogPanel* panel = gui::editor_dialog_panel();
+        Lumo::ListWidget* list = panel ? panel->list(which) : nullptr;
+        ASSERT_TRUE(list);
+        const int index = list->get_line_index(std::wstring(row.begin(), row.end()));
+        ASSERT_GE(index, 0) << row;
+        const int height =
+            list->m_item_height != -1 ? list->m_item_height : list->m_font->get_height();
+        click_input(on_screen(*list, 10, 4 + index * height + height / 2))(in);
+    };
+}
+
 std::vector<demo_level::PlacePoint> demo01_places() {
     std::ostringstream read_errors;
     const std::optional<demo_level::PlacePoints> places = demo_level::read_place_points(
@@ -102,11 +142,30 @@ std::vector<demo_level::PlacePoint> demo01_places() {
     return places ? places->places : std::vector<demo_level::PlacePoint>{};
 }
 
+// Whether the desktop plays the level the levels list opened; its path is the levels folder's.
+bool opened(gui::GameDesktop& desktop) {
+    const std::string& path = desktop.level_path_info().path();
+    const std::string name = k_opened_level;
+    return path.size() >= name.size() &&
+           path.compare(path.size() - name.size(), name.size(), name) == 0;
+}
+
+demo_level::PlacePoint place_named(const std::vector<demo_level::PlacePoint>& places,
+                                   const std::string& obj) {
+    for (const demo_level::PlacePoint& place : places)
+        if (place.obj == obj)
+            return place;
+    ADD_FAILURE() << obj;
+    return {};
+}
+
 // Inputs given to the running level a few updates apart, each looked at once it is drawn.
 struct Step {
     std::string name; // of the frame written to look at, when it has one
     demo_play::EditorInput input;
     std::function<void(gui::GameDesktop&, const win::PresentedFrame&)> look;
+    // What the look waits for beyond the few updates, when anything.
+    std::function<bool(gui::GameDesktop&)> ready = {};
 };
 
 class StepsPlayer {
@@ -121,6 +180,8 @@ public:
             return false;
         if (m_given > 0) {
             const Step& step = m_steps[m_given - 1];
+            if (step.ready && !step.ready(desktop))
+                return false;
             SCOPED_TRACE(step.name);
             const win::PresentedFrame& frame = win::presented_frame();
             if (!step.name.empty())
@@ -228,6 +289,15 @@ TEST_F(EditorSessionReplayTest, ThePanelMovesAndSavesThePlaceAndTheNextRunReadsI
                near(frame, left + 150, top + PropertyPanel::k_height - 1, k_panel_frame) &&
                near(frame, left + 250, top + 8, k_property_title);
     };
+    const auto nothing = [](gui::GameDesktop&, const win::PresentedFrame&) {};
+    const demo_level::PlacePoint gear = place_named(places, "gear");
+    std::vector<zorva::game::logic::Place> opened_places;
+    // The level the levels list opens: a copy of the dark demo level among the dialogs' files.
+    const fs::path dialogs = levels / "dialogs";
+    fs::create_directories(dialogs);
+    for (const char* suffix : {".xml", ".dat", "_objs.xml", "_shadows.xml", "_light_sources.xml"})
+        fs::copy_file(levels / (std::string("demo01_dark") + suffix),
+                      dialogs / (std::string("demo01_dark") + suffix));
     StepsPlayer keys({
         {"", demo_play::key_input(key::f4),
          [&](gui::GameDesktop& desktop, const win::PresentedFrame& frame) {
@@ -257,6 +327,43 @@ TEST_F(EditorSessionReplayTest, ThePanelMovesAndSavesThePlaceAndTheNextRunReadsI
          [&](gui::GameDesktop&, const win::PresentedFrame& frame) {
              EXPECT_FALSE(zorva::lumo::property_window().is_shown());
              EXPECT_FALSE(property_panel_shown(frame));
+         }},
+        // A drag gives the history a step; then the other level from the levels list.
+        {"", demo_play::press_input(gear.x, gear.y), nothing},
+        {"", demo_play::move_input(gear.x + demo_play::k_editor_drag, gear.y), nothing},
+        {"", demo_play::release_input(gear.x + demo_play::k_editor_drag, gear.y),
+         [&](gui::GameDesktop& desktop, const win::PresentedFrame&) {
+             ASSERT_TRUE(desktop.editor());
+             EXPECT_TRUE(desktop.editor()->places().can_undo());
+         }},
+        {"", row_click_input(gui::EditorDialogPanel::List::levels, k_opened_level), nothing},
+        {"",
+         [](win::testing::ScriptedInput& in) {
+             const gui::EditorDialogPanel* panel = gui::editor_dialog_panel();
+             ASSERT_TRUE(panel && panel->button(k_open_slot));
+             const Lumo::ButtonWidget& open = *panel->button(k_open_slot);
+             click_input(on_screen(open, open.m_width / 2, open.m_height / 2))(in);
+         },
+         [&](gui::GameDesktop& desktop, const win::PresentedFrame&) {
+             EXPECT_TRUE(opened(desktop)) << desktop.level_path_info().path();
+             ASSERT_TRUE(desktop.editor());
+             EXPECT_EQ(desktop.game().marking_mode(), 1);
+             opened_places.assign(desktop.editor()->places().places().begin(),
+                                  desktop.editor()->places().places().end());
+             EXPECT_FALSE(opened_places.empty());
+         },
+         [](gui::GameDesktop& desktop) {
+             // The dark level's lamp: its places are the editor's.
+             return opened(desktop) && desktop.editor() &&
+                    demo_play::place_point_of(desktop.editor()->places().places(), "lamp") &&
+                    desktop.level_started() && desktop.screen_system_of().commands_empty();
+         }},
+        {"", demo_play::key_input(key::z),
+         [&](gui::GameDesktop& desktop, const win::PresentedFrame&) {
+             const auto& places = desktop.editor()->places().places();
+             EXPECT_EQ(std::vector<zorva::game::logic::Place>(places.begin(), places.end()),
+                       opened_places)
+                 << "Z changes nothing in the level opened";
          }},
     });
     std::optional<Point> junction;
