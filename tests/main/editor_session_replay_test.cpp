@@ -62,8 +62,6 @@ const char k_stale[] =
     "The recording no longer replays the play: the game behaves otherwise now. Remake it with "
     "\"record_demo_play data tests/fixtures/main/editor_session_play.dmo editor_session\" and "
     "commit it.";
-// Updates the started level is left idle before its frame is taken: its opening fade is over.
-constexpr int k_idle_ticks = 20;
 // Updates between two inputs given to the running game; the frame after is looked at.
 constexpr int k_step_ticks = 10;
 constexpr int k_key_f5 = key::f4 + 1; // the function keys follow one another
@@ -175,7 +173,7 @@ public:
     // True once the last step has been looked at.
     bool on_tick(win::HWND window, gui::GameDesktop& desktop, int tick) {
         if (m_next < 0) // the level's opening fade over first
-            m_next = tick + k_idle_ticks;
+            m_next = tick + editor_replay::k_idle_ticks;
         if (tick < m_next)
             return false;
         if (m_given > 0) {
@@ -367,16 +365,11 @@ TEST_F(EditorSessionReplayTest, ThePanelMovesAndSavesThePlaceAndTheNextRunReadsI
          }},
     });
     std::optional<Point> junction;
-    SettledFrame started;
-    int idle_since = -1;
+    editor_replay::StartedFrame started;
     std::map<std::string, Point> marked;
     EXPECT_EQ(run({},
                   [&](gui::GameDesktop& desktop, int ticks) {
-                      if (!desktop.screen_system_of().commands_empty())
-                          return false;
-                      if (idle_since < 0)
-                          idle_since = ticks;
-                      if (!started.take(ticks >= idle_since + k_idle_ticks, ticks))
+                      if (!started.take(desktop, ticks))
                           return false;
                       if (marked.empty()) {
                           for (const auto& place : desktop.game().level_marking_data().places())
