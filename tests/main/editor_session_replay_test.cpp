@@ -100,15 +100,6 @@ bool no_panel_at(const win::PresentedFrame& frame, int x) {
     return true;
 }
 
-// The point on the screen inside the panel's widget, from its top left corner.
-zorva::math::Point2<int> on_screen(const Lumo::Widget& widget, int x, int y) {
-    for (const Lumo::WidgetContainer* at = &widget; at; at = at->m_parent) {
-        x += at->m_x;
-        y += at->m_y;
-    }
-    return {x, y};
-}
-
 demo_play::EditorInput click_input(const zorva::math::Point2<int>& at) {
     return [at](win::testing::ScriptedInput& in) {
         in.move(at.x, at.y);
@@ -128,7 +119,7 @@ demo_play::EditorInput row_click_input(gui::EditorDialogPanel::List which, std::
         ASSERT_GE(index, 0) << row;
         const int height =
             list->m_item_height != -1 ? list->m_item_height : list->m_font->get_height();
-        click_input(on_screen(*list, 10, 4 + index * height + height / 2))(in);
+        click_input(demo_play::on_screen(*list, 10, 4 + index * height + height / 2))(in);
     };
 }
 
@@ -340,7 +331,7 @@ TEST_F(EditorSessionReplayTest, ThePanelMovesAndSavesThePlaceAndTheNextRunReadsI
              const gui::EditorDialogPanel* panel = gui::editor_dialog_panel();
              ASSERT_TRUE(panel && panel->button(k_open_slot));
              const Lumo::ButtonWidget& open = *panel->button(k_open_slot);
-             click_input(on_screen(open, open.m_width / 2, open.m_height / 2))(in);
+             click_input(demo_play::on_screen(open, open.m_width / 2, open.m_height / 2))(in);
          },
          [&](gui::GameDesktop& desktop, const win::PresentedFrame&) {
              EXPECT_TRUE(opened(desktop)) << desktop.level_path_info().path();

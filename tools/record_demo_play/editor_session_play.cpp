@@ -34,12 +34,7 @@ constexpr int k_save_slot = 10;
 std::optional<zorva::math::Point2<int>> middle_of(const Lumo::Widget* widget) {
     if (!widget)
         return std::nullopt;
-    int x = widget->m_width / 2, y = widget->m_height / 2;
-    for (const Lumo::WidgetContainer* at = widget; at; at = at->m_parent) {
-        x += at->m_x;
-        y += at->m_y;
-    }
-    return zorva::math::Point2<int>(x, y);
+    return on_screen(*widget, widget->m_width / 2, widget->m_height / 2);
 }
 
 // A click on the widget the panel shows, found when the input is given.
@@ -59,6 +54,14 @@ const zorva::game::gui::EditorDialogPanel* panel() {
 }
 
 } // namespace
+
+zorva::math::Point2<int> on_screen(const Lumo::Widget& widget, int x, int y) {
+    for (const Lumo::WidgetContainer* at = &widget; at; at = at->m_parent) {
+        x += at->m_x;
+        y += at->m_y;
+    }
+    return {x, y};
+}
 
 bool record_editor_session_play(const win::testing::Sandbox& sandbox, const fs::path& data,
                                 const fs::path& out, std::string& errors) {

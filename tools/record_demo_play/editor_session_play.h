@@ -5,17 +5,25 @@
 // save button writes the level's files; F4 leaves edit mode and the game ends.
 #pragma once
 
+#include "zorva/math/Point2.h"
+
 #include <filesystem>
 #include <string>
 
 namespace win::testing {
 class Sandbox;
 }
+namespace Lumo {
+class Widget;
+}
 
 namespace demo_play {
 
 // The x the session types into the point-x field.
 inline constexpr int k_session_place_x = 300;
+
+// The point inside the panel's widget, from its top left corner, on the screen.
+zorva::math::Point2<int> on_screen(const Lumo::Widget& widget, int x, int y);
 
 // Records the play into out, the sandbox prepared with editor_play_config(). False, after
 // saying why on errors, when the place of "cup" did not end at k_session_place_x or the file
