@@ -19,6 +19,7 @@
 #include "logic/objdata/presentations/PresentationData.h"
 #include "make_demo_level/marking_places.h"
 #include "platform/core/process.h"
+#include "platform/core/types.h"
 #include "platform/ddraw/desktop.h"
 #include "record_demo_play/demo_play.h"
 #include "record_demo_play/editor_play.h"
@@ -79,6 +80,25 @@ private:
     bool m_taken = false;
 };
 
+// Updates the started level is left idle before its frame is taken: its opening fade is over.
+inline constexpr int k_idle_ticks = 20;
+
+// The frame of a level started as a player starts it, once it has stood idle k_idle_ticks.
+class StartedFrame : public SettledFrame {
+public:
+    // Called on every tick with the level on top; true once the frame is taken.
+    bool take(const gui::GameDesktop& desktop, int tick) {
+        if (!desktop.screen_system_of().commands_empty())
+            return false;
+        if (m_idle_since < 0)
+            m_idle_since = tick;
+        return SettledFrame::take(tick >= m_idle_since + k_idle_ticks, tick);
+    }
+
+private:
+    int m_idle_since = -1;
+};
+
 // Each tick with the level on top: its desktop and the tick's number; true once the run has
 // seen what it looks for.
 using LevelTick = std::function<bool(gui::GameDesktop&, int tick)>;
@@ -120,6 +140,7 @@ protected:
         bool done = false;
         zorva::game::testing::set_tick_observer([&](zorva::game::GameApp& app) {
             ++ticks;
+            m_window = app.m_hwnd;
             loading.on_tick(app);
             if (ticks >= k_replay_tick_limit || done) {
                 app.do_exit(false);
@@ -166,6 +187,7 @@ protected:
     }
 
     demo_level::PlacePoint m_cup;
+    win::HWND m_window = nullptr; // the running game's, for input given while it runs
     std::unique_ptr<ImageLib::Image> m_cup_picture;
     std::unique_ptr<ImageLib::Image> m_background;
 };

@@ -42,8 +42,6 @@ const char k_stale[] =
     "it.";
 // The editor dialog's slot of the level's save.
 constexpr int k_save_level_data_slot = 10;
-// Updates the started level is left idle before its frame is taken: its opening fade is over.
-constexpr int k_idle_ticks = 20;
 const char* const k_level_files[] = {"demo01.dat", "demo01_objs.xml", "demo01_shadows.xml"};
 
 std::string bytes_of(const fs::path& file) {
@@ -91,15 +89,10 @@ TEST_F(EditorSaveReplayTest, TheSavedDragShowsTheCupMovedWhenTheGameStartsAgain)
     EXPECT_NE(bytes_of(levels / "demo01.dat"), repository_files["demo01.dat"]) << "the moved place";
 
     std::optional<Point> marked, junction;
-    SettledFrame started;
-    int idle_since = -1;
+    editor_replay::StartedFrame started;
     EXPECT_EQ(run({},
                   [&](gui::GameDesktop& desktop, int ticks) {
-                      if (!desktop.screen_system_of().commands_empty())
-                          return false;
-                      if (idle_since < 0)
-                          idle_since = ticks;
-                      if (!started.take(ticks >= idle_since + k_idle_ticks, ticks))
+                      if (!started.take(desktop, ticks))
                           return false;
                       marked = demo_play::place_point_of(
                           desktop.game().level_marking_data().places(), m_cup.obj);

@@ -15,8 +15,8 @@
 //     record_demo_play <data folder> <out.dmo> editor_places
 // records the designer's play of the level's editor instead
 // (record_demo_play/editor_places_play.h); so do "editor_drawing"
-// (record_demo_play/editor_drawing_play.h) and "editor_save" (record_demo_play/editor_save_play.h)
-// their own plays.
+// (record_demo_play/editor_drawing_play.h), "editor_save" (record_demo_play/editor_save_play.h)
+// and "editor_session" (record_demo_play/editor_session_play.h) their own plays.
 //     record_demo_play <data folder> <out.dmo> bad_click_lesson
 // the bad-click warning's play in the demo level (record_demo_play/bad_click_lesson_play.h);
 // "trophy_lesson" the trophy room's lesson (record_demo_play/trophy_lesson_play.h).
@@ -26,6 +26,7 @@
 #include "record_demo_play/editor_drawing_play.h"
 #include "record_demo_play/editor_places_play.h"
 #include "record_demo_play/editor_save_play.h"
+#include "record_demo_play/editor_session_play.h"
 #include "record_demo_play/trophy_lesson_play.h"
 
 #include "platform/testing/Sandbox.h"
@@ -49,6 +50,7 @@ constexpr EditorPlayRow k_editor_plays[] = {
     {"editor_places", demo_play::record_editor_places_play},
     {"editor_drawing", demo_play::record_editor_drawing_play},
     {"editor_save", demo_play::record_editor_save_play},
+    {"editor_session", demo_play::record_editor_session_play},
 };
 
 } // namespace
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
     const bool trophy_lesson = argc == 4 && std::string(argv[3]) == "trophy_lesson";
     if (argc != 3 && !editor_play && !bad_click_lesson && !trophy_lesson) {
         std::cerr << "usage: record_demo_play <data folder> <out.dmo> "
-                     "[editor_places|editor_drawing|editor_save|bad_click_lesson|"
+                     "[editor_places|editor_drawing|editor_save|editor_session|bad_click_lesson|"
                      "trophy_lesson]\n";
         return 2;
     }

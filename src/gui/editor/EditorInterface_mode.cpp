@@ -14,21 +14,9 @@
 #include "logic/objects/material/DynamicObj.h"
 #include "lumo/input/events.h"
 
-#include <vector>
-
 namespace zorva::game::gui {
 
 bool EditorInterface::handle(const lumo::events::Event& event) {
-    // The dialog's panel is a child control; the desktop hands its events on through the editor.
-    if (visible() && enabled()) {
-        std::vector<lumo::Control*> children;
-        for (Lumo::Widget* child : widget()->m_widgets)
-            if (auto* control = dynamic_cast<lumo::Control_Impl_*>(child))
-                children.push_back(control->owner());
-        for (lumo::Control* child : children)
-            if (child->visible() && child->enabled() && child->accepts(event))
-                child->handle(event);
-    }
     if (dynamic_cast<const lumo::SelectPressEvent*>(&event))
         on_select_press();
     else if (dynamic_cast<const lumo::SelectReleaseEvent*>(&event))

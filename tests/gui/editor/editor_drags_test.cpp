@@ -2,8 +2,8 @@
 // shadow (its offset, which the marking keeps) and its picture (its offset from the place's
 // point, which the place cannot store: the editor keeps it, in its snapshots too, across the
 // renderers it makes again); the undo history and those offsets left behind by a change of
-// level; the left button's held point across a change of mode; and make_mask over a compound
-// the selected place shows.
+// level; the left button's held point across a change of mode; the panel's press and keys taken
+// once and off the level; and make_mask over a compound the selected place shows.
 #include "gui/editor/editor_fixture.h"
 #include "gui/renderers/compound_fixture.h"
 
@@ -11,11 +11,15 @@
 #include "Core/objdata/ObjsDataReader.h"
 #include "framework/graphics/drawing/Graphics.h"
 #include "framework/graphics/images/MemoryImage.h"
+#include "framework/widgets/EditWidget.h"
+#include "gui/editor/dialog/EditorDialogPanel.h"
 #include "gui/renderers/objects/PlaceRenderer.h"
 #include "logic/marking/LevelMarkingData.h"
 #include "logic/objects/material/DynamicObj.h"
 #include "lumo/input/events.h"
+#include "platform/core/module.h"
 #include "platform/testing/ScriptedInput.h"
+#include "platform/win32/input/key_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +33,7 @@ namespace gui = zorva::game::gui;
 namespace logic = zorva::game::logic;
 using Point = zorva::math::Point2<float>;
 using Mode = gui::EditorInterface::ObjEditMode;
+namespace key = win::input::key;
 
 class EditorDragsTest : public gui_test::EditorTest {
 protected:
@@ -273,6 +278,44 @@ TEST_F(EditorDragsTest, ChoosingTheCurrentModeAgainKeepsTheHeldPoint) {
     editor.set_obj_edit_mode(Mode::edit_shape);
     mouse_to(620, 200);
     EXPECT_EQ(box.m_obj_creation_data.first_position().m_point, Point(610, 200));
+}
+
+// The editor's panel hears a press on its field and the keys typed there once each, from the
+// window as the screen system hands them on; the press grabs no place, though the selected one
+// is dragged from anywhere in select_by_image mode.
+TEST_F(EditorDragsTest, APressAndTypingOnThePanelReachItOnceAndGrabNoPlace) {
+    gui::register_editor_dialog_module();
+    win::restore_modules();
+    struct Unregistered { // as for the other cases here
+        ~Unregistered() { win::remove_module("editor"); }
+    } unregistered;
+    gui::EditorInterface& editor = editing();
+    gui::EditorDialogPanel* panel = gui::editor_dialog_panel();
+    ASSERT_TRUE(panel && panel->visible());
+    select(editor, "box");
+    editor.set_obj_edit_mode(Mode::select_by_image);
+    const logic::Place& box = place_of(editor, "box");
+    Lumo::EditWidget* field = panel->field("point x");
+    ASSERT_TRUE(field);
+    const int x = panel->screen_position().x + field->m_x + 4;
+    const int y = panel->screen_position().y + field->m_y + 4;
+    mouse_to(x, y);
+    button(0, true, x, y);
+    EXPECT_FALSE(editor.holds_point());
+    mouse_to(x + 40, y);
+    button(0, false, x + 40, y);
+    EXPECT_EQ(box.m_obj_creation_data.first_position().m_point, Point(600, 200));
+    ASSERT_TRUE(field->m_has_focus);
+    EXPECT_EQ(field->m_text, L"600");
+    // The digits follow 1 in the key layout, 0 after 9; the field's text chosen is typed over.
+    for (const int key_number : {key::digit_1 + 2, key::digit_1 + 9, key::digit_1 + 9}) {
+        win::testing::ScriptedInput(m_app->m_hwnd).key(key_number);
+        run_one_step();
+    }
+    EXPECT_EQ(field->m_text, L"300");
+    win::testing::ScriptedInput(m_app->m_hwnd).key(key::enter);
+    run_one_step();
+    EXPECT_EQ(box.m_obj_creation_data.first_position().m_point, Point(300, 200));
 }
 
 class EditorCompoundMaskTest : public gui_test::CompoundLevelTest {

@@ -126,9 +126,10 @@ bool DesktopInput::handle(const lumo::events::Event& event) {
                 on_game_click();
             // Handled also while locked or with the cursor hidden: nothing below gets the press.
             handled = true;
+            // A press the editor's panel took grabs no place behind it.
+            if (m_editor)
+                m_editor->handle(event);
         }
-        if (m_editor)
-            m_editor->handle(event);
     } else if (dynamic_cast<const lumo::SelectReleaseEvent*>(&event)) {
         send_plain(*m_session, logic::k_scene_release);
         if (m_editor)
@@ -149,10 +150,6 @@ bool DesktopInput::handle(const lumo::events::Event& event) {
         if (m_editor)
             m_editor->handle(event);
     }
-    // The keys and characters of the editor dialog's fields.
-    if (m_editor && (dynamic_cast<const lumo::KeyPressEvent*>(&event) ||
-                     dynamic_cast<const lumo::CharEvent*>(&event)))
-        m_editor->handle(event);
     return handled;
 }
 
