@@ -410,6 +410,13 @@ TEST_F(DesktopInputTest, TheEditorKeysActInEditModeOnlyWhileItsPanelLeavesTheFoc
     EXPECT_FALSE(desktop.editor_dialog().shown());
     EXPECT_TRUE(editor->place_renderers().empty());
     EXPECT_EQ(desktop.game().level_marking_data().places().size(), count - 1);
+    // Out of edit mode too, a field that types takes C and X as letters: they neither complete
+    // nor fail the level.
+    for (int key : {int('C'), int('X'), int(win::VK_SPACE), int(win::VK_LEFT)}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(press(desktop, key));
+    }
+    EXPECT_EQ(mission->state(), logic::Mission::in_progress);
     field.widget()->m_has_focus = false;
 }
 

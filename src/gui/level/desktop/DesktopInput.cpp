@@ -221,6 +221,11 @@ bool DesktopInput::on_key_press_(const lumo::KeyPressEvent& key) {
     // Most editor keys wait while a control of the editor's panel takes the typing.
     const bool editor_free = editor && !editor->panel_has_focus();
     const bool edit_key = editing && editor_free;
+    // The letters, digits, Space, arrows and Escape typed into a field of the panel are the
+    // field's: they must not also pause, scroll, relight, complete or fail the level.
+    const bool function_key = key.key_code() >= win::VK_F1 && key.key_code() <= win::VK_F12;
+    if (editor && !editor_free && !function_key)
+        return false;
     if (Lighting::on_key_press(key.key_code()))
         return false;
     switch (key.key_code()) {
