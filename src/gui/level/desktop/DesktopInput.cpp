@@ -218,13 +218,10 @@ bool DesktopInput::on_key_press_(const lumo::KeyPressEvent& key) {
     const bool cheating = g_input_cheating.value();
     EditorInterface* const editor = m_editor.get();
     const bool editing = editor && m_game.marking_mode() == k_input_editing_mode;
-    // Most editor keys wait while a control of the editor's panel takes the typing.
-    const bool editor_free = editor && !editor->panel_has_focus();
-    const bool edit_key = editing && editor_free;
-    // The letters, digits, Space, arrows and Escape typed into a field of the panel are the
-    // field's: they must not also pause, scroll, relight, complete or fail the level.
+    // The letters, digits, Space, arrows and Escape typed into a field of the editor's panel are
+    // the field's: they must not also edit, pause, scroll, relight, complete or fail the level.
     const bool function_key = key.key_code() >= win::VK_F1 && key.key_code() <= win::VK_F12;
-    if (editor && !editor_free && !function_key)
+    if (editor && editor->panel_has_focus() && !function_key)
         return false;
     if (Lighting::on_key_press(key.key_code()))
         return false;
@@ -254,7 +251,7 @@ bool DesktopInput::on_key_press_(const lumo::KeyPressEvent& key) {
         const Lumo::WidgetManager* widgets = m_screen_system->widget_manager();
         const bool typing =
             widgets && widgets->m_focus_widget && widgets->m_focus_widget->m_has_focus;
-        if (edit_key && !typing) {
+        if (editing && !typing) {
             editor->delete_selected_place();
         }
         return false;
@@ -263,15 +260,14 @@ bool DesktopInput::on_key_press_(const lumo::KeyPressEvent& key) {
         if (!cheating || !editor)
             return false;
         if (editing) {
-            if (editor_free)
-                editor->copy_selected_position();
+            editor->copy_selected_position();
         } else if (const std::shared_ptr<logic::Mission>& mission = m_game.mission()) {
             mission->do_complete();
             m_forced_completion = true;
         }
         return false;
     case k_input_key_e:
-        if (cheating && edit_key &&
+        if (cheating && editing &&
             win::MessageBoxA(nullptr,
                              win::utf8_to_cp1251("Обнулить всем точкам obj_everpresent ?").c_str(),
                              win::utf8_to_cp1251("Подтверждение").c_str(),
@@ -280,7 +276,7 @@ bool DesktopInput::on_key_press_(const lumo::KeyPressEvent& key) {
         }
         return false;
     case k_input_key_r:
-        if (cheating && (!editor || editor_free))
+        if (cheating)
             m_desktop->restart_level();
         return false;
     case k_input_key_s:
@@ -288,7 +284,7 @@ bool DesktopInput::on_key_press_(const lumo::KeyPressEvent& key) {
             save_texts_();
         return false;
     case k_input_key_v:
-        if (edit_key) {
+        if (editing) {
             editor->paste_to_selected_place();
         }
         return false;
@@ -296,14 +292,13 @@ bool DesktopInput::on_key_press_(const lumo::KeyPressEvent& key) {
         if (!cheating || !editor)
             return false;
         if (editing) {
-            if (editor_free)
-                editor->redo();
+            editor->redo();
         } else if (const std::shared_ptr<logic::Mission>& mission = m_game.mission()) {
             mission->fail();
         }
         return false;
     case k_input_key_z:
-        if (edit_key)
+        if (editing)
             editor->undo();
         return false;
     case win::VK_F2:
@@ -333,11 +328,11 @@ bool DesktopInput::on_key_press_(const lumo::KeyPressEvent& key) {
             editor->show_at_right();
         return false;
     case win::VK_OEM_PLUS:
-        if (edit_key)
+        if (editing)
             editor->select_next_item();
         return false;
     case win::VK_OEM_MINUS:
-        if (edit_key)
+        if (editing)
             editor->select_previous_item();
         return false;
     default:
